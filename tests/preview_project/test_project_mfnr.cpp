@@ -317,6 +317,24 @@ TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {
     }
 }
 
+TEST_F(ProjectMfnr, BaseQuickShotEstimateOfAHugeFrameCountSaturates) {
+    // Hot and past the limit forbids the capture: a frame count whose estimate passes the int
+    // range stays past it.
+    const std::pair<int, const char*> cases[] = {{2, "false"}, {488447261, "true"}, {INT32_MAX, "true"}};
+    for (const auto& c : cases) {
+        ProjectRig p("51203");
+        p.init(0);
+        prepare(p, {10}, {});
+        p.set("thermalLevel", 20);
+        p.rig.decision->mQuickShotInfo.thresholdTempHigh = 8;
+        p.rig.input.mAvailableMemory = 8LL << 30;
+        decisionResult_info_t& r = p.rig.result;
+        r.mMultiFrameCount = c.first;
+        p.rig.decision->DizPreviewDecisionTree::updateQuickShotParams(p.rig.input, r, nullptr);
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_forbidden"), c.second) << c.first;
+    }
+}
+
 TEST_F(ProjectMfnr, MemoryPeakRuleKeepsTheHalFigure) {
     constexpr long long kPlenty = 8LL << 30;
     // -1 reuses the last figure: 0 at first, then what the previous frame stored.
