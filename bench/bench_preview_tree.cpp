@@ -68,11 +68,11 @@ void BM_TreeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeFrame)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);
 
-// One frame of each project decision (51203, 51327, 52813, 51406, 53041, 51425, 51609) on the
+// One frame of each project decision (51203, 51327, 52813, 51406, 53041, 51425, 51609, 51516) on the
 // 100-node configuration that asks for every variable the project registers, with the heap
 // allocations each frame makes.
 void BM_ProjectFrame(benchmark::State& state) {
-    static const char* const kCodes[] = {"51203", "51327", "52813", "51406", "53041", "51425", "51609"};
+    static const char* const kCodes[] = {"51203", "51327", "52813", "51406", "53041", "51425", "51609", "51516"};
     Frame f(100, kCodes[state.range(0)]);
     for (int i = 0; i < kWarmFrames; ++i) f.run();
     const long before = allocfault::count();
@@ -85,7 +85,7 @@ void BM_ProjectFrame(benchmark::State& state) {
     state.SetLabel(kCodes[state.range(0)]);
     state.counters["allocs/frame"] = double(allocfault::count() - before) / double(frames);
 }
-BENCHMARK(BM_ProjectFrame)->DenseRange(0, 6)->ArgName("project")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectFrame)->DenseRange(0, 7)->ArgName("project")->Unit(benchmark::kMicrosecond);
 
 // The frame's four phases, timed one by one as the frame runs them.
 void BM_TreePhases(benchmark::State& state) {

@@ -153,4 +153,9 @@ struct CommonParam {
     int32_t* lastSensorMode(int physicalId) {
         return physicalId >= 0 && physicalId < 8 ? &block[kCpLastSensorMode + physicalId] : nullptr;
     }
+    // The word just before a camera's list entry (the word before the list for camera 0), where
+    // a project keeps that camera's previous mode; null outside 0..7.
+    int32_t* wordBeforeSensorMode(int physicalId) {
+        return physicalId >= 0 && physicalId < 8 ? &block[kCpLastSensorMode + physicalId - 1] : nullptr;
+    }
 };

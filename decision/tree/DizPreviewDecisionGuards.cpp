@@ -316,9 +316,10 @@ void DizPreviewDecisionTree::updateQuickShotParams(const android::decisionInput_
             per = 20;
         else if (result.mRequestFormat == 0x7FA30C0A)
             per = 48;
-        nextShot = frameCountOf(result) * per;
+        // Any host frame count: the estimate saturates rather than overflows.
+        nextShot = dizcommon::saturatedInt32(double(frameCountOf(result)) * per);
     }
-    const long long total = nextShot + thr[2] + cacheMB;
+    const long long total = static_cast<long long>(nextShot) + thr[2] + cacheMB;
     const int deferJobs = param<int>(h, "defer_job_amount", 0);
     const int captureTimes = param<int>(h, "govern_capture_times", 0);
     bool toMFNR = needSwitchToMFNR(input, result, metadata);

@@ -25,7 +25,7 @@ std::string unbalanced(const Acquired& acquired, const Released& released) {
 
 TEST_F(Sim, PreviewProjectsWithOverlappingCaptures) {
     const std::string scenario = readText(kFixtures + "/preview_project/captures.json");
-    for (const char* code : {"51203", "51327", "52813", "51406", "53041", "51425", "51609"}) {
+    for (const char* code : {"51203", "51327", "52813", "51406", "53041", "51425", "51609", "51516"}) {
         const fs::path run_dir = dir_ / code;
         fs::create_directories(run_dir);
         std::string text = scenario;
@@ -149,6 +149,36 @@ TEST_F(Sim, PreviewDepthRecordOf51327WithAndWithoutALiveNode) {
         // The capture hooks ran either way.
         EXPECT_EQ(json_object_array_length(get(preview, "after_process")), 2u);
     }
+}
+
+// A capture still collecting its frames is in flight for 51609's quick-shot rule: the frames it
+// spans switch the next capture to MFNR, the frame after its afterCapture does not.
+TEST_F(Sim, PendingCaptureOf51609ReachesItsQuickShotRule) {
+    std::string text = readText(kFixtures + "/preview_project/captures.json");
+    const std::string rel = "\"../preview_tree/device\"";
+    text.replace(text.find(rel), rel.size(), "\"" + kFixtures + "/preview_tree/device\"");
+    text.replace(text.find("\"process_frames\": 4"), 19, "\"process_frames\": 4, \"capture_frames\": 2");
+    text.replace(text.find("\"frame\": 0,"), 11, "\"frame\": 0, \"input\": {\"available_memory\": 8589934592},");
+    writeText(dir_ / "captures.json", text);
+    writeText(dir_ / "tuning.json", R"({"global": {"com.tavro.diz.decision.override": ["51609"],
+        "com.tavro.diz.params.quickshot.threshold": [5, 10, 2400, 3800, 3500]}})");
+    const RunResult r = run({(dir_ / "captures.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream in(readText(dir_ / "out" / "preview.jsonl"));
+    std::string switched;
+    for (std::string line; std::getline(in, line);) {
+        Json l(json_tokener_parse(line.c_str()));
+        json_object* pairs = get(l.get(), "resultVector");
+        EXPECT_EQ(str(pairs, "previewdecision_capture_forbidden"), "false");
+        switched += str(pairs, "algo_remapping_is_remapped") == "1" ? '1' : '0';
+    }
+    EXPECT_EQ(switched, "00110000");
+    Json report(json_tokener_parse(readText(dir_ / "out" / "report.json").c_str()));
+    json_object* after = get(get(report.get(), "preview"), "after_capture");
+    ASSERT_EQ(json_object_array_length(after), 1u);
+    EXPECT_EQ(json_object_get_int(get(at(after, 0), "frame")), 4);
+    EXPECT_EQ(json_object_get_int(get(at(after, 0), "capture_frame")), 2);
 }
 
 }  // namespace

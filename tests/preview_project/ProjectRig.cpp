@@ -2,8 +2,19 @@
 
 #include <system/camera_metadata.h>
 
+#include <cstdio>
+
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+
+ClientRequest::ClientRequest(int mode, const std::map<std::string, std::string>& params, bool withClient) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
+    if (withClient) holder.setValue("vrms_ptr", text);
+    for (const auto& kv : params) holder.setValue(kv.first, kv.second);
+    request.capMode = static_cast<android::DIZCapMode>(mode);
+    request.pParamsHolder = &holder;
+}
 
 ProjectRig::ProjectRig(const char* code, const std::string& tuning)
     : rig("params_sample.json", "config_sample.json", code), mHold(nullptr, free_camera_metadata) {

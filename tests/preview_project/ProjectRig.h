@@ -2,13 +2,25 @@
 // as JSON text, and the computed variables asked for one at a time as the tree asks for them.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
+#include "DIZTunelo.h"
 #include "TreeRig.h"
+#include "dizcommon/AlgoProcessData.h"
 
 constexpr const char* kProjectCodes[] = {"51203", "51327", "52813", "51406", "53041", "51425"};
 constexpr int kProjects = 6;
+
+// A capture request of the hooks, with its parameters, on a live Tunelo client (or none).
+struct ClientRequest {
+    ClientRequest(int mode, const std::map<std::string, std::string>& params, bool withClient = true);
+    ~ClientRequest() { request.pParamsHolder = nullptr; }
+    android::DIZTunelo client{"request"};
+    android::DIZParamsHolder holder;
+    android::AlgoProcessData request;
+};
 
 class ProjectRig {
 public:

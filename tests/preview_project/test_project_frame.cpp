@@ -8,6 +8,7 @@
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
 #include "DizPreviewDecision51425.h"
+#include "DizPreviewDecision51516.h"
 #include "DizPreviewDecision53041.h"
 #include "DizPreviewDecision52813.h"
 #include "DizPreviewDecisionFactory.h"
@@ -259,6 +260,77 @@ TEST_F(ProjectFrame, OtherCaptureModesOfTheQuickShotRule) {
             decisionResult_info_t result;
             EXPECT_EQ(r.rig.decision->isOtherMode(r.rig.input, result, nullptr), c.other[p]) << code << " mode " << c.mode;
         }
+    }
+}
+
+TEST_F(ProjectFrame, Project51516RegistersItsEighteenRowsAndLeavesNoneBehind) {
+    // 51516 registers the 18 variables of the shared form, in the same functions.
+    DizPreviewDecisionBase* before = clientFor("51327");
+    delete before;
+    DizPreviewDecisionBase* d = clientFor("51516");
+    ASSERT_NE(dynamic_cast<DizPreviewDecision51516*>(d), nullptr);
+    int own = 0;
+    for (const auto& kv : DizPreviewDecisionTree::mComplexParams) {
+        const std::string& fn = kv.second.first.name;
+        if (fn.rfind("DizPreviewDecision51516::", 0) == 0) ++own;
+        else EXPECT_EQ(fn.rfind("DizPreviewDecisionTree::", 0), 0u) << kv.first << " -> " << fn;
+    }
+    EXPECT_EQ(own, 18);
+    for (const RegistryRow& r : kRegistry) {
+        // 51516 registers what 53041 does.
+        auto it = DizPreviewDecisionTree::mComplexParams.find(r.variable);
+        ASSERT_EQ(it != DizPreviewDecisionTree::mComplexParams.end(), r.in[4]) << r.variable;
+        if (r.in[4]) EXPECT_EQ(it->second.first.name, std::string("DizPreviewDecision51516::") + r.function);
+    }
+    delete d;
+    DizPreviewDecisionBase* after = clientFor("51203");
+    for (const auto& kv : DizPreviewDecisionTree::mComplexParams)
+        EXPECT_EQ(kv.second.first.name.rfind("DizPreviewDecision51516::", 0), std::string::npos) << kv.first;
+    delete after;
+}
+
+TEST_F(ProjectFrame, Project51516QuickShotSetsAndOtherModes) {
+    const std::vector<int> kDefaults = {5, 10, 2400, 3800, 3500};
+    struct Case {
+        const char* json;
+        int mode;
+        std::vector<int> normal;
+        int normalFound;
+        std::vector<int> rearNight;
+        int rearNightFound;
+    };
+    const char* bokeh = R"({"com.tavro.diz.params.quickshot.threshold.rearbokeh": [3, 3, 3, 3, 3]})";
+    const Case cases[] = {
+        {"{}", 2, kDefaults, 0, kDefaults, 0},
+        // Without ".rearnight" the rear-night set takes the mode key's values.
+        {bokeh, 2, {3, 3, 3, 3, 3}, 1, {3, 3, 3, 3, 3}, 0},
+        {bokeh, 0, kDefaults, 0, kDefaults, 0},
+        {kAllKeys, 7, {2, 2, 2, 2, 2}, 1, {6, 6, 6, 6, 6}, 1},
+        {kAllKeys, 3, {1, 1, 1, 1, 1}, 1, {6, 6, 6, 6, 6}, 1},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(c.json);
+        ProjectRig r("51516");
+        r.init(c.mode);
+        auto* d = dynamic_cast<DizPreviewDecision51516*>(r.rig.decision);
+        ASSERT_NE(d, nullptr);
+        const std::string at = std::string(c.json) + " mode " + std::to_string(c.mode);
+        EXPECT_EQ(thresholds(r.rig.decision->mQuickShotInfo), c.normal) << at;
+        EXPECT_EQ(thresholds(d->mQuickShotThresholdNormal), c.normal) << at;
+        EXPECT_EQ(d->mQuickShotThresholdNormal.switchNewQuickShot, c.normalFound) << at;
+        EXPECT_EQ(thresholds(d->mQuickShotThresholdRearNight), c.rearNight) << at;
+        EXPECT_EQ(d->mQuickShotThresholdRearNight.switchNewQuickShot, c.rearNightFound) << at;
+        EXPECT_EQ(d->mQuickShotThresholdRearNight.thresholdTempHigh, 8) << at;
+    }
+    const std::pair<int, bool> modes[] = {{7, false}, {29, false}, {0, false}, {28, false}, {13, false},
+                                          {6, true},  {30, true},  {-1, true}, {35, true},  {33, true}};
+    for (const auto& m : modes) {
+        ProjectRig r("51516");
+        r.init(m.first);
+        r.frame();
+        decisionResult_info_t result;
+        EXPECT_EQ(r.rig.decision->isOtherMode(r.rig.input, result, nullptr), m.second) << m.first;
     }
 }
 

@@ -174,14 +174,10 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
             if (c.property != nullptr) dizandroid::setProperty("persist.camera.diz.vrms.action.onStartCapture", c.property);
             ProjectRig r(code, triggers);
             r.init(c.mode, {{"total_memory", std::to_string(c.totalBytes)}});
-            android::DIZTunelo client("request");
+            ClientRequest q(c.mode, {{"avai_memory", std::to_string(c.avail)}});
             android::DIZTunelo::clearCalls();
-            android::DIZParamsHolder holder;
-            holder.setValue("vrms_ptr", addressOf(&client));
-            holder.setValue("avai_memory", std::to_string(c.avail));
-            android::AlgoProcessData request;
-            request.capMode = static_cast<android::DIZCapMode>(c.mode);
-            request.pParamsHolder = &holder;
+            android::DIZTunelo& client = q.client;
+            android::AlgoProcessData& request = q.request;
             const int handle = r.rig.decision->onStartCapture(&request);
             const auto calls = android::DIZTunelo::calls();
             const std::string at = std::string(code) + " row " + std::to_string(i);
@@ -204,8 +200,62 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
             EXPECT_EQ(released, action == -1 ? 0u : 1u) << at;
             if (released == 1) EXPECT_EQ(after.back().handle, handle) << at;
             EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << at;
-            request.pParamsHolder = nullptr;
         }
+    }
+}
+
+TEST_F(ProjectHooks, CaptureHooksOf51516) {
+    // Triggers of 2048 MiB below 14000 MiB of total memory, 4096 MiB from it.
+    const char* triggers = R"({"com.tavro.diz.params.availmemory.trigger": [4096, 2048]})";
+    const long long MiB = 1048576;
+    struct Start {
+        long long totalBytes, avail;
+        int mode, action;  // -1: no boost
+    };
+    const Start starts[] = {{13999 * MiB, 2048 * MiB, 0, 0},     {13999 * MiB, 2048 * MiB + 1, 0, -1},
+                            {13999 * MiB, 2048 * MiB + 1, 2, 9}, {13999 * MiB, 2048 * MiB + 1, 1, 12},
+                            {13999 * MiB, 2048 * MiB + 1, 3, 12}, {14000 * MiB, 2048 * MiB + 1, 2, 0},
+                            {14000 * MiB, 4096 * MiB + 1, 2, 9}};
+    for (size_t i = 0; i < std::size(starts); ++i) {
+        const Start& c = starts[i];
+        ProjectRig r("51516", triggers);
+        r.init(c.mode, {{"total_memory", std::to_string(c.totalBytes)}});
+        ClientRequest q(c.mode, {{"avai_memory", std::to_string(c.avail)}});
+        android::DIZTunelo::clearCalls();
+        const int handle = r.rig.decision->onStartCapture(&q.request);
+        const auto calls = android::DIZTunelo::calls();
+        if (c.action == -1) {
+            EXPECT_EQ(handle, -1) << i;
+            EXPECT_TRUE(calls.empty()) << i;
+        } else {
+            ASSERT_EQ(calls.size(), 1u) << i;
+            EXPECT_EQ(calls[0].action, c.action) << i;
+            EXPECT_EQ(calls[0].durationMs, 2000) << i;
+        }
+        r.rig.decision->afterCapture(&q.request);
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << i;
+    }
+    struct Count {
+        int mode, featureType;
+        const char* jobType;
+        bool vtest;
+        int burst, turbo, mfnr;  // from {0, 0, 5}
+    };
+    const Count counts[] = {{29, 72, "", false, 1, 1, 0}, {35, 48, "", false, 0, 1, 0}, {0, 51, "", false, 1, 0, 5},
+                            {0, 76, "1", false, 0, 0, 5}, {0, 76, "1", true, 1, 1, 0}, {0, 3, "1", false, 0, 0, 6}};
+    ProjectRig r("51516");
+    for (size_t i = 0; i < std::size(counts); ++i) {
+        const Count& c = counts[i];
+        r.init(c.mode);
+        Tree::mMFNRBurstCaptureNums.store(5);
+        android::DIZParamsHolder params;
+        params.setValue("capture_feature_type", std::to_string(c.featureType));
+        params.setValue("capture_job_type", c.jobType);
+        params.setValue("vtest_force_defer_job", c.vtest ? "1" : "0");
+        EXPECT_EQ(r.rig.decision->beforeCapture(&params), -1) << i;
+        EXPECT_EQ(Tree::mBurstCaptureNums.load(), c.burst) << i;
+        EXPECT_EQ(Tree::mTurboRawBurstCaptureNums.load(), c.turbo) << i;
+        EXPECT_EQ(Tree::mMFNRBurstCaptureNums.load(), c.mfnr) << i;
     }
 }
 

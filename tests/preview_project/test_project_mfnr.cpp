@@ -6,6 +6,8 @@
 
 #include "DizPreviewDecision.h"
 #include "DizPreviewDecision51327.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -117,6 +119,15 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         {"51425", {64}, {}, "", true, "0", 1, 0, 23, 37},
         {"51425", {65, 34, 4}, {}, "", true, "4", 0},
         {"51425", {74, 34, 4}, {}, "", true, "4", 7, 1},
+        // 51516: the exposure test gives way to scene 34; 74's sensor mode by the master pipeline.
+        {"51516", {62, 34, 4}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666667"}}, "", true, "4", 7},
+        {"51516", {62, 33, 4}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666667"}}, "", false, "", 7},
+        {"51516", {62}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666666"}}, "", true, "4", 7},
+        {"51516", {64}, {}, "", true, "0", 1},
+        {"51516", {10}, {{"current_burst_capture_type", "2"}}, "", false, "", 7},
+        {"51516", {74, 34, 4}, {}, "", true, "4", 0, 1},
+        {"51516", {74, 34, 1}, {}, "", true, "4", 1, 2},
+        {"51516", {72}, {}, "", true, "0", 7, 0, 23, 35},
         {"51327", {56}, {{"raw_value", "raw"}}, "master", false, "4", 7},
         {"51327", {61, 1, 0, 38}, {{"raw_value", "none"}}, "master", false, "", 7},
         {"51327", {61}, {{"raw_value", "none"}}, "master", true, "4", 3},
@@ -176,6 +187,9 @@ TEST_F(ProjectMfnr, RewrittenAlgorithmLists) {
          {"diz_algo_hdr_transform", "diz_algo_upscale"}},
         {"51327", false, true, {}, {"diz_algo_hdr_transform"}},
         {"51406", false, true, {"diz_algo_upscale"}, {"diz_algo_upscale"}},
+        {"51516", false, false, {"diz_algo_hybridraw", "diz_algo_mask_refine", "diz_algo_cfr"},
+         {"diz_algo_mfnr", "diz_algo_none", "diz_algo_cfr"}},
+        {"51516", true, false, mixed, {"diz_algo_mfnr", "diz_algo_none", "diz_algo_edof", "diz_algo_raw2yuv"}},
     };
     for (const Case& c : cases) {
         const std::string at = std::string(c.code) + (c.memoryRule ? " memory" : " switch");
@@ -248,7 +262,9 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
         // Rear bokeh's 800 MB algorithm peak.
         {{kOnPeakHal, kPlenty, 16000, 2, "0", "", ""}, true},
     };
-    for (const char* code : kProjectCodes)
+    std::vector<const char*> codes(std::begin(kProjectCodes), std::end(kProjectCodes));
+    codes.push_back("51516");
+    for (const char* code : codes)
         for (const Case& c : cases)
             EXPECT_EQ(peakSwitches(code, c.peak), c.switched)
                 << code << " hal " << c.peak.hal << " avail " << c.peak.available << " total " << c.peak.totalMemory;
@@ -266,6 +282,57 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
     EXPECT_TRUE(peakSwitches("51327", {kOnPeakHal - 18874368LL + 1, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51327", {kOnPeakHal - 18874368LL, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51203", {1, kPlenty, 16000, 0, "1", "", ""}, 78, none));
+}
+
+TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {
+    // Quick-shot mode considers the switch; feature type 10 is no target scene.
+    struct Case {
+        const char* code;
+        int ft;
+        bool peakLine;
+        const char* isTarget;
+    };
+    const Case cases[] = {{"51516", 10, true, "isTargetScene:0"}, {"53041", 10, false, "isTargetScene:0"},
+                          {"51516", 64, true, "isTargetScene:1"}, {"53041", 64, true, "isTargetScene:1"}};
+    for (const Case& c : cases) {
+        const int code = std::stoi(c.code);
+        ProjectRig p(c.code);
+        p.init(0);
+        prepare(p, {c.ft}, {{"quick_shot_mode", "1"}, {"runtime_hal_memory_size", "1"}});
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        LogMasksOn masks;
+        LogCapture cap;
+        dizproject::memoryPeakRule(code, p.rig.input, p.rig.result, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        int peak = 0, summary = 0;
+        for (const LogLine& l : cap.take()) {
+            if (l.text.find("reach the peek of memory, switch MFNR, bigger than [maxAvailableMem 4396]") !=
+                std::string::npos)
+                ++peak;
+            if (l.text.find(c.isTarget) != std::string::npos) ++summary;
+        }
+        EXPECT_EQ(peak, c.peakLine ? 1 : 0) << c.code << " " << c.ft;
+        EXPECT_EQ(summary, 1) << c.code << " " << c.ft;
+        EXPECT_EQ(p.rig.result.mDizDecisionFeatureType, c.ft == 10 ? 10 : 3) << c.code;
+    }
+}
+
+TEST_F(ProjectMfnr, BaseQuickShotEstimateOfAHugeFrameCountSaturates) {
+    // Hot and past the limit forbids the capture: a frame count whose estimate passes the int
+    // range stays past it.
+    const std::pair<int, const char*> cases[] = {{2, "false"}, {488447261, "true"}, {INT32_MAX, "true"}};
+    for (const auto& c : cases) {
+        ProjectRig p("51203");
+        p.init(0);
+        prepare(p, {10}, {});
+        p.set("thermalLevel", 20);
+        p.rig.decision->mQuickShotInfo.thresholdTempHigh = 8;
+        p.rig.input.mAvailableMemory = 8LL << 30;
+        decisionResult_info_t& r = p.rig.result;
+        r.mMultiFrameCount = c.first;
+        p.rig.decision->DizPreviewDecisionTree::updateQuickShotParams(p.rig.input, r, nullptr);
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_forbidden"), c.second) << c.first;
+    }
 }
 
 TEST_F(ProjectMfnr, MemoryPeakRuleKeepsTheHalFigure) {

@@ -43,6 +43,62 @@ bool paramHasInt(const char* name) {
     return Tree::findValueByKeyInKeyValuePairTable<int32_t>(name, v);
 }
 
+TEST_F(ProjectParams, LatchesAndTwoDolOf51516) {
+    ProjectRig r("51516");
+    r.init(0);
+    // Binning region {400, 450}; hybrid-raw limiter 1 {320, 350}.
+    struct Step {
+        int lux;
+        float zoom;
+        int trigger;
+        bool limiter1;
+    };
+    const Step steps[] = {{450, 2.0f, 0, false}, {451, 1.9f, 0, false}, {450, 2.0f, 1, false}, {320, 2.0f, 0, true},
+                          {350, 2.0f, 0, true},  {351, 2.0f, 0, false}, {321, 2.0f, 0, false}, {451, 2.0f, 1, false}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        r.frame();
+        r.set("fwkLuxIdx", steps[i].lux);
+        r.rig.input.mZoomRatio = steps[i].zoom;
+        runParams(r);
+        EXPECT_EQ(paramVar<int32_t>("iZoomBinningTrigger"), steps[i].trigger) << i;
+        EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter1"), steps[i].limiter1) << i;
+    }
+    // The debug switch decides the 2-DOL support, in any capture mode.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.turboraw.debug", "1");
+    for (const char* dol : {"", "1"}) {
+        dizandroid::setProperty("persist.camera.turboraw.2DolEnable.debug", dol);
+        r.init(7);
+        r.frame();
+        r.set("captureMode", 7);
+        runParams(r);
+        EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), *dol != '\0') << dol;
+        EXPECT_EQ(r.frameParams.getValue("is_support_2dol"), *dol != '\0' ? "1" : "0") << dol;
+    }
+}
+
+TEST_F(ProjectParams, LastSensorModeOf51516) {
+    // On pipeline 2 the camera's previous mode sits in the word before its list entry.
+    struct Case {
+        int pipeline, physicalId, sensorMode;
+        int last;  // -100: the base's value stays
+    };
+    const Case cases[] = {{2, 3, 5, 23}, {2, 0, 5, 20}, {1, 3, 5, 5}, {0, 9, -1, -1}, {2, 8, 5, -100}, {2, -1, 5, -100}};
+    for (const Case& c : cases) {
+        ProjectRig r("51516");
+        r.init(0);
+        r.frame();
+        int32_t* list = Tree::mCommonParam.sensorModeList();
+        for (int i = -1; i < 8; ++i) list[i] = 21 + i;
+        Tree::mCommonParam[kCpSensorMode] = c.sensorMode;
+        r.set("currentPipeline", c.pipeline);
+        r.set("physicalId", c.physicalId);
+        r.set("lastSensorMode", -100);
+        runParams(r);
+        EXPECT_EQ(paramVar<int32_t>("lastSensorMode"), c.last) << c.pipeline << " " << c.physicalId;
+    }
+}
+
 TEST_F(ProjectParams, DelaySwitchesFrameAfterFrame) {
     struct Step {
         int lux, focus;

@@ -32,20 +32,11 @@ protected:
 };
 
 // A request of the processing hooks on a live Tunelo client; 2048 MiB is the memory trigger.
-struct ProcessRequest {
-    ProcessRequest(int mode, const std::map<std::string, std::string>& params, bool withClient = true) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
-        if (withClient) holder.setValue("vrms_ptr", text);
+struct ProcessRequest : ClientRequest {
+    ProcessRequest(int mode, const std::map<std::string, std::string>& params, bool withClient = true)
+        : ClientRequest(mode, params, withClient) {
         holder.setValue("decision_ptr", "1");
-        for (const auto& kv : params) holder.setValue(kv.first, kv.second);
-        request.capMode = static_cast<android::DIZCapMode>(mode);
-        request.pParamsHolder = &holder;
     }
-    ~ProcessRequest() { request.pParamsHolder = nullptr; }
-    android::DIZTunelo client{"request"};
-    android::DIZParamsHolder holder;
-    android::AlgoProcessData request;
 };
 
 constexpr const char* kTriggers = R"({"com.tavro.diz.params.availmemory.trigger": [2048, 2048]})";
@@ -157,6 +148,59 @@ TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
             }
             EXPECT_FALSE(q.holder.hasValue("qmv_dfc_handle")) << at;
         }
+    }
+}
+
+TEST_F(ProjectProcess, HintsAndDeferredEventsOf51516) {
+    struct Case {
+        int mode;
+        std::map<std::string, std::string> params;
+        int action;                         // -1: none (a deferred job)
+        std::vector<std::string> acquired;  // "event value"
+    };
+    const Case cases[] = {
+        {2, {{"capture_feature_type", "60"}}, 7, {}},
+        {0, {{"capture_feature_type", "51"}}, 7, {}},
+        {0, {{"capture_feature_type", "48"}}, 0, {}},  // no turbo-HDR type: the base's action
+        {2, {{"cpu_loading", "95"}, {"ais_state", "3"}}, 0, {}},
+        {2, {{"cpu_loading", "94"}, {"ais_state", "3"}}, 5, {}},
+        {0, {{"cpu_loading", "-1"}, {"ais_state", "3"}}, 5, {}},
+        {2, {{"avai_memory", kEnough}, {"super_night_scene", "4"}}, 8, {}},
+        {0, {{"avai_memory", kEnough}, {"super_night_scene", "1"}}, 7, {}},
+        {0, {{"avai_memory", "2147483648"}, {"super_night_scene", "1"}}, 0, {}},
+        {0, {{"job_level", "1"}}, -1, {"217 8000"}},
+        {0, {{"job_level", "2"}}, -1, {"218 8000"}},
+        {0, {{"job_level", "3"}}, -1, {}},
+        {0, {{"job_level", "4"}}, -1, {}},
+        {0, {{"job_level", "0"}, {"capture_feature_type", "72"}}, 7, {}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ProjectRig r("51516", kTriggers);
+        r.init(c.mode, {{"total_memory", "1048576"}});
+        ProcessRequest q(c.mode, c.params);
+        android::DIZQmv* qmv = android::DIZQmv::getInstance();
+        qmv->clearJournal();
+        android::DIZTunelo::clearCalls();
+        const int64_t handle = r.rig.decision->beforeProcess(&q.request);
+        const auto calls = android::DIZTunelo::calls();
+        EXPECT_EQ(q.holder.getValue("capture_request"), std::to_string(handle)) << i;
+        if (c.action < 0) {
+            EXPECT_EQ(handle, -1) << i;
+            EXPECT_TRUE(calls.empty()) << i;
+        } else {
+            ASSERT_EQ(calls.size(), 1u) << i;
+            EXPECT_EQ(calls[0].action, c.action) << i;
+            EXPECT_EQ(calls[0].durationMs, 8000) << i;
+        }
+        const auto journal = qmv->journal();
+        ASSERT_EQ(journal.size(), c.acquired.size()) << i;
+        for (size_t k = 0; k < journal.size(); ++k)
+            EXPECT_EQ(journal[k].rfind("acquire " + c.acquired[k] + " -> ", 0), 0u) << i << ": " << journal[k];
+        EXPECT_EQ(q.holder.hasValue("qmv_dfc_handle"), !c.acquired.empty()) << i;
+        EXPECT_EQ(r.rig.decision->afterProcess(&q.request), 0) << i;
+        EXPECT_FALSE(q.holder.hasValue("qmv_dfc_handle")) << i;
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << i;
     }
 }
 

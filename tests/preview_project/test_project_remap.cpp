@@ -228,6 +228,39 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
     }
 }
 
+TEST_F(ProjectRemap, Project51516ReadsEntry2ForCamera3) {
+    ProjectRig r("51516");
+    r.init(0);
+    struct Case {
+        int camera, featureType;
+        std::vector<int32_t> list;
+        int after;
+    };
+    const Case cases[] = {
+        {3, 64, {9, 9, 4, 5}, 63}, {3, 64, {9, 9, 5, 4}, 64}, {2, 64, {9, 9, 4, 5}, 63}, {0, 64, {4, 9, 9, 9}, 63},
+        {3, 65, {9, 9, 5, 9}, 65}, {3, 49, {9, 9, 1, 0}, 49}, {3, 49, {9, 9, 0, 1}, 48},
+        // A list of two entries reaches neither camera 2 nor camera 3.
+        {3, 49, {0, 0}, 49},
+    };
+    for (const Case& c : cases) {
+        RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, {{0, 1, true, 6}}, c.list, c.camera);
+        q.holder.setValue("capture_feature_type", std::to_string(c.featureType));
+        r.rig.decision->remapInputImages(&q.request);
+        EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), c.after) << c.camera << " " << c.featureType;
+    }
+    // The EV list is built once per request; the type is corrected on every call.
+    RemapRequest q({DIZ_ALGO_HYBRIDRAW}, 0, {{0, 1, true, 6}, {0, 2, true, -6}}, {9, 9, 5, 9}, 3);
+    q.holder.setValue("capture_feature_type", "64");
+    r.rig.decision->remapInputImages(&q.request);
+    EXPECT_EQ(q.evList(), evs({6, -6}));
+    EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), 64);
+    q.holder.setValue("input_ev_list:", "[1]");
+    q.holder.setValue("capture_feature_type", "49");
+    r.rig.decision->remapInputImages(&q.request);
+    EXPECT_EQ(q.holder.getValue("input_ev_list:"), "[1]");
+    EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), 48);
+}
+
 TEST_F(ProjectRemap, PhysicalCameraOutsideTheListIsAMissingList) {
     for (const char* code : {"51203", "51327"}) {
         ProjectRig r(code);

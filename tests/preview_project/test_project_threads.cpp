@@ -11,6 +11,7 @@
 #include "DIZJsonParser.h"
 #include "DIZTunelo.h"
 #include "DizPreviewDecision51327.h"
+#include "DizPreviewDecision51516.h"
 #include "DizPreviewDecision51609.h"
 #include "DizPreviewDecisionFactory.h"
 #include "TreeRig.h"
@@ -91,6 +92,25 @@ TEST(ProjectThreads, PendingCapturesOf51609BesideItsFrames) {
     EXPECT_EQ(DizPreviewDecision51609::sPendingCaptureCount.load(), 0);
     EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
     DIZJsonParser::clearJsonValues();
+}
+
+TEST(ProjectThreads, HooksOf51516BesideItsFrames) {
+    DIZJsonParser::clearJsonValues();
+    TreeRig rig("params_realistic.json", "config_realistic.json", "51516");
+    rig.init(android::DIZ_CAPMODE_REAR_NORMAL, {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR});
+    ASSERT_NE(dynamic_cast<DizPreviewDecision51516*>(rig.decision), nullptr);
+    android::DIZTunelo client("request");
+    char address[32];
+    std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
+    DizPreviewDecisionTree::mTurboRawBurstCaptureNums.store(0);
+    // Turbo-raw captures counted on the capture threads while the frames read and reset the count.
+    std::vector<std::thread> threads = captureThreads(rig, address, [](android::DIZParamsHolder& p, int) {
+        p.setValue("capture_feature_type", "72");
+        p.setValue("avai_memory", "0");
+    });
+    for (int f = 0; f < 30; ++f) rig.frame(defaultScene());
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
 #include "DizPreviewDecision51425.h"
+#include "DizPreviewDecision51516.h"
 #include "DizPreviewDecision53041.h"
 #include "DizPreviewDecision52813.h"
 #include "ProjectRig.h"
@@ -300,6 +301,44 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
                 << kProjectCodes[p] << " changed " << kProjectCodes[q];
     }
     for (int p = 0; p < kProjects; ++p) std::memcpy(tables[p], saved[p], sizeof saved[p]);
+}
+
+TEST_F(ProjectTurbo, NightPairAndThermalTableOf51516) {
+    // No scene presets; the live pair in place of the normal one, as 51203 reads it.
+    struct Pair {
+        Switches s;
+        const char* tuning;
+        int pair;
+    };
+    const Pair pairs[] = {{{1, 0, 0, 3}, kPairs, 100}, {{0, 1, 0, 1}, kPairs, 200},  {{0, 1, 1, 0}, kPairs, 300},
+                          {{0, 1, 0, 0}, kPairsNoLive, 340}, {{1, 0, 0, 0}, "{}", 340}};
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51516", pairs[i].tuning);
+        r.init(0);
+        EXPECT_EQ(chosenPair(r, 0, pairs[i].s), pairs[i].pair) << i;
+    }
+    int32_t saved[dizproject::kThermalEntries];
+    std::memcpy(saved, DizPreviewDecision51516::mBurstThermalThreshold, sizeof saved);
+    std::string all22 = "[", all23;
+    for (int i = 0; i < 22; ++i) all22 += std::to_string(30 + i) + (i < 21 ? ", " : "");
+    all23 = all22 + ", 99]";
+    all22 += "]";
+    struct Level {
+        std::string entry;  // "" none
+        int thermal, threshold;
+    };
+    const Level levels[] = {{"", -1, 15}, {"", 12, -1}, {"", 20, 0}, {all23, 12, -1}, {all22, 12, 43}, {all22, -1, 30}};
+    for (const Level& l : levels) {
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51516", l.entry.empty() ? "{}"
+                                              : R"({"com.tavro.diz.params.turboraw.thermallevel": )" + l.entry + "}");
+        r.init(0);
+        r.frame();
+        r.set("thermalLevel", l.thermal);
+        EXPECT_EQ(r.askInt("turbohdrthreshold"), l.threshold) << l.entry << " " << l.thermal;
+    }
+    std::memcpy(DizPreviewDecision51516::mBurstThermalThreshold, saved, sizeof saved);
 }
 
 }  // namespace

@@ -336,4 +336,108 @@ TEST_F(ProjectUpdate, Raw10ForTurboHdrAndHybridRawCaptures) {
     }
 }
 
+TEST_F(ProjectUpdate, Project51516ResultFields) {
+    ProjectRig r("51516");
+    r.init(0);
+    // The moon list: ten frames of scene 43; sensitivity 8x lower gives +18, 8x higher nothing.
+    struct Moon {
+        float last, cur;
+        int frames, scene;
+        std::vector<int> list;
+    };
+    const std::vector<int> none(10, 0);
+    const Moon moons[] = {{0.8f, 0.1f, 10, 43, {18, 18, 18, 18, 12, 0, 0, 0, 0, 18}},
+                          {0.1f, 0.8f, 10, 43, none},
+                          {0.8f, 0.1f, 6, 43, none},
+                          {0.8f, 0.1f, 10, 1, none}};
+    for (const Moon& m : moons) {
+        updateFrame(r, sensitivityMeta(m.last));
+        r.frameParams.setValue("ASD_scene_icon", "0");
+        runUpdate(r);
+        decisionResult_info_t& res = updateFrame(r, sensitivityMeta(m.cur));
+        res.mMultiFrameCount = m.frames;
+        res.mDizDecisionSceneMode = m.scene;
+        r.frameParams.setValue("ASD_scene_icon", "29");
+        runUpdate(r);
+        EXPECT_EQ(std::vector<int>(res.mCaptureEVList, res.mCaptureEVList + 10), m.list) << m.cur << " " << m.frames;
+    }
+    // RAW10 in modes 0 to 3 only; the night total saturates past the 32-bit range.
+    const std::pair<int, int> formats[] = {{3, 37}, {4, 35}, {0, 37}, {29, 35}};
+    for (const auto& f : formats) {
+        decisionResult_info_t& res = updateFrame(r, FrameMeta(), {"diz_algo_turbo_hdr"}, f.first);
+        runUpdate(r);
+        EXPECT_EQ(res.mRequestFormat, f.second) << f.first;
+    }
+    const std::pair<int64_t, int> totals[] = {{33333333, 233}, {400000000, 2800}, {INT64_MAX, INT32_MAX}};
+    for (const auto& t : totals) {
+        decisionResult_info_t& res = updateFrame(r, FrameMeta().tag(ANDROID_SENSOR_EXPOSURE_TIME, {t.first}));
+        r.frameParams.setValue("night_se_enable", "0");
+        runUpdate(r);
+        EXPECT_EQ(res.mTurboFusionNightTotalExpTime, t.second) << t.first;
+    }
+}
+
+TEST_F(ProjectUpdate, KeepHdrCounterOf51516StartsAtTwo) {
+    ProjectRig r("51516");
+    r.init(1);
+    const std::vector<std::string> merge = {"diz_algo_merge_hdr"};
+    // The first qualifying frame after load publishes 2; a failing frame publishes 1.
+    const std::pair<std::vector<std::string>, int> steps[] = {{merge, 2}, {merge, 3}, {merge, 4}, {merge, 5},
+                                                              {merge, 5}, {{"diz_algo_mfnr"}, 1}, {merge, 2}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        updateFrame(r, FrameMeta(), steps[i].first, 1);
+        runUpdate(r);
+        int32_t v = 0;
+        Tree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v);
+        EXPECT_EQ(v, steps[i].second) << i;
+    }
+}
+
+TEST_F(ProjectUpdate, SensorModeListOf51516) {
+    struct Case {
+        int sensorMode, pipeline, physicalId;
+        std::vector<int32_t> list;     // entries 0..7 before
+        int32_t before;                // the word before the list
+        std::vector<int32_t> after;    // entries 0..7 after
+        int32_t beforeAfter;
+        const char* published;         // null: nothing appended
+    };
+    const std::vector<int32_t> none(8, -1);
+    const Case cases[] = {
+        {-1, 2, 1, none, 0, none, 0, nullptr},
+        {3, 2, 1, {-1, 3, -1, -1, -1, -1, -1, -1}, 0, {3, -1, -1, -1, -1, -1, -1, -1}, 0,
+         "3,-1,-1,-1,-1,-1,-1,-1"},
+        {3, 2, 0, {2, 3, -1, -1, -1, -1, -1, -1}, 0, {-1, 3, -1, -1, -1, -1, -1, -1}, 2,
+         "-1,3,-1,-1,-1,-1,-1,-1"},
+        {3, 1, 1, {-1, 3, -1, -1, -1, -1, -1, 0}, 0, {-1, 3, -1, -1, -1, -1, -1, 0}, 0,
+         "-1,3,-1,-1,-1,-1,-1,0"},
+        {-1, 2, 1, {-1, 3, -1, -1, -1, -1, -1, -1}, 0, {-1, 3, -1, -1, -1, -1, -1, -1}, 0,
+         "-1,3,-1,-1,-1,-1,-1,-1"},
+        // A camera outside 0..7 names no entry: nothing moves, nothing is appended.
+        {3, 2, 8, {-1, 3, -1, -1, -1, -1, -1, -1}, 0, {-1, 3, -1, -1, -1, -1, -1, -1}, 0, nullptr},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ProjectRig r("51516");
+        r.init(0);
+        decisionResult_info_t& res = updateFrame(r, FrameMeta());
+        int32_t* list = Tree::mCommonParam.sensorModeList();
+        std::copy(c.list.begin(), c.list.end(), list);
+        list[-1] = c.before;
+        Tree::mCommonParam[kCpSensorMode] = c.sensorMode;
+        r.set("currentPipeline", c.pipeline);
+        r.set("physicalId", c.physicalId);
+        r.rig.decision->debugParams(r.rig.input, res, r.meta());
+        EXPECT_EQ(std::vector<int32_t>(list, list + 8), c.after) << i;
+        EXPECT_EQ(list[-1], c.beforeAfter) << i;
+        if (c.published == nullptr) {
+            EXPECT_TRUE(res.resultVector.empty()) << i;
+        } else {
+            ASSERT_EQ(res.resultVector.size(), 1u) << i;
+            EXPECT_EQ(res.resultVector[0].key, "previewdecision_sensor_mode_list") << i;
+            EXPECT_EQ(res.resultVector[0].value, c.published) << i;
+        }
+    }
+}
+
 }  // namespace

@@ -159,10 +159,14 @@ PreviewKeyframe parseKeyframe(json_object* v, const std::string& where, int fram
 
 PreviewCapture parseCapture(json_object* v, const std::string& where, int frames) {
     expectType(v, json_type_object, where);
-    checkKeys(v, {"frame", "process_frames", "feature_type", "job_type", "algos", "algo_list", "params", "remap"}, where);
+    checkKeys(v, {"frame", "process_frames", "capture_frames", "feature_type", "job_type", "algos", "algo_list", "params",
+                  "remap"},
+              where);
     PreviewCapture c;
     if (json_object* f = field(v, "frame")) c.frame = int(getInt(f, where + ".frame", 0, frames - 1));
     if (json_object* f = field(v, "process_frames")) c.processFrames = int(getInt(f, where + ".process_frames", 0, 100000));
+    if (json_object* f = field(v, "capture_frames"))
+        c.captureFrames = int(getInt(f, where + ".capture_frames", 0, c.processFrames));
     if (json_object* f = field(v, "feature_type")) c.featureType = int(getInt(f, where + ".feature_type", 0, 1000));
     if (json_object* f = field(v, "job_type")) c.jobType = int(getInt(f, where + ".job_type", 0, 10));
     if (json_object* f = field(v, "algos")) c.algos = getAlgos(f, where + ".algos");
@@ -547,6 +551,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     const std::string decisionAddress = addressText(decision);
     json_object* captureLog = json_object_new_array();
     json_object* afterLog = json_object_new_array();
+    json_object* afterCaptureLog = json_object_new_array();
     // Traversal mode: the frames that asked for it, the cases they forced and the list file.
     int traversalFrames = 0;
     json_object* traversalForced = json_object_new_array();
@@ -574,11 +579,12 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
             if (remap) fillSlots(cap, vendorTags, "preview.captures");
             android::AlgoProcessData* r = cap.request.get();
             json_object* hooks = json_object_new_array();
-            std::thread([decision, r, hooks, remap] {
+            const bool captured = c.captureFrames == 0;
+            std::thread([decision, r, hooks, remap, captured] {
                 const android::DIZParamsHolder& h = *r->pParamsHolder;
                 json_object_array_add(hooks, hookEntry("onStartCapture", decision->onStartCapture(r), h));
                 json_object_array_add(hooks, hookEntry("beforeCapture", decision->beforeCapture(r->pParamsHolder), h));
-                json_object_array_add(hooks, hookEntry("afterCapture", decision->afterCapture(r), h));
+                if (captured) json_object_array_add(hooks, hookEntry("afterCapture", decision->afterCapture(r), h));
                 if (remap) {
                     decision->remapInputImages(r);
                     json_object_array_add(hooks, hookEntry("remapInputImages", 0, h));
@@ -594,6 +600,18 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
             json_object_object_add(done, "preview_depth", previewDepthObject(*r));
             json_object_array_add(captureLog, done);
             inFlight.push_back(std::move(cap));
+        }
+        // Captures whose frames are all in: afterCapture on a capture thread, before the frame.
+        for (InFlight& cap : inFlight) {
+            if (cap.spec->captureFrames == 0 || cap.spec->frame + cap.spec->captureFrames != f) continue;
+            android::AlgoProcessData* r = cap.request.get();
+            json_object* after = nullptr;
+            std::thread([decision, r, &after] {
+                after = hookEntry("afterCapture", decision->afterCapture(r), *r->pParamsHolder);
+            }).join();
+            json_object_object_add(after, "frame", json_object_new_int(f));
+            json_object_object_add(after, "capture_frame", json_object_new_int(cap.spec->frame));
+            json_object_array_add(afterCaptureLog, after);
         }
         for (auto it = inFlight.begin(); it != inFlight.end();) {
             if (it->spec->frame + it->spec->processFrames != f) {
@@ -660,7 +678,12 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         std::fprintf(out, "%s\n", json_object_to_json_string_ext(line, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE));
         json_object_put(line);
     }
-    for (InFlight& cap : inFlight) decision->afterProcess(cap.request.get());
+    for (InFlight& cap : inFlight) {
+        // A capture still collecting frames ends its capture first, as the host would.
+        if (cap.spec->captureFrames != 0 && cap.spec->frame + cap.spec->captureFrames >= spec.frames)
+            decision->afterCapture(cap.request.get());
+        decision->afterProcess(cap.request.get());
+    }
     inFlight.clear();
     if (live != nullptr) live->stop();
     // As the host at the end of a preview: the traversal's process-wide lists go first.
@@ -670,6 +693,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     if (!ok) {
         json_object_put(captureLog);
         json_object_put(afterLog);
+        json_object_put(afterCaptureLog);
         json_object_put(traversalForced);
         *error = "cannot write \"" + path + "\"";
         return nullptr;
@@ -684,6 +708,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     json_object_object_add(rep, "lines", json_object_new_string(spec.output.c_str()));
     // Each capture's "capture_request" after its hooks, and every performance hint the hooks asked for.
     json_object_object_add(rep, "capture_hooks", captureLog);
+    json_object_object_add(rep, "after_capture", afterCaptureLog);
     json_object_object_add(rep, "after_process", afterLog);
     json_object* qmv = json_object_new_array();
     for (const std::string& line : android::DIZQmv::getInstance()->journal())

@@ -34,7 +34,8 @@ struct PreviewKeyframe {
 
 // A capture in flight: at frame, a capture thread runs onStartCapture, beforeCapture,
 // afterCapture, beforeProcess and isPreSendFrame2Algo; processFrames frames later another runs
-// afterProcess.
+// afterProcess. With captureFrames, afterCapture runs that many frames later, on its own thread
+// before that frame is decided, so the frames between see the capture still in flight.
 // An input slot of a capture the decision remaps: its role, frame id, PSL or ZSL and metadata.
 struct PreviewRemapSlot {
     int role = 0;
@@ -46,6 +47,7 @@ struct PreviewRemapSlot {
 struct PreviewCapture {
     int frame = 0;
     int processFrames = 10;
+    int captureFrames = 0;  // afterCapture that many frames after the capture starts (0: at once)
     int featureType = 0;
     int jobType = 0;
     std::vector<int> algos;

@@ -76,9 +76,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         gRigs->push_back(new ProjectRig(code));
         gRigs->back()->init(0);
     }
-    // 51609 last, after the rigs of the shared form.
-    gRigs->push_back(new ProjectRig("51609"));
-    gRigs->back()->init(0);
+    // 51609 and 51516 after the rigs of the shared form.
+    for (const char* code : {"51609", "51516"}) {
+        gRigs->push_back(new ProjectRig(code));
+        gRigs->back()->init(0);
+    }
     // Registers each tag with its type, then takes the ids.
     FrameMeta m;
     m.i64(kTags[0], {0}).i64(kTags[1], {0}).faces({}).i32(kTags[3], {0}).i32(kTags[4], {0});
@@ -97,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const size_t project = in.byte() % gRigs->size();
     ProjectRig& r = *(*gRigs)[project];
-    const bool p51609 = project == static_cast<size_t>(kProjects);
+    const int code = project < static_cast<size_t>(kProjects) ? std::atoi(kProjectCodes[project])
+                                                                : (project == static_cast<size_t>(kProjects) ? 51609 : 51516);
+    const bool p51609 = code == 51609;
     // The performance thresholds as an entry of any length.
     const int thresholds = in.byte() % 8;
     if (thresholds > 0) {
@@ -152,6 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t& ev : frameRes.mCaptureEVList) ev = in.flag() ? in.take<int32_t>() : 0;
     DizHostAnswers::setEvStep(in.flag() ? 6 : in.range(-3, 24));
     r.rig.decision->updateOtherParams(r.rig.input, frameRes, meta);
+    r.set("currentPipeline", in.range(-1, 3));
+    r.set("physicalId", in.range(-3, 12));
+    DizPreviewDecisionTree::mCommonParam[kCpSensorMode] = in.range(-2, 8);
+    r.rig.decision->debugParams(r.rig.input, frameRes, meta);
     if (frameRes.mRequestFormat != 35 && frameRes.mRequestFormat != 37) std::abort();
     for (int i = 0; i < 4; ++i)
         if (frameRes.mSensorMaskExt[i] != 0 && frameRes.mSensorMaskExt[i] != 1 &&
@@ -215,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         r.rig.decision->switchToMFNR(r.rig.input, res, nullptr);
     else if (p51609)
         DizPreviewDecision51609::updateQuickShotParams(r.rig.input, res, nullptr);
-    else if (rule == 1 || project != 1)
-        dizproject::memoryPeakRule(std::atoi(kProjectCodes[project]), r.rig.input, res, nullptr);
+    else if (rule == 1 || code != 51327)
+        dizproject::memoryPeakRule(code, r.rig.input, res, nullptr);
     else
         static_cast<DizPreviewDecision51327*>(r.rig.decision)->updateRawMaxQuickShotParams(r.rig.input, res, nullptr);
     if (res.mDizAlgoFlag.size() > static_cast<size_t>(names) + 1) std::abort();

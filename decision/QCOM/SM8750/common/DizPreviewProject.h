@@ -38,6 +38,7 @@ struct ProjectRules {
     int mfnrDeferredEvent;    // deferred-job event of feature type 3, 0 as other captures
     int event218Ms;           // the value of event 218 of a job-level-2 deferred job
     bool presetAfterPortrait; // the preset on the night-pair debug line after the portrait step
+    int camera3ListEntry;     // the sensor-mode list entry of physical camera 3 in remapInputImages
 };
 
 // The number sets of DizPreviewCaptureSets.def.
@@ -109,7 +110,7 @@ struct FrameRules {
     bool binning, edof, spotlight, zoomSteady, aecSpotEv, bokehHr, portrait2Exp, dolFromList, hr2DolFromState;
     bool summaryInfo, reZoomCrop, requestSwitches, edofCounted, turboLimit, thermalSwitch;
     int moonForm;
-    bool nightTotal, evStep, rawMax;
+    bool nightTotal, evStep, rawMax, shiftedLastMode;
 };
 const FrameRules* frameRulesOf(int code);
 
@@ -141,6 +142,10 @@ inline FrameState latchAndSets(int32_t& latch, const QuickShotThresholdInfo& lim
 // initParamsExt of the project: the frame's tuning, debug and 2-DOL variables.
 void initFrameParams(int code, DizPreviewDecisionTree& decision, const FrameState& state,
                      const android::decisionInput_info_t& input, const void* metadata);
+// debugParams of a project keeping a pipeline-2 camera's previous mode in the word before its
+// list entry: the mode moved there, then the list published while any entry holds a mode.
+void keepPipeline2SensorMode(const android::decisionInput_info_t& input, decisionResult_info_t& result,
+                             const void* metadata);
 // updateOtherParams of the project: the result fields of the next capture.
 void updateFrameResult(int code, DizPreviewDecisionTree& decision, const FrameState& state,
                        const android::decisionInput_info_t& input, decisionResult_info_t& result, const void* metadata);

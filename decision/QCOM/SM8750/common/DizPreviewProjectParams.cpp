@@ -20,10 +20,10 @@ using Input = android::decisionInput_info_t;
 const FrameRules kFrameRules[] = {
 #define DIZ_PREVIEW_FRAME(code, binning, edof, spotlight, zoomSteady, aecSpotEv, bokehHr, portrait2Exp, dolFromList, \
                           hr2DolFromState, summaryInfo, reZoomCrop, requestSwitches, edofCounted, turboLimit,        \
-                          thermalSwitch, moonForm, nightTotal, evStep, rawMax)                                      \
+                          thermalSwitch, moonForm, nightTotal, evStep, rawMax, shiftedLastMode)                     \
     {code, binning, edof, spotlight, zoomSteady, aecSpotEv, bokehHr, portrait2Exp, dolFromList, hr2DolFromState,     \
      summaryInfo, reZoomCrop, requestSwitches, edofCounted, turboLimit, thermalSwitch, moonForm, nightTotal, evStep,  \
-     rawMax},
+     rawMax, shiftedLastMode},
 #include "DizPreviewFrameRules.def"
 #undef DIZ_PREVIEW_FRAME
 };
@@ -113,6 +113,7 @@ void initFrameParams(int code, DizPreviewDecisionTree& decision, const FrameStat
     const FrameRules& fr = *frameRulesOf(code);
     CommonParam& common = Tree::mCommonParam;
     android::DIZParamsHolder* h = input.mParamsHolder;
+    const int curMode = common[kCpSensorMode];
 
     Tree::mBoolVar.set("isSupportFusion", false, 0);
     int cfrIso = 400;
@@ -281,6 +282,15 @@ void initFrameParams(int code, DizPreviewDecisionTree& decision, const FrameStat
     Tree::mInt32Var.set("isIzoomSupportMotionScene", motion[2], 0);
     Tree::mInt64Var.set("exposureTimeFromApp", static_cast<int64_t>(dizpd::param<long long>(h, "exposure_time_from_app", -1LL)), 0);
 
+    if (fr.shiftedLastMode) {
+        // A camera outside 0..7 has no word: the frame's lastSensorMode stays as the base set it.
+        const int pipeline = frameVar<int32_t>("currentPipeline", input, metadata);
+        const int32_t* kept = common.wordBeforeSensorMode(frameVar<int32_t>("physicalId", input, metadata));
+        if (pipeline != 2)
+            Tree::mInt32Var.set("lastSensorMode", curMode, 0);
+        else if (kept != nullptr)
+            Tree::mInt32Var.set("lastSensorMode", *kept, 0);
+    }
     if (fr.requestSwitches) {
         Tree::mBoolVar.set("sFilterOpen", dizpd::param<bool>(h, "filter_open", false), 0);
         Tree::mBoolVar.set("sAutoCompositionEnable", dizpd::param<bool>(h, "auto_composition_enable", false), 0);

@@ -135,7 +135,7 @@ void adjustEvList(android::DIZParamsHolder* h) {
 
 // The sensor mode of the request's physical camera from the metadata frame's list; false when
 // the list is absent or does not reach that camera.
-bool currentSensorMode(android::AlgoProcessData* request, int featureType, int& mode) {
+bool currentSensorMode(const ProjectRules& rules, android::AlgoProcessData* request, int featureType, int& mode) {
     camera_metadata* meta = slotMeta(request, request->metaIndex);
     if (meta == nullptr || request->vendorTagMap == nullptr) return false;
     void* data = nullptr;
@@ -146,12 +146,13 @@ bool currentSensorMode(android::AlgoProcessData* request, int featureType, int& 
         return false;
     const int32_t* list = static_cast<const int32_t*>(data);
     const int id = request->physicCameraId;
-    if (id < 0 || static_cast<size_t>(id) >= count) {
+    const int entry = id == 3 ? rules.camera3ListEntry : id;
+    if (entry < 0 || static_cast<size_t>(entry) >= count) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "remapInputImages physicCameraId: %d outside the sensor mode list of %zu", id,
                  count);
         return false;
     }
-    mode = list[id];
+    mode = list[entry];
     if (count >= 4) {
         DIZ_LOGI(ALGO_PREVIEWDECISION,
                  "remapInputImages featureType: %d, physicCameraId: %d, curSensorMode : %d, list[%d, %d, %d, %d]",
@@ -184,7 +185,7 @@ void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* reque
 
     const int featureType = dizpd::param<int>(h, "capture_feature_type", 0);
     int sensorMode = 0;
-    const bool haveList = !algos.empty() && currentSensorMode(request, featureType, sensorMode);
+    const bool haveList = !algos.empty() && currentSensorMode(rules, request, featureType, sensorMode);
     bool sensorFlag = false;
     if (second && !haveList) DIZ_LOGI(ALGO_PREVIEWDECISION, "metaAddr is nullptr !");
     const bool rulesApply =

@@ -77,7 +77,8 @@ void moonEvList(const FrameRules& fr, float& lastSensivity, const Input& input, 
         const int32_t list[6] = {0, e / 3, e, e, e, e};
         std::memcpy(ev, list, sizeof list);
         written = true;
-    } else if (fr.moonForm == 2 && result.mMultiFrameCount == 10 && result.mDizDecisionFeatureType == 70) {
+    } else if (result.mMultiFrameCount == 10 && ((fr.moonForm == 2 && result.mDizDecisionFeatureType == 70) ||
+                                                 (fr.moonForm == 3 && result.mDizDecisionSceneMode == 43))) {
         const int32_t list[10] = {e, e, e, e, 2 * (e / 3), 0, 0, 0, 0, e};
         std::memcpy(ev, list, sizeof list);
         written = true;
@@ -116,6 +117,26 @@ void sensorMasks(int code, const Input& input, decisionResult_info_t& result, co
 }
 
 }  // namespace
+
+void keepPipeline2SensorMode(const Input& input, decisionResult_info_t& result, const void* metadata) {
+    CommonParam& common = Tree::mCommonParam;
+    const int pipeline = frameInt("currentPipeline", input, metadata);
+    const int physicalId = frameInt("physicalId", input, metadata);
+    int32_t* kept = common.wordBeforeSensorMode(physicalId);
+    if (kept == nullptr) {
+        DIZ_LOGW(ALGO_PREVIEWDECISION, "physical camera %d outside 0..7, no sensor mode list", physicalId);
+        return;
+    }
+    int32_t* list = common.sensorModeList();
+    if (common[kCpSensorMode] != -1 && pipeline == 2) {
+        *kept = list[physicalId];
+        list[physicalId] = -1;
+    }
+    if (std::none_of(list, list + 8, [](int32_t m) { return m >= 0; })) return;
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += (i ? "," : "") + std::to_string(list[i]);
+    result.resultVector.push_back({"previewdecision_sensor_mode_list", text});
+}
 
 void updateFrameResult(int code, DizPreviewDecisionTree& decision, const FrameState& state, const Input& input,
                        decisionResult_info_t& result, const void* metadata) {

@@ -19,9 +19,9 @@ using Input = android::decisionInput_info_t;
 
 const ProjectRules kRules[] = {
 #define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, \
-                            remap, resetMain, bokehAction, mfnrEvent, event218, presetLate)            \
+                            remap, resetMain, bokehAction, mfnrEvent, event218, presetLate, camera3)   \
     {code,  night, motion,    motionReq,   live,      qbc,      face,      hqraw, logs, vtest, rawMax,          \
-     hints, remap, resetMain, bokehAction, mfnrEvent, event218, presetLate},
+     hints, remap, resetMain, bokehAction, mfnrEvent, event218, presetLate, camera3},
 #include "DizPreviewProjects.def"
 #undef DIZ_PREVIEW_PROJECT
 };
