@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryRow{"no init", "slender2d-noinit", "", "loadlibrary: find Slender2D_init failed", false, false},
         LibraryRow{"no process", "slender2d-noprocess", "", "loadlibrary: find Slender2D_process failed", false,
                    false},
-        LibraryRow{"no destroy", "slender2d-nodestory", "", "loadlibrary: find Slender2D_destory failed", true, true},
+        // Without the destroy entry a handle could not be released: the library is not used.
+        LibraryRow{"no destroy", "slender2d-nodestory", "", "loadlibrary: find Slender2D_destory failed", false, false},
         LibraryRow{"no library", "-", "", "loadlibrary lib2DSlender failed reason = ", false, false}));
 
 }  // namespace

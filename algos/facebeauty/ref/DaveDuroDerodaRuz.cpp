@@ -82,7 +82,8 @@ void loadLibrary() {
     if (g_destroy == nullptr) DIZ_LOGE(ALGO_FACEBEAUTY, "loadlibrary: find Slender2D_destory failed");
 }
 
-bool libraryLoaded() { return g_libHandle != nullptr && g_init != nullptr && g_process != nullptr; }
+// A library without its destroy entry is not used: each handle it made would outlive unregister.
+bool libraryLoaded() { return g_libHandle != nullptr && g_init != nullptr && g_process != nullptr && g_destroy != nullptr; }
 
 // The module handle, its objects, the slender handle and the library.
 void releaseModule() {

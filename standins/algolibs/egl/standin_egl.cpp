@@ -26,7 +26,8 @@ Context::~Context() {
     if (mDisplay == EGL_NO_DISPLAY) return;
     eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (mContext != EGL_NO_CONTEXT) eglDestroyContext(mDisplay, mContext);
-    eglTerminate(mDisplay);
+    // The display stays initialised for the process: a terminate unloads Mesa's driver with blocks
+    // it never frees, which the leak checker then reports.
 }
 
 bool Context::makeCurrent() const {

@@ -18,6 +18,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "FuzzSupport.h"
+#include "dizcommon/AlgoProcessData.h"
 
 namespace {
 
