@@ -16,3 +16,9 @@ target_link_options(android_platform INTERFACE "-Wl,-rpath,${ANDROID_LIBDIR}")
 add_library(jsonc INTERFACE)
 target_include_directories(jsonc SYSTEM INTERFACE ${JSONC_INCLUDE} ${JSONC_INCLUDE}/json-c)
 target_link_libraries(jsonc INTERFACE ${JSONC_LIB})
+
+# Mesa's EGL and GLES (the device's GPU interfaces; software rendering here).
+find_library(EGL_LIB EGL REQUIRED)
+find_library(GLESV2_LIB GLESv2 REQUIRED)
+add_library(gles INTERFACE)
+target_link_libraries(gles INTERFACE ${GLESV2_LIB} ${EGL_LIB})

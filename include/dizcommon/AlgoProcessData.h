@@ -266,7 +266,8 @@ struct AlgoProcessData {
     uint8_t reserved34500[4] = {};
     uint8_t reserved34504[24] = {};
     DIZPreProcessorResult* pPreProcessorResult = nullptr;  // the pre-processing job's store; host
-    uint8_t reserved34536[16] = {};
+    void* pRefBuffer = nullptr;              // the quick capture's reference-frame descriptor (host)
+    int64_t refRequestNumber = 0;            // the quick capture's request number (dump names)
     int32_t aiSceneId = 0;                   // the AI scene id of the capture (4: text)
     uint8_t reserved34556[4] = {};
     // Face restore's P010 copy of the picture (tracked hardware buffer, or null); owned: face
@@ -283,7 +284,8 @@ struct AlgoProcessData {
     int32_t dehazeRectifyEnable = 0;         // dehaze: the request's "ai_rectify_enable"
     int32_t dehazeJpegOrientation = 0;       // dehaze: the current frame's JPEG orientation
     int32_t aiCutResultCount = 0;            // AI cut: crops placed in slots 1.. plus one
-    uint8_t reserved34688[8] = {};
+    int32_t refTextureIn = 0;                // the reference frame's GL textures; face beauty exchanges
+    int32_t refTextureOut = 0;               // them once its output holds the beautified frame
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -464,7 +466,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, basicToneVigTableSize, 34496);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34500, 34500);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34504, 34504);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pPreProcessorResult, 34528);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34536, 34536);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pRefBuffer, 34536);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, refRequestNumber, 34544);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiSceneId, 34552);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34556, 34556);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, imageBufferP010, 34560);
@@ -479,7 +482,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dehazeSuperMode, 34672);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dehazeRectifyEnable, 34676);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dehazeJpegOrientation, 34680);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiCutResultCount, 34684);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34688, 34688);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, refTextureIn, 34688);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, refTextureOut, 34692);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

@@ -383,7 +383,8 @@ inline void AlgoProcessData::reset() {
     std::memset(reserved34500, 0, sizeof(reserved34500));
     std::memset(reserved34504, 0, sizeof(reserved34504));
     pPreProcessorResult = nullptr;
-    std::memset(reserved34536, 0, sizeof(reserved34536));
+    pRefBuffer = nullptr;
+    refRequestNumber = 0;
     aiSceneId = 0;
     std::memset(reserved34556, 0, sizeof(reserved34556));
     imageBufferP010 = nullptr;
@@ -396,7 +397,8 @@ inline void AlgoProcessData::reset() {
     std::memset(reserved34648, 0, sizeof(reserved34648));
     dehazeSuperMode = dehazeRectifyEnable = dehazeJpegOrientation = 0;
     aiCutResultCount = 0;
-    std::memset(reserved34688, 0, sizeof(reserved34688));
+    refTextureIn = 0;
+    refTextureOut = 0;
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

@@ -15,6 +15,7 @@
 #include "FaceInfoSpec.h"
 #include "FusionSpec.h"
 #include "GalleryStep.h"
+#include "GpuStep.h"
 #include "HybridRawTags.h"
 #include "TurboHdrRoad.h"
 #include "WrapperStep.h"
@@ -148,6 +149,7 @@ struct Scenario {
     DecisionSpec decision;
     WrapperSpec wrapper;  // the "wrapper" section
     GallerySpec gallery;  // the "gallery" section
+    GpuSpec gpu;          // the "gpu" section
     HybridRawSpec hybridRaw;  // the "hybrid_raw" section
     bool ultraHdr = false;    // "ultra_hdr": the request's two Ultra HDR records (source: frame 0's copy)
     FusionSpec fusion;        // the "fusion" section

@@ -43,7 +43,7 @@ const std::vector<std::string>& knownCalls() {
 bool extraCall(const std::string& call) {
     return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit" ||
            call == "release_resource" || call == "ref_register" || call == "ref_pre_process" || call == "ref_process" ||
-           call == "ref_unregister";
+           call == "ref_process_alt" || call == "ref_unregister";
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
                 fail(w, "unknown call \"" + call +
                             "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
                             "cancel, context_uninit, release_resource, ref_register, ref_pre_process, ref_process, "
-                            "ref_unregister)");
+                            "ref_process_alt, ref_unregister)");
             spec->calls.push_back(call);
             spec->setups.push_back(setup);
         }
@@ -327,6 +327,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
                            : call == "release_resource" ? w->releaseResource
                            : call == "ref_register" ? w->refRegister
                            : call == "ref_pre_process" ? w->refPreProcess : call == "ref_process" ? w->refProcess
+                           : call == "ref_process_alt" ? w->refProcessAlt
                            : call == "ref_unregister" ? w->refUnregister : nullptr;
         int status = 0;
         if (call == "process" && r->pParamsHolder != nullptr)

@@ -31,7 +31,7 @@ struct WrapperSpec {
     std::vector<std::string> calls;  // "register", "process", "get_info", "unregister" (default), and
                                      // "check_switch_model", "context_init", "cancel", "context_uninit",
                                      // "release_resource", "ref_register", "ref_pre_process", "ref_process",
-                                     // "ref_unregister"
+                                     // "ref_process_alt", "ref_unregister"
     std::vector<WrapperCallSetup> setups;  // one per call (empty for a call given by name)
     std::vector<std::string> journals;  // stand-ins whose journals the report carries
     // Request parameters set just before every "process" call (what the host changed since

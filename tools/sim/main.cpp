@@ -319,8 +319,10 @@ int run(const Options& opt) {
     if (s.platform != 0) android::setPlatform(s.platform);
     s.wrapper.deviceRoot = s.deviceRoot;
     BokehRun bokehRun;
+    GpuRun gpu(s.gpu, request.record());
     json_object* wrapper = bokehRun.wrapperStep(lib, s, frames, request.record(), &stepLines);
     if (wrapper) json_object_object_add(report, "wrapper", wrapper);
+    if (json_object* g = gpu.finish(opt.outDir)) json_object_object_add(report, "gpu", g);
     if (json_object* gallery = runGalleryStep(lib, s.gallery, request.record(), opt.outDir, &stepLines))
         json_object_object_add(report, "gallery", gallery);
     if (json_object* turbo = runTurboHdrRoad(lib, s.turboHdr, s.deviceRoot, opt.outDir, &stepLines))

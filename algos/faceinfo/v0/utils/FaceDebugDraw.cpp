@@ -92,6 +92,11 @@ void drawRectAt(const DrawSite& site, fd_image_t* img, fd_rect_t rect, int32_t l
                 int32_t cv) {
     if (img == nullptr) return;
     if (rect.left < 0 || rect.top < 0 || rect.bottom > img->scanline || rect.right > img->stride) {
+        if (site.refForm) {
+            FD_DEBUG(site.function, site.line, "rect out of image, rect (%d, %d, %d, %d), stride: %d, scanline: %d",
+                     rect.left, rect.top, rect.right, rect.bottom, img->stride, img->scanline);
+            return;
+        }
         FD_DEBUG(site.function, site.line, "rect out of image!");
         FD_DEBUG(site.function, site.detailLine,
                  "rect.top = %d, rect.bottom = %d, rect.left = %d, rect.right = %d, stride = %d, scanline = %d",
@@ -115,6 +120,11 @@ void drawPointAt(const DrawSite& site, fd_image_t* img, fd_point_t p, int32_t si
     if (img == nullptr) return;
     const int32_t h = size / 2;
     if (p.y - h < 0 || p.x - h < 0 || p.y + h > img->scanline || p.x + h > img->stride) {
+        if (site.refForm) {
+            FD_DEBUG(site.function, site.line, "point out of image, point.y = %d, point.x = %d, stride = %d, scanline = %d",
+                     p.y, p.x, img->stride, img->scanline);
+            return;
+        }
         if (site.oneLine) {
             FD_DEBUG(site.function, site.line,
                      "point out of image! point.y = %d, point.x = %d, stride = %d, scanline = %d", p.y, p.x,

@@ -56,6 +56,7 @@ struct DrawSite {
     int detailLine;
     const char* tag = "debug_info";
     bool oneLine = false;  // a refused point is one message
+    bool refForm = false;  // a refusal is the reference path's one message
 };
 // The drawing target of a debug view (any record with stride, scanline, luma and chroma).
 template <class View>

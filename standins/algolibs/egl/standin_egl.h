@@ -1,0 +1,36 @@
+// A surfaceless GLES 3.2 context on Mesa, standing in for the host's EGL environment, and
+// RGBA texture helpers for tests and the simulator. One context per process is enough.
+#pragma once
+
+#include <EGL/egl.h>
+#include <GLES3/gl32.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace standin_egl {
+
+class Context {
+public:
+    // Creates the context and makes it current on this thread; ok() tells whether that worked.
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    bool ok() const { return mContext != EGL_NO_CONTEXT; }
+    bool makeCurrent() const;
+    EGLDisplay display() const { return mDisplay; }
+    EGLContext context() const { return mContext; }
+
+private:
+    EGLDisplay mDisplay = EGL_NO_DISPLAY;
+    EGLContext mContext = EGL_NO_CONTEXT;
+};
+
+// A width x height RGBA8 texture holding rgba (row 0 first; empty: zeros). 0 on failure.
+GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba = {});
+// The texture's pixels, row 0 first (empty when it cannot be read).
+std::vector<uint8_t> readTexture(GLuint texture, int width, int height);
+
+}  // namespace standin_egl

@@ -1,0 +1,61 @@
+// Records of the 2D slender library's two calls, as the stand-in reads them (little-endian).
+#pragma once
+
+#include <stdint.h>
+
+struct StandinSlenderInit {  // 152 bytes
+    int32_t width, height;
+    int32_t width2, height2;
+    int32_t pad16;
+    int32_t versionId;
+    int32_t region;
+    int32_t pad28[3];
+    const char* modelDir;    // 40
+    int32_t featureFlag;     // 48
+    int32_t softenType;      // 52
+    int32_t pad56;
+    int32_t whitenType;      // 60
+    const char* shaderDir;   // 64
+    int32_t format;          // 72
+    int32_t pad76[2];
+    int32_t morphType;       // 84
+    int32_t netWidth;        // 88
+    int32_t netHeight;       // 92
+    uint8_t tail[56];
+};
+
+struct StandinSlenderProcess {  // 160 bytes
+    int32_t region;
+    int32_t faceNum;
+    int32_t* gender;          // 8
+    int32_t* zeros;           // 16
+    const char* modelDir;     // 24
+    int32_t* points;          // 32: x, y, occluded per point, faces packed
+    int32_t* levels;          // 40: 27 per face
+    uint8_t pad48[12];
+    uint8_t video;            // 60
+    uint8_t sticker;          // 61
+    uint8_t pad62[2];
+    int32_t skinLutType;      // 64
+    uint8_t contour;          // 68
+    uint8_t pad69[7];
+    int32_t makeupType;       // 76
+    float* regionRatio;       // 80
+    int32_t* faceId;          // 88
+    float aiDeblemish;        // 96
+    int32_t pad100;
+    int32_t* age;             // 104
+    int32_t* frontal;         // 112
+    int32_t* faceShape;       // 120: 37 words per face
+    int32_t quickJpeg;        // 128
+    int32_t netWidth;         // 132
+    int32_t netHeight;        // 136
+    int32_t pad140;
+    int64_t hlgGamma;         // 144
+    int64_t srgbGamma;        // 152
+};
+
+#ifdef __cplusplus
+static_assert(sizeof(StandinSlenderInit) == 152, "init record");
+static_assert(sizeof(StandinSlenderProcess) == 160, "process record");
+#endif

@@ -1,0 +1,113 @@
+// The reference-frame face beauty's entries end to end on the stand-in 2D slender library and a
+// real GLES context: the faces it hands over, the drawn output, the exchanged ids, the switches
+// that stop it and the faults it survives.
+#include "fbref_entry_fixture.h"
+
+namespace {
+
+using fbreftest::FaceInfoTag;
+using fbreftest::kRefH;
+using fbreftest::kRefW;
+using fbreftest::PreviewFace;
+
+class FbRefEntry : public fbreftest::RefEntryBench {};
+
+const std::vector<PreviewFace> kTwoFaces = {{200, 200, 500, 500, 1, 70, 11}, {800, 300, 1100, 600, 80, 0, 12}};
+
+// Outside the faces' reference boxes the output is the input; inside each some pixels changed.
+void expectChangedOnlyInside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                             const std::vector<PreviewFace>& faces) {
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<int> changedIn(faces.size(), 0);
+    for (int y = 0; y < kRefH; ++y)
+        for (int x = 0; x < kRefW; ++x) {
+            const size_t at = (static_cast<size_t>(y) * kRefW + x) * 4;
+            const bool same = std::equal(&before[at], &before[at] + 4, &after[at]);
+            int inside = -1;
+            for (size_t i = 0; i < faces.size(); ++i)
+                if (x >= faces[i].left / 10 && x < faces[i].right / 10 && y >= faces[i].top / 10 &&
+                    y < faces[i].bottom / 10)
+                    inside = static_cast<int>(i);
+            if (inside < 0)
+                ASSERT_TRUE(same) << "changed outside the faces at " << x << "," << y;
+            else
+                changedIn[inside] += !same;
+        }
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_GT(changedIn[i], 0) << "face " << i;
+}
+
+TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
+    FaceInfoTag t;
+    t.faces(kTwoFaces);
+    tag(t);
+    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+    ASSERT_EQ(run(), 0);
+    // The beautified texture is now the input of what follows.
+    EXPECT_EQ(r()->refTextureIn, out_);
+    EXPECT_EQ(r()->refTextureOut, in_);
+    expectChangedOnlyInside(input_, standin_egl::readTexture(static_cast<GLuint>(out_), kRefW, kRefH), kTwoFaces);
+    EXPECT_EQ(standin_egl::readTexture(static_cast<GLuint>(in_), kRefW, kRefH), input_);
+    EXPECT_EQ(journalCount("init size=144x108 again=144x108"), 1) << ::testing::PrintToString(journal());
+    EXPECT_EQ(journalCount("model=/odm/etc/camera/fb_model/ featureFlag="), 1);
+    EXPECT_EQ(journalCount("shader=/odm/etc/camera/pfb_bin/"), 1);
+    EXPECT_EQ(journalCount("process in=" + std::to_string(in_) + " out=" + std::to_string(out_)), 1);
+    EXPECT_EQ(journalCount("faces=2 "), 1);
+    EXPECT_EQ(journalCount("quick=1"), 1);
+    // Landmarks a tenth of the preview's, packed at 137 points a face; gender 1 reads 100, so
+    // feature 70 decides; 80 with no feature stays 80.
+    EXPECT_EQ(journalCount("face 0 levels="), 1);
+    EXPECT_EQ(journalCount("gender=1 id=11"), 1);
+    EXPECT_EQ(journalCount("gender=1 id=12"), 1);
+    EXPECT_EQ(journalCount("box=20,20,50,50 points=137 first=20,20,0"), 1);
+    EXPECT_EQ(journalCount("box=80,30,110,60 points=137 first=80,30,0"), 1);
+    android::faceBeautyRefUnregister(r());
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
+    EXPECT_EQ(journalCount("Slender2D_destory("), 1);
+}
+
+struct LibraryRow {
+    const char* name;
+    const char* variant;  // "" the full library, "-" none
+    const char* control;  // "" none
+    const char* line;     // expected in the log
+    bool processCalled;
+    bool exchanged;
+};
+
+class FbRefLibrary : public fbreftest::RefEntryBench, public ::testing::WithParamInterface<LibraryRow> {};
+
+TEST_P(FbRefLibrary, WhatTheLibraryAnswersDecidesTheIds) {
+    const LibraryRow& row = GetParam();
+    if (std::string(row.variant) == "-")
+        ::remove(root_.lib64("lib2DSlender.so").c_str());
+    else if (row.variant[0] != '\0')
+        root_.useVariant(row.variant, "lib2DSlender.so");
+    if (row.control[0] != '\0') root_.writeControl("lib2DSlender", row.control);
+    FaceInfoTag t;
+    t.faces(kTwoFaces);
+    tag(t);
+    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(logged(row.line)) << row.line;
+    EXPECT_EQ(r()->refTextureIn, row.exchanged ? out_ : in_);
+    EXPECT_EQ(r()->refTextureOut, row.exchanged ? in_ : out_);
+    EXPECT_EQ(journalCount("Slender2D_process("), row.processCalled ? 1 : 0) << ::testing::PrintToString(journal());
+    EXPECT_EQ(android::faceBeautyRefUnregister(r()), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FbRefLibrary,
+    ::testing::Values(
+        LibraryRow{"result 0", "", R"({"fail_process": 0})", "Slender2D_process faild!!! ret = 0", true, false},
+        LibraryRow{"result 2", "", R"({"fail_process": 2})", "Slender2D_process faild!!! ret = 2", true, false},
+        LibraryRow{"null handle", "", R"({"status": {"Slender2D_init": 0}})", "Slender2D_init failed!!!", false,
+                   false},
+        LibraryRow{"no init", "slender2d-noinit", "", "loadlibrary: find Slender2D_init failed", false, false},
+        LibraryRow{"no process", "slender2d-noprocess", "", "loadlibrary: find Slender2D_process failed", false,
+                   false},
+        // Without the destroy entry a handle could not be released: the library is not used.
+        LibraryRow{"no destroy", "slender2d-nodestory", "", "loadlibrary: find Slender2D_destory failed", false, false},
+        LibraryRow{"no library", "-", "", "loadlibrary lib2DSlender failed reason = ", false, false}));
+
+}  // namespace

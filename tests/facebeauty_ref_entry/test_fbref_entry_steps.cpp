@@ -1,0 +1,209 @@
+// The reference entries' rules and switches: the gender score, the library's init flags, the
+// simulation file, the version switch, the point models, the shader folder, and the faults the
+// entries survive (a second register, short tags).
+#include <cstdio>
+#include <sys/stat.h>
+
+#include <cutils/properties.h>
+
+#include "facebeauty/ref/FbRefEntrySteps.h"
+#include "fbref_entry_fixture.h"
+
+namespace {
+
+using fbreftest::FaceInfoTag;
+using fbreftest::PreviewFace;
+
+const std::vector<PreviewFace> kOneFace = {{200, 200, 500, 500, 0, 0, 5}};
+
+TEST(FbRefSteps, GenderScore) {
+    struct Row {
+        int g, f, score;
+    };
+    for (const Row& r : {Row{100, 70, 70}, {0, 30, 30}, {0, 60, 0}, {80, 60, 80}, {80, 0, 80}, {100, 40, 100}})
+        EXPECT_EQ(fbref::refGenderScore(r.g, r.f), r.score) << r.g << " " << r.f;
+}
+
+TEST(FbRefSteps, InitRecordTypesAndFeatureFlag) {
+    struct Row {
+        bool front;
+        int version, platform, makeUp;
+        FlagData_t soften, whiten, feature;
+        int softenType, whitenType, featureFlag;
+    };
+    const FlagData_t off{0, 0};
+    for (const Row& r : {
+             Row{true, 12, 0, 1, off, off, off, 2, 1, 0x8 | 0x20 | 0x1B80},
+             Row{true, 7, 1, 1, off, off, off, 1, 2, 0x10 | 0x20 | 0x1B80},
+             Row{false, 11, 0, 1, off, off, off, 0, 2, 0x8},
+             Row{false, 5, 1, 1, off, off, off, 0, 0, 0x10 | 0x20},
+             Row{true, 12, 0, 1, {1, 7}, {1, 9}, {1, 0x400001}, 7, 9, 0x400001},
+             Row{true, 12, 0, 0, off, off, {1, 0x400001}, 2, 1, 0x1},  // no make-up: bit 22 cleared
+         }) {
+        fbref::FaceBeautyParamSet_t set;
+        std::memset(&set, 0, sizeof set);
+        set.softenType_flag = r.soften;
+        set.whitenType_flag = r.whiten;
+        set.featureFlag = r.feature;
+        set.aiDeblemishRatio_flag = {1, 30, 256, 192};
+        fbref::SlenderInitRecord rec;
+        fbref::fillInitRecord(&rec, &set, {144, 108, r.version, r.platform, 2, 0, r.makeUp, r.front, "m", "s"});
+        EXPECT_EQ(rec.skinSoftenType, r.softenType) << r.version;
+        EXPECT_EQ(rec.skinWhitenType, r.whitenType) << r.version;
+        EXPECT_EQ(rec.featureFlag, r.featureFlag) << r.version;
+        EXPECT_EQ(rec.netWidth, 256);
+        EXPECT_EQ(rec.countryRegion, 2);
+    }
+}
+
+class FbRefSwitches : public fbreftest::RefEntryBench {};
+
+TEST_F(FbRefSwitches, VersionOneTouchesNothing) {
+    req_->set("quick_jpeg_version", "1");
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(r()->refTextureIn, in_);
+    EXPECT_EQ(android::faceBeautyRefRegister(nullptr), 0);
+    EXPECT_EQ(android::faceBeautyRefProcess(nullptr), 0);
+}
+
+TEST_F(FbRefSwitches, SimulationFileDisablesAndSetsTheLevel) {
+    simulation({2, 0, 0});  // fbenable 0
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+    EXPECT_EQ(run(), -3);
+    EXPECT_TRUE(logged("pfb disable, return!"));
+    EXPECT_EQ(journalCount("process in="), 0);
+    EXPECT_EQ(r()->refTextureIn, in_);
+    android::faceBeautyRefUnregister(r());
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
+
+    // Only three entries: level 4 from the file, the feature values 0, the Part on.
+    simulation({4, 1, 1});
+    lines_.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(logged("adjust fb param finish"));
+    EXPECT_EQ(r()->refTextureIn, out_);
+    fbref::g_refLogLevel = 2;
+}
+
+TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
+    std::vector<int> v(27, 0);
+    v[2] = 1;   // fbenable
+    v[21] = 1;  // fbdump
+    simulation(v);
+    req_->set("picture_title", "shot");
+    property_set("tavro.camera.facebeautyref.ffddump", "1");
+    StandinRoot::mkdirs(root_.root() + fbref::kRefDumpDir);
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    EXPECT_EQ(run(), 0);
+    property_set("tavro.camera.facebeautyref.ffddump", "");
+    const std::string dir = root_.root() + fbref::kRefDumpDir;
+    for (const char* name : {"shot_77_144x108_ref_in.bmp", "shot_77_144x108_ref_out.bmp"}) {
+        std::ifstream f(dir + name, std::ios::binary);
+        ASSERT_TRUE(f.good()) << name;
+        std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
+        ASSERT_EQ(b.size(), 54u + 144u * 3 * 108);  // rows of 432 bytes need no padding
+        EXPECT_EQ(b[0], 'B');
+        EXPECT_EQ(b[28], 24);
+        // The file's first row is the texture's last: pixel (0, 107) is blue 128, green
+        // (107 * 11) & 255, red 230 ((0 + 107) odd).
+        if (std::string(name).find("_in") != std::string::npos) {
+            EXPECT_EQ(b[54], 128);
+            EXPECT_EQ(b[55], (107 * 11) & 0xff);
+            EXPECT_EQ(b[56], 230);
+        }
+    }
+    std::ifstream ffd(dir + "ref_77_ffd.txt");
+    std::string first;
+    std::getline(ffd, first);
+    EXPECT_EQ(first, "20, 20, 0");
+}
+
+TEST_F(FbRefSwitches, PointModelOfTheFrame) {
+    struct Row {
+        const char* makeUp;
+        int denseCount;     // 0: no dense tag
+        size_t denseBytes;
+        int points;
+    };
+    for (const Row& row : {Row{"", 296, 30724, 137}, {"groomed", 296, 30724, 296}, {"groomed", 137, 30724, 137},
+                           {"groomed", 296, 30720, 137}}) {
+        SCOPED_TRACE(std::string(row.makeUp) + " " + std::to_string(row.denseBytes));
+        standin_journal_clear("lib2DSlender");
+        req_ = std::make_unique<facetest::FaceRequest>(1, 64, 48);
+        req_->set("quick_jpeg_version", "2");
+        req_->set("host_ref_buffer_size", "[144, 108]");
+        req_->set("makeup_type", row.makeUp);
+        r()->cameraId = 1;
+        r()->refTextureIn = in_;
+        r()->refTextureOut = out_;
+        FaceInfoTag t;
+        t.faces(kOneFace);
+        tag(t);
+        std::vector<uint8_t> dense(row.denseBytes, 0);
+        for (int j = 0; j < 296; ++j) {
+            const int32_t x = 300 + j, y = 400 + j, vis = 1;
+            std::memcpy(&dense[4 * j], &x, 4);
+            std::memcpy(&dense[2048 + 4 * j], &y, 4);
+            std::memcpy(&dense[4096 + 4 * j], &vis, 4);
+        }
+        if (row.denseBytes >= 30724) std::memcpy(&dense[30720], &row.denseCount, 4);
+        req_->addVendor<uint8_t>("com.tavro.preview.ffd", dense);
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(journalCount("points=" + std::to_string(row.points) +
+                               (row.points == 296 ? " first=30,40,0" : " first=20,20,0")),
+                  1)
+            << ::testing::PrintToString(journal());
+        android::faceBeautyRefUnregister(r());
+    }
+}
+
+TEST_F(FbRefSwitches, ShaderFolderNeedsThreeEntries) {
+    const std::string cache = root_.root() + "/mnt/wexa/shader/fb_binary";
+    StandinRoot::mkdirs(cache);
+    for (const char* f : {"/a.bin", "/b.bin", "/.hidden"}) std::ofstream(cache + f) << "x";
+    char dir[256];
+    fbref::chooseShaderDir(dir, sizeof dir);
+    EXPECT_STREQ(dir, "/odm/etc/camera/pfb_bin/");
+    std::ofstream(cache + "/c.bin") << "x";
+    fbref::chooseShaderDir(dir, sizeof dir);
+    EXPECT_STREQ(dir, "/mnt/wexa/shader/fb_binary/");
+}
+
+TEST_F(FbRefSwitches, FaultsTheEntriesSurvive) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    // A second register without an unregister releases the first state.
+    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+    const DIZMemTrace::Usage once = DIZMemTrace::outstanding();
+    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, once.count);
+    EXPECT_EQ(journalCount("Slender2D_destory("), 1);
+    android::faceBeautyRefUnregister(r());
+
+    // A face tag one byte short counts as missing: no faces from it.
+    req_ = std::make_unique<facetest::FaceRequest>(1, 64, 48);
+    req_->set("quick_jpeg_version", "2");
+    req_->set("host_ref_buffer_size", "[144, 108]");
+    r()->cameraId = 1;
+    r()->refTextureIn = in_;
+    r()->refTextureOut = out_;
+    FaceInfoTag shortTag(6867);
+    shortTag.faces(kOneFace);
+    tag(shortTag);
+    standin_journal_clear("lib2DSlender");
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(logged("get fb face info fail!!!"));
+    EXPECT_EQ(journalCount("faces=0 "), 1);
+}
+
+}  // namespace
