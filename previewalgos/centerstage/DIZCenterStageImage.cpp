@@ -116,14 +116,14 @@ void DIZCenterStageNode::drawRoi(unsigned char* luma, int stride, int width, int
     };
     Box boxes[5];
     int count = 0;
-    const auto clamped = [width, height](const CenterStageRect& s) {
-        const int64_t r = int64_t(s.x) + s.width, b = int64_t(s.y) + s.height;
-        return Box{std::max(0, s.x), std::max(0, s.y), r < width ? int(r) : width - 1, b < height ? int(b) : height - 1};
-    };
-    const auto clipped = [width, height](int64_t l, int64_t t, int64_t r, int64_t b) {
-        const auto hold = [](int64_t v, int64_t high) { return int(std::clamp<int64_t>(v, INT32_MIN, high)); };
+    // Right and bottom edges held to the picture (and to int, so a far-off edge cannot wrap).
+    const auto hold = [](int64_t v, int64_t high) { return int(std::clamp<int64_t>(v, INT32_MIN, high)); };
+    const auto clipped = [width, height, &hold](int64_t l, int64_t t, int64_t r, int64_t b) {
         return Box{int(std::clamp<int64_t>(l, 0, INT32_MAX)), int(std::clamp<int64_t>(t, 0, INT32_MAX)),
                    hold(r, width - 1), hold(b, height - 1)};
+    };
+    const auto clamped = [&clipped](const CenterStageRect& s) {
+        return clipped(s.x, s.y, int64_t(s.x) + s.width, int64_t(s.y) + s.height);
     };
     const CenterStageMappingState& m = mMap;
     if (mDrawFace != 0 && m.faceCount > 0) {

@@ -200,7 +200,8 @@ int DIZCenterStageNode::updateMappingInfo(AlgoPreviewProcessData* frame, int32_t
     if (int32_t* f = facesOf(mLastMetadata, &count)) {
         const int32_t n = std::min<int32_t>(m.faceCount, int32_t(count / 4));
         for (int32_t i = 0; i < m.faceCount; ++i) {
-            m.mappedFaces[i] = reset ? back(m.mappedFaces[i], float(c.left + c.offX), float(c.top + c.offY))
+            m.mappedFaces[i] = reset ? back(m.mappedFaces[i], float(int64_t(c.left) + c.offX),
+                                            float(int64_t(c.top) + c.offY))
                                      : CenterStageRect{};
             const CenterStageRect& r = m.mappedFaces[i];
             DIZ_LOGD(ALGO_CENTER_STAGE, "output face rect i %d,  x %d, y %d, w %d, h %d, resetFlag %d", i, r.x, r.y,
