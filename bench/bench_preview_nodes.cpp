@@ -23,6 +23,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "autocomposition/DIZAutoCompositionGeometry.h"
+#include "centerstage/DIZCenterStageNode.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
 #include "fusion/common/FusionRecords.h"
@@ -403,3 +404,55 @@ void BM_RectifyFrameShare(benchmark::State& state) {
     free_camera_metadata(meta);
 }
 BENCHMARK(BM_RectifyFrameShare)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
+// A centre stage frame over the stand-in crop library, the output of another format than the
+// input (the library writes the backup buffer, which the node converts into the output), ten
+// faces, a body and the track region carried into the reframed picture. The node's own share is
+// the conversion and the region bookkeeping; the operator new calls per frame are all ours.
+void BM_CenterStageFrame(benchmark::State& state) {
+    static const bool quiet = [] {
+        g_dizInterfaceLogInfo.outputSwitch = 0;
+        NodeTestRoot::get().writeControl("libRuviCentorStage", "{\"journal\": false}");
+        return true;
+    }();
+    (void)quiet;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    // Two frames in turn, so that each frame's metadata block is new to the node.
+    std::unique_ptr<PreviewTestFrame> frames[2];
+    for (int i = 0; i < 2; ++i) {
+        auto& f = frames[i];
+        f = std::make_unique<PreviewTestFrame>(i);
+        f->addInput(DIZ_FMT_NV21, w, h);
+        f->addOutput(DIZ_FMT_YCBCR_420_888, w, h);
+        f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4000, 3000});
+        std::vector<int32_t> rects;
+        for (int k = 0; k < 10; ++k) rects.insert(rects.end(), {1000 + 10 * k, 600, 1400, 1100});
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, rects);
+        f->setTag<int32_t>(0, "com.tavro.sod.follow.track.data",
+                           {0, int32_t(w / 4), int32_t(h / 4), int32_t(3 * w / 4), int32_t(3 * h / 4)});
+        f->setTag<int32_t>(0, "com.tavro.sod.follow.detect.region", {1, 800, 400, 1600, 1200});
+        f->setTag<int32_t>(0, "com.tavro.sod.track.region", {800, 400, 1600, 1200});
+    }
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode("preview_center_stage", &pipeline, &frames[0]->data);
+    if (node == nullptr) {
+        state.SkipWithError("no centre stage node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&frames[0]->data);
+        node->doProcess(&frames[1]->data);  // initialises the library and allocates the backup buffer
+        const uint64_t start = gAllocations.load();
+        int status = 0;
+        size_t next = 0;
+        for (auto _ : state) status |= node->doProcess(&frames[next++ % 2]->data);
+        reportAllocations(state, start);
+        if (status != 0) state.SkipWithError("a frame failed");
+        android::AlgoPreviewProcessData empty;
+        driver.stopStream(&empty);
+    }
+    android::releaseAlgoNode(node);
+    state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 3 / 2);
+}
+BENCHMARK(BM_CenterStageFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include "airectify/APSAIRectifyNode.h"
 #include "antibanding/DIZAntiBandingNode.h"
 #include "avatoon/DIZAvatoonNode.h"
+#include "centerstage/DIZCenterStageNode.h"
 #include "longexposure/DIZLongExposureNode.h"
 #include "nightvision/DIZNightVisionNode.h"
 #include "pf/DIZPfNodeInterface.h"

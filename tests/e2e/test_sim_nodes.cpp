@@ -517,4 +517,55 @@ TEST_F(NodeSim, NightVisionAntibandingAndLongExposureRoads) {
     EXPECT_EQ(le["ARC_PT_GetPreview"], 6);
 }
 
+// Centre stage over two streams of 640 x 480 frames following a subject: the library is bound
+// once per stream, initialised by the first frame and reframes every frame, which goes on as the
+// node leaves it with its regions rewritten; without the library each frame still goes on (the
+// input copied, the regions untouched).
+TEST_F(NodeSim, CentreStageRoads) {
+    const std::string road = R"({"nodes": ["preview_center_stage"], "frames": 3, "streams": 2, "width": 640,
+        "height": 480, "metadata": [
+            {"tag": "com.tavro.sod.follow.track.data", "type": "int32", "values": [0, 160, 120, 480, 360]},
+            {"tag": "android.sensor.info.activeArraySize", "type": "int32", "values": [0, 0, 4000, 3000]},
+            {"tag": "android.statistics.faceRectangles", "type": "int32", "values": [1000, 600, 1400, 1100]},
+            {"tag": "com.tavro.centerstage.reflection.matrix", "type": "float", "values": [0, 0, 0, 0, 0, 0, 0, 0, 0]}]})";
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "library present" : "library missing");
+        if (!present) removeLibrary("libRuviCentorStage.so");
+        fs::remove(root_ / "standin/journal/libRuviCentorStage.log");
+        const RunResult r = runRoad("", road);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = roadReport();
+        ASSERT_TRUE(rep);
+        for (size_t st = 0; st < 2; ++st) {
+            for (size_t i = 0; i < 3; ++i) {
+                json_object* node = at(get(frameOf(rep.get(), st, i), "nodes"), 0);
+                EXPECT_EQ(str(node, "fate"), "forwarded") << st << " " << i;
+                EXPECT_EQ(num(node, "status"), 0) << st << " " << i;
+                // Following the subject (160, 120, 320, 240) into the 640 x 480 output: the face
+                // entry zeroed, the matrix the crop's half scale and offset.
+                std::map<std::string, std::vector<double>> rewritten;
+                json_object* tags = get(frameOf(rep.get(), st, i), "rewritten_image_tags");
+                for (size_t k = 0; k < json_object_array_length(tags); ++k) {
+                    json_object* values = get(at(tags, k), "values");
+                    for (size_t v = 0; v < json_object_array_length(values); ++v)
+                        rewritten[str(at(tags, k), "tag")].push_back(json_object_get_double(at(values, v)));
+                }
+                if (present) {
+                    EXPECT_EQ(rewritten["android.statistics.faceRectangles"], (std::vector<double>{0, 0, 0, 0}));
+                    EXPECT_EQ(rewritten["com.tavro.centerstage.reflection.matrix"],
+                              (std::vector<double>{0.5, 0, 160, 0, 0.5, 120, 0, 0, 1}));
+                } else {
+                    EXPECT_TRUE(rewritten.empty()) << json_object_to_json_string(tags);
+                }
+            }
+        }
+        std::map<std::string, int> cs = calls("libRuviCentorStage");
+        EXPECT_EQ(cs["CenterStageInit"], present ? 2 : 0);
+        EXPECT_EQ(cs["CenterStageProcess"], present ? 6 : 0);
+        EXPECT_EQ(cs["CenterStageMapping"], present ? 12 : 0);
+        EXPECT_EQ(cs["CenterStageDestroy"], present ? 2 : 0);
+    }
+}
+
 }  // namespace

@@ -30,7 +30,6 @@ DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record(
 DIZAlgoNode* DIZWaterMarkNode::create(DIZNodeCreateInfo* info) { return record("DIZWaterMarkNode", info); }
 DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
-DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 }  // namespace android

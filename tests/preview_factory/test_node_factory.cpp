@@ -13,6 +13,7 @@
 #include "asd/APSASDNode.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
 #include "rectify/DIZRectifyNode.h"
+#include "centerstage/DIZCenterStageNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
 #include "gesture/DIZGestureNode.h"
@@ -66,8 +67,8 @@ const NameCase kNames[] = {
     {"preview_fisheye", 34, kOwn, 1, 1, 0, 0},
     {"preview_skin_uniformity", 35, "DIZSkinUniformityNode", 1, 1, 0, 0},
     {"preview_video_aicolor", 36, "DIZVideoAIColorNode", 2, 1, 0, 0},
-    {"preview_center_stage", 37, "DIZCenterStageNode", 1, 1, 0, 0},
-    {"preview_video_center_stage", 38, "DIZCenterStageNode", 2, 1, 0, 0},
+    {"preview_center_stage", 37, kOwn, 1, 1, 0, 0},
+    {"preview_video_center_stage", 38, kOwn, 2, 1, 0, 0},
     {"preview_auto_composition", 39, kOwn, 1, 1, 0, 0},
     {"preview_ai_composition", 40, "APSAICompositionNode", 1, 1, 0, 0},
     {"preview_ai_rectify", 41, kOwn, 1, 1, 0, 0},
@@ -177,6 +178,10 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
         {"preview_auto_composition",
          [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZAutoCompositionNode*>(n) != nullptr; }},
         {"preview_rectify", [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZRectifyNode*>(n) != nullptr; }},
+        {"preview_center_stage",
+         [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZCenterStageNode*>(n) != nullptr; }},
+        {"preview_video_center_stage",
+         [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZCenterStageNode*>(n) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -202,11 +202,28 @@ struct RoadFrame {
     std::vector<void*> buffers;
     std::vector<camera_metadata_t*> metas;
     std::set<uint32_t> given;  // the scenario's tags
+    camera_metadata_t* givenImage = nullptr;  // the image block as the scenario wrote it
     ~RoadFrame() {
         for (void* b : buffers) DIZMemTrace::HardwareBuff::release(b);
         for (camera_metadata_t* m : metas) free_camera_metadata(m);
+        if (givenImage != nullptr) free_camera_metadata(givenImage);
     }
 };
+
+// The scenario's entries of a block that the nodes rewrote in place (other data than given).
+json_object* rewrittenEntries(const camera_metadata_t* now, const camera_metadata_t* before,
+                              const std::set<uint32_t>& given) {
+    std::set<uint32_t> skip;
+    for (size_t i = 0; now != nullptr && i < get_camera_metadata_entry_count(now); ++i) {
+        camera_metadata_ro_entry_t e{}, b{};
+        if (get_camera_metadata_ro_entry(now, i, &e) != OK) continue;
+        const bool same = before != nullptr && find_camera_metadata_ro_entry(before, e.tag, &b) == OK &&
+                          b.count == e.count && b.type == e.type &&
+                          std::memcmp(b.data.u8, e.data.u8, e.count * size_t(camera_metadata_type_size[e.type])) == 0;
+        if (given.count(e.tag) == 0 || same) skip.insert(e.tag);
+    }
+    return describeMetadata(now, &skip);
+}
 
 json_object* keysOf(const params_list_t& list) {
     json_object* o = json_object_new_object();
@@ -371,6 +388,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             android::DIZMetadata::setMetadata(imageMeta, faceTag, record.data(), int(record.size()));
             f->given.insert(faceTag);
         }
+        f->givenImage = clone_camera_metadata(imageMeta);
         auto buffer = [&](uint32_t w, uint32_t h) {
             DizHostBufferSpec spec;
             spec.format = format;
@@ -490,6 +508,8 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             // What the nodes (and the consumer) wrote into the frame's and the first image's blocks.
             json_object_object_add(entry, "tags", describeMetadata(f->data.metadata, &f->given));
             json_object_object_add(entry, "image_tags", describeMetadata(f->data.inputImages[0].metadata, &f->given));
+            json_object_object_add(entry, "rewritten_image_tags",
+                                   rewrittenEntries(f->data.inputImages[0].metadata, f->givenImage, f->given));
             json_object_array_add(frameList, entry);
             if (video != nullptr) kept.push_back(std::move(f));
         }

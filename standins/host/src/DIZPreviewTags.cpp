@@ -53,6 +53,10 @@ constexpr PreviewTag kPreviewTags[] = {
     {"com.tavro.long.exposure.scene.type", TYPE_INT32},
     {"com.tavro.rawhdr.isp.digital.gain", TYPE_FLOAT},
     {"com.tavro.rawhdr.sensor.gain", TYPE_FLOAT},
+    {"com.tavro.sod.follow.track.data", TYPE_INT32},
+    {"com.tavro.sod.follow.detect.region", TYPE_INT32},
+    {"com.tavro.sod.track.region", TYPE_INT32},
+    {"com.tavro.centerstage.reflection.matrix", TYPE_FLOAT},
 };
 
 }  // namespace

@@ -1,0 +1,231 @@
+// The centre stage node's pieces that need no library: the crop geometry of the active array,
+// the orientation codes, the copy into the output between NV21, NV12 and YV12, and the drawing.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <cstring>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
+#include "DIZMetadata.h"
+#include "DIZNodeFactory.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "PreviewTestFrame.h"
+#include "centerstage/DIZCenterStageNode.h"
+#include "dizandroid/PropertyTable.h"
+#include "dizcommon/DIZBufferPlanes.h"
+
+namespace {
+
+using android::DIZCenterStageNode;
+
+// A plain image in memory described as the host's plane view describes a locked buffer.
+struct PlainImage {
+    std::vector<uint8_t> bytes;
+    DizBufferPlanes view;
+
+    PlainImage(uint32_t format, uint32_t width, uint32_t height, uint32_t stride, uint32_t scanline) {
+        const bool yv12 = format == 0x32315659;
+        const size_t luma = size_t(stride) * scanline;
+        const size_t half = size_t(stride / 2) * (scanline / 2);
+        bytes.assign(luma + (yv12 ? 2 * half : luma / 2), 0);
+        view.format = format;
+        view.width = width;
+        view.height = height;
+        view.planeCount = yv12 ? 3 : 2;
+        view.planes[0] = {bytes.data(), scanline, stride, 1, 0, {}};
+        if (yv12) {
+            view.planes[1] = {bytes.data() + luma, scanline / 2, stride / 2, 1, 0, {}};
+            view.planes[2] = {bytes.data() + luma + half, scanline / 2, stride / 2, 1, 0, {}};
+        } else {
+            view.planes[1] = {bytes.data() + luma, scanline / 2, stride, 2, 0, {}};
+        }
+    }
+    uint8_t& at(int plane, uint32_t x, uint32_t y) {
+        return static_cast<uint8_t*>(view.planes[plane].data)[size_t(y) * view.planes[plane].rowStride + x];
+    }
+    // Luma x + 2y; chroma pairs (10 + pair, 100 + row); everything else 7.
+    void paint() {
+        std::fill(bytes.begin(), bytes.end(), 7);
+        for (uint32_t y = 0; y < view.height; ++y)
+            for (uint32_t x = 0; x < view.width; ++x) at(0, x, y) = uint8_t(x + 2 * y);
+        for (uint32_t y = 0; y < view.height / 2; ++y) {
+            for (uint32_t j = 0; j < view.width / 2; ++j) {
+                at(1, 2 * j, y) = uint8_t(10 + j);
+                at(1, 2 * j + 1, y) = uint8_t(100 + y);
+            }
+        }
+    }
+};
+
+class CenterStagePieces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizandroid::clearProperties();
+        android::setPlatform(1);
+        info.pipeline = &pipeline;
+        info.streamKind = 1;
+    }
+    void TearDown() override {
+        android::releaseAlgoNode(node);
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        android::setPlatform(1);
+    }
+    DIZCenterStageNode* make() {
+        node = DIZCenterStageNode::create(&info);
+        return node;
+    }
+
+    android::DIZAlgoPipeline pipeline;
+    android::DIZNodeCreateInfo info;
+    DIZCenterStageNode* node = nullptr;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(CenterStagePieces, CropGeometryOfTheActiveArray) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> active;  // empty: no entry
+        int32_t width, height;
+        int32_t offX, offY;
+        float sx, sy;
+    } const cases[] = {
+        {"wide image", {0, 0, 4000, 3000}, 1920, 1080, 0, 375, 0.48f, 0.48f},
+        {"square image", {0, 0, 4000, 3000}, 1080, 1080, 500, 0, 0.27f, 0.27f},
+        {"no active array", {}, 1920, 1080, 0, 375, 0.48f, 0.48f},
+        // Inside the 0.01 margin but a little taller than the array: a small signed offset.
+        {"almost the array's aspect", {0, 0, 4000, 3000}, 1330, 1000, 0, -4, 0.3325f, 0.3325f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreviewTestFrame f;
+        if (!c.active.empty()) f.setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, c.active);
+        log.take();
+        const android::CenterStageCrop g = DIZCenterStageNode::cropGeometry(f.data.metadata, c.width, c.height);
+        EXPECT_EQ(g.offX, c.offX);
+        EXPECT_EQ(g.offY, c.offY);
+        EXPECT_NEAR(g.sx, c.sx, 1e-4);
+        EXPECT_NEAR(g.sy, c.sy, 1e-4);
+        EXPECT_NEAR(g.ix * g.sx, 1.0f, 1e-5);
+        EXPECT_NEAR(g.iy * g.sy, 1.0f, 1e-5);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "get ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE fail"),
+                  c.active.empty() ? 1u : 0u);
+    }
+}
+
+TEST_F(CenterStagePieces, OrientationCodes) {
+    struct Case {
+        int platform;
+        int32_t degrees;  // -1: no entry
+        int32_t camera;
+        int32_t code;
+    } const cases[] = {
+        {2, 90, 0, 2}, {2, 180, 0, 4}, {2, 270, 0, 8}, {2, 0, 0, 1}, {2, 360, 0, 15}, {2, 45, 0, 15},
+        {1, 90, 0, 2}, {1, 180, 0, 1}, {1, 270, 0, 8}, {1, 0, 0, 4}, {1, 360, 0, 4}, {1, 45, 0, 15},
+        {1, 90, 1, 1},  // logical camera 1 keeps the code
+        {1, -1, 0, 1},  // no orientation: kept
+    };
+    ASSERT_NE(make(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "platform " << c.platform << " degrees " << c.degrees << " camera "
+                                          << c.camera);
+        android::setPlatform(c.platform);
+        PreviewTestFrame f;
+        f.addInput(DIZ_FMT_NV21, 8, 8);
+        f.data.logicCameraId = c.camera;
+        if (c.degrees >= 0) f.setTag<int32_t>(0, "com.tavro.preview.orientation", {c.degrees});
+        int32_t code = 1;
+        node->orientationMapping(&f.data, code);
+        EXPECT_EQ(code, c.code);
+    }
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "get preview.orientation fail"), 1u);
+}
+
+TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
+    constexpr uint32_t kNv12 = 35, kNv21 = 17, kYv12 = 0x32315659;
+    struct Case {
+        const char* what;
+        uint32_t srcFormat, dstFormat;
+        uint32_t srcStride, srcScan, dstStride, dstScan, dstHeight;
+    } const cases[] = {
+        {"NV21 into NV12, same geometry", kNv21, kNv12, 16, 12, 16, 12, 12},
+        {"NV12 into NV12, same geometry", kNv12, kNv12, 16, 12, 16, 12, 12},
+        {"NV12 into YV12, other geometry", kNv12, kYv12, 16, 12, 32, 16, 12},
+        {"NV21 into YV12, other geometry", kNv21, kYv12, 16, 12, 32, 16, 12},
+        {"smaller destination stride", kNv21, kNv21, 24, 12, 16, 12, 12},
+        {"shorter destination", kNv21, kNv12, 16, 12, 16, 8, 8},
+    };
+    ASSERT_NE(make(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlainImage src(c.srcFormat, 16, 12, c.srcStride, c.srcScan);
+        PlainImage dst(c.dstFormat, 16, c.dstHeight, c.dstStride, c.dstScan);
+        src.paint();
+        std::fill(dst.bytes.begin(), dst.bytes.end(), 0);
+        node->copyBufferToOutput(&src.view, &dst.view);
+        const uint32_t rows = std::min<uint32_t>(12, c.dstHeight);
+        const uint32_t cols = std::min(c.srcStride, c.dstStride);
+        for (uint32_t y = 0; y < rows; ++y)
+            for (uint32_t x = 0; x < cols; ++x) ASSERT_EQ(dst.at(0, x, y), src.at(0, x, y)) << x << "," << y;
+        for (uint32_t y = 0; y < rows / 2; ++y) {
+            for (uint32_t j = 0; j < 8; ++j) {
+                const uint8_t even = src.at(1, 2 * j, y), odd = src.at(1, 2 * j + 1, y);
+                if (c.dstFormat == kYv12) {
+                    // Plane 1 is V, plane 2 U: NV12 pairs are (U, V), NV21 pairs (V, U).
+                    EXPECT_EQ(dst.at(2, j, y), c.srcFormat == kNv12 ? even : odd);
+                    EXPECT_EQ(dst.at(1, j, y), c.srcFormat == kNv12 ? odd : even);
+                } else if (c.dstFormat != c.srcFormat) {
+                    EXPECT_EQ(dst.at(1, 2 * j, y), odd);
+                    EXPECT_EQ(dst.at(1, 2 * j + 1, y), even);
+                } else {
+                    EXPECT_EQ(dst.at(1, 2 * j, y), even);
+                    EXPECT_EQ(dst.at(1, 2 * j + 1, y), odd);
+                }
+            }
+        }
+    }
+    DizBufferPlanes none;
+    log.take();
+    node->copyBufferToOutput(nullptr, &none);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "invalid input param!"), 1u);
+}
+
+TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "20");
+    dizandroid::setProperty("vendor.diz.centerstage.touchpointy", "30");
+    ASSERT_NE(make(), nullptr);
+    constexpr int kW = 160, kH = 120;
+    std::vector<uint8_t> luma(size_t(kW) * kH, 90);
+    node->drawRoi(luma.data(), kW, kW, kH, true);
+    // The touch box (-30, -20, 70, 80) clipped to (0, 0, 70, 80), five pixels thick.
+    const auto px = [&luma](int x, int y) { return luma[size_t(y) * kW + size_t(x)]; };
+    for (int y = 0; y < 5; ++y) {
+        EXPECT_EQ(px(0, y), 255);
+        EXPECT_EQ(px(69, y), 255);
+        EXPECT_EQ(px(70, y), 255) << "right edge column";
+    }
+    EXPECT_EQ(px(2, 40), 255) << "left edge column";
+    EXPECT_EQ(px(10, 40), 90);
+    EXPECT_EQ(px(40, 80), 255);
+    EXPECT_EQ(px(40, 84), 255);
+    EXPECT_EQ(px(40, 85), 90);
+    EXPECT_EQ(px(75, 40), 90);
+    EXPECT_EQ(px(74, 40), 255);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "drawCount 1"), 1u);
+    // A box wholly right of the picture draws nothing and says so five times.
+    android::releaseAlgoNode(node);
+    dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "300");
+    ASSERT_NE(make(), nullptr);
+    std::vector<uint8_t> small(size_t(16) * 16, 90);
+    log.take();
+    node->drawRoi(small.data(), 16, 16, 16, false);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "draw roi width smaller than 0"), 5u);
+    EXPECT_EQ(std::count(small.begin(), small.end(), 90), 256);
+}
+
+}  // namespace

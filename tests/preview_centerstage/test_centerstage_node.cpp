@@ -1,0 +1,465 @@
+// The centre stage node over the stand-in crop library: the output holds the scaled subject crop
+// (straight or through the backup buffer of the input's format), the face, body and track
+// entries and the matrix follow it, the subject region rules, every failure copies the input,
+// video frames take their buffer from the host, dumps when switched on.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZNodeDriver.h"
+#include "DIZSurfaceBuffer.h"
+#include "DirFiles.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "centerstage/DIZCenterStageNode.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_rt.h"
+
+namespace {
+
+using android::DIZCenterStageNode;
+
+constexpr const char* kStageLib = "libRuviCentorStage";
+constexpr const char* kStageSo = "libRuviCentorStage.so";
+constexpr const char* kFollow = "com.tavro.sod.follow.track.data";
+constexpr const char* kBodies = "com.tavro.sod.follow.detect.region";
+constexpr const char* kTrack = "com.tavro.sod.track.region";
+constexpr const char* kMatrix = "com.tavro.centerstage.reflection.matrix";
+
+uint8_t stageLuma(int x, int y) { return uint8_t(x + 2 * y); }
+
+// Chroma pairs (10 + pair, 100 + row) of an interleaved buffer.
+void paintStageChroma(void* buffer, uint32_t width, uint32_t height) {
+    for (uint32_t y = 0; y < height / 2; ++y) {
+        uint8_t* row = DizHostBuffers::planeRow(buffer, 1, y);
+        for (uint32_t j = 0; j < width / 2; ++j) {
+            row[2 * j] = uint8_t(10 + j);
+            row[2 * j + 1] = uint8_t(100 + y);
+        }
+    }
+}
+
+struct StageFrameSpec {
+    uint32_t inFormat = DIZ_FMT_NV21;
+    uint32_t outFormat = DIZ_FMT_NV21;
+    uint32_t width = 64, height = 48;
+    uint32_t outWidth = 64, outHeight = 48;
+    std::vector<int32_t> follow = {0, 16, 12, 48, 36};  // empty: no record
+    bool output = true;
+};
+
+class CenterStageNode : public ::testing::Test {
+public:
+    android::DIZNodeFrameRecord runOne(PreviewTestFrame& f) { return stream.driver->runFrame(&f.data); }
+
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        dizandroid::clearProperties();
+        android::setPlatform(1);
+        android::DizSurfaceBufScript::reset();
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kStageLib);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->restore(kStageSo);
+        root->clearControls();
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        android::DizSurfaceBufScript::reset();
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kStageLib), 0);
+    }
+    static std::unique_ptr<PreviewTestFrame> frame(int index, const StageFrameSpec& s = {}) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->data.identity = 7000 + index;
+        f->addInput(s.inFormat, s.width, s.height, 0, stageLuma);
+        paintStageChroma(f->data.inputImages[0].imageBuffer, s.width, s.height);
+        if (s.output) f->addOutput(s.outFormat, s.outWidth, s.outHeight);
+        f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4000, 3000});
+        if (!s.follow.empty()) f->setTag<int32_t>(0, kFollow, s.follow);
+        return f;
+    }
+    DIZCenterStageNode* start(const char* name = "preview_center_stage", int* rc = nullptr) {
+        auto f = frame(0);
+        int status = -1;
+        auto* node = stream.open(name, pipeline, &f->data, true, &status);
+        if (rc != nullptr) *rc = status;
+        return node;
+    }
+    android::DIZNodeFrameRecord run(PreviewTestFrame& f) { return stream.driver->runFrame(&f.data); }
+    static uint8_t px(void* buffer, int plane, uint32_t x, uint32_t y) {
+        return DizHostBuffers::planeRow(buffer, plane, y)[x];
+    }
+    // The output is the crop (cx, cy, cw, ch) of the painted input scaled to its size; swapped:
+    // the chroma pairs exchanged (NV21 against NV12).
+    static void expectCrop(void* out, uint32_t ow, uint32_t oh, int cx, int cy, int cw, int ch, bool swapped) {
+        for (uint32_t y = 0; y < oh; ++y)
+            for (uint32_t x = 0; x < ow; ++x)
+                ASSERT_EQ(px(out, 0, x, y), stageLuma(cx + int(x) * cw / int(ow), cy + int(y) * ch / int(oh)))
+                    << x << "," << y;
+        for (uint32_t y = 0; y < oh / 2; ++y) {
+            for (uint32_t j = 0; j < ow / 2; ++j) {
+                const uint8_t u = uint8_t(10 + cx / 2 + int(j) * cw / int(ow));
+                const uint8_t v = uint8_t(100 + cy / 2 + int(y) * ch / int(oh));
+                ASSERT_EQ(px(out, 1, 2 * j, y), swapped ? v : u) << j << "," << y;
+                ASSERT_EQ(px(out, 1, 2 * j + 1, y), swapped ? u : v) << j << "," << y;
+            }
+        }
+    }
+    template <typename T>
+    static std::vector<T> entry(PreviewTestFrame& f, const char* name) {
+        void* data = nullptr;
+        size_t count = 0;
+        if (android::DIZMetadata::getMetadata(f.metaOf(0), f.tags(), name, &data, &count) != 0) return {};
+        const T* v = static_cast<const T*>(data);
+        return std::vector<T>(v, v + count);
+    }
+    static std::vector<int32_t> faces(PreviewTestFrame& f) {
+        void* data = nullptr;
+        size_t count = 0;
+        if (android::DIZMetadata::getMetadata(f.metaOf(0), ANDROID_STATISTICS_FACE_RECTANGLES, &data, &count) != 0)
+            return {};
+        const auto* v = static_cast<const int32_t*>(data);
+        return std::vector<int32_t>(v, v + count);
+    }
+    static void expectNear(const std::vector<int32_t>& got, const std::vector<int32_t>& want, int tolerance) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "value " << i;
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZCenterStageNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
+    struct Case {
+        const char* what;
+        uint32_t outFormat;
+        bool backup;
+    } const cases[] = {
+        {"same format: written straight", DIZ_FMT_NV21, false},
+        {"other format: through the backup buffer", DIZ_FMT_YCBCR_420_888, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        // The second frame's output is larger: the backup follows it.
+        for (uint32_t scale : {2u, 3u}) {
+            StageFrameSpec s;
+            s.outFormat = c.outFormat;
+            s.outWidth = 32 * scale;
+            s.outHeight = 24 * scale;
+            auto f = frame(int(scale), s);
+            const auto r = run(*f);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.fate, android::DIZFrameFate::Forwarded);
+            expectCrop(f->data.outputImages[0].imageBuffer, s.outWidth, s.outHeight, 16, 12, 32, 24, c.backup);
+            EXPECT_EQ(node->backupBuffer() != nullptr, c.backup);
+        }
+        EXPECT_FALSE(node->resetFlag());
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), 1u);
+        // The first frame's sizes, 1280.0, "not NV12", 1, 8 and the logical camera.
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "init in 64x48 out 64x48 base 1280 notNv12 1 words 1 8 camera 0"),
+                  1u);
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 2u);
+        stream.stop();
+        standin_journal_clear(kStageLib);
+    }
+}
+
+TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
+    struct Case {
+        const char* what;
+        int32_t resetWord;
+        const char* skipMapping;
+        std::vector<int32_t> faces;      // written back, one face
+        std::vector<int32_t> bodies;     // after the count word
+        std::vector<int32_t> track;
+        std::vector<float> matrix;
+        int tolerance;
+    } const cases[] = {
+        {"following: the library maps", 0, nullptr, {0, 0, 0, 0}, {266, 466, 1866, 2066}, {266, 466, 1866, 2066},
+         {0.5f, 0, 160, 0, 0.5f, 40, 0, 0, 1}, 1},
+        {"reset: plain scaling gives the input places", 1, nullptr, {1000, 600, 1400, 1100}, {800, 400, 1600, 1200},
+         {800, 400, 1600, 1200}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2},
+        {"skip mapping while following", 0, "1", {0, 0, 0, 0}, {800, 400, 1600, 1200}, {800, 400, 1600, 1200},
+         {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.skipMapping != nullptr;
+        if (c.skipMapping != nullptr) dizandroid::setProperty("vendor.diz.centerstage.skipMapping", c.skipMapping);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        StageFrameSpec s;
+        s.width = s.outWidth = 960;
+        s.height = s.outHeight = 540;
+        s.follow = {c.resetWord, 160, 40, 640, 310};
+        auto f = frame(1, s);
+        // Twelve faces: the first ten are taken.
+        std::vector<int32_t> twelve;
+        for (int i = 0; i < 12; ++i) twelve.insert(twelve.end(), {1000, 600, 1400, 1100});
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, twelve);
+        f->setTag<int32_t>(0, kBodies, {1, 800, 400, 1600, 1200});
+        f->setTag<int32_t>(0, kTrack, {800, 400, 1600, 1200});
+        f->setTag<float>(0, kMatrix, std::vector<float>(9, 0.f));
+        log.take();
+        EXPECT_EQ(run(*f).status, 0);
+        const android::CenterStageMappingState& m = node->mappingState();
+        EXPECT_EQ(m.faceCount, 10);
+        EXPECT_EQ(m.bodyCount, 1);
+        EXPECT_EQ(m.trackFlag, 1);
+        EXPECT_EQ((std::vector<int32_t>{m.faces[0].x, m.faces[0].y, m.faces[0].width, m.faces[0].height}),
+                  (std::vector<int32_t>{240, 54, 96, 120}));
+        EXPECT_EQ((std::vector<int32_t>{m.bodies[0].x, m.bodies[0].y, m.bodies[0].width, m.bodies[0].height}),
+                  (std::vector<int32_t>{192, 96, 192, 192}));
+        const std::vector<int32_t> written = faces(*f);
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            expectNear(std::vector<int32_t>(written.begin() + 4 * i, written.begin() + 4 * i + 4), c.faces, c.tolerance);
+        }
+        EXPECT_EQ(std::vector<int32_t>(written.begin() + 40, written.end()),
+                  (std::vector<int32_t>{1000, 600, 1400, 1100, 1000, 600, 1400, 1100}));
+        const std::vector<int32_t> bodies = entry<int32_t>(*f, kBodies);
+        ASSERT_EQ(bodies.size(), 5u);
+        EXPECT_EQ(bodies[0], 1);
+        expectNear(std::vector<int32_t>(bodies.begin() + 1, bodies.end()), c.bodies, c.tolerance);
+        expectNear(entry<int32_t>(*f, kTrack), c.track, c.tolerance);
+        const std::vector<float> matrix = entry<float>(*f, kMatrix);
+        ASSERT_EQ(matrix.size(), 9u);
+        for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(matrix[i], c.matrix[i], 1e-4) << i;
+        // The same metadata block again: the regions read before are kept.
+        EXPECT_EQ(run(*f).status, 0);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "same logical meta!"), 1u);
+        EXPECT_EQ(node->mappingState().faces[0].x, 240);
+        stream.stop();
+    }
+}
+
+TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> follow;  // empty: no record
+        const char* bypass;
+        std::vector<int32_t> region;
+        bool reset;
+        int32_t word0;  // word 0 of the record afterwards
+    } const cases[] = {
+        {"no record", {}, nullptr, {0, 0, 0, 0}, true, 0},
+        {"past the right and bottom edges", {0, 40, 30, 80, 60}, nullptr, {40, 30, 24, 18}, false, 0},
+        {"negative corner", {0, -8, -4, 20, 20}, nullptr, {0, 0, 28, 24}, false, 0},
+        {"starts right of the picture", {0, 70, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
+        {"empty region after a reset", {0, 10, 10, 10, 10}, nullptr, {0, 0, 0, 0}, true, 1},
+        {"record says reset", {3, 16, 12, 48, 36}, nullptr, {16, 12, 32, 24}, true, 3},
+        {"bypass", {0, 16, 12, 48, 36}, "1", {16, 12, 32, 24}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.bypass != nullptr;
+        if (c.bypass != nullptr) dizandroid::setProperty("vendor.diz.centerstage.bypass", c.bypass);
+        standin_journal_clear(kStageLib);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        StageFrameSpec s;
+        s.follow = c.follow;
+        auto f = frame(1, s);
+        EXPECT_EQ(run(*f).status, 0);
+        const CenterStageRect& r = node->mappingState().subject;
+        EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.width, r.height}), c.region);
+        EXPECT_EQ(node->resetFlag(), c.reset);
+        if (!c.follow.empty()) EXPECT_EQ(entry<int32_t>(*f, kFollow)[0], c.word0);
+        // The library crops the region only while following; a reset frame shows the whole picture.
+        expectCrop(f->data.outputImages[0].imageBuffer, 64, 48, c.reset ? 0 : r.x & ~1, c.reset ? 0 : r.y & ~1,
+                   c.reset ? 64 : r.width, c.reset ? 48 : r.height, false);
+        stream.stop();
+    }
+}
+
+// Two frames through a failing library: each is a copy of its input.
+void runTwoCopiedFrames(CenterStageNode* test, uint32_t outFormat, bool failBackup) {
+    StageFrameSpec s;
+    s.outFormat = outFormat;
+    for (int i = 1; i <= 2; ++i) {
+        auto f = CenterStageNode::frame(i, s);
+        if (failBackup) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_EQ(test->runOne(*f).status, 0);
+        DIZMemTrace::clearFaults();
+        CenterStageNode::expectCrop(f->data.outputImages[0].imageBuffer, 64, 48, 0, 0, 64, 48,
+                                          outFormat != DIZ_FMT_NV21);
+    }
+}
+
+TEST_F(CenterStageNode, LibraryFailuresCopyTheInputIntoTheOutput) {
+    struct Case {
+        const char* what;
+        const char* control;  // control file of the stand-in
+        bool failBackup;      // the backup buffer cannot be allocated
+        std::vector<const char*> lines;
+        size_t initCalls;     // over two frames
+        size_t processCalls;
+    } const cases[] = {
+        {"init fails: tried again", R"({"fail_init": -3})", false,
+         {"center stage init fail, result -3", "center statge process err -3, copy input to output"}, 2, 0},
+        {"process fails", R"({"fail_process": -5})", false,
+         {"center stage process error -5", "center statge process err -5, copy input to output"}, 1, 2},
+        {"no backup buffer", nullptr, true,
+         {"alloc backup buffer fail", "center statge process err -1, copy input to output"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.control != nullptr) root->writeControl(kStageLib, c.control);
+        standin_journal_clear(kStageLib);
+        ASSERT_NE(start(), nullptr);
+        log.take();
+        runTwoCopiedFrames(this, c.failBackup ? DIZ_FMT_YCBCR_420_888 : DIZ_FMT_NV21, c.failBackup);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : c.lines) EXPECT_GE(NodeLogSwitch::count(lines, line), 1u) << line;
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), c.initCalls);
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), c.processCalls);
+        stream.stop();
+        root->clearControls();
+    }
+}
+
+// One library file per process: the library is opened never to be unloaded.
+class CenterStageBinding : public CenterStageNode, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CenterStageBinding, AMissingLibraryOrSymbolCopiesTheInput) {
+    const std::string symbol = GetParam();
+    std::vector<std::string> lines = {"load center stage lib failed, result: -1"};
+    if (symbol.empty()) {
+        root->removeLibrary(kStageSo);
+        lines.push_back("dlopen failed, ");
+    } else {
+        std::string variant = "cs-no" + symbol.substr(std::string("CenterStage").size());
+        for (char& ch : variant) ch = char(std::tolower(ch));
+        root->useVariant(variant, kStageSo);
+        lines.push_back("load " + symbol + " failed, ");
+    }
+    int rc = 0;
+    log.take();
+    ASSERT_NE(start("preview_center_stage", &rc), nullptr);
+    EXPECT_EQ(rc, -1);
+    runTwoCopiedFrames(this, DIZ_FMT_NV21, false);
+    stream.stop();
+    root->restore(kStageSo);
+    const std::vector<LogLine> got = log.take();
+    for (const std::string& line : lines) EXPECT_EQ(NodeLogSwitch::count(got, line), 1u) << line;
+    EXPECT_EQ(NodeLogSwitch::count(got, "center statge process err -1, copy input to output"), 2u);
+    EXPECT_EQ(NodeLogSwitch::count(got, "m_pCenterStageOps is NULL or load library failed!"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, CenterStageBinding,
+                         ::testing::Values("", "CenterStageInit", "CenterStageGetVersion", "CenterStageSetLogLevel",
+                                           "CenterStageOrientChanged", "CenterStageProcess", "CenterStageMapping",
+                                           "CenterStageDestroy", "CenterStageResize"));
+
+TEST_F(CenterStageNode, InitWithoutAnInstanceLeavesTheOutputAlone) {
+    root->writeControl(kStageLib, R"({"null_handle": 1})");
+    ASSERT_NE(start(), nullptr);
+    for (int i = 1; i <= 2; ++i) {
+        auto f = frame(i);
+        EXPECT_EQ(run(*f).status, 0);
+        EXPECT_EQ(px(f->data.outputImages[0].imageBuffer, 0, 10, 10), 0);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 0u);
+}
+
+TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
+    DIZCenterStageNode* node = start("preview_video_center_stage");
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->isVideoMode());
+    StageFrameSpec s;
+    s.output = false;
+    auto f = frame(1, s);
+    f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
+    f->setParam("video_3hdr_10bit", "1");
+    void* surface = f->makeBuffer(DIZ_FMT_NV21, 64, 48);
+    android::DizSurfaceBufScript::push(surface);
+    f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    EXPECT_EQ(run(*f).status, 0);
+    ASSERT_EQ(f->data.outputImages.size(), 1u);
+    EXPECT_EQ(f->data.outputImages[0].imageBuffer, surface);
+    EXPECT_EQ(f->data.outputTimeStamp, f->data.identity);
+    const auto calls = android::DizSurfaceBufScript::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, 1);
+    EXPECT_EQ(calls[0].encoder, 1);
+    expectCrop(surface, 64, 48, 16, 12, 32, 24, false);
+    EXPECT_EQ(faces(*f), (std::vector<int32_t>{1000, 600, 1400, 1100})) << "no mapping for video";
+    EXPECT_EQ(node->mappingState().faceCount, 0);
+    // No buffer and no supplier: the frame goes on untouched.
+    auto g = frame(2, s);
+    log.take();
+    EXPECT_EQ(run(*g).status, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "output buffer is null, isVideo 1, getVideoBuf 0"), 1u);
+}
+
+TEST_F(CenterStageNode, NullRecordAndMissingMetadata) {
+    DIZCenterStageNode* node = start();
+    ASSERT_NE(node, nullptr);
+    log.take();
+    EXPECT_EQ(node->doProcess(nullptr), -1);
+    auto f = frame(1);
+    f->data.inputImages[0].metadata = nullptr;
+    EXPECT_EQ(run(*f).status, -1);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "pParams is NULL!"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "metadata is NULL!"), 1u);
+    EXPECT_EQ(px(f->data.outputImages[0].imageBuffer, 0, 10, 10), 0);
+}
+
+TEST_F(CenterStageNode, DumpsWhenSwitchedOn) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.centerstage.dumpInputBuffer", "1");
+    dizandroid::setProperty("vendor.diz.centerstage.dumpOutputBuffer", "1");
+    const std::string folder = root->path() + "/data/vendor/camera_dump/";
+    for (const std::string& name : testutil::dirFiles(folder)) ::remove((folder + name).c_str());
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(3);
+    EXPECT_EQ(run(*f).status, 0);
+    DizHostBufferLayout in;
+    ASSERT_TRUE(DizHostBuffers::layout(f->data.inputImages[0].imageBuffer, &in));
+    const std::string geometry =
+        "_" + std::to_string(in.planes[0].rowStride) + "x" + std::to_string(in.planes[0].scanline) + "_idx_3_";
+    const std::vector<std::string> files = testutil::dirFiles(folder);
+    ASSERT_EQ(files.size(), 2u);
+    for (const char* name : {"centerstage-in.yuv", "centerstage-out.yuv"}) {
+        SCOPED_TRACE(name);
+        const auto it = std::find_if(files.begin(), files.end(), [name](const std::string& file) {
+            return file.rfind("IMG", 0) == 0 && file.size() > std::strlen(name) &&
+                   file.compare(file.size() - std::strlen(name), std::strlen(name), name) == 0;
+        });
+        ASSERT_NE(it, files.end());
+        EXPECT_NE(it->find(geometry), std::string::npos) << *it;
+        struct stat st {};
+        ASSERT_EQ(::stat((folder + *it).c_str(), &st), 0);
+        EXPECT_EQ(size_t(st.st_size), size_t(3) * in.planes[0].rowStride * in.planes[0].scanline / 2);
+    }
+}
+
+}  // namespace
