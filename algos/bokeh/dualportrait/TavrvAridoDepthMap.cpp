@@ -159,7 +159,7 @@ int doTavrvAridoCalDepthMap(AlgoProcessData* data) {
             AutoTimeCalculater timer("bokehCalcDepthmap", 20, 0);
             put(params, kHybridRawAt, static_cast<uint32_t>(p.ishybridraw));
             put(params, kRefocusAt, static_cast<const void*>(&p.refocus_param));
-            p.refocus_param.faceLandmarks = p.faceLandmarks;
+            p.refocus_param.faceLandmarks = &p.faceLandmarks;
             put(params, kMasterZoomAt, static_cast<const void*>(&p.masterZoomRatioParam));
             put(params, kSlaveZoomAt, static_cast<const void*>(&p.slaveZoomRatioParam));
             put(params, kCommandAt, uint32_t{0});

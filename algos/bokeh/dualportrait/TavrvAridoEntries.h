@@ -28,6 +28,10 @@ int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data);
 int doTavrvAridoSetSegResult(AlgoProcessData* data, uint32_t stage);
 // Stage 45: the depth map from everything handed over before.
 int doTavrvAridoCalDepthMap(AlgoProcessData* data);
+// Stage 53: hybrid raw's first-stage result to the library.
+int doTavrvAridoSetHRStageOneResult(AlgoProcessData* data);
+// Stage 48: the effect before face beauty on the copy of input frame 0.
+int doTavrvAridoDoeffect(AlgoProcessData* data);
 // Stage 50: the final image with hair refinement in place of input frame 0.
 int doTavrvAridoDoHairRefine(AlgoProcessData* data);
 int bokehIxoSegInit(AlgoProcessData* data);
