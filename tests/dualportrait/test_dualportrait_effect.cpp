@@ -2,9 +2,13 @@
 // result handed on, the effect before beauty, and the blur-edit record filled after beauty.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "BokehCaptureFixture.h"
 #include "DualPortraitJournal.h"
+#include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
@@ -316,6 +321,77 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Names in the dump folder's "bokehdump/", sorted, with the sizes of the binary files.
+std::vector<std::string> bokehDumps(const Session& s) {
+    std::vector<std::string> out;
+    const std::string folder = s.root() + "/data/vendor/camera_dump/bokehdump/";
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            stat((folder + name).c_str(), &st);
+            // Text sizes follow the number formats; only the images' and the record's are fixed.
+            const bool text = name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+            out.push_back(name + " " + (text ? std::string("text") : std::to_string(st.st_size)));
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        dizfs::mkdir("/data/vendor/camera_dump/bokehdump/", 0777);
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        tavrv::Tavrvarido* context = initDepthScene(r);
+        // A title naming another folder stays one file name.
+        std::strcpy(context->pictureTitle, "../up/A");
+        initTavrvAridoProcessParam(r);
+        doTavrvAridoCalDepthMapSetMaster(r);
+        doTavrvAridoCalDepthMapSetSlave(r);
+        context->param.debugMode = 1;
+        doTavrvAridoCalDepthMap(r);
+        tavrvAridoCopyBeforeFBBuffer(r);
+        auto faces = captureFaces(1);
+        r->pSnapFaceInfo = faces.get();
+        doTavrvAridoDoeffect(r);
+        r->pSnapFaceInfo = nullptr;
+        doTavrvAridoDoHairRefine(r);
+        for (const std::string& l : bokehDumps(s)) s.note(l);
+        s.note(dizfs::access("/data/vendor/camera_dump/up", 0) == 0 ? "escaped" : "contained");
+        // The text dump: no calibration lines, the after-effect part appended.
+        std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/.._up_A_idx_w0_t0_params.txt");
+        std::string line, calibration, last;
+        bool inCalibration = false;
+        while (std::getline(text, line)) {
+            if (line.rfind("--GsensorParams", 0) == 0) inCalibration = false;
+            if (inCalibration) calibration += line;
+            if (line == "CalibrationData==>") inCalibration = true;
+            if (line.rfind("--Aspect Ratio", 0) == 0 || line == "PARAMS: end") last += line + ";";
+        }
+        s.note("calibration lines [" + calibration + "] " + last);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         ".._up_A_cap_faceKeypoints.txt text",
+                         ".._up_A_idx_w0_t0_params.bin 1216",
+                         ".._up_A_idx_w0_t0_params.txt text",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_inputmaster.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_out.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_beforebeauty_dvAridoEffect.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_master_depth_input.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_slave_depth_input.yuv 18432",
+                         "contained",
+                         "calibration lines [] --Aspect Ratio:  AspectRatio=4:3;PARAMS: end;",
+                     }));
 }
 
 }  // namespace

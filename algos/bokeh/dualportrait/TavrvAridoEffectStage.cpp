@@ -8,6 +8,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "bokeh/dualportrait/TavrvAridoRefocus.h"
@@ -103,6 +104,7 @@ int doTavrvAridoDoeffect(AlgoProcessData* data) {
     tavrv::getHROutputInfo(data, &context->hrInfo, false);
     copyCaptureLandmarks(data, &p.faceLandmarks);
     tavrv::configRefocusParamsParal(context, &context->meta);
+    if (tavrv::dumpsOn(p)) tavrv::dumpCaptureFaceKeyPoints(context->pictureTitle, &p.faceLandmarks, &p.faceRoiInfo);
 
     run.images = static_cast<Image*>(DIZMemTrace::Native::calloc(2, sizeof(Image), __FILE__, __LINE__));
     if (run.images == nullptr) {
@@ -119,6 +121,11 @@ int doTavrvAridoDoeffect(AlgoProcessData* data) {
             spot.format = kFormatY16;
             spotRc = prepareEffectImage(obj->gTavrvAridoObj, spot, run.spot, &run.images[0], data);
             ++count;
+            if (tavrv::dumpsOn(p)) {
+                tavrv::image_data_t spotImage{};
+                tavrv::initImageData(&spotImage, spot);
+                tavrv::dumpSpotlightImageToFile(context->pictureTitle, &spotImage);
+            }
         } else {
             DIZ_LOGI(ALGO_BOKEH, "spotlightImg is null");
         }
@@ -132,6 +139,10 @@ int doTavrvAridoDoeffect(AlgoProcessData* data) {
         } else {
             masterRc = prepareEffectImage(obj->gTavrvAridoObj, master, context->frameCopy, &run.images[1], data);
             ++count;
+            if (tavrv::dumpsOn(p)) {
+                tavrv::initImageData(&context->masterImage, master);
+                tavrv::dumpImgDataToFile(context->pictureTitle, &context->masterImage, "beforebeauty_dvAridoEffect");
+            }
             if (spotRc != 0 || masterRc != 0) {
                 DIZ_LOGE(ALGO_BOKEH, "prepare input error");
                 rc = spotRc != 0 ? spotRc : masterRc;

@@ -9,6 +9,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZCodecs.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 
@@ -95,8 +96,14 @@ int doTavrvAridoDoHairRefine(AlgoProcessData* data) {
         if (rc != 0) {
             DIZ_LOGE(ALGO_BOKEH, "prepare input/output buffer error");
         } else {
+            if (tavrv::dumpsOn(p)) {
+                tavrv::dumpImgDataToFile(context->pictureTitle, &context->masterImage, "afterbeauty_dvAridoEffect_inputmaster");
+                tavrv::appendParamTxt(context->pictureTitle, 0, 0, &context->outputImage, &p);
+            }
             InputImage input{&inImage, 0, 0};
             rc = obj->gTavrvAridoObj->processImage(&input, &outImage, &obj->stageParams, nullptr, nullptr);
+            if (rc == 0 && tavrv::dumpsOn(p))
+                tavrv::dumpImgDataToFile(context->pictureTitle, &context->outputImage, "afterbeauty_dvAridoEffect_out");
         }
         if (rc == 0) {
             // The output takes input frame 0's place; the old buffer is given back.

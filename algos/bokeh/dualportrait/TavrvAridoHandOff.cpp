@@ -7,6 +7,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
@@ -102,6 +103,12 @@ void fillEvImage(imageEvn2_t* dst, const WarpNegImageInfo* info, void* buffer, c
     fillEvImageInfo(&dst->info[n], info);
     fillRemapTableinfo(&dst->first[n], first);
     fillRemapTableinfo(&dst->second[n], second);
+    const BokehGlobalObject* obj = objectOf(data);
+    if (obj != nullptr && obj->g_pTavrvArido != nullptr && dumpsOn(obj->g_pTavrvArido->param)) {
+        image_data_t image{};
+        initImageData(&image, planes);
+        dumpImgDataToFile(obj->g_pTavrvArido->pictureTitle, &image, name);
+    }
     DIZ_LOGI(ALGO_BOKEH, "bokehNegEvImgPlanes: %p width:%d height:%d", buffer, static_cast<int>(planes.width),
              static_cast<int>(planes.height));
     dst->count = n + 1;
