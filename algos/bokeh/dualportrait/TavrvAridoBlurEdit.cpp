@@ -43,7 +43,7 @@ private:
 };
 
 // A float list of the holder over the record's 32 values; entries it does not give stay.
-void putList(RearDepthBlock& block, size_t at, DIZParamsHolder& holder, const char* key, float (&values)[kBlurListSize]) {
+void putBlurList(RearDepthBlock& block, size_t at, DIZParamsHolder& holder, const char* key, float (&values)[kBlurListSize]) {
     block.getBytes(at, values, sizeof(values));
     holder.getArray<float>(key, values, kBlurListSize);
 }
@@ -63,8 +63,8 @@ void fillRearDepthData(AlgoProcessData* data, Tavrvarido* context) {
     b.put(44, f.focus_rect[0] + f.focus_rect[2] / 2);
     b.put(48, f.focus_rect[1] + f.focus_rect[3] / 2);
     float apertures[kBlurListSize], blur[kBlurListSize];
-    putList(b, 52, *data->pParamsHolder, "blur_apertures_list", apertures);
-    putList(b, 180, *data->pParamsHolder, "blur_value_list", blur);
+    putBlurList(b, 52, *data->pParamsHolder, "blur_apertures_list", apertures);
+    putBlurList(b, 180, *data->pParamsHolder, "blur_value_list", blur);
     // The first value is converted whatever it is; the others only when above 0.
     for (int i = 0; i < kBlurListSize; ++i)
         if (i == 0 || blur[i] > 0)

@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kInputParamsSize = 1216;
 constexpr int kObjects = 10;
 
-std::string dumpFile(const char* format, ...) {
+std::string dumpFileName(const char* format, ...) {
     char buffer[256];
     va_list args;
     va_start(args, format);
@@ -33,7 +33,7 @@ std::string dumpFile(const char* format, ...) {
 }
 
 // A plane of stride x scanline x numerator / denominator bytes.
-void dumpPlane(const std::string& path, const image_data_t* image, unsigned numerator, unsigned denominator) {
+void dumpImagePlane(const std::string& path, const image_data_t* image, unsigned numerator, unsigned denominator) {
     const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(image->mData.paddingWidth)) *
                           static_cast<uint32_t>(image->mData.paddingHeight) * numerator / denominator;
     if (image->y == nullptr || size == 0 || size > UINT32_MAX) return;
@@ -41,15 +41,15 @@ void dumpPlane(const std::string& path, const image_data_t* image, unsigned nume
 }
 
 // Text written through one open file, its characters counted.
-class TextFile {
+class DumpText {
 public:
     // Appends with "a", else writes anew.
-    TextFile(const std::string& path, bool append) : mPath(path) {
+    DumpText(const std::string& path, bool append) : mPath(path) {
         mFile = dizfs::fopen(path.c_str(), append ? "a" : "w");
         if (mFile == nullptr && append) DIZ_LOGE(ALGO_BOKEH, "cant open file %s", path.c_str());
         if (mFile == nullptr && !append) DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!", path.c_str());
     }
-    ~TextFile() {
+    ~DumpText() {
         if (mFile != nullptr) std::fclose(mFile);
     }
     bool ok() const { return mFile != nullptr; }
@@ -69,7 +69,7 @@ private:
     int mWritten = 0;
 };
 
-void putImage(TextFile& f, const image_data_t& image, const CameraImageInfo* info) {
+void putDumpImage(DumpText& f, const image_data_t& image, const CameraImageInfo* info) {
     const image_metadata_t& m = image.mData;
     if (info != nullptr) {
         f.put("    image_metadata_t: size(%dx%d), padding(%dx%d), imageFormat = %d\n                crop_width: %d, "
@@ -89,7 +89,7 @@ void putImage(TextFile& f, const image_data_t& image, const CameraImageInfo* inf
 }
 
 template <typename T>
-T at(const uint8_t* bytes, size_t offset) {
+T dumpAt(const uint8_t* bytes, size_t offset) {
     T v;
     std::memcpy(&v, bytes + offset, sizeof(v));
     return v;
@@ -111,7 +111,7 @@ void dumpImgDataToFile(const char* name, const image_data_t* image, const char* 
         return;
     }
     const image_metadata_t& m = image->mData;
-    dumpPlane(dumpFile("%s_wh=%dx%d_ss=%dx%d_idx%d_%s.yuv", safeDumpPrefix(name).c_str(), m.width, m.height, m.paddingWidth,
+    dumpImagePlane(dumpFileName("%s_wh=%dx%d_ss=%dx%d_idx%d_%s.yuv", safeDumpPrefix(name).c_str(), m.width, m.height, m.paddingWidth,
                        m.paddingHeight, 0, tag),
               image, 3, 2);
 }
@@ -119,7 +119,7 @@ void dumpImgDataToFile(const char* name, const image_data_t* image, const char* 
 void dumpSpotlightImageToFile(const char* name, const image_data_t* image) {
     if (image == nullptr) return;
     const image_metadata_t& m = image->mData;
-    dumpPlane(dumpFile("%s_wh=%dx%d_ss=%dx%d_%s.gray16", safeDumpPrefix(name).c_str(), m.width, m.height, m.paddingWidth,
+    dumpImagePlane(dumpFileName("%s_wh=%dx%d_ss=%dx%d_%s.gray16", safeDumpPrefix(name).c_str(), m.width, m.height, m.paddingWidth,
                        m.paddingHeight, "spotlightimg"),
               image, 1, 1);
 }
@@ -127,14 +127,14 @@ void dumpSpotlightImageToFile(const char* name, const image_data_t* image) {
 void dumpMultiSegToFile(const char* name, const image_data_t* image) {
     if (image == nullptr) return;
     const image_metadata_t& m = image->mData;
-    dumpPlane(dumpFile("%s_wh=%dx%d_ss=%dx%d_%s.gray", safeDumpPrefix(name).c_str(), m.width, m.height, m.paddingWidth,
+    dumpImagePlane(dumpFileName("%s_wh=%dx%d_ss=%dx%d_%s.gray", safeDumpPrefix(name).c_str(), m.width, m.height, m.paddingWidth,
                        m.paddingHeight, "multisegmask"),
               image, 1, 1);
 }
 
 void dumpBokehGray16(unsigned long long timeStamp, const image_data_t* image, const char* tag) {
     if (image == nullptr) return;
-    dumpPlane(dumpFile("IMG%llu_%dx%d_%s.gray16", timeStamp, image->mData.paddingWidth, image->mData.paddingHeight,
+    dumpImagePlane(dumpFileName("IMG%llu_%dx%d_%s.gray16", timeStamp, image->mData.paddingWidth, image->mData.paddingHeight,
                        safeDumpPrefix(tag).c_str()),
               image, 1, 1);
 }
@@ -155,7 +155,7 @@ void dumpParamBinParalV2(const char* path, const uint8_t* input, const BokehPara
 }
 
 void dumpParamTxtParalV2(const char* path, const uint8_t* input, const BokehParam* p, const BokehMetaData* meta) {
-    TextFile f(path, false);
+    DumpText f(path, false);
     if (!f.ok()) return;
     image_data_t master, slave;
     std::memcpy(static_cast<void*>(&master), input, sizeof(master));
@@ -170,9 +170,9 @@ void dumpParamTxtParalV2(const char* path, const uint8_t* input, const BokehPara
     f.put("--calibDataSize: %d\n", static_cast<int>(p->calib.size));
     f.put("--isBigfaceEnable: %d\n", p->isBigfaceEnable);
     f.put("--master:\n");
-    putImage(f, master, &p->masterImageInfo);
+    putDumpImage(f, master, &p->masterImageInfo);
     f.put("--slave:\n");
-    putImage(f, slave, &p->slaveImageInfo);
+    putDumpImage(f, slave, &p->slaveImageInfo);
     f.put("--fNum_param:  f_num=%f\n", static_cast<double>(p->f_num));
     f.put("--refocus_param:  blur_intensity=%d\n", r.blur_intensity);
     f.put("                  focus_rect:(%d,%d,%d,%d) refocus_mode:%d focus_rect_valid:%d\n", r.focus_rect[0],
@@ -187,8 +187,8 @@ void dumpParamTxtParalV2(const char* path, const uint8_t* input, const BokehPara
           q.setDepthLowTh1, q.depthLowTh1BlurStrength, q.setDepthLowTh2, q.depthLowTh2BlurStrength, q.spotSharpenAmount,
           q.spotSharpenRadius);
     f.put("---master.mData.object_distance %d\n", master.mData.object_distance);
-    const auto i32 = [input](size_t offset) { return at<int32_t>(input, offset); };
-    const auto f32 = [input](size_t offset) { return static_cast<double>(at<float>(input, offset)); };
+    const auto i32 = [input](size_t offset) { return dumpAt<int32_t>(input, offset); };
+    const auto f32 = [input](size_t offset) { return static_cast<double>(dumpAt<float>(input, offset)); };
     f.put("                  backgroudLightStrength=%d forgroudLightStrength:%d, toneStrength:%d, redStrength:%d\n"
           "        blueStrength:%d exp_time:%f iso_value:%d cameraRoll:%d exif_iso %d, shutter %f, aecLuxIdx %f "
           "focusRoiType %d\n",
@@ -205,25 +205,25 @@ void dumpParamTxtParalV2(const char* path, const uint8_t* input, const BokehPara
               "%f, pitch = %f, roll = %f\n                    --shfit: Xshift = %f, Yshift = %f, Zshift = %f\n         "
               "           --distortion: cam1_k1 = %f, cam1_k2 = %f, cam1_k2 = %f\n                    cam2_k1 = %f, "
               "cam2_k2 = %f, cam2_k3 = %f\n",
-              static_cast<double>(at<float>(c, 0)), at<int16_t>(c, 200) / 200.0,
-              at<float>(c, 160) * toDegree, at<float>(c, 164) * toDegree, at<float>(c, 168) * toDegree,
-              static_cast<double>(at<float>(c, 172)), static_cast<double>(at<float>(c, 176)),
-              static_cast<double>(at<float>(c, 180)), static_cast<double>(at<float>(c, 216)),
-              static_cast<double>(at<float>(c, 220)), static_cast<double>(at<float>(c, 224)),
-              static_cast<double>(at<float>(c, 228)), static_cast<double>(at<float>(c, 232)),
-              static_cast<double>(at<float>(c, 236)));
+              static_cast<double>(dumpAt<float>(c, 0)), dumpAt<int16_t>(c, 200) / 200.0,
+              dumpAt<float>(c, 160) * toDegree, dumpAt<float>(c, 164) * toDegree, dumpAt<float>(c, 168) * toDegree,
+              static_cast<double>(dumpAt<float>(c, 172)), static_cast<double>(dumpAt<float>(c, 176)),
+              static_cast<double>(dumpAt<float>(c, 180)), static_cast<double>(dumpAt<float>(c, 216)),
+              static_cast<double>(dumpAt<float>(c, 220)), static_cast<double>(dumpAt<float>(c, 224)),
+              static_cast<double>(dumpAt<float>(c, 228)), static_cast<double>(dumpAt<float>(c, 232)),
+              static_cast<double>(dumpAt<float>(c, 236)));
     }
     f.put("--GsensorParams:  GsensorX=%f, GsensorY=%f, GsensorZ=%f\n", static_cast<double>(p->GsensorX),
           static_cast<double>(p->GsensorY), static_cast<double>(p->GsensorZ));
     const uint8_t* objects = meta != nullptr ? meta->multiObjects : nullptr;
     const int count = objects != nullptr ? (objects[4] > kObjects ? kObjects : objects[4]) : 0;
-    f.put("--objectInfo:  requestId=%d, count=%d\n", objects != nullptr ? at<int32_t>(objects, 0) : 0, count);
+    f.put("--objectInfo:  requestId=%d, count=%d\n", objects != nullptr ? dumpAt<int32_t>(objects, 0) : 0, count);
     for (int i = 0; i < count; ++i) {
         const uint8_t* o = objects + 16 + 32 * static_cast<size_t>(i);
         f.put("           objectInfo[%d]:focusIndexArray=%d\n", i, objects[5 + i]);
         f.put("                          id=%d, type=%d, confidence=%d, evaluationScore=%d, rect: (%d, %d, %d, %d)\n",
-              at<int32_t>(o, 0), at<int32_t>(o, 4), at<int32_t>(o, 8), at<int32_t>(o, 12), at<int32_t>(o, 16),
-              at<int32_t>(o, 20), at<int32_t>(o, 24), at<int32_t>(o, 28));
+              dumpAt<int32_t>(o, 0), dumpAt<int32_t>(o, 4), dumpAt<int32_t>(o, 8), dumpAt<int32_t>(o, 12), dumpAt<int32_t>(o, 16),
+              dumpAt<int32_t>(o, 20), dumpAt<int32_t>(o, 24), dumpAt<int32_t>(o, 28));
     }
     for (const auto& [label, z] : {std::pair<const char*, const zoom_ratio_t*>{"masterZoomRatioParam", &p->masterZoomRatioParam},
                                    {"slaveZoomRatioParam", &p->slaveZoomRatioParam}})
@@ -255,17 +255,17 @@ void dumpInputParamsToFile(const char* name, const image_data_t* master, unsigne
     std::memcpy(input + 1064, p + 688, 144);
     std::memcpy(input + 1208, p + 832, 8);
     const std::string prefix = safeDumpPrefix(name);
-    dumpParamBinParalV2(dumpFile("%s_idx_w%u_t%u_%s.bin", prefix.c_str(), w, t, "params").c_str(), input, param);
-    dumpParamTxtParalV2(dumpFile("%s_idx_w%u_t%u_%s.txt", prefix.c_str(), w, t, "params").c_str(), input, param, meta);
+    dumpParamBinParalV2(dumpFileName("%s_idx_w%u_t%u_%s.bin", prefix.c_str(), w, t, "params").c_str(), input, param);
+    dumpParamTxtParalV2(dumpFileName("%s_idx_w%u_t%u_%s.txt", prefix.c_str(), w, t, "params").c_str(), input, param, meta);
 }
 
 void appendParamTxt(const char* name, unsigned int w, unsigned int t, const image_data_t* image, const BokehParam* param) {
     if (image == nullptr || param == nullptr) return;
-    TextFile f(dumpFile("%s_idx_w%u_t%u_%s.txt", safeDumpPrefix(name).c_str(), w, t, "params"), true);
+    DumpText f(dumpFileName("%s_idx_w%u_t%u_%s.txt", safeDumpPrefix(name).c_str(), w, t, "params"), true);
     if (!f.ok()) return;
     f.put("--after dvaridoeffct dump:\n");
     f.put("--hair refine out:\n");
-    putImage(f, *image, nullptr);
+    putDumpImage(f, *image, nullptr);
     const int32_t* r = param->refocus_param.focus_rect;
     f.put("--update_focus_rect:  focus_rect:(%d,%d,%d,%d)\n", r[0], r[1], r[2], r[3]);
     f.put("PARAMS: end\n");
@@ -278,7 +278,7 @@ void dumpCaptureFaceKeyPoints(const char* name, const void* keyPoints, const Fac
         return;
     }
     DIZ_LOGI(ALGO_BOKEH, "run to dumpCaptureFaceKeyPoints");
-    TextFile f(dumpFile("%s_cap_faceKeypoints.txt", safeDumpPrefix(name).c_str()), false);
+    DumpText f(dumpFileName("%s_cap_faceKeypoints.txt", safeDumpPrefix(name).c_str()), false);
     if (!f.ok()) return;
     const auto* landmarks = static_cast<const face_landmarks_t*>(keyPoints);
     const int faces = landmarks->count < 0 ? 0 : (landmarks->count > kLandmarkFaces ? kLandmarkFaces : landmarks->count);
@@ -289,8 +289,8 @@ void dumpCaptureFaceKeyPoints(const char* name, const void* keyPoints, const Fac
         const FaceLandmarkBlock& b = landmarks->faces[i];
         f.put("    Face[%d]keypoint:", i);
         for (int k = 0; k < 296; ++k)
-            f.put("%s(%d,%d,inter:%d)", k == 0 ? "" : ",", at<int32_t>(b.keyPoints, 4 * static_cast<size_t>(k)),
-                  at<int32_t>(b.inter, 4 * static_cast<size_t>(k)), b.values[k]);
+            f.put("%s(%d,%d,inter:%d)", k == 0 ? "" : ",", dumpAt<int32_t>(b.keyPoints, 4 * static_cast<size_t>(k)),
+                  dumpAt<int32_t>(b.inter, 4 * static_cast<size_t>(k)), b.values[k]);
         f.put("\n");
     }
     const int roiFaces = faceRoi == nullptr ? 0 : (faceRoi->count < 0 ? 0 : (faceRoi->count > 10 ? 10 : faceRoi->count));

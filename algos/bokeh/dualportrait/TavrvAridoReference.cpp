@@ -43,7 +43,7 @@ constexpr int kRefMaxFaces = 10;
 using RtbTable = std::array<int32_t, kRtbWords>;
 using BlurTable = std::array<int32_t, kBlurRows * kBlurRowWords>;
 
-RtbTable builtInRtb() {
+RtbTable refBuiltInRtb() {
     RtbTable t{};
     const int32_t front[21] = {270, 1, 1, 2, 6, 12, 200, 10, 6000, 5600, 1440, 1080, 0, 2, 0, 2, 3280, 2464, 2304, 1728, 0};
     const int32_t plain[21] = {0, 1, 1, 2, 6, 12, 200, 10, 6000, 5600, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 2816, 2112, 0};
@@ -57,7 +57,7 @@ RtbTable builtInRtb() {
     return t;
 }
 
-BlurTable builtInBlur() {
+BlurTable refBuiltInBlur() {
     BlurTable t{};
     const int32_t widths[kBlurSteps] = {320, 265, 175, 155, 135, 110, 85, 80, 0};
     const int32_t distances[kBlurSteps] = {20, 50, 80, 120, 160, 200, 300, 400, 90000};
@@ -74,23 +74,23 @@ BlurTable builtInBlur() {
 }
 
 // The last JSON blur table; bytes past a shorter table keep what an earlier one left.
-BlurTable& jsonBlurBuffer() {
+BlurTable& refJsonBlurBuffer() {
     static BlurTable buffer{};
     return buffer;
 }
 
-int param(AlgoProcessData* r, const char* key, int def) {
+int refParam(AlgoProcessData* r, const char* key, int def) {
     return r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>(key, def) : def;
 }
 
-const int32_t* jsonInts(const char* key, const char* sensor, size_t* count) {
+const int32_t* refJsonInts(const char* key, const char* sensor, size_t* count) {
     const void* v = nullptr;
     *count = 0;
     if (DIZJsonParser::getJsonMetadata(key, &v, count, sensor) != 0 || v == nullptr) *count = 0;
     return *count > 0 ? static_cast<const int32_t*>(v) : nullptr;
 }
 
-int rtbBlockStart(AlgoProcessData* r, int mode) {
+int refRtbBlockStart(AlgoProcessData* r, int mode) {
     int start = 0;
     if (mode == 0x8010) start = 42;
     else if (r->cameraId == 1) start = 21;
@@ -103,19 +103,19 @@ int rtbBlockStart(AlgoProcessData* r, int mode) {
 }
 
 // The blur intensity of a scene's row: by face width (scene 0) or object distance.
-int blurIntensityOf(AlgoProcessData* r, int scene, int faceWidth, int distance, const char* sensor) {
-    const int mode = param(r, "operation_mode", 0x8011);
+int refBlurIntensity(AlgoProcessData* r, int scene, int faceWidth, int distance, const char* sensor) {
+    const int mode = refParam(r, "operation_mode", 0x8011);
     const char* key = mode == 0x8030               ? "diz.params.rtb.blus.param.izoom"
                       : DIZUtils::isRearBokeh_1_5X(r) ? "diz.params.rtb.blus.param.35mm"
                       : DIZUtils::isRearBokeh_3_7X(r) ? "diz.params.rtb.blus.param.85mm"
                                                       : "diz.params.rtb.blus.param";
     size_t count = 0;
-    const int32_t* json = jsonInts(key, sensor, &count);
-    static const BlurTable kBuiltIn = builtInBlur();
+    const int32_t* json = refJsonInts(key, sensor, &count);
+    static const BlurTable kBuiltIn = refBuiltInBlur();
     const BlurTable* table = &kBuiltIn;
     if (json != nullptr) {
         // A table past the buffer's 364 values is cut there.
-        BlurTable& buffer = jsonBlurBuffer();
+        BlurTable& buffer = refJsonBlurBuffer();
         std::copy(json, json + std::min(count, buffer.size()), buffer.begin());
         table = &buffer;
     }
@@ -136,9 +136,9 @@ int blurIntensityOf(AlgoProcessData* r, int scene, int faceWidth, int distance, 
 
 int adjustBlurLevelDynamic(AlgoProcessData* r, const rtb::image_data_t& image, const char* sensor) {
     DIZ_LOGD(ALGO_RTB, "adjustBlurLevelDynamic");
-    if (image.face_num > 0) return blurIntensityOf(r, 0, image.faceROI[0][2], 0, sensor);
+    if (image.face_num > 0) return refBlurIntensity(r, 0, image.faceROI[0][2], 0, sensor);
     if (image.face_num < 0) return 0;
-    return blurIntensityOf(r, 1, 0, image.object_distance, sensor);
+    return refBlurIntensity(r, 1, 0, image.object_distance, sensor);
 }
 
 int configAlogProcessParams(AlgoProcessData* r, const rtb::image_data_t& image, const char* sensor) {
@@ -152,20 +152,20 @@ int configAlogProcessParams(AlgoProcessData* r, const rtb::image_data_t& image, 
     return level;
 }
 
-int angleBucket(float roll) {
+int refAngleBucket(float roll) {
     if (roll > 45.0f && roll <= 135.0f) return 90;
     if (roll > 135.0f && roll <= 225.0f) return 180;
     if (roll > 225.0f && roll <= 315.0f) return 270;
     return 0;
 }
 
-int32_t truncated(double v) {
+int32_t refTrunc(double v) {
     if (!(v == v)) return 0;
     return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 // The picture size of the request metadata by operation mode and rear portrait kind.
-void pictureSize(AlgoProcessData* r, int mode, int32_t size[2]) {
+void refPictureSize(AlgoProcessData* r, int mode, int32_t size[2]) {
     size[0] = size[1] = 0;
     // The request metadata's tag (width and height first).
     auto read = [r, size](const char* name) {
@@ -187,7 +187,7 @@ void pictureSize(AlgoProcessData* r, int mode, int32_t size[2]) {
 }
 
 // One camera block of the bokeh input metadata (13896 bytes apart after a 16-byte head).
-const CameraMetadataDIZ& cameraBlock(const uint8_t* input, int i) {
+const CameraMetadataDIZ& refCameraBlock(const uint8_t* input, int i) {
     return *reinterpret_cast<const CameraMetadataDIZ*>(input + 16 + sizeof(CameraMetadataDIZ) * static_cast<size_t>(i));
 }
 
@@ -216,12 +216,12 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
         DIZ_LOGE(ALGO_RTB, "sensorName is null ");
     }
     // The RTB table: defaults, replaced from the start by a JSON table of at most 326 values.
-    RtbTable rtb = builtInRtb();
-    const int32_t* json = jsonInts("com.tavro.diz.params.rtb", "", &count);
+    RtbTable rtb = refBuiltInRtb();
+    const int32_t* json = refJsonInts("com.tavro.diz.params.rtb", "", &count);
     if (json != nullptr && count <= static_cast<size_t>(kRtbWords)) std::copy(json, json + count, rtb.begin());
     else DIZ_LOGE(ALGO_RTB, "rtb json para get failed !!!");
-    const int mode = param(r, "operation_mode", 0x8011);
-    const int32_t* block = rtb.data() + rtbBlockStart(r, mode);
+    const int mode = refParam(r, "operation_mode", 0x8011);
+    const int32_t* block = rtb.data() + refRtbBlockStart(r, mode);
     std::memset(static_cast<void*>(refocus), 0, sizeof(*refocus));
     refocus->focusValid = block[1] != 0 ? 1 : 0;
     refocus->word20 = block[3];
@@ -233,7 +233,7 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
              block[16], block[17], block[18], block[19], block[20], block[0]);
 
     float ispGain = 1.0f;
-    const int32_t* ispEnable = jsonInts("RTB_ISP_GAIN_ENABLE", sensor, &count);
+    const int32_t* ispEnable = refJsonInts("RTB_ISP_GAIN_ENABLE", sensor, &count);
     if (ispEnable != nullptr && ispEnable[0] != 0) {
         int32_t boost = 0;
         if (frame.standard(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost)) {
@@ -256,7 +256,7 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
     }
     const int faceCount = static_cast<int>(std::min<uint32_t>(faces.faceNum, kRefMaxFaces));
     int32_t picture[2];
-    pictureSize(r, mode, picture);
+    refPictureSize(r, mode, picture);
 
     int32_t roi[6] = {};
     const void* focus = frame.find("com.tavro.af.focus.roi", &count, &bytes);
@@ -294,11 +294,11 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
             for (int i = 0; i < faceCount; ++i) {
                 int32_t f[4];
                 std::memcpy(f, &faces.faces[i], sizeof(f));
-                for (int k = 0; k < 4; ++k) f[k] = truncated(static_cast<double>(static_cast<float>(f[k]) * ratio));
+                for (int k = 0; k < 4; ++k) f[k] = refTrunc(static_cast<double>(static_cast<float>(f[k]) * ratio));
                 if (rw > rh)
-                    f[1] -= (truncated(static_cast<double>(rw * static_cast<float>(faces.fdDimensionH))) - image->height) / 2;
+                    f[1] -= (refTrunc(static_cast<double>(rw * static_cast<float>(faces.fdDimensionH))) - image->height) / 2;
                 else
-                    f[0] -= (truncated(static_cast<double>(rh * static_cast<float>(faces.fdDimensionW))) - image->width) / 2;
+                    f[0] -= (refTrunc(static_cast<double>(rh * static_cast<float>(faces.fdDimensionW))) - image->width) / 2;
                 std::memcpy(&faces.faces[i], f, sizeof(f));
             }
         }
@@ -306,19 +306,19 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
     if (input == nullptr) return;
 
     const auto* blocks = static_cast<const uint8_t*>(input);
-    const CameraMetadataDIZ& b0 = cameraBlock(blocks, 0);
+    const CameraMetadataDIZ& b0 = refCameraBlock(blocks, 0);
     const int masterIndex = b0.cameraId == b0.masterCameraId ? 0 : 1;
     DIZ_LOGI(ALGO_RTB, "InputMetadata masterIndex: %d, InputMetadata slaveIndex: %d", masterIndex, 1 - masterIndex);
-    const CameraMetadataDIZ& master = cameraBlock(blocks, masterIndex);
-    const CameraMetadataDIZ& slave = cameraBlock(blocks, 1 - masterIndex);
+    const CameraMetadataDIZ& master = refCameraBlock(blocks, masterIndex);
+    const CameraMetadataDIZ& slave = refCameraBlock(blocks, 1 - masterIndex);
     int32_t afWidth = master.fovRectIFE.width, afHeight = master.fovRectIFE.height;
     if (afWidth == 0 && afHeight == 0) {
         afWidth = picture[0];
         afHeight = picture[1];
     }
-    const int32_t* izoom = jsonInts("com.tavro.diz.params.bokeh.izoom", "", &count);
+    const int32_t* izoom = refJsonInts("com.tavro.diz.params.bokeh.izoom", "", &count);
     const double zoom = r->pParamsHolder != nullptr ? r->pParamsHolder->get<double>("zoom_ratio", 1.0) : 1.0;
-    const int32_t* binning = jsonInts("com.tavro.diz.support.bokeh2x.binning", sensor, &count);
+    const int32_t* binning = refJsonInts("com.tavro.diz.support.bokeh2x.binning", sensor, &count);
     if ((izoom != nullptr && izoom[0] != 0 && zoom >= 2.0) || (mode == 0x8030 && (binning == nullptr || binning[0] == 0))) {
         DIZ_LOGI(ALGO_RTB, "IZoom case, modify afWidth and afHeight");
         afWidth *= 2;
@@ -335,7 +335,7 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
     image->face_num = faceCount;
     if (faceCount == 0) std::memset(image->faceROI, 0, sizeof(image->faceROI));
     for (int i = 0; i < faceCount; ++i) {
-        image->faceAngles[i] = angleBucket(faces.roll[i]);
+        image->faceAngles[i] = refAngleBucket(faces.roll[i]);
         DIZ_LOGD(ALGO_RTB, "faceAngles[%d]=%d", i, image->faceAngles[i]);
         std::memcpy(image->faceROI[i], &faces.faces[i], sizeof(image->faceROI[i]));
         DIZ_LOGD(ALGO_RTB, "%s: faceId:%d, master FaceROI = [%d, %d, %d, %d]", __func__, i, image->faceROI[i][0],
@@ -344,38 +344,38 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
     image->fexp_time = static_cast<float>(static_cast<double>(master.exposureTime) / 1e9);
     image->freal_gain = ispGain * static_cast<float>(master.isoSensitivity);
     image->af_state = static_cast<uint32_t>(master.afState);
-    image->object_distance = truncated(static_cast<double>(master.isValid != 0 ? master.focusDistCm : slave.focusDistCm));
+    image->object_distance = refTrunc(static_cast<double>(master.isValid != 0 ? master.focusDistCm : slave.focusDistCm));
     if (r->cameraId == 1) {
         image->focusType = faceCount > 0 ? 1 : 0;
         if (faceCount > 0) std::memcpy(refocus->focusRect, image->faceROI[0], sizeof(refocus->focusRect));
     } else {
         image->focusType = roi[0];
-        refocus->focusRect[0] = truncated(static_cast<double>(rx * static_cast<float>(roi[1])));
-        refocus->focusRect[1] = truncated(static_cast<double>(ry * static_cast<float>(roi[2])));
-        refocus->focusRect[2] = truncated(static_cast<double>(rx * static_cast<float>(roi[3] - roi[1])));
-        refocus->focusRect[3] = truncated(static_cast<double>(ry * static_cast<float>(roi[4] - roi[2])));
+        refocus->focusRect[0] = refTrunc(static_cast<double>(rx * static_cast<float>(roi[1])));
+        refocus->focusRect[1] = refTrunc(static_cast<double>(ry * static_cast<float>(roi[2])));
+        refocus->focusRect[2] = refTrunc(static_cast<double>(rx * static_cast<float>(roi[3] - roi[1])));
+        refocus->focusRect[3] = refTrunc(static_cast<double>(ry * static_cast<float>(roi[4] - roi[2])));
     }
 
     const int slope = rtb[67], intercept = rtb[68];
     float level = -1.0f;
     if (frame.vendor("com.tavro.bokeh.level", &level)) {
         DIZ_LOGD(ALGO_RTB, "get meta data [%s], bokehLevel: %d", "com.tavro.bokeh.level",
-                 truncated(static_cast<double>(level * 100.0f)));
+                 refTrunc(static_cast<double>(level * 100.0f)));
     } else {
         DIZ_LOGE(ALGO_RTB, "get meta data [%s] fail", "com.tavro.bokeh.level");
         level = -1.0f;
     }
-    const int32_t* dynamic = jsonInts("com.diz.params.rtb.enableDynamicblurIntensity", sensor, &count);
+    const int32_t* dynamic = refJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", sensor, &count);
     if (dynamic == nullptr) DIZ_LOGI(ALGO_RTB, "sensor %s : enableDynamicblurIntensity not config !!!", sensor);
     if (level == -1.0f) {
         DIZ_LOGI(ALGO_RTB, "get pBlurlevel NULL");
         refocus->blurLevel = configAlogProcessParams(r, *image, sensor);
     } else if (dynamic == nullptr || dynamic[0] == 0) {
-        const int64_t v = (static_cast<int64_t>(truncated(static_cast<double>(level * 100.0f))) * slope - 1) / 100 + intercept;
+        const int64_t v = (static_cast<int64_t>(refTrunc(static_cast<double>(level * 100.0f))) * slope - 1) / 100 + intercept;
         refocus->blurLevel = v >= 0 && v <= 99 ? static_cast<int32_t>(v) + 1 : configAlogProcessParams(r, *image, sensor);
     } else {
         const int t = adjustBlurLevelDynamic(r, *image, sensor);
-        refocus->blurLevel = truncated(static_cast<double>(level) * t * slope / 100 + intercept + 1);
+        refocus->blurLevel = refTrunc(static_cast<double>(level) * t * slope / 100 + intercept + 1);
         DIZ_LOGI(ALGO_RTB, "tempbokehLevel: %d, appBokehLevel: %f, blurSlope: %d, m_blurIntercept: %d, bokehLevel: %d", t,
                  static_cast<double>(level), slope, intercept, refocus->blurLevel);
     }
@@ -386,7 +386,7 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
              refocus->focusRect[2], refocus->focusRect[3]);
 }
 
-void fillRefImage(rtb::image_data_t* image, const DizBufferPlanes& planes) {
+void refFillImage(rtb::image_data_t* image, const DizBufferPlanes& planes) {
     image->width = static_cast<int32_t>(planes.width);
     image->height = static_cast<int32_t>(planes.height);
     image->stride = static_cast<int32_t>(planes.planes[0].rowStride);
@@ -403,7 +403,7 @@ int bokehRefUnregister(AlgoProcessData*) { return 0; }
 int bokehRefPreProcess(AlgoProcessData*) { return 0; }
 
 int bokehRefProcess(AlgoProcessData* data) {
-    if (data == nullptr || param(data, "quick_jpeg_version", 1) != 2) return 0;
+    if (data == nullptr || refParam(data, "quick_jpeg_version", 1) != 2) return 0;
     DIZTraceScope trace("bokehRefProcess");
     DIZ_LOGI(ALGO_RTB, "bokehRefProcess E");
     DIZParamsHolder* holder = data->pParamsHolder;
@@ -417,14 +417,14 @@ int bokehRefProcess(AlgoProcessData* data) {
         return 0;
     }
     rtb::image_data_t master{}, outImage{};
-    fillRefImage(&master, in);
+    refFillImage(&master, in);
     void* output = nullptr;
     DizBufferPlanes out;
     const bool haveOutput =
         DIZMemTrace::HardwareBuff::allocate(in.width, in.height, in.format, &output, kRefOutputUsage, "bokehRef", __LINE__) ==
             0 &&
         output != nullptr && camDizBufferLockPlanes(output, &out, kRefLockUsage, -1) == 0;
-    if (haveOutput) fillRefImage(&outImage, out);
+    if (haveOutput) refFillImage(&outImage, out);
     DIZ_LOGI(ALGO_RTB,
              "frame number: %d, master format: %d, width: %d, height: %d, output format: %d, stride: %d, scanline: %d, "
              "timestamp: %lld",
