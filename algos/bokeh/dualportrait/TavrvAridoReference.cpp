@@ -263,10 +263,10 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
     if (focus != nullptr) {
         if (count == 6 && bytes >= sizeof(roi)) std::memcpy(roi, focus, sizeof(roi));
     } else if (r->capMode == 3) {
-        roi[1] = (picture[0] - 200) / 2;
-        roi[2] = (picture[1] - 200) / 2;
-        roi[3] = (picture[0] + 200) / 2;
-        roi[4] = (picture[1] + 200) / 2;
+        roi[1] = static_cast<int32_t>((static_cast<int64_t>(picture[0]) - 200) / 2);
+        roi[2] = static_cast<int32_t>((static_cast<int64_t>(picture[1]) - 200) / 2);
+        roi[3] = static_cast<int32_t>((static_cast<int64_t>(picture[0]) + 200) / 2);
+        roi[4] = static_cast<int32_t>((static_cast<int64_t>(picture[1]) + 200) / 2);
     } else if (const void* mtk = frame.find("com.mediatek.3afeature.afroi", &count, &bytes); mtk != nullptr && bytes >= 24) {
         const auto* v = static_cast<const int32_t*>(mtk);
         std::copy(v + 2, v + 6, roi + 1);
@@ -295,10 +295,19 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
                 int32_t f[4];
                 std::memcpy(f, &faces.faces[i], sizeof(f));
                 for (int k = 0; k < 4; ++k) f[k] = refTrunc(static_cast<double>(static_cast<float>(f[k]) * ratio));
+                // Wide arithmetic: the record's values are the host's, of any size.
                 if (rw > rh)
-                    f[1] -= (refTrunc(static_cast<double>(rw * static_cast<float>(faces.fdDimensionH))) - image->height) / 2;
+                    f[1] = refTrunc(static_cast<double>(f[1]) -
+                                    static_cast<double>((static_cast<int64_t>(refTrunc(static_cast<double>(
+                                                             rw * static_cast<float>(faces.fdDimensionH)))) -
+                                                         image->height) /
+                                                        2));
                 else
-                    f[0] -= (refTrunc(static_cast<double>(rh * static_cast<float>(faces.fdDimensionW))) - image->width) / 2;
+                    f[0] = refTrunc(static_cast<double>(f[0]) -
+                                    static_cast<double>((static_cast<int64_t>(refTrunc(static_cast<double>(
+                                                             rh * static_cast<float>(faces.fdDimensionW)))) -
+                                                         image->width) /
+                                                        2));
                 std::memcpy(&faces.faces[i], f, sizeof(f));
             }
         }
@@ -321,8 +330,8 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
     const int32_t* binning = refJsonInts("com.tavro.diz.support.bokeh2x.binning", sensor, &count);
     if ((izoom != nullptr && izoom[0] != 0 && zoom >= 2.0) || (mode == 0x8030 && (binning == nullptr || binning[0] == 0))) {
         DIZ_LOGI(ALGO_RTB, "IZoom case, modify afWidth and afHeight");
-        afWidth *= 2;
-        afHeight *= 2;
+        afWidth = refTrunc(2.0 * afWidth);
+        afHeight = refTrunc(2.0 * afHeight);
     }
     float rx = 1.0f, ry = 1.0f;
     if (r->pParamsHolder == nullptr || !r->pParamsHolder->get<bool>("foucusroi_transfered_by_isp", false)) {
@@ -352,8 +361,8 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
         image->focusType = roi[0];
         refocus->focusRect[0] = refTrunc(static_cast<double>(rx * static_cast<float>(roi[1])));
         refocus->focusRect[1] = refTrunc(static_cast<double>(ry * static_cast<float>(roi[2])));
-        refocus->focusRect[2] = refTrunc(static_cast<double>(rx * static_cast<float>(roi[3] - roi[1])));
-        refocus->focusRect[3] = refTrunc(static_cast<double>(ry * static_cast<float>(roi[4] - roi[2])));
+        refocus->focusRect[2] = refTrunc(static_cast<double>(rx * static_cast<float>(static_cast<int64_t>(roi[3]) - roi[1])));
+        refocus->focusRect[3] = refTrunc(static_cast<double>(ry * static_cast<float>(static_cast<int64_t>(roi[4]) - roi[2])));
     }
 
     const int slope = rtb[67], intercept = rtb[68];
