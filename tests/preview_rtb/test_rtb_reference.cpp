@@ -6,8 +6,11 @@
 
 #include "BokehMetaFixture.h"
 #include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "RtbFixture.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
+#include "dizandroid/PropertyTable.h"
 #include "rtb/APSRTBNodeInterface.h"
 
 namespace {
@@ -85,6 +88,43 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
     g_rtbVersion.store(keptVersion);
     for (auto* entry : {android::bokehRefRegister, android::bokehRefUnregister, android::bokehRefPreProcess})
         EXPECT_EQ(entry(nullptr), 0);
+}
+
+TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.ref.bokeh.dump", "1");
+    dizandroid::setProperty("persist.camera.diz.ref.rtb.dumptextenable", "1");
+    dizfs::mkdir("/data/vendor/camera_dump/bokehdump/", 0777);
+    const int32_t keptVersion = g_rtbVersion.load();
+    g_rtbVersion.store(0);
+    android::APSRTBNode* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    {
+        bokehtest::MetaRequest req(referenceTags());
+        AlgoProcessData* r = req.get();
+        void* buffer = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 17, &buffer, 0x20003, "test", 1), 0);
+        r->dizInputBuff[0].imageBuffer = buffer;
+        r->frameIndex = 9;
+        req.set("quick_jpeg_version", "2");
+        req.set("picture_title", "../T");  // stays one file name in the dump folder
+        EXPECT_EQ(android::bokehRefProcess(r), 0);
+    }
+    const std::string folder = rtbDumpFolder() + "bokehdump/";
+    const std::string prefix = folder + ".._T_";
+    EXPECT_EQ(fileText(prefix + "64x48_idx_9_Ref_RTB_master.yuv").size(), 64u * 48 * 3 / 2);
+    EXPECT_EQ(fileText(prefix + "64x48_idx_9_Ref_RTB_output.yuv").size(), 64u * 48 * 3 / 2);
+    const std::string text = fileText(prefix + "Ref_Bokeh_PreviewParams_frameID9.txt");
+    EXPECT_NE(text.find("  image_metadata_t:ptFocus:[12,20], rtFocus[5,10,15,20]\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("PARAMS: start\nmetaData==>\n--master info:\n  image_metadata_t size(64x48)\n", 0), 0u) << text;
+    for (const char* name : {"64x48_idx_9_Ref_RTB_master.yuv", "64x48_idx_9_Ref_RTB_output.yuv",
+                             "Ref_Bokeh_PreviewParams_frameID9.txt"})
+        ::remove((prefix + name).c_str());
+    release();
+    g_rtbVersion.store(keptVersion);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // libraries, with the frame's faces, focus, exposure and a blur level from the RTB tables.
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <memory>
 
 #include <system/camera_metadata.h>
@@ -12,12 +16,15 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "DIZCodecs.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoFrameMeta.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
@@ -405,6 +412,58 @@ void refFillImage(rtb::image_data_t* image, const DizBufferPlanes& planes) {
     image->pV = static_cast<uint8_t*>(planes.planes[1].data);
 }
 
+// A debug property's integer, 0 unless the host honours debug properties.
+int refDebugProperty(const char* name) {
+    if (!g_PropEnableFlag) return 0;
+    char value[PROPERTY_VALUE_MAX] = {};
+    return property_get(name, value, "0") > 0 ? std::atoi(value) : 0;
+}
+
+// The request's dump name: its picture title (folder parts replaced) or the time.
+std::string refDumpTitle(AlgoProcessData* r) {
+    std::string title = r->pParamsHolder != nullptr ? r->pParamsHolder->getValue("picture_title") : std::string();
+    if (title.empty()) title = std::to_string(static_cast<long long>(std::time(nullptr)));
+    return tavrv::safeDumpPrefix(title.c_str());
+}
+
+void dumpRtb(AlgoProcessData* r, const rtb::image_data_t& image, const char* name) {
+    char path[256];
+    std::snprintf(path, sizeof(path), "%sbokehdump/%s_%dx%d_idx_%d_Ref_%s.yuv", DIZDump::getDumpPath().c_str(),
+                  refDumpTitle(r).c_str(), image.stride, image.scanline, r->frameIndex, name);
+    DIZ_LOGI(ALGO_RTB, "dump file name: %s", path);
+    const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(image.stride)) *
+                          static_cast<uint32_t>(image.scanline) * 3 / 2;
+    if (image.pY != nullptr && size > 0) DIZDump::dumpImage(path, image.pY, static_cast<size_t>(size));
+}
+
+void dumpRefText(AlgoProcessData* r, const rtb::image_data_t& image, const tavrv::refocus_param_t& refocus) {
+    char path[256];
+    std::snprintf(path, sizeof(path), "%sbokehdump/%s_Ref_Bokeh_PreviewParams_frameID%d.txt",
+                  DIZDump::getDumpPath().c_str(), refDumpTitle(r).c_str(), r->frameIndex);
+    DIZ_LOGD(ALGO_RTB, "dump APSRTBNode output:%s", path);
+    std::string text = "PARAMS: start\nmetaData==>\n--master info:\n";
+    char line[160];
+    std::snprintf(line, sizeof(line), "  image_metadata_t size(%dx%d)\n  face: face_num=%d\n", image.width, image.height,
+                  image.face_num);
+    text += line;
+    for (int i = 0; i < std::clamp(image.face_num, 0, kRefMaxFaces); ++i) {
+        std::snprintf(line, sizeof(line), "    face[%d] coordinate(%d,%d,%d,%d),angles(%d)\n", i, image.faceROI[i][0],
+                      image.faceROI[i][1], image.faceROI[i][2], image.faceROI[i][3], image.rotation);
+        text += line;
+    }
+    const int32_t* f = refocus.focusRect;
+    std::snprintf(line, sizeof(line), "--focus info\n  image_metadata_t:ptFocus:[%d,%d], rtFocus[%d,%d,%d,%d]\n",
+                  f[0] + f[2] / 2, f[1] + f[3] / 2, f[0], f[1], f[2], f[3]);
+    text += line;
+    std::snprintf(line, sizeof(line), "--blur info:%d\n--Crop info\nPARAMS: end\n", refocus.blurLevel);
+    text += line;
+    FILE* file = dizfs::fopen(path, "w");
+    if (file == nullptr) return;
+    const size_t written = std::fwrite(text.data(), 1, text.size(), file);
+    DIZ_LOGD(ALGO_RTB, "dumped file: %s size: %d", path, static_cast<int>(written));
+    std::fclose(file);
+}
+
 }  // namespace
 
 int bokehRefRegister(AlgoProcessData*) { return 0; }
@@ -443,6 +502,11 @@ int bokehRefProcess(AlgoProcessData* data) {
     std::memset(static_cast<void*>(scratch.get()), 0, sizeof(tavrv::BokehMetaData));
     tavrv::refocus_param_t refocus{};
     refInputMetaData(data, &master, &refocus, scratch.get());
+    const bool dumps = refDebugProperty("cam.diz.ref.bokeh.dump") != 0;
+    if (dumps) {
+        DIZ_LOGI(ALGO_RTB, "master pY: %p, pV: %p", static_cast<void*>(master.pY), static_cast<void*>(master.pV));
+        dumpRtb(data, master, "RTB_master");
+    }
 
     int rc = -1;
     if (haveOutput) {
@@ -469,6 +533,11 @@ int bokehRefProcess(AlgoProcessData* data) {
         } else {
             rc = APSRTBNodeInterface::rtbQuickProcess(&master, &refocus, timestamp, &outImage);
         }
+    }
+    if (refDebugProperty("persist.camera.diz.ref.rtb.dumptextenable") != 0) dumpRefText(data, master, refocus);
+    if (dumps && haveOutput) {
+        DIZ_LOGI(ALGO_RTB, "output pY: %p, pV: %p", static_cast<void*>(outImage.pY), static_cast<void*>(outImage.pV));
+        dumpRtb(data, outImage, "RTB_output");
     }
     void* spare = output;
     if (rc == 0) {
