@@ -56,12 +56,12 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
          }},
         {"android::ipuWatermarkRegister",
          [] { EXPECT_EQ(android::ipuWatermarkRegister(nullptr), kPlaceholderStatus); }},
-        {"android::doTavrvAridoDoeffect",
-         [] { EXPECT_EQ(android::doTavrvAridoDoeffect(nullptr), kPlaceholderStatus); }},
+        {"android::singlePortraitRefProcess",
+         [] { EXPECT_EQ(android::singlePortraitRefProcess(nullptr), kPlaceholderStatus); }},
         {"android::videoRetentionCaptureRegisterV1",
          [] { EXPECT_EQ(android::videoRetentionCaptureRegisterV1(), kPlaceholderStatus); }},
-        {"android::bokehRefPreProcess",
-         [] { EXPECT_EQ(android::bokehRefPreProcess(nullptr), kPlaceholderStatus); }},
+        {"android::singlePortraitRefRegister",
+         [] { EXPECT_EQ(android::singlePortraitRefRegister(nullptr), kPlaceholderStatus); }},
         {"android::getBlurlessFunc",
          [] {
              const AlgoWrapper w = android::getBlurlessFunc();

@@ -2,14 +2,19 @@
 // preview depth map and the multi-segment mask handed to the library) and its local-HDR hand-off.
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <algorithm>
 
 #include "DIZHostUtils.h"
+#include "DIZDump.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoExports.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -93,6 +98,14 @@ int getPreviewDepth(AlgoProcessData* data, tavrv::image_params_ext_t* out) {
     out->height = static_cast<uint32_t>(data->previewDepthHeight);
     out->depthQuantScale = listValue(data->previewDepthParams, "depth_quant_scale", out->depthQuantScale);
     out->depthQuantOffset = listValue(data->previewDepthParams, "depth_quant_offset", out->depthQuantOffset);
+    if (tavrv::dumpsOn(obj->g_pTavrvArido->param)) {
+        char path[256];
+        std::snprintf(path, sizeof(path), "%sbokehdump/%s_process_previewDpmData_in_ss=%dx%d.gray",
+                      DIZDump::getDumpPath().c_str(), tavrv::safeDumpPrefix(obj->g_pTavrvArido->pictureTitle).c_str(),
+                      data->previewDepthWidth, data->previewDepthHeight);
+        const uint64_t area = static_cast<uint64_t>(out->width) * out->height;
+        dumpYuvToFileParal(path, out->buffer, static_cast<unsigned>(std::min<uint64_t>(area, out->bufferLen)), false);
+    }
     DIZ_LOGI(ALGO_BOKEH, "previewdepth info: width %d height %d, bufferLen %d, buffer %p", out->width, out->height,
              out->bufferLen, out->buffer);
     DIZ_LOGI(ALGO_BOKEH, "depthQuantScale %f, depthQuantOffset %f", static_cast<double>(out->depthQuantScale),
@@ -125,6 +138,10 @@ int doTavrvAridoCalDepthMap(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_BOKEH, "get meta data [%s] fail", gravityTag);
     }
     tavrv::configRefocusParamsParal(context, &context->meta);
+    if (tavrv::dumpsOn(p)) {
+        tavrv::dumpImgDataToFile(context->pictureTitle, &context->masterImage, "master_depth_input");
+        tavrv::dumpImgDataToFile(context->pictureTitle, &context->slaveImage, "slave_depth_input");
+    }
     DIZ_LOGI(ALGO_BOKEH, "pTavrvAridoParam->portraitMode:%d, rotation:%d, nreeEnable: %d, output: %p", p.portraitMode,
              p.rotation, 0, static_cast<void*>(&context->outputImage));
     DualPortraitDepthInputInfo depthInput{};
@@ -149,6 +166,9 @@ int doTavrvAridoCalDepthMap(AlgoProcessData* data) {
         put(params, kExtensionAt, static_cast<const void*>(&p.cameraRoll));
         put(params, kMultiObjectAt, static_cast<const void*>(context->meta.multiObjects));
         put(params, kFacesAt, static_cast<const void*>(&p.faceRoiInfo));
+        if (tavrv::dumpsOn(p))
+            tavrv::dumpInputParamsToFile(context->pictureTitle, &context->masterImage, 0, &context->slaveImage, 0,
+                                         &context->outputImage, &p, &context->meta);
         DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity , blur_value is %d, blurlevelRatio is, blurIntensity is %d", p.blurValue,
                  p.refocus_param.blur_intensity);
         if (obj->rtbOutputMsg != 1) {
@@ -159,7 +179,7 @@ int doTavrvAridoCalDepthMap(AlgoProcessData* data) {
             AutoTimeCalculater timer("bokehCalcDepthmap", 20, 0);
             put(params, kHybridRawAt, static_cast<uint32_t>(p.ishybridraw));
             put(params, kRefocusAt, static_cast<const void*>(&p.refocus_param));
-            p.refocus_param.faceLandmarks = p.faceLandmarks;
+            p.refocus_param.faceLandmarks = &p.faceLandmarks;
             put(params, kMasterZoomAt, static_cast<const void*>(&p.masterZoomRatioParam));
             put(params, kSlaveZoomAt, static_cast<const void*>(&p.slaveZoomRatioParam));
             put(params, kCommandAt, uint32_t{0});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DIZCommon.h"
+#include "DIZExport.h"
 
 namespace android {
 namespace tavrv {
@@ -28,8 +29,18 @@ int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data);
 int doTavrvAridoSetSegResult(AlgoProcessData* data, uint32_t stage);
 // Stage 45: the depth map from everything handed over before.
 int doTavrvAridoCalDepthMap(AlgoProcessData* data);
+// Stage 53: hybrid raw's first-stage result to the library.
+int doTavrvAridoSetHRStageOneResult(AlgoProcessData* data);
+// Stage 48: the effect before face beauty on the copy of input frame 0.
+int doTavrvAridoDoeffect(AlgoProcessData* data);
 // Stage 50: the final image with hair refinement in place of input frame 0.
 int doTavrvAridoDoHairRefine(AlgoProcessData* data);
+// The reference frame of a quick-JPEG capture: register, unregister and pre-process do nothing;
+// process renders it through the preview libraries in place of input frame 0; all return 0.
+DIZ_EXPORT int bokehRefRegister(AlgoProcessData* data);
+DIZ_EXPORT int bokehRefUnregister(AlgoProcessData* data);
+DIZ_EXPORT int bokehRefPreProcess(AlgoProcessData* data);
+DIZ_EXPORT int bokehRefProcess(AlgoProcessData* data);
 int bokehIxoSegInit(AlgoProcessData* data);
 int bokehIxoSegUninit(AlgoProcessData* data);
 // The request's preview depth map into out; 1 when it was handed over, else 0.

@@ -6,7 +6,10 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DIZCodecs.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 
@@ -34,6 +37,10 @@ struct HairRefineRun {
     }
 };
 
+bool hairSwitch(AlgoProcessData* data, const char* key) {
+    return data->pParamsHolder != nullptr && data->pParamsHolder->get<bool>(key, false);
+}
+
 void releaseFrameCopy(tavrv::Tavrvarido* context) {
     if (context->frameCopy == nullptr) return;
     DIZMemTrace::HardwareBuff::release(context->frameCopy, __FILE__, __LINE__);
@@ -58,6 +65,15 @@ int doTavrvAridoDoHairRefine(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_BOKEH, "bypass afterbeauty bokeh effect");
     } else {
         run.input = data->dizInputBuff[0].imageBuffer;
+        if (hairSwitch(data, "blur_edit_enable") && data->pRearDepthInfo != nullptr) {
+            // The frame before the effect is kept for the gallery's blur edit.
+            if (!hairSwitch(data, "ultra_hdr_enable")) {
+                if (data->blurEditSrcImg != nullptr)
+                    DIZMemTrace::HardwareBuff::release(data->blurEditSrcImg, __FILE__, __LINE__);
+                data->blurEditSrcImg = DIZUtils::copyHardwareBuffer(run.input, nullptr, false);
+            }
+            tavrv::fillRearDepthData(data, context);
+        }
         DizBufferPlanes in;
         run.inputLocked = run.input != nullptr && camDizBufferLockPlanes(run.input, &in, kLockUsage, -1) == 0;
         DizBufferPlanes out;
@@ -80,21 +96,31 @@ int doTavrvAridoDoHairRefine(AlgoProcessData* data) {
         if (rc != 0) {
             DIZ_LOGE(ALGO_BOKEH, "prepare input/output buffer error");
         } else {
+            if (tavrv::dumpsOn(p)) {
+                tavrv::dumpImgDataToFile(context->pictureTitle, &context->masterImage, "afterbeauty_dvAridoEffect_inputmaster");
+                tavrv::appendParamTxt(context->pictureTitle, 0, 0, &context->outputImage, &p);
+            }
             InputImage input{&inImage, 0, 0};
             rc = obj->gTavrvAridoObj->processImage(&input, &outImage, &obj->stageParams, nullptr, nullptr);
+            if (rc == 0 && tavrv::dumpsOn(p))
+                tavrv::dumpImgDataToFile(context->pictureTitle, &context->outputImage, "afterbeauty_dvAridoEffect_out");
         }
         if (rc == 0) {
             // The output takes input frame 0's place; the old buffer is given back.
             run.unlockAll();
             DIZMemTrace::HardwareBuff::release(run.input, __FILE__, __LINE__);
             data->dizInputBuff[0].imageBuffer = run.output;
+            rc = tavrv::takeBlurEditData(data, obj->gTavrvAridoObj);
             releaseFrameCopy(context);
             DIZ_LOGI(ALGO_BOKEH, "doTavrvAridoDoHairRefine proc done");
-            return 0;
+            return rc;
         }
     }
     DIZ_LOGI(ALGO_BOKEH, "process_fail, rc:%d", rc);
     run.unlockAll();
+    // With blur editing the frame before the effect goes back into slot 0.
+    if (data->blurEditSrcImg != nullptr && !hairSwitch(data, "ultra_hdr_enable") && data->dizInputBuff[0].imageBuffer != nullptr)
+        DIZUtils::copyHardwareBuffer(data->blurEditSrcImg, data->dizInputBuff[0].imageBuffer, false);
     if (run.output != nullptr) DIZMemTrace::HardwareBuff::release(run.output, __FILE__, __LINE__);
     releaseFrameCopy(context);
     return rc;

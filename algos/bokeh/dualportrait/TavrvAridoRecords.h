@@ -15,6 +15,7 @@
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
+#include "bokeh/dualportrait/TavrvAridoHrRecords.h"
 
 namespace android {
 namespace tavrv {
@@ -208,7 +209,7 @@ struct BokehParam {
     uint8_t reserved4001[3];
     zoom_ratio_t masterZoomRatioParam;
     zoom_ratio_t slaveZoomRatioParam;
-    uint8_t faceLandmarks[26644];
+    face_landmarks_t faceLandmarks;  // the capture faces' landmarks of this request
     FaceRoiInfo faceRoiInfo;
     int32_t isfallback, ishybridraw;
 };
@@ -239,6 +240,7 @@ struct Tavrvarido {
     char pictureTitle[200];
     uint8_t keepContext;
     void* frameCopy;        // hardware copy of input frame 0
+    HROutputInfo hrInfo;    // hybrid raw's first-stage result, refilled by each request
     image_data_t masterImage;
     image_data_t slaveImage;
     image_data_t outputImage;
@@ -323,9 +325,15 @@ struct DualPortraitParamQuery {
     uint32_t id;
     uint32_t reserved4;
     void* payload;
-    uint8_t reserved16[48];
+    uint32_t reserved16;
+    int32_t size;        // answered by the library
+    void* buffer;        // the caller's
+    int32_t written;     // bytes the library wrote into buffer
+    uint8_t reserved36[28];
 };
-static_assert(offsetof(DualPortraitParamQuery, payload) == 8 && sizeof(DualPortraitParamQuery) == 64,
+static_assert(offsetof(DualPortraitParamQuery, payload) == 8 && offsetof(DualPortraitParamQuery, size) == 20 &&
+                  offsetof(DualPortraitParamQuery, buffer) == 24 && offsetof(DualPortraitParamQuery, written) == 32 &&
+                  sizeof(DualPortraitParamQuery) == 64,
               "DualPortraitParamQuery");
 
 // A segmentation stage's masks as the library takes them: the image list, the stage's crop
@@ -394,6 +402,20 @@ BokehGlobalObject* stageObject(AlgoProcessData* data);
 void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes);
 // The library's image record of a locked or mapped buffer view.
 void initImageData(image_data_t* image, const DizBufferPlanes& planes);
+// An in-house image record of a locked buffer view through the request's adapter; -1 without
+// an adapter or image.
+int initImage(Image* image, const DizBufferPlanes& planes, AlgoProcessData* data);
+
+// Hybrid raw's hand-off of the request into out (see the stage that hands it on).
+void getHROutputInfo(AlgoProcessData* data, HROutputInfo* out, bool clearOnFailure);
+void fillRemapTableinfo(RemapTableMotionInfo* dst, const RemapTableInfo* src);
+void fillEvImageInfo(HROutputImageInfo* dst, const WarpNegImageInfo* src);
+// The blur-edit record of the request from the context after beauty.
+void fillRearDepthData(AlgoProcessData* data, Tavrvarido* context);
+// The library's blur-edit data into the record; the status of the data query (0 when none).
+int takeBlurEditData(AlgoProcessData* data, VimoTavrvArido* adapter);
+void fillEvImage(imageEvn2_t* dst, const WarpNegImageInfo* info, void* buffer, const RemapTableInfo* first,
+                 const RemapTableInfo* second, const char* name, AlgoProcessData* data);
 
 // The capture metadata of the copied base frame into meta; 0, or -1 when the frame's metadata,
 // the input metadata or (last resort) the MediaTek focus region is missing.

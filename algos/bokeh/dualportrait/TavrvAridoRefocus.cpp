@@ -1,10 +1,14 @@
 // Dual-portrait capture bokeh: the refocus block of a request (focus rectangle from the
 // auto-focus region or the faces, blur tables, light spots, curve value and blur intensity).
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "DIZInterfaceLog.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalTables.h"
 #include "bokeh/dualportrait/TavrvAridoBlur.h"
 #include "bokeh/dualportrait/TavrvAridoRefocus.h"
@@ -98,6 +102,26 @@ int tavroUpdRefocusParamsV2(tavrv::BokehParam* param, tavrv::image_metadata_t* m
     }
     DIZ_LOGD(ALGO_BOKEH, "[DIZ_REFOCUS_DBG] refocusParam (%d, %d, %d, %d), focus_rect_valid: %d, focus_face_id: %d",
              r.focus_rect[0], r.focus_rect[1], r.focus_rect[2], r.focus_rect[3], r.focus_rect_valid, id);
+    return 0;
+}
+
+static_assert(sizeof(::android::image_data_t) == sizeof(tavrv::image_data_t) &&
+                  offsetof(tavrv::BokehMetaData, faceRoi) == offsetof(paral::BokehMetaData, faceRoi) &&
+                  offsetof(tavrv::BokehMetaData, orientation) == offsetof(paral::BokehMetaData, orientation),
+              "both generations lay out faces and images alike");
+
+int bokehFillFaceInfoParalV2(tavrv::BokehMetaData* metadata, APSRECT* crop, tavrv::image_data_t* image,
+                             bool allowDownScale, int operationMode, AlgoProcessData* request) {
+    if (metadata == nullptr || crop == nullptr || image == nullptr) return 0;
+    auto meta = std::make_unique<paral::BokehMetaData>();
+    meta->orientation = metadata->orientation;
+    std::memcpy(&meta->faceRoi, &metadata->faceRoi, sizeof(meta->faceRoi));
+    meta->teleDownsize[0] = metadata->teleDownSize[0];
+    meta->teleDownsize[1] = metadata->teleDownSize[1];
+    ::android::image_data_t record;
+    std::memcpy(static_cast<void*>(&record), image, sizeof(record));
+    paral::bokehFillFaceInfoParal(meta.get(), crop, &record, allowDownScale, operationMode, request);
+    std::memcpy(static_cast<void*>(image), &record, sizeof(record));
     return 0;
 }
 

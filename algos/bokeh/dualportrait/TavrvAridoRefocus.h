@@ -16,6 +16,12 @@ int bokehFillAfInfoParalV2(CameraMetadataDIZ* metadata, WeightedRegion* region, 
 int tavroUpdRefocusParamsV2(tavrv::BokehParam* param, tavrv::image_metadata_t* meta, tavrv::rect_t& af,
                            int faceCount);
 
+// The capture metadata's faces (at most ten) scaled to the crop, down-scaled in operation mode
+// 0x8010 when allowed, or mapped through the scaler crop when the face-coordinate key is set,
+// into the image record; 0. The parallel bokeh's rule on this generation's records.
+DIZ_EXPORT int bokehFillFaceInfoParalV2(tavrv::BokehMetaData* metadata, APSRECT* crop, tavrv::image_data_t* image,
+                                        bool allowDownScale, int operationMode, AlgoProcessData* request);
+
 namespace tavrv {
 // The refocus block and its neighbours for the request: focus rectangle, blur tables, night
 // scene, light spots, curve value and blur intensity.

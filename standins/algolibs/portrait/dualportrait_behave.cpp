@@ -2,10 +2,12 @@
 // word, the fallback byte, whether a progress callback came, the calibration size and the
 // camera records' calibration and ISP sizes; set-parameters journals each payload by type with
 // its fields (type 0: the OIS summary; type 6: each mask's geometry; "fail_seg_param" its
-// answer). Command 0 journals the depth map's inputs ("fail_depth" its answer). On the mask (and
-// with command 5, "fail_effect" its answer),
-// processing journals the parameter value and the faces of the record at byte 72 and writes the
-// input's gray plane into the output, blurred (3 x 3 mean) outside those faces.
+// answer). Commands 9 and 1 journal hybrid raw's result and the effect's inputs
+// ("fail_effect_before" its answer); getParameters 5 and 6 give the blur-edit data. Command 0
+// journals the depth map's inputs ("fail_depth" its answer). On the mask (and with command 5,
+// "fail_effect" its answer), processing journals the parameter value and the faces of the record
+// at byte 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside
+// those faces.
 #include <cstring>
 
 #include "standin_algobase.h"
@@ -35,9 +37,71 @@ int behave_dualInit(void** handle, void* param) {
     return *handle != nullptr ? 0 : -1;
 }
 
+namespace {
+
+// Command 9: hybrid raw's first-stage result (the record at byte 56).
+int journalHandOff(const uint8_t* params) {
+    const uint8_t* info = nullptr;
+    std::memcpy(&info, params + 56, sizeof(info));
+    if (info == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    uint32_t frames = 0;
+    int32_t evn = 0, remap[2] = {}, evValue[2] = {}, images[2] = {};
+    float coeff = 0;
+    const void* p010 = nullptr;
+    std::memcpy(&frames, info, sizeof(frames));
+    std::memcpy(remap, info + 24 + 28, sizeof(remap));
+    std::memcpy(&evn, info + 168, sizeof(evn));
+    std::memcpy(evValue, info + 172, sizeof(evValue));
+    std::memcpy(&images[0], info + 168 + 16, sizeof(int32_t));
+    std::memcpy(&images[1], info + 168 + 184, sizeof(int32_t));
+    std::memcpy(&p010, info + 824, sizeof(p010));
+    std::memcpy(&coeff, info + 864, sizeof(coeff));
+    standin_journal(standin_self(),
+                    "process command=9 valid=%u frames=%u remap=%dx%d evn=%d ev=%d,%d width=%d,%d p010=%d light=%u "
+                    "coeff=%g pattern=%u%u%u%u",
+                    info[8], frames, remap[0], remap[1], evn, evValue[0], evValue[1], images[0], images[1],
+                    p010 != nullptr, info[832], coeff, info[856], info[857], info[858], info[859]);
+    return 0;
+}
+
+// Command 1: the effect before beauty; image 1 is the frame, image 0 the spot-light image.
+int journalEffect(const InputImage* in, const uint8_t* params) {
+    const uint8_t* refocus = nullptr;
+    const uint8_t* info = nullptr;
+    uint32_t count = 0;
+    std::memcpy(&count, params, sizeof(count));
+    std::memcpy(&refocus, params + 88, sizeof(refocus));
+    std::memcpy(&info, params + 56, sizeof(info));
+    if (in == nullptr || in->image == nullptr || refocus == nullptr || info == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const uint8_t* landmarks = nullptr;
+    std::memcpy(&landmarks, refocus + 88, sizeof(landmarks));
+    int32_t faces = -1, firstPoint = 0;
+    if (landmarks != nullptr) {
+        std::memcpy(&faces, landmarks, sizeof(faces));
+        std::memcpy(&firstPoint, landmarks + 4, sizeof(firstPoint));
+    }
+    const Image& spot = in->image[0];
+    const Image& frame = in->image[1];
+    standin_journal(standin_self(),
+                    "process command=1 images=%u count=%u spot=%dx%d format=%d frame=%dx%d buffer=%d faces=%d point=%d "
+                    "hdr=%u hr=%u",
+                    in->imageNum, count, spot.imageWidth, spot.imageHeight, spot.format, frame.imageWidth,
+                    frame.imageHeight, frame.reserved[0] != 0 || frame.reserved[7] != 0, faces, firstPoint,
+                    refocus[96], info[8]);
+    return static_cast<int>(standin_control_int(standin_self(), "fail_effect_before", 0));
+}
+
+}  // namespace
+
 int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)h;
     (void)extra2;
+    if (extra1 != nullptr) {
+        uint32_t command = 0;
+        std::memcpy(&command, static_cast<const uint8_t*>(extra1) + 104, sizeof(command));
+        if (command == 9) return journalHandOff(static_cast<const uint8_t*>(extra1));
+        if (command == 1) return journalEffect(in, static_cast<const uint8_t*>(extra1));
+    }
     if (in != nullptr && extra1 != nullptr) {
         // Commands 3 and 4 keep the master or auxiliary frame: the record's geometry is journalled.
         uint32_t command = 0;
@@ -211,4 +275,32 @@ int behave_dualSetParameters(void* h, void* params) {
         default: standin_journal(standin_self(), "param %u", type); break;
     }
     return 0;
+}
+
+// Blur-edit data: id 5 answers its size ("blur_edit_size", default 12) at byte 20; id 6 writes
+// that many bytes (i * 7 + 3) into the buffer at byte 24 and their count at byte 32
+// ("blur_edit_written" overrides the count).
+int behave_dualGetParameters(void* h, void* params) {
+    (void)h;
+    if (params == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    auto* q = static_cast<uint8_t*>(params);
+    uint32_t id = 0;
+    std::memcpy(&id, q, sizeof(id));
+    const int32_t size = static_cast<int32_t>(standin_control_int(standin_self(), "blur_edit_size", 12));
+    if (id == 5) {
+        std::memcpy(q + 20, &size, sizeof(size));
+        standin_journal(standin_self(), "get 5 size=%d", size);
+        return 0;
+    }
+    if (id == 6) {
+        uint8_t* buffer = nullptr;
+        std::memcpy(&buffer, q + 24, sizeof(buffer));
+        if (buffer == nullptr) return STANDIN_ALGO_BAD_PARAM;
+        for (int32_t i = 0; i < size; ++i) buffer[i] = static_cast<uint8_t>(i * 7 + 3);
+        const int32_t written = static_cast<int32_t>(standin_control_int(standin_self(), "blur_edit_written", size));
+        std::memcpy(q + 32, &written, sizeof(written));
+        standin_journal(standin_self(), "get 6 written=%d", written);
+        return static_cast<int>(standin_control_int(standin_self(), "fail_blur_edit", 0));
+    }
+    return STANDIN_ALGO_BAD_PARAM;
 }

@@ -223,7 +223,12 @@ struct BokehRearDepthInfo {
     int32_t paramWords[8];
     int32_t initMasterType;
     int32_t isBigfaceEnable, isPetsEnable, isMultisemsegEnable;
+    // The block goes on for the dual-portrait blur edit (metering words, the master faces and
+    // their landmark blocks), which lays out the whole block by byte.
+    uint8_t dualPortraitTail[26876];
 };
+DIZ_CHECK_OFFSET(BokehRearDepthInfo, dualPortraitTail, 420);
+DIZ_CHECK_SIZE(BokehRearDepthInfo, 27296);
 DIZ_CHECK_OFFSET(BokehRearDepthInfo, rearSpotlight, 16);
 DIZ_CHECK_OFFSET(BokehRearDepthInfo, defaultAperture, 32);
 DIZ_CHECK_OFFSET(BokehRearDepthInfo, depthWidth, 36);

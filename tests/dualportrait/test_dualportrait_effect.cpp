@@ -1,0 +1,397 @@
+// The dual-portrait capture bokeh's last stages on the stand-in library: hybrid raw's first-stage
+// result handed on, the effect before beauty, and the blur-edit record filled after beauty.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "DualPortraitJournal.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
+#include "dizcommon/DIZFaceRecords.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+using gluetest::Fixture;
+using gluetest::Pairs;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+
+void* grayBuffer(uint32_t width, uint32_t height, uint32_t format = 0x20203859 /* Y8 */) {
+    void* buffer = nullptr;
+    EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(width, height, format, &buffer, 0x20003, "test", 1), 0);
+    return buffer;
+}
+
+std::string logged(Session& s, const std::vector<const char*>& texts) {
+    std::string out;
+    for (const char* t : texts)
+        if (s.logged(t) > 0) out += std::string(out.empty() ? "logged " : ", ") + t;
+    return out.empty() ? "logged nothing" : out;
+}
+
+// The request's object made by the init stage for a depth scene; its context.
+tavrv::Tavrvarido* initDepthScene(AlgoProcessData* r) {
+    r->rtBokehOutputMsg = 1;
+    checkInitProcess(r);
+    return tavrv::objectOf(r)->g_pTavrvArido;
+}
+
+std::vector<std::string> runWithControls(const Pairs& controls, const std::function<void(Session&)>& body) {
+    Fixture f;
+    f.controls = controls;
+    return gluetest::runIsolated(f, body);
+}
+
+// A hand-off record of hybrid raw with a depth remap table and the EV-24 image (EV-12 disabled).
+struct HandOff {
+    HybridRawGlobalObject* record = hybridraw3::pool().allocate();
+    RemapTableInfo depth{}, flowX{}, flowY{};
+    WarpNegImageInfo ev0{}, ev12{}, ev24{};
+    Image p010{};
+    uint8_t table[64] = {};
+    void* ev24Buffer = grayBuffer(16, 8);
+
+    HandOff() {
+        *record = HybridRawGlobalObject{};
+        record->fusionFrameNum = 3;
+        record->hybridrawProcessResult = 1;
+        depth.table = flowX.table = flowY.table = table;
+        depth.useWidth = 30;
+        depth.useHeight = 20;
+        flowX.useWidth = flowY.useWidth = flowX.useHeight = flowY.useHeight = 4;
+        ev12.isEnable = 0;
+        ev24.isEnable = 1;
+        ev24.evValue = -24;
+        record->pDepthRemapTableInfo = &depth;
+        record->pBokehEv0ImgInfo = &ev0;
+        record->pBokehNegEv12ImgInfo = &ev12;
+        record->pBokehNegEv12ImgPtr = grayBuffer(8, 8);
+        record->pBokehNegEv24ImgInfo = &ev24;
+        record->pBokehNegEv24ImgPtr = ev24Buffer;
+        record->pEv24FlowXInfo = &flowX;
+        record->pEv24FlowYInfo = &flowY;
+        record->hrStageOneOutImageP010 = &p010;
+    }
+    ~HandOff() {
+        DIZMemTrace::HardwareBuff::release(record->pBokehNegEv12ImgPtr, "test", 1);
+        DIZMemTrace::HardwareBuff::release(ev24Buffer, "test", 1);
+        *record = HybridRawGlobalObject{};
+        hybridraw3::pool().cache(record);
+    }
+    long address() const { return static_cast<long>(reinterpret_cast<uintptr_t>(record)); }
+};
+
+TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
+    struct Case {
+        const char* name;
+        bool hybridRaw;
+        int depthScene;
+        void (*edit)(HandOff&);
+        bool foreignAddress;  // the holder names an address hybrid raw did not make
+        std::string expect;
+    };
+    const char* kPrefix = "process command=9 ";
+    const std::vector<Case> cases = {
+        {"the result with only the second negative image", true, 1, nullptr, false,
+         "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
+         "pattern=1100 | logged nothing"},
+        {"a remap table without a used size is cleared", true, 1, [](HandOff& h) { h.depth.useWidth = 0; }, false,
+         "rc 0 | process command=9 valid=1 frames=3 remap=0x0 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
+         "pattern=1100 | logged fillRemapTableinfo fail, tableInfo"},
+        {"failed hybrid raw clears the record", true, 1, [](HandOff& h) { h.record->hybridrawProcessResult = 0; }, false,
+         "rc 0 | process command=9 valid=0 frames=0 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
+         "pattern=0000 | logged hr process failed"},
+        {"an address hybrid raw did not make is absent: the record stays", true, 1, nullptr, true,
+         "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
+         "pattern=0000 | logged KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr"},
+        {"no depth scene: no library call", true, 0, nullptr, false, "rc 0 |  | logged nothing"},
+        {"without hybrid raw the stage refuses", false, 1, nullptr, false,
+         "rc -1 |  | logged input params is NULL or no hr+bokeh"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            AlgoProcessData* r = cap.get();
+            r->rtBokehOutputMsg = c.depthScene;
+            if (c.hybridRaw) r->enabledAlgoList.push_back(DIZ_ALGO_HYBRIDRAW);
+            checkInitProcess(r);
+            HandOff h;
+            if (c.edit != nullptr) c.edit(h);
+            uint64_t foreign = 0;
+            cap.meta().set("hr_to_bokeh_buffer_ptr",
+                           std::to_string(c.foreignAddress ? static_cast<long>(reinterpret_cast<uintptr_t>(&foreign))
+                                                           : h.address()));
+            cap.meta().set("hdrtransform_lightup", "true");
+            cap.meta().set("light_up_coeff", "[1.5, 2]");
+            tavrv::objectOf(r)->g_pTavrvArido->hrInfo.fusionFrameNum = 77;
+            const size_t from = dualtest::journalSize();
+            const int rc = doTavrvAridoSetHRStageOneResult(r);
+            s.note("rc " + std::to_string(rc) + " | " + dualtest::journalFrom(from, {kPrefix}) + " | " +
+                   logged(s, {"fillRemapTableinfo fail, tableInfo", "hr process failed",
+                              "KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr", "input params is NULL or no hr+bokeh"}));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+    }
+}
+
+// The capture face block with n faces; face i's first key point is 100 + i.
+std::unique_ptr<SnapFaceInfo> captureFaces(int n) {
+    auto faces = std::make_unique<SnapFaceInfo>();
+    std::memset(static_cast<void*>(faces.get()), 0, sizeof(SnapFaceInfo));
+    faces->snapFaceFFdData.faceNum = n;
+    for (int i = 0; i < std::min(n, 10); ++i) faces->snapFaceFFdData.landmarks[i].x[0] = 100 + i;
+    return faces;
+}
+
+TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
+    struct Case {
+        const char* name;
+        bool copy;
+        bool spot;
+        int faces;
+        int debugMode;
+        Pairs controls;
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"spot light and frame copy; twelve faces give ten", true, true, 12, 0, {},
+         "rc 0 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=10 point=100 hdr=0 "
+         "hr=0 | copy kept | logged nothing"},
+        {"without a spot light the frame stays the second image", true, false, 1, 0, {},
+         "rc 0 | process command=1 images=1 count=1 spot=0x0 format=0 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
+         "hr=0 | copy kept | logged spotlightImg is null"},
+        {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none | logged input buffer is null"},
+        {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none | logged bypass bokeh effect"},
+        {"the library fails: the copy is given back", true, true, 1, 0,
+         {{dualtest::kDualLibrary, "{\"fail_effect_before\": 4}"}},
+         "rc 4 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
+         "hr=0 | copy none | logged failed to do bokeh effect"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = runWithControls(c.controls, [&](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            AlgoProcessData* r = cap.get();
+            tavrv::Tavrvarido* context = initDepthScene(r);
+            context->param.debugMode = c.debugMode;
+            if (c.copy) tavrvAridoCopyBeforeFBBuffer(r);
+            if (c.spot) r->spotlightImgo = grayBuffer(32, 24, 0x20);  // RAW16, the request's
+            auto faces = captureFaces(c.faces);
+            r->pSnapFaceInfo = faces.get();
+            const size_t from = dualtest::journalSize();
+            const int rc = doTavrvAridoDoeffect(r);
+            r->pSnapFaceInfo = nullptr;
+            s.note("rc " + std::to_string(rc) + " | " + dualtest::journalFrom(from, {"process command=1"}) + " | copy " +
+                   (context->frameCopy != nullptr ? "kept" : "none") + " | " +
+                   logged(s, {"spotlightImg is null", "input buffer is null", "bypass bokeh effect",
+                              "failed to do bokeh effect"}));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+    }
+}
+
+TEST(DualPortraitEffect, OverlappingCapturesKeepTheirOwnLandmarks) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        bokehtest::StereoCapture first(2), second(2);
+        std::vector<std::unique_ptr<SnapFaceInfo>> faces;
+        int n = 2;
+        for (AlgoProcessData* r : {first.get(), second.get()}) {
+            initDepthScene(r);
+            tavrvAridoCopyBeforeFBBuffer(r);
+            faces.push_back(captureFaces(n));
+            r->pSnapFaceInfo = faces.back().get();
+            n = 3;
+        }
+        // Both effect stages run before either request's stage after beauty.
+        doTavrvAridoDoeffect(first.get());
+        doTavrvAridoDoeffect(second.get());
+        for (AlgoProcessData* r : {first.get(), second.get()}) {
+            const auto* landmarks =
+                static_cast<const tavrv::face_landmarks_t*>(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.faceLandmarks);
+            s.note("faces " + std::to_string(landmarks != nullptr ? landmarks->count : -1));
+            r->pSnapFaceInfo = nullptr;
+        }
+        s.note(tavrv::objectOf(first.get()) != tavrv::objectOf(second.get()) ? "two objects" : "one object");
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"faces 2", "faces 3", "two objects"}));
+}
+
+TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
+    struct Case {
+        const char* name;
+        Pairs params;
+        Pairs controls;
+        std::string expect;
+    };
+    const Pairs on = {{"blur_edit_enable", "true"}};
+    const std::vector<Case> cases = {
+        {"blur editing on", on, {},
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+        {"with Ultra HDR no source copy is kept", {{"blur_edit_enable", "true"}, {"ultra_hdr_enable", "true"}}, {},
+         "rc 0 source no | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+        {"blur editing off: only the library's data", {}, {},
+         "rc 0 source no | 0 0x0 centre 0,0 ap 0,0,9 blur 0,0,0,0 intensity 0 faces 0 rect 0,0,0,0 keypoint 0,0 "
+         "tail 0 | data 12 3,10,80"},
+        {"the library has no data: the record's data stays", on, {{dualtest::kDualLibrary, "{\"blur_edit_size\": 0}"}},
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 | data -7 none"},
+        {"the library writes nothing: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 0}"}},
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 | data 0 none"},
+        {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+        {"the data query's failure is the stage's", on, {{dualtest::kDualLibrary, "{\"fail_blur_edit\": 6}"}},
+         "rc 6 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = runWithControls(c.controls, [&](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            AlgoProcessData* r = cap.get();
+            for (auto& [k, v] : c.params) cap.meta().set(k, v);
+            cap.meta().set("blur_apertures_list", "[1.4, 2]");
+            cap.meta().set("blur_value_list", "[50, 0, 30]");
+            tavrv::Tavrvarido* context = initDepthScene(r);
+            auto record = std::make_unique<paral::BokehRearDepthInfo>();
+            std::memset(static_cast<void*>(record.get()), 0, sizeof(*record));
+            record->apertures[2] = 9.0f;  // not in the list: stays
+            record->rearDepth.size = -7;
+            r->pRearDepthInfo = record.get();
+            tavrv::BokehParam& p = context->param;
+            tavrv::image_metadata_t& m = context->masterImage.mData;
+            m.face_num = 1;
+            const int32_t face[4] = {40, 28, 48, 40};
+            std::memcpy(m.faceRect[0], face, sizeof(face));
+            const int32_t focus[4] = {10, 20, 31, 41};
+            std::memcpy(p.refocus_param.focus_rect, focus, sizeof(focus));
+            p.refocus_param.blur_intensity = 24;
+            p.faceLandmarks.count = 2;
+            p.faceLandmarks.faces[0].keyPoints[0] = 100;
+            p.refocus_param.faceLandmarks = &p.faceLandmarks;
+            tavrvAridoCopyBeforeFBBuffer(r);
+            const int rc = doTavrvAridoDoHairRefine(r);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(record.get());
+            auto i32 = [bytes](size_t at) {
+                int32_t v;
+                std::memcpy(&v, bytes + at, sizeof(v));
+                return v;
+            };
+            auto f32 = [bytes](size_t at) {
+                float v;
+                std::memcpy(&v, bytes + at, sizeof(v));
+                return static_cast<double>(v);
+            };
+            char line[320];
+            std::snprintf(line, sizeof(line),
+                          "rc %d source %s | %g %dx%d centre %d,%d ap %g,%g,%g blur %g,%g,%g,%g intensity %d faces %d "
+                          "rect %d,%d,%d,%d keypoint %u,%u tail %u",
+                          rc, r->blurEditSrcImg != nullptr ? "yes" : "no", f32(32), i32(36), i32(40), i32(44), i32(48),
+                          f32(52), f32(56), f32(60), f32(180), f32(184), f32(188), f32(192), i32(308), i32(448),
+                          i32(452), i32(456), i32(460), i32(464), bytes[652], bytes[652 + 1184], i32(424));
+            std::string data = "data " + std::to_string(record->rearDepth.size);
+            if (record->rearDepth.pData == nullptr) {
+                data += " none";
+            } else {
+                data += " " + std::to_string(record->rearDepth.pData[0]) + "," + std::to_string(record->rearDepth.pData[1]) +
+                        "," + std::to_string(record->rearDepth.pData[record->rearDepth.size - 1]);
+                DIZMemTrace::Native::free(record->rearDepth.pData, "test", 1);  // the consumer's to free
+            }
+            s.note(std::string(line) + " | " + data);
+            r->pRearDepthInfo = nullptr;
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Names in the dump folder's "bokehdump/", sorted, with the sizes of the binary files.
+std::vector<std::string> bokehDumps(const Session& s) {
+    std::vector<std::string> out;
+    const std::string folder = s.root() + "/data/vendor/camera_dump/bokehdump/";
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            stat((folder + name).c_str(), &st);
+            // Text sizes follow the number formats; only the images' and the record's are fixed.
+            const bool text = name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+            out.push_back(name + " " + (text ? std::string("text") : std::to_string(st.st_size)));
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        dizfs::mkdir("/data/vendor/camera_dump/bokehdump/", 0777);
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        tavrv::Tavrvarido* context = initDepthScene(r);
+        // A title naming another folder stays one file name.
+        std::strcpy(context->pictureTitle, "../up/A");
+        initTavrvAridoProcessParam(r);
+        doTavrvAridoCalDepthMapSetMaster(r);
+        doTavrvAridoCalDepthMapSetSlave(r);
+        context->param.debugMode = 1;
+        doTavrvAridoCalDepthMap(r);
+        tavrvAridoCopyBeforeFBBuffer(r);
+        auto faces = captureFaces(1);
+        r->pSnapFaceInfo = faces.get();
+        doTavrvAridoDoeffect(r);
+        r->pSnapFaceInfo = nullptr;
+        doTavrvAridoDoHairRefine(r);
+        for (const std::string& l : bokehDumps(s)) s.note(l);
+        s.note(dizfs::access("/data/vendor/camera_dump/up", 0) == 0 ? "escaped" : "contained");
+        // The text dump: no calibration lines, the after-effect part appended.
+        std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/.._up_A_idx_w0_t0_params.txt");
+        std::string line, calibration, last;
+        bool inCalibration = false;
+        while (std::getline(text, line)) {
+            if (line.rfind("--GsensorParams", 0) == 0) inCalibration = false;
+            if (inCalibration) calibration += line;
+            if (line == "CalibrationData==>") inCalibration = true;
+            if (line.rfind("--Aspect Ratio", 0) == 0 || line == "PARAMS: end") last += line + ";";
+        }
+        s.note("calibration lines [" + calibration + "] " + last);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         ".._up_A_cap_faceKeypoints.txt text",
+                         ".._up_A_idx_w0_t0_params.bin 1216",
+                         ".._up_A_idx_w0_t0_params.txt text",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_inputmaster.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_out.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_beforebeauty_dvAridoEffect.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_master_depth_input.yuv 18432",
+                         ".._up_A_wh=128x96_ss=128x96_idx0_slave_depth_input.yuv 18432",
+                         "contained",
+                         "calibration lines [] --Aspect Ratio:  AspectRatio=4:3;PARAMS: end;",
+                     }));
+}
+
+}  // namespace
