@@ -15,6 +15,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "HdrTestUtil.h"
+#include "hdr_fusion.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 
@@ -36,6 +37,31 @@ inline void paint(android::AlgoProcessData& pd, int w, int h) {
             for (int x = 0; x < w; ++x) y[r * v.planes[0].rowStride + x] = inSubject(x, r, w, h) ? kSubject : background(x, r);
         camDizBufferUnlock(pd.dizInputBuff[i].imageBuffer);
     }
+}
+
+// Luma and chroma rows of a slot's frame.
+inline std::vector<uint8_t> frameBytes(android::AlgoProcessData& pd, int slot) {
+    DizBufferPlanes v;
+    EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[slot].imageBuffer, &v, 3, -1), 0);
+    std::vector<uint8_t> out;
+    for (int plane = 0; plane < 2; ++plane) {
+        const uint32_t rows = plane == 0 ? v.height : v.height / 2;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const auto* row = static_cast<uint8_t*>(v.planes[plane].data) + uint64_t{r} * v.planes[plane].rowStride;
+            out.insert(out.end(), row, row + v.width);
+        }
+    }
+    camDizBufferUnlock(pd.dizInputBuff[slot].imageBuffer);
+    return out;
+}
+
+// The couple-HDR stand-in's fusion of two tightly packed frames of the given size.
+inline std::vector<uint8_t> fused(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
+    const size_t luma = size_t(w) * h;
+    StandinFusionFrame frames[2] = {{a.data(), a.data() + luma, w, w}, {b.data(), b.data() + luma, w, w}};
+    std::vector<uint8_t> out(a.size());
+    EXPECT_EQ(standin_fuse_420sp(frames, 2, out.data(), w, out.data() + luma, w, w, h, 1), 0);
+    return out;
 }
 
 inline hdrtest::Meta portraitMeta(const std::vector<hdrtest::Face>& faces, int spaceW, int spaceH,
