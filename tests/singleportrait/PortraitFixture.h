@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,6 +38,28 @@ inline void paint(android::AlgoProcessData& pd, int w, int h) {
             for (int x = 0; x < w; ++x) y[r * v.planes[0].rowStride + x] = inSubject(x, r, w, h) ? kSubject : background(x, r);
         camDizBufferUnlock(pd.dizInputBuff[i].imageBuffer);
     }
+}
+
+// Brightens the luma of frame i by step x i (frame 0 unchanged) so that every frame differs.
+inline void brighten(android::AlgoProcessData& pd, int step) {
+    for (int i = 1; i < pd.frameNum; ++i) {
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[i].imageBuffer, &v, 3, -1), 0);
+        auto* y = static_cast<uint8_t*>(v.planes[0].data);
+        for (uint32_t k = 0; k < v.planes[0].rowStride * v.height; ++k) y[k] = uint8_t(std::min(255, y[k] + step * i));
+        camDizBufferUnlock(pd.dizInputBuff[i].imageBuffer);
+    }
+}
+
+// The journal lines of a stand-in library that start with prefix.
+inline std::vector<std::string> libLines(const char* lib, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::vector<char> buf(4096);
+    for (size_t i = 0, n = standin_journal_count(lib); i < n; ++i) {
+        standin_journal_line(lib, i, buf.data(), buf.size());
+        if (std::string(buf.data()).rfind(prefix, 0) == 0) out.emplace_back(buf.data());
+    }
+    return out;
 }
 
 // Luma and chroma rows of a slot's frame.

@@ -20,27 +20,6 @@ using namespace android;
 constexpr const char* kCoupleStandin = "libarcsoft_hdr_couple_api";
 constexpr const char* kLowLightStandin = "libarcsoft_low_light_hdr_for_neon";
 
-// Brightens frame i by 20 i (frame 0 unchanged) so that every frame differs.
-void stagger(AlgoProcessData& pd) {
-    for (int i = 1; i < pd.frameNum; ++i) {
-        DizBufferPlanes v;
-        ASSERT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[i].imageBuffer, &v, 3, -1), 0);
-        auto* y = static_cast<uint8_t*>(v.planes[0].data);
-        for (uint32_t k = 0; k < v.planes[0].rowStride * v.height; ++k) y[k] = uint8_t(std::min(255, y[k] + 20 * i));
-        camDizBufferUnlock(pd.dizInputBuff[i].imageBuffer);
-    }
-}
-
-std::vector<std::string> standinLines(const char* lib, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::vector<char> buf(4096);
-    for (size_t i = 0, n = standin_journal_count(lib); i < n; ++i) {
-        standin_journal_line(lib, i, buf.data(), buf.size());
-        if (std::string(buf.data()).rfind(prefix, 0) == 0) out.emplace_back(buf.data());
-    }
-    return out;
-}
-
 // The low-light stand-in's merge of tightly packed NV21 frames: the rounded mean, luma scaled by gain.
 std::vector<uint8_t> lowLightMerge(const std::vector<std::vector<uint8_t>>& frames, int w, int h, float gain) {
     std::vector<const uint8_t*> y, uv;
@@ -120,7 +99,7 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrMergesFramesZeroAndOneBeforeTheBlur) {
         sptest::Scene s;
         s.frames = 3;
         auto c = sptest::capture(s);
-        stagger(c->pd());
+        sptest::brighten(c->pd(), 20);
         c->param("capture_feature_type", "24");
         const auto before = sptest::frameBytes(c->pd(), 0);
         const auto merge = sptest::fused(before, sptest::frameBytes(c->pd(), 1), 64, 48);
@@ -133,7 +112,7 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrMergesFramesZeroAndOneBeforeTheBlur) {
         EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), row.crop.empty() ? "" : "1");
         // Camera 1 is the front camera; the denoise switch is off without a tuning table.
         if (std::string(row.what) != "init fails")
-            EXPECT_EQ(standinLines(kCoupleStandin, "engine "), std::vector<std::string>{"engine mode=0 flags=256"});
+            EXPECT_EQ(sptest::libLines(kCoupleStandin, "engine "), std::vector<std::string>{"engine mode=0 flags=256"});
     }
 }
 
@@ -293,7 +272,7 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
         sptest::Scene s;
         s.frames = row.frames;
         auto c = sptest::capture(s);
-        stagger(c->pd());
+        sptest::brighten(c->pd(), 20);
         c->param("capture_feature_type", "8");
         c->param("input_ev_list:", "[-2, 0, 2, 0, 0]");
         std::vector<std::vector<uint8_t>> frames;
@@ -306,15 +285,15 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
             case kMerge:
                 // ISO 800 with a boost of 150: ISP gain 1.5, no DRC gain in the metadata.
                 EXPECT_EQ(seen, lowLightMerge(frames, 64, 48, 1.5f));
-                EXPECT_EQ(standinLines(kLowLightStandin, "process ").size(), 1u);
-                EXPECT_NE(standinLines(kLowLightStandin, "process ")[0].find("images=" + std::to_string(frames.size()) +
+                EXPECT_EQ(sptest::libLines(kLowLightStandin, "process ").size(), 1u);
+                EXPECT_NE(sptest::libLines(kLowLightStandin, "process ")[0].find("images=" + std::to_string(frames.size()) +
                                                                               " format=2050 size=64x48 pitch=64,64 "
                                                                               "iso=1200 cameraType=1"),
                           std::string::npos);
-                EXPECT_EQ(standinLines(kLowLightStandin, "ev "), std::vector<std::string>{frames.size() == 5
+                EXPECT_EQ(sptest::libLines(kLowLightStandin, "ev "), std::vector<std::string>{frames.size() == 5
                                                                                               ? "ev 0 2 4 2 2"
                                                                                               : "ev 0 2 4 2 2 0 0 0"});
-                EXPECT_NE(standinLines(kLowLightStandin, "settings ")[0].find(row.variant ? "step=-1" : "step=6"),
+                EXPECT_NE(sptest::libLines(kLowLightStandin, "settings ")[0].find(row.variant ? "step=-1" : "step=6"),
                           std::string::npos);
                 break;
             case kFrameTwo:
@@ -325,7 +304,7 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
                 break;
             case kUnchanged:
                 EXPECT_EQ(seen, frames[0]);
-                EXPECT_TRUE(standinLines(kLowLightStandin, "engine ").empty());
+                EXPECT_TRUE(sptest::libLines(kLowLightStandin, "engine ").empty());
                 break;
         }
         dizfs::setDeviceRoot(root_.root());

@@ -1,10 +1,11 @@
-// Low-light HDR of the dependency-driven single portrait: the capture values from frame 0's
-// metadata, the ISO-zone tuning, the burst's image records, and the merge written over input
-// frame 0 after the face detection (input frame 2 copied there when the merge fails).
+// Low-light HDR of both single-portrait forms: the capture values from frame 0's metadata, the
+// ISO-zone tuning, the burst's image records, and the merge written over input frame 0 (in the
+// pipelined form after the face detection); input frame 2 is copied there when the merge fails.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -13,13 +14,13 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "DIZParamsAccess.h"
 #include "DIZTimeCalculater.h"
 #include "couplehdr/CoupleHdrRecords.h"
 #include "dizcommon/DIZSaturate.h"
 #include "dizcommon/DIZThreadManager.h"
 #include "hdr/VimoHdrMeta.h"
-#include "singleportrait/v2/VimoSinglePortrait_V2.h"
-#include "singleportrait/v2/hdr/SinglePortraitHdrBlocks.h"
+#include "singleportrait/hdr/SinglePortraitHdrBlocks.h"
 
 namespace android {
 
@@ -66,9 +67,12 @@ void copyFrame(const HdrOffscreen* from, HdrOffscreen* to, int32_t size) {
     std::memcpy(to->ppu8Plane[0], from->ppu8Plane[0], static_cast<size_t>(size));
 }
 
-}  // namespace
+template <class C>
+int llhdrDumpTxt(C* c);
 
-void singlePortraitLLHdrGetMetaData_V2(LLHdrProcessParam* p, AlgoProcessData* data) {
+// The capture values of frame 0's metadata; the serial form also puts a five-frame portrait
+// burst (feature 46) in order and writes the exposure list back.
+void llhdrMeta(LLHdrProcessParam* p, AlgoProcessData* data, bool serial) {
     HdrMetaSource meta(data);
     meta.meta = data->logicMeta[0];
     if (hdrReadFirst(meta, "com.qti.stats_control.drc_gain", p->scene.drcGain)) {
@@ -91,9 +95,20 @@ void singlePortraitLLHdrGetMetaData_V2(LLHdrProcessParam* p, AlgoProcessData* da
     } else {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "getHDRAlgoMetaData ISP digital gain is null");
     }
-    const int n = data->pParamsHolder != nullptr
-                      ? data->pParamsHolder->getArray<float>("input_ev_list:", p->inputInfo.fEvCompVal, kLowLightMaxFrames)
-                      : 0;
+    DIZParamsHolder* holder = data->pParamsHolder;
+    const int n = holder != nullptr ? holder->getArray<float>("input_ev_list:", p->inputInfo.fEvCompVal, kLowLightMaxFrames)
+                                    : 0;
+    if (serial && holder != nullptr) {
+        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "sorted ev: %s", holder->getValue("input_ev_list:").c_str());
+        if (holder->get<int>("capture_feature_type", 0) == 46 && data->frameNum > 4) {
+            std::swap(data->dizInputBuff[1], data->dizInputBuff[4]);
+            std::swap(data->logicMeta[1], data->logicMeta[4]);
+            std::swap(data->physicMeta[1], data->physicMeta[4]);
+            std::swap(p->inputInfo.fEvCompVal[0], p->inputInfo.fEvCompVal[3]);
+        }
+        holder->setValue("input_ev_list:", DIZParamsHolder::Converter<float>::array2str(p->inputInfo.fEvCompVal, n));
+        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "sorted ev: %s", holder->getValue("input_ev_list:").c_str());
+    }
     for (int i = std::max(n, 0) - 1; i >= 0; --i) {
         p->inputInfo.fEvCompVal[i] -= p->inputInfo.fEvCompVal[0];
     }
@@ -122,7 +137,8 @@ void singlePortraitLLHdrGetMetaData_V2(LLHdrProcessParam* p, AlgoProcessData* da
     }
 }
 
-int singlePortraitLLHdrParseJsonParam_V2(SinglePortrait* c) {
+template <class C>
+int llhdrParseJson(C* c) {
     LLHdrProcessParam& pp = c->llhdrEngine.procParam;
     LLHdrTuning& t = pp.llhdrParam;
     auto set = [&t](int32_t a, int32_t b, int32_t s, int32_t sh, int32_t y, int32_t uv) {
@@ -166,7 +182,8 @@ int singlePortraitLLHdrParseJsonParam_V2(SinglePortrait* c) {
     return 0;
 }
 
-int singlePortraitLLHdrAllocSetupParam_V2(SinglePortrait* c, AlgoProcessData* data) {
+template <class C>
+int llhdrSetup(C* c, AlgoProcessData* data) {
     LLHdrEngine& e = c->llhdrEngine;
     LLHdrProcessParam& pp = e.procParam;
     const int frames = data->frameNum;
@@ -195,13 +212,13 @@ int singlePortraitLLHdrAllocSetupParam_V2(SinglePortrait* c, AlgoProcessData* da
             return -1;
         }
     }
-    singlePortraitLLHdrGetMetaData_V2(&pp, data);
+    llhdrMeta(&pp, data, !kSpHdrPipelined<C>);
     const uint64_t frameBytes = uint64_t{stride} * scanline * 3 / 2;
     e.outputSize = f0.size >= frameBytes && f0.size <= INT32_MAX ? static_cast<int32_t>(f0.size) : 0;
     pp.inputInfo.nImages = used;
     pp.nCameraType = data->cameraId != 0 ? 1 : 0;
     fn<LlDefaultsFn>(e.ARC_LLHDR_GetDefaultParam)(&pp.llhdrParam, pp.nISO, pp.nCameraType);
-    singlePortraitLLHdrParseJsonParam_V2(c);
+    llhdrParseJson(c);
     for (int i = 0; i < used; ++i) {
         HdrOffscreen* img = pp.inputInfo.pImages[i] = spHdrAlloc<HdrOffscreen>(1);
         if (img == nullptr) {
@@ -213,13 +230,13 @@ int singlePortraitLLHdrAllocSetupParam_V2(SinglePortrait* c, AlgoProcessData* da
         img->i32Width = static_cast<int32_t>(v.width);
         img->i32Height = static_cast<int32_t>(v.height);
         img->pi32Pitch[0] = img->pi32Pitch[1] = static_cast<int32_t>(stride);
-        img->u32PixelArrayFormat = singlePortraitFormatVimoToLLHdr_V2(v.format);
+        img->u32PixelArrayFormat = spHdrLibraryFormat(v.format);
         img->ppu8Plane[0] = static_cast<uint8_t*>(v.planes[0].data);
         img->ppu8Plane[1] = img->ppu8Plane[0] != nullptr ? img->ppu8Plane[0] + uint64_t{stride} * scanline : nullptr;
         if (c->dumpEnable) {
             char tag[32];
             std::snprintf(tag, sizeof(tag), "LLHDR_input_%d", i);
-            singlePortraitDumpImage_V2(c, views[static_cast<size_t>(i)], tag);
+            spHdrDumpImage(c, views[static_cast<size_t>(i)], tag);
         }
     }
     HdrOffscreen& out = pp.ouputImage;
@@ -255,15 +272,13 @@ int singlePortraitLLHdrAllocSetupParam_V2(SinglePortrait* c, AlgoProcessData* da
     return 0;
 }
 
-int singlePortraitLLHdrProcess_V2(SinglePortrait* c) {
+// The run; name is the operation the log lines carry.
+template <class C>
+int llhdrRun(C* c, const char* name) {
     LLHdrEngine& e = c->llhdrEngine;
     LLHdrProcessParam& pp = e.procParam;
-    {
-        std::lock_guard<std::mutex> lock(c->routineMutex);
-        c->routineDone = 0;
-    }
     c->routineStatus = -1;
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "singlePortraitLLHdrProcess_V2 E");
+    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s E", name);
     long status;
     {
         DIZTraceScope trace("singlePortraitLLHdr INIT");
@@ -273,7 +288,7 @@ int singlePortraitLLHdrProcess_V2(SinglePortrait* c) {
     if (status != 0) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitLLHdr INIT failed!");
     } else {
-        if (c->dumpEnable) singlePortraitLLHdrDumpTxt_V2(c);
+        if (c->dumpEnable) llhdrDumpTxt(c);
         if (e.pAlgoHandle != nullptr)
             DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s %s %s", llVersionText(e, 4), llVersionText(e, 5), llVersionText(e, 6));
         const int64_t start = getPresentTime();
@@ -295,11 +310,13 @@ int singlePortraitLLHdrProcess_V2(SinglePortrait* c) {
         const auto code = static_cast<unsigned long>(status);
         if (code == 0 || code == 23 || code == 24) {
             c->routineStatus = 0;
-            DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done,");
-            if (c->pThreadManager != nullptr) c->pThreadManager->waitFFDSem();
-            DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
-                     image0 != nullptr ? static_cast<void*>(image0->ppu8Plane[0]) : nullptr,
-                     static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+            if constexpr (kSpHdrPipelined<C>) {
+                DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done,");
+                if (spHdrManager(c) != nullptr) spHdrManager(c)->waitFFDSem();
+                DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
+                         image0 != nullptr ? static_cast<void*>(image0->ppu8Plane[0]) : nullptr,
+                         static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+            }
             copyFrame(&pp.ouputImage, image0, e.outputSize);
         } else {
             DIZ_LOGE(ALGO_SINGLEPORTRAIT, "llhdr process error: %ld", status);
@@ -312,26 +329,29 @@ int singlePortraitLLHdrProcess_V2(SinglePortrait* c) {
         fn<LlUninitFn>(e.ARC_LLHDR_Uninit)(&e.pAlgoHandle);
         e.pAlgoHandle = nullptr;
     }
-    singlePortraitProcessDoneSignal_V2(c);
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "singlePortraitLLHdrProcess_V2 X");
+    spHdrSignalDone(c);
+    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s X", name);
     return 0;
 }
 
-int singlePortraitLLHdrWaitForRoutineDone_V2(SinglePortrait* c) {
+template <class C>
+int llhdrWait(C* c) {
     if (c->llhdrEngine.pAlgoHandle == nullptr)
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "engine is not started, hdrEngine: %p", static_cast<void*>(&c->llhdrEngine));
     spHdrWaitDone(c);
     return 1;
 }
 
-void singlePortraitLLHdrDestoryEngine_V2(SinglePortrait* c) {
+template <class C>
+void llhdrDestroy(C* c) {
     LLHdrEngine& e = c->llhdrEngine;
     if (e.libHandle == nullptr) return;
-    singlePortraitProcessDoneSignal_V2(c);
+    spHdrSignalDone(c);
     releaseBlocks(e);
 }
 
-int singlePortraitLLHdrDumpTxt_V2(SinglePortrait* c) {
+template <class C>
+int llhdrDumpTxt(C* c) {
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "Dump LLHDR txt to save debug info");
     LLHdrEngine& e = c->llhdrEngine;
     const char* version = llVersionText(e, 4);
@@ -381,5 +401,41 @@ int singlePortraitLLHdrDumpTxt_V2(SinglePortrait* c) {
     std::fprintf(f, "SDK Version : %s", version);
     return std::fclose(f);
 }
+
+}  // namespace
+
+#define SP_LLHDR_ENTRIES(CTX, V)                                                                             \
+    int singlePortraitLLHdrParseJsonParam_##V(CTX* c) { return llhdrParseJson(c); }                          \
+    int singlePortraitLLHdrAllocSetupParam_##V(CTX* c, AlgoProcessData* data) { return llhdrSetup(c, data); } \
+    int singlePortraitLLHdrWaitForRoutineDone_##V(CTX* c) { return llhdrWait(c); }                           \
+    void singlePortraitLLHdrDestoryEngine_##V(CTX* c) { llhdrDestroy(c); }                                   \
+    int singlePortraitLLHdrDumpTxt_##V(CTX* c) { return llhdrDumpTxt(c); }
+
+SP_LLHDR_ENTRIES(SinglePortrait, V2)
+SP_LLHDR_ENTRIES(SinglePortraitV1, V1)
+#undef SP_LLHDR_ENTRIES
+
+void singlePortraitLLHdrGetMetaData_V2(LLHdrProcessParam* p, AlgoProcessData* data) { llhdrMeta(p, data, false); }
+void singlePortraitLLHdrGetMetaData_V1(LLHdrProcessParam* p, AlgoProcessData* data) { llhdrMeta(p, data, true); }
+
+// The pipelined form is the run itself, on the caller's (pipeline) thread.
+int singlePortraitLLHdrProcess_V2(SinglePortrait* c) {
+    {
+        std::lock_guard<std::mutex> lock(c->routineMutex);
+        c->routineDone = 0;
+    }
+    return llhdrRun(c, "singlePortraitLLHdrProcess_V2");
+}
+
+int singlePortraitLLHdrRoutine_V1(void* c) { return llhdrRun(static_cast<SinglePortraitV1*>(c), "singlePortraitLLHdrRoutine"); }
+
+namespace {
+void* llhdrRoutineEntryV1(void* c) {
+    singlePortraitLLHdrRoutine_V1(c);
+    return nullptr;
+}
+}  // namespace
+
+int singlePortraitLLHdrProcess_V1(SinglePortraitV1* c) { return singlePortraitStartRoutine_V1(c, llhdrRoutineEntryV1); }
 
 }  // namespace android

@@ -1,10 +1,11 @@
-// Couple HDR of the dependency-driven single portrait: the run's setup (five-frame order, the
-// frames' plane views, the image records, tuning and faces), the merge written over input frame
-// 0 after the face detection of the same capture, the crop query and the text and image dumps.
+// Couple HDR of both single-portrait forms: the run's setup (five-frame order, the frames' plane
+// views, the image records, tuning and faces), the merge written over input frame 0 (in the
+// pipelined form after the face detection of the same capture), the crop query and the dumps.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "DIZBufferAccess.h"
@@ -18,8 +19,7 @@
 #include "dizcommon/DIZSaturate.h"
 #include "dizcommon/DIZThreadManager.h"
 #include "hdr/VimoHdrMeta.h"
-#include "singleportrait/v2/VimoSinglePortrait_V2.h"
-#include "singleportrait/v2/hdr/SinglePortraitHdrBlocks.h"
+#include "singleportrait/hdr/SinglePortraitHdrBlocks.h"
 
 namespace android {
 
@@ -58,33 +58,10 @@ std::string chdrVersionText(CHdrEngine& e) {
     return std::string(text(words[4])) + " " + text(words[5]) + " " + text(words[6]);
 }
 
+template <class C>
+int chdrDumpTxt(C* c);
+
 }  // namespace
-
-bool spHdrFrameViews(SinglePortrait* c, AlgoProcessData* data, int count, std::vector<DizBufferPlanes>& views) {
-    views.assign(static_cast<size_t>(count), DizBufferPlanes());
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "pThreadManager: %p", static_cast<void*>(c->pThreadManager));
-    ProcThreadLock lock(c->pThreadManager);
-    for (int i = 0; i < count; ++i) {
-        void* buffer = data->dizInputBuff[i].imageBuffer;
-        DizBufferPlanes& v = views[static_cast<size_t>(i)];
-        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &v, 51, -1) != 0) {
-            DIZ_LOGE(ALGO_SINGLEPORTRAIT, "lock input frame %d failed", i);
-            return false;
-        }
-        camDizBufferUnlock(buffer);
-        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "width, height = (%d, %d), stride, scanline = (%d, %d); size = %d", v.width,
-                 v.height, v.planes[0].rowStride, v.planes[0].scanline, v.size);
-    }
-    return true;
-}
-
-void spHdrWaitDone(SinglePortrait* c) {
-    std::unique_lock<std::mutex> lock(c->routineMutex);
-    while (c->routineDone == 0) {
-        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "waiting for arcsoft hdr proc");
-        c->routineCond.wait(lock);
-    }
-}
 
 int singlePortraitChdrTuning(const char* sensorName, float lux, ArcHdrParams* p, uint8_t* denoise) {
     p->i32EnableFD = 0;
@@ -121,13 +98,17 @@ int singlePortraitChdrTuning(const char* sensorName, float lux, ArcHdrParams* p,
     return 0;
 }
 
-int singlePortraitCHdrParseJsonParam_V2(SinglePortrait* c) {
+namespace {
+
+template <class C>
+int chdrParseJson(C* c) {
     CHdrProcessParam& pp = c->chdrEngine.procParam;
     if (pp.pHDRParams == nullptr) return -1;
     return singlePortraitChdrTuning(pp.sensorName, c->algoParam.lux, pp.pHDRParams, &pp.bDenoiseEnabled);
 }
 
-void singlePortraitCHdrSetupDenoiseParam_V2(SinglePortrait* c) {
+template <class C>
+void chdrSetupDenoise(C* c) {
     CHdrProcessParam& pp = c->chdrEngine.procParam;
     pp.pHDRParams = spHdrAlloc<ArcHdrParams>(1);
     if (pp.pHDRParams == nullptr) {
@@ -155,13 +136,15 @@ void singlePortraitCHdrSetupDenoiseParam_V2(SinglePortrait* c) {
     const HdrOffscreen& image0 = pp.inputInfo.pImages[0];
     chdr::convertFaces(c->algoParam.faceRoiInfo, image0.i32Width, image0.i32Height, f->nFace,
                        reinterpret_cast<int32_t(*)[4]>(f->rcFace), f->lFaceOrient);
-    singlePortraitCHdrParseJsonParam_V2(c);
+    chdrParseJson(c);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "i32ToneLength:%d,i32Brightness:%d,i32Saturation:%d", p->i32ToneLength,
              p->i32Brightness, p->i32Saturation);
 }
 
-int singlePortraitCHdrAllocSetupParam_V2(SinglePortrait* c, AlgoProcessData* data) {
-    DIZTraceScope trace("prepareParam");
+template <class C>
+int chdrSetup(C* c, AlgoProcessData* data) {
+    std::optional<DIZTraceScope> trace;
+    if constexpr (kSpHdrPipelined<C>) trace.emplace("prepareParam");
     CHdrEngine& e = c->chdrEngine;
     CHdrProcessParam& pp = e.procParam;
     const int frames = data->frameNum;
@@ -225,10 +208,10 @@ int singlePortraitCHdrAllocSetupParam_V2(SinglePortrait* c, AlgoProcessData* dat
         if (c->dumpEnable) {
             char tag[32];
             std::snprintf(tag, sizeof(tag), "CHDR_input_%d", i);
-            singlePortraitDumpImage_V2(c, views[static_cast<size_t>(i)], tag);
+            spHdrDumpImage(c, views[static_cast<size_t>(i)], tag);
         }
     }
-    singlePortraitCHdrSetupDenoiseParam_V2(c);
+    chdrSetupDenoise(c);
     const ArcHdrParams* params = pp.pHDRParams;
     if (params == nullptr || params->pFaceInfo == nullptr || params->pFaceInfo->rcFace == nullptr ||
         params->pFaceInfo->lFaceOrient == nullptr) {
@@ -255,8 +238,8 @@ int singlePortraitCHdrAllocSetupParam_V2(SinglePortrait* c, AlgoProcessData* dat
     return 0;
 }
 
-int singlePortraitCHdrRoutine_V2(void* arg) {
-    auto* c = static_cast<SinglePortrait*>(arg);
+template <class C>
+int chdrRoutine(C* c) {
     if (c == nullptr) return 0;
     CHdrEngine& e = c->chdrEngine;
     CHdrProcessParam& pp = e.procParam;
@@ -266,7 +249,7 @@ int singlePortraitCHdrRoutine_V2(void* arg) {
     if (status != 0) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "hdrApiInit error:%ld", status);
     } else {
-        if (c->dumpEnable) singlePortraitCHdrDumpTxt_V2(c);
+        if (c->dumpEnable) chdrDumpTxt(c);
         const std::string version = chdrVersionText(e);
         if (!version.empty()) DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s", version.c_str());
         const int64_t start = getPresentTime();
@@ -274,17 +257,20 @@ int singlePortraitCHdrRoutine_V2(void* arg) {
             DIZTraceScope section("singlePortraitCHdr PROCESS");
             HdrOffscreen* image0 = pp.inputInfo.pImages;
             uint8_t* input0 = image0 != nullptr ? image0->ppu8Plane[0] : nullptr;
-            DIZ_LOGI(ALGO_SINGLEPORTRAIT, "test input0 addr: %p, output addr: %p", static_cast<void*>(input0),
-                     static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+            if constexpr (kSpHdrPipelined<C>)
+                DIZ_LOGI(ALGO_SINGLEPORTRAIT, "test input0 addr: %p, output addr: %p", static_cast<void*>(input0),
+                         static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
             status = e.hdrApiProcess(e.pAlgoHandle, &pp.inputInfo, &pp.ouputImage, &pp.pHDRParams);
             if (status != 0) {
                 DIZ_LOGE(ALGO_SINGLEPORTRAIT, "process error %ld, use input 0", status);
             } else {
                 c->routineStatus = 0;
-                DIZ_LOGI(ALGO_SINGLEPORTRAIT, "wait ffd proc");
-                if (c->pThreadManager != nullptr) c->pThreadManager->waitFFDSem();
-                DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
-                         static_cast<void*>(input0), static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+                if constexpr (kSpHdrPipelined<C>) {
+                    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "wait ffd proc");
+                    if (spHdrManager(c) != nullptr) spHdrManager(c)->waitFFDSem();
+                    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
+                             static_cast<void*>(input0), static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+                }
                 if (input0 != nullptr && pp.ouputImage.ppu8Plane[0] != nullptr)
                     std::memcpy(input0, pp.ouputImage.ppu8Plane[0], static_cast<size_t>(e.outputSize));
                 if (e.hdrApiGetCropInfo != nullptr) {
@@ -307,40 +293,39 @@ int singlePortraitCHdrRoutine_V2(void* arg) {
         e.hdrApiUninit(&e.pAlgoHandle);
         e.pAlgoHandle = nullptr;
     }
-    singlePortraitProcessDoneSignal_V2(c);
+    spHdrSignalDone(c);
     return 0;
 }
 
-int singlePortraitCHdrProcess_V2(SinglePortrait* c) {
-    {
-        std::lock_guard<std::mutex> lock(c->routineMutex);
-        c->routineDone = 0;
-    }
-    singlePortraitCHdrRoutine_V2(c);
-    return 0;
-}
-
-int singlePortraitCHdrWaitForRoutineDone_V2(SinglePortrait* c) {
+template <class C>
+int chdrWait(C* c) {
     if (c->chdrEngine.pAlgoHandle == nullptr) DIZ_LOGI(ALGO_SINGLEPORTRAIT, "engine is not started");
     spHdrWaitDone(c);
     return 1;
 }
 
-void singlePortraitCHdrDestoryEngine_V2(SinglePortrait* c) {
+template <class C>
+void chdrDestroy(C* c) {
     CHdrEngine& e = c->chdrEngine;
     if (e.libHandle == nullptr) return;
-    singlePortraitProcessDoneSignal_V2(c);
+    spHdrSignalDone(c);
     releaseRecords(e.procParam);
     spHdrFree(e.procParam.ouputImage.ppu8Plane[0]);
     e.outputSize = 0;
     e.procParam = CHdrProcessParam();
 }
 
-int singlePortraitCHdrDumpTxt_V2(SinglePortrait* c) {
-    char stamp[128] = {};
-    getFormatTime(stamp, sizeof(stamp));
+template <class C>
+int chdrDumpTxt(C* c) {
     char path[512];
-    std::snprintf(path, sizeof(path), "%sselfbokeh/CHDR_Params_%s.txt", DIZDump::getDumpPath().c_str(), stamp);
+    if constexpr (kSpHdrPipelined<C>) {
+        char stamp[128] = {};
+        getFormatTime(stamp, sizeof(stamp));
+        std::snprintf(path, sizeof(path), "%sselfbokeh/CHDR_Params_%s.txt", DIZDump::getDumpPath().c_str(), stamp);
+    } else {
+        std::snprintf(path, sizeof(path), "%sselfbokeh/IMG%s_CHDR_Params.txt", DIZDump::getDumpPath().c_str(),
+                      c->timeStamp.c_str());
+    }
     FILE* f = dizfs::fopen(path, "w");
     if (f == nullptr) return 0;
     const CHdrProcessParam& pp = c->chdrEngine.procParam;
@@ -368,19 +353,54 @@ int singlePortraitCHdrDumpTxt_V2(SinglePortrait* c) {
     return std::fclose(f);
 }
 
-int singlePortraitDumpImage_V2(SinglePortrait* c, DizBufferPlanes& view, const char* name) {
-    char file[256];
-    std::snprintf(file, sizeof(file), "%sselfbokeh/IMG%s_%ux%u_%s.yuv", DIZDump::getDumpPath().c_str(),
-                  c->timeStamp.c_str(), view.planes[0].rowStride, view.planes[0].scanline, name);
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "dump file name: %s", file);
-    return DIZDump::dumpImage(file, view.planes[0].data, view.size);
-}
 
-uint32_t singlePortraitFormatVimoToLLHdr_V2(uint32_t format) {
+}  // namespace
+
+uint32_t spHdrLibraryFormat(uint32_t format) {
     if (format == 17) return ASVL_PAF_NV21;
     if (format == 35) return ASVL_PAF_NV12;
     DIZ_LOGE(ALGO_SINGLEPORTRAIT, "unknown format:%d, set to default nv21", static_cast<int>(format));
     return ASVL_PAF_NV21;
+}
+
+#define SP_CHDR_ENTRIES(CTX, V)                                                                            \
+    int singlePortraitCHdrAllocSetupParam_##V(CTX* c, AlgoProcessData* data) { return chdrSetup(c, data); } \
+    void singlePortraitCHdrSetupDenoiseParam_##V(CTX* c) { chdrSetupDenoise(c); }                          \
+    int singlePortraitCHdrParseJsonParam_##V(CTX* c) { return chdrParseJson(c); }                          \
+    int singlePortraitCHdrRoutine_##V(void* c) { return chdrRoutine(static_cast<CTX*>(c)); }                \
+    int singlePortraitCHdrWaitForRoutineDone_##V(CTX* c) { return chdrWait(c); }                           \
+    void singlePortraitCHdrDestoryEngine_##V(CTX* c) { chdrDestroy(c); }                                   \
+    int singlePortraitCHdrDumpTxt_##V(CTX* c) { return chdrDumpTxt(c); }                                   \
+    int singlePortraitDumpImage_##V(CTX* c, DizBufferPlanes& view, const char* name) {                     \
+        return spHdrDumpImage(c, view, name);                                                               \
+    }                                                                                                      \
+    uint32_t singlePortraitFormatVimoToLLHdr_##V(uint32_t format) { return spHdrLibraryFormat(format); }
+
+SP_CHDR_ENTRIES(SinglePortrait, V2)
+SP_CHDR_ENTRIES(SinglePortraitV1, V1)
+#undef SP_CHDR_ENTRIES
+
+// The pipelined form runs the routine on the caller's (pipeline) thread.
+int singlePortraitCHdrProcess_V2(SinglePortrait* c) {
+    {
+        std::lock_guard<std::mutex> lock(c->routineMutex);
+        c->routineDone = 0;
+    }
+    chdrRoutine(c);
+    return 0;
+}
+
+namespace {
+void* chdrRoutineEntryV1(void* c) {
+    chdrRoutine(static_cast<SinglePortraitV1*>(c));
+    return nullptr;
+}
+}  // namespace
+
+int singlePortraitCHdrProcess_V1(SinglePortraitV1* c) { return singlePortraitStartRoutine_V1(c, chdrRoutineEntryV1); }
+
+void singlePortraitProcessDoneSignal_V1(SinglePortraitV1* c) {
+    if (c != nullptr) spHdrSignalDone(c);
 }
 
 }  // namespace android
