@@ -36,7 +36,8 @@ using LlVersionFn = const void* (*)();
 using LlDefaultsFn = long (*)(void*, int, int);
 using LlIntFn = long (*)(void*, int);
 using LlFloatFn = long (*)(void*, float);
-using LlProcessFn = long (*)(void*, void*, void*, void*, void*, void*, int, int);
+// The fifth argument is the scene block, declared by the library as an int array.
+using LlProcessFn = long (*)(void*, void*, void*, void*, int*, void*, int, int);
 
 template <typename Fn>
 Fn fn(void* p) {
@@ -53,10 +54,11 @@ void releaseBlocks(LLHdrEngine& e) {
     e.outputSize = 0;
 }
 
-const char* llVersionText(LLHdrEngine& e, int word) {
+// The version text: the fifth word of the library's version record, the only one it promises.
+const char* llVersionText(LLHdrEngine& e) {
     const void* record = e.ARC_LLHDR_GetVersion != nullptr ? fn<LlVersionFn>(e.ARC_LLHDR_GetVersion)() : nullptr;
     if (record == nullptr) return "";
-    const char* text = static_cast<const char* const*>(record)[word];
+    const char* text = static_cast<const char* const*>(record)[4];
     return text != nullptr ? text : "";
 }
 
@@ -290,7 +292,7 @@ int llhdrRun(C* c, const char* name) {
     } else {
         if (c->dumpEnable) llhdrDumpTxt(c);
         if (e.pAlgoHandle != nullptr)
-            DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s %s %s", llVersionText(e, 4), llVersionText(e, 5), llVersionText(e, 6));
+            DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s", llVersionText(e));
         const int64_t start = getPresentTime();
         {
             DIZTraceScope trace("singlePortraitLLHdr PROCESS");
@@ -300,8 +302,9 @@ int llhdrRun(C* c, const char* name) {
                 fn<LlFloatFn>(e.ARC_LLHDR_SetDRCGain)(e.pAlgoHandle, pp.scene.drcGain);
                 if (!llhdrUseOldVersionV2() && e.ARC_LLHDR_SetEVStep != nullptr)
                     fn<LlIntFn>(e.ARC_LLHDR_SetEVStep)(e.pAlgoHandle, 6);
+                auto* scene = reinterpret_cast<int*>(&pp.scene);
                 status = fn<LlProcessFn>(e.ARC_LLHDR_Process)(e.pAlgoHandle, &pp.inputInfo, &pp.faces, &pp.ouputImage,
-                                                               &pp.scene, &pp.llhdrParam, pp.nISO, pp.nCameraType);
+                                                               scene, &pp.llhdrParam, pp.nISO, pp.nCameraType);
             } else {
                 DIZ_LOGE(ALGO_SINGLEPORTRAIT, "hdrEngine->pAlgoHandle is NULL!");
                 status = -1;
@@ -354,7 +357,7 @@ template <class C>
 int llhdrDumpTxt(C* c) {
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "Dump LLHDR txt to save debug info");
     LLHdrEngine& e = c->llhdrEngine;
-    const char* version = llVersionText(e, 4);
+    const char* version = llVersionText(e);
     char stamp[128] = {};
     getFormatTime(stamp, sizeof(stamp));
     char path[512];
