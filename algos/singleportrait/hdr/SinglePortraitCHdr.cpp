@@ -299,8 +299,9 @@ int chdrRoutine(C* c) {
 
 template <class C>
 int chdrWait(C* c) {
-    if (c->chdrEngine.pAlgoHandle == nullptr) DIZ_LOGI(ALGO_SINGLEPORTRAIT, "engine is not started");
-    spHdrWaitDone(c);
+    spHdrWaitDone(c, [c] {
+        if (c->chdrEngine.pAlgoHandle == nullptr) DIZ_LOGI(ALGO_SINGLEPORTRAIT, "engine is not started");
+    });
     return 1;
 }
 

@@ -86,9 +86,12 @@ int spHdrDumpImage(C* c, DizBufferPlanes& view, const char* name) {
 }
 
 // Waits without end for the routine-done flag ("waiting for arcsoft hdr proc" before each wait).
-template <class C>
-void spHdrWaitDone(C* c) {
+// idle() runs under the lock when the routine had already ended, the only moment the worker is
+// known not to be writing the engine.
+template <class C, class Idle>
+void spHdrWaitDone(C* c, Idle idle) {
     std::unique_lock<std::mutex> lock(c->routineMutex);
+    if (c->routineDone != 0) idle();
     while (c->routineDone == 0) {
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "waiting for arcsoft hdr proc");
         c->routineCond.wait(lock);

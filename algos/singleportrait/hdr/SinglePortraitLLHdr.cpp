@@ -339,9 +339,10 @@ int llhdrRun(C* c, const char* name) {
 
 template <class C>
 int llhdrWait(C* c) {
-    if (c->llhdrEngine.pAlgoHandle == nullptr)
-        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "engine is not started, hdrEngine: %p", static_cast<void*>(&c->llhdrEngine));
-    spHdrWaitDone(c);
+    spHdrWaitDone(c, [c] {
+        if (c->llhdrEngine.pAlgoHandle == nullptr)
+            DIZ_LOGI(ALGO_SINGLEPORTRAIT, "engine is not started, hdrEngine: %p", static_cast<void*>(&c->llhdrEngine));
+    });
     return 1;
 }
 
