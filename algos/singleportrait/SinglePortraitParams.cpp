@@ -44,7 +44,7 @@ void readFaceBlock(AlgoProcessData* data, PlatformFaceROIInfo* info) {
     DIZ_LOGD(ALGO_SINGLEPORTRAIT, "face_num:%d", static_cast<int32_t>(info->ROICount));
 }
 
-float blurStrength(AlgoProcessData* data, int effectParam, int value) {
+float blurStrength(AlgoProcessData* data, int effectParam, int value, float ratio) {
     DizBufferDesc desc;
     uint32_t w = 0, h = 0;
     if (data->frameNum > 0 && data->dizInputBuff[0].imageBuffer != nullptr &&
@@ -53,13 +53,26 @@ float blurStrength(AlgoProcessData* data, int effectParam, int value) {
         h = desc.height;
     }
     const float d = std::sqrt(static_cast<float>(w * w + h * h)) / 16000.0f;
-    float s = effectParam == 2 ? 2.0f * d : d * static_cast<float>(value) / 60.0f;
+    float s = (effectParam == 2 ? 2.0f * d : d * static_cast<float>(value) / 60.0f) * ratio;
     const int level = stepinput::propertyInt("persist.camera.bokeh.blur_level", 0);
     if (level >= 1 && level <= 100) s = d * static_cast<float>(level) / 60.0f;
     if (s < 0.01f) s = 0.01f;
     if (s > 1.0f) s = 1.0f;
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "blurStrength:%f", static_cast<double>(s));
     return s;
+}
+
+bool readEstimatePair(const char* key, int32_t* estimate, int32_t* memory) {
+    size_t count = 0;
+    const int32_t* values = stepinput::jsonInts(key, &count);
+    if (values == nullptr || count != 2) {
+        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "get %s failed", key);
+        return false;
+    }
+    *estimate = values[0];
+    *memory = values[1];
+    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "estimateTime: %d, runTimeMemSize: %d", *estimate, *memory);
+    return true;
 }
 
 int32_t baseIndex(AlgoProcessData* data, bool lowLight) {

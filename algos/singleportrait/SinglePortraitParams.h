@@ -20,8 +20,13 @@ camera_metadata* requestMeta(AlgoProcessData* data);
 void readFaceBlock(AlgoProcessData* data, PlatformFaceROIInfo* info);
 
 // Blur strength of input frame 0: d = diagonal / 16000; 2 d for effect parameter 2, else
-// d x value / 60, or d x level / 60 for a debug level of 1..100; held to [0.01, 1].
-float blurStrength(AlgoProcessData* data, int effectParam, int value);
+// d x value / 60, times ratio; or d x level / 60 for a debug level of 1..100 (no ratio); held to
+// [0.01, 1].
+float blurStrength(AlgoProcessData* data, int effectParam, int value, float ratio = 1.0f);
+
+// The JSON pair (estimated time, run-time memory) of key into the two values; false (values
+// untouched, logged) unless the key holds exactly two.
+bool readEstimatePair(const char* key, int32_t* estimate, int32_t* memory);
 
 // Base index of a capture: "ref_frame_index" when it names an input frame; else 0 for a
 // one-frame capture, the selector's choice (its -1 the request's metaIndex) stored back as

@@ -132,4 +132,36 @@ TEST_F(SinglePortraitSim, HeldSegmentationFinishesLastAndBlurMapWaitsForIt) {
     EXPECT_NE(r.journal.find("stage procType=5"), std::string::npos);
 }
 
+TEST_F(SinglePortraitSim, StageRoadCoupleHdrUnitsMergeIntoFrameZeroAndHandOnTheCrop) {
+    const fs::path root = linkedDeviceRoot();
+    fs::create_directories(root / "standin");
+    fs::create_directories(root / "odm/etc/camera");
+    writeText(root / "odm/etc/camera/sp.json", R"({"global": {"com.tavro.params.singleportrait": [1]}, "sensors": {}})");
+    writeText(root / "standin/libarcsoft_hdr_couple_api.json", R"({"crop": [2, 3, 61, 46]})");
+    auto runUnits = [&](bool merge) {
+        const std::string chdr = merge ? R"({"sub": 1054, "func": "init"}, {"sub": 1054, "func": "process"},
+                                           {"sub": 1054, "func": "uninit"}, )"
+                                       : "";
+        writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", "json_params": "/odm/etc/camera/sp.json",
+            "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48, "ev": -1}},
+                       {"generate": {"format": "NV21", "width": 64, "height": 48, "ev": 1}}],
+            "steps": [], "stages": [{"name": "portrait", "steps": [
+              {"sub": 1049, "func": "init", "process_type": 17}, {"sub": 1049, "func": "process", "process_type": 22},
+              )" + chdr + R"({"sub": 1049, "func": "uninit"}]}]})");
+        return runScenario(dir_ / "s.json");
+    };
+    const Json merged = runUnits(true);
+    const Json plain = runUnits(false);
+    json_object* p = get(merged.get(), "pipeline");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(str(p, "result"), "ok");
+    EXPECT_NE(str(get(p, "slot0_after"), "fnv1a"), str(get(get(plain.get(), "pipeline"), "slot0_after"), "fnv1a"));
+    // The library's crop made centred with the frame's aspect ratio.
+    json_object* crop = get(p, "crop_rect");
+    ASSERT_NE(crop, nullptr);
+    const int expected[4] = {4, 3, 60, 45};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(json_object_get_int(at(crop, i)), expected[i]) << i;
+    EXPECT_EQ(json_object_get_int(at(get(get(plain.get(), "pipeline"), "crop_rect"), 2)), 0);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "HdrTestUtil.h"
+#include "hdr_fusion.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 
@@ -36,6 +38,53 @@ inline void paint(android::AlgoProcessData& pd, int w, int h) {
             for (int x = 0; x < w; ++x) y[r * v.planes[0].rowStride + x] = inSubject(x, r, w, h) ? kSubject : background(x, r);
         camDizBufferUnlock(pd.dizInputBuff[i].imageBuffer);
     }
+}
+
+// Brightens the luma of frame i by step x i (frame 0 unchanged) so that every frame differs.
+inline void brighten(android::AlgoProcessData& pd, int step) {
+    for (int i = 1; i < pd.frameNum; ++i) {
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[i].imageBuffer, &v, 3, -1), 0);
+        auto* y = static_cast<uint8_t*>(v.planes[0].data);
+        for (uint32_t k = 0; k < v.planes[0].rowStride * v.height; ++k) y[k] = uint8_t(std::min(255, y[k] + step * i));
+        camDizBufferUnlock(pd.dizInputBuff[i].imageBuffer);
+    }
+}
+
+// The journal lines of a stand-in library that start with prefix.
+inline std::vector<std::string> libLines(const char* lib, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::vector<char> buf(4096);
+    for (size_t i = 0, n = standin_journal_count(lib); i < n; ++i) {
+        standin_journal_line(lib, i, buf.data(), buf.size());
+        if (std::string(buf.data()).rfind(prefix, 0) == 0) out.emplace_back(buf.data());
+    }
+    return out;
+}
+
+// Luma and chroma rows of a slot's frame.
+inline std::vector<uint8_t> frameBytes(android::AlgoProcessData& pd, int slot) {
+    DizBufferPlanes v;
+    EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[slot].imageBuffer, &v, 3, -1), 0);
+    std::vector<uint8_t> out;
+    for (int plane = 0; plane < 2; ++plane) {
+        const uint32_t rows = plane == 0 ? v.height : v.height / 2;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const auto* row = static_cast<uint8_t*>(v.planes[plane].data) + uint64_t{r} * v.planes[plane].rowStride;
+            out.insert(out.end(), row, row + v.width);
+        }
+    }
+    camDizBufferUnlock(pd.dizInputBuff[slot].imageBuffer);
+    return out;
+}
+
+// The couple-HDR stand-in's fusion of two tightly packed frames of the given size.
+inline std::vector<uint8_t> fused(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
+    const size_t luma = size_t(w) * h;
+    StandinFusionFrame frames[2] = {{a.data(), a.data() + luma, w, w}, {b.data(), b.data() + luma, w, w}};
+    std::vector<uint8_t> out(a.size());
+    EXPECT_EQ(standin_fuse_420sp(frames, 2, out.data(), w, out.data() + luma, w, w, h, 1), 0);
+    return out;
 }
 
 inline hdrtest::Meta portraitMeta(const std::vector<hdrtest::Face>& faces, int spaceW, int spaceH,

@@ -527,22 +527,4 @@ TEST_F(SinglePortraitV2, FaceCountAndFaceSpaceAreHeld) {
     }
 }
 
-TEST_F(SinglePortraitV2, HdrStepKeepsFrameZeroWhileTheRunsAreNotBuilt) {
-    for (const char* feature : {"8", "24"}) {
-        Scene s;
-        s.frames = 3;
-        auto c = capture(s);
-        c->param("capture_feature_type", feature);
-        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
-        LogCapture log;
-        EXPECT_EQ(singlePortraitProcess(&c->pd()), 0);
-        EXPECT_EQ(singlePortraitContextV2()->routineStatus, -1);
-        EXPECT_EQ(singlePortraitContextV2()->routineDone, std::string(feature) == "8" ? 1 : 0);
-        EXPECT_TRUE(logged(log, std::string(feature) == "8" ? "singlePortraitLLHdrAllocSetupParam failed: -1"
-                                                          : "singlePortraitCHdrAllocSetupParam failed: -1"));
-        EXPECT_TRUE(logged(log, "rect(0, 0, 0, 0)"));
-        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
-    }
-}
-
 }  // namespace

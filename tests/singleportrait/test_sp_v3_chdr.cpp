@@ -14,7 +14,6 @@
 #include "PortraitFixture.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
-#include "hdr_fusion.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
@@ -24,30 +23,8 @@ using namespace android;
 
 constexpr const char* kCoupleLib = "libarcsoft_hdr_couple_api";
 
-// Luma and chroma rows of a slot's frame.
-std::vector<uint8_t> frameBytes(AlgoProcessData& pd, int slot) {
-    DizBufferPlanes v;
-    EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[slot].imageBuffer, &v, 3, -1), 0);
-    std::vector<uint8_t> out;
-    for (int plane = 0; plane < 2; ++plane) {
-        const uint32_t rows = plane == 0 ? v.height : v.height / 2;
-        for (uint32_t r = 0; r < rows; ++r) {
-            const auto* row = static_cast<uint8_t*>(v.planes[plane].data) + uint64_t{r} * v.planes[plane].rowStride;
-            out.insert(out.end(), row, row + v.width);
-        }
-    }
-    camDizBufferUnlock(pd.dizInputBuff[slot].imageBuffer);
-    return out;
-}
-
-// The stand-in's fusion of two tightly packed frames of the given size.
-std::vector<uint8_t> fused(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
-    const size_t luma = size_t(w) * h;
-    StandinFusionFrame frames[2] = {{a.data(), a.data() + luma, w, w}, {b.data(), b.data() + luma, w, w}};
-    std::vector<uint8_t> out(a.size());
-    EXPECT_EQ(standin_fuse_420sp(frames, 2, out.data(), w, out.data() + luma, w, w, h, 1), 0);
-    return out;
-}
+using sptest::frameBytes;
+using sptest::fused;
 
 class SinglePortraitV3Chdr : public ::testing::Test {
 protected:

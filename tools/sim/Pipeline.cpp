@@ -18,6 +18,7 @@
 
 #include "DIZCaptureAlgoTriggerInterface.h"
 #include "DIZParamsHolder.h"
+#include "HostBuffers.h"
 #include "HybridRawRoad.h"
 #include "PipelineConstructor.h"
 #include "PipelineRunner.h"
@@ -367,6 +368,15 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
     json_object_object_add(rep, "result", json_object_new_string(runStatusName(result.status)));
     json_object_object_add(rep, "time_ms", msValue(totalMs));
     if (json_object* seg = segResultReport(request)) json_object_object_add(rep, "seg_result", seg);
+    if (s.hasStages) {
+        // What in-place stages leave on the request: frame 0 and the crop.
+        if (void* frame0 = request->dizInputBuff[0].imageBuffer)
+            json_object_object_add(rep, "slot0_after", describeHostBuffer(frame0));
+        json_object* crop = json_object_new_array();
+        for (int32_t v : {request->cropRect.left, request->cropRect.top, request->cropRect.right, request->cropRect.bottom})
+            json_object_array_add(crop, json_object_new_int(v));
+        json_object_object_add(rep, "crop_rect", crop);
+    }
     const std::string road = s.hasStages ? "stages" : "auto";
     if (result.status < 0) {
         outcome.runnable = false;

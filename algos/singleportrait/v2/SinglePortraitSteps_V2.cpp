@@ -144,9 +144,13 @@ int doR2YProcess(void* context) {
 
 int singlePortraitBlurlessCHdrProcess_V2(SinglePortrait* context) {
     context->routineStatus = -1;
-    // The couple-HDR run of this form is not built: its setup answers as a failed one.
-    context->routineStatus = -1;
-    DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitCHdrAllocSetupParam failed: %d", context->routineStatus.load());
+    context->routineStatus = singlePortraitCHdrAllocSetupParam_V2(context, context->pAlgoProcessData);
+    if (context->routineStatus == 0) {
+        singlePortraitCHdrRoutine_V2(context);
+        singlePortraitCHdrDestoryEngine_V2(context);
+    } else {
+        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitCHdrAllocSetupParam failed: %d", context->routineStatus.load());
+    }
     return 0;
 }
 
@@ -158,11 +162,15 @@ int doSinglePortraitHDRProcess(AlgoProcessData* data, SinglePortrait* context) {
     DIZ_LOGI(ALGO_LAO, "chdrEnable:%d, llhdrEnable:%d, mdEnable: %d, mdCHdrEnable: %d, frameNum: %d", p.chdrEnable,
              p.llhdrEnable, p.mdEnable, p.mdCHdrEnable, data->frameNum);
     if (p.llhdrEnable) {
-        // The low-light run of this form is not built: its setup answers as a failed one.
-        const int status = -1;
-        singlePortraitProcessDoneSignal_V2(context);
-        context->routineStatus = status;
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitLLHdrAllocSetupParam failed: %d", status);
+        const int status = singlePortraitLLHdrAllocSetupParam_V2(context, data);
+        if (status != 0) {
+            singlePortraitProcessDoneSignal_V2(context);
+            context->routineStatus = status;
+            DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitLLHdrAllocSetupParam failed: %d", status);
+        } else {
+            singlePortraitLLHdrProcess_V2(context);
+            singlePortraitLLHdrDestoryEngine_V2(context);
+        }
     } else if (p.mdCHdrEnable) {
         context->pAlgoProcessData = data;
         singlePortraitBlurlessCHdrProcess_V2(context);

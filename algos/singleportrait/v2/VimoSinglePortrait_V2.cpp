@@ -82,15 +82,7 @@ void releaseContext(SinglePortrait*& context) {
 }
 
 void readEstimate() {
-    size_t count = 0;
-    const int32_t* values = stepinput::jsonInts(kEstimateKey, &count);
-    if (values == nullptr || count != 2) {
-        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "get %s failed", kEstimateKey);
-        return;
-    }
-    gEstimateTime = values[0];
-    gRunTimeMemSize = values[1];
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "estimateTime: %d, runTimeMemSize: %d", gEstimateTime, gRunTimeMemSize);
+    if (!portrait::readEstimatePair(kEstimateKey, &gEstimateTime, &gRunTimeMemSize)) return;
     gAverageTime = gEstimateTime;
     gLastProcessTime = gEstimateTime;
 }

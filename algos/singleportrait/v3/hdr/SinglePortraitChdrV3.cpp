@@ -26,7 +26,6 @@ namespace android {
 
 namespace {
 
-constexpr const char* kChdrJsonKey = "diz.params.snapshot.singleportrait.couplehdr";
 constexpr int kChdrMaxFrames = AlgoProcessData::kMaxBuffers;
 
 CHdrRunV3 gRun;
@@ -125,40 +124,10 @@ bool isSinglePortraitCHdrLibraryLoaded_V3(CHdrEngine* engine) { return isSingleP
 int singlePortraitCHdrUnloadLibrary_V3(CHdrEngine* engine) { return singlePortraitCHdrUnloadLibrary_V2(engine); }
 
 int singlePortraitCHdrParseJsonParam_V3(SinglePortraitV3* context) {
-    ArcHdrParams* p = gRun.pHDRParams;
-    p->i32EnableFD = 0;
-    const void* values = nullptr;
-    size_t count = 0;
-    if (DIZJsonParser::getJsonMetadata(kChdrJsonKey, &values, &count, gRun.sensorName) != 0 || values == nullptr ||
-        count == 0) {
-        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "get json param %s failed, use default params", kChdrJsonKey);
-        p->i32SceneType = 0;
-        p->i32ToneLength = 25;
-        p->i32Brightness = 3;
-        p->i32Saturation = 0;
-        return -1;
-    }
-    float table[CHdrRunV3::kJsonValues] = {};
-    std::memcpy(table, values, std::min<size_t>(count, CHdrRunV3::kJsonValues) * sizeof(float));
-    auto at = [&table](int i) { return std::isfinite(table[i]) ? table[i] : 0.0f; };
-    const float lux = context->param.aecLux;
-    const float rows = at(1);
-    int chosen = 0;
-    for (int r = 0; r < 15 && static_cast<float>(r) < rows; ++r) {
-        if (lux > at(8 + 10 * r)) {
-            chosen = r;
-            break;
-        }
-    }
-    auto value = [&](int i) { return dizcommon::saturatedInt32(at(i + 10 * chosen)); };
-    p->i32ToneLength = value(9);
-    p->i32Brightness = value(10);
-    p->i32Saturation = value(11);
-    p->i32SceneType = value(12);
-    gRun.bDenoiseEnabled = at(2) != 0.0f;
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "sensorName:%s, lux: %f, lux index: %d", gRun.sensorName, static_cast<double>(lux),
-             chosen);
-    return 0;
+    uint8_t denoise = 0;
+    const int result = singlePortraitChdrTuning(gRun.sensorName, context->param.aecLux, gRun.pHDRParams, &denoise);
+    if (result == 0) gRun.bDenoiseEnabled = denoise != 0;
+    return result;
 }
 
 int singlePortraitCHdrSetupDenoiseParam_V3(SinglePortraitV3* context) {

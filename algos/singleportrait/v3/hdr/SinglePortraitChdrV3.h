@@ -18,29 +18,6 @@ using ArcOffscreen = HdrOffscreen;
 using ArcRect = HdrFaceRect;
 using ArcHdrFaceInfo = HdrFaceInfo;
 
-struct ArcHdrInputInfo {
-    int32_t i32ImgNum = 0;
-    int32_t reserved4 = 0;
-    ArcOffscreen* pImages = nullptr;
-    uint8_t reserved16[16] = {};
-};
-
-struct ArcHdrParams {
-    int32_t i32ToneLength;
-    int32_t i32Brightness;
-    int32_t i32Saturation;
-    int32_t i32EnableFD;
-    ArcHdrFaceInfo* pFaceInfo;
-    int32_t i32SceneType;
-    int32_t i32SceneRatio;
-};
-
-DIZ_CHECK_SIZE(ArcHdrInputInfo, 32);
-DIZ_CHECK_OFFSET(ArcHdrInputInfo, pImages, 8);
-DIZ_CHECK_SIZE(ArcHdrParams, 32);
-DIZ_CHECK_OFFSET(ArcHdrParams, pFaceInfo, 16);
-DIZ_CHECK_OFFSET(ArcHdrParams, i32SceneType, 24);
-
 // What one merge uses besides the bound engine; cleared at the end of every run.
 struct CHdrRunV3 {
     static constexpr int kMaxFaces = 10;

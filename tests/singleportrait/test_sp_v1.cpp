@@ -1,0 +1,234 @@
+// Serial single portrait on the capture blur stand-in: whole captures through the interface
+// (frame 0 blurred outside the subject after the couple-HDR or low-light merge, or frame 2 after a
+// failed low-light merge), the crop, the feature flags and face limit of the setup, the blur
+// strength's level ratio, a worker that does not start, and the library binding.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <cmath>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "PortraitFixture.h"
+#include "singleportrait/VimoSinglePortraitInterface.h"
+#include "singleportrait/v1/VimoSinglePortrait_V1.h"
+#include "standin_gray_blur.h"
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kBlurStandin = "libtavroblur_capture_api";
+constexpr const char* kCoupleHdrStandin = "libarcsoft_hdr_couple_api";
+constexpr const char* kLowLightHdrStandin = "libarcsoft_low_light_hdr_for_neon";
+constexpr int kW = 64, kH = 48;
+
+// The stand-in's render of a packed frame: luma blurred outside the subject, chroma kept.
+std::vector<uint8_t> rendered(std::vector<uint8_t> frame, int left, int top, int right, int bottom) {
+    standin_portrait::blurGray(frame.data(), kW, frame.data(), kW, kW, kH,
+                               [&](int x, int y) { return x >= left && x < right && y >= top && y < bottom; });
+    return frame;
+}
+
+std::vector<std::string> blurLines(const std::string& prefix) { return sptest::libLines(kBlurStandin, prefix); }
+
+int failingCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return 11; }
+
+class SinglePortraitV1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        dizfs::setDeviceRoot(root_.root());
+        for (const char* lib : {kBlurStandin, kCoupleHdrStandin, kLowLightHdrStandin}) standin_journal_clear(lib);
+        before_ = DIZMemTrace::outstanding();
+    }
+    void TearDown() override {
+        setSinglePortraitV1ThreadCreate(nullptr);
+        DIZJsonParser::clearJsonValues();
+        property_set("persist.camera.bokeh.blur_level", "");
+        g_PropEnableFlag = false;
+        EXPECT_EQ(singlePortraitContextV1(), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
+    }
+    bool logged(const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(std::move(l));
+        for (const LogLine& l : lines_)
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    int capture(hdrtest::Capture& c) {
+        EXPECT_EQ(singlePortraitRegister(&c.pd()), 0);
+        const int result = singlePortraitProcess(&c.pd());
+        EXPECT_EQ(singlePortraitUnregister(&c.pd()), 0);
+        for (int i = 0; i < c.pd().frameNum; ++i)
+            EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << "slot " << i;
+        return result;
+    }
+
+    StandinRoot root_;
+    LogMasksOn masks_;
+    LogCapture log_;
+    std::vector<LogLine> lines_;
+    DIZMemTrace::Usage before_;
+};
+
+TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) {
+    enum Base { kFrameZero, kCouple, kLowLight, kFrameTwo };
+    struct Row {
+        const char* what;
+        int frames;
+        const char* feature;
+        const char* control;  // of the HDR stand-in the row uses
+        Base base;
+        const char* line;
+    } rows[] = {
+        {"no sub-step", 1, "0", "{}", kFrameZero, "Not trigger algorithm process for promoting image quality"},
+        {"couple HDR", 2, "4", "{\"crop\": [2, 3, 61, 46]}", kCouple, "set cropRect(4, 60, 3, 45)"},
+        {"couple HDR, feature 26", 2, "26", "{}", kCouple, "getCropInfo (0, 0, 0, 0)"},
+        {"couple HDR fails", 2, "4", "{\"status\": {\"hdrApiProcess\": -7}}", kFrameZero, "singlePortraitCHdrProcess failed!"},
+        {"couple HDR, one frame", 1, "33", "{}", kFrameZero, "frameNum should not less than 2: 1!"},
+        {"low light", 5, "8", "{}", kLowLight, "singlePortraitLLHdrRoutine X"},
+        {"low light fails", 5, "46", "{\"status\": {\"ARC_LLHDR_Process\": 3}}", kFrameTwo,
+         "singlePortraitLLHdrProcess failed!"},
+        {"blurless with three frames", 3, "2", "{}", kFrameZero, "frameNum should not less than 4: 3!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root_.writeControl(row.base == kLowLight || row.base == kFrameTwo ? kLowLightHdrStandin : kCoupleHdrStandin,
+                           row.control);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = sptest::capture(s);
+        sptest::brighten(c->pd(), 15);
+        c->param("capture_feature_type", row.feature);
+        std::vector<std::vector<uint8_t>> frames;
+        for (int i = 0; i < row.frames; ++i) frames.push_back(sptest::frameBytes(c->pd(), i));
+        std::vector<uint8_t> base = frames[0];
+        if (row.base == kCouple) base = sptest::fused(frames[0], frames[1], kW, kH);
+        if (row.base == kFrameTwo) base = frames[2];
+        if (row.base == kLowLight) {
+            // The rounded mean of the five frames, luma times the ISP gain 1.5 (boost 150).
+            std::vector<const uint8_t*> y, uv;
+            std::vector<int> pitch(5, kW);
+            for (const auto& f : frames) {
+                y.push_back(f.data());
+                uv.push_back(f.data() + kW * kH);
+            }
+            standin_px_mean_u8(y.data(), pitch.data(), 5, base.data(), kW, kW, kH);
+            standin_px_gain_u8(base.data(), kW, base.data(), kW, kW, kH, 1.5f);
+            standin_px_mean_u8(uv.data(), pitch.data(), 5, base.data() + kW * kH, kW, kW, kH / 2);
+        }
+        standin_journal_clear(kBlurStandin);
+        lines_.clear();
+        EXPECT_EQ(capture(*c), 0);
+        EXPECT_TRUE(logged(row.line));
+        // Face 0 at (8, 6) 16 x 12 in a 32 x 24 face space: the subject 16..48 x 12..36.
+        EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(base, 16, 12, 48, 36));
+        EXPECT_EQ(blurLines("segment "),
+                  std::vector<std::string>{"segment format=3 size=64x48 stride=64 scanline=48 rotation=0 faces=1 "
+                                           "subject=16,12,48,36 mode=0 light=0.7 blur=0.01 iso=1200 lux=321"});
+        EXPECT_EQ(blurLines("render ").size(), 1u);
+        EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), std::string(row.line).rfind("set", 0) == 0 ? "1" : "");
+    }
+}
+
+TEST_F(SinglePortraitV1Test, SetupChoosesFlagsFromFeatureSceneAndSensorSwitches) {
+    struct Row {
+        const char* feature;
+        const char* scene;
+        int closeChdr;   // -1: key absent
+        int neon;        // -1: key absent
+        const char* flags;  // chdr, llhdr, tuning, md, mdchdr
+    } rows[] = {
+        {"26", "0", -1, -1, "10000"}, {"4", "0", 0, -1, "10000"},  {"46", "0", -1, -1, "01100"},
+        {"8", "0", 1, -1, "00000"},   {"2", "0", 1, -1, "00010"},  {"24", "28", -1, 1, "00101"},
+        {"24", "27", -1, 1, "00001"}, {"30", "28", -1, 0, "00001"}, {"30", "0", 1, 1, "00000"},
+        {"5", "0", -1, -1, "00000"},
+    };
+    sptest::Scene s;
+    s.frames = 5;  // the low-light rows take frame 2 as the base
+    auto c = sptest::capture(s);
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.feature) + "/" + row.scene);
+        DIZJsonParser::clearJsonValues();
+        if (row.closeChdr >= 0) DIZJsonParser::setJsonInts("FOR_CLOSE_CHDR", {row.closeChdr}, hdrtest::kSensor);
+        if (row.neon >= 0) DIZJsonParser::setJsonInts("CHDR_FOR_NEON_SUPPORT", {row.neon}, hdrtest::kSensor);
+        c->param("capture_feature_type", row.feature);
+        c->param("capture_scene", row.scene);
+        EXPECT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), 0);
+        const SinglePortraitParamV1& p = ctx->algoParam;
+        const std::string flags = {char('0' + p.chdrEnable), char('0' + p.llhdrEnable), char('0' + p.llhdrTuningEnable),
+                                   char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
+        EXPECT_EQ(flags, row.flags);
+    }
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
+TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRatio) {
+    // 1920 x 1080 at blur value 60: d = diagonal / 16000.
+    const float d = std::sqrt(1920.0f * 1920.0f + 1080.0f * 1080.0f) / 16000.0f;
+    struct Row {
+        const char* what;
+        int32_t faces;
+        float ratio;  // 0: no ratio key
+        const char* level;
+        int result;
+        float blur;
+        const char* line;
+    } rows[] = {
+        {"ten faces", 10, 0.0f, "0", 0, d, "no need retaio_rear"},
+        {"eleven faces", 11, 0.0f, "0", -1, 0.0f, "face_num is 11, no need to do singleportrait"},
+        {"ratio halves", 1, 0.5f, "0", 0, d / 2, "retaio_rear 0.500000"},
+        {"level overrides the ratio", 1, 0.5f, "90", 0, d * 1.5f, "retaio_rear 0.500000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto c = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0}, 1920, 1080,
+                                                    sptest::portraitMeta({{8, 6, 16, 12, 0.0f}}, 32, 24, row.faces));
+        c->param("blur_value", "60");
+        DIZJsonParser::clearJsonValues();
+        if (row.ratio != 0.0f) DIZJsonParser::setJsonFloats("diz.params.bokeh.level.ratio", {row.ratio}, hdrtest::kSensor);
+        g_PropEnableFlag = true;
+        property_set("persist.camera.bokeh.blur_level", row.level);
+        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+        SinglePortraitV1* ctx = singlePortraitContextV1();
+        lines_.clear();
+        EXPECT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), row.result);
+        EXPECT_TRUE(logged(row.line));
+        // The level 90 gives d x 90 / 60 without the ratio.
+        if (row.result == 0) EXPECT_NEAR(ctx->algoParam.effect.blurStrength, row.blur, 1e-6);
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    }
+}
+
+TEST_F(SinglePortraitV1Test, AWorkerThatDoesNotStartEndsTheRunWithAFailure) {
+    setSinglePortraitV1ThreadCreate(failingCreate);
+    sptest::Scene s;
+    s.frames = 2;
+    auto c = sptest::capture(s);
+    c->param("capture_feature_type", "4");
+    const auto before = sptest::frameBytes(c->pd(), 0);
+    EXPECT_EQ(capture(*c), 0);
+    EXPECT_TRUE(logged("pthread_create failed, ret: 11"));
+    EXPECT_TRUE(logged("singlePortraitCHdrProcess failed!"));
+    EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(before, 16, 12, 48, 36));
+}
+
+TEST_F(SinglePortraitV1Test, RegisterNeedsEveryBlurFunctionAndLeavesNothingOnFailure) {
+    root_.useVariant("tavroblur-nosplit", "libtavroblur_capture_api.so");
+    sptest::Scene s;
+    auto c = sptest::capture(s);
+    EXPECT_EQ(singlePortraitRegister(&c->pd()), -1);
+    EXPECT_TRUE(logged("loadlibrary: find captureFaceBlurGradualSplit failed"));
+    EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
+    EXPECT_TRUE(logged("single portrait library is not loaded, exit"));
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
+}  // namespace

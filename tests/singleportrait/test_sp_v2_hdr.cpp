@@ -1,0 +1,314 @@
+// Dependency-driven single portrait's HDR step on the couple-HDR and low-light stand-ins: what
+// frame 0 holds when the blur starts (merge, frame 2 after a failed low-light merge, or the
+// unmerged frame), the crop handed on, the frame order and refusals of the setups, and the tuning
+// rows chosen from the per-sensor tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DIZFileSystem.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "PortraitFixture.h"
+#include "singleportrait/v2/SinglePortraitScheduler_V2.h"
+#include "singleportrait/v2/VimoSinglePortrait_V2.h"
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kCoupleStandin = "libarcsoft_hdr_couple_api";
+constexpr const char* kLowLightStandin = "libarcsoft_low_light_hdr_for_neon";
+
+// The low-light stand-in's merge of tightly packed NV21 frames: the rounded mean, luma scaled by gain.
+std::vector<uint8_t> lowLightMerge(const std::vector<std::vector<uint8_t>>& frames, int w, int h, float gain) {
+    std::vector<const uint8_t*> y, uv;
+    std::vector<int> pitch(frames.size(), w);
+    for (const auto& f : frames) {
+        y.push_back(f.data());
+        uv.push_back(f.data() + size_t(w) * h);
+    }
+    std::vector<uint8_t> out(frames[0].size());
+    standin_px_mean_u8(y.data(), pitch.data(), int(frames.size()), out.data(), w, w, h);
+    standin_px_gain_u8(out.data(), w, out.data(), w, w, h, gain);
+    standin_px_mean_u8(uv.data(), pitch.data(), int(frames.size()), out.data() + size_t(w) * h, w, w, h / 2);
+    return out;
+}
+
+class SinglePortraitV2Hdr : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("com.tavro.params.singleportrait", {1});
+        dizfs::setDeviceRoot(root_.root());
+        standin_journal_clear(kCoupleStandin);
+        standin_journal_clear(kLowLightStandin);
+        before_ = DIZMemTrace::outstanding();
+    }
+    void TearDown() override {
+        setSinglePortraitStepHook(nullptr);
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(singlePortraitContextV2(), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
+    }
+    bool logged(const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(std::move(l));
+        for (const LogLine& l : lines_)
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // A whole capture; frame 0 as the blur map step finds it.
+    std::vector<uint8_t> frameZeroAtBlur(hdrtest::Capture& c) {
+        std::vector<uint8_t> seen;
+        AlgoProcessData* pd = &c.pd();
+        setSinglePortraitStepHook([&seen, pd](const std::string& step) {
+            if (step == "bokeh_blurmap") seen = sptest::frameBytes(*pd, 0);
+        });
+        EXPECT_EQ(singlePortraitRegister(&c.pd()), 0);
+        EXPECT_EQ(singlePortraitProcess(&c.pd()), 0);
+        EXPECT_EQ(singlePortraitUnregister(&c.pd()), 0);
+        setSinglePortraitStepHook(nullptr);
+        return seen;
+    }
+
+    StandinRoot root_;
+    LogMasksOn masks_;
+    LogCapture log_;
+    std::vector<LogLine> lines_;
+    DIZMemTrace::Usage before_;
+};
+
+TEST_F(SinglePortraitV2Hdr, CoupleHdrMergesFramesZeroAndOneBeforeTheBlur) {
+    struct Row {
+        const char* what;
+        const char* control;
+        bool merged;
+        std::vector<int> crop;  // empty: not handed on
+        const char* line;
+    } rows[] = {
+        {"merge and crop", "{\"crop\": [2, 3, 61, 46]}", true, {4, 3, 60, 45}, "set cropRect(4, 60, 3, 45)"},
+        {"merge without crop", "{\"crop\": [0, 0, 0, 0]}", true, {}, "rect(0, 0, 0, 0)"},
+        {"crop query fails", "{\"crop\": [2, 3, 61, 46], \"status\": {\"hdrApiGetCropInfo\": -9}}", true, {},
+         "getCropInfo error -9"},
+        {"merge fails", "{\"status\": {\"hdrApiProcess\": -7}}", false, {}, "process error -7, use input 0"},
+        {"init fails", "{\"status\": {\"hdrApiInit\": -5}}", false, {}, "hdrApiInit error:-5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root_.writeControl(kCoupleStandin, row.control);
+        sptest::Scene s;
+        s.frames = 3;
+        auto c = sptest::capture(s);
+        sptest::brighten(c->pd(), 20);
+        c->param("capture_feature_type", "24");
+        const auto before = sptest::frameBytes(c->pd(), 0);
+        const auto merge = sptest::fused(before, sptest::frameBytes(c->pd(), 1), 64, 48);
+        standin_journal_clear(kCoupleStandin);
+        lines_.clear();
+        EXPECT_EQ(frameZeroAtBlur(*c), row.merged ? merge : before);
+        EXPECT_TRUE(logged(row.line));
+        const rect_info_t& r = c->pd().cropRect;
+        if (!row.crop.empty()) EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), row.crop);
+        EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), row.crop.empty() ? "" : "1");
+        // Camera 1 is the front camera; the denoise switch is off without a tuning table.
+        if (std::string(row.what) != "init fails")
+            EXPECT_EQ(sptest::libLines(kCoupleStandin, "engine "), std::vector<std::string>{"engine mode=0 flags=256"});
+    }
+}
+
+TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannotMerge) {
+    SinglePortrait ctx;
+    ASSERT_EQ(singlePortraitCHdrLoadLibrary_V2(&ctx.chdrEngine), 0);
+    {
+        SCOPED_TRACE("one frame");
+        sptest::Scene s;
+        s.frames = 1;
+        auto c = sptest::capture(s);
+        EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), -1);
+        EXPECT_TRUE(logged("frameNum should not less than 2: 1!"));
+        EXPECT_EQ(ctx.chdrEngine.procParam.pHDRParams, nullptr);
+    }
+    {
+        SCOPED_TRACE("five frames, frame 0 the later one");
+        sptest::Scene s;
+        s.frames = 5;
+        auto c = sptest::capture(s);
+        AlgoProcessData& pd = c->pd();
+        c->param("input_ev_list:", "[0, 1, 2, 3, 4]");
+        pd.dizInputBuff[0].frameId = 20;
+        void* b[5];
+        for (int i = 0; i < 5; ++i) b[i] = pd.dizInputBuff[i].imageBuffer;
+        ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &pd), 0);
+        // Frames 1 and 4 exchange buffers, then the slots 0 and 1 are put in frame order.
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, b[4]);
+        EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, b[0]);
+        EXPECT_EQ(pd.dizInputBuff[4].imageBuffer, b[1]);
+        EXPECT_EQ(pd.dizInputBuff[1].frameId, 20);
+        const CHdrProcessParam& pp = ctx.chdrEngine.procParam;
+        EXPECT_EQ((std::vector<int>(pp.evList, pp.evList + 5)), (std::vector<int>{0, 4, 2, 3, 1}));
+        EXPECT_EQ(std::string(pp.sensorName), hdrtest::kSensor);
+        EXPECT_EQ(pp.cameraMode, 256);
+        EXPECT_EQ(pp.inputInfo.i32ImgNum, 2);
+        EXPECT_EQ(ctx.chdrEngine.outputSize, 64 * 48 * 3 / 2);
+        EXPECT_NE(pp.ouputImage.ppu8Plane[0], nullptr);
+        singlePortraitCHdrDestoryEngine_V2(&ctx);
+        EXPECT_EQ(ctx.chdrEngine.procParam.ouputImage.ppu8Plane[0], nullptr);
+    }
+    {
+        SCOPED_TRACE("the last frame larger than frame 0");
+        sptest::Scene s;
+        s.frames = 3;
+        auto c = sptest::capture(s);
+        void* larger = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(128, 96, 17, &larger, 0x20003, "test", __LINE__), 0);
+        std::swap(c->pd().dizInputBuff[2].imageBuffer, larger);
+        EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), -1);
+        EXPECT_TRUE(logged("input frames differ in geometry: 64x48 and 128x96"));
+        EXPECT_EQ(ctx.chdrEngine.procParam.inputInfo.pImages, nullptr);
+        DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
+    }
+    singlePortraitCHdrUnloadLibrary_V2(&ctx.chdrEngine);
+}
+
+TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
+    // Couple HDR: three zones, thresholds 100, 50, 10 at values 8 + 10 z; denoise at value 2.
+    std::vector<float> couple(33, 0.0f);
+    couple[1] = 3;
+    couple[2] = 1;
+    const float thresholds[] = {100, 50, 10};
+    for (int z = 0; z < 3; ++z) {
+        couple[8 + 10 * z] = thresholds[z];
+        for (int k = 0; k < 4; ++k) couple[9 + 10 * z + k] = float(10 * (z + 1) + k) + 0.75f;
+    }
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportrait.couplehdr", couple, hdrtest::kSensor);
+    struct CoupleRow {
+        float lux;
+        const char* sensor;
+        int result;
+        std::vector<int> values;  // tone, brightness, saturation, scene type
+        uint8_t denoise;
+    } coupleRows[] = {
+        {60.0f, hdrtest::kSensor, 0, {20, 21, 22, 23}, 1},
+        {150.0f, hdrtest::kSensor, 0, {10, 11, 12, 13}, 1},
+        {5.0f, hdrtest::kSensor, 0, {10, 11, 12, 13}, 1},
+        {60.0f, "OTHER", -1, {25, 3, 0, 0}, 0},
+    };
+    for (const CoupleRow& row : coupleRows) {
+        SCOPED_TRACE(row.lux);
+        ArcHdrParams p{};
+        uint8_t denoise = 0;
+        EXPECT_EQ(singlePortraitChdrTuning(row.sensor, row.lux, &p, &denoise), row.result);
+        EXPECT_EQ((std::vector<int>{p.i32ToneLength, p.i32Brightness, p.i32Saturation, p.i32SceneType}), row.values);
+        EXPECT_EQ(denoise, row.denoise);
+    }
+
+    // Low light: three zones, thresholds 3200, 1600, 800 at values 1 + 7 z.
+    std::vector<float> low(22, 0.0f);
+    low[0] = 3;
+    const float isoThresholds[] = {3200, 1600, 800};
+    for (int z = 0; z < 3; ++z) {
+        low[1 + 7 * z] = isoThresholds[z];
+        for (int k = 0; k < 6; ++k) low[2 + 7 * z + k] = float(100 * (z + 1) + k);
+    }
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportraitllhdr", low, hdrtest::kSensor);
+    struct LowRow {
+        int iso;
+        uint8_t tuningOn;
+        const char* sensor;
+        int result;
+        std::vector<int> values;
+    } lowRows[] = {
+        {2000, 1, hdrtest::kSensor, 0, {200, 201, 202, 203, 204, 205}},
+        {500, 1, hdrtest::kSensor, 0, {100, 101, 102, 103, 104, 105}},
+        {4000, 1, hdrtest::kSensor, 0, {100, 101, 102, 103, 104, 105}},
+        {2000, 0, hdrtest::kSensor, 0, {40, 0, 50, 0, 20, 10}},
+        {2000, 1, "OTHER", -1, {60, 40, 55, 0, 50, 50}},
+    };
+    for (const LowRow& row : lowRows) {
+        SCOPED_TRACE(row.iso);
+        SinglePortrait ctx;
+        ctx.algoParam.llhdrTuningEnable = row.tuningOn;
+        LLHdrProcessParam& pp = ctx.llhdrEngine.procParam;
+        pp.nISO = row.iso;
+        std::snprintf(pp.sensorName, sizeof(pp.sensorName), "%s", row.sensor);
+        pp.llhdrParam.bEnableFDInside = 9;
+        EXPECT_EQ(singlePortraitLLHdrParseJsonParam_V2(&ctx), row.result);
+        const LLHdrTuning& t = pp.llhdrParam;
+        EXPECT_EQ((std::vector<int>{t.i32Intensity, t.i32LightIntensity, t.i32Saturation, t.i32SharpenIntensity,
+                                    t.i32YReprocIntensity, t.i32UVReprocIntensity}),
+                  row.values);
+        EXPECT_EQ(t.bEnableFDInside, 0);
+    }
+}
+
+TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
+    enum Expect { kMerge, kFrameTwo, kOutput, kUnchanged };
+    struct Row {
+        const char* what;
+        int frames;
+        const char* control;
+        const char* variant;
+        Expect expect;
+        const char* line;
+    } rows[] = {
+        {"merge", 5, "{}", nullptr, kMerge, "process_time = "},
+        {"merge of the first eight of nine", 9, "{}", nullptr, kMerge, "llhdr merges the first 8 of 9 frames"},
+        {"merge fails", 5, "{\"status\": {\"ARC_LLHDR_Process\": 1}}", nullptr, kFrameTwo, "llhdr process error: 1"},
+        {"init fails", 5, "{\"status\": {\"ARC_LLHDR_Init\": -4}}", nullptr, kFrameTwo, "singlePortraitLLHdr INIT failed!"},
+        {"result 23 is a merge", 5, "{\"status\": {\"ARC_LLHDR_Process\": 23}}", nullptr, kOutput, "error 23"},
+        {"four frames", 4, "{}", nullptr, kUnchanged, "frameNum should not less than 5: 4!"},
+        {"old library", 5, "{}", "llhdr-neon-old", kMerge, "llhdr use old version: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A variant gets a root of its own: the library of a path stays loaded once opened.
+        std::unique_ptr<StandinRoot> own;
+        if (row.variant != nullptr) {
+            own = std::make_unique<StandinRoot>();
+            own->useVariant(row.variant, "libarcsoft_low_light_hdr_for_neon.so");
+            dizfs::setDeviceRoot(own->root());
+        }
+        (own ? *own : root_).writeControl(kLowLightStandin, row.control);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = sptest::capture(s);
+        sptest::brighten(c->pd(), 20);
+        c->param("capture_feature_type", "8");
+        c->param("input_ev_list:", "[-2, 0, 2, 0, 0]");
+        std::vector<std::vector<uint8_t>> frames;
+        for (int i = 0; i < std::min(row.frames, 8); ++i) frames.push_back(sptest::frameBytes(c->pd(), i));
+        standin_journal_clear(kLowLightStandin);
+        lines_.clear();
+        const auto seen = frameZeroAtBlur(*c);
+        EXPECT_TRUE(logged(row.line));
+        switch (row.expect) {
+            case kMerge:
+                // ISO 800 with a boost of 150: ISP gain 1.5, no DRC gain in the metadata.
+                EXPECT_EQ(seen, lowLightMerge(frames, 64, 48, 1.5f));
+                EXPECT_EQ(sptest::libLines(kLowLightStandin, "process ").size(), 1u);
+                EXPECT_NE(sptest::libLines(kLowLightStandin, "process ")[0].find("images=" + std::to_string(frames.size()) +
+                                                                              " format=2050 size=64x48 pitch=64,64 "
+                                                                              "iso=1200 cameraType=1"),
+                          std::string::npos);
+                EXPECT_EQ(sptest::libLines(kLowLightStandin, "ev "), std::vector<std::string>{frames.size() == 5
+                                                                                              ? "ev 0 2 4 2 2"
+                                                                                              : "ev 0 2 4 2 2 0 0 0"});
+                EXPECT_NE(sptest::libLines(kLowLightStandin, "settings ")[0].find(row.variant ? "step=-1" : "step=6"),
+                          std::string::npos);
+                break;
+            case kFrameTwo:
+                EXPECT_EQ(seen, frames[2]);
+                break;
+            case kOutput:
+                EXPECT_EQ(seen, std::vector<uint8_t>(frames[0].size(), 0));
+                break;
+            case kUnchanged:
+                EXPECT_EQ(seen, frames[0]);
+                EXPECT_TRUE(sptest::libLines(kLowLightStandin, "engine ").empty());
+                break;
+        }
+        dizfs::setDeviceRoot(root_.root());
+    }
+}
+
+}  // namespace
