@@ -9,6 +9,7 @@
 #include "DIZAlgoPipeline.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "DIZNodeCreate.h"
 #include "DIZNodeUtils.h"
 #include "DIZTimeCalculater.h"
@@ -54,38 +55,61 @@ int DIZEyeEnhanceNode::doInit(AlgoPreviewProcessData* frame) {
     return 0;
 }
 
+int readEyeFaces(const void* faceInfo, size_t faceInfoBytes, const void* ffd, size_t ffdBytes, int32_t* faceNum,
+                 EyeTuneFaceSlot* slots) {
+    *faceNum = 0;
+    if (faceInfo != nullptr && faceInfoBytes >= offsetof(face_data_app_new_t, fixedWord)) {
+        int32_t count = 0;
+        std::memcpy(&count, static_cast<const uint8_t*>(faceInfo) + offsetof(face_data_app_new_t, face_num), sizeof(count));
+        *faceNum = std::clamp(count, 0, int32_t(eyeTunePreviewParams::kMaxFaces));
+    }
+    // A record shorter than its five slots counts as absent: the copy reads all of it.
+    if (ffd == nullptr || ffdBytes < sizeof(FfdPreviewAppData)) return -1;
+    const auto* record = static_cast<const FfdPreviewAppData*>(ffd);
+    for (int f = 0; f < *faceNum; ++f)
+        for (int p = 0; p < FfdPreviewAppData::kPoints; ++p) {
+            slots[f].points[p][0] = record->faces[f].x[p];
+            slots[f].points[p][1] = record->faces[f].y[p];
+            slots[f].points[p][2] = 1;
+        }
+    return 0;
+}
+
+namespace {
+
+// A vendor tag's data and size in bytes; null when absent.
+const void* eyeTag(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, size_t* bytes) {
+    void* data = nullptr;
+    size_t count = 0, elementSize = 0;
+    *bytes = 0;
+    if (meta == nullptr || tags == nullptr ||
+        DIZMetadata::getMetadata(meta, *tags, name, &data, &count, &elementSize) != 0)
+        return nullptr;
+    *bytes = count * elementSize;
+    return data;
+}
+
+}  // namespace
+
 int DIZEyeEnhanceNode::getInputMetadata(AlgoPreviewProcessData* frame, eyeTunePreviewParams* params) {
     DIZ_LOGD(ALGO_EYEENHANCE, "getInputMetadata E");
-    params->faceNum = 0;
     camera_metadata* meta = frame->inputImages[0].metadata;
-    const auto* faces = static_cast<const face_data_app_new_t*>(
-        readVendorRecord(meta, frame->vendorTagMap, "com.tavro.fb.face.info", offsetof(face_data_app_new_t, fixedWord)));
-    if (faces != nullptr) {
-        int32_t count = 0;
-        std::memcpy(&count, &faces->face_num, sizeof(count));
-        params->faceNum = std::clamp(count, 0, int32_t(eyeTunePreviewParams::kMaxFaces));
-    }
-    // A record shorter than its five slots is treated as absent: the copy below reads all of it.
-    const auto* ffd = static_cast<const FfdPreviewAppData*>(
-        readVendorRecord(meta, frame->vendorTagMap, "com.tavro.preview.ffd", sizeof(FfdPreviewAppData)));
-    if (ffd == nullptr) {
+    size_t infoBytes = 0, ffdBytes = 0, roiBytes = 0;
+    const void* info = eyeTag(meta, frame->vendorTagMap, "com.tavro.fb.face.info", &infoBytes);
+    const void* ffd = eyeTag(meta, frame->vendorTagMap, "com.tavro.preview.ffd", &ffdBytes);
+    if (ffd == nullptr || ffdBytes < sizeof(FfdPreviewAppData)) {
+        readEyeFaces(info, infoBytes, nullptr, 0, &params->faceNum, nullptr);
         DIZ_LOGE(ALGO_EYEENHANCE, "get preview ffd fail");
         return -1;
     }
-    size_t roiCount = 0;
-    const void* roi = getMetaData(meta, frame->vendorTagMap, "com.tavro.PlatformFaceROIInfoDIZ", &roiCount);
-    if (roi == nullptr || roiCount != sizeof(PlatformFaceROIInfo)) DIZ_LOGE(ALGO_EYEENHANCE, "get face meta data fail");
+    const void* roi = eyeTag(meta, frame->vendorTagMap, "com.tavro.PlatformFaceROIInfoDIZ", &roiBytes);
+    if (roi == nullptr || roiBytes != sizeof(PlatformFaceROIInfo)) DIZ_LOGE(ALGO_EYEENHANCE, "get face meta data fail");
     auto* slots = static_cast<EyeTuneFaceSlot*>(DIZMemTrace::Native::calloc(1, kEyeSlotBytes, kEyeFile, __LINE__));
     if (slots == nullptr) {
         DIZ_LOGE(ALGO_EYEENHANCE, "face slots of %zu bytes not allocated", kEyeSlotBytes);
         return -1;
     }
-    for (int f = 0; f < params->faceNum; ++f)
-        for (int p = 0; p < FfdPreviewAppData::kPoints; ++p) {
-            slots[f].points[p][0] = ffd->faces[f].x[p];
-            slots[f].points[p][1] = ffd->faces[f].y[p];
-            slots[f].points[p][2] = 1;
-        }
+    readEyeFaces(info, infoBytes, ffd, ffdBytes, &params->faceNum, slots);
     params->faces = slots;
     params->frameIndex = frame->frameNumber;
     DIZ_LOGD(ALGO_EYEENHANCE, "getInputMetadata X");

@@ -2,10 +2,20 @@
 // eye enhancement in place, from the frame's 296-point landmarks; every frame is delivered.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "DIZAlgoNode.h"
 #include "EyeEnhancePreview.h"
 
 namespace android {
+
+// The reader of a frame's face records: the face count of "com.tavro.fb.face.info" (0 to 4, 0
+// without a record that holds it) into *faceNum, and the first 296 landmarks of those faces of
+// "com.tavro.preview.ffd" into slots (flag 1). -1, slots untouched, without a whole 296-point
+// record.
+int readEyeFaces(const void* faceInfo, size_t faceInfoBytes, const void* ffd, size_t ffdBytes, int32_t* faceNum,
+                 EyeTuneFaceSlot* slots);
 
 class DIZEyeEnhanceNode : public DIZAlgoNode {
 public:
