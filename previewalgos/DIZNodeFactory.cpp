@@ -25,6 +25,7 @@
 #include "nightvision/DIZNightVisionNode.h"
 #include "pf/DIZPfNodeInterface.h"
 #include "rectify/DIZRectifyNode.h"
+#include "skinuniformity/DIZSkinUniformityNode.h"
 #include "starburst/DIZStarburstNode.h"
 #include "watermark/DIZWaterMarkNode.h"
 #include "placeholders/subsystem_18.h"

@@ -64,7 +64,7 @@ const NameCase kNames[] = {
     {"preview_long_exposure", 32, kOwn, 1, 1, 0, 0},
     {"preview_gesture", 33, kOwn, 1, 1, 0, 0},
     {"preview_fisheye", 34, kOwn, 1, 1, 0, 0},
-    {"preview_skin_uniformity", 35, "DIZSkinUniformityNode", 1, 1, 0, 0},
+    {"preview_skin_uniformity", 35, kOwn, 1, 1, 0, 0},
     {"preview_video_aicolor", 36, "DIZVideoAIColorNode", 2, 1, 0, 0},
     {"preview_center_stage", 37, "DIZCenterStageNode", 1, 1, 0, 0},
     {"preview_video_center_stage", 38, "DIZCenterStageNode", 2, 1, 0, 0},

@@ -1,5 +1,5 @@
-// Libraries that are missing or lack their table, for the watermark and eye enhance nodes: the
-// load failure is logged and frames are still handed over undrawn. A library stays loaded once
+// Libraries that are missing or lack an entry, for the watermark, eye enhance and skin uniformity
+// nodes: the load failure is logged and frames go on undrawn. A library stays loaded once
 // opened, so each case needs a process of its own (ctest runs each alone); a case run after the
 // library was loaded is skipped.
 #include <dlfcn.h>
@@ -40,6 +40,10 @@ const LoadCase kLoadCases[] = {
      DIZFrameFate::Delivered},
     {"EyeEnhanceNoTable", "preview_eye_enhance", "lib_tavro_eye_enhance_pre.so", "eyetunepre-notable",
      "loadAlgoAPI failed! ret = ", DIZFrameFate::Delivered},
+    {"SkinUniformityMissing", "preview_skin_uniformity", "libSkinUniformity_Prv.so", nullptr, "dlopen failed, ",
+     DIZFrameFate::Skipped},
+    {"SkinUniformityNoReset", "preview_skin_uniformity", "libSkinUniformity_Prv.so", "psu-noreset",
+     "load tz_psu_reset failed, ", DIZFrameFate::Skipped},
 };
 
 uint8_t loadGrey(int, int) { return 60; }
