@@ -84,8 +84,10 @@ void scaleSkinFaces(int width, int height, PlatformFaceROIInfo& faces) {
     const float sx = float(width) / float(faces.fdDimensionW);
     const float sy = float(height) / float(faces.fdDimensionH);
     const float scale = sx > sy ? sx : sy;
-    const int offX = (int(sy * float(faces.fdDimensionW)) - width) / 2;
-    const int offY = (int(sx * float(faces.fdDimensionH)) - height) / 2;
+    // The products are held to the int range before the conversion (odd dimensions overflow it).
+    auto toInt = [](double v) { return int64_t(std::clamp(v, -2147483648.0, 2147483647.0)); };
+    const int64_t offX = (toInt(double(sy * float(faces.fdDimensionW))) - width) / 2;
+    const int64_t offY = (toInt(double(sx * float(faces.fdDimensionH))) - height) / 2;
     const uint32_t n = std::min<uint32_t>(faces.ROICount, PlatformFaceROIInfo::kMaxFaces);
     for (uint32_t i = 0; i < n; ++i) {
         FaceROIData& f = faces.faces[i];
