@@ -20,6 +20,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
+#include "DIZSurfaceBuffer.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "autocomposition/DIZAutoCompositionGeometry.h"
@@ -363,6 +364,54 @@ BENCHMARK(BM_EdgeFilterNodeProcess)
     ->Args({1920, 1080, 1, 1})
     ->Args({4000, 3000, 0, 1})
     ->Args({4000, 3000, 1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The video watermark node's frame with the library answering at once (a 64 x 32 bitmap):
+// lock, format and orientation choice, image records, and the hand-over. Arguments: width,
+// height, 1 for the copy into a surface buffer of another stride (else the exchange).
+void BM_WaterMarkNodeFrame(benchmark::State& state) {
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    const bool surfaceCopy = state.range(2) != 0;
+    std::vector<uint8_t> bitmap(64 * 32 * 3 / 2, 200);
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->addInput(DIZ_FMT_NV21, w, h, 0, [](int, int) { return uint8_t(40); });
+    f->addOutput(DIZ_FMT_NV21, w, h);
+    f->data.watermarkWidth = 64;
+    f->data.watermarkHeight = 32;
+    f->data.sloganBuffer = bitmap.data();
+    f->setParam("video_watermark_enable", "1");
+    void* surface = f->makeBuffer(DIZ_FMT_NV21, w, h, w + 64);
+    if (surfaceCopy) f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode("video_watermark_process_on_input", &pipeline, &f->data);
+    if (node == nullptr) {
+        state.SkipWithError("no watermark node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&f->data);
+        if (surfaceCopy) android::DizSurfaceBufScript::push(surface);
+        driver.runFrame(&f->data);  // initialises the library
+        const uint64_t start = gAllocations.load();
+        int32_t index = 2;
+        for (auto _ : state) {
+            f->data.frameNumber = index++;
+            if (surfaceCopy) android::DizSurfaceBufScript::push(surface);
+            benchmark::DoNotOptimize(node->doProcess(&f->data));
+        }
+        reportAllocations(state, start);
+        driver.stopStream(&f->data);
+    }
+    android::releaseAlgoNode(node);
+    android::DizSurfaceBufScript::reset();
+}
+BENCHMARK(BM_WaterMarkNodeFrame)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({4000, 3000, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The rectify node's own share of a corrected frame around the engine call: the ten faces scaled

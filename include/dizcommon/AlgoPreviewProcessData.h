@@ -36,8 +36,11 @@ struct AlgoPreviewProcessData {
     DIZVendorTagMap* vendorTagMap = nullptr;  // host
     int64_t reserved120 = 0;
     std::vector<int64_t> values128;           // not copied by the copying constructor
-    uint8_t reserved152[16] = {};
-    void* sloganBuffer = nullptr;             // watermark slogan buffer of the frame
+    uint32_t watermarkWord = 0;               // watermark bitmap: the word handed to the watermark library
+    int32_t watermarkHeight = 0;              // watermark bitmap rows
+    int32_t watermarkWidth = 0;               // watermark bitmap columns
+    int32_t reserved164 = 0;
+    void* sloganBuffer = nullptr;             // watermark bitmap pixels: luma, then interleaved chroma
     params_list_t params176;
     int64_t reserved200 = 0;
     void* outputBufferSupplier = nullptr;     // host function that supplies the video/surface buffer
@@ -92,7 +95,10 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, metadata, 104);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, vendorTagMap, 112);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved120, 120);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, values128, 128);
-DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved152, 152);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, watermarkWord, 152);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, watermarkHeight, 156);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, watermarkWidth, 160);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved164, 164);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, sloganBuffer, 168);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, params176, 176);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved200, 200);
@@ -136,7 +142,10 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     metadata = other->metadata;
     vendorTagMap = other->vendorTagMap;
     reserved120 = other->reserved120;
-    std::memcpy(reserved152, other->reserved152, sizeof(reserved152));
+    watermarkWord = other->watermarkWord;
+    watermarkHeight = other->watermarkHeight;
+    watermarkWidth = other->watermarkWidth;
+    reserved164 = other->reserved164;
     sloganBuffer = other->sloganBuffer;
     params176 = other->params176;
     reserved200 = other->reserved200;

@@ -110,4 +110,25 @@ DIZ_CHECK_OFFSET(face_data_app_new_t, iso, 6744);
 DIZ_CHECK_OFFSET(face_data_app_new_t, feature, 6748);
 DIZ_CHECK_SIZE(face_data_app_new_t, 6868);
 
+// The 296-point landmark record ("com.tavro.preview.ffd", 7681 int32): five face slots of
+// 512 entries, of which the 296-point model fills the first 296.
+struct FfdPreviewAppData {
+    static constexpr int kSlots = 5;
+    static constexpr int kEntries = 512;
+    static constexpr int kPoints = 296;
+
+    struct Face {
+        int32_t x[kEntries];
+        int32_t y[kEntries];
+        int32_t flag[kEntries];
+    };
+
+    Face faces[kSlots] = {};
+    int32_t pointCount = 0;  // 296
+};
+
+DIZ_CHECK_SIZE(FfdPreviewAppData::Face, 6144);
+DIZ_CHECK_OFFSET(FfdPreviewAppData, pointCount, 30720);
+DIZ_CHECK_SIZE(FfdPreviewAppData, 30724);
+
 }  // namespace android

@@ -10,6 +10,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMetadata.h"
+#include "dizcommon/AlgoPreviewProcessData.h"
 
 namespace android {
 
@@ -65,6 +66,16 @@ unsigned appendToVector(std::vector<params_key_value_t>& list, std::string key, 
     pair.value = std::move(value);
     list.push_back(std::move(pair));
     return static_cast<unsigned>(list.size());
+}
+
+void exchangeFirstEntries(AlgoPreviewProcessData* frame) {
+    if (frame == nullptr || frame->inputImages.empty() || frame->outputImages.empty()) return;
+    const image_info_t input = frame->inputImages[0];
+    void* outputHandle = frame->outputImages[0].imageBuffer;
+    frame->outputImages[0] = input;
+    frame->inputImages.clear();
+    frame->inputImages.push_back(input);
+    frame->inputImages[0].imageBuffer = outputHandle;
 }
 
 }  // namespace android

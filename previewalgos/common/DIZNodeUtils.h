@@ -11,6 +11,8 @@
 
 namespace android {
 
+struct AlgoPreviewProcessData;
+
 // The leading decimal integer of a system property (leading blanks, a sign, digits; text that
 // does not start so gives 0). absentValue when the property is absent or empty, or while the
 // host's debug-property switch g_PropEnableFlag is clear.
@@ -42,6 +44,10 @@ private:
 // The data of a vendor tag of metadata when it holds at least minBytes bytes, else null (a
 // shorter entry is reported once per call with its size).
 const void* readVendorRecord(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, size_t minBytes);
+
+// The exchange hand-back: the first output entry becomes a copy of the first input entry, and
+// the input list holds only that entry carrying the old output buffer. Nothing without both.
+void exchangeFirstEntries(AlgoPreviewProcessData* frame);
 
 // Moves key and value into a new pair at the end of list; returns the list's new length.
 unsigned appendToVector(std::vector<params_key_value_t>& list, std::string key, std::string value);

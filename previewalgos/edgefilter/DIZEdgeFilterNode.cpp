@@ -12,6 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeCreate.h"
 #include "DIZNodeParams.h"
+#include "DIZNodeUtils.h"
 #include "DIZTimeCalculater.h"
 #include "inc/feature_edge.h"
 
@@ -47,16 +48,6 @@ tz_camera_frame_yvu420_t edgeFrame(const DizBufferPlanes& p) {
     return f;
 }
 
-// The skip hand-back: the host forwards the input as the output.
-void edgeExchange(AlgoPreviewProcessData* frame) {
-    if (frame->inputImages.empty() || frame->outputImages.empty()) return;
-    const image_info_t input = frame->inputImages[0];
-    void* outputHandle = frame->outputImages[0].imageBuffer;
-    frame->outputImages[0] = input;
-    frame->inputImages.clear();
-    frame->inputImages.push_back(input);
-    frame->inputImages[0].imageBuffer = outputHandle;
-}
 
 }  // namespace
 
@@ -111,7 +102,7 @@ int DIZEdgeFilterNode::doProcess(AlgoPreviewProcessData* frame) {
     DIZ_LOGI(ALGO_TZXEDGE, "edgeFilterEnable:%d, edgeFilterColorU:%d, edgeFilterColorV:%d", enable, colorU, colorV);
     if (enable == 0) {
         DIZ_LOGI(ALGO_TZXEDGE, "skip DIZEdgeFilterNode");
-        edgeExchange(frame);
+        exchangeFirstEntries(frame);  // the host forwards the input as the output
         return -22;
     }
     if (frame->inputImages.empty()) {

@@ -568,4 +568,32 @@ TEST_F(NodeSim, CentreStageRoads) {
     }
 }
 
+TEST_F(NodeSim, EyeEnhanceAndWatermarkRoads) {
+    // One face whose first landmark is at (100, 100); the others are off the frame.
+    std::string ffd;
+    for (int i = 0; i < 7681; ++i) {
+        const int v = i == 7680 ? 296 : i == 0 || i == 512 ? 100 : -50;
+        ffd += (i == 0 ? "" : ",") + std::to_string(v);
+    }
+    const RunResult r = runRoad("", R"({"nodes": ["preview_eye_enhance", "video_watermark_process_on_input"],
+        "frames": 3, "streams": 1, "width": 640, "height": 480, "params": {"video_watermark_enable": "1"},
+        "metadata": [{"tag": "com.tavro.fb.face.info", "type": "int32", "values": [6, 1, -1, 137]},
+                     {"tag": "com.tavro.preview.ffd", "type": "int32", "values": [)" + ffd + R"(]}]})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(fate(frameOf(road.get(), 0, i), 0), "delivered") << i;
+        EXPECT_EQ(fate(frameOf(road.get(), 0, i), 1), "exchanged") << i;
+    }
+    std::map<std::string, int> ee = calls("lib_tavro_eye_enhance_pre");
+    EXPECT_EQ(ee["eyetune_algoInitHandle"], 1);
+    EXPECT_EQ(ee["eyetune_processImage"], 3);
+    std::map<std::string, int> wm = calls("libWaterMark");
+    EXPECT_EQ(wm["wmInitHandle"], 1);
+    EXPECT_EQ(wm["wmProcessImage"], 3);
+    EXPECT_EQ(wm["wmReleaseHandle"], 1);
+}
+
 }  // namespace

@@ -27,9 +27,6 @@ DIZAlgoNode* APSRTBNodeInterface::create(DIZNodeCreateInfo* info) { return recor
 DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("APSAIColorNode", info); }
 DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
 DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
-DIZAlgoNode* DIZWaterMarkNode::create(DIZNodeCreateInfo* info) { return record("DIZWaterMarkNode", info); }
-DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
-DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 }  // namespace android

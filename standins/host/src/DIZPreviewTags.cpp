@@ -43,6 +43,7 @@ constexpr PreviewTag kPreviewTags[] = {
     {"com.tavro.pf.colortemperature", TYPE_INT32},
     {"com.tavro.fb.face.info", TYPE_INT32},
     {"com.tavro.tzx.StarburstInfo", TYPE_INT32},
+    {"com.tavro.preview.ffd", TYPE_INT32},
     {"com.tavro.camera.gyro.value.gyrotoeis", TYPE_BYTE},
     {"com.tavro.enable.Antibanding", TYPE_BYTE},
     {"com.tavro.aec.flickermode", TYPE_INT32},

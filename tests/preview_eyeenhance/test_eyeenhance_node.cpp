@@ -1,0 +1,181 @@
+// The preview eye enhance node: the faces of the frame's records reach the library in place, at
+// most four; frames without landmarks or faces pass delivered; a failed initialisation is tried
+// again; the wrapper goes at doUninit.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
+#include "eyeenhance/DIZEyeEnhanceNode.h"
+
+namespace {
+
+using android::DIZEyeEnhanceNode;
+using android::DIZFrameFate;
+using android::FfdPreviewAppData;
+
+constexpr const char* kEe = "lib_tavro_eye_enhance_pre";
+constexpr const char* kEeSo = "lib_tavro_eye_enhance_pre.so";
+constexpr uint8_t kGrey = 50;
+
+uint8_t greyFrame(int, int) { return kGrey; }
+
+// Landmark 0 of face f at (4 + 6 f, 4 + 2 f); every other landmark off the frame.
+std::vector<int32_t> landmarks(int faces) {
+    std::vector<int32_t> words(sizeof(FfdPreviewAppData) / 4, -50);
+    auto* ffd = reinterpret_cast<FfdPreviewAppData*>(words.data());
+    for (int f = 0; f < faces && f < FfdPreviewAppData::kSlots; ++f) {
+        ffd->faces[f].x[0] = 4 + 6 * f;
+        ffd->faces[f].y[0] = 4 + 2 * f;
+    }
+    ffd->pointCount = 296;
+    return words;
+}
+
+class EyeEnhanceNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        dizandroid::clearProperties();
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kEe);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->restore(kEeSo);
+        root->clearControls();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kEe), 0);
+    }
+    // faceNum < 0: no face record; ffdFaces < 0: no landmark record.
+    std::unique_ptr<PreviewTestFrame> frame(int index, int faceNum, int ffdFaces) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, greyFrame);
+        // Room for both face records (37592 bytes).
+        camera_metadata_t*& meta = f->data.inputImages[0].metadata;
+        metas.emplace_back(allocate_camera_metadata(64, 65536), free_camera_metadata);
+        meta = metas.back().get();
+        if (faceNum >= 0) {
+            std::vector<int32_t> info(sizeof(android::face_data_app_new_t) / 4, 0);
+            info[1] = faceNum;
+            f->setTag<int32_t>(0, "com.tavro.fb.face.info", info);
+        }
+        if (ffdFaces >= 0) f->setTag<int32_t>(0, "com.tavro.preview.ffd", landmarks(ffdFaces));
+        return f;
+    }
+    DIZEyeEnhanceNode* start() {
+        auto f = frame(0, -1, -1);
+        return static_cast<DIZEyeEnhanceNode*>(stream.open("preview_eye_enhance", pipeline, &f->data));
+    }
+    static int lumaAt(PreviewTestFrame& f, int x, int y) {
+        return DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, uint32_t(y))[x];
+    }
+    static size_t journalCount(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : NodeTestRoot::journal(kEe)) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    std::vector<std::unique_ptr<camera_metadata_t, void (*)(camera_metadata_t*)>> metas;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZEyeEnhanceNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        int faceNum;
+        int ffdFaces;
+        int processed;  // faces the library saw; 0: not called
+    } const cases[] = {{2, 2, 2}, {5, 5, 4}, {0, 3, 0}, {-1, 3, 0}};
+    size_t inits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        standin_journal_clear(kEe);
+        auto f = frame(1, c.faceNum, c.ffdFaces);
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.deliveries, 1);
+        for (int face = 0; face < 5; ++face) {
+            const int x = 4 + 6 * face, y = 4 + 2 * face;
+            const int lit = face < c.processed ? kGrey + 40 : kGrey;
+            EXPECT_EQ(lumaAt(*f, x, y), lit) << face;
+            EXPECT_EQ(lumaAt(*f, x + 1, y + 1), lit) << face;
+            EXPECT_EQ(lumaAt(*f, x + 2, y), kGrey) << face;
+        }
+        EXPECT_EQ(journalCount("process 32x16 stride 32 scanline 16 nv21 1 faces " + std::to_string(c.processed) +
+                               " chroma +512 size 768 model /odm/etc/camera/fb_model/ pfb /odm/etc/camera/pfb_bin/"),
+                  c.processed > 0 ? 1u : 0u);
+        EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        inits += NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle(");
+    }
+    EXPECT_EQ(inits, 1u);
+}
+
+TEST_F(EyeEnhanceNode, FacesWithoutAWholeLandmarkRecordFailDelivered) {
+    ASSERT_NE(start(), nullptr);
+    for (bool shortRecord : {false, true}) {
+        SCOPED_TRACE(shortRecord);
+        auto f = frame(1, 3, -1);
+        if (shortRecord) f->setTag<int32_t>(0, "com.tavro.preview.ffd", std::vector<int32_t>(1000, 4));
+        log.take();
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.deliveries, 1);
+        const auto lines = log.take();
+        for (const char* line : {"get preview ffd fail", "ffdResult is NULL!!!", "EyeEnhancePreview Process failed!"})
+            EXPECT_EQ(NodeLogSwitch::count(lines, line), 1u) << line;
+        EXPECT_EQ(lumaAt(*f, 4, 4), kGrey);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);
+}
+
+TEST_F(EyeEnhanceNode, FailedInitialisationIsTriedAgainOnTheNextFrame) {
+    root->writeControl(kEe, "{\"fail_init\": -6}");
+    ASSERT_NE(start(), nullptr);
+    auto first = frame(1, 1, 1);
+    log.take();
+    const auto r = stream.driver->runFrame(&first->data);
+    EXPECT_EQ(r.deliveries, 1);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "initAlgo failed! ret = "), 1u);
+    root->clearControls();
+    for (int i = 2; i <= 3; ++i) {
+        auto f = frame(i, 1, 1);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(lumaAt(*f, 4, 4), kGrey + 40);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle("), 2u);
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
+}
+
+TEST_F(EyeEnhanceNode, NullRecords) {
+    DIZEyeEnhanceNode* node = start();
+    ASSERT_NE(node, nullptr);
+    log.take();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 2u);
+    EXPECT_TRUE(node->hasWrapper());
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// The video watermark node: the path and library format by buffer format, the bitmap drawn in
+// place or into the output, the re-initialisation on an orientation change, the scheduling hint
+// of 4K 60 fps dolby recording, the surface buffer copy, and the failures that leave frames
+// undrawn but handed over.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "DIZQmv.h"
+#include "DIZSurfaceBuffer.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
+#include "watermark/DIZWaterMarkNode.h"
+
+namespace {
+
+using android::DIZFrameFate;
+using android::DIZWaterMarkNode;
+
+constexpr const char* kWm = "libWaterMark";
+constexpr const char* kWmSo = "libWaterMark.so";
+constexpr uint8_t kBack = 40;  // frame luma
+
+// A 4 x 2 bitmap: luma 200 + column, chroma after it.
+struct Bitmap {
+    uint8_t pixels[4 * 2 * 3 / 2] = {200, 201, 202, 203, 200, 201, 202, 203, 90, 91, 92, 93};
+};
+
+uint8_t flatFrame(int, int) { return kBack; }
+
+class WaterMarkNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
+        android::DizSurfaceBufScript::reset();
+        android::setPlatform(1);
+        android::DIZQmv::getInstance()->clearJournal();
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kWm);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->restore(kWmSo);
+        android::setPlatform(1);
+        dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
+        android::DizSurfaceBufScript::reset();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kWm), 0);
+        EXPECT_EQ(android::DIZQmv::getInstance()->heldCount(), 0u);
+    }
+    std::unique_ptr<PreviewTestFrame> frame(int index, uint32_t format = DIZ_FMT_NV21, bool output = true,
+                                            uint32_t w = 32, uint32_t h = 16) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->addInput(format, w, h, 0, flatFrame);
+        if (output) f->addOutput(format, w, h);
+        f->data.identity = 7000 + index;
+        f->data.watermarkWord = 77;
+        f->data.watermarkWidth = 4;
+        f->data.watermarkHeight = 2;
+        f->data.sloganBuffer = bitmap.pixels;
+        f->setParam("video_watermark_enable", "1");
+        f->setParam("watermark_border_x", "5");
+        f->setParam("watermark_border_Y", "3");
+        return f;
+    }
+    DIZWaterMarkNode* start(const char* name = "video_watermark_process_on_input", int cameraId = 0) {
+        auto f = frame(0);
+        f->data.cameraId = cameraId;
+        return static_cast<DIZWaterMarkNode*>(stream.open(name, pipeline, &f->data));
+    }
+    // Luma of row y, columns x0..x0+n-1 (P010: the high bytes).
+    static std::vector<int> luma(void* buffer, uint32_t y, int x0, int n, bool wide = false) {
+        std::vector<int> v;
+        const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
+        for (int x = x0; x < x0 + n; ++x) v.push_back(wide ? row[2 * x + 1] : row[x]);
+        return v;
+    }
+    // Journal lines of the stand-in holding text.
+    static size_t journalCount(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : NodeTestRoot::journal(kWm)) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    Bitmap bitmap;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZWaterMarkNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST(WaterMarkFormats, PathAndLibraryFormatOfEachBufferFormat) {
+    struct Case {
+        uint32_t format;
+        bool dolby;
+        int platform;
+        bool sun;
+        bool supported;
+        int libFormat;
+        uint32_t path;
+    } const cases[] = {
+        {0x11, false, 1, false, true, 6, 0},       {0x11, false, 2, false, true, 5, 0},
+        {0x11, false, 1, true, true, 5, 0},        {0x23, true, 2, true, true, 6, 0},
+        {0x36, false, 2, false, true, 9, 0},       {0x36, true, 1, false, true, 9, 2},
+        {0x36, true, 2, false, true, 10, 1},       {0x7FA30C0A, true, 1, false, true, 9, 2},
+        {0x7FA30C0A, false, 1, false, true, 9, 0}, {0x250B, false, 1, false, true, 46, 1},
+        {0x250C, false, 1, false, true, 45, 1},    {0x250F, false, 1, false, true, 44, 1},
+        {0x32315659, false, 1, false, true, 2, 0}, {0x7FA30C09, false, 1, false, true, 42, 2},
+        {0x7FA30C06, false, 1, false, true, 43, 2}, {0x20, false, 1, false, false, 0, 0},
+        {0x7FA30C07, true, 2, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZWaterMarkNode::FormatChoice choice{-1, 99};
+        ASSERT_EQ(DIZWaterMarkNode::chooseFormat(c.format, c.dolby, c.platform, c.sun, &choice), c.supported);
+        if (!c.supported) continue;
+        EXPECT_EQ(choice.libFormat, c.libFormat);
+        EXPECT_EQ(choice.path, c.path);
+    }
+}
+
+TEST(WaterMarkFormats, OrientationsOtherThanQuarterTurnsCountAsZero) {
+    const int in[] = {0, 90, 180, 270, 45, 360, -90};
+    const int out[] = {0, 90, 180, 270, 0, 0, 0};
+    for (size_t i = 0; i < sizeof(in) / sizeof(in[0]); ++i)
+        EXPECT_EQ(DIZWaterMarkNode::imageOrientationTranslate(in[i]), out[i]) << in[i];
+}
+
+TEST_F(WaterMarkNode, PositionAndEnableSwitch) {
+    for (const char* name : {"video_watermark_process_on_input", "video_watermark_process_on_output"}) {
+        SCOPED_TRACE(name);
+        DIZWaterMarkNode* node = start(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->isProcessOnInputMem(), std::string(name).find("input") != std::string::npos);
+        auto f = frame(1);
+        EXPECT_TRUE(node->getEnable(&f->data));
+        f->setParam("video_watermark_enable", "0");
+        EXPECT_FALSE(node->getEnable(&f->data));
+        stream.stop();
+    }
+}
+
+TEST_F(WaterMarkNode, CpuPathDrawsInPlaceAtTheBordersAndExchanges) {
+    struct Case {
+        const char* mirrorSwitch;  // JSON first value; nullptr: default (1)
+        const char* mirrored;      // "video_is_mirrored"
+        float factor;              // 0: default luminance factor
+        std::vector<int> row3;     // luma of row 3, columns 4..9
+    } const cases[] = {
+        {nullptr, "0", 0, {kBack, 200, 201, 202, 203, kBack}},
+        {nullptr, "1", 0, {kBack, 203, 202, 201, 200, kBack}},
+        {"0", "1", 0, {kBack, 200, 201, 202, 203, kBack}},
+        {nullptr, "0", 0.5f, {kBack, 100, 101, 101, 102, kBack}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::clearJsonValues();
+        if (c.mirrorSwitch != nullptr) DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {std::atoi(c.mirrorSwitch), 35});
+        if (c.factor != 0) DIZJsonParser::setJsonFloats("com.tavro.diz.params.video.watermark.luminance.factor", {c.factor});
+        DIZWaterMarkNode* node = start("video_watermark_process_on_input", 1);
+        ASSERT_NE(node, nullptr);
+        auto f = frame(1);
+        f->setParam("video_is_mirrored", c.mirrored);
+        void* in = f->data.inputImages[0].imageBuffer;
+        void* out = f->data.outputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.deliveries, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
+        EXPECT_EQ(f->data.outputImages[0].imageBuffer, in);
+        EXPECT_EQ(f->data.inputImages[0].imageBuffer, out);
+        EXPECT_EQ(luma(in, 3, 4, 6), c.row3);
+        EXPECT_EQ(luma(in, 4, 5, 1)[0], c.row3[1]);
+        EXPECT_EQ(luma(in, 2, 5, 1)[0], kBack);
+        EXPECT_EQ(luma(in, 5, 5, 1)[0], kBack);
+        EXPECT_EQ(luma(out, 3, 5, 1)[0], 0);
+        EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+        const auto& init = node->initRecord();
+        EXPECT_EQ(init.path, 0u);
+        EXPECT_EQ(init.bitmapWord, 77u);
+        EXPECT_EQ(init.word24, 3u);
+        EXPECT_EQ(init.word28, 2u);
+        const auto& cfg = node->config();
+        EXPECT_EQ(cfg.width, 32u);
+        EXPECT_EQ(cfg.height, 16u);
+        EXPECT_EQ(cfg.isFront, 1);
+        EXPECT_EQ(cfg.borderX, 5);
+        EXPECT_EQ(cfg.borderY, 3);
+        EXPECT_EQ(journalCount("init path 0 format 6 bitmap 4x2 word 77 dolby 0"), 1u);
+        stream.stop();
+        standin_journal_clear(kWm);
+    }
+}
+
+TEST_F(WaterMarkNode, DolbyP010GoesThroughTheOutputOnOpenCl) {
+    struct Case {
+        bool dolby;
+        const char* line;
+    } const cases[] = {{true, "init path 2 format 9 bitmap 4x2 word 77 dolby 1"},
+                       {false, "init path 0 format 9 bitmap 4x2 word 77 dolby 0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dolby);
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(1, DIZ_FMT_P010);
+        if (c.dolby) f->setParam("dolby_enable", "1");
+        void* in = f->data.inputImages[0].imageBuffer;
+        void* out = f->data.outputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(journalCount(c.line), 1u);
+        if (c.dolby) {
+            EXPECT_EQ(r.fate, DIZFrameFate::Forwarded);
+            EXPECT_EQ(f->data.outputImages[0].imageBuffer, out);
+            EXPECT_EQ(luma(out, 3, 4, 3, true), (std::vector<int>{kBack, 200, 201}));
+            EXPECT_EQ(luma(in, 3, 4, 3, true), (std::vector<int>{kBack, kBack, kBack}));
+            EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
+        } else {
+            EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
+            EXPECT_EQ(luma(in, 3, 4, 3, true), (std::vector<int>{kBack, 200, 201}));
+        }
+        stream.stop();
+        standin_journal_clear(kWm);
+    }
+}
+
+TEST_F(WaterMarkNode, OrientationChangeReinitialisesOnce) {
+    ASSERT_NE(start(), nullptr);
+    const char* orientations[] = {"0", "90", "90", "45", "0"};
+    int i = 0;
+    for (const char* o : orientations) {
+        auto f = frame(++i);
+        f->setParam("video_orientation", o);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmInitHandle("), 3u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmReleaseHandle("), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmProcessImage("), 5u);
+    EXPECT_EQ(journalCount("process orientation 90 "), 2u);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "m_initHandle released due to changed orientation"), 2u);
+}
+
+TEST_F(WaterMarkNode, FourKSixtyDolbyHoldsOneHintPerInitialisation) {
+    android::setPlatform(2);
+    android::DIZQmv::getInstance()->setNextHandle(40);
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    int i = 0;
+    for (const char* o : {"0", "0", "90"}) {
+        auto f = frame(++i, DIZ_FMT_P010, true, 3840, 2160);
+        f->setParam("dolby_enable", "1");
+        f->setParam("video_fps", "video_60fps");
+        f->setParam("video_orientation", o);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    }
+    EXPECT_EQ(journalCount("init path 1 format 10 "), 2u);
+    EXPECT_EQ(android::DIZQmv::getInstance()->journal(),
+              (std::vector<std::string>{"acquire 302 8000 -> 40", "release 40", "acquire 302 8000 -> 41"}));
+    EXPECT_EQ(node->qmvHandle(), 41);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    EXPECT_EQ(node->qmvHandle(), -1);
+    EXPECT_EQ(android::DIZQmv::getInstance()->journal().size(), 4u);
+    EXPECT_EQ(android::DIZQmv::getInstance()->heldCount(), 0u);
+}
+
+TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
+    struct Case {
+        uint32_t stride;          // of the surface; 0: the input's
+        bool swapChroma;          // watermark format 0x11
+        bool supplied;
+    } const cases[] = {{0, false, true}, {48, false, true}, {48, true, true}, {0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::clearJsonValues();
+        if (c.swapChroma) DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {1, 0x11});
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark.often", {1});
+        android::DizSurfaceBufScript::reset();
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(1, DIZ_FMT_NV21, false);
+        // Chroma pairs (10, 20) on the input.
+        for (uint32_t y = 0; y < 8; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y);
+            for (int x = 0; x < 32; x += 2) row[x] = 10, row[x + 1] = 20;
+        }
+        void* surface = f->makeBuffer(DIZ_FMT_NV21, 32, 16, c.stride);
+        if (c.supplied) android::DizSurfaceBufScript::push(surface);
+        f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+        f->setParam("video_3hdr_10bit", "1");
+        log.take();
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        const auto calls = android::DizSurfaceBufScript::calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].kind, 1);
+        EXPECT_EQ(calls[0].encoder, 1);
+        EXPECT_EQ(f->data.outputTimeStamp, c.supplied ? 7001 : 0);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "[video DIZWaterMarkNode] get buffer fail"), c.supplied ? 0u : 1u);
+        if (!c.supplied) {
+            EXPECT_TRUE(f->data.outputImages.empty() || f->data.outputImages[0].imageBuffer == nullptr);
+            stream.stop();
+            continue;
+        }
+        EXPECT_EQ(r.fate, DIZFrameFate::Forwarded);
+        EXPECT_EQ(f->data.outputImages[0].imageBuffer, surface);
+        EXPECT_EQ(luma(surface, 3, 4, 6), (std::vector<int>{kBack, 200, 201, 202, 203, kBack}));
+        EXPECT_EQ(luma(surface, 15, 31, 1)[0], kBack);
+        const uint8_t* chroma = DizHostBuffers::planeRow(surface, 1, 7);
+        EXPECT_EQ(chroma[0], c.swapChroma ? 20 : 10);
+        EXPECT_EQ(chroma[31], c.swapChroma ? 10 : 20);
+        if (c.stride == 48) {
+            // The padding of the wider rows is left as it was.
+            EXPECT_EQ(DizHostBuffers::planeRow(surface, 0, 3)[40], 0);
+            EXPECT_EQ(chroma[40], 0);
+        }
+        EXPECT_EQ(DizHostBuffers::lockCount(surface), 0);
+        stream.stop();
+    }
+}
+
+TEST_F(WaterMarkNode, FailuresLeaveTheFrameUndrawnButHandedOver) {
+    struct Case {
+        const char* name;
+        const char* control;
+        int status;
+        const char* line;
+    } const cases[] = {
+        {"init fails", "{\"fail_init\": -4}", 0, nullptr},
+        {"process fails", "{\"fail_process\": -5}", -1, "process water mark failed!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->clearControls();
+        root->writeControl(kWm, c.control);
+        log.take();
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(1);
+        void* in = f->data.inputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
+        if (c.status == 0) EXPECT_EQ(luma(in, 3, 5, 1)[0], kBack);
+        EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+        if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        stream.stop();
+    }
+}
+
+TEST_F(WaterMarkNode, UnsupportedFormatAndNullRecords) {
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, DIZ_FMT_Y8);
+    void* in = f->data.inputImages[0].imageBuffer;
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).status, -22);
+    EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "format(" + std::to_string(DIZ_FMT_Y8) + ") is not supported!"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmInitHandle("), 0u);
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 3u);
+}
+
+}  // namespace
