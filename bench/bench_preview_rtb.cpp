@@ -1,4 +1,5 @@
-// Our share of the generation-0 preview bokeh node's frame over the dual-camera stand-in answering
+// Our share of the generation-0 and generation-1 preview bokeh nodes' frame over the dual-camera
+// stand-in (generation 1: its 14-entry edition) answering
 // at once ("idle": no pixels read or written, journal off): doProcess of a rendered frame (records,
 // input metadata, calibration, the two library calls) and of a preview-switch frame (the plain
 // copy of the master). Each reports the operator new calls per frame ("allocs") and what the
@@ -17,6 +18,7 @@
 #include "RtbFrame.h"
 #include "dizandroid/PropertyTable.h"
 #include "rtb/v0/APSRTBNode.h"
+#include "rtb/v1/APSRTBNodeV1.h"
 
 namespace {
 
@@ -26,10 +28,12 @@ void quietRtbRoot() {
     NodeTestRoot::get().writeControl(kRtbLib, "{\"idle\": true, \"journal\": false}");
 }
 
-// Arguments: width, height; 1 for the preview switch's plain copy of the master.
+// Arguments: width, height; 1 for the preview switch's plain copy of the master; the generation.
 void BM_RtbNodeFrame(benchmark::State& state) {
     const bool copy = state.range(2) != 0;
+    const bool v1 = state.range(3) == 1;
     quietRtbRoot();
+    if (v1) NodeTestRoot::get().useVariant("rtb-v1", kRtbFile);
     DIZJsonParser::clearJsonValues();
     loadRtbTuning();
     dizandroid::clearProperties();
@@ -43,14 +47,15 @@ void BM_RtbNodeFrame(benchmark::State& state) {
         info.nodeName = "preview_rtb";
         info.pipeline = &pipeline;
         info.streamKind = 1;
-        auto* node = static_cast<android::APSRTBNode*>(android::APSRTBNode::create(&info));
+        auto* node = static_cast<android::APSRTBNode*>(v1 ? android::APSRTBNodeV1::create(&info)
+                                                          : android::APSRTBNode::create(&info));
         auto frame = std::make_unique<RtbFrame>(7, w, h);
         frame->meta.cameraMetadata[0].afFocusROI = {w / 4, h / 4, 3 * w / 4, 3 * h / 4};
         frame->writeMeta();
         if (node == nullptr || node->doInit(&frame->data) != 0) {
             state.SkipWithError("the node did not start");
         } else if (node->doProcess(&frame->data) != 0 ||
-                   frame->data.processDataResult.previewResult.result != (copy ? 0 : -1)) {
+                   frame->data.processDataResult.previewResult.result != (copy ? 0 : v1 ? 1 : -1)) {
             state.SkipWithError("the first frame did not take the expected road");
         } else {
             const long start = allocfault::count();
@@ -72,12 +77,17 @@ void BM_RtbNodeFrame(benchmark::State& state) {
     g_PropEnableFlag = false;
     dizandroid::clearProperties();
     NodeTestRoot::get().clearControls();
+    NodeTestRoot::get().restore(kRtbFile);
 }
 BENCHMARK(BM_RtbNodeFrame)
-    ->Args({1920, 1080, 0})
-    ->Args({4000, 3000, 0})
-    ->Args({1920, 1080, 1})
-    ->Args({4000, 3000, 1})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({4000, 3000, 0, 0})
+    ->Args({1920, 1080, 1, 0})
+    ->Args({4000, 3000, 1, 0})
+    ->Args({1920, 1080, 0, 1})
+    ->Args({4000, 3000, 0, 1})
+    ->Args({1920, 1080, 1, 1})
+    ->Args({4000, 3000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
