@@ -438,11 +438,8 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
     }
 }
 
-// The 14-entry edition of the library makes the version choice take generation 1: its first
-// success is taken at once, the frames are blurred outside the focus region and left to the
-// host, and no identity is written back as the inputs' time stamps.
-TEST_F(NodeSim, DualCameraBokehGenerationOne) {
-    useVariant("rtb-v1", "libarcsoft_dualcam_bokeh_api.so");
+// The rear row of the bokeh tuning (326 values): distances 400 and 30, low-light gains 6000 and 5600.
+static std::string rearRtbTuning() {
     std::array<int, 326> values{};
     values[6] = 400;
     values[7] = 30;
@@ -450,7 +447,15 @@ TEST_F(NodeSim, DualCameraBokehGenerationOne) {
     values[9] = 5600;
     std::string tuning = "[";
     for (int v : values) tuning += (tuning.size() > 1 ? ", " : "") + std::to_string(v);
-    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + tuning + "]}");
+    return tuning + "]";
+}
+
+// The 14-entry edition of the library makes the version choice take generation 1: its first
+// success is taken at once, the frames are blurred outside the focus region and left to the
+// host, and no identity is written back as the inputs' time stamps.
+TEST_F(NodeSim, DualCameraBokehGenerationOne) {
+    useVariant("rtb-v1", "libarcsoft_dualcam_bokeh_api.so");
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + rearRtbTuning() + "}");
     const RunResult r = runRoad(R"("json_params": "rtb.json")",
                                 R"({"nodes": ["preview_rtb"], "frames": 3, "width": 640, "height": 480,
             "picture": {"pattern": "faces", "faces": [[440, 200, 80], [40, 40, 60]]},
@@ -478,14 +483,7 @@ TEST_F(NodeSim, DualCameraBokehGenerationOne) {
 // frames 1 to 4 make frames 4 to 7 pass the master through (message 0); the effect returns once
 // four still frames followed.
 TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
-    std::array<int, 326> values{};
-    values[6] = 400;
-    values[7] = 30;
-    values[8] = 6000;
-    values[9] = 5600;
-    std::string tuning = "[";
-    for (int v : values) tuning += (tuning.size() > 1 ? ", " : "") + std::to_string(v);
-    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + tuning + "]}");
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + rearRtbTuning() + "}");
     const float samples[] = {0, 2, 0, 2, 0, 0, 0, 0, 0};
     std::string perFrame;
     for (int i = 0; i < 9; ++i)
