@@ -3,7 +3,9 @@
 // at once ("idle": no pixels read or written, journal off): doProcess of a rendered frame (records,
 // input metadata, calibration, the two library calls) and of a preview-switch frame (the plain
 // copy of the master). Each reports the operator new calls per frame ("allocs") and what the
-// memory trace holds after the node is released ("buffers_left", "native_left").
+// memory trace holds after the node is released ("buffers_left", "native_left"). Generation 2 runs
+// over the preview dual-portrait stand-in, whose effect (a 3-tap row mean of the master in place)
+// is part of its time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "rtb/v0/APSRTBNode.h"
 #include "rtb/v1/APSRTBNodeV1.h"
+#include "rtb/v2/APSRTBNodeV2.h"
 
 namespace {
 
@@ -89,5 +92,53 @@ BENCHMARK(BM_RtbNodeFrame)
     ->Args({1920, 1080, 1, 1})
     ->Args({4000, 3000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// Arguments: width, height. A generation-2 frame past its first (the message accepted).
+void BM_RtbV2NodeFrame(benchmark::State& state) {
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    registerRtbTags();
+    NodeTestRoot::get().writeControl("libTZAlgoCamPreviewDualPortrait", "{\"journal\": false}");
+    DIZJsonParser::clearJsonValues();
+    dizandroid::clearProperties();
+    const int w = int(state.range(0)), h = int(state.range(1));
+    {
+        benchtrace::Leftovers left(state);
+        android::DIZAlgoPipeline pipeline;
+        android::DIZNodeCreateInfo info;
+        info.nodeName = "preview_rtb";
+        info.pipeline = &pipeline;
+        info.streamKind = 1;
+        auto* node = static_cast<android::APSRTBNodeV2*>(android::APSRTBNodeV2::create(&info));
+        auto frame = std::make_unique<RtbFrame>(7, w, h);
+        if (node == nullptr || node->doInit(&frame->data) != 0) {
+            state.SkipWithError("the node did not start");
+        } else {
+            node->m_frameNeedToSkip = 0;
+            node->rtbDistanceThres[0] = 400, node->rtbDistanceThres[1] = 30;
+            node->rtbLowLightTriggerIso[0] = 6000, node->rtbLowLightTriggerIso[1] = 5600;
+            node->m_lastBokehMsg = 1;
+            if (node->doProcess(&frame->data) != 0) {
+                state.SkipWithError("the first frame failed");
+            } else {
+                const long start = allocfault::count();
+                int32_t index = 8;
+                for (auto _ : state) {
+                    frame->data.frameNumber = index++;
+                    benchmark::DoNotOptimize(node->doProcess(&frame->data));
+                }
+                state.counters["allocs"] =
+                    benchmark::Counter(double(allocfault::count() - start), benchmark::Counter::kAvgIterations);
+            }
+        }
+        if (node != nullptr) {
+            android::AlgoPreviewProcessData empty;
+            node->doUninit(&empty);
+            android::releaseAlgoNode(node);
+        }
+        frame.reset();
+    }
+    NodeTestRoot::get().clearControls();
+}
+BENCHMARK(BM_RtbV2NodeFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

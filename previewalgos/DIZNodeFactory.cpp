@@ -17,6 +17,7 @@
 #include "flowingwater/DIZFlowingWaterNode.h"
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
+#include "aicolor/APSAIColorNode.h"
 #include "airectify/APSAIRectifyNode.h"
 #include "antibanding/DIZAntiBandingNode.h"
 #include "avatoon/DIZAvatoonNode.h"

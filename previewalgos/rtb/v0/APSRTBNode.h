@@ -306,6 +306,10 @@ const int32_t (*rtbBuiltInBlurTable(uint32_t select))[28];
 // The library's log level: the debug property, else 2 while every info tag is on.
 int rtbLibraryLogLevel();
 
+// The monotonic clock in milliseconds; an image record from locked planes (Y plane 0, V plane 1).
+int rtbClockMs();
+void rtbFillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format);
+
 // An NV frame (luma, then interleaved chroma right after stride x scanline) copied within both
 // images' planes: row by row clipped to the narrower stride when the strides differ.
 void rtbCopyNv(uint8_t* dstY, int32_t dstStride, int32_t dstScanline, const uint8_t* srcY, int32_t srcStride,

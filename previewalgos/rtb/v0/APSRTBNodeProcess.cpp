@@ -27,14 +27,15 @@ constexpr int kMaxInputs = 2;
 constexpr int kDepthW = 480;
 constexpr int kDepthH = 320;
 
-int64_t clockMs() {
+}  // namespace
+
+int rtbClockMs() {
     int ms = 0;
     getClockTimeMs(ms);
     return ms;
 }
 
-// One image record from locked planes.
-void fillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format) {
+void rtbFillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format) {
     image->width = int32_t(planes.width);
     image->height = int32_t(planes.height);
     image->stride = int32_t(planes.planes[0].rowStride);
@@ -44,8 +45,6 @@ void fillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format
     image->pV = static_cast<uint8_t*>(planes.planes[1].data);
     image->format = format;
 }
-
-}  // namespace
 
 int APSRTBNode::copyImage(rtb::image_data_t* dst, rtb::image_data_t* src) {
     if (dst == nullptr || src == nullptr || dst->pY == nullptr || src->pY == nullptr) {
@@ -272,10 +271,10 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
         monoLowLight();
         handBack = true;
     } else {
-        const int64_t start = clockMs();
+        const int64_t start = rtbClockMs();
         rtb::image_data_t& out = m_params.output;
         if (outLocked) {
-            fillImage(&out, outPlanes, 0);
+            rtbFillImage(&out, outPlanes, 0);
             out.fd = camDizBufferGetFd(outBuffer);
             DIZ_LOGI(ALGO_RTB, "frame number: %d, output format: %d, stride: %d, scanline: %d", frame->frameNumber,
                      int(outPlanes.format), out.stride, out.scanline);
@@ -286,11 +285,11 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
         for (int i = 0; i < inputs; ++i) {
             if (!inLocked[i]) continue;
             if (uint32_t(i) == m_masterIndex) {
-                fillImage(&m_params.master, inPlanes[i], 0);
+                rtbFillImage(&m_params.master, inPlanes[i], 0);
                 m_params.master.fd = camDizBufferGetFd(frame->inputImages[i].imageBuffer);
                 dumpFrameImage(&m_params.master, frame->frameNumber, "RTB_master", "master");
             } else if (uint32_t(i) == m_slaveIndex) {
-                fillImage(&m_params.slave, inPlanes[i], m_slaveIsY8 != 0 ? 3 : 0);
+                rtbFillImage(&m_params.slave, inPlanes[i], m_slaveIsY8 != 0 ? 3 : 0);
                 m_params.slave.object_distance = rtbToInt(meta->inputMeta.cameraMetadata[i].focusDistCm);
                 dumpFrameImage(&m_params.slave, frame->frameNumber, "RTB_slave", "slave");
             }
@@ -331,7 +330,7 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
         if (m_dumpTextEnable || DIZDump::mDebugUIPreviewDumpOpen || (m_dumpAnimaEnable && m_zoomChanged != 0))
             dumpPreviewParamTxt(frame);
         dumpFrameImage(&out, frame->frameNumber, "RTB_output", "output");
-        DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", int(clockMs() - start), frame->frameNumber);
+        DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", int(rtbClockMs() - start), frame->frameNumber);
     }
     for (int i = 0; i < inputs; ++i)
         if (inLocked[i]) camDizBufferUnlock(frame->inputImages[i].imageBuffer, nullptr);

@@ -3,6 +3,8 @@
 // test and the refused reference render.
 #include "rtb/v1/APSRTBNodeV1.h"
 
+#include "rtb/v0/APSRTBLibTable.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -105,11 +107,8 @@ int APSRTBNodeV1::doLoadLibrary(AlgoPreviewProcessData* frame) {
     const char* path = frame->cameraId != 0 ? kFrontLibV1 : kRearLibV1;
     DIZ_LOGI(ALGO_RTB, "DIZ RTB select: %s, m_bokehSelect:%d", path, int(m_bokehSelect));
     doUnloadLibrary();
-    auto* table = new (std::nothrow) RTBFuncTableV1();
-    if (table == nullptr) return -22;
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(table, sizeof(RTBFuncTableV1), kFileV1, __LINE__));
-    m_funcTable = table;
-    table->libHandle = dizfs::dlopen(path, RTLD_LAZY);
+    if (!rtbOpenTable(m_funcTable, path, kFileV1, __LINE__)) return -22;
+    RTBFuncTableV1* table = m_funcTable;
     if (table->libHandle == nullptr) {
         const char* err = dlerror();
         DIZ_LOGE(ALGO_RTB, "dlopen %s failed!!! dlerror:%s", path, err != nullptr ? err : "");
@@ -137,11 +136,7 @@ int APSRTBNodeV1::doLoadLibrary(AlgoPreviewProcessData* frame) {
 
 int APSRTBNodeV1::doUnloadLibrary() {
     DIZTraceScope trace("doUnloadLibrary");
-    if (m_funcTable == nullptr) return 0;
-    if (m_funcTable->libHandle != nullptr) dlclose(m_funcTable->libHandle);
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_funcTable, kFileV1, __LINE__));
-    delete m_funcTable;
-    m_funcTable = nullptr;
+    rtbCloseTable(m_funcTable, kFileV1, __LINE__);
     return 0;
 }
 

@@ -49,12 +49,6 @@ rtb::image_data_t dumpView(const rtb::image_data_t_v1& image) {
     return v;
 }
 
-int clockMsV1() {
-    int ms = 0;
-    getClockTimeMs(ms);
-    return ms;
-}
-
 }  // namespace
 
 int APSRTBNodeV1::copyImage(rtb::image_data_t_v1* dst, rtb::image_data_t_v1* src) {
@@ -141,7 +135,7 @@ int APSRTBNodeV1::doProcess(AlgoPreviewProcessData* frame) {
         }
         handBack = true;
     } else {
-        const int start = clockMsV1();
+        const int start = rtbClockMs();
         if (outLocked) {
             fillImageV1(&p.output, outPlanes, 0);
             DIZ_LOGI(ALGO_RTB, "frame number: %d, output format: %d, stride: %d, scanline: %d", frame->frameNumber,
@@ -198,7 +192,7 @@ int APSRTBNodeV1::doProcess(AlgoPreviewProcessData* frame) {
         if (m_dumpTextEnable || DIZDump::mDebugUIPreviewDumpOpen) dumpPreviewParamTxt(frame);
         rtb::image_data_t view = dumpView(p.output);
         dumpFrameImage(&view, frame->frameNumber, "RTB_output", "output");
-        DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", clockMsV1() - start, frame->frameNumber);
+        DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", rtbClockMs() - start, frame->frameNumber);
     }
     for (size_t i = 0; i < inputs; ++i)
         if (inLocked[i]) camDizBufferUnlock(frame->inputImages[i].imageBuffer, nullptr);
