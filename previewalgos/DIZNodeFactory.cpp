@@ -26,7 +26,7 @@
 #include "pf/DIZPfNodeInterface.h"
 #include "rectify/DIZRectifyNode.h"
 #include "starburst/DIZStarburstNode.h"
-#include "placeholders/subsystem_18.h"
+#include "videoaicolor/DIZVideoAIColorNode.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"

@@ -2,7 +2,7 @@
 // RecordingNode the way a node class's create does (traced, null when init fails).
 #include "DIZNodeCreate.h"
 #include "aicolor/APSAIColorNode.h"
-#include "placeholders/subsystem_18.h"
+#include "videoaicolor/DIZVideoAIColorNode.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
 #include "placeholders/subsystem_39.h"

@@ -30,7 +30,6 @@ TEST(CreateNodeExport, PlaceholderClassesGiveNullWithOneLine) {
         {"preview_fb", "android::DIZFaceBeautyNode::create: not built"},
         {"preview_skin_uniformity", "android::DIZSkinUniformityNode::create: not built"},
         {"preview_video_supereis", "android::DIZSuperEISNode::create: not built"},
-        {"preview_video_aicolor", "android::DIZVideoAIColorNode::create: not built"},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -2,7 +2,8 @@
 // and its colour inside the faces (left, top, right, bottom in master pixels) and within 32
 // pixels of the focus point; elsewhere the chroma is 128. The calibration and both look-up
 // tables are journalled with their checksums; the quick view does the same on a capture frame
-// (whole frame coloured around its centre, no faces).
+// (whole frame coloured around its centre, no faces). The single-camera video library does the
+// same on its one input.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -132,4 +133,21 @@ int behave_ARC_DCPLV_GetQuickViewImage(void* h, void* input, long long timestamp
     if (in == nullptr) return -1;
     Param centre{in->width / 2, in->height / 2, 1, 0.0f, nullptr, nullptr, 0, 0};
     return render(in, &centre, static_cast<Offscreen*>(output));
+}
+
+// ---- The single-camera video library: the same rule on one frame, faces in input pixels ----
+
+void* behave_ARC_SCPLV_GetVersion() { return behave_ARC_DCPLV_GetVersion(); }
+
+int behave_ARC_SCPLV_Process(void* h, void* input, void* param, void* effect, void* output) {
+    (void)h;
+    const auto* p = static_cast<const Param*>(param);
+    const auto* e = static_cast<const int32_t*>(effect);
+    if (p == nullptr || e == nullptr) return -1;
+    standin_journal(standin_self(), "effect %d %d focus %d %d ori %d faces %d", e[0], e[1], p->focusX, p->focusY,
+                    p->faceOri, p->faceCount);
+    for (int i = 0; p->faceRects != nullptr && i < std::clamp(p->faceCount, 0, 10); ++i)
+        standin_journal(standin_self(), "face %d %d %d %d", p->faceRects[4 * i], p->faceRects[4 * i + 1],
+                        p->faceRects[4 * i + 2], p->faceRects[4 * i + 3]);
+    return render(static_cast<const Offscreen*>(input), p, static_cast<Offscreen*>(output));
 }
