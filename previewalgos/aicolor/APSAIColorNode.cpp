@@ -3,6 +3,7 @@
 // side's reference render.
 #include "aicolor/APSAIColorNode.h"
 
+#include "bokeh/v0/bokeh/VimvAridoBitmap.h"
 #include "rtb/v0/APSRTBLibTable.h"
 
 #include <dlfcn.h>
@@ -305,30 +306,9 @@ int APSAIColorNode::loadBitmap(uint8_t* destination, const char* path) {
         DIZ_LOGE(ALGO_AICOLOR, "fopen failed!!!");
         return -1;
     }
-    uint8_t* temp = tableBuffer(__LINE__);
-    if (temp == nullptr) {
-        DIZ_LOGE(ALGO_AICOLOR, "malloc failed!!!");
-        std::fclose(f);
-        return -1;
-    }
-    std::memset(temp, 0, aicolor::kTableBytes);
-    int rc = 0;
-    if (std::fseek(f, 54, SEEK_SET) != 0) {
-        DIZ_LOGE(ALGO_AICOLOR, "fseek failed!!!");
-        rc = -1;
-    } else {
-        const size_t got = std::fread(temp, 1, aicolor::kTableBytes, f);
-        if (std::ferror(f) != 0) {
-            DIZ_LOGE(ALGO_AICOLOR, "fread failed!!! length: %d", int(got));
-            rc = -1;
-        }
-    }
-    if (rc == 0) {
-        constexpr size_t kRow = 1536;
-        for (size_t r = 0; r < 512; ++r) std::memcpy(destination + r * kRow, temp + (511 - r) * kRow, kRow);
-        DIZ_LOGI(ALGO_AICOLOR, "loadBitmap done");
-    }
-    DIZMemTrace::Native::free(temp, kAicFile, __LINE__);
+    // The tables' shared reader: from byte 54, flipped, zeros past the file's end.
+    const int rc = bokehReadLutRows(f, 54, destination);
+    if (rc == 0) DIZ_LOGI(ALGO_AICOLOR, "loadBitmap done");
     std::fclose(f);
     return rc;
 }

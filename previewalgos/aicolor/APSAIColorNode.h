@@ -52,21 +52,20 @@ constexpr size_t kTableBytes = 512 * 512 * 3;
 
 }  // namespace aicolor
 
-// The library's entry table (slot 0 the library handle).
+// The library's entry table (slot 0 the library handle), each entry in the library's own call
+// form (records passed untyped).
 struct AIColorFuncTable {
     void* libHandle;
     void* (*getVersion)();
     int (*init)(void** handle, int a, int b);
-    int (*setCameraImageInfo)(void* h, aicolor::CameraImageParam* info);
-    int (*setCaliData)(void* h, calibData_t* calib);
-    int (*setLookUpTable)(void* h, aicolor::Offscreen* background, aicolor::Offscreen* portrait);
-    int (*process)(void* h, aicolor::Offscreen* master, aicolor::Offscreen* slave, aicolor::ProcessParam* param,
-                   aicolor::LevelParam* level, aicolor::Offscreen* output);
+    int (*setCameraImageInfo)(void* h, void* info);
+    int (*setCaliData)(void* h, void* calib);
+    int (*setLookUpTable)(void* h, void* background, void* portrait);
+    int (*process)(void* h, void* master, void* slave, void* param, void* level, void* output);
     int (*reset)(void* h);
     int (*uninit)(void** handle);
-    int (*processEx)(void* h, aicolor::Offscreen* master, aicolor::Offscreen* slave, long long timestamp,
-                     aicolor::ProcessParam* param, aicolor::LevelParam* level, aicolor::Offscreen* output);
-    int (*getQuickViewImage)(void* h, aicolor::Offscreen* input, long long timestamp, aicolor::Offscreen* output);
+    int (*processEx)(void* h, void* master, void* slave, long long timestamp, void* param, void* level, void* output);
+    int (*getQuickViewImage)(void* h, void* input, long long timestamp, void* output);
 };
 static_assert(sizeof(AIColorFuncTable) == 11 * sizeof(void*), "11 slots");
 

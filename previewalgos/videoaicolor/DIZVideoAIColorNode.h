@@ -38,8 +38,7 @@ struct VideoAIColorFuncTable {
     void* libHandle;
     void* (*getVersion)();
     int (*init)(void** handle, int mode);
-    int (*process)(void* h, aicolor::Offscreen* input, videoaicolor::ProcessParam* param, videoaicolor::Effect* effect,
-                   aicolor::Offscreen* output);
+    int (*process)(void* h, void* input, void* param, void* effect, void* output);
     int (*reset)(void* h);
     int (*uninit)(void** handle);
 };
