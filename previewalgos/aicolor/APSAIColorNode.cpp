@@ -29,6 +29,7 @@ namespace android {
 AIColorFuncTable* APSAIColorNode::mAIColorLibHandle = nullptr;
 void* APSAIColorNode::m_algoHandle = nullptr;
 std::mutex APSAIColorNode::m_Mutex;
+APSAIColorNode* APSAIColorNode::s_libraryOwner = nullptr;
 
 namespace {
 
@@ -78,9 +79,9 @@ APSAIColorNode::APSAIColorNode() {
 }
 
 APSAIColorNode::~APSAIColorNode() {
-    if (m_ownsLibrary) {
+    {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        doAIColorDeInit();
+        if (s_libraryOwner == this) doAIColorDeInit();
     }
     releaseTables();
 }
@@ -157,7 +158,7 @@ int APSAIColorNode::doAIColorDeInit() {
     }
     m_algoHandle = nullptr;
     doUnloadLibrary();
-    m_ownsLibrary = false;
+    s_libraryOwner = nullptr;
     DIZ_LOGI(ALGO_AICOLOR, "DIZ AIColor DeInit X");
     return 0;
 }
@@ -219,7 +220,7 @@ int APSAIColorNode::doAIColorInit(AlgoPreviewProcessData* frame) {
         releaseTables();
         return rc;
     }
-    m_ownsLibrary = true;
+    s_libraryOwner = this;
     AIColorFuncTable* f = mAIColorLibHandle;
     rc = f->init(&m_algoHandle, 1, 0);
     // Every later failure releases the instance and the library with the tables.
@@ -268,9 +269,10 @@ int APSAIColorNode::doUninit(AlgoPreviewProcessData* frame) {
     DIZAlgoNode::doUninit(frame);
     DIZ_LOGI(ALGO_AICOLOR, "E");
     if (frame == nullptr) DIZ_LOGE(ALGO_AICOLOR, "input param is NULL");
-    if (m_ownsLibrary) {
+    {
+        // A later node's instance is that node's to release.
         std::lock_guard<std::mutex> lock(m_Mutex);
-        doAIColorDeInit();
+        if (s_libraryOwner == this) doAIColorDeInit();
     }
     releaseTables();
     m_rtbInitialized = 0;

@@ -109,10 +109,9 @@ public:
     static AIColorFuncTable* mAIColorLibHandle;
     static void* m_algoHandle;
     static std::mutex m_Mutex;
-    static int32_t s_libraryOwners;  // nodes holding the loaded library (under m_Mutex)
+    static APSAIColorNode* s_libraryOwner;  // the node whose init made them (under m_Mutex)
 
     // ---- Node state (read by tests) ----
-    bool m_ownsLibrary = false;
     uint32_t m_previewWidth = 0;
     uint32_t m_previewHeight = 0;
     int64_t* m_masterTimestamp = nullptr;

@@ -39,6 +39,19 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     EXPECT_EQ(node->m_portraitTable, nullptr);
 }
 
+TEST_F(AIColorNode, ALaterNodeTakesTheSharedInstanceOver) {
+    APSAIColorNode* first = started();
+    APSAIColorNode* second = started();
+    // The first node's instance went with the second init; the first uninit leaves the second's.
+    EXPECT_EQ(standin_handle_count(kAicLibName), 1);
+    RtbFrame frame(0);
+    first->doUninit(&frame.data);
+    EXPECT_EQ(standin_handle_count(kAicLibName), 1);
+    EXPECT_NE(APSAIColorNode::m_algoHandle, nullptr);
+    second->doUninit(&frame.data);
+    EXPECT_EQ(standin_handle_count(kAicLibName), 0);
+}
+
 TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
     struct Case {
         const char* name;
