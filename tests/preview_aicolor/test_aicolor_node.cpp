@@ -116,6 +116,26 @@ TEST_F(AIColorNode, ATruncatedBitmapLeavesTheTopOfTheTableZero) {
     EXPECT_TRUE(has(messages(), "loadBitmap param null!"));
 }
 
+TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
+    // 511 x 2 pixels: rows of 1533 bytes and 3 zero bytes, the last row first.
+    std::vector<uint8_t> pixels(511 * 2 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 251 + 1);
+    const std::string path = rtbDumpFolder() + "saved.bmp";
+    APSAIColorNode::saveBitmap(511, 2, pixels.data(), path);
+    const std::string bytes = fileText(path);
+    ASSERT_EQ(bytes.size(), 54u + 2 * 1536);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    uint32_t fileSize = 0, width = 0;
+    std::memcpy(&fileSize, bytes.data() + 2, 4);
+    std::memcpy(&width, bytes.data() + 18, 4);
+    EXPECT_EQ(fileSize, 511u * 3 * 2 + 54);
+    EXPECT_EQ(width, 511u);
+    EXPECT_EQ(uint8_t(bytes[54]), pixels[1533]);
+    EXPECT_EQ(bytes.substr(54 + 1533, 3), std::string(3, '\0'));
+    EXPECT_EQ(uint8_t(bytes[54 + 1536]), pixels[0]);
+    ::remove(path.c_str());
+}
+
 TEST_F(AIColorNode, EnableDecisionAndTheResetAfterTheEffectWasOff) {
     APSAIColorNode* node = started();
     struct Step {
