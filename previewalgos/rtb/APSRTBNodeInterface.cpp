@@ -13,6 +13,7 @@
 #include "DIZJsonParser.h"
 #include "DIZNodeUtils.h"
 #include "rtb/v0/APSRTBNode.h"
+#include "rtb/v1/APSRTBNodeV1.h"
 #include "rtb/v2/APSRTBNodeV2.h"
 
 DIZ_EXPORT std::atomic<int32_t> g_rtbVersion{-1};
@@ -64,11 +65,7 @@ DIZAlgoNode* APSRTBNodeInterface::create(DIZNodeCreateInfo* info) {
     getVersion(info);
     const int32_t version = g_rtbVersion.load(std::memory_order_relaxed);
     if (version == 2) return APSRTBNodeV2::create(info);
-    if (version == 1) {
-        // That generation's node is not part of this library yet.
-        DIZ_LOGE(ALGO_RTB, "rtb node version %d is not supported", version);
-        return nullptr;
-    }
+    if (version == 1) return APSRTBNodeV1::create(info);
     return APSRTBNode::create(info);
 }
 

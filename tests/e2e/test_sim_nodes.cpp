@@ -438,10 +438,8 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
     }
 }
 
-// Moving frames of the dual-camera bokeh node: per-frame accelerometer samples jumping by 2 on
-// frames 1 to 4 make frames 4 to 7 pass the master through (message 0); the effect returns once
-// four still frames followed.
-TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
+// The rear row of the bokeh tuning (326 values): distances 400 and 30, low-light gains 6000 and 5600.
+static std::string rearRtbTuning() {
     std::array<int, 326> values{};
     values[6] = 400;
     values[7] = 30;
@@ -449,7 +447,43 @@ TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
     values[9] = 5600;
     std::string tuning = "[";
     for (int v : values) tuning += (tuning.size() > 1 ? ", " : "") + std::to_string(v);
-    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + tuning + "]}");
+    return tuning + "]";
+}
+
+// The 14-entry edition of the library makes the version choice take generation 1: its first
+// success is taken at once, the frames are blurred outside the focus region and left to the
+// host, and no identity is written back as the inputs' time stamps.
+TEST_F(NodeSim, DualCameraBokehGenerationOne) {
+    useVariant("rtb-v1", "libarcsoft_dualcam_bokeh_api.so");
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + rearRtbTuning() + "}");
+    const RunResult r = runRoad(R"("json_params": "rtb.json")",
+                                R"({"nodes": ["preview_rtb"], "frames": 3, "width": 640, "height": 480,
+            "picture": {"pattern": "faces", "faces": [[440, 200, 80], [40, 40, 60]]},
+            "dual": {"af_roi": [160, 120, 480, 360]}})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        json_object* frame = frameOf(road.get(), 0, i);
+        json_object* dual = get(frame, "dual");
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(fate(frame), "forwarded");
+        EXPECT_EQ(num(dual, "message"), 1);
+        EXPECT_EQ(num(dual, "time_stamp"), 0);
+        EXPECT_EQ(num(dual, "focus_differs"), 0);
+        EXPECT_GT(num(dual, "outside_differs"), 0);
+    }
+    EXPECT_EQ(calls("libarcsoft_dualcam_bokeh_api")["rtbdvAridoEffect"], 3);
+    EXPECT_EQ(calls("libarcsoft_dualcam_bokeh_api")["rtbReset"], 0);
+}
+
+// Moving frames of the dual-camera bokeh node: per-frame accelerometer samples jumping by 2 on
+// frames 1 to 4 make frames 4 to 7 pass the master through (message 0); the effect returns once
+// four still frames followed.
+TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + rearRtbTuning() + "}");
     const float samples[] = {0, 2, 0, 2, 0, 0, 0, 0, 0};
     std::string perFrame;
     for (int i = 0; i < 9; ++i)

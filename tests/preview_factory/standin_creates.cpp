@@ -1,7 +1,8 @@
 // Test creates of the node classes the factory reaches through placeholders: each makes a
 // RecordingNode the way a node class's create does (traced, null when init fails).
 #include "DIZNodeCreate.h"
-#include "placeholders/subsystem_18.h"
+#include "aicolor/APSAIColorNode.h"
+#include "videoaicolor/DIZVideoAIColorNode.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
 #include "placeholders/subsystem_39.h"

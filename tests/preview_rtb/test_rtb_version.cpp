@@ -11,6 +11,7 @@
 #include "RtbFixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "rtb/APSRTBNodeInterface.h"
+#include "rtb/v1/APSRTBNodeV1.h"
 #include "rtb/v2/APSRTBNodeV2.h"
 
 namespace {
@@ -87,6 +88,7 @@ void runCase(const Case& c) {
     run.check(g_rtbVersion.load() == c.version, "the exported word");
     run.check((node != nullptr) == c.node, "node");
     run.check(c.version != 2 || dynamic_cast<android::APSRTBNodeV2*>(node) != nullptr, "a generation-2 node");
+    run.check(c.version != 1 || dynamic_cast<android::APSRTBNodeV1*>(node) != nullptr, "a generation-1 node");
     run.check(dynamic_cast<android::APSRTBNode*>(node) != nullptr || !c.node, "a node of the family");
     const auto got = lines(log, "");
     std::vector<std::string> rtbLines;
@@ -127,8 +129,8 @@ TEST(RtbVersion, ChoiceCasesOneProcessEach) {
          {"DIZ RTB select: " + rear, "DIZ RTB version 0"}},
         {"property, switch set", 0, nullptr, "1", true, "", 2, true,
          {"DIZ RTB select: /odm/lib64/libTZAlgoCamPreviewDualPortrait.so", "DIZ RTB version 2"}},
-        {"probe without calibration type", 0, nullptr, nullptr, false, "rtb-v1", 1, false,
-         {"DIZ RTB select: " + rear, "DIZ RTB version 1", "rtb node version 1 is not supported"}},
+        {"probe without calibration type", 0, nullptr, nullptr, false, "rtb-v1", 1, true,
+         {"DIZ RTB select: " + rear, "DIZ RTB version 1"}},
         {"front probe", 1, nullptr, nullptr, false, "", 0, true,
          {"DIZ RTB select: " + front, "DIZ RTB version 0"}},
     };

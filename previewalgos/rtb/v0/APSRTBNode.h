@@ -12,10 +12,13 @@
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
+#include "rtb/v0/APSRTBFrameCompare.h"
 #include "rtb/v0/APSRTBRecords.h"
 #include "rtb/v0/APSRTBSampleFiles.h"
 
 namespace android {
+
+extern int32_t g_rtbParams[21];
 
 // The library's entry table: slot 0 the library handle, then the entries in their slot order,
 // each in the library's own call form (records passed untyped).
@@ -92,16 +95,18 @@ public:
     int getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* meta);
     // Pieces of the metadata readers: the 111192-byte input record (false without one), the
     // sensor name with its ISP-gain switch, frame cap and ISP gain, the face tag, the focus
-    // region (the centred square for type-3 frames when asked), the preview orientation, the
+    // region (for type-3 frames a 200-pixel square centred in squareSize when given), the preview orientation, the
     // faces scaled to the master buffer, and the slave entry's faces into its image record.
     bool readInputMetadata(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta);
     void readSensorGain(camera_metadata* m0, DIZVendorTagMap* tags);
     void readFaceTag(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta, bool errorLine);
     void readFocusRoi(AlgoPreviewProcessData* frame, camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta,
-                      bool typeSquare);
+                      const int32_t* squareSize);
     void readOrientation(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta);
     void scaleFaces(AlgoPreviewProcessData* frame, BokehMetaData* meta);
     void fillSlaveFaces(const CameraMetadataDIZ& se, rtb::image_data_t& s);
+    // The slave entry's faces scaled to the slave stream into count and rectangles.
+    void slaveFacesOf(const CameraMetadataDIZ& se, int32_t& count, int32_t (*faces)[4]);
     int getCameraStreamInfo(AlgoPreviewProcessData* frame, rtb::image_data_t* master, rtb::image_data_t* slave,
                             rtb::image_data_t* output);
     int getCameraImageInfo(AlgoPreviewProcessData* frame);
@@ -120,6 +125,19 @@ public:
     bool touchFaceArea(rtb::rtb_process_params_t params, int* index);
     // The first master face whose overlap with the focus rectangle exceeds 0.3 of its area.
     static bool faceInFocus(const rtb::image_data_t& master, const int32_t* rtFocus, int* index);
+    static bool faceInFocus(const int32_t (*faces)[4], int count, const int32_t* rtFocus, int* index);
+    // The message of low light, a covered camera and the faces (false when none of them
+    // decides: the subject distance rules then apply).
+    bool faceMessage(int32_t* message, int faces, const int32_t (*faceRois)[4], const int32_t* rtFocus, int32_t mode,
+                     uint32_t focusType, bool occluded);
+    // The effect's depth record over a Y8 slave image (logged); its address.
+    static void* y8Depth(rtb::rtb_depth_map_t& depth, int32_t width, int32_t height, uint8_t* y);
+    // The depth state a Y8 slave's frame carries in input 0's metadata (0 when absent).
+    int32_t readBokehState(AlgoPreviewProcessData* frame);
+    // The parameter text file of the frame under the dump folder (null when it does not open).
+    static FILE* openParamText(AlgoPreviewProcessData* frame, char (&file)[256]);
+    // The message corrected by the effect's confidence (touch focus or no face given).
+    void confidenceMessage(int32_t* message, int32_t portraitMode, bool touchOrNoFace);
     // The low-light state and the countdowns of an earlier low-light or covered message; the
     // message they leave (1 when none applies).
     int32_t lowLightAndCountdowns(float gain);
@@ -136,7 +154,12 @@ public:
     bool readGyroSamples(camera_metadata* meta, DIZVendorTagMap* tags, bool spacedLine, bool dump, float* nearest);
     // Low light of a mono-portrait frame: covered becomes low light.
     void monoLowLight();
+    // Mono portrait: true while the slave is not taken as covered (four covered results in a row).
     bool yuvCmpWrapper(DizBufferPlanes* planes, uint32_t masterIndex, uint32_t slaveIndex);
+    uint8_t yuvCmp(rtb::ImageYUV* master, rtb::ImageYUV* slave);
+    // The mono-portrait comparison of a frame (lux indexes from the input metadata, the warm-up
+    // count, the log line): the message word.
+    int32_t monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, double exposureRatio, bool quickJpegText);
 
     // Debug dumps: switches, images, the parameter text and the metadata records.
     void setDumpInfo();
@@ -157,11 +180,14 @@ public:
     void dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine);
 
     // ---- Class statics, shared with the capture side ----
+    static std::atomic<int32_t> s_coveredCount;  // consecutive covered results of the class
     static RTBFuncTable* m_funcRTBHandle;
     static void* m_algoHandle;
     static std::mutex m_Mutex;
 
     // ---- Node state (read by tests) ----
+    // The tuning row in use: g_rtbParams, or the generation-1 row.
+    int32_t* m_rtbParams = g_rtbParams;
     uint32_t m_bokehSelect = 0;
     uint32_t m_forceBokeh = 0;
     uint32_t m_packetHeaderValid = 0;
@@ -220,6 +246,9 @@ public:
     uint8_t m_moving = 0;
     int32_t m_arcsoftDepth = 0;
     int32_t m_monoCompareCount = 0;
+    rtb::RtbFrameCompare m_compare;
+    // The class's covered count the comparison steps (each generation its own).
+    std::atomic<int32_t>* m_coveredCount = &s_coveredCount;
     int32_t m_ispGainEnable = 0;
     float m_ispGain = 1.0f;
     int32_t m_dynamicBlur = 0;
@@ -271,6 +300,23 @@ extern int32_t slaveOcclusionRet;
 int rtbBlurTableIntensity(const int32_t (*table)[28], int scene, int width, int distance);
 // The read-only face-width and distance table of the default selection.
 const int32_t (*rtbDefaultBlurTable())[28];
+// The built-in table of a selection (0 first, 1 second, any other the third), never replaced.
+const int32_t (*rtbBuiltInBlurTable(uint32_t select))[28];
+
+// The library's log level: the debug property, else 2 while every info tag is on.
+int rtbLibraryLogLevel();
+
+// The monotonic clock in milliseconds; an image record from locked planes (Y plane 0, V plane 1).
+int rtbClockMs();
+void rtbFillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format);
+
+// An NV frame (luma, then interleaved chroma right after stride x scanline) copied within both
+// images' planes: row by row clipped to the narrower stride when the strides differ.
+void rtbCopyNv(uint8_t* dstY, int32_t dstStride, int32_t dstScanline, const uint8_t* srcY, int32_t srcStride,
+               int32_t srcScanline);
+
+// A named tag of metadata with its element count, or null.
+const void* rtbTag(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, size_t* count);
 
 // A float truncated to an int32, held to its range (NaN gives 0).
 int32_t rtbToInt(float v);

@@ -78,7 +78,7 @@ int APSRTBNode::getCalibData(AlgoPreviewProcessData* frame, calibData_t* calib, 
     if (frame == nullptr || calib == nullptr) return -1;
     const int32_t mode = param<int>(frame, "operation_mode", 0x8011);
     std::string tag;
-    if (g_rtbParams[20] == 0) {
+    if (m_rtbParams[20] == 0) {
         tag = multiCalibration().wide;
     } else if (mode == kCalibMode6x) {
         tag = kUltraTeleTag;
@@ -107,7 +107,7 @@ int APSRTBNode::getCalibData(AlgoPreviewProcessData* frame, calibData_t* calib, 
             size = m_packetHeader.caliDataSize;
         }
     }
-    if (m_packetHeaderValid == 0) size = calibType == 0 ? 2048 : g_rtbParams[20] != 0 ? 2450 : 3102;
+    if (m_packetHeaderValid == 0) size = calibType == 0 ? 2048 : m_rtbParams[20] != 0 ? 2450 : 3102;
     // A tag shorter than what is copied counts as absent.
     if (!present || count < offset + size) {
         DIZ_LOGE(ALGO_RTB, "Dual Calibration data error!");

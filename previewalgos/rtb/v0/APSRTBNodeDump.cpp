@@ -96,13 +96,17 @@ void APSRTBNode::paramTextOis(FILE* f, int& size) {
          double(o.slaveCoeff.xcoeff), double(o.slaveCoeff.ycoeff), double(o.slaveCoeff.zcoeff));
 }
 
-int APSRTBNode::dumpPreviewParamTxt(AlgoPreviewProcessData* frame) {
+FILE* APSRTBNode::openParamText(AlgoPreviewProcessData* frame, char (&file)[256]) {
     char timeText[128] = {};
     getFormatTime(timeText, sizeof(timeText));
-    char file[256];
     std::snprintf(file, sizeof(file), "%sIMG%s_Bokeh_PreviewParams_frameID%d.txt", DIZDump::getPreviewDumpPath().c_str(),
                   timeText, frame != nullptr ? frame->frameNumber : 0);
-    FILE* f = dizfs::fopen(file, "w");
+    return dizfs::fopen(file, "w");
+}
+
+int APSRTBNode::dumpPreviewParamTxt(AlgoPreviewProcessData* frame) {
+    char file[256];
+    FILE* f = openParamText(frame, file);
     if (f == nullptr) return 0;
     DIZ_LOGD(ALGO_RTB, "dump APSRTBNode output:%s", file);
     int size = 0;

@@ -79,6 +79,15 @@ std::string versionText(const char* field) { return std::string(field, strnlen(f
 
 }  // namespace
 
+int rtbLibraryLogLevel() {
+    int level = nodeDebugProperty("com.tavro.rtb.log.level", 0);
+    constexpr uint64_t kAllTags = 0x7FFFFFFFFFFFFFFFull;
+    if (level == 0 && ((g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] & kAllTags) == kAllTags ||
+                       (g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] & kAllTags) == kAllTags))
+        level = 2;
+    return level;
+}
+
 RTBTuningRows rtbPickRows(const int32_t (&tuning)[kTuningSize], const RTBModeFacts& facts, bool* izoomBlurTable) {
     RTBTuningRows rows{};
     for (const ModeRow& row : kModeRows) {
@@ -145,12 +154,7 @@ int APSRTBNode::doRTBInit(AlgoPreviewProcessData* frame) {
     DIZ_LOGI(ALGO_RTB, "RTB version:%s BuildDate:%s", versionText(version + 512).c_str(),
              versionText(version + 256).c_str());
 
-    int level = nodeDebugProperty("com.tavro.rtb.log.level", 0);
-    constexpr uint64_t kAllTags = 0x7FFFFFFFFFFFFFFFull;
-    if (level == 0 && ((g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] & kAllTags) == kAllTags ||
-                       (g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] & kAllTags) == kAllTags))
-        level = 2;
-    if ((rc = f->rtbSetLogLevel(m_algoHandle, level)) != 0) {
+    if ((rc = f->rtbSetLogLevel(m_algoHandle, rtbLibraryLogLevel())) != 0) {
         DIZ_LOGE(ALGO_RTB, "bokehSetLogLevel failed, rc = %d", rc);
         return rc;
     }

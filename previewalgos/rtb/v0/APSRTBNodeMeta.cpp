@@ -70,6 +70,10 @@ void setPair(int32_t* dst, int32_t w, int32_t h) {
 
 }  // namespace
 
+const void* rtbTag(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, size_t* count) {
+    return tagOf(meta, tags, name, count);
+}
+
 int32_t rtbToInt(float v) {
     if (!(v == v)) return 0;
     return int32_t(std::clamp(double(v), -2147483648.0, 2147483647.0));
@@ -228,7 +232,7 @@ void APSRTBNode::readFaceTag(camera_metadata* m0, DIZVendorTagMap* tags, BokehMe
 }
 
 void APSRTBNode::readFocusRoi(AlgoPreviewProcessData* frame, camera_metadata* m0, DIZVendorTagMap* tags,
-                              BokehMetaData* meta, bool typeSquare) {
+                              BokehMetaData* meta, const int32_t* squareSize) {
     size_t count = 0;
     // Focus region: the maker's tag, a centred square for type-3 frames, else the platform's.
     if (const void* d = tagOf(m0, tags, "com.tavro.af.focus.roi", &count); d != nullptr) {
@@ -236,8 +240,8 @@ void APSRTBNode::readFocusRoi(AlgoPreviewProcessData* frame, camera_metadata* m0
             std::memcpy(&meta->focusRoi, d, sizeof(QFocusRoiInfo));
             rtbDumpQFocusRoiInfo(&meta->focusRoi);
         }
-    } else if (typeSquare && frame->reserved4 == 3) {
-        const int64_t W = m_pictureSize[0], H = m_pictureSize[1];
+    } else if (squareSize != nullptr && frame->reserved4 == 3) {
+        const int64_t W = squareSize[0], H = squareSize[1];
         meta->focusRoi.roiType = 0;
         meta->focusRoi.region.xmin = int32_t((W - 200) / 2);
         meta->focusRoi.region.ymin = int32_t((H - 200) / 2);
@@ -281,17 +285,21 @@ void APSRTBNode::scaleFaces(AlgoPreviewProcessData* frame, BokehMetaData* meta) 
 }
 
 void APSRTBNode::fillSlaveFaces(const CameraMetadataDIZ& se, rtb::image_data_t& s) {
+    slaveFacesOf(se, s.face_num, s.faceROI);
+}
+
+void APSRTBNode::slaveFacesOf(const CameraMetadataDIZ& se, int32_t& count, int32_t (*rois)[4]) {
     if (m_streamInfo[1].width == 0) m_streamInfo[1].width = 1440;
     const int faces = std::clamp(cameraFaceCount(se), 0, rtb::kRtbMaxFaces);
-    s.face_num = faces;
-    std::memset(s.faceROI, 0, sizeof(s.faceROI));
+    count = faces;
+    std::memset(rois, 0, sizeof(int32_t) * 4 * rtb::kRtbMaxFaces);
     const float r = float(se.ifeAppliedCrop.width) / float(m_streamInfo[1].width);
     for (int j = 0; j < faces; ++j) {
         int32_t face[4];
         cameraFace(se, j, face);
-        for (int k = 0; k < 4; ++k) s.faceROI[j][k] = int32_t(uint32_t(int64_t(rtbToInt(float(face[k]) * r))));
-        DIZ_LOGD(ALGO_RTB, " %s: faceId:%d, slave FaceROI = [%d, %d, %d, %d]", __func__, j, s.faceROI[j][0],
-                 s.faceROI[j][1], s.faceROI[j][2], s.faceROI[j][3]);
+        for (int k = 0; k < 4; ++k) rois[j][k] = int32_t(uint32_t(int64_t(rtbToInt(float(face[k]) * r))));
+        DIZ_LOGD(ALGO_RTB, " %s: faceId:%d, slave FaceROI = [%d, %d, %d, %d]", "fillSlaveFaceInfo", j, rois[j][0],
+                 rois[j][1], rois[j][2], rois[j][3]);
     }
 }
 
@@ -315,7 +323,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
         DIZ_LOGI(LOGIC, "com.qti.chi.statsaec.AecLux is NULL");
     }
     readFaceTag(m0, tags, meta, false);
-    readFocusRoi(frame, m0, tags, meta, true);
+    readFocusRoi(frame, m0, tags, meta, m_pictureSize);
     readOrientation(m0, tags, meta);
     if (m_supportRTBDeviceRotation != 0) {
         m_params.master.rotation = meta->orientation;

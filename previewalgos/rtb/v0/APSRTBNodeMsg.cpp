@@ -37,11 +37,16 @@ constexpr BlurTable kBlurTable2 = {
     {1, 320, 20, 100, 265, 50, 100, 175, 80, 100, 155, 120, 100, 135, 160, 100, 110, 200, 100, 85, 300, 100, 80, 400,
      100, 0, 500, 100},
 };
-// Table 3; a table loaded from the tuning is copied over its front and replaces it for the process.
-BlurTable g_blurTableStore = {
+struct BlurTableBox {
+    BlurTable rows;
+};
+constexpr BlurTableBox kBlurTable3 = {{
     {0, 150, 0, 80, 100, 0, 60, 100, 0, 60, 68, 0, 40, 50, 0, 40, 40, 0, 40, 30, 0, 40, 20, 0, 40, 0, 0, 40},
     {1, 0, 40, 70, 0, 60, 70, 0, 120, 50, 0, 120, 50, 0, 150, 50, 0, 180, 50, 0, 210, 50, 0, 250, 50, 0, 300, 50},
-};
+}};
+// Table 3; a table loaded from the tuning is copied over its front and replaces it for the process.
+BlurTableBox g_blurTableBox = kBlurTable3;
+auto& g_blurTableStore = g_blurTableBox.rows;
 
 bool portraitShowsMessage(int32_t mode) { return mode == 0 || mode == 4 || mode == 7; }
 
@@ -75,10 +80,14 @@ bool APSRTBNode::touchFaceArea(rtb::rtb_process_params_t params, int* index) {
 }
 
 bool APSRTBNode::faceInFocus(const rtb::image_data_t& master, const int32_t* rtFocus, int* index) {
+    return faceInFocus(master.faceROI, master.face_num, rtFocus, index);
+}
+
+bool APSRTBNode::faceInFocus(const int32_t (*faceRois)[4], int count, const int32_t* rtFocus, int* index) {
     const rtb::bokeh_rect_t focus = rectOf(rtFocus);
-    const int faces = std::clamp(master.face_num, 0, rtb::kRtbMaxFaces);
+    const int faces = std::clamp(count, 0, rtb::kRtbMaxFaces);
     for (int i = 0; i < faces; ++i) {
-        const rtb::bokeh_rect_t face = rectOf(master.faceROI[i]);
+        const rtb::bokeh_rect_t face = rectOf(faceRois[i]);
         const float area = float(int64_t(face.width) * face.height);
         if (area > 0.0f && float(overlapArea(face, focus)) / area > 0.3f) {
             if (index != nullptr) *index = i;
@@ -148,6 +157,37 @@ int32_t APSRTBNode::lowLightAndCountdowns(float gain) {
     return msg;
 }
 
+bool APSRTBNode::faceMessage(int32_t* message, int faces, const int32_t (*faceRois)[4], const int32_t* rtFocus,
+                             int32_t mode, uint32_t focusType, bool occluded) {
+    int32_t& msg = *message;
+    const uint32_t selected = std::min<uint32_t>(m_faceIndex, rtb::kRtbMaxFaces - 1);
+    if (m_lowLightState == 1) {
+        msg = rtb::CAM_RTB_MSG_LOW_LIGHT;
+    } else if (occluded) {
+        msg = rtb::CAM_RTB_MSG_CAMERA_COVERED;
+        m_blockingSkipCnt = 8;
+        m_lowLightSkipCnt = m_normalSkipCnt = 0;
+    } else if (mode == 3 || mode == 6 || mode == 8) {
+        if (faces <= 0) {
+            msg = rtb::CAM_RTB_MSG_NONE;
+        } else if (faces == 1) {
+            const uint32_t threshold = getRealTimeDistanceThreshold(2);
+            DIZ_LOGD(ALGO_RTB, "distance threshold:%d", int(threshold));
+            if (int64_t(threshold) > faceRois[selected][2]) msg = rtb::CAM_RTB_MSG_TOO_FAR;
+        } else {
+            msg = rtb::CAM_RTB_MSG_MULTI_FACES;
+        }
+    } else if (faces >= 1) {
+        int index = int(selected);
+        bool touched = true;
+        if (mode == 0 || focusType == 2) touched = faceInFocus(faceRois, faces, rtFocus, &index);
+        if (touched && distanceTooFar(uint32_t(faceRois[index][2]), 0)) msg = rtb::CAM_RTB_MSG_TOO_FAR;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message) {
     DIZTraceScope trace("DIZ RTB configRTBMsg");
     if (params == nullptr || message == nullptr) {
@@ -168,31 +208,9 @@ int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_par
                                                               &slaveOcclusionRet, lowLight);
     }
 
-    const int faces = m.face_num;
-    const uint32_t selected = std::min<uint32_t>(m_faceIndex, rtb::kRtbMaxFaces - 1);
     const int32_t mode = params->portrait_mode;
-    if (m_lowLightState == 1) {
-        msg = rtb::CAM_RTB_MSG_LOW_LIGHT;
-    } else if (masterOcclusionRet != 0 || slaveOcclusionRet != 0) {
-        msg = rtb::CAM_RTB_MSG_CAMERA_COVERED;
-        m_blockingSkipCnt = 8;
-        m_lowLightSkipCnt = m_normalSkipCnt = 0;
-    } else if (mode == 3 || mode == 6 || mode == 8) {
-        if (faces <= 0) {
-            msg = rtb::CAM_RTB_MSG_NONE;
-        } else if (faces == 1) {
-            const uint32_t threshold = getRealTimeDistanceThreshold(2);
-            DIZ_LOGD(ALGO_RTB, "distance threshold:%d", int(threshold));
-            if (int64_t(threshold) > m.faceROI[selected][2]) msg = rtb::CAM_RTB_MSG_TOO_FAR;
-        } else {
-            msg = rtb::CAM_RTB_MSG_MULTI_FACES;
-        }
-    } else if (faces >= 1) {
-        int index = int(selected);
-        bool touched = true;
-        if (mode == 0 || m.focusType == 2) touched = touchFaceArea(*params, &index);
-        if (touched && distanceTooFar(uint32_t(m.faceROI[index][2]), 0)) msg = rtb::CAM_RTB_MSG_TOO_FAR;
-    } else {
+    if (!faceMessage(&msg, m.face_num, m.faceROI, params->rtFocus, mode, uint32_t(m.focusType),
+                     masterOcclusionRet != 0 || slaveOcclusionRet != 0)) {
         const int32_t d = m.object_distance;
         if (d > rtbDistanceThres[0] && (m_lowLightRtbMsgThresh == 0 || gain < float(m_lowLightRtbMsgThresh))) {
             msg = rtb::CAM_RTB_MSG_TOO_FAR;
@@ -215,10 +233,14 @@ int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_par
 
 int APSRTBNode::fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_t* params) {
     if (message == nullptr || params == nullptr) return 0;
+    confidenceMessage(message, params->portrait_mode, params->master.focusType == 2 || params->master.face_num <= 0);
+    return 0;
+}
+
+void APSRTBNode::confidenceMessage(int32_t* message, int32_t mode, bool touchOrNoFace) {
     const int32_t conf = m_confidence;
-    const int32_t mode = params->portrait_mode;
-    if (conf >= 1 && (params->master.focusType == 2 || params->master.face_num <= 0)) {
-        if (!portraitShowsMessage(mode)) return 0;
+    if (conf >= 1 && touchOrNoFace) {
+        if (!portraitShowsMessage(mode)) return;
         DIZ_LOGI(ALGO_RTB, "m_lastBokehMsg: %d, m_confidence:%d", m_lastBokehMsg, conf);
         const uint32_t threshold = getRealTimeDistanceThreshold(1);
         DIZ_LOGD(ALGO_RTB, "confidence threshold:%d", int(threshold));
@@ -235,7 +257,6 @@ int APSRTBNode::fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_t* par
             DIZ_LOGD(ALGO_RTB, "m_confidence != OBJECT_CONFIDENCE_NO_DEPTH_EFFECT ,%d, %d", conf, *message);
         }
     }
-    return 0;
 }
 
 int APSRTBNode::filterMsg(int rc, int32_t* message, rtb::rtb_process_params_t* params) {
@@ -318,6 +339,10 @@ int APSRTBNode::getBlurIntensity(int scene, int faceWidth, int distance) {
 }
 
 const int32_t (*rtbDefaultBlurTable())[28] { return kBlurTable1; }
+
+const int32_t (*rtbBuiltInBlurTable(uint32_t select))[28] {
+    return select == 0 ? kBlurTable1 : select == 1 ? kBlurTable2 : kBlurTable3.rows;
+}
 
 int rtbBlurTableIntensity(const int32_t (*table)[28], int scene, int width, int distance) {
     int row = 0;

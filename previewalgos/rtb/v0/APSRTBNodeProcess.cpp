@@ -27,14 +27,15 @@ constexpr int kMaxInputs = 2;
 constexpr int kDepthW = 480;
 constexpr int kDepthH = 320;
 
-int64_t clockMs() {
+}  // namespace
+
+int rtbClockMs() {
     int ms = 0;
     getClockTimeMs(ms);
     return ms;
 }
 
-// One image record from locked planes.
-void fillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format) {
+void rtbFillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format) {
     image->width = int32_t(planes.width);
     image->height = int32_t(planes.height);
     image->stride = int32_t(planes.planes[0].rowStride);
@@ -45,8 +46,6 @@ void fillImage(rtb::image_data_t* image, DizBufferPlanes& planes, int32_t format
     image->format = format;
 }
 
-}  // namespace
-
 int APSRTBNode::copyImage(rtb::image_data_t* dst, rtb::image_data_t* src) {
     if (dst == nullptr || src == nullptr || dst->pY == nullptr || src->pY == nullptr) {
         DIZ_LOGE(ALGO_RTB, "addr is NULL");
@@ -54,25 +53,30 @@ int APSRTBNode::copyImage(rtb::image_data_t* dst, rtb::image_data_t* src) {
     }
     DIZ_LOGI(ALGO_RTB, "pDst: %p, pSrc: %p, dst stride x scanline: %d x %d, src stride x scanline: %d x %d", dst->pY,
              src->pY, dst->stride, dst->scanline, src->stride, src->scanline);
-    const int64_t ds = std::max(0, dst->stride), dl = std::max(0, dst->scanline);
-    const int64_t ss = std::max(0, src->stride), sl = std::max(0, src->scanline);
-    uint8_t* dChroma = dst->pY + ds * dl;
-    const uint8_t* sChroma = src->pY + ss * sl;
+    rtbCopyNv(dst->pY, dst->stride, dst->scanline, src->pY, src->stride, src->scanline);
+    return 0;
+}
+
+void rtbCopyNv(uint8_t* dstY, int32_t dstStride, int32_t dstScanline, const uint8_t* srcY, int32_t srcStride,
+               int32_t srcScanline) {
+    const int64_t ds = std::max(0, dstStride), dl = std::max(0, dstScanline);
+    const int64_t ss = std::max(0, srcStride), sl = std::max(0, srcScanline);
+    uint8_t* dChroma = dstY + ds * dl;
+    const uint8_t* sChroma = srcY + ss * sl;
     if (ds == ss) {
         // Never more than the destination holds (stride x scanline x 3/2), nor the source.
         const int64_t rows = std::min(dl, sl);
-        std::memcpy(dst->pY, src->pY, size_t(rows * ds));
+        std::memcpy(dstY, srcY, size_t(rows * ds));
         std::memcpy(dChroma, sChroma, size_t(rows / 2 * ds));
-        return 0;
+        return;
     }
     // Rows clipped to the narrower stride and to the destination's rows.
     const size_t rowBytes = size_t(std::min(ss, ds));
     const int64_t rows = std::min(sl, dl);
-    for (int64_t y = 0; y < rows; ++y) std::memcpy(dst->pY + y * ds, src->pY + y * ss, rowBytes);
+    for (int64_t y = 0; y < rows; ++y) std::memcpy(dstY + y * ds, srcY + y * ss, rowBytes);
     if (sl >= 2) {
         for (int64_t y = 0; y < std::min(sl / 2, dl / 2); ++y) std::memcpy(dChroma + y * ds, sChroma + y * ss, rowBytes);
     }
-    return 0;
 }
 
 void APSRTBNode::monoLowLight() {
@@ -100,11 +104,65 @@ void APSRTBNode::monoLowLight() {
     if (m_lowLightFilterPortrait != 0) m_currentMsg = rtb::CAM_RTB_MSG_LOW_LIGHT;
 }
 
+std::atomic<int32_t> APSRTBNode::s_coveredCount{0};
+
+void* APSRTBNode::y8Depth(rtb::rtb_depth_map_t& depth, int32_t width, int32_t height, uint8_t* y) {
+    depth.width = width;
+    depth.height = height;
+    depth.size = width * height;
+    depth.buffer = y;
+    DIZ_LOGI(ALGO_RTB, "depthMap buffer: %p, width: %d, height: %d, size: %d", depth.buffer, depth.width, depth.height,
+             depth.size);
+    return &depth;
+}
+
+int32_t APSRTBNode::readBokehState(AlgoPreviewProcessData* frame) {
+    int32_t value = 0;
+    size_t count = 0;
+    const void* state =
+        getMetaData(frame->inputImages[0].metadata, frame->vendorTagMap, "com.tavro.portrait.bokeh.state", &count);
+    if (state != nullptr && count >= 1) {
+        std::memcpy(&value, state, sizeof(int32_t));
+        DIZ_LOGI(ALGO_RTB, "get bokeh state: %d", value);
+    } else {
+        DIZ_LOGE(ALGO_RTB, "get meta data [%s] fail", "com.tavro.portrait.bokeh.state");
+    }
+    return value;
+}
+
 bool APSRTBNode::yuvCmpWrapper(DizBufferPlanes* planes, uint32_t masterIndex, uint32_t slaveIndex) {
-    (void)planes;
-    (void)masterIndex;
-    (void)slaveIndex;
-    return true;  // not covered
+    return m_compare.wrapper(planes, masterIndex, slaveIndex, m_coveredLuxThresh, *m_coveredCount);
+}
+
+uint8_t APSRTBNode::yuvCmp(rtb::ImageYUV* master, rtb::ImageYUV* slave) {
+    return m_compare.yuvCmp(master, slave, m_coveredLuxThresh);
+}
+
+int32_t APSRTBNode::monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, double exposureRatio,
+                                bool quickJpegText) {
+    const CameraMetadataDIZ* e = meta.inputMeta.cameraMetadata;
+    const int masterEntry = e[0].cameraId == e[0].masterCameraId ? 0 : 1;
+    m_compare.setLux(e[masterEntry].lux, e[1 - masterEntry].lux);
+    int32_t msg = 0;
+    if (m_monoCompareCount < 10)
+        ++m_monoCompareCount;
+    else
+        msg = yuvCmpWrapper(planes, m_masterIndex, m_slaveIndex) ? 0 : rtb::CAM_RTB_MSG_CAMERA_COVERED;
+    const rtb::RtbFrameCompare& c = m_compare;
+    if (quickJpegText)
+        DIZ_LOGI(ALGO_RTB,
+                 "skipYuvCmp [%d:%d], YUVCmp Diff: %.1f, %.1f, %.1f, m_hash: %d, m_hist: %.1f, m_meanGray: %.1f, "
+                 "m_masterMean: %.1f, m_slaveMean: %.1f, msg_w: %d, expratio: %.1f, luxratio: %.2f %.2f, m_quickJpeg: %d",
+                 m_monoCompareCount, 10, c.m_masterMaxGrad, c.m_slaveMaxGrad, c.m_smoothDiffRatio, c.m_hash, c.m_hist,
+                 c.m_meanGray, c.m_masterMean, c.m_slaveMean, msg, exposureRatio, c.m_luxRatio, c.m_smoothLuxRatio,
+                 m_quickJpeg);
+    else
+        DIZ_LOGI(ALGO_RTB,
+                 "skipYuvCmp [%d:%d], YUVCmp Diff: %.1f, %.1f, %.1f, m_hash: %d, m_hist: %.1f, m_meanGray: %.1f, "
+                 "m_masterMean: %.1f, m_slaveMean: %.1f, msg_w: %d, expratio: %.1f, luxratio: %.2f %.2f",
+                 m_monoCompareCount, 10, c.m_masterMaxGrad, c.m_slaveMaxGrad, c.m_smoothDiffRatio, c.m_hash, c.m_hist,
+                 c.m_meanGray, c.m_masterMean, c.m_slaveMean, msg, exposureRatio, c.m_luxRatio, c.m_smoothLuxRatio);
+    return msg;
 }
 
 int APSRTBNode::doRTBProcess(rtb::rtb_process_params_t* params) {
@@ -120,13 +178,7 @@ int APSRTBNode::doRTBProcess(rtb::rtb_process_params_t* params) {
     rtb::rtb_depth_map_t depth{};
     void* depthArg = nullptr;
     if (m_slaveIsY8 != 0) {
-        depth.width = params->slave.width;
-        depth.height = params->slave.height;
-        depth.size = params->slave.width * params->slave.height;
-        depth.buffer = params->slave.pY;
-        depthArg = &depth;
-        DIZ_LOGI(ALGO_RTB, "depthMap buffer: %p, width: %d, height: %d, size: %d", depth.buffer, depth.width, depth.height,
-                 depth.size);
+        depthArg = y8Depth(depth, params->slave.width, params->slave.height, params->slave.pY);
     } else {
         int rc = f->rtbSetDepthMapSize(m_algoHandle, kDepthW, kDepthH);
         if (rc != 0) DIZ_LOGE(ALGO_RTB, "rtbSetDepthMapSize failed, rc = %d", rc);
@@ -204,31 +256,25 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
 
     bool handBack = false;
     m_currentMsg = 0;
-    if (m_slaveIsY8 != 0 && inputs > 0) {
-        size_t count = 0;
-        const void* state = getMetaData(frame->inputImages[0].metadata, frame->vendorTagMap,
-                                        "com.tavro.portrait.bokeh.state", &count);
-        if (state != nullptr && count >= 1) {
-            std::memcpy(&m_currentMsg, state, sizeof(int32_t));
-            DIZ_LOGI(ALGO_RTB, "get bokeh state: %d", m_currentMsg);
-        } else {
-            DIZ_LOGE(ALGO_RTB, "get meta data [%s] fail", "com.tavro.portrait.bokeh.state");
-        }
-    }
+    if (m_slaveIsY8 != 0 && inputs > 0) m_currentMsg = readBokehState(frame);
     if (param<int>(frame, "mono_portrait", 0) != 0) {
         // Mono portrait: the slave only tells whether it is covered; the master goes on.
-        if (m_monoCompareCount < 10) {
-            ++m_monoCompareCount;
-        } else {
-            m_currentMsg = yuvCmpWrapper(inPlanes, m_masterIndex, m_slaveIndex) ? 0 : rtb::CAM_RTB_MSG_CAMERA_COVERED;
+        if (m_slaveIsY8 == 0 && inputs >= kMaxInputs && inLocked[0] && inLocked[1] && m_masterIndex < 2 &&
+            m_slaveIndex < 2) {
+            const rtb::image_data_t& m = m_params.master;
+            const rtb::image_data_t& s = m_params.slave;
+            const double slaveProduct = double(s.fexp_time) * s.freal_gain;
+            m_currentMsg = monoCompare(inPlanes, *meta,
+                                       slaveProduct > 0.0 ? double(m.fexp_time) * m.freal_gain / slaveProduct : 0.0,
+                                       false);
         }
         monoLowLight();
         handBack = true;
     } else {
-        const int64_t start = clockMs();
+        const int64_t start = rtbClockMs();
         rtb::image_data_t& out = m_params.output;
         if (outLocked) {
-            fillImage(&out, outPlanes, 0);
+            rtbFillImage(&out, outPlanes, 0);
             out.fd = camDizBufferGetFd(outBuffer);
             DIZ_LOGI(ALGO_RTB, "frame number: %d, output format: %d, stride: %d, scanline: %d", frame->frameNumber,
                      int(outPlanes.format), out.stride, out.scanline);
@@ -239,11 +285,11 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
         for (int i = 0; i < inputs; ++i) {
             if (!inLocked[i]) continue;
             if (uint32_t(i) == m_masterIndex) {
-                fillImage(&m_params.master, inPlanes[i], 0);
+                rtbFillImage(&m_params.master, inPlanes[i], 0);
                 m_params.master.fd = camDizBufferGetFd(frame->inputImages[i].imageBuffer);
                 dumpFrameImage(&m_params.master, frame->frameNumber, "RTB_master", "master");
             } else if (uint32_t(i) == m_slaveIndex) {
-                fillImage(&m_params.slave, inPlanes[i], m_slaveIsY8 != 0 ? 3 : 0);
+                rtbFillImage(&m_params.slave, inPlanes[i], m_slaveIsY8 != 0 ? 3 : 0);
                 m_params.slave.object_distance = rtbToInt(meta->inputMeta.cameraMetadata[i].focusDistCm);
                 dumpFrameImage(&m_params.slave, frame->frameNumber, "RTB_slave", "slave");
             }
@@ -284,7 +330,7 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
         if (m_dumpTextEnable || DIZDump::mDebugUIPreviewDumpOpen || (m_dumpAnimaEnable && m_zoomChanged != 0))
             dumpPreviewParamTxt(frame);
         dumpFrameImage(&out, frame->frameNumber, "RTB_output", "output");
-        DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", int(clockMs() - start), frame->frameNumber);
+        DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", int(rtbClockMs() - start), frame->frameNumber);
     }
     for (int i = 0; i < inputs; ++i)
         if (inLocked[i]) camDizBufferUnlock(frame->inputImages[i].imageBuffer, nullptr);

@@ -87,15 +87,6 @@ void dropAdapter(APSRTBNodeV2* node) {
     deleteAdapter(true);
 }
 
-int logLevelOfLibrary() {
-    int level = nodeDebugProperty("com.tavro.rtb.log.level", 0);
-    constexpr uint64_t kAllTags = 0x7FFFFFFFFFFFFFFFull;
-    if (level == 0 && ((g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] & kAllTags) == kAllTags ||
-                       (g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] & kAllTags) == kAllTags))
-        level = 2;
-    return level;
-}
-
 }  // namespace
 
 APSRTBNodeV2::~APSRTBNodeV2() {
@@ -168,7 +159,7 @@ int APSRTBNodeV2::doRTBInit(AlgoPreviewProcessData* frame) {
         DIZ_LOGI(ALGO_RTB, "DIZ RTB acce threshold: %d", m_acceThreshold);
     }
     setDumpInfo();
-    m_logLevel = logLevelOfLibrary();
+    m_logLevel = rtbLibraryLogLevel();
     const void* v = rtbJsonValues("com.tavro.diz.params.rtb.lowlight.filter.portrait", &count);
     if (v != nullptr && count == 1) {
         m_lowLightFilterPortrait = *static_cast<const int32_t*>(v);

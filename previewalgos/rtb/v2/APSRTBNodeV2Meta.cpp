@@ -122,7 +122,7 @@ int APSRTBNodeV2::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData*
     readSensorGain(m0, tags);
     readFaceTag(m0, tags, meta, true);
     scaleFaces(frame, meta);
-    readFocusRoi(frame, m0, tags, meta, false);
+    readFocusRoi(frame, m0, tags, meta, nullptr);
     readOrientation(m0, tags, meta);
     const int o = meta->orientation;
     p.master.rotation = (o == 0 || o == 360) ? 180 : o == 180 ? 0 : o;

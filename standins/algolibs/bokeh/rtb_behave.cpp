@@ -17,6 +17,7 @@
 using rtbstandin::DepthDescriptor;
 using rtbstandin::FocusAndBlur;
 using rtbstandin::Image;
+using rtbstandin::ImageV1;
 using rtbstandin::Stream;
 
 namespace {
@@ -209,14 +210,10 @@ int behave_rtbSetDepthMapSize(void* h, int width, int height) {
     return 0;
 }
 
-// Near inside the process record's focus rectangle (right behind the three image records) and
-// the master's faces.
-int behave_rtbCalcDepthMap(void* h, void* master, void* slave) {
-    journalImage("master", static_cast<const Image*>(master));
-    journalImage("slave", static_cast<const Image*>(slave));
-    std::lock_guard<std::mutex> lock(depthLock());
-    State* s = state(h);
-    const auto* m = static_cast<const Image*>(master);
+namespace {
+
+// The instance's map: near inside the focus rectangle and the master's faces (depth lock held).
+int computeMap(State* s, const Image* m, const int32_t* rtFocus) {
     if (m == nullptr || m->width <= 0 || m->height <= 0 || s->mapW <= 0 || s->mapH <= 0) return -1;
     if (idle()) {
         s->valid = 1;
@@ -225,11 +222,23 @@ int behave_rtbCalcDepthMap(void* h, void* master, void* slave) {
     if (s->depth == nullptr) s->depth = static_cast<uint8_t*>(std::malloc(size_t(s->mapW) * s->mapH));
     if (s->depth == nullptr) return -1;
     std::memset(s->depth, 255, size_t(s->mapW) * s->mapH);
-    const auto* tail = reinterpret_cast<const FocusAndBlur*>(static_cast<const uint8_t*>(master) + 3 * sizeof(Image));
-    fillRect(s->depth, tail->rtFocus, m->width, m->height, s->mapW, s->mapH);
+    fillRect(s->depth, rtFocus, m->width, m->height, s->mapW, s->mapH);
     for (int i = 0; i < std::clamp(m->face_num, 0, 10); ++i) fillRect(s->depth, m->faceROI[i], m->width, m->height, s->mapW, s->mapH);
     s->valid = 1;
     return 0;
+}
+
+}  // namespace
+
+// Near inside the process record's focus rectangle (right behind the three image records) and
+// the master's faces.
+int behave_rtbCalcDepthMap(void* h, void* master, void* slave) {
+    journalImage("master", static_cast<const Image*>(master));
+    journalImage("slave", static_cast<const Image*>(slave));
+    std::lock_guard<std::mutex> lock(depthLock());
+    if (master == nullptr) return -1;
+    const auto* tail = reinterpret_cast<const FocusAndBlur*>(static_cast<const uint8_t*>(master) + 3 * sizeof(Image));
+    return computeMap(state(h), static_cast<const Image*>(master), tail->rtFocus);
 }
 
 int behave_rtbGetDepthMapBufLen(void* h, int* length) {
@@ -336,4 +345,91 @@ int behave_rtbSetOISMultiValue(void* h, void* ois) {
     standin_journal(standin_self(), "gyro %g %g %g", double(v[5]), double(v[6]), double(v[7]));
     journalOis("ois slave", enable[1], v + 8);
     return 0;
+}
+
+// ---- The older, 14-entry edition ----
+
+namespace {
+
+Image widenV1(const ImageV1& v) {
+    Image im{};
+    im.face_num = v.face_num;
+    std::memcpy(im.faceROI, v.faceROI, sizeof(im.faceROI));
+    std::memcpy(im.faceAngles, v.faceAngles, sizeof(im.faceAngles));
+    im.format = v.format;
+    im.width = v.width;
+    im.height = v.height;
+    im.stride = v.stride;
+    im.scanline = v.scanline;
+    im.pY = v.pY;
+    im.plane2 = v.pU;
+    im.pV = v.pV;
+    return im;
+}
+
+void journalImageV1(const char* name, const ImageV1* image) {
+    if (image == nullptr) {
+        standin_journal_record(standin_self(), name, nullptr, 0);
+        return;
+    }
+    ImageV1 copy = *image;
+    copy.pY = copy.pU = copy.pV = nullptr;
+    standin_journal_record(standin_self(), name, &copy, sizeof(copy));
+}
+
+}  // namespace
+
+int behave_rtbInitializeV1(void** handle, int mode) {
+    if (handle == nullptr) return -1;
+    standin_journal(standin_self(), "init mode %d", mode);
+    *handle = standin_handle_new(standin_self(), 64);
+    return *handle != nullptr ? 0 : -1;
+}
+
+// The type and the calibration record (data pointer, byte count), with its checksum.
+int behave_rtbSetCalibDataV1(void* h, int type, void* calib) {
+    standin_journal(standin_self(), "calibration type %d", type);
+    return behave_rtbSetCalibData(h, calib);
+}
+
+// Four int32: master width, height, slave width, height.
+int behave_rtbSetCameraImageInfoV1(void* h, void* info) {
+    (void)h;
+    if (info == nullptr) return -1;
+    standin_journal_record(standin_self(), "camera_image_info", info, 16);
+    return 0;
+}
+
+int behave_rtbSetBackgroundSaturationV1(void* h, int saturation) {
+    (void)h;
+    standin_journal(standin_self(), "saturation %d", saturation);
+    return 0;
+}
+
+// The map from the focus tail and the master's faces (or the Y8 descriptor), then the effect.
+int behave_rtbdvAridoEffectV1(void* h, void* master, void* slave, void* depth, void* output, void* focusAndBlur,
+                              int* confidence) {
+    std::lock_guard<std::mutex> lock(depthLock());
+    const auto* m = static_cast<const ImageV1*>(master);
+    const auto* o = static_cast<ImageV1*>(output);
+    journalImageV1("master", m);
+    journalImageV1("slave", static_cast<const ImageV1*>(slave));
+    standin_journal_record(standin_self(), "focus_blur", focusAndBlur, focusAndBlur ? sizeof(FocusAndBlur) : 0);
+    if (m == nullptr || o == nullptr || focusAndBlur == nullptr) return -1;
+    if (idle()) {
+        if (confidence != nullptr) *confidence = 100;
+        return 0;
+    }
+    const Image wm = widenV1(*m);
+    Image wo = widenV1(*o);
+    const auto* fb = static_cast<const FocusAndBlur*>(focusAndBlur);
+    if (depth == nullptr) {
+        State* s = state(h);
+        if (s->mapW <= 0 || s->mapH <= 0) {
+            s->mapW = kMapW;
+            s->mapH = kMapH;
+        }
+        if (computeMap(s, &wm, fb->rtFocus) != 0) return -1;
+    }
+    return render(h, &wm, &wo, static_cast<const DepthDescriptor*>(depth), fb, confidence);
 }

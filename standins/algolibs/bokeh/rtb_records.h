@@ -49,6 +49,22 @@ struct Process {
 };
 static_assert(sizeof(Process) == 1072, "process record");
 
+// The older edition's 248-byte image record (exposure figures live in its process record).
+struct ImageV1 {
+    int32_t face_num;
+    int32_t faceROI[10][4];
+    int32_t faceAngles[10];
+    int32_t format;  // 0 YUV, 3 Y8
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    int32_t scanline;
+    uint8_t* pY;
+    uint8_t* pU;
+    uint8_t* pV;
+};
+static_assert(sizeof(ImageV1) == 248, "older image record");
+
 struct DepthDescriptor {
     int32_t width;
     int32_t height;

@@ -1,6 +1,8 @@
 // The preview nodes' input metadata readers on tags of any size and content: input metadata,
 // faces, focus regions, orientation, crop, bracket mode and bokeh level, and for generation 2
-// (chosen by the input's last flag) the skip-slave and multi-object tags. The record filled
+// (chosen by a flag after the tags) the skip-slave and multi-object tags, or generation 1's
+// reduced reader (the flag after that), or the colour-retention nodes' readers (the next two
+// flags). The record filled
 // keeps at most ten faces on each camera and master and slave positions inside the frame.
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,9 @@
 
 #include "FuzzSupport.h"
 #include "RtbFuzzFrame.h"
+#include "aicolor/APSAIColorNode.h"
+#include "rtb/v1/APSRTBNodeV1.h"
+#include "videoaicolor/DIZVideoAIColorNode.h"
 #include "rtb/v2/APSRTBNodeV2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,6 +64,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const android::rtb::rtb_process_params_v2_t& p = v2->m_paramsV2;
         if (p.master.face_num < 0 || p.master.face_num > 10 || p.slave.face_num < 0 || p.slave.face_num > 10) std::abort();
         if (v2->m_masterIndex >= 2 || v2->m_slaveIndex >= 2) std::abort();
+        return 0;
+    }
+    if (in.flag()) {
+        static android::APSRTBNodeV1* v1 = new android::APSRTBNodeV1();
+        if (v1->getInputMetaData(&frame.data, record.get()) != 0) std::abort();
+        const android::rtb::rtb_process_params_t_v1& p = v1->m_paramsV1;
+        if (p.master.face_num < 0 || p.master.face_num > 10 || p.slave.face_num < 0 || p.slave.face_num > 10) std::abort();
+        if (v1->m_masterIndex >= 2 || v1->m_slaveIndex >= 2) std::abort();
+        return 0;
+    }
+    if (in.flag()) {
+        static android::APSAIColorNode* aic = new android::APSAIColorNode();
+        if (aic->getInputMetaData(&frame.data, record.get()) != 0) std::abort();
+        if (aic->m_faceCount < -1 || aic->m_faceCount > 10 || aic->m_params.master.face_num < 0 ||
+            aic->m_params.master.face_num > 10 || aic->m_params.slave.face_num < 0 || aic->m_params.slave.face_num > 10)
+            std::abort();
+        if (aic->m_masterIndex >= 2 || aic->m_slaveIndex >= 2) std::abort();
+        return 0;
+    }
+    if (in.flag()) {
+        static android::DIZVideoAIColorNode* video = new android::DIZVideoAIColorNode();
+        video->getInputMetaData(&frame.data);
+        if (video->m_facenumber > 10 || video->m_param.faceCount < 0 || video->m_param.faceCount > 10) std::abort();
         return 0;
     }
     if (node.getInputMetaData(&frame.data, record.get()) != 0) std::abort();

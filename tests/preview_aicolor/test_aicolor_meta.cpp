@@ -1,0 +1,88 @@
+// The colour-retention node's metadata: faces scaled to the master buffer into the library's
+// blocks with orientation codes, the focus rectangle, no faces without a face record, the roles,
+// the focus square and the camera sizes.
+#include "AIColorFixture.h"
+
+namespace {
+
+using android::APSAIColorNode;
+
+class AIColorMeta : public AIColorTest {
+protected:
+    std::vector<uint8_t> faceRecord(int count, std::vector<std::array<uint32_t, 4>> rects, int fdW,
+                                    std::vector<float> angles = {}) {
+        ::PlatformFaceROIInfo info{};
+        info.faceNum = uint32_t(count);
+        for (size_t i = 0; i < rects.size(); ++i) info.faces[i] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3], {}};
+        for (size_t i = 0; i < angles.size(); ++i) info.roll[i] = angles[i];
+        info.fdDimensionW = fdW;
+        std::vector<uint8_t> b(sizeof(info));
+        std::memcpy(b.data(), &info, sizeof(info));
+        return b;
+    }
+    void read(APSAIColorNode* node, RtbFrame& frame) {
+        auto meta = std::make_unique<android::BokehMetaData>();
+        std::memset(meta.get(), 0, sizeof(*meta));
+        EXPECT_EQ(node->getInputMetaData(&frame.data, meta.get()), 0);
+    }
+};
+
+TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
+    APSAIColorNode* node = make();
+    // Master buffer 64 wide, face space 32: ratio 2.
+    RtbFrame frame(1);
+    const auto rec = faceRecord(2, {{100, 200, 50, 60}, {1, 2, 3, 4}}, 32, {46.0f, 270.0f});
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
+    read(node, frame);
+    EXPECT_EQ(node->m_faceCount, 2);
+    EXPECT_EQ(std::vector<int32_t>(node->m_faceRects[0], node->m_faceRects[0] + 4),
+              (std::vector<int32_t>{200, 400, 300, 520}));
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.rtFocus, node->m_params.rtFocus + 4),
+              (std::vector<int32_t>{200, 400, 100, 120}));
+    EXPECT_EQ(node->m_faceOris[0], 2);
+    EXPECT_EQ(node->m_faceOris[1], 3);
+    EXPECT_EQ(node->m_params.master.faceROI[0][2], 50);
+    EXPECT_EQ(node->m_prevFaceCount, 2);
+    // No face record: count -1, the remembered faces stay.
+    RtbFrame bare(2);
+    read(node, bare);
+    EXPECT_EQ(node->m_faceCount, -1);
+    EXPECT_EQ(node->m_prevFaceCount, 2);
+    // No face space and no AF width: no faces that frame.
+    RtbFrame noSpace(3);
+    noSpace.meta.cameraMetadata[0].fovRectIFE = {0, 0, 0, 0};
+    noSpace.writeMeta();
+    node->m_pictureSize[0] = 0;
+    const auto rec0 = faceRecord(1, {{100, 200, 50, 60}}, 0);
+    noSpace.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec0.data(), rec0.size());
+    read(node, noSpace);
+    EXPECT_EQ(node->m_params.master.face_num, 0);
+}
+
+TEST_F(AIColorMeta, OrientationCodes) {
+    const struct {
+        float angle;
+        int code;
+    } cases[] = {{45.0f, 1}, {46.0f, 2}, {180.0f, 4}, {270.0f, 3}, {316.0f, 1}, {__builtin_nanf(""), 2}};
+    for (const auto& c : cases) EXPECT_EQ(APSAIColorNode::getAIColorOri(c.angle), c.code) << c.angle;
+}
+
+TEST_F(AIColorMeta, RolesFocusSquareAndCameraSizes) {
+    APSAIColorNode* node = make();
+    RtbFrame frame(1);
+    frame.addInput(DIZ_FMT_NV21, 64, 48, 7);
+    frame.data.reserved4 = 3;
+    auto meta = std::make_unique<android::BokehMetaData>();
+    std::memset(meta.get(), 0, sizeof(*meta));
+    node->getInputMetaData(&frame.data, meta.get());
+    EXPECT_EQ(node->m_masterIndex, 0u);
+    EXPECT_EQ(node->m_slaveIndex, 1u);
+    const auto& r = meta->focusRoi.region;
+    EXPECT_EQ((std::vector<int32_t>{r.xmin, r.ymin, r.xmax, r.ymax}), (std::vector<int32_t>{1900, 1400, 2100, 1600}));
+    android::aicolor::CameraImageParam info{};
+    node->getImageParam(&frame.data, &info);
+    EXPECT_EQ((std::vector<int32_t>{info.masterWidth, info.masterHeight, info.slaveWidth, info.slaveHeight, info.reserved}),
+              (std::vector<int32_t>{4000, 3000, 2304, 1728, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The colour-retention node's life: init with its tables, library and calibration, each init
+// failure and what it releases, the bitmap reader, the enable decision with its reset, the frame's
+// render and message, a frame the library cannot take, and the capture side's reference render.
+#include "AIColorFixture.h"
+
+namespace {
+
+using android::APSAIColorNode;
+
+uint32_t tableChecksum(uint8_t seed, size_t fileBytes) {
+    std::vector<uint8_t> table(android::aicolor::kTableBytes, 0);
+    for (size_t r = 0; r < 512; ++r)
+        for (size_t x = 0; x < 1536; ++x) {
+            const size_t i = (511 - r) * 1536 + x;
+            table[r * 1536 + x] = 54 + i < fileBytes ? aicTableByte(i, seed) : 0;
+        }
+    uint32_t sum = 0;
+    for (uint8_t b : table) sum = sum * 31u + b;
+    return sum;
+}
+
+class AIColorNode : public AIColorTest {};
+
+TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
+    APSAIColorNode* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_rtbInitialized, 1u);
+    EXPECT_NE(APSAIColorNode::m_algoHandle, nullptr);
+    const size_t full = 54 + android::aicolor::kTableBytes;
+    EXPECT_EQ(journalWith("tables "), std::vector<std::string>{"tables 513x512 pitch 1536 background " +
+                                                              std::to_string(tableChecksum(2, full)) + " portrait " +
+                                                              std::to_string(tableChecksum(1, full))});
+    // No calibration header: 4000 x 3000 and 2304 x 1728.
+    EXPECT_EQ(journalWith("record camera_image_info"),
+              std::vector<std::string>{"record camera_image_info 20 a00f0000b80b000000090000c006000000000000"});
+    EXPECT_TRUE(has(messages(), "aicolor version:aicolor stand-in 1.0.0 "));
+    node->doUninit(&frame.data);
+    EXPECT_EQ(node->m_portraitTable, nullptr);
+}
+
+TEST_F(AIColorNode, ALaterNodeTakesTheSharedInstanceOver) {
+    APSAIColorNode* first = started();
+    APSAIColorNode* second = started();
+    // The first node's instance went with the second init; the first uninit leaves the second's.
+    EXPECT_EQ(standin_handle_count(kAicLibName), 1);
+    RtbFrame frame(0);
+    first->doUninit(&frame.data);
+    EXPECT_EQ(standin_handle_count(kAicLibName), 1);
+    EXPECT_NE(APSAIColorNode::m_algoHandle, nullptr);
+    second->doUninit(&frame.data);
+    EXPECT_EQ(standin_handle_count(kAicLibName), 0);
+}
+
+TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
+    struct Case {
+        const char* name;
+        std::function<void(AIColorTest&)> setup;
+        int rc;
+        const char* line;
+        bool initialised;
+    };
+    const Case cases[] = {
+        {"no background bitmap", [](AIColorTest&) { ::remove(tablePath("duallut_background.bmp").c_str()); }, -1,
+         "load duallut_background.bmp fail", false},
+        {"no library", [](AIColorTest&) { NodeTestRoot::get().removeLibrary(kAicLibFile); }, -22,
+         "LoadLibrary failed, rc = -22", false},
+        {"no table entry", [](AIColorTest&) { NodeTestRoot::get().useVariant("aicolor-nolut", kAicLibFile); }, -1,
+         "LoadLibrary failed, rc = -1", false},
+        {"init refused", [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"fail_init": -4})"); }, -4,
+         "algo init failed, m_algoHandle: (nil), rc = -4", false},
+        {"calibration refused",
+         [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_SetCaliData": 3}})"); }, -1,
+         "algo set calibration failed, rc = 3", false},
+        // A refused table is returned, yet the node renders.
+        {"table refused",
+         [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_SetLookUpTable": 5}})"); }, 5,
+         "m_asSetLookUpTable ret 5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup(*this);
+        APSAIColorNode* node = make();
+        RtbFrame frame(0);
+        EXPECT_EQ(node->doInit(&frame.data), c.rc);
+        EXPECT_TRUE(has(messages(), c.line));
+        EXPECT_EQ(node->m_rtbInitialized, c.initialised ? 1u : 0u);
+        if (!c.initialised) {
+            // The instance, the library and both tables go with the failure.
+            EXPECT_EQ(standin_handle_count(kAicLibName), 0);
+            EXPECT_EQ(APSAIColorNode::mAIColorLibHandle, nullptr);
+            EXPECT_EQ(node->m_portraitTable, nullptr);
+            // Frames are the master's.
+            RtbFrame next(1);
+            next.setParam("aicolor_enable", "1");
+            EXPECT_EQ(node->doProcess(&next.data), 0);
+            EXPECT_EQ(next.luma(-1), next.luma(0));
+        }
+        release();
+        root->clearControls();
+        root->restore(kAicLibFile);
+        writeTable("duallut_background.bmp", 2, 54 + android::aicolor::kTableBytes);
+    }
+}
+
+TEST_F(AIColorNode, ATruncatedBitmapLeavesTheTopOfTheTableZero) {
+    // Header and 100 rows of pixels: file rows 100 and up are missing, table rows 0 to 411.
+    writeTable("duallut_portrait.bmp", 1, 54 + 100 * 1536);
+    std::vector<uint8_t> table(android::aicolor::kTableBytes, 0xEE);
+    ASSERT_EQ(APSAIColorNode::loadBitmap(table.data(), tablePath("duallut_portrait.bmp").c_str()), 0);
+    EXPECT_EQ(table[411 * 1536 + 1535], 0);
+    EXPECT_EQ(table[412 * 1536], aicTableByte(99 * 1536, 1));
+    EXPECT_EQ(table[511 * 1536 + 5], aicTableByte(5, 1));
+    EXPECT_EQ(APSAIColorNode::loadBitmap(table.data(), "/odm/etc/camera/aicolor/none.bmp"), -1);
+    EXPECT_EQ(APSAIColorNode::loadBitmap(nullptr, "x"), -1);
+    EXPECT_TRUE(has(messages(), "loadBitmap param null!"));
+}
+
+TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
+    // 511 x 2 pixels: rows of 1533 bytes and 3 zero bytes, the last row first.
+    std::vector<uint8_t> pixels(511 * 2 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 251 + 1);
+    const std::string path = rtbDumpFolder() + "saved.bmp";
+    APSAIColorNode::saveBitmap(511, 2, pixels.data(), path);
+    const std::string bytes = fileText(path);
+    ASSERT_EQ(bytes.size(), 54u + 2 * 1536);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    uint32_t fileSize = 0, width = 0;
+    std::memcpy(&fileSize, bytes.data() + 2, 4);
+    std::memcpy(&width, bytes.data() + 18, 4);
+    EXPECT_EQ(fileSize, 511u * 3 * 2 + 54);
+    EXPECT_EQ(width, 511u);
+    EXPECT_EQ(uint8_t(bytes[54]), pixels[1533]);
+    EXPECT_EQ(bytes.substr(54 + 1533, 3), std::string(3, '\0'));
+    EXPECT_EQ(uint8_t(bytes[54 + 1536]), pixels[0]);
+    ::remove(path.c_str());
+}
+
+TEST_F(AIColorNode, EnableDecisionAndTheResetAfterTheEffectWasOff) {
+    APSAIColorNode* node = started();
+    struct Step {
+        const char* enable;  // nullptr: not set
+        bool faces;
+        bool enabled;
+    } const steps[] = {
+        {"1", false, false},  // no face record seen yet
+        {"1", true, true},
+        {"1", false, true},  // seen before
+        {"0", true, false},
+        {"1", true, true},
+    };
+    std::vector<int> resets;
+    for (const Step& s : steps) {
+        RtbFrame frame(1);
+        if (s.enable != nullptr) frame.setParam("aicolor_enable", s.enable);
+        if (s.faces) frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+        const bool enabled = node->getEnable(&frame.data);
+        EXPECT_EQ(enabled, s.enabled) << s.enable << s.faces;
+        if (!enabled) continue;
+        ASSERT_TRUE(node->tryProcess(&frame.data));
+        const size_t before = NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Reset(");
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        resets.push_back(int(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Reset(") - before));
+    }
+    // The first processed frame, and the first after the effect was off, reset the library.
+    EXPECT_EQ(resets, (std::vector<int>{1, 0, 1}));
+}
+
+TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
+    APSAIColorNode* node = started();
+    RtbFrame frame(1);
+    slaveEntry(frame);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+    EXPECT_EQ(frame.luma(-1), frame.luma(0));
+    // Focus region (16, 12, 48, 36) of a 64-wide preview: point (32, 24); the process went
+    // through the timestamped entry.
+    EXPECT_EQ(journalWith("focus "), std::vector<std::string>{"focus 32 24 ori 1 faces 0 level 0"});
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
+    // A gain above 8000: low light.
+    RtbFrame dark(2);
+    dark.meta.cameraMetadata[0].isoSensitivity = 9000;
+    slaveEntry(dark);
+    dark.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+    ASSERT_EQ(node->doProcess(&dark.data), 0);
+    EXPECT_EQ(dark.data.processDataResult.previewResult.result, 4);
+}
+
+TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
+    APSAIColorNode* node = started();
+    RtbFrame frame(1);
+    // A P010 output: no image record for the library.
+    frame.data.outputImages.clear();
+    frame.addOutput(DIZ_FMT_P010, 64, 48);
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 0u);
+    EXPECT_TRUE(has(messages(), "[ARC_TCF]: format is not supported!"));
+}
+
+TEST_F(AIColorNode, ReferenceRenderThroughTheLiveInstance) {
+    RtbFrame frame(0);
+    DizBufferPlanes in, out;
+    ASSERT_EQ(camDizBufferLockPlanes(frame.data.inputImages[0].imageBuffer, &in, 51, -1), 0);
+    ASSERT_EQ(camDizBufferLockPlanes(frame.data.outputImages[0].imageBuffer, &out, 51, -1), 0);
+    EXPECT_EQ(APSAIColorNode::AiColorQuickProcess(in, nullptr, 77, out), -1);
+    APSAIColorNode* node = started();
+    EXPECT_EQ(APSAIColorNode::AiColorQuickProcess(in, nullptr, 77, out), 0);
+    EXPECT_EQ(journalWith("quick timestamp "), std::vector<std::string>{"quick timestamp 77"});
+    node->doUninit(&frame.data);
+    EXPECT_EQ(APSAIColorNode::AiColorQuickProcess(in, nullptr, 78, out), -1);
+    camDizBufferUnlock(frame.data.inputImages[0].imageBuffer, nullptr);
+    camDizBufferUnlock(frame.data.outputImages[0].imageBuffer, nullptr);
+}
+
+}  // namespace

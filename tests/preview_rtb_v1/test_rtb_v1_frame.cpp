@@ -1,0 +1,262 @@
+// The generation-1 node's frame step: each frame's fate (effect, copies, skip, hand-back) with
+// its message word, the hold of a message change over frame sequences, the occlusion check,
+// the blur intensity and the bounded copy.
+#include <system/camera_metadata.h>
+
+#include <functional>
+
+#include "DIZHostUtils.h"
+#include "RtbV1Fixture.h"
+
+namespace {
+
+using android::APSRTBNodeV1;
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+class RtbV1Frame : public RtbV1Test {
+protected:
+    void SetUp() override {
+        RtbV1Test::SetUp();
+        android::g_masterOcclusionRetV1 = android::g_slaveOcclusionRetV1 = 0;
+    }
+};
+
+enum class Shows { Effect, Master, Slave, Untouched, HalfEffect };
+
+void farSubject(RtbFrame& f) {
+    f.meta.cameraMetadata[0].focusDistCm = 500.0f;
+    f.writeMeta();
+}
+
+TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
+    struct Case {
+        const char* name;
+        std::function<void(RtbFrame&)> setup;
+        const char* property;  // name=value set before init
+        bool y8;
+        int rc;
+        int message;
+        int delivered;
+        Shows shows;
+    };
+    const Case cases[] = {
+        {"render", {}, nullptr, false, 0, 1, 0, Shows::Effect},
+        {"preview switch 1", {}, "cam.diz.preview_switch=1", false, 0, 0, 0, Shows::Master},
+        {"preview switch 2", {}, "cam.diz.preview_switch=2", false, 0, 0, 0, Shows::Slave},
+        {"still bracket 13",
+         [](RtbFrame& f) {
+             f.setAndroidTag(0, ANDROID_CONTROL_CAPTURE_INTENT, std::vector<uint8_t>{ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE});
+             f.setTag(0, "com.tavro.BracketMode", std::vector<int32_t>{13});
+         },
+         nullptr, false, -1024, 0, 0, Shows::Untouched},
+        // A change past its hold passes unchanged; the frame goes on as the master.
+        {"too far", farSubject, nullptr, false, 0, 3, 1, Shows::Untouched},
+        {"too far, force bokeh", farSubject, "persist.camera.force.bokeh=1", false, 0, 3, 0, Shows::Untouched},
+        {"Y8 slave", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1}); }, nullptr,
+         true, 0, 1, 0, Shows::HalfEffect},
+        {"mono portrait", [](RtbFrame& f) { f.setParam("mono_portrait", "1"); }, nullptr, false, 0, 0, 1,
+         Shows::Untouched},
+        // Nothing to pair the master with: it is copied.
+        {"one input", [](RtbFrame& f) { f.data.inputImages.pop_back(); }, nullptr, false, 0, 0, 0, Shows::Master},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.property != nullptr) {
+            const std::string p = c.property;
+            dizandroid::setProperty(p.substr(0, p.find('=')), p.substr(p.find('=') + 1));
+        }
+        APSRTBNodeV1* node = started(kW, kH, c.y8);
+        node->m_lastBokehMsg = 1;
+        node->m_filterMeteDataFrameNumber = 11;
+        RtbFrame frame(7, kW, kH, c.y8);
+        pipeline.forget(&frame.data);
+        const std::vector<uint8_t> master = frame.luma(0), slave = frame.luma(1);
+        if (c.setup) c.setup(frame);
+        EXPECT_EQ(node->doProcess(&frame.data), c.rc);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
+        EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
+        EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
+        for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer), 0);
+        const auto out = frame.luma(-1);
+        switch (c.shows) {
+            case Shows::Master: EXPECT_EQ(out, master); break;
+            case Shows::Slave: EXPECT_EQ(out, slave); break;
+            case Shows::Untouched: break;
+            case Shows::Effect:
+            case Shows::HalfEffect:
+                for (int y = 0; y < kH; ++y) {
+                    for (int x = 0; x < kW; ++x) {
+                        const bool near = c.shows == Shows::HalfEffect ? x < 32 : (x >= 16 && x < 48 && y >= 12 && y < 36);
+                        // The table's 110 for a subject at 55 cm is out of range: 100.
+                        const uint8_t want = near ? master[size_t(y) * kW + x] : boxMean(master, kW, kH, x, y, 5);
+                        ASSERT_EQ(out[size_t(y) * kW + x], want) << x << "," << y;
+                    }
+                }
+                break;
+        }
+        release();
+        dizandroid::clearProperties();
+        standin_journal_clear(kRtbLib);
+    }
+}
+
+TEST_F(RtbV1Frame, ThreeInputsAreRefusedWithNothingLocked) {
+    APSRTBNodeV1* node = started();
+    RtbFrame frame(1);
+    frame.addInput(DIZ_FMT_NV21, kW, kH, 2);
+    EXPECT_EQ(node->doProcess(&frame.data), -22);
+    EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 0u);
+}
+
+TEST_F(RtbV1Frame, MessageSequences) {
+    // Per frame: subject distance (cm) and master ISO; the published message words.
+    struct Step {
+        float distance;
+        int iso;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<int> published;
+    };
+    const Step ok{55.0f, 100}, far{500.0f, 100}, near{20.0f, 100}, dark{55.0f, 7000};
+    auto repeat = [](Step s, int n) { return std::vector<Step>(size_t(n), s); };
+    auto join = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<int> held11(11, 1);
+    auto ints = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        // The first success is taken at once; a first failure reports "none yet" while held.
+        {"first frames", {ok, ok}, {1, 1}},
+        {"first frame too far", {far, far}, {-1, -1}},
+        // Held 11 frames, then passed on without becoming the last message.
+        {"too far", join({ok}, repeat(far, 13)), ints(ints({1}, held11), {3, 3})},
+        {"too near", join({ok}, repeat(near, 12)), ints(ints({1}, held11), {2})},
+        // Low light is taken over after the hold and then stands.
+        {"low light", join({ok}, repeat(dark, 13)), ints(ints({1}, held11), {4, 4})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNodeV1* node = started();
+        std::vector<int> got;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            RtbFrame frame(int32_t(i + 1));
+            pipeline.forget(&frame.data);
+            frame.meta.cameraMetadata[0].focusDistCm = c.steps[i].distance;
+            frame.meta.cameraMetadata[0].isoSensitivity = c.steps[i].iso;
+            frame.writeMeta();
+            ASSERT_EQ(node->doProcess(&frame.data), 0);
+            got.push_back(frame.data.processDataResult.previewResult.result);
+        }
+        EXPECT_EQ(got, c.published);
+        release();
+    }
+}
+
+TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
+    root->writeControl(kRtbLib, R"({"occluded_slave": 1})");
+    APSRTBNodeV1* node = started();
+    node->m_lastBokehMsg = 1;
+    for (int32_t n = 8; n <= 10; ++n) {
+        if (n == 9) node->m_filterMeteDataFrameNumber = 11;  // the hold of a change has run out
+        RtbFrame frame(n);
+        pipeline.forget(&frame.data);
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, n < 9 ? 1 : 7) << n;
+    }
+    EXPECT_EQ(journalWith("occlusion low light "), std::vector<std::string>{"occlusion low light 0"});
+    EXPECT_EQ(android::g_slaveOcclusionRetV1, 1);
+}
+
+TEST_F(RtbV1Frame, MonoPortraitReportsACoveredSlaveFromTheFourthCoveredComparison) {
+    // A slave lux index three times the master's (below 120: threshold 1.85) is covered from
+    // the second comparison; comparisons start after ten frames.
+    APSRTBNodeV1::s_coveredCount = 0;
+    APSRTBNodeV1* node = started();
+    std::vector<int> got;
+    for (int32_t n = 1; n <= 16; ++n) {
+        RtbFrame frame(n);
+        pipeline.forget(&frame.data);
+        frame.setParam("mono_portrait", "1");
+        frame.meta.cameraMetadata[0].lux = 100.0f;
+        frame.meta.cameraMetadata[1].lux = 300.0f;
+        frame.writeMeta();
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        got.push_back(frame.data.processDataResult.previewResult.result);
+        EXPECT_EQ(pipeline.deliveries(&frame.data), 1);
+    }
+    std::vector<int> want(14, 0);
+    want.insert(want.end(), {7, 7});
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(node->m_compare.m_cmpResult, 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 0u);
+}
+
+TEST_F(RtbV1Frame, BlurIntensityFromTheBuiltInTables) {
+    struct Case {
+        int select;
+        int scene, width, distance;
+        int intensity;
+    } const cases[] = {
+        {0, 0, 150, 0, 95}, {0, 0, 5, 0, 70}, {0, 0, -1, 0, 100}, {0, 1, 0, 30, 120}, {0, 1, 0, 900, 120},
+        {1, 0, 150, 0, 100}, {2, 0, 120, 0, 60}, {2, 1, 0, 130, 50}, {7, 1, 0, 50, 70}, {0, 2, 0, 0, 100},
+    };
+    // A tuning table replaces generation 0's third table, never these.
+    DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", std::vector<int32_t>(364, 9));
+    APSRTBNodeV1* node = make();
+    for (const Case& c : cases) {
+        node->m_bokehSelect = uint32_t(c.select);
+        EXPECT_EQ(node->getBlurIntensity(c.scene, c.width, c.distance), c.intensity)
+            << c.select << " " << c.scene << " " << c.width << " " << c.distance;
+    }
+}
+
+TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
+    dizandroid::setProperty("vendor.camera.intensity", "40");
+    APSRTBNodeV1* node = started();
+    node->m_paramsV1.blurIntensity = 120;
+    RtbFrame frame(1);
+    std::vector<uint8_t> planes(kW * kH * 3 / 2, 1), out(planes.size(), 0);
+    android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
+    p.master.width = p.output.width = kW;
+    p.master.height = p.output.height = kH;
+    p.master.stride = p.output.stride = kW;
+    p.master.scanline = p.output.scanline = kH;
+    p.master.pY = planes.data();
+    p.output.pY = out.data();
+    EXPECT_EQ(node->doRTBProcess(&p), 0);
+    EXPECT_EQ(p.blurIntensity, 100);
+    EXPECT_TRUE(has(messages(), "blurIntensity: 120 is invalid, use default value: 100"));
+    EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{"saturation 40"});
+}
+
+TEST_F(RtbV1Frame, CopyStaysInsideBothImages) {
+    // Destination 8 x 4 (stride 8), source 4 x 6 (stride 4): rows clipped to 4 bytes and 4 rows.
+    std::vector<uint8_t> dst(8 * 4 * 3 / 2, 0), src(4 * 6 * 3 / 2);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i + 1);
+    android::rtb::image_data_t_v1 d{}, s{};
+    d.stride = 8;
+    d.scanline = 4;
+    d.pY = dst.data();
+    s.stride = 4;
+    s.scanline = 6;
+    s.pY = src.data();
+    APSRTBNodeV1* node = make();
+    ASSERT_EQ(node->copyImage(&d, &s), 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(dst[size_t(y) * 8 + x], x < 4 ? src[size_t(y) * 4 + x] : 0) << x << "," << y;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(dst[32 + size_t(y) * 8 + x], src[24 + size_t(y) * 4 + x]);
+    s.pY = nullptr;
+    EXPECT_EQ(node->copyImage(&d, &s), -22);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The generation-1 node's library binding, tuning, init steps and release: the node's own table
+// and instance, the fixed-length tuning groups, each init step's failure and what uninit frees.
+#include <cstdio>
+
+#include "RtbV1Fixture.h"
+
+namespace {
+
+using android::APSRTBNodeV1;
+
+class RtbV1Lifecycle : public RtbV1Test {};
+
+std::string hexOf(const std::vector<int32_t>& v) {
+    std::string out;
+    const auto* b = reinterpret_cast<const uint8_t*>(v.data());
+    for (size_t i = 0; i < v.size() * 4; ++i) {
+        char t[3];
+        std::snprintf(t, sizeof(t), "%02x", b[i]);
+        out += t;
+    }
+    return out;
+}
+
+TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
+    APSRTBNodeV1* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_rtbInitialized, 1u);
+    ASSERT_NE(node->m_funcTable, nullptr);
+    EXPECT_NE(node->m_algoHandle, nullptr);
+    // Nothing of the class statics generation 0 shares with the capture side.
+    EXPECT_EQ(android::APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_EQ(android::APSRTBNode::m_algoHandle, nullptr);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbInitialize(ptr, 1)"), 1u);
+    EXPECT_EQ(journalWith("calibration type "), std::vector<std::string>{"calibration type 0"});
+    // Headerless calibration: the camera sizes are tuning entries 16 to 19 of the group.
+    EXPECT_EQ(journalWith("record camera_image_info"),
+              std::vector<std::string>{"record camera_image_info 16 " + hexOf({0, 0, 0, 0})});
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetInputRotation(ptr, 0)"), 1u);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
+    EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    node->doUninit(&frame.data);
+    EXPECT_EQ(node->m_funcTable, nullptr);
+    EXPECT_EQ(node->m_algoHandle, nullptr);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 0);
+    EXPECT_EQ(APSRTBNodeV1::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
+}
+
+TEST_F(RtbV1Lifecycle, TwoNodesHoldAnInstanceEach) {
+    APSRTBNodeV1* first = started();
+    APSRTBNodeV1* second = started();
+    EXPECT_EQ(standin_handle_count(kRtbLib), 2);
+    EXPECT_NE(first->m_algoHandle, second->m_algoHandle);
+    RtbFrame frame(0);
+    first->doUninit(&frame.data);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 1);
+    EXPECT_NE(second->m_algoHandle, nullptr);
+}
+
+TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
+    struct Case {
+        const char* variant;  // "" removed; "staged" the 27-entry edition
+        int rc;
+        const char* line;
+    } const cases[] = {
+        {"rtb-v1-noreset", -22, "loadlibrary: find rtbRest error"},
+        {"staged", -22, "loadlibrary: find rtbRest error"},
+        {"rtb-v1-nosat", 0, "loadlibrary: find rtbSetBackgroundSaturation error"},
+        {"", -22, "LoadLibrary failed, rc = -22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const std::string v = c.variant;
+        if (v.empty())
+            root->removeLibrary(kRtbFile);
+        else if (v == "staged")
+            root->restore(kRtbFile);
+        else
+            root->useVariant(v, kRtbFile);
+        APSRTBNodeV1* node = make();
+        RtbFrame frame(0);
+        EXPECT_EQ(node->doInit(&frame.data), c.rc);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, c.line));
+        // A failed load keeps neither the library nor its table.
+        EXPECT_EQ(node->m_funcTable != nullptr, c.rc == 0);
+        RtbFrame next(1);
+        EXPECT_EQ(node->doProcess(&next.data), 0);
+        if (c.rc != 0) {
+            EXPECT_EQ(next.luma(-1), next.luma(0));
+        } else {
+            // Without the saturation entry the effect still runs.
+            EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 1u);
+            EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{});
+        }
+        release();
+        root->useVariant("rtb-v1", kRtbFile);
+        standin_journal_clear(kRtbLib);
+    }
+}
+
+TEST_F(RtbV1Lifecycle, InitStepFailuresReturnTheirResultAndUninitReleasesTheInstance) {
+    struct Case {
+        const char* control;
+        bool calibration;
+        int rc;
+        bool initialised;
+        const char* line;
+    } const cases[] = {
+        {R"({"fail_init": -3})", true, -3, false, "algo init failed, m_algoHandle: (nil), rc = -3"},
+        {R"({"status": {"rtbSetLogLevel": 5}})", true, 5, false, "bokehSetLogLevel failed, rc = 5"},
+        {"{}", false, -1, false, "getCalibData failed, rc = -1"},
+        {R"({"status": {"rtbSetCalibData": 4}})", true, -1, false, "algo set calibration failed, rc = 4"},
+        // Refused camera information: returned, yet the node runs.
+        {R"({"status": {"rtbSetCameraImageInfo": 6}})", true, 6, true, "rtbSetCameraImageInfo failed, rc = 6"},
+        {R"({"status": {"rtbSetInputRotation": 7}})", true, 0, true, "rtbSetInputRotation failed, rc = 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        root->writeControl(kRtbLib, c.control);
+        APSRTBNodeV1* node = make();
+        RtbFrame frame(0, 64, 48, false, c.calibration);
+        EXPECT_EQ(node->doInit(&frame.data), c.rc);
+        EXPECT_EQ(node->m_rtbInitialized, c.initialised ? 1u : 0u);
+        EXPECT_TRUE(has(messages(), c.line));
+        node->doUninit(&frame.data);
+        EXPECT_EQ(standin_handle_count(kRtbLib), 0);
+        EXPECT_EQ(node->m_funcTable, nullptr);
+        release();
+        root->clearControls();
+    }
+}
+
+TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
+    struct Case {
+        const char* name;
+        size_t length;  // 0: no key
+        int camera;
+        const char* mode;
+        int32_t rotation, distanceFar, distanceNear, isoHigh;
+        float coveredLux;
+        bool jsonFailed;
+    } const cases[] = {
+        {"no key, rear", 0, 0, nullptr, 0, 200, 10, 6000, 1.5f, true},
+        {"325 values", 325, 0, nullptr, 0, 200, 10, 6000, 1.5f, true},
+        {"327 values", 327, 0, nullptr, 0, 200, 10, 6000, 1.5f, true},
+        {"no key, 2x", 0, 0, "32784", 0, 400, 30, 6000, 1.5f, true},
+        {"326 rear", 326, 0, nullptr, 1, 7, 8, 9, 0.5f, false},
+        {"326 2x", 326, 0, "32784", 43, 49, 50, 51, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.length != 0) {
+            // Entry i holds i + 1; entry 64 (calibration type) 0 and entry 63 is 50.
+            std::vector<int32_t> t(c.length);
+            for (size_t i = 0; i < t.size(); ++i) t[i] = int32_t(i + 1);
+            t[63] = 50;
+            t[64] = 0;
+            t[62] = 0;  // the 2x group's mode word
+            t[20] = 0;
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
+        }
+        APSRTBNodeV1* node = make();
+        RtbFrame frame(0);
+        frame.data.cameraId = c.camera;
+        if (c.mode != nullptr) frame.setParam("operation_mode", c.mode);
+        node->doInit(&frame.data);
+        EXPECT_EQ(android::g_rtbParamsV1[0], c.rotation);
+        EXPECT_EQ(node->rtbDistanceThres[0], c.distanceFar);
+        EXPECT_EQ(node->rtbDistanceThres[1], c.distanceNear);
+        EXPECT_EQ(node->rtbLowLightTriggerIso[0], c.isoHigh);
+        EXPECT_FLOAT_EQ(node->m_coveredLuxThresh, c.coveredLux);
+        EXPECT_EQ(has(messages(), "rtb json para get failed !!!"), c.jsonFailed);
+        release();
+    }
+}
+
+}  // namespace

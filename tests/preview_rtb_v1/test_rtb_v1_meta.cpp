@@ -1,0 +1,164 @@
+// The generation-1 node's metadata reader and camera information: the focus square of a type-3
+// frame, the AF rectangle without offsets (doubled in izoom), the roles of inputs 0 and 1, the
+// blur level, bare ISO gains, and the camera sizes handed to the library.
+#include <cstdio>
+
+#include "RtbV1Fixture.h"
+
+namespace {
+
+using android::APSRTBNodeV1;
+using android::BokehMetaData;
+
+class RtbV1Meta : public RtbV1Test {
+protected:
+    // The reader's record of one frame.
+    std::unique_ptr<BokehMetaData> read(APSRTBNodeV1* node, RtbFrame& frame) {
+        auto meta = std::make_unique<BokehMetaData>();
+        std::memset(meta.get(), 0, sizeof(BokehMetaData));
+        EXPECT_EQ(node->getInputMetaData(&frame.data, meta.get()), 0);
+        return meta;
+    }
+};
+
+TEST_F(RtbV1Meta, TypeThreeSquareIsCentredOnTheRoleOneBuffer) {
+    APSRTBNodeV1* node = started();
+    RtbFrame frame(1);
+    frame.data.reserved4 = 3;
+    frame.data.inputImages[1].role = 1;  // 64 x 48
+    const auto meta = read(node, frame);
+    const auto& r = meta->focusRoi.region;
+    EXPECT_EQ(meta->focusRoi.roiType, 0);
+    EXPECT_EQ((std::vector<int32_t>{r.xmin, r.ymin, r.xmax, r.ymax}), (std::vector<int32_t>{-68, -76, 132, 124}));
+    // Without a role-1 input there is nothing to centre on: the region stays unset.
+    RtbFrame plain(2);
+    plain.data.reserved4 = 3;
+    const auto none = read(node, plain);
+    EXPECT_EQ(none->focusRoi.region.xmax, 0);
+    EXPECT_TRUE(has(messages(), "get meta data [com.tavro.af.focus.roi] fail"));
+}
+
+TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
+    struct Case {
+        bool izoom;
+        const char* zoom;
+        std::vector<int32_t> focus;
+    } const cases[] = {
+        {false, nullptr, {32, 24, 32, 24}},
+        {true, "1.5", {32, 24, 32, 24}},
+        {true, "2.0", {16, 12, 16, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom != nullptr ? c.zoom : "-");
+        if (c.izoom) DIZJsonParser::loadJsonString(R"({"com.tavro.diz.params.bokeh.izoom": [true]})");
+        APSRTBNodeV1* node = started();
+        RtbFrame frame(1);
+        frame.meta.cameraMetadata[0].fovRectIFE = {100, 50, 800, 600};
+        frame.meta.cameraMetadata[0].afFocusROI = {400, 300, 800, 600};
+        frame.meta.cameraMetadata[0].isoSensitivity = 6400;
+        frame.meta.cameraMetadata[1].isoSensitivity = 3200;
+        frame.writeMeta();
+        if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
+        read(node, frame);
+        const auto& p = node->m_paramsV1;
+        EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), c.focus);
+        // Bare ISO values, no ISP gain.
+        EXPECT_FLOAT_EQ(p.masterGain, 6400.0f);
+        EXPECT_FLOAT_EQ(p.slaveGain, 3200.0f);
+        EXPECT_EQ(p.masterDistance, 55);
+        release();
+        DIZJsonParser::clearJsonValues();
+        loadRtbTuning();
+    }
+}
+
+TEST_F(RtbV1Meta, RolesOfTheFirstTwoInputs) {
+    struct Case {
+        int camera;
+        std::vector<int32_t> roles;
+        uint32_t master, slave;
+    } const cases[] = {
+        {0, {0, 2}, 0, 1},
+        {0, {2, 0}, 1, 0},
+        {1, {5, 1}, 1, 0},
+        // Neither is the master: the master index keeps its value.
+        {0, {2, 2}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        APSRTBNodeV1* node = make();
+        RtbFrame frame(1);
+        frame.data.cameraId = c.camera;
+        for (size_t i = 0; i < 2; ++i) frame.data.inputImages[i].role = c.roles[i];
+        read(node, frame);
+        EXPECT_EQ(node->m_masterIndex, c.master) << c.roles[0] << "," << c.roles[1];
+        EXPECT_EQ(node->m_slaveIndex, c.slave) << c.roles[0] << "," << c.roles[1];
+    }
+}
+
+TEST_F(RtbV1Meta, BlurLevelThroughSlopeAndIntercept) {
+    std::vector<int32_t> t(326, 0);
+    t[6] = 400;
+    t[7] = 30;
+    t[8] = 6000;
+    t[9] = 5600;
+    t[67] = 100;  // slope
+    t[68] = 0;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
+    struct Case {
+        float level;  // NaN: no tag
+        int intensity;
+    } const cases[] = {
+        {0.5f, 50},
+        {1.0f, 100},
+        // Outside 1..100 after the slope, or unset: the no-face table (110 at 55 cm).
+        {1.5f, 110},
+        {-0.01f, 110},
+        {__builtin_nanf(""), 110},
+    };
+    APSRTBNodeV1* node = started();
+    for (const Case& c : cases) {
+        RtbFrame frame(1);
+        if (c.level == c.level) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
+        read(node, frame);
+        EXPECT_EQ(node->m_paramsV1.blurIntensity, c.intensity) << c.level;
+    }
+    EXPECT_TRUE(has(messages(), "get pBlurlevel NULL"));
+}
+
+TEST_F(RtbV1Meta, CameraImageInformationHandedToTheLibrary) {
+    auto hexOf = [](std::vector<int32_t> v) {
+        std::string out;
+        for (size_t i = 0; i < v.size() * 4; ++i) {
+            char t[3];
+            std::snprintf(t, sizeof(t), "%02x", reinterpret_cast<const uint8_t*>(v.data())[i]);
+            out += t;
+        }
+        return out;
+    };
+    struct Case {
+        bool header;
+        const char* mode;
+        std::vector<int32_t> info;
+    } const cases[] = {
+        {true, nullptr, {4000, 3000, 2000, 1500}},
+        {true, "32784", {2000, 1500, 1000, 750}},
+        {false, nullptr, {4000, 3000, 2816, 2112}},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();  // the built-in rear group (calibration type 1)
+        standin_journal_clear(kRtbLib);
+        APSRTBNodeV1* node = make();
+        RtbFrame frame(0);
+        if (c.mode != nullptr) frame.setParam("operation_mode", c.mode);
+        // Type 1 without a header reads 3102 bytes.
+        frame.setTag(-1, "com.tavro.bokeh.dual.calibration",
+                     c.header ? calibBlob("tavro", 2048, 3) : std::vector<uint8_t>(3102, 5));
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        EXPECT_EQ(journalWith("record camera_image_info"),
+                  std::vector<std::string>{"record camera_image_info 16 " + hexOf(c.info)})
+            << (c.mode != nullptr ? c.mode : "-");
+        release();
+    }
+}
+
+}  // namespace

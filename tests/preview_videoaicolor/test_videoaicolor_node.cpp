@@ -1,0 +1,193 @@
+// The video colour-retention node: init and release of its own library, the faces scaled to the
+// input buffer with the focus point on the first, the enable decision, the debug outlines, a
+// buffer the library cannot take, and each failure with what it leaves.
+#include <functional>
+
+#include "DIZHostUtils.h"
+#include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
+#include "videoaicolor/DIZVideoAIColorNode.h"
+
+namespace {
+
+using android::DIZVideoAIColorNode;
+
+constexpr const char* kVacName = "libarcsoft_singlecam_aicolor_video";
+constexpr const char* kVacFile = "libarcsoft_singlecam_aicolor_video.so";
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+// A video frame: one NV21 input with its face record (fd space = the buffer unless given), one output.
+struct VideoFrame : PreviewTestFrame {
+    explicit VideoFrame(std::vector<std::array<uint32_t, 4>> faces, int count = -1, int fdW = kW, int fdH = kH,
+                        uint32_t outFormat = DIZ_FMT_NV21)
+        : PreviewTestFrame(1) {
+        addInput(DIZ_FMT_NV21, kW, kH, 0, [](int x, int y) { return uint8_t(40 + x + y); });
+        addOutput(outFormat, kW, kH);
+        ::PlatformFaceROIInfo info{};
+        info.faceNum = uint32_t(count >= 0 ? count : int(faces.size()));
+        for (size_t i = 0; i < faces.size() && i < 11; ++i) info.faces[i] = {faces[i][0], faces[i][1], faces[i][2], faces[i][3], {}};
+        info.fdDimensionW = fdW;
+        info.fdDimensionH = fdH;
+        setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &info, sizeof(info));
+    }
+    std::vector<uint8_t> luma(bool output) {
+        void* b = output ? data.outputImages[0].imageBuffer : data.inputImages[0].imageBuffer;
+        std::vector<uint8_t> out;
+        DizBufferPlanes p;
+        if (camDizBufferLockPlanes(b, &p, 51, -1) != 0) return out;
+        for (uint32_t y = 0; y < p.height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(p.planes[0].data) + size_t(y) * p.planes[0].rowStride;
+            out.insert(out.end(), row, row + p.width);
+        }
+        camDizBufferUnlock(b, nullptr);
+        return out;
+    }
+};
+
+class VideoAIColor : public RtbLogTest {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        root->restore(kVacFile);
+        dizandroid::clearProperties();
+        standin_journal_clear(kVacName);
+        before = DIZMemTrace::outstanding().count;
+    }
+    void TearDown() override {
+        for (DIZVideoAIColorNode* n : nodes) {
+            android::AlgoPreviewProcessData empty;
+            n->doUninit(&empty);
+            android::releaseAlgoNode(n);
+        }
+        dizandroid::clearProperties();
+        root->restore(kVacFile);
+        EXPECT_EQ(standin_handle_count(kVacName), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    DIZVideoAIColorNode* make() {
+        android::DIZNodeCreateInfo info;
+        info.nodeName = "preview_video_aicolor";
+        info.pipeline = &pipeline;
+        info.streamKind = 2;
+        auto* n = static_cast<DIZVideoAIColorNode*>(DIZVideoAIColorNode::create(&info));
+        nodes.push_back(n);
+        return n;
+    }
+    std::vector<DIZVideoAIColorNode*> nodes;
+};
+
+TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
+    DIZVideoAIColorNode* node = make();
+    VideoFrame frame({{10, 5, 20, 30}, {40, 10, 8, 8}});
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_state, 1u);
+    ASSERT_TRUE(node->getEnable(&frame.data));
+    ASSERT_TRUE(node->tryProcess(&frame.data));
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(journalOf(kVacName, "effect "), std::vector<std::string>{"effect 37 100 focus 20 20 ori 1 faces 2"});
+    EXPECT_EQ(journalOf(kVacName, "face "), (std::vector<std::string>{"face 10 5 30 35", "face 40 10 48 18"}));
+    EXPECT_EQ(frame.luma(true), frame.luma(false));
+    EXPECT_TRUE(has(messages(), "video aicolor version:aicolor stand-in 1.0.0 "));
+}
+
+TEST_F(VideoAIColor, FaceCountsAndSpaces) {
+    struct Case {
+        const char* name;
+        int count, fdW, fdH;
+        uint32_t used;
+    } const cases[] = {
+        {"twelve faces", 12, kW, kH, 10},
+        {"half-size face space", 1, kW / 2, kH / 2, 1},
+        // No face space to scale from: no faces that frame.
+        {"no face space", 1, 0, kH, 0},
+    };
+    DIZVideoAIColorNode* node = make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::array<uint32_t, 4>> faces(11, std::array<uint32_t, 4>{2, 2, 4, 4});
+        VideoFrame frame(faces, c.count, c.fdW, c.fdH);
+        node->getInputMetaData(&frame.data);
+        EXPECT_EQ(node->m_facenumber, c.used);
+        EXPECT_EQ(node->m_param.faceCount, int32_t(c.used));
+        if (c.used == 0) {
+            EXPECT_EQ(node->m_param.focusX, -1);
+            EXPECT_EQ(node->m_param.faceRects, nullptr);
+        }
+    }
+    EXPECT_EQ(node->m_faceRects[0][2], 12);  // half-size space: (2 + 4) x 2
+}
+
+TEST_F(VideoAIColor, EnableDecision) {
+    DIZVideoAIColorNode* node = make();
+    struct Step {
+        const char* value;
+        bool processed;
+        uint8_t changed;
+    } const steps[] = {{"1", true, 1}, {"1", true, 0}, {"0", false, 1}, {"1", true, 1}};
+    for (const Step& s : steps) {
+        VideoFrame frame({});
+        frame.setParam("video_aicolor_enable", s.value);
+        EXPECT_EQ(node->tryProcess(&frame.data), s.processed) << s.value;
+        EXPECT_EQ(node->m_enableChanged, s.changed) << s.value;
+    }
+    // A frame without the face record is not processed.
+    android::AlgoPreviewProcessData bare;
+    EXPECT_FALSE(node->getEnable(&bare));
+}
+
+TEST_F(VideoAIColor, DebugOutlinesAndAnUnsupportedOutput) {
+    dizandroid::setProperty("vendor.tavro.camera.videoaicolor.debug", "1");
+    DIZVideoAIColorNode* node = make();
+    VideoFrame frame({{10, 10, 10, 10}});
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    const auto out = frame.luma(true);
+    int row10 = 0, col20 = 0;
+    for (int x = 0; x < kW; ++x) row10 += out[size_t(10) * kW + x] == 0;
+    for (int y = 0; y < kH; ++y) col20 += out[size_t(y) * kW + 20] == 0;
+    EXPECT_EQ(row10, 11);
+    EXPECT_EQ(col20, 11);
+    // A P010 output is not handed to the library: the input's luma stands.
+    VideoFrame p010({{10, 10, 10, 10}}, -1, kW, kH, DIZ_FMT_P010);
+    standin_journal_clear(kVacName);
+    EXPECT_EQ(node->doProcess(&p010.data), -1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kVacName, "ARC_SCPLV_Process("), 0u);
+    EXPECT_TRUE(has(messages(), "[ARC_TCF]: format is not supported!"));
+}
+
+TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int rc;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no library", [] { NodeTestRoot::get().removeLibrary(kVacFile); }, -1,
+         "dlopen /odm/lib64/libarcsoft_singlecam_aicolor_video.so failed!!! dlerror:"},
+        {"no reset entry", [] { NodeTestRoot::get().useVariant("scaicolor-noreset", kVacFile); }, -1,
+         "videoaicolorLoadLib dlsym ARC_SCPLV_Reset failed"},
+        {"init refused", [] { NodeTestRoot::get().writeControl(kVacName, R"({"fail_init": -6})"); }, -1,
+         "algo init failed, m_algoHandle: (nil)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup();
+        DIZVideoAIColorNode* node = make();
+        VideoFrame frame({{10, 10, 10, 10}});
+        EXPECT_EQ(node->doInit(&frame.data), c.rc);
+        const auto lines = messages();
+        bool found = false;
+        for (const std::string& l : lines) found = found || l.rfind(c.line, 0) == 0;
+        EXPECT_TRUE(found);
+        if (std::string(c.name) != "init refused") EXPECT_EQ(node->m_funcTable, nullptr);
+        EXPECT_EQ(node->doProcess(&frame.data), -1);
+        EXPECT_TRUE(has(messages(), "input param is NULL"));
+        root->restore(kVacFile);
+        root->clearControls();
+    }
+}
+
+}  // namespace
