@@ -4,7 +4,6 @@
 #include "placeholders/subsystem_18.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
-#include "placeholders/subsystem_39.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "standin_creates.h"
 
@@ -32,5 +31,4 @@ DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record(
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
 DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
-DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 }  // namespace android

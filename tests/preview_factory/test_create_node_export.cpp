@@ -29,7 +29,6 @@ TEST(CreateNodeExport, PlaceholderClassesGiveNullWithOneLine) {
     } const cases[] = {
         {"preview_fb", "android::DIZFaceBeautyNode::create: not built"},
         {"preview_skin_uniformity", "android::DIZSkinUniformityNode::create: not built"},
-        {"preview_video_supereis", "android::DIZSuperEISNode::create: not built"},
         {"preview_aicolor", "android::APSAIColorNode::create: not built"},
     };
     for (const Case& c : cases) {
