@@ -55,10 +55,10 @@ struct AlgoPreviewProcessData {
     uint8_t videoProcessFlag = 0;             // set by the host on frames a video start-up may use
     uint8_t reserved277[3] = {};
     int32_t teleEisWord = 0;                  // 1: the stability test ran for the frame
-    int32_t keepWord = 1;                     // 0: a hyperlapse frame that is not kept
+    int32_t reserved284 = 1;
     int64_t secondTimeStamp = 0;              // the frame's second timestamp
     ProcessDataResult processDataResult;      // scene-detection and preview pipeline results
-    int32_t reserved872 = 1;
+    int32_t keepWord = 1;                     // 0: a hyperlapse frame that is not kept
     DIZParamsHolder* pParamsHolder = nullptr; // the frame's parameters; owned
     int64_t reserved888 = 0;
     std::vector<std::string> strings896;
@@ -110,10 +110,10 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, carryWord, 264);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, isVideoLastFrame, 272);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, videoProcessFlag, 276);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, teleEisWord, 280);
-DIZ_CHECK_OFFSET(AlgoPreviewProcessData, keepWord, 284);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved284, 284);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, secondTimeStamp, 288);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, processDataResult, 296);
-DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, reserved872, 872);
+DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, keepWord, 872);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, pParamsHolder, 880);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, reserved888, 888);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, strings896, 896);
@@ -158,12 +158,12 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     videoProcessFlag = other->videoProcessFlag;
     std::memcpy(reserved277, other->reserved277, sizeof(reserved277));
     teleEisWord = other->teleEisWord;
-    keepWord = other->keepWord;
+    reserved284 = other->reserved284;
     secondTimeStamp = other->secondTimeStamp;
     faceBeautyFlag = 0;
     carryWord = 0;
     processDataResult = other->processDataResult;
-    reserved872 = other->reserved872;
+    keepWord = other->keepWord;
     pParamsHolder = other->pParamsHolder != nullptr ? other->pParamsHolder->clone() : nullptr;
     reserved888 = other->reserved888;
     strings896 = other->strings896;

@@ -43,6 +43,12 @@ private:
 // shorter entry is reported once per call with its size).
 const void* readVendorRecord(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, size_t minBytes);
 
+// Exchanges the members of two frame records that travel with a frame's content: the frame
+// number, identity, the mode words and camera word, the static metadata, the vector of
+// pointers, the output-buffer block with the frame markers, the keep word and the parameter
+// holder. The image entries are the caller's.
+void swapFrameContentWords(AlgoPreviewProcessData& a, AlgoPreviewProcessData& b);
+
 // Moves key and value into a new pair at the end of list; returns the list's new length.
 unsigned appendToVector(std::vector<params_key_value_t>& list, std::string key, std::string value);
 

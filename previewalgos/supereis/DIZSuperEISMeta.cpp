@@ -16,13 +16,12 @@ namespace android {
 namespace {
 
 template <typename Blob>
-uint32_t readEisBlob(const void* data, size_t bytes, Blob* out, uint32_t declared, size_t head, size_t sample,
-                     uint32_t capacity) {
+uint32_t readEisBlob(const void* data, size_t bytes, Blob* out, size_t head, size_t sample, uint32_t capacity) {
     std::memset(out, 0, sizeof(Blob));
     if (data == nullptr) return 0;
     const size_t n = bytes < sizeof(Blob) ? bytes : sizeof(Blob);
     std::memcpy(out, data, n);
-    declared = *reinterpret_cast<const uint32_t*>(out);
+    const uint32_t declared = *reinterpret_cast<const uint32_t*>(out);
     const uint32_t held = n > head ? uint32_t((n - head) / sample) : 0;
     uint32_t count = declared < capacity ? declared : capacity;
     return count < held ? count : held;
@@ -31,15 +30,15 @@ uint32_t readEisBlob(const void* data, size_t bytes, Blob* out, uint32_t declare
 }  // namespace
 
 uint32_t readEisGyroBlob(const void* data, size_t bytes, EisGyroBlob* out) {
-    return readEisBlob(data, bytes, out, 0, 16, sizeof(EisGyroSample), 120);
+    return readEisBlob(data, bytes, out, 16, sizeof(EisGyroSample), 120);
 }
 
 uint32_t readEisOisBlob(const void* data, size_t bytes, EisOisBlob* out) {
-    return readEisBlob(data, bytes, out, 0, 8, sizeof(EisOisSample), 100);
+    return readEisBlob(data, bytes, out, 8, sizeof(EisOisSample), 100);
 }
 
 uint32_t readEisDualOisBlob(const void* data, size_t bytes, EisDualOisBlob* out) {
-    return readEisBlob(data, bytes, out, 0, 8, sizeof(EisDualOisSample), 100);
+    return readEisBlob(data, bytes, out, 8, sizeof(EisDualOisSample), 100);
 }
 
 int32_t DIZSuperEISNode::convertComplement2Original(uint32_t v) {

@@ -19,6 +19,7 @@
 #include "DIZSuperEISDump.h"
 #include "DIZTimeCalculater.h"
 #include "JSONUtils.h"
+#include "common/DIZNodeUtils.h"
 
 namespace android {
 
@@ -501,24 +502,10 @@ bool DIZSuperEISNode::swapAlgoPreviewProcessData(AlgoPreviewProcessData* current
         DIZ_LOGE(ALGO_SUPEREIS, "swap of the output images refused: a record without an output image");
         swapOutput = false;
     }
-    std::swap(current->frameNumber, held->frameNumber);
-    std::swap(current->identity, held->identity);
-    std::swap(current->streamKind, held->streamKind);
-    std::swap(current->cameraId, held->cameraId);
-    std::swap(current->logicCameraId, held->logicCameraId);
+    swapFrameContentWords(*current, *held);
     std::swap(current->physicCameraId, held->physicCameraId);
     if (!current->extraImages.empty()) std::swap(current->extraImages[0], held->extraImages[0]);
     std::swap(current->inputImages[0], held->inputImages[0]);
-    std::swap(current->metadata, held->metadata);
-    std::swap(current->values128, held->values128);
-    std::swap(current->reserved200, held->reserved200);
-    std::swap(current->outputBufferSupplier, held->outputBufferSupplier);
-    std::swap(current->windowBuff, held->windowBuff);
-    std::swap(current->outputTimeStamp, held->outputTimeStamp);
-    std::swap(current->passedFrameMarker, held->passedFrameMarker);
-    std::swap(current->queuedFrameMarker, held->queuedFrameMarker);
-    std::swap(current->keepWord, held->keepWord);
-    std::swap(current->pParamsHolder, held->pParamsHolder);
     if (swapOutput) std::swap(current->outputImages[0], held->outputImages[0]);
     return true;
 }

@@ -1,7 +1,7 @@
 // Behaviour of libEIS.so. The table's create journals the configuration and makes an engine
 // that journals every call: samples (count, first timestamp), source camera, crop factors,
-// selections, resets and frames (input and output ids, the input's centre luma read through its
-// plane addresses). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
+// selections, resets and frames (input and output ids, the input's first luma byte read through
+// its plane address). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
 // selects ("stop_selected", default 1) and ends after "stop_end_after" calls (0: never).
 // Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info".
@@ -65,10 +65,9 @@ int eisSelected(android::EisEngine*, const uint32_t* ids, uint32_t count) {
 int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMAGE_FRAME* out) {
     standin_lib* self = eisSelf();
     int luma = -1;
-    if (in != nullptr && in->image != nullptr && in->image->plane0 != 0 && in->image->width > 0) {
-        const auto* p = reinterpret_cast<const uint8_t*>(in->image->plane0);
-        luma = p[size_t(in->image->height / 2) * in->image->stride + in->image->width / 2];
-    }
+    // The first luma byte: the image's size is the application's, not the buffer's.
+    if (in != nullptr && in->image != nullptr && in->image->plane0 != 0)
+        luma = *reinterpret_cast<const uint8_t*>(in->image->plane0);
     standin_journal(self, "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X crop=%d,%d,%d,%d outSize=%ux%u)",
                     in != nullptr ? (long long)in->frameId : -1LL, out != nullptr ? (long long)out->frameId : -1LL,
                     in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, luma,
