@@ -48,7 +48,11 @@ void DIZSuperEISNode::cfgInitialize(AlgoPreviewProcessData* data) {
         return;
     }
     std::memset(&m_eisCfg, 0, sizeof(m_eisCfg));
-    m_processedFrame = 0;
+    {
+        // A cancel on the command thread reads the counter while the init thread configures.
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_processedFrame = 0;
+    }
     m_cameraIndex = 0;
     m_eisCfg.camCfgCount = m_camCfgCount;
     char path[128];

@@ -182,6 +182,7 @@ void DIZSuperEISNode::getEISAlgoMetaData(AlgoPreviewProcessData* data) {
         m_useOisSamples = active != nullptr && active->oisEnabled != 0;
         if (srcCamId != m_lastSrcCamID) {
             if (cameraIndex != m_lastCameraId) {
+                std::lock_guard<std::mutex> lock(m_queueLock);
                 resetState();
                 m_lastCameraId = cameraIndex;
             }

@@ -363,7 +363,10 @@ void DIZSuperEISNode::resetState() {
     m_outputFrameCount = 0;
 }
 
-void DIZSuperEISNode::reset() { resetState(); }
+void DIZSuperEISNode::reset() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    resetState();
+}
 
 size_t DIZSuperEISNode::heldCount() {
     std::lock_guard<std::mutex> lock(m_queueLock);
@@ -376,6 +379,7 @@ uint64_t DIZSuperEISNode::processedFrames() {
 }
 
 bool DIZSuperEISNode::getEnable(AlgoPreviewProcessData* record) {
+    std::lock_guard<std::mutex> lock(m_queueLock);
     if (record != nullptr && (record->streamKind == 9 || record->streamKind == 10)) {
         m_quickEisRequest = false;
         m_quickEisActive = false;
@@ -386,11 +390,8 @@ bool DIZSuperEISNode::getEnable(AlgoPreviewProcessData* record) {
     const int32_t quick = record != nullptr ? dizrec::getInt32(record->pParamsHolder, "quick_video_eis", 0) : 0;
     if (quick == 0 && !m_quickEisActive && !m_quickEisRequest) {
         m_quickEisRequest = true;
-        if (m_eisReady.load()) {
-            std::lock_guard<std::mutex> lock(m_queueLock);
-            if (!m_frameQueue.empty() && !m_frameQueue.front()->inputImages.empty())
-                m_frameQueue.front()->inputImages[0].metadata = nullptr;
-        }
+        if (m_eisReady.load() && !m_frameQueue.empty() && !m_frameQueue.front()->inputImages.empty())
+            m_frameQueue.front()->inputImages[0].metadata = nullptr;
     }
     if (m_quickEisDone) resetState();
     if (!DIZAlgoNode::getEnable(record)) return false;

@@ -113,6 +113,7 @@ private:
     void joinThreads();
     // Frees the held preview record the node made (the records it holds are the host's).
     void releaseOwnRecord();
+    // The engine resets and the selection state; the caller holds the queue lock.
     void resetState();
     bool tenBit(AlgoPreviewProcessData* data) const;
     const EIS_CAM_CFG_HEAD* cameraRecord(int32_t index) const;

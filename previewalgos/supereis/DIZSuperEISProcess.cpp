@@ -274,6 +274,9 @@ int DIZSuperEISNode::eisEngineProcess(AlgoPreviewProcessData* data) {
         return kSuperEisRefused;
     }
     const uint32_t format = tenBit(data) ? kEisFormat10Bit : kEisFormat8Bit;
+    // The selection state, the crop ramp and the queue meet the video stop's thread: all under
+    // the queue lock.
+    std::lock_guard<std::mutex> lock(m_queueLock);
     hyperlapse_to_eis_t_ result = {};
     if (m_isVideo) {
         hyperlapseSelect(data, &result);
@@ -308,7 +311,6 @@ int DIZSuperEISNode::eisEngineProcess(AlgoPreviewProcessData* data) {
         }
     if (m_videoDump && m_dump != nullptr) m_dump->dumpFrameSample(&inFrame, uint32_t(inFrame.frameId));
 
-    std::lock_guard<std::mutex> lock(m_queueLock);
     // Start-up; in video a steady state with nothing held holds as start-up too.
     if (m_processedFrame < m_eisCfg.frameCount || (m_isVideo && m_frameQueue.empty())) {
         if (!m_videoDump) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -572,6 +573,28 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     EXPECT_EQ(skip.data.dropOutput, 1);
     EXPECT_EQ(skip.data.outputImages[0].imageBuffer, nullptr);
     stop();
+}
+
+TEST_F(SuperEisVideo, FramesArrivingDuringTheStopWaitForItsLock) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        pipeline.clearHandBacks();
+        ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+        for (int i = 1; i <= 4; ++i) run(frame(i, 10));
+        stream.node->doCancel(nullptr);
+        // The stop runs on its own thread while these frames come in; a second cancel joins it.
+        for (int i = 5; i <= 7; ++i) {
+            const int rc = run(frame(i, 10));
+            EXPECT_TRUE(rc == 0 || rc == -1024) << rc;
+        }
+        stream.node->doCancel(nullptr);
+        stream.stop();
+        const auto backs = pipeline.handBacks();
+        // Frames the stop did not take yet wait in the queue for the second stop.
+        ASSERT_GE(backs.size(), 3u);
+        EXPECT_EQ(std::count_if(backs.begin(), backs.end(), [](const auto& b) { return b.lastFrame == 1; }), 2);
+        for (const auto& b : backs) EXPECT_EQ(b.carryWord, 0);
+    }
 }
 
 }  // namespace
