@@ -27,6 +27,13 @@ uint32_t readEisBlob(const void* data, size_t bytes, Blob* out, size_t head, siz
     return count < held ? count : held;
 }
 
+// The float at byte 76 of the platform's exposure frame control (any alignment).
+float eisAecExposureWord(const uint8_t* control) {
+    float v = 0.0f;
+    std::memcpy(&v, control + 76, sizeof(v));
+    return v;
+}
+
 }  // namespace
 
 uint32_t readEisGyroBlob(const void* data, size_t bytes, EisGyroBlob* out) {
@@ -257,7 +264,7 @@ void DIZSuperEISNode::getEISAlgoMetaData(AlgoPreviewProcessData* data) {
 }
 
 void DIZSuperEISNode::readMotionSamples(camera_metadata* meta, DIZVendorTagMap* tags, float lagCoeff) {
-    std::memset(m_gyroData, 0, sizeof(m_gyroData));
+    std::memset(&m_gyroData, 0, sizeof(m_gyroData));
     void* value = nullptr;
     size_t count = 0;
     if (DIZMetadata::getMetadata(meta, tags, "com.tavro.camera.gyro.value.gyrotoeis", &value, &count) != 0 ||
@@ -265,14 +272,14 @@ void DIZSuperEISNode::readMotionSamples(camera_metadata* meta, DIZVendorTagMap* 
         DIZ_LOGE(ALGO_SUPEREIS, "get gyro failed");
         return;
     }
-    EisGyroBlob& blob = *reinterpret_cast<EisGyroBlob*>(m_gyroData);
+    EisGyroBlob& blob = m_gyroData;
     uint32_t n = readEisGyroBlob(value, count, &blob);
     const EIS_CAM_CFG_HEAD* active = cameraRecord(m_cameraIndex);
     if (active == nullptr || active->readout == 0) n = 0;
     m_frameTimestamp = blob.frameTime;
     const int64_t L = int64_t(lagCoeff);
     const bool addLag = mVhdrMultiExp && (L > 1 || L < -1) &&
-                        (m_aecFrameControl == nullptr || *reinterpret_cast<const float*>(m_aecFrameControl + 76) != 0.0f);
+                        (m_aecFrameControl == nullptr || eisAecExposureWord(m_aecFrameControl) != 0.0f);
     for (uint32_t i = 0; i < n; ++i) {
         m_gyroSamples[i][0] = blob.samples[i].x;
         m_gyroSamples[i][1] = blob.samples[i].y;
@@ -308,10 +315,10 @@ void DIZSuperEISNode::readOisSamples(camera_metadata* meta, DIZVendorTagMap* tag
     size_t count = 0;
     const int64_t L = int64_t(lagCoeff);
     const bool addLag = mVhdrMultiExp && (L > 1 || L < -1) &&
-                        (m_aecFrameControl == nullptr || *reinterpret_cast<const float*>(m_aecFrameControl + 76) != 0.0f);
+                        (m_aecFrameControl == nullptr || eisAecExposureWord(m_aecFrameControl) != 0.0f);
     if (DIZMetadata::getMetadata(meta, tags, "com.tavro.camera.dualois.value.oistoeis", &value, &count) == 0 &&
         value != nullptr) {
-        EisDualOisBlob& blob = *reinterpret_cast<EisDualOisBlob*>(m_dualOISData);
+        EisDualOisBlob& blob = m_dualOISData;
         const uint32_t n = readEisDualOisBlob(value, count, &blob);
         std::memset(m_dualOISShift, 0, sizeof(m_dualOISShift));
         if (n < 1) {
@@ -341,7 +348,7 @@ void DIZSuperEISNode::readOisSamples(camera_metadata* meta, DIZVendorTagMap* tag
     }
     if (DIZMetadata::getMetadata(meta, tags, "com.tavro.camera.ois.value.oistoeis", &value, &count) == 0 &&
         value != nullptr) {
-        EisOisBlob& blob = *reinterpret_cast<EisOisBlob*>(m_ois_data);
+        EisOisBlob& blob = m_ois_data;
         const uint32_t n = readEisOisBlob(value, count, &blob);
         if (n < 1) {
             DIZ_LOGE(ALGO_SUPEREIS, "m_ois_data.activeNum is %d", int32_t(blob.activeNum));

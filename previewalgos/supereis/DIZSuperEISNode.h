@@ -12,6 +12,7 @@
 
 #include "DIZAlgoNode.h"
 #include "SuperEISEngine.h"
+#include "SuperEISSamples.h"
 
 namespace android {
 
@@ -167,9 +168,9 @@ private:
     DIZSuperEISDump* m_dump = nullptr;
 
     // Per-frame metadata.
-    uint8_t m_ipeCrop[112] = {};
+    alignas(8) uint8_t m_ipeCrop[112] = {};
     int32_t m_userCrop[4] = {};
-    uint8_t m_ifeCrop[112] = {};
+    alignas(8) uint8_t m_ifeCrop[112] = {};
     const int32_t* m_activeArray = nullptr;
     const int32_t* m_faceRect = nullptr;
     uint32_t m_faceNum = 0;
@@ -182,14 +183,14 @@ private:
     int32_t m_lastCameraId = 0;
     bool mVhdrMultiExp = false;
     bool m_useOisSamples = false;
-    uint8_t m_gyroData[kEisGyroBlobBytes] = {};
+    EisGyroBlob m_gyroData = {};
     float m_gyroSamples[kEisGyroSamples][3] = {};
     uint64_t m_gyroTimestamp[kEisGyroSamples] = {};
     uint64_t m_hyperlapseGyroTimestamp[kEisGyroSamples] = {};
-    uint8_t m_ois_data[kEisOisBlobBytes] = {};
+    EisOisBlob m_ois_data = {};
     float m_oisXShift[kEisOisSamples] = {};
     float m_oisYShift[kEisOisSamples] = {};
-    uint8_t m_dualOISData[kEisDualOisBlobBytes] = {};
+    EisDualOisBlob m_dualOISData = {};
     float m_dualOISShift[kEisOisSamples][5] = {};
     uint64_t m_oisTimestamp[kEisOisSamples] = {};
 
