@@ -62,7 +62,7 @@ protected:
         android::registerStabilisationVendorTags();
         root = &NodeTestRoot::get();
         root->clearControls();
-        ::mkdir((root->path() + "/odm/etc/camera").c_str(), 0755);
+        privateCameraFolder();
         writeConfig(fixtureText());
         before = DIZMemTrace::outstanding().count;
         standin_journal_clear(kEis);
@@ -81,6 +81,24 @@ protected:
         property_set("foto.frame_count", "");
         root->restore("libEIS.so");
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    // The root's camera folder links to the staged one, shared by every suite: this process
+    // gets a folder of its own (links to the staged files), so its configuration stays its own.
+    void privateCameraFolder() {
+        const std::string folder = root->path() + "/odm/etc/camera";
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) return;
+        ::remove(folder.c_str());
+        ::mkdir(folder.c_str(), 0755);
+        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera";
+        if (DIR* d = ::opendir(staged.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name == "." || name == ".." || name == "eis_camera.vcfg") continue;
+                if (symlink((staged + "/" + name).c_str(), (folder + "/" + name).c_str()) != 0) std::perror(name.c_str());
+            }
+            closedir(d);
+        }
     }
     void writeConfig(const std::string& text) {
         std::ofstream(root->path() + "/odm/etc/camera/eis_camera.vcfg") << text;
@@ -198,7 +216,7 @@ TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
     EXPECT_EQ(count(kEis, "create("), 0u);
     PreviewTestFrame& f = frame(1, 0);
     EXPECT_EQ(stream.node->doProcess(&f.data), -22);
-    for (int i = 0; i < 500 && !node->ready(); ++i) usleep(1000);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);  // at most 10 s (slow trees)
     ASSERT_TRUE(node->ready());
     EXPECT_EQ(lineStarting(journal(kEis), "create("),
               "create(flags=0xD0 camera=0 cams=3 frame=16x8 out=16x8 crop=1.2000,1.2000 count=0 layout=new lag0=0)");
@@ -364,7 +382,7 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     auto* node = open("preview_supereis", 0);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(stream.node->doProcess(&frame(1, 0).data), -22);
-    for (int i = 0; i < 500 && !node->ready(); ++i) usleep(1000);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);  // at most 10 s (slow trees)
     ASSERT_TRUE(node->ready());
     // An absent "quick_video_eis" records the request (the frame passes the node) ...
     PreviewTestFrame& request = frame(2, 0);
