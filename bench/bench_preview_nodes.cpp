@@ -30,6 +30,8 @@
 #include "fusion/common/FusionRecords.h"
 #include "rectify/DIZRectifyNode.h"
 #include "rectify/tavro/DCShotRecords.h"
+#include "DIZStabilisationTags.h"
+#include "supereis/SuperEISSamples.h"
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
@@ -323,6 +325,67 @@ void BM_FrcNodeFrame(benchmark::State& state) {
     android::releaseAlgoNode(node);
 }
 BENCHMARK(BM_FrcNodeFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
+// The super EIS node's share of a frame over the stand-in engine (journal off): the metadata and
+// samples step and the preview exchange (one frame late) or the video steady state (the exchange
+// with the oldest of three held records). Each frame carries a new gyro frame time. Arguments:
+// width, height, 1 for video.
+void BM_SuperEisNodeFrame(benchmark::State& state) {
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    android::registerStabilisationVendorTags();
+    NodeTestRoot::get().writeControl("libEIS", "{\"journal\": false}");
+    NodeTestRoot::get().writeControl("libhyperlapse", "{\"journal\": false}");
+    dizandroid::setProperty("foto.frame_count", "3");
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    const bool video = state.range(2) != 0;
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 0; i < 5; ++i) {
+        frames.push_back(std::make_unique<PreviewTestFrame>(i));
+        frames.back()->addInput(DIZ_FMT_NV21, w, h);
+        frames.back()->addOutput(DIZ_FMT_NV21, w, h);
+        frames.back()->data.streamKind = video ? 10 : 9;
+        android::EisGyroBlob gyro = {};
+        gyro.count = 20;
+        gyro.frameTime = uint64_t(i + 1);
+        frames.back()->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
+    }
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node =
+        createNode(video ? "preview_video_supereis" : "preview_supereis", &pipeline, &frames[0]->data);
+    if (node == nullptr) {
+        state.SkipWithError("no super EIS node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&frames[0]->data);
+        for (int i = 1; i < 4; ++i) node->doProcess(&frames[size_t(i)]->data);
+        android::AlgoPreviewProcessData* arriving = &frames[4]->data;
+        void* tag = nullptr;
+        int status = 0;
+        uint64_t frameTime = 100;
+        const uint64_t start = gAllocations.load();
+        for (auto _ : state) {
+            // The frame time travels with the exchanged input entry: set it on the arriving one.
+            android::DIZMetadata::getMetadata(arriving->inputImages[0].metadata, arriving->vendorTagMap,
+                                              "com.tavro.camera.gyro.value.gyrotoeis", &tag);
+            if (tag != nullptr) static_cast<android::EisGyroBlob*>(tag)->frameTime = ++frameTime;
+            status |= node->doProcess(arriving);
+        }
+        reportAllocations(state, start);
+        if (status != 0) state.SkipWithError("a frame was not handed on");
+        android::AlgoPreviewProcessData empty;
+        driver.stopStream(&empty);
+    }
+    android::releaseAlgoNode(node);
+    dizandroid::setProperty("foto.frame_count", "");
+}
+BENCHMARK(BM_SuperEisNodeFrame)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({4000, 3000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

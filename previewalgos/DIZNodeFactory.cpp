@@ -34,7 +34,7 @@
 #include "rtb/APSRTBNodeInterface.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
-#include "placeholders/subsystem_39.h"
+#include "supereis/DIZSuperEISNode.h"
 
 namespace android {
 

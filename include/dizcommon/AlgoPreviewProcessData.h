@@ -51,16 +51,17 @@ struct AlgoPreviewProcessData {
     int32_t streamGeometry[2] = {};           // stream geometry words
     int32_t reserved248[2] = {4, 4};
     int32_t faceBeautyFlag = 0;               // set by face beauty
-    int32_t reserved260 = 0;
+    int32_t dropOutput = 0;                   // 1: the record leaves without an output
     int64_t carryWord = 0;                    // set by the host on arriving frames; cleared on a late hand-back
     uint8_t isVideoLastFrame = 0;             // set on the last record of a video stream
     uint8_t reserved273[3] = {};
     uint8_t videoProcessFlag = 0;             // set by the host on frames a video start-up may use
     uint8_t reserved277[3] = {};
-    int32_t reserved280[2] = {0, 1};
+    int32_t teleEisWord = 0;                  // 1: the stability test ran for the frame
+    int32_t reserved284 = 1;
     int64_t secondTimeStamp = 0;              // the frame's second timestamp
     ProcessDataResult processDataResult;      // scene-detection and preview pipeline results
-    int32_t reserved872 = 1;
+    int32_t keepWord = 1;                     // 0: a hyperlapse frame that is not kept
     DIZParamsHolder* pParamsHolder = nullptr; // the frame's parameters; owned
     int64_t reserved888 = 0;
     std::vector<std::string> strings896;
@@ -110,13 +111,15 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, queuedFrameMarker, 236);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, streamGeometry, 240);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved248, 248);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, faceBeautyFlag, 256);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, dropOutput, 260);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, carryWord, 264);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, isVideoLastFrame, 272);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, videoProcessFlag, 276);
-DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved280, 280);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, teleEisWord, 280);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved284, 284);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, secondTimeStamp, 288);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, processDataResult, 296);
-DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, reserved872, 872);
+DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, keepWord, 872);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, pParamsHolder, 880);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, reserved888, 888);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, strings896, 896);
@@ -158,18 +161,18 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     streamGeometry[1] = other->streamGeometry[1];
     reserved248[0] = other->reserved248[0];
     reserved248[1] = other->reserved248[1];
-    reserved260 = other->reserved260;
+    dropOutput = other->dropOutput;
     isVideoLastFrame = other->isVideoLastFrame;
     std::memcpy(reserved273, other->reserved273, sizeof(reserved273));
     videoProcessFlag = other->videoProcessFlag;
     std::memcpy(reserved277, other->reserved277, sizeof(reserved277));
-    reserved280[0] = other->reserved280[0];
-    reserved280[1] = other->reserved280[1];
+    teleEisWord = other->teleEisWord;
+    reserved284 = other->reserved284;
     secondTimeStamp = other->secondTimeStamp;
     faceBeautyFlag = 0;
     carryWord = 0;
     processDataResult = other->processDataResult;
-    reserved872 = other->reserved872;
+    keepWord = other->keepWord;
     pParamsHolder = other->pParamsHolder != nullptr ? other->pParamsHolder->clone() : nullptr;
     reserved888 = other->reserved888;
     strings896 = other->strings896;

@@ -78,4 +78,22 @@ void exchangeFirstEntries(AlgoPreviewProcessData* frame) {
     frame->inputImages[0].imageBuffer = outputHandle;
 }
 
+void swapFrameContentWords(AlgoPreviewProcessData& a, AlgoPreviewProcessData& b) {
+    std::swap(a.frameNumber, b.frameNumber);
+    std::swap(a.identity, b.identity);
+    std::swap(a.streamKind, b.streamKind);
+    std::swap(a.cameraId, b.cameraId);
+    std::swap(a.logicCameraId, b.logicCameraId);
+    std::swap(a.metadata, b.metadata);
+    std::swap(a.values128, b.values128);
+    std::swap(a.reserved200, b.reserved200);
+    std::swap(a.outputBufferSupplier, b.outputBufferSupplier);
+    std::swap(a.windowBuff, b.windowBuff);
+    std::swap(a.outputTimeStamp, b.outputTimeStamp);
+    std::swap(a.passedFrameMarker, b.passedFrameMarker);
+    std::swap(a.queuedFrameMarker, b.queuedFrameMarker);
+    std::swap(a.keepWord, b.keepWord);
+    std::swap(a.pParamsHolder, b.pParamsHolder);
+}
+
 }  // namespace android

@@ -49,6 +49,12 @@ const void* readVendorRecord(camera_metadata* meta, DIZVendorTagMap* tags, const
 // the input list holds only that entry carrying the old output buffer. Nothing without both.
 void exchangeFirstEntries(AlgoPreviewProcessData* frame);
 
+// Exchanges the members of two frame records that travel with a frame's content: the frame
+// number, identity, the mode words and camera word, the static metadata, the vector of
+// pointers, the output-buffer block with the frame markers, the keep word and the parameter
+// holder. The image entries are the caller's.
+void swapFrameContentWords(AlgoPreviewProcessData& a, AlgoPreviewProcessData& b);
+
 // Moves key and value into a new pair at the end of list; returns the list's new length.
 unsigned appendToVector(std::vector<params_key_value_t>& list, std::string key, std::string value);
 

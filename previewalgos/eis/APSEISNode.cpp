@@ -15,6 +15,7 @@
 #include "DIZNodeCreate.h"
 #include "DIZSurfaceBuffer.h"
 #include "DIZTimeCalculater.h"
+#include "common/DIZNodeUtils.h"
 
 namespace android {
 
@@ -254,22 +255,8 @@ bool APSEISNode::swapAlgoPreviewProcessData(AlgoPreviewProcessData* current, Alg
         DIZ_LOGE(ALGO_EIS, "swap of the output images refused: a record without an output image");
         swapOutput = false;
     }
-    std::swap(current->frameNumber, held->frameNumber);
-    std::swap(current->identity, held->identity);
-    std::swap(current->streamKind, held->streamKind);
-    std::swap(current->cameraId, held->cameraId);
-    std::swap(current->logicCameraId, held->logicCameraId);
-    std::swap(current->metadata, held->metadata);
+    swapFrameContentWords(*current, *held);
     std::swap(current->inputImages[0], held->inputImages[0]);
-    std::swap(current->values128, held->values128);
-    std::swap(current->reserved200, held->reserved200);
-    std::swap(current->outputBufferSupplier, held->outputBufferSupplier);
-    std::swap(current->windowBuff, held->windowBuff);
-    std::swap(current->outputTimeStamp, held->outputTimeStamp);
-    std::swap(current->passedFrameMarker, held->passedFrameMarker);
-    std::swap(current->queuedFrameMarker, held->queuedFrameMarker);
-    std::swap(current->reserved872, held->reserved872);
-    std::swap(current->pParamsHolder, held->pParamsHolder);
     if (swapOutput) std::swap(current->outputImages[0], held->outputImages[0]);
     return true;
 }

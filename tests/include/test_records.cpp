@@ -78,9 +78,9 @@ TEST(CommonHeaderAlgoPreviewProcessData, Defaults) {
     EXPECT_TRUE(frame.extraImages.empty());
     EXPECT_EQ(frame.reserved248[0], 4);
     EXPECT_EQ(frame.reserved248[1], 4);
-    EXPECT_EQ(frame.reserved280[0], 0);
-    EXPECT_EQ(frame.reserved280[1], 1);
-    EXPECT_EQ(frame.reserved872, 1);
+    EXPECT_EQ(frame.teleEisWord, 0);
+    EXPECT_EQ(frame.reserved284, 1);
+    EXPECT_EQ(frame.keepWord, 1);
     EXPECT_EQ(frame.pParamsHolder, nullptr);
     EXPECT_EQ(frame.sloganBuffer, nullptr);
     EXPECT_EQ(frame.processDataResult.asdPipelineResult.sceneIcon, 0);

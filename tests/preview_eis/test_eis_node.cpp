@@ -282,13 +282,13 @@ TEST(EisSwap, ExchangesTheContentMembersOnly) {
     a.inputImages.resize(1), b.inputImages.resize(1);
     a.inputImages[0].frameId = 11, b.inputImages[0].frameId = 12;
     a.outputImages[0].frameId = 21, b.outputImages[0].frameId = 22;
-    a.reserved872 = 31, b.reserved872 = 32;
+    a.keepWord = 31, b.keepWord = 32;
     a.streamGeometry[0] = 41, b.streamGeometry[0] = 42;
     ASSERT_TRUE(android::APSEISNode::swapAlgoPreviewProcessData(&a, &b, false));
     EXPECT_EQ(a.frameNumber, 2);
     EXPECT_EQ(a.cameraId, 8);
     EXPECT_EQ(a.inputImages[0].frameId, 12);
-    EXPECT_EQ(a.reserved872, 32);
+    EXPECT_EQ(a.keepWord, 32);
     EXPECT_EQ(a.physicCameraId, 5) << "the fourth word stays";
     EXPECT_EQ(a.streamGeometry[0], 41);
     EXPECT_EQ(a.outputImages[0].frameId, 21);

@@ -5,7 +5,6 @@
 #include "videoaicolor/DIZVideoAIColorNode.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
-#include "placeholders/subsystem_39.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "standin_creates.h"
 
@@ -29,5 +28,4 @@ DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("AP
 DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
 DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
-DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 }  // namespace android

@@ -28,7 +28,7 @@ TEST(CreateNodeExport, PlaceholderClassesGiveNullWithOneLine) {
         const char* line;
     } const cases[] = {
         {"preview_fb", "android::DIZFaceBeautyNode::create: not built"},
-        {"preview_video_supereis", "android::DIZSuperEISNode::create: not built"},
+        {"preview_ai_composition", "android::APSAICompositionNode::create: not built"},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -1,0 +1,179 @@
+// Behaviour of libEIS.so. The table's create journals the configuration and makes an engine
+// that journals every call: samples (count, first timestamp), source camera, crop factors,
+// selections, resets and frames (input and output ids, the input's first luma byte read through
+// its plane address). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
+// hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
+// selects ("stop_selected", default 1) and ends after "stop_end_after" calls (0: never).
+// Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info".
+#include <time.h>
+
+#include <cstring>
+#include <new>
+
+#include "SuperEISEngine.h"
+#include "standin_rt.h"
+
+namespace {
+
+struct StandinEisEngine {
+    android::EisEngine base;
+    uint32_t v2Calls = 0;
+    uint32_t stopCalls = 0;
+};
+
+standin_lib* eisSelf() { return standin_self(); }
+
+void eisSleepMs(long long ms) {
+    if (ms <= 0) return;
+    struct timespec ts = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+int eisDestroy(android::EisEngine* e) {
+    standin_journal(eisSelf(), "destroy()");
+    delete reinterpret_cast<StandinEisEngine*>(e);
+    return 0;
+}
+int eisSetSource(android::EisEngine*, uint32_t id) {
+    standin_journal(eisSelf(), "setSourceCamera(%u)", id);
+    return 0;
+}
+int eisImu(android::EisEngine*, uint32_t type, uint32_t count, const float* xyz, const uint64_t* ts, uint32_t exposure) {
+    standin_journal(eisSelf(), "imu(type=%u count=%u x0=%g ts0=%llu exposure=%u)", type, count,
+                    count > 0 && xyz != nullptr ? double(xyz[0]) : 0.0,
+                    count > 0 && ts != nullptr ? (unsigned long long)ts[0] : 0ULL, exposure);
+    return 0;
+}
+int eisOis(android::EisEngine*, uint32_t type, uint32_t count, const float* x, const float* y, const uint64_t* ts,
+           int64_t exposure) {
+    standin_journal(eisSelf(), "ois(type=%u count=%u x0=%.5f y0=%.5f ts0=%llu exposure=%lld)", type, count,
+                    count > 0 && x != nullptr ? double(x[0]) : 0.0, count > 0 && y != nullptr ? double(y[0]) : 0.0,
+                    count > 0 && ts != nullptr ? (unsigned long long)ts[0] : 0ULL, (long long)exposure);
+    return 0;
+}
+int eisDualOis(android::EisEngine*, uint32_t type, uint32_t count, const float* v, const uint64_t* ts,
+               uint32_t exposure) {
+    standin_journal(eisSelf(), "dualOis(type=%u count=%u X=%g Y=%g ts0=%llu exposure=%u)", type, count,
+                    count > 0 && v != nullptr ? double(v[0]) : 0.0, count > 0 && v != nullptr ? double(v[1]) : 0.0,
+                    count > 0 && ts != nullptr ? (unsigned long long)ts[0] : 0ULL, exposure);
+    return 0;
+}
+int eisSelected(android::EisEngine*, const uint32_t* ids, uint32_t count) {
+    standin_journal(eisSelf(), "selected(count=%u first=%u)", count, count > 0 && ids != nullptr ? ids[0] : 0u);
+    return 0;
+}
+int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMAGE_FRAME* out) {
+    standin_lib* self = eisSelf();
+    int luma = -1;
+    // The first luma byte: the image's size is the application's, not the buffer's.
+    if (in != nullptr && in->image != nullptr && in->image->plane0 != 0)
+        luma = *reinterpret_cast<const uint8_t*>(in->image->plane0);
+    standin_journal(self, "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X crop=%d,%d,%d,%d outSize=%ux%u)",
+                    in != nullptr ? (long long)in->frameId : -1LL, out != nullptr ? (long long)out->frameId : -1LL,
+                    in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, luma,
+                    in != nullptr && in->image != nullptr ? in->image->format
+                    : out != nullptr && out->image != nullptr ? out->image->format
+                                                              : 0u,
+                    in != nullptr ? in->ispCrop.x : 0, in != nullptr ? in->ispCrop.y : 0,
+                    in != nullptr ? in->ispCrop.width : 0, in != nullptr ? in->ispCrop.height : 0,
+                    out != nullptr && out->image != nullptr ? out->image->width : 0u,
+                    out != nullptr && out->image != nullptr ? out->image->height : 0u);
+    eisSleepMs(standin_control_int(self, "frame_sleep_ms", 0));
+    return int(standin_control_int(self, "frame_status", 0));
+}
+int eisAdjusted(android::EisEngine*, const android::GT_RECT* in, int, android::GT_RECT* out) {
+    if (in == nullptr || out == nullptr) return -1;
+    *out = *in;
+    out->x += int32_t(standin_control_int(eisSelf(), "rect_dx", 0));
+    out->y += int32_t(standin_control_int(eisSelf(), "rect_dy", 0));
+    standin_journal(eisSelf(), "adjusted(%d,%d,%d,%d)", in->x, in->y, in->width, in->height);
+    return 0;
+}
+int eisReset(android::EisEngine* e) {
+    auto* s = reinterpret_cast<StandinEisEngine*>(e);
+    s->v2Calls = 0;
+    s->stopCalls = 0;
+    standin_journal(eisSelf(), "reset()");
+    return 0;
+}
+int eisCrop(android::EisEngine*, float h, float v) {
+    standin_journal(eisSelf(), "crop(%.4f,%.4f)", double(h), double(v));
+    return 0;
+}
+int eisHyperlapseV2(android::EisEngine* e, android::HyperlapseV2Input* in, uint32_t speed,
+                    android::HyperlapseV2State* state) {
+    auto* s = reinterpret_cast<StandinEisEngine*>(e);
+    if (state == nullptr) return -1;
+    std::memset(state, 0, sizeof(*state));
+    if (in != nullptr) {
+        const bool selected = speed <= 1 || s->v2Calls % speed == 0;
+        ++s->v2Calls;
+        state->is_selected = selected ? 1 : 0;
+        if (selected) {
+            state->ids[0] = uint32_t(in->frameId);
+            state->id_num = 1;
+        }
+    } else {
+        ++s->stopCalls;
+        const long long endAfter = standin_control_int(eisSelf(), "stop_end_after", 0);
+        state->is_selected = uint32_t(standin_control_int(eisSelf(), "stop_selected", 1));
+        state->is_end = endAfter > 0 && s->stopCalls >= uint64_t(endAfter) ? 1 : 0;
+    }
+    standin_journal(eisSelf(), "hyperlapseV2(frame=%lld speed=%u selected=%u end=%u)",
+                    in != nullptr ? (long long)in->frameId : -1LL, speed, state->is_selected, state->is_end);
+    return 0;
+}
+
+android::EisEngineOps makeEisOps() {
+    android::EisEngineOps ops = {};
+    ops.destroy = eisDestroy;
+    ops.setSourceCamera = eisSetSource;
+    ops.addImuSamples = eisImu;
+    ops.addOisSamples = eisOis;
+    ops.addSelectedFrames = eisSelected;
+    ops.processFrame = eisFrame;
+    ops.adjustedRectangle = eisAdjusted;
+    ops.reset = eisReset;
+    ops.setCropFactor = eisCrop;
+    ops.addDualOisSamples = eisDualOis;
+    ops.hyperlapseV2 = eisHyperlapseV2;
+    return ops;
+}
+
+const android::EisEngineOps kEisOps = makeEisOps();
+const android::EisLibInfo kEisInfo = {0, {3, 1, 0, 2}, {0, 0, 0}, "20261230"};
+
+const android::EisLibInfo* eisInformation() {
+    return standin_control_int(eisSelf(), "no_info", 0) != 0 ? nullptr : &kEisInfo;
+}
+
+int eisCreate(void*, const android::EIS_CFG* cfg, android::EisEngine** engine) {
+    standin_lib* self = eisSelf();
+    if (cfg == nullptr || engine == nullptr) return -1;
+    const android::EIS_CAM_CFG_HEAD* first = cfg->camNewCfg != nullptr ? &cfg->camNewCfg[0].head
+                                             : cfg->camCfg != nullptr  ? &cfg->camCfg[0].head
+                                                                       : nullptr;
+    standin_journal(self,
+                    "create(flags=0x%X camera=%u cams=%u frame=%ux%u out=%ux%u crop=%.4f,%.4f count=%u layout=%s "
+                    "lag0=%g)",
+                    cfg->flags, cfg->cameraId, cfg->camCfgCount, cfg->frameSize[0], cfg->frameSize[1],
+                    cfg->frameOutSize[0], cfg->frameOutSize[1], double(cfg->cropFactor[0]), double(cfg->cropFactor[1]),
+                    cfg->frameCount, cfg->camNewCfg != nullptr ? "new" : cfg->camCfg != nullptr ? "old" : "none",
+                    first != nullptr ? double(first->lagCoeffs[0]) : 0.0);
+    const int status = int(standin_control_int(self, "create_status", 0));
+    if (status != 0) return status;
+    auto* e = new (std::nothrow) StandinEisEngine();
+    if (e == nullptr) return -1;
+    e->base.ops = &kEisOps;
+    *engine = &e->base;
+    return 0;
+}
+
+const android::EisLibTable kEisTable = {eisInformation, eisCreate};
+
+}  // namespace
+
+const android::EisLibTable* behave_EISLibGet(void) {
+    if (standin_control_int(eisSelf(), "null_table", 0) != 0) return nullptr;
+    return &kEisTable;
+}

@@ -1,0 +1,618 @@
+// The super EIS node: set-up over the two libraries, the configuration it builds, the motion
+// samples it reads, the preview and video frame steps, hyperlapse selection and the video stop.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <system/camera_metadata.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "DIZStabilisationTags.h"
+#include "DIZSurfaceBuffer.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "supereis/DIZSuperEISDump.h"
+#include "supereis/DIZSuperEISNode.h"
+#include "supereis/SuperEISSamples.h"
+
+namespace {
+
+using android::DIZSuperEISNode;
+
+constexpr const char* kEis = "libEIS";
+constexpr const char* kHyper = "libhyperlapse";
+constexpr uint32_t kW = 16;
+constexpr uint32_t kH = 8;
+
+std::string fixtureText() {
+    std::ifstream in(std::string(SUPEREIS_FIXTURE_DIR) + "/eis_camera.vcfg");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string lineStarting(const std::vector<std::string>& lines, const std::string& prefix, size_t nth = 0) {
+    for (const std::string& l : lines)
+        if (l.rfind(prefix, 0) == 0 && nth-- == 0) return l;
+    return "";
+}
+
+class SuperEis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        android::registerStabilisationVendorTags();
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        privateCameraFolder();
+        writeConfig(fixtureText());
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kEis);
+        standin_journal_clear(kHyper);
+        android::DizSurfaceBufScript::reset();
+        DIZJsonParser::clearJsonValues();
+        DIZSuperEISNode::clearGyroRing();
+        property_set("foto.frame_count", "");
+        property_set("fotonation.videoDump", "");
+    }
+    void TearDown() override {
+        stream.stop();
+        frames.clear();
+        android::DizSurfaceBufScript::reset();
+        DIZJsonParser::clearJsonValues();
+        property_set("foto.frame_count", "");
+        root->restore("libEIS.so");
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    // The root's camera folder links to the staged one, shared by every suite: this process
+    // gets a folder of its own (links to the staged files), so its configuration stays its own.
+    void privateCameraFolder() {
+        const std::string folder = root->path() + "/odm/etc/camera";
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) return;
+        ::remove(folder.c_str());
+        ::mkdir(folder.c_str(), 0755);
+        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera";
+        if (DIR* d = ::opendir(staged.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name == "." || name == ".." || name == "eis_camera.vcfg") continue;
+                if (symlink((staged + "/" + name).c_str(), (folder + "/" + name).c_str()) != 0) std::perror(name.c_str());
+            }
+            closedir(d);
+        }
+    }
+    void writeConfig(const std::string& text) {
+        std::ofstream(root->path() + "/odm/etc/camera/eis_camera.vcfg") << text;
+    }
+    // Frame i: mode word `mode`, luma 10 i, frameId i, identity 1000 + i, a gyro blob of two samples
+    // whose frame time is 1000 i, exposure 100 us.
+    PreviewTestFrame& frame(int i, int32_t mode, bool output = true) {
+        auto f = std::make_unique<PreviewTestFrame>(i);
+        f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); });
+        f->data.inputImages[0].frameId = i;
+        f->data.identity = 1000 + i;
+        f->data.streamKind = mode;
+        f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+        if (output) f->addOutput(DIZ_FMT_NV21, kW, kH);
+        android::EisGyroBlob gyro = {};
+        gyro.count = 2;
+        gyro.frameTime = uint64_t(1000 * i);
+        for (int s = 0; s < 2; ++s) gyro.samples[s] = {0.1f * float(i), 0.2f, 0.3f, 0, uint64_t(1000000 + s)};
+        f->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
+        f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{100000});
+        frames.push_back(std::move(f));
+        return *frames.back();
+    }
+    DIZSuperEISNode* open(const char* name, int32_t mode) {
+        PreviewTestFrame& f = frame(0, mode);
+        return stream.open(name, pipeline, &f.data);
+    }
+    int run(PreviewTestFrame& f) { return stream.driver->runFrame(&f.data).status; }
+    static std::vector<std::string> journal(const char* lib) { return NodeTestRoot::journal(lib); }
+    static size_t count(const char* lib, const std::string& prefix) { return NodeTestRoot::countCalls(lib, prefix); }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZSuperEISNode> stream;
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    NodeLogSwitch logSwitch;
+};
+
+TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
+    struct Case {
+        const char* name;
+        const char* version;  // "com.tavro.hyperlapse.video.version", or null
+        bool video, hyperlapse, v2;
+        size_t hyperlapseCreates;
+        const char* create;  // the engine's configuration as the stand-in journals it
+    } const cases[] = {
+        {"preview_supereis", nullptr, false, false, false, 0,
+         "create(flags=0xD0 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.2000 count=0 layout=new lag0=0)"},
+        {"preview_video_supereis", nullptr, true, false, false, 1,
+         "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        {"preview_video_hyperlapse", nullptr, true, true, false, 1,
+         "create(flags=0x1D2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        {"preview_video_supereis", "2", true, false, true, 0,
+         "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=20 layout=new lag0=0)"},
+        {"preview_video_supereis", "1", true, false, false, 1,
+         "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.version ? c.version : "-"));
+        standin_journal_clear(kEis);
+        standin_journal_clear(kHyper);
+        DIZJsonParser::clearJsonValues();
+        if (c.version != nullptr) DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", c.version);
+        DIZSuperEISNode* node = open(c.name, 9);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->isVideo(), c.video);
+        EXPECT_EQ(node->isHyperlapse(), c.hyperlapse);
+        EXPECT_EQ(node->supportsHyperlapseV2(), c.v2);
+        EXPECT_FLOAT_EQ(node->cropValue(), 1.0f);
+        EXPECT_EQ(node->camCfgCapacity(), 3u);
+        EXPECT_TRUE(node->ready());
+        EXPECT_TRUE(node->hasEngine());
+        EXPECT_TRUE(node->defaultHall()) << "version 1.0.1";
+        EXPECT_EQ(count(kHyper, "create_engine"), c.hyperlapseCreates);
+        if (c.hyperlapseCreates != 0) EXPECT_EQ(node->hyperlapseSpeed(), c.hyperlapse ? 10u : 1u);
+        // The engine is made with zero lag coefficients; the node keeps them.
+        EXPECT_EQ(lineStarting(journal(kEis), "create("), c.create);
+        stream.stop();
+        EXPECT_EQ(count(kEis, "destroy()"), 1u);
+        EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
+    }
+}
+
+TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* layout;
+        bool defaultHall;
+    } const cases[] = {
+        {"\"Ver\": \"1.0.1\",", "\"Ver\": \"1.0.0\",", "layout=new", false},
+        {"\"Ver\": \"1.0.1\",", "\"Ver\": \"2.0\",", "layout=new", true},
+        {"\"Ver\": \"1.0.1\",", "", "layout=old", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = fixtureText();
+        text.replace(text.find(c.from), std::strlen(c.from), c.to);
+        writeConfig(text);
+        standin_journal_clear(kEis);
+        DIZSuperEISNode* node = open("preview_supereis", 9);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->defaultHall(), c.defaultHall);
+        EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.layout), std::string::npos);
+        stream.stop();
+    }
+}
+
+TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
+    // The first frame starts the init thread; until it is done preview frames are handed on.
+    auto* node = open("preview_supereis", 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->ready());
+    EXPECT_EQ(count(kEis, "create("), 0u);
+    PreviewTestFrame& f = frame(1, 0);
+    EXPECT_EQ(stream.node->doProcess(&f.data), -22);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);  // at most 10 s (slow trees)
+    ASSERT_TRUE(node->ready());
+    EXPECT_EQ(lineStarting(journal(kEis), "create("),
+              "create(flags=0xD0 camera=0 cams=3 frame=16x8 out=16x8 crop=1.2000,1.2000 count=0 layout=new lag0=0)");
+    // The easing table of the quick crop ramp.
+    const float expected[10] = {0.3520f, 0.5300f, 0.6623f, 0.7583f, 0.8324f, 0.8960f, 0.9314f, 0.9664f, 0.9860f, 0.9974f};
+    for (int k = 0; k < 10; ++k) EXPECT_NEAR(node->easing()[k], expected[k], 5e-4) << k;
+}
+
+TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
+    struct Case {
+        const char* variant;  // null: the library is missing
+        const char* control;
+        const char* line;
+    } const cases[] = {
+        {nullptr, "{}", "eiseis dlopen libEIS.so failed"},
+        {"eis-noentry", "{}", "eiseis EISLibGet failed:"},
+        {"", R"({"create_status": -3})", "eiseis Failed to create lib: -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr) root->removeLibrary("libEIS.so");
+        else if (c.variant[0] != '\0') root->useVariant(c.variant, "libEIS.so");
+        root->writeControl(kEis, c.control);
+        LogCapture log;
+        DIZSuperEISNode* node = open("preview_supereis", 9);
+        ASSERT_NE(node, nullptr);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].rfind(c.line, 0), 0u) << errors[0];
+        EXPECT_TRUE(node->ready());
+        EXPECT_FALSE(node->hasEngine());
+        PreviewTestFrame& f = frame(1, 9);
+        EXPECT_EQ(stream.node->doProcess(&f.data), -22);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS").back(), "EIS Engine is NULL");
+        stream.stop();
+        root->restore("libEIS.so");
+        root->writeControl(kEis, "{}");
+    }
+}
+
+TEST_F(SuperEis, HyperlapseVersionDecidesTheReset) {
+    for (const auto& [version, reset] : {std::pair<const char*, bool>{"2.0.1.9", false}, {"2.0.1.10", true},
+                                         {"2.1.0.0", true}}) {
+        SCOPED_TRACE(version);
+        root->writeControl(kHyper, std::string(R"({"version_text": ")") + version + "\"}");
+        ASSERT_NE(open("preview_video_hyperlapse", 10), nullptr);
+        EXPECT_EQ(DIZSuperEISNode::resetSupported(), reset);
+        stream.stop();
+    }
+}
+
+TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    PreviewTestFrame& f1 = frame(1, 9);
+    EXPECT_EQ(run(f1), -1024) << "the first preview frame is held";
+    PreviewTestFrame& f2 = frame(2, 9);
+    EXPECT_EQ(run(f2), 0);
+    EXPECT_EQ(f2.data.frameNumber, 1);
+    EXPECT_EQ(f2.data.inputImages[0].frameId, 1);
+    EXPECT_EQ(f2.data.identity, 1001);
+    PreviewTestFrame& f3 = frame(3, 9);
+    EXPECT_EQ(run(f3), 0);
+    EXPECT_EQ(f3.data.inputImages[0].frameId, 2);
+    std::vector<std::string> calls;
+    for (const std::string& l : journal(kEis))
+        if (l.rfind("frame(", 0) == 0) calls.push_back(l.substr(0, l.find(" luma")));
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "frame(in=1 out=1 ts=1000");
+    EXPECT_EQ(calls[1], "frame(in=1 out=1 ts=1000") << "the held frame with the new frame's samples";
+    EXPECT_EQ(calls[2], "frame(in=2 out=2 ts=2000");
+    // The same frame time: input and output change places, the engine is not called.
+    PreviewTestFrame& same = frame(3, 9);
+    void* in = same.data.inputImages[0].imageBuffer;
+    void* out = same.data.outputImages[0].imageBuffer;
+    LogCapture log;
+    EXPECT_EQ(run(same), 0);
+    EXPECT_EQ(same.data.inputImages[0].imageBuffer, out);
+    EXPECT_EQ(same.data.outputImages[0].imageBuffer, in);
+    EXPECT_EQ(count(kEis, "frame("), 3u);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS").back(),
+              "The timestamp of the two frames is same 3000, superEIS bypass");
+    EXPECT_EQ(stream.node->processedFrames(), 4u);
+}
+
+TEST_F(SuperEis, MotionSamplesAreBoundedConvertedAndCorrected) {
+    // Version 1.0.0: the hall values are scaled.
+    std::string text = fixtureText();
+    text.replace(text.find("1.0.1"), 5, "1.0.0");
+    writeConfig(text);
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    PreviewTestFrame& f = frame(1, 9);
+    android::EisGyroBlob gyro = {};
+    gyro.count = 150;
+    gyro.frameTime = 5000;
+    for (auto& s : gyro.samples) s = {0.5f, 0, 0, 0, 1000000};
+    f.setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
+    android::EisOisBlob ois = {};
+    ois.activeNum = 1;
+    ois.samples[0] = {0xFFFF, 0x8001, 777};
+    f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    run(f);
+    // lagCoeffs (0.5, 0, 0, 100), exposure 100 us: 100 + 0.5 x 100^3 earlier.
+    EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=120 x0=0.5 ts0=499900 exposure=100)");
+    // 0xFFFF is -1: -1 / 3540 x 67 / 400 x 240; 0x8001 is -32767 (single precision, in that order).
+    EXPECT_EQ(lineStarting(journal(kEis), "ois("),
+              "ois(type=0 count=1 x0=-0.01136 y0=-372.09985 ts0=777 exposure=100)");
+
+    // Dual OIS takes the place of OIS: X from the second value, Y from the first.
+    PreviewTestFrame& g = frame(2, 9);
+    android::EisDualOisBlob dual = {};
+    dual.activeNum = 1;
+    dual.samples[0] = {{10, 20, 0, 0, 0}, 0, 888};
+    g.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    g.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    run(g);
+    EXPECT_EQ(lineStarting(journal(kEis), "dualOis("), "dualOis(type=0 count=1 X=20 Y=10 ts0=888 exposure=100)");
+    EXPECT_EQ(count(kEis, "ois("), 1u);
+}
+
+TEST_F(SuperEis, ShortBlobsAreReadOnlyAsFarAsTheyReach) {
+    // A blob that claims more samples than its bytes hold.
+    std::vector<uint8_t> bytes(8 + 16 * 3, 0);
+    const uint32_t claimed = 100;
+    std::memcpy(bytes.data(), &claimed, 4);
+    android::EisOisBlob ois;
+    EXPECT_EQ(android::readEisOisBlob(bytes.data(), bytes.size(), &ois), 3u);
+    android::EisDualOisBlob dual;
+    EXPECT_EQ(android::readEisDualOisBlob(bytes.data(), bytes.size(), &dual), 1u);
+    android::EisGyroBlob gyro;
+    EXPECT_EQ(android::readEisGyroBlob(bytes.data(), 10, &gyro), 0u);
+    struct Hall {
+        uint32_t word;
+        int32_t value;
+    } const halls[] = {{0, 0}, {0x7FFF, 32767}, {0x8000, 0}, {0x8001, -32767}, {0xFFFF, -1}};
+    for (const Hall& h : halls) EXPECT_EQ(DIZSuperEISNode::convertComplement2Original(h.word), h.value) << h.word;
+}
+
+TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
+    // The application input of 1920 x 1080 against the full sensor frame of 4000 x 3000.
+    PreviewTestFrame& init = frame(0, 9);
+    init.data.streamGeometry[0] = 1920;
+    init.data.streamGeometry[1] = 1080;
+    ASSERT_NE(stream.open("preview_supereis", pipeline, &init.data), nullptr);
+    struct Case {
+        std::vector<int32_t> userCrop;
+        const char* crop;
+    } const cases[] = {
+        {{0, 0, 4000, 3000}, "crop=0,375,4000,2250"},
+        {{1000, 0, 4000, 3000}, "crop=667,750,2666,1500"},
+    };
+    int i = 1;
+    for (const Case& c : cases) {
+        PreviewTestFrame& f = frame(i++, 9);
+        f.setAndroidTag(0, ANDROID_SCALER_CROP_REGION, c.userCrop);
+        run(f);
+    }
+    const auto j = journal(kEis);
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_NE(lineStarting(j, "frame(", k).find(cases[k].crop), std::string::npos) << lineStarting(j, "frame(", k);
+}
+
+TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
+    auto* node = open("preview_supereis", 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(stream.node->doProcess(&frame(1, 0).data), -22);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);  // at most 10 s (slow trees)
+    ASSERT_TRUE(node->ready());
+    // An absent "quick_video_eis" records the request (the frame passes the node) ...
+    PreviewTestFrame& request = frame(2, 0);
+    run(request);
+    // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured 1.2 in ten eased steps.
+    std::vector<camera_metadata*> metas;
+    for (int i = 3; i <= 30; ++i) {
+        PreviewTestFrame& f = frame(i, 0);
+        f.setParam("quick_video_eis", "1");
+        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, i >= 14 ? -0.5f : 0.001f, 0.0f});
+        metas.push_back(f.data.inputImages[0].metadata);
+        run(f);
+    }
+    std::vector<std::string> crops;
+    for (const std::string& l : journal(kEis))
+        if (l.rfind("crop(", 0) == 0) crops.push_back(l);
+    ASSERT_GE(crops.size(), 11u);
+    EXPECT_EQ(crops[0], "crop(1.0704,1.0704)");
+    EXPECT_EQ(crops[1], "crop(1.1060,1.1060)");
+    EXPECT_EQ(crops[9], "crop(1.1995,1.1995)");
+    EXPECT_EQ(crops[10], "crop(1.2000,1.2000)");
+    // From the eleventh frame on the stability test runs: frames 14 on move; the ring of twenty
+    // holds fifteen moving frames at frame 28 (still stable) and sixteen at frame 29.
+    auto stable = [&](int frameNumber) {
+        void* v = nullptr;
+        if (android::DIZMetadata::getMetadata(metas[size_t(frameNumber - 3)], frames.back()->data.vendorTagMap,
+                                              "com.tavro.tele.eis.active", &v) != 0 || v == nullptr)
+            return -1;
+        return int(*static_cast<uint8_t*>(v));
+    };
+    EXPECT_EQ(stable(12), -1) << "no stability test while the ramp is requested";
+    EXPECT_EQ(stable(13), 1);
+    EXPECT_EQ(stable(28), 1);
+    EXPECT_EQ(stable(29), 0);
+}
+
+TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
+    auto* dump = new android::DIZSuperEISDump();
+    android::EIS_CFG cfg{};
+    ASSERT_EQ(dump->initDumpFiles(&cfg), 0);
+    float xyz[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    unsigned long long ts[2] = {1000000000ULL, 1005000000ULL};
+    EXPECT_EQ(dump->dumpIMUSamples(2, xyz, ts, 0), 0);
+    const std::string gyro = dump->gyroText();
+    const std::string header =
+        "TimeStamp , RotateX , RotateY , RotateZ , AccelX , AccelY , AccelZ , MagnetX , MagnetY , MagnetZ , FSYNC \n";
+    EXPECT_EQ(gyro, header +
+                        "1000.000000, 0.100000, 0.200000, 0.300000, 0.000000, 0.000000, 0.000000, 0.000000, 0.000000, "
+                        "0.000000, 0\n"
+                        "1005.000000, 0.400000, 0.500000, 0.600000, 0.000000, 0.000000, 0.000000, 0.000000, 0.000000, "
+                        "0.000000, 0\n");
+    android::EIS_IMAGE_FRAME frame{};
+    frame.timeStamp = 2000000;
+    frame.ispCrop = {1, 2, 3, 4};
+    frame.zoomFactor = 1.0f;
+    EXPECT_EQ(dump->dumpFrameSample(&frame, 7), 0);
+    EXPECT_NE(std::string(dump->frameText()).find("\n7, 2.000000, 0.000000, 0.000000, 1.000000, 1, 2, 3, 4\n"),
+              std::string::npos);
+    // A full text keeps what fits and reports the overflow once.
+    dump->limitTexts(gyro.size() + 10, 2097152, 6291456);
+    LogCapture log;
+    EXPECT_EQ(dump->dumpIMUSamples(2, xyz, ts, 0), 0);
+    EXPECT_EQ(std::string(dump->gyroText()), gyro);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"gyro buffer overflow ***************************"});
+    dump->closeDumpFiles();
+    dump->closeDumpFiles();
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"DUMP file save failed in EngDestroy!"});
+    EXPECT_EQ(dump->dumpOISSamples(0, nullptr, nullptr, nullptr), -1);
+    delete dump;
+    // The gyro file holds its text and the zero after it.
+    std::vector<std::string> files;
+    const std::string folder = root->path() + "/data/vendor/camera_dump";
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 9 && name.compare(name.size() - 9, 9, "_gyro.txt") == 0) files.push_back(folder + "/" + name);
+        }
+        closedir(d);
+    }
+    ASSERT_EQ(files.size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(files[0].c_str(), &st), 0);
+    EXPECT_EQ(size_t(st.st_size), gyro.size() + 1);
+    for (const char* kind : {"_gyro.txt", "_frame.txt", "_ois.txt"})
+        ::remove((files[0].substr(0, files[0].size() - 9) + kind).c_str());
+}
+
+class SuperEisVideo : public SuperEis {
+protected:
+    DIZSuperEISNode* openVideo(const char* name, const char* frameCount) {
+        property_set("foto.frame_count", frameCount);
+        return open(name, 10);
+    }
+    std::vector<android::DIZAlgoPipeline::HandBack> stop() {
+        stream.node->doCancel(nullptr);
+        stream.stop();
+        return pipeline.handBacks();
+    }
+};
+
+TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    std::vector<PreviewTestFrame*> held;
+    for (int i = 1; i <= 3; ++i) {
+        held.push_back(&frame(i, 10, false));
+        EXPECT_EQ(run(*held.back()), -1024) << i;
+    }
+    PreviewTestFrame& fourth = frame(4, 10);
+    void* supplied = fourth.makeBuffer(DIZ_FMT_NV21, kW, kH);
+    android::DizSurfaceBufScript::push(supplied);
+    EXPECT_EQ(run(fourth), 0);
+    EXPECT_EQ(fourth.data.frameNumber, 1);
+    EXPECT_EQ(fourth.data.inputImages[0].frameId, 1);
+    EXPECT_EQ(fourth.data.outputImages[0].imageBuffer, supplied);
+    EXPECT_EQ(fourth.data.outputTimeStamp, 1001);
+    EXPECT_EQ(held[0]->data.frameNumber, 4) << "frame 4 waits in frame 1's record";
+    EXPECT_EQ(lineStarting(journal(kEis), "frame(in=4").substr(0, 47), "frame(in=4 out=4 ts=4000 luma=40 fmt=0x30100001");
+    EXPECT_EQ(count(kEis, "selected(count=1"), 4u) << "speed 1: every frame selected";
+
+    // The stop hands the three held records back, the last carrying isVideoLastFrame.
+    for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(fourth.makeBuffer(DIZ_FMT_NV21, kW, kH));
+    const auto backs = stop();
+    ASSERT_EQ(backs.size(), 3u);
+    EXPECT_EQ(backs[0].frameNumber, 2);
+    EXPECT_EQ(backs[2].frameNumber, 4);
+    EXPECT_EQ(backs[0].lastFrame, 0);
+    EXPECT_EQ(backs[2].lastFrame, 1);
+    for (const auto& b : backs) EXPECT_EQ(b.carryWord, 0);
+    EXPECT_EQ(count(kEis, "frame(in=-1"), 3u);
+    EXPECT_GE(count(kEis, "reset()"), 1u);
+}
+
+TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
+    // An empty queue: one new record carrying isVideoLastFrame.
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    auto backs = stop();
+    ASSERT_EQ(backs.size(), 1u);
+    EXPECT_EQ(backs[0].frameNumber, -1);
+    EXPECT_EQ(backs[0].lastFrame, 1);
+    EXPECT_EQ(backs[0].flag, 0);
+    pipeline.clearHandBacks();
+
+    // frameCount 20 and two frames out (at most 20 / 10): the first record ends the video as it
+    // is, the others lose their output.
+    ASSERT_NE(openVideo("preview_video_supereis", "20"), nullptr);
+    for (int i = 1; i <= 22; ++i) {
+        PreviewTestFrame& f = frame(i, 10);
+        if (i > 20) android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
+        run(f);
+    }
+    standin_journal_clear(kEis);
+    LogCapture log;
+    backs = stop();
+    ASSERT_EQ(backs.size(), 20u);
+    EXPECT_EQ(backs[0].lastFrame, 1);
+    EXPECT_NE(backs[0].outputBuffer, nullptr);
+    EXPECT_EQ(backs[1].outputBuffer, nullptr);
+    EXPECT_EQ(count(kEis, "frame("), 0u);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS")[0],
+              "video mode size: 20 and [2/3] not enough, so we drop all frame");
+    pipeline.clearHandBacks();
+
+    // A budget of 600 ms: the record during which it runs out ends the video, the rest are dropped.
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    std::vector<PreviewTestFrame*> last;
+    for (int i = 1; i <= 4; ++i) {
+        last.push_back(&frame(i, 10));
+        android::DizSurfaceBufScript::push(last.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+        run(*last.back());
+    }
+    root->writeControl(kEis, R"({"frame_sleep_ms": 350})");
+    backs = stop();
+    root->writeControl(kEis, "{}");
+    ASSERT_EQ(backs.size(), 2u);
+    EXPECT_EQ(backs[1].lastFrame, 1);
+    // The third held record (frame 1's, carrying frame 4) is dropped.
+    EXPECT_TRUE(pipeline.wasDropped(&last[0]->data));
+    EXPECT_EQ(last[0]->data.frameNumber, 4);
+}
+
+TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
+    ASSERT_NE(openVideo("preview_video_hyperlapse", "2"), nullptr);
+    std::vector<int64_t> stamps;
+    int dropped = 0;
+    for (int i = 1; i <= 32; ++i) {
+        PreviewTestFrame& f = frame(i, 10, false);
+        android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
+        const int rc = run(f);
+        if (rc != 0) continue;
+        if (f.data.dropOutput != 0) ++dropped;
+        else stamps.push_back(f.data.outputTimeStamp);
+    }
+    // Frames 11, 21 and 31 are selected after start-up: each carries the frame two older; 30
+    // frames left the node.
+    ASSERT_EQ(stamps.size(), 3u);
+    EXPECT_EQ(stamps[0], 1009);
+    EXPECT_EQ(stamps[1], 1009 + 33333333);
+    EXPECT_EQ(stamps[2], 1009 + 2 * 33333333);
+    EXPECT_EQ(dropped, 27);
+    // A record the host marks as not kept leaves at once without output.
+    PreviewTestFrame& skip = frame(40, 10);
+    skip.data.keepWord = 0;
+    EXPECT_EQ(run(skip), 0);
+    EXPECT_EQ(skip.data.dropOutput, 1);
+    EXPECT_EQ(skip.data.outputImages[0].imageBuffer, nullptr);
+    stop();
+}
+
+TEST_F(SuperEisVideo, FramesArrivingDuringTheStopWaitForItsLock) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        pipeline.clearHandBacks();
+        ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+        for (int i = 1; i <= 4; ++i) run(frame(i, 10));
+        stream.node->doCancel(nullptr);
+        // The stop runs on its own thread while these frames come in; a second cancel joins it.
+        for (int i = 5; i <= 7; ++i) {
+            const int rc = run(frame(i, 10));
+            EXPECT_TRUE(rc == 0 || rc == -1024) << rc;
+        }
+        stream.node->doCancel(nullptr);
+        stream.stop();
+        const auto backs = pipeline.handBacks();
+        // Frames the stop did not take yet wait in the queue for the second stop.
+        ASSERT_GE(backs.size(), 3u);
+        EXPECT_EQ(std::count_if(backs.begin(), backs.end(), [](const auto& b) { return b.lastFrame == 1; }), 2);
+        for (const auto& b : backs) EXPECT_EQ(b.carryWord, 0);
+    }
+}
+
+}  // namespace
