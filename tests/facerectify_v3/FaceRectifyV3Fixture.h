@@ -14,6 +14,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "FdcTagBuilders.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
@@ -50,19 +51,7 @@ protected:
         android::setPlatform(1);
         android::gMultiAngleParam = 0;
     }
-    static android::DIZVendorTagMap& tags() {
-        static android::DIZVendorTagMap map;
-        static bool filled = false;
-        if (!filled) {
-            android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
-            android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
-            android::DIZVendorTags::registerTag("com.tavro.InputMetadataOpticalZoomDIZ", TYPE_BYTE);
-            android::DIZVendorTags::registerTag("com.qti.chi.statsaec.AecLux", TYPE_FLOAT);
-            android::DIZVendorTags::fillVendorTagMap(map);
-            filled = true;
-        }
-        return map;
-    }
+    static android::DIZVendorTagMap& tags() { return fdctest::fdcTags(); }
     // Input frame 0 of the format, static metadata, frame metadata naming the sensor and a
     // local-HDR record that asks for the mesh.
     void prepare(AlgoProcessData* r, uint32_t format) {
