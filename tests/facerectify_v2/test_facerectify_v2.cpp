@@ -12,7 +12,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
-#include "FdcTagBuilders.h"
+#include "FdcRequestFixture.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/v2/VimoFaceRectifyV2.h"
 
@@ -20,61 +20,19 @@ namespace {
 
 using android::AlgoProcessData;
 
-constexpr const char* kV2Lib = "libFaceDistortionCorrection";
-constexpr uint32_t kW = 200, kH = 100;
+constexpr const char* kV2Lib = fdctest::kFdcLib;
+using fdctest::kW;
+using fdctest::kH;
+using fdctest::ramp;
 
-uint8_t ramp(uint32_t x, uint32_t) { return static_cast<uint8_t>(x); }
-
-class FaceRectifyV2 : public arcimagetest::StepTest {
+class FaceRectifyV2 : public fdctest::FdcRequestTest {
 protected:
-    FaceRectifyV2() : StepTest(kV2Lib) {}
-    void SetUp() override {
-        StepTest::SetUp();
-        request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, ramp);
-        request->frameNum = 1;
-        request->vendorTagMap = &tags();
-        camera_metadata_t* st = allocate_camera_metadata(2, 16);
-        const uint8_t facing = 0;
-        add_camera_metadata_entry(st, ANDROID_LENS_FACING, &facing, 1);
-        request->staticMetadata = st;
-        setMeta({});
-    }
-    void unregisterAll() override {
+    void unregisterGeneration() override {
         android::faceRectifyUnregisterV2(request.get());
-        if (request->staticMetadata != nullptr) free_camera_metadata(request->staticMetadata);
-        request->staticMetadata = nullptr;
-        DIZJsonParser::clearJsonValues();
-        android::gMultiAngleParam = 0;
         property_set("vendor.tavro.facerectify.open", "");
         property_set("persist.camera.facerectify.debug", "");
     }
-    static android::DIZVendorTagMap& tags() { return fdctest::fdcTags(); }
-    // Frame metadata naming the sensor "wide", plus what fill adds.
-    void setMeta(const std::function<void(camera_metadata_t*)>& fill) {
-        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
-        camera_metadata_t* plain = allocate_camera_metadata(8, 140000);
-        android::DIZMetadata::setMetadata(plain, tags(), "com.tavro.SensorName", "wide", 5);
-        if (fill) fill(plain);
-        request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
-        free_camera_metadata(plain);
-    }
-    static void putTag(camera_metadata_t* m, const char* name, const std::vector<uint8_t>& bytes) {
-        android::DIZMetadata::setMetadata(m, tags(), name, bytes.data(), static_cast<int>(bytes.size()));
-    }
-    void faces(const std::vector<fdctest::FaceBox>& boxes, uint32_t frameW = 0, uint32_t frameH = 0) {
-        setMeta([&](camera_metadata_t* m) {
-            putTag(m, "com.tavro.PlatformFaceROIInfoDIZ",
-                   fdctest::faceRecord(12072, static_cast<uint32_t>(boxes.size()), boxes, frameW, frameH));
-        });
-    }
-    bool corrected() { return arcimagetest::luma(slot0(), 10, 50) != ramp(10, 50); }
-    // The stand-in's line of the last process call.
-    std::string lastCall() {
-        std::string line;
-        for (const std::string& l : standintest::journal(kV2Lib))
-            if (l.rfind("v2 mode=", 0) == 0) line = l;
-        return line;
-    }
+    std::string lastCall() { return lastLine("v2 mode="); }
 };
 
 TEST_F(FaceRectifyV2, FacesOutsideTheCentreOrOnTheWideSensorAreCorrected) {
@@ -101,8 +59,7 @@ TEST_F(FaceRectifyV2, FacesOutsideTheCentreOrOnTheWideSensorAreCorrected) {
         SCOPED_TRACE(row.name);
         DIZJsonParser::clearJsonValues();
         if (row.physicalId >= 0) DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {row.physicalId}, "wide");
-        DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
-        request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, ramp);
+        freshFrame();
         request->capMode = static_cast<android::DIZCapMode>(row.capMode);
         faces(row.boxes, row.frameW, row.frameH);
         if (row.physicalId == 2)
@@ -182,8 +139,7 @@ TEST_F(FaceRectifyV2, SwitchesFailuresAndEstimates) {
     EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
     EXPECT_TRUE(corrected());
     g_PropEnableFlag = true;
-    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
-    request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, ramp);
+    freshFrame();
     EXPECT_EQ(android::faceRectifyProcessV2(request.get()), -1);
     EXPECT_TRUE(standintest::logged(log, "tets no to facerectify"));
     EXPECT_FALSE(corrected());

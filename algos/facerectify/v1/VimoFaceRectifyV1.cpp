@@ -28,6 +28,7 @@ namespace android {
 DizFaceRectifyLibHandle* gFaceRectifyLibHandle = nullptr;
 int32_t gFaceRectifyInitCapMode = 0;
 int64_t gFaceRectifyLastProcessTime = 50;
+int32_t gFaceRectifyTimeEstimate = 50;
 
 namespace {
 
@@ -39,9 +40,8 @@ constexpr int kV1JpegOrientation = 0x70003;
 constexpr int kV1LensFacing = 0x80005;
 constexpr int32_t kV1MemoryMb = 210;
 
-// The pending init thread (joinable) and the scheduler's estimate.
+// The pending init thread (joinable).
 std::thread gFaceRectifyInitThread;
-int32_t gFaceRectifyTimeEstimate = 50;
 // The zoom ratio entry 0 of the reserved-data table points at.
 float gFaceRectifyZoom = 1.0f;
 

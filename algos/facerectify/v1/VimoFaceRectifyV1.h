@@ -42,6 +42,8 @@ extern DizFaceRectifyLibHandle* gFaceRectifyLibHandle;
 extern int32_t gFaceRectifyInitCapMode;
 // Milliseconds of the last correction (read by get-info).
 extern int64_t gFaceRectifyLastProcessTime;
+// The estimate get-info reports (the mean of itself and the last process time).
+extern int32_t gFaceRectifyTimeEstimate;
 
 int faceRectifyRegisterV1(AlgoProcessData* data);
 int faceRectifyUnregisterV1(AlgoProcessData* data);

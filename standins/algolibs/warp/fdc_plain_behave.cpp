@@ -58,17 +58,16 @@ int behave_fdcV2ProcessImage(void* h, algov1::Image* in, algov1::Image* out, voi
 }
 
 // Plain entries: FDC_APIInit makes the engine (an init status and a gate from the control file:
-// with "init_gate" 1 it waits until the counter "init_release" is raised, at most 5 s).
+// while "init_gate" is 1 it waits, at most 5 s).
 int32_t behave_FDC_APIInit(void** handle, android::fdcapi::FdcInit* init, int32_t flag) {
     if (handle == nullptr || init == nullptr) return -1;
     const auto* extra = static_cast<const android::fdcapi::FdcLiteExtra*>(init->extra);
     standin_journal(standin_self(), "init settings=%s extra=%llu format=%d flag=%d", standin_str(init->settingsPath),
                     static_cast<unsigned long long>(init->extraSize), extra != nullptr ? static_cast<int>(extra->imageFormat) : -1,
                     flag);
-    if (standin_control_int(standin_self(), "init_gate", 0) != 0) {
-        for (int waited = 0; waited < 5000 && standin_counter_get(standin_lib_name(standin_self()), "init_release") == 0;
-             ++waited)
-            standin_sleep_ms(standin_self(), 1, 0);
+    for (int waited = 0; waited < 5000 && standin_control_int(standin_self(), "init_gate", 0) != 0; ++waited) {
+        standin_sleep_ms(standin_self(), 1, 0);
+        standin_control_reload(standin_lib_name(standin_self()));
     }
     const long long status = standin_control_int(standin_self(), "init_status", 0);
     if (status != 0) return static_cast<int32_t>(status);
