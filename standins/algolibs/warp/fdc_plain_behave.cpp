@@ -102,3 +102,49 @@ void behave_FDC_APIUninit(void** handle) {
     standin_handle_free(standin_self(), *handle);
     *handle = nullptr;
 }
+
+// The light build: luma inside each box of the face block (left, top, width, height) is taken
+// from 5/4 farther from the box's vertical middle line; the block, the format and the reserved
+// entries are journalled (the landmark text as its length and a hash).
+int32_t behave_liteProcess(void* handle, android::fdcapi::FdcImage* in, android::fdcapi::FdcImage* out,
+                           android::fdcapi::FdcMetadata* meta) {
+    if (!standin_handle_valid(standin_self(), handle) || in == nullptr || out != in || meta == nullptr ||
+        meta->scene == nullptr || meta->scene->faceInfo == nullptr)
+        return -1;
+    const android::fdcapi::FdcFaceInfo& info = *meta->scene->faceInfo;
+    const android::fdcapi::FdcReservedData* reserved = meta->scene->reserved;
+    unsigned long long hash = 1469598103934665603ull;
+    uint32_t textBytes = 0;
+    float zoom = 0;
+    int32_t mtk = -1;
+    if (reserved != nullptr) {
+        if (reserved->reseverdData[0] != nullptr) std::memcpy(&zoom, reserved->reseverdData[0], sizeof(zoom));
+        if (reserved->reseverdData[1] != nullptr) std::memcpy(&mtk, reserved->reseverdData[1], sizeof(mtk));
+        textBytes = reserved->reseverdDataSize[2];
+        const auto* text = static_cast<const uint8_t*>(reserved->reseverdData[2]);
+        for (uint32_t i = 0; text != nullptr && i < textBytes; ++i) hash = (hash ^ text[i]) * 1099511628211ull;
+    }
+    standin_journal(standin_self(), "lite mode=%d faces=%d block=%.0f orientation=%d format=%u image=%ux%u rot=%d "
+                    "zoom=%.2f mtk=%d lux=%.1f landmarks=%u:%016llx",
+                    meta->mode, meta->faceCount, static_cast<double>(info.faceCount), info.orientation, in->format,
+                    in->width, in->height, in->orientation, static_cast<double>(zoom), mtk,
+                    static_cast<double>(meta->scene->lux), textBytes, hash);
+    const int bytes = in->format == android::fdcapi::kFormatP010 ? 2 : 1;
+    for (int f = 0; f < android::fdcapi::kMaxFaces && f < static_cast<int>(info.faceCount); ++f) {
+        const uint32_t* r = info.rects[f];
+        standin_journal(standin_self(), "lite face %d %u %u %u %u", f, r[0], r[1], r[2], r[3]);
+        const long left = r[0], top = r[1], right = static_cast<long>(r[0]) + r[2], bottom = static_cast<long>(r[1]) + r[3];
+        const long middle = (left + right) / 2;
+        std::vector<uint8_t> row(static_cast<size_t>(in->width) * bytes);
+        for (long y = top; y < bottom && y < static_cast<long>(in->height); ++y) {
+            uint8_t* line = in->planes[0] + static_cast<size_t>(y) * in->strides[0];
+            std::memcpy(row.data(), line, row.size());
+            for (long x = left; x < right && x < static_cast<long>(in->width); ++x) {
+                long sx = middle + (x - middle) * 5 / 4;
+                sx = sx < 0 ? 0 : sx >= static_cast<long>(in->width) ? in->width - 1 : sx;
+                std::memcpy(line + x * bytes, row.data() + sx * bytes, bytes);
+            }
+        }
+    }
+    return 0;
+}
