@@ -59,37 +59,38 @@ void glyphBlocks(void* plane, int32_t width, int32_t height, const uint8_t* glyp
     }
 }
 
-void borderU8(uint8_t* luma, uint8_t* chroma, uint32_t stride, uint32_t scanline, const uint32_t box[4], int32_t t,
-              int32_t colour) {
-    const int64_t L = box[0] & ~3u, T = box[1] & ~3u, R = box[2] & ~3u, B = box[3] & ~3u;
-    for (int64_t row = T; row < B; row += 2)
+namespace {
+
+// The 2 x 2 cells of the border of a box aligned down to multiples of 4 (stride in samples).
+template <typename T>
+void borderCells(T* luma, T* chroma, uint32_t stride, uint32_t scanline, const uint32_t box[4], int32_t t, T y, T c0,
+                 T c1) {
+    const int64_t L = box[0] & ~3u, T0 = box[1] & ~3u, R = box[2] & ~3u, B = box[3] & ~3u;
+    for (int64_t row = T0; row < B; row += 2)
         for (int64_t col = L; col < R; col += 2) {
-            if (!(col < L + t || col > R - t || row < T + t || row > B - t)) continue;
+            if (!(col < L + t || col > R - t || row < T0 + t || row > B - t)) continue;
             for (int64_t dy = 0; dy < 2 && row + dy < scanline; ++dy)
-                for (int64_t dx = 0; dx < 2 && col + dx < stride; ++dx)
-                    luma[(row + dy) * stride + col + dx] = static_cast<uint8_t>(colour & 0xFF);
+                for (int64_t dx = 0; dx < 2 && col + dx < stride; ++dx) luma[(row + dy) * stride + col + dx] = y;
             if (col + 1 < stride) {
-                chroma[(row / 2) * stride + col] = static_cast<uint8_t>((colour >> 8) & 0xFF);
-                chroma[(row / 2) * stride + col + 1] = static_cast<uint8_t>((colour >> 16) & 0xFF);
+                chroma[(row / 2) * stride + col] = c0;
+                chroma[(row / 2) * stride + col + 1] = c1;
             }
         }
 }
 
+}  // namespace
+
+void borderU8(uint8_t* luma, uint8_t* chroma, uint32_t stride, uint32_t scanline, const uint32_t box[4], int32_t t,
+              int32_t colour) {
+    borderCells<uint8_t>(luma, chroma, stride, scanline, box, t, static_cast<uint8_t>(colour & 0xFF),
+                         static_cast<uint8_t>((colour >> 8) & 0xFF), static_cast<uint8_t>((colour >> 16) & 0xFF));
+}
+
 void borderU16(uint16_t* luma, uint16_t* chroma, uint32_t strideBytes, uint32_t scanline, const uint32_t box[4],
                int32_t t, int32_t colour) {
-    const uint32_t stride = strideBytes / 2;
-    const int64_t L = box[0] & ~3u, T = box[1] & ~3u, R = box[2] & ~3u, B = box[3] & ~3u;
-    for (int64_t row = T; row < B; row += 2)
-        for (int64_t col = L; col < R; col += 2) {
-            if (!(col < L + t || col > R - t || row < T + t || row > B - t)) continue;
-            for (int64_t dy = 0; dy < 2 && row + dy < scanline; ++dy)
-                for (int64_t dx = 0; dx < 2 && col + dx < stride; ++dx)
-                    luma[(row + dy) * stride + col + dx] = static_cast<uint16_t>((colour & 0xFF) * 4);
-            if (col + 1 < stride) {
-                chroma[(row / 2) * stride + col] = static_cast<uint16_t>(((colour >> 16) & 0xFF) * 4);
-                chroma[(row / 2) * stride + col + 1] = static_cast<uint16_t>(((colour >> 8) & 0xFF) * 4);
-            }
-        }
+    borderCells<uint16_t>(luma, chroma, strideBytes / 2, scanline, box, t, static_cast<uint16_t>((colour & 0xFF) * 4),
+                          static_cast<uint16_t>(((colour >> 16) & 0xFF) * 4),
+                          static_cast<uint16_t>(((colour >> 8) & 0xFF) * 4));
 }
 
 }  // namespace froverlay
