@@ -22,6 +22,7 @@
 #include "DIZParamsHolder.h"
 #include "NeonImageRotate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
+#include "dizcommon/DIZSaturate.h"
 #include "facerectify/common/FdcMetaReaders.h"
 
 namespace android {
@@ -223,9 +224,9 @@ bool fillFaceInfo(AlgoProcessData* data, const DizBufferPlanes& planes, int face
     const float sx = static_cast<float>(crop.width) / static_cast<float>(planes.width);
     const float sy = static_cast<float>(crop.height) / static_cast<float>(planes.height);
     const float scale = sx < sy ? sx : sy;
-    const int32_t offX = (static_cast<int32_t>(static_cast<float>(crop.width) / scale) - static_cast<int32_t>(planes.width)) / 2;
-    const int32_t offY =
-        (static_cast<int32_t>(static_cast<float>(crop.height) / scale) - static_cast<int32_t>(planes.height)) / 2;
+    // Truncated as the device's integers take them (held to the int32 range).
+    const int64_t offX = (int64_t{dizcommon::saturatedInt32(static_cast<float>(crop.width) / scale)} - planes.width) / 2;
+    const int64_t offY = (int64_t{dizcommon::saturatedInt32(static_cast<float>(crop.height) / scale)} - planes.height) / 2;
     const bool mirror = version != 2 && cameraId != 0;
     info.faceCount = static_cast<float>(faces);
     info.orientation = version == 2 ? orientation : 360 - orientation;
