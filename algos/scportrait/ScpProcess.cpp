@@ -12,6 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
+#include "scportrait/ScpDebugDraw.h"
 #include "scportrait/VimoSCPortrait.h"
 
 namespace android {
@@ -334,6 +335,8 @@ int scportraitProcess(AlgoProcessData* data) {
     meta.orientation = param.orientation;
     meta.ratio = param.ratio;
     SCP_tune_strength_t tune = strength;
+    const bool draw = scpDrawEnabled(), show = scpShowEnabled();
+    if (draw) scpDrawFaceBoxes(static_cast<uint8_t*>(first.planes[0].data), param, kept);
     if (dg_portrait_lib->SCPortrait_Process_MultipleIn_OneOut(scportrait::instance(), &meta, &kept, clarity, scpType, 1,
                                                              &tune, crop, &output, nullptr) != 0) {
         DIZ_LOGE(ALGO_SCPORTRAIT, "SCPortrait_Process_MultipleIn_OneOut failed!!!");
@@ -342,6 +345,10 @@ int scportraitProcess(AlgoProcessData* data) {
         return -1;
     }
     DIZ_LOGI(ALGO_SCPORTRAIT, "SCP:SCPortrait_Process success");
+    if (show)
+        scpShowOverlay(static_cast<uint8_t*>(first.planes[0].data), static_cast<uint8_t*>(first.planes[1].data),
+                       clarity->stride, clarity->scanline, data->cameraId, static_cast<int32_t>(data->capMode),
+                       param.validFaceNum, kept, scportrait::lastRunMicros());
     measure(start);
     clarityBlock.release();
     frames.convertBack();

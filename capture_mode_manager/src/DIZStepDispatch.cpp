@@ -19,7 +19,6 @@
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "placeholders/subsystem_23.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
-#include "placeholders/subsystem_26.h"
 
 namespace android {
 

@@ -8,6 +8,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "dizcommon/DIZFaceRecords.h"
+#include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
@@ -116,6 +117,12 @@ int VimoFaceRectifyV3::processDiff(AlgoProcessData* data) {
     InputImage in{};
     in.image = &image;
     in.imageNum = 1;
+    if (mDumpEnable != 0) {
+        fdcv3::dumpProcessParams(mDumpTxtPath, &in, p, mDumpPrefix);
+        if (prepared == 0 && planes.planes[0].data != nullptr)
+            fdcv3::dumpPixels(fdcv3::folder() + fdcv3::imageFileName("%s_fdcdump_process_src_%ux%u_%ux%u.NV21", mDumpPrefix, image),
+                              planes.planes[0].data, planes.size);
+    }
     const int ret = processImage(&in, nullptr, &p, nullptr, nullptr);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "fdc process fail! ret = %d", ret);
     DIZ_LOGI(ALGO_RECTIFY, "estoc-timecost: %lld",

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
@@ -155,6 +157,11 @@ int VimoFaceRectifyV3::faceDetectProcess(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_RECTIFY, "logicCameraId: %d, width: %d, height: %d, stride: %d, scanline: %d, orientation:%d",
              data->logicCameraId, work.imageWidth, work.imageHeight, work.planes[0].stride, work.planes[0].scanline,
              orientation);
+    const auto debugFile = [&](const char* format) {
+        return fdcv3::imageFileName(format, mDumpPrefix, work);
+    };
+    if (mFaceDetectDebug)
+        fdcv3::dumpFrame(debugFile("/data/data/com.tavro.camera/%s_stfd_facedetect_in_%ux%u_%ux%u.NV21"), work);
     std::string boxes, confidences, landmarks;
     const int ret = detectFaces(work.planes[0].data, work.imageWidth, work.imageHeight, work.planes[0].stride,
                                 orientation, boxes, confidences, landmarks);
@@ -162,6 +169,7 @@ int VimoFaceRectifyV3::faceDetectProcess(AlgoProcessData* data) {
     if (mFaceDetectDebug) {
         DIZ_LOGI(ALGO_RECTIFY, "FD draw FaceRectout in faceImg");
         fdcv3::drawFaceRect(boxes, mInputImages->image[1], false);
+        fdcv3::dumpFrame(debugFile("/data/data/com.tavro.camera/%s_stfd_facedetect_out_%ux%u_%ux%u.NV21"), work);
     }
     DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC face_box.data: %s", boxes.c_str());
     DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC conf.data: %s", confidences.c_str());

@@ -11,6 +11,7 @@
 #include "DIZParamsHolder.h"
 #include "dizcommon/DIZSaturate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
+#include "facerectify/common/FdcMetaReaders.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
@@ -26,25 +27,8 @@ constexpr size_t kZoomEntryBytes = 13896;
 constexpr int kZoomEntries = 4;
 constexpr int32_t kExecModeValue = 4;
 
-// A vendor tag of the frame metadata as bytes; false when missing.
-bool vendorTag(AlgoProcessData* data, const char* name, const uint8_t** bytes, size_t* size, size_t* count) {
-    camera_metadata* meta = fdcv3::frameMeta(data);
-    void* value = nullptr;
-    size_t n = 0, element = 0;
-    if (meta == nullptr || data->vendorTagMap == nullptr ||
-        DIZMetadata::getMetadata(meta, *data->vendorTagMap, name, &value, &n, &element) != 0 || value == nullptr)
-        return false;
-    *bytes = static_cast<const uint8_t*>(value);
-    *size = n * (element == 0 ? 1 : element);
-    if (count != nullptr) *count = n;
-    return true;
-}
-
-uint32_t word(const uint8_t* bytes, size_t offset) {
-    uint32_t v = 0;
-    std::memcpy(&v, bytes + offset, sizeof(v));
-    return v;
-}
+using fdcmeta::vendorTag;
+using fdcmeta::word;
 
 int32_t previewFaceCount(AlgoProcessData* data) {
     const uint8_t* bytes = nullptr;
@@ -90,19 +74,6 @@ FDCRect microModeRect(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_RECTIFY, "crop region(%d, %d, %d, %d)", left, top, static_cast<int32_t>(r.right),
              static_cast<int32_t>(r.bottom));
     return r;
-}
-
-float sceneLux(AlgoProcessData* data) {
-    const uint8_t* bytes = nullptr;
-    size_t size = 0;
-    if (!vendorTag(data, "com.qti.chi.statsaec.AecLux", &bytes, &size, nullptr) || size < sizeof(float)) {
-        DIZ_LOGE(ALGO_RECTIFY, "get com.qti.chi.statsaec.AecLux failed");
-        return 0;
-    }
-    float lux = 0;
-    std::memcpy(&lux, bytes, sizeof(lux));
-    DIZ_LOGI(ALGO_RECTIFY, "get fLuxIndex: %f", static_cast<double>(lux));
-    return lux;
 }
 
 }  // namespace
@@ -154,7 +125,7 @@ int VimoFaceRectifyV3::prepareFDCProcessParams(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_RECTIFY, "facerectify zoom ration: %f, isMicroMode: %d, nMode: %d", static_cast<double>(zoom),
              p.isMicroMode, p.nMode);
     p.microModeRect = microModeRect(data);
-    p.envLux = sceneLux(data);
+    p.envLux = fdcmeta::sceneLux(data);
     return 0;
 }
 

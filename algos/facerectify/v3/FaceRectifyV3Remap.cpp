@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "dizcommon/DIZFaceRecords.h"
+#include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
@@ -112,6 +113,12 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
     void* output = nullptr;
     int result = 0;
     bool cleanUp = true;
+    const auto remapDump = [&](bool in, const char* format, const Image& image, const DizBufferPlanes& view) {
+        const std::string path = fdcv3::folder() + fdcv3::imageFileName(format, mDumpPrefix, image);
+        if (in) DIZ_LOGI(ALGO_RECTIFY, "YUV fdc remap in dump %s", path.c_str());
+        else DIZ_LOGI(ALGO_RECTIFY, "YUV fdc remap out dump %s", path.c_str());
+        if (view.planes[0].data != nullptr) fdcv3::dumpPixels(path, view.planes[0].data, view.size);
+    };
     [&] {
         if (mPreProcessStatus != 0 && data->meshCoordData == nullptr) {
             DIZ_LOGE(ALGO_RECTIFY, "preprocess not complete, status: %d", mPreProcessStatus);
@@ -120,6 +127,7 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
         doScreenTypeFlip(data);
         DIZTraceScope trace("faceRectifyProcessV3");
         Image inImage{}, outImage{};
+        DizBufferPlanes outPlanes;
         if (rgba == nullptr) {
             result = prepareImage(&planes, &inImage, data, fd);
             if (result != 0) {
@@ -140,7 +148,6 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
                 result = -1;
                 return;
             }
-            DizBufferPlanes outPlanes;
             const int outFd = fdcv3::lockedView(output, outPlanes) ? camDizBufferGetFd(output) : 0;
             result = prepareImage(&outPlanes, &outImage, data, outFd);
             if (result != 0) {
@@ -168,7 +175,11 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
         InputImage in{};
         in.image = &inImage;
         in.imageNum = 1;
+        const bool dumpYuv = mDumpEnable != 0 && rgba == nullptr;
+        if (dumpYuv) remapDump(true, "%s_fdcdump_remap_src_%ux%u_%ux%u.NV21", inImage, planes);
         result = processImage(&in, &outImage, &p, nullptr, nullptr);
+        if (dumpYuv && result == 0)
+            remapDump(false, "%s_fdcdump_remap_dst_%ux%u_%ux%u.NV21", outImage, outPlanes);
         fdcv3::clearSlot(p, 2);  // the region lives on this stack
         if (result != 0) {
             DIZ_LOGE(ALGO_RECTIFY, "fdc remap process fail! err: %d", result);

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
@@ -216,6 +218,13 @@ int VimoFaceRectifyV3::preProcess(AlgoProcessData* data) {
         }
         mFDCProcessParams.procType = 0;
         clearRequestSlots(mFDCProcessParams);
+        if (mDumpEnable != 0) {
+            const Image& first = mInputImages->image[0];
+            std::snprintf(mDumpTxtPath, sizeof(mDumpTxtPath), "%sfdcdump/%s_fdcdump_%ux%u.txt",
+                          DIZDump::getDumpPath().c_str(), mDumpPrefix, static_cast<uint32_t>(first.imageWidth),
+                          static_cast<uint32_t>(first.imageHeight));
+            fdcv3::dumpPreProcess(mDumpTxtPath, mFDCInitParams, mInputImages, mFDCProcessParams, mDumpPrefix);
+        }
         status = processImage(mInputImages, nullptr, &mFDCProcessParams, nullptr, nullptr);
         if (status != 0) DIZ_LOGE(ALGO_RECTIFY, "facerectify preprocess fail, ret: %d", status);
     }
@@ -237,6 +246,7 @@ int VimoFaceRectifyV3::lineDetectProcess(AlgoProcessData* data) {
     input.image = own;
     input.imageNum = 1;
     mFDCProcessParams.procType = 1;
+    if (mDumpEnable != 0) fdcv3::dumpLineDetect(mDumpTxtPath, &input, mFDCProcessParams, mDumpPrefix);
     const int ret = processImage(&input, nullptr, &mFDCProcessParams, nullptr, nullptr);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "processParams is null! ret = %d", ret);
     deleteImageArray(own);
@@ -314,7 +324,12 @@ int VimoFaceRectifyV3::process(AlgoProcessData* data) {
                     DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);
                 } else {
                     p.procType = 2;
+                    if (mDumpEnable != 0) fdcv3::dumpProcessParams(mDumpTxtPath, &in, p, mDumpPrefix);
                     result = processImage(&in, &outImage, &p, nullptr, nullptr);
+                    if (result == 0 && mDumpEnable != 0)
+                        fdcv3::dumpFrame(fdcv3::folder() + fdcv3::imageFileName("%s_fdcdump_process_dst_%ux%u_%ux%u.NV21",
+                                                                                mDumpPrefix, outImage),
+                                         outImage);
                     if (result == 0) {
                         data->pParamsHolder->set<bool>("facerectify_effective", true);
                         DIZ_LOGI(ALGO_RECTIFY, "set KEY_FACERECTIFY_EFFECTIVE true!");

@@ -1,0 +1,264 @@
+// Light face rectify: the reference and capture paths, the face mapping, the landmark text, the
+// bypass switch and the register rules, over the stand-in light library (which narrows the
+// luma inside each face of its block).
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <sstream>
+#include <string>
+
+#include "ArcImageTest.h"
+#include "DIZJsonParser.h"
+#include "DIZMetadata.h"
+#include "FdcTagBuilders.h"
+#include "facerectify/VimoFaceRectifyInterface.h"
+#include "facerectify/lite/VimoFaceRectifyLite.h"
+
+namespace {
+
+using android::AlgoProcessData;
+
+constexpr const char* kLiteLib = "libFDClite";
+
+// Varies along both axes, so a narrowing shows in either orientation.
+uint8_t stripesX(uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * 7 + y * 13); }
+
+class FaceRectifyLite : public arcimagetest::StepTest {
+protected:
+    FaceRectifyLite() : StepTest(kLiteLib) {}
+    void SetUp() override {
+        StepTest::SetUp();
+        request->vendorTagMap = &tags();
+        request->staticMetadata = allocate_camera_metadata(2, 16);
+        useFrame(64, 48);
+    }
+    void unregisterAll() override {
+        android::faceRectifyUnregisterLite(request.get());
+        if (request->staticMetadata != nullptr) free_camera_metadata(request->staticMetadata);
+        request->staticMetadata = nullptr;
+        property_set("persist.camera.fdclite.bypass", "");
+        DIZJsonParser::clearJsonValues();
+    }
+    static android::DIZVendorTagMap& tags() {
+        static bool added = false;
+        if (!added) {
+            android::DIZVendorTags::registerTag("com.tavro.fb.face.info", TYPE_BYTE);
+            added = true;
+        }
+        android::DIZVendorTagMap& map = fdctest::fdcTags();
+        android::DIZVendorTags::fillVendorTagMap(map);
+        return map;
+    }
+    void useFrame(uint32_t w, uint32_t h) {
+        if (slot0() != nullptr) DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+        request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, w, h, stripesX);
+        request->frameNum = 1;
+        w_ = w;
+        h_ = h;
+    }
+    void setMeta(const std::function<void(camera_metadata_t*)>& fill) {
+        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+        camera_metadata_t* plain = allocate_camera_metadata(8, 40000);
+        if (fill) fill(plain);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
+        free_camera_metadata(plain);
+    }
+    static void statFaces(camera_metadata_t* m, const std::vector<int32_t>& values) {
+        add_camera_metadata_entry(m, ANDROID_STATISTICS_FACE_RECTANGLES, values.data(), values.size());
+    }
+    static std::vector<std::string> lines(const char* head) {
+        std::vector<std::string> out;
+        for (const std::string& l : standintest::journal(kLiteLib))
+            if (l.rfind(head, 0) == 0) out.push_back(l);
+        return out;
+    }
+    bool unchangedAt(uint32_t x, uint32_t y) { return arcimagetest::luma(slot0(), x, y) == stripesX(x, y); }
+    uint32_t w_ = 0, h_ = 0;
+};
+
+TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
+    struct Row {
+        const char* name;
+        std::function<void(camera_metadata_t*)> meta;
+        std::vector<std::string> faces;  // journalled block rectangles
+    };
+    const Row rows[] = {
+        {"statistics, seven faces: five used",
+         [](camera_metadata_t* m) {
+             std::vector<int32_t> v;
+             for (int i = 0; i < 7; ++i) v.insert(v.end(), {10 * i, 5, 10 * i + 8, 20});
+             statFaces(m, v);
+         },
+         {"lite face 0 0 5 8 15", "lite face 1 10 5 8 15", "lite face 2 20 5 8 15", "lite face 3 30 5 8 15",
+          "lite face 4 40 5 8 15"}},
+        {"statistics present but empty: the record is not consulted",
+         [](camera_metadata_t* m) {
+             statFaces(m, {});
+             const auto rec = fdctest::faceRecord(12072, 1, {{2, 2, 10, 10}});
+             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
+         },
+         {}},
+        {"platform record scaled and clamped",
+         [](camera_metadata_t* m) {
+             const auto rec = fdctest::faceRecord(12072, 1, {{700, 500, 100, 100}}, 720, 540);
+             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
+         },
+         {"lite face 0 1400 1000 39 79"}},
+        {"no faces anywhere", {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        useFrame(1440, 1080);
+        setMeta(row.meta);
+        standin_journal_clear(kLiteLib);
+        LogCapture log;
+        EXPECT_EQ(android::faceRectifyRefProcessLite(request.get()), 0);
+        EXPECT_EQ(lines("lite face "), row.faces);
+        EXPECT_EQ(lines("lite mode=").size(), row.faces.empty() ? 0u : 1u);
+        EXPECT_EQ(standintest::logged(log, "no active face detected, return directly"), row.faces.empty());
+    }
+    EXPECT_NE(lines("init ").size() + standin_handle_count(kLiteLib), 0u) << "the path registered the library";
+}
+
+TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
+    for (int cameraId : {0, 1}) {
+        SCOPED_TRACE(cameraId);
+        useFrame(64, 48);
+        request->pParamsHolder->set<int>("camera_id", cameraId);
+        // One face in the turned (48 x 64) image's coordinates.
+        setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+        standin_journal_clear(kLiteLib);
+        ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+        const auto modeLine = lines("lite mode=");
+        ASSERT_EQ(modeLine.size(), 1u);
+        EXPECT_NE(modeLine[0].find("image=48x64"), std::string::npos) << modeLine[0];
+        EXPECT_NE(modeLine[0].find(cameraId == 0 ? "mode=1 " : "mode=0 "), std::string::npos) << modeLine[0];
+        // Far from the face the turn and the turn back leave every byte.
+        size_t changed = 0;
+        for (uint32_t y = 0; y < h_; ++y)
+            for (uint32_t x = 0; x < w_; ++x) changed += unchangedAt(x, y) ? 0 : 1;
+        EXPECT_GT(changed, 0u);
+        EXPECT_TRUE(unchangedAt(0, 0) && unchangedAt(63, 47));
+    }
+    setMeta({});
+    EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1) << "no face";
+}
+
+TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersionTwo) {
+    struct Row {
+        const char* name;
+        int cameraId, version;
+        bool platform;
+        android::DIZRectEXT rect;
+        uint32_t expect[4];
+        int orientation;
+    };
+    const Row rows[] = {
+        {"back, version 1", 0, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270},
+        {"front, version 1: mirrored", 1, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270},
+        {"front narrow face mirrored", 1, 1, false, {10, 10, 30, 50}, {370, 10, 20, 40}, 270},
+        {"version 2, platform faces as they are", 1, 2, true, {10, 10, 30, 50}, {10, 10, 20, 40}, 90},
+        {"past the image: held to it", 0, 1, false, {390, 290, 500, 400}, {390, 290, 10, 10}, 270},
+    };
+    DizBufferPlanes planes;
+    planes.width = 400;
+    planes.height = 300;
+    setMeta([](camera_metadata_t* m) {
+        const int32_t crop[4] = {0, 0, 400, 300};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+    });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        request->pParamsHolder->set<int>("camera_id", row.cameraId);
+        request->pParamsHolder->set<int>("quick_jpeg_version", row.version);
+        request->pParamsHolder->set<int>("orientation", 90);
+        android::fdcapi::FdcFaceInfo info{};
+        android::fdcapi::FdcRect crop{};
+        ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &row.rect, row.platform, info, crop));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(info.rects[0][i], row.expect[i]) << i;
+        EXPECT_EQ(info.orientation, row.orientation);
+        EXPECT_EQ(info.ones[0], 1.0f);
+        EXPECT_EQ(info.tens[0], 10.0f);
+    }
+    // Planes without a size give no scale: nothing is corrected.
+    planes.width = 0;
+    android::fdcapi::FdcFaceInfo info{};
+    android::fdcapi::FdcRect crop{};
+    LogCapture log;
+    EXPECT_FALSE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &rows[0].rect, false, info, crop));
+    EXPECT_TRUE(standintest::logged(log, "empty planes or crop"));
+}
+
+TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {
+    std::vector<uint8_t> tag(6868, 0);
+    auto put = [&tag](size_t at, int32_t v) { std::memcpy(&tag[at], &v, 4); };
+    put(4, 2);
+    put(12, 200);
+    put(48, 720);        // face 0, x of point 0
+    put(48 + 548, 540);  // face 0, y of point 0
+    DizBufferPlanes planes;
+    planes.width = 1440;
+    planes.height = 1080;
+    request->pParamsHolder->set<int>("preview_width", 720);
+    request->pParamsHolder->set<int>("preview_height", 540);
+    for (size_t size : {size_t{6868}, size_t{6000}}) {
+        SCOPED_TRACE(size);
+        setMeta([&](camera_metadata_t* m) {
+            android::DIZMetadata::setMetadata(m, tags(), "com.tavro.fb.face.info", tag.data(), static_cast<int>(size));
+        });
+        const std::string text = android::fdclite::landmarkText(request.get(), planes);
+        if (size < 6868) {
+            EXPECT_EQ(text, "") << "a short tag is absent";
+            continue;
+        }
+        EXPECT_EQ(text.rfind("1440.000000 1080.000000 0.000000 0.000000 ", 0), 0u) << text.substr(0, 60);
+        std::istringstream in(text);
+        std::string number;
+        size_t count = 0;
+        while (in >> number) ++count;
+        EXPECT_EQ(count, 2u * 137u * 2u);
+        EXPECT_NE(text.back(), ' ');
+    }
+}
+
+TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {
+    LogCapture log;
+    EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "hasn't done faceRectifyRegisterLite"));
+    ASSERT_EQ(android::faceRectifyRegisterLite(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLiteLib, "init settings=/odm/etc/camera/ extra=16 format=6 flag=1"));
+    EXPECT_EQ(android::faceRectifyRegisterLite(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "fdclite is already init, so return"));
+    EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLiteLib), 0);
+
+    // With the switch every entry succeeds and does nothing.
+    g_PropEnableFlag = true;
+    property_set("persist.camera.fdclite.bypass", "1");
+    setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+    standin_journal_clear(kLiteLib);
+    for (auto entry : {android::faceRectifyRegisterLite, android::faceRectifyProcessLite,
+                       android::faceRectifyRefProcessLite, android::faceRectifyUnregisterLite})
+        EXPECT_EQ(entry(request.get()), 0);
+    EXPECT_TRUE(lines("").empty());
+    EXPECT_TRUE(standintest::logged(log, "FDCRefProcessLite node bypass"));
+    property_set("persist.camera.fdclite.bypass", "");
+    g_PropEnableFlag = false;
+
+    for (const char* variant : {static_cast<const char*>(nullptr), "fdclite-without-process"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "absent");
+        StandinRoot own;
+        useRoot(own, "libFDClite.so", variant);
+        LogCapture missing;
+        EXPECT_EQ(android::faceRectifyRegisterLite(request.get()), -1);
+        EXPECT_TRUE(standintest::logged(missing, "failed to load library"));
+        EXPECT_EQ(android::gFDCOpsPtr, nullptr);
+        EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1);
+        EXPECT_EQ(android::faceRectifyRefProcessLite(request.get()), 0);
+        EXPECT_TRUE(standintest::logged(missing, "gFDCOpsPtr is null"));
+        restoreRoot();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// Face rectify on the plain entry points: the init thread and its join, the mode rules, the
+// failure paths and the estimate, over the stand-in library (which pulls the outer fifths of the
+// luma in).
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <string>
+
+#include "FdcRequestFixture.h"
+#include "facerectify/VimoFaceRectifyInterface.h"
+#include "facerectify/v1/VimoFaceRectifyV1.h"
+
+namespace {
+
+using fdctest::kFdcLib;
+
+class FaceRectifyV1 : public fdctest::FdcRequestTest {
+protected:
+    void unregisterGeneration() override {
+        releaseGate();
+        android::faceRectifyUnregisterV1(request.get());
+        EXPECT_EQ(android::gFaceRectifyLibHandle, nullptr);
+    }
+    // With the gate closed the stand-in's init waits until releaseGate.
+    void closeGate() { root->writeControl(kFdcLib, "{\"init_gate\": 1}"); }
+    void releaseGate() { root->writeControl(kFdcLib, "{}"); }
+    static size_t count(const char* head) {
+        size_t n = 0;
+        for (const std::string& l : standintest::journal(kFdcLib))
+            if (l.rfind(head, 0) == 0) ++n;
+        return n;
+    }
+    bool corrected() { return arcimagetest::luma(slot0(), 10, 50) != fdctest::ramp(10, 50); }
+    static const std::vector<fdctest::FaceBox>& central() {
+        static const std::vector<fdctest::FaceBox> boxes = {{50, 30, 40, 30}};
+        return boxes;
+    }
+    static const std::vector<fdctest::FaceBox>& border() {
+        static const std::vector<fdctest::FaceBox> boxes = {{5, 30, 20, 20}};
+        return boxes;
+    }
+};
+
+TEST_F(FaceRectifyV1, CentralRequestsReturnAtOnceUntilABorderFaceJoinsTheInitThread) {
+    closeGate();
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    EXPECT_TRUE(android::faceRectifyInitPending());
+    // Nothing to correct: back at once, untouched, the thread still initialising.
+    for (bool withRecord : {true, false}) {
+        SCOPED_TRACE(withRecord);
+        if (withRecord) faces(central());
+        else setMeta({});
+        EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+        EXPECT_FALSE(corrected());
+        EXPECT_TRUE(android::faceRectifyInitPending());
+    }
+    EXPECT_EQ(count("process "), 0u);
+    releaseGate();
+    faces(border());
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_FALSE(android::faceRectifyInitPending()) << "joined";
+    EXPECT_TRUE(corrected());
+    EXPECT_EQ(arcimagetest::luma(slot0(), 100, 50), 100) << "the middle is untouched";
+    // After the join a central face is corrected too.
+    freshFrame();
+    faces(central());
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_TRUE(corrected());
+    EXPECT_EQ(count("init "), 1u);
+    EXPECT_EQ(standin_handle_count(kFdcLib), 1);
+    // A second register of an initialised engine starts no new init (the handle would leak).
+    EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    EXPECT_FALSE(android::faceRectifyInitPending());
+    EXPECT_EQ(count("init "), 1u);
+    EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kFdcLib), 0);
+}
+
+TEST_F(FaceRectifyV1, UnregisterJoinsAPendingInit) {
+    closeGate();
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    EXPECT_TRUE(android::faceRectifyInitPending());
+    releaseGate();
+    EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+    EXPECT_FALSE(android::faceRectifyInitPending());
+    EXPECT_EQ(android::gFaceRectifyLibHandle, nullptr);
+    EXPECT_EQ(standin_handle_count(kFdcLib), 0);
+}
+
+TEST_F(FaceRectifyV1, MetadataRecordCarriesModeCropsZoomAndOrientation) {
+    struct Row {
+        const char* name;
+        int facing;  // -1: no lens facing
+        bool wide;   // the sensor has physical id 2 (the logical camera maps elsewhere)
+        const char* zoom;
+        int frontZoom, multiAngle;
+        int32_t orientation;
+        bool zoomTag;
+        const char* expect;
+    };
+    const Row rows[] = {
+        {"wide at 1.5", 1, true, "1.5", 0, 0, 0, false, "mode=2 micro=1 faces=1 crop=10,20,300,200 "},
+        {"wide at 2.0", 1, true, "2.0", 0, 0, 0, false, "mode=2 micro=0 "},
+        {"back", 1, false, "1.0", 0, 0, 0, false, "mode=1 micro=0 faces=1 crop=0,0,0,0 sensor=0,0,1,1 zoomratio=1.00 "},
+        {"no lens facing counts as back", -1, false, "1.0", 0, 0, 0, false, "mode=1 "},
+        {"external", 2, false, "1.0", 0, 0, 0, false, "mode=0 "},
+        {"front", 0, false, "1.0", 0, 0, 0, false, "mode=0 "},
+        {"front zoom support", 0, false, "2.0", 1, 0, 0, false, "mode=3 "},
+        {"front multi-angle at 1.00005", 0, false, "1.00005", 0, 1, 0, false, "mode=3 "},
+        {"front multi-angle at 1.0002", 0, false, "1.0002", 0, 1, 0, false, "mode=0 "},
+        {"orientation 90 kept", 1, false, "1.0", 0, 0, 90, false, "orientation=90 "},
+        {"orientation 45 taken as 0", 1, false, "1.0", 0, 0, 45, false, "orientation=0 "},
+        {"centred sensor crop", 1, false, "1.0", 0, 0, 0, true, "sensor=1000,750,2000,1500 "},
+    };
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DIZJsonParser::clearJsonValues();
+        android::gMultiAngleParam = row.multiAngle;
+        if (row.wide) DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide");
+        if (row.frontZoom != 0) DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {row.frontZoom});
+        if (request->staticMetadata != nullptr) free_camera_metadata(request->staticMetadata);
+        request->staticMetadata = allocate_camera_metadata(2, 16);
+        if (row.facing >= 0) {
+            const uint8_t facing = static_cast<uint8_t>(row.facing);
+            add_camera_metadata_entry(request->staticMetadata, ANDROID_LENS_FACING, &facing, 1);
+        }
+        request->pParamsHolder->setValue("zoom_ratio", row.zoom);
+        setMeta([&](camera_metadata_t* m) {
+            putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(12072, 1, border()));
+            const int32_t crop[4] = {10, 20, 300, 200};
+            add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+            if (row.orientation != 0) add_camera_metadata_entry(m, ANDROID_JPEG_ORIENTATION, &row.orientation, 1);
+            if (row.zoomTag) putTag(m, "com.tavro.InputMetadataOpticalZoomDIZ", fdctest::zoomRecord(4000, 3000, 2000, 1500));
+        });
+        freshFrame();
+        ASSERT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+        EXPECT_NE(lastLine("process ").find(row.expect), std::string::npos) << lastLine("process ");
+        EXPECT_NE(lastLine("process ").find("same=1"), std::string::npos);
+    }
+}
+
+TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
+    struct Row {
+        const char* name;
+        int capMode;
+        const char* control;
+        const char* initLine;  // null: no init call
+        int status;
+    };
+    const Row rows[] = {
+        {"rear normal", 0, "{}", "init settings=/odm/etc/camera/ extra=16 format=-1 flag=1", 0},
+        {"high pixel", 28, "{}", "init settings=/odm/etc/camera/ extra=16 format=-1 flag=1", 0},
+        {"front normal", 1, "{}", "init settings=/odm/etc/camera/ extra=16 format=-1 flag=0", 0},
+        {"other capture mode: no engine", 2, "{}", nullptr, -1},
+        {"failing init: no engine", 0, "{\"init_status\": 5}", "init ", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        root->writeControl(kFdcLib, row.control);
+        standin_journal_clear(kFdcLib);
+        request->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        freshFrame();
+        faces(border());
+        LogCapture log;
+        ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+        EXPECT_EQ(android::faceRectifyProcessV1(request.get()), row.status);
+        EXPECT_EQ(corrected(), row.status == 0);
+        if (row.initLine != nullptr) EXPECT_EQ(lastLine(row.initLine).empty(), false) << row.initLine;
+        else EXPECT_EQ(count("init "), 0u);
+        if (row.status != 0) EXPECT_EQ(count("process "), 0u) << "never called without an engine";
+        if (row.control[1] != '}') EXPECT_TRUE(standintest::logged(log, "ARC_DC_Init failed, ret 5"));
+        EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+    }
+}
+
+TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    faces(border());
+    ASSERT_EQ(android::faceRectifyProcessV1(request.get()), 0);  // joins
+    struct Row {
+        const char* name;
+        std::function<void()> set;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"no sensor name",
+         [&] {
+             if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+             camera_metadata_t* plain = allocate_camera_metadata(2, 16);
+             request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
+             free_camera_metadata(plain);
+         },
+         "getMetaData SensorName is null"},
+        {"wide sensor without crop region", [&] { DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide"); },
+         "GetMetaData 'android.scaler.cropRegion' failed"},
+        {"ten-bit frame",
+         [&] {
+             DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+             request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_P010, fdctest::kW, fdctest::kH, fdctest::ramp);
+         },
+         "format:54 not support"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DIZJsonParser::clearJsonValues();
+        faces(border());
+        freshFrame();
+        row.set();
+        LogCapture log;
+        EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
+        EXPECT_TRUE(standintest::logged(log, row.line)) << row.line;
+    }
+    LogCapture log;
+    EXPECT_EQ(android::faceRectifyRegisterV1(nullptr), -1);
+    EXPECT_TRUE(standintest::logged(log, "faceRectifyRegister NULL param!"));
+    EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "is NULL return"));
+}
+
+TEST_F(FaceRectifyV1, LibraryWithoutAnEntryIsGivenBack) {
+    for (const char* entry : {"FDC_APIGetVersion", "FDC_APISET_ParamSet", "FDC_APIUninit"}) {
+        SCOPED_TRACE(entry);
+        std::string variant = std::string("fdc-v1-without-") + entry;
+        variant.erase(variant.find("FDC_API"), 7);
+        if (variant.find("SET_") != std::string::npos) variant.replace(variant.find("SET_"), 4, "set-");
+        for (char& c : variant) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        StandinRoot own;
+        useRoot(own, "libFaceDistortionCorrection.so", variant.c_str());
+        LogCapture log;
+        EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), -1);
+        EXPECT_TRUE(standintest::logged(log, std::string("faceRectifyLoadLib dlsym ") + entry + " failed"));
+        EXPECT_EQ(android::gFaceRectifyLibHandle, nullptr) << "the half-bound record is given back";
+        EXPECT_FALSE(android::faceRectifyInitPending());
+        EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
+        restoreRoot();
+    }
+}
+
+TEST_F(FaceRectifyV1, EstimateIsTheMeanOfItselfAndTheLastCorrection) {
+    android::gFaceRectifyTimeEstimate = 50;
+    android::gFaceRectifyLastProcessTime = 50;
+    android::AlgoInfoData info{};
+    EXPECT_EQ(android::faceRectifyGetInfoFuncV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 50);
+    android::gFaceRectifyLastProcessTime = 130;
+    for (int expected : {90, 110}) {
+        EXPECT_EQ(android::faceRectifyGetInfoFuncV1(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, expected);
+        EXPECT_EQ(info.runTimeMemSize, 210);
+    }
+    EXPECT_EQ(android::faceRectifyGetInfoFuncV1(nullptr), 0);
+    EXPECT_EQ(android::gFaceRectifyTimeEstimate, 110);
+    EXPECT_EQ(android::faceRectifyCancelV1(request.get()), 0);
+}
+
+}  // namespace

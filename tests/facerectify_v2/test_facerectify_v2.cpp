@@ -1,0 +1,169 @@
+// Face rectify on the first-generation algorithm API: the bypass rule, the process record from
+// metadata and parameters, the switches and the failure paths, over the stand-in library (which
+// pulls the outer fifths of the luma in).
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <functional>
+#include <string>
+
+#include "ArcImageTest.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMetadata.h"
+#include "FdcRequestFixture.h"
+#include "facerectify/VimoFaceRectifyInterface.h"
+#include "facerectify/v2/VimoFaceRectifyV2.h"
+
+namespace {
+
+using android::AlgoProcessData;
+
+constexpr const char* kV2Lib = fdctest::kFdcLib;
+using fdctest::kW;
+using fdctest::kH;
+using fdctest::ramp;
+
+class FaceRectifyV2 : public fdctest::FdcRequestTest {
+protected:
+    void unregisterGeneration() override {
+        android::faceRectifyUnregisterV2(request.get());
+        property_set("vendor.tavro.facerectify.open", "");
+        property_set("persist.camera.facerectify.debug", "");
+    }
+    std::string lastCall() { return lastLine("v2 mode="); }
+};
+
+TEST_F(FaceRectifyV2, FacesOutsideTheCentreOrOnTheWideSensorAreCorrected) {
+    struct Row {
+        const char* name;
+        int capMode;
+        int physicalId;  // of the sensor "wide"; -1 unset
+        std::vector<fdctest::FaceBox> boxes;
+        uint32_t frameW, frameH;
+        bool corrected;
+    };
+    // W / 5 = 40, 4W / 5 = 160, H / 5 = 20, 4H / 5 = 80.
+    const Row rows[] = {
+        {"no face", 0, -1, {}, 0, 0, false},
+        {"central face", 0, -1, {{50, 30, 40, 30}}, 0, 0, false},
+        {"face starting at W/5 exactly", 0, -1, {{40, 30, 40, 30}}, 0, 0, true},
+        {"border face", 0, -1, {{5, 30, 20, 20}}, 0, 0, true},
+        {"central face scaled out of the centre", 0, -1, {{50, 30, 40, 30}}, 100, 50, true},
+        {"central face on physical id 2", 0, 2, {{50, 30, 40, 30}}, 0, 0, true},
+        {"front central face", 1, -1, {{50, 30, 40, 30}}, 0, 0, false},
+        {"border face of another capture mode (class 0)", 7, -1, {{5, 30, 20, 20}}, 0, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DIZJsonParser::clearJsonValues();
+        if (row.physicalId >= 0) DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {row.physicalId}, "wide");
+        freshFrame();
+        request->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        faces(row.boxes, row.frameW, row.frameH);
+        if (row.physicalId == 2)
+            setMeta([&](camera_metadata_t* m) {
+                putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(12072, 1, row.boxes));
+                const int32_t crop[4] = {10, 20, 300, 200};
+                add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+            });
+        ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+        LogCapture log;
+        EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+        EXPECT_EQ(corrected(), row.corrected);
+        EXPECT_EQ(standintest::logged(log, "bypass face rectify for face in center"), !row.corrected);
+        // The middle three fifths are never touched.
+        EXPECT_EQ(arcimagetest::luma(slot0(), 100, 50), 100);
+        EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
+    }
+}
+
+TEST_F(FaceRectifyV2, RecordCarriesModeMicroModeAndCrops) {
+    struct Row {
+        const char* name;
+        int capMode;
+        const char* zoom;
+        int multiAngle;
+        bool wide;  // the sensor has physical id 2, the logical camera maps elsewhere
+        std::vector<uint8_t> zoomTag;
+        const char* expect;
+    };
+    const auto full = fdctest::zoomRecord(4000, 3000, 2000, 1500);
+    const auto shortTag = fdctest::zoomRecord(4000, 3000, 2000, 1500, 20 + 3 * 13896 + 392);
+    const Row rows[] = {
+        {"front at 1.00005 with multi-angle", 1, "1.00005", 1, false, {}, "mode=4 micro=0 "},
+        {"front at 1.0002", 1, "1.0002", 1, false, {}, "mode=3 micro=0 "},
+        {"wide at 1.5", 0, "1.5", 0, true, {}, "mode=1 micro=1 faces=1 lux=0.0 zoomcrop=10,20,310,220 "},
+        {"wide at 2.0", 0, "2.0", 0, true, {}, "mode=1 micro=0 "},
+        {"no zoom tag", 0, "1.0", 0, false, {}, "microrect=0,0,1,1 "},
+        {"centred crop", 0, "1.0", 0, false, full, "microrect=1000,750,3000,2250 "},
+        {"short zoom tag counts as absent", 0, "1.0", 0, false, shortTag, "microrect=0,0,1,1 "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DIZJsonParser::clearJsonValues();
+        android::gMultiAngleParam = row.multiAngle;
+        if (row.wide) DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide");
+        request->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        request->pParamsHolder->setValue("zoom_ratio", row.zoom);
+        setMeta([&](camera_metadata_t* m) {
+            putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(12072, 1, {{5, 30, 20, 20}}));
+            const int32_t crop[4] = {10, 20, 300, 200};
+            add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+            if (!row.zoomTag.empty()) putTag(m, "com.tavro.InputMetadataOpticalZoomDIZ", row.zoomTag);
+        });
+        ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+        ASSERT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+        EXPECT_NE(lastCall().find(row.expect), std::string::npos) << lastCall();
+        EXPECT_NE(lastCall().find("same=1"), std::string::npos) << "corrected in place";
+        EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
+    }
+}
+
+TEST_F(FaceRectifyV2, SwitchesFailuresAndEstimates) {
+    LogCapture log;
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), -1) << "not registered";
+    EXPECT_TRUE(standintest::logged(log, "sVimoFaceRectifyV2 (nil) param"));
+    EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
+    EXPECT_TRUE(standintest::logged(log, "sVimoFaceRectifyV2 is null"));
+
+    faces({{5, 30, 20, 20}});
+    ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kV2Lib), 1) << "a second register keeps the object and its handle";
+    EXPECT_TRUE(standintest::logged(log, "sVimoFaceRectifyV2 is not null"));
+
+    // The switch is read only with the host's property flag.
+    property_set("vendor.tavro.facerectify.open", "0");
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+    EXPECT_TRUE(corrected());
+    g_PropEnableFlag = true;
+    freshFrame();
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "tets no to facerectify"));
+    EXPECT_FALSE(corrected());
+    property_set("vendor.tavro.facerectify.open", "");
+
+    android::AlgoInfoData info{};
+    EXPECT_EQ(android::faceRectifyGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 50);
+    EXPECT_EQ(info.runTimeMemSize, 210);
+    EXPECT_EQ(android::faceRectifyGetInfoFuncV2(nullptr), 0);
+    EXPECT_EQ(android::faceRectifyCancelV2(request.get()), 0);
+}
+
+TEST_F(FaceRectifyV2, LibraryWithoutItsTableFailsOnlyTheCorrection) {
+    StandinRoot own;
+    useRoot(own, "libFaceDistortionCorrection.so", nullptr);
+    faces({{5, 30, 20, 20}});
+    EXPECT_EQ(android::faceRectifyRegisterV2(request.get()), 0) << "the init finds no entry and reports nothing";
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 1);
+    EXPECT_FALSE(corrected());
+    faces({});
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0) << "bypassed before the library";
+    EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
+    restoreRoot();
+}
+
+}  // namespace

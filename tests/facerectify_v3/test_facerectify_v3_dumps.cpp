@@ -1,0 +1,201 @@
+// Face rectify, staged generation: the parameter text and image files of the dump switch and the
+// face detector's debug images.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "DIZFileSystem.h"
+#include "FaceRectifyV3Fixture.h"
+#include "facerectify/v3/FaceRectifyV3Dump.h"
+
+namespace {
+
+// Name -> size of the files in a folder of the device root ("" when missing).
+std::map<std::string, long> filesIn(const std::string& folder) {
+    std::map<std::string, long> out;
+    const std::string path = dizfs::devicePath(folder);
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            struct stat st {};
+            ::stat((path + n).c_str(), &st);
+            out[n] = static_cast<long>(st.st_size);
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+std::string wholeFile(const std::string& devicePath) {
+    std::ifstream in(dizfs::devicePath(devicePath));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The host's file layer reads its root once: every test of this suite writes under this one.
+StandinRoot& fdcDumpRoot() {
+    static StandinRoot root;
+    return root;
+}
+
+constexpr const char* kFdcFolder = "/data/vendor/camera_dump/fdcdump/";
+constexpr const char* kFdFolder = "/data/data/com.tavro.camera/";
+
+// Two faces of the face stand-in's marker luma near the left and right edges.
+uint8_t markedFaces(uint32_t x, uint32_t y) {
+    const bool rows = y >= 60 && y < 120;
+    return rows && ((x >= 8 && x < 40) || (x >= 280 && x < 312)) ? 201 : 100;
+}
+
+class FaceRectifyV3Dumps : public FaceRectifyV3Steps {
+protected:
+    void TearDown() override {
+        property_set("vendor.tavro.facerectify.debug.dump", "");
+        property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "");
+        FaceRectifyV3Steps::TearDown();
+    }
+    // Every unit of a request with faces found by the detector: register, pre-process, lines,
+    // faces, correction.
+    void SetUp() override {
+        FaceRectifyV3Steps::SetUp();
+        const std::string shared = fdcDumpRoot().root();
+        setenv("QUORVEL_DEVICE_ROOT", shared.c_str(), 1);
+        dizfs::setDeviceRoot(shared);
+        standin_rt_reset(shared.c_str());
+        clearDumps();
+    }
+    static void clearDumps() {
+        std::system(("rm -rf '" + dizfs::devicePath("/data") + "'").c_str());
+    }
+    void runAll(AlgoProcessData* r, bool difference = false) {
+        DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        r->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, markedFaces);
+        r->pParamsHolder->setValue("picture_title", "pic");
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
+        ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(r), 0);
+        if (difference) ASSERT_EQ(android::faceRectifyProcessDiffV3(r), 0);
+        ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+        android::faceRectifyFaceDetectUnregisterV3(r);
+    }
+};
+
+TEST_F(FaceRectifyV3Dumps, SwitchesChooseWhichFilesAreWritten) {
+    struct Row {
+        bool propsOn;
+        const char* dump;
+        const char* faceDebug;
+        bool text;
+        bool faceFiles;
+    };
+    const Row rows[] = {
+        {true, "0", "false", false, false},
+        {true, "0", "true", false, true},
+        {true, "1", "false", true, false},
+        {false, "1", "true", false, false},  // debug switches count only with the host's flag
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.dump) + " " + row.faceDebug + (row.propsOn ? " on" : " off"));
+        clearDumps();
+        g_PropEnableFlag = row.propsOn;
+        property_set("vendor.tavro.facerectify.debug.dump", row.dump);
+        property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", row.faceDebug);
+        AlgoProcessData* r = another();
+        runAll(r);
+        EXPECT_EQ(filesIn(kFdcFolder).count("pic_fdcdump_320x240.txt"), row.text ? 1u : 0u);
+        if (!row.text) EXPECT_TRUE(filesIn(kFdcFolder).empty());
+        const auto fd = filesIn(kFdFolder);
+        if (row.faceFiles) {
+            EXPECT_EQ(fd, (std::map<std::string, long>{{"pic_stfd_facedetect_in_1280x960_1280x960.NV21", 1843200},
+                                                       {"pic_stfd_facedetect_out_1280x960_1280x960.NV21", 1843200}}));
+        } else {
+            EXPECT_TRUE(fd.empty());
+        }
+        android::faceRectifyUnRegisterV3(r);
+    }
+}
+
+TEST_F(FaceRectifyV3Dumps, TextHoldsTheSectionsInTheOrderTheUnitsRanAndNamesItsFiles) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facerectify.debug.dump", "1");
+    AlgoProcessData* r = another();
+    runAll(r, true);
+    const std::string text = wholeFile(std::string(kFdcFolder) + "pic_fdcdump_320x240.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.rfind("FDC Algorithm\nVersion: ", 0), 0u) << text.substr(0, 60);
+    // Sections in order: one pre-process, one line detection, difference then correction.
+    size_t at = 0;
+    for (const char* section : {"\n\n[init]\n====FDCInitParams\nnMode:", "\n\n[preprocess]\n====InputImage\nimageNum:3\n",
+                                "\n\n[linedetect]\n====InputImage\nimageNum:1\n========image[0]\nimageWidth:1280\n",
+                                "\n\n[process]\n", "procType:3\n", "\n\n[process]\n", "procType:2\n"}) {
+        const size_t next = text.find(section, at);
+        ASSERT_NE(next, std::string::npos) << section;
+        at = next + 1;
+    }
+    for (const char* line :
+         {"planes0-stride|scanline|fd:320,240,", "fileName:pic_fdcdump_preprocess_src_320x240_320x240.NV21\n",
+          "fileName:pic_fdcdump_linedetect_line_1280x960_1280x960.NV21\n", "\n====FDCProcessParams\nstZoomCropRegion:",
+          "fileName:pic_fdcdump_process_src_320x240_320x240.NV21\n", "\n========pSceneInfo\nlineData:(",
+          "faceData-headBoxStr:32 240 128 240 1120 240 128 240 \n", "maskData:pic_fdcdump_process_mask_640x480.gray\n",
+          "reseverdDataTag[1]:getFDCResultMesh,need-allocation,"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    // Only image 0 of the pre-process is named.
+    EXPECT_EQ(text.find("fdcdump_preprocess_src_1280"), std::string::npos);
+    const auto files = filesIn(kFdcFolder);
+    const std::map<std::string, long> frames = {{"pic_fdcdump_preprocess_src_320x240_320x240.NV21", 115200},
+                                                {"pic_fdcdump_linedetect_line_1280x960_1280x960.NV21", 1843200},
+                                                {"pic_fdcdump_process_src_320x240_320x240.NV21", 115200},
+                                                {"pic_fdcdump_process_dst_320x240_320x240.NV21", 115200}};
+    for (const auto& [name, bytes] : frames) {
+        ASSERT_EQ(files.count(name), 1u) << name;
+        EXPECT_EQ(files.at(name), bytes) << name;
+    }
+    android::faceRectifyUnRegisterV3(r);
+}
+
+TEST_F(FaceRectifyV3Dumps, ParameterBlockNamesOnlySetSlotsAndTextFailuresAreLogged) {
+    android::FDCProcessParams p{};
+    int32_t value = 7;
+    android::fdcv3::setSlot(p, 0, "execMode", &value, 4);
+    android::fdcv3::setSlot(p, 2, "getFDCropSensor", &value, 8);
+    android::fdcv3::setSlot(p, 5, "other", &value, 4);
+    const std::string block = android::fdcv3::paramBlock(p);
+    EXPECT_NE(block.find("reseverdDataTag[0]:execMode,7,4\n"), std::string::npos) << block;
+    EXPECT_NE(block.find("reseverdDataTag[2]:getFDCropSensor,need-allocation,8\n"), std::string::npos);
+    EXPECT_EQ(block.find("reseverdDataTag[1]"), std::string::npos);
+    EXPECT_EQ(block.find("other"), std::string::npos);
+
+    struct Row {
+        const char* path;
+        const char* line;
+    };
+    for (const Row& row : {Row{nullptr, "dumpTxtPath is null!"},
+                           Row{"/data/vendor/camera_dump/fdcdump/none/x.txt/", "open file fail :/data/vendor/"}}) {
+        LogCapture log;
+        EXPECT_EQ(android::fdcv3::dumpProcessParams(row.path, nullptr, p, "pic"), -1);
+        EXPECT_TRUE(standintest::logged(log, row.line)) << row.line;
+    }
+}
+
+TEST_F(FaceRectifyV3Dumps, ReadFileGivesTheWholeFileOrNull) {
+    const std::string path = "/data/vendor/camera_dump/fdcdump/read.bin";
+    android::fdcv3::dumpPixels(path, "abcdef", 6);
+    int size = -1;
+    uint8_t* block = android::fdcv3::readFile(path.c_str(), size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), static_cast<size_t>(size)), "abcdef");
+    DIZMemTrace::Native::free(block, __FILE__, __LINE__);
+    LogCapture log;
+    EXPECT_EQ(android::fdcv3::readFile("/data/vendor/camera_dump/fdcdump/none.bin", size), nullptr);
+    EXPECT_TRUE(standintest::logged(log, "fopen failed for /data/vendor/camera_dump/fdcdump/none.bin"));
+}
+
+}  // namespace
