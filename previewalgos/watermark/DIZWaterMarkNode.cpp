@@ -177,7 +177,7 @@ int DIZWaterMarkNode::doInit(AlgoPreviewProcessData* frame) {
 }
 
 void DIZWaterMarkNode::prepareWaterMarkImage(Image* image, ImageFormatType format, DizBufferPlanes* planes) {
-    std::memset(image, 0, sizeof(*image));
+    *image = Image{};
     const int32_t w = int32_t(planes->width), h = int32_t(planes->height);
     image->imageWidth = w;
     image->imageHeight = h;
@@ -223,7 +223,7 @@ void DIZWaterMarkNode::initLibrary(AlgoPreviewProcessData* frame, const FormatCh
     m_config.luminanceFactor = m_luminanceFactor;
 
     Image& wm = m_waterMarkImage;
-    std::memset(&wm, 0, sizeof(wm));
+    wm = Image{};
     const int32_t ww = frame->watermarkWidth, wh = frame->watermarkHeight;
     auto* pixels = static_cast<uint8_t*>(frame->sloganBuffer);
     wm.imageWidth = ww;

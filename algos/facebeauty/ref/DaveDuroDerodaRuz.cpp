@@ -241,7 +241,7 @@ int faceBeautyRefRegister(AlgoProcessData* request) {
     fileParseInfo_t info;
     std::memset(&info, 0, sizeof info);
     std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "%s%s", "/odm", "/etc/camera/");
-    std::snprintf(info.sensor_name, sizeof info.sensor_name, "%s", meta.sensorName);
+    std::snprintf(info.sensor_name, sizeof info.sensor_name, "%.*s", int(sizeof info.sensor_name) - 1, meta.sensorName);
     info.camera_type = front ? 0 : 1;
     info.stream_type = 0;
     info.region_type = region;

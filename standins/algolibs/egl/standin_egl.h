@@ -5,6 +5,7 @@
 #include <EGL/egl.h>
 #include <GLES3/gl32.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
