@@ -17,8 +17,14 @@ add_library(jsonc INTERFACE)
 target_include_directories(jsonc SYSTEM INTERFACE ${JSONC_INCLUDE} ${JSONC_INCLUDE}/json-c)
 target_link_libraries(jsonc INTERFACE ${JSONC_LIB})
 
-# Mesa's EGL and GLES (the device's GPU interfaces; software rendering here).
-find_library(EGL_LIB EGL REQUIRED)
-find_library(GLESV2_LIB GLESv2 REQUIRED)
+# Mesa's EGL and GLES (the device's GPU interfaces; software rendering here), for the host's
+# context in the tests, the simulator and the stand-ins; the library takes its GLES calls from the
+# process at run time. A cross tree without them builds no GPU part.
+find_library(EGL_LIB EGL)
+find_library(GLESV2_LIB GLESv2)
 add_library(gles INTERFACE)
-target_link_libraries(gles INTERFACE ${GLESV2_LIB} ${EGL_LIB})
+if(EGL_LIB AND GLESV2_LIB)
+  target_link_libraries(gles INTERFACE ${GLESV2_LIB} ${EGL_LIB})
+elseif(NOT CMAKE_CROSSCOMPILING)
+  message(FATAL_ERROR "Mesa's EGL and GLESv2 libraries are needed (libegl-dev, libgles-dev)")
+endif()

@@ -82,11 +82,15 @@ int journalEffect(const InputImage* in, const uint8_t* params) {
     }
     const Image& spot = in->image[0];
     const Image& frame = in->image[1];
+    // The frame's buffer handle rides in its last eight bytes: any byte set means one was handed.
+    uint64_t handle = 0;
+    std::memcpy(&handle, frame.reserved, sizeof(handle));
+    const int handed = handle != 0 ? 1 : 0;
     standin_journal(standin_self(),
                     "process command=1 images=%u count=%u spot=%dx%d format=%d frame=%dx%d buffer=%d faces=%d point=%d "
                     "hdr=%u hr=%u",
                     in->imageNum, count, spot.imageWidth, spot.imageHeight, spot.format, frame.imageWidth,
-                    frame.imageHeight, frame.reserved[0] != 0 || frame.reserved[7] != 0, faces, firstPoint,
+                    frame.imageHeight, handed, faces, firstPoint,
                     refocus[96], info[8]);
     return static_cast<int>(standin_control_int(standin_self(), "fail_effect_before", 0));
 }
