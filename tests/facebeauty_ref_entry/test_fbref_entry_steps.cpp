@@ -83,7 +83,7 @@ TEST_F(FbRefSwitches, SimulationFileDisablesAndSetsTheLevel) {
     android::faceBeautyRefUnregister(r());
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
 
-    // Only three entries: level 4 from the file, the feature values 0, the Part on.
+    // Only three entries: level 4 from the file, the feature values 0, face beauty on.
     simulation({4, 1, 1});
     lines_.clear();
     EXPECT_EQ(run(), 0);
