@@ -126,18 +126,19 @@ int APSAIColorNode::doLoadLibrary() {
         doUnloadLibrary();
         return -22;
     }
-    void** slots = reinterpret_cast<void**>(table);
-    for (const AicEntry& e : kAicEntries) {
-        slots[e.slot] = dizfs::dlsym(table->libHandle, e.name);
-        if (slots[e.slot] != nullptr) continue;
+    const bool bound = rtbBindEntries(table, kAicEntries, [](const AicEntry& e, void**) {
         const char* err = dlerror();
         if (e.required) {
             DIZ_LOGE(ALGO_AICOLOR, "aicolorLoadLib dlsym %s failed %s", e.name, err != nullptr ? err : "");
-            // Nothing of a half-bound library stays.
-            doUnloadLibrary();
-            return -1;
+        } else {
+            DIZ_LOGI(ALGO_AICOLOR, "aicolorLoadLib dlsym %s failed %s", e.name, err != nullptr ? err : "");
         }
-        DIZ_LOGI(ALGO_AICOLOR, "aicolorLoadLib dlsym %s failed %s", e.name, err != nullptr ? err : "");
+        return !e.required;
+    });
+    if (!bound) {
+        // Nothing of a half-bound library stays.
+        doUnloadLibrary();
+        return -1;
     }
     DIZ_LOGI(ALGO_AICOLOR, "aicolorRegister X");
     return 0;

@@ -127,3 +127,26 @@ protected:
 
     std::vector<android::APSRTBNode*> nodes;
 };
+
+// What a frame's output shows: the stand-in's effect (the focus box, or the left half, kept
+// sharp and the rest blurred), one of the inputs, or the output as it was.
+enum class Shows { Effect, Master, Slave, Untouched, HalfEffect };
+
+inline void expectShows(Shows shows, const std::vector<uint8_t>& out, const std::vector<uint8_t>& master,
+                        const std::vector<uint8_t>& slave, int w, int h) {
+    switch (shows) {
+        case Shows::Master: EXPECT_EQ(out, master); break;
+        case Shows::Slave: EXPECT_EQ(out, slave); break;
+        case Shows::Untouched: break;
+        case Shows::Effect:
+        case Shows::HalfEffect:
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const bool near = shows == Shows::HalfEffect ? x < 32 : (x >= 16 && x < 48 && y >= 12 && y < 36);
+                    const uint8_t want = near ? master[size_t(y) * w + x] : boxMean(master, w, h, x, y, 5);
+                    ASSERT_EQ(out[size_t(y) * w + x], want) << x << "," << y;
+                }
+            }
+            break;
+    }
+}

@@ -34,9 +34,6 @@ protected:
     }
 };
 
-// What the output shows.
-enum class Shows { Effect, Master, Slave, Untouched, HalfEffect };
-
 TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
     struct Case {
         const char* name;
@@ -100,21 +97,7 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(DizHostBuffers::lockCount(i < 2 ? frame.data.inputImages[size_t(i)].imageBuffer : frame.data.outputImages[0].imageBuffer), 0);
         // The preview stream writes the identity back as the inputs' time stamps.
         EXPECT_EQ(frame.data.inputImages[0].frameId, c.streamKind == 1 && c.rc == 0 && c.delivered == 0 ? 1007 : 0);
-        switch (c.shows) {
-            case Shows::Master: EXPECT_EQ(out, master); break;
-            case Shows::Slave: EXPECT_EQ(out, slave); break;
-            case Shows::Untouched: break;
-            case Shows::Effect:
-            case Shows::HalfEffect:
-                for (int y = 0; y < kH; ++y) {
-                    for (int x = 0; x < kW; ++x) {
-                        const bool near = c.shows == Shows::HalfEffect ? x < 32 : (x >= 16 && x < 48 && y >= 12 && y < 36);
-                        const uint8_t want = near ? master[size_t(y) * kW + x] : boxMean(master, kW, kH, x, y, 5);
-                        ASSERT_EQ(out[size_t(y) * kW + x], want) << x << "," << y;
-                    }
-                }
-                break;
-        }
+        expectShows(c.shows, out, master, slave, kW, kH);
         release();
         root->clearControls();
         DIZJsonParser::clearJsonValues();

@@ -23,8 +23,6 @@ protected:
     }
 };
 
-enum class Shows { Effect, Master, Slave, Untouched, HalfEffect };
-
 void farSubject(RtbFrame& f) {
     f.meta.cameraMetadata[0].focusDistCm = 500.0f;
     f.writeMeta();
@@ -80,22 +78,7 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
         for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer), 0);
         const auto out = frame.luma(-1);
-        switch (c.shows) {
-            case Shows::Master: EXPECT_EQ(out, master); break;
-            case Shows::Slave: EXPECT_EQ(out, slave); break;
-            case Shows::Untouched: break;
-            case Shows::Effect:
-            case Shows::HalfEffect:
-                for (int y = 0; y < kH; ++y) {
-                    for (int x = 0; x < kW; ++x) {
-                        const bool near = c.shows == Shows::HalfEffect ? x < 32 : (x >= 16 && x < 48 && y >= 12 && y < 36);
-                        // The table's 110 for a subject at 55 cm is out of range: 100.
-                        const uint8_t want = near ? master[size_t(y) * kW + x] : boxMean(master, kW, kH, x, y, 5);
-                        ASSERT_EQ(out[size_t(y) * kW + x], want) << x << "," << y;
-                    }
-                }
-                break;
-        }
+        expectShows(c.shows, out, master, slave, kW, kH);
         release();
         dizandroid::clearProperties();
         standin_journal_clear(kRtbLib);

@@ -28,6 +28,7 @@
 #include "bokeh/dualportrait/TavrvAridoFrameMeta.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
+#include "aicolor/APSAIColorNode.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "rtb/v0/APSRTBRecords.h"
 #include "rtb/v2/APSRTBDepth.h"
@@ -528,8 +529,7 @@ int bokehRefProcess(AlgoProcessData* data) {
             rc = APSRTBNodeV2::rtbQuickProcess(q);
             depth.buffer = nullptr;  // the request's
         } else if (retention != 0) {
-            // No colour-retention preview library in this build.
-            DIZ_LOGE(ALGO_RTB, "AiColorQuickProcess is not available");
+            rc = APSAIColorNode::AiColorQuickProcess(in, &refocus, timestamp, out);
         } else {
             rc = APSRTBNodeInterface::rtbQuickProcess(&master, &refocus, timestamp, &outImage);
         }

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <new>
 
 #include "DIZFileSystem.h"
@@ -20,6 +21,18 @@ bool rtbOpenTable(Table*& slot, const char* path, const char* file, int line) {
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(table, sizeof(Table), file, line));
     slot = table;
     table->libHandle = dizfs::dlopen(path, RTLD_LAZY);
+    return true;
+}
+
+// Looks each row's entry up into its slot of the table (slot 0 the library handle). On a miss,
+// missing(row, slots) logs it and answers whether binding goes on; false when it stopped there.
+template <typename Table, typename Row, size_t N, typename Missing>
+bool rtbBindEntries(Table* table, const Row (&rows)[N], Missing&& missing) {
+    void** slots = reinterpret_cast<void**>(table);
+    for (const Row& row : rows) {
+        slots[row.slot] = dizfs::dlsym(table->libHandle, row.name);
+        if (slots[row.slot] == nullptr && !missing(row, slots)) return false;
+    }
     return true;
 }
 

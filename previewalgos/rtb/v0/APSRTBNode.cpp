@@ -2,6 +2,7 @@
 // required entries fail the load), node init and release under the class mutex, cancel,
 // priority, the enable test and the capture side's reference render.
 #include "rtb/v0/APSRTBNode.h"
+#include "rtb/v0/APSRTBLibTable.h"
 
 #include <dlfcn.h>
 
@@ -73,8 +74,6 @@ constexpr EntryRow kEntries[] = {
     {26, "rtbSetFrameRatio", Need::Optional, "loadlibrary:  can't find rtbSetFrameRatio"},
 };
 
-void** slotsOf(RTBFuncTable* table) { return reinterpret_cast<void**>(table); }
-
 // Releases an instance left by an earlier init (a failed later step or another node's init).
 void releaseHeldInstance() {
     if (APSRTBNode::m_algoHandle == nullptr) return;
@@ -128,44 +127,34 @@ int APSRTBNode::doLoadLibrary(AlgoPreviewProcessData* frame) {
     DIZ_LOGI(ALGO_RTB, "DIZ RTB select: %s, m_bokehSelect:%d", path, int(m_bokehSelect));
     // A table another node left behind is released first.
     doUnloadLibrary();
-    auto* table = new (std::nothrow) RTBFuncTable();
-    if (table == nullptr) return -22;
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(table, sizeof(RTBFuncTable), kFile, __LINE__));
-    m_funcRTBHandle = table;
-    table->libHandle = dizfs::dlopen(path, RTLD_LAZY);
+    if (!rtbOpenTable(m_funcRTBHandle, path, kFile, __LINE__)) return -22;
+    RTBFuncTable* table = m_funcRTBHandle;
     if (table->libHandle == nullptr) {
         const char* err = dlerror();
         DIZ_LOGE(ALGO_RTB, "dlopen %s failed!!! dlerror:%s", path, err != nullptr ? err : "");
         doUnloadLibrary();
         return -22;
     }
-    void** slots = slotsOf(table);
-    for (const EntryRow& row : kEntries) {
-        slots[row.slot] = dizfs::dlsym(table->libHandle, row.name);
-        if (slots[row.slot] != nullptr) continue;
+    const bool bound = rtbBindEntries(table, kEntries, [](const EntryRow& row, void** slots) {
         const bool required = row.need == Need::Required || (row.need == Need::EffectPair && slots[15] == nullptr);
-        if (required) {
-            DIZ_LOGE(ALGO_RTB, "%s", row.missing);
-            // Nothing of a half-bound library stays: the table goes with it.
-            doUnloadLibrary();
-            return -22;
-        }
-        if (row.slot == 8) {
+        if (required || row.slot == 8) {
             DIZ_LOGE(ALGO_RTB, "%s", row.missing);
         } else if (row.missing != nullptr) {
             DIZ_LOGI(ALGO_RTB, "%s", row.missing);
         }
+        return !required;
+    });
+    if (!bound) {
+        // Nothing of a half-bound library stays: the table goes with it.
+        doUnloadLibrary();
+        return -22;
     }
     DIZ_LOGI(ALGO_RTB, "X");
     return 0;
 }
 
 int APSRTBNode::doUnloadLibrary() {
-    if (m_funcRTBHandle == nullptr) return 0;
-    if (m_funcRTBHandle->libHandle != nullptr) dlclose(m_funcRTBHandle->libHandle);
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_funcRTBHandle, kFile, __LINE__));
-    delete m_funcRTBHandle;
-    m_funcRTBHandle = nullptr;
+    rtbCloseTable(m_funcRTBHandle, kFile, __LINE__);
     return 0;
 }
 

@@ -115,21 +115,18 @@ int APSRTBNodeV1::doLoadLibrary(AlgoPreviewProcessData* frame) {
         doUnloadLibrary();
         return -22;
     }
-    void** slots = reinterpret_cast<void**>(table);
-    for (const EntryRowV1& row : kEntriesV1) {
-        slots[row.slot] = dizfs::dlsym(table->libHandle, row.name);
-        if (slots[row.slot] != nullptr) continue;
-        if (row.need == NeedV1::Required) {
-            DIZ_LOGE(ALGO_RTB, "%s", row.missing);
-            // The table goes with the library.
-            doUnloadLibrary();
-            return -22;
-        }
-        if (row.need == NeedV1::Optional) {
-            DIZ_LOGE(ALGO_RTB, "%s", row.missing);
-        } else {
+    const bool bound = rtbBindEntries(table, kEntriesV1, [](const EntryRowV1& row, void**) {
+        if (row.need == NeedV1::Quiet) {
             DIZ_LOGI(ALGO_RTB, "%s", row.missing);
+        } else {
+            DIZ_LOGE(ALGO_RTB, "%s", row.missing);
         }
+        return row.need != NeedV1::Required;
+    });
+    if (!bound) {
+        // The table goes with the library.
+        doUnloadLibrary();
+        return -22;
     }
     return 0;
 }

@@ -83,7 +83,7 @@ public:
     // The frame's gyro, OIS and AF DAC samples to the library: 0, or -1 without metadata.
     int setRtbOISParams(AlgoPreviewProcessData* frame);
     // The camera's Hall coefficients from the JSON key's seven triples (by mode, 6x fallback 1).
-    void getRtbHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& out, std::string key);
+    void getRtbHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& out, const std::string& key);
     // Debug dumps under the host's dump folder (the count steps once per frame with a dump).
     int dumpRtb(rtb::image_data_t* image, int index, int frameNumber, std::string name);
     void dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine);

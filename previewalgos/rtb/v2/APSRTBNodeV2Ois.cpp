@@ -12,7 +12,8 @@
 
 namespace android {
 
-void APSRTBNodeV2::getRtbHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& out, std::string key) {
+void APSRTBNodeV2::getRtbHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& out,
+                                      const std::string& key) {
     paral::HalCoeffFacts facts{param<int>(frame, "operation_mode", 32785), isPortrait2xIZOOM(frame), false, false,
                                false, 3};
     if (isPortrait6xFallback(frame->pParamsHolder)) facts.forceTriple = 1;
@@ -33,8 +34,10 @@ int APSRTBNodeV2::setRtbOISParams(AlgoPreviewProcessData* frame) {
     std::memset(&b, 0, sizeof(b));
 
     paral::ConfigHalCoeff mc{}, sc{};
-    getRtbHalCoeffData(frame, mc, "com.tavro.rear.bokeh.ois");
-    getRtbHalCoeffData(frame, sc, "com.tavro.rear.bokeh.slave.ois");
+    // Made once: a frame makes no key string.
+    static const std::string kMasterKey = "com.tavro.rear.bokeh.ois", kSlaveKey = "com.tavro.rear.bokeh.slave.ois";
+    getRtbHalCoeffData(frame, mc, kMasterKey);
+    getRtbHalCoeffData(frame, sc, kSlaveKey);
     std::memcpy(b.master.coeff, &mc, sizeof(b.master.coeff));
     std::memcpy(b.slave.coeff, &sc, sizeof(b.slave.coeff));
 

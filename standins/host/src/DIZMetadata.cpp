@@ -211,18 +211,28 @@ int findEntry(camera_metadata* meta, uint32_t tag, void** data, size_t* count, s
     return 0;
 }
 
+// The map's key type wants a string: one per thread, reused, so a lookup allocates nothing.
+bool tagOf(const DIZVendorTagMap* tags, const char* name, uint32_t* tag) {
+    thread_local std::string key;
+    key.assign(name);
+    auto it = tags->find(key);
+    if (it == tags->end()) return false;
+    *tag = it->second;
+    return true;
+}
+
 int findNamed(camera_metadata* meta, const DIZVendorTagMap* tags, const char* name, void** data,
               size_t* count, size_t* elementSize) {
     if (data != nullptr) *data = nullptr;
     if (count != nullptr) *count = 0;
     if (elementSize != nullptr) *elementSize = 0;
     if (tags == nullptr || name == nullptr) return -1;
-    auto it = tags->find(name);
-    if (it == tags->end()) {
+    uint32_t tag = 0;
+    if (!tagOf(tags, name, &tag)) {
         HOST_LOGD("metadata: vendor tag %s not in the tag map", name);
         return -1;
     }
-    return findEntry(meta, it->second, data, count, elementSize);
+    return findEntry(meta, tag, data, count, elementSize);
 }
 
 std::string joinName(const char* section, const char* name) {
@@ -307,13 +317,13 @@ int DIZMetadata::setMetadata(camera_metadata* meta, DIZVendorTagMap& tags, const
 
 int DIZMetadata::setMetadata(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, const void* data,
                              int count) {
+    uint32_t tag = 0;
     if (tags == nullptr || name == nullptr) return -1;
-    auto it = tags->find(name);
-    if (it == tags->end()) {
+    if (!tagOf(tags, name, &tag)) {
         HOST_LOGE("metadata: setMetadata vendor tag %s not in the tag map", name);
         return -1;
     }
-    return setMetadata(meta, it->second, data, count);
+    return setMetadata(meta, tag, data, count);
 }
 
 camera_metadata* DIZMetadata::copyMetadata(const camera_metadata* meta) {

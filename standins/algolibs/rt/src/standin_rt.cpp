@@ -71,6 +71,8 @@ struct standin_lib {
     bool fileExists = false;
     struct stat fileStat {};
     std::string ctlPath;
+    std::string pathRoot;  // the device root pathNow was made for
+    std::string pathNow;
     std::atomic<int64_t> nextCheckNs{0};
     std::atomic<bool> journalOn{true};
     std::vector<JournalEntry> journal;
@@ -214,8 +216,13 @@ void refresh(standin_lib* lib, bool force) {
         lib->nextCheckNs.store(now + 100000000, std::memory_order_relaxed);
     }
     std::lock_guard<std::mutex> lock(lib->m);
-    std::string root = rootDir();
-    std::string path = root.empty() ? std::string() : root + "/standin/" + lib->name + ".json";
+    // The control file's name is made again only when the device root changed.
+    const std::string& root = dizfs::deviceRoot();
+    if (root != lib->pathRoot || (lib->pathNow.empty() && !root.empty())) {
+        lib->pathRoot = root;
+        lib->pathNow = root.empty() ? std::string() : root + "/standin/" + lib->name + ".json";
+    }
+    const std::string& path = lib->pathNow;
     struct stat st {};
     bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
     if (lib->statKnown && path == lib->ctlPath && exists == lib->fileExists &&
@@ -336,9 +343,10 @@ int standin_enter(standin_lib* lib, const char* symbol, int role, long long* sta
     {
         std::lock_guard<std::mutex> lock(lib->m);
         const Control& c = lib->ctl;
-        auto s = c.sleepMs.find(symbol);
+        // Empty tables are not searched: a per-frame call makes no key string.
+        auto s = c.sleepMs.empty() ? c.sleepMs.end() : c.sleepMs.find(symbol);
         if (s != c.sleepMs.end()) sleepMs = s->second;
-        auto st = c.status.find(symbol);
+        auto st = c.status.empty() ? c.status.end() : c.status.find(symbol);
         if (st != c.status.end()) {
             hasStatus = true;
             forced = st->second;
