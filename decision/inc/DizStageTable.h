@@ -50,7 +50,10 @@ struct DataSpec {
         if (dataType == 0) return kNoData;
         if (dataType == 4 && evType == 4 && countOf == kCountFrames) return kDataF;
         if (dataType != 2 || evType != 4 || countOf != kCountFixed) return '*';
-        return count == 1 ? kDataA : count == 5 ? kDataB : count == 2 ? kDataC : count == 4 ? kDataD : '*';
+        if (count == 1) return kDataA;
+        if (count == 5) return kDataB;
+        if (count == 2) return kDataC;
+        return count == 4 ? char(kDataD) : '*';
     }
     constexpr int countFor(int frameNum) const {
         return countOf == kCountFrames ? frameNum : countOf == kCountFramesLess3 ? frameNum - 3 : count;
