@@ -276,7 +276,7 @@ void APSRTBNode::scaleFaces(AlgoPreviewProcessData* frame, BokehMetaData* meta) 
             // The host's record of the same 12072-byte layout.
             static_assert(sizeof(PlatformFaceROIInfo) == sizeof(meta->faceInfo), "one face record layout");
             auto faces = std::make_unique<PlatformFaceROIInfo>();
-            std::memcpy(faces.get(), &meta->faceInfo, sizeof(meta->faceInfo));
+            std::memcpy(static_cast<void*>(faces.get()), &meta->faceInfo, sizeof(meta->faceInfo));
             scaleFaceData2PreviewSize(int(desc.width), int(desc.height), *faces);
             std::memcpy(&meta->faceInfo, faces.get(), sizeof(meta->faceInfo));
             rtbDumpPlatformFaceROIInfo(&meta->faceInfo);
