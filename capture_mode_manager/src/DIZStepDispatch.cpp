@@ -17,7 +17,6 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/trbokeh/TRBokehEntries.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
-#include "placeholders/subsystem_23.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
 namespace android {

@@ -2,9 +2,11 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "Frames.h"
 #include "DIZParamsHolder.h"
@@ -23,7 +25,7 @@ using namespace sj;
 void parseGalleryStep(json_object* v, GallerySpec* spec) {
     const std::string where = "gallery";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "output_format", "params"}, where);
+    checkKeys(v, {"algo", "calls", "output_format", "params", "depth_map"}, where);
     spec->algo = parseAlgo(requireField(v, "algo", where), sub(where, "algo"), nullptr);
     if (json_object* calls = field(v, "calls")) {
         expectType(calls, json_type_array, sub(where, "calls"));
@@ -42,6 +44,18 @@ void parseGalleryStep(json_object* v, GallerySpec* spec) {
         spec->nv21Output = name == "NV21";
     }
     if (json_object* params = field(v, "params")) parseParams(params, sub(where, "params"), &spec->params);
+    if (json_object* d = field(v, "depth_map")) {
+        const std::string at = sub(where, "depth_map");
+        expectType(d, json_type_object, at);
+        checkKeys(d, {"near", "near_value", "far_value"}, at);
+        json_object* near = requireField(d, "near", at);
+        expectType(near, json_type_array, sub(at, "near"));
+        if (json_object_array_length(near) != 4) fail(sub(at, "near"), "expected [left, top, width, height]");
+        for (size_t i = 0; i < 4; ++i) spec->nearRect[i] = int(getInt(json_object_array_get_idx(near, i), idx(sub(at, "near"), i), -100000, 100000));
+        if (json_object* n = field(d, "near_value")) spec->nearValue = int(getInt(n, sub(at, "near_value"), 0, 255));
+        if (json_object* f = field(d, "far_value")) spec->farValue = int(getInt(f, sub(at, "far_value"), 0, 255));
+        spec->depthMap = true;
+    }
     spec->present = true;
 }
 
@@ -85,6 +99,20 @@ json_object* runGalleryStep(const Library& lib, const GallerySpec& spec, android
     auto holder = std::make_shared<android::DIZParamsHolder>();
     holder->setValue("input_image_data", std::to_string(reinterpret_cast<uintptr_t>(input)));
     holder->setValue("output_image_addr", std::to_string(reinterpret_cast<uintptr_t>(output)));
+    // The photo's depth map, one byte a pixel: the near rectangle's value inside it.
+    std::vector<uint8_t> depth;
+    if (spec.depthMap) {
+        const int w = int(desc.width), h = int(desc.height);
+        depth.assign(size_t(w) * size_t(h), uint8_t(spec.farValue));
+        const int* n = spec.nearRect;
+        for (int y = std::max(0, n[1]); y < h && y < n[1] + n[3]; ++y)
+            for (int x = std::max(0, n[0]); x < w && x < n[0] + n[2]; ++x) depth[size_t(y) * w + x] = uint8_t(spec.nearValue);
+        holder->setValue("depth_image_width", std::to_string(w));
+        holder->setValue("depth_image_height", std::to_string(h));
+        holder->setValue("depth_image_length", std::to_string(depth.size()));
+        holder->setValue(android::buildParamKey("back_blur", "init", "depth_image_data", "BYTE_BASIC_ARRAY"),
+                         std::to_string(reinterpret_cast<uintptr_t>(depth.data())));
+    }
     for (const auto& [key, value] : spec.params) holder->setValue(key, value);
     json_object* calls = json_object_new_array();
     for (const std::string& call : spec.calls) {

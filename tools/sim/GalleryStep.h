@@ -22,10 +22,14 @@ struct GallerySpec {
     std::vector<std::string> calls;  // "register", "process", "unregister" (default: those, in order)
     bool nv21Output = false;         // the output buffer NV21 (default NV12)
     std::vector<std::pair<std::string, std::string>> params;  // further holder keys
+    bool depthMap = false;           // a depth map of frame 0's size for the holder
+    int nearRect[4] = {};            // left, top, width, height of its near part
+    int nearValue = 200, farValue = 20;
 };
 
 // The scenario's "gallery" object: {"algo": number or name, "calls": [...], "output_format":
-// "NV21" | "NV12", "params": {...}}. Throws ScenarioError naming the field.
+// "NV21" | "NV12", "params": {...}, "depth_map": {"near": [l, t, w, h], "near_value", "far_value"}}.
+// Throws ScenarioError naming the field.
 void parseGalleryStep(json_object* value, GallerySpec* spec);
 
 // Runs the calls and writes the output buffer as "gallery_00.<ext>" into outDir; the report's

@@ -3,7 +3,9 @@
 // camera records' calibration and ISP sizes; set-parameters journals each payload by type with
 // its fields (type 0: the OIS summary; type 6: each mask's geometry; "fail_seg_param" its
 // answer). Commands 9 and 1 journal hybrid raw's result and the effect's inputs
-// ("fail_effect_before" its answer); getParameters 5 and 6 give the blur-edit data. Command 0
+// ("fail_effect_before" its answer); getParameters 5 and 6 give the blur-edit data. The gallery's
+// settings 2 and 3 and its white list (command 8) are journalled ("fail_half_size",
+// "fail_white_list" their answers). Command 0
 // journals the depth map's inputs ("fail_depth" its answer). On the mask (and with command 5,
 // "fail_effect" its answer), processing journals the parameter value and the faces of the record
 // at byte 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside
@@ -95,6 +97,24 @@ int journalEffect(const InputImage* in, const uint8_t* params) {
     return static_cast<int>(standin_control_int(standin_self(), "fail_effect_before", 0));
 }
 
+// Command 8: the gallery's white list (the record at byte 120: ISO, lux index, the image
+// metadata's face count and object distance, shutter).
+int journalWhiteList(const uint8_t* params) {
+    const uint8_t* record = nullptr;
+    std::memcpy(&record, params + 120, sizeof(record));
+    if (record == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    int32_t iso = 0, faces = 0, distance = 0;
+    float lux = 0, shutter = 0;
+    std::memcpy(&iso, record, sizeof(iso));
+    std::memcpy(&lux, record + 4, sizeof(lux));
+    std::memcpy(&faces, record + 8, sizeof(faces));
+    std::memcpy(&distance, record + 8 + 212, sizeof(distance));
+    std::memcpy(&shutter, record + 224, sizeof(shutter));
+    standin_journal(standin_self(), "process command=8 iso=%d lux=%g faces=%d distance=%d shutter=%g", iso, lux, faces,
+                    distance, shutter);
+    return static_cast<int>(standin_control_int(standin_self(), "fail_white_list", 0));
+}
+
 }  // namespace
 
 int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
@@ -105,6 +125,7 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
         std::memcpy(&command, static_cast<const uint8_t*>(extra1) + 104, sizeof(command));
         if (command == 9) return journalHandOff(static_cast<const uint8_t*>(extra1));
         if (command == 1) return journalEffect(in, static_cast<const uint8_t*>(extra1));
+        if (command == 8) return journalWhiteList(static_cast<const uint8_t*>(extra1));
     }
     if (in != nullptr && extra1 != nullptr) {
         // Commands 3 and 4 keep the master or auxiliary frame: the record's geometry is journalled.
@@ -231,6 +252,26 @@ int behave_dualSetParameters(void* h, void* params) {
             if (calib != nullptr) std::memcpy(&size, calib + 8, sizeof(size));
             standin_journal(standin_self(), "param 1 caliType=%u calib=%lld", u32(20),
                             calib != nullptr ? static_cast<long long>(size) : -1LL);
+            break;
+        }
+        case 2: {
+            // The gallery's effect parameters: the record at byte 32 (camera extension, depth data
+            // and its length, the format word).
+            const char* data = ptr(32);
+            if (data == nullptr) return STANDIN_ALGO_BAD_PARAM;
+            const int32_t* ext = nullptr;
+            uint32_t length = 0, format = 0;
+            std::memcpy(&ext, data, sizeof(ext));
+            std::memcpy(&length, data + 16, sizeof(length));
+            std::memcpy(&format, data + 20, sizeof(format));
+            standin_journal(standin_self(), "param 2 roll=%d iso=%d depth=%u format=%u", ext != nullptr ? ext[0] : -1,
+                            ext != nullptr ? ext[4] : -1, length, format);
+            break;
+        }
+        case 3: {
+            standin_journal(standin_self(), "param 3 half=%u", static_cast<unsigned>(payload[40]));
+            const long long fail = standin_control_int(standin_self(), "fail_half_size", 0);
+            if (fail != 0) return static_cast<int>(fail);
             break;
         }
         case 5: standin_journal(standin_self(), "param 5 hint=%u", u32(44)); break;

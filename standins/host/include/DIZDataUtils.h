@@ -50,4 +50,12 @@ long createAppBitmap(int width, int height, std::string env, std::string pixelFo
 // each byte as R, G and B with alpha 255; -1 when info is not a live bitmap of that size.
 int array2rgba(void* bytes, const buffer_info_t& info, std::string env);
 
+// Integer texts of the gallery: a list is integers separated by ',' (blanks allowed around
+// them); a matrix is such lists separated by ';', one a row. A text with anything else (or an
+// integer out of the int range) gives an empty result; an empty row is kept as an empty list.
+std::vector<std::vector<int>> splitStringToMatrix(const std::string& text);
+std::vector<int> splitStringToArray(const std::string& text);
+// Column column of the rows (rows too short for it give nothing).
+std::vector<int> getColumnData(const std::vector<std::vector<int>>& rows, size_t column);
+
 }  // namespace DIZDataUtils

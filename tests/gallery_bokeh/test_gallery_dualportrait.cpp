@@ -1,0 +1,200 @@
+// Gallery edit on the dual-portrait library: the effect into the caller's output, its settings
+// and white list, faces and key points from the gallery's texts, the mask pass, and a library
+// that fails to load or to initialise.
+#include "GalleryFixture.h"
+#include "bokeh/ipu/tavrvarido/VimoTavrvAridoIPU.h"
+#include "standin_gray_blur.h"
+
+namespace {
+
+using gallerytest::GalleryTest;
+using gallerytest::kDualLib;
+using gallerytest::kH;
+using gallerytest::kVendorLib;
+using gallerytest::kW;
+
+class GalleryDualTest : public GalleryTest {
+protected:
+    void SetUp() override {
+        GalleryTest::SetUp();
+        set("vbokeh_version", 1);
+        set("need_algo_reinit", "1");
+        set("scaleSize", "0.5");
+        set("blur_strength", 40);
+        set("camera_roll", 90);
+        set("iso", 800);
+        set("luxIndex", 320);
+        set("object_distance", 55);
+    }
+    android::ipudual::DualPortraitIpuContext* context() { return android::ipudual::publishedContext(*holder); }
+    // The stand-in's rule: the gray plane blurred outside the faces (left, top, right, bottom).
+    static std::vector<uint8_t> blurredOutside(const std::vector<uint8_t>& src, int w, int h,
+                                               std::vector<std::array<int, 4>> faces) {
+        std::vector<uint8_t> out(src.size());
+        standin_portrait::blurGray(src.data(), w, out.data(), w, w, h, [&](int x, int y) {
+            for (const auto& f : faces)
+                if (x >= f[0] && x < f[2] && y >= f[1] && y < f[3]) return true;
+            return false;
+        });
+        return out;
+    }
+};
+
+TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
+    set("face_count", 1);
+    set("face_rects", "4,2,30,24");
+    set("face_angles", "90");
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(luma(output), blurredOutside(luma(input), kW, kH, {{2, 1, 15, 12}}));
+    std::vector<std::string> seen;
+    for (const std::string& l : standintest::journal(kDualLib))
+        if (l.rfind("init ", 0) == 0 || l.rfind("param ", 0) == 0 || l.rfind("process ", 0) == 0) seen.push_back(l);
+    const std::vector<std::string> want = {"init masterType=1 second=3",
+                                           "init masterType=1 second=3",
+                                           "param 3 half=1",
+                                           "param 2 roll=90 iso=800 depth=1200 format=3",
+                                           "process command=8 iso=800 lux=320 faces=1 distance=55 shutter=0",
+                                           "process value=6 format=0 faces=1 first=2,1,15,12"};
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(seen[i].rfind(want[i], 0), 0u) << seen[i];
+    EXPECT_TRUE(calls(kVendorLib, "").empty());  // version 1 never reaches the vendor library
+}
+
+TEST_F(GalleryDualTest, FaceTextsGiveAtMostTheFacesEveryTextDescribes) {
+    struct Case {
+        const char* name;
+        int count;
+        const char* rects;
+        const char* angles;
+        uint32_t faces;
+        std::array<int32_t, 4> first;
+    };
+    const Case cases[] = {
+        {"one face scaled", 1, "100,200,300,400", "0", 1, {50, 100, 150, 200}},
+        {"three values a row", 1, "100,200,300", "0", 0, {0, 0, 0, 0}},
+        {"two angles for three faces", 3, "2,4,6,8;10,12,14,16;1,1,1,1", "0,90", 2, {1, 2, 3, 4}},
+        {"rows of unequal length", 2, "2,4,6,8;1,2,3", "0,0", 0, {0, 0, 0, 0}},
+        {"more than ten faces",
+         12,
+         "2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2;2,2,2,2",
+         "0,0,0,0,0,0,0,0,0,0,0,0",
+         10,
+         {1, 1, 1, 1}},
+    };
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("face_count", c.count);
+        set("face_rects", c.rects);
+        set("face_angles", c.angles);
+        ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+        const android::image_metadata_t& meta = context()->meta;
+        EXPECT_EQ(uint32_t(meta.face_num), c.faces);
+        EXPECT_EQ((std::array<int32_t, 4>{meta.faces[0][0], meta.faces[0][1], meta.faces[0][2], meta.faces[0][3]}),
+                  c.first);
+        EXPECT_EQ(meta.object_distance, 55);
+    }
+}
+
+TEST_F(GalleryDualTest, KeyPointsNeedMatchingTexts) {
+    struct Case {
+        const char* name;
+        const char *x, *y, *inter;
+        uint32_t faces;
+    };
+    const Case cases[] = {
+        {"matching", "1,2,3", "4,5,6", "7,8,9", 1},
+        {"first rows differ", "1,2,3", "4,5", "7,8,9", 0},
+        {"no inter text", "1,2,3", "4,5,6", "", 0},
+    };
+    set("face_count", 1);
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("key_points_x", c.x);
+        set("key_points_Y", c.y);
+        set("key_inter", c.inter);
+        ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+        const android::ipudual::face_landmarks_t& marks = context()->landmarks;
+        EXPECT_EQ(marks.faceNum, c.faces);
+        EXPECT_EQ(marks.faces[0].x[2], c.faces != 0 ? 3 : 0);
+        EXPECT_EQ(marks.faces[0].inter[0], c.faces != 0 ? 7 : 0);
+        EXPECT_EQ(context()->refocus.landmarks, &context()->landmarks);
+    }
+}
+
+TEST_F(GalleryDualTest, MaskPassAtHalfSizePublishesTheBlurredMask) {
+    const long bitmap = maskBitmap(kW, kH, kW + 4);
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    set("need_linear_mask_process", "1");
+    set("scaleSize", "1.0");
+    standin_journal_clear(kDualLib);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(calls(kDualLib, "param 3"), (std::vector<std::string>{"param 3 half=0", "param 3 half=1"}));
+    EXPECT_FALSE(calls(kDualLib, "process value=7").empty());
+    const long id = std::stol(holder->getValue(android::gallery::maskResultKey()));
+    EXPECT_NE(id, bitmap);
+    std::vector<uint8_t> mask(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) mask[size_t(y) * kW + x] = uint8_t(x + y);
+    const std::vector<uint8_t> want = blurredOutside(mask, kW, kH, {});
+    const std::vector<uint8_t> rgba = DizAppBitmaps::bytes(id);
+    ASSERT_EQ(rgba.size(), want.size() * 4);
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(rgba[i * 4], want[i]) << i;
+    EXPECT_EQ(context()->maskRefocus.focusRect[2], context()->refocus.focusRect[2] / 2);
+
+    // A refused half size fails the mask pass alone.
+    root->writeControl(kDualLib, "{\"fail_half_size\": -2}");
+    holder->removeValue(android::gallery::maskResultKey());
+    set("need_algo_reinit", "0");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_TRUE(log.has("do bokeh halfSize failed!"));
+    EXPECT_TRUE(holder->getValue(android::gallery::maskResultKey()).empty());
+}
+
+TEST_F(GalleryDualTest, FailedInitialisationStopsTheEditWithoutCallingTheLibrary) {
+    standintest::KeptLog log;
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    // The re-initialisation inside process fails and removes the adapter: the later steps would
+    // need it, so process stops, now and on every later call.
+    root->writeControl(kDualLib, "{\"fail_init\": -3}");
+    standin_journal_clear(kDualLib);
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_TRUE(log.has("initAlgo failed:"));
+    EXPECT_TRUE(log.has("pBokeh is nullptr"));
+    EXPECT_TRUE(calls(kDualLib, "process").empty());
+    EXPECT_TRUE(calls(kDualLib, "param").empty());
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_EQ(luma(output), std::vector<uint8_t>(size_t(kW) * kH, 0));
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    EXPECT_EQ(holder->getValue("vbokeh_struct"), "0");
+}
+
+TEST_F(GalleryDualTest, RefusesMissingBuffersAndContextsOfTheOtherPath) {
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    for (const char* key : {"input_image_data", "output_image_addr"}) {
+        SCOPED_TRACE(key);
+        const std::string kept = holder->getValue(key);
+        holder->removeValue(key);
+        standin_journal_clear(kDualLib);
+        EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+        EXPECT_TRUE(calls(kDualLib, "process value=6").empty());
+        set(key, kept);
+    }
+    // The vendor path's context is not this path's.
+    set("vbokeh_version", 0);
+    const std::string mine = holder->getValue("vbokeh_struct");
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    set("vbokeh_version", 1);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_TRUE(log.has("is not a context of this path"));
+    set("vbokeh_version", 0);
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    set("vbokeh_version", 1);
+    set("vbokeh_struct", mine);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Gallery edit on the vendor library: the focused blur into the caller's output with the subject
+// kept, the half-size rule, reuse without re-initialisation, the mask pass, the library rows,
+// refusals and addresses this path did not make.
+#include <sys/stat.h>
+
+#include "GalleryFixture.h"
+#include "bokeh/ipu/bokeh/VimvAridoIPU.h"
+
+namespace {
+
+using gallerytest::GalleryTest;
+using gallerytest::kDualLib;
+using gallerytest::kH;
+using gallerytest::kVendorLib;
+using gallerytest::kW;
+
+class GalleryVendorTest : public GalleryTest {
+protected:
+    void SetUp() override {
+        GalleryTest::SetUp();
+        root->writeControl(kVendorLib, "{\"journal_records\": 1}");
+        set("need_algo_reinit", "1");
+        set("scaleSize", "0.5");
+        // Focus on the near left half.
+        set("refocus_rect_left", 2);
+        set("refocus_rect_top", 2);
+        set("refocus_rect_width", 10);
+        set("refocus_rect_height", 20);
+        set("blur_strength", 60);
+    }
+};
+
+TEST_F(GalleryVendorTest, EditBlursTheBackgroundIntoTheOutputAndKeepsTheSubject) {
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    EXPECT_NE(holder->getValue("vbokeh_struct"), "0");
+    set("spotlight_image_width", 4);
+    set("spotlight_image_height", 2);
+    set("spotlight_image_length", 8);
+    std::vector<uint8_t> spot(8, 9);
+    set(android::gallery::spotlightKey(), address(spot.data()));
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    const std::vector<uint8_t> in = luma(input), out = luma(output);
+    bool backgroundBlurred = false;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t i = size_t(y) * kW + x;
+            if (x < kW / 2 - 2) EXPECT_EQ(out[i], in[i]) << x << "," << y;
+            if (x >= kW / 2 + 2 && out[i] != in[i]) backgroundBlurred = true;
+        }
+    EXPECT_TRUE(backgroundBlurred);
+    EXPECT_EQ(luma(input), in);  // the photo stays
+    const std::vector<std::string> order = {"bokehInitializeEx(ptr, 1, 2)",
+                                            "bokehSetLogLevel(ptr, 2)",
+                                            "bokehSetExtraEffects(ptr, 1, 0)",
+                                            "bokehSetExtraEffects(ptr, 2, 0)",
+                                            "bokehSetExtraEffects(ptr, 3, 0)",
+                                            "bokehSetHalfsize(ptr, 1)",
+                                            "bokehSetCameraExtension(ptr, ptr)",
+                                            "bokehSetGallerySpotLightData(ptr, 4, 2, 8, ptr)",
+                                            "bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)"};
+    std::vector<std::string> seen;
+    for (const std::string& l : standintest::journal(kVendorLib))
+        if (l.rfind("bokeh", 0) == 0 && l.rfind("bokehdeInitialize", 0) != 0) seen.push_back(l);
+    // Register initialises once, the re-initialisation of process again.
+    ASSERT_GE(seen.size(), order.size());
+    EXPECT_EQ(std::vector<std::string>(seen.end() - long(order.size()), seen.end()), order);
+    EXPECT_TRUE(standintest::journalHas(kVendorLib, "refocus rect 2,2 10x20 valid 0 scene 0 mode 0 blur 60"));
+
+    // A second call without re-initialisation keeps the images and focus and takes the new strength.
+    set("need_algo_reinit", "0");
+    set("blur_strength", 90);
+    set("refocus_rect_left", 30);
+    standin_journal_clear(kVendorLib);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_TRUE(standintest::journalHas(kVendorLib, "refocus rect 2,2 10x20 valid 0 scene 0 mode 0 blur 90"));
+    EXPECT_TRUE(calls(kVendorLib, "bokehSetHalfsize").empty());
+    EXPECT_TRUE(calls(kVendorLib, "bokehInitializeEx").empty());
+}
+
+TEST_F(GalleryVendorTest, FocusRuleFillsMissingSizeAndOrigin) {
+    struct Case {
+        std::vector<std::pair<const char*, int>> keys;
+        int32_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {{{"refocus_x", 500}, {"refocus_y", 300}}, 400, 200, 200, 200},
+        {{{"refocus_rect_left", 7}, {"refocus_x", 500}, {"refocus_rect_width", 30}}, 7, -100, 30, 200},
+        {{{"refocus_x", 5}, {"refocus_y", 6}, {"refocus_rect_width", 11}, {"refocus_rect_height", 9}}, 0, 2, 11, 9},
+    };
+    for (const Case& c : cases) {
+        auto h = std::make_shared<android::DIZParamsHolder>();
+        for (const auto& kv : c.keys) h->setValue(kv.first, std::to_string(kv.second));
+        const android::gallery::RefocusValues v = android::gallery::readRefocus(*h);
+        EXPECT_EQ((std::vector<int32_t>(v.focusRect, v.focusRect + 4)),
+                  (std::vector<int32_t>{c.left, c.top, c.width, c.height}));
+    }
+}
+
+TEST_F(GalleryVendorTest, ScaleSizeChoosesHalfSizeAndRefusesWhatIsMissingOrOutOfRange) {
+    struct Case {
+        const char* scale;
+        int result;
+        const char* halfCall;  // null: no call
+        const char* log;
+    };
+    const Case cases[] = {
+        {"0.5", 0, "bokehSetHalfsize(ptr, 1)", nullptr},
+        {"1.0", 0, "bokehSetHalfsize(ptr, 0)", nullptr},
+        {"1.5", -1, "bokehSetHalfsize(ptr, 1)", "scaleSize is out of range, please check!"},
+        {"0", -1, nullptr, "get scaleSize failed, please check!"},
+    };
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        set("scaleSize", c.scale);
+        standin_journal_clear(kVendorLib);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::ipuBokehProcess(holder), c.result);
+        const std::vector<std::string> half = calls(kVendorLib, "bokehSetHalfsize");
+        if (c.halfCall == nullptr) {
+            EXPECT_TRUE(half.empty());
+        } else {
+            EXPECT_EQ(half, std::vector<std::string>{c.halfCall});
+        }
+        if (c.log != nullptr) EXPECT_TRUE(log.has(c.log));
+    }
+}
+
+TEST_F(GalleryVendorTest, MaskPassRunsAtHalfSizeWithAHalvedFocusAndPublishesTheBitmap) {
+    // A bitmap whose stride exceeds its width is read row by row.
+    const long bitmap = maskBitmap(kW, kH, kW + 8);
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    set("need_linear_mask_process", "1");
+    set("scaleSize", "1.0");
+    standin_journal_clear(kVendorLib);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    // The main effect keeps its focus; the mask's copy is halved and follows the half-size call.
+    EXPECT_TRUE(standintest::journalHas(kVendorLib, "refocus rect 2,2 10x20"));
+    EXPECT_TRUE(standintest::journalHas(kVendorLib, "refocus rect 1,1 5x10"));
+    const std::vector<std::string> half = calls(kVendorLib, "bokehSetHalfsize");
+    EXPECT_EQ(half, (std::vector<std::string>{"bokehSetHalfsize(ptr, 0)", "bokehSetHalfsize(ptr, 1)"}));
+    const std::string result = holder->getValue(android::gallery::maskResultKey());
+    ASSERT_FALSE(result.empty());
+    const long id = std::stol(result);
+    EXPECT_NE(id, bitmap);
+    const std::vector<uint8_t> rgba = DizAppBitmaps::bytes(id);
+    ASSERT_EQ(rgba.size(), size_t(kW) * kH * 4);
+    // The mask's near (left) half is in focus: its gray values come back unchanged.
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW / 2 - 2; ++x) {
+            const size_t p = (size_t(y) * kW + x) * 4;
+            EXPECT_EQ(rgba[p], uint8_t(x + y));
+            EXPECT_EQ(rgba[p + 3], 255);
+        }
+}
+
+TEST_F(GalleryVendorTest, MaskPassWithoutAMaskFailsAloneAndTheEditSucceeds) {
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    set("need_linear_mask_process", "1");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_TRUE(log.has("linear_mask_image_data is"));
+    EXPECT_TRUE(holder->getValue(android::gallery::maskResultKey()).empty());
+}
+
+TEST_F(GalleryVendorTest, LibraryRowFollowsTheSelectionProperty) {
+    struct Case {
+        const char* select;
+        int registerResult;
+        const char* log;
+    };
+    // Row 3's library lies under "/odm/lib/".
+    StandinRoot::mkdirs(root->root() + "/odm/lib");
+    ASSERT_EQ(0, symlink(root->lib64("libarcsoft_dualcam_bokeh_api.so").c_str(),
+                         (root->root() + "/odm/lib/libarcsoft_dualcam_bokeh_api.so").c_str()));
+    const Case cases[] = {
+        {"3", 0, nullptr},
+        {"6", -1, "lib id mismatch,id:6, bokehLibSelect:0"},
+        {"9", -1, "lib id mismatch,id:9, bokehLibSelect:-1"},
+    };
+    g_PropEnableFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        property_set("persist.camera.bokeh.selectc", c.select);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::ipuBokehRegister(holder), c.registerResult);
+        const int processResult = android::ipuBokehProcess(holder);
+        if (c.log == nullptr) {
+            EXPECT_EQ(processResult, 0);
+            EXPECT_TRUE(
+                android::DIZLibUtils::getInstance()->isLibHandleExist("/odm/lib/libarcsoft_dualcam_bokeh_api.so"));
+        } else {
+            EXPECT_TRUE(log.has(c.log));
+            EXPECT_TRUE(log.has("bokeh lib info error in pBokehLibs"));
+            EXPECT_EQ(processResult, -1);
+            EXPECT_TRUE(log.has("pBokeh is nullptr"));
+        }
+        EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    }
+}
+
+TEST_F(GalleryVendorTest, MissingBuffersAndForeignContextsAreRefused) {
+    struct Case {
+        const char* key;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"input_image_data", "get input image data failed, please check!"},
+        {"output_image_addr", "get outputImgAddr failed, please check!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+        const std::string kept = holder->getValue(c.key);
+        holder->removeValue(c.key);
+        standin_journal_clear(kVendorLib);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+        EXPECT_TRUE(log.has(c.log));
+        EXPECT_TRUE(calls(kVendorLib, "bokehdvAridoEffect").empty());
+        set(c.key, kept);
+    }
+    // A second register on one holder releases the first edit (teardown checks nothing leaks).
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    // An address this path did not make is never used; unregister twice is harmless.
+    const std::string mine = holder->getValue("vbokeh_struct");
+    set("vbokeh_struct", "4096");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_TRUE(log.has("is not a context of this path"));
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    set("vbokeh_struct", mine);
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    EXPECT_EQ(holder->getValue("vbokeh_struct"), "0");
+    EXPECT_TRUE(calls(kDualLib, "").empty());  // version 0 never reaches the dual-portrait library
+}
+
+TEST_F(GalleryVendorTest, DumpsStayInTheDumpFolder) {
+    const std::string folder = android::DIZDump::getDumpPath();
+    struct Case {
+        std::string prefix;
+        bool written;
+    };
+    const Case cases[] = {{folder + "gallery_", true}, {"/data/local/tmp/", false}, {folder + "../x_", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        StandinRoot::mkdirs(dizfs::devicePath(folder));
+        set("dump_type", 1);
+        set("dump_path", c.prefix);
+        standintest::KeptLog log;
+        ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+        ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+        EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+        int files = 0;
+        for (const char* kind : {"depthmap_", "bokeh_processParams_", "bokeh_input_", "bokeh_output_"}) {
+            std::string found;
+            if (DIR* d = opendir(dizfs::devicePath(folder).c_str())) {
+                while (dirent* e = readdir(d))
+                    if (std::string(e->d_name).rfind(std::string("gallery_") + kind, 0) == 0) ++files;
+                closedir(d);
+            }
+        }
+        if (c.written) {
+            EXPECT_EQ(files, 4);
+        } else {
+            EXPECT_TRUE(log.has("is outside the dump folder"));
+        }
+    }
+}
+
+}  // namespace
