@@ -19,6 +19,7 @@ int pfRegister_V1(AlgoProcessData* data);
 int pfUnregister_V1(AlgoProcessData* data);
 int pfProcess_V1(AlgoProcessData* data);
 int pfGetInfoFunc_V1(AlgoInfoData* info);
+int pfCancel_V1(AlgoProcessData* data);
 int perfectlyClearRegisterV2(AlgoProcessData* data);
 int perfectlyClearUnregisterV2(AlgoProcessData* data);
 int perfectlyClearProcessV2(AlgoProcessData* data);

@@ -66,4 +66,18 @@ static_assert(offsetof(pf_param_t, fSharpenScale) == 36 && offsetof(pf_param_t, 
 static_assert(offsetof(pf_param_t, m_faceData.pfcrFaces) == 72 && offsetof(pf_param_t, bSCurve) == 232);
 static_assert(offsetof(pf_param_t, bSkin) == 248 && sizeof(pf_param_t) == 256);
 
+// The optimised engine's block: the fields above through bSkin, then the AI scene words. The
+// word after bSkin (offset 252) is this block's iSceneType.
+struct pf_v1_param_t {
+    pf_param_t head;
+    int32_t iLceStrength;
+    int32_t iHighlight;
+    int32_t iShadow;
+    int32_t scenetype;
+    int32_t& iSceneType() { return head.scenetype; }
+    int32_t iSceneType() const { return head.scenetype; }
+};
+static_assert(offsetof(pf_v1_param_t, iLceStrength) == 256 && offsetof(pf_v1_param_t, scenetype) == 268);
+static_assert(sizeof(pf_v1_param_t) == 272);
+
 }  // namespace android

@@ -15,6 +15,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "DIZLogTag.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/DIZSaturate.h"
@@ -233,43 +234,52 @@ int pfGetInfoFunc(AlgoInfoData* info) {
 }
 
 void getAlgoMetaData(scenetype_param_t* record, AlgoProcessData* data) {
+    pf::readMeta(record, data, diztag::ALGO_PF, diztag::ALGO_LAO);
+}
+
+void pf::readMeta(scenetype_param_t* record, AlgoProcessData* data, const DIZLogModule& tag, const DIZLogModule& lao) {
     camera_metadata* meta = tzface::requestMeta(data);
     if (record == nullptr || meta == nullptr) {
-        DIZ_LOGE(ALGO_PF, "meta is NULL, return");
+        DIZ_LOGE_TAG(tag, "meta is NULL, return");
         return;
     }
     const ASDPipelineResult& asd = data->processDataResult.asdPipelineResult;
     record->sceneOut = asd.sceneOut;
     record->hdrScope = asd.hdrScope;
-    DIZ_LOGI(ALGO_LAO, "hdr.scope from previewResultData: %d", record->hdrScope);
+    DIZ_LOGI_TAG(lao, "hdr.scope from previewResultData: %d", record->hdrScope);
     using hybridraw::firstValue;
     using hybridraw::vendorTag;
     if (!firstValue(vendorTag(data, meta, "com.tavro.rawhdr.hdr.scope"), &record->hdrScope))
-        DIZ_LOGE(ALGO_PF, "m_hdrScope is null");
+        DIZ_LOGE_TAG(tag, "m_hdrScope is null");
     if (!firstValue(vendorTag(data, meta, "com.tavro.rawhdr.isp.luxindex"), &record->luxIndex))
-        DIZ_LOGE(ALGO_PF, "m_luxindex is null");
+        DIZ_LOGE_TAG(tag, "m_luxindex is null");
     const hybridraw::TagValue faces = vendorTag(data, meta, "com.tavro.PlatformFaceROIInfoDIZ");
     if (faces)
         std::memcpy(&record->faces, faces.data, std::min(faces.bytes, sizeof(record->faces)));
     else
-        DIZ_LOGE(ALGO_PF, "mFDFaceOriSize is null");
+        DIZ_LOGE_TAG(tag, "mFDFaceOriSize is null");
     if (!firstValue(vendorTag(data, meta, "com.tavro.pf.AECompensation"), &record->aeCompensation))
-        DIZ_LOGE(ALGO_PF, "m_AECompensation is null");
+        DIZ_LOGE_TAG(tag, "m_AECompensation is null");
     if (!firstValue(vendorTag(data, meta, "com.tavro.pf.colortemperature"), &record->colorTemperature))
-        DIZ_LOGE(ALGO_PF, "m_colortemperature is null");
+        DIZ_LOGE_TAG(tag, "m_colortemperature is null");
     const hybridraw::TagValue name = vendorTag(data, meta, "com.tavro.SensorName");
     if (name) {
         std::memset(record->sensorName, 0, sizeof(record->sensorName));
         std::memcpy(record->sensorName, name.data, std::min(name.bytes, sizeof(record->sensorName) - 1));
     } else {
-        DIZ_LOGE(ALGO_PF, "sensorName is null ");
+        DIZ_LOGE_TAG(tag, "sensorName is null ");
     }
 }
 
 int scaleFaceData2SnapshotSize(int width, int height, const PlatformFaceROIInfo* src, PlatformFaceROIInfo* dst) {
+    return pf::scaleFaces(width, height, src, dst, diztag::ALGO_PF);
+}
+
+int pf::scaleFaces(int width, int height, const PlatformFaceROIInfo* src, PlatformFaceROIInfo* dst,
+                   const DIZLogModule& tag) {
     if (src == nullptr || dst == nullptr) return -1;
     if (src->fdDimensionW == 0 || src->fdDimensionH == 0) {
-        DIZ_LOGE(ALGO_PF, "fdDimension is 0!");
+        DIZ_LOGE_TAG(tag, "fdDimension is 0!");
         return -1;
     }
     std::memcpy(dst, src, sizeof(*dst));
@@ -290,7 +300,7 @@ int scaleFaceData2SnapshotSize(int width, int height, const PlatformFaceROIInfo*
         std::memcpy(points, &src->landmarks[i], sizeof(points));
         for (int32_t& v : points) v = dizcommon::saturatedInt32(double(scale * float(v)));
         std::memcpy(&dst->landmarks[i], points, sizeof(points));
-        DIZ_LOGI(ALGO_PF, "faceNO:%d : before:%d %d %d %d after:%d %d %d %d !", i, int(a.left), int(a.top),
+        DIZ_LOGI_TAG(tag, "faceNO:%d : before:%d %d %d %d after:%d %d %d %d !", i, int(a.left), int(a.top),
                  int(a.width), int(a.height), int(b.left), int(b.top), int(b.width), int(b.height));
     }
     return 0;
@@ -306,7 +316,15 @@ int32_t debugInt(const char* suffix, int32_t def) {
     return int32_t(std::strtol(value, nullptr, 10));
 }
 
-void debugParams(pf_param_t& p, const scenetype_param_t& r) {
+}  // namespace
+
+bool pf::debugOn() {
+    char value[PROPERTY_VALUE_MAX] = {0};
+    return g_PropEnableFlag && property_get("vendor.tavro.camera.debug.pi.debug_on", value, "") > 0 &&
+           std::strtol(value, nullptr, 10) != 0;
+}
+
+void pf::debugParams(pf_param_t& p, const scenetype_param_t& r) {
     const int32_t enabled = debugInt("bEnabled", 1);
     p.bEnable = enabled == 0 ? (r.pi_enable != 0 ? 1 : 0) : 1;
     p.bUseAutomaticStrengthSelection = debugInt("bUseAutomaticStrengthSelection", 1);
@@ -329,38 +347,41 @@ void debugParams(pf_param_t& p, const scenetype_param_t& r) {
     p.iColorVibrancy = debugInt("iColorVibrancy", 1);
 }
 
-}  // namespace
+int32_t pf::faceList(pf_param_t& params, const scenetype_param_t& record, const DIZLogModule& tag,
+                     const DIZLogModule& lao) {
+    DIZ_LOGI_TAG(lao, "inputwidth: %d, inputHeight: %d", record.width, record.height);
+    auto* scaled = static_cast<PlatformFaceROIInfo*>(
+        DIZMemTrace::Native::malloc(sizeof(PlatformFaceROIInfo), dizBaseName(__FILE__), __LINE__));
+    if (scaled == nullptr) {
+        DIZ_LOGE_TAG(tag, "faceData_fullsize_pf malloc fail!");
+        return -1;
+    }
+    std::memset(scaled, 0, sizeof(*scaled));
+    scaleFaces(record.width, record.height, &record.faces, scaled, tag);
+    const int count = int(std::min<uint32_t>(scaled->ROICount, kPfMaxFaces));
+    params.m_faceData.iNumFaces = count;
+    int32_t largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const FaceROIData& f = scaled->faces[i];
+        PFCRECT& r = params.m_faceData.pfcrFaces[i];
+        r = PFCRECT{int32_t(f.left), int32_t(f.top), int32_t(f.width), int32_t(f.height)};
+        DIZ_LOGI_TAG(tag, "PF NumFaces:%d, WXH : %dX%d TXL::%dX%d", i, r.left, r.top, r.width, r.height);
+        largest = std::max(largest, int32_t(uint32_t(r.width) * uint32_t(r.height)));
+    }
+    DIZMemTrace::Native::free(scaled, dizBaseName(__FILE__), __LINE__);
+    return largest;
+}
 
 int getAlgoParamsLocal(pf_param_t* params, scenetype_param_t* record) {
     if (params == nullptr || record == nullptr) return -1;
     DIZ_LOGI(ALGO_PF, "getAlgoParamsLocal E ");
-    DIZ_LOGI(ALGO_LAO, "inputwidth: %d, inputHeight: %d", record->width, record->height);
-    auto* scaled = static_cast<PlatformFaceROIInfo*>(
-        DIZMemTrace::Native::malloc(sizeof(PlatformFaceROIInfo), dizBaseName(__FILE__), __LINE__));
-    if (scaled == nullptr) {
-        DIZ_LOGE(ALGO_PF, "faceData_fullsize_pf malloc fail!");
-        return -1;
-    }
-    std::memset(scaled, 0, sizeof(*scaled));
-    scaleFaceData2SnapshotSize(record->width, record->height, &record->faces, scaled);
-    const int count = int(std::min<uint32_t>(scaled->ROICount, kPfMaxFaces));
-    params->m_faceData.iNumFaces = count;
-    int32_t largest = 0;
-    for (int i = 0; i < count; ++i) {
-        const FaceROIData& f = scaled->faces[i];
-        PFCRECT& r = params->m_faceData.pfcrFaces[i];
-        r = PFCRECT{int32_t(f.left), int32_t(f.top), int32_t(f.width), int32_t(f.height)};
-        DIZ_LOGI(ALGO_PF, "PF NumFaces:%d, WXH : %dX%d TXL::%dX%d", i, r.left, r.top, r.width, r.height);
-        largest = std::max(largest, int32_t(uint32_t(r.width) * uint32_t(r.height)));
-    }
-    DIZMemTrace::Native::free(scaled, dizBaseName(__FILE__), __LINE__);
+    const int32_t largest = pf::faceList(*params, *record, diztag::ALGO_PF, diztag::ALGO_LAO);
+    if (largest < 0) return -1;
     params->scenetype = pf_scene_detect(record->sceneOut.outScene, largest, record->hdrScope, record->luxIndex,
                                         record->colorTemperature);
     DIZ_LOGI(ALGO_PF, "paramslocal paramslocal->scenetype=%d", params->scenetype);
-    char value[PROPERTY_VALUE_MAX] = {0};
-    if (g_PropEnableFlag && property_get("vendor.tavro.camera.debug.pi.debug_on", value, "") > 0 &&
-        std::strtol(value, nullptr, 10) != 0) {
-        debugParams(*params, *record);
+    if (pf::debugOn()) {
+        pf::debugParams(*params, *record);
         return 0;
     }
     pf::applyRow(*params, pf::tuningRow(record->sensorName, record->width, record->height, params->scenetype));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DIZExport.h"
+#include "DIZInterfaceLog.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZLayout.h"
@@ -92,10 +93,25 @@ struct State {
 State& state();
 // Back to the state of library load (library closed, built-in records).
 void reset();
+// Generation 1's library closed and its time estimate back to the start.
+void resetV1();
 // The tuning row of a preset for a sensor name or capture size; the default set when none.
 const int32_t* tuningRow(const char* sensorName, int width, int height, int32_t preset);
 // Copies a tuning row into the parameters' fields of the same names.
 void applyRow(pf_param_t& p, const int32_t* row);
+
+// The request's metadata and its faces scaled to the capture, logged under the given tags
+// (getAlgoMetaData and scaleFaceData2SnapshotSize log under the first generation's).
+void readMeta(scenetype_param_t* record, AlgoProcessData* data, const DIZLogModule& tag, const DIZLogModule& lao);
+int scaleFaces(int width, int height, const PlatformFaceROIInfo* src, PlatformFaceROIInfo* dst,
+               const DIZLogModule& tag);
+// The scaled faces into the parameters' face list; the largest area, -1 when out of memory.
+int32_t faceList(pf_param_t& params, const scenetype_param_t& record, const DIZLogModule& tag,
+                 const DIZLogModule& lao);
+// "vendor.tavro.camera.debug.pi.debug_on" with the host's property switch, and the fields its
+// properties give.
+bool debugOn();
+void debugParams(pf_param_t& p, const scenetype_param_t& r);
 
 // Copies the JSON values over the records when they fit (tuning: exactly 2908 words; names:
 // at most the record, the rest cleared).

@@ -13,6 +13,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
 #include "scportrait/ScpDebugDraw.h"
+#include "scportrait/ScpDump.h"
 #include "scportrait/VimoSCPortrait.h"
 
 namespace android {
@@ -156,14 +157,6 @@ void measure(int64_t start) {
              static_cast<long long>(scportrait::lastRunMicros() / 1000));
 }
 
-struct ScpFaceStats {
-    float highGrad_ratio[SCP_ffd_result_t::kMaxFaces] = {};
-    float highGrad_per[SCP_ffd_result_t::kMaxFaces] = {};
-    float filtGrad_ratio[SCP_ffd_result_t::kMaxFaces] = {};
-    float yaw[SCP_ffd_result_t::kMaxFaces] = {};
-    float bright_ave[SCP_ffd_result_t::kMaxFaces] = {};
-};
-
 // Judges each candidate, keeps the sharp, frontal, bright enough ones; the last brightness.
 float filterFaces(SCP_img_info_t* clarity, const SCP_param_t& param, const SCP_ffd_result_t& candidates,
                   SCP_ffd_result_t& kept, ScpFaceStats& stats) {
@@ -249,6 +242,9 @@ int scportraitProcess(AlgoProcessData* data) {
     }
     DIZTraceScope trace("scportraitProcess");
     const int64_t start = scpNowMicros();
+    ScpDumpContext dumpInfo;
+    getDateTime(&dumpInfo.when);
+    dumpInfo.group = data->frameIndex;
     ScpFrames frames(data);
     SCP_param_t param;
     std::memset(&param, 0, sizeof(param));
@@ -303,6 +299,13 @@ int scportraitProcess(AlgoProcessData* data) {
     SCP_ffd_result_t kept{};
     ScpFaceStats stats;
     const SCP_tune_strength_t strength = strengthsFor(filterFaces(clarity, param, candidates, kept, stats));
+    const bool dump = scpDumpEnabled();
+    dumpInfo.param = &param;
+    dumpInfo.tune = strength;
+    if (dump) {
+        dumpInfo.scpType = scpType;
+        scpDumpInput(dumpInfo, *clarity, candidates, stats);
+    }
 
     if (kept.face_num == 0) {
         DIZ_LOGI(ALGO_SCPORTRAIT, "superClearPortrait skip out for face_num = 0");
@@ -344,13 +347,14 @@ int scportraitProcess(AlgoProcessData* data) {
         frames.release();
         return -1;
     }
+    measure(start);
     DIZ_LOGI(ALGO_SCPORTRAIT, "SCP:SCPortrait_Process success");
     if (show)
         scpShowOverlay(static_cast<uint8_t*>(first.planes[0].data), static_cast<uint8_t*>(first.planes[1].data),
                        clarity->stride, clarity->scanline, data->cameraId, static_cast<int32_t>(data->capMode),
                        param.validFaceNum, kept, scportrait::lastRunMicros());
-    measure(start);
     clarityBlock.release();
+    if (dump) scpDumpOutput(dumpInfo, output, kept, scportrait::lastRunMicros());
     frames.convertBack();
     frames.release();
     DIZ_LOGI(ALGO_SCPORTRAIT, "SCPortrait_process out");

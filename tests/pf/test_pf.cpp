@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BlurlessTestSupport.h"
+#include "PfFixture.h"
 #include "DirFiles.h"
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
@@ -38,23 +39,12 @@ using android::pf_param_t;
 using blurlesstest::Entry;
 
 constexpr const char* kPfLib = "libPerfectlyClearCrux";
-constexpr int kW = 64, kH = 48;
+using pftest::kH;
+using pftest::kW;
 
-// Luma rising 1 per column from 40 (spread 52, dark value 40), chroma away from neutral.
-blurlesstest::Pixels ramp(int w, int h) {
-    blurlesstest::Pixels p;
-    p.width = w;
-    p.height = h;
-    p.y.resize(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.y[size_t(y) * w + x] = uint16_t(40 + x);
-    p.uv.assign(size_t(w) * (h / 2), 100);
-    return p;
-}
-
-Entry pfFaces(const std::vector<blurlesstest::FaceRect>& faces, int fdW = 32, int fdH = 24, int32_t count = -1) {
-    return blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
-                                     blurlesstest::faceRecord(faces, fdW, fdH, 0, count));
+blurlesstest::Entry pfFaces(const std::vector<blurlesstest::FaceRect>& faces, int fdW = 32, int fdH = 24,
+                            int32_t count = -1) {
+    return pftest::faces(faces, fdW, fdH, count);
 }
 
 // A tuning record of 2908 words: the built-in default set everywhere, configuration c's rows
@@ -78,55 +68,10 @@ std::string tuningJson(int cfgNum, size_t words = 2908) {
     return s.str();
 }
 
-class PfTest : public ::testing::Test {
+class PfTest : public pftest::PfFixture {
 protected:
-    void SetUp() override {
-        root_ = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root_->root());
-        DIZJsonParser::clearJsonValues();
-        android::pf::reset();
-        nativeBefore_ = DIZMemTrace::nativeMemTotal();
-    }
-    void TearDown() override {
-        burst_.reset();
-        android::pfUnregister(nullptr);
-        g_PropEnableFlag = false;
-        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore_) << DIZMemTrace::report();
-        DIZJsonParser::clearJsonValues();
-        android::pf::reset();
-        root_.reset();
-        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
-    }
-    // A ramp capture; the colour temperature 5000 unless the entries give one.
-    AlgoProcessData& request(std::vector<Entry> meta, int scene = 0) {
-        if (std::none_of(meta.begin(), meta.end(), [](const Entry& e) { return e.name == "com.tavro.pf.colortemperature"; }))
-            meta.push_back(blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000));
-        std::vector<blurlesstest::FrameSpec> frames(1);
-        frames[0].pixels = ramp(kW, kH);
-        burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, meta);
-        burst_->pd().processDataResult.asdPipelineResult.sceneOut.outScene = scene;
-        return burst_->pd();
-    }
-    // The engine's journal line of the last call, "" when it was not called.
-    std::string corrected() const {
-        std::string last;
-        for (const std::string& l : standintest::journal(kPfLib))
-            if (l.rfind("correct ", 0) == 0) last = l;
-        return last;
-    }
-    // The engine's line of the block's tuning fields in its last call.
-    std::string lastParams() const {
-        std::string last;
-        for (const std::string& l : standintest::journal(kPfLib))
-            if (l.rfind("params ", 0) == 0) last = l;
-        return last;
-    }
-    bool imageUnchanged() const { return burst_->read(0).y == ramp(kW, kH).y; }
-
-    LogMasksOn masks_;
-    std::unique_ptr<StandinRoot> root_;
-    std::unique_ptr<blurlesstest::Burst> burst_;
-    int64_t nativeBefore_ = 0;
+    PfTest() : PfFixture(kPfLib) {}
+    void unregisterAll() override { android::pfUnregister(nullptr); }
 };
 
 TEST(PfScene, PresetFromSceneFaceAndLight) {

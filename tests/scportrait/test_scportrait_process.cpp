@@ -1,8 +1,22 @@
 // Super-clear portrait process: frame 0 reworked on its own planes, P010 frames through NV12
-// copies written back, the image gates, the face rules, the strengths and the failures.
-#include <functional>
+// copies written back, the image gates, the face rules, the strengths, the failures and the dump
+// files beside the debug drawing.
+#include <cutils/properties.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DirFiles.h"
 #include "ScpTest.h"
+#include "scportrait/ScpDump.h"
 
 namespace {
 
@@ -251,6 +265,95 @@ TEST_F(ScpProcess, FailuresAndEndingsWithoutAFace) {
     ASSERT_EQ(android::scportraitUnregister(request.get()), 0);
     EXPECT_EQ(android::scportraitProcess(request.get()), 0);
     EXPECT_TRUE(log.has("dg_portrait_lib is NULL!"));
+}
+
+std::string scpFileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST_F(ScpProcess, DumpFilesFollowTheirOwnSwitchAndTheDrawingTheHostFlag) {
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "scpdump");
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    property_set("persist.camera.superClearPortrait.draw", "1");
+    property_set("persist.camera.clarity.show", "1");
+    struct Case {
+        const char* dump;
+        bool sharp;  // the face is judged too sharp and dropped
+        size_t files;
+    };
+    const Case cases[] = {{"1", false, 4}, {"1", true, 2}, {"abc", false, 0}, {"0", false, 0}, {"", false, 0}};
+    const std::vector<Face> faces = {{16, 16, 64, 48}};
+    std::vector<int> untouched;  // frame 0's luma after a run without any switch
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dump) + (c.sharp ? " sharp" : ""));
+        std::system(("rm -f " + folder + "/*").c_str());
+        request = arcimagetest::newRequest();
+        frames(DIZ_FMT_NV21, 1, 128, 96, faces, c.sharp ? sharpFace : softFace(112));
+        property_set("persist.camera.superClearPortrait.dump", c.dump);
+        run(withFaces(faces), 128, 96);
+        std::vector<std::string> files = testutil::dirFiles(folder);
+        std::sort(files.begin(), files.end());
+        ASSERT_EQ(files.size(), c.files) << testing::PrintToString(files);
+        std::vector<int> now;
+        for (uint32_t y = 0; y < 96; y += 4)
+            for (uint32_t x = 0; x < 128; x += 2) now.push_back(luma(0, x, y));
+        // With the host flag clear, neither boxes nor text: every run that processed looks the same.
+        if (!c.sharp && untouched.empty()) untouched = now;
+        if (!c.sharp) EXPECT_EQ(now, untouched);
+        if (c.files == 0) continue;
+        const auto in = arcimagetest::lastRecord<SCP_img_info_t>(kScpLib, "ScpInput");
+        const std::string size = std::to_string(in.stride) + "x" + std::to_string(in.scanline);
+        const std::regex stamp("IMG[0-9]{14}_group0_(.*)");
+        std::map<std::string, std::string> byRest;  // the name after the stamp and group -> file
+        for (const std::string& f : files) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(f, m, stamp)) << f;
+            byRest[m[1]] = folder + "/" + f;
+        }
+        const std::string meta = "_ornt90_gama2.20_expo33_iso100_clrtemp0_ratio1.00_sensor_wide.NV21";
+        const std::string inImage = "in0_" + size + meta, inText = "inx_" + size + "_sensor_wide_before_process.txt";
+        ASSERT_EQ(byRest.count(inImage) + byRest.count(inText), 2u) << testing::PrintToString(files);
+        const std::string before = scpFileText(byRest[inText]);
+        EXPECT_EQ(before.rfind("1 0 0 0\n16 16 80 64\n[SDK version]", 0), 0u) << before;
+        EXPECT_NE(before.find(std::string("[scpMeta]SCP_type:3 gamma:2.20,expo:33.00,orientation:90,") +
+                              "color_temperature:0.00,iso:100.00,ratio:1.00[tuneStrength] denoise_strength:0.00,"),
+                  std::string::npos)
+            << before;
+        EXPECT_NE(before.find("onlyface_flag:1\nhighGrad_ratio:"), std::string::npos) << before;
+        std::ifstream image(byRest[inImage], std::ios::binary | std::ios::ate);
+        EXPECT_EQ(int64_t(image.tellg()), int64_t(in.stride) * in.scanline * 3 / 2);
+        if (c.files < 4) continue;
+        const std::string outImage = "SCPOut15_" + size + meta, outText = "inx_" + size + "_sensor_wide.txt";
+        ASSERT_EQ(byRest.count(outImage) + byRest.count(outText), 2u) << testing::PrintToString(files);
+        const std::string after = scpFileText(byRest[outText]);
+        EXPECT_EQ(after.rfind("1 0 0 0\n16 16 80 64\n[SDK version]", 0), 0u) << after;
+        EXPECT_NE(after.find("onlyface_flag:1\nface_size:width height 64 48\n[Process time] "), std::string::npos)
+            << after;
+        EXPECT_NE(after.back(), '\n');
+    }
+    for (const char* p : {"persist.camera.superClearPortrait.dump", "persist.camera.superClearPortrait.draw",
+                          "persist.camera.clarity.show"})
+        property_set(p, "");
+}
+
+TEST(ScpDump, ImageBytesOrNothing) {
+    const std::string dir = testing::TempDir() + "scp_dump_data";
+    ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+    std::vector<uint8_t> bytes(6 * 4 * 3 / 2, 7);
+    struct Case {
+        std::string name;
+        int w, h;
+        long size;  // -1: no file
+    };
+    const Case cases[] = {{dir + "/a.NV21", 6, 4, 36}, {dir + "/b.NV21", -6, 4, 0}, {dir + "/missing/c.NV21", 6, 4, -1}};
+    for (const Case& c : cases) {
+        android::scpSaveDumpData(bytes.data(), c.name.c_str(), c.w, c.h);
+        std::ifstream f(c.name, std::ios::binary | std::ios::ate);
+        EXPECT_EQ(f.is_open() ? long(f.tellg()) : -1L, c.size) << c.name;
+    }
 }
 
 }  // namespace
