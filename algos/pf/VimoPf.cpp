@@ -356,7 +356,7 @@ int32_t pf::faceList(pf_param_t& params, const scenetype_param_t& record, const 
         DIZ_LOGE_TAG(tag, "faceData_fullsize_pf malloc fail!");
         return -1;
     }
-    std::memset(scaled, 0, sizeof(*scaled));
+    std::memset(static_cast<void*>(scaled), 0, sizeof(*scaled));
     scaleFaces(record.width, record.height, &record.faces, scaled, tag);
     const int count = int(std::min<uint32_t>(scaled->ROICount, kPfMaxFaces));
     params.m_faceData.iNumFaces = count;

@@ -34,7 +34,9 @@ std::string textRecord(const char* name, const pf_param_t& p, const scenetype_pa
 
 class PfV0 : public pf::Generation {
 public:
-    PfV0() : Generation(diztag::ALGO_PF, diztag::ALGO_LAO) { std::memset(&params_, 0, sizeof(params_)); }
+    PfV0() : Generation(diztag::ALGO_PF, diztag::ALGO_LAO) {
+        std::memset(static_cast<void*>(&params_), 0, sizeof(params_));
+    }
     void prepare(scenetype_param_t& record) override { getAlgoParamsLocal(&params_, &record); }
     // The automatic set over the tuned fields (faces and preset stay), strengths from the spread.
     void decide(pf::Decisions& d) override {

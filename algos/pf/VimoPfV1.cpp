@@ -65,7 +65,9 @@ PfV1Scene pfV1Scene(int32_t outScene) {
 
 class PfV1 : public pf::Generation {
 public:
-    PfV1() : Generation(diztag::ALGO_PF_V1, diztag::ALGO_PF_V1) { std::memset(&block_, 0, sizeof(block_)); }
+    PfV1() : Generation(diztag::ALGO_PF_V1, diztag::ALGO_PF_V1) {
+        std::memset(static_cast<void*>(&block_), 0, sizeof(block_));
+    }
 
     void prepare(scenetype_param_t& record) override {
         record_ = &record;
@@ -78,7 +80,7 @@ public:
         if (!pf::debugOn()) return;
         // Only these survive the fixed values and the scene table written later.
         pf_param_t d;
-        std::memset(&d, 0, sizeof(d));
+        std::memset(static_cast<void*>(&d), 0, sizeof(d));
         pf::debugParams(d, record);
         p.bUseAutomaticStrengthSelection = d.bUseAutomaticStrengthSelection;
         p.eAggressiveness = d.eAggressiveness;
