@@ -194,13 +194,15 @@ TEST(FbRefUtils, OfflineInputReplacesOnlyWithAWholeFrame) {
         bool folder;
         int fileBytes;  // -1: no file
         bool replaced;
+        int32_t simWidth = 4;
     };
     const Row rows[] = {{"dumps only", 1, true, 12, false},
                         {"no folder", 2, false, -1, false},
                         {"no file: made empty", 2, true, -1, false},
                         {"short file", 2, true, 11, false},
                         {"whole frame", 2, true, 12, true},
-                        {"longer file", 2, true, 20, true}};
+                        {"longer file", 2, true, 20, true},
+                        {"no simulation size", 2, true, 12, false, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         fbtest::FbRoot root;
@@ -213,7 +215,7 @@ TEST(FbRefUtils, OfflineInputReplacesOnlyWithAWholeFrame) {
         const fbv1::FbImageData before = f.image;
         fbref::FbCommand cmd{};
         cmd.fbdump = r.fbdump;
-        cmd.simWidth = 4;
+        cmd.simWidth = r.simWidth;
         cmd.simHeight = 2;
         uint8_t* sim = nullptr;
         const auto held = DIZMemTrace::outstanding().count;
@@ -230,7 +232,7 @@ TEST(FbRefUtils, OfflineInputReplacesOnlyWithAWholeFrame) {
         } else {
             EXPECT_EQ(std::memcmp(&f.image, &before, sizeof before), 0);
         }
-        if (r.fbdump == 2 && r.folder) {
+        if (r.fbdump == 2 && r.folder && r.simWidth > 0) {
             struct stat st{};
             EXPECT_EQ(stat(file.c_str(), &st), 0);
             EXPECT_EQ(sim != nullptr, true);

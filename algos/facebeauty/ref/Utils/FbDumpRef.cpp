@@ -35,12 +35,13 @@ void fbdumpRef(fbv1::FbImageData* image, fbref::FbCommand* command, const char* 
 
 void replaceOfflineDataRef(fbv1::FbImageData* image, fbref::FbCommand* command, uint8_t** simulationY) {
     if (image == nullptr || command == nullptr || simulationY == nullptr || command->fbdump != 2) return;
+    const int32_t w = command->simWidth, h = command->simHeight;
+    if (w < 1 || h < 1) return;
     const char* path = "/data/fbdump/int.yuv";
     // A developer places the file; an empty one is left for it (not world-writable).
     const int fd = dizfs::open(path, O_RDONLY | O_CREAT, 0644);
     if (fd < 0) return;
     ::close(fd);
-    const int32_t w = command->simWidth, h = command->simHeight;
     static const faceinfo::OfflineTexts kTexts{"replaceOfflineDataRef", "*simualtionY is null ,fb malloc",
                                                "simualtionY is null!", ANDROID_LOG_ERROR, nullptr};
     const int64_t got = faceinfo::readOfflineFrame(kTexts, path, w, h, simulationY);

@@ -1,0 +1,33 @@
+// The gallery-edit GPU helpers as the host reaches them in libquorvel.so, which links no GPU
+// library of its own.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
+    void* lib = dlopen(QUORVEL_BINARY_DIR "/lib/libquorvel.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name :
+         {"_ZN7android11copyTextureEjjii", "_ZN7android18copyHardwareBufferEPvS0_iibb",
+          "_ZN7android15downloadTextureEjiiPh", "_ZN7android11LoadTextureEPKviiijjPj",
+          "_ZN7android10splitAlphaEPKhiiPhiiii", "_ZN7android10alphaUnpadEPKhPhiiii",
+          "_ZN7android13RearDepthInfoC1Ev", "_ZN7android13RearDepthData5resetEv",
+          "_ZN7android10saveBitmapEiiPKhPKcb", "_ZN7android16saveTextureAsBMPEjiiPKc",
+          "_ZN7android23saveTextureAsBMPWithFBOEjiiPKc", "_ZN7android22saveTextureAsBMPSimpleEjiiPKc",
+          "_ZN7android8dumpDataEPKcPKvm"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    // The process has no GLES library: the GL helpers refuse instead of calling into nothing.
+    using Download = int (*)(unsigned, int, int, unsigned char*);
+    auto download = reinterpret_cast<Download>(dlsym(lib, "_ZN7android15downloadTextureEjiiPh"));
+    ASSERT_NE(download, nullptr);
+    if (dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_NOLOAD) == nullptr) {
+        unsigned char pixels[4] = {};
+        EXPECT_EQ(download(1, 1, 1, pixels), 0x502);
+    }
+}
+
+}  // namespace
