@@ -18,7 +18,9 @@ TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
           "_ZN7android13RearDepthInfoC1Ev", "_ZN7android13RearDepthData5resetEv",
           "_ZN7android10saveBitmapEiiPKhPKcb", "_ZN7android16saveTextureAsBMPEjiiPKc",
           "_ZN7android23saveTextureAsBMPWithFBOEjiiPKc", "_ZN7android22saveTextureAsBMPSimpleEjiiPKc",
-          "_ZN7android8dumpDataEPKcPKvm"})
+          "_ZN7android8dumpDataEPKcPKvm", "_ZN7android9drawPointEPhiiiiiiPKi",
+          "_ZN7android12drawLandmarkEPhiiiPKiS2_ii", "_ZN7android12drawLandmarkEPhiiiPKfii",
+          "_ZN7android12drawLandmarkEPhiiiPKiS2_PKhii", "_ZN7android8drawRectEPhiiiPKiiiiS2_"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     // The process has no GLES library: the GL helpers refuse instead of calling into nothing.
     using Download = int (*)(unsigned, int, int, unsigned char*);
