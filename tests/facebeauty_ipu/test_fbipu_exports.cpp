@@ -20,7 +20,10 @@ TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
           "_ZN7android23saveTextureAsBMPWithFBOEjiiPKc", "_ZN7android22saveTextureAsBMPSimpleEjiiPKc",
           "_ZN7android8dumpDataEPKcPKvm", "_ZN7android9drawPointEPhiiiiiiPKi",
           "_ZN7android12drawLandmarkEPhiiiPKiS2_ii", "_ZN7android12drawLandmarkEPhiiiPKfii",
-          "_ZN7android12drawLandmarkEPhiiiPKiS2_PKhii", "_ZN7android8drawRectEPhiiiPKiiiiS2_"})
+          "_ZN7android12drawLandmarkEPhiiiPKiS2_PKhii", "_ZN7android8drawRectEPhiiiPKiiiiS2_",
+          "_ZN7android11GLSLProgramC1Ev", "_ZN7android11GLSLProgram29CreateProgramFromSourceStringEPKcS2_",
+          "_ZN7android11GLSLProgram23CreateProgramFromBinaryEPKc", "_ZN7android11GLSLProgram19SaveProgramToBinaryEPKc",
+          "_ZNK7android11GLSLProgram6get_idEv", "_ZNK7android11GLSLProgram12setUBOAndBufEjjPKviPKc"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     // The process has no GLES library: the GL helpers refuse instead of calling into nothing.
     using Download = int (*)(unsigned, int, int, unsigned char*);

@@ -12,15 +12,11 @@
 #include "LogCapture.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "face_fixture.h"
+#include "fbipu_fixture.h"
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "standin_egl.h"
 
 namespace {
-
-standin_egl::Context& glContext() {
-    static standin_egl::Context context;
-    return context;
-}
 
 std::vector<uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -167,7 +163,7 @@ TEST(FbIpuHardwareBuffer, CopySizesAndContent) {
 }
 
 TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
-    ASSERT_TRUE(glContext().ok());
+    ASSERT_TRUE(fbipu::glContext().ok());
     facetest::FaceRoot root;
     const int w = 5, h = 3;
     std::vector<uint8_t> rgba(size_t(w) * h * 4);

@@ -13,7 +13,28 @@ namespace android {
     X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei)                                 \
     X(PFNGLGENTEXTURESPROC, GenTextures) X(PFNGLDELETETEXTURESPROC, DeleteTextures)                         \
     X(PFNGLBINDTEXTUREPROC, BindTexture) X(PFNGLTEXPARAMETERIPROC, TexParameteri)                           \
-    X(PFNGLTEXIMAGE2DPROC, TexImage2D) X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D) X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)                     \
+    X(PFNGLCREATESHADERPROC, CreateShader) X(PFNGLSHADERSOURCEPROC, ShaderSource)                           \
+    X(PFNGLCOMPILESHADERPROC, CompileShader) X(PFNGLGETSHADERIVPROC, GetShaderiv)                           \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog) X(PFNGLDELETESHADERPROC, DeleteShader)                   \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram) X(PFNGLATTACHSHADERPROC, AttachShader)                         \
+    X(PFNGLDETACHSHADERPROC, DetachShader) X(PFNGLLINKPROGRAMPROC, LinkProgram)                             \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv) X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                 \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram) X(PFNGLUSEPROGRAMPROC, UseProgram)                             \
+    X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) X(PFNGLPROGRAMBINARYPROC, ProgramBinary)                 \
+    X(PFNGLGETATTRIBLOCATIONPROC, GetAttribLocation) X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)     \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                    \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                            \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray) X(PFNGLACTIVETEXTUREPROC, ActiveTexture) \
+    X(PFNGLUNIFORM1IPROC, Uniform1i) X(PFNGLUNIFORM1FPROC, Uniform1f)                                       \
+    X(PFNGLUNIFORM1IVPROC, Uniform1iv) X(PFNGLUNIFORM2IVPROC, Uniform2iv)                                   \
+    X(PFNGLUNIFORM3IVPROC, Uniform3iv) X(PFNGLUNIFORM4IVPROC, Uniform4iv)                                   \
+    X(PFNGLUNIFORM1FVPROC, Uniform1fv) X(PFNGLUNIFORM2FVPROC, Uniform2fv)                                   \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv) X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                   \
+    X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex) X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding) \
+    X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv) X(PFNGLBINDBUFFERPROC, BindBuffer)         \
+    X(PFNGLBUFFERDATAPROC, BufferData) X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
+    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)
 
 struct FbIpuGles {
 #define FB_IPU_GLES_FIELD(type, name) type name = nullptr;
