@@ -162,7 +162,8 @@ void* copyHardwareBuffer(void* src, void* dst, int width, int height, bool readO
     if (getPlatform() == 1 && faceinfo::jsonFirstInt("com.tavro.diz.params.yuvsr.forceNV12", &forceNv12) &&
         forceNv12 == 1 && format == kFormatNv21)
         format = kFormatYuv420;
-    if (dst == nullptr) {
+    const bool made = dst == nullptr;
+    if (made) {
         uint32_t w = s.width, h = s.height;
         if (width >= 1 && height >= 1) {
             w = exactSize ? uint32_t(width) : (uint32_t(width) + 1) & ~1u;
@@ -178,7 +179,8 @@ void* copyHardwareBuffer(void* src, void* dst, int width, int height, bool readO
     if (camDizBufferLockPlanes(dst, &d, 51, -1, params_list_t()) != 0) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "lock of destination %p failed", dst);
         camDizBufferUnlock(src, DizUnlockArg(), params_list_t());
-        return dst;
+        if (made) DIZMemTrace::HardwareBuff::release(dst, __FILE__, __LINE__);
+        return nullptr;
     }
     copyPlanes(s, d);
     camDizBufferUnlock(dst, DizUnlockArg(), params_list_t());
