@@ -34,7 +34,7 @@ namespace android {
     X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex) X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding) \
     X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv) X(PFNGLBINDBUFFERPROC, BindBuffer)         \
     X(PFNGLBUFFERDATAPROC, BufferData) X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
-    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)
+    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase) X(PFNGLGETINTEGERVPROC, GetIntegerv)
 
 struct FbIpuGles {
 #define FB_IPU_GLES_FIELD(type, name) type name = nullptr;

@@ -215,9 +215,15 @@ int LoadTexture(const void* pixels, GLint internalFormat, int width, int height,
         DIZ_LOGE(ALGO_FACEBEAUTY, "glGenTextures ERROR: %d", err);
         return int(err);
     }
+    // Rows are read tightly packed: an alignment above 1 would read past a plane whose rows are
+    // no multiple of it (a single-channel alpha plane of odd width).
+    GLint alignment = 4;
+    gl->GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    gl->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl->PixelStorei(GL_UNPACK_ROW_LENGTH, width);
     gl->BindTexture(GL_TEXTURE_2D, *texture);
     gl->TexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, pixels);
+    gl->PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
