@@ -23,7 +23,9 @@ TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
           "_ZN7android12drawLandmarkEPhiiiPKiS2_PKhii", "_ZN7android8drawRectEPhiiiPKiiiiS2_",
           "_ZN7android11GLSLProgramC1Ev", "_ZN7android11GLSLProgram29CreateProgramFromSourceStringEPKcS2_",
           "_ZN7android11GLSLProgram23CreateProgramFromBinaryEPKc", "_ZN7android11GLSLProgram19SaveProgramToBinaryEPKc",
-          "_ZNK7android11GLSLProgram6get_idEv", "_ZNK7android11GLSLProgram12setUBOAndBufEjjPKviPKc"})
+          "_ZNK7android11GLSLProgram6get_idEv", "_ZNK7android11GLSLProgram12setUBOAndBufEjjPKviPKc",
+          "_ZN7android16GL_CreateTextureEiiijjPjb", "_ZN7android12GL_CreateFBOEjPjj", "_ZN7android16GL_CreateFBO_OESEjPj",
+          "_ZN7android13resizeTextureEjii"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     // The process has no GLES library: the GL helpers refuse instead of calling into nothing.
     using Download = int (*)(unsigned, int, int, unsigned char*);

@@ -14,6 +14,7 @@
 #include "face_fixture.h"
 #include "fbipu_fixture.h"
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
+#include "facebeauty/ipu/hwbuffer2oes/TexConvertTargets.h"
 #include "standin_egl.h"
 
 namespace {
@@ -205,6 +206,35 @@ TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
     android::downloadTexture(empty, w, h, junk.data());
     EXPECT_EQ(logged(log, "Framebuffer not complete, status: 36054, should be 36053"), 1);
     for (GLuint t : {in, alpha, out, empty}) glDeleteTextures(1, &t);
+}
+
+TEST(FbIpuTextures, TargetsAndTheirRefusals) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    GLuint tex = 0, mip = 0, fbo = 0, bare = 0, bareFbo = 0, oesFbo = 0, pendingFbo = 0;
+    EXPECT_EQ(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &tex, false), 0);
+    EXPECT_EQ(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &mip, true), 0);
+    EXPECT_EQ(android::GL_CreateFBO(tex, &fbo, GL_TEXTURE_2D), 0);
+    android::resizeTexture(tex, 8, 2);
+    std::vector<uint8_t> px(8 * 2 * 4, 1);
+    EXPECT_EQ(android::downloadTexture(tex, 8, 2, px.data()), 0);
+
+    LogCapture log;
+    glGenTextures(1, &bare);
+    glBindTexture(GL_TEXTURE_2D, bare);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(android::GL_CreateFBO(bare, &bareFbo, GL_TEXTURE_2D), -1);
+    EXPECT_EQ(logged(log, "FBO CREATE FAILED : " + std::to_string(bareFbo) + " !"), 1);
+    EXPECT_NE(bareFbo, 0u) << "the framebuffer stays generated";
+    EXPECT_EQ(android::GL_CreateFBO_OES(tex, &oesFbo), 0xFFFF);
+    EXPECT_EQ(logged(log, "FBO OES CREATE FAILED"), 1);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // A pending error is returned before anything is made.
+    glEnable(0xFFFF);
+    EXPECT_EQ(android::GL_CreateFBO(tex, &pendingFbo, GL_TEXTURE_2D), GL_INVALID_ENUM);
+    EXPECT_EQ(pendingFbo, 0u);
+    for (GLuint f : {fbo, bareFbo, oesFbo}) glDeleteFramebuffers(1, &f);
+    for (GLuint t : {tex, mip, bare}) glDeleteTextures(1, &t);
 }
 
 }  // namespace

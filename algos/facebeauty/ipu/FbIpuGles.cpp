@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "DIZInterfaceLog.h"
+
 namespace android {
 
 const FbIpuGles* fbIpuGles() {
@@ -29,6 +31,12 @@ const FbIpuGles* fbIpuGles() {
     calls = found;
     bound = true;
     return &calls;
+}
+
+const FbIpuGles* fbIpuGlesFor(const char* fn) {
+    const FbIpuGles* gl = fbIpuGles();
+    if (gl == nullptr) DIZ_LOGE(ALGO_FACEBEAUTY, "%s: no GLES library loaded", fn);
+    return gl;
 }
 
 }  // namespace android

@@ -34,7 +34,8 @@ namespace android {
     X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex) X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding) \
     X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv) X(PFNGLBINDBUFFERPROC, BindBuffer)         \
     X(PFNGLBUFFERDATAPROC, BufferData) X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
-    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase) X(PFNGLGETINTEGERVPROC, GetIntegerv)
+    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase) X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)
 
 struct FbIpuGles {
 #define FB_IPU_GLES_FIELD(type, name) type name = nullptr;
@@ -44,5 +45,7 @@ struct FbIpuGles {
 
 // The calls, or null while the process has no GLES library loaded (looked up again next time).
 const FbIpuGles* fbIpuGles();
+// The same, logging "<fn>: no GLES library loaded" when there are none.
+const FbIpuGles* fbIpuGlesFor(const char* fn);
 
 }  // namespace android

@@ -20,13 +20,6 @@ namespace {
 
 constexpr uint32_t kFormatNv21 = 17, kFormatYuv420 = 35, kFormatTenBitSp = 0x7FA30C0A;
 
-// The GLES calls, logged once per call site when the process has none.
-const FbIpuGles* gles(const char* fn) {
-    const FbIpuGles* gl = fbIpuGles();
-    if (gl == nullptr) DIZ_LOGE(ALGO_FACEBEAUTY, "%s: no GLES library loaded", fn);
-    return gl;
-}
-
 // A framebuffer with texture attached, as downloadTexture and saveTextureAsBMP make it: 0 and
 // *fbo, or the GL error.
 GLenum attachTexture(const FbIpuGles* gl, GLuint texture, GLuint* fbo) {
@@ -123,7 +116,7 @@ void copyPlanes(const DizBufferPlanes& s, const DizBufferPlanes& d) {
 
 void copyTexture(GLuint dst, GLuint src, int width, int height) {
     DIZ_LOGI(ALGO_FACEBEAUTY, "dst: %u, src: %u, width: %d, height: %d", dst, src, width, height);
-    const FbIpuGles* gl = gles(__func__);
+    const FbIpuGles* gl = fbIpuGlesFor(__func__);
     if (gl == nullptr) return;
     gl->BindTexture(GL_TEXTURE_2D, dst);
     gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -189,7 +182,7 @@ void* copyHardwareBuffer(void* src, void* dst, int width, int height, bool readO
 }
 
 int downloadTexture(GLuint texture, int width, int height, uint8_t* pixels) {
-    const FbIpuGles* gl = gles(__func__);
+    const FbIpuGles* gl = fbIpuGlesFor(__func__);
     if (gl == nullptr) return GL_INVALID_OPERATION;
     GLuint fbo = 0;
     if (const GLenum err = attachTexture(gl, texture, &fbo); err != GL_NO_ERROR) return int(err);
@@ -208,7 +201,7 @@ int downloadTexture(GLuint texture, int width, int height, uint8_t* pixels) {
 int LoadTexture(const void* pixels, GLint internalFormat, int width, int height, GLenum format, GLenum type,
                 GLuint* texture) {
     if (pixels == nullptr || texture == nullptr) return kFbIpuMissingInput;
-    const FbIpuGles* gl = gles(__func__);
+    const FbIpuGles* gl = fbIpuGlesFor(__func__);
     if (gl == nullptr) return GL_INVALID_OPERATION;
     gl->GenTextures(1, texture);
     if (const GLenum err = gl->GetError(); err != GL_NO_ERROR) {
@@ -304,7 +297,7 @@ void saveBitmap(int width, int height, const uint8_t* pixels, const char* path, 
 }
 
 void saveTextureAsBMP(GLuint texture, int width, int height, const char* path) {
-    const FbIpuGles* gl = gles(__func__);
+    const FbIpuGles* gl = fbIpuGlesFor(__func__);
     if (gl == nullptr) return;
     GLuint fbo = 0;
     if (attachTexture(gl, texture, &fbo) != GL_NO_ERROR) return;
@@ -314,7 +307,7 @@ void saveTextureAsBMP(GLuint texture, int width, int height, const char* path) {
 }
 
 void saveTextureAsBMPWithFBO(GLuint framebuffer, int width, int height, const char* path) {
-    const FbIpuGles* gl = gles(__func__);
+    const FbIpuGles* gl = fbIpuGlesFor(__func__);
     if (gl == nullptr) return;
     gl->BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     readAndSave(gl, width, height, path, true);
@@ -322,7 +315,7 @@ void saveTextureAsBMPWithFBO(GLuint framebuffer, int width, int height, const ch
 }
 
 void saveTextureAsBMPSimple(GLuint, int width, int height, const char* path) {
-    const FbIpuGles* gl = gles(__func__);
+    const FbIpuGles* gl = fbIpuGlesFor(__func__);
     if (gl == nullptr) return;
     readAndSave(gl, width, height, path, false);
 }

@@ -16,11 +16,7 @@ constexpr GLenum kTextureExternalOes = 0x8D65;
 constexpr int kInfoLogBytes = 1024;
 
 // The calls; every operation does nothing (or fails) without them.
-const FbIpuGles* programGles() {
-    const FbIpuGles* gl = fbIpuGles();
-    if (gl == nullptr) DIZ_LOGE(ALGO_FACEBEAUTY, "no GLES library loaded");
-    return gl;
-}
+const FbIpuGles* programGles() { return fbIpuGlesFor("GLSLProgram"); }
 
 void deleteProgram(const FbIpuGles* gl, GLuint* id) {
     gl->DeleteProgram(*id);
