@@ -36,7 +36,8 @@ void fbdumpRef(fbv1::FbImageData* image, fbref::FbCommand* command, const char* 
 void replaceOfflineDataRef(fbv1::FbImageData* image, fbref::FbCommand* command, uint8_t** simulationY) {
     if (image == nullptr || command == nullptr || simulationY == nullptr || command->fbdump != 2) return;
     const int32_t w = command->simWidth, h = command->simHeight;
-    if (w < 1 || h < 1) return;
+    // A frame needs at least two bytes (the shared reader makes no smaller buffer).
+    if (w < 1 || h < 1 || int64_t{w} * h * 3 / 2 < 2) return;
     const char* path = "/data/fbdump/int.yuv";
     // A developer places the file; an empty one is left for it (not world-writable).
     const int fd = dizfs::open(path, O_RDONLY | O_CREAT, 0644);
