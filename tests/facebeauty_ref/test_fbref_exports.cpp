@@ -15,7 +15,8 @@ TEST(FbRefExports, EveryListedNameResolves) {
           "trace_end_Ref", "trace_async_begin_Ref", "trace_async_end_Ref", "trace_counter_Ref", "vimo_trace_init_Ref",
           "vimo_trace_uninit_Ref", "vimo_trace_begin_Ref", "vimo_trace_end_Ref", "JsonGetObjRef", "JsonGetStrRef",
           "JsonGetObjLengthRef", "getCountryRegionRef", "detectPureSceneRef", "getFbVersionIDRef", "getFbPlatformRef", "getFbAlgoLibFlagRef",
-          "drawRectRef", "drawPointRef", "drawPoint_YUV_Ref", "show_char_Ref", "printString_Fb_Ref", "printStringMirror_Fb_Ref"})
+          "drawRectRef", "drawPointRef", "drawPoint_YUV_Ref", "show_char_Ref", "printString_Fb_Ref", "printStringMirror_Fb_Ref",
+          "saveDumpDataRef", "fbdumpRef", "replaceOfflineDataRef"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     // Each rule class's constructor and the interpolator's.
     std::vector<std::string> names = {"_ZN27ParamAdjustbyLinearCurveRefC1EPK13configParam_t"};

@@ -1,13 +1,21 @@
-// The reference path's small helpers: dotted JSON lookups, the country region with its log line and
-// the pure-scene test.
+// The reference path's small helpers: dotted JSON lookups, the country region with its log line,
+// the pure-scene test, the overlays, the frame dumps and the offline input.
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "fb_fixture.h"
 #include "facebeauty/ref/Utils/FbDrawRef.h"
+#include "facebeauty/ref/Utils/FbDumpRef.h"
 #include "facebeauty/ref/Utils/FbUtilsRef.h"
 
 namespace {
@@ -127,6 +135,112 @@ TEST(FbRefUtils, OverlaysPaintAlignedBlocksAndRefuseOutside) {
     printStringMirror_Fb_Ref("WW", 200, 1, f.luma(), 2, 0, OverlayFrame::kSide, OverlayFrame::kSide);
     drawPoint_YUV_Ref(f.luma(), f.chroma(), {13, 13}, OverlayFrame::kSide, OverlayFrame::kSide, colour);
     EXPECT_TRUE(f.guardsClean());
+}
+
+}  // namespace
+
+namespace {
+
+// An 8 x 4 frame whose luma bytes are 1 and chroma bytes 2, as the record describes it.
+struct DumpFrame {
+    std::vector<uint8_t> luma = std::vector<uint8_t>(32, 1), chroma = std::vector<uint8_t>(16, 2);
+    fbv1::FbImageData image{};
+    DumpFrame() {
+        image.planes[0] = luma.data();
+        image.planes[1] = chroma.data();
+        image.pitches[0] = image.pitches[1] = image.width = image.stride = 8;
+        image.height = image.scanline = 4;
+    }
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FbRefUtils, DumpsNameTheFrameByTimeAndSizes) {
+    fbtest::FbRoot root;
+    StandinRoot::mkdirs(root.root() + "/data/fbdump");
+    DumpFrame f;
+    f.image.width = 7;
+    f.image.height = 3;
+    fbref::FbCommand cmd{};
+    cmd.dump_time = 1234567890123LL;
+    const char* format = "/data/fbdump/%lld_%dx%d__%d_%d_%s_snap_in.yuv";
+    const std::string file = root.root() + "/data/fbdump/1234567890123_8x4__7_3_ref_snap_in.yuv";
+    LogCapture log;
+    fbdumpRef(&f.image, &cmd, "ref", format);
+    EXPECT_TRUE(log.withTag("debug_info").empty()) << "fbdump 0 writes and logs nothing";
+    EXPECT_TRUE(readAll(file).empty());
+    cmd.fbdump = 1;
+    fbdumpRef(&f.image, &cmd, "ref", format);
+    EXPECT_EQ(readAll(file), std::string(32, '\1') + std::string(16, '\2'));
+    const auto lines = log.take();
+    EXPECT_EQ(fbtest::countLogged(lines, "/data/fbdump/1234567890123_8x4__7_3_ref_snap_in.yuv", ANDROID_LOG_DEBUG), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "[saveDumpDataRef]["), 2);
+    EXPECT_EQ(fbtest::countLogged(lines, "nums: 1", ANDROID_LOG_DEBUG), 1);
+    fbdumpRef(&f.image, nullptr, "ref", format);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "inImageData or fbCommand is null, not dump", ANDROID_LOG_ERROR), 1);
+    // A folder that is missing: the open failure is logged with its error text.
+    saveDumpDataRef(f.luma.data(), "/data/none/x.yuv", 4, 4);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "open fail errno = 2 reason = No such file or directory"), 1);
+}
+
+TEST(FbRefUtils, OfflineInputReplacesOnlyWithAWholeFrame) {
+    // 4 x 2 simulation: 12 bytes a frame.
+    struct Row {
+        const char* name;
+        int32_t fbdump;
+        bool folder;
+        int fileBytes;  // -1: no file
+        bool replaced;
+        int32_t simWidth = 4;
+    };
+    const Row rows[] = {{"dumps only", 1, true, 12, false},
+                        {"no folder", 2, false, -1, false},
+                        {"no file: made empty", 2, true, -1, false},
+                        {"short file", 2, true, 11, false},
+                        {"whole frame", 2, true, 12, true},
+                        {"longer file", 2, true, 20, true},
+                        {"no simulation size", 2, true, 12, false, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fbtest::FbRoot root;
+        const std::string file = root.root() + "/data/fbdump/int.yuv";
+        if (r.folder) StandinRoot::mkdirs(root.root() + "/data/fbdump");
+        std::string bytes;
+        for (int i = 0; i < r.fileBytes; ++i) bytes.push_back(static_cast<char>('a' + i));
+        if (r.fileBytes >= 0) root.write(file, bytes);
+        DumpFrame f;
+        const fbv1::FbImageData before = f.image;
+        fbref::FbCommand cmd{};
+        cmd.fbdump = r.fbdump;
+        cmd.simWidth = r.simWidth;
+        cmd.simHeight = 2;
+        uint8_t* sim = nullptr;
+        const auto held = DIZMemTrace::outstanding().count;
+        LogCapture log;
+        replaceOfflineDataRef(&f.image, &cmd, &sim);
+        if (r.replaced) {
+            EXPECT_EQ(f.image.planes[0], sim);
+            EXPECT_EQ(f.image.planes[1], sim + 8);
+            EXPECT_EQ((std::vector<int32_t>{f.image.width, f.image.stride, f.image.height, f.image.scanline,
+                                            f.image.pitches[0], f.image.pitches[1]}),
+                      (std::vector<int32_t>{4, 4, 2, 2, 4, 4}));
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(sim), 12), bytes.substr(0, 12));
+            EXPECT_EQ(fbtest::countLogged(log.take(), "read dump:/data/fbdump/int.yuv, lengthyuv:12"), 1);
+        } else {
+            EXPECT_EQ(std::memcmp(&f.image, &before, sizeof before), 0);
+        }
+        if (r.fbdump == 2 && r.folder && r.simWidth > 0) {
+            struct stat st{};
+            EXPECT_EQ(stat(file.c_str(), &st), 0);
+            EXPECT_EQ(sim != nullptr, true);
+            EXPECT_EQ(DIZMemTrace::outstanding().count, held + 1) << "the caller owns the buffer";
+        }
+        if (sim != nullptr) DIZMemTrace::Native::free(sim, "test", 1);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, held) << DIZMemTrace::report();
+    }
 }
 
 }  // namespace

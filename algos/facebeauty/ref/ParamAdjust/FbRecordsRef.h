@@ -130,26 +130,33 @@ struct FaceBeautyParamSubset_t {
     IsoAdjustRatio_t isoAdjustRatio;
 };
 
-// The debug and simulation command of the reference path (32-bit words; the simulation file
-// fills words 1, 7, 11 and 29..47, counted from 1).
+// The debug and simulation command of the reference path (32-bit words counted from 1; the
+// simulation file fills words 1, 7, 11 and 29..47, the offline input reads words 13, 14 and the
+// dump names the 64-bit time in words 19..20).
 struct FbCommand {
-    int32_t fbdump;         // word 1
+    int32_t fbdump;         // word 1: 1 dumps, 2 also the offline input
     int32_t words2to6[5];
     int32_t fbenable;       // word 7
     int32_t words8to10[3];
     int32_t setparam;       // word 11: use the simulated levels
     int32_t setFaceAttr;    // use the command's face attributes
+    int32_t simWidth;       // word 13
+    int32_t simHeight;      // word 14
     int32_t countryRegion;
     int32_t raceType;
     int32_t humanType;
+    int32_t word18;
+    int64_t dump_time;      // words 19..20
     int32_t deblemish, protectTilak, depouch, pupilContrast, pupilBright, eyeWhiten, eyeSharpening;
-    int32_t words23to28[6];
+    int32_t word28;
     int32_t skinSoften;     // word 29
     int32_t skinWhiten, higherNose, narrowNose, enlargeEye, slimFace, smallFace, cheekBone, dragChin;
     int32_t touchup, modelling, eyeBrown, lipsPink, teethWhite;
     int32_t narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace;  // words 43..47
 };
 static_assert(offsetof(FbCommand, fbenable) == 6 * 4 && offsetof(FbCommand, setparam) == 10 * 4, "words 7, 11");
+static_assert(offsetof(FbCommand, simWidth) == 12 * 4 && offsetof(FbCommand, simHeight) == 13 * 4, "words 13, 14");
+static_assert(offsetof(FbCommand, dump_time) == 18 * 4, "words 19, 20");
 static_assert(offsetof(FbCommand, skinSoften) == 28 * 4 && offsetof(FbCommand, stretchFace) == 46 * 4, "words 29..47");
 
 // The camera application's requested levels of a frame.

@@ -1,0 +1,40 @@
+// The gallery-edit GPU helpers as the host reaches them in libquorvel.so, which links no GPU
+// library of its own.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
+    void* lib = dlopen(QUORVEL_BINARY_DIR "/lib/libquorvel.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name :
+         {"_ZN7android11copyTextureEjjii", "_ZN7android18copyHardwareBufferEPvS0_iibb",
+          "_ZN7android15downloadTextureEjiiPh", "_ZN7android11LoadTextureEPKviiijjPj",
+          "_ZN7android10splitAlphaEPKhiiPhiiii", "_ZN7android10alphaUnpadEPKhPhiiii",
+          "_ZN7android13RearDepthInfoC1Ev", "_ZN7android13RearDepthData5resetEv",
+          "_ZN7android10saveBitmapEiiPKhPKcb", "_ZN7android16saveTextureAsBMPEjiiPKc",
+          "_ZN7android23saveTextureAsBMPWithFBOEjiiPKc", "_ZN7android22saveTextureAsBMPSimpleEjiiPKc",
+          "_ZN7android8dumpDataEPKcPKvm", "_ZN7android9drawPointEPhiiiiiiPKi",
+          "_ZN7android12drawLandmarkEPhiiiPKiS2_ii", "_ZN7android12drawLandmarkEPhiiiPKfii",
+          "_ZN7android12drawLandmarkEPhiiiPKiS2_PKhii", "_ZN7android8drawRectEPhiiiPKiiiiS2_",
+          "_ZN7android11GLSLProgramC1Ev", "_ZN7android11GLSLProgram29CreateProgramFromSourceStringEPKcS2_",
+          "_ZN7android11GLSLProgram23CreateProgramFromBinaryEPKc", "_ZN7android11GLSLProgram19SaveProgramToBinaryEPKc",
+          "_ZNK7android11GLSLProgram6get_idEv", "_ZNK7android11GLSLProgram12setUBOAndBufEjjPKviPKc",
+          "_ZN7android16GL_CreateTextureEiiijjPjb", "_ZN7android12GL_CreateFBOEjPjj", "_ZN7android16GL_CreateFBO_OESEjPj",
+          "_ZN7android13resizeTextureEjii"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    // The process has no GLES library: the GL helpers refuse instead of calling into nothing.
+    using Download = int (*)(unsigned, int, int, unsigned char*);
+    auto download = reinterpret_cast<Download>(dlsym(lib, "_ZN7android15downloadTextureEjiiPh"));
+    ASSERT_NE(download, nullptr);
+    if (dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_NOLOAD) == nullptr) {
+        unsigned char pixels[4] = {};
+        EXPECT_EQ(download(1, 1, 1, pixels), 0x502);
+    }
+}
+
+}  // namespace

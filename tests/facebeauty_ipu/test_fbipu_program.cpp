@@ -1,0 +1,170 @@
+// Shader programs on Mesa: compile and link failures with the driver's log, the binary file round
+// trip and its refusals, and the array and block setters.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "face_fixture.h"
+#include "facebeauty/ipu/hwbuffer2oes/GLSLProgram.h"
+#include "fbipu_fixture.h"
+
+namespace {
+
+const char* kVertex = "#version 300 es\nin vec4 pos;\nout vec2 uv;\nvoid main() { uv = pos.xy; gl_Position = pos; }\n";
+const char* kFragment =
+    "#version 300 es\nprecision mediump float;\nin vec2 uv;\nuniform vec3 tint;\nuniform int mode;\n"
+    "layout(std140) uniform Block { vec4 a; vec4 b; };\nout vec4 colour;\n"
+    "void main() { colour = vec4(tint, float(mode)) + a + b + vec4(uv, 0.0, 0.0); }\n";
+
+int programCount(LogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const LogLine& l : log.take()) n += l.text.find(text) != std::string::npos;
+    return n;
+}
+
+TEST(FbIpuProgram, CompileAndLinkFailuresLeaveNoProgram) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    struct Row {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        const char* lines[2];
+    };
+    const Row rows[] = {
+        {"vertex syntax", "#version 300 es\nvoid main() { gl_Position = vec4(1) }\n", kFragment,
+         {"ERROR::SHADER_COMPILATION_ERROR of type: VERTEX", "Compile VERTEX Shader failed"}},
+        {"fragment syntax", kVertex, "#version 300 es\nvoid main() { x }\n",
+         {"ERROR::SHADER_COMPILATION_ERROR of type: FRAGMENT", "Compile FRAGMENT Shader failed"}},
+        {"mismatched varyings", kVertex,
+         "#version 300 es\nprecision mediump float;\nin vec3 other;\nout vec4 c;\nvoid main() { c = vec4(other, 1.0); }\n",
+         {"ERROR::PROGRAM_LINKING_ERROR of type: PROGRAM", "ERROR::PROGRAM_LINKING_ERROR"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        android::GLSLProgram p;
+        LogCapture log;
+        EXPECT_FALSE(p.CreateProgramFromSourceString(r.vertex, r.fragment));
+        EXPECT_EQ(p.get_id(), 0u);
+        const auto lines = log.take();
+        for (const char* want : r.lines) {
+            int n = 0;
+            for (const LogLine& l : lines) n += l.text.find(want) != std::string::npos;
+            EXPECT_GE(n, 1) << want;
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    android::GLSLProgram fresh;
+    fresh.ReleaseProgram();
+    EXPECT_EQ(fresh.get_id(), 0u);
+}
+
+TEST(FbIpuProgram, SettersReachTheProgram) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    android::GLSLProgram p;
+    ASSERT_TRUE(p.CreateProgramFromSourceString(kVertex, kFragment));
+    ASSERT_NE(p.get_id(), 0u);
+    p.use();
+    const float tint[3] = {0.25f, 0.5f, 0.75f};
+    p.setUniform("tint", tint, 3);
+    p.setUniform("mode", 3);
+    float got[3] = {};
+    glGetUniformfv(p.get_id(), p.uniform("tint"), got);
+    EXPECT_EQ(got[2], 0.75f);
+    GLint mode = 0;
+    glGetUniformiv(p.get_id(), p.uniform("mode"), &mode);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(p.attrib("pos"), 0);
+    EXPECT_EQ(p.uniform("absent"), -1);
+
+    LogCapture log;
+    const int ints[6] = {1, 2, 3, 4, 5, 6};
+    p.setUniform("mode", ints, 5);
+    EXPECT_EQ(programCount(log, "input error"), 0) << "count 5 does nothing";
+    p.setUniform("mode", ints, 6);
+    p.setUniform("mode", ints, -1);
+    p.setUniform("tint", static_cast<const float*>(nullptr), 3);
+    EXPECT_EQ(programCount(log, "input error"), 3);
+
+    // The block is 32 bytes: a shorter upload is logged, read only as far as it goes, and the
+    // store still takes the block's size.
+    GLuint ubo = 0;
+    glGenBuffers(1, &ubo);
+    const float block[4] = {1, 2, 3, 4};
+    p.setUBOAndBuf(1, ubo, block, 16, "Block");
+    EXPECT_EQ(programCount(log, "UBO Block size should be 16"), 1);
+    GLint storeSize = 0;
+    glBindBuffer(GL_UNIFORM_BUFFER, ubo);
+    glGetBufferParameteriv(GL_UNIFORM_BUFFER, GL_BUFFER_SIZE, &storeSize);
+    EXPECT_EQ(storeSize, 32);
+    const float full[8] = {};
+    p.setUBOAndBuf(1, ubo, full, 32, "Block");
+    EXPECT_EQ(programCount(log, "UBO"), 0);
+    glDeleteBuffers(1, &ubo);
+    p.ReleaseProgram();
+    EXPECT_EQ(p.get_id(), 0u);
+    p.ReleaseProgram();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(FbIpuProgram, BinaryFileRoundTripAndRefusals) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    const auto held = DIZMemTrace::outstanding().count;
+    LogCapture log;
+    // Never linked: false, and the file is left empty.
+    android::GLSLProgram unlinked;
+    EXPECT_FALSE(unlinked.SaveProgramToBinary("/odm/etc/camera/none.bin"));
+    struct stat st{};
+    ASSERT_EQ(stat(root.camera("none.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_FALSE(unlinked.SaveProgramToBinary("/missing/dir/p.bin"));
+    EXPECT_EQ(programCount(log, "Failed to open /missing/dir/p.bin for writing to."), 1);
+
+    // Too short to hold a binary: no program is made.
+    for (const char* bytes : {"", "abcd"}) {
+        root.write(root.camera("short.bin"), bytes);
+        android::GLSLProgram p;
+        EXPECT_FALSE(p.CreateProgramFromBinary("/odm/etc/camera/short.bin"));
+        EXPECT_EQ(p.get_id(), 0u);
+    }
+    EXPECT_FALSE(unlinked.CreateProgramFromBinary("/odm/etc/camera/absent.bin"));
+    EXPECT_EQ(programCount(log, "Failed to open /odm/etc/camera/absent.bin for loading."), 1);
+
+    // A binary the driver does not know: one of the two load-failure lines, no program.
+    root.write(root.camera("foreign.bin"), std::string("\x01\x02\x03\x04", 4) + std::string(64, 'z'));
+    android::GLSLProgram foreign;
+    EXPECT_FALSE(foreign.CreateProgramFromBinary("/odm/etc/camera/foreign.bin"));
+    EXPECT_EQ(foreign.get_id(), 0u);
+    const auto lines = log.take();
+    int refused = 0;
+    for (const LogLine& l : lines)
+        refused += l.text.find("ERROR : Failed to load binary program") != std::string::npos;
+    EXPECT_EQ(refused, 1);
+
+    // The round trip, where the driver offers a binary format.
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    android::GLSLProgram linked;
+    ASSERT_TRUE(linked.CreateProgramFromSourceString(kVertex, kFragment));
+    EXPECT_TRUE(linked.SaveProgramToBinary("/odm/etc/camera/p.bin"));
+    if (formats > 0) {
+        GLint length = 0;
+        glGetProgramiv(linked.get_id(), GL_PROGRAM_BINARY_LENGTH, &length);
+        ASSERT_EQ(stat(root.camera("p.bin").c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 4 + length);
+        android::GLSLProgram loaded;
+        EXPECT_TRUE(loaded.CreateProgramFromBinary("/odm/etc/camera/p.bin"));
+        EXPECT_NE(loaded.get_id(), 0u);
+        loaded.ReleaseProgram();
+    }
+    linked.ReleaseProgram();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, held) << DIZMemTrace::report();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace

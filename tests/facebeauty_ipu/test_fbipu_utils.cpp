@@ -1,0 +1,240 @@
+// The gallery-edit helpers: alpha planes, BMP files, hardware-buffer copies and the texture moves
+// on a real GLES context.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "dizcommon/DIZBufferPlanes.h"
+#include "face_fixture.h"
+#include "fbipu_fixture.h"
+#include "facebeauty/ipu/FbIpuTextureUtils.h"
+#include "facebeauty/ipu/hwbuffer2oes/TexConvertTargets.h"
+#include "standin_egl.h"
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+int logged(LogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const LogLine& l : log.take()) n += l.text.find(text) != std::string::npos;
+    return n;
+}
+
+TEST(FbIpuAlpha, SplitAndUnpadWriteOnlyTheOverlap) {
+    // 3 x 2 RGBA with alpha 10 + index; a 5 x 3 destination of stride 6 keeps its other bytes.
+    std::vector<uint8_t> rgba(3 * 2 * 4, 0);
+    for (int i = 0; i < 6; ++i) rgba[size_t(i) * 4 + 3] = uint8_t(10 + i);
+    std::vector<uint8_t> alpha(6 * 3, 0xEE);
+    EXPECT_EQ(android::splitAlpha(rgba.data(), 3, 2, alpha.data(), 5, 3, 6, 0), 0);
+    const std::vector<uint8_t> want = {10, 11, 12, 0xEE, 0xEE, 0xEE, 13, 14, 15, 0xEE, 0xEE, 0xEE,
+                                       0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(alpha, want);
+    // Stride 8, width 5: bytes 5..7 of each row dropped.
+    std::vector<uint8_t> padded(16);
+    for (int i = 0; i < 16; ++i) padded[size_t(i)] = uint8_t(i);
+    std::vector<uint8_t> packed(10, 0);
+    EXPECT_EQ(android::alphaUnpad(padded.data(), packed.data(), 5, 2, 8, 0), 0);
+    EXPECT_EQ(packed, (std::vector<uint8_t>{0, 1, 2, 3, 4, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(android::splitAlpha(nullptr, 3, 2, alpha.data(), 5, 3, 6, 0), 769);
+    EXPECT_EQ(android::alphaUnpad(padded.data(), nullptr, 5, 2, 8, 0), 769);
+    EXPECT_EQ(android::alphaUnpad(padded.data(), packed.data(), 0, 2, 8, 0), 0);
+
+    // The depth record: reset keeps the third word.
+    auto* info = new android::RearDepthInfo;
+    info->data.rowStride = 7;
+    info->data.rowCount = 9;
+    info->data.rest[100] = 1;
+    info->data.reset();
+    EXPECT_EQ(info->data.rowStride, 0);
+    EXPECT_EQ(info->data.rowCount, 9);
+    EXPECT_EQ(info->data.rest[100], 0);
+    EXPECT_EQ(info->rearDepth.pData, nullptr);
+    delete info;
+}
+
+TEST(FbIpuBitmap, RowsArePaddedBottomUpInBlueGreenRed) {
+    facetest::FaceRoot root;
+    struct Row {
+        int width;
+        bool rgba;
+        size_t fileSize;
+    };
+    for (const Row& r : {Row{3, true, 78}, Row{4, true, 54 + 24}, Row{3, false, 78}}) {
+        SCOPED_TRACE(r.width);
+        const int step = r.rgba ? 4 : 3;
+        std::vector<uint8_t> pixels(size_t(r.width) * 2 * step, 0);
+        pixels[0] = 10, pixels[1] = 20, pixels[2] = 30;  // top-left pixel
+        android::saveBitmap(r.width, 2, pixels.data(), "/odm/etc/camera/b.bmp", r.rgba);
+        const std::vector<uint8_t> b = fileBytes(root.camera("b.bmp"));
+        ASSERT_EQ(b.size(), r.fileSize);
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 2), "BM");
+        EXPECT_EQ(le32(b, 2), r.fileSize);
+        EXPECT_EQ(le32(b, 10), 54u);
+        EXPECT_EQ(le32(b, 18), uint32_t(r.width));
+        EXPECT_EQ(le32(b, 22), 2u);
+        const size_t rowSize = (size_t(r.width) * 3 + 3) & ~size_t{3};
+        // The top row is written last.
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + rowSize, b.begin() + 54 + rowSize + 3),
+                  (std::vector<uint8_t>{30, 20, 10}));
+    }
+    LogCapture log;
+    android::saveBitmap(0, 2, std::vector<uint8_t>(4).data(), "/odm/etc/camera/z.bmp", true);
+    EXPECT_EQ(logged(log, "DIZ_MEM_MALLOC bufferSize < 1"), 1);
+    android::saveBitmap(1, 1, std::vector<uint8_t>(4).data(), "/none/z.bmp", true);
+    EXPECT_EQ(logged(log, "fopen failed!!!"), 1);
+}
+
+// A locked view of buffer, unlocked at scope end.
+struct Locked {
+    void* buffer;
+    DizBufferPlanes planes;
+    explicit Locked(void* b) : buffer(b) { EXPECT_EQ(camDizBufferLockPlanes(b, &planes, 51, -1), 0); }
+    ~Locked() { camDizBufferUnlock(buffer); }
+};
+
+TEST(FbIpuHardwareBuffer, CopySizesAndContent) {
+    void* src = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(1001, 751, 17, &src, 0x20003, "test", 1), 0);
+    {
+        Locked s(src);
+        auto* y = static_cast<uint8_t*>(s.planes.planes[0].data);
+        for (uint32_t r = 0; r < 751; ++r)
+            for (uint32_t c = 0; c < 1001; ++c) y[r * s.planes.planes[0].rowStride + c] = uint8_t(r * 7 + c);
+        auto* uv = static_cast<uint8_t*>(s.planes.planes[1].data);
+        for (uint32_t r = 0; r < 376; ++r)
+            for (uint32_t c = 0; c < 1002; ++c) uv[r * s.planes.planes[1].rowStride + c] = uint8_t(r + c * 3);
+    }
+    const auto before = DIZMemTrace::outstanding().count;
+    struct Row {
+        int width, height;
+        bool exact;
+        uint32_t wantW, wantH;
+    };
+    for (const Row& r : {Row{1001, 751, false, 1002, 752}, Row{1001, 751, true, 1001, 751},
+                         Row{0, 751, false, 1001, 751}}) {
+        SCOPED_TRACE(std::to_string(r.width) + (r.exact ? " exact" : ""));
+        void* copy = android::copyHardwareBuffer(src, nullptr, r.width, r.height, false, r.exact);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy, src);
+        {
+            Locked s(src), d(copy);
+            EXPECT_EQ(d.planes.width, r.wantW);
+            EXPECT_EQ(d.planes.height, r.wantH);
+            bool same = true;
+            for (uint32_t row = 0; row < 751 && same; ++row)
+                same = std::memcmp(static_cast<uint8_t*>(d.planes.planes[0].data) + row * d.planes.planes[0].rowStride,
+                                   static_cast<uint8_t*>(s.planes.planes[0].data) + row * s.planes.planes[0].rowStride,
+                                   1001) == 0;
+            for (uint32_t row = 0; row < 375 && same; ++row)
+                same = std::memcmp(static_cast<uint8_t*>(d.planes.planes[1].data) + row * d.planes.planes[1].rowStride,
+                                   static_cast<uint8_t*>(s.planes.planes[1].data) + row * s.planes.planes[1].rowStride,
+                                   1001) == 0;
+            EXPECT_TRUE(same);
+        }
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::release(copy, "test", 2), 0);
+    }
+    // Read-only: the same handle with one more reference.
+    EXPECT_EQ(android::copyHardwareBuffer(src, nullptr, 1001, 751, true, false), src);
+    int refs = 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
+        if (a.ptr == src) refs = a.refs;
+    EXPECT_EQ(refs, 2);
+    DIZMemTrace::HardwareBuff::release(src, "test", 3);
+    EXPECT_EQ(android::copyHardwareBuffer(nullptr, nullptr, 4, 4, false, false), nullptr);
+    // No destination can be made.
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(android::copyHardwareBuffer(src, nullptr, 1001, 751, false, false), nullptr);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    DIZMemTrace::HardwareBuff::release(src, "test", 4);
+}
+
+TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    const int w = 5, h = 3;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 5 + 1);
+    GLuint in = 0;
+    ASSERT_EQ(android::LoadTexture(rgba.data(), GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &in), 0);
+    std::vector<uint8_t> back(rgba.size(), 0);
+    EXPECT_EQ(android::downloadTexture(in, w, h, back.data()), 0);
+    EXPECT_EQ(back, rgba);
+    // A single-channel plane of odd width, as the alpha texture is loaded.
+    std::vector<uint8_t> plane(size_t(w) * h, 77);
+    GLuint alpha = 0;
+    EXPECT_EQ(android::LoadTexture(plane.data(), GL_R8, w, h, GL_RED, GL_UNSIGNED_BYTE, &alpha), 0);
+    EXPECT_NE(alpha, 0u);
+    GLuint none = 0;
+    EXPECT_EQ(android::LoadTexture(nullptr, GL_R8, w, h, GL_RED, GL_UNSIGNED_BYTE, &none), 769);
+    EXPECT_EQ(none, 0u);
+
+    // The destination is re-specified at the source's size.
+    GLuint out = 0;
+    glGenTextures(1, &out);
+    android::copyTexture(out, in, w, h);
+    EXPECT_EQ(standin_egl::readTexture(out, w, h), rgba);
+
+    android::saveTextureAsBMP(in, w, h, "/odm/etc/camera/t.bmp");
+    const std::vector<uint8_t> b = fileBytes(root.camera("t.bmp"));
+    ASSERT_EQ(b.size(), 54u + 3 * 16);
+    // Texture row 0 is the buffer's first row, written last: its first pixel in B, G, R.
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + 32, b.begin() + 54 + 35),
+              (std::vector<uint8_t>{rgba[2], rgba[1], rgba[0]}));
+
+    // A texture with no storage: the incomplete framebuffer is logged and the read goes on.
+    GLuint empty = 0;
+    glGenTextures(1, &empty);
+    glBindTexture(GL_TEXTURE_2D, empty);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    LogCapture log;
+    std::vector<uint8_t> junk(size_t(w) * h * 4);
+    android::downloadTexture(empty, w, h, junk.data());
+    EXPECT_EQ(logged(log, "Framebuffer not complete, status: 36054, should be 36053"), 1);
+    for (GLuint t : {in, alpha, out, empty}) glDeleteTextures(1, &t);
+}
+
+TEST(FbIpuTextures, TargetsAndTheirRefusals) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    GLuint tex = 0, mip = 0, fbo = 0, bare = 0, bareFbo = 0, oesFbo = 0, pendingFbo = 0;
+    EXPECT_EQ(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &tex, false), 0);
+    EXPECT_EQ(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &mip, true), 0);
+    EXPECT_EQ(android::GL_CreateFBO(tex, &fbo, GL_TEXTURE_2D), 0);
+    android::resizeTexture(tex, 8, 2);
+    std::vector<uint8_t> px(8 * 2 * 4, 1);
+    EXPECT_EQ(android::downloadTexture(tex, 8, 2, px.data()), 0);
+
+    LogCapture log;
+    glGenTextures(1, &bare);
+    glBindTexture(GL_TEXTURE_2D, bare);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(android::GL_CreateFBO(bare, &bareFbo, GL_TEXTURE_2D), -1);
+    EXPECT_EQ(logged(log, "FBO CREATE FAILED : " + std::to_string(bareFbo) + " !"), 1);
+    EXPECT_NE(bareFbo, 0u) << "the framebuffer stays generated";
+    EXPECT_EQ(android::GL_CreateFBO_OES(tex, &oesFbo), 0xFFFF);
+    EXPECT_EQ(logged(log, "FBO OES CREATE FAILED"), 1);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // A pending error is returned before anything is made.
+    glEnable(0xFFFF);
+    EXPECT_EQ(android::GL_CreateFBO(tex, &pendingFbo, GL_TEXTURE_2D), GL_INVALID_ENUM);
+    EXPECT_EQ(pendingFbo, 0u);
+    for (GLuint f : {fbo, bareFbo, oesFbo}) glDeleteFramebuffers(1, &f);
+    for (GLuint t : {tex, mip, bare}) glDeleteTextures(1, &t);
+}
+
+}  // namespace
