@@ -59,8 +59,11 @@ int DIZSuperEISNode::doProcess(AlgoPreviewProcessData* data) {
         DIZ_LOGE(ALGO_SUPEREIS, "input param is NULL");
         return kSuperEisRefused;
     }
-    if (!m_eisReady.load() && !m_initThread.joinable() && data->streamKind == 0) startInitThread(data);
-    if (!m_eisReady.load()) {
+    // Read once: the frame that starts the init thread is handed on even if the thread is done
+    // before the test below.
+    const bool ready = m_eisReady.load();
+    if (!ready && !m_initThread.joinable() && data->streamKind == 0) startInitThread(data);
+    if (!ready) {
         if (m_isVideo) {
             DIZ_LOGE(ALGO_SUPEREIS, "Node not enable,skip this frame");
         } else {

@@ -26,7 +26,9 @@
 #include "DIZPreviewTags.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "HostRequest.h"
+#include "DIZStabilisationTags.h"
 #include "NodeRoadDual.h"
+#include "NodeRoadMotion.h"
 #include "NodeRoadVideo.h"
 
 namespace sim {
@@ -265,7 +267,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
     static const std::set<std::string> kKeys = {"nodes", "frames", "format", "width", "height", "picture",
                                                 "camera_id", "physic_camera_id", "capture_mode", "streams",
                                                 "consumer", "metadata", "params", "per_frame", "controls", "stride_align", "debug_properties", "face_record",
-                                                "dual", "video"};
+                                                "dual", "video", "motion"};
     json_object_object_foreach(road, key, val) {
         (void)val;
         if (!kKeys.count(key)) fail(key, "unknown field");
@@ -316,7 +318,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
         fail("consumer", "must be true or false");
     // The host's switch for debug properties (bypass, dumps, copy types): off unless asked.
     if (json_object* d = member(road, "debug_properties")) g_PropEnableFlag = json_object_get_boolean(d) != 0;
-    android::registerPreviewVendorTags();
+    android::registerStabilisationVendorTags();  // the preview tags and the motion samples
     const std::vector<MetaEntry> common = member(road, "metadata") ? metaList(member(road, "metadata"), "metadata")
                                                                  : std::vector<MetaEntry>();
     auto create = reinterpret_cast<CreateNodeFn>(lib.symbol("createNode"));
@@ -327,6 +329,8 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
     if (dual != nullptr) checkDual(dual);  // registers the dual-camera tags before the map is filled
     json_object* video = member(road, "video");
     if (video != nullptr) checkVideo(video);
+    json_object* motion = member(road, "motion");
+    if (motion != nullptr) checkMotion(motion);
     android::DIZVendorTagMap tags;
     android::DIZVendorTags::fillVendorTagMap(tags);
     android::DIZAlgoPipeline pipeline;
@@ -416,6 +420,10 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
         }
         d.outputImages[0].imageBuffer = buffer(uint32_t(width), uint32_t(height));
         if (dual != nullptr) addDualInputs(dual, index, d, frameMeta, &f->buffers);
+        if (motion != nullptr) {
+            d.inputImages[0].frameId = index;
+            addMotionEntries(motion, index, d, tags);
+        }
         if (video != nullptr) addVideoEntries(video, index, d, &f->buffers);
         return f;
     };
@@ -466,7 +474,10 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
         for (auto& r : running) r.driver->startStream(&first->data);
         json_object* frameList = json_object_new_array();
         int delivered = 0;
-        std::vector<std::unique_ptr<RoadFrame>> kept;  // video: nodes may hold records until the stream ends
+        // Video and motion rows: nodes may hold records, or a frame's buffers in a record of their
+        // own, until the stream ends.
+        const bool keep = video != nullptr || motion != nullptr;
+        std::vector<std::unique_ptr<RoadFrame>> kept;
         for (int i = 0; i < frames; ++i) {
             auto f = makeFrame(i);
             json_object* entry = json_object_new_object();
@@ -487,6 +498,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             json_object_object_add(entry, "keys", keysOf(f->data.params176));
             json_object_object_add(entry, "result", resultOf(f->data));
             if (dual != nullptr) json_object_object_add(entry, "dual", dualReport(dual, f->data));
+            json_object_object_add(entry, "record", recordReport(f->data));
             if (consumer && fillFaceData != nullptr) {
                 const int answer = fillFaceData(&f->data);
                 json_object* face = json_object_new_object();
@@ -511,7 +523,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             json_object_object_add(entry, "rewritten_image_tags",
                                    rewrittenEntries(f->data.inputImages[0].metadata, f->givenImage, f->given));
             json_object_array_add(frameList, entry);
-            if (video != nullptr) kept.push_back(std::move(f));
+            if (keep) kept.push_back(std::move(f));
         }
         if (video != nullptr && videoCancel(video) != "none") {
             for (auto& r : running) r.driver->cancel(videoCancel(video) == "null" ? nullptr : &first->data);

@@ -53,7 +53,8 @@ bool roadEncoderBuffer(android::DIZAlgoPipeline*, android::DIZAlgoNode*, android
 
 void checkVideo(json_object* video) {
     expectType(video, json_type_object, "node_road.video");
-    checkKeys(video, {"batch", "fps", "opened", "accelerometer_use", "cancel"}, "node_road.video");
+    checkKeys(video, {"batch", "fps", "opened", "accelerometer_use", "cancel", "supplied_output"}, "node_road.video");
+    if (json_object* v = field(video, "supplied_output")) getBool(v, "node_road.video.supplied_output");
     videoInt(video, "batch", 8, 1, 16);
     videoInt(video, "fps", 240, 1, 960);
     videoInt(video, "opened", 0, 0, 1);
@@ -89,6 +90,12 @@ void addVideoEntries(json_object* video, int index, android::AlgoPreviewProcessD
             in.imageBuffer = packed;
         }
     }
+    // The host's video records come without an output: the node asks the supplier for one.
+    if (json_object* v = field(video, "supplied_output"); v != nullptr && json_object_get_boolean(v))
+        d.outputImages[0].imageBuffer = nullptr;
+    in.frameId = index;
+    in.timeStamp = 33333333LL * (index + 1);
+    d.videoProcessFlag = 1;
     in.detachedFormBQ = 1;
     d.extraImages.insert(d.extraImages.begin(), in);
     d.identity = 1000 + index;
@@ -133,6 +140,18 @@ json_object* videoReport(android::DIZAlgoPipeline& pipeline) {
     json_object_object_add(o, "last_frames", json_object_new_int(lastFrames));
     json_object_object_add(o, "queued_markers", json_object_new_int(queued));
     json_object_object_add(o, "passed_markers", json_object_new_int(passed));
+    json_object* finished = json_object_new_array();
+    for (const auto& h : pipeline.handBacks()) {
+        if (h.call != "notifyNodeFinish") continue;
+        json_object* e = json_object_new_object();
+        json_object_object_add(e, "frame_number", json_object_new_int(h.frameNumber));
+        json_object_object_add(e, "identity", json_object_new_int64(h.identity));
+        json_object_object_add(e, "flag", json_object_new_int(h.flag));
+        json_object_object_add(e, "last_frame", json_object_new_int(h.lastFrame));
+        json_object_object_add(e, "output", json_object_new_boolean(h.outputBuffer != nullptr));
+        json_object_array_add(finished, e);
+    }
+    json_object_object_add(o, "finished", finished);
     std::lock_guard<std::mutex> lock(gEncoderLock);
     json_object_object_add(o, "encoder_buffers", json_object_new_int(int(gEncoderBuffers.size())));
     for (void* b : gEncoderBuffers) DIZMemTrace::HardwareBuff::release(b);
