@@ -139,8 +139,8 @@ void APSAICompositionNode::convertMultiObjInfo(CompositionMultiObject* objects, 
         DIZ_LOGD(ALGO_AI_COMPOSITION, "GetMetaData 'android.sensor.info.activeArraySize' failed");
     }
     const float zoom = float(param<double>(data, "zoom_ratio", 1.0));
-    uint32_t zoomW = uint32_t(float(activeW) / zoom);
-    uint32_t zoomH = uint32_t(float(activeH) / zoom);
+    uint32_t zoomW = saturatingUnsigned(float(activeW) / zoom);
+    uint32_t zoomH = saturatingUnsigned(float(activeH) / zoom);
     const double aspectRatio = double(inW) / inH;
     const double cropAspectRatio = zoomH != 0 ? double(zoomW) / zoomH : 0.0;
     float ratio = 0;
@@ -155,8 +155,8 @@ void APSAICompositionNode::convertMultiObjInfo(CompositionMultiObject* objects, 
              "inputImageWidth: %d inputImageHeight: %d, zoomDimension.width: %u zoomDimension.height: %u, "
              "aspectRatio: %f, cropAspectRatio: %f, ratio: %f, currentZoom: %f",
              inW, inH, zoomW, zoomH, aspectRatio, cropAspectRatio, ratio, zoom);
-    const int32_t offX = int32_t((int64_t(activeW) - int64_t(zoomW)) / 2);
-    const int32_t offY = int32_t((int64_t(activeH) - int64_t(zoomH)) / 2);
+    const int32_t offX = saturatingInt(double((int64_t(activeW) - int64_t(zoomW)) / 2));
+    const int32_t offY = saturatingInt(double((int64_t(activeH) - int64_t(zoomH)) / 2));
     if (m_FdSimulate != 0) {
         const uint64_t r = objects->requestId;
         if (m_LastRequestId >= r) {
