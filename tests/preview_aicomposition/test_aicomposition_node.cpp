@@ -81,6 +81,17 @@ TEST_F(AiCompositionNode, OneFaceIsFramedEveryFrameInApplicationCoordinates) {
     }
 }
 
+TEST_F(AiCompositionNode, OverlappingSubjectsAreFramedAsOne) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    Frame f(1);
+    // Two faces 30 pixels apart: the later subject carries their union (300, 200, 70, 40).
+    f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40), object(2, 4, 330, 200, 40, 40)}));
+    EXPECT_EQ(run(f), "154,202,354,468");
+    EXPECT_EQ(node->followedSubject().id, "2");
+    EXPECT_EQ(node->followedSubject().mergedSubject, 1);
+}
+
 TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
