@@ -23,6 +23,7 @@
 #include "DIZSurfaceBuffer.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "aicomposition/APSAICompositionNode.h"
 #include "autocomposition/DIZAutoCompositionGeometry.h"
 #include "centerstage/DIZCenterStageNode.h"
 #include "dizandroid/PropertyTable.h"
@@ -568,3 +569,44 @@ void BM_CenterStageFrame(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 3 / 2);
 }
 BENCHMARK(BM_CenterStageFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+
+// An AI composition frame (all ours): five persons of face, head, upper half and whole body and
+// one second-family subject grouped, followed, framed and published, with face and body
+// smoothing on; the frames' indexes advance so no frame repeats.
+void BM_AiCompositionFrame(benchmark::State& state) {
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    dizandroid::setProperty("persist.vendor.camera.body.smooth", "1");
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    PreviewTestFrame f(1);
+    f.addInput(DIZ_FMT_NV21, w, h);
+    f.addOutput(DIZ_FMT_NV21, w, h);
+    f.setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4000, 3000});
+    f.setAndroidTag<int32_t>(0, ANDROID_JPEG_ORIENTATION, {0});
+    f.setParam("ai_composition_open", "true");
+    android::CompositionMultiObject objects;
+    const auto add = [&objects](uint32_t id, uint32_t type, uint32_t x, uint32_t y, uint32_t side) {
+        android::ROIData& o = objects.objects[objects.count++];
+        o.id = id;
+        o.type = type;
+        o.rect = {x, y, side, side};
+    };
+    for (uint32_t p = 0; p < 5; ++p) {
+        const uint32_t x = 500 + 600 * p;
+        add(p + 1, 4, x + 40, 900, 120);
+        add(p + 1, 3, x + 20, 880, 160);
+        add(p + 1, 10, x, 860, 400);
+        add(p + 1, 2, x, 860, 900);
+    }
+    add(9, 8, 1800, 400, 300);
+    f.setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+    android::APSAICompositionNode node;
+    const uint64_t start = gAllocations.load();
+    for (auto _ : state) {
+        ++f.data.frameNumber;
+        f.data.params176.clear();
+        node.processCompositionRect(&f.data, 0);
+    }
+    reportAllocations(state, start);
+    dizandroid::clearProperties();
+}
+BENCHMARK(BM_AiCompositionFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);

@@ -20,6 +20,7 @@
 #include "lsd/APSLSDNode.h"
 #include "aicolor/APSAIColorNode.h"
 #include "airectify/APSAIRectifyNode.h"
+#include "aicomposition/APSAICompositionNode.h"
 #include "antibanding/DIZAntiBandingNode.h"
 #include "avatoon/DIZAvatoonNode.h"
 #include "centerstage/DIZCenterStageNode.h"
@@ -33,7 +34,6 @@
 #include "videoaicolor/DIZVideoAIColorNode.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "placeholders/subsystem_37.h"
-#include "placeholders/subsystem_38.h"
 #include "supereis/DIZSuperEISNode.h"
 
 namespace android {

@@ -504,6 +504,38 @@ TEST_F(NodeSim, NightVisionAntibandingAndLongExposureRoads) {
     EXPECT_EQ(le["ARC_PT_GetPreview"], 6);
 }
 
+// AI composition over 640 x 480 frames carrying one detected face: every frame leaves by the
+// exchange of its entries with the face's framing, turned into the application's coordinates.
+TEST_F(NodeSim, AiCompositionFramesOneFace) {
+    // requestId 1, count 1, then the face (id 1, type 4) at (300, 200, 40, 40).
+    std::vector<uint32_t> words = {1, 0, 1, 0, 1, 4, 0, 0, 300, 200, 40, 40};
+    words.resize(656 / 4, 0);
+    std::string bytes;
+    for (size_t i = 0; i < words.size() * 4; ++i)
+        bytes += (i != 0 ? "," : "") + std::to_string((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    struct Case {
+        int orientation;
+        const char* appRect;
+    } const cases[] = {{0, "154,187,354,453"}, {90, "173,210,347,442"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string road = R"({"nodes": ["preview_ai_composition"], "frames": 4, "width": 640,
+            "height": 480, "params": {"ai_composition_open": "true"}, "metadata": [
+            {"tag": "com.tavro.multiobjects.objectinfo", "type": "byte", "values": [)" + bytes + R"(]},
+            {"tag": "android.jpeg.orientation", "type": "int32", "values": [)" + std::to_string(c.orientation) + R"(]},
+            {"tag": "android.sensor.info.activeArraySize", "type": "int32", "values": [0, 0, 640, 480]}]})";
+        const RunResult r = runRoad("", road);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = roadReport();
+        ASSERT_TRUE(rep);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(fate(frameOf(rep.get(), 0, i)), "exchanged") << i;
+            EXPECT_EQ(key(frameOf(rep.get(), 0, i), "ai_composition_app_rect"), c.appRect) << i;
+        }
+    }
+}
+
 // Centre stage over two streams of 640 x 480 frames following a subject: the library is bound
 // once per stream, initialised by the first frame and reframes every frame, which goes on as the
 // node leaves it with its regions rewritten; without the library each frame still goes on (the

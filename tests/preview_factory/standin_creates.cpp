@@ -4,7 +4,6 @@
 #include "aicolor/APSAIColorNode.h"
 #include "videoaicolor/DIZVideoAIColorNode.h"
 #include "placeholders/subsystem_37.h"
-#include "placeholders/subsystem_38.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "standin_creates.h"
 
@@ -27,5 +26,4 @@ DIZAlgoNode* APSRTBNodeInterface::create(DIZNodeCreateInfo* info) { return recor
 DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("APSAIColorNode", info); }
 DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
 DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
-DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 }  // namespace android

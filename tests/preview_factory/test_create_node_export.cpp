@@ -28,7 +28,6 @@ TEST(CreateNodeExport, PlaceholderClassesGiveNullWithOneLine) {
         const char* line;
     } const cases[] = {
         {"preview_fb", "android::DIZFaceBeautyNode::create: not built"},
-        {"preview_ai_composition", "android::APSAICompositionNode::create: not built"},
     };
     for (const Case& c : cases) {
         LogCapture log;

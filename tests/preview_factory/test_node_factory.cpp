@@ -70,7 +70,7 @@ const NameCase kNames[] = {
     {"preview_center_stage", 37, kOwn, 1, 1, 0, 0},
     {"preview_video_center_stage", 38, kOwn, 2, 1, 0, 0},
     {"preview_auto_composition", 39, kOwn, 1, 1, 0, 0},
-    {"preview_ai_composition", 40, "APSAICompositionNode", 1, 1, 0, 0},
+    {"preview_ai_composition", 40, kOwn, 1, 1, 0, 0},
     {"preview_ai_rectify", 41, kOwn, 1, 1, 0, 0},
 };
 

@@ -1,0 +1,293 @@
+// The AI composition node over frame sequences: what "ai_composition_app_rect" carries by
+// orientation and zoom, the watching state, malformed detector records, the debug drawing, the
+// hand-back by exchange; the face list and the body smoothing it composes on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AiCompositionFrames.h"
+#include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using aicomp::Frame;
+using aicomp::object;
+using android::APSAICompositionNode;
+
+class AiCompositionNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizandroid::clearProperties();
+        before = DIZMemTrace::outstanding().count;
+    }
+    void TearDown() override {
+        stream.stop();
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    APSAICompositionNode* start() {
+        Frame f(0);
+        auto* node = stream.open("preview_ai_composition", pipeline, f.data());
+        if (node != nullptr) node->setClock(aicomp::steppedClock);
+        return node;
+    }
+    std::string run(Frame& f) {
+        stream.driver->runFrame(f.data());
+        return f.appRect();
+    }
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<APSAICompositionNode> stream;
+};
+
+TEST_F(AiCompositionNode, OneFaceIsFramedEveryFrameInApplicationCoordinates) {
+    struct Case {
+        const char* what;
+        int orientation;
+        const char* zoom;
+        int32_t activeW, activeH;
+        android::ROIData face;
+        const char* appRect;
+    } const cases[] = {
+        // window (187, 126, 266, 200), turned clockwise in the 640 x 480 frame
+        {"upright", 0, "1.0", 640, 480, object(1, 4, 300, 200, 40, 40), "154,187,354,453"},
+        {"upside down", 180, "1.0", 640, 480, object(1, 4, 300, 200, 40, 40), "166,187,366,453"},
+        {"portrait", 90, "1.0", 640, 480, object(1, 4, 300, 200, 40, 40), "173,210,347,442"},
+        // zoom 2 of a 1280 x 960 array shows its centre 640 x 480 at full scale
+        {"zoom 2", 0, "2", 1280, 960, object(1, 4, 620, 440, 40, 40), "154,187,354,453"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        for (int i = 1; i <= 7; ++i) {
+            Frame f(i);
+            f.open().orientation(c.orientation).objects(aicomp::record({c.face}));
+            f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
+            f.f->setParam("zoom_ratio", c.zoom);
+            void* input = f.f->data.inputImages[0].imageBuffer;
+            EXPECT_EQ(run(f), c.appRect) << "frame " << i;
+            EXPECT_EQ(f.f->data.outputImages[0].imageBuffer, input) << "the input leaves as the output";
+        }
+        stream.stop();
+    }
+}
+
+TEST_F(AiCompositionNode, OverlappingSubjectsAreFramedAsOne) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    Frame f(1);
+    // Two faces 30 pixels apart: the later subject carries their union (300, 200, 70, 40).
+    f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40), object(2, 4, 330, 200, 40, 40)}));
+    EXPECT_EQ(run(f), "154,202,354,468");
+    EXPECT_EQ(node->followedSubject().id, "2");
+    EXPECT_EQ(node->followedSubject().mergedSubject, 1);
+}
+
+TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    Frame f(1);
+    f.open(false).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_FALSE(node->getEnable(f.data()));
+    void* input = f.f->data.inputImages[0].imageBuffer;
+    void* output = f.f->data.outputImages[0].imageBuffer;
+    EXPECT_EQ(node->doProcess(f.data()), 0);
+    EXPECT_EQ(f.appRect(), "(none)");
+    EXPECT_EQ(f.f->data.outputImages[0].imageBuffer, input);
+    EXPECT_EQ(f.f->data.inputImages[0].imageBuffer, output);
+    EXPECT_TRUE(node->cachedSubjects().empty()) << "no state touched";
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    Frame on(2);
+    EXPECT_TRUE(node->getEnable(on.open().data()));
+}
+
+TEST_F(AiCompositionNode, OutcomesWithoutAnAcceptedWindow) {
+    struct Case {
+        const char* what;
+        android::ROIData o;
+        const char* appRect;
+    } const cases[] = {
+        {"too little zoom", object(1, 4, 220, 140, 200, 200), "0,0,640,480"},
+        {"touching the edge", object(1, 4, 0, 200, 40, 40), "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(start(), nullptr);
+        Frame f(1);
+        f.open().orientation(0).objects(aicomp::record({c.o}));
+        EXPECT_EQ(run(f), c.appRect);
+        stream.stop();
+    }
+}
+
+TEST_F(AiCompositionNode, WatchingReportsAnAbsenceAfterFifteenFrames) {
+    ASSERT_NE(start(), nullptr);
+    Frame first(0);
+    first.open().state(1).orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_EQ(run(first), "(none)") << "watching publishes nothing while subjects appear";
+    for (int i = 1; i <= 16; ++i) {
+        Frame f(i);
+        f.open().state(1).orientation(0);
+        EXPECT_EQ(run(f), i >= 15 ? "-1,-1,-1,-1" : "(none)") << i;
+    }
+    Frame idle(17);
+    idle.open().state(2).orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_EQ(run(idle), "(none)");
+}
+
+TEST_F(AiCompositionNode, MalformedDetectorRecords) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    NodeLogSwitch logs;
+    LogCapture log;
+    // Shorter than the record: no objects, so no subject and nothing published.
+    Frame shortEntry(1);
+    shortEntry.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}), 600);
+    EXPECT_EQ(run(shortEntry), "(none)");
+    bool noSubject = false;
+    for (const auto& line : log.take()) noSubject |= NodeLogSwitch::message(line.text) == "No subject identified";
+    EXPECT_TRUE(noSubject);
+    // A count past the array is held to its 20 entries.
+    android::CompositionMultiObject r;
+    for (uint32_t i = 0; i < 20; ++i) r.objects[i] = object(1, 4, 300, 200, 40, 40);
+    r.count = 250;
+    Frame many(2);
+    many.open().orientation(0).objects(r);
+    EXPECT_EQ(run(many), "154,187,354,453");
+}
+
+TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
+    g_PropEnableFlag = true;
+    struct Case {
+        const char* mode;
+        uint8_t object, window;
+    } const cases[] = {{"0", 20, 20}, {"1", 20, 255}, {"3", 51, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        dizandroid::setProperty("persist.camera.ai.composition.debug.mode", c.mode);
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->debugMode(), std::atoi(c.mode));
+        Frame f(1);
+        f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+        EXPECT_EQ(run(f), "154,187,354,453");
+        EXPECT_EQ(f.luma(300, 200, true), c.object) << "object frame";
+        EXPECT_EQ(f.luma(184, 124, true), c.window) << "composition rectangle (187, 126) snapped to 4";
+        stream.stop();
+    }
+}
+
+TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {
+    APSAICompositionNode node;
+    for (int i = 1; i <= 8; ++i) {
+        Frame f(i);
+        f.faces({{3, 70.0f}});
+        android::GPFaceInfo faces = {};
+        node.getPreviewFaceInfo(f.data(), faces);
+        ASSERT_EQ(faces.faceNum, i >= 7 ? 1 : 0) << i;
+        if (i == 7) EXPECT_FLOAT_EQ(faces.faces[0].yaw, 10.0f);
+        if (i == 8) EXPECT_FLOAT_EQ(faces.faces[0].yaw, 10.0f) << "a jump of 60 degrees keeps the cached yaw";
+    }
+    Frame again(8);
+    again.faces({});
+    android::GPFaceInfo repeat = {};
+    node.getPreviewFaceInfo(again.data(), repeat);
+    EXPECT_EQ(repeat.faceNum, 1) << "a repeated frame index gets the same list";
+}
+
+TEST_F(AiCompositionNode, SupplementCorrectsTheFacesWhenItHoldsThemAll) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    struct Case {
+        size_t bytes;
+        int32_t id;
+        float yaw;
+    } const cases[] = {{100, 9, 15.0f}, {60, 3, 20.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        APSAICompositionNode node;
+        Frame f(1);
+        f.faces({{3, 20.0f}});
+        android::FaceInfoSupplement s = {};
+        s.id = 9;
+        s.yaw = 5;
+        s.roll = 2;
+        f.f->setTagBytes(0, "com.tavro.faceInfoSupplement", &s, c.bytes);
+        android::GPFaceInfo faces = {};
+        node.getPreviewFaceInfo(f.data(), faces);
+        ASSERT_EQ(faces.faceNum, 1);
+        EXPECT_EQ(faces.faces[0].id, c.id);
+        EXPECT_FLOAT_EQ(faces.faces[0].yaw, c.yaw);
+    }
+}
+
+TEST_F(AiCompositionNode, GroupsByDetectorId) {
+    APSAICompositionNode node;
+    Frame f(1);
+    const auto keys = [&](std::initializer_list<android::ROIData> objects) {
+        auto r = aicomp::record(objects);
+        android::PersonData person;
+        std::string s;
+        for (const auto& g : node.groupROIDataById(f.data(), &r, &person, true)) {
+            s += g.first + ":";
+            for (const auto& t : g.second) s += std::to_string(t.first) + ",";
+            s += " ";
+        }
+        return s;
+    };
+    EXPECT_EQ(keys({object(3, 4, 1, 1, 9, 9), object(3, 8, 1, 1, 9, 9)}), "23:8, 3:4, ");
+    EXPECT_EQ(keys({object(5, 4, 1, 1, 9, 9), object(5, 4, 2, 2, 9, 9), object(6, 2, 1, 1, 9, 9)}),
+              "5:4, 5.5:4, 6:2, ");
+    EXPECT_EQ(keys({object(5, 4, 1, 1, 9, 9), object(5, 6, 1, 1, 9, 9), object(5, 6, 2, 2, 9, 9)}), "5:4,6, ")
+        << "one person keeps the first of a type";
+}
+
+TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
+    dizandroid::setProperty("persist.vendor.camera.body.smooth", "1");
+    APSAICompositionNode node;
+    struct Step {
+        int frame;
+        android::RectCoordinate_t face, upper;
+        const char* out;
+    } const steps[] = {
+        {1, {120, 120, 30, 30}, {100, 100, 100, 100}, "100,100,100,100"},
+        {7, {120, 120, 30, 30}, {100, 100, 100, 100}, "100,100,100,100"},
+        // the eighth consecutive frame engages the smoothing
+        {8, {120, 120, 30, 30}, {100, 100, 100, 100}, "100,100,100,100"},
+        // a resize moves 3/7 of the way (the counter was 2 after engaging)
+        {9, {120, 120, 30, 30}, {100, 100, 200, 200}, "100,100,142,142"},
+        // within 10 %: the size is held and the rectangle follows the face
+        {10, {130, 130, 30, 30}, {100, 100, 150, 150}, "110,110,142,142"},
+    };
+    int frame = 1;
+    for (const Step& s : steps) {
+        for (; frame <= s.frame; ++frame) {
+            Frame f(frame);
+            auto r = aicomp::record({object(1, 4, s.face.left, s.face.top, s.face.width, s.face.height),
+                                     object(1, 10, s.upper.left, s.upper.top, s.upper.width, s.upper.height)});
+            node.smoothBodyInfo(f.data(), &r);
+            const auto& u = r.objects[1].rect;
+            if (frame == s.frame)
+                EXPECT_EQ(std::to_string(u.left) + "," + std::to_string(u.top) + "," + std::to_string(u.width) + "," +
+                              std::to_string(u.height),
+                          s.out)
+                    << frame;
+        }
+    }
+    // The same frame index again gets that frame's smoothed objects.
+    Frame repeat(10);
+    android::CompositionMultiObject empty;
+    node.smoothBodyInfo(repeat.data(), &empty);
+    ASSERT_EQ(empty.count, 2);
+    EXPECT_EQ(empty.objects[1].rect.width, 142u);
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+// The AI composition rules one at a time: the active-array conversion, the composition window by
+// object type and orientation with its grade, looking room, steadying and the application turn,
+// subject geometry and the subject hold, the debug drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AiCompositionFrames.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using aicomp::Frame;
+using aicomp::object;
+using android::APSAICompositionNode;
+using android::RectCoordinate_t;
+using android::SingleSubject;
+
+std::string text(const RectCoordinate_t& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
+SingleSubject subjectOf(const char* id, uint32_t firstType, std::vector<android::ROIData> objects,
+                        int orientation = 0) {
+    SingleSubject s;
+    s.id = id;
+    s.firstType = firstType;
+    s.orientation = orientation;
+    s.objects = std::move(objects);
+    return s;
+}
+
+class AiCompositionRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizandroid::clearProperties();
+        before = DIZMemTrace::outstanding().count;
+    }
+    void TearDown() override {
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    size_t before = 0;
+};
+
+TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        int32_t activeW, activeH;
+        const char* zoom;
+        android::ROIData in;
+        const char* out;
+    } const cases[] = {
+        // aspect 16:9 over 4:3: zoomH 2250, ratio 2.0833, offY 375.
+        {"wide image", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 2000, 375, 400, 300), "960,0,192,144"},
+        {"left at the offset", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 0, 375, 400, 300), "0,0,192,144"},
+        // zoom 2: 2000 x 1500 crop of 4000 x 3000 centred (offsets 1000, 750), ratio 12.5.
+        {"zoom 2", 160, 120, 4000, 3000, "2", object(1, 4, 2000, 1500, 250, 125), "80,60,20,10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame f(0, 64, 48);  // the conversion takes the image size it is given
+        f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
+        f.f->setParam("zoom_ratio", c.zoom);
+        APSAICompositionNode node;
+        auto r = aicomp::record({c.in});
+        node.convertMultiObjInfo(&r, f.data(), int(c.width), int(c.height));
+        EXPECT_EQ(text(r.objects[0].rect), c.out);
+    }
+}
+
+TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.fdSimulate", "1");
+    Frame f(0, 64, 48);
+    APSAICompositionNode node;
+    ASSERT_EQ(node.doInit(f.data()), 0);
+    std::vector<uint64_t> seen;
+    for (uint64_t id : {5, 5, 4, 9}) {
+        auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, id);
+        node.convertMultiObjInfo(&r, f.data(), 64, 48);
+        seen.push_back(node.requestId());
+    }
+    EXPECT_EQ(seen, (std::vector<uint64_t>{5, 6, 7, 9}));
+    auto empty = aicomp::record({}, 20);
+    node.convertMultiObjInfo(&empty, f.data(), 64, 48);
+    EXPECT_EQ(node.requestId(), 9u) << "an empty record is not converted";
+}
+
+// The windows in a 640 x 480 frame, worked out from the margin and zoom rules by hand.
+TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    struct Case {
+        const char* what;
+        android::ROIData o;
+        int orientation;
+        bool wholeBody;
+        bool moving;
+        const char* rect;
+        uint32_t result;
+    } const cases[] = {
+        // face: H0 200, width zoom-limited to 232; built by height 200.
+        {"face", object(1, 4, 300, 200, 40, 40), 0, false, false, "187,126,266,200", 0},
+        // head: H0 133 zoom-limited to 174, margins 55 / 77.
+        {"head", object(1, 3, 300, 200, 40, 40), 0, false, false, "204,145,232,174", 0},
+        // whole body: no margins, no zoom limit.
+        {"whole body", object(1, 2, 250, 100, 100, 300), 0, false, false, "100,100,400,300", 0},
+        // upside down: head side at the bottom (top margin 86).
+        {"face at 180", object(1, 4, 300, 200, 40, 40), 180, false, false, "187,114,266,200", 0},
+        // portrait: built by width 232 from the head-side margin 90.
+        {"face at 90", object(1, 4, 300, 200, 40, 40), 90, false, false, "210,133,232,174", 0},
+        // portrait, too tall for the aspect: the height holds the object at 90 % (80 % moving), the
+        // spare width split by the margin shares.
+        {"tall face at 90", object(1, 4, 300, 100, 40, 300), 90, false, false, "114,84,444,333", 1},
+        {"moving tall face at 90", object(1, 4, 300, 100, 40, 300), 90, false, true, "88,63,500,375", 1},
+        // covering the whole frame: too little zoom.
+        {"large face", object(1, 4, 220, 140, 200, 200), 0, false, false, "0,0,640,480", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame f(1);
+        APSAICompositionNode node;
+        SingleSubject s = subjectOf("1", c.o.type, {c.o}, c.orientation);
+        s.isMoving = c.moving;
+        RectCoordinate_t rect;
+        EXPECT_EQ(node.compositionResultRect(f.data(), &s, c.o, &rect, c.wholeBody), c.result);
+        EXPECT_EQ(text(rect), c.rect);
+    }
+}
+
+TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    // yaw 45 over a window 266 wide: a shift of 159 / 6 = 26 pixels; the face of another id none.
+    struct Case {
+        int32_t faceId;
+        float yaw;
+        const char* rect;
+    } const cases[] = {{1, 45.0f, "161,126,266,200"}, {1, -45.0f, "213,126,266,200"}, {2, 45.0f, "187,126,266,200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        Frame f(1);
+        f.faces({{c.faceId, c.yaw}});
+        APSAICompositionNode node;
+        const auto o = object(1, 4, 300, 200, 40, 40);
+        SingleSubject s = subjectOf("1", 4, {o});
+        s.faceDirection = 1;
+        RectCoordinate_t rect;
+        EXPECT_EQ(node.compositionResultRect(f.data(), &s, o, &rect, false), 0u);
+        EXPECT_EQ(text(rect), c.rect);
+    }
+}
+
+TEST_F(AiCompositionRules, FixedRegionReplacesTheWindow) {
+    g_PropEnableFlag = true;
+    struct Case {
+        const char* region;
+        const char* rect;
+    } const cases[] = {{"100,200,300,200", "100,200,300,200"}, {"default", "187,126,266,200"}, {"100,200", "187,126,266,200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
+        dizandroid::setProperty("vendor.camera.ai.region", c.region);
+        Frame f(1);
+        APSAICompositionNode node;
+        const auto o = object(1, 4, 300, 200, 40, 40);
+        SingleSubject s = subjectOf("1", 4, {o});
+        RectCoordinate_t rect;
+        node.compositionResultRect(f.data(), &s, o, &rect, false);
+        EXPECT_EQ(text(rect), c.rect);
+    }
+}
+
+TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
+    Frame f(1);
+    APSAICompositionNode node;
+    struct Step {
+        RectCoordinate_t rect;
+        uint32_t result;
+        bool meet;
+    } const steps[] = {
+        {{160, 120, 320, 240}, 0, true},   // scale 2
+        {{74, 55, 492, 369}, 0, true},     // 1.3: inside the wider band
+        {{53, 40, 533, 400}, 1, false},    // 1.2
+        {{74, 55, 492, 369}, 1, false},    // 1.3 again: below the narrow band
+        {{600, 200, 100, 100}, 3, false},  // centre within a tenth of its size of the right edge
+    };
+    for (const Step& s : steps) {
+        RectCoordinate_t r = s.rect;
+        EXPECT_EQ(node.getCompositionResult(f.data(), &r, 0, 0), s.result) << text(s.rect);
+        EXPECT_EQ(node.meetScale(), s.meet) << text(s.rect);
+    }
+    SingleSubject upright = subjectOf("1", 10, {}, 0);
+    RectCoordinate_t quarter{0, 0, 100, 120};  // 25 % of the height
+    RectCoordinate_t fifth{0, 0, 100, 96};
+    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, quarter));
+    EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, fifth));
+    EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, quarter));
+}
+
+TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
+    android::RectCoordinateData history[5];
+    int count = 0;
+    for (uint32_t i = 0; i < 5; ++i) {
+        RectCoordinate_t r{100 + 4 * i, 100, 400, 300};
+        APSAICompositionNode::addHistoryRect(history, &count, r, 5);
+        EXPECT_EQ(r.left, 100 + 4 * i) << "the first five pass";
+    }
+    struct Step {
+        RectCoordinate_t in;
+        const char* out;
+    } const steps[] = {
+        {{110, 100, 420, 310}, "113,100,400,300"},  // growth within 10 %: the size is held
+        {{100, 100, 380, 300}, "106,100,390,300"},  // a shrinking side is averaged
+        {{100, 100, 500, 300}, "103,100,445,300"},  // growth past 10 %: averaged
+    };
+    for (const Step& s : steps) {
+        RectCoordinate_t r = s.in;
+        APSAICompositionNode::addHistoryRect(history, &count, r, 5);
+        EXPECT_EQ(text(r), s.out);
+        EXPECT_EQ(count, 5);
+    }
+    android::RectCoordinateData zero[1];
+    int one = 1;
+    RectCoordinate_t r{10, 10, 40, 30};
+    APSAICompositionNode::addHistoryRect(zero, &one, r, 1);
+    EXPECT_EQ(text(r), "5,5,0,0") << "a stored side of 0 counts as stable";
+}
+
+TEST_F(AiCompositionRules, AcceptedRectangleTurnsIntoApplicationTexts) {
+    Frame f(1);
+    APSAICompositionNode node;
+    std::vector<std::string> texts;
+    node.cacheResultRect(f.data(), {}, {100, 50, 200, 150}, texts, 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{"280", "100", "430", "300"}));
+}
+
+TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
+    Frame f(1, 1000, 1000);
+    APSAICompositionNode node;
+    struct Case {
+        android::ROIData o;
+        bool valid;
+    } const cases[] = {
+        {object(1, 4, 100, 100, 50, 50), true},   {object(1, 4, 1, 1, 50, 50), false},
+        {object(1, 4, 0, 500, 50, 50), false},    {object(1, 8, 90, 90, 200, 200), false},
+        {object(1, 4, 90, 90, 200, 200), true},   {object(1, 8, 90, 120, 200, 200), true},
+        {object(1, 2, 1, 1, 1000, 1000), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(node.validMultiObject(f.data(), c.o), c.valid) << c.o.type << " " << text(c.o.rect);
+    EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {450, 450, 100, 100}), 12000.0);
+    EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {0, 450, 100, 100}), 5000.0);
+    EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {200, 450, 100, 100}), 10000.0);
+}
+
+TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
+    EXPECT_TRUE(APSAICompositionNode::areCirclesIntersecting(object(1, 4, 0, 0, 100, 100), object(2, 4, 250, 0, 100, 100)));
+    EXPECT_FALSE(
+        APSAICompositionNode::areCirclesIntersecting(object(1, 2, 0, 0, 100, 100), object(2, 2, 250, 0, 100, 100)));
+    SingleSubject a = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+    SingleSubject near = subjectOf("1", 4, {object(1, 4, 140, 130, 50, 50)});
+    SingleSubject far = subjectOf("1", 4, {object(1, 4, 140, 140, 50, 50)});
+    SingleSubject other = subjectOf("2", 4, {object(1, 4, 100, 100, 50, 50)});
+    SingleSubject headLed = subjectOf("1", 3, {object(1, 3, 90, 90, 60, 60), object(1, 4, 110, 110, 50, 50)});
+    EXPECT_TRUE(APSAICompositionNode::sameSubject(&a, &near));
+    EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &far));
+    EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &other));
+    EXPECT_TRUE(APSAICompositionNode::sameSubject(&a, &headLed)) << "a's face found among the head-led objects";
+    RectCoordinate_t u{300, 10, 50, 50};
+    APSAICompositionNode::stitchingSubjectRect({100, 100, 50, 50}, &u);
+    EXPECT_EQ(text(u), "100,10,250,140");
+}
+
+TEST_F(AiCompositionRules, HeldSubjectAgainstFlicker) {
+    const SingleSubject followed = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+    // Absent: held while the count is at most 7, followed empty on the eighth frame.
+    SingleSubject cache = followed;
+    for (int frame = 1; frame <= 8; ++frame) {
+        SingleSubject absent = subjectOf("1", 0, {});
+        APSAICompositionNode::smoothSingleSubject(absent, cache);
+        EXPECT_EQ(absent.objects.empty(), frame == 8) << frame;
+    }
+    EXPECT_TRUE(cache.objects.empty());
+    // A changed leading type holds 15 frames.
+    cache = followed;
+    for (int frame = 1; frame <= 16; ++frame) {
+        SingleSubject head = subjectOf("1", 3, {object(1, 3, 100, 100, 60, 60)});
+        APSAICompositionNode::smoothSingleSubject(head, cache);
+        EXPECT_EQ(head.firstType, frame <= 15 ? 4u : 3u) << frame;
+    }
+    EXPECT_EQ(cache.firstType, 3u);
+    EXPECT_EQ(cache.fluctuationCount, 0);
+}
+
+TEST_F(AiCompositionRules, FollowedSubjectSwitchesOnTheSixteenthFrame) {
+    APSAICompositionNode node;
+    SingleSubject first = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+    first.isValidSubject = 1;
+    first.objectType = 4;
+    node.updateSingleSubject(first);
+    for (int frame = 1; frame <= 16; ++frame) {
+        SingleSubject other = subjectOf("2", 4, {object(2, 4, 400, 100, 50, 50)});
+        other.isValidSubject = 1;
+        other.objectType = 4;
+        node.updateSingleSubject(other);
+        EXPECT_EQ(other.id, frame <= 15 ? "1" : "2") << frame;
+    }
+    EXPECT_EQ(node.followedSubject().id, "2");
+    EXPECT_EQ(node.followedSubject().fluctuationCount, 0);
+}
+
+TEST_F(AiCompositionRules, PairingKeepsTheLongerList) {
+    APSAICompositionNode node;
+    const auto subjects = [](std::initializer_list<const char*> ids) {
+        std::vector<SingleSubject> list;
+        uint32_t x = 100;
+        for (const char* id : ids) list.push_back(subjectOf(id, 4, {object(1, 4, x += 60, 100, 50, 50)}));
+        return list;
+    };
+    const auto ids = [](const std::vector<SingleSubject>& list) {
+        std::string s;
+        for (const SingleSubject& x : list) s += x.id + (x.objects.empty() ? "-" : "") + " ";
+        return s;
+    };
+    // New subjects are held out (their cache entry holds only the id).
+    std::vector<SingleSubject> frame = subjects({"1", "2", "3"});
+    node.smoothMultiSubject(frame);
+    EXPECT_EQ(ids(frame), "");
+    EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- ");
+    // Three kept, two now: every kept one stays, the new one is dropped.
+    frame = subjects({"1", "4"});
+    node.smoothMultiSubject(frame);
+    EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- ");
+    // Four now, three kept: every one of this frame stays.
+    frame = subjects({"1", "2", "3", "5"});
+    node.smoothMultiSubject(frame);
+    EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- 5- ");
+}
+
+TEST_F(AiCompositionRules, MotionOfTheLeadingRectangle) {
+    struct Step {
+        RectCoordinate_t rect;
+        bool moving;
+    };
+    android::MotionDetector d;
+    android::RectCoordinateData r;
+    // A rectangle moving 200 pixels a step at 33 ms steps (the first against the zero record).
+    const Step steps[] = {{{100, 100, 50, 50}, true}, {{300, 100, 50, 50}, true}, {{500, 100, 50, 50}, true}};
+    long long t = 1000000;
+    for (const Step& s : steps) {
+        t += 33000;
+        r.time = {t / 1000000, t % 1000000};
+        r.rect = s.rect;
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&d, r), s.moving) << text(s.rect);
+    }
+    EXPECT_LE(d.motionCounter, 3);
+    // Standing still: the smoothed shift decays; motion cancelled once three still steps are seen.
+    int movingSteps = 0;
+    for (int i = 0; i < 40; ++i) {
+        t += 33000;
+        r.time = {t / 1000000, t % 1000000};
+        r.rect = {500, 100, 50, 50};
+        movingSteps += APSAICompositionNode::detectMotion(&d, r) ? 1 : 0;
+    }
+    EXPECT_LT(movingSteps, 40);
+    EXPECT_EQ(d.motionCounter, 0);
+    EXPECT_GE(d.stillCounter, 3);
+}
+
+TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
+    Frame f(1, 320, 240);
+    android::CompositionMultiObject r = aicomp::record(
+        {object(1, 4, 100, 100, 50, 50), object(2, 3, 10, 10, 20, 20), object(3, 7, 200, 10, 20, 20),
+         object(4, 2, 250, 150, 200, 50)});
+    {
+        aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+        APSAICompositionNode::drawMultiObjInfo(&r, view.luma, 320, 240, view.stride, DIZ_FMT_NV21);
+    }
+    EXPECT_EQ(f.luma(100, 100), 51);
+    EXPECT_EQ(f.luma(149, 104), 51);
+    EXPECT_EQ(f.luma(149, 154), 51);
+    EXPECT_EQ(f.luma(154, 149), 51);
+    EXPECT_EQ(f.luma(125, 125), 20) << "frames are hollow";
+    EXPECT_EQ(f.luma(120, 105), 20) << "five rows thick";
+    EXPECT_EQ(f.luma(200, 10), 136) << "a type without its own value takes the previous one";
+    EXPECT_EQ(text(r.objects[3].rect), "250,150,69,50") << "clamped to the image";
+    EXPECT_EQ(f.luma(318, 150), 170);
+
+    APSAICompositionNode node;
+    const int magenta[3] = {255, 0, 255};
+    node.drawRect(f.data(), {10, 10, 100, 100}, 8, magenta);
+    EXPECT_EQ(f.luma(8, 8), 255);
+    EXPECT_EQ(f.luma(107, 107), 255);
+    EXPECT_EQ(f.luma(108, 108), 20);
+    EXPECT_EQ(f.luma(50, 50), 20);
+    EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[8], 0) << "colour[1]";
+    EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[9], 255) << "colour[2]";
+    NodeLogSwitch logs;
+    LogCapture log;
+    node.drawRect(f.data(), {200, 200, 50, 41}, 8, magenta);
+    EXPECT_EQ(f.luma(200, 200), 20);
+    bool logged = false;
+    for (const auto& line : log.take())
+        logged |= NodeLogSwitch::message(line.text) == "rect (200, 200, 250, 241) out of image! width = 320, height = 240";
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(AiCompositionRules, WideSamplesTakeTheByteTwice) {
+    Frame f(1, 64, 48, DIZ_FMT_P010);
+    android::CompositionMultiObject r = aicomp::record({object(1, 2, 10, 10, 20, 20)});
+    aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+    APSAICompositionNode::drawMultiObjInfo(&r, view.luma, 64, 48, view.stride, DIZ_FMT_P010);
+    uint16_t sample = 0;
+    std::memcpy(&sample, static_cast<uint8_t*>(view.luma) + 10 * view.stride + 2 * 10, 2);
+    EXPECT_EQ(sample, 0xAAAA);
+}
+
+}  // namespace
