@@ -37,8 +37,8 @@ android::DIZVendorTagMap& rectifyTags() {
     return map;
 }
 
-// A rear capture whose frame metadata carries the face as the platform record and as the
-// statistics rectangles.
+// A rear capture (back-facing characteristics) whose frame metadata carries the face as the
+// platform record and as the statistics rectangles.
 std::unique_ptr<AlgoProcessData> borderFaceCapture() {
     auto pd = std::make_unique<AlgoProcessData>();
     pd->frameNum = 1;
@@ -57,7 +57,17 @@ std::unique_ptr<AlgoProcessData> borderFaceCapture() {
     add_camera_metadata_entry(plain, ANDROID_STATISTICS_FACE_RECTANGLES, stats, 4);
     pd->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
     free_camera_metadata(plain);
+    camera_metadata_t* characteristics = allocate_camera_metadata(2, 16);
+    const uint8_t facing = 0;
+    add_camera_metadata_entry(characteristics, ANDROID_LENS_FACING, &facing, 1);
+    pd->staticMetadata = characteristics;  // the caller's, as the host keeps it
     return pd;
+}
+
+void endCapture(std::unique_ptr<AlgoProcessData>& pd) {
+    free_camera_metadata(pd->staticMetadata);
+    pd->staticMetadata = nullptr;
+    pd.reset();
 }
 
 const std::string& answeringRoot() {
@@ -72,10 +82,12 @@ void BM_FaceRectifyV2OurShare(benchmark::State& state) {
     auto pd = borderFaceCapture();
     if (android::faceRectifyRegisterV2(pd.get()) != 0) {
         state.SkipWithError("register failed");
+        endCapture(pd);
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(android::faceRectifyProcessV2(pd.get()));
     android::faceRectifyUnregisterV2(pd.get());
+    endCapture(pd);
 }
 BENCHMARK(BM_FaceRectifyV2OurShare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -84,10 +96,12 @@ void BM_FaceRectifyLiteRotateAndBack(benchmark::State& state) {
     auto pd = borderFaceCapture();
     if (android::faceRectifyRegisterLite(pd.get()) != 0) {
         state.SkipWithError("register failed");
+        endCapture(pd);
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(android::faceRectifyProcessLite(pd.get()));
     android::faceRectifyUnregisterLite(pd.get());
+    endCapture(pd);
 }
 BENCHMARK(BM_FaceRectifyLiteRotateAndBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
