@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchDeviceRoot.h"
+#include "BenchTwoFaces.h"
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
@@ -20,21 +21,12 @@ namespace {
 using android::AlgoProcessData;
 namespace fr = android::facerestorev2;
 
-constexpr uint32_t kWidth = 4000, kHeight = 3000;
+using benchfaces::kHeight;
+using benchfaces::kWidth;
 
 void run(benchmark::State& state, const std::string& r) {
     benchroot::use(r);
-    auto pd = std::make_unique<AlgoProcessData>();
-    pd->frameNum = 1;
-    pd->cameraId = 1;
-    pd->pParamsHolder = new android::DIZParamsHolder();
-    DIZMemTrace::HardwareBuff::allocate(kWidth, kHeight, 17, &pd->dizInputBuff[0].imageBuffer, 0x20003);
-    auto* block = static_cast<SnapFaceInfo*>(::operator new(sizeof(SnapFaceInfo)));
-    std::memset(block, 0, sizeof(SnapFaceInfo));
-    block->snapFaceFFdData.faceNum = 2;
-    block->snapFaceFFdData.rect[0] = {800, 600, 1400, 1200};
-    block->snapFaceFFdData.rect[1] = {2400, 1200, 3000, 1800};
-    pd->pSnapFaceInfo = block;
+    auto pd = benchfaces::twoFaceCapture(1);
     android::FaceRestoreResultInfo result{};
     pd->pFaceRestoreResult = &result;
     if (fr::faceRestoreRegisterV2(pd.get()) != 0) {

@@ -5,6 +5,9 @@
 
 #include <cutils/properties.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -220,6 +223,38 @@ TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {
         EXPECT_EQ(count, 2u * 137u * 2u);
         EXPECT_NE(text.back(), ' ');
     }
+}
+
+TEST_F(FaceRectifyLite, LandmarkTextIsDumpedUnderItsSwitchWhereTheFolderExists) {
+    std::vector<uint8_t> tag(6868, 0);
+    const int32_t one = 1;
+    std::memcpy(&tag[4], &one, 4);
+    std::memcpy(&tag[12], &one, 4);
+    setMeta([&](camera_metadata_t* m) {
+        android::DIZMetadata::setMetadata(m, tags(), "com.tavro.fb.face.info", tag.data(), static_cast<int>(tag.size()));
+    });
+    request->dizInputBuff[0].timestamp = 123456789;
+    DizBufferPlanes planes;
+    planes.width = 720;
+    planes.height = 540;
+    const std::string folder = root->root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/fdclite_dump/";
+    const std::string file = folder + "ref_123456789_ffd.txt";
+    g_PropEnableFlag = true;
+    property_set("tavro.camera.fdclite.ref.ffddump", "1");
+    LogCapture log;
+    const std::string text = android::fdclite::landmarkText(request.get(), planes);
+    EXPECT_TRUE(standintest::logged(log, "FBDEBUG: ffddump open txt fail errno = 2 reason = "));
+    StandinRoot::mkdirs(folder);
+    EXPECT_EQ(android::fdclite::landmarkText(request.get(), planes), text);
+    std::ifstream in(file);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), "0.000000 0.000000");
+    ::remove(file.c_str());
+    property_set("tavro.camera.fdclite.ref.ffddump", "2");
+    android::fdclite::landmarkText(request.get(), planes);
+    EXPECT_NE(::access(file.c_str(), F_OK), 0) << "only 1 switches it on";
+    property_set("tavro.camera.fdclite.ref.ffddump", "");
 }
 
 TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {

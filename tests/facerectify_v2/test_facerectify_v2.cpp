@@ -151,6 +151,11 @@ TEST_F(FaceRectifyV2, SwitchesFailuresAndEstimates) {
     EXPECT_EQ(info.runTimeMemSize, 210);
     EXPECT_EQ(android::faceRectifyGetInfoFuncV2(nullptr), 0);
     EXPECT_EQ(android::faceRectifyCancelV2(request.get()), 0);
+    log.take();
+    EXPECT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+    EXPECT_TRUE(standintest::logged(log, "mem: faceRectifyV2 ")) << "register's memory scope";
+    android::faceRectifyProcessV2(request.get());
+    EXPECT_TRUE(standintest::logged(log, "time: faceRectifyProcess ")) << "process's time scope";
 }
 
 TEST_F(FaceRectifyV2, LibraryWithoutItsTableFailsOnlyTheCorrection) {

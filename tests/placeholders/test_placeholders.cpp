@@ -47,11 +47,11 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
     };
     const Case cases[] = {
         {"android::pfProcess", [] { EXPECT_EQ(android::pfProcess(nullptr), kPlaceholderStatus); }},
-        {"android::facerestorev1::faceRestoreGetInfoFuncV1",
+        {"android::pfGetInfoFunc_V1",
          [] {
              android::AlgoInfoData info;
              info.processTimeEstimate = 5;
-             EXPECT_EQ(android::facerestorev1::faceRestoreGetInfoFuncV1(&info), kPlaceholderStatus);
+             EXPECT_EQ(android::pfGetInfoFunc_V1(&info), kPlaceholderStatus);
              EXPECT_EQ(info.processTimeEstimate, 5);
          }},
         {"android::ipuWatermarkRegister",

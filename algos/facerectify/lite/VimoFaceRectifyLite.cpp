@@ -254,6 +254,29 @@ bool fillFaceInfo(AlgoProcessData* data, const DizBufferPlanes& planes, int face
     return true;
 }
 
+namespace {
+
+// The landmark text to "ref_<time stamp of frame 0>_ffd.txt" while "tavro.camera.fdclite.ref.ffddump" is 1.
+void dumpLandmarkText(AlgoProcessData* data, const std::string& text) {
+    char value[PROPERTY_VALUE_MAX] = {};
+    if (!g_PropEnableFlag || property_get("tavro.camera.fdclite.ref.ffddump", value, "") <= 0 || std::atoi(value) != 1)
+        return;
+    char path[256];
+    std::snprintf(path, sizeof(path), "/sdcard/Android/data/com.tavro.camera/files/spdebug/fdclite_dump/ref_%lld_ffd.txt",
+                  static_cast<long long>(data->dizInputBuff[0].timestamp));
+    FILE* f = dizfs::fopen(path, "w+");
+    if (f == nullptr) {
+        const int e = errno;
+        DIZ_LOGE(ALGO_RECTIFY, "FBDEBUG: ffddump open txt fail errno = %d reason = %s", e, std::strerror(e));
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    DIZ_LOGI(ALGO_RECTIFY, "FBDEBUG: ffddump >> %s", path);
+}
+
+}  // namespace
+
 std::string landmarkText(AlgoProcessData* data, const DizBufferPlanes& planes) {
     const uint8_t* bytes = nullptr;
     size_t size = 0;
@@ -282,6 +305,7 @@ std::string landmarkText(AlgoProcessData* data, const DizBufferPlanes& planes) {
                           static_cast<double>(scaleH * static_cast<float>(y)));
             text += number;
         }
+    dumpLandmarkText(data, text);
     return text;
 }
 

@@ -13,6 +13,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
 #include "DIZValueText.h"
 #include "dizcommon/DIZSaturate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
@@ -189,6 +190,7 @@ void dumpFaceRectifyProcessParameters_v2(FDCProcessParams* params, int32_t orien
 int faceRectifyRegisterV2(AlgoProcessData* data) {
     DIZTraceScope trace("faceRectifyRegisterV2");
     DIZ_LOGI(ALGO_RECTIFY, "faceRectifyRegister E");
+    AutoMemCalculator memory("faceRectifyV2");
     int result = 0;
     if (sVimoFaceRectifyV2 != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "sVimoFaceRectifyV2 is not null %p", static_cast<void*>(sVimoFaceRectifyV2));
@@ -226,6 +228,7 @@ int faceRectifyProcessV2(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_RECTIFY, "sVimoFaceRectifyV2 %p param %p", static_cast<void*>(self), static_cast<void*>(data));
         return -1;
     }
+    AutoTimeCalculater time("faceRectifyProcess");
     bool openSet = false;
     const int open = switchValue("vendor.tavro.facerectify.open", 1, &openSet);
     if (openSet && open == 0) {

@@ -1,6 +1,7 @@
 // Face restore, second generation: the candid-photo record and the library's input record of
 // the pre-process call.
 #include "facerestore/v2/VimoFaceRestoreV2.h"
+#include "facerestore/v2/FaceRestoreV2Dump.h"
 
 #include <cutils/properties.h>
 
@@ -149,6 +150,8 @@ int faceRestoreSetPreProcessParam(AlgoProcessData* data, sFaceRestoreInputParam&
              "preInitModelDeblur: %d",
              static_cast<double>(in.zoomValue), in.isoValue, in.isPreprocess ? 1 : 0, in.isGroupPhoto ? 1 : 0,
              in.rawBaseMode, in.isShutter ? 1 : 0, in.preInitModelDeblur);
+    if (frDebugSwitch("persist.camera.facerestore.debug") != 0 || frDebugSwitch("persist.camera.facerestore.drawfacerect") != 0)
+        backupPreProcessParams(in);
     DIZ_LOGI(ALGO_FACERESTORE, "X");
     return 0;
 }

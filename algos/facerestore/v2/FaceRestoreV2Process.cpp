@@ -1,6 +1,7 @@
 // Face restore, second generation: the capture call (images, input and output records, the
 // library's restore in place) and the write-back of the restored faces for later stages.
 #include "facerestore/v2/VimoFaceRestoreV2.h"
+#include "facerestore/v2/FaceRestoreV2Dump.h"
 
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
@@ -29,12 +30,6 @@ namespace {
 
 constexpr uint64_t kLockUsage = 51;
 constexpr const char* kLibraryPath = "/odm/lib64/libTZAlgoCamFaceRestore.so";
-
-int debugSwitch(const char* name) {
-    char value[PROPERTY_VALUE_MAX] = {};
-    if (!g_PropEnableFlag || property_get(name, value, "") <= 0) return 0;
-    return std::atoi(value);
-}
 
 // The buffers of one call: locked from the image preparation to the cleanup.
 struct CallImages {
@@ -160,7 +155,7 @@ int32_t jpegOrientation(AlgoProcessData* data) {
     return o;
 }
 
-void fillResultInfo(AlgoProcessData* data, const sFaceRestoreOutputParam& out) {
+void fillResultInfo(AlgoProcessData* data, const sFaceRestoreOutputParam& out, int debug, const std::string& dumpName) {
     FaceRestoreResultInfo* result = data->pFaceRestoreResult;
     if (result == nullptr) {
         DIZ_LOGI(ALGO_FACERESTORE, "DIZ_MEM_MALLOC failed!");
@@ -254,6 +249,17 @@ void fillResultInfo(AlgoProcessData* data, const sFaceRestoreOutputParam& out) {
         DIZ_LOGI(ALGO_FACERESTORE, "version: %s, versionInt: %d", version, v);
         result->faces[0].version = v;
     }
+    if (debug != 0) dumpResultRecord(*result, dumpName);
+}
+
+// The library call, with the parameter text written first at a non-zero debug level.
+int processWithDumps(DIZFaceRestoreV2& lib, CallImages& call, sFaceRestoreInputParam& in,
+                     sFaceRestoreOutputParam& out, int debug, const std::string& dumpName) {
+    if (debug != 0) {
+        saveParameters(lib, dumpName, call.images, in);
+        clearSetParamMark();
+    }
+    return lib.processImage(&call.input, &call.empty, &in, &out, nullptr, TIME_PROCESS_NONE);
 }
 
 void cleanup(AlgoProcessData* data, sFaceRestoreInputParam& in, sFaceRestoreOutputParam& out, CallImages& call) {
@@ -302,7 +308,7 @@ int32_t convertVersionToInt(const char* text) {
 }
 
 int faceRestoreProcessV2(AlgoProcessData* data) {
-    if (debugSwitch("persist.camera.facerestore.emptynode") != 0) {
+    if (frDebugSwitch("persist.camera.facerestore.emptynode") != 0) {
         DIZ_LOGI(ALGO_FACERESTORE, "EmptyProcess");
         return 0;
     }
@@ -336,8 +342,8 @@ int faceRestoreProcessV2(AlgoProcessData* data) {
         facerestorev2::faceRestorePreProcess(data);
     }
     const int64_t start = getPresentTime();
-    const int debug = debugSwitch("persist.camera.facerestore.debug");
-    (void)debug;
+    const int debug = frDebugSwitch("persist.camera.facerestore.debug");
+    const std::string dumpName = faceRestoreDumpName(data);
 
     CallImages call;
     sFaceRestoreProcessFaceInfo faces{};
@@ -354,14 +360,17 @@ int faceRestoreProcessV2(AlgoProcessData* data) {
     } else if (faceRestorePrepareOutputParam(in, out) != 0) {
         DIZ_LOGE(ALGO_FACERESTORE, "faceRestorePrepareOutputParam failed!");
         result = -1;
-    } else if (const int lib = own->pFaceRestoreV2->processImage(&call.input, &call.empty, &in, &out, nullptr,
-                                                                 TIME_PROCESS_NONE);
-               lib != 0) {
+    } else if (const int lib = processWithDumps(*own->pFaceRestoreV2, call, in, out, debug, dumpName); lib != 0) {
         DIZ_LOGE(ALGO_FACERESTORE, "processImage failed! ret = %d", lib);
         result = -1;
     } else {
         if (out.aigcCount >= 1 && data->pParamsHolder != nullptr) data->pParamsHolder->set<int>("aigc_flag", 1);
-        fillResultInfo(data, out);
+        Image& image0 = call.images[0];
+        if (frDebugSwitch("persist.camera.facerestore.drawfacerect") != 0) drawDebugFaceRects(image0, in, out);
+        if (frDebugSwitch("persist.camera.facerestore.drawprocinfo") != 0) drawProcessResultInfo(data, image0, in, out);
+        if (frDebugSwitch("persist.camera.facerestore.dumpprocinfo") != 0) dumpProcessResultInfo(image0, in, out);
+        fillResultInfo(data, out, debug, dumpName);
+        if (debug != 0) dumpOutputImage(image0, dumpName);
     }
     cleanup(data, in, out, call);
     DIZ_LOGI(ALGO_FACERESTORE, "faceRestoreProcessV2 time = %lld ms", static_cast<long long>(getPresentTime() - start));

@@ -176,21 +176,6 @@ int DIZFaceRestoreV2::resetAlgo(void* request) {
 
 namespace facerestorev2 {
 
-namespace {
-bool gIsSetParam = false;
-sFaceRestoreSetParam gSetParamCopy{};
-}  // namespace
-
-void keepSetParamForDump(const sFaceRestoreSetParam& record) {
-    gIsSetParam = true;
-    gSetParamCopy = record;
-}
-
-bool lastSetParamForDump(sFaceRestoreSetParam* out) {
-    if (gIsSetParam && out != nullptr) *out = gSetParamCopy;
-    return gIsSetParam;
-}
-
 AlgoObjectManager<FaceRestoreGlobalObject>& faceRestoreV2Pool() {
     // Lives as long as the process: requests destroyed late still give their objects back.
     static auto* instance = new AlgoObjectManager<FaceRestoreGlobalObject>("FaceRestoreV2");

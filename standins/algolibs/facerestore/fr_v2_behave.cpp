@@ -3,12 +3,14 @@
 // record with the face list, each face and the candid-photo record. A call with images (the
 // capture call) sharpens image 0's luma inside each input face box (y + y - mean of its row
 // neighbours) and reports output faces: control "output_faces" of them (default the input
-// count, the output array's size at most), face k copying input face k's id and box, with
-// blurDetectLevel k + 1; control "aigc" is the AI-content count.
+// count, the output array's size at most), face k copying input face k x "output_id_stride"'s
+// (default 1) id and box, with blurDetectLevel k + 1, their count the record's; control "aigc"
+// is the AI-content count.
 #include <cstdint>
 #include <cstring>
 
 #include "facerestore/v2/FaceRestoreV2Records.h"
+#include "fr_sharpen.h"
 #include "standin_algobase.h"
 #include "standin_rt.h"
 
@@ -53,36 +55,22 @@ void journalInput(const sFaceRestoreInputParam& in) {
     }
 }
 
-void sharpen(Image& img, const int32_t roi[4]) {
-    StandinAlgoPlane& y = img.planes[0];
-    if (y.data == nullptr) return;
-    const int x0 = roi[0] < 1 ? 1 : roi[0], x1 = roi[0] + roi[2] > y.width - 1 ? y.width - 1 : roi[0] + roi[2];
-    const int y0 = roi[1] < 0 ? 0 : roi[1], y1 = roi[1] + roi[3] > y.height ? y.height : roi[1] + roi[3];
-    for (int r = y0; r < y1; ++r) {
-        uint8_t* row = y.data + static_cast<size_t>(r) * y.stride;
-        int left = x0 - 1 >= 0 ? row[x0 - 1] : 0;
-        for (int x = x0; x < x1; ++x) {
-            const int v = row[x];
-            const int out = 2 * v - (left + row[x + 1]) / 2;
-            left = v;
-            row[x] = static_cast<uint8_t>(out < 0 ? 0 : out > 255 ? 255 : out);
-        }
-    }
-}
-
 void restore(InputImage& in, const sFaceRestoreInputParam& param, sFaceRestoreOutputParam* out) {
     const sFaceRestoreProcessFaceInfo* info = param.faceInfo;
     const int faces = info != nullptr && info->faces != nullptr ? info->faceNum : 0;
     if (in.image != nullptr && in.imageNum >= 1)
-        for (int i = 0; i < faces && i < kMaxFaces; ++i) sharpen(in.image[0], info->faces[i].roi);
+        for (int i = 0; i < faces && i < kMaxFaces; ++i) frstandin::sharpen(in.image[0], info->faces[i].roi);
     if (out == nullptr) return;
     out->aigcCount = static_cast<int32_t>(standin_control_int(standin_self(), "aigc", 0));
     long long n = standin_control_int(standin_self(), "output_faces", faces);
     if (n > out->faceNum) n = out->faceNum;
+    out->faceNum = static_cast<int32_t>(n < 0 ? 0 : n);
+    const long long stride = standin_control_int(standin_self(), "output_id_stride", 1);
     for (int k = 0; k < n && out->faces != nullptr; ++k) {
-        const bool known = k < faces;
-        out->faces[k].faceID = known ? info->faces[k].faceID : k;
-        for (int j = 0; j < 4; ++j) out->faces[k].faceROI[j] = known ? info->faces[k].roi[j] : 0;
+        const long long at = k * stride;
+        const bool known = at >= 0 && at < faces;
+        out->faces[k].faceID = known ? info->faces[at].faceID : k;
+        for (int j = 0; j < 4; ++j) out->faces[k].faceROI[j] = known ? info->faces[at].roi[j] : 0;
         out->faces[k].blurDetectLevel = k + 1;
         out->faces[k].zoomValue = param.zoomValue;
         out->faces[k].isoValue = param.isoValue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DIZCommon.h"
+#include "dizcommon/DIZFaceRecords.h"
 
 class DIZCropUtils {
 public:
@@ -20,6 +21,11 @@ public:
     static float getRearRealZoomRatio(android::AlgoProcessData* data, int reserved);
 
     static constexpr const char* kRearRealZoomKey = "host_rear_real_zoom_ratio";
+
+    // Scales a face rectangle (left, top, right, bottom) about the centre of a width x height
+    // picture by zoom, in place, held inside the picture. A zoom that is not positive or a size
+    // that is not positive leaves it unchanged.
+    static void faceInfoZoom(android::DIZFaceRect& rect, float zoom, int width, int height);
 
     // Crop regions and sizes of the current capture. The stand-in host answers from the
     // request's parameter holder (keys below; regions as "[left, top, width, height]"); an

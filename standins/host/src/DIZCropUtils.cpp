@@ -36,6 +36,19 @@ float DIZCropUtils::getRearRealZoomRatio(android::AlgoProcessData* data, int res
     return end != v.c_str() ? zoom : 1.0f;
 }
 
+void DIZCropUtils::faceInfoZoom(android::DIZFaceRect& rect, float zoom, int width, int height) {
+    if (!(zoom > 0.0f) || width <= 0 || height <= 0) return;
+    auto scale = [zoom](int32_t v, int size) {
+        const double c = size / 2.0;
+        const double s = std::clamp((v - c) * zoom + c, 0.0, static_cast<double>(size));
+        return static_cast<int32_t>(s);
+    };
+    rect.left = scale(rect.left, width);
+    rect.right = scale(rect.right, width);
+    rect.top = scale(rect.top, height);
+    rect.bottom = scale(rect.bottom, height);
+}
+
 namespace {
 
 std::string hostValue(android::AlgoProcessData* data, const char* key) {

@@ -1,0 +1,197 @@
+// Face restore, second generation: the debug outputs of a capture (parameter text, image files,
+// output image, result files, face boxes and result lines in the picture) and the pre-process
+// backup they show.
+#include <cutils/properties.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "FaceRestoreV2Capture.h"
+#include "facerestore/v2/FaceRestoreV2Dump.h"
+
+namespace {
+
+using namespace frv2test;
+
+constexpr const char* kMotionDetectedTag = "com.qti.stats_control.motion_detected";
+
+// The host's file layer reads its root once: every test of this suite writes under this one.
+StandinRoot& frDumpRoot() {
+    static StandinRoot* shared = new StandinRoot();
+    return *shared;
+}
+
+class FaceRestoreV2Dumps : public FaceRestoreV2Process {
+protected:
+    void SetUp() override {
+        FaceRestoreV2Process::SetUp();
+        const std::string shared = frDumpRoot().root();
+        setenv("QUORVEL_DEVICE_ROOT", shared.c_str(), 1);
+        dizfs::setDeviceRoot(shared);
+        standin_rt_reset(shared.c_str());
+        std::system(("rm -rf '" + shared + "/data' '" + shared + "/standin/" + kFrLib + ".json'").c_str());
+    }
+    void TearDown() override {
+        for (const char* p : {"persist.camera.facerestore.debug", "persist.camera.facerestore.drawfacerect",
+                              "persist.camera.facerestore.drawprocinfo", "persist.camera.facerestore.dumpprocinfo"})
+            property_set(p, "");
+        FaceRestoreV2Process::TearDown();
+    }
+    std::string readDump(const std::string& file) const {
+        std::ifstream in(frDumpRoot().root() + "/data/vendor/camera_dump/frdump/" + file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static size_t count(const std::string& text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
+    static std::string lineAfter(const std::string& text, const std::string& head, size_t from = 0) {
+        const size_t at = text.find(head, from);
+        if (at == std::string::npos) return "<none>";
+        return text.substr(at, text.find('\n', at) - at);
+    }
+};
+
+TEST_F(FaceRestoreV2Dumps, DebugLevelWritesTextImagesAndResultsAndDrawsNothing) {
+    AlgoProcessData* plain = capture({{10, 8, 30, 30}});
+    platformFaces(plain, "com.tavro.PlatformFaceROIInfoDIZ", 1, {{4, 4, 4, 4}}, 48, 32);
+    ASSERT_EQ(fr::faceRestoreProcessV2(plain), 0);
+
+    AlgoProcessData* r = capture({{10, 8, 30, 30}});
+    platformFaces(r, "com.tavro.PlatformFaceROIInfoDIZ", 1, {{4, 4, 4, 4}}, 48, 32);
+    r->pParamsHolder->setValue("picture_title", "shot1");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.debug", "1");
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+
+    const size_t frameBytes = size_t{kW} * kH;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x)
+            ASSERT_EQ(arcimagetest::luma(r->dizInputBuff[0].imageBuffer, x, y),
+                      arcimagetest::luma(plain->dizInputBuff[0].imageBuffer, x, y))
+                << "no drawing at " << x << "," << y;
+    const std::string text = readDump("shot1_frdump_96x64.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.rfind("FaceRestore Algorithm\nVersion: 4.2.0\n\n\n[init]\n====sFaceRestoreInitParam\ncameraMode:", 0), 0u);
+    EXPECT_NE(text.find("\n\n[preprocess]\n====sFaceRestoreSetParam\nisSetParam:"), std::string::npos);
+    EXPECT_NE(text.find("\n\n[process]\n====InputImage\nimageNum:3\n========image[0]\nimageWidth:96\nimageHeight:64\n"
+                        "stride:96\nscanLine:64\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("fileName:shot1_frdump_96x64_96x64_in.NV21\n"), std::string::npos);
+    EXPECT_NE(text.find("========image[1]\nnull\n========image[2]\nnull\n"), std::string::npos);
+    EXPECT_NE(text.find("inputImgTag:null\n"), std::string::npos);
+    const std::string keypoints = lineAfter(text, "keypointX:");
+    EXPECT_EQ(count(keypoints, ','), 295u) << "capture face: 296 values written whole";
+    EXPECT_NE(keypoints.back(), ',');
+    EXPECT_NE(text.find("keypointNum:0\nkeypointX:\nkeypointY:\n"), std::string::npos) << "the preview face";
+    EXPECT_EQ(readDump("shot1_frdump_96x64_96x64_in.NV21").size(), frameBytes * 3 / 2);
+    EXPECT_EQ(readDump("shot1_frdump_96x64_96x64_out.NV21").size(), frameBytes * 3 / 2);
+    const std::string result = readDump("shot1_frresult.txt");
+    EXPECT_EQ(result.rfind("faceNum: 2\nzoomValue: 1\nisoValue: 400\nfaceID: 0, blurDetLevel: 1, doDeblurMode: 0, "
+                           "doFaceSRMode: 0, roi:[10, 8, 20, 22], fusionAlpha: 0, lossyValue: 0, blurValue: 0, version: 420\n",
+                           0),
+              0u)
+        << result;
+    EXPECT_TRUE(readDump("facerestore_process_result.txt").empty()) << "its own switch";
+}
+
+TEST_F(FaceRestoreV2Dumps, OnlyReportedFacesAreLabelledAndWrittenPairedInOrder) {
+    AlgoProcessData* r = capture({{8, 8, 24, 24}, {40, 8, 56, 24}, {8, 40, 24, 56}});
+    frDumpRoot().writeControl(kFrLib, R"({"output_faces": 2, "output_id_stride": 2})");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.drawprocinfo", "1");
+    property_set("persist.camera.facerestore.dumpprocinfo", "1");
+    r->pParamsHolder->set<int>("rearSelfMode", 1);
+    standintest::KeptLog log;
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    EXPECT_TRUE(log.has("Output[1] has faceID(2)"));
+    EXPECT_TRUE(log.has("Input faceID(1) has been filtered!"));
+    EXPECT_TRUE(log.has("tagName = FaceID: 0"));
+    EXPECT_TRUE(log.has("tagName = FaceID: 2"));
+    EXPECT_FALSE(log.has("tagName = FaceID: 1"));
+    EXPECT_TRUE(log.has("tagName = id: 2, blurDetLvl: 2, deblurMode: 0"));
+    const std::string text = readDump("facerestore_process_result.txt");
+    const std::string body = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(body,
+              "imageWidth: 96, imageHeight: 64, faceNum: 2\n"
+              "FaceID: 0, blurDetectLevel: 1, doDeblurMode: 0, doFaceSRMode: 0, zoomValue: 1, faceWidth: 16, "
+              "isoValue: 400, fusionAlpha: 0, accessMask: 0, faceROI(left, top, width, height): [8, 8, 16, 16]\n"
+              "FaceID: 2, blurDetectLevel: 2, doDeblurMode: 0, doFaceSRMode: 0, zoomValue: 1, faceWidth: 16, "
+              "isoValue: 400, fusionAlpha: 0, accessMask: 0, faceROI(left, top, width, height): [8, 40, 16, 16]\n");
+}
+
+TEST_F(FaceRestoreV2Dumps, ResultLinesStartWhereTheOrientationPutsThem) {
+    struct Row {
+        bool mirror;
+        int32_t orientation, T, H, s;
+        int k, i;
+        fr::TextPlace at;
+    };
+    const Row rows[] = {
+        {false, 90, 4096, 3072, 2, 1, 1, {3632, 3056, true}},  // P010 stride 8192 halved
+        {false, 0, 4000, 3000, 2, 1, 3, {16, 2536, true}},
+        {false, 180, 4000, 3000, 1, 2, 2, {3984, 448, true}},
+        {false, 270, 4000, 3000, 2, 0, 0, {512, 16, true}},
+        {false, 45, 4000, 3000, 2, 0, 0, {0, 0, false}},
+        {true, 90, 4000, 3000, 2, 0, 2, {2048, 2552, true}},  // by the input face's index
+    };
+    for (const Row& r : rows) {
+        const fr::TextPlace at = fr::resultLinePlace(r.mirror, r.orientation, r.T, r.H, r.s, r.k, r.i);
+        EXPECT_EQ(at.x, r.at.x) << r.orientation;
+        EXPECT_EQ(at.y, r.at.y) << r.orientation;
+        EXPECT_EQ(at.drawn, r.at.drawn) << r.orientation;
+    }
+}
+
+TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
+    AlgoProcessData* r = capture({{16, 16, 48, 48}});
+    frDumpRoot().writeControl(kFrLib, R"({"output_faces": 1})");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.drawfacerect", "1");
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(arcimagetest::luma(frame, 16, 30), 0) << "the output box (0xFF0000) drawn last, over the face's (0xFF)";
+    EXPECT_EQ(arcimagetest::chroma(frame, 16, 15), 0);
+    EXPECT_EQ(arcimagetest::chroma(frame, 17, 15), 255);
+    EXPECT_NE(arcimagetest::luma(frame, 32, 32), 0) << "middle untouched";
+}
+
+TEST_F(FaceRestoreV2Dumps, PreProcessBackupKeepsItsOwnMotionMapAndAtMostTenFaces) {
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.debug", "1");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {1});
+    AlgoProcessData* pre = another();
+    pre->cameraId = 1;
+    frameTags(pre, 0, {vendorInt(kMotionDetectedTag, 1)}, {2, 0, 0, 0, 2, 0, 0, 0, 9, 8, 7, 6});
+    fr::sFaceRestoreProcessFaceInfo faces{};
+    fr::sFaceRestoreCandidPhotoParam candid{};
+    fr::sFaceRestoreInputParam in{};
+    in.faceInfo = &faces;
+    in.candidPhotoParam = &candid;
+    ASSERT_EQ(fr::faceRestoreSetPreProcessParam(pre, in), 0);
+    ASSERT_NE(candid.motionMap, nullptr);
+    std::vector<fr::sFaceRestoreFace> many(12);
+    for (int i = 0; i < 12; ++i) many[i].faceID = 100 + i;
+    faces.faces = many.data();
+    faces.faceNum = 12;
+    fr::backupPreProcessParams(in);
+    extra.clear();  // the pre-processed request and its motion map are gone
+
+    fr::sFaceRestoreProcessFaceInfo drawn{};
+    fr::sFaceRestoreFace kept[10];
+    ASSERT_TRUE(fr::preProcessFacesForDrawing(drawn, kept));
+    EXPECT_EQ(drawn.faceNum, 10);
+    EXPECT_EQ(drawn.faces[9].faceID, 109);
+    android::DIZFaceRestoreV2 lib;
+    Image images[3];
+    images[0].imageWidth = 4;
+    images[0].imageHeight = 2;
+    fr::sFaceRestoreInputParam call{};
+    fr::saveParameters(lib, "backup", images, call);
+    const std::string text = readDump("backup_frdump_4x2.txt");
+    EXPECT_NE(text.find("============motionMaps:\nbuf:9,8,7,6\nwidth:2\nheight:2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("============faces[9]:\nfaceID:109\n"), std::string::npos);
+    EXPECT_EQ(text.find("faces[10]"), std::string::npos);
+}
+
+}  // namespace
