@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -47,12 +48,11 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
     };
     const Case cases[] = {
         {"android::pfProcess", [] { EXPECT_EQ(android::pfProcess(nullptr), kPlaceholderStatus); }},
-        {"android::pfGetInfoFunc_V1",
+        {"android::ipuFaceEditProcess",
          [] {
-             android::AlgoInfoData info;
-             info.processTimeEstimate = 5;
-             EXPECT_EQ(android::pfGetInfoFunc_V1(&info), kPlaceholderStatus);
-             EXPECT_EQ(info.processTimeEstimate, 5);
+             auto holder = std::make_shared<android::DIZParamsHolder>();
+             EXPECT_EQ(android::ipuFaceEditProcess(holder), kPlaceholderStatus);
+             EXPECT_EQ(holder.use_count(), 1);
          }},
         {"android::ipuWatermarkRegister",
          [] { EXPECT_EQ(android::ipuWatermarkRegister(nullptr), kPlaceholderStatus); }},
