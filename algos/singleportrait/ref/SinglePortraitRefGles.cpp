@@ -1,14 +1,10 @@
 #include "singleportrait/ref/SinglePortraitRefGles.h"
 
-#include <GLES3/gl32.h>
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <type_traits>
 
 #include "DIZFileSystem.h"
+#include "DIZGlesCalls.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 
@@ -17,52 +13,9 @@ namespace refgles {
 
 namespace {
 
-struct GlesCalls {
-    PFNGLGENTEXTURESPROC genTextures = nullptr;
-    PFNGLBINDTEXTUREPROC bindTexture = nullptr;
-    PFNGLTEXPARAMETERIPROC texParameteri = nullptr;
-    PFNGLTEXIMAGE2DPROC texImage2D = nullptr;
-    PFNGLDELETETEXTURESPROC deleteTextures = nullptr;
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
-    PFNGLPIXELSTOREIPROC pixelStorei = nullptr;
-    PFNGLREADPIXELSPROC readPixels = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    bool complete() const {
-        return genTextures && bindTexture && texParameteri && texImage2D && deleteTextures && genFramebuffers &&
-               bindFramebuffer && framebufferTexture2D && pixelStorei && readPixels && deleteFramebuffers;
-    }
-};
+using GlesCalls = dizgles::Calls;
 
-// The calls, or null while no GLES library is loaded (asked again next time).
-const GlesCalls* gles() {
-    static std::mutex lock;
-    static GlesCalls calls;
-    std::lock_guard<std::mutex> hold(lock);
-    if (calls.complete()) return &calls;
-    void* lib = nullptr;
-    for (const char* name : {"libGLESv2.so.2", "libGLESv2.so"})
-        if (lib == nullptr) lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr) return nullptr;
-    auto bind = [lib](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-    };
-    bind(calls.genTextures, "glGenTextures");
-    bind(calls.bindTexture, "glBindTexture");
-    bind(calls.texParameteri, "glTexParameteri");
-    bind(calls.texImage2D, "glTexImage2D");
-    bind(calls.deleteTextures, "glDeleteTextures");
-    bind(calls.genFramebuffers, "glGenFramebuffers");
-    bind(calls.bindFramebuffer, "glBindFramebuffer");
-    bind(calls.framebufferTexture2D, "glFramebufferTexture2D");
-    bind(calls.pixelStorei, "glPixelStorei");
-    bind(calls.readPixels, "glReadPixels");
-    bind(calls.deleteFramebuffers, "glDeleteFramebuffers");
-    // The process keeps the library loaded: the reference taken here is given back.
-    dlclose(lib);
-    return calls.complete() ? &calls : nullptr;
-}
+const GlesCalls* gles() { return dizgles::calls(); }
 
 void putLe(uint8_t* at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "standin_gl_draw.h"
 #include "standin_rt.h"
 
 namespace {
@@ -16,12 +17,6 @@ struct RenderHandle {
     int width, height, maskWidth, maskHeight;
     float params[8];
 };
-
-const char* const kVertex = R"(#version 320 es
-void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    gl_Position = vec4(p, 0.0, 1.0);
-})";
 
 const char* const kFragment = R"(#version 320 es
 precision highp float;
@@ -57,60 +52,10 @@ void main() {
     outColor = sum / n;
 })";
 
-GLuint compile(GLenum type, const char* text) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint makeProgram() {
-    GLuint v = compile(GL_VERTEX_SHADER, kVertex);
-    GLuint f = compile(GL_FRAGMENT_SHADER, kFragment);
-    GLuint p = 0;
-    if (v != 0 && f != 0) {
-        p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(p);
-            p = 0;
-        }
-    }
-    if (v != 0) glDeleteShader(v);
-    if (f != 0) glDeleteShader(f);
-    return p;
-}
-
 // Draws input into out in the given mode; false when GL refuses.
 bool draw(standin_lib* L, int input, int mask, int out, int mode, int radius) {
     if (standin_control_int(L, "pixels", 1) == 0) return true;
-    GLuint prog = makeProgram();
-    if (prog == 0) {
-        standin_journal(L, "draw: program failed");
-        return false;
-    }
-    GLint width = 0, height = 0;
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(out));
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    GLuint fbo = 0, vao = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(out), 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        glViewport(0, 0, width, height);
-        glUseProgram(prog);
+    return standin_gl::drawInto(L, kFragment, out, [&](GLuint prog, GLint width, GLint height) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(input));
         glUniform1i(glGetUniformLocation(prog, "uInput"), 0);
@@ -122,20 +67,7 @@ bool draw(standin_lib* L, int input, int mask, int out, int mode, int radius) {
         glUniform1i(glGetUniformLocation(prog, "uHasMask"), mask > 0 ? 1 : 0);
         glUniform1i(glGetUniformLocation(prog, "uRadius"), radius);
         glUniform2f(glGetUniformLocation(prog, "uOutSize"), static_cast<float>(width), static_cast<float>(height));
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glFinish();
-        glBindVertexArray(0);
-        glDeleteVertexArrays(1, &vao);
-        glUseProgram(0);
-    } else {
-        standin_journal(L, "draw: framebuffer incomplete");
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteProgram(prog);
-    return complete && glGetError() == GL_NO_ERROR;
+    });
 }
 
 }  // namespace
