@@ -13,7 +13,7 @@
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
-#include "LogCapture.h"
+#include "StandinJournal.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "face_request.h"
 #include "singleportrait/ref/VimoSinglePortraitRef.h"
@@ -93,25 +93,18 @@ protected:
     // One face around the middle of the image, in a detection frame twice the reference size.
     void oneFace() { faces({{32, 16, 32, 40}}, 2 * kRefW, 2 * kRefH); }
     std::vector<uint8_t> current() { return standin_egl::readTexture(static_cast<GLuint>(r()->refTextureIn), kRefW, kRefH); }
-    std::vector<std::string> journal(const char* lib) {
-        return journalLines(lib);
-    }
+    std::vector<std::string> journal(const char* lib) { return standintest::journal(lib); }
     int count(const char* lib, const std::string& part) {
         int n = 0;
-        for (const std::string& l : journalLines(lib)) n += l.find(part) != std::string::npos;
+        for (const std::string& l : journal(lib)) n += l.find(part) != std::string::npos;
         return n;
     }
     std::string first(const char* lib, const std::string& part) {
-        for (const std::string& l : journalLines(lib))
+        for (const std::string& l : journal(lib))
             if (l.find(part) != std::string::npos) return l;
         return "";
     }
-    bool logged(const std::string& part) {
-        for (const LogLine& l : log_.take()) lines_.push_back(l);
-        for (const LogLine& l : lines_)
-            if (l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) { return log_.has(part); }
     void run() {
         EXPECT_EQ(android::singlePortraitRefRegister(r()), 0);
         EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
@@ -121,8 +114,7 @@ protected:
     }
 
     StandinRoot root_;
-    LogCapture log_;
-    std::vector<LogLine> lines_;
+    standintest::KeptLog log_;
     std::unique_ptr<facetest::FaceRequest> req_;
     std::vector<uint8_t> input_;
     int32_t in_ = 0, out_ = 0;

@@ -3,7 +3,7 @@
 
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
-#include "LogCapture.h"
+#include "StandinJournal.h"
 #include "singleportrait/ref/TavroBlurPreviewRenderDIZ.h"
 #include "singleportrait/ref/TavroBlurPreviewSegDIZ.h"
 #include "standin_root.h"
@@ -12,11 +12,7 @@ namespace {
 
 size_t tracedObjects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count; }
 
-bool logged(LogCapture& log, const std::string& part) {
-    for (const LogLine& l : log.take())
-        if (l.text.find(part) != std::string::npos) return true;
-    return false;
-}
+using standintest::logged;
 
 }  // namespace
 
