@@ -178,6 +178,11 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     root_.writeControl(kLib, "{\"status\": {\"processImage\": -5}}");
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -5);
     EXPECT_TRUE(logged("do singlePortrait effects failed! code: -5"));
+    // An input size past the buffer is not handed to the library, which then refuses.
+    root_.removeControl(kLib);
+    holder_->setValue("input_image_height", "99");
+    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_TRUE(logged("input 32x99 does not fit its buffer (stride 32, scanline 24), not handed on"));
 }
 
 TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {

@@ -286,7 +286,14 @@ void updateInputImageParams(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "get input image params failed! please check data:%ld, width:%d, height:%d, format:%d,",
                  data, w, ht, format);
     DizBufferPlanes view;
-    if (planesOf(data, &view)) {
+    const bool planes = planesOf(data, &view);
+    if (planes && (w < 0 || ht < 0 || static_cast<uint32_t>(w) > view.planes[0].rowStride ||
+                   static_cast<uint32_t>(ht) > view.planes[0].scanline)) {
+        // The library reads the input at the holder's size: a size past the buffer is not handed on.
+        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "input %dx%d does not fit its buffer (stride %u, scanline %u), not handed on", w,
+                 ht, view.planes[0].rowStride, view.planes[0].scanline);
+        bp->inputImage = bp->inputImageFB = nullptr;
+    } else if (planes) {
         const DizBufferPlane& p0 = view.planes[0];
         bp->inputImage = bp->inputImageFB = p0.data;
         SinglePortraitInitParam& r = c->spCreateParam;

@@ -71,7 +71,7 @@ int galleryRender(standin_lib* lib, const HandleBlock* h, Image* out) {
                     field<int32_t>(r, 152), segW, segH);
     const StandinAlgoPlane& y = out->planes[0];
     const StandinAlgoPlane& uv = out->planes[1];
-    if (src == nullptr || w < 1 || ht < 1 || stride < w || y.data == nullptr || uv.data == nullptr ||
+    if (src == nullptr || w < 1 || ht < 1 || stride < w || scanline < ht || y.data == nullptr || uv.data == nullptr ||
         out->imageWidth != w || out->imageHeight != ht || y.stride < w)
         return STANDIN_ALGO_BAD_PARAM;
     standin_portrait::blurGray(src, stride, y.data, y.stride, w, ht, [&](int x, int yy) {
