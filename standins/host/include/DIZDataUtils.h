@@ -50,4 +50,14 @@ long createAppBitmap(int width, int height, std::string env, std::string pixelFo
 // each byte as R, G and B with alpha 255; -1 when info is not a live bitmap of that size.
 int array2rgba(void* bytes, const buffer_info_t& info, std::string env);
 
+// The pixel order of a bitmap handed to rgba2Nv21WithAlphaInfo (0: R, G, B, A bytes).
+using RGBAFormat = int;
+
+// An application RGBA bitmap's top-left width x height pixels as a new NV21 hardware buffer of
+// that size (colours by the rule of sloganBitmap2YUV; the caller releases it) and a new alpha array
+// of width x height bytes (new[], entered in the memory trace; the caller removes and deletes it).
+// 0; -1 (both null) for an unknown bitmap, a bitmap smaller than the size, or a failed allocation.
+int rgba2Nv21WithAlphaInfo(void*& nv21, void*& alpha, long bitmapId, RGBAFormat format, bool flag, int width,
+                           int height, std::string env);
+
 }  // namespace DIZDataUtils
