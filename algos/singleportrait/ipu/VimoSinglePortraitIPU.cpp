@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <set>
 
 #include "DIZDataUtils.h"
 #include "DIZDump.h"
@@ -18,7 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
-#include "dizcommon/DIZRecordRelease.h"
+#include "dizcommon/DIZPublishedRecords.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
 namespace android {
@@ -29,8 +27,7 @@ constexpr const char* kContextKey = "singleportrait_struct";
 constexpr size_t kCreateBokehParams = 32;  // byte of the create record's BokehParams pointer
 constexpr size_t kCreateHalfSizeMask = 40;
 
-std::mutex gContextsLock;
-std::set<const SinglePortraitIpuContext*> gContexts;
+dizrec::PublishedRecords<SinglePortraitIpuContext> gContexts;
 
 std::string maskKey() { return buildParamKey("front_blur", "init", "linear_mask_image_data", "BITMAP_OBJECT"); }
 std::string resultKey() { return buildParamKey("front_blur", "process", "linear_mask_result", "BITMAP_OBJECT"); }
@@ -108,10 +105,7 @@ void destroyContext(SinglePortraitIpuContext* c) {
     }
     release(c->maskData);
     release(bokehParamsOf(c->localHdrCreateParam));
-    {
-        std::lock_guard<std::mutex> hold(gContextsLock);
-        gContexts.erase(c);
-    }
+    gContexts.remove(c);
     c->~SinglePortraitIpuContext();
     release(c);
 }
@@ -461,13 +455,11 @@ int doSinglePortraitMaskProcess(DIZParamsHolder& h, SinglePortraitIpuContext* c)
 namespace spipu {
 
 SinglePortraitIpuContext* context(const DIZParamsHolder* holder) {
-    auto* c = static_cast<SinglePortraitIpuContext*>(dizrec::readAddress(holder, kContextKey));
-    if (c == nullptr) return nullptr;
-    std::lock_guard<std::mutex> hold(gContextsLock);
-    if (gContexts.count(c) == 0) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singleportrait_struct %p is not a context of this path: ignored", static_cast<void*>(c));
-        return nullptr;
-    }
+    bool foreign = false;
+    SinglePortraitIpuContext* c = gContexts.find(holder, kContextKey, &foreign);
+    if (foreign)
+        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singleportrait_struct %s is not a context of this path: ignored",
+                 holder->getValue(kContextKey).c_str());
     return c;
 }
 
@@ -521,10 +513,7 @@ int ipuSinglePortraitRegister(std::shared_ptr<DIZParamsHolder> holder) {
     new (bp) BokehParams();
     bp->depthOutput = depth;
     setBokehParams(c->spCreateParam, bp);
-    {
-        std::lock_guard<std::mutex> hold(gContextsLock);
-        gContexts.insert(c);
-    }
+    gContexts.add(c);
     h.setValue(kContextKey, std::to_string(reinterpret_cast<uintptr_t>(c)));
     void* lib = dizfs::dlopen(kSinglePortraitLibPath, RTLD_NOW | RTLD_NODELETE);
     if (lib == nullptr) {

@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <set>
 
 #include "DIZDataUtils.h"
 #include "DIZDump.h"
@@ -19,7 +17,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
-#include "dizcommon/DIZRecordRelease.h"
+#include "dizcommon/DIZPublishedRecords.h"
 
 namespace android {
 
@@ -31,8 +29,7 @@ constexpr int kAiMasterSlots = 6;
 const char* const kSlotNames[kAiMasterSlots] = {"slogan_buff",        "slogan_buff_top",     "slogan_buff_right",
                                                "slogan_buff_bottom", "slogan_buff_overlay", "slogan_buff_background"};
 
-std::mutex gWmContextsLock;
-std::set<const WaterMarkIpuContext*> gWmContexts;
+dizrec::PublishedRecords<WaterMarkIpuContext> gWmContexts;
 
 std::string sloganKey(const char* slot) { return buildParamKey("watermark", "process", slot, "BITMAP_OBJECT"); }
 std::string envOf(DIZParamsHolder& h) { return h.getValue("jni_callback_env"); }
@@ -92,10 +89,7 @@ void destroyWmContext(WaterMarkIpuContext* c) {
     if (c->algoHandle != nullptr && c->algoApi.releaseHandle != nullptr) c->algoApi.releaseHandle(c->algoHandle, nullptr);
     clearRecords(c);
     releaseWatermarkImage(c);
-    {
-        std::lock_guard<std::mutex> hold(gWmContextsLock);
-        gWmContexts.erase(c);
-    }
+    gWmContexts.remove(c);
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(c, dizBaseName(__FILE__), __LINE__));
     delete c;
 }
@@ -315,13 +309,11 @@ void printfWaterMarkParams(WaterMarkIpuContext* c, int i, const char* label) {
 namespace wmipu {
 
 WaterMarkIpuContext* context(const DIZParamsHolder* holder) {
-    auto* c = static_cast<WaterMarkIpuContext*>(dizrec::readAddress(holder, kContextKey));
-    if (c == nullptr) return nullptr;
-    std::lock_guard<std::mutex> hold(gWmContextsLock);
-    if (gWmContexts.count(c) == 0) {
-        DIZ_LOGE(ALGO_WATERMARK, "watermark_struct %p is not a context of this path: ignored", static_cast<void*>(c));
-        return nullptr;
-    }
+    bool foreign = false;
+    WaterMarkIpuContext* c = gWmContexts.find(holder, kContextKey, &foreign);
+    if (foreign)
+        DIZ_LOGE(ALGO_WATERMARK, "watermark_struct %s is not a context of this path: ignored",
+                 holder->getValue(kContextKey).c_str());
     return c;
 }
 
@@ -355,10 +347,7 @@ int ipuWatermarkRegister(std::shared_ptr<DIZParamsHolder> holder) {
     auto* c = new (std::nothrow) WaterMarkIpuContext();
     if (c == nullptr) return -1;
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(c, sizeof(WaterMarkIpuContext), dizBaseName(__FILE__), __LINE__));
-    {
-        std::lock_guard<std::mutex> hold(gWmContextsLock);
-        gWmContexts.insert(c);
-    }
+    gWmContexts.add(c);
     h.setValue(kContextKey, std::to_string(reinterpret_cast<uintptr_t>(c)));
     void* lib = dizfs::dlopen(kLibrary, RTLD_NOW | RTLD_NODELETE);
     if (lib == nullptr) {
