@@ -170,6 +170,15 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_TRUE(logged("single portrait library not bound, process refused"));
 }
 
+TEST_F(SinglePortraitIpu, AFaceCountPastTenIsHeldToTen) {
+    holder_->setValue("face_count", "1111111111");
+    holder_->setValue("face_rects", "[[2,3,12,15]]");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_TRUE(logged("face_count 1111111111 held to 0..10"));
+    EXPECT_EQ(android::spipu::context(holder_.get())->bokehProcessParams.faceCount, 10);
+}
+
 TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     root_.writeControl(kLib, "{\"fail_init_type\": 5}");

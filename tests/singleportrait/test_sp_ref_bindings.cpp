@@ -1,4 +1,5 @@
 // The preview render and segmentation bindings: loading, validity and release.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "DIZFileSystem.h"
@@ -69,7 +70,15 @@ TEST(BlurPreviewRender, ASecondInitReleasesTheFirstTable) {
     EXPECT_EQ(render.bokehPreviewRenderDestory(second), 0);
     EXPECT_EQ(render.bokehPreviewRenderDestory(first), 0x401);
     EXPECT_EQ(tracedObjects(), before);
-    EXPECT_EQ(standin_handle_count("libBokehPre"), 1);  // the first handle is the library's own loss
+    // The first render handle is still the library's: the caller that kept it releases it.
+    EXPECT_EQ(standin_handle_count("libBokehPre"), 1);
+    void* lib = dizfs::dlopen("/odm/lib64/libBokehPre.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto destroy = reinterpret_cast<int (*)(void*)>(dlsym(lib, "bokehPreview_destory"));
+    ASSERT_NE(destroy, nullptr);
+    EXPECT_EQ(destroy(first), 0);
+    dlclose(lib);
+    EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
 }
 
 TEST(BlurPreviewSeg, UnInitNeedsTheWorkingHandle) {

@@ -82,6 +82,14 @@ bool planesOf(long handle, DizBufferPlanes* view) {
            view->planes[0].data != nullptr;
 }
 
+// "face_count", held to the ten faces a portrait takes.
+int32_t faceCountOf(DIZParamsHolder& h) {
+    const int n = h.get<int>("face_count", 0);
+    if (n >= 0 && n <= kPortraitMaxFaces) return n;
+    DIZ_LOGE(ALGO_SINGLEPORTRAIT, "face_count %d held to 0..%d", n, kPortraitMaxFaces);
+    return n < 0 ? 0 : kPortraitMaxFaces;
+}
+
 int32_t formatOf(uint32_t bufferFormat) { return bufferFormat == 54 || bufferFormat == 0x7FA30C0A ? 7 : 3; }
 
 void releaseHandles(SinglePortraitIpuContext* c) {
@@ -228,7 +236,7 @@ bool initSinglePortraitParams(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
     bp->widthPadding = word(r, 8);
     bp->heightPadding = word(r, 12);
     bp->rotation = h.get<int>("rotation", 0);
-    bp->faceCount = h.get<int>("face_count", 0);
+    bp->faceCount = faceCountOf(h);
     bp->blurStrength = h.get<float>("blur_strength", 0.0f);
     bp->lightStrength = h.get<float>("light_strength", 0.0f);
     bp->iso = h.get<int>("iso", 0);
@@ -358,7 +366,7 @@ bool initProcessParams(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
     p.width = h.get<int>("input_image_width", 0);
     p.height = h.get<int>("input_image_height", 0);
     p.rotation = h.get<int>("rotation", 0);
-    p.faceCount = h.get<int>("face_count", 0);
+    p.faceCount = faceCountOf(h);
     p.iso = h.get<int>("iso", 0);
     p.luxIndex = h.get<int>("luxIndex", 0);
     p.procType = 1;

@@ -8,11 +8,12 @@ namespace android {
 
 struct BokehPreviewSegOps {
     const char* (*segGetVersion)();
-    int (*segInit)(seg_param_init_* params, void** handle);
-    int (*segExecute)(seg_param_process_* params, void** handle);
+    // Records pass as untyped pointers, as the library declares them.
+    int (*segInit)(void* params, void** handle);
+    int (*segExecute)(void* params, void** handle);
     int (*segUnInit)(void** handle);
-    int (*segInitCPP)(seg_param_init_* params, void** handle);
-    int (*segExecuteCPP)(seg_param_process_* params, void** handle);
+    int (*segInitCPP)(void* params, void** handle);
+    int (*segExecuteCPP)(void* params, void** handle);
     int (*segUnInitCPP)(void** handle);
     void* libSegHandle;
 };
