@@ -51,6 +51,7 @@ inline void store16(uint8_t* p, int v) {
 // Blends one slogan; nothing outside the image is touched.
 inline void blend(const Main& m, const Slogan& s, int x, int y) {
     if (s.width <= 0 || s.height <= 0 || s.luma == nullptr || s.alpha == nullptr || m.luma == nullptr) return;
+    if (x >= m.width || y >= m.height) return;  // wholly outside
     const int x0 = x < 0 ? 0 : x;
     const int y0 = y < 0 ? 0 : y;
     const long long xEnd = static_cast<long long>(x) + s.width, yEnd = static_cast<long long>(y) + s.height;
