@@ -8,7 +8,7 @@
 #include "placeholders/all.h"
 
 // A strong definition: replaces the placeholder of the same symbol at link time.
-int android::ipuWatermarkProcess(std::shared_ptr<android::DIZParamsHolder>) {
+int android::ipuFaceEditProcess(std::shared_ptr<android::DIZParamsHolder>) {
     return 7;
 }
 
@@ -30,20 +30,20 @@ TEST(PlaceholderReplace, StrongDefinitionReplacesItsPlaceholderOnly) {
     for (std::size_t i = 0; i < total; ++i) {
         if (!quorvel::placeholders::isCarried(table[i])) {
             ++replaced;
-            processReplaced |= std::string(table[i].name) == "android::ipuWatermarkProcess";
+            processReplaced |= std::string(table[i].name) == "android::ipuFaceEditProcess";
         }
     }
     EXPECT_TRUE(processReplaced);
     EXPECT_EQ(count, static_cast<int>(total) - replaced);
-    EXPECT_FALSE(listed("android::ipuWatermarkProcess"));
+    EXPECT_FALSE(listed("android::ipuFaceEditProcess"));
 
     LogCapture log;
-    EXPECT_EQ(android::ipuWatermarkProcess(nullptr), 7);
+    EXPECT_EQ(android::ipuFaceEditProcess(nullptr), 7);
     EXPECT_TRUE(log.take().empty());
 
     // Its neighbours keep their placeholders.
-    ASSERT_TRUE(listed("android::ipuWatermarkUnregister"));
-    EXPECT_EQ(android::ipuWatermarkUnregister(nullptr), kPlaceholderStatus);
+    ASSERT_TRUE(listed("android::ipuFaceEditUnregister"));
+    EXPECT_EQ(android::ipuFaceEditUnregister(nullptr), kPlaceholderStatus);
     EXPECT_EQ(log.take().size(), 1u);
 }
 

@@ -1,19 +1,16 @@
 #include "FbRefEntrySteps.h"
 
-#include <GLES3/gl32.h>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <type_traits>
 #include <vector>
 
 #include "DIZFileSystem.h"
+#include "DIZGlesCalls.h"
 #include "DIZMemTrace.h"
 #include "ParamAdjust/FaceBeautyParamRef.h"
 #include "ParamAdjust/FaceInfoAnalyseRef.h"
@@ -57,44 +54,6 @@ int truncLevel(float v) { return dizcommon::saturatedInt32(v); }
 
 void putLe(std::vector<uint8_t>& out, size_t at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// The GLES calls of the texture dump, taken from the GLES library the process has already
-// loaded (a texture to read needs a current context, so its library is there); the library
-// itself links no GPU library.
-struct GlesReadCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
-    PFNGLPIXELSTOREIPROC pixelStorei = nullptr;
-    PFNGLREADPIXELSPROC readPixels = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    bool complete() const {
-        return genFramebuffers && bindFramebuffer && framebufferTexture2D && pixelStorei && readPixels &&
-               deleteFramebuffers;
-    }
-};
-
-// The calls, or null while no GLES library is loaded (asked again next time).
-const GlesReadCalls* glesReadCalls() {
-    static std::mutex lock;
-    static GlesReadCalls calls;
-    std::lock_guard<std::mutex> hold(lock);
-    if (calls.complete()) return &calls;
-    void* lib = nullptr;
-    for (const char* name : {"libGLESv2.so.2", "libGLESv2.so"})
-        if (lib == nullptr) lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr) return nullptr;
-    auto bind = [lib](auto& fn, const char* name) { fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name)); };
-    bind(calls.genFramebuffers, "glGenFramebuffers");
-    bind(calls.bindFramebuffer, "glBindFramebuffer");
-    bind(calls.framebufferTexture2D, "glFramebufferTexture2D");
-    bind(calls.pixelStorei, "glPixelStorei");
-    bind(calls.readPixels, "glReadPixels");
-    bind(calls.deleteFramebuffers, "glDeleteFramebuffers");
-    // The process keeps the library loaded: the reference taken here is given back.
-    dlclose(lib);
-    return calls.complete() ? &calls : nullptr;
 }
 
 }  // namespace
@@ -271,7 +230,7 @@ float setFaceParameters(FaceValues* v, const FaceBeautyParamRef* holder, const F
 
 void saveTexture(uint32_t texture, int width, int height, const char* path) {
     if (width <= 0 || height <= 0) return;
-    const GlesReadCalls* gl = glesReadCalls();
+    const android::dizgles::Calls* gl = android::dizgles::calls();
     if (gl == nullptr) {
         FBREF_LOG(1, "no GLES library loaded, texture %u not saved", texture);
         return;

@@ -7,7 +7,10 @@
 // gray mask outside the subject (3 x 3 mean). Stages out of order
 // (segmentation, blur map, mask, render, refine) are refused with -4 and journalled; calls that
 // overlap are counted ("overlap") and journalled; "hold_ms_<procType>" in the control file holds that
-// stage for as long before it runs. Every record is journalled byte for byte with its addresses
+// stage for as long before it runs. The gallery form: a handle of initType 5 keeps its record's
+// depth record (offset 32), and a run of procType 1 without input renders that record's input
+// (NV21 at its paddings) into the output, the luma 3 x 3 mean where the depth-output block's
+// segment image (scaled to the frame) is below 128, the chroma copied. Every record is journalled byte for byte with its addresses
 // zeroed.
 #include <atomic>
 #include <cstring>
@@ -39,6 +42,47 @@ State& state() {
 }
 
 std::atomic<int> gInFlight{0};
+
+struct HandleBlock {
+    int32_t initType;
+    const uint8_t* depthRecord;  // initType 5: the 168-byte depth record handed at init
+};
+
+template <typename T>
+T field(const uint8_t* record, size_t at) {
+    T v{};
+    std::memcpy(&v, record + at, sizeof v);
+    return v;
+}
+
+// The gallery render of a type-5 handle into out.
+int galleryRender(standin_lib* lib, const HandleBlock* h, Image* out) {
+    const uint8_t* r = h->depthRecord;
+    if (out == nullptr || r == nullptr || h->initType != 5) return STANDIN_ALGO_BAD_PARAM;
+    const auto* src = field<const uint8_t*>(r, 0);
+    const int w = field<int32_t>(r, 20), ht = field<int32_t>(r, 24);
+    const int stride = field<int32_t>(r, 28), scanline = field<int32_t>(r, 32);
+    const auto* block = field<const uint8_t*>(r, 160);
+    const int segW = block != nullptr ? field<int32_t>(block, 16) : 0;
+    const int segH = block != nullptr ? field<int32_t>(block, 20) : 0;
+    const auto* seg = block != nullptr ? field<const uint8_t*>(block, 24) : nullptr;
+    standin_journal(lib, "gallery render %dx%d stride=%d scanline=%d blur=%g light=%g renderMode=%d segment=%dx%d", w, ht,
+                    stride, scanline, static_cast<double>(field<float>(r, 88)), static_cast<double>(field<float>(r, 92)),
+                    field<int32_t>(r, 152), segW, segH);
+    const StandinAlgoPlane& y = out->planes[0];
+    const StandinAlgoPlane& uv = out->planes[1];
+    if (src == nullptr || w < 1 || ht < 1 || stride < w || scanline < ht || y.data == nullptr || uv.data == nullptr ||
+        out->imageWidth != w || out->imageHeight != ht || y.stride < w)
+        return STANDIN_ALGO_BAD_PARAM;
+    standin_portrait::blurGray(src, stride, y.data, y.stride, w, ht, [&](int x, int yy) {
+        return seg != nullptr && segW > 0 && segH > 0 &&
+               seg[static_cast<size_t>(yy * segH / ht) * segW + static_cast<size_t>(x * segW / w)] >= 128;
+    });
+    const uint8_t* chroma = src + static_cast<size_t>(stride) * scanline;
+    for (int row = 0; row < ht / 2; ++row)
+        std::memcpy(uv.data + static_cast<size_t>(row) * uv.stride, chroma + static_cast<size_t>(row) * stride, w);
+    return 0;
+}
 
 int expectedOf(int procType) {
     switch (procType) {
@@ -140,8 +184,12 @@ int behave_algoInitHandle(void** handle, void* param) {
     std::memcpy(&path, static_cast<const uint8_t*>(param) + 16, sizeof(path));
     standin_journal(lib, "init initType=%d path=%s", type, standin_str(path));
     if (standin_control_int(lib, "fail_init_type", -1) == type) return -3;
-    *handle = standin_handle_new(lib, 0);
-    return *handle != nullptr ? 0 : -1;
+    auto* h = static_cast<HandleBlock*>(standin_handle_new(lib, sizeof(HandleBlock)));
+    if (h == nullptr) return -1;
+    h->initType = type;
+    std::memcpy(&h->depthRecord, static_cast<const uint8_t*>(param) + 32, sizeof(h->depthRecord));
+    *handle = h;
+    return 0;
 }
 
 // After a segmentation the record is local HDR's image record (below); otherwise it
@@ -210,7 +258,6 @@ int behave_getParameters(void* h, void* params) {
 }
 
 int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
-    (void)h;
     (void)extra2;
     standin_lib* lib = standin_self();
     const auto* params = static_cast<const uint8_t*>(extra1);
@@ -227,6 +274,7 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     struct Leave {
         ~Leave() { gInFlight.fetch_sub(1); }
     } leave;
+    if (procType == 1 && in == nullptr && h != nullptr) return galleryRender(lib, static_cast<const HandleBlock*>(h), out);
     journalRecords(lib, in, out, params);
     if (params == nullptr || in == nullptr || in->image == nullptr || in->imageNum < 1) return STANDIN_ALGO_BAD_PARAM;
     State& s = state();

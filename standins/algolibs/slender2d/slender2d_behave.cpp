@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "standin_gl_draw.h"
 #include "standin_rt.h"
 #include "standin_slender2d.h"
 
@@ -17,12 +18,6 @@ namespace {
 constexpr int kLevels = 27;
 constexpr int kMaxFaces = 4;
 constexpr int kShapeWords = 37;
-
-const char* const kVertex = R"(#version 320 es
-void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    gl_Position = vec4(p, 0.0, 1.0);
-})";
 
 const char* const kFragment = R"(#version 320 es
 precision highp float;
@@ -53,40 +48,6 @@ void main() {
     outColor = sum / n;
 })";
 
-GLuint shader(GLenum type, const char* text) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint program() {
-    GLuint v = shader(GL_VERTEX_SHADER, kVertex);
-    GLuint f = shader(GL_FRAGMENT_SHADER, kFragment);
-    GLuint p = 0;
-    if (v != 0 && f != 0) {
-        p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(p);
-            p = 0;
-        }
-    }
-    if (v != 0) glDeleteShader(v);
-    if (f != 0) glDeleteShader(f);
-    return p;
-}
-
 int pointsPerFace(const StandinSlenderProcess* p) {
     for (int k = p->faceNum * 137; k < p->faceNum * 296; ++k)
         if (p->points[3 * k] != 0 || p->points[3 * k + 1] != 0) return 296;
@@ -114,23 +75,7 @@ Box faceBox(const int32_t* pts, int count) {
 
 // Draws in into out; false when GL refuses.
 bool draw(standin_lib* L, int in, int out, const Box* boxes, const int* radius, int faces) {
-    GLuint prog = program();
-    if (prog == 0) {
-        standin_journal(L, "draw: program failed");
-        return false;
-    }
-    GLint width = 0, height = 0;
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(out));
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    GLuint fbo = 0, vao = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(out), 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        glViewport(0, 0, width, height);
-        glUseProgram(prog);
+    return standin_gl::drawInto(L, kFragment, out, [&](GLuint prog, GLint, GLint) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(in));
         glUniform1i(glGetUniformLocation(prog, "uInput"), 0);
@@ -146,20 +91,7 @@ bool draw(standin_lib* L, int in, int out, const Box* boxes, const int* radius, 
         glUniform4iv(glGetUniformLocation(prog, "uBox"), kMaxFaces, b);
         glUniform1iv(glGetUniformLocation(prog, "uRadius"), kMaxFaces, r);
         glUniform1i(glGetUniformLocation(prog, "uFaces"), faces);
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glFinish();
-        glBindVertexArray(0);
-        glDeleteVertexArrays(1, &vao);
-        glUseProgram(0);
-    } else {
-        standin_journal(L, "draw: framebuffer incomplete");
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteProgram(prog);
-    return complete && glGetError() == GL_NO_ERROR;
+    });
 }
 
 }  // namespace

@@ -51,10 +51,12 @@ inline void store16(uint8_t* p, int v) {
 // Blends one slogan; nothing outside the image is touched.
 inline void blend(const Main& m, const Slogan& s, int x, int y) {
     if (s.width <= 0 || s.height <= 0 || s.luma == nullptr || s.alpha == nullptr || m.luma == nullptr) return;
+    if (x >= m.width || y >= m.height) return;  // wholly outside
     const int x0 = x < 0 ? 0 : x;
     const int y0 = y < 0 ? 0 : y;
-    const int x1 = x + s.width < m.width ? x + s.width : m.width;
-    const int y1 = y + s.height < m.height ? y + s.height : m.height;
+    const long long xEnd = static_cast<long long>(x) + s.width, yEnd = static_cast<long long>(y) + s.height;
+    const int x1 = xEnd < m.width ? static_cast<int>(xEnd) : m.width;
+    const int y1 = yEnd < m.height ? static_cast<int>(yEnd) : m.height;
     for (int r = y0; r < y1; ++r) {
         const uint8_t* sl = s.luma + static_cast<long>(r - y) * s.lumaStride;
         const uint8_t* sa = s.alpha + static_cast<long>(r - y) * s.alphaStride;

@@ -63,7 +63,8 @@ int behave_processImage(void* h, algov1::Image* in, algov1::Image* out, void* ex
     sl.chromaStride = s->planes[1].stride;
     sl.alpha = s->planes[2].data;
     sl.alphaStride = s->planes[2].stride;
-    const int y = static_cast<int>(p->imageHeight) - sl.height - p->borderY;
+    const long long yAt = static_cast<long long>(p->imageHeight) - sl.height - p->borderY;
+    const int y = yAt < -(1 << 30) ? -(1 << 30) : yAt > (1 << 30) ? (1 << 30) : static_cast<int>(yAt);
     standin_wm::blend(m, sl, p->borderX, y);
     return 0;
 }

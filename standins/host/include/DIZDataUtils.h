@@ -58,4 +58,14 @@ std::vector<int> splitStringToArray(const std::string& text);
 // Column column of the rows (rows too short for it give nothing).
 std::vector<int> getColumnData(const std::vector<std::vector<int>>& rows, size_t column);
 
+// The pixel order of a bitmap handed to rgba2Nv21WithAlphaInfo (0: R, G, B, A bytes).
+using RGBAFormat = int;
+
+// An application RGBA bitmap's top-left width x height pixels as a new NV21 hardware buffer of
+// that size (colours by the rule of sloganBitmap2YUV; the caller releases it) and a new alpha array
+// of width x height bytes (new[], entered in the memory trace; the caller removes and deletes it).
+// 0; -1 (both null) for an unknown bitmap, a bitmap smaller than the size, or a failed allocation.
+int rgba2Nv21WithAlphaInfo(void*& nv21, void*& alpha, long bitmapId, RGBAFormat format, bool flag, int width,
+                           int height, std::string env);
+
 }  // namespace DIZDataUtils

@@ -294,6 +294,41 @@ uint64_t sloganBitmap2YUV(const buffer_info_t& bitmap) {
     return reinterpret_cast<uintptr_t>(out);
 }
 
+int rgba2Nv21WithAlphaInfo(void*& nv21, void*& alpha, long bitmapId, RGBAFormat, bool, int width, int height,
+                           std::string env) {
+    nv21 = nullptr;
+    alpha = nullptr;
+    buffer_info_t info;
+    if (!getAppBitmap(bitmapId, info, std::move(env)) || info.data == nullptr || width <= 0 || height <= 0 ||
+        uint32_t(width) > info.width || uint32_t(height) > info.height || info.stride < 4 * info.width) {
+        HOST_LOGE("%s: bitmap %ld cannot give %dx%d", __func__, bitmapId, width, height);
+        return -1;
+    }
+    const uint32_t w = uint32_t(width), h = uint32_t(height);
+    std::vector<uint8_t> layout(size_t(w) * h * 2 + size_t(w) * (h / 2));
+    toSloganLayout(static_cast<const uint8_t*>(info.data), w, h, info.stride, layout.data());
+    if (DIZMemTrace::HardwareBuff::allocate(w, h, DIZ_FMT_NV21, &nv21, 0x20003, "slogan_nv21", kFile, __LINE__) != 0)
+        return -1;
+    DizBufferPlanes view;
+    if (camDizBufferLockPlanes(nv21, &view, 0x33, -1) != 0) {
+        DIZMemTrace::HardwareBuff::release(nv21);
+        nv21 = nullptr;
+        return -1;
+    }
+    for (uint32_t r = 0; r < h; ++r)
+        std::memcpy(static_cast<uint8_t*>(view.planes[0].data) + size_t(r) * view.planes[0].rowStride,
+                    layout.data() + size_t(r) * w, w);
+    for (uint32_t r = 0; r < h / 2; ++r)
+        std::memcpy(static_cast<uint8_t*>(view.planes[1].data) + size_t(r) * view.planes[1].rowStride,
+                    layout.data() + size_t(w) * h + size_t(r) * w, w);
+    camDizBufferUnlock(nv21);
+    auto* a = new uint8_t[size_t(w) * h];
+    std::memcpy(a, layout.data() + size_t(w) * h + size_t(w) * (h / 2), size_t(w) * h);
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(a, size_t(w) * h, kFile, __LINE__));
+    alpha = a;
+    return 0;
+}
+
 }  // namespace DIZDataUtils
 
 namespace DizWatermarkApp {

@@ -1,0 +1,229 @@
+// Gallery-edit single portrait on the stand-in library: the side images and input reach the
+// render, the linear mask comes back as a bitmap, the context is published and only ours is used.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAppBitmaps.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "StandinJournal.h"
+#include "singleportrait/ipu/VimoSinglePortraitIPU.h"
+#include "standin_root.h"
+
+namespace {
+
+constexpr uint32_t kW = 32, kH = 24;
+constexpr const char* kLib = "libTZAlgoCamSinglePortrait";
+
+class SinglePortraitIpu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root_.root());
+        DizAppBitmaps::clear();
+        objects_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        holder_ = std::make_shared<android::DIZParamsHolder>();
+        in_ = buffer(DIZ_FMT_NV21);
+        out_ = buffer(DIZ_FMT_NV21);
+        for (uint32_t y = 0; y < kH; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(in_, 0, y);
+            for (uint32_t x = 0; x < kW; ++x) row[x] = ((x + y) & 1) ? 200 : 40;
+        }
+        for (uint32_t y = 0; y < kH / 2; ++y) std::memset(DizHostBuffers::planeRow(in_, 1, y), 90, kW);
+        // The segment image: the right half is the person.
+        segment_.assign(8 * 6, 0);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 4; x < 8; ++x) segment_[y * 8 + x] = 255;
+        const std::vector<std::pair<const char*, std::string>> keys = {
+            {"input_image_width", "32"}, {"input_image_height", "24"}, {"input_image_width_padding", "32"},
+            {"input_image_heigh_padding", "24"}, {"input_image_format", "17"}, {"face_count", "2"},
+            {"blur_strength", "0.6"}, {"light_strength", "0.3"}, {"iso", "400"}, {"lux", "120"},
+            {"refocus_mode_diz", "1"}, {"output_image_width", "32"}, {"output_image_height", "24"},
+            {"segment_image_width", "8"}, {"segment_image_height", "6"},
+            {"front_blur:init:segment_image_data:BYTE_BASIC_ARRAY", address(segment_.data())},
+            {"input_image_data", address(in_)}, {"output_image_addr", address(out_)}, {"need_algo_reinit", "1"},
+        };
+        for (const auto& kv : keys) holder_->setValue(kv.first, kv.second);
+    }
+    void TearDown() override {
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+        EXPECT_EQ(holder_->getValue("singleportrait_struct"), "0");
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        for (void* b : {in_, out_}) DIZMemTrace::HardwareBuff::release(b);
+        holder_.reset();
+        DizAppBitmaps::clear();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, objects_);
+    }
+    static void* buffer(uint32_t format) {
+        DizHostBufferSpec spec;
+        spec.format = format;
+        spec.width = kW;
+        spec.height = kH;
+        void* b = DizHostBuffers::create(spec, "test", 1);
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    static std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
+    std::string journalWith(const std::string& part) {
+        for (const std::string& l : standintest::journal(kLib))
+            if (l.find(part) != std::string::npos) return l;
+        return "";
+    }
+    bool logged(const std::string& part) { return log_.has(part); }
+    uint8_t outLuma(uint32_t x, uint32_t y) { return DizHostBuffers::planeRow(out_, 0, y)[x]; }
+    // A linear mask bitmap of w x h one-byte pixels at the given stride (row r holds r + 1).
+    long mask(uint32_t w, uint32_t h, uint32_t stride) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(stride) * h, 0xEE);
+        for (uint32_t r = 0; r < h; ++r) std::memset(&bytes[r * stride], static_cast<int>(r + 1), w);
+        const long id = DizAppBitmaps::add(w, h, 8, stride, bytes);
+        holder_->setValue("front_blur:init:linear_mask_image_data:BITMAP_OBJECT", std::to_string(id));
+        return id;
+    }
+
+    StandinRoot root_;
+    standintest::KeptLog log_;
+    std::shared_ptr<android::DIZParamsHolder> holder_;
+    void* in_ = nullptr;
+    void* out_ = nullptr;
+    std::vector<uint8_t> segment_;
+    size_t objects_ = 0;
+};
+
+TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
+    holder_->setValue("face_rects", "[[2,3,12,15],[4,4,8,9]]");
+    holder_->setValue("scaleSize", "1.0");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_NE(journalWith("init initType=5 path="), "");
+    EXPECT_NE(journalWith("init initType=5 path=").find("/odm/lib64/libTZAlgoCamSinglePortrait.so"), std::string::npos);
+    EXPECT_NE(journalWith("gallery render 32x24 stride=32 scanline=24 blur=0.6 light=0.3 renderMode=2 segment=8x6"), "");
+    // Left half blurred (checkerboard to its mean), right half (the person) kept; chroma copied.
+    EXPECT_NEAR(outLuma(4, 10), 116, 25);
+    EXPECT_EQ(outLuma(24, 10), ((24 + 10) & 1) ? 200 : 40);
+    EXPECT_EQ(DizHostBuffers::planeRow(out_, 1, 3)[5], 90);
+    const android::BokehProcessParam& p = c->bokehProcessParams;
+    EXPECT_EQ(p.procType, 1);
+    EXPECT_EQ(p.widthPadding, 32);
+    EXPECT_EQ(p.format, 3);
+    EXPECT_EQ(p.effect.effectMode, 1);
+    // Faces: left, top, width, height.
+    int32_t* faces[4] = {};
+    std::memcpy(faces, reinterpret_cast<const uint8_t*>(*reinterpret_cast<void* const*>(
+                           reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32)) + 48, sizeof faces);
+    EXPECT_EQ(faces[0][1], 4);
+    EXPECT_EQ(faces[2][0], 10);
+    EXPECT_EQ(faces[3][1], 5);
+}
+
+TEST_F(SinglePortraitIpu, FaceTextsThatAreNoTableLeaveTheFacesAlone) {
+    const struct {
+        const char* text;
+        bool kept;
+    } rows[] = {
+        {"[[2,3,12,15],[4,4,8]]", false}, {"[[2,3,12]]", false}, {"[[2,3,12,15,1]]", false},
+        {"[[2,x,12,15]]", false}, {"1,2,11,12;3,3,4,4;5,5,6,6", true},
+    };
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+    int32_t* left = nullptr;
+    std::memcpy(&left, reinterpret_cast<const uint8_t*>(*reinterpret_cast<void* const*>(
+                           reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32)) + 48, sizeof left);
+    ASSERT_NE(left, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        left[0] = 77;
+        holder_->setValue("face_rects", row.text);
+        ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+        EXPECT_EQ(left[0], row.kept ? 1 : 77);
+    }
+}
+
+TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_TRUE(logged("pSinglePortrait is nullptr"));
+    // A foreign address under the key is never used.
+    int foreign = 0;
+    holder_->setValue("singleportrait_struct", address(&foreign));
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_TRUE(logged("is not a context of this path: ignored"));
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    // No output buffer: the edit is refused before the library runs.
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    holder_->removeValue("output_image_addr");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_TRUE(logged("get output image params failed!"));
+    EXPECT_EQ(journalWith("init initType=5"), "");
+    // A second register frees the first context.
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    // A register whose table failed leaves nothing to call.
+    root_.writeControl(kLib, "{\"status\": {\"getAlgoAPI\": -9}}");
+    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -9);
+    EXPECT_TRUE(logged("singlePortrait getAllApi failed! code: -9"));
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_TRUE(logged("single portrait library not bound, process refused"));
+}
+
+TEST_F(SinglePortraitIpu, AFaceCountPastTenIsHeldToTen) {
+    holder_->setValue("face_count", "1111111111");
+    holder_->setValue("face_rects", "[[2,3,12,15]]");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_TRUE(logged("face_count 1111111111 held to 0..10"));
+    EXPECT_EQ(android::spipu::context(holder_.get())->bokehProcessParams.faceCount, 10);
+}
+
+TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    root_.writeControl(kLib, "{\"fail_init_type\": 5}");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -3);
+    EXPECT_TRUE(logged("singlePortrait init failed! code: -3"));
+    root_.writeControl(kLib, "{\"status\": {\"processImage\": -5}}");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -5);
+    EXPECT_TRUE(logged("do singlePortrait effects failed! code: -5"));
+    // An input size past the buffer is not handed to the library, which then refuses.
+    root_.removeControl(kLib);
+    holder_->setValue("input_image_height", "99");
+    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_TRUE(logged("input 32x99 does not fit its buffer (stride 32, scanline 24), not handed on"));
+}
+
+TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
+    holder_->setValue("origin_image_width", "24");
+    holder_->setValue("origin_image_height", "16");
+    holder_->setValue("renderMode", "1");
+    mask(12, 8, 16);  // rows padded to 16 bytes
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+    ASSERT_TRUE(c->localHdrEnable);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&c->localHdrCreateParam)[40], 1);  // half the photo
+    // The copy took each row at the bitmap's stride.
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(c->maskData[r * 12 + 11], r + 1);
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_NE(journalWith("init initType=6"), "");
+    EXPECT_NE(journalWith("mask run 12x8"), "");
+    const long id = holder_->get<long>("front_blur:process:linear_mask_result:BITMAP_OBJECT", 0);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(DizAppBitmaps::bytes(id).size(), 12u * 8 * 4);
+    // renderMode 0: the mask step is skipped.
+    holder_->setValue("renderMode", "0");
+    holder_->removeValue("front_blur:process:linear_mask_result:BITMAP_OBJECT");
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(holder_->getValue("front_blur:process:linear_mask_result:BITMAP_OBJECT"), "");
+}
+
+TEST_F(SinglePortraitIpu, AnEmptyMaskLeavesLocalHdrOff) {
+    mask(0, 8, 4);
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(journalWith("init initType=6"), "");
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The reference-image portrait on a surfaceless GLES context with the preview stand-ins.
+#include <cutils/properties.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "DIZHostUtils.h"
+#include "RefFixture.h"
+#include "singleportrait/ref/SinglePortraitRefGles.h"
+
+using namespace spreftest;
+
+namespace {
+
+bool grey(const uint8_t* p) { return std::abs(p[0] - p[1]) <= 1 && std::abs(p[1] - p[2]) <= 1; }
+
+}  // namespace
+
+TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
+    oneFace();
+    req_->set("blur_value", "40");
+    run();
+    EXPECT_EQ(count("libBokehPre", "param id=6 value=0"), 1);
+    EXPECT_EQ(count("libBokehPre", "param id=0 value=0.4"), 1);
+    EXPECT_EQ(count("libBokehPre", "init size=48x36 mask=192x192"), 1);
+    // The detection frame is twice the image: the face is halved; NV21 at the reference size.
+    EXPECT_NE(first("libaiseg", "execute format=0 size=48x36 orientation=0 switch=0 faces=1 face0=-1,16,8,16,20"), "");
+    EXPECT_EQ(count("libBokehPre", "maskTexture size=192x192"), 1);
+    ASSERT_EQ(r()->refTextureIn, out_);
+    ASSERT_EQ(r()->refTextureOut, in_);
+    const std::vector<uint8_t> px = current();
+    ASSERT_EQ(px.size(), input_.size());
+    // Face 0's ellipse is kept, the corners are averaged.
+    EXPECT_EQ(std::vector<uint8_t>(at(px, 24, 18), at(px, 24, 18) + 4), std::vector<uint8_t>(at(input_, 24, 18), at(input_, 24, 18) + 4));
+    EXPECT_GT(at(px, 1, 1)[0], 60);
+    EXPECT_LT(at(px, 1, 1)[0], 190);
+    EXPECT_GT(at(px, 46, 34)[0], 60);
+    EXPECT_LT(at(px, 46, 34)[0], 190);
+}
+
+TEST_F(RefBench, ColourRetentionGreysTheBackgroundOfADownscaledReadBack) {
+    oneFace();
+    req_->set("single_portrait_effect_mode", "1");
+    req_->set("blur_value", "40");
+    run();
+    EXPECT_EQ(count("libBokehPre", "param id=6 value=1"), 1);
+    EXPECT_EQ(count("libBokehPre", "param id=0 "), 0);
+    EXPECT_EQ(count("libBokehPre", "copy source=" + std::to_string(in_)), 1);
+    EXPECT_EQ(count("libBokehPre", "size=192x192 flag=0"), 1);
+    EXPECT_EQ(count("libaiseg", "execute format=1 size=192x192 orientation=0 switch=1 faces=1 face0=0,0,0,0,0"), 1);
+    ASSERT_EQ(r()->refTextureIn, out_);
+    const std::vector<uint8_t> px = current();
+    ASSERT_EQ(px.size(), input_.size());
+    EXPECT_TRUE(grey(at(px, 0, 0)));
+    EXPECT_TRUE(grey(at(px, 47, 35)));
+    EXPECT_FALSE(grey(at(px, 24, 18)));
+    EXPECT_EQ(at(px, 24, 18)[1], 100);
+}
+
+TEST_F(RefBench, WithoutAFaceNothingIsSegmentedIntoTheColourRender) {
+    req_->set("single_portrait_effect_mode", "1");
+    run();
+    EXPECT_EQ(count("libaiseg", "execute"), 0);
+    EXPECT_EQ(count("libBokehPre", "process in=") , 1);
+    EXPECT_NE(first("libBokehPre", "mask=-1"), "");
+    EXPECT_TRUE(logged("no face!!!"));
+    EXPECT_TRUE(grey(at(current(), 24, 18)));
+}
+
+TEST_F(RefBench, OnlyQuickJpegVersionTwoRegistersAndRenders) {
+    oneFace();
+    req_->set("quick_jpeg_version", "1");
+    run();
+    EXPECT_TRUE(journal("libaiseg").empty());
+    EXPECT_TRUE(journal("libBokehPre").empty());
+    EXPECT_EQ(r()->refTextureIn, in_);
+    // Registered under version 2, then unregistered under version 1: everything is released.
+    req_->set("quick_jpeg_version", "2");
+    ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+    req_->set("quick_jpeg_version", "1");
+    EXPECT_EQ(android::singlePortraitRefUnregister(r()), 0);
+    EXPECT_EQ(standin_handle_count("libaiseg"), 0);
+    EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
+}
+
+TEST_F(RefBench, TexturesChangePlacesOnlyWhenTheRenderSucceeds) {
+    oneFace();
+    const struct {
+        int status;
+        bool exchanged;
+        const char* line;
+    } rows[] = {
+        {0, true, ""},
+        {-1, false, "nativeBokehPreviewProcess faild!!! result = -1"},
+        {1026, false, "nativeBokehPreviewProcess result = 1026, textures kept"},
+    };
+    ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.status);
+        root_.writeControl("libBokehPre", "{\"status\": {\"bokehPreview_process\": " + std::to_string(row.status) + "}}");
+        r()->refTextureIn = in_;
+        r()->refTextureOut = out_;
+        EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
+        EXPECT_EQ(r()->refTextureIn, row.exchanged ? out_ : in_);
+        EXPECT_EQ(r()->refTextureOut, row.exchanged ? in_ : out_);
+        if (*row.line != 0) EXPECT_TRUE(logged(row.line));
+    }
+}
+
+TEST_F(RefBench, AFailedSegmentationInitLeavesThePathDisabled) {
+    oneFace();
+    root_.writeControl("libaiseg", "{\"fail_init\": -3}");
+    run();
+    EXPECT_TRUE(logged("doBlurPreviewInit X, Bokeh preview seg init faild!!!"));
+    EXPECT_TRUE(logged("Bokeh preview seg init faild!!!"));
+    EXPECT_TRUE(journal("libBokehPre").empty());
+    EXPECT_EQ(r()->refTextureIn, in_);
+}
+
+TEST_F(RefBench, ASecondRegisterReleasesTheFirst) {
+    ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+    ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+    EXPECT_EQ(standin_handle_count("libaiseg"), 1);
+    EXPECT_EQ(standin_handle_count("libBokehPre"), 1);
+    EXPECT_EQ(count("libBokehPre", "bokehPreview_destory"), 1);
+    EXPECT_EQ(count("libaiseg", "segUnInitCPP"), 1);
+}
+
+TEST_F(RefBench, TheLibrarysMaskSideIsUsedAndHeld) {
+    oneFace();
+    const struct {
+        int side;
+        int used;
+    } rows[] = {{64, 64}, {100000, 1024}, {-5, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.side);
+        standin_journal_clear("libBokehPre");
+        root_.writeControl("libaiseg", "{\"mask_side\": " + std::to_string(row.side) + "}");
+        run();
+        EXPECT_EQ(android::singlePortraitRefMaskSide(), row.used);
+        const std::string side = std::to_string(row.used) + "x" + std::to_string(row.used);
+        EXPECT_EQ(count("libBokehPre", "init size=48x36 mask=" + side), 1);
+        EXPECT_EQ(count("libBokehPre", "maskTexture size=" + side), 1);
+        EXPECT_EQ(android::singlePortraitRefUnregister(r()), 0);
+    }
+    root_.writeControl("libaiseg", "{\"mask_side\": 192}");
+    run();
+}
+
+TEST_F(RefBench, AFrameOfAnotherSizeIsNotSegmented) {
+    oneFace();
+    req_->set("host_ref_buffer_size", "[40, 30]");
+    run();
+    EXPECT_TRUE(logged("singlePortraitCopyBaseFrame: frame 48x36 is not the reference size 40x30"));
+    EXPECT_EQ(count("libaiseg", "execute"), 0);
+    EXPECT_NE(first("libBokehPre", "mask=-1"), "");
+}
+
+TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
+    const struct {
+        const char* what;
+        uint32_t reported, fdW;
+        uint32_t faceNum, left, width;
+    } rows[] = {
+        {"twelve faces", 12, 96, 10, 16, 16},
+        {"no detection width", 1, 0, 1, 32, 32},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        req_ = std::make_unique<facetest::FaceRequest>(1, kRefW, kRefH);
+        req_->set("quick_jpeg_version", "2");
+        req_->set("host_ref_buffer_size", "[48, 36]");
+        ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+        faces(std::vector<Face>(10, Face{32, 16, 32, 40}), row.fdW, 72, row.reported, 3);
+        android::TZ_BLUR_PREVIEW_FACEINFO info;
+        android::prepareBlurPreviewFaceInfo(r(), &info);
+        EXPECT_EQ(info.faceNum, row.faceNum);
+        EXPECT_EQ(info.faceRects[row.faceNum - 1][0], row.left);
+        EXPECT_EQ(info.faceRects[row.faceNum - 1][2], row.width);
+        EXPECT_EQ(info.orientation, 3);
+    }
+    const int platform = android::getPlatform();
+    android::setPlatform(2);
+    android::TZ_BLUR_PREVIEW_FACEINFO info;
+    android::prepareBlurPreviewFaceInfo(r(), &info);
+    EXPECT_EQ(info.orientation, 1);
+    req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {270});
+    android::prepareBlurPreviewFaceInfo(r(), &info);
+    EXPECT_EQ(info.orientation, 8);
+    android::setPlatform(platform);
+}
+
+TEST_F(RefBench, DumpsTheTexturesAsBitmapsWhenSwitchedOn) {
+    oneFace();
+    StandinRoot::mkdirs(root_.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/selfbokeh");
+    req_->set("picture_title", "IMG_1");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.diz.ref.blur.preview.dumpenable", "1");
+    run();
+    property_set("persist.camera.diz.ref.blur.preview.dumpenable", "");
+    g_PropEnableFlag = false;
+    const std::string dir = root_.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/selfbokeh/";
+    for (const char* name : {"IMG_1_48x36_ref_in.bmp", "IMG_1_48x36_ref_out.bmp"}) {
+        SCOPED_TRACE(name);
+        struct stat st{};
+        ASSERT_EQ(::stat((dir + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 54 + 36 * 48 * 3);
+    }
+    // The input dump holds the input: the last row of the buffer is the first row of the image.
+    std::ifstream in(dir + "IMG_1_48x36_ref_in.bmp", std::ios::binary);
+    std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bmp.size(), 60u);
+    const size_t top = 54 + static_cast<size_t>(35) * 48 * 3;
+    EXPECT_EQ(bmp[top], 50);
+    EXPECT_EQ(bmp[top + 1], 100);
+    EXPECT_EQ(bmp[top + 2], 20);
+}
+
+TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    std::vector<uint8_t> rgba(5 * 2 * 4);
+    for (size_t i = 0; i < 10; ++i) {
+        rgba[4 * i] = static_cast<uint8_t>(i);
+        rgba[4 * i + 1] = 100;
+        rgba[4 * i + 2] = 200;
+    }
+    StandinRoot::mkdirs(root.root() + "/sdcard");
+    android::refgles::saveSinglePortraitBitmap(5, 2, rgba.data(), "/sdcard/small.bmp");
+    std::ifstream in(root.root() + "/sdcard/small.bmp", std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(b.size(), 86u);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[2], 86);
+    EXPECT_EQ(b[10], 54);
+    EXPECT_EQ(b[18], 5);
+    EXPECT_EQ(b[22], 2);
+    EXPECT_EQ(b[28], 24);
+    // First stored row: image row 1 (pixels 5..9), B G R, one pad byte.
+    EXPECT_EQ(b[54], 200);
+    EXPECT_EQ(b[55], 100);
+    EXPECT_EQ(b[56], 5);
+    EXPECT_EQ(b[69], 0);
+    EXPECT_EQ(b[70], 200);
+    EXPECT_EQ(b[72], 0);
+}

@@ -1,0 +1,174 @@
+// Gallery-edit watermark: the photo copied into the output, slogans drawn from application
+// bitmaps one slot at a time, only this path's context used, everything released.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAppBitmaps.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "StandinJournal.h"
+#include "ipu/VimoWaterMarkIPU.h"
+#include "standin_root.h"
+
+namespace {
+
+constexpr uint32_t kW = 32, kH = 24;
+constexpr const char* kLib = "libwatermark_photo";
+
+class WatermarkIpu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root_.root());
+        DizAppBitmaps::clear();
+        native_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        buffers_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        objects_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+        holder_ = std::make_shared<android::DIZParamsHolder>();
+        in_ = buffer(0);
+        out_ = buffer(64);  // another row stride: the copy goes row by row
+        for (uint32_t y = 0; y < kH; ++y) std::memset(DizHostBuffers::planeRow(in_, 0, y), 50, kW);
+        for (uint32_t y = 0; y < kH / 2; ++y) std::memset(DizHostBuffers::planeRow(in_, 1, y), 128, kW);
+        set("input_image_data", address(in_));
+        set("output_image_addr", address(out_));
+        set("jni_callback_env", "env:1");
+        set("watermark_border_x", "2");
+        set("watermark_border_y", "3");
+        set("watermark_refwidth", "32");
+    }
+    void TearDown() override {
+        EXPECT_EQ(android::ipuWatermarkUnregister(holder_), 0);
+        EXPECT_EQ(holder_->getValue("watermark_struct"), "0");
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        for (void* b : {in_, out_}) DIZMemTrace::HardwareBuff::release(b);
+        holder_.reset();
+        DizAppBitmaps::clear();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native_);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers_);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects_);
+    }
+    static void* buffer(uint32_t stride) {
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = kW;
+        spec.height = kH;
+        spec.rowStride = stride;
+        void* b = DizHostBuffers::create(spec, "test", 1);
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    static std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
+    void set(const std::string& k, const std::string& v) { holder_->setValue(k, v); }
+    // A white, opaque w x h slogan bitmap under the slot's key.
+    void slogan(const char* slot, uint32_t w, uint32_t h) {
+        const long id = DizAppBitmaps::add(w, h, 1, 4 * w, std::vector<uint8_t>(size_t(4) * w * h, 255));
+        set(std::string("watermark:process:") + slot + ":BITMAP_OBJECT", std::to_string(id));
+    }
+    uint8_t luma(uint32_t x, uint32_t y) { return DizHostBuffers::planeRow(out_, 0, y)[x]; }
+    int draws() {
+        int n = 0;
+        for (const std::string& l : standintest::journal(kLib)) n += l.rfind("processImage(", 0) == 0;
+        return n;
+    }
+
+    StandinRoot root_;
+    standintest::KeptLog log_;
+    std::shared_ptr<android::DIZParamsHolder> holder_;
+    void* in_ = nullptr;
+    void* out_ = nullptr;
+    size_t native_ = 0, buffers_ = 0, objects_ = 0;
+};
+
+TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
+    set("watermark_width", "8");
+    set("watermark_height", "4");
+    slogan("slogan_buff", 8, 4);
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+        // Left edge at x 2, bottom edge 3 rows above the bottom: rows 17..20.
+        EXPECT_EQ(luma(2, 17), 235);
+        EXPECT_EQ(luma(9, 20), 235);
+        EXPECT_EQ(luma(1, 17), 50);
+        EXPECT_EQ(luma(2, 21), 50);
+        EXPECT_EQ(luma(31, 0), 50);
+    }
+    EXPECT_EQ(draws(), 2);
+    const android::WaterMarkIpuContext* c = android::wmipu::context(holder_.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->sloganBuffers.empty());
+    EXPECT_EQ(c->mainImage.planes[0].stride, 64);
+}
+
+TEST_F(WatermarkIpu, AiMasterDrawsEverySlotWithASize) {
+    set("ai_master_watermark_enable", "1");
+    set("watermark_border_x_array", "[1,2,3,4,5,6]");
+    set("watermark_border_Y_array", "[1,1,1,1,1,1]");
+    set("watermark_refwidth_array", "[32,32,32,32,32,32]");
+    set("watermark_width_array", "[4,0,4,4,4,4]");
+    set("watermark_height_array", "[2,2,2,2,2,2]");
+    const char* const slots[] = {"slogan_buff", "slogan_buff_top", "slogan_buff_right", "slogan_buff_bottom",
+                                 "slogan_buff_overlay", "slogan_buff_background"};
+    for (const char* s : slots) slogan(s, 4, 2);
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+    EXPECT_EQ(draws(), 5);
+    EXPECT_FALSE(log_.has("exceeds vector size"));
+}
+
+TEST_F(WatermarkIpu, ArraysThatAreNotSixIntegersDrawNothing) {
+    const char* const texts[] = {"[1,1,1,1,1]", "[1,1,x,1,1,1]", ""};
+    set("ai_master_watermark_enable", "1");
+    set("watermark_border_x_array", "[1,2,3,4,5,6]");
+    set("watermark_refwidth_array", "[32,32,32,32,32,32]");
+    set("watermark_width_array", "[4,4,4,4,4,4]");
+    set("watermark_height_array", "[2,2,2,2,2,2]");
+    slogan("slogan_buff", 4, 2);
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        set("watermark_border_Y_array", text);
+        EXPECT_EQ(android::ipuWatermarkProcess(holder_), 0);
+        EXPECT_TRUE(log_.has("x/y/refwidth array not expected!"));
+        EXPECT_TRUE(log_.has("index 0 exceeds vector size"));
+    }
+    EXPECT_EQ(draws(), 0);
+}
+
+TEST_F(WatermarkIpu, RefusesWithoutItsOwnContextALibraryOrAnOutput) {
+    EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
+    EXPECT_TRUE(log_.has("pWaterMark is nullptr"));
+    int foreign = 0;
+    set("watermark_struct", address(&foreign));
+    EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
+    EXPECT_TRUE(log_.has("watermark_struct"));
+    root_.writeControl(kLib, "{\"status\": {\"get_algo_api\": -9}}");
+    EXPECT_EQ(android::ipuWatermarkRegister(holder_), -9);
+    EXPECT_TRUE(log_.has("watermark getAllApi failed! code: -9"));
+    EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
+    EXPECT_TRUE(log_.has("watermark library not bound, process refused"));
+    root_.removeControl(kLib);
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);  // frees the failed context
+    holder_->removeValue("output_image_addr");
+    EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
+    EXPECT_TRUE(log_.has("no output image, process refused"));
+    EXPECT_EQ(draws(), 0);
+}
+
+TEST_F(WatermarkIpu, ALibraryFailureIsReturned) {
+    set("watermark_width", "8");
+    set("watermark_height", "4");
+    slogan("slogan_buff", 8, 4);
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    root_.writeControl(kLib, "{\"status\": {\"processImage\": -5}}");
+    EXPECT_EQ(android::ipuWatermarkProcess(holder_), -5);
+    EXPECT_TRUE(log_.has("waterMark process failed! code: -5"));
+}
+
+}  // namespace

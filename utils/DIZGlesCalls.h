@@ -1,0 +1,30 @@
+// GLES calls taken at run time from the GLES library the process has already loaded: a texture
+// to read or draw needs a current context, so its library is there. The product links no GPU
+// library.
+#pragma once
+
+#include <GLES3/gl32.h>
+
+namespace android {
+namespace dizgles {
+
+struct Calls {
+    PFNGLGENTEXTURESPROC genTextures = nullptr;
+    PFNGLBINDTEXTUREPROC bindTexture = nullptr;
+    PFNGLTEXPARAMETERIPROC texParameteri = nullptr;
+    PFNGLTEXIMAGE2DPROC texImage2D = nullptr;
+    PFNGLDELETETEXTURESPROC deleteTextures = nullptr;
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+    PFNGLPIXELSTOREIPROC pixelStorei = nullptr;
+    PFNGLREADPIXELSPROC readPixels = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    bool complete() const;
+};
+
+// The calls, or null while no GLES library is loaded (asked again next time).
+const Calls* calls();
+
+}  // namespace dizgles
+}  // namespace android
