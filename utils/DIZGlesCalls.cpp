@@ -13,17 +13,24 @@ bool Calls::complete() const {
            bindFramebuffer && framebufferTexture2D && pixelStorei && readPixels && deleteFramebuffers;
 }
 
+void* symbol(const char* name) {
+    void* lib = nullptr;
+    for (const char* file : {"libGLESv2.so.2", "libGLESv2.so"})
+        if (lib == nullptr) lib = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr) return nullptr;
+    void* entry = dlsym(lib, name);
+    // The process keeps the library loaded: the reference taken here is given back.
+    dlclose(lib);
+    return entry;
+}
+
 const Calls* calls() {
     static std::mutex lock;
     static Calls table;
     std::lock_guard<std::mutex> hold(lock);
     if (table.complete()) return &table;
-    void* lib = nullptr;
-    for (const char* name : {"libGLESv2.so.2", "libGLESv2.so"})
-        if (lib == nullptr) lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr) return nullptr;
-    auto bind = [lib](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+    auto bind = [](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(symbol(name));
     };
     bind(table.genTextures, "glGenTextures");
     bind(table.bindTexture, "glBindTexture");
@@ -36,8 +43,6 @@ const Calls* calls() {
     bind(table.pixelStorei, "glPixelStorei");
     bind(table.readPixels, "glReadPixels");
     bind(table.deleteFramebuffers, "glDeleteFramebuffers");
-    // The process keeps the library loaded: the reference taken here is given back.
-    dlclose(lib);
     return table.complete() ? &table : nullptr;
 }
 

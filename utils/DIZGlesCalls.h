@@ -26,5 +26,8 @@ struct Calls {
 // The calls, or null while no GLES library is loaded (asked again next time).
 const Calls* calls();
 
+// One entry of the GLES library the process has loaded; null while none is loaded.
+void* symbol(const char* name);
+
 }  // namespace dizgles
 }  // namespace android
