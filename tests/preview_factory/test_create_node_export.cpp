@@ -27,7 +27,6 @@ TEST(CreateNodeExport, PlaceholderClassesGiveNullWithOneLine) {
         const char* name;
         const char* line;
     } const cases[] = {
-        {"preview_fb", "android::DIZFaceBeautyNode::create: not built"},
         {"preview_ai_composition", "android::APSAICompositionNode::create: not built"},
     };
     for (const Case& c : cases) {
