@@ -477,6 +477,52 @@ BENCHMARK(BM_WaterMarkNodeFrame)
     ->Args({4000, 3000, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The preview face beauty node's frame on the outside-app path with the library answering at
+// once: the parameter text, the lock, the platform face rectangles scaled to the image, the
+// strengths of the eleven features and the library records. Arguments: width, height.
+void BM_FaceBeautyNodeFrame(benchmark::State& state) {
+    static const bool quiet = [] {
+        g_dizInterfaceLogInfo.outputSwitch = 0;
+        NodeTestRoot::get().writeControl("libFaceBeautyPre", "{\"journal\": false}");
+        return true;
+    }();
+    (void)quiet;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->data.cameraId = 1;
+    f->addInput(DIZ_FMT_NV21, w, h, 0, [](int, int) { return uint8_t(40); });
+    f->setParam("diz_facebeauty_params", text);
+    auto faces = std::make_unique<android::PlatformFaceROIInfo>();
+    faces->ROICount = 2;
+    faces->fdDimensionW = 640;
+    faces->fdDimensionH = 480;
+    faces->faces[0] = {1, 0, 100, 100, 120, 120};
+    faces->faces[1] = {2, 0, 300, 200, 100, 100};
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode("preview_fb", &pipeline, &f->data);
+    if (node == nullptr) {
+        state.SkipWithError("no face beauty node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&f->data);
+        driver.runFrame(&f->data);  // reads the parameter set
+        const uint64_t start = gAllocations.load();
+        int32_t index = 2;
+        for (auto _ : state) {
+            f->data.frameNumber = index++;
+            benchmark::DoNotOptimize(node->doProcess(&f->data));
+        }
+        reportAllocations(state, start);
+        driver.stopStream(&f->data);
+    }
+    android::releaseAlgoNode(node);
+}
+BENCHMARK(BM_FaceBeautyNodeFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
 // The rectify node's own share of a corrected frame around the engine call: the ten faces scaled
 // from the sensor to the image and back into the metadata, and the two engines' image records.
 void BM_RectifyFrameShare(benchmark::State& state) {

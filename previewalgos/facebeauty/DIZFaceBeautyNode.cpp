@@ -246,7 +246,6 @@ bool DIZFaceBeautyNode::getEnable(AlgoPreviewProcessData* frame) {
         if (record != nullptr) std::memcpy(&faces, static_cast<const uint8_t*>(record) + 8, sizeof(faces));
         m_noFaceFrameCount = faces != 0 ? 0 : m_noFaceFrameCount + 1;
     }
-    if (level == kPfbOutsideAppLevel) meta.faceBeautyLevel = kPfbOutsideAppLevel;
     const bool faceGate = level != 0 && (meta.isBackCamera == 0 || faces > 0);
     const bool fbEnable = m_noFaceFrameCount < maxNofaceFrameProcess ? level != 0 : faceGate;
     const bool outsideApp = meta.faceBeautyLevel == kPfbOutsideAppLevel;

@@ -2,7 +2,9 @@
 // call, republished face record, lip colour, timestamps), the outside-app path (rectangles, load
 // shedding, data space), the enable rules, and the frames that pass unprocessed.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system/camera_metadata.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
@@ -70,8 +73,26 @@ protected:
         EXPECT_EQ(standin_handle_count(kPfb), 0);
     }
     void writeDefaults(int platform) const {
-        ::mkdir((root->path() + "/odm/etc/camera").c_str(), 0755);
+        privateCameraFolder();
         std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform);
+    }
+    // The root's camera folder links the staged one, which other processes share: the file goes
+    // into a folder of this process's own that links the staged entries.
+    void privateCameraFolder() const {
+        const std::string camera = root->path() + "/odm/etc/camera";
+        struct stat st {};
+        if (::lstat(camera.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) return;
+        ::remove(camera.c_str());
+        ::mkdir(camera.c_str(), 0755);
+        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera";
+        if (DIR* d = ::opendir(staged.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..")
+                    ::symlink((staged + "/" + name).c_str(), (camera + "/" + name).c_str());
+            }
+            ::closedir(d);
+        }
     }
     // faces < 0: no platform record; faceInfo: a face attribute record with one face.
     static std::unique_ptr<PreviewTestFrame> frame(int index, int cameraId, int level, int faces, bool faceInfo = false) {
@@ -286,6 +307,29 @@ TEST_F(FaceBeautyNode, FailedLibraryInitDeliversFramesUnprocessed) {
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -1);
     EXPECT_FALSE(node->getEnable(nullptr));
+}
+
+TEST_F(FaceBeautyNode, TwoNodesRunAtOnceOverTheSharedState) {
+    // Two streams on two command threads share the parameter sets, the skin table vote and the
+    // reset request; each frame still reaches its own library instance.
+    DIZFaceBeautyNode* first = start(1);
+    ASSERT_NE(first, nullptr);
+    NodeStream<DIZFaceBeautyNode> other;
+    auto init = frame(0, 1, 50, 1);
+    ASSERT_NE(other.open("preview_fb", pipeline, &init->data), nullptr);
+    constexpr int kFrames = 12;
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames[2];
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < kFrames; ++i) frames[s].push_back(frame(100 * s + i, 1, i % 3 == 2 ? 0 : 50, 1, true));
+    auto run = [](android::DIZNodeDriver* driver, std::vector<std::unique_ptr<PreviewTestFrame>>* list) {
+        for (auto& f : *list) driver->runFrame(&f->data);
+    };
+    std::thread a(run, stream.driver.get(), &frames[0]);
+    std::thread b(run, other.driver.get(), &frames[1]);
+    a.join();
+    b.join();
+    EXPECT_EQ(calls("tz_pfb_process(").size(), size_t(2 * (kFrames - kFrames / 3)));
+    EXPECT_EQ(other.stop(), 0);
 }
 
 }  // namespace
