@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <thread>
@@ -75,6 +76,34 @@ void quietRoot() {
 void reportAllocations(benchmark::State& state, uint64_t start) {
     state.counters["allocs"] =
         benchmark::Counter(double(gAllocations.load() - start), benchmark::Counter::kAvgIterations);
+}
+
+// Makes the node, starts its stream with one frame (which sets the node up), then runs doProcess
+// on every iteration and reports the allocations per frame. beforeFrame runs ahead of each frame.
+void runNodeFrames(benchmark::State& state, const char* name, PreviewTestFrame& f,
+                   const std::function<void()>& beforeFrame = {}) {
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode(name, &pipeline, &f.data);
+    if (node == nullptr) {
+        state.SkipWithError(name);
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&f.data);
+        if (beforeFrame) beforeFrame();
+        driver.runFrame(&f.data);
+        const uint64_t start = gAllocations.load();
+        int32_t index = 2;
+        for (auto _ : state) {
+            f.data.frameNumber = index++;
+            if (beforeFrame) beforeFrame();
+            benchmark::DoNotOptimize(node->doProcess(&f.data));
+        }
+        reportAllocations(state, start);
+        driver.stopStream(&f.data);
+    }
+    android::releaseAlgoNode(node);
 }
 
 std::unique_ptr<PreviewTestFrame> sceneFrame(uint32_t w, uint32_t h, uint32_t format) {
@@ -400,26 +429,7 @@ void BM_EdgeFilterNodeProcess(benchmark::State& state) {
                 [](int x, int) { return uint8_t((x / 32) % 2 ? 200 : 20); });
     f->addOutput(DIZ_FMT_NV21, 16, 16);
     dizandroid::setProperty("persist.vendor.camera.edge.neon", state.range(3) != 0 ? "1" : "0");
-    android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = createNode("preview_edge_filter", &pipeline, &f->data);
-    if (node == nullptr) {
-        state.SkipWithError("no edge filter node");
-        return;
-    }
-    {
-        android::DIZNodeDriver driver(node, &pipeline);
-        driver.startStream(&f->data);
-        driver.runFrame(&f->data);  // sizes the gradient buffer
-        const uint64_t start = gAllocations.load();
-        int32_t index = 2;
-        for (auto _ : state) {
-            f->data.frameNumber = index++;
-            benchmark::DoNotOptimize(node->doProcess(&f->data));
-        }
-        reportAllocations(state, start);
-        driver.stopStream(&f->data);
-    }
-    android::releaseAlgoNode(node);
+    runNodeFrames(state, "preview_edge_filter", *f);
     dizandroid::clearProperties();
 }
 BENCHMARK(BM_EdgeFilterNodeProcess)
@@ -447,28 +457,9 @@ void BM_WaterMarkNodeFrame(benchmark::State& state) {
     f->setParam("video_watermark_enable", "1");
     void* surface = f->makeBuffer(DIZ_FMT_NV21, w, h, w + 64);
     if (surfaceCopy) f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
-    android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = createNode("video_watermark_process_on_input", &pipeline, &f->data);
-    if (node == nullptr) {
-        state.SkipWithError("no watermark node");
-        return;
-    }
-    {
-        android::DIZNodeDriver driver(node, &pipeline);
-        driver.startStream(&f->data);
+    runNodeFrames(state, "video_watermark_process_on_input", *f, [&] {
         if (surfaceCopy) android::DizSurfaceBufScript::push(surface);
-        driver.runFrame(&f->data);  // initialises the library
-        const uint64_t start = gAllocations.load();
-        int32_t index = 2;
-        for (auto _ : state) {
-            f->data.frameNumber = index++;
-            if (surfaceCopy) android::DizSurfaceBufScript::push(surface);
-            benchmark::DoNotOptimize(node->doProcess(&f->data));
-        }
-        reportAllocations(state, start);
-        driver.stopStream(&f->data);
-    }
-    android::releaseAlgoNode(node);
+    });
     android::DizSurfaceBufScript::reset();
 }
 BENCHMARK(BM_WaterMarkNodeFrame)
@@ -477,6 +468,33 @@ BENCHMARK(BM_WaterMarkNodeFrame)
     ->Args({4000, 3000, 0})
     ->Args({4000, 3000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The preview face beauty node's frame on the outside-app path with the library answering at
+// once: the parameter text, the lock, the platform face rectangles scaled to the image, the
+// strengths of the eleven features and the library records. Arguments: width, height.
+void BM_FaceBeautyNodeFrame(benchmark::State& state) {
+    static const bool quiet = [] {
+        g_dizInterfaceLogInfo.outputSwitch = 0;
+        NodeTestRoot::get().writeControl("libFaceBeautyPre", "{\"journal\": false}");
+        return true;
+    }();
+    (void)quiet;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->data.cameraId = 1;
+    f->addInput(DIZ_FMT_NV21, w, h, 0, [](int, int) { return uint8_t(40); });
+    f->setParam("diz_facebeauty_params", text);
+    auto faces = std::make_unique<android::PlatformFaceROIInfo>();
+    faces->ROICount = 2;
+    faces->fdDimensionW = 640;
+    faces->fdDimensionH = 480;
+    faces->faces[0] = {1, 0, 100, 100, 120, 120};
+    faces->faces[1] = {2, 0, 300, 200, 100, 100};
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    runNodeFrames(state, "preview_fb", *f);
+}
+BENCHMARK(BM_FaceBeautyNodeFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
 
 // The rectify node's own share of a corrected frame around the engine call: the ten faces scaled
 // from the sensor to the image and back into the metadata, and the two engines' image records.

@@ -12,6 +12,7 @@
 #include "dummy/DIZDummyNode.h"
 #include "edgefilter/DIZEdgeFilterNode.h"
 #include "eyeenhance/DIZEyeEnhanceNode.h"
+#include "facebeauty/DIZFaceBeautyNode.h"
 #include "fad/APSFADNode.h"
 #include "frc/APSFRCNode.h"
 #include "fisheye/DIZFisheyeNode.h"
@@ -33,7 +34,6 @@
 #include "watermark/DIZWaterMarkNode.h"
 #include "videoaicolor/DIZVideoAIColorNode.h"
 #include "rtb/APSRTBNodeInterface.h"
-#include "placeholders/subsystem_37.h"
 #include "supereis/DIZSuperEISNode.h"
 
 namespace android {

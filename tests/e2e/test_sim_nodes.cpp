@@ -615,4 +615,20 @@ TEST_F(NodeSim, EyeEnhanceAndWatermarkRoads) {
     EXPECT_EQ(wm["wmReleaseHandle"], 1);
 }
 
+TEST_F(NodeSim, OutsideAppFaceBeautyRoad) {
+    // An outside application's stream: the preview beauty library runs on every frame and the
+    // frames go on delivered; the node is released with the stream.
+    const RunResult r = runRoad("", R"({"nodes": ["preview_fb"], "frames": 3, "streams": 1, "width": 640,
+        "height": 480, "params": {"diz_facebeauty_params": "{\"isOpen\": 1, \"fbParam\": \"50,0,0,0,0,0,0,0,40\"}"}})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(fate(frameOf(road.get(), 0, i), 0), "delivered") << i;
+    std::map<std::string, int> fb = calls("libFaceBeautyPre");
+    EXPECT_EQ(fb["tz_pfb_init"], 1);
+    EXPECT_EQ(fb["tz_pfb_process"], 3);
+    EXPECT_EQ(fb["tz_pfb_uninit"], 1);
+}
+
 }  // namespace

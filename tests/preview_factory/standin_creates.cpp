@@ -3,7 +3,6 @@
 #include "DIZNodeCreate.h"
 #include "aicolor/APSAIColorNode.h"
 #include "videoaicolor/DIZVideoAIColorNode.h"
-#include "placeholders/subsystem_37.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "standin_creates.h"
 
@@ -25,5 +24,4 @@ namespace android {
 DIZAlgoNode* APSRTBNodeInterface::create(DIZNodeCreateInfo* info) { return record("APSRTBNodeInterface", info); }
 DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("APSAIColorNode", info); }
 DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
-DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
 }  // namespace android

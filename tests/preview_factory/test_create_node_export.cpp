@@ -1,5 +1,5 @@
-// createNode in libquorvel.so as the host reaches it: a plain exported name; node classes
-// still carried as placeholders give null after one "not built" line.
+// createNode in libquorvel.so as the host reaches it: a plain exported name; a name no node
+// answers to gives null after the factory's one error line.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -14,28 +14,20 @@ namespace {
 using CreateNodeFn = android::DIZAlgoNode* (*)(const std::string&, android::DIZAlgoPipeline*,
                                                 android::AlgoPreviewProcessData*);
 
-TEST(CreateNodeExport, PlaceholderClassesGiveNullWithOneLine) {
+TEST(CreateNodeExport, AnUnknownNameGivesNullWithTheFactorysLine) {
     void* lib = dlopen(QUORVEL_BINARY_DIR "/lib/libquorvel.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     auto create = reinterpret_cast<CreateNodeFn>(dlsym(lib, "createNode"));
     ASSERT_NE(create, nullptr);
     auto* quiet = static_cast<DIZInterfaceLogInfo*>(dlsym(lib, "g_dizInterfaceLogInfo"));
     ASSERT_NE(quiet, nullptr);
-    quiet->outputSwitch = 0;  // only the placeholder line is left
+    quiet->outputSwitch = 0;  // error lines only
     android::DIZAlgoPipeline pipeline;
-    struct Case {
-        const char* name;
-        const char* line;
-    } const cases[] = {
-        {"preview_fb", "android::DIZFaceBeautyNode::create: not built"},
-    };
-    for (const Case& c : cases) {
-        LogCapture log;
-        EXPECT_EQ(create(c.name, &pipeline, nullptr), nullptr) << c.name;
-        const auto lines = log.take();
-        ASSERT_EQ(lines.size(), 1u) << c.name;
-        EXPECT_EQ(lines[0].text, c.line);
-    }
+    LogCapture log;
+    EXPECT_EQ(create("preview_no_such_node", &pipeline, nullptr), nullptr);
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Unkonwn node type: -1");
     dlclose(lib);
 }
 

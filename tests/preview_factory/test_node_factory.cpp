@@ -45,7 +45,7 @@ const NameCase kNames[] = {
     {"preview_supereis", 11, kOwn, 1, 1, 0, 0},
     {"preview_video_supereis", 12, kOwn, 2, 4, 1, 0},
     {"preview_pf", 13, kOwn, 1, 1, 0, 0},
-    {"preview_fb", 14, "DIZFaceBeautyNode", 1, 1, 0, 0},
+    {"preview_fb", 14, kOwn, 1, 1, 0, 0},
     {"video_watermark_process_on_input", 15, kOwn, 2, 1, 0, 0},
     {"video_watermark_process_on_output", 16, kOwn, 2, 1, 0, 1},
     {"preview_hyperlapse", 17, kOwn, 1, 1, 4, 0},
@@ -198,7 +198,7 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
 }
 
 TEST_F(NodeFactory, ANullPipelineAndFrameAreHandedOnAsGiven) {
-    android::DIZAlgoNode* node = createNode("preview_fb", nullptr, nullptr);
+    android::DIZAlgoNode* node = createNode("preview_ai_composition", nullptr, nullptr);
     auto* made = dynamic_cast<RecordingNode*>(node);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->seen.pipeline, nullptr);

@@ -1,5 +1,5 @@
-// Libraries that are missing or lack an entry, for the watermark, eye enhance and skin uniformity
-// nodes: the load failure is logged and frames go on undrawn. A library stays loaded once
+// Libraries that are missing or lack an entry, for the watermark, eye enhance, skin uniformity
+// and face beauty nodes: the load failure is logged and frames go on undrawn. A library stays loaded once
 // opened, so each case needs a process of its own (ctest runs each alone); a case run after the
 // library was loaded is skipped.
 #include <dlfcn.h>
@@ -44,6 +44,10 @@ const LoadCase kLoadCases[] = {
      DIZFrameFate::Skipped},
     {"SkinUniformityNoReset", "preview_skin_uniformity", "libSkinUniformity_Prv.so", "psu-noreset",
      "load tz_psu_reset failed, ", DIZFrameFate::Skipped},
+    {"FaceBeautyMissing", "preview_fb", "libFaceBeautyPre.so", nullptr,
+     "loadlibrary dlopen /odm/lib64/libFaceBeautyPre.so failed!!! reason = ", DIZFrameFate::Delivered},
+    {"FaceBeautyNoVersion", "preview_fb", "libFaceBeautyPre.so", "pfb-noversion",
+     "loadlibrary: find tz_pfb_printVersion failed!", DIZFrameFate::Delivered},
 };
 
 uint8_t loadGrey(int, int) { return 60; }
@@ -72,6 +76,7 @@ TEST_P(PreviewLibraryLoad, FailureIsLoggedAndFramesGoOnUndrawn) {
         f->addInput(DIZ_FMT_NV21, 32, 16, 0, loadGrey);
         f->addOutput(DIZ_FMT_NV21, 32, 16);
         f->setParam("video_watermark_enable", "1");
+        f->setParam("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,90"})");
         ASSERT_NE(stream.open(c.node, pipeline, &f->data), nullptr);
         void* in = f->data.inputImages[0].imageBuffer;
         const auto r = stream.driver->runFrame(&f->data);

@@ -58,6 +58,9 @@ constexpr PreviewTag kPreviewTags[] = {
     {"com.tavro.sod.follow.detect.region", TYPE_INT32},
     {"com.tavro.sod.track.region", TYPE_INT32},
     {"com.tavro.centerstage.reflection.matrix", TYPE_FLOAT},
+    {"com.tavro.facebeauty.custom", TYPE_INT32},
+    {"com.tavro.aec.faceLuma", TYPE_FLOAT},
+    {"com.tavro.scenehdr.state", TYPE_INT32},
 };
 
 }  // namespace

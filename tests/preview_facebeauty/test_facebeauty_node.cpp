@@ -1,0 +1,335 @@
+// The preview face beauty node over the stand-in preview beauty library: the own path (library
+// call, republished face record, lip colour, timestamps), the outside-app path (rectangles, load
+// shedding, data space), the enable rules, and the frames that pass unprocessed.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <system/camera_metadata.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZBufferDataspace.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZNodeDriver.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
+#include "facebeauty/DIZFaceBeautyNode.h"
+
+namespace {
+
+using android::DIZFaceBeautyNode;
+using android::DIZFrameFate;
+using android::PlatformFaceROIInfo;
+using android::face_data_app_new_t;
+
+constexpr const char* kPfb = "libFaceBeautyPre";
+constexpr const char* kPfbSo = "libFaceBeautyPre.so";
+
+// The default file: version 12, the given platform, and a front preview group whose feature mask
+// applies soften and whiten.
+std::string defaultFile(int platform) {
+    const std::string group =
+        "{\"preview\": {\"default_params\": {"
+        "\"SkinSoften\": \"30,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
+        "\"SkinWhiten\": \"50,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
+        "\"SoftenSharp\": \"0,1,0,0,0,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1\"}, "
+        "\"feature_flag\": {\"enable\": 1, \"value\": 80}}}";
+    return "{\"facebeauty_version_id\": 12, \"facebeauty_platform\": " + std::to_string(platform) +
+           ", \"front\": " + group + ", \"back\": " + group + "}";
+}
+
+class FaceBeautyNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
+        writeDefaults(1);
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kPfb);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->restore(kPfbSo);
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        ::remove((root->path() + "/odm/etc/camera/fb_default").c_str());
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kPfb), 0);
+    }
+    void writeDefaults(int platform) const {
+        privateCameraFolder();
+        std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform);
+    }
+    // The root's camera folder links the staged one, which other processes share: the file goes
+    // into a folder of this process's own that links the staged entries.
+    void privateCameraFolder() const {
+        const std::string camera = root->path() + "/odm/etc/camera";
+        struct stat st {};
+        if (::lstat(camera.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) return;
+        ::remove(camera.c_str());
+        ::mkdir(camera.c_str(), 0755);
+        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera";
+        if (DIR* d = ::opendir(staged.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..")
+                    ::symlink((staged + "/" + name).c_str(), (camera + "/" + name).c_str());
+            }
+            ::closedir(d);
+        }
+    }
+    // faces < 0: no platform record; faceInfo: a face attribute record with one face.
+    static std::unique_ptr<PreviewTestFrame> frame(int index, int cameraId, int level, int faces, bool faceInfo = false) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->data.cameraId = cameraId;
+        f->data.identity = 1000 * (index + 1);
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
+        if (faces >= 0) {
+            auto r = std::make_unique<PlatformFaceROIInfo>();
+            r->ROICount = uint32_t(faces);
+            r->fdDimensionW = 64;
+            r->fdDimensionH = 32;
+            r->previewScaleRatioW = r->previewScaleRatioH = 1.0f;
+            r->faces[0] = {5, 0, 8, 4, 16, 12};
+            f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", r.get(), sizeof(*r));
+        }
+        if (faceInfo) {
+            auto d = std::make_unique<face_data_app_new_t>();
+            d->face_num = 1;
+            d->points_count = 137;
+            d->gender[0] = 100;
+            for (int k = 0; k < 137; ++k) {
+                d->ffd_data[0].x[k] = 6 + k % 8;
+                d->ffd_data[0].y[k] = 4 + k % 6;
+            }
+            std::vector<int32_t> words(sizeof(*d) / 4);
+            std::memcpy(words.data(), d.get(), sizeof(*d));
+            f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
+        }
+        f->setTag<int32_t>(0, "com.tavro.facebeauty.level", {level});
+        f->setTag<int32_t>(0, "com.tavro.facebeauty.custom", {60, 0, 0, 0, 0, 0, 0, 0});
+        f->setAndroidTag<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {800});
+        f->setAndroidTag<int32_t>(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+        return f;
+    }
+    DIZFaceBeautyNode* start(int cameraId, const std::string& outsideText = "") {
+        auto f = frame(0, cameraId, 50, 1);
+        if (!outsideText.empty()) f->setParam("diz_facebeauty_params", outsideText);
+        return static_cast<DIZFaceBeautyNode*>(stream.open("preview_fb", pipeline, &f->data));
+    }
+    static std::vector<std::string> calls(const std::string& text) {
+        std::vector<std::string> out;
+        for (const std::string& line : NodeTestRoot::journal(kPfb))
+            if (line.find(text) != std::string::npos) out.push_back(line);
+        return out;
+    }
+    static uint8_t luma(PreviewTestFrame& f, uint32_t x, uint32_t y) {
+        return DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, y)[x];
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZFaceBeautyNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->inited());
+    EXPECT_EQ(calls("init 32x16").size(), 1u);
+    EXPECT_EQ(calls("model /odm/etc/camera/fb_model/ flag 40").size(), 1u) << NodeTestRoot::journal(kPfb).back();
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 1; i <= 2; ++i) {
+        frames.push_back(frame(i, 1, 50, 1, true));
+        const auto r = stream.driver->runFrame(&frames.back()->data);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered) << i;
+        EXPECT_EQ(r.deliveries, 1);
+    }
+    // Custom soften 60 and whiten 50 on identity curves and unit ratios; whiten lifts luma by 5.
+    const auto processed = calls("process type 1 32x16 faces 1 soften 60 whiten 50 slim 0 small 0 sharp 0 lut 0 rect 0");
+    ASSERT_EQ(processed.size(), 2u) << NodeTestRoot::journal(kPfb).back();
+    EXPECT_EQ(luma(*frames[1], 3, 3), 85);
+    // The republished record: the node's version, marker word, point model and the scene values.
+    PreviewTestFrame& f = *frames[1];
+    void* data = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.fb.face.info",
+                                                &data, &count),
+              0);
+    ASSERT_EQ(count, 1717u);
+    const auto* out = static_cast<const face_data_app_new_t*>(data);
+    EXPECT_EQ(out->versionId, 12);
+    EXPECT_EQ(out->fixedWord, -1);
+    EXPECT_EQ(out->points_count, 137);
+    EXPECT_EQ(out->face_num, 1);
+    EXPECT_EQ(out->iso, 1200);
+    EXPECT_EQ(out->gender[0], 100);
+    EXPECT_EQ(out->ffd_data[0].x[9], 6 + 9 % 8);
+    // Grey lips: hue 0, saturation 0, value 31 (luma 80 before the library ran).
+    EXPECT_EQ(out->lip_HSV[0][0], 0);
+    EXPECT_EQ(out->lip_HSV[0][1], 0);
+    EXPECT_EQ(out->lip_HSV[0][2], 31);
+    // Front camera: the second timestamp carries the previous frame's time, the identity stays.
+    EXPECT_EQ(frames[0]->data.secondTimeStamp, 2000);
+    EXPECT_EQ(frames[1]->data.secondTimeStamp, 2000);
+    EXPECT_EQ(frames[1]->data.identity, 3000);
+    EXPECT_EQ(DizHostBuffers::lockCount(f.data.inputImages[0].imageBuffer), 0);
+}
+
+TEST_F(FaceBeautyNode, RearCameraOutputCarriesThePreviousFramesTime) {
+    ASSERT_NE(start(0), nullptr);
+    auto a = frame(1, 0, 50, 1);
+    auto b = frame(2, 0, 50, 1);
+    stream.driver->runFrame(&a->data);
+    stream.driver->runFrame(&b->data);
+    EXPECT_EQ(a->data.identity, 2000);
+    EXPECT_EQ(b->data.identity, 2000);
+    EXPECT_EQ(b->data.secondTimeStamp, 2000);
+}
+
+TEST_F(FaceBeautyNode, PlatformZeroPassesEveryFrameUnprocessed) {
+    writeDefaults(0);
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->inited());
+    auto f = frame(1, 1, 50, 1);
+    log.take();
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "Error Cannot Process [0]"), 1u);
+    EXPECT_TRUE(NodeTestRoot::journal(kPfb).empty());
+    EXPECT_EQ(luma(*f, 3, 3), 80);
+    // After a stream's end the platform starts from 1 when the file does not give one.
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(DIZFaceBeautyNode::resetPending(), false);
+}
+
+TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facebueatynode", {3, 255});
+    ASSERT_NE(start(0), nullptr);
+    EXPECT_EQ(stream.node->maxNofaceFrames(), 3);
+    struct Step {
+        int level, faces;
+        bool enabled;
+    } const steps[] = {
+        {50, 0, true}, {50, 0, true}, {50, 0, false}, {50, 0, false}, {50, 1, true}, {0, 1, false}, {50, -1, true},
+    };
+    for (const Step& s : steps) {
+        auto f = frame(int(&s - steps) + 1, 0, s.level, s.faces);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).enabled, s.enabled) << (&s - steps);
+    }
+    // A disabled own-path frame asks for a library reset; the next processed frame takes it.
+    standin_journal_clear(kPfb);
+    auto off = frame(20, 0, 0, 1);
+    stream.driver->runFrame(&off->data);
+    EXPECT_TRUE(DIZFaceBeautyNode::resetPending());
+    auto on = frame(21, 0, 50, 1);
+    stream.driver->runFrame(&on->data);
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
+}
+
+TEST_F(FaceBeautyNode, FirstFrontFrameNeedsThePlatformFaces) {
+    ASSERT_NE(start(1), nullptr);
+    auto first = frame(1, 1, 50, -1);
+    EXPECT_EQ(stream.driver->runFrame(&first->data).fate, DIZFrameFate::Refused);
+    auto second = frame(2, 1, 50, -1);
+    EXPECT_NE(stream.driver->runFrame(&second->data).fate, DIZFrameFate::Refused);
+}
+
+TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.thirdparty.dataspaceflag", {1});
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    DIZFaceBeautyNode* node = start(1, text);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->meta()->faceBeautyLevel, 103);
+    auto f = frame(1, 1, 0, 1);
+    f->setParam("diz_facebeauty_params", text);
+    DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 142671872);
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    // Built-in outside-app set, a female face (no gender in the platform record): soften 48,
+    // whiten 40 on its curve 12, slim face 40.
+    EXPECT_EQ(calls("faces 1 soften 48 whiten 12 slim 40 small 40 sharp 0 lut 0 rect 1").size(), 1u)
+        << NodeTestRoot::journal(kPfb).back();
+    // The rectangle (8, 4, 16, 12) of a 64 x 32 detection space on the 32 x 16 image.
+    EXPECT_EQ(calls("face 0 rect 4 2 8 6").size(), 1u);
+    EXPECT_EQ(luma(*f, 5, 3), 81);
+    EXPECT_EQ(luma(*f, 3, 3), 80);
+    EXPECT_EQ(f->data.pParamsHolder->getValue("input_buffer_dataspace"), "142671872");
+    DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 0);
+
+    // Two frames already waiting: the frame is marked skipped and goes on untouched.
+    auto queued = frame(2, 1, 0, 1);
+    node->setQueueState(2, true);
+    EXPECT_EQ(node->doProcess(&queued->data), 0);
+    EXPECT_EQ(queued->data.faceBeautyFlag, 1);
+    EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+    // Closed by the application: delivered untouched.
+    node->setQueueState(0, true);
+    auto closed = frame(3, 1, 0, 1);
+    closed->setParam("diz_facebeauty_params", R"({"isOpen": 0})");
+    EXPECT_EQ(node->doProcess(&closed->data), 0);
+    EXPECT_EQ(closed->data.faceBeautyFlag, 0);
+    EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+}
+
+TEST_F(FaceBeautyNode, FailedLibraryInitDeliversFramesUnprocessed) {
+    root->writeControl(kPfb, "{\"fail_init\": -1}");
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->inited());
+    auto f = frame(1, 1, 50, 1);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_GE(NodeLogSwitch::count(log.take(), "pfb_init failed!"), 1u);
+    EXPECT_EQ(calls("tz_pfb_process(").size(), 0u);
+    EXPECT_EQ(luma(*f, 3, 3), 80);
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -1);
+    EXPECT_FALSE(node->getEnable(nullptr));
+}
+
+TEST_F(FaceBeautyNode, TwoNodesRunAtOnceOverTheSharedState) {
+    // Two streams on two command threads share the parameter sets, the skin table vote and the
+    // reset request; each frame still reaches its own library instance.
+    DIZFaceBeautyNode* first = start(1);
+    ASSERT_NE(first, nullptr);
+    NodeStream<DIZFaceBeautyNode> other;
+    auto init = frame(0, 1, 50, 1);
+    ASSERT_NE(other.open("preview_fb", pipeline, &init->data), nullptr);
+    constexpr int kFrames = 12;
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames[2];
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < kFrames; ++i) frames[s].push_back(frame(100 * s + i, 1, i % 3 == 2 ? 0 : 50, 1, true));
+    auto run = [](android::DIZNodeDriver* driver, std::vector<std::unique_ptr<PreviewTestFrame>>* list) {
+        for (auto& f : *list) driver->runFrame(&f->data);
+    };
+    std::thread a(run, stream.driver.get(), &frames[0]);
+    std::thread b(run, other.driver.get(), &frames[1]);
+    a.join();
+    b.join();
+    EXPECT_EQ(calls("tz_pfb_process(").size(), size_t(2 * (kFrames - kFrames / 3)));
+    EXPECT_EQ(other.stop(), 0);
+}
+
+}  // namespace

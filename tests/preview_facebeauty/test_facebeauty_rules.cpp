@@ -1,0 +1,277 @@
+// Rules of the preview face beauty node: mapping curves, the skin look-up-table vote, both
+// strength adjustments, the library's start-up options, the outside-app text, the lip colour and
+// the 296-point marker.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZNodeUtils.h"
+#include "PreviewTestFrame.h"
+#include "facebeauty/DIZFaceBeautyNode.h"
+#include "facebeauty/faceBeautyPreview.h"
+#include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
+
+namespace {
+
+using android::PfbCurvePoint;
+
+TEST(FaceBeautyRules, MappingCurves) {
+    const PfbCurvePoint rising[3] = {{0, 0}, {30, 40}, {100, 70}};
+    const PfbCurvePoint falling[3] = {{0, 0}, {30, 70}, {100, 40}};
+    const PfbCurvePoint identity[3] = {{0, 0}, {30, 30}, {100, 100}};
+    const PfbCurvePoint flatStart[3] = {{0, 0}, {0, 40}, {100, 70}};
+    struct Case {
+        const PfbCurvePoint* curve;
+        bool morph;
+        float in;
+        float out;
+    } const cases[] = {
+        {rising, false, 15, 20},   {rising, false, 65, 55},   {rising, false, 120, 120}, {rising, false, 0.7f, 0},
+        {rising, false, 0, 0},     {identity, false, 15, 15}, {flatStart, false, 15, 15}, {rising, true, 50, 55},
+        {falling, true, 50, 50},   {identity, true, 50, 50},
+    };
+    for (const Case& c : cases) {
+        float v = c.in;
+        if (c.morph)
+            android::updateMorphParamByCurve(&v, c.curve, 3);
+        else
+            android::updateParamByCurve(&v, c.curve, 3);
+        EXPECT_NEAR(v, c.out, 1e-4) << (&c - cases);
+    }
+    float v = 15;
+    android::updateParamByCurve(&v, rising, 0);
+    android::updateParamByCurve(nullptr, rising, 3);
+    EXPECT_EQ(v, 15);
+}
+
+TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
+    android::resetPfbLutVote();
+    int32_t lut = -1;
+    for (int frame = 1; frame <= 21; ++frame) {
+        android::adjustSkinLutType(0.3f, 5000, &lut);
+        ASSERT_EQ(lut, 0) << frame;
+    }
+    android::adjustSkinLutType(0.3f, 5000, &lut);
+    EXPECT_EQ(lut, 1);
+    android::adjustSkinLutType(0.8f, 5000, &lut);
+    EXPECT_EQ(lut, 1);
+    android::adjustSkinLutType(0.0f, 0, &lut);
+    EXPECT_EQ(lut, 0);
+    android::resetPfbLutVote();
+}
+
+std::unique_ptr<android::pre_face_beauty_meta_t> meta(int region, int gender, int custom = 0) {
+    auto m = std::make_unique<android::pre_face_beauty_meta_t>();
+    std::memset(m.get(), 0, sizeof(*m));
+    m->countryRegion = region;
+    m->faceROI.gender[0] = gender;
+    m->customParam[0] = custom;
+    m->fbParam[0] = 50;
+    m->fbParam[8] = 40;
+    m->isBackCamera = 1;
+    return m;
+}
+
+TEST(FaceBeautyRules, OutsideAppStrengthsFromTheBuiltInSet) {
+    FaceBeautyParamSet3rd set;
+    facebeauty::fillDefaultParamSet3rd(&set);
+    struct Case {
+        int region, gender, faces;
+        int soften, whiten, slim, makeUp;
+    } const cases[] = {
+        // Soften 50 on the curve (30, 40), (100, 70) is 48.57; region 2 halves it.
+        {2, 100, 1, 24, 5, 21, 50},
+        {0, 100, 1, 48, 10, 30, 50},
+        {0, 0, 1, 48, 12, 40, 50},
+        {0, 100, 0, 48, 12, 40, 40},
+    };
+    for (const Case& c : cases) {
+        auto m = meta(c.region, c.gender);
+        android::fb_process_param_t p{};
+        p.faceNum = c.faces;
+        ASSERT_EQ(android::adjustPfbParam3rd(m.get(), &set, &p), 0);
+        EXPECT_EQ(p.strength[android::kPfbSkinSoften], c.soften) << (&c - cases);
+        EXPECT_EQ(p.strength[android::kPfbSkinWhiten], c.whiten) << (&c - cases);
+        EXPECT_EQ(p.strength[android::kPfbSlimFace], c.slim) << (&c - cases);
+        EXPECT_EQ(p.strength[android::kPfbMakeUp], c.makeUp) << (&c - cases);
+    }
+    android::fb_process_param_t p{};
+    EXPECT_EQ(android::adjustPfbParam3rd(meta(0, 0).get(), nullptr, &p), -22);
+}
+
+TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
+    FaceBeautyParamSet_t set;
+    android::fillDefaultPfbParamSet(&set);
+    set.originFbParam.value[22] = 20;     // soften sharpness
+    set.inputFbParamScale[22] = 0.5f;
+    struct Case {
+        int32_t mask;
+        int gender;
+        int soften, sharp, whiten;
+    } const cases[] = {
+        {0x50, 0, 60, 10, 30},    // female: ratios 1
+        {0x50, 100, 30, 10, 24},  // male: soften 0.5, whiten 0.8
+        {0x10, 100, 30, 10, -1},
+        {0x40, 100, -1, -1, 24},
+        {0, 0, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        set.featureFlag.value = c.mask;
+        auto m = meta(0, c.gender, 60);
+        android::fb_process_param_t p{};
+        p.faceNum = 1;
+        p.strength[android::kPfbSkinSoften] = p.softenSharpness = p.strength[android::kPfbSkinWhiten] = -1;
+        ASSERT_EQ(android::adjustPfbParam(m.get(), &set, &p), 0);
+        EXPECT_EQ(p.strength[android::kPfbSkinSoften], c.soften) << (&c - cases);
+        EXPECT_EQ(p.softenSharpness, c.sharp) << (&c - cases);
+        EXPECT_EQ(p.strength[android::kPfbSkinWhiten], c.whiten) << (&c - cases);
+    }
+}
+
+TEST(FaceBeautyRules, LibraryStartOptions) {
+    struct Case {
+        int width, height, version, wechat;
+        bool front, video;
+        int soften, soften2, whiten, platform, flag, cache;
+    } const cases[] = {
+        {640, 480, 12, 5, false, false, 0, 0, 2, 5, 40, 1},
+        {1920, 1080, 12, 5, false, false, 0, 1, 2, 1, 40, 1},
+        {1920, 1080, 12, 5, true, false, 3, 1, 1, 1, 40, 1},
+        {1920, 1080, 12, 3, true, false, 2, 1, 1, 3, 80, 0},
+        {1920, 1080, 12, 3, true, true, 0, 1, 1, 3, 80, 0},
+        {1920, 1080, 8, 0, true, false, 3, 1, 2, 0, 168, 0},
+        {640, 700, 5, -1, false, false, 0, 0, 0, 1, 40, 1},
+    };
+    for (const Case& c : cases) {
+        android::fb_init_param_t in{};
+        in.width = c.width;
+        in.height = c.height;
+        in.versionId = c.version;
+        in.wechatPlatform = c.wechat;
+        in.frontCamera = c.front;
+        in.videoMode = c.video;
+        const android::PfbStartOptions o = android::pfbStartOptions(in);
+        const int got[6] = {o.skinsoftenType, o.skinsoftenType2, o.skinwhitenType, o.pfbPlatform, o.featureFlag,
+                            o.isCacheFrame};
+        const int want[6] = {c.soften, c.soften2, c.whiten, c.platform, c.flag, c.cache};
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(got[k], want[k]) << (&c - cases) << " field " << k;
+    }
+}
+
+TEST(FaceBeautyRules, OutsideAppText) {
+    struct Case {
+        const char* text;
+        bool open;
+        int32_t first, second, ninth;
+    } const cases[] = {
+        {R"({"isOpen": 0, "fbParam": "11,22,3,4,5,6,7,8,99,100"})", false, 11, 22, 99},
+        {R"({"fbParam": "x,5"})", true, 0, 5, -1},
+        {R"({"isOpen": 2})", true, -1, -1, -1},
+        {"not json", true, -1, -1, -1},
+        {R"([1, 2])", true, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        bool open = true;
+        int32_t n[10];
+        for (int32_t& v : n) v = -1;
+        android::DIZFaceBeautyNode::parseFbParam(c.text, &open, n);
+        EXPECT_EQ(open, c.open) << c.text;
+        EXPECT_EQ(n[0], c.first) << c.text;
+        EXPECT_EQ(n[1], c.second) << c.text;
+        EXPECT_EQ(n[8], c.ninth) << c.text;
+        EXPECT_EQ(n[9], -1) << c.text;
+    }
+}
+
+// A 32 x 16 frame of one luma value and one chroma pair (bytes in memory order).
+struct LipFrame {
+    LipFrame(uint32_t format, uint8_t y, uint8_t c0, uint8_t c1) : frame(0) {
+        frame.addInput(format, 32, 16, 0, [y](int, int) { return y; });
+        void* b = frame.data.inputImages[0].imageBuffer;
+        for (uint32_t row = 0; row < 8; ++row) {
+            uint8_t* p = DizHostBuffers::planeRow(b, 1, row);
+            for (int x = 0; x < 32; x += 2) {
+                p[x] = c0;
+                p[x + 1] = c1;
+            }
+        }
+    }
+    PreviewTestFrame frame;
+};
+
+TEST(FaceBeautyRules, LipColour) {
+    struct Case {
+        uint32_t format;
+        uint8_t y, c0, c1;  // NV21: V, U; format 35: U, V
+        int h, s, v;
+    } const cases[] = {
+        {DIZ_FMT_NV21, 128, 128, 128, 0, 0, 50},
+        {DIZ_FMT_NV21, 100, 180, 110, 0, 60, 67},
+        {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67},
+        {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54},
+        {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56},
+    };
+    for (const Case& c : cases) {
+        LipFrame f(c.format, c.y, c.c0, c.c1);
+        android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
+        ASSERT_TRUE(lock.ok());
+        auto m = meta(0, 0);
+        m->imageWidth = 32;
+        m->imageHeight = 16;
+        m->faceROI.ROICount = 2;
+        for (int k = 0; k < 137; ++k) {
+            m->faceROI.landmarks[0].x[k] = m->faceROI.landmarks[1].x[k] = 10;
+            m->faceROI.landmarks[0].y[k] = m->faceROI.landmarks[1].y[k] = 6;
+        }
+        m->faceROI.landmarks[1].x[85] = -5;    // clamped to column 0
+        m->faceROI.landmarks[1].y[102] = 400;  // clamped to the last row
+        ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), false), 0);
+        for (int face = 0; face < 2; ++face) {
+            EXPECT_EQ(m->lipHSV[face][0], c.h) << (&c - cases);
+            EXPECT_EQ(m->lipHSV[face][1], c.s) << (&c - cases);
+            EXPECT_EQ(m->lipHSV[face][2], c.v) << (&c - cases);
+        }
+    }
+    LipFrame f(DIZ_FMT_NV21, 128, 128, 128);
+    android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
+    EXPECT_EQ(android::calcuLipColor(lock.planes(), nullptr, false), -22);
+}
+
+TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
+    LipFrame f(DIZ_FMT_NV21, 10, 128, 128);
+    void* b = f.frame.data.inputImages[0].imageBuffer;
+    android::NodeBufferLock lock(b, 0x33);
+    const uint8_t colour[3] = {200, 1, 2};
+    android::drawPointFfd296(lock.planes(), {1, 8}, 6, colour);   // reaches left of the image
+    android::drawPointFfd296(lock.planes(), {10, 2}, 6, colour);  // reaches above it
+    android::drawPointFfd296(lock.planes(), {10, 8}, 6, colour);
+    EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 0)[10], 10);
+    const uint8_t* row8 = DizHostBuffers::planeRow(b, 0, 8);
+    EXPECT_EQ(row8[0], 10);
+    EXPECT_EQ(row8[1], 10);
+    EXPECT_EQ(row8[4], 200);
+    EXPECT_EQ(row8[13], 200);
+    EXPECT_EQ(row8[14], 10);
+    EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 3)[8], 10);
+    EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 11)[8], 200);
+    EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[4], 1);
+    EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[5], 2);
+}
+
+TEST(FaceBeautyRules, PlatformRectanglesScaleToTheImage) {
+    android::FaceROIData in[2] = {{7, 0, 10, 20, 30, 41}, {9, 0, 1, 1, 1, 1}};
+    android::face_rect_t rects[2]{};
+    int32_t ids[2]{};
+    android::convertFaceROIData2unit(in, rects, ids, 0.5f, 0.25f, 1);
+    EXPECT_EQ(rects[0].left, 5);
+    EXPECT_EQ(rects[0].top, 5);
+    EXPECT_EQ(rects[0].width, 15);
+    EXPECT_EQ(rects[0].height, 10);
+    EXPECT_EQ(ids[0], 7);
+    EXPECT_EQ(ids[1], 0);
+}
+
+}  // namespace
