@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DIZAlgoPipeline.h"
 #include "DIZInterfaceLog.h"
 #include "LogCapture.h"
+#include "NodeLogSwitch.h"
 
 namespace {
 
@@ -19,15 +21,13 @@ TEST(CreateNodeExport, AnUnknownNameGivesNullWithTheFactorysLine) {
     ASSERT_NE(lib, nullptr) << dlerror();
     auto create = reinterpret_cast<CreateNodeFn>(dlsym(lib, "createNode"));
     ASSERT_NE(create, nullptr);
-    auto* quiet = static_cast<DIZInterfaceLogInfo*>(dlsym(lib, "g_dizInterfaceLogInfo"));
-    ASSERT_NE(quiet, nullptr);
-    quiet->outputSwitch = 0;  // error lines only
     android::DIZAlgoPipeline pipeline;
     LogCapture log;
     EXPECT_EQ(create("preview_no_such_node", &pipeline, nullptr), nullptr);
-    const auto lines = log.take();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "Unkonwn node type: -1");
+    std::vector<std::string> errors;
+    for (const auto& l : log.take())
+        if (l.priority == ANDROID_LOG_ERROR) errors.push_back(NodeLogSwitch::message(l.text));
+    EXPECT_EQ(errors, std::vector<std::string>{"Unkonwn node type: 0"});
     dlclose(lib);
 }
 

@@ -198,7 +198,7 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
 }
 
 TEST_F(NodeFactory, ANullPipelineAndFrameAreHandedOnAsGiven) {
-    android::DIZAlgoNode* node = createNode("preview_ai_composition", nullptr, nullptr);
+    android::DIZAlgoNode* node = createNode("preview_aicolor", nullptr, nullptr);
     auto* made = dynamic_cast<RecordingNode*>(node);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->seen.pipeline, nullptr);
