@@ -7,6 +7,8 @@
 // re-initialisation rule asks for one.
 #include <gtest/gtest.h>
 
+#include <json-c/json.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,4 +192,44 @@ TEST_F(DualPortraitSim, NextCaptureTakesThePooledObjectAndReInitialisesByTheRule
     }
 }
 
+// Hybrid raw's staged capture of four RAW frames on a rear bokeh request, the bokeh's init and
+// hand-off stages after its units: the hand-off reaches the library as hybrid raw left it.
+TEST_F(DualPortraitSim, HandOffStageTakesHybridRawsResult) {
+    const fs::path root = stageRoot();
+    const std::string fixtures = QUORVEL_SOURCE_DIR "/tests/fixtures/sim/hybridraw/";
+    simtest::Json scenario(json_object_from_file((fixtures + "staged_units.json").c_str()));
+    ASSERT_NE(scenario, nullptr);
+    json_object* o = scenario.get();
+    json_object_object_add(o, "device_root", json_object_new_string(root.c_str()));
+    json_object_object_add(o, "json_params", json_object_new_string((fixtures + "params_v3.json").c_str()));
+    json_object_object_add(o, "capture_mode", json_object_new_int(2));
+    json_object_object_add(o, "enabled_algos", json_tokener_parse(R"(["hybridraw", "bokeh"])"));
+    json_object_object_add(o, "bokeh", json_tokener_parse(R"({"preview_state": 1, "parallel": true})"));
+    json_object* stages = simtest::get(o, "stages");
+    const size_t n = json_object_array_length(stages);
+    ASSERT_GT(n, 2u);
+    // Between the last unit and hybrid raw's unregister.
+    json_object* unregister = json_object_get(simtest::at(stages, n - 1));
+    const std::string last = simtest::str(simtest::at(stages, n - 2), "name");
+    json_object_array_put_idx(stages, n - 1,
+                              json_tokener_parse(("{\"name\": \"B\", \"dependencies\": [\"" + last + "\"], \"steps\": [" +
+                                                  stage(46) + ", " + stage(53) + ", {\"sub\": 1086, \"func\": \"uninit\"}]}")
+                                                     .c_str()));
+    json_object_object_add(unregister, "dependencies", json_tokener_parse(R"(["B"])"));
+    json_object_array_add(stages, unregister);
+    simtest::Json report = runScenario(json_object_to_json_string(o));
+
+    json_object* list = simtest::get(simtest::get(report.get(), "pipeline"), "stages");
+    ASSERT_EQ(json_object_array_length(list), n + 1);
+    for (size_t i = 0; i < n + 1; ++i) {
+        json_object* steps = simtest::get(simtest::at(list, i), "steps");
+        for (size_t k = 0; k < json_object_array_length(steps); ++k)
+            EXPECT_EQ(simtest::num(simtest::at(steps, k), "status"), 0) << i << "." << k;
+    }
+    EXPECT_EQ(dualJournal(root, {"process command=9"}),
+              std::vector<std::string>{"process command=9 valid=1 frames=4 remap=32x24 evn=1 ev=0,0 width=32,0 p010=1 "
+                                       "light=0 coeff=0.5 pattern=1100"});
+}
+
 }  // namespace
+
