@@ -1,10 +1,11 @@
-// quorvel-sim runs of the dual-portrait capture bokeh as the host stages it: register, the init,
-// parameter, frame, segmentation and depth stages, the copy before face beauty, the effect, face
+// quorvel-sim runs of the dual-portrait capture bokeh as the host stages it: the init, parameter,
+// frame, segmentation, hand-off and depth stages, the copy before face beauty, the effect, face
 // beauty, the final image and uninit as steps of sub-algorithms 1086, 1087 and 1020 on a master
 // and an auxiliary frame. Frame 0 becomes the stand-in's blur with the subject kept byte for byte;
 // the stand-in's journal shows the payloads and commands in order; earlier captures give their
 // object back to the pool, so a later one takes it without a new library init unless the
-// re-initialisation rule asks for one.
+// re-initialisation rule asks for one; after hybrid raw's staged units the hand-off carries its
+// result.
 #include <gtest/gtest.h>
 
 #include <json-c/json.h>
