@@ -485,6 +485,39 @@ JsonPtr parseJsonText(const std::string& text) {
     return root;
 }
 
+// "prior_captures": 1 to 8 {"params", "stages"}, each run on a request of its own before the
+// scenario's stages.
+void parsePriorCaptures(json_object* v, Scenario* s) {
+    const std::string w = "prior_captures";
+    if (!s->hasStages) fail(w, "needs \"stages\": earlier captures take the stage road");
+    expectType(v, json_type_array, w);
+    const size_t n = json_object_array_length(v);
+    if (n == 0 || n > size_t(kMaxPriorCaptures)) fail(w, "1 to " + std::to_string(kMaxPriorCaptures) + " captures");
+    for (size_t i = 0; i < n; ++i) {
+        json_object* c = json_object_array_get_idx(v, i);
+        const std::string cw = idx(w, i);
+        expectType(c, json_type_object, cw);
+        checkKeys(c, {"params", "stages"}, cw);
+        PriorCaptureSpec spec;
+        if (json_object* p = field(c, "params")) {
+            expectType(p, json_type_object, sub(cw, "params"));
+            json_object_object_foreach(p, key, val) {
+                if (!*key) fail(sub(cw, "params"), "empty name");
+                spec.params.emplace_back(key, getString(val, sub(cw, "params") + "." + key));
+            }
+        }
+        if (json_object* st = field(c, "stages")) {
+            const std::string sw = sub(cw, "stages");
+            expectType(st, json_type_array, sw);
+            const size_t k = json_object_array_length(st);
+            if (k == 0 || k > size_t(kMaxStages)) fail(sw, "1 to " + std::to_string(kMaxStages) + " stages");
+            for (size_t j = 0; j < k; ++j) spec.stages.push_back(parseStage(json_object_array_get_idx(st, j), idx(sw, j)));
+            spec.hasStages = true;
+        }
+        s->priorCaptures.push_back(std::move(spec));
+    }
+}
+
 }  // namespace
 
 Scenario parseScenario(const std::string& text, const std::string& baseDir) {
@@ -497,7 +530,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
                "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr", "document",
-               "row_align", "static_metadata", "camera_id", "gallery", "gpu"},
+               "row_align", "static_metadata", "camera_id", "gallery", "gpu", "prior_captures"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -584,6 +617,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         for (size_t i = 0; i < n; ++i) s.stages.push_back(parseStage(json_object_array_get_idx(v, i), idx("stages", i)));
         s.hasStages = true;
     }
+    if (json_object* v = field(root, "prior_captures")) parsePriorCaptures(v, &s);
     if (json_object* v = field(root, "auto_pipeline")) {
         if (s.hasStages) fail("auto_pipeline", "a request takes one road: give \"stages\" or \"auto_pipeline\", not both");
         s.autoPipeline = parseAutoPipeline(v, "auto_pipeline");

@@ -90,6 +90,14 @@ struct StageSpec {
     std::vector<std::string> dependencies;
 };
 
+// A capture run through the stage road before the scenario's own, on a request of its own.
+struct PriorCaptureSpec {
+    std::vector<std::pair<std::string, std::string>> params;  // replace or add to the scenario's
+    bool hasStages = false;                                   // its own stages (default the scenario's)
+    std::vector<StageSpec> stages;
+};
+constexpr int kMaxPriorCaptures = 8;
+
 // The automatic road: units made from the library's registry for these names.
 struct AutoPipelineSpec {
     std::vector<std::string> flags;
@@ -134,6 +142,7 @@ struct Scenario {
     // At most one pipeline road: stage records, or the automatic constructor.
     bool hasStages = false;
     std::vector<StageSpec> stages;
+    std::vector<PriorCaptureSpec> priorCaptures;  // "prior_captures": run before the stages, one by one
     bool hasAutoPipeline = false;
     AutoPipelineSpec autoPipeline;
     int threads = 4;        // pipeline worker threads

@@ -23,6 +23,7 @@
 #include "FusionRoad.h"
 #include "DIZBufferAccess.h"
 #include "HostRequest.h"
+#include "PriorCaptures.h"
 #include "NodeRoad.h"
 #include "OutputGeometry.h"
 #include "Library.h"
@@ -331,8 +332,14 @@ int run(const Options& opt) {
     if (json_object* doc = runDocumentSteps(lib, s, request.record(), opt.outDir, &stepLines))
         json_object_object_add(report, "document", doc);
 
+    std::vector<std::string> priorLines;
+    json_object* prior = runPriorCaptures(lib, s, frames, &priorLines);
     HybridRawRoad hybridRawRoad(lib, s, frames, request.record());
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());
+    if (prior != nullptr) {
+        finishPriorCaptures(prior, request.record());
+        json_object_object_add(report, "prior_captures", prior);
+    }
     if (json_object* h = hybridRawRoad.finish()) json_object_object_add(report, "hybrid_raw", h);
     if (pipe.report) {
         json_object_object_add(report, "pipeline", pipe.report);
@@ -411,6 +418,7 @@ int run(const Options& opt) {
     std::printf("scenario %s: %zu frame%s, library %s\n", s.name.c_str(), frames.size(),
                 frames.size() == 1 ? "" : "s", lib.path().c_str());
     for (const std::string& line : stepLines) std::printf("  %s\n", line.c_str());
+    for (const std::string& line : priorLines) std::printf("%s\n", line.c_str());
     for (const std::string& line : pipe.lines) std::printf("%s\n", line.c_str());
     for (const std::string& line : decision.lines) std::printf("%s\n", line.c_str());
     for (const std::string& line : nodeLines) std::printf("%s\n", line.c_str());
