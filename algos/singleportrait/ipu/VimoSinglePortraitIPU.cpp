@@ -391,7 +391,7 @@ int setAIResultToMask(SinglePortraitIpuContext* c) {
     const int got = c->algoApi.getParameters(c->algoHandle, &results);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "getParameters ret:%d", got);
     SinglePortraitInitParam record;
-    std::memset(&record, 0, sizeof record);
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
     putWord(record, 0, 1);
     BokehParams* at = &results;
     std::memcpy(reinterpret_cast<uint8_t*>(&record) + 8, &at, sizeof at);
@@ -419,7 +419,7 @@ int doSinglePortraitMaskProcess(DIZParamsHolder& h, SinglePortraitIpuContext* c)
     }
     const SinglePortraitInitParam& r = c->localHdrCreateParam;
     BokehProcessParam& lp = c->localHdrProcessParam;
-    std::memcpy(&lp, &c->bokehProcessParams, 120);
+    std::memcpy(static_cast<void*>(&lp), &c->bokehProcessParams, 120);
     lp.width = word(r, 0);
     lp.height = word(r, 4);
     lp.widthPadding = word(r, 8);
