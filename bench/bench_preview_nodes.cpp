@@ -2,7 +2,8 @@
 // without reading pixels, so the node's own work is measured): the scene node's doProcess, the
 // face attribute node's doProcess and its result hand-off, the 10-bit to NV21 conversion the
 // gesture node runs, the auto composition worker's upright RGB picture, the EIS node's frame and
-// the edge filter's whole frame with either kernel. Each reports the operator new calls per frame
+// the edge filter's whole frame with either kernel, and the anti-banding and long exposure
+// nodes' frames with their libraries answering at once. Each reports the operator new calls per frame
 // ("allocs").
 #include <benchmark/benchmark.h>
 #include <system/camera_metadata.h>
@@ -18,6 +19,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZFormatConverter.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
@@ -25,6 +27,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "aicomposition/APSAICompositionNode.h"
+#include "antibanding/DIZAntiBandingNode.h"
 #include "autocomposition/DIZAutoCompositionGeometry.h"
 #include "centerstage/DIZCenterStageNode.h"
 #include "dizandroid/PropertyTable.h"
@@ -78,11 +81,19 @@ void reportAllocations(benchmark::State& state, uint64_t start) {
         benchmark::Counter(double(gAllocations.load() - start), benchmark::Counter::kAvgIterations);
 }
 
+// How a node's frames run: beforeFrame runs ahead of each frame; ready (if given) is polled after
+// the stream starts until the node can process; hostAsks adds the host's getEnable and
+// tryProcess to each frame (a frame either declines stops the run with an error).
+struct NodeFrameLoop {
+    std::function<void()> beforeFrame;
+    std::function<bool(android::DIZAlgoNode*)> ready;
+    bool hostAsks = false;
+};
+
 // Makes the node, starts its stream with one frame (which sets the node up), then runs doProcess
-// on every iteration and reports the allocations per frame. beforeFrame runs ahead of each frame.
-void runNodeFrames(benchmark::State& state, const char* name, PreviewTestFrame& f,
-                   const std::function<void()>& beforeFrame = {}) {
-    android::DIZAlgoPipeline pipeline;
+// on every iteration and reports the allocations per frame.
+void runNodeFrames(benchmark::State& state, const char* name, PreviewTestFrame& f, const NodeFrameLoop& loop,
+                   android::DIZAlgoPipeline& pipeline) {
     android::DIZAlgoNode* node = createNode(name, &pipeline, &f.data);
     if (node == nullptr) {
         state.SkipWithError(name);
@@ -91,19 +102,32 @@ void runNodeFrames(benchmark::State& state, const char* name, PreviewTestFrame& 
     {
         android::DIZNodeDriver driver(node, &pipeline);
         driver.startStream(&f.data);
-        if (beforeFrame) beforeFrame();
-        driver.runFrame(&f.data);
+        for (int i = 0; i < 2000 && loop.ready && !loop.ready(node); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (loop.beforeFrame) loop.beforeFrame();
+        const bool processed = driver.runFrame(&f.data).processed;
         const uint64_t start = gAllocations.load();
         int32_t index = 2;
+        bool declined = false;
         for (auto _ : state) {
             f.data.frameNumber = index++;
-            if (beforeFrame) beforeFrame();
+            if (loop.beforeFrame) loop.beforeFrame();
+            if (loop.hostAsks) declined |= !node->getEnable(&f.data) || !node->tryProcess(&f.data);
             benchmark::DoNotOptimize(node->doProcess(&f.data));
         }
         reportAllocations(state, start);
+        if (!processed || declined) state.SkipWithError("a frame was declined");
         driver.stopStream(&f.data);
     }
     android::releaseAlgoNode(node);
+}
+
+void runNodeFrames(benchmark::State& state, const char* name, PreviewTestFrame& f,
+                   const std::function<void()>& beforeFrame = {}) {
+    android::DIZAlgoPipeline pipeline;
+    NodeFrameLoop loop;
+    loop.beforeFrame = beforeFrame;
+    runNodeFrames(state, name, f, loop, pipeline);
 }
 
 std::unique_ptr<PreviewTestFrame> sceneFrame(uint32_t w, uint32_t h, uint32_t format) {
@@ -628,3 +652,61 @@ void BM_AiCompositionFrame(benchmark::State& state) {
     dizandroid::clearProperties();
 }
 BENCHMARK(BM_AiCompositionFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
+// The anti-banding node's frame with the library answering at once: the host's enable decision
+// (exposure window, platform flicker, parameters, memory, format), the lock, the image record,
+// the library's timestamp and the hand-on. Arguments: width, height.
+void BM_AntibandingNodeFrame(benchmark::State& state) {
+    static const bool quiet = [] {
+        g_dizInterfaceLogInfo.outputSwitch = 0;
+        NodeTestRoot::get().writeControl(
+            "libarcsoft_preview_antibanding",
+            R"({"journal": false, "status": {"AntiBanding_Preview_Process_TimeStamp": 0, "AntiBanding_Preview_Process": 0}})");
+        return true;
+    }();
+    (void)quiet;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->addInput(DIZ_FMT_NV21, w, h, 0, [](int, int y) { return uint8_t(y % 2 == 0 ? 60 : 100); });
+    f->addOutput(DIZ_FMT_NV21, w, h);
+    f->setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {5000000});
+    DizHostAnswers::setSystemMemInfo("MemAvailable", 4000000);  // above the low memory threshold
+    android::DIZAlgoPipeline pipeline;
+    NodeFrameLoop loop;
+    loop.ready = [](android::DIZAlgoNode* node) { return static_cast<android::DIZAntibandingNode*>(node)->initDone(); };
+    loop.hostAsks = true;
+    runNodeFrames(state, "preview_antibanding", *f, loop, pipeline);
+    DizHostAnswers::reset();
+}
+BENCHMARK(BM_AntibandingNodeFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
+// The long exposure node's frame inside a running sequence with the engine answering at once: the
+// host's asks (the sequence switch; the gyro count between sequences), the tags and tuning keys,
+// the input and output records from the locked planes and the engine calls. Arguments: width,
+// height, 1 for the capture pipeline (frames added, no preview).
+void BM_LongExposureNodeFrame(benchmark::State& state) {
+    static const bool quiet = [] {
+        g_dizInterfaceLogInfo.outputSwitch = 0;
+        const char* answers = R"({"journal": false, "status": {"ARC_PT_AddFrame": 0, "ARC_PT_GetPreview": 0}})";
+        NodeTestRoot::get().writeControl("libarcsoft_long_exposure_preview", answers);
+        NodeTestRoot::get().writeControl("libarcsoft_long_exposure_capture", answers);
+        return true;
+    }();
+    (void)quiet;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->addInput(DIZ_FMT_NV21, w, h, 0, [](int, int) { return uint8_t(40); });
+    f->setParam("long_exposure_capture_enable", "true");
+    f->setTag<float>(0, "com.tavro.gyroSqrCutom", {0.001f});
+    android::DIZAlgoPipeline preview;
+    android::DIZAlgoPipeline capture{"pipeline_capture"};
+    NodeFrameLoop loop;
+    loop.hostAsks = true;
+    runNodeFrames(state, "preview_long_exposure", *f, loop, state.range(2) != 0 ? capture : preview);
+}
+BENCHMARK(BM_LongExposureNodeFrame)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({4000, 3000, 1})
+    ->Unit(benchmark::kMicrosecond);

@@ -69,7 +69,8 @@ int32_t pfbCaptureModeType(int32_t mode) {
 fileParseInfo_t pfbFileInfo(const char* sensor, int32_t cameraType, int32_t region, int32_t capmode) {
     fileParseInfo_t info{};
     std::snprintf(info.fb_param_xml_path, sizeof(info.fb_param_xml_path), "%s", "/odm/etc/camera/");
-    std::snprintf(info.sensor_name, sizeof(info.sensor_name), "%s", sensor);
+    // Longer sensor names are cut to the record's field.
+    std::snprintf(info.sensor_name, sizeof(info.sensor_name), "%.*s", int(sizeof(info.sensor_name) - 1), sensor);
     info.camera_type = cameraType;
     info.stream_type = 0;
     info.region_type = region;
