@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,14 +18,17 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "HostBuffers.h"
+#include "HostRequest.h"
 #include "HybridRawRoad.h"
 #include "Library.h"
 #include "ScenarioJson.h"
+#include "Scenario.h"
 #include "SegmentReport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZFilterEffectInfo.h"
+#include "system/camera_metadata.h"
 
 namespace sim {
 
@@ -32,6 +36,49 @@ namespace {
 
 using namespace sj;
 using GetAlgoWrapperListFn = int (*)(void*, size_t);
+
+// "controls": library name -> control object.
+void parseControls(json_object* c, const std::string& where, std::vector<std::pair<std::string, std::string>>* out) {
+    expectType(c, json_type_object, where);
+    json_object_object_foreach(c, name, control) {
+        const std::string lib = name;
+        if (lib.empty() || lib.find_first_of("/\\") != std::string::npos || lib[0] == '.')
+            fail(where, "\"" + lib + "\" is not a library name");
+        expectType(control, json_type_object, sub(where, name));
+        out->emplace_back(lib, json_object_to_json_string_ext(control, JSON_C_TO_STRING_PLAIN));
+    }
+}
+
+// A call's metadata entries into every frame's block (replacing an entry of the tag) and its
+// stand-in control files into "<device root>/standin/".
+void applyCallSetup(const WrapperCallSetup& setup, const std::string& deviceRoot, android::AlgoProcessData* r) {
+    if (!setup.metadata.empty()) {
+        json_object* m = json_tokener_parse(setup.metadata.c_str());
+        std::vector<MetaEntry> entries = parseMetaEntries(m, setup.metadataWhere);
+        json_object_put(m);
+        resolveMetaEntries(&entries, setup.metadataWhere);
+        for (camera_metadata* meta : r->logicMeta) {
+            if (meta == nullptr) continue;
+            for (const MetaEntry& e : entries) {
+                const std::vector<uint8_t> bytes = packValues(e);
+                camera_metadata_entry_t found{};
+                const int rc = find_camera_metadata_entry(meta, e.tag, &found) == 0
+                                   ? update_camera_metadata_entry(meta, found.index, bytes.data(), e.count(), nullptr)
+                                   : add_camera_metadata_entry(meta, e.tag, bytes.data(), e.count());
+                if (rc != 0) fail(setup.metadataWhere, "no room for tag " + (e.tagName.empty() ? std::to_string(e.tag) : e.tagName));
+            }
+        }
+    }
+    if (setup.controls.empty()) return;
+    const std::string folder = deviceRoot + "/standin";
+    ::mkdir(folder.c_str(), 0755);
+    for (const auto& [lib, text] : setup.controls) {
+        const std::string file = folder + "/" + lib + ".json";
+        std::ofstream out(file, std::ios::trunc);
+        out << text;
+        if (!out) fail("wrapper.controls." + lib, "cannot write " + file);
+    }
+}
 
 const std::vector<std::string>& knownCalls() {
     static const std::vector<std::string> kCalls = {"register", "process", "get_info", "unregister"};
@@ -133,11 +180,17 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             WrapperCallSetup setup;
             std::string call;
             if (json_object_get_type(item) == json_type_object) {
-                checkKeys(item, {"call", "params", "fail_hardware_allocation"}, w);
+                checkKeys(item, {"call", "params", "fail_hardware_allocation", "metadata", "controls"}, w);
                 call = getString(requireField(item, "call", w), sub(w, "call"));
                 if (json_object* params = field(item, "params")) parseParams(params, sub(w, "params"), &setup.params);
                 if (json_object* n = field(item, "fail_hardware_allocation"))
                     setup.failHardwareAllocation = int(getInt(n, sub(w, "fail_hardware_allocation"), 0, 1000));
+                if (json_object* m = field(item, "metadata")) {
+                    setup.metadataWhere = sub(w, "metadata");
+                    parseMetaEntries(m, setup.metadataWhere);
+                    setup.metadata = json_object_to_json_string_ext(m, JSON_C_TO_STRING_PLAIN);
+                }
+                if (json_object* c = field(item, "controls")) parseControls(c, sub(w, "controls"), &setup.controls);
             } else {
                 call = getString(item, w);
             }
@@ -334,6 +387,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
             for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
         if (r->pParamsHolder != nullptr)
             for (const auto& [key, value] : setup.params) r->pParamsHolder->setValue(key, value);
+        applyCallSetup(setup, spec.deviceRoot, r);
         if (setup.failHardwareAllocation > 0)
             DIZMemTrace::failNthAllocation(setup.failHardwareAllocation, DIZMemTrace::Kind::HardwareBuff);
         if (call == "get_info" && w->getInfo != nullptr) {

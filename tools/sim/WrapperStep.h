@@ -18,11 +18,16 @@ namespace sim {
 class Library;
 
 // What one call changes just before it runs: request parameters (set after the spec's
-// processParams) and the n-th hardware-buffer allocation failing (0: none), as a host out of
-// graphic memory; the fault is cleared after the call.
+// processParams), the n-th hardware-buffer allocation failing (0: none), as a host out of
+// graphic memory (cleared after the call), metadata entries stored in every frame's block (as
+// the scenario's entries, in JSON text; "" for none) and stand-in control files rewritten
+// (library name -> control object text).
 struct WrapperCallSetup {
     std::vector<std::pair<std::string, std::string>> params;
     int failHardwareAllocation = 0;
+    std::string metadata;
+    std::string metadataWhere;
+    std::vector<std::pair<std::string, std::string>> controls;
 };
 
 struct WrapperSpec {
@@ -63,7 +68,7 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 // "process_params": {...}, "debug_properties": bool, "process_types": [...], "read_params": [...],
 // "pre_sent": [{"frame", "slot"}], "ai_cut_bitmap": [width, height]}
 // (calls default to all four, in that order; a call is its name or {"call", "params",
-// "fail_hardware_allocation"}). The report carries the host's Bayer-to-YUV journal of the calls
+// "fail_hardware_allocation", "metadata", "controls"}). The report carries the host's Bayer-to-YUV journal of the calls
 // ("b2y_journal") when it has lines.
 // Throws ScenarioError naming the field.
 void parseWrapperStep(json_object* value, WrapperSpec* spec);
