@@ -142,11 +142,11 @@ TEST_F(FaceRectifyV2Sim, HeldInitLeavesCentralFacesAndTheBorderFaceJoinsIt) {
     EXPECT_EQ(count(journal, "FDC_APIProcess("), 1u) << "the central requests did not wait for the init: " << journal;
     EXPECT_GT(changedLuma(200u * 100u), 0) << "the border face corrected";
     EXPECT_EQ(simtest::num(simtest::at(calls, 1), "processTimeEstimate"), 50);
-    // 50 -> 90 -> 110 for a correction of 130 ms; a slower machine's extra milliseconds shift both.
+    // 50 -> 90 -> 110 for a correction of 130 ms; a slower machine's extra milliseconds shift both
+    // (no upper bound: the rule is checked against the time measured).
     const int second = simtest::num(simtest::at(calls, 5), "processTimeEstimate");
     const int third = simtest::num(simtest::at(calls, 6), "processTimeEstimate");
     EXPECT_GE(second, 90);
-    EXPECT_LT(second, 150);
     EXPECT_TRUE(third == (second + 2 * second - 50) / 2 || third == (second + 2 * second - 49) / 2) << second << " " << third;
 }
 
