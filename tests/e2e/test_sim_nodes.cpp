@@ -536,6 +536,48 @@ TEST_F(NodeSim, AiCompositionFramesOneFace) {
     }
 }
 
+// Auto composition with its passes stepped in the frame path: a tap on a bright square hands
+// the frame over, the next frame goes on delivered with the crop in the upright picture (the
+// 640 x 480 frame turned to 480 x 640), then the result is gone and the same tap starts no pass.
+// A box whose centre is in the border fails the composition check: four zeros.
+TEST_F(NodeSim, AutoCompositionTapPublishesOnALaterFrame) {
+    struct Case {
+        const char* control;   // the library's control
+        const char* aiOpen;    // "ai_composition_open"
+        const char* appRect;
+    } const cases[] = {
+        {"{}", "false", "200,300,280,380"},
+        {R"({"box": [0, 0, 10, 10]})", "true", "0,0,0,0"},
+    };
+    std::string perFrame;
+    for (int i = 1; i < 4; ++i)
+        perFrame += std::string(i > 1 ? ", " : "") + R"({"index": )" + std::to_string(i) +
+                    R"(, "params": {"auto_composition_click_x": "240", "auto_composition_click_y": "340"}})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appRect);
+        fs::remove(root_ / "standin/journal/libAutoFocusCrop.log");
+        const RunResult r = runRoad(R"("properties": {"persist.camera.autozoom.sync": "1"})",
+                                    std::string(R"({"nodes": ["preview_auto_composition"], "frames": 4, "width": 640,
+            "height": 480, "debug_properties": true, "controls": {"libAutoFocusCrop": )") + c.control + R"(},
+            "params": {"auto_composition_open": "true", "ai_composition_open": ")" + c.aiOpen + R"("},
+            "picture": {"pattern": "faces", "faces": [[300, 200, 80]]}, "per_frame": [)" + perFrame + "]}");
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = roadReport();
+        ASSERT_TRUE(rep);
+        const char* fates[] = {"exchanged", "exchanged", "delivered", "exchanged"};
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(fate(frameOf(rep.get(), 0, i)), fates[i]);
+            EXPECT_EQ(key(frameOf(rep.get(), 0, i), "composition_app_rect"), i == 2 ? c.appRect : "(absent)");
+        }
+        std::map<std::string, int> crop = calls("libAutoFocusCrop");
+        EXPECT_EQ(crop["AutoFocusCrop_init"], 1);
+        EXPECT_EQ(crop["AutoFocusCrop_run"], 1);
+        EXPECT_EQ(crop["AutoFocusCrop_release"], 1);
+    }
+}
+
 // Centre stage over two streams of 640 x 480 frames following a subject: the library is bound
 // once per stream, initialised by the first frame and reframes every frame, which goes on as the
 // node leaves it with its regions rewritten; without the library each frame still goes on (the
