@@ -105,8 +105,17 @@ bool DIZAutoCompositionNode::getEnable(AlgoPreviewProcessData* frame) {
 
 bool DIZAutoCompositionNode::tryProcess(AlgoPreviewProcessData*) {
     std::lock_guard<std::mutex> lock(mNodeMutex);
-    if (!mInitDone.load(std::memory_order_acquire) && !mInitThread.joinable())
-        mInitThread = std::thread([this] { initLibrary(); });
+    if (!mInitDone.load(std::memory_order_acquire) && !mInitThread.joinable() && !mInitTried) {
+        // The debug switch for hosts that step frames: the library loads here and each tap's
+        // pass runs in the frame path, its result still published by a later frame.
+        mSynchronous = nodeDebugProperty("persist.camera.autozoom.sync") != 0;
+        if (mSynchronous) {
+            mInitTried = true;
+            initLibrary();
+        }
+        else
+            mInitThread = std::thread([this] { initLibrary(); });
+    }
     return mInitDone.load(std::memory_order_acquire);
 }
 
@@ -180,7 +189,7 @@ void DIZAutoCompositionNode::initLibrary() {
     mLib->init(mLib->instance, kCropModel, kDetectModel, 4);
     mReady.store(true, std::memory_order_release);
     mInitDone.store(true, std::memory_order_release);
-    if (!mProcessThread.joinable()) mProcessThread = std::thread([this] { doProcessing(this); });
+    if (!mSynchronous && !mProcessThread.joinable()) mProcessThread = std::thread([this] { doProcessing(this); });
 }
 
 void DIZAutoCompositionNode::releaseImage() {
@@ -261,6 +270,13 @@ int DIZAutoCompositionNode::doProcess(AlgoPreviewProcessData* frame) {
     mTapY = y;
     mOrientation = orientation;
     handOver(frame);
+    if (mSynchronous && mYuvData != nullptr) {
+        {
+            std::lock_guard<std::mutex> signal(mSignalMutex);
+            mPending = 0;
+        }
+        processPass();
+    }
     data.unlock();
     exchangeEntries(frame);
     return 0;
@@ -272,6 +288,7 @@ int DIZAutoCompositionNode::doUninit(AlgoPreviewProcessData* frame) {
     // The init thread ends first, so that it cannot start the worker after the stop below.
     if (mInitThread.joinable()) mInitThread.join();
     mInitThread = std::thread();
+    mInitTried = false;
     mReady.store(false, std::memory_order_release);
     mInitDone.store(false, std::memory_order_release);
     {
@@ -281,6 +298,11 @@ int DIZAutoCompositionNode::doUninit(AlgoPreviewProcessData* frame) {
     }
     if (mProcessThread.joinable()) mProcessThread.join();
     mPending = 0;
+    if (mSynchronous) {
+        std::lock_guard<std::mutex> data(mDataMutex);
+        releaseImage();
+        mResult = {};
+    }
     if (frame != nullptr) DIZAlgoNode::doUninit(frame);
     if (mLib != nullptr) {
         const int64_t start = getPresentTime();

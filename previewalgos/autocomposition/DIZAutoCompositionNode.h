@@ -48,6 +48,8 @@ private:
     std::mutex mNodeMutex;
     std::thread mInitThread;
     std::atomic<bool> mInitDone{false};
+    bool mSynchronous = false;  // set with the library's load, under mNodeMutex
+    bool mInitTried = false;    // a synchronous load ran (once per init)
 
     AutoFocusCropLib* mLib = nullptr;
     std::atomic<bool> mReady{false};

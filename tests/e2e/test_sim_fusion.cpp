@@ -3,6 +3,7 @@
 // libraries; the fused, merged or corrected frame measured in the files the run writes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -96,15 +97,20 @@ class FusionSim : public Sim {
 protected:
     // Runs a fixture on a device root of the test's own; the run's output folder.
     fs::path runFixture(const std::string& name, const std::string& replaceFrom = "", const std::string& replaceTo = "") {
-        root_ = linkedDeviceRoot();
         std::string text = readText(kFixtures + "/fusion/" + name);
         if (!replaceFrom.empty()) {
             const size_t at = text.find(replaceFrom);
             EXPECT_NE(at, std::string::npos) << replaceFrom;
             if (at != std::string::npos) text.replace(at, replaceFrom.size(), replaceTo);
         }
+        return runText(name, text);
+    }
+    // Runs a scenario of this text, written under the name, the same way.
+    fs::path runText(const std::string& name, const std::string& text) {
+        root_ = linkedDeviceRoot();
         writeText(dir_ / name, text);
-        for (const char* params : {"params.json", "params_v2.json", "rectify_params.json", "dual_params.json"})
+        for (const char* params : {"params.json", "params_v2.json", "rectify_params.json", "rectify_own_params.json",
+                                   "dual_params.json"})
             fs::copy_file(kFixtures + "/fusion/" + params, dir_ / params);
         ::setenv("QUORVEL_DEVICE_ROOT", root_.c_str(), 1);
         const RunResult r = run({(dir_ / name).string(), "--out", (dir_ / "out").string()});
@@ -226,6 +232,54 @@ TEST_F(FusionSim, OwnRectifyStraightensTheUltraWideGrid) {
     const rectifytest::Straightness s = rectifytest::measure(after);
     EXPECT_LE(s.maxSpread, 1.0);
     EXPECT_LE(s.maxOffset, 1.0);
+}
+
+// The preview rectify node on quorvel-sim's node road, in both engines: every frame of the bent
+// grid comes back with straight lines, within a pixel.
+TEST_F(FusionSim, RectifyNodeStraightensTheUltraWideGrid) {
+    const std::vector<uint8_t> blob = rectifytest::calibrationBlob(rectifytest::lens(), 3441);
+    std::string bytes;
+    for (size_t i = 0; i < blob.size(); ++i) bytes += (i != 0 ? "," : "") + std::to_string(blob[i]);
+    struct Case {
+        const char* params;
+        const char* lib;
+        const char* processCall;
+    } const cases[] = {
+        {"rectify_params.json", "libarcsoft_distortion_correction", " ARC_DC_Process("},
+        {"rectify_own_params.json", "lib_rectify", " DC_APIProcess("},
+    };
+    for (const Case& c : cases) {
+        const char* params = c.params;
+        SCOPED_TRACE(params);
+        fs::remove_all(dir_ / "out");
+        std::string text = readText(kFixtures + "/fusion/rectify_node.json");
+        text.replace(text.find("CALIBRATION"), 11, bytes);
+        text.replace(text.find("rectify_params.json"), 19, params);
+        const fs::path out = runText("rectify_node.json", text);
+        const Json rep = report(out);
+        ASSERT_TRUE(rep);
+        json_object* frames = get(at(get(get(rep.get(), "node_road"), "streams"), 0), "frames");
+        ASSERT_NE(frames, nullptr);
+        ASSERT_EQ(json_object_array_length(frames), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(str(at(get(at(frames, i), "nodes"), 0), "fate"), "delivered");
+            char name[32];
+            std::snprintf(name, sizeof name, "node_road_0_%02zu.y", i);
+            const Pixels after = luma(out / name, rectifytest::kWidth, rectifytest::kHeight);
+            ASSERT_EQ(after.y.size(), size_t(rectifytest::kWidth) * rectifytest::kHeight);
+            const rectifytest::Straightness st = rectifytest::measure(after);
+            EXPECT_LE(st.maxSpread, 1.0);
+            EXPECT_LE(st.maxOffset, 1.0);
+        }
+        // The bent grid reached the engine: one correction per frame.
+        const std::string j = journal(c.lib);
+        size_t processed = 0;
+        for (size_t at = j.find(c.processCall); at != std::string::npos; at = j.find(c.processCall, at + 1)) ++processed;
+        EXPECT_EQ(processed, 3u) << j;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(FusionSim, RectifyHandsTheCropToTheLibrary) {

@@ -504,15 +504,23 @@ TEST_F(NodeSim, NightVisionAntibandingAndLongExposureRoads) {
     EXPECT_EQ(le["ARC_PT_GetPreview"], 6);
 }
 
-// AI composition over 640 x 480 frames carrying one detected face: every frame leaves by the
-// exchange of its entries with the face's framing, turned into the application's coordinates.
-TEST_F(NodeSim, AiCompositionFramesOneFace) {
-    // requestId 1, count 1, then the face (id 1, type 4) at (300, 200, 40, 40).
-    std::vector<uint32_t> words = {1, 0, 1, 0, 1, 4, 0, 0, 300, 200, 40, 40};
+// The detector's multi-object record (request 1) of these objects, each {id, type, left, top,
+// width, height}, as the byte list of its metadata entry.
+std::string objectInfoBytes(const std::vector<std::array<uint32_t, 6>>& objects) {
+    std::vector<uint32_t> words = {1, 0, uint32_t(objects.size()), 0};
+    for (const auto& o : objects) words.insert(words.end(), {o[0], o[1], 0, 0, o[2], o[3], o[4], o[5]});
     words.resize(656 / 4, 0);
     std::string bytes;
     for (size_t i = 0; i < words.size() * 4; ++i)
         bytes += (i != 0 ? "," : "") + std::to_string((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    return bytes;
+}
+
+// AI composition over 640 x 480 frames carrying one detected face: every frame leaves by the
+// exchange of its entries with the face's framing, turned into the application's coordinates.
+TEST_F(NodeSim, AiCompositionFramesOneFace) {
+    // The face (id 1, type 4) at (300, 200, 40, 40).
+    const std::string bytes = objectInfoBytes({{1, 4, 300, 200, 40, 40}});
     struct Case {
         int orientation;
         const char* appRect;
@@ -533,6 +541,82 @@ TEST_F(NodeSim, AiCompositionFramesOneFace) {
             EXPECT_EQ(fate(frameOf(rep.get(), 0, i)), "exchanged") << i;
             EXPECT_EQ(key(frameOf(rep.get(), 0, i), "ai_composition_app_rect"), c.appRect) << i;
         }
+    }
+}
+
+// AI composition of one subject by its kind, upright, over 640 x 480 frames: the window of the
+// kind's margins turned into the application's coordinates on every frame; a subject at the
+// border or none publishes nothing.
+TEST_F(NodeSim, AiCompositionFramesBySubject) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<uint32_t, 6>> objects;
+        const char* appRect;
+    } const cases[] = {
+        {"head", {{1, 3, 300, 200, 40, 40}}, "161,204,335,436"},         // window (204, 145, 232, 174)
+        {"whole body", {{1, 2, 250, 100, 100, 300}}, "80,100,380,500"},  // window (100, 100, 400, 300)
+        {"second family", {{1, 8, 300, 200, 40, 40}}, "154,187,354,453"},  // a face's margins
+        {"at the border", {{1, 4, 0, 200, 40, 40}}, "(absent)"},
+        {"no subject", {}, "(absent)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = runRoad("", R"({"nodes": ["preview_ai_composition"], "frames": 4, "width": 640,
+            "height": 480, "params": {"ai_composition_open": "true"}, "metadata": [
+            {"tag": "com.tavro.multiobjects.objectinfo", "type": "byte", "values": [)" +
+                                            objectInfoBytes(c.objects) + R"(]},
+            {"tag": "android.jpeg.orientation", "type": "int32", "values": [0]},
+            {"tag": "android.sensor.info.activeArraySize", "type": "int32", "values": [0, 0, 640, 480]}]})");
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = roadReport();
+        ASSERT_TRUE(rep);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(fate(frameOf(rep.get(), 0, i)), "exchanged") << i;
+            EXPECT_EQ(key(frameOf(rep.get(), 0, i), "ai_composition_app_rect"), c.appRect) << i;
+        }
+    }
+}
+
+// Auto composition with its passes stepped in the frame path: a tap on a bright square hands
+// the frame over, the next frame goes on delivered with the crop in the upright picture (the
+// 640 x 480 frame turned to 480 x 640), then the result is gone and the same tap starts no pass.
+// A box whose centre is in the border fails the composition check: four zeros.
+TEST_F(NodeSim, AutoCompositionTapPublishesOnALaterFrame) {
+    struct Case {
+        const char* control;   // the library's control
+        const char* aiOpen;    // "ai_composition_open"
+        const char* appRect;
+    } const cases[] = {
+        {"{}", "false", "200,300,280,380"},
+        {R"({"box": [0, 0, 10, 10]})", "true", "0,0,0,0"},
+    };
+    std::string perFrame;
+    for (int i = 1; i < 4; ++i)
+        perFrame += std::string(i > 1 ? ", " : "") + R"({"index": )" + std::to_string(i) +
+                    R"(, "params": {"auto_composition_click_x": "240", "auto_composition_click_y": "340"}})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appRect);
+        fs::remove(root_ / "standin/journal/libAutoFocusCrop.log");
+        const RunResult r = runRoad(R"("properties": {"persist.camera.autozoom.sync": "1"})",
+                                    std::string(R"({"nodes": ["preview_auto_composition"], "frames": 4, "width": 640,
+            "height": 480, "debug_properties": true, "controls": {"libAutoFocusCrop": )") + c.control + R"(},
+            "params": {"auto_composition_open": "true", "ai_composition_open": ")" + c.aiOpen + R"("},
+            "picture": {"pattern": "faces", "faces": [[300, 200, 80]]}, "per_frame": [)" + perFrame + "]}");
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = roadReport();
+        ASSERT_TRUE(rep);
+        const char* fates[] = {"exchanged", "exchanged", "delivered", "exchanged"};
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(fate(frameOf(rep.get(), 0, i)), fates[i]);
+            EXPECT_EQ(key(frameOf(rep.get(), 0, i), "composition_app_rect"), i == 2 ? c.appRect : "(absent)");
+        }
+        std::map<std::string, int> crop = calls("libAutoFocusCrop");
+        EXPECT_EQ(crop["AutoFocusCrop_init"], 1);
+        EXPECT_EQ(crop["AutoFocusCrop_run"], 1);
+        EXPECT_EQ(crop["AutoFocusCrop_release"], 1);
     }
 }
 

@@ -100,9 +100,11 @@ struct Picture {
     int square = 64;                           // moving square side
     std::vector<std::array<int, 3>> faces;    // x, y, side
     std::vector<std::array<int, 2>> hands;    // centre
+    const Frame* frame = nullptr;              // "scenario_frame": its luma
 };
 
 uint8_t lumaAt(const Picture& p, int index, int x, int y, int w, int h) {
+    if (p.frame != nullptr) return p.frame->data[size_t(y) * size_t(p.frame->stride) + size_t(x)];
     if (p.pattern == "bright_over_dark") return y < h / 2 ? 250 : 10;
     if (p.pattern == "moving_square") {
         const int span = std::max(w - p.square, 1);
@@ -121,6 +123,18 @@ uint8_t lumaAt(const Picture& p, int index, int x, int y, int w, int h) {
         return 20;
     }
     return 128;
+}
+
+// Input 0's luma rows after the nodes, packed, as <out>/node_road_<stream>_<frame>.y.
+void dumpFrameLuma(void* buffer, const std::string& outDir, int stream, int index) {
+    DizHostBufferLayout l;
+    if (!DizHostBuffers::layout(buffer, &l)) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "/node_road_%d_%02d.y", stream, index);
+    std::ofstream out(outDir + name, std::ios::binary);
+    const size_t rowBytes = size_t(l.width) * (l.format == DIZ_FMT_P010 ? 2u : 1u);
+    for (uint32_t y = 0; y < l.height; ++y)
+        out.write(reinterpret_cast<const char*>(DizHostBuffers::planeRow(buffer, 0, y)), std::streamsize(rowBytes));
 }
 
 void paint(void* buffer, const Picture& p, int index) {
@@ -260,13 +274,14 @@ void parseNodeRoad(json_object* root, Scenario& s) {
     s.nodeRoadJson = json_object_to_json_string_ext(v, JSON_C_TO_STRING_PLAIN);
 }
 
-json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std::string>* lines) {
+json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vector<Frame>& scenarioFrames,
+                         const std::string& outDir, std::vector<std::string>* lines) {
     if (s.nodeRoadJson.empty()) return nullptr;
     json_object* road = json_tokener_parse(s.nodeRoadJson.c_str());
     std::unique_ptr<json_object, int (*)(json_object*)> keep(road, json_object_put);
     static const std::set<std::string> kKeys = {"nodes", "frames", "format", "width", "height", "picture",
-                                                "camera_id", "physic_camera_id", "capture_mode", "streams",
-                                                "consumer", "metadata", "params", "per_frame", "controls", "stride_align", "debug_properties", "face_record",
+                                                "camera_id", "physic_camera_id", "logic_camera_id", "capture_mode", "streams",
+                                                "consumer", "metadata", "params", "per_frame", "controls", "stride_align", "debug_properties", "face_record", "dump_luma",
                                                 "dual", "video", "motion"};
     json_object_object_foreach(road, key, val) {
         (void)val;
@@ -286,13 +301,23 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
     Picture picture;
     if (json_object* p = member(road, "picture")) {
         picture.pattern = textOf(p, "pattern", "grey");
-        static const std::set<std::string> kPatterns = {"grey", "bright_over_dark", "moving_square", "faces", "hands"};
+        static const std::set<std::string> kPatterns = {"grey",  "bright_over_dark", "moving_square",
+                                                        "faces", "hands",            "scenario_frame"};
         if (!kPatterns.count(picture.pattern)) fail("picture.pattern", "unknown pattern \"" + picture.pattern + "\"");
         picture.square = intOf(p, "square", 64, 4, 4096);
         const std::vector<int> f = points(p, "faces", 3), h = points(p, "hands", 2);
         for (size_t i = 0; i + 2 < f.size(); i += 3) picture.faces.push_back({f[i], f[i + 1], f[i + 2]});
         for (size_t i = 0; i + 1 < h.size(); i += 2) picture.hands.push_back({h[i], h[i + 1]});
+        if (picture.pattern == "scenario_frame") {
+            if (scenarioFrames.empty() || scenarioFrames[0].width != width || scenarioFrames[0].height != height ||
+                (scenarioFrames[0].format != PixelFormat::NV21 && scenarioFrames[0].format != PixelFormat::NV12))
+                fail("picture.pattern", "scenario_frame needs the scenario's frame 0 in NV21 or NV12 at the road's size");
+            picture.frame = &scenarioFrames[0];
+        }
     }
+    if (json_object* d = member(road, "dump_luma"); d != nullptr && !json_object_is_type(d, json_type_boolean))
+        fail("dump_luma", "must be true or false");
+    const bool dumpLuma = member(road, "dump_luma") != nullptr && json_object_get_boolean(member(road, "dump_luma"));
     // Stand-in control files, written into the device root before the nodes load anything.
     if (json_object* c = member(road, "controls")) {
         if (!json_object_is_type(c, json_type_object)) fail("controls", "must be an object of library controls");
@@ -349,6 +374,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
         d.streamKind = intOf(road, "capture_mode", 0, 0, 64);
         d.cameraId = intOf(road, "camera_id", 0, 0, 16);
         d.physicCameraId = intOf(road, "physic_camera_id", d.cameraId, 0, 16);
+        d.logicCameraId = intOf(road, "logic_camera_id", 0, 0, 16);
         d.streamGeometry[0] = width;
         d.streamGeometry[1] = height;
         d.vendorTagMap = &tags;
@@ -457,6 +483,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
     intOf(road, "capture_mode", 0, 0, 64);
     intOf(road, "camera_id", 0, 0, 16);
     intOf(road, "physic_camera_id", 0, 0, 16);
+    intOf(road, "logic_camera_id", 0, 0, 16);
     auto first = makeFrame(0);
     for (size_t i = 0; i < json_object_array_length(nodes); ++i) {
         const char* name = json_object_get_string(json_object_array_get_idx(nodes, i));
@@ -523,6 +550,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             json_object_object_add(entry, "rewritten_image_tags",
                                    rewrittenEntries(f->data.inputImages[0].metadata, f->givenImage, f->given));
             json_object_array_add(frameList, entry);
+            if (dumpLuma) dumpFrameLuma(f->data.inputImages[0].imageBuffer, outDir, stream, i);
             if (keep) kept.push_back(std::move(f));
         }
         if (video != nullptr && videoCancel(video) != "none") {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Frames.h"
 #include "Library.h"
 #include "Scenario.h"
 
@@ -17,6 +18,7 @@ void parseNodeRoad(json_object* root, Scenario& s);
 
 // Runs the road; returns its report (null when the scenario has none) and one summary line
 // per stream in *lines. Throws ScenarioError for a malformed road.
-json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std::string>* lines);
+json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vector<Frame>& scenarioFrames,
+                         const std::string& outDir, std::vector<std::string>* lines);
 
 }  // namespace sim

@@ -350,7 +350,7 @@ int run(const Options& opt) {
 
     std::vector<std::string> nodeLines;
     try {
-        if (json_object* nodes = runNodeRoad(lib, s, &nodeLines)) json_object_object_add(report, "node_road", nodes);
+        if (json_object* nodes = runNodeRoad(lib, s, frames, opt.outDir, &nodeLines)) json_object_object_add(report, "node_road", nodes);
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: scenario: %s\n", e.what());
         json_object_put(report);
