@@ -1,6 +1,7 @@
-// Single portrait at 12 MP (4000 x 3000 NV21, three frames) with the stand-in library answering
+// Single portrait at 12 MP (4000 x 3000 NV21, three frames) with the stand-in libraries answering
 // at once: our share of a dependency-driven capture (setup, base copy, scheduler and command
-// threads, records), and of the per-stage form's step 22 and refine and its couple-HDR merge unit.
+// threads, records), the same with a couple-HDR or low-light HDR engine, and of the per-stage
+// form's step 22 and refine and its couple-HDR merge unit.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -28,7 +29,9 @@ const std::string& root() {
     static const std::string r = benchroot::make(
         "singleportrait", {{"libTZAlgoCamSinglePortrait", R"({"journal": false, "status": {"processImage": 0, "getParameters": 0}})"},
                            {"libarcsoft_hdr_couple_api",
-                            R"({"journal": false, "status": {"hdrApiProcess": 0}, "crop": [10, 20, 3969, 2990]})"}});
+                            R"({"journal": false, "status": {"hdrApiProcess": 0}, "crop": [10, 20, 3969, 2990]})"},
+                           {"libarcsoft_low_light_hdr_for_neon",
+                            R"({"journal": false, "status": {"ARC_LLHDR_Process": 0}})"}});
     return r;
 }
 
@@ -58,6 +61,25 @@ void BM_SinglePortraitV2Capture(benchmark::State& state) {
     android::singlePortraitUnregister_V2(pd.get());
 }
 BENCHMARK(BM_SinglePortraitV2Capture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same capture with an HDR engine in its pipelines (couple HDR on three frames beside face
+// detection, low-light HDR on five): set-up, the frame views, the records, the wait for the faces
+// and the merge copied over frame 0, beside the capture without one above.
+void BM_SinglePortraitV2HdrCapture(benchmark::State& state) {
+    benchroot::use(root());
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportrait", {1});
+    const bool lowLight = state.range(0) == 8;
+    auto pd = request(lowLight ? 5 : 3);
+    pd->pParamsHolder->setValue("capture_feature_type", std::to_string(state.range(0)));
+    if (lowLight) pd->pParamsHolder->setValue("input_ev_list:", "[-2, 0, 2, 0, 0]");
+    if (android::singlePortraitRegister_V2(pd.get()) != 0) {
+        state.SkipWithError("register failed");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(android::singlePortraitProcess_V2(pd.get()));
+    android::singlePortraitUnregister_V2(pd.get());
+}
+BENCHMARK(BM_SinglePortraitV2HdrCapture)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SinglePortraitV3Step22AndRefine(benchmark::State& state) {
     benchroot::use(root());

@@ -4,10 +4,14 @@
 // rows chosen from the per-sensor tables.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "DIZFileSystem.h"
 #include "LogCapture.h"
+#include "dizcommon/DIZThreadManager.h"
 #include "LogMasks.h"
 #include "PortraitFixture.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
@@ -308,6 +312,45 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
                 break;
         }
         dizfs::setDeviceRoot(root_.root());
+    }
+}
+
+
+// Face detection that has not finished within the thread manager's wait limit (couple HDR runs
+// beside it): the HDR routine gives up without writing frame 0 (no merge, no crop) and the
+// capture still ends.
+TEST_F(SinglePortraitV2Hdr, HdrRoutineGivesUpWhenFaceDetectionOutlastsTheWaitLimit) {
+    root_.writeControl(kCoupleStandin, "{\"crop\": [2, 3, 61, 46]}");
+    sptest::Scene s;
+    s.frames = 3;
+    auto c = sptest::capture(s);
+    sptest::brighten(c->pd(), 20);
+    c->param("capture_feature_type", "24");
+    const auto before = sptest::frameBytes(c->pd(), 0);
+    {
+        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+        singlePortraitContextV2()->pThreadManager->setFFDWaitMs(10);
+        // Face detection starts only once the routine has given up.
+        std::atomic<bool> gaveUp{false};
+        std::vector<uint8_t> seen;
+        AlgoProcessData* pd = &c->pd();
+        LogCapture watch;
+        setSinglePortraitStepHook([&](const std::string& step) {
+            if (step == "ffd_process") {
+                for (int i = 0; i < 10000 && !gaveUp; ++i) {
+                    for (const LogLine& l : watch.take())
+                        if (l.text.find("ffd not done within 10 ms, frame 0 kept") != std::string::npos) gaveUp = true;
+                    if (!gaveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            if (step == "bokeh_blurmap") seen = sptest::frameBytes(*pd, 0);
+        });
+        EXPECT_EQ(singlePortraitProcess(&c->pd()), 0);
+        setSinglePortraitStepHook(nullptr);
+        EXPECT_TRUE(gaveUp.load());
+        EXPECT_EQ(seen, before);
+        EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), "");
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
     }
 }
 

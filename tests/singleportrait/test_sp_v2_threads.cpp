@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "DIZFileSystem.h"
+#include "dizcommon/DIZThreadManager.h"
 #include "PortraitFixture.h"
 #include "glue/DIZGlueEntries.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
@@ -57,6 +58,28 @@ TEST(SinglePortraitV2Threads, ManyCapturesOfEveryTableWithRandomStepDelays) {
     c.reset();
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
     DIZJsonParser::clearJsonValues();
+}
+
+// Posts are counted until taken; a face-detection wait with none pending ends at its limit, and
+// one already waiting is released by the post.
+TEST(SinglePortraitV2Threads, FaceDetectionWaitsTakeCountedPostsAndEndAtTheirLimit) {
+    android::ThreadManager manager;
+    EXPECT_EQ(manager.ffdWaitMs(), android::ThreadManager::kDefaultFFDWaitMs);
+    manager.setFFDWaitMs(1);
+    manager.postFFDSem();
+    manager.postFFDSem();
+    EXPECT_EQ(manager.waitFFDSem(), 0);
+    EXPECT_EQ(manager.waitFFDSem(), 0);
+    EXPECT_EQ(manager.waitFFDSem(), ETIMEDOUT);
+    EXPECT_EQ(manager.ffdCount(), 0u);
+    manager.setFFDWaitMs(60000);
+    int waited = -1;
+    std::thread waiter([&] { waited = manager.waitFFDSem(); });
+    manager.postFFDSem();
+    waiter.join();
+    EXPECT_EQ(waited, 0);
+    manager.postCmdSem();
+    EXPECT_EQ(manager.waitCmdSem(), 0);
 }
 
 }  // namespace

@@ -265,15 +265,18 @@ int chdrRoutine(C* c) {
                 DIZ_LOGE(ALGO_SINGLEPORTRAIT, "process error %ld, use input 0", status);
             } else {
                 c->routineStatus = 0;
+                bool facesReady = true;
                 if constexpr (kSpHdrPipelined<C>) {
                     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "wait ffd proc");
-                    if (spHdrManager(c) != nullptr) spHdrManager(c)->waitFFDSem();
-                    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
-                             static_cast<void*>(input0), static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+                    facesReady = spHdrAwaitFaces(c);
+                    if (facesReady)
+                        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
+                                 static_cast<void*>(input0), static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
                 }
-                if (input0 != nullptr && pp.ouputImage.ppu8Plane[0] != nullptr)
+                if (!facesReady) c->routineStatus = -1;
+                if (facesReady && input0 != nullptr && pp.ouputImage.ppu8Plane[0] != nullptr)
                     std::memcpy(input0, pp.ouputImage.ppu8Plane[0], static_cast<size_t>(e.outputSize));
-                if (e.hdrApiGetCropInfo != nullptr) {
+                if (facesReady && e.hdrApiGetCropInfo != nullptr) {
                     const long crop = e.hdrApiGetCropInfo(e.pAlgoHandle, c->cropRect);
                     const int32_t* r = c->cropRect;
                     if (crop == 0) {

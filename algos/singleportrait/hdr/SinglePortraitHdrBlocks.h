@@ -42,6 +42,16 @@ constexpr bool kSpHdrPipelined = std::is_same_v<C, SinglePortrait>;
 inline ThreadManager* spHdrManager(SinglePortrait* c) { return c->pThreadManager; }
 inline ThreadManager* spHdrManager(SinglePortraitV1*) { return nullptr; }
 
+// Waits for face detection before frame 0 is written; false when it did not finish within the
+// manager's wait limit (the routine then fails and leaves frame 0 to face detection).
+template <class C>
+bool spHdrAwaitFaces(C* c) {
+    ThreadManager* manager = spHdrManager(c);
+    if (manager == nullptr || manager->waitFFDSem() == 0) return true;
+    DIZ_LOGE(ALGO_SINGLEPORTRAIT, "ffd not done within %d ms, frame 0 kept", manager->ffdWaitMs());
+    return false;
+}
+
 template <class C>
 void spHdrSignalDone(C* c) {
     std::lock_guard<std::mutex> lock(c->routineMutex);

@@ -287,6 +287,7 @@ int llhdrRun(C* c, const char* name) {
         status = fn<LlInitFn>(e.ARC_LLHDR_Init)(&e.pAlgoHandle);
     }
     HdrOffscreen* image0 = pp.inputInfo.pImages[0];
+    bool facesReady = true;
     if (status != 0) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitLLHdr INIT failed!");
     } else {
@@ -315,19 +316,22 @@ int llhdrRun(C* c, const char* name) {
             c->routineStatus = 0;
             if constexpr (kSpHdrPipelined<C>) {
                 DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done,");
-                if (spHdrManager(c) != nullptr) spHdrManager(c)->waitFFDSem();
-                DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
-                         image0 != nullptr ? static_cast<void*>(image0->ppu8Plane[0]) : nullptr,
-                         static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+                facesReady = spHdrAwaitFaces(c);
+                if (facesReady)
+                    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "ffd proc done, input0 addr: %p, output addr: %p",
+                             image0 != nullptr ? static_cast<void*>(image0->ppu8Plane[0]) : nullptr,
+                             static_cast<void*>(pp.ouputImage.ppu8Plane[0]));
+                else
+                    c->routineStatus = -1;
             }
-            copyFrame(&pp.ouputImage, image0, e.outputSize);
+            if (facesReady) copyFrame(&pp.ouputImage, image0, e.outputSize);
         } else {
             DIZ_LOGE(ALGO_SINGLEPORTRAIT, "llhdr process error: %ld", status);
         }
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "process_time = %lld ms, error %ld",
                  static_cast<long long>(getPresentTime() - start), status);
     }
-    if (c->routineStatus != 0) copyFrame(pp.inputInfo.pImages[2], image0, e.outputSize);
+    if (c->routineStatus != 0 && facesReady) copyFrame(pp.inputInfo.pImages[2], image0, e.outputSize);
     if (e.pAlgoHandle != nullptr) {
         fn<LlUninitFn>(e.ARC_LLHDR_Uninit)(&e.pAlgoHandle);
         e.pAlgoHandle = nullptr;
