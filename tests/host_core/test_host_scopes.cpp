@@ -12,6 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "host_core_env.h"
+#include "standin_rt.h"
 
 namespace {
 
@@ -53,6 +54,23 @@ TEST(ImageDump, WritesUnderTheDeviceRootAndTruncates) {
     EXPECT_EQ(android::DIZDump::dumpImage("/data/vendor/camera_dump/none/x", big, 1), -1);
     // A file where a folder is asked for.
     EXPECT_EQ(android::DIZDump::createDumpDirectory(name + "/deeper"), -1);
+}
+
+// Tests switch the stand-ins' root within one process: the host's dumps land in the root of the
+// moment, not in the first one the host read.
+TEST(ImageDump, FollowsTheStandInsRootSwitch) {
+    const std::string other = testDeviceRoot() + "/other";
+    ASSERT_EQ(android::DIZDump::createDumpDirectory("/data/vendor/camera_dump/switch"), 0);
+    ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+    standin_rt_reset(other.c_str());
+    ASSERT_EQ(android::DIZDump::createDumpDirectory("/data/vendor/camera_dump/switch"), 0);
+    EXPECT_EQ(android::DIZDump::dumpImage("/data/vendor/camera_dump/switch/a.yuv", "a", 1), 0);
+    standin_rt_reset(testDeviceRoot().c_str());
+    EXPECT_EQ(android::DIZDump::dumpImage("/data/vendor/camera_dump/switch/b.yuv", "b", 1), 0);
+    struct stat st {};
+    EXPECT_EQ(::stat((other + "/data/vendor/camera_dump/switch/a.yuv").c_str(), &st), 0);
+    EXPECT_NE(::stat((testDeviceRoot() + "/data/vendor/camera_dump/switch/a.yuv").c_str(), &st), 0);
+    EXPECT_EQ(::stat((testDeviceRoot() + "/data/vendor/camera_dump/switch/b.yuv").c_str(), &st), 0);
 }
 
 TEST(DumpSwitch, FollowsTheStaticSwitch) {

@@ -134,6 +134,9 @@ STANDIN_API void standin_journal_clear(const char* lib);
 // Tests: switch to another device root (NULL: QUORVEL_DEVICE_ROOT again) and
 // forget journals, counters, cancel flags and cached control files.
 STANDIN_API void standin_rt_reset(const char* root);
+// Called with the new root by every standin_rt_reset: the host stand-in keeps its own mapping
+// layer and follows the stand-ins' root through it.
+STANDIN_API void standin_rt_on_root(void (*listener)(const char* root));
 
 // Device paths handed to a stand-in (model folders, tuning files) are
 // mapped under the device root here.

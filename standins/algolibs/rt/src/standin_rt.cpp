@@ -296,6 +296,21 @@ long long cancelStatusOf(standin_lib* lib) {
 
 }  // namespace
 
+namespace {
+
+// The layers that follow standin_rt_reset's root.
+struct RootListeners {
+    std::mutex m;
+    std::vector<void (*)(const char*)> list;
+};
+
+RootListeners& rootListeners() {
+    static RootListeners* l = new RootListeners();
+    return *l;
+}
+
+}  // namespace
+
 extern "C" {
 
 standin_lib* standin_lib_open(const char* name, const char* version, long long cancel_status,
@@ -671,12 +686,25 @@ void standin_journal_clear(const char* name) {
     lib->journal.clear();
 }
 
+void standin_rt_on_root(void (*listener)(const char* root)) {
+    if (listener == nullptr) return;
+    RootListeners& l = rootListeners();
+    std::lock_guard<std::mutex> lock(l.m);
+    l.list.push_back(listener);
+}
+
 void standin_rt_reset(const char* root) {
     if (root != nullptr) {
         dizfs::setDeviceRoot(root);
     } else {
         const char* env = getenv("QUORVEL_DEVICE_ROOT");
         dizfs::setDeviceRoot(env != nullptr ? env : "");
+    }
+    {
+        RootListeners& l = rootListeners();
+        std::lock_guard<std::mutex> lock(l.m);
+        const std::string now = dizfs::deviceRoot();
+        for (auto* listener : l.list) listener(now.c_str());
     }
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.m);
