@@ -1,5 +1,6 @@
 // A surfaceless GLES 3.2 context on Mesa, standing in for the host's EGL environment, and
 // RGBA texture helpers for tests and the simulator. One context per process is enough.
+// Linking it also brings the hardware-buffer image layer (libdizeglimage.so) into the process.
 #pragma once
 
 #include <EGL/egl.h>
@@ -33,5 +34,8 @@ private:
 GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba = {});
 // The texture's pixels, row 0 first (empty when it cannot be read).
 std::vector<uint8_t> readTexture(GLuint texture, int width, int height);
+// Hardware-buffer images alive in the process (the image layer this helper brings, see
+// dizandroid/EglImageShim.h).
+size_t liveBufferImages();
 
 }  // namespace standin_egl
