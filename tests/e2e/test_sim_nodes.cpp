@@ -240,6 +240,9 @@ TEST_F(NodeSim, GestureLensStainAndPassThroughRoads) {
 }
 
 TEST_F(NodeSim, MalformedRoadsAreRefused) {
+    std::string tooMany = "[[1,4,1,1,1,1]";
+    for (int i = 0; i < 20; ++i) tooMany += ",[1,4,1,1,1,1]";
+    tooMany += "]";
     struct Case {
         const char* name;
         std::string fields, road;
@@ -255,6 +258,19 @@ TEST_F(NodeSim, MalformedRoadsAreRefused) {
          R"({"nodes": ["preview_asd"], "face_record": {"faces": [[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],
              [1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1]]}})",
          "at most 10 faces"},
+        {"face yaw", "", R"({"nodes": ["preview_ai_composition"], "face_record": {"faces": [[1,0,0,1,1,91]]}})",
+         "node_road.face_record.faces: a yaw is -90..90 degrees"},
+        {"face values", "", R"({"nodes": ["preview_ai_composition"], "face_record": {"faces": [[1,0,0,1,1,2,3]]}})",
+         "node_road.face_record.faces: each face is"},
+        {"objects list", "", R"({"nodes": ["preview_ai_composition"], "objects": {"id": 1}})",
+         "node_road.objects: must be an array"},
+        {"object tuple", "", R"({"nodes": ["preview_ai_composition"], "objects": [[1, 4, 300]]})",
+         "node_road.objects[0]: each object is [id, type, left, top, width, height]"},
+        {"object value", "", R"({"nodes": ["preview_ai_composition"], "objects": [[1, 4, -3, 0, 1, 1]]})",
+         "node_road.objects[0]: value -3 is outside 0..65535"},
+        {"per-frame objects", "",
+         R"({"nodes": ["preview_ai_composition"], "per_frame": [{"index": 2, "objects": )" + tooMany + "}]}",
+         "node_road.per_frame[0].objects: at most 20 objects"},
         {"per-frame field", "", R"({"nodes": ["preview_asd"], "per_frame": [{"index": 1, "zoom": 2}]})",
          "per_frame[0].zoom: unknown field"},
         {"per-frame tag type", "",

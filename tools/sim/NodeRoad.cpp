@@ -29,6 +29,7 @@
 #include "DIZStabilisationTags.h"
 #include "NodeRoadDual.h"
 #include "NodeRoadMotion.h"
+#include "NodeRoadObjects.h"
 #include "NodeRoadVideo.h"
 
 namespace sim {
@@ -125,7 +126,7 @@ uint8_t lumaAt(const Picture& p, int index, int x, int y, int w, int h) {
     return 128;
 }
 
-// Input 0's luma rows after the nodes, packed, as <out>/node_road_<stream>_<frame>.y.
+// The luma rows of the frame that leaves the nodes, packed, as <out>/node_road_<stream>_<frame>.y.
 void dumpFrameLuma(void* buffer, const std::string& outDir, int stream, int index) {
     DizHostBufferLayout l;
     if (!DizHostBuffers::layout(buffer, &l)) return;
@@ -196,16 +197,25 @@ std::vector<uint8_t> faceRecord(json_object* v, const std::string& where) {
         record->ROICount = uint32_t(json_object_array_length(faces));
         for (size_t i = 0; i < record->ROICount; ++i) {
             json_object* e = json_object_array_get_idx(faces, i);
-            if (!json_object_is_type(e, json_type_array) || json_object_array_length(e) != 5)
-                fail(where + ".faces", "each face is [id, left, top, width, height]");
+            const size_t values = json_object_is_type(e, json_type_array) ? json_object_array_length(e) : 0;
+            if (values != 5 && values != 6)
+                fail(where + ".faces", "each face is [id, left, top, width, height] or with a yaw after them");
             uint32_t w[5];
             for (size_t k = 0; k < 5; ++k) {
-                const int64_t n = json_object_get_int64(json_object_array_get_idx(e, k));
-                if (n < 0 || n > 65535) fail(where + ".faces", "values 0..65535");
+                json_object* x = json_object_array_get_idx(e, k);
+                const int64_t n = json_object_get_int64(x);
+                if (!json_object_is_type(x, json_type_int) || n < 0 || n > 65535) fail(where + ".faces", "values 0..65535");
                 w[k] = uint32_t(n);
             }
             record->faces[i] = {w[0], 0, w[1], w[2], w[3], w[4]};
             record->age[i] = age;
+            if (values == 6) {
+                json_object* y = json_object_array_get_idx(e, 5);
+                const int64_t yaw = json_object_get_int64(y);
+                if (!json_object_is_type(y, json_type_int) || yaw < -90 || yaw > 90)
+                    fail(where + ".faces", "a yaw is -90..90 degrees");
+                record->yaw[i] = float(yaw);
+            }
         }
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(record.get());
@@ -271,6 +281,15 @@ void parseNodeRoad(json_object* root, Scenario& s) {
     // Control files are written into the device root: only into the scenario's own.
     if (member(v, "controls") != nullptr && s.deviceRoot.empty())
         fail("controls", "needs the scenario's own device_root");
+    checkRoadObjects(v);
+    if (json_object* fr = member(v, "face_record")) faceRecord(fr, "face_record");
+    if (json_object* per = member(v, "per_frame"); per != nullptr && json_object_is_type(per, json_type_array)) {
+        for (size_t i = 0; i < json_object_array_length(per); ++i) {
+            json_object* e = json_object_array_get_idx(per, i);
+            json_object* fr = json_object_is_type(e, json_type_object) ? member(e, "face_record") : nullptr;
+            if (fr != nullptr) faceRecord(fr, "per_frame[" + std::to_string(i) + "].face_record");
+        }
+    }
     s.nodeRoadJson = json_object_to_json_string_ext(v, JSON_C_TO_STRING_PLAIN);
 }
 
@@ -282,7 +301,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
     static const std::set<std::string> kKeys = {"nodes", "frames", "format", "width", "height", "picture",
                                                 "camera_id", "physic_camera_id", "logic_camera_id", "capture_mode", "streams",
                                                 "consumer", "metadata", "params", "per_frame", "controls", "stride_align", "debug_properties", "face_record", "dump_luma",
-                                                "dual", "video", "motion"};
+                                                "dual", "video", "motion", "objects"};
     json_object_object_foreach(road, key, val) {
         (void)val;
         if (!kKeys.count(key)) fail(key, "unknown field");
@@ -390,6 +409,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
         int32_t imageType = 19;
         std::vector<MetaEntry> own = common;
         json_object* faces = member(road, "face_record");
+        json_object* objects = member(road, "objects");
         bool subView = false;
         if (json_object* per = member(road, "per_frame")) {
             for (size_t i = 0; i < json_object_array_length(per); ++i) {
@@ -397,6 +417,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
                 if (intOf(e, "index", -1, -1, 1 << 30) != index) continue;
                 imageType = intOf(e, "image_type", imageType, 0, 64);
                 if (json_object* r = member(e, "face_record")) faces = r;
+                if (json_object* o = member(e, "objects")) objects = o;
                 subView = subView || (member(e, "sub_view") != nullptr && json_object_get_boolean(member(e, "sub_view")));
                 if (json_object* m = member(e, "metadata")) {
                     auto extra = metaList(m, "per_frame.metadata");
@@ -417,6 +438,12 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
             const std::vector<uint8_t> record = faceRecord(faces, "face_record");
             android::DIZMetadata::setMetadata(imageMeta, faceTag, record.data(), int(record.size()));
             f->given.insert(faceTag);
+        }
+        uint32_t objectTag = 0;
+        if (objects != nullptr && android::DIZVendorTags::findTag("com.tavro.multiobjects.objectinfo", &objectTag) == 0) {
+            const std::vector<uint8_t> record = objectRecord(objects, uint64_t(index) + 1);
+            android::DIZMetadata::setMetadata(imageMeta, objectTag, record.data(), int(record.size()));
+            f->given.insert(objectTag);
         }
         f->givenImage = clone_camera_metadata(imageMeta);
         auto buffer = [&](uint32_t w, uint32_t h) {
@@ -463,7 +490,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
     if (json_object* per = member(road, "per_frame")) {
         if (!json_object_is_type(per, json_type_array)) fail("per_frame", "must be a list");
         static const std::set<std::string> kFrameKeys = {"index", "image_type", "sub_view", "metadata", "params",
-                                                         "face_record"};
+                                                         "face_record", "objects"};
         for (size_t i = 0; i < json_object_array_length(per); ++i) {
             json_object* e = json_object_array_get_idx(per, i);
             const std::string where = "per_frame[" + std::to_string(i) + "]";
@@ -510,6 +537,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
             json_object* entry = json_object_new_object();
             json_object_object_add(entry, "index", json_object_new_int(i));
             json_object* perNode = json_object_new_array();
+            bool exchanged = false;  // the painted image is in output 0 (each exchange moves it)
             for (auto& r : running) {
                 const android::DIZNodeFrameRecord rec = r.driver->runFrame(&f->data);
                 json_object* o = json_object_new_object();
@@ -520,6 +548,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
                 json_object_object_add(o, "fate", json_object_new_string(android::frameFateName(rec.fate)));
                 json_object_array_add(perNode, o);
                 delivered += rec.fate == android::DIZFrameFate::Delivered;
+                if (rec.fate == android::DIZFrameFate::Exchanged) exchanged = !exchanged;
             }
             json_object_object_add(entry, "nodes", perNode);
             json_object_object_add(entry, "keys", keysOf(f->data.params176));
@@ -550,7 +579,9 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, const std::vecto
             json_object_object_add(entry, "rewritten_image_tags",
                                    rewrittenEntries(f->data.inputImages[0].metadata, f->givenImage, f->given));
             json_object_array_add(frameList, entry);
-            if (dumpLuma) dumpFrameLuma(f->data.inputImages[0].imageBuffer, outDir, stream, i);
+            if (dumpLuma)
+                dumpFrameLuma(exchanged ? f->data.outputImages[0].imageBuffer : f->data.inputImages[0].imageBuffer,
+                              outDir, stream, i);
             if (keep) kept.push_back(std::move(f));
         }
         if (video != nullptr && videoCancel(video) != "none") {
