@@ -201,14 +201,15 @@ void DizMultiFeatureHdr::getHdrNumInput(DizMetadataDecision& md) {
         if (ft == 27 || ft == 4) {
             n = t.sMDHdrParse[2];
         } else if (t.sHdrVersion == 7) {
-            const bool deep = minus < static_cast<float>(-step);
+            const bool deep = minus < -static_cast<float>(step);
             n = deep ? 6 : 5;
             md.tempResult.bracketMode = deep ? 22 : 21;
         } else {
             n = t.sMDHdrParse[3];
         }
     } else if (t.sHdrVersion == 7) {
-        const bool deep = minus + static_cast<float>(2 * step) <= static_cast<float>(-3 * step);
+        // In float: a tuned step of any size must not overflow.
+        const bool deep = minus + 2.0f * static_cast<float>(step) <= -3.0f * static_cast<float>(step);
         const bool md0 = t.sMDHdrParse[0] != 0;
         n = deep ? (md0 ? 9 : 6) : (md0 ? 8 : 5);
         md.tempResult.bracketMode = deep ? 22 : 21;

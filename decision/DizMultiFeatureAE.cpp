@@ -124,7 +124,7 @@ void ultraClamp(DizMetadataDecision& md, int& p, int& m, int& y) {
                           static_cast<float>(HDR_ULTRA_EVPLUS_VALUE_RANGE[1]));
     pm.hdrEVMinus = std::max(pm.hdrEVMinus, static_cast<float>(t.HDR_ULTRA_EVMINUS_VALUE_RANGE[0]));
     const float x = pm.hdrEVMinus <= static_cast<float>(t.HDR_ULTRA_EVMINUS_VALUE_RANGE[1])
-                        ? pm.hdrEVMinus + static_cast<float>(2 * t.HDR_ULTRA_EV_STEP)
+                        ? pm.hdrEVMinus + 2.0f * static_cast<float>(t.HDR_ULTRA_EV_STEP)
                         : pm.hdrEVMinus * 0.5f;
     p = dizpd::toInt(pm.hdrEVPlus);
     m = dizpd::toInt(pm.hdrEVMinus);
@@ -246,17 +246,17 @@ void DizMultiFeatureHdr::rearHdrAEDecision(int* ev, int count, DizMetadataDecisi
         ultraClamp(md, p, m, y);
         if (ft == 45) {
             const int l8[8] = {0, 0, 0, 0, y, y, m, p};
-            const int l9[9] = {0, 0, 0, 0, y, y, m, -2 * step, p};
+            const int l9[9] = {0, 0, 0, 0, y, y, m, dizpd::toInt(-2.0 * step), p};
             if (n == 8) setList(ev, n, l8);
             if (n == 9) setList(ev, n, l9);
         } else if (ft == 47) {
             const int l8[8] = {y, y, m, p, 0, 0, 0, 0};
-            const int l9[9] = {y, y, m, -2 * step, p, 0, 0, 0, 0};
+            const int l9[9] = {y, y, m, dizpd::toInt(-2.0 * step), p, 0, 0, 0, 0};
             if (n == 8) setList(ev, n, l8);
             if (n == 9) setList(ev, n, l9);
         } else {
             const int l5[5] = {0, y, y, m, p};
-            const int l6[6] = {0, y, y, m, -2 * step, p};
+            const int l6[6] = {0, y, y, m, dizpd::toInt(-2.0 * step), p};
             if (n == 5) setList(ev, n, l5);
             if (n == 6) setList(ev, n, l6);
         }
@@ -469,7 +469,7 @@ void DizMultiFeatureHdr::frontHdrQCFAAEDecision(int* ev, int count, DizMetadataD
         int p, m, y;
         ultraClamp(md, p, m, y);
         const int l5[5] = {0, y, y, m, p};
-        const int l6[6] = {0, y, y, m, -2 * step, p};
+        const int l6[6] = {0, y, y, m, dizpd::toInt(-2.0 * step), p};
         if (n == 5) setList(ev, n, l5);
         if (n == 6) setList(ev, n, l6);
     } else if (!gDizPd.rules.sIsNeedPicBest) {

@@ -171,7 +171,7 @@ TEST_F(Implicit, DumpsBeforeAndAfterUnderTheTitleOnlyWhenSwitchedOn) {
                                                  "IMG_20261230_64x48_implicitwatermark_output.yuv"}));
     std::ifstream out(dir + "/IMG_20261230_64x48_implicitwatermark_output.yuv", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-    EXPECT_GE(bytes.size(), size_t{64 * 48 * 3 / 2});
+    ASSERT_GE(bytes.size(), size_t{64 * 48 * 3 / 2});
     std::string text;
     int32_t flag = 0;
     EXPECT_TRUE(standin_implicit_decode(reinterpret_cast<const uint8_t*>(bytes.data()), 64 * 48, &text, &flag));
