@@ -9,7 +9,7 @@ using namespace simtest;
 
 namespace {
 
-constexpr int kSide = 48;
+constexpr int kSegmentSide = 48;
 
 class SegmentSim : public Sim {
 protected:
@@ -57,7 +57,7 @@ TEST_F(SegmentSim, RunsLeaveTheirMasksAndStageBlocksOnTheRequest) {
         EXPECT_EQ(num(get(seg, "portrait"), "centre"), row.portraitCentre);
         if (row.portraitCentre >= 0) {
             EXPECT_EQ(num(get(seg, "hair"), "centre"), row.portraitCentre - 16);
-            EXPECT_EQ(num(get(seg, "pet"), "width"), kSide / 2);
+            EXPECT_EQ(num(get(seg, "pet"), "width"), kSegmentSide / 2);
         }
         json_object* stages = get(seg, "stages");
         for (int s = 1; s <= 3; ++s) {
@@ -66,9 +66,9 @@ TEST_F(SegmentSim, RunsLeaveTheirMasksAndStageBlocksOnTheRequest) {
             EXPECT_EQ(num(block, "count"), images) << "stage " << s;
             if (images == 0) continue;
             EXPECT_EQ(num(block, "do_crop"), 1);
-            EXPECT_EQ(json_object_get_int(at(get(block, "crop"), 0)), kSide / 8);
+            EXPECT_EQ(json_object_get_int(at(get(block, "crop"), 0)), kSegmentSide / 8);
             EXPECT_EQ(num(at(get(block, "images"), 0), "centre"), 255);
-            EXPECT_EQ(num(at(get(block, "images"), 0), "width"), kSide / 2);
+            EXPECT_EQ(num(at(get(block, "images"), 0), "width"), kSegmentSide / 2);
         }
     }
 }

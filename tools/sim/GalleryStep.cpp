@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
+#include "DIZAppBitmaps.h"
+#include "DIZDataUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "Frames.h"
@@ -25,7 +28,7 @@ using namespace sj;
 void parseGalleryStep(json_object* v, GallerySpec* spec) {
     const std::string where = "gallery";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "output_format", "params", "depth_map"}, where);
+    checkKeys(v, {"algo", "calls", "output_format", "params", "depth_map", "bitmaps", "gain_map"}, where);
     spec->algo = parseAlgo(requireField(v, "algo", where), sub(where, "algo"), nullptr);
     if (json_object* calls = field(v, "calls")) {
         expectType(calls, json_type_array, sub(where, "calls"));
@@ -55,6 +58,25 @@ void parseGalleryStep(json_object* v, GallerySpec* spec) {
         if (json_object* n = field(d, "near_value")) spec->nearValue = int(getInt(n, sub(at, "near_value"), 0, 255));
         if (json_object* f = field(d, "far_value")) spec->farValue = int(getInt(f, sub(at, "far_value"), 0, 255));
         spec->depthMap = true;
+    }
+    if (json_object* b = field(v, "bitmaps")) {
+        const std::string at = sub(where, "bitmaps");
+        expectType(b, json_type_object, at);
+        json_object_object_foreach(b, key, value) {
+            const std::string item = sub(at, key);
+            expectType(value, json_type_array, item);
+            if (json_object_array_length(value) != 6) fail(item, "expected [width, height, r, g, b, a]");
+            std::array<int, 6> v6{};
+            for (size_t i = 0; i < 6; ++i)
+                v6[i] = int(getInt(json_object_array_get_idx(value, i), idx(item, i), i < 2 ? 1 : 0, i < 2 ? 4096 : 255));
+            spec->bitmaps.emplace_back(key, v6);
+        }
+    }
+    if (json_object* g = field(v, "gain_map")) {
+        const std::string at = sub(where, "gain_map");
+        expectType(g, json_type_array, at);
+        if (json_object_array_length(g) != 2) fail(at, "expected [width, height]");
+        for (size_t i = 0; i < 2; ++i) spec->gainMap[i] = int(getInt(json_object_array_get_idx(g, i), idx(at, i), 1, 4096));
     }
     spec->present = true;
 }
@@ -113,6 +135,19 @@ json_object* runGalleryStep(const Library& lib, const GallerySpec& spec, android
         holder->setValue(android::buildParamKey("back_blur", "init", "depth_image_data", "BYTE_BASIC_ARRAY"),
                          std::to_string(reinterpret_cast<uintptr_t>(depth.data())));
     }
+    for (const auto& [key, c] : spec.bitmaps) {
+        std::vector<uint8_t> rgba(size_t(c[0]) * size_t(c[1]) * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(c[2 + i % 4]);
+        holder->setValue(key, std::to_string(DizAppBitmaps::add(uint32_t(c[0]), uint32_t(c[1]), 1, uint32_t(c[0]) * 4, std::move(rgba))));
+    }
+    // The photo's gain map, 4 bytes a pixel, rows packed: a ramp of its place.
+    std::vector<uint8_t> gainMap(size_t(spec.gainMap[0]) * size_t(spec.gainMap[1]) * 4);
+    for (size_t i = 0; i < gainMap.size(); ++i) gainMap[i] = uint8_t(i % 4 == 3 ? 255 : i / 4);
+    if (!gainMap.empty()) {
+        holder->setValue("input_gainmap_data", std::to_string(reinterpret_cast<uintptr_t>(gainMap.data())));
+        holder->setValue("input_gainmap_width", std::to_string(spec.gainMap[0]));
+        holder->setValue("input_gainmap_height", std::to_string(spec.gainMap[1]));
+    }
     for (const auto& [key, value] : spec.params) holder->setValue(key, value);
     json_object* calls = json_object_new_array();
     for (const std::string& call : spec.calls) {
@@ -132,6 +167,21 @@ json_object* runGalleryStep(const Library& lib, const GallerySpec& spec, android
         json_object_array_add(calls, c);
     }
     json_object_object_add(o, "calls", calls);
+    // A canvas that replaced the output is the host's now: it is written and released instead.
+    json_object* keys = json_object_new_object();
+    for (const char* k : {"output_image_update", "output_image_width", "output_image_height", "output_gainmap_obj"})
+        if (holder->hasValue(k)) json_object_object_add(keys, k, json_object_new_string(holder->getValue(k).c_str()));
+    json_object_object_add(o, "output_keys", keys);
+    if (holder->getValue("output_image_update") == "1")
+        output = reinterpret_cast<void*>(uintptr_t(std::strtoull(holder->getValue("output_image_addr").c_str(), nullptr, 10)));
+    buffer_info_t handed;
+    if (holder->hasValue("output_gainmap_obj") &&
+        DIZDataUtils::getAppBitmap(std::strtol(holder->getValue("output_gainmap_obj").c_str(), nullptr, 10), handed, "")) {
+        json_object* g = json_object_new_object();
+        json_object_object_add(g, "width", json_object_new_int(int(handed.width)));
+        json_object_object_add(g, "height", json_object_new_int(int(handed.height)));
+        json_object_object_add(o, "gain_map_out", g);
+    }
     std::string error;
     if (json_object* image = writeHostBufferImage(output, "gallery_00", outDir, &error))
         json_object_object_add(o, "output", image);

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "DIZAlgoBase.h"
 #include "DIZCommon.h"
 #include "WaterMarkTypes.h"
 
 namespace android {
+
+class DIZParamsHolder;
 
 constexpr const char* kColorMarkLibPath = "/odm/lib64/libColorMark.so";
 constexpr int kMaxCardColors = 8;
@@ -67,9 +70,17 @@ void drawP010CircleColorcard(DizBufferPlanes& canvas, watermarkColorCardParam_t&
 void drawP010StyleColorcard(DizBufferPlanes& canvas, watermarkColorCardParam_t& card, int (*yuv)[4]);
 void drawP010BlockColorcard(DizBufferPlanes& canvas, watermarkColorCardParam_t& card, int (*yuv)[4]);
 
+// The card record: enable and the black frame flag as the caller read them, the other seven
+// fields from their "watermark_color_*" keys when enabled.
+watermarkColorCardParam_t wmReadColorCard(DIZParamsHolder& h, bool enable, bool useBlackBackground);
+
 // The capture colour-card step: colours from the library, the frame background, the card,
 // and the colours as text for editing. 0, or the library's / background's status, or -1.
 int colorMarkProcess(watermarkColorCardParam_t& card, DizBufferPlanes& canvas, DizBufferPlanes& photo,
                      AlgoProcessData* data, unsigned int unused1, unsigned int unused2, int callerType);
+// The gallery-edit colour-card step: the same with camera id 0, no instance-table slot and the
+// gallery's frame background (ipuWaterMarkBackgroundProcess).
+int colorMarkProcess(watermarkColorCardParam_t& card, DizBufferPlanes& canvas, DizBufferPlanes& photo,
+                     std::shared_ptr<DIZParamsHolder> holder);
 
 }  // namespace android

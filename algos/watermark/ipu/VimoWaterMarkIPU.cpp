@@ -33,23 +33,6 @@ dizrec::PublishedRecords<WaterMarkIpuContext> gWmContexts;
 
 std::string sloganKey(const char* slot) { return buildParamKey("watermark", "process", slot, "BITMAP_OBJECT"); }
 std::string envOf(DIZParamsHolder& h) { return h.getValue("jni_callback_env"); }
-bool wmDumping(DIZParamsHolder& h) { return h.get<int>("dump_type", 0) == 3; }
-
-void wmDump(DIZParamsHolder& h, const char* name, const void* data, size_t size) {
-    if (data == nullptr || h.getValue("dump_path").find("..") != std::string::npos) return;
-    DIZDump::dumpImage(name, data, size);
-}
-
-std::string stamp() {
-    char time[128] = {};
-    getFormatTime(time, sizeof time);
-    return time;
-}
-
-bool viewOf(long handle, DizBufferPlanes* view) {
-    return handle != 0 && DIZBufferManager::getBufferPlanes(reinterpret_cast<void*>(handle), view) == 0 &&
-           view->planes[0].data != nullptr;
-}
 
 void freeRecord(watermarkParam_t* p) {
     if (p == nullptr) return;
@@ -98,7 +81,7 @@ void destroyWmContext(WaterMarkIpuContext* c) {
 void copyInputImageToOutputImage(DIZParamsHolder& h) {
     AutoTimeCalculater timer("copyInputImageToOutputImage");
     DizBufferPlanes in, out;
-    if (!viewOf(h.get<long>("input_image_data", 0), &in) || !viewOf(h.get<long>("output_image_addr", 0), &out)) {
+    if (!wmipu::viewOf(h.get<long>("input_image_data", 0), &in) || !wmipu::viewOf(h.get<long>("output_image_addr", 0), &out)) {
         DIZ_LOGE(ALGO_WATERMARK, "input or output image missing, nothing copied");
         return;
     }
@@ -118,12 +101,16 @@ void copyInputImageToOutputImage(DIZParamsHolder& h) {
     }
 }
 
-// mainImage from the output buffer; false when the holder names none.
-bool initInputImageParams(DIZParamsHolder& h, WaterMarkIpuContext* c) {
-    const long addr = h.get<long>("output_image_addr", 0);
-    if (addr == 0) DIZ_LOGW(ALGO_WATERMARK, "please check data: %ld", addr);
+// mainImage from the canvas, when one replaced the output, else from the output buffer; false
+// when the holder names none.
+bool initInputImageParams(const std::shared_ptr<DIZParamsHolder>& holder, WaterMarkIpuContext* c) {
+    DIZParamsHolder& h = *holder;
+    const long output = h.get<long>("output_image_addr", 0);
+    if (output == 0) DIZ_LOGW(ALGO_WATERMARK, "please check data: %ld", output);
     DizBufferPlanes view;
-    if (!viewOf(addr, &view)) return false;
+    if (!wmipu::viewOf(output, &view)) return false;
+    const long addr = wmipu::canvasStep(holder, output);
+    if (addr != output && !wmipu::viewOf(addr, &view)) return false;
     WaterMarkImage& m = c->mainImage;
     m = WaterMarkImage();
     m.imageWidth = static_cast<int32_t>(view.width);
@@ -140,11 +127,11 @@ bool initInputImageParams(DIZParamsHolder& h, WaterMarkIpuContext* c) {
                    static_cast<int32_t>(p0.rowStride * p0.scanline), 0, static_cast<uint8_t*>(p0.data)};
     m.planes[1] = {m.imageWidth, m.imageHeight / 2, static_cast<int32_t>(p1.rowStride), static_cast<int32_t>(p1.scanline),
                    static_cast<int32_t>(p1.rowStride * p1.scanline), 0, static_cast<uint8_t*>(p1.data)};
-    if (wmDumping(h)) {
+    if (wmipu::dumping(h)) {
         char name[128];
         std::snprintf(name, sizeof name, "%swatermark_input_%ux%u_%s.nv21", h.getValue("dump_path").c_str(),
-                      p0.rowStride, p0.scanline, stamp().c_str());
-        wmDump(h, name, p0.data, view.size);
+                      p0.rowStride, p0.scanline, wmipu::timeText().c_str());
+        wmipu::dumpTo(h, name, p0.data, view.size);
     }
     return true;
 }
@@ -265,15 +252,15 @@ int initWaterMarkImageParams(DIZParamsHolder& h, WaterMarkIpuContext* c, unsigne
     // The alpha array holds rows of the slogan's width: its stride is that width.
     s.planes[2] = {w, ht, w, ht, 0, 0, c->alphaBuffers[i]};
     s.imageBufferSize = static_cast<int32_t>(n0.rowStride * n0.scanline + n1.rowStride * n1.scanline) + w * ht;
-    if (wmDumping(h)) {
-        const std::string prefix = h.getValue("dump_path"), time = stamp();
+    if (wmipu::dumping(h)) {
+        const std::string prefix = h.getValue("dump_path"), time = wmipu::timeText();
         char name[128];
         std::snprintf(name, sizeof name, "%swatermark_%d_%ux%u_%s.nv21", prefix.c_str(), static_cast<int>(i),
                       n0.rowStride, n0.scanline, time.c_str());
-        wmDump(h, name, n0.data, n.size);
+        wmipu::dumpTo(h, name, n0.data, n.size);
         std::snprintf(name, sizeof name, "%swatermarkalpha_%d_%ux%u_%s.gray", prefix.c_str(), static_cast<int>(i),
                       static_cast<uint32_t>(w), static_cast<uint32_t>(ht), time.c_str());
-        wmDump(h, name, c->alphaBuffers[i], static_cast<size_t>(w) * ht);
+        wmipu::dumpTo(h, name, c->alphaBuffers[i], static_cast<size_t>(w) * ht);
     }
     p->sloganImage = &s;
     return 0;
@@ -315,6 +302,24 @@ WaterMarkIpuContext* context(const DIZParamsHolder* holder) {
         DIZ_LOGE(ALGO_WATERMARK, "watermark_struct %s is not a context of this path: ignored",
                  holder->getValue(kContextKey).c_str());
     return c;
+}
+
+bool viewOf(long handle, DizBufferPlanes* view) {
+    return handle != 0 && DIZBufferManager::getBufferPlanes(reinterpret_cast<void*>(handle), view) == 0 &&
+           view->planes[0].data != nullptr;
+}
+
+bool dumping(DIZParamsHolder& h) { return h.get<int>("dump_type", 0) == 3; }
+
+void dumpTo(DIZParamsHolder& h, const char* name, const void* data, size_t size) {
+    if (data == nullptr || h.getValue("dump_path").find("..") != std::string::npos) return;
+    DIZDump::dumpImage(name, data, size);
+}
+
+std::string timeText() {
+    char time[128] = {};
+    getFormatTime(time, sizeof time);
+    return time;
 }
 
 bool arrayItems(const std::string& text, std::vector<int32_t>* items) {
@@ -397,7 +402,7 @@ int ipuWatermarkProcess(std::shared_ptr<DIZParamsHolder> holder) {
     }
     DIZParamsHolder& h = *holder;
     copyInputImageToOutputImage(h);
-    if (!initInputImageParams(h, c)) {
+    if (!initInputImageParams(holder, c)) {
         DIZ_LOGE(ALGO_WATERMARK, "no output image, process refused");
         return -1;
     }
@@ -410,18 +415,18 @@ int ipuWatermarkProcess(std::shared_ptr<DIZParamsHolder> holder) {
     int status = 0;
     for (unsigned long i = 0; i < static_cast<unsigned long>(aiMaster ? kAiMasterSlots : 1); ++i) {
         if (initWaterMarkImageParams(h, c, i) != 0) continue;
-        if (wmDumping(h)) printfWaterMarkParams(c, static_cast<int>(i), "ipuWatermarkProcess");
+        if (wmipu::dumping(h)) printfWaterMarkParams(c, static_cast<int>(i), "ipuWatermarkProcess");
         watermarkParam_t* p = c->mWaterMarkParams[i];
         status = c->algoApi.processImage(c->algoHandle, &c->mainImage, p->sloganImage, p, nullptr);
         if (status != 0) DIZ_LOGE(ALGO_WATERMARK, "waterMark process failed! code: %d", status);
     }
     releaseWatermarkImage(c);
-    if (wmDumping(h)) {
+    if (wmipu::dumping(h)) {
         char name[128];
         std::snprintf(name, sizeof name, "%swatermark_output_%ux%u_%s.nv21", h.getValue("dump_path").c_str(),
                       static_cast<uint32_t>(c->mainImage.planes[0].stride),
-                      static_cast<uint32_t>(c->mainImage.planes[0].scanline), stamp().c_str());
-        wmDump(h, name, c->mainImage.planes[0].data, static_cast<size_t>(c->mainImage.imageSize));
+                      static_cast<uint32_t>(c->mainImage.planes[0].scanline), wmipu::timeText().c_str());
+        wmipu::dumpTo(h, name, c->mainImage.planes[0].data, static_cast<size_t>(c->mainImage.imageSize));
     }
     DIZ_LOGI(ALGO_WATERMARK, "%s X", __func__);
     return status;

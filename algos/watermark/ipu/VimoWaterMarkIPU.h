@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DIZAlgoImageV1.h"
+#include "DIZCommon.h"
 #include "WaterMarkTypes.h"
 
 namespace android {
@@ -34,6 +35,16 @@ int ipuWatermarkRegister(std::shared_ptr<DIZParamsHolder> holder);
 int ipuWatermarkProcess(std::shared_ptr<DIZParamsHolder> holder);
 int ipuWatermarkUnregister(std::shared_ptr<DIZParamsHolder> holder);
 
+// Frame background of the canvas (kind, colour, texture and placement from the holder, stored in
+// the context), the photo pasted at (makeupX, makeupY), and the gain map extended to the canvas
+// and handed back. 0; -1 when the photo does not fit the canvas or the gain map cannot be
+// extended.
+int ipuWaterMarkBackgroundProcess(DizBufferPlanes& canvas, DizBufferPlanes& photo,
+                                  std::shared_ptr<DIZParamsHolder> holder);
+// Hands a w x h map of 4-byte pixels back as a new application bitmap named under
+// "output_gainmap_obj"; nothing is set when the bitmap cannot be made.
+void setOutputGaimMap(std::shared_ptr<DIZParamsHolder> holder, void* pixels, int width, int height);
+
 namespace wmipu {
 
 // The context the holder names, when this path made it and has not freed it; else null.
@@ -42,6 +53,19 @@ WaterMarkIpuContext* context(const DIZParamsHolder* holder);
 // The items of an array text ("[1,2,3]": brackets dropped, split at commas) as decimal
 // integers; false when an item is not one.
 bool arrayItems(const std::string& text, std::vector<int32_t>* items);
+
+// The canvas step: when a frame canvas is asked, a canvas in the output buffer's format with the
+// background or colour card and the photo; it then replaces the output buffer (released) and the
+// holder's output keys name it. Returns the handle the picture is drawn on: the canvas, or the
+// output when no canvas was asked or it could not be made whole.
+long canvasStep(const std::shared_ptr<DIZParamsHolder>& holder, long output);
+
+// Shared by the gallery-edit steps.
+bool viewOf(long handle, DizBufferPlanes* view);
+bool dumping(DIZParamsHolder& h);
+// Writes a dump file; nothing when the holder's "dump_path" holds "..".
+void dumpTo(DIZParamsHolder& h, const char* name, const void* data, size_t size);
+std::string timeText();
 
 }  // namespace wmipu
 

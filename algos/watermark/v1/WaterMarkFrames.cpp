@@ -1,5 +1,6 @@
 #include "WaterMarkFrames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,9 +19,9 @@ uint8_t* rowOf(const DizBufferPlanes& p, int plane, uint64_t r, uint32_t stride)
     return static_cast<uint8_t*>(p.planes[plane].data) + r * stride;
 }
 
-// Size and placement checks shared by the frame fills; the first error line is the one of
-// the calling function.
-bool photoFits(const DizBufferPlanes& photo, const DizBufferPlanes& canvas, int64_t x, int64_t y, const char* canvasName) {
+}  // namespace
+
+bool wmPhotoFits(const DizBufferPlanes& photo, const DizBufferPlanes& canvas, int64_t x, int64_t y, const char* canvasName) {
     if (photo.width > canvas.width || photo.height > canvas.height) {
         DIZ_LOGE(ALGO_WATERMARK, "Buffer Size err, inputBufferPlanes (%d, %d), %s (%d, %d)", int(photo.width),
                  int(photo.height), canvasName, int(canvas.width), int(canvas.height));
@@ -33,6 +34,8 @@ bool photoFits(const DizBufferPlanes& photo, const DizBufferPlanes& canvas, int6
     }
     return true;
 }
+
+namespace {
 
 // Copies the photo's image rows into the canvas at (x, y): luma rows of w samples, chroma rows
 // (h / 2 of them) from plane 1 at chroma row y / 2. bpp = bytes per sample.
@@ -73,7 +76,7 @@ bool wmPlacementFits(int64_t x, int64_t y, uint32_t w, uint32_t h, uint32_t W, u
 
 int watermarkPolaroidProcess(DizBufferPlanes& photo, DizBufferPlanes& canvas, unsigned int x, unsigned int y,
                              bool black) {
-    if (!photoFits(photo, canvas, x, y, "polaroidBufferPlanes")) return -1;
+    if (!wmPhotoFits(photo, canvas, x, y, "polaroidBufferPlanes")) return -1;
     const uint8_t F = black ? 0 : 255;
     const uint32_t W = canvas.width, pw = photo.width;
     for (uint32_t r = 0; r < canvas.planes[0].scanline; ++r) {
@@ -102,7 +105,7 @@ int watermarkPolaroidProcess(DizBufferPlanes& photo, DizBufferPlanes& canvas, un
 
 int watermarkPolaroidProcessP010(DizBufferPlanes& photo, DizBufferPlanes& canvas, unsigned int x, unsigned int y,
                                  bool black) {
-    if (!photoFits(photo, canvas, x, y, "polaroidBufferPlanes")) {
+    if (!wmPhotoFits(photo, canvas, x, y, "polaroidBufferPlanes")) {
         DIZ_LOGE(ALGO_WATERMARK, "watermarkPolaroidProcessP010 refused");
         return -1;
     }
@@ -115,15 +118,9 @@ int watermarkPolaroidProcessP010(DizBufferPlanes& photo, DizBufferPlanes& canvas
     return 0;
 }
 
-int waterMarkBackgroundProcess(DizBufferPlanes& canvas, DizBufferPlanes& photo, AlgoProcessData* data, int /*unused*/) {
-    AutoTimeCalculater timer("waterMarkBackgroundProcess");
-    if (data == nullptr || data->pParamsHolder == nullptr) return -1;
-    const slogan_info_v& block = data->sloganInfo;
-    if (!photoFits(photo, canvas, block.makeupX, block.makeupY, "bgBufferPlanes")) return -1;
-    DIZParamsHolder* h = data->pParamsHolder;
-    const bool black = h->get<bool>("watermark_color_use_black_background", false);
-    const std::string path = h->getValue("watermark_background_path");
-    switch (block.bgType) {
+void wmFillBackground(DizBufferPlanes& canvas, DizBufferPlanes& photo, int type, const std::string& color,
+                      const std::string& path, bool black, bool whiteOnTextureFailure) {
+    switch (type) {
         case 2:
             if (wmIsP010(canvas.format))
                 blurredP010(canvas, photo);
@@ -131,18 +128,39 @@ int waterMarkBackgroundProcess(DizBufferPlanes& canvas, DizBufferPlanes& photo, 
                 gaussianFilterProcess(photo, canvas, true);
             break;
         case 1:
-            if (waterMarkBackgroundTextureProcess(canvas, path) != 0) fillYUVBufferColor(canvas, YuvColor(255, 128, 128));
+            if (waterMarkBackgroundTextureProcess(canvas, path) != 0 && whiteOnTextureFailure)
+                fillYUVBufferColor(canvas, YuvColor(255, 128, 128));
             break;
-        case 0:
-            fillYUVBufferColor(canvas,
-                               convertRGBString2YUV(h->getValue("watermark_background_color"), DIZ_COLOR_SPACE_BT601_FULL));
-            break;
+        case 0: fillYUVBufferColor(canvas, convertRGBString2YUV(color, DIZ_COLOR_SPACE_BT601_FULL)); break;
         default: fillYUVBufferColor(canvas, black ? YuvColor(0, 128, 128) : YuvColor(255, 128, 128)); break;
     }
+}
+
+void wmPastePhoto(const DizBufferPlanes& photo, DizBufferPlanes& canvas, uint32_t x, uint32_t y) {
     if (wmIs8bit(canvas.format))
-        pastePhoto(photo, canvas, uint32_t(block.makeupX), uint32_t(block.makeupY), 1);
+        pastePhoto(photo, canvas, x, y, 1);
     else if (wmIsP010(canvas.format))
-        pastePhoto(photo, canvas, uint32_t(block.makeupX), uint32_t(block.makeupY), 2);
+        pastePhoto(photo, canvas, x, y, 2);
+}
+
+bool wmCanvasSizeAllowed(int64_t W, int64_t H, uint32_t photoW, uint32_t photoH) {
+    const int64_t maxSide = int64_t{kWmMaxCanvasFactor} * std::max(photoW, photoH);
+    if (W >= 1 && H >= 1 && W <= maxSide && H <= maxSide) return true;
+    DIZ_LOGE(ALGO_WATERMARK, "canvas %lldx%lld is more than %u times the photo %ux%u or empty, refused",
+             static_cast<long long>(W), static_cast<long long>(H), kWmMaxCanvasFactor, photoW, photoH);
+    return false;
+}
+
+int waterMarkBackgroundProcess(DizBufferPlanes& canvas, DizBufferPlanes& photo, AlgoProcessData* data, int /*unused*/) {
+    AutoTimeCalculater timer("waterMarkBackgroundProcess");
+    if (data == nullptr || data->pParamsHolder == nullptr) return -1;
+    const slogan_info_v& block = data->sloganInfo;
+    if (!wmPhotoFits(photo, canvas, block.makeupX, block.makeupY, "bgBufferPlanes")) return -1;
+    DIZParamsHolder* h = data->pParamsHolder;
+    wmFillBackground(canvas, photo, block.bgType, h->getValue("watermark_background_color"),
+                     h->getValue("watermark_background_path"),
+                     h->get<bool>("watermark_color_use_black_background", false), true);
+    wmPastePhoto(photo, canvas, uint32_t(block.makeupX), uint32_t(block.makeupY));
     return 0;
 }
 

@@ -31,10 +31,7 @@ Extension extensionOf(const slogan_info_v& block, uint32_t w, uint32_t h, int pi
     return e;
 }
 
-bool extends(const Extension& e, int64_t w, int64_t h) {
-    return e.mw >= 1 && e.mh >= 1 && (e.mw > w || e.mh > h) && e.ox >= 0 && e.oy >= 0 && e.mw >= w + e.ox &&
-           e.mh >= h + e.oy;
-}
+bool extends(const Extension& e, int64_t w, int64_t h) { return wmGainMapExtends(e.mw, e.mh, e.ox, e.oy, w, h); }
 
 void logSizes(bool lao, const Extension& e, int picOutW, int picOutH, const slogan_info_v& b) {
     if (lao)
@@ -69,10 +66,8 @@ bool extendGainMap(UltraHDRGainMap* block, const Extension& e, bool dump, int ca
     map->width = uint32_t(e.mw);
     map->height = uint32_t(e.mh);
     map->stride = uint32_t(e.mw) * 3;
-    const auto* src = static_cast<const uint8_t*>(old->data);
-    for (uint32_t k = 0; k < old->height; ++k)
-        std::memcpy(pixels + uint64_t(e.oy + k) * map->stride + uint64_t(e.ox) * 3, src + uint64_t{k} * old->stride,
-                    size_t(old->width) * 3);
+    wmPlaceMapRows(pixels, map->width, map->height, static_cast<const uint8_t*>(old->data), old->stride, old->width,
+                   old->height, uint32_t(e.ox), uint32_t(e.oy), 3, nullptr);
     if (dump) {
         const std::string stamp = wmTimeStamp(), tag = getCallerTag(callerType);
         const std::string dir = jpegDumpDir();
@@ -92,6 +87,35 @@ bool extendGainMap(UltraHDRGainMap* block, const Extension& e, bool dump, int ca
 }
 
 }  // namespace
+
+bool wmGainMapExtends(int64_t mw, int64_t mh, int64_t ox, int64_t oy, int64_t w, int64_t h) {
+    return mw >= 1 && mh >= 1 && (mw > w || mh > h) && ox >= 0 && oy >= 0 && mw >= w + ox && mh >= h + oy;
+}
+
+void wmPlaceMapRows(uint8_t* dst, uint32_t mw, uint32_t mh, const uint8_t* src, uint64_t srcStride, uint32_t w,
+                    uint32_t h, uint32_t ox, uint32_t oy, uint32_t bpp, const uint8_t* fill) {
+    const uint64_t stride = uint64_t{mw} * bpp;
+    auto fillPixels = [&](uint8_t* at, uint64_t count) {
+        for (uint64_t i = 0; i < count; ++i) std::memcpy(at + i * bpp, fill, bpp);
+    };
+    for (uint32_t r = 0; r < mh; ++r) {
+        uint8_t* row = dst + r * stride;
+        const bool placed = r >= oy && r - oy < h;
+        if (fill != nullptr) {
+            if (!placed) {
+                // Each filled row after the first is a copy of it.
+                if (r > 0 && !(r - 1 >= oy && r - 1 - oy < h))
+                    std::memcpy(row, row - stride, stride);
+                else
+                    fillPixels(row, mw);
+                continue;
+            }
+            fillPixels(row, ox);
+            fillPixels(row + uint64_t{ox + w} * bpp, mw - ox - w);
+        }
+        if (placed) std::memcpy(row + uint64_t{ox} * bpp, src + uint64_t{r - oy} * srcStride, uint64_t{w} * bpp);
+    }
+}
 
 int getUHDRGainmapInfo(AlgoProcessData* data, VimoWaterMark* adapter, WaterMarkImage& out, int picOutW, int picOutH,
                        int callerType, GainMapScale* scale) {

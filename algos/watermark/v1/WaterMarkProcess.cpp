@@ -22,24 +22,6 @@ namespace {
 constexpr int kCapModeMicroscope = 19;
 constexpr int kCapModeNoEdit = 21;
 
-// The largest canvas side, in multiples of the photo's longer side.
-constexpr uint32_t kMaxCanvasFactor = 2;
-
-watermarkColorCardParam_t readColorCard(DIZParamsHolder* h) {
-    watermarkColorCardParam_t c;
-    c.enable = h->get<int>("watermark_color_enable", 0) != 0;
-    c.useBlackBackground = h->get<int>("watermark_color_use_black_background", 0) != 0;
-    if (!c.enable) return c;
-    c.x = static_cast<uint32_t>(h->get<int>("watermark_color_x", 0));
-    c.y = static_cast<uint32_t>(h->get<int>("watermark_color_y", 0));
-    c.type = h->get<int>("watermark_color_type", 0);
-    c.distance = static_cast<uint32_t>(h->get<int>("watermark_color_distance", 0));
-    c.count = h->get<int>("watermark_color_count", 0);
-    c.radius = static_cast<uint32_t>(h->get<int>("watermark_color_radius", 0));
-    c.blurScope = static_cast<uint32_t>(h->get<int>("watermark_color_blur_scope", 0));
-    return c;
-}
-
 bool isTurned(int orientation) { return orientation == 90 || orientation == 270; }
 
 // The slogan image over the pixels at sloganAddr: luma, chroma (half height), alpha.
@@ -170,7 +152,8 @@ int doWatermarkProcess(AlgoProcessData* data, int callerType, VimoWaterMark* ada
     DIZ_LOGI(ALGO_WATERMARK,
              "Watermark makeup params, makeupEnable: %d, makeupWdith: %d, makeupHeight: %d, makeupX: %d, makeupY: %d, callerType: %d",
              int(makeup), int(block.bgWidth), int(block.bgHeight), block.makeupX, block.makeupY, callerType);
-    watermarkColorCardParam_t card = readColorCard(h);
+    watermarkColorCardParam_t card = wmReadColorCard(*h, h->get<int>("watermark_color_enable", 0) != 0,
+                                                     h->get<int>("watermark_color_use_black_background", 0) != 0);
     if (card.enable)
         DIZ_LOGI(ALGO_WATERMARK,
                  "colorParam: Enable:%d, useBlackBackground:%d, (x,y):(%d,%d), type:%d, distance:%d, count:%d, radius:%d, blur_scope:%d, callerType: %d",
@@ -178,12 +161,7 @@ int doWatermarkProcess(AlgoProcessData* data, int callerType, VimoWaterMark* ada
                  card.count, int(card.radius), int(card.blurScope), callerType);
     WmBuffer canvas;
     if (canvasNeeded) {
-        const uint64_t maxSide = uint64_t{kMaxCanvasFactor} * std::max(desc.width, desc.height);
-        if (block.bgWidth > maxSide || block.bgHeight > maxSide) {
-            DIZ_LOGE(ALGO_WATERMARK, "canvas %ux%u is more than %u times the photo %ux%u, refused", block.bgWidth,
-                     block.bgHeight, kMaxCanvasFactor, desc.width, desc.height);
-            return -1;
-        }
+        if (!wmCanvasSizeAllowed(block.bgWidth, block.bgHeight, desc.width, desc.height)) return -1;
         if (debugLevel == 2) DIZDump::dumpImage(&photo.planes(), 0, 0, "waterMarKIn", "");
         if (canvas.allocate(block.bgWidth, block.bgHeight, desc.format, 0x20003, "watermark_canvas", 0x30) != 0) {
             DIZ_LOGE(ALGO_WATERMARK, "canvas %ux%u cannot be allocated, the photo is kept", block.bgWidth, block.bgHeight);

@@ -18,7 +18,9 @@ bool exists(long id);
 std::vector<std::string> envs();
 // createAppBitmap answers 0 while set.
 void failCreate(bool on);
-// Every bitmap forgotten, the switch off, the env list cleared.
+// createAppBitmap makes its bitmaps this many pixels wider and higher than asked (0: as asked).
+void createLarger(uint32_t extra);
+// Every bitmap forgotten, the switches off, the env list cleared.
 void clear();
 
 }  // namespace DizAppBitmaps

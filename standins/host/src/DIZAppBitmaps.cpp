@@ -19,6 +19,7 @@ struct Registry {
     std::vector<std::string> envs;
     long next = 1000;
     bool failCreate = false;
+    uint32_t larger = 0;
 };
 
 Registry& registry() {
@@ -65,12 +66,19 @@ void failCreate(bool on) {
     r.failCreate = on;
 }
 
+void createLarger(uint32_t extra) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    r.larger = extra;
+}
+
 void clear() {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     r.bitmaps.clear();
     r.envs.clear();
     r.failCreate = false;
+    r.larger = 0;
 }
 
 }  // namespace DizAppBitmaps
@@ -92,15 +100,16 @@ bool getAppBitmap(long id, buffer_info_t& info, std::string env) {
 }
 
 long createAppBitmap(int width, int height, std::string env, std::string pixelFormat) {
+    uint32_t extra = 0;
     {
         Registry& r = registry();
         std::lock_guard<std::mutex> hold(r.lock);
         r.envs.push_back(env);
         if (r.failCreate || width <= 0 || height <= 0 || pixelFormat != "ARGB_8888") return 0;
+        extra = r.larger;
     }
-    const uint32_t stride = uint32_t(width) * 4;
-    return DizAppBitmaps::add(uint32_t(width), uint32_t(height), kRgba8888, stride,
-                              std::vector<uint8_t>(size_t(stride) * size_t(height), 0));
+    const uint32_t w = uint32_t(width) + extra, h = uint32_t(height) + extra, stride = w * 4;
+    return DizAppBitmaps::add(w, h, kRgba8888, stride, std::vector<uint8_t>(size_t(stride) * size_t(h), 0));
 }
 
 int array2rgba(void* bytes, const buffer_info_t& info, std::string env) {
