@@ -1,7 +1,7 @@
 // Gallery-edit face beauty run: the caller's input texture beautified into its output texture
 // through a private NV21 copy of the gallery image, with the alpha plane of an ID photo carried
 // through the beauty algorithm and merged back.
-#include <GLES2/gl2ext.h>
+#include <GLES3/gl32.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,10 +16,9 @@
 #include "FbIpuTextureUtils.h"
 #include "RodoDadeRevaraZUV.h"
 #include "facebeauty/VimoFaceBeautyInterface.h"
-#include "facebeauty/ipu/FaceEditEgl.h"
-#include "facebeauty/ipu/hwbuffer2oes/HWBuffer2OESIPU.h"
-#include "facebeauty/ipu/hwbuffer2oes/TexConvertIPU.h"
-#include "facebeauty/ipu/hwbuffer2oes/TexConvertTargets.h"
+#include "FbIpuEgl.h"
+#include "hwbuffer2oes/HWBuffer2OESIPU.h"
+#include "hwbuffer2oes/TexConvertIPU.h"
 #include "faceinfo/FaceShared.h"
 #include "glue/DIZGlueEntries.h"
 
@@ -28,6 +27,7 @@ namespace faceedit {
 namespace {
 
 constexpr GLuint kNone = static_cast<GLuint>(-1);
+constexpr GLenum kTextureExternalOes = 0x8D65;  // GL_TEXTURE_EXTERNAL_OES
 
 struct Inputs {
     int texIn = 0, texOut = 0, width = 0, height = 0;
@@ -43,7 +43,7 @@ void logGlError() {
 }
 
 bool contextCurrent() {
-    const FaceEditEgl* egl = faceEditEgl();
+    const FbIpuEgl* egl = fbIpuEgl();
     if (egl == nullptr) return false;
     EGLDisplay display = egl->GetCurrentDisplay();
     EGLSurface draw = egl->GetCurrentSurface(EGL_DRAW);
@@ -261,7 +261,7 @@ int convertBack(Run& r) {
     int state = 0;
     if (r.idPhoto && (state = uploadAlpha(r)) != 0) return state;
     GLuint oes = 0;
-    state = r.importer->process(r.copy, GL_TEXTURE_EXTERNAL_OES, &oes);
+    state = r.importer->process(static_cast<AHardwareBuffer*>(r.copy), kTextureExternalOes, &oes);
     if (oes != 0) r.tex_hw_oes = oes;
     if (state != 0) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "hwBuffer2OES.process failed, state=%d", state);
@@ -320,7 +320,7 @@ int cleanUp(Run& r, int status) {
             if (*t.name == kNone) continue;
             gl->DeleteTextures(1, t.name);
             glState = static_cast<int>(gl->GetError());
-            if (glState != 0) DIZ_LOGE(ALGO_FACEBEAUTY, t.message, glState);
+            if (glState != 0) DIZ_LOGE(ALGO_FACEBEAUTY, "%s", withValue(t.message, glState).c_str());
         }
         if (r.fboRGBA != kNone) {
             gl->DeleteFramebuffers(1, &r.fboRGBA);

@@ -16,7 +16,7 @@
 #include "FaceEditState.h"
 #include "FbIpuDebugDraw.h"
 #include "RodoDadeRevaraZUV.h"
-#include "facebeauty/ipu/FaceEditEgl.h"
+#include "FbIpuEgl.h"
 #include "faceinfo/FaceShared.h"
 #include "glue/DIZGlueEntries.h"
 
@@ -138,7 +138,7 @@ std::string dumpPath(long long stamp, const char* name, int w, int h, int s, int
 }
 
 void bindRecordedEnv() {
-    const FaceEditEgl* egl = faceEditEgl();
+    const FbIpuEgl* egl = fbIpuEgl();
     if (egl == nullptr) return;
     if (gl_eglEnv.eglDisplay == EGL_NO_DISPLAY) {
         unbindContext();
@@ -148,7 +148,7 @@ void bindRecordedEnv() {
 }
 
 void unbindContext() {
-    const FaceEditEgl* egl = faceEditEgl();
+    const FbIpuEgl* egl = fbIpuEgl();
     if (egl == nullptr) return;
     EGLDisplay display = egl->GetCurrentDisplay();
     if (display == EGL_NO_DISPLAY) return;  // nothing current
@@ -156,14 +156,14 @@ void unbindContext() {
 }
 
 SavedEnv saveCurrentEnv() {
-    const FaceEditEgl* egl = faceEditEgl();
+    const FbIpuEgl* egl = fbIpuEgl();
     if (egl == nullptr) return SavedEnv{};
     return SavedEnv{egl->GetCurrentDisplay(), egl->GetCurrentSurface(EGL_DRAW), egl->GetCurrentSurface(EGL_READ),
                     egl->GetCurrentContext()};
 }
 
 void restoreEnv(const SavedEnv& env) {
-    const FaceEditEgl* egl = faceEditEgl();
+    const FbIpuEgl* egl = fbIpuEgl();
     if (egl == nullptr) return;
     if (env.display == EGL_NO_DISPLAY) {
         unbindContext();
@@ -202,7 +202,7 @@ int doIpuFaceInfoProcess(std::shared_ptr<DIZParamsHolder> holder) {
         const int faces = faceCount();
         if (faces >= 1) {
             holder->set<int>(resultKey("processImage", "has_face"), 1);
-            DIZ_LOGI(ALGO_FACEBEAUTY, kFoundLines[i], faces);
+            DIZ_LOGI(ALGO_FACEBEAUTY, "%s", withValue(kFoundLines[i], faces).c_str());
             return 0;
         }
         DIZ_LOGE(ALGO_FACEBEAUTY, "%s", kNoneLines[i]);

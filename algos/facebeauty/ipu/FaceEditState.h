@@ -13,6 +13,7 @@
 
 namespace android {
 class DIZParamsHolder;
+struct TexConvertData;
 
 namespace faceedit {
 
@@ -46,7 +47,7 @@ extern bool gl_isFFDInit;
 extern bool gl_isFBInit;
 extern SensorNameTable gl_sensorName;
 extern EglEnv gl_eglEnv;
-extern void* gl_texConvertHandle;
+extern TexConvertData* gl_texConvertHandle;
 extern void* gl_hwBufferNv21;
 extern int32_t gl_iFaceBeautyVersion;
 // The record's sensor name and face-beauty strategy (the request record has no words for them).
@@ -56,6 +57,9 @@ extern int32_t gl_fbStrategy;
 // Reads the sensor-name table of the configuration file into table: at most the bytes the
 // host handed back and at most 32 names; zeroed when there are none.
 void readSensorNameTable(SensorNameTable* table);
+
+// One message of a table of messages taking one int.
+std::string withValue(const char* format, int value);
 
 // The result key of an entry: buildParamKey("", phase, name, "INT_BASIC").
 std::string resultKey(const char* phase, const char* name = "result");

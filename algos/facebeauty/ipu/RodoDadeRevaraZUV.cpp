@@ -11,13 +11,14 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DIZParamsAccess.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "FaceEditState.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "facebeauty/VimoFaceBeautyInterface.h"
-#include "facebeauty/ipu/FaceEditEgl.h"
-#include "facebeauty/ipu/hwbuffer2oes/TexConvertIPU.h"
+#include "FbIpuEgl.h"
+#include "hwbuffer2oes/TexConvertIPU.h"
 #include "faceinfo/FaceShared.h"
 #include "glue/DIZGlueEntries.h"
 
@@ -30,7 +31,7 @@ bool gl_isFFDInit = false;
 bool gl_isFBInit = false;
 SensorNameTable gl_sensorName = {};
 EglEnv gl_eglEnv = {};
-void* gl_texConvertHandle = nullptr;
+TexConvertData* gl_texConvertHandle = nullptr;
 void* gl_hwBufferNv21 = nullptr;
 int32_t gl_iFaceBeautyVersion = -1;
 char gl_recordSensorName[32] = {};
@@ -223,6 +224,12 @@ void readSensorNameTable(SensorNameTable* table) {
     for (auto& name : table->names) name[SensorNameTable::kSlotSize - 1] = '\0';
 }
 
+std::string withValue(const char* format, int value) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 std::string resultKey(const char* phase, const char* name) { return buildParamKey("", phase, name, "INT_BASIC"); }
 
 void writeResult(DIZParamsHolder* holder, const char* phase, int status) {
@@ -311,7 +318,7 @@ int freeAlgoProcessData() {
 
 int creatSharedContext() {
     gl_eglEnv = EglEnv{};
-    const FaceEditEgl* egl = faceEditEgl();
+    const FbIpuEgl* egl = fbIpuEgl();
     if (egl == nullptr) return EGL_NOT_INITIALIZED;
     struct Step {
         const char* message;
@@ -330,7 +337,7 @@ int creatSharedContext() {
         const EGLint error = egl->GetError();
         *steps[i].slot = handle;
         if (error != EGL_SUCCESS || handle == nullptr) {
-            DIZ_LOGE(ALGO_FACEBEAUTY, steps[i].message, error);
+            DIZ_LOGE(ALGO_FACEBEAUTY, "%s", withValue(steps[i].message, error).c_str());
             return error;
         }
     }
