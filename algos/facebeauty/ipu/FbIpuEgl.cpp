@@ -4,22 +4,14 @@
 
 #include <mutex>
 
+#include "DIZGlesCalls.h"
 #include "DIZInterfaceLog.h"
 
 namespace android {
 
 namespace {
 
-void* loadedEglEntry(const char* name) {
-    void* lib = nullptr;
-    for (const char* file : {"libEGL.so", "libEGL.so.1"})
-        if (lib == nullptr) lib = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr) return nullptr;
-    void* entry = dlsym(lib, name);
-    // The process keeps the library loaded: the reference taken here is given back.
-    dlclose(lib);
-    return entry;
-}
+void* loadedEglEntry(const char* name) { return dizgles::loadedEntry({"libEGL.so", "libEGL.so.1"}, name); }
 
 }  // namespace
 
