@@ -55,9 +55,16 @@ struct GalleryImage {
     std::string handle() const { return std::to_string(reinterpret_cast<intptr_t>(buffer)); }
 };
 
+// One device root for the process: the host keeps the first root it is given.
+inline facetest::FaceRoot& root() {
+    static facetest::FaceRoot shared;
+    return shared;
+}
+
 class FaceEdit : public ::testing::Test {
 protected:
     void SetUp() override {
+        root();
         ASSERT_TRUE(glContext().ok());
         ASSERT_TRUE(glContext().makeCurrent());
         DIZJsonParser::clearJsonValues();
@@ -104,7 +111,6 @@ protected:
         return n;
     }
 
-    facetest::FaceRoot root_;
     LogMasksOn masks_;
     LogCapture log_;
     std::vector<std::string> lines_;

@@ -76,6 +76,7 @@ TEST_F(FaceEdit, RegisterByInitType) {
         EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 0);
         EXPECT_EQ(result("destroy"), "0");
         EXPECT_FALSE(android::faceedit::gl_isFFDInit || android::faceedit::gl_isFBInit);
+        glContext().makeCurrent();  // unregister binds the environment recorded, none for type 0
     }
 }
 
@@ -142,7 +143,7 @@ TEST_F(FaceEdit, UnregisterDeletesConversionProgramsInTheRecordedContext) {
 class SensorNames : public FaceEdit {
 protected:
     void writeConfig(const std::string& text) {
-        root_.write(root_.camera("config/tavro_camera_diz_config.json"), text);
+        root().write(root().camera("config/tavro_camera_diz_config.json"), text);
     }
     static std::string names(int n) {
         std::string list;
@@ -175,6 +176,7 @@ TEST_F(SensorNames, RecordNameFromTheTable) {
         EXPECT_EQ(std::string(android::faceedit::gl_recordSensorName), c.name);
         if (c.count > 0) EXPECT_EQ(logged("idx / count = " + std::to_string(c.count - 1) + " / "), 1);
         android::ipuFaceEditUnregister(holder_);
+        glContext().makeCurrent();
     }
 }
 
