@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -72,6 +74,8 @@ protected:
         holder_->setValue("input_image_data", image_.handle());
     }
     void TearDown() override {
+        if (std::getenv("FACEEDIT_LOGS") != nullptr)
+            for (LogLine& l : log_.take()) std::fprintf(stderr, "%s: %s\n", l.tag.c_str(), l.text.c_str());
         android::ipuFaceEditUnregister(holder_);
         glContext().makeCurrent();
         EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
@@ -91,7 +95,10 @@ protected:
     }
     // Lines logged since the last call that contain text.
     int logged(const std::string& text) {
-        for (LogLine& l : log_.take()) lines_.push_back(l.text);
+        for (LogLine& l : log_.take()) {
+            if (std::getenv("FACEEDIT_LOGS") != nullptr) std::fprintf(stderr, "%s: %s\n", l.tag.c_str(), l.text.c_str());
+            lines_.push_back(l.text);
+        }
         int n = 0;
         for (const std::string& l : lines_) n += l.find(text) != std::string::npos ? 1 : 0;
         return n;

@@ -178,6 +178,7 @@ TEST_F(SensorNames, RecordNameFromTheTable) {
         android::ipuFaceEditUnregister(holder_);
         glContext().makeCurrent();
     }
+    ::remove(root().camera("config/tavro_camera_diz_config.json").c_str());
 }
 
 // A block shorter than the table, with a count past 32: nothing is read past what came back.

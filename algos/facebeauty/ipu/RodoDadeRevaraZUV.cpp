@@ -270,6 +270,7 @@ int initAlgoProcessData(int isVimoOr3rd, std::shared_ptr<DIZParamsHolder> holder
         return kStatusInvalid;
     }
     r.dizInputBuff[0].imageBuffer = buffer;
+    r.frameNum = 1;  // the capture implementations read input frames 0..frameNum-1
     gl_hwBufferNv21 = buffer;
 
     if (!h.hasValue("input_function_type")) h.set<int>("input_function_type", faceinfo::defaultInt("default_funtion_type"));
