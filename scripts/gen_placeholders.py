@@ -218,6 +218,7 @@ def source_text(rows, headers):
         "",
         "#include <cstring>",
         "",
+        '#include "placeholders/QuorvelPlaceholders.h"',
     ]
     out += [f'#include "placeholders/{h}"' for h in headers]
     out += [

@@ -13,9 +13,11 @@ bool Calls::complete() const {
            bindFramebuffer && framebufferTexture2D && pixelStorei && readPixels && deleteFramebuffers;
 }
 
-void* symbol(const char* name) {
+void* symbol(const char* name) { return loadedEntry({"libGLESv2.so.2", "libGLESv2.so"}, name); }
+
+void* loadedEntry(std::initializer_list<const char*> files, const char* name) {
     void* lib = nullptr;
-    for (const char* file : {"libGLESv2.so.2", "libGLESv2.so"})
+    for (const char* file : files)
         if (lib == nullptr) lib = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
     if (lib == nullptr) return nullptr;
     void* entry = dlsym(lib, name);

@@ -5,6 +5,8 @@
 
 #include <GLES3/gl32.h>
 
+#include <initializer_list>
+
 namespace android {
 namespace dizgles {
 
@@ -28,6 +30,8 @@ const Calls* calls();
 
 // One entry of the GLES library the process has loaded; null while none is loaded.
 void* symbol(const char* name);
+// One entry of the first of files that the process has loaded; null while none is loaded.
+void* loadedEntry(std::initializer_list<const char*> files, const char* name);
 
 }  // namespace dizgles
 }  // namespace android

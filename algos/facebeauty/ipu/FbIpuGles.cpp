@@ -4,6 +4,7 @@
 
 #include "DIZGlesCalls.h"
 #include "DIZInterfaceLog.h"
+#include "FbIpuEgl.h"
 
 namespace android {
 
@@ -17,6 +18,7 @@ const FbIpuGles* fbIpuGles() {
     bool complete = true;
 #define FB_IPU_GLES_BIND(type, name)                                          \
     found.name = reinterpret_cast<type>(dizgles::symbol("gl" #name));         \
+    if (found.name == nullptr) found.name = reinterpret_cast<type>(fbIpuEglSymbol("gl" #name)); \
     complete = complete && found.name != nullptr;
     FB_IPU_GLES_CALLS(FB_IPU_GLES_BIND)
 #undef FB_IPU_GLES_BIND

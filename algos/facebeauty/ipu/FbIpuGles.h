@@ -6,6 +6,9 @@
 
 namespace android {
 
+// glEGLImageTargetTexture2DOES (OES_EGL_image); the image is an EGLImage.
+using FbIpuEglImageTargetProc = void (*)(GLenum target, void* image);
+
 #define FB_IPU_GLES_CALLS(X)                                                                                 \
     X(PFNGLGETERRORPROC, GetError) X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                             \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)     \
@@ -35,7 +38,10 @@ namespace android {
     X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv) X(PFNGLBINDBUFFERPROC, BindBuffer)         \
     X(PFNGLBUFFERDATAPROC, BufferData) X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
     X(PFNGLBINDBUFFERBASEPROC, BindBufferBase) X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
-    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap) X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
+    X(PFNGLVIEWPORTPROC, Viewport) X(PFNGLCLEARPROC, Clear) X(PFNGLFINISHPROC, Finish)                      \
+    X(PFNGLGETSTRINGPROC, GetString) X(PFNGLGETSTRINGIPROC, GetStringi)                                     \
+    X(FbIpuEglImageTargetProc, EGLImageTargetTexture2DOES)
 
 struct FbIpuGles {
 #define FB_IPU_GLES_FIELD(type, name) type name = nullptr;
@@ -44,6 +50,7 @@ struct FbIpuGles {
 };
 
 // The calls, or null while the process has no GLES library loaded (looked up again next time).
+// Entries the GLES library does not export (extensions) come through the EGL lookup.
 const FbIpuGles* fbIpuGles();
 // The same, logging "<fn>: no GLES library loaded" when there are none.
 const FbIpuGles* fbIpuGlesFor(const char* fn);

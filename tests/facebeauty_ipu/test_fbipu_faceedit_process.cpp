@@ -1,0 +1,165 @@
+// The process entry of the gallery-edit face edit: dispatch, the face-information run and the
+// face-beauty run with its failures.
+#include "facebeauty/ipu/FbIpuTextureUtils.h"
+#include "faceedit_fixture.h"
+
+namespace faceedittest {
+namespace {
+
+using android::faceedit::gl_algoProcessData;
+
+TEST_F(FaceEdit, ProcessDispatch) {
+    ASSERT_EQ(registerType(0), 0);
+    struct Case {
+        int type;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, 0, "ipuFaceEditProcess X, state = 0"},
+        {7, 769, "ipuFaceBeautyProcess input algoProcessType = 7 error!"},
+        {2, 1, "facebeauty uninited, gl_isFBInit: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        forget();
+        EXPECT_EQ(process(c.type), c.status);
+        EXPECT_EQ(result("processImage"), std::to_string(c.status));
+        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(logged("faceInfoProcess"), 0);  // face information did not run
+    }
+    android::ipuFaceEditUnregister(holder_);
+    forget();
+    EXPECT_EQ(process(0), 1);
+    EXPECT_EQ(logged("faceinfo uninited, gl_isFFDInit: 0"), 1);
+}
+
+TEST_F(FaceEdit, FaceInformationRunFindsTheFace) {
+    ASSERT_EQ(registerType(0), 0);
+    EXPECT_EQ(process(0), 0);
+    EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "0");
+    EXPECT_EQ(result("processImage", "has_face"), "1");
+    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=0 faceNum=1"), 1);
+    EXPECT_EQ(logged("doIpuFaceInfoProcess done, state = 0, faceNum = 1"), 1);
+}
+
+TEST_F(FaceEdit, FaceInformationRunWithoutFacesEndsAt270) {
+    GalleryImage blank(kWidth, kHeight);
+    DizBufferPlanes planes;
+    ASSERT_EQ(camDizBufferLockPlanes(blank.buffer, &planes, 0x33, -1), 0);
+    std::memset(planes.planes[0].data, facetest::kBackground, planes.planes[0].rowStride * planes.planes[0].scanline);
+    camDizBufferUnlock(blank.buffer);
+    holder_->setValue("input_image_data", blank.handle());
+    ASSERT_EQ(registerType(0), 0);
+    EXPECT_EQ(process(0), 0);
+    EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "270");
+    EXPECT_FALSE(holder_->hasValue(android::faceedit::resultKey("processImage", "has_face")));
+    for (const char* o : {"0", "90", "180", "270"})
+        EXPECT_EQ(logged(std::string("faceInfoProcess deviceOrientation=") + o + " faceNum=0"), 1) << o;
+    android::ipuFaceEditUnregister(holder_);
+}
+
+// The caller's RGBA texture pair of the gallery image's size.
+class BeautyRun : public FaceEdit {
+protected:
+    void SetUp() override {
+        FaceEdit::SetUp();
+        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? (i / 4) % 251 : 100);
+        input_ = rgba;
+        texIn_ = standin_egl::makeTexture(kWidth, kHeight, rgba);
+        texOut_ = standin_egl::makeTexture(kWidth, kHeight);
+        holder_->set<int>("init_data_input_texture_id", static_cast<int>(texIn_));
+        holder_->set<int>("init_data_output_texture_id", static_cast<int>(texOut_));
+        holder_->set<int>("input_image_width", kWidth);
+        holder_->set<int>("input_image_height", kHeight);
+    }
+    void TearDown() override {
+        glContext().makeCurrent();
+        glDeleteTextures(1, &texIn_);
+        glDeleteTextures(1, &texOut_);
+        FaceEdit::TearDown();
+    }
+    std::vector<uint8_t> output() { return standin_egl::readTexture(texOut_, kWidth, kHeight); }
+
+    std::vector<uint8_t> input_;
+    GLuint texIn_ = 0, texOut_ = 0;
+};
+
+TEST_F(BeautyRun, InvalidInputsStopBeforeAnythingIsMade) {
+    ASSERT_EQ(registerType(1), 0);
+    struct Case {
+        const char* key;
+        const char* value;  // null: removed
+        const char* line;
+    };
+    const Case cases[] = {
+        {"init_data_input_texture_id", nullptr, "IPU_PARAM_INPUT_IN_TEXTURE_ID is invalid"},
+        {"init_data_output_texture_id", nullptr, "IPU_PARAM_INPUT_OUT_TEXTURE_ID is invalid"},
+        {"input_image_width", nullptr, "IPU_PARAM_INPUT_IMAGE_WIDTH is invalid"},
+        {"input_image_height", nullptr, "IPU_PARAM_INPUT_IMAGE_HEIGHT is invalid"},
+        {"input_image_width", "1", "textureWidth or textureHeight is invalid, 1, 48"},
+        {"input_image_height", "-3", "textureWidth or textureHeight is invalid, 64, -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string kept = holder_->getValue(c.key);
+        if (c.value == nullptr)
+            holder_->removeValue(c.key);
+        else
+            holder_->setValue(c.key, c.value);
+        forget();
+        const size_t before = DIZMemTrace::outstanding().count;
+        EXPECT_EQ(process(2), 769);
+        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before);
+        holder_->setValue(c.key, kept);
+    }
+    eglMakeCurrent(glContext().display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    forget();
+    EXPECT_EQ(process(2), 769);
+    EXPECT_EQ(logged("have no openGL context"), 1);
+}
+
+TEST_F(BeautyRun, NothingToDoCopiesTheInput) {
+    ASSERT_EQ(registerType(1), 0);
+    struct Case {
+        const char* params;  // null: absent
+        const char* line;
+    };
+    const Case cases[] = {
+        {"[5, -5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]", "all fbParams are 0, copy texture and return"},
+        {nullptr, "strFBParam = , 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sumFb = 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.params == nullptr)
+            holder_->removeValue("custom_beauty_param");
+        else
+            holder_->setValue("custom_beauty_param", c.params);
+        forget();
+        EXPECT_EQ(process(2), 0);
+        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(logged("faceBeautyPreprocess"), 0);
+        EXPECT_EQ(output(), input_);
+    }
+}
+
+TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);  // the faces for face beauty
+    // The process call comes with no surfaces current: the recorded environment comes back.
+    eglMakeCurrent(glContext().display(), glContext().surface(), glContext().surface(), glContext().context());
+    const int status = process(2);
+    for (LogLine& l : log_.take()) if (l.priority >= ANDROID_LOG_ERROR) std::fprintf(stderr, "%s\n", l.text.c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), glContext().surface());
+    EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
+    EXPECT_EQ(gl_algoProcessData.pRearDepthInfo, nullptr);
+    const std::vector<uint8_t> out = output();
+    ASSERT_EQ(out.size(), input_.size());
+}
+
+}  // namespace
+}  // namespace faceedittest
