@@ -7,6 +7,7 @@
 #include <vector>
 
 struct json_object;
+struct IPUAlgoWrapper;
 
 namespace android {
 struct AlgoProcessData;
@@ -26,6 +27,10 @@ struct GallerySpec {
     int nearRect[4] = {};            // left, top, width, height of its near part
     int nearValue = 200, farValue = 20;
 };
+
+// The last gallery-edit record of algorithm type algo in the library's list, copied to *out;
+// false without the export or the record.
+bool findGalleryRecord(const Library& lib, int algo, IPUAlgoWrapper* out);
 
 // The scenario's "gallery" object: {"algo": number or name, "calls": [...], "output_format":
 // "NV21" | "NV12", "params": {...}, "depth_map": {"near": [l, t, w, h], "near_value", "far_value"}}.
