@@ -1,6 +1,7 @@
 // The process entry of the gallery-edit face edit: dispatch, the face-information run and the
 // face-beauty run with its failures.
 #include <cutils/properties.h>
+#include <dirent.h>
 
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
@@ -234,6 +235,36 @@ TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
     EXPECT_EQ(beauty(), 0);
     EXPECT_EQ(logged("FUNC_TYPE_ID_PHOTO and ipuFaceBeautyVersion::IPU_FACEBEAUTY_V0, copy texture and return"), 1);
     EXPECT_EQ(output(), input_);
+}
+
+// Dump files of both runs, by name, in the gallery's dump folder under the device root.
+TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
+    const std::string folder = root().root() + "/data/data/com.belvane.gallery3d/files/component/facebeautyipu";
+    facetest::FaceRoot::mkdirs(folder);
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "true");
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    EXPECT_EQ(process(0), 0);
+    EXPECT_EQ(beauty(), 0);
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "");
+    g_PropEnableFlag = false;
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    const char* const wanted[] = {"faceinfo_input_64x48_64x48.nv21", "faceinfo_ffd_64x48_64x48.gray",
+                                  "facebeauty_input_64x48_64x48.nv21", "facebeauty_inTexture_64x48_64x48.bmp",
+                                  "alpha_in_64x48_64x48.gray", "facebeauty_output_64x48_64x48.nv21",
+                                  "alpha_out_64x48_64x48.gray", "texRGBA_64x48_64x48.bmp", "outTex_64x48_64x48.bmp"};
+    for (const char* w : wanted) {
+        int found = 0;
+        for (const std::string& n : names) found += n.size() > std::strlen(w) && n.compare(n.size() - std::strlen(w), std::string::npos, w) == 0;
+        EXPECT_EQ(found, 1) << w;
+    }
+    EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
+    EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
 }
 
 TEST_F(BeautyRun, WorkingBufferFailures) {
