@@ -6,6 +6,10 @@
 #include <fstream>
 #include <string>
 
+namespace android {
+struct TexConvertData;
+}
+
 namespace {
 
 TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
@@ -43,15 +47,15 @@ TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
         unsigned char pixels[4] = {};
         EXPECT_EQ(download(1, 1, 1, pixels), 0x502);
         // The conversion context is still made (with no programs) and freed.
-        using Init = void* (*)(const char*);
+        using Init = android::TexConvertData* (*)(const char*);
         using Uninit = void (*)(void*);
-        using Convert = int (*)(unsigned, unsigned, int, int, int, int, void*, int, bool);
+        using Convert = int (*)(unsigned, unsigned, int, int, int, int, android::TexConvertData*, int, bool);
         auto init = reinterpret_cast<Init>(dlsym(lib, "_ZN7android14initTexConvertEPKc"));
         auto uninit = reinterpret_cast<Uninit>(dlsym(lib, "_ZN7android16uninitTexConvertEPv"));
         auto convert =
             reinterpret_cast<Convert>(dlsym(lib, "_ZN7android19yuv420spTex2rgbaTexEjjiiiiPNS_14TexConvertDataEib"));
         ASSERT_TRUE(init && uninit && convert);
-        void* data = init("/mnt/wexa/shader/fb_binary/");
+        android::TexConvertData* data = init("/mnt/wexa/shader/fb_binary/");
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(convert(1, 2, 4, 4, 4, 4, data, 2, true), 2);
         uninit(data);
