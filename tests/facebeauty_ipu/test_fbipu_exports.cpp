@@ -25,8 +25,16 @@ TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
           "_ZN7android11GLSLProgram23CreateProgramFromBinaryEPKc", "_ZN7android11GLSLProgram19SaveProgramToBinaryEPKc",
           "_ZNK7android11GLSLProgram6get_idEv", "_ZNK7android11GLSLProgram12setUBOAndBufEjjPKviPKc",
           "_ZN7android16GL_CreateTextureEiiijjPjb", "_ZN7android12GL_CreateFBOEjPjj", "_ZN7android16GL_CreateFBO_OESEjPj",
-          "_ZN7android13resizeTextureEjii"})
+          "_ZN7android13resizeTextureEjii", "_ZN7android14initTexConvertEPKc", "_ZN7android16uninitTexConvertEPv",
+          "_ZN7android30LoadProgramYuv420spTex2RgbaTexEPNS_14TexConvertDataE",
+          "_ZN7android20LoadProgramCopyAlphaEPNS_14TexConvertDataE",
+          "_ZN7android19yuv420spTex2rgbaTexEjjiiiiPNS_14TexConvertDataEib",
+          "_ZN7android9copyAlphaEjjjiiPNS_14TexConvertDataE", "_ZN7android12HWBuffer2OESC1Ev",
+          "_ZN7android12HWBuffer2OES7processEP15AHardwareBufferjPj", "_ZN7android12HWBuffer2OES7releaseEv"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    // Loading the product brought no EGL library and no image layer of the test tree.
+    EXPECT_EQ(dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(dlopen("libdizeglimage.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
     // The process has no GLES library: the GL helpers refuse instead of calling into nothing.
     using Download = int (*)(unsigned, int, int, unsigned char*);
     auto download = reinterpret_cast<Download>(dlsym(lib, "_ZN7android15downloadTextureEjiiPh"));
@@ -34,6 +42,19 @@ TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
     if (dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_NOLOAD) == nullptr) {
         unsigned char pixels[4] = {};
         EXPECT_EQ(download(1, 1, 1, pixels), 0x502);
+        // The conversion context is still made (with no programs) and freed.
+        using Init = void* (*)(const char*);
+        using Uninit = void (*)(void*);
+        using Convert = int (*)(unsigned, unsigned, int, int, int, int, void*, int, bool);
+        auto init = reinterpret_cast<Init>(dlsym(lib, "_ZN7android14initTexConvertEPKc"));
+        auto uninit = reinterpret_cast<Uninit>(dlsym(lib, "_ZN7android16uninitTexConvertEPv"));
+        auto convert =
+            reinterpret_cast<Convert>(dlsym(lib, "_ZN7android19yuv420spTex2rgbaTexEjjiiiiPNS_14TexConvertDataEib"));
+        ASSERT_TRUE(init && uninit && convert);
+        void* data = init("/mnt/wexa/shader/fb_binary/");
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(convert(1, 2, 4, 4, 4, 4, data, 2, true), 2);
+        uninit(data);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <EGL/eglext.h>
 
+#include "dizandroid/EglImageShim.h"
+
 namespace standin_egl {
 
 Context::Context(Surface surface) {
@@ -96,5 +98,7 @@ std::vector<uint8_t> readTexture(GLuint texture, int width, int height) {
     glDeleteFramebuffers(1, &fbo);
     return out;
 }
+
+size_t liveBufferImages() { return dizeglimage::liveImages(); }
 
 }  // namespace standin_egl

@@ -1,7 +1,8 @@
 // A GLES 3.2 context on Mesa's surfaceless platform, standing in for the host's EGL environment,
 // and RGBA texture helpers for tests and the simulator. The context is current either with no
 // surface or with a small pbuffer for draw and read (a host whose eglGetCurrentSurface must
-// answer). One context per process is enough.
+// answer). One context per process is enough. Linking it also brings the hardware-buffer image
+// layer (libdizeglimage.so) into the process.
 #pragma once
 
 #include <EGL/egl.h>
@@ -42,5 +43,8 @@ private:
 GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba = {});
 // The texture's pixels, row 0 first (empty when it cannot be read).
 std::vector<uint8_t> readTexture(GLuint texture, int width, int height);
+// Hardware-buffer images alive in the process (the image layer this helper brings, see
+// dizandroid/EglImageShim.h).
+size_t liveBufferImages();
 
 }  // namespace standin_egl
