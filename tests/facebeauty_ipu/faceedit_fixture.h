@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +59,15 @@ struct GalleryImage {
 };
 
 // One device root for the process: the host keeps the first root it is given.
+// The second generation's parameter file is in place.
 inline facetest::FaceRoot& root() {
     static facetest::FaceRoot shared;
+    static const bool params = [] {
+        std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/facebeauty_v1/fb_default");
+        std::ofstream(shared.camera("fb_default")) << in.rdbuf();
+        return true;
+    }();
+    (void)params;
     return shared;
 }
 

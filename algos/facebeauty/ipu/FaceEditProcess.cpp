@@ -51,6 +51,16 @@ bool lockPlanes(void* buffer, DizBufferPlanes* planes) {
 uint8_t* trackedBuffer(size_t size) {
     return static_cast<uint8_t*>(DIZMemTrace::Native::malloc(size, dizBaseName(__FILE__), __LINE__));
 }
+// A tracked buffer of size bytes for a dump; null (logged) when the size or the memory is missing.
+uint8_t* dumpBuffer(long size) {
+    if (size < 1) {
+        DIZ_LOGE(ALGO_FACEBEAUTY, "DIZ_MEM_MALLOC bufferSize < 1");
+        return nullptr;
+    }
+    uint8_t* image = trackedBuffer(static_cast<size_t>(size));
+    if (image == nullptr) DIZ_LOGE(ALGO_FACEBEAUTY, "DIZ_MEM_MALLOC failed");
+    return image;
+}
 void freeTracked(void* p) { DIZMemTrace::Native::free(p, dizBaseName(__FILE__), __LINE__); }
 
 // Landmark stamps (6 x 6, value 250) and face rectangles on a copy of the luma plane.
@@ -60,15 +70,8 @@ void dumpFaceInfoFfd(long long stamp) {
     const int stride = static_cast<int>(planes.planes[0].rowStride);
     const int scanline = static_cast<int>(planes.planes[0].scanline);
     const long size = static_cast<long>(stride) * scanline;
-    if (size < 1) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "DIZ_MEM_MALLOC bufferSize < 1");
-        return;
-    }
-    uint8_t* image = trackedBuffer(static_cast<size_t>(size));
-    if (image == nullptr) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "DIZ_MEM_MALLOC failed");
-        return;
-    }
+    uint8_t* image = dumpBuffer(size);
+    if (image == nullptr) return;
     std::memcpy(image, planes.planes[0].data, static_cast<size_t>(size));
     const SnapFaceFfdData& ffd = gl_algoProcessData.pSnapFaceInfo->snapFaceFFdData;
     for (int f = 0; f < faceCount(); ++f) {
@@ -97,15 +100,8 @@ void dumpFaceInfoMask(long long stamp) {
         return;
     }
     const long size = static_cast<long>(mask->stride) * mask->scanline;
-    if (size < 1) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "DIZ_MEM_MALLOC bufferSize < 1");
-        return;
-    }
-    uint8_t* image = trackedBuffer(static_cast<size_t>(size));
-    if (image == nullptr) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "DIZ_MEM_MALLOC failed");
-        return;
-    }
+    uint8_t* image = dumpBuffer(size);
+    if (image == nullptr) return;
     for (long i = 0; i < size; ++i) image[i] = static_cast<uint8_t>(mask->Y[i] * 40);
     const std::string path = dumpPath(stamp, "faceinfo_mask", mask->width, mask->height, mask->stride,
                                       mask->scanline, "gray");
