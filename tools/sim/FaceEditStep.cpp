@@ -246,7 +246,8 @@ json_object* runFaceEditStep(const Library& lib, const FaceEditSpec& spec, const
         // What this call writes, not what an earlier one left.
         holder->removeValue(resultKey(call.kind));
         if (call.kind == FaceEditCall::Kind::Process) holder->removeValue(hasFaceKey);
-        if (call.context == FaceEditCall::Context::Other && !other) other = std::make_unique<standin_egl::Context>();
+        if (call.context == FaceEditCall::Context::Other && !other)
+            other = std::make_unique<standin_egl::Context>(standin_egl::Surface::Pbuffer);
         if (call.context == FaceEditCall::Context::Other)
             other->makeCurrent();
         else if (call.context == FaceEditCall::Context::None)
