@@ -76,7 +76,9 @@ TEST_F(FaceEdit, RegisterByInitType) {
         EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 0);
         EXPECT_EQ(result("destroy"), "0");
         EXPECT_FALSE(android::faceedit::gl_isFFDInit || android::faceedit::gl_isFBInit);
-        glContext().makeCurrent();  // unregister binds the environment recorded, none for type 0
+        // The caller's context stays current, also where no environment was recorded.
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), glContext().surface());
     }
 }
 

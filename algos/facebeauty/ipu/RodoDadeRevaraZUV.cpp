@@ -445,7 +445,9 @@ int ipuFaceEditUnregister(std::shared_ptr<DIZParamsHolder> holder) {
         gl_texConvertHandle = nullptr;
         restoreEnv(saved);
     }
-    unbindContext();
+    // Without a recorded environment the caller's context is left as it is.
+    const bool recorded = gl_eglEnv.eglContext != EGL_NO_CONTEXT;
+    if (recorded) unbindContext();
     freeAlgoProcessData();
     if (gl_isFFDInit || gl_isFBInit) DIZJsonParser::unInitJsonParser();
     if (gl_isFFDInit) {
@@ -458,7 +460,7 @@ int ipuFaceEditUnregister(std::shared_ptr<DIZParamsHolder> holder) {
     }
     gl_algoProcessData.dizInputBuff[0].imageBuffer = nullptr;
     gl_hwBufferNv21 = nullptr;
-    bindRecordedEnv();
+    if (recorded) bindRecordedEnv();
     pthread_mutex_unlock(&gl_InitMutex);
     writeResult(holder.get(), "destroy", status);
     DIZ_LOGI(ALGO_FACEBEAUTY, "ipuFaceEditUnregister X, state=%d", status);
