@@ -46,14 +46,18 @@ constexpr const char* kSensorNameKey = "com.tavro.diz.turbohdr.sensorName";
 constexpr const char* kShaderFolder = "/mnt/wexa/shader/fb_binary/";
 constexpr int kBuiltInBeautyParams[kBeautyParamCount] = {30, 30, 0, 0, 30, 30, 30, 30, 0, 0, 0, 0, 0, 30};
 
-// The record does not own the caller's holder or image: detached before the record releases
-// what it owns (at exit).
+// At exit the record does not release the caller's holder or image, nor its blocks: the host's
+// memory trace may already be gone then.
 struct RecordGuard {
     ~RecordGuard() {
-        gl_algoProcessData.pParamsHolder = nullptr;
-        gl_algoProcessData.dizInputBuff[0].imageBuffer = nullptr;
-        gl_algoProcessData.pRearDepthInfo = nullptr;
-        freeAlgoProcessData();
+        AlgoProcessData& r = gl_algoProcessData;
+        r.pParamsHolder = nullptr;
+        r.dizInputBuff[0].imageBuffer = nullptr;
+        r.frameNum = 0;
+        r.pRearDepthInfo = nullptr;
+        r.pSnapFaceInfo = nullptr;
+        r.pLocalHDRMeta = nullptr;
+        r.pFaceSkinMaskCopy = nullptr;
     }
 } gRecordGuard;
 
