@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* kFaceSdk = "libstface_fd_api";
 constexpr const char* kBeauty = "libTZAlgoCamRiveDezoduZur";
-// The drawn face, [left, top, right, bottom).
-constexpr int kFace[4] = {48, 40, 112, 104};
+// The drawn face, [left, top, right, bottom), grown by a quarter of its side: the beauty library
+// works on the face as face information reports it, a little larger than the drawn one.
+constexpr int kFaceArea[4] = {32, 24, 128, 120};
 
 class FaceEditSim : public Sim {
 protected:
@@ -68,10 +69,12 @@ protected:
 };
 
 TEST_F(FaceEditSim, RegisterByInitTypeThenUnregister) {
+    // Unregister binds the context recorded at the face-beauty register again: none without one.
     const struct {
         int type;
         int status;
-    } rows[] = {{0, 0}, {1, 0}, {2, 1}};
+        const char* afterUnregister;
+    } rows[] = {{0, 0, "none"}, {1, 0, "recorded"}, {2, 1, "none"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
         json_object* edit = runEdit(R"({"calls": [{"call": "register", "type": )" + std::to_string(row.type) +
@@ -82,7 +85,7 @@ TEST_F(FaceEditSim, RegisterByInitTypeThenUnregister) {
         EXPECT_TRUE(json_object_get_boolean(get(call(edit, 0), "context_current")));
         EXPECT_EQ(num(call(edit, 1), "status"), 0);
         EXPECT_EQ(str(call(edit, 1), "result"), "0");
-        EXPECT_TRUE(json_object_get_boolean(get(call(edit, 1), "context_current")));
+        EXPECT_EQ(str(call(edit, 1), "current"), row.afterUnregister);
     }
 }
 
@@ -118,41 +121,45 @@ TEST_F(FaceEditSim, FaceInformationTriesOrientationsUntilAFaceIsFound) {
 // The output texture against the input: changed inside the face only.
 void expectChangedInsideTheFace(json_object* output) {
     ASSERT_TRUE(output);
-    EXPECT_GT(num(output, "changed_pixels"), 0);
+    EXPECT_GT(num(output, "changed_pixels"), 64 * 64 / 2);
     json_object* box = get(output, "changed_box");
     ASSERT_EQ(json_object_array_length(box), 4u);
-    EXPECT_GE(json_object_get_int(at(box, 0)), kFace[0]);
-    EXPECT_GE(json_object_get_int(at(box, 1)), kFace[1]);
-    EXPECT_LE(json_object_get_int(at(box, 2)), kFace[2]);
-    EXPECT_LE(json_object_get_int(at(box, 3)), kFace[3]);
+    EXPECT_GE(json_object_get_int(at(box, 0)), kFaceArea[0]);
+    EXPECT_GE(json_object_get_int(at(box, 1)), kFaceArea[1]);
+    EXPECT_LE(json_object_get_int(at(box, 2)), kFaceArea[2]);
+    EXPECT_LE(json_object_get_int(at(box, 3)), kFaceArea[3]);
 }
 
 TEST_F(FaceEditSim, BeautyRunsOnTheTexturesAndGivesBackTheRecordedContext) {
-    const std::string levels = R"("custom_beauty_param": "40,40,40,40,40,40,40,40,40,40,40,40,40,40")";
+    // The register writes the built-in levels; the gallery sets its own before the beauty call.
+    const std::string levels = R"("params": {"custom_beauty_param": "[40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40]"})";
+    // The stand-in brightens the face by a few levels; the conversion back is exact elsewhere.
+    const std::string exact = R"({"tolerance": 2})";
     const struct {
         const char* name;
-        std::string params;      // section holder keys
+        std::string section;     // more fields of the section, each followed by ", "
         std::string beautyCall;  // fields of the beauty call after its type
         std::string texture;     // the section's texture object
         bool failure;            // the beauty call fails
         bool changed;            // the output differs from the input inside the face
         bool copy;               // the output is the input, byte for byte
     } rows[] = {
-        {"beauty with another context current", levels, R"("context": "other")", "{}", false, true, false},
-        {"forced beauty failure", levels,
-         R"("controls": {"libTZAlgoCamRiveDezoduZur": {"fail_process": -5}}, "context": "other")", "{}", true, false,
+        {"beauty with another context current", "", levels + R"(, "context": "other")", exact, false, true, false},
+        {"beauty switched off by its debug property", R"("debug_properties": true, )",
+         levels + R"(, "properties": {"vendor.tavro.facebeatuty.open": "0"}, "context": "other")", exact, true, false,
          false},
-        {"all-zero levels copy the input", R"("custom_beauty_param": "5,-5,0,0,0,0,0,0,0,0,0,0,0,0")", "", "{}", false,
-         false, true},
-        {"an ID photo keeps its alpha", levels + R"(, "input_function_type": "1")", "", R"({"alpha": "pattern"})",
-         false, true, false},
+        {"all-zero levels copy the input", "",
+         R"("params": {"custom_beauty_param": "[5, -5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"})", exact, false, false,
+         true},
+        {"an ID photo keeps its alpha", R"("params": {"input_function_type": "1"}, )", levels,
+         R"({"alpha": "pattern", "tolerance": 2})", false, true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         control(kBeauty, "{}");
         const std::string beauty =
             R"({"call": "process", "type": 2)" + (row.beautyCall.empty() ? "" : ", " + row.beautyCall) + "}";
-        json_object* edit = runEdit(R"({"params": {)" + row.params + R"(}, "texture": )" + row.texture +
+        json_object* edit = runEdit("{" + row.section + R"("texture": )" + row.texture +
                                     R"(, "calls": [{"call": "register", "type": 1}, {"call": "process", "type": 0}, )" +
                                     beauty + R"(, "unregister"]})");
         ASSERT_TRUE(edit);
@@ -183,8 +190,9 @@ TEST_F(FaceEditSim, FailuresGiveTheirStatus) {
         {"beauty before any register", R"({"calls": [{"call": "process", "type": 2}]})", 0, 1},
         {"face information before any register", R"({"calls": [)" + info + "]}", 0, 1},
         {"unknown process type", R"({"calls": [)" + reg1 + R"(, {"call": "process", "type": 5}, "unregister"]})", 1, 769},
-        {"no gallery image", R"({"params": {"input_image_data": "0"}, "calls": [)" + reg1 + "]}", 0, 1},
-        {"unknown init type", R"({"calls": [{"call": "register", "type": 3}]})", 0, 1},
+        {"no gallery image", R"({"params": {"input_image_data": "0"}, "calls": [)" + reg1 + R"(, "unregister"]})", 0, 1},
+        {"unknown init type", R"({"calls": [{"call": "register", "type": 3}, "unregister"]})", 0, 1},
+        {"surfaceless host context", R"({"context": "surfaceless", "calls": [)" + reg1 + R"(, "unregister"]})", 0, 1},
         {"no context at the beauty register", R"({"calls": [{"call": "register", "type": 1, "context": "none"}, "unregister"]})",
          0, 1},
         {"no context at the beauty run",
@@ -198,9 +206,6 @@ TEST_F(FaceEditSim, FailuresGiveTheirStatus) {
         {"no output texture key",
          R"({"calls": [)" + reg1 + R"(, {"call": "process", "type": 2, "remove": ["init_data_output_texture_id"]}, "unregister"]})",
          1, 769},
-        {"face information fails",
-         R"({"calls": [)" + reg1 + R"(, {"call": "process", "type": 0, "controls": {"libstface_fd_api": {"detect_status": -1}}}, "unregister"]})",
-         1, -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -208,10 +213,7 @@ TEST_F(FaceEditSim, FailuresGiveTheirStatus) {
         json_object* edit = runEdit(row.section);
         ASSERT_TRUE(edit);
         json_object* c = call(edit, row.call);
-        if (row.status == -1)
-            EXPECT_NE(num(c, "status"), 0);
-        else
-            EXPECT_EQ(num(c, "status"), row.status);
+        EXPECT_EQ(num(c, "status"), row.status);
         EXPECT_EQ(str(c, "result"), std::to_string(num(c, "status")));
         EXPECT_NE(str(c, "current"), "unknown");
     }

@@ -14,6 +14,7 @@
 #include "Frames.h"
 #include "GalleryStep.h"
 #include "GpuStep.h"
+#include "HostRequest.h"
 #include "ScenarioJson.h"
 #include "WrapperStep.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -49,7 +50,7 @@ FaceEditCall parseCall(json_object* item, const std::string& w) {
         return c;
     }
     expectType(item, json_type_object, w);
-    checkKeys(item, {"call", "type", "context", "threads", "params", "remove", "controls"}, w);
+    checkKeys(item, {"call", "type", "context", "threads", "params", "remove", "controls", "properties"}, w);
     c.kind = callKind(getString(requireField(item, "call", w), sub(w, "call")), sub(w, "call"));
     if (json_object* f = field(item, "type")) {
         if (c.kind == FaceEditCall::Kind::Unregister) fail(sub(w, "type"), "unregister takes no type");
@@ -66,6 +67,7 @@ FaceEditCall parseCall(json_object* item, const std::string& w) {
     if (json_object* f = field(item, "params")) parseParams(f, sub(w, "params"), &c.params);
     if (json_object* f = field(item, "remove")) parseKeyList(f, sub(w, "remove"), &c.remove);
     if (json_object* f = field(item, "controls")) parseControls(f, sub(w, "controls"), &c.controls);
+    if (json_object* f = field(item, "properties")) parseParams(f, sub(w, "properties"), &c.properties);
     return c;
 }
 
@@ -142,7 +144,7 @@ std::vector<int> callAtOnce(IPUAlgoEntryFunc fn, const std::shared_ptr<android::
 void parseFaceEditStep(json_object* v, const std::string& baseDir, FaceEditSpec* spec) {
     const std::string where = "face_edit";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"context", "texture", "params", "journals", "calls"}, where);
+    checkKeys(v, {"context", "texture", "params", "journals", "debug_properties", "calls"}, where);
     if (json_object* f = field(v, "context")) {
         const std::string name = getString(f, sub(where, "context"));
         if (name != "pbuffer" && name != "surfaceless")
@@ -167,6 +169,8 @@ void parseFaceEditStep(json_object* v, const std::string& baseDir, FaceEditSpec*
     }
     if (json_object* f = field(v, "params")) parseParams(f, sub(where, "params"), &spec->params);
     if (json_object* f = field(v, "journals")) parseKeyList(f, sub(where, "journals"), &spec->journals);
+    if (json_object* f = field(v, "debug_properties"))
+        spec->debugProperties = getBool(f, sub(where, "debug_properties")) ? 1 : 0;
     if (json_object* calls = field(v, "calls")) {
         const std::string at = sub(where, "calls");
         expectType(calls, json_type_array, at);
@@ -223,7 +227,20 @@ json_object* runFaceEditStep(const Library& lib, const FaceEditSpec& spec, const
         glDeleteTextures(2, textures);
         return refuse("textures cannot be made");
     }
+    // The gallery draws into its output texture through a framebuffer of its own, bound at each call.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(2, textures);
+        return refuse("no framebuffer on the output texture");
+    }
 
+    if (spec.debugProperties >= 0) g_PropEnableFlag = spec.debugProperties != 0;
     auto holder = std::make_shared<android::DIZParamsHolder>();
     holder->setValue("input_image_data", std::to_string(reinterpret_cast<uintptr_t>(image)));
     holder->setValue("init_data_input_texture_id", std::to_string(textures[0]));
@@ -238,6 +255,7 @@ json_object* runFaceEditStep(const Library& lib, const FaceEditSpec& spec, const
         const FaceEditCall& call = spec.calls[i];
         const std::string where = "face_edit.calls[" + std::to_string(i) + "]";
         writeControls(call.controls, deviceRoot, sub(where, "controls"));
+        for (const auto& [name, value] : call.properties) setHostProperty(name, value, sub(where, "properties") + "." + name);
         for (const auto& [key, value] : call.params) holder->setValue(key, value);
         for (const std::string& key : call.remove) holder->removeValue(key);
         if (call.type >= 0)
@@ -246,14 +264,14 @@ json_object* runFaceEditStep(const Library& lib, const FaceEditSpec& spec, const
         // What this call writes, not what an earlier one left.
         holder->removeValue(resultKey(call.kind));
         if (call.kind == FaceEditCall::Kind::Process) holder->removeValue(hasFaceKey);
+        recorded.makeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         if (call.context == FaceEditCall::Context::Other && !other)
             other = std::make_unique<standin_egl::Context>(standin_egl::Surface::Pbuffer);
         if (call.context == FaceEditCall::Context::Other)
             other->makeCurrent();
         else if (call.context == FaceEditCall::Context::None)
             eglMakeCurrent(recorded.display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        else
-            recorded.makeCurrent();
 
         const IPUAlgoEntryFunc fn = call.kind == FaceEditCall::Kind::Register ? record.registerFunc
                                     : call.kind == FaceEditCall::Kind::Process ? record.process
@@ -289,6 +307,7 @@ json_object* runFaceEditStep(const Library& lib, const FaceEditSpec& spec, const
             json_object_object_add(c, "jpeg_real_orientation",
                                    json_object_new_string(holder->getValue("jpeg_real_orientation").c_str()));
         recorded.makeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (call.kind == FaceEditCall::Kind::Process) {
             json_object* out = json_object_new_object();
             addTextureChange(out, input, standin_egl::readTexture(textures[1], width, height), width, height,
@@ -305,6 +324,7 @@ json_object* runFaceEditStep(const Library& lib, const FaceEditSpec& spec, const
     writePpm(outDir + "/face_edit_in.ppm", width, height, input);
     if (!output.empty()) writePpm(outDir + "/face_edit_out.ppm", width, height, output);
     if (!spec.journals.empty()) json_object_object_add(o, "journals", readJournals(spec.journals, deviceRoot));
+    glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(2, textures);
     return o;
 }

@@ -28,6 +28,7 @@ struct FaceEditCall {
     std::vector<std::pair<std::string, std::string>> params;    // holder keys stored first
     std::vector<std::string> remove;                            // holder keys removed first
     std::vector<std::pair<std::string, std::string>> controls;  // stand-in control files written first
+    std::vector<std::pair<std::string, std::string>> properties;  // system properties set first
 };
 
 struct FaceEditSpec {
@@ -37,6 +38,7 @@ struct FaceEditSpec {
     std::string input;            // a PPM for the input texture ("": frame 0 as RGB)
     bool alphaPattern = false;    // the input texture's alpha a pattern (else opaque)
     int tolerance = 8;            // a pixel counts as changed when a channel moved by more
+    int debugProperties = -1;     // the host's debug-property switch for the calls (-1: left as it is)
     std::vector<std::pair<std::string, std::string>> params;  // holder keys before the first call
     std::vector<FaceEditCall> calls;
     std::vector<std::string> journals;  // stand-ins whose journals the report carries
@@ -44,8 +46,9 @@ struct FaceEditSpec {
 
 // The scenario's "face_edit" object: {"context": "pbuffer" | "surfaceless", "texture": {"width",
 // "height", "input", "alpha": "opaque" | "pattern", "tolerance"}, "params": {...}, "journals": [...],
-// "calls": [...]} where a call is "register" | "process" | "unregister" or {"call", "type",
-// "context": "recorded" | "other" | "none", "threads", "params", "remove", "controls"}; calls
+// "debug_properties": bool, "calls": [...]} where a call is "register" | "process" | "unregister"
+// or {"call", "type", "context": "recorded" | "other" | "none", "threads", "params", "remove",
+// "controls", "properties"}; calls
 // default to register 1, process 2, unregister. Throws ScenarioError naming the field.
 void parseFaceEditStep(json_object* value, const std::string& baseDir, FaceEditSpec* spec);
 // True when a call writes stand-in control files (they need the scenario's own device root).
