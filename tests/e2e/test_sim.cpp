@@ -424,6 +424,23 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
          "watermark.slogans[0]: needs width and height"},
         {"watermark reserve not text", withStages(R"("watermark": {"app": [{"reserves": {"a": 1}}]})"),
          "watermark.app[0].reserves.a: must be a string"},
+        {"face edit unknown call", withStages(R"("face_edit": {"calls": ["open"]})"),
+         "face_edit.calls[0]: unknown call \"open\""},
+        {"face edit no calls", withStages(R"("face_edit": {"calls": []})"), "face_edit.calls: name at least one call"},
+        {"face edit unregister type", withStages(R"("face_edit": {"calls": [{"call": "unregister", "type": 1}]})"),
+         "face_edit.calls[0].type: unregister takes no type"},
+        {"face edit context", withStages(R"("face_edit": {"context": "window"})"), "face_edit.context: unknown context"},
+        {"face edit call context", withStages(R"("face_edit": {"calls": [{"call": "process", "context": 1}]})"),
+         "face_edit.calls[0].context: must be a string"},
+        {"face edit threads", withStages(R"("face_edit": {"calls": [{"call": "process", "threads": 99}]})"),
+         "face_edit.calls[0].threads: value 99 is outside 1..16"},
+        {"face edit half a texture size", withStages(R"("face_edit": {"texture": {"width": 8}})"),
+         "face_edit.texture: give both width and height"},
+        {"face edit removes an empty key", withStages(R"("face_edit": {"calls": [{"call": "process", "remove": [""]}]})"),
+         "face_edit.calls[0].remove[0]: must not be empty"},
+        {"face edit controls without a root",
+         withStages(R"("face_edit": {"calls": [{"call": "process", "controls": {"libx": {}}}]})"),
+         "face_edit.calls: controls need the scenario's own device_root"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,8 +81,6 @@ void parseGalleryStep(json_object* v, GallerySpec* spec) {
     spec->present = true;
 }
 
-namespace {
-
 using GetIPUListFn = int (*)(std::vector<IPUAlgoWrapper>&);
 
 bool findGalleryRecord(const Library& lib, int algo, IPUAlgoWrapper* out) {
@@ -95,8 +93,6 @@ bool findGalleryRecord(const Library& lib, int algo, IPUAlgoWrapper* out) {
         if (int(w.algoType) == algo) *out = w, found = true;
     return found;
 }
-
-}  // namespace
 
 json_object* runGalleryStep(const Library& lib, const GallerySpec& spec, android::AlgoProcessData* r,
                             const std::string& outDir, std::vector<std::string>* lines) {

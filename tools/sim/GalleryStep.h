@@ -8,6 +8,7 @@
 #include <vector>
 
 struct json_object;
+struct IPUAlgoWrapper;
 
 namespace android {
 struct AlgoProcessData;
@@ -30,6 +31,10 @@ struct GallerySpec {
     std::vector<std::pair<std::string, std::array<int, 6>>> bitmaps;
     int gainMap[2] = {};             // a gain map of 4-byte pixels for the holder (0: none)
 };
+
+// The last gallery-edit record of algorithm type algo in the library's list, copied to *out;
+// false without the export or the record.
+bool findGalleryRecord(const Library& lib, int algo, IPUAlgoWrapper* out);
 
 // The scenario's "gallery" object: {"algo": number or name, "calls": [...], "output_format":
 // "NV21" | "NV12", "params": {...}, "depth_map": {"near": [l, t, w, h], "near_value", "far_value"},

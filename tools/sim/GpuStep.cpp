@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -15,8 +16,6 @@
 namespace sim {
 
 using namespace sj;
-
-namespace {
 
 bool readPpm(const std::string& path, int width, int height, std::vector<uint8_t>* rgba, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -50,6 +49,38 @@ void writePpm(const std::string& path, int width, int height, const std::vector<
     out << "P6\n" << width << " " << height << "\n255\n";
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&rgba[i]), 3);
 }
+
+void addTextureChange(json_object* o, const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                      int width, int height, int tolerance) {
+    long changed = 0, alphaChanged = 0;
+    int maxDifference = 0;
+    int box[4] = {width, height, -1, -1};
+    const bool comparable = after.size() == before.size() && before.size() == size_t(width) * size_t(height) * 4;
+    for (int y = 0; comparable && y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(after[at + c]) - int(before[at + c])));
+            maxDifference = std::max(maxDifference, d);
+            if (after[at + 3] != before[at + 3]) ++alphaChanged;
+            if (d <= tolerance) continue;
+            ++changed;
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x + 1);
+            box[3] = std::max(box[3], y + 1);
+        }
+    json_object_object_add(o, "changed_pixels", json_object_new_int64(changed));
+    json_object* b = json_object_new_array();
+    if (changed > 0)
+        for (int v : box) json_object_array_add(b, json_object_new_int(v));
+    json_object_object_add(o, "changed_box", b);
+    json_object_object_add(o, "max_difference", json_object_new_int(maxDifference));
+    json_object_object_add(o, "alpha_differences", json_object_new_int64(alphaChanged));
+    json_object_object_add(o, "equals_input", json_object_new_boolean(comparable && after == before));
+}
+
+namespace {
 
 std::vector<uint8_t> pattern(int width, int height) {
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
@@ -121,23 +152,7 @@ json_object* GpuRun::finish(const std::string& outDir) {
     json_object_object_add(o, "texture_in", json_object_new_int(mRequest->refTextureIn));
     json_object_object_add(o, "texture_out", json_object_new_int(mRequest->refTextureOut));
     const std::vector<uint8_t> after = standin_egl::readTexture(now, mSpec.width, mSpec.height);
-    long changed = 0;
-    int box[4] = {mSpec.width, mSpec.height, -1, -1};
-    for (int y = 0; y < mSpec.height && after.size() == mInput.size(); ++y)
-        for (int x = 0; x < mSpec.width; ++x) {
-            const size_t at = (static_cast<size_t>(y) * mSpec.width + x) * 4;
-            if (after[at] == mInput[at] && after[at + 1] == mInput[at + 1] && after[at + 2] == mInput[at + 2]) continue;
-            ++changed;
-            box[0] = std::min(box[0], x);
-            box[1] = std::min(box[1], y);
-            box[2] = std::max(box[2], x + 1);
-            box[3] = std::max(box[3], y + 1);
-        }
-    json_object_object_add(o, "changed_pixels", json_object_new_int64(changed));
-    json_object* b = json_object_new_array();
-    if (changed > 0)
-        for (int v : box) json_object_array_add(b, json_object_new_int(v));
-    json_object_object_add(o, "changed_box", b);
+    addTextureChange(o, mInput, after, mSpec.width, mSpec.height, 0);
     writePpm(outDir + "/gpu_in.ppm", mSpec.width, mSpec.height, mInput);
     if (!after.empty()) writePpm(outDir + "/gpu_out.ppm", mSpec.width, mSpec.height, after);
     return o;

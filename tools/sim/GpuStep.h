@@ -25,6 +25,17 @@ struct GpuSpec {
     int64_t requestNumber = 0;  // the request number dump names carry
 };
 
+// A binary PPM (P6, 8-bit) of exactly width x height as RGBA with opaque alpha; false with *error.
+bool readPpm(const std::string& path, int width, int height, std::vector<uint8_t>* rgba, std::string* error);
+// RGBA pixels as a binary PPM (alpha dropped).
+void writePpm(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+// What changed from before to after (RGBA, row 0 first) into o: "changed_pixels" (a colour channel
+// moved by more than tolerance), "changed_box" ([left, top, right, bottom), empty when none),
+// "max_difference", "alpha_differences" and "equals_input" (every byte the same).
+void addTextureChange(json_object* o, const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                      int width, int height, int tolerance);
+
 // The scenario's "gpu" object: {"width", "height", "input", "request_number"}. Throws
 // ScenarioError naming the field.
 void parseGpuStep(json_object* value, const std::string& baseDir, GpuSpec* spec);

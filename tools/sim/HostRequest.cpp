@@ -21,15 +21,16 @@
 
 namespace sim {
 
+void setHostProperty(const std::string& name, const std::string& value, const std::string& where) {
+    if (name.size() > dizandroid::kPropertyNameMax)
+        throw ScenarioError(where + ": name longer than " + std::to_string(dizandroid::kPropertyNameMax));
+    if (value.size() >= PROP_VALUE_MAX)
+        throw ScenarioError(where + ": value longer than " + std::to_string(PROP_VALUE_MAX - 1) + " characters");
+    if (!dizandroid::setProperty(name, value)) throw ScenarioError(where + ": refused by the property table");
+}
+
 void setHostProperties(const Scenario& s) {
-    for (const auto& [name, value] : s.properties) {
-        const std::string where = "properties." + name;
-        if (name.size() > dizandroid::kPropertyNameMax)
-            throw ScenarioError(where + ": name longer than " + std::to_string(dizandroid::kPropertyNameMax));
-        if (value.size() >= PROP_VALUE_MAX)
-            throw ScenarioError(where + ": value longer than " + std::to_string(PROP_VALUE_MAX - 1) + " characters");
-        if (!dizandroid::setProperty(name, value)) throw ScenarioError(where + ": refused by the property table");
-    }
+    for (const auto& [name, value] : s.properties) setHostProperty(name, value, "properties." + name);
 }
 
 void loadHostJsonParams(const std::string& path) {

@@ -19,6 +19,9 @@ struct AlgoProcessData;
 
 namespace sim {
 
+// Writes one property into the stand-in property table; throws ScenarioError (where) when the
+// table refuses it.
+void setHostProperty(const std::string& name, const std::string& value, const std::string& where);
 // Writes the scenario's properties into the stand-in property table.
 // Throws ScenarioError when the table refuses one.
 void setHostProperties(const Scenario& s);

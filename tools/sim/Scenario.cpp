@@ -530,7 +530,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
                "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr", "document",
-               "row_align", "static_metadata", "camera_id", "gallery", "gpu", "prior_captures"},
+               "row_align", "static_metadata", "camera_id", "gallery", "gpu", "prior_captures", "face_edit"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -628,6 +628,11 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (json_object* v = field(root, "wrapper")) parseWrapperStep(v, &s.wrapper);
     if (json_object* v = field(root, "gallery")) parseGalleryStep(v, &s.gallery);
     if (json_object* v = field(root, "gpu")) parseGpuStep(v, baseDir, &s.gpu);
+    if (json_object* v = field(root, "face_edit")) {
+        parseFaceEditStep(v, baseDir, &s.faceEdit);
+        if (faceEditWritesControls(s.faceEdit) && s.deviceRoot.empty())
+            fail("face_edit.calls", "controls need the scenario's own device_root");
+    }
     if (json_object* v = field(root, "turbo_hdr")) parseTurboHdrRoad(v, &s.turboHdr);
     if (json_object* v = field(root, "decision")) {
         if (s.hasStages || s.hasAutoPipeline) fail("decision", "a request takes one road: \"decision\", \"stages\" or \"auto_pipeline\"");

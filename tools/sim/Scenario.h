@@ -12,6 +12,7 @@
 #include "BlurlessBurst.h"
 #include "BokehDebug.h"
 #include "BokehRoad.h"
+#include "FaceEditStep.h"
 #include "FaceInfoSpec.h"
 #include "FusionSpec.h"
 #include "GalleryStep.h"
@@ -159,6 +160,7 @@ struct Scenario {
     WrapperSpec wrapper;  // the "wrapper" section
     GallerySpec gallery;  // the "gallery" section
     GpuSpec gpu;          // the "gpu" section
+    FaceEditSpec faceEdit;  // the "face_edit" section
     HybridRawSpec hybridRaw;  // the "hybrid_raw" section
     bool ultraHdr = false;    // "ultra_hdr": the request's two Ultra HDR records (source: frame 0's copy)
     FusionSpec fusion;        // the "fusion" section

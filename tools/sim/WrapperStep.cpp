@@ -37,18 +37,6 @@ namespace {
 using namespace sj;
 using GetAlgoWrapperListFn = int (*)(void*, size_t);
 
-// "controls": library name -> control object.
-void parseControls(json_object* c, const std::string& where, std::vector<std::pair<std::string, std::string>>* out) {
-    expectType(c, json_type_object, where);
-    json_object_object_foreach(c, name, control) {
-        const std::string lib = name;
-        if (lib.empty() || lib.find_first_of("/\\") != std::string::npos || lib[0] == '.')
-            fail(where, "\"" + lib + "\" is not a library name");
-        expectType(control, json_type_object, sub(where, name));
-        out->emplace_back(lib, json_object_to_json_string_ext(control, JSON_C_TO_STRING_PLAIN));
-    }
-}
-
 // A call's metadata entries into every frame's block (replacing an entry of the tag) and its
 // stand-in control files into "<device root>/standin/".
 void applyCallSetup(const WrapperCallSetup& setup, const std::string& deviceRoot, android::AlgoProcessData* r) {
@@ -69,15 +57,7 @@ void applyCallSetup(const WrapperCallSetup& setup, const std::string& deviceRoot
             }
         }
     }
-    if (setup.controls.empty()) return;
-    const std::string folder = deviceRoot + "/standin";
-    ::mkdir(folder.c_str(), 0755);
-    for (const auto& [lib, text] : setup.controls) {
-        const std::string file = folder + "/" + lib + ".json";
-        std::ofstream out(file, std::ios::trunc);
-        out << text;
-        if (!out) fail("wrapper.controls." + lib, "cannot write " + file);
-    }
+    writeControls(setup.controls, deviceRoot, "wrapper.controls");
 }
 
 const std::vector<std::string>& knownCalls() {
@@ -95,16 +75,42 @@ bool extraCall(const std::string& call) {
 
 }  // namespace
 
-json_object* wrapperJournals(const WrapperSpec& spec) {
+void parseControls(json_object* c, const std::string& where, std::vector<std::pair<std::string, std::string>>* out) {
+    expectType(c, json_type_object, where);
+    json_object_object_foreach(c, name, control) {
+        const std::string lib = name;
+        if (lib.empty() || lib.find_first_of("/\\") != std::string::npos || lib[0] == '.')
+            fail(where, "\"" + lib + "\" is not a library name");
+        expectType(control, json_type_object, sub(where, name));
+        out->emplace_back(lib, json_object_to_json_string_ext(control, JSON_C_TO_STRING_PLAIN));
+    }
+}
+
+void writeControls(const std::vector<std::pair<std::string, std::string>>& controls, const std::string& deviceRoot,
+                   const std::string& where) {
+    if (controls.empty()) return;
+    const std::string folder = deviceRoot + "/standin";
+    ::mkdir(folder.c_str(), 0755);
+    for (const auto& [lib, text] : controls) {
+        const std::string file = folder + "/" + lib + ".json";
+        std::ofstream out(file, std::ios::trunc);
+        out << text;
+        if (!out) fail(where + "." + lib, "cannot write " + file);
+    }
+}
+
+json_object* readJournals(const std::vector<std::string>& names, const std::string& deviceRoot) {
     json_object* o = json_object_new_object();
-    for (const std::string& name : spec.journals) {
+    for (const std::string& name : names) {
         json_object* lines = json_object_new_array();
-        std::ifstream in(spec.deviceRoot + "/standin/journal/" + name + ".log");
+        std::ifstream in(deviceRoot + "/standin/journal/" + name + ".log");
         for (std::string line; std::getline(in, line);) json_object_array_add(lines, json_object_new_string(line.c_str()));
         json_object_object_add(o, name.c_str(), lines);
     }
     return o;
 }
+
+json_object* wrapperJournals(const WrapperSpec& spec) { return readJournals(spec.journals, spec.deviceRoot); }
 
 namespace {
 

@@ -74,6 +74,13 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 void parseWrapperStep(json_object* value, WrapperSpec* spec);
 // The journals of the stand-ins the spec names, read from its device root now.
 json_object* wrapperJournals(const WrapperSpec& spec);
+// {library name: [journal lines]} of the named stand-ins under deviceRoot, read now.
+json_object* readJournals(const std::vector<std::string>& names, const std::string& deviceRoot);
+// A "controls" object (library name -> control object) into *out as (name, control text).
+void parseControls(json_object* controls, const std::string& where, std::vector<std::pair<std::string, std::string>>* out);
+// Writes each control text as "<deviceRoot>/standin/<name>.json"; throws ScenarioError (where.name).
+void writeControls(const std::vector<std::pair<std::string, std::string>>& controls, const std::string& deviceRoot,
+                   const std::string& where);
 // Runs the calls on the request; the report's "wrapper" object (null without the section). One
 // line per call goes to *lines.
 json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android::AlgoProcessData* request,

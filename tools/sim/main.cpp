@@ -326,6 +326,14 @@ int run(const Options& opt) {
     if (json_object* g = gpu.finish(opt.outDir)) json_object_object_add(report, "gpu", g);
     if (json_object* gallery = runGalleryStep(lib, s.gallery, request.record(), opt.outDir, &stepLines))
         json_object_object_add(report, "gallery", gallery);
+    try {
+        if (json_object* fe = runFaceEditStep(lib, s.faceEdit, frames, request.record(), s.deviceRoot, opt.outDir, &stepLines))
+            json_object_object_add(report, "face_edit", fe);
+    } catch (const ScenarioError& e) {
+        std::fprintf(stderr, "quorvel-sim: scenario: %s\n", e.what());
+        json_object_put(report);
+        return kExitBadInput;
+    }
     if (json_object* turbo = runTurboHdrRoad(lib, s.turboHdr, s.deviceRoot, opt.outDir, &stepLines))
         json_object_object_add(report, "turbo_hdr", turbo);
     blurless.runSteps(lib, &stepLines);

@@ -6,7 +6,7 @@
 
 namespace standin_egl {
 
-Context::Context() {
+Context::Context(Surface surface) {
     auto platformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (platformDisplay == nullptr) return;
@@ -17,23 +17,47 @@ Context::Context() {
     }
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2, EGL_NONE};
-    mContext = eglCreateContext(mDisplay, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attrs);
+    if (surface == Surface::Pbuffer) {
+        if (!createPbufferContext(attrs)) return;
+    } else {
+        mContext = eglCreateContext(mDisplay, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attrs);
+    }
     if (mContext != EGL_NO_CONTEXT && !makeCurrent()) {
+        if (mSurface != EGL_NO_SURFACE) eglDestroySurface(mDisplay, mSurface);
+        mSurface = EGL_NO_SURFACE;
         eglDestroyContext(mDisplay, mContext);
         mContext = EGL_NO_CONTEXT;
     }
+}
+
+bool Context::createPbufferContext(const EGLint* contextAttrs) {
+    const EGLint configAttrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
+                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                  EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(mDisplay, configAttrs, &config, 1, &count) || count < 1) return false;
+    const EGLint pbufferAttrs[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+    mSurface = eglCreatePbufferSurface(mDisplay, config, pbufferAttrs);
+    if (mSurface == EGL_NO_SURFACE) return false;
+    mContext = eglCreateContext(mDisplay, config, EGL_NO_CONTEXT, contextAttrs);
+    if (mContext != EGL_NO_CONTEXT) return true;
+    eglDestroySurface(mDisplay, mSurface);
+    mSurface = EGL_NO_SURFACE;
+    return false;
 }
 
 Context::~Context() {
     if (mDisplay == EGL_NO_DISPLAY) return;
     eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (mContext != EGL_NO_CONTEXT) eglDestroyContext(mDisplay, mContext);
+    if (mSurface != EGL_NO_SURFACE) eglDestroySurface(mDisplay, mSurface);
     // The display stays initialised for the process: a terminate unloads Mesa's driver with blocks
     // it never frees, which the leak checker then reports.
 }
 
 bool Context::makeCurrent() const {
-    return mContext != EGL_NO_CONTEXT && eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, mContext);
+    return mContext != EGL_NO_CONTEXT && eglMakeCurrent(mDisplay, mSurface, mSurface, mContext);
 }
 
 GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba) {

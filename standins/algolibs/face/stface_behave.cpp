@@ -12,7 +12,9 @@
 // "attr<k>_skin_type", "attr<k>_yellow", "attr<k>_black", "attr<k>_white", "attr<k>_brown";
 // "detect_status" (returned after the faces are filled), "face_count" (the result holds that many
 // faces: the found ones, then copies of the last, or of a 64 x 64 box at the origin),
-// "null_attr_points" (1: records carry no attribute points), "attr_status".
+// "null_attr_points" (1: records carry no attribute points), "attr_status";
+// "faces_at_orientation" (an orientation code: detections handed another code find no faces,
+// as a turned photo would; -1, the default, finds them at every code).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -99,6 +101,11 @@ int detect(cv_handle_t handle, const uint8_t* image, int32_t format, int32_t wid
     const int bps = bytesPerSample(format);
     const LumaPlane plane{image, stride / bps, height, stride, bps};
     std::vector<Box> found = findFaces(plane, setting != nullptr ? setting->minFaceSize : 0);
+    const long long facesAt = standin_control_int(L, "faces_at_orientation", -1);
+    if (facesAt >= 0 && facesAt != code) {
+        if (!found.empty()) standin_journal(L, "%s: %zu faces not upright at orientation %d", fn, found.size(), code);
+        found.clear();
+    }
     const long long forced = standin_control_int(L, "face_count", -1);
     size_t n = found.size();
     if (forced >= 0) n = static_cast<size_t>(forced);

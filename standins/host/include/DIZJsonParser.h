@@ -61,6 +61,19 @@ int loadJsonFile(const char* path);
 int loadJsonString(const std::string& text);
 int loadDefaultFile();
 
+// A parameter file a caller opens itself: its folder and its name without extension.
+struct json_file_info {
+    const char* folder;
+    const char* name;
+    int fileType;  // 1: JSON
+};
+// The parser's session around getJsonFileParam; both answer 0.
+int initJsonParser(int flags);
+int unInitJsonParser();
+// Merges the described file (folder + name, tried as given and with ".json") into the store:
+// 0, or -1 for a null description, an unknown type or a missing or malformed file.
+int getJsonFileParam(json_file_info* info, int type);
+
 // Sets one key from a JSON value text ("3", "[1, 2]", "\"text\"", "true"); -1 when the
 // text does not parse or has no stored form.
 int setJsonValue(const std::string& key, const std::string& jsonValue,

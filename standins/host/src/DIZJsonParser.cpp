@@ -2,6 +2,7 @@
 #include "DIZJsonParser.h"
 
 #include <json.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -389,6 +390,21 @@ int loadJsonFile(const char* path) {
 int loadJsonString(const std::string& text) { return mergeRoot(json_tokener_parse(text.c_str()), "text"); }
 
 int loadDefaultFile() { return loadJsonFile(kDefaultParamFile); }
+
+int initJsonParser(int) { return 0; }
+int unInitJsonParser() { return 0; }
+
+int getJsonFileParam(json_file_info* info, int type) {
+    if (info == nullptr || info->folder == nullptr || info->name == nullptr || type != 1) {
+        HOST_LOGE("json: getJsonFileParam with a null description or type %d", type);
+        return -1;
+    }
+    const std::string path = std::string(info->folder) + info->name;
+    for (const std::string& file : {path, path + ".json"})
+        if (dizfs::access(file.c_str(), F_OK) == 0) return loadJsonFile(file.c_str());
+    HOST_LOGE("json: no parameter file %s", path.c_str());
+    return -1;
+}
 
 int setJsonValue(const std::string& key, const std::string& jsonValue, const std::string& sensorName) {
     json_object* v = json_tokener_parse(jsonValue.c_str());

@@ -79,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (p->set && (p->width < 1 || p->height < 1 || p->size < 1 || p->value < 0 || p->value > 255)) std::abort();
         for (int id : fb.cameraIds)
             if (id < 0 || id > 255) std::abort();
+        const sim::FaceEditSpec& fe = s.faceEdit;
+        if (fe.present && fe.calls.empty()) std::abort();
+        if ((fe.width == 0) != (fe.height == 0) || fe.tolerance < 0 || fe.tolerance > 255) std::abort();
+        for (const sim::FaceEditCall& c : fe.calls)
+            if (c.threads < 1 || c.threads > 16 || (c.kind == sim::FaceEditCall::Kind::Unregister && c.type >= 0)) std::abort();
+        if (sim::faceEditWritesControls(fe) && s.deviceRoot.empty()) std::abort();
         const sim::BokehSpec& bk = s.bokeh;
         if (bk.generation < 0 || bk.generation > 1 || (!bk.enabled && (bk.dump || bk.debugProperties))) std::abort();
         // A section's sensor name is a text of at most 32 characters.

@@ -1,0 +1,297 @@
+// The process entry of the gallery-edit face edit: dispatch, the face-information run and the
+// face-beauty run with its failures.
+#include <cutils/properties.h>
+#include <dirent.h>
+
+#include "facebeauty/ipu/FbIpuTextureUtils.h"
+#include "faceedit_fixture.h"
+
+namespace faceedittest {
+namespace {
+
+using android::faceedit::gl_algoProcessData;
+
+TEST_F(FaceEdit, ProcessDispatch) {
+    ASSERT_EQ(registerType(0), 0);
+    struct Case {
+        int type;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, 0, "ipuFaceEditProcess X, state = 0"},
+        {7, 769, "ipuFaceBeautyProcess input algoProcessType = 7 error!"},
+        {2, 1, "facebeauty uninited, gl_isFBInit: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        forget();
+        EXPECT_EQ(process(c.type), c.status);
+        EXPECT_EQ(result("processImage"), std::to_string(c.status));
+        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(logged("faceInfoProcess"), 0);  // face information did not run
+    }
+    android::ipuFaceEditUnregister(holder_);
+    forget();
+    EXPECT_EQ(process(0), 1);
+    EXPECT_EQ(logged("faceinfo uninited, gl_isFFDInit: 0"), 1);
+}
+
+TEST_F(FaceEdit, FaceInformationRunFindsTheFace) {
+    ASSERT_EQ(registerType(0), 0);
+    EXPECT_EQ(process(0), 0);
+    EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "0");
+    EXPECT_EQ(result("processImage", "has_face"), "1");
+    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=0 faceNum=1"), 1);
+    EXPECT_EQ(logged("doIpuFaceInfoProcess done, state = 0, faceNum = 1"), 1);
+}
+
+TEST_F(FaceEdit, FaceInformationRunFindsAFaceTurnedBy180) {
+    root().writeControl("libstface_fd_api", R"({"faces_at_orientation": 4})");
+    ASSERT_EQ(registerType(0), 0);
+    EXPECT_EQ(process(0), 0);
+    root().removeControl("libstface_fd_api");
+    EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "180");
+    EXPECT_EQ(result("processImage", "has_face"), "1");
+    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=0 faceNum=0"), 1);
+    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=90 faceNum=0"), 1);
+    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=180 faceNum=1"), 1);
+    EXPECT_EQ(logged("deviceOrientation=270"), 0);
+}
+
+TEST_F(FaceEdit, FaceInformationRunWithoutFacesEndsAt270) {
+    GalleryImage blank(kWidth, kHeight);
+    DizBufferPlanes planes;
+    ASSERT_EQ(camDizBufferLockPlanes(blank.buffer, &planes, 0x33, -1), 0);
+    std::memset(planes.planes[0].data, facetest::kBackground, planes.planes[0].rowStride * planes.planes[0].scanline);
+    camDizBufferUnlock(blank.buffer);
+    holder_->setValue("input_image_data", blank.handle());
+    ASSERT_EQ(registerType(0), 0);
+    EXPECT_EQ(process(0), 0);
+    EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "270");
+    EXPECT_FALSE(holder_->hasValue(android::faceedit::resultKey("processImage", "has_face")));
+    for (const char* o : {"0", "90", "180", "270"})
+        EXPECT_EQ(logged(std::string("faceInfoProcess deviceOrientation=") + o + " faceNum=0"), 1) << o;
+    android::ipuFaceEditUnregister(holder_);
+}
+
+// The caller's RGBA texture pair of the gallery image's size.
+class BeautyRun : public FaceEdit {
+protected:
+    void SetUp() override {
+        FaceEdit::SetUp();
+        std::vector<uint8_t> rgba(kWidth * kHeight * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? (i / 4) % 251 : 100);
+        input_ = rgba;
+        texIn_ = standin_egl::makeTexture(kWidth, kHeight, rgba);
+        texOut_ = standin_egl::makeTexture(kWidth, kHeight);
+        holder_->set<int>("init_data_input_texture_id", static_cast<int>(texIn_));
+        holder_->set<int>("init_data_output_texture_id", static_cast<int>(texOut_));
+        holder_->set<int>("input_image_width", kWidth);
+        holder_->set<int>("input_image_height", kHeight);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texOut_, 0);
+    }
+    // The gallery draws into its output texture through its own framebuffer, bound at the call.
+    int beauty() {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return process(2);
+    }
+    void TearDown() override {
+        glContext().makeCurrent();
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteTextures(1, &texIn_);
+        glDeleteTextures(1, &texOut_);
+        FaceEdit::TearDown();
+    }
+    std::vector<uint8_t> output() { return standin_egl::readTexture(texOut_, kWidth, kHeight); }
+
+    std::vector<uint8_t> input_;
+    GLuint texIn_ = 0, texOut_ = 0, fbo_ = 0;
+};
+
+TEST_F(BeautyRun, InvalidInputsStopBeforeAnythingIsMade) {
+    ASSERT_EQ(registerType(1), 0);
+    struct Case {
+        const char* key;
+        const char* value;  // null: removed
+        const char* line;
+    };
+    const Case cases[] = {
+        {"init_data_input_texture_id", nullptr, "IPU_PARAM_INPUT_IN_TEXTURE_ID is invalid"},
+        {"init_data_output_texture_id", nullptr, "IPU_PARAM_INPUT_OUT_TEXTURE_ID is invalid"},
+        {"input_image_width", nullptr, "IPU_PARAM_INPUT_IMAGE_WIDTH is invalid"},
+        {"input_image_height", nullptr, "IPU_PARAM_INPUT_IMAGE_HEIGHT is invalid"},
+        {"input_image_width", "1", "textureWidth or textureHeight is invalid, 1, 48"},
+        {"input_image_height", "-3", "textureWidth or textureHeight is invalid, 64, -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string kept = holder_->getValue(c.key);
+        if (c.value == nullptr)
+            holder_->removeValue(c.key);
+        else
+            holder_->setValue(c.key, c.value);
+        forget();
+        const size_t before = DIZMemTrace::outstanding().count;
+        EXPECT_EQ(process(2), 769);
+        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before);
+        holder_->setValue(c.key, kept);
+    }
+    eglMakeCurrent(glContext().display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    forget();
+    EXPECT_EQ(process(2), 769);
+    EXPECT_EQ(logged("have no openGL context"), 1);
+}
+
+TEST_F(BeautyRun, NothingToDoCopiesTheInput) {
+    ASSERT_EQ(registerType(1), 0);
+    struct Case {
+        const char* params;  // null: absent
+        const char* line;
+    };
+    const Case cases[] = {
+        {"[5, -5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]", "all fbParams are 0, copy texture and return"},
+        {nullptr, "strFBParam = , 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sumFb = 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.params == nullptr)
+            holder_->removeValue("custom_beauty_param");
+        else
+            holder_->setValue("custom_beauty_param", c.params);
+        forget();
+        EXPECT_EQ(process(2), 0);
+        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(logged("faceBeautyPreprocess"), 0);
+        EXPECT_EQ(output(), input_);
+    }
+}
+
+TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);  // the faces for face beauty
+    // The process call comes with no surfaces current: the recorded environment comes back.
+    eglMakeCurrent(glContext().display(), EGL_NO_SURFACE, EGL_NO_SURFACE, glContext().context());
+    EXPECT_EQ(process(2), 769);
+    EXPECT_EQ(logged("have no openGL context"), 1);
+    glContext().makeCurrent();
+    EXPECT_EQ(beauty(), 0);
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), glContext().surface());
+    EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
+    const std::vector<uint8_t> out = output();
+    ASSERT_EQ(out.size(), input_.size());
+    auto at = [&out](int x, int y) { return out[(static_cast<size_t>(y) * kWidth + x) * 4]; };
+    EXPECT_NEAR(at(2, 2), facetest::kBackground, 1);  // outside the face: the image as it was
+    EXPECT_GT(at(30, 20), facetest::kMarker + 2);      // inside: brightened by the beauty library
+    EXPECT_EQ(out[3], 255);
+}
+
+// A failing beauty library: its status comes back (not the clean-up's), with the recorded
+// context current and the record naming the gallery image again.
+TEST_F(BeautyRun, FailingBeautyKeepsItsStatusAndTheContext) {
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    // The beauty switch property turned off makes the process fail.
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facebeatuty.open", "0");
+    const int status = beauty();
+    property_set("vendor.tavro.facebeatuty.open", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(result("processImage"), std::to_string(status));
+    EXPECT_EQ(logged("faceBeautyProcess failed, state=" + std::to_string(status)), 1);
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    EXPECT_EQ(eglGetCurrentSurface(EGL_READ), glContext().surface());
+    EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
+    // A later face-information run reads the gallery image, not the released copy.
+    EXPECT_EQ(process(0), 0);
+    EXPECT_EQ(result("processImage", "has_face"), "1");
+}
+
+TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(android::faceedit::gl_iFaceBeautyVersion, 1);
+    ASSERT_EQ(process(0), 0);
+    EXPECT_EQ(beauty(), 0);
+    EXPECT_EQ(gl_algoProcessData.pRearDepthInfo, nullptr);  // the run's depth record is gone
+    EXPECT_EQ(logged("bMorphAlphaFlag = 1"), 1);
+    const std::vector<uint8_t> out = output();
+    ASSERT_EQ(out.size(), input_.size());
+    int wrongAlpha = 0;
+    for (size_t i = 3; i < out.size(); i += 4) wrongAlpha += out[i] != input_[i];
+    EXPECT_EQ(wrongAlpha, 0);
+    EXPECT_GT(out[(20 * kWidth + 30) * 4], facetest::kMarker + 2);
+}
+
+TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    android::faceedit::gl_iFaceBeautyVersion = 0;  // as a first-generation registration leaves it
+    EXPECT_EQ(beauty(), 0);
+    EXPECT_EQ(logged("FUNC_TYPE_ID_PHOTO and ipuFaceBeautyVersion::IPU_FACEBEAUTY_V0, copy texture and return"), 1);
+    EXPECT_EQ(output(), input_);
+}
+
+// Dump files of both runs, by name, in the gallery's dump folder under the device root.
+TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
+    const std::string folder = root().root() + "/data/data/com.belvane.gallery3d/files/component/facebeautyipu";
+    facetest::FaceRoot::mkdirs(folder);
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "true");
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    EXPECT_EQ(process(0), 0);
+    EXPECT_EQ(beauty(), 0);
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "");
+    g_PropEnableFlag = false;
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    const char* const wanted[] = {"faceinfo_input_64x48_64x48.nv21", "faceinfo_ffd_64x48_64x48.gray",
+                                  "facebeauty_input_64x48_64x48.nv21", "facebeauty_inTexture_64x48_64x48.bmp",
+                                  "alpha_in_64x48_64x48.gray", "facebeauty_output_64x48_64x48.nv21",
+                                  "alpha_out_64x48_64x48.gray", "texRGBA_64x48_64x48.bmp", "outTex_64x48_64x48.bmp"};
+    for (const char* w : wanted) {
+        int found = 0;
+        for (const std::string& n : names) found += n.size() > std::strlen(w) && n.compare(n.size() - std::strlen(w), std::string::npos, w) == 0;
+        EXPECT_EQ(found, 1) << w;
+    }
+    EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
+    EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
+}
+
+TEST_F(BeautyRun, WorkingBufferFailures) {
+    struct Case {
+        int functionType;
+        DIZMemTrace::Kind kind;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, DIZMemTrace::Kind::HardwareBuff, 2, "copyHWBuffer failed, state=2"},
+        {1, DIZMemTrace::Kind::Native, 1039, "DIZ_MEM_MALLOC ptrRGBA failed"},
+    };
+    ASSERT_EQ(registerType(1), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        holder_->set<int>("input_function_type", c.functionType);
+        forget();
+        DIZMemTrace::failNthAllocation(1, c.kind);
+        EXPECT_EQ(beauty(), c.status);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
+        EXPECT_EQ(gl_algoProcessData.pRearDepthInfo, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace faceedittest
