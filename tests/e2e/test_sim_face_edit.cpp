@@ -69,12 +69,10 @@ protected:
 };
 
 TEST_F(FaceEditSim, RegisterByInitTypeThenUnregister) {
-    // Unregister binds the context recorded at the face-beauty register again: none without one.
     const struct {
         int type;
         int status;
-        const char* afterUnregister;
-    } rows[] = {{0, 0, "none"}, {1, 0, "recorded"}, {2, 1, "none"}};
+    } rows[] = {{0, 0}, {1, 0}, {2, 1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
         json_object* edit = runEdit(R"({"calls": [{"call": "register", "type": )" + std::to_string(row.type) +
@@ -85,7 +83,7 @@ TEST_F(FaceEditSim, RegisterByInitTypeThenUnregister) {
         EXPECT_TRUE(json_object_get_boolean(get(call(edit, 0), "context_current")));
         EXPECT_EQ(num(call(edit, 1), "status"), 0);
         EXPECT_EQ(str(call(edit, 1), "result"), "0");
-        EXPECT_EQ(str(call(edit, 1), "current"), row.afterUnregister);
+        EXPECT_TRUE(json_object_get_boolean(get(call(edit, 1), "context_current")));
     }
 }
 
@@ -192,6 +190,7 @@ TEST_F(FaceEditSim, FailuresGiveTheirStatus) {
         {"unknown process type", R"({"calls": [)" + reg1 + R"(, {"call": "process", "type": 5}, "unregister"]})", 1, 769},
         {"no gallery image", R"({"params": {"input_image_data": "0"}, "calls": [)" + reg1 + R"(, "unregister"]})", 0, 1},
         {"unknown init type", R"({"calls": [{"call": "register", "type": 3}, "unregister"]})", 0, 1},
+        {"a host that exits without unregistering", R"({"calls": [)" + reg1 + "]}", 0, 0},
         {"surfaceless host context", R"({"context": "surfaceless", "calls": [)" + reg1 + R"(, "unregister"]})", 0, 1},
         {"no context at the beauty register", R"({"calls": [{"call": "register", "type": 1, "context": "none"}, "unregister"]})",
          0, 1},
