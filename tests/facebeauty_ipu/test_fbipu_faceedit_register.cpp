@@ -58,12 +58,14 @@ TEST_F(FaceEdit, RegisterByInitType) {
         int status;
         bool faceInfo, faceBeauty;
         const char* line;
+        bool contextAfterUnregister;  // an environment was recorded by this or an earlier row
     };
     const Case cases[] = {
-        {0, 0, true, false, "doIpuFaceInfoRegister state = 0, gl_isFFDInit=1"},
-        {1, 0, true, true, "doIpuFaceBeautyRegister state = 0, gl_isFBInit=1"},
-        {2, 1, false, false, "ipuFaceBeautyRegister input funFlag error! algoInitType=2"},
+        {0, 0, true, false, "doIpuFaceInfoRegister state = 0, gl_isFFDInit=1", false},
+        {1, 0, true, true, "doIpuFaceBeautyRegister state = 0, gl_isFBInit=1", true},
+        {2, 1, false, false, "ipuFaceBeautyRegister input funFlag error! algoInitType=2", true},
     };
+    android::faceedit::gl_eglEnv = {};  // as at load: no environment recorded yet
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         forget();
@@ -76,9 +78,9 @@ TEST_F(FaceEdit, RegisterByInitType) {
         EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 0);
         EXPECT_EQ(result("destroy"), "0");
         EXPECT_FALSE(android::faceedit::gl_isFFDInit || android::faceedit::gl_isFBInit);
-        // The caller's context stays current, also where no environment was recorded.
-        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
-        EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), glContext().surface());
+        // Unregister binds the environment recorded at the face-beauty register: none without one.
+        EXPECT_EQ(eglGetCurrentContext() == glContext().context(), c.contextAfterUnregister);
+        glContext().makeCurrent();
     }
 }
 

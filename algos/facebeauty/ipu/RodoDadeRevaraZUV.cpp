@@ -449,9 +449,7 @@ int ipuFaceEditUnregister(std::shared_ptr<DIZParamsHolder> holder) {
         gl_texConvertHandle = nullptr;
         restoreEnv(saved);
     }
-    // Without a recorded environment the caller's context is left as it is.
-    const bool recorded = gl_eglEnv.eglContext != EGL_NO_CONTEXT;
-    if (recorded) unbindContext();
+    unbindContext();
     freeAlgoProcessData();
     if (gl_isFFDInit || gl_isFBInit) DIZJsonParser::unInitJsonParser();
     if (gl_isFFDInit) {
@@ -464,7 +462,7 @@ int ipuFaceEditUnregister(std::shared_ptr<DIZParamsHolder> holder) {
     }
     gl_algoProcessData.dizInputBuff[0].imageBuffer = nullptr;
     gl_hwBufferNv21 = nullptr;
-    if (recorded) bindRecordedEnv();
+    bindRecordedEnv();
     pthread_mutex_unlock(&gl_InitMutex);
     writeResult(holder.get(), "destroy", status);
     DIZ_LOGI(ALGO_FACEBEAUTY, "ipuFaceEditUnregister X, state=%d", status);
