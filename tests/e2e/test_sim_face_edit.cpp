@@ -69,10 +69,12 @@ protected:
 };
 
 TEST_F(FaceEditSim, RegisterByInitTypeThenUnregister) {
+    // Unregister binds the environment recorded at the face-beauty register: none without one.
     const struct {
         int type;
         int status;
-    } rows[] = {{0, 0}, {1, 0}, {2, 1}};
+        const char* afterUnregister;
+    } rows[] = {{0, 0, "none"}, {1, 0, "recorded"}, {2, 1, "none"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
         json_object* edit = runEdit(R"({"calls": [{"call": "register", "type": )" + std::to_string(row.type) +
@@ -83,7 +85,7 @@ TEST_F(FaceEditSim, RegisterByInitTypeThenUnregister) {
         EXPECT_TRUE(json_object_get_boolean(get(call(edit, 0), "context_current")));
         EXPECT_EQ(num(call(edit, 1), "status"), 0);
         EXPECT_EQ(str(call(edit, 1), "result"), "0");
-        EXPECT_TRUE(json_object_get_boolean(get(call(edit, 1), "context_current")));
+        EXPECT_EQ(str(call(edit, 1), "current"), row.afterUnregister);
     }
 }
 
