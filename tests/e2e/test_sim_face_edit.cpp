@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(FaceEditSim, RegisterByInitTypeThenUnregister) {
-    // Unregister binds the context recorded at the face-beauty register again: none without one.
+    // Unregister binds the environment recorded at the face-beauty register: none without one.
     const struct {
         int type;
         int status;
@@ -217,6 +217,20 @@ TEST_F(FaceEditSim, FailuresGiveTheirStatus) {
         EXPECT_EQ(str(c, "result"), std::to_string(num(c, "status")));
         EXPECT_NE(str(c, "current"), "unknown");
     }
+}
+
+TEST_F(FaceEditSim, AHostThatNeverUnregistersExitsCleanly) {
+    // The record keeps its blocks until the process ends; only the exit itself is checked here.
+    const char* old = std::getenv("ASAN_OPTIONS");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("ASAN_OPTIONS", (saved.empty() ? "" : saved + ":").append("detect_leaks=0").c_str(), 1);
+    json_object* edit = runEdit(R"({"calls": [{"call": "register", "type": 1}, {"call": "process", "type": 0}]})");
+    if (old != nullptr)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(num(call(edit, 1), "status"), 0);
 }
 
 TEST_F(FaceEditSim, ConcurrentCallsRunOneAtATime) {
