@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "AllocFault.h"
 #include "BenchDeviceRoot.h"
 #include "BenchFourFaces.h"
 #include "BenchMemTrace.h"
+#include "BenchNews.h"
 #include "DIZAlgoWrapperList.h"
 #include "DIZBufferAccess.h"
 #include "DIZParamsHolder.h"
@@ -93,20 +93,13 @@ void runBeauty(benchmark::State& state, bool pixels) {
     holder->setValue("algo_process_type", "0");
     if (status == 0) status = row.process(holder);
     holder->setValue("algo_process_type", "2");
-    long allocations = 0;
-    for (auto _ : state) {
-        if (status != 0) break;
-        state.PauseTiming();
-        const long before = allocfault::count();
-        state.ResumeTiming();
-        status = row.process(holder);
-        glFinish();
-        state.PauseTiming();
-        allocations += allocfault::count() - before;
-        state.ResumeTiming();
-    }
+    if (status == 0)
+        benchnews::timeWithNews(state, "news/run", [&] {
+            status = row.process(holder);
+            glFinish();
+            return status == 0;
+        });
     if (status != 0) state.SkipWithError(("face edit status " + std::to_string(status)).c_str());
-    state.counters["news/run"] = double(allocations) / double(std::max<int64_t>(state.iterations(), 1));
     row.unregister(holder);
     context.makeCurrent();
     const GLuint t[2] = {in, out};

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "AllocFault.h"
 #include "BenchDeviceRoot.h"
 #include "BenchMemTrace.h"
+#include "BenchNews.h"
 #include "DIZAlgoEntries.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -85,20 +85,13 @@ void runReference(benchmark::State& state, bool pixels) {
     r->cameraId = 1;
     r->logicMeta[0] = meta;
     android::faceBeautyRefRegister(r.get());
-    long allocations = 0;
-    for (auto _ : state) {
+    benchnews::timeWithNews(state, "news/frame", [&] {
         r->refTextureIn = int32_t(in);
         r->refTextureOut = int32_t(out);
-        state.PauseTiming();
-        const long before = allocfault::count();
-        state.ResumeTiming();
         benchmark::DoNotOptimize(android::faceBeautyRefProcess(r.get()));
-        state.PauseTiming();
-        allocations += allocfault::count() - before;
-        state.ResumeTiming();
-    }
+        return true;
+    });
     glFinish();
-    state.counters["news/frame"] = double(allocations) / double(state.iterations());
     android::faceBeautyRefUnregister(r.get());
     r->logicMeta[0] = nullptr;
     r->pParamsHolder = nullptr;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "AllocFault.h"
 #include "BenchDeviceRoot.h"
 #include "BenchMemTrace.h"
+#include "BenchNews.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -70,20 +70,13 @@ void runRender(benchmark::State& state, int effectMode) {
     r->cameraId = 1;
     r->logicMeta[0] = meta;
     if (android::singlePortraitRefRegister(r.get()) != 0) state.SkipWithError("register failed");
-    long allocations = 0;
-    for (auto _ : state) {
+    benchnews::timeWithNews(state, "news/frame", [&] {
         r->refTextureIn = int32_t(in);
         r->refTextureOut = int32_t(out);
-        state.PauseTiming();
-        const long before = allocfault::count();
-        state.ResumeTiming();
         benchmark::DoNotOptimize(android::singlePortraitRefProcess(r.get()));
         glFinish();
-        state.PauseTiming();
-        allocations += allocfault::count() - before;
-        state.ResumeTiming();
-    }
-    state.counters["news/frame"] = double(allocations) / double(state.iterations());
+        return true;
+    });
     android::singlePortraitRefUnregister(r.get());
     r->logicMeta[0] = nullptr;
     r->pParamsHolder = nullptr;
