@@ -139,11 +139,7 @@ int prepareAlpha(Run& r) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "downloadTexture failed, state=%d", state);
         return state;
     }
-    const int cols = std::min(r.w, r.in.width), rows = std::min(r.h, r.in.height);
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < cols; ++x)
-            r.ptrAlphaPad[static_cast<size_t>(y) * r.stride + x] =
-                r.ptrRGBA[(static_cast<size_t>(y) * r.in.width + x) * 4 + 3];
+    splitAlpha(r.ptrRGBA, r.in.width, r.in.height, r.ptrAlphaPad, r.w, r.h, r.stride, 0);
     r.depth->rearDepth.pData = r.ptrAlphaPad;
     r.depth->rearDepth.iSize = static_cast<int32_t>(lenAlphaPad);
     r.depth->data.rowStride = r.stride;
@@ -203,9 +199,7 @@ int uploadAlpha(Run& r) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "alphaUnpad failed, state=%d", kStatusInvalid);
         return kStatusInvalid;
     }
-    for (int y = 0; y < r.h; ++y)
-        std::memcpy(r.ptrAlpha + static_cast<size_t>(y) * r.w, r.ptrAlphaPad + static_cast<size_t>(y) * r.stride,
-                    static_cast<size_t>(r.w));
+    alphaUnpad(r.ptrAlphaPad, r.ptrAlpha, r.w, r.h, r.stride, 0);
     GLuint texture = 0;
     const int state = LoadTexture(r.ptrAlpha, GL_R8, r.w, r.h, GL_RED, GL_UNSIGNED_BYTE, &texture);
     if (state != 0) {

@@ -74,13 +74,10 @@ void dumpFaceInfoFfd(long long stamp) {
     if (image == nullptr) return;
     std::memcpy(image, planes.planes[0].data, static_cast<size_t>(size));
     const SnapFaceFfdData& ffd = gl_algoProcessData.pSnapFaceInfo->snapFaceFFdData;
+    constexpr int kStamp[4] = {250, 0, 0, 0};
     for (int f = 0; f < faceCount(); ++f) {
-        for (int i = 0; i < kLandmarks; ++i) {
-            const int x = ffd.landmarks[f].x[i], y = ffd.landmarks[f].y[i];
-            for (int row = std::max(y - 3, 0); row < std::min(std::max(y + 3, 0), scanline); ++row)
-                for (int col = std::max(x - 3, 0); col < std::min(std::max(x + 3, 0), stride); ++col)
-                    image[static_cast<size_t>(row) * stride + col] = 250;
-        }
+        for (int i = 0; i < kLandmarks; ++i)
+            drawPoint(image, stride, scanline, 1, ffd.landmarks[f].x[i], ffd.landmarks[f].y[i], 3, kStamp);
         const int rect[4] = {ffd.rect[f].left, ffd.rect[f].top, ffd.rect[f].right, ffd.rect[f].bottom};
         drawRect(image, stride, scanline, 1, rect, 0, 1, 2, nullptr);
     }
