@@ -419,8 +419,10 @@ int DIZSuperEISNode::calcISPCrop(unsigned, int fullWidth, int fullHeight, GT_REC
              m_userCrop[3], scale);
     const float inputWidth = float(m_eisCfg.frameSize[0]);
     const float inputHeight = float(m_eisCfg.frameSize[1]);
-    // Zero widths or heights leave the full frame.
-    if (fullWidth <= 0 || fullHeight <= 0 || inputWidth <= 0 || inputHeight <= 0) {
+    // Zero widths or heights leave the full frame; so does a user crop without a span (no zoom
+    // to take from it: its scale has no value).
+    const bool noScale = m_userCrop[2] + 2 * m_userCrop[0] == 0;
+    if (fullWidth <= 0 || fullHeight <= 0 || inputWidth <= 0 || inputHeight <= 0 || noScale) {
         DIZ_LOGI(ALGO_SUPEREIS, "updated cropRegion: [%d, %d, %d, %d], inputw: %d, inputh: %d", crop->x, crop->y,
                  crop->width, crop->height, int(inputWidth), int(inputHeight));
         return 0;

@@ -278,6 +278,7 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(f2.data.inputImages[0].frameId, 1);
     EXPECT_EQ(f2.data.identity, 1001);
     PreviewTestFrame& f3 = frame(3, 9);
+    LogCapture deque;
     EXPECT_EQ(run(f3), 0);
     EXPECT_EQ(f3.data.inputImages[0].frameId, 2);
     std::vector<std::string> calls;
@@ -285,8 +286,12 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
         if (l.rfind("frame(", 0) == 0) calls.push_back(l.substr(0, l.find(" luma")));
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], "frame(in=1 out=1 ts=1000");
-    EXPECT_EQ(calls[1], "frame(in=1 out=1 ts=1000") << "the held frame with the new frame's samples";
-    EXPECT_EQ(calls[2], "frame(in=2 out=2 ts=2000");
+    // The held frame with the new frame's samples; the output frame keeps the arriving id.
+    EXPECT_EQ(calls[1], "frame(in=1 out=2 ts=1000");
+    EXPECT_EQ(calls[2], "frame(in=2 out=3 ts=2000");
+    EXPECT_NE(lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 "),
+              "")
+        << "the arriving frame's id";
     // The same frame time: input and output change places, the engine is not called.
     PreviewTestFrame& same = frame(3, 9);
     void* in = same.data.inputImages[0].imageBuffer;
@@ -366,6 +371,8 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
     } const cases[] = {
         {{0, 0, 4000, 3000}, "crop=0,375,4000,2250"},
         {{1000, 0, 4000, 3000}, "crop=667,750,2666,1500"},
+        // No span, so no scale: the crop stays the full frame.
+        {{0, 0, 0, 0}, "crop=0,0,4000,3000"},
     };
     int i = 1;
     for (const Case& c : cases) {
@@ -374,8 +381,168 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         run(f);
     }
     const auto j = journal(kEis);
-    for (size_t k = 0; k < 2; ++k)
+    for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_NE(lineStarting(j, "frame(", k).find(cases[k].crop), std::string::npos) << lineStarting(j, "frame(", k);
+}
+
+// Active array 3840 x 2880, application input 960 x 541, stream 1920 x 1080: into the engine
+// the faces scale by 0.25 and move up by (720 - 541) / 2 = 89; back out they scale by 1 / 0.5
+// after moving down by (1440 - 1080) / 2 = 180. The stand-in engine moves a rectangle by (7, -3).
+TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
+    PreviewTestFrame& init = frame(0, 9);
+    init.data.streamGeometry[0] = 960;
+    init.data.streamGeometry[1] = 541;
+    auto* node = stream.open("preview_supereis", pipeline, &init.data);
+    ASSERT_NE(node, nullptr);
+    root->writeControl(kEis, R"({"rect_dx": 7, "rect_dy": -3})");
+    auto faceFrame = [&](int i, const std::vector<int32_t>& active, const std::vector<int32_t>& faces) -> PreviewTestFrame& {
+        PreviewTestFrame& f = frame(i, 9);
+        if (!active.empty()) f.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active);
+        if (!faces.empty()) f.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, faces);
+        node->getEISAlgoMetaData(&f.data);
+        return f;
+    };
+    auto written = [](PreviewTestFrame& f) {
+        void* v = nullptr;
+        size_t n = 0;
+        if (android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, ANDROID_STATISTICS_FACE_RECTANGLES, &v,
+                                              &n) != 0 || v == nullptr)
+            return std::vector<int32_t>{};
+        return std::vector<int32_t>(static_cast<int32_t*>(v), static_cast<int32_t*>(v) + n);
+    };
+    const std::vector<int32_t> active = {0, 0, 3840, 2880};
+    const std::vector<int32_t> faceA = {1001, 803, 1602, 1407};
+    const std::vector<int32_t> faceB = {2000, 2000, 2399, 2599};
+    LogCapture log;
+
+    // Without the active array nothing is written.
+    PreviewTestFrame& bare = faceFrame(1, {}, faceA);
+    log.take();
+    EXPECT_EQ(node->adjustRectangle(&bare.data), -1);
+    EXPECT_EQ(written(bare), faceA);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"Unable to get meta data for ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE"});
+
+    // Two faces: each through the engine, both written back.
+    std::vector<int32_t> two = faceA;
+    two.insert(two.end(), faceB.begin(), faceB.end());
+    PreviewTestFrame& pair = faceFrame(2, active, two);
+    standin_journal_clear(kEis);
+    EXPECT_EQ(node->adjustRectangle(&pair.data), 0);
+    std::vector<std::string> asked;
+    for (const std::string& l : journal(kEis))
+        if (l.rfind("adjusted(", 0) == 0) asked.push_back(l);
+    EXPECT_EQ(asked, (std::vector<std::string>{"adjusted(250,111,151,152)", "adjusted(500,411,100,150)"}));
+    EXPECT_EQ(written(pair), (std::vector<int32_t>{514, 576, 814, 878, 1014, 1176, 1212, 1474}));
+
+    // Twelve faces: the first ten.
+    std::vector<int32_t> twelve;
+    for (int k = 0; k < 12; ++k) twelve.insert(twelve.end(), faceA.begin(), faceA.end());
+    PreviewTestFrame& many = faceFrame(3, active, twelve);
+    standin_journal_clear(kEis);
+    EXPECT_EQ(node->adjustRectangle(&many.data), 0);
+    EXPECT_EQ(count(kEis, "adjusted("), 10u);
+    const std::vector<int32_t> tenFaces = written(many);
+    ASSERT_EQ(tenFaces.size(), 40u);
+    EXPECT_EQ(std::vector<int32_t>(tenFaces.end() - 4, tenFaces.end()), (std::vector<int32_t>{514, 576, 814, 878}));
+
+    // Fewer than four values: no face, nothing asked or written.
+    PreviewTestFrame& none = faceFrame(4, active, {5, 5, 9});
+    standin_journal_clear(kEis);
+    EXPECT_EQ(node->faceCount(), 0u);
+    EXPECT_EQ(node->adjustRectangle(&none.data), 0);
+    EXPECT_EQ(count(kEis, "adjusted("), 0u);
+    EXPECT_EQ(written(none), (std::vector<int32_t>{5, 5, 9}));
+
+    // An active array without a width.
+    PreviewTestFrame& flat = faceFrame(5, {0, 0, 0, 2880}, {0, 0, 0, 0});
+    log.take();
+    EXPECT_EQ(node->adjustRectangle(&flat.data), -1);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"active Array Size is 0!"});
+
+    // Only the first face is checked against the active array; one outside clears the face data.
+    struct Check {
+        const char* name;
+        std::vector<int32_t> faces;
+        uint32_t kept;
+    } const checks[] = {
+        {"right on the edge", {0, 0, 3840, 2880}, 1},
+        {"right one beyond", {0, 0, 3841, 2880}, 0},
+        {"left one beyond", {3841, 0, 3841, 10}, 0},
+        {"top one beyond", {0, 2881, 10, 2881}, 0},
+        {"bottom one beyond", {0, 0, 10, 2881}, 0},
+        {"second face beyond", {0, 0, 10, 10, 5000, 5000, 5001, 5001}, 2},
+    };
+    int i = 6;
+    for (const Check& c : checks) {
+        log.take();
+        PreviewTestFrame& f = faceFrame(i++, active, c.faces);
+        EXPECT_EQ(node->faceCount(), c.kept) << c.name;
+        const std::vector<std::string> warnings = NodeLogSwitch::messages(log.take(), "WARN", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "m_faceRect error, clear!"), c.kept == 0 ? 1 : 0)
+            << c.name;
+        if (c.kept == 0) {
+            EXPECT_EQ(node->adjustRectangle(&f.data), -1) << c.name;
+            EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS"),
+                      std::vector<std::string>{"Unable to get meta data for ANDROID_STATISTICS_FACE_RECTANGLES"})
+                << c.name;
+            EXPECT_EQ(written(f), c.faces) << c.name;
+        }
+    }
+}
+
+TEST_F(SuperEis, EnableTestResetsAfterAPauseAndFollowsQuickVideoEis) {
+    auto* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    // The direct path (mode words 9 and 10): a frame time 300001 or more past the last test's
+    // resets the engine, in preview.
+    struct Pause {
+        int32_t mode;
+        uint64_t frameTime;
+        size_t resets;
+    } const pauses[] = {
+        {10, 0, 0},             // both times 0 after initialisation
+        {10, 300000, 0},        // 300000 past 0
+        {9, 600001, 1},         // 300001 past 300000
+        {10, 600001, 1},        // no time passed
+        {9, 1000001, 2},        // 400000 past
+    };
+    const size_t before = count(kEis, "reset()");
+    PreviewTestFrame& f = frame(1, 9);
+    for (const Pause& p : pauses) {
+        f.data.streamKind = p.mode;
+        node->setFrameTimestamp(p.frameTime);
+        EXPECT_TRUE(node->getEnable(&f.data)) << p.frameTime;
+        EXPECT_EQ(count(kEis, "reset()") - before, p.resets) << p.frameTime;
+    }
+    node->setEnable(false);
+    EXPECT_FALSE(node->getEnable(&f.data)) << "the base decision";
+    node->setEnable(true);
+
+    // Elsewhere "quick_video_eis" decides: 1 runs the node, anything else runs it only while the
+    // quick crop is active; an absent one records a request (the next frame step ramps the crop).
+    auto quick = [&](const char* value) {
+        PreviewTestFrame& q = frame(2, 0);
+        if (value != nullptr) q.setParam("quick_video_eis", value);
+        return node->getEnable(&q.data);
+    };
+    EXPECT_FALSE(quick("2"));
+    EXPECT_TRUE(quick("1"));
+    EXPECT_FALSE(quick(nullptr)) << "requested, not yet active";
+    PreviewTestFrame& ramp = frame(3, 0);
+    ramp.setParam("quick_video_eis", "1");
+    EXPECT_EQ(run(ramp), -1024) << "the first preview frame is held";
+    EXPECT_EQ(count(kEis, "crop("), 1u);
+    EXPECT_TRUE(quick("2")) << "active";
+    EXPECT_TRUE(quick("0"));
+    node->setEnable(false);
+    EXPECT_FALSE(quick("1")) << "the base decision first";
+    node->setEnable(true);
+    // The direct path clears the request and the active crop.
+    f.data.streamKind = 9;
+    EXPECT_TRUE(node->getEnable(&f.data));
+    EXPECT_FALSE(quick("2"));
 }
 
 TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
@@ -515,6 +682,32 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     for (const auto& b : backs) EXPECT_EQ(b.carryWord, 0);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 3u);
     EXPECT_GE(count(kEis, "reset()"), 1u);
+}
+
+TEST_F(SuperEisVideo, EnableTestKeepsTheEngineAfterAPauseAndForgetsTheOldestMetadataOnARequest) {
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    std::vector<PreviewTestFrame*> held;
+    for (int i = 1; i <= 2; ++i) {
+        held.push_back(&frame(i, 10, false));
+        EXPECT_EQ(run(*held.back()), -1024) << i;
+    }
+    const size_t before = count(kEis, "reset()");
+    PreviewTestFrame& f = frame(3, 10, false);
+    stream.node->setFrameTimestamp(stream.node->frameTimestamp() + 400000);
+    EXPECT_TRUE(stream.node->getEnable(&f.data));
+    EXPECT_EQ(count(kEis, "reset()"), before) << "no reset in video";
+
+    // Off the direct path without "quick_video_eis": the request is recorded once, and the
+    // oldest held record loses its metadata.
+    camera_metadata* oldest = held[0]->data.inputImages[0].metadata;
+    camera_metadata* next = held[1]->data.inputImages[0].metadata;
+    f.data.streamKind = 2;
+    EXPECT_FALSE(stream.node->getEnable(&f.data));
+    EXPECT_EQ(held[0]->data.inputImages[0].metadata, nullptr);
+    EXPECT_EQ(held[1]->data.inputImages[0].metadata, next);
+    held[0]->data.inputImages[0].metadata = oldest;
+    EXPECT_FALSE(stream.node->getEnable(&f.data));
+    EXPECT_EQ(held[0]->data.inputImages[0].metadata, oldest) << "already requested";
 }
 
 TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
