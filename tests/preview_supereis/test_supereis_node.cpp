@@ -492,6 +492,76 @@ TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
     }
 }
 
+// The frame travels: its number, identity, the four words after it, the first image entries,
+// the static metadata, the pointer vector, the surface block, the keep word and the parameters.
+TEST_F(SuperEis, RecordExchangeCarriesTheFrameAndLeavesTheRest) {
+    auto record = [](int k) {
+        auto r = std::make_unique<android::AlgoPreviewProcessData>();
+        r->frameNumber = k;
+        r->identity = 100 + k;
+        r->streamKind = 200 + k;
+        r->cameraId = 300 + k;
+        r->logicCameraId = 400 + k;
+        r->physicCameraId = 500 + k;
+        for (auto* v : {&r->extraImages, &r->inputImages, &r->outputImages}) {
+            v->assign(1, image_info_t{});
+            (*v)[0].frameId = 10 * k + int64_t(v == &r->extraImages ? 1 : v == &r->inputImages ? 2 : 3);
+            (*v)[0].params.resize(size_t(k));
+        }
+        r->metadata = reinterpret_cast<camera_metadata*>(uintptr_t(0x1000 * k));
+        r->vendorTagMap = reinterpret_cast<android::DIZVendorTagMap*>(uintptr_t(0x2000 * k));
+        r->values128.assign(size_t(k), 7);
+        r->outputBufferSupplier = reinterpret_cast<void*>(uintptr_t(0x3000 * k));
+        r->windowBuff = reinterpret_cast<void*>(uintptr_t(0x4000 * k));
+        r->outputTimeStamp = 600 + k;
+        r->streamGeometry[0] = 700 + k;
+        r->dropOutput = k;
+        r->carryWord = 800 + k;
+        r->teleEisWord = k;
+        r->secondTimeStamp = 900 + k;
+        r->keepWord = k;
+        return r;
+    };
+    for (bool withOutput : {true, false}) {
+        SCOPED_TRACE(withOutput);
+        auto a = record(1);
+        auto b = record(2);
+        ASSERT_TRUE(DIZSuperEISNode::swapAlgoPreviewProcessData(a.get(), b.get(), withOutput));
+        EXPECT_EQ(a->frameNumber, 2);
+        EXPECT_EQ(a->identity, 102);
+        EXPECT_EQ(a->streamKind, 202);
+        EXPECT_EQ(a->cameraId, 302);
+        EXPECT_EQ(a->logicCameraId, 402);
+        EXPECT_EQ(a->physicCameraId, 502);
+        EXPECT_EQ(a->extraImages[0].frameId, 21);
+        EXPECT_EQ(a->inputImages[0].frameId, 22);
+        EXPECT_EQ(a->inputImages[0].params.size(), 2u) << "entries change places whole";
+        EXPECT_EQ(a->outputImages[0].frameId, withOutput ? 23 : 13);
+        EXPECT_EQ(a->metadata, reinterpret_cast<camera_metadata*>(0x2000));
+        EXPECT_EQ(a->values128.size(), 2u);
+        EXPECT_EQ(a->outputBufferSupplier, reinterpret_cast<void*>(0x6000));
+        EXPECT_EQ(a->windowBuff, reinterpret_cast<void*>(0x8000));
+        EXPECT_EQ(a->outputTimeStamp, 602);
+        EXPECT_EQ(a->keepWord, 2);
+        EXPECT_EQ(b->frameNumber, 1);
+        EXPECT_EQ(b->inputImages[0].frameId, 12);
+        // What stays with its record.
+        EXPECT_EQ(a->vendorTagMap, reinterpret_cast<android::DIZVendorTagMap*>(0x2000));
+        EXPECT_EQ(a->streamGeometry[0], 701);
+        EXPECT_EQ(a->dropOutput, 1);
+        EXPECT_EQ(a->carryWord, 801);
+        EXPECT_EQ(a->teleEisWord, 1);
+        EXPECT_EQ(a->secondTimeStamp, 901);
+    }
+    // A record without the entry an exchange needs: nothing moves.
+    auto a = record(1);
+    auto b = record(2);
+    b->inputImages.clear();
+    EXPECT_FALSE(DIZSuperEISNode::swapAlgoPreviewProcessData(a.get(), b.get(), true));
+    EXPECT_EQ(a->frameNumber, 1);
+    EXPECT_EQ(b->frameNumber, 2);
+}
+
 TEST_F(SuperEis, EnableTestResetsAfterAPauseAndFollowsQuickVideoEis) {
     auto* node = open("preview_supereis", 9);
     ASSERT_NE(node, nullptr);
