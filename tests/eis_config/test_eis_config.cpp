@@ -171,6 +171,10 @@ TEST_F(EisConfig, TheModeAndCameraPickTheElements) {
          section({tagged(0, "Realt", 0), tagged(0, "Realt", 1), tagged(5, "Hyperlapse_Defer", 2),
                   tagged(0, "Realt", 3), tagged(0, "Hyperlapse_Defer", 4)}),
          android::EIS_MODE_SAT_HYPERLAPSE, android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, true, 1, 102, {2}, {0}},
+        {"hyperlapse: the global part from the first match",
+         section({tagged(0, "Hyperlapse_Defer", 1), tagged(0, "Realt", 2), tagged(0, "Hyperlapse_Defer", 3)}),
+         android::EIS_MODE_SAT_HYPERLAPSE, android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, true, 2, 101, {1, 3},
+         {0, 2}},
         {"hyperlapse: no match", section({tagged(0, "Realt", 0)}), android::EIS_MODE_SAT_HYPERLAPSE,
          android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, false, 0, 0, {}, {}},
     };

@@ -474,6 +474,16 @@ TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
         {"bottom one beyond", {0, 0, 10, 2881}, 0},
         {"second face beyond", {0, 0, 10, 10, 5000, 5000, 5001, 5001}, 2},
     };
+    // The frame step maps the arriving frame's faces into the record that leaves.
+    PreviewTestFrame& held = frame(20, 9);
+    EXPECT_EQ(run(held), -1024);
+    PreviewTestFrame& arriving = frame(21, 9);
+    arriving.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active);
+    arriving.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, two);
+    EXPECT_EQ(run(arriving), 0);
+    EXPECT_EQ(arriving.data.inputImages[0].frameId, 20);
+    EXPECT_EQ(written(arriving), (std::vector<int32_t>{514, 576, 814, 878, 1014, 1176, 1212, 1474}));
+
     int i = 6;
     for (const Check& c : checks) {
         log.take();
@@ -650,6 +660,20 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
             return -1;
         return int(*static_cast<uint8_t*>(v));
     };
+    // "quick_video_eis" 0 again: ten eased steps back down to the crop value, then the next
+    // enable test resets the engine.
+    const size_t rampUp = crops.size();
+    const size_t resets = count(kEis, "reset()");
+    for (int i = 31; i <= 40; ++i) run(frame(i, 0));
+    std::vector<std::string> down;
+    for (const std::string& l : journal(kEis))
+        if (l.rfind("crop(", 0) == 0) down.push_back(l);
+    ASSERT_EQ(down.size(), rampUp + 10);
+    EXPECT_EQ(down[rampUp], "crop(1.1296,1.1296)");
+    EXPECT_EQ(down.back(), "crop(1.0005,1.0005)");
+    EXPECT_EQ(count(kEis, "reset()"), resets);
+    EXPECT_FALSE(node->getEnable(&frame(41, 0).data));
+    EXPECT_EQ(count(kEis, "reset()"), resets + 1) << "the ramp is done";
     EXPECT_EQ(stable(12), -1) << "no stability test while the ramp is requested";
     EXPECT_EQ(stable(13), 1);
     EXPECT_EQ(stable(28), 1);
@@ -685,6 +709,8 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     EXPECT_EQ(std::string(dump->gyroText()), gyro);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
               std::vector<std::string>{"gyro buffer overflow ***************************"});
+    const std::string frameText = dump->frameText();
+    const std::string oisText = dump->oisText();
     dump->closeDumpFiles();
     dump->closeDumpFiles();
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
@@ -702,9 +728,16 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
         closedir(d);
     }
     ASSERT_EQ(files.size(), 1u);
-    struct stat st {};
-    ASSERT_EQ(::stat(files[0].c_str(), &st), 0);
-    EXPECT_EQ(size_t(st.st_size), gyro.size() + 1);
+    // The gyro and frame files end with a zero byte, the OIS file with its text.
+    const std::string stem = files[0].substr(0, files[0].size() - 9);
+    const std::pair<const char*, size_t> sizes[] = {
+        {"_gyro.txt", gyro.size() + 1}, {"_frame.txt", frameText.size() + 1}, {"_ois.txt", oisText.size()}};
+    for (const auto& [kind, bytes] : sizes) {
+        struct stat st {};
+        ASSERT_EQ(::stat((stem + kind).c_str(), &st), 0) << kind;
+        EXPECT_EQ(size_t(st.st_size), bytes) << kind;
+    }
+    EXPECT_EQ(oisText, "TimeStamp , ShiftX , ShiftY \n");
     for (const char* kind : {"_gyro.txt", "_frame.txt", "_ois.txt"})
         ::remove((files[0].substr(0, files[0].size() - 9) + kind).c_str());
 }
@@ -727,9 +760,13 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     std::vector<PreviewTestFrame*> held;
     for (int i = 1; i <= 3; ++i) {
         held.push_back(&frame(i, 10, false));
+        held.back()->data.carryWord = 1;  // as the host sets it on arriving frames
+        held.back()->data.keepWord = 0;
         EXPECT_EQ(run(*held.back()), -1024) << i;
+        EXPECT_EQ(held.back()->data.keepWord, 1) << "kept outside hyperlapse";
     }
     PreviewTestFrame& fourth = frame(4, 10);
+    fourth.data.carryWord = 1;
     void* supplied = fourth.makeBuffer(DIZ_FMT_NV21, kW, kH);
     android::DizSurfaceBufScript::push(supplied);
     EXPECT_EQ(run(fourth), 0);
