@@ -742,6 +742,47 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
         ::remove((files[0].substr(0, files[0].size() - 9) + kind).c_str());
 }
 
+// A 24 x 10 NV21 input (pitch 32, 12 rows a plane) into an output of pitch 40 and 14 rows:
+// width bytes of each luma row and of half as many chroma rows, the padding left alone.
+TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
+    android::DIZSuperEISDump dump;
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "video");
+        PreviewTestFrame f(1);
+        image_info_t in;
+        in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 32, 12);
+        f.data.inputImages.push_back(in);
+        image_info_t out;
+        out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 40, 14);
+        f.data.outputImages.push_back(out);
+        auto lumaOf = [](int x, int y) { return uint8_t(x + 20 * y); };
+        auto chromaOf = [](int x, int y) { return uint8_t(60 + x + 7 * y); };
+        for (uint32_t y = 0; y < 10; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, 0, y);
+            for (int x = 0; x < 32; ++x) row[x] = x < 24 ? lumaOf(x, int(y)) : 0xEE;
+            std::memset(DizHostBuffers::planeRow(out.imageBuffer, 0, y), 0x11, 40);
+        }
+        for (uint32_t y = 0; y < 5; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, 1, y);
+            for (int x = 0; x < 32; ++x) row[x] = x < 24 ? chromaOf(x, int(y)) : 0xEE;
+            std::memset(DizHostBuffers::planeRow(out.imageBuffer, 1, y), 0x11, 40);
+        }
+        EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+        int lumaWrong = 0;
+        int chromaWrong = 0;
+        for (uint32_t y = 0; y < 10; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, y);
+            for (int x = 0; x < 40; ++x) lumaWrong += row[x] != (x < 24 ? lumaOf(x, int(y)) : 0x11);
+        }
+        for (uint32_t y = 0; y < 5; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y);
+            for (int x = 0; x < 40; ++x) chromaWrong += row[x] != (x < 24 ? chromaOf(x, int(y)) : 0x11);
+        }
+        EXPECT_EQ(lumaWrong, 0);
+        EXPECT_EQ(chromaWrong, 0);
+    }
+}
+
 class SuperEisVideo : public SuperEis {
 protected:
     DIZSuperEISNode* openVideo(const char* name, const char* frameCount) {
