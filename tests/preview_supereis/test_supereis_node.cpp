@@ -257,6 +257,53 @@ TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
     }
 }
 
+// Before the engine is ready a preview frame goes on unprocessed and a video frame is skipped;
+// neither starts the set-up unless its mode word is 0.
+TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
+    struct Case {
+        const char* node;
+        bool delivered;
+        const char* line;
+    } const cases[] = {
+        {"preview_supereis", true, "Node not enable,deliver origin frame"},
+        {"preview_video_supereis", false, "Node not enable,skip this frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        auto* node = open(c.node, 0);
+        ASSERT_NE(node, nullptr);
+        ASSERT_FALSE(node->ready());
+        LogCapture log;
+        EXPECT_EQ(node->doProcess(nullptr), -22);
+        PreviewTestFrame& f = frame(1, 9);
+        EXPECT_EQ(node->doProcess(&f.data), -22);
+        EXPECT_EQ(pipeline.deliveries(&f.data), c.delivered ? 1 : 0);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+                  (std::vector<std::string>{"input param is NULL", c.line}));
+        EXPECT_FALSE(node->ready());
+        EXPECT_EQ(node->processedFrames(), 0u);
+        stream.stop();
+    }
+}
+
+// The image format: 10-bit when "video_3hdr_10bit" is 1 or "ultra_hdr_enable" is true.
+TEST_F(SuperEis, TheFramesParametersPickTheImageFormat) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    const std::vector<std::pair<std::string, std::string>> params = {
+        {"", ""}, {"video_3hdr_10bit", "1"}, {"video_3hdr_10bit", "2"}, {"ultra_hdr_enable", "true"},
+        {"ultra_hdr_enable", "false"}};
+    for (size_t i = 0; i < params.size(); ++i) {
+        PreviewTestFrame& f = frame(int(i) + 1, 9);
+        if (!params[i].first.empty()) f.setParam(params[i].first, params[i].second);
+        run(f);
+    }
+    const char* formats[] = {"0x30100001", "0x31100001", "0x30100001", "0x31100001", "0x30100001"};
+    for (size_t i = 0; i < params.size(); ++i) {
+        const std::string line = lineStarting(journal(kEis), "frame(", i);
+        EXPECT_NE(line.find(std::string("fmt=") + formats[i]), std::string::npos) << params[i].first << " " << line;
+    }
+}
+
 TEST_F(SuperEis, HyperlapseVersionDecidesTheReset) {
     for (const auto& [version, reset] : {std::pair<const char*, bool>{"2.0.1.9", false}, {"2.0.1.10", true},
                                          {"2.1.0.0", true}}) {
