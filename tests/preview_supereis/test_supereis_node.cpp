@@ -789,6 +789,43 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
         ::remove((files[0].substr(0, files[0].size() - 9) + kind).c_str());
 }
 
+// A dump writer that could not get its texts or open its files keeps nothing and refuses every
+// line; its close reports that nothing was saved.
+TEST_F(SuperEis, DumpWriterWithoutItsTextsOrFilesRefusesEveryLine) {
+    const std::string folder = root->path() + "/data/vendor/camera_dump";
+    struct Case {
+        const char* name;
+        const char* line;
+    } const cases[] = {{"second text", "Error malloc"}, {"files", "Error fopen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool files = std::string(c.line) == "Error fopen";
+        if (files) ASSERT_EQ(::rename(folder.c_str(), (folder + ".away").c_str()), 0);
+        else DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+        android::DIZSuperEISDump dump;
+        android::EIS_CFG cfg{};
+        LogCapture log;
+        EXPECT_EQ(dump.initDumpFiles(&cfg), -1);
+        DIZMemTrace::clearFaults();
+        if (files) ASSERT_EQ(::rename((folder + ".away").c_str(), folder.c_str()), 0);
+        EXPECT_EQ(dump.gyroText(), nullptr);
+        EXPECT_EQ(dump.frameText(), nullptr);
+        EXPECT_EQ(dump.oisText(), nullptr);
+        float xyz[3] = {1, 2, 3};
+        unsigned long long ts[1] = {1000000};
+        android::EIS_IMAGE_FRAME frame{};
+        EXPECT_EQ(dump.dumpIMUSamples(1, xyz, ts, 0), -1);
+        EXPECT_EQ(dump.dumpOISSamples(1, xyz, xyz + 1, ts), -1);
+        EXPECT_EQ(dump.dumpDualOISSamples(0, xyz, ts), -1);
+        EXPECT_EQ(dump.dumpFrameSample(&frame, 1), -1);
+        dump.closeDumpFiles();
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+                  (std::vector<std::string>{c.line, "Error writing to gyro file", "Error writing to ois file",
+                                            "Error writing to ois file", "Error writing to frame file",
+                                            "DUMP file save failed in EngDestroy!"}));
+    }
+}
+
 // A 24 x 10 NV21 input (pitch 32, 12 rows a plane) into an output of pitch 40 and 14 rows:
 // width bytes of each luma row and of half as many chroma rows, the padding left alone.
 TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
