@@ -91,6 +91,46 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.hdrEVMinus = -29.0f;
          },
          5, 21},
+        {"front HDR, type 27: MD_HDR_PARSE entry 2", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.decisionFeatureType = 27;
+             gDizPd.tuning.sHdrVersion = 7;
+             gDizPd.tuning.sMDHdrParse[2] = 4;
+         },
+         4, -1},
+        {"front HDR, version 7, hdrEVMinus -7", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 7;
+             m.parserMetadata.hdrEVMinus = -7.0f;
+         },
+         6, 22},
+        {"front HDR, version 7, hdrEVMinus -6", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 7;
+             m.parserMetadata.hdrEVMinus = -6.0f;
+         },
+         5, 21},
+        {"front HDR, another version: MD_HDR_PARSE entry 3", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 5;
+             gDizPd.tuning.sMDHdrParse[3] = 7;
+         },
+         7, -1},
+        {"rear HDR, another version: MD_HDR_PARSE entry 2", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 5;
+             gDizPd.tuning.sMDHdrParse[2] = 4;
+         },
+         4, -1},
         {"MD-HDR scene with type 47", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 33;
@@ -184,6 +224,14 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.exposureCompensation = 2;
          },
          {0, 0, 0, -17, 0}, -99},
+        {"ultra HDR 5 frames, hdrEVMinus above -13: half of it", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrEVMinus = -10.0f;
+             m.parserMetadata.hdrEVPlus = 4.0f;
+         },
+         {0, -5, -5, -10, 4}, 0},
         {"ultra HDR 6 frames with ec -10", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 33;
@@ -479,6 +527,19 @@ TEST_F(MultiFrame, ExposureLists) {
         rule->aeConfigDecision(ev, 20, md);
         EXPECT_EQ(list(static_cast<int>(r.list.size())), r.list) << r.what;
         if (r.entry19 != -99) EXPECT_EQ(ev[19], r.entry19) << r.what;
+    }
+}
+
+// Group shot: zeros with entry 3 the (int) hdrEVMinus, within the list's count only.
+TEST_F(MultiFrame, GroupShotWritesEntryThreeOnlyWhenTheListHoldsIt) {
+    for (const auto& [count, expected] :
+         {std::pair<int, std::vector<int>>{3, {0, 0, 0, 9, 9}}, {4, {0, 0, 0, -17, 9}}}) {
+        for (int& e : ev) e = 9;
+        md.tempResult.decisionSceneMode = 26;
+        md.parserMetadata.hdrEVMinus = -17.9f;
+        DizMultiFeatureCommon rule;
+        rule.aeConfigDecision(ev, count, md);
+        EXPECT_EQ(list(5), expected) << count;
     }
 }
 
