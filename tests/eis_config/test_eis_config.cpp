@@ -296,6 +296,8 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
     } const cases[] = {
         {"comments", "// head\n{\"Ver\": \"1.0.1\" /* inline */, \"SuperEIS\": []}", false, true, "1.0.1", nullptr},
         {"eight characters", "{\"Ver\": \"1.0.0.123\"}", false, true, "", nullptr},
+        {"exactly eight characters", "{\"Ver\": \"1.0.0.12\"}", false, true, "", nullptr},
+        {"seven characters", "{\"Ver\": \"1.0.0.1\"}", false, true, "1.0.0.1", nullptr},
         {"two roots", "{} {}", false, false, "", "Error(offset 3): The document root must not be followed by other values."},
         {"empty", "", false, false, "", "Error(offset 0): The document is empty."},
         {"number", "{\"Ver\": 100}", false, false, "", "Configuration no member called Ver!"},
@@ -314,8 +316,7 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
         EXPECT_FALSE(JsonUtils::loadConfiguration(target, android::EIS_MODE_SUPER, android::EIS_OUTPUT_4K, 0, "Normal", &cfg));
         const auto lines = log.take();
         if (c.line != nullptr) EXPECT_GE(NodeLogSwitch::count(lines, c.line), 1u);
-        if (c.text != nullptr && std::string(c.what) != "comments" && std::string(c.what) != "eight characters" &&
-            std::string(c.what) != "number")
+        if (c.text != nullptr && !c.version && std::string(c.what) != "number")
             EXPECT_EQ(NodeLogSwitch::count(lines, "Failed to load configuration"), 2u);
         ::remove(path.c_str());
     }

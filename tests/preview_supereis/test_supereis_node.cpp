@@ -686,7 +686,8 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     for (int i = 3; i <= 30; ++i) {
         PreviewTestFrame& f = frame(i, 0);
         f.setParam("quick_video_eis", "1");
-        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, i >= 14 ? -0.5f : 0.001f, 0.0f});
+        // Moving: a largest magnitude above 0.01.
+        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, i >= 14 ? -0.0101f : 0.01f, 0.0f});
         metas.push_back(f.data.inputImages[0].metadata);
         run(f);
     }
@@ -1016,6 +1017,37 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     EXPECT_EQ(skip.data.dropOutput, 1);
     EXPECT_EQ(skip.data.outputImages[0].imageBuffer, nullptr);
     stop();
+}
+
+// The engine's own hyperlapse selection: at "fast_video_speed" (15 when absent or negative);
+// at the stop, a selection with the end flag ends the video with its record.
+TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
+    ASSERT_TRUE(stream.node->supportsHyperlapseV2());
+    const char* speeds[] = {nullptr, nullptr, "-3", "4"};
+    LogCapture log;
+    for (int i = 1; i <= 4; ++i) {
+        PreviewTestFrame& f = frame(i, 10);
+        if (speeds[i - 1] != nullptr) f.setParam("fast_video_speed", speeds[i - 1]);
+        run(f);
+    }
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);
+    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: -3"), 1);
+
+    root->writeControl(kEis, R"({"stop_end_after": 1})");
+    standin_journal_clear(kEis);
+    android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+    const auto backs = stop();
+    root->writeControl(kEis, "{}");
+    ASSERT_EQ(backs.size(), 2u);
+    EXPECT_EQ(backs[0].lastFrame, 1) << "selected, with the end flag";
+    EXPECT_EQ(backs[1].lastFrame, 0);
+    EXPECT_EQ(backs[1].outputBuffer, nullptr);
+    EXPECT_EQ(count(kEis, "frame(in=-1"), 1u);
 }
 
 TEST_F(SuperEisVideo, FramesArrivingDuringTheStopWaitForItsLock) {
