@@ -189,9 +189,11 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
 }
 
 // One capture of the generation with the request's feature type; the dump names matching pattern.
-std::string captureFiles(Session& s, bool v1Capture, int frames, const char* feature, const char* pattern) {
+std::string captureFiles(Session& s, bool v1Capture, int frames, const char* feature, const char* pattern,
+                         const char* filter = nullptr) {
     StereoCapture c(frames);
     c.meta().set("capture_feature_type", feature);
+    if (filter != nullptr) c.meta().set("filter_type", filter);
     if (v1Capture) {
         dvAridoRegisterV1(c.get());
         dvAridoProcessV1(c.get());
@@ -244,28 +246,76 @@ TEST(BokehDebugCapture, DenoiseFiles) {
 }
 
 // A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files,
-// the result's name by debug mode and "persist.camera.bokeh.hdr_select", and generation 1's
-// parameter text.
+// the result's name by debug mode and "persist.camera.bokeh.hdr_select", and the parameter text,
+// after the algorithm, after the bypass (a filter that needs no bokeh) and at the end of
+// denoise-then-HDR (feature 11).
 TEST(BokehDebugCapture, HdrFiles) {
-    auto run = [](bool v1Capture) {
-        return [v1Capture](Session& s) {
-            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR|params_HDR)[^ ,]*"));
+    auto run = [](bool v1Capture, const char* feature = "5", int frames = 4, const char* filter = nullptr) {
+        return [=](Session& s) {
+            s.note("hdr: " + captureFiles(s, v1Capture, frames, feature,
+                                          "[^ ,]*(HdrOutput|Master_HDR|params_HDR)[^ ,]*", filter));
         };
     };
     auto select = [](Fixture f, const char* value) {
         f.properties.push_back({"persist.camera.bokeh.hdr_select", value});
         return f;
     };
-    // The inputs in modes 1, 2 and 8 (both slots carry index 0), the result in 2, 8 and 9.
+    auto mdHdr = [](Fixture f) {
+        f.json.push_back({"com.tavro.mdhdr.enable", "[1]"});
+        return f;
+    };
+    // The inputs in modes 1, 2 and 8 (both slots carry index 0), the result and the text in 2, 8
+    // and 9.
     const std::string in0 = "N_128x96_idx0_Master_HDR+.yuv, N_128x96_idx0_Master_HDR-.yuv";
     const std::string in1 = "Ngroup_128x96_idx0_Master_HDR+.yuv, Ngroup_128x96_idx0_Master_HDR-.yuv";
+    const std::string text0 = ", N_idx_params_HDR.txt";
+    // Generation 0's text: the lux of "com.tavro.rawhdr.isp.luxindex", the version line last.
+    auto text = [](Session& s) {
+        const float lux = 250.5f;
+        StereoCapture c(4, {}, {bokehtest::bytesTag("com.tavro.rawhdr.isp.luxindex", &lux, sizeof(lux))});
+        c.meta().set("capture_feature_type", "5");
+        dvAridoRegister(c.get());
+        dvAridoProcess(c.get());
+        dvAridoUnregister(nullptr);
+        const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+        std::string lines;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.find("_idx_params_HDR.txt") == std::string::npos) continue;
+                std::ifstream in(dir + name);
+                for (std::string line; std::getline(in, line);) {
+                    if (line.rfind("lux:", 0) == 0 || line.rfind("face_count:", 0) == 0 ||
+                        line.rfind("hdrApiGetHDRVersion:", 0) == 0 || line.rfind("==========", 0) == 0)
+                        lines += (lines.empty() ? "" : " ") + line.substr(0, 20);
+                }
+            }
+            closedir(d);
+        }
+        s.note("text: " + lines);
+        s.note("lux fallback lines " + std::to_string(s.logged("get meta data [com.qti.chi.statsaec.AecLux")) +
+               ", drc " + std::to_string(s.logged("get meta data [com.qti.stats_control.drc_gain] fail")));
+    };
     std::vector<Row> rows = {
-        {"generation 0, mode 8", debug("8", false, false), run(false), {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv"}},
-        {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv"}},
+        {"generation 0, mode 8, the text", debug("8", false, false), text,
+         {"text: ========== Face Info face_count:0 ========== Face Info ========== CHDR Para lux:250.500000 "
+          "========== CHDR Para hdrApiGetHDRVersion:",
+          "lux fallback lines 0, drc 1"}},
+        {"generation 0, mode 8", debug("8", false, false), run(false),
+         {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
+        {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv" + text0}},
         {"generation 0, selection 1", select(debug("8", false, false), "1"), run(false),
-         {"hdr: " + in0 + ", N_VDHdrOutput.yuv"}},
-        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0}},
+         {"hdr: " + in0 + ", N_VDHdrOutput.yuv" + text0}},
+        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0 + text0}},
         {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: " + in0}},
+        {"generation 0, bypass, mode 2", debug("2", false, false), run(false, "5", 4, "p4_1.cube.rgb.bin"),
+         {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
+        {"generation 0, bypass, mode 5", debug("5", false, false), run(false, "5", 4, "p4_1.cube.rgb.bin"),
+         {"hdr: none"}},
+        {"generation 0, denoise then HDR, mode 8", mdHdr(debug("8", false, false)), run(false, "11", 10),
+         {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
+        {"generation 0, denoise then HDR bypassed, mode 8", mdHdr(debug("8", false, false)),
+         run(false, "11", 10, "p4_3.cube.rgb.bin"), {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
         {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
          {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv, Ngroup_idx_params_HDR.txt"}},
         {"generation 1, selection 1", select(v1(debug("2", false, false)), "1"), run(true),
