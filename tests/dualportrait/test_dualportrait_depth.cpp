@@ -119,6 +119,18 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
           {"diz.params.bokeh.blus.param.fullportrait",
            "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
          "scene 0 sat 2.0 spot 64 trigger 1 blur 3888"},
+        // 0.7 x (10 x 10) / 10 in single precision is 7 (in double it falls short of 7).
+        {"the ratio product in single precision", 100, 10,
+         {{"com.diz.params.bokehLevel", "[5.0, 0.7]"},
+          {"diz.params.bokeh.blus.param.fullportrait",
+           "[1, 0, 500, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 7"},
+        // The level table is pairs only: (-1, 0) is a pair below 60, so the ratio is 0.
+        {"a level table of pairs only", 100, 60,
+         {{"com.diz.params.bokehLevel", "[80.0, 1.2, -1.0, 0.0, 50.0, 1.0]"},
+          {"diz.params.bokeh.blus.param.fullportrait",
+           "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 0"},
     };
     for (const Case& c : cases) {
         Fixture f;
