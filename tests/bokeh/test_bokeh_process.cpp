@@ -231,6 +231,27 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
     });
 }
 
+// The rear flow's neon flag: 1 for the filter "neon-2020.cube.rgb.bin" (logged), else 0.
+TEST(BokehProcess, NeonFlagFollowsTheFilter) {
+    auto run = [](const char* filter) {
+        return [filter](Session& s) {
+            StereoCapture c;
+            if (filter != nullptr) c.meta().set("filter_type", filter);
+            dvAridoRegister(c.get());
+            g_pBokeh->param.neonEnable = 7;
+            const int rc = dvAridoProcess(c.get());
+            s.note("process " + std::to_string(rc) + ", neon " + std::to_string(g_pBokeh->param.neonEnable) + ", lines " +
+                   std::to_string(s.logged("Bokeh Neon Enabled")));
+            dvAridoUnregister(nullptr);
+        };
+    };
+    gluetest::runRows({
+        {"the neon filter", withCalib(), run("neon-2020.cube.rgb.bin"), {"process 0, neon 1, lines 1"}},
+        {"another filter", withCalib(), run("neon-2021.cube.rgb.bin"), {"process 0, neon 0, lines 0"}},
+        {"no filter", withCalib(), run(nullptr), {"process 0, neon 0, lines 0"}},
+    });
+}
+
 TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
     auto bypassed = [](std::function<void(StereoCapture&)> setup) {
         return [setup](Session& s) {
