@@ -14,6 +14,7 @@
 #include "BokehCaptureFixture.h"
 #include "DualPortraitJournal.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "bokeh/dualportrait/TavrvAridoBlur.h"
@@ -103,6 +104,36 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
     }
     property_set("persist.camera.bokeh.scale", "");
     g_PropEnableFlag = false;
+}
+
+// The request's blur-table pointer is set once the shared record has both a library id and a
+// path (the last of the list); otherwise it stays as it was.
+TEST(DualPortraitRefocus, BlurTablePointerNeedsIdAndPath) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* path;
+        bool set;
+    };
+    const Case cases[] = {
+        {"id and path", "7", "[\"/odm/lib64/a.so\", \"/odm/lib64/b.so\"]", true},
+        {"an id without a path", "7", nullptr, false},
+        {"a path without an id", nullptr, "[\"/odm/lib64/a.so\"]", false},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.id != nullptr) DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", c.id, "main");
+        if (c.path != nullptr) DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", c.path, "main");
+        auto context = blankContext();
+        std::strcpy(context->param.masterSensorName, "main");
+        tavrv::loadBlurTables(context.get());
+        EXPECT_EQ(context->blurTable != nullptr, c.set) << c.name;
+        if (c.set) {
+            EXPECT_EQ(context->blurTable->id, 7) << c.name;
+            EXPECT_STREQ(context->blurTable->libPath, "/odm/lib64/b.so") << c.name;
+        }
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
