@@ -3,6 +3,7 @@
 // pass.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -111,6 +112,35 @@ TEST_F(DeblemishStage, FeatureValueAndSoftenTypeChooseTheModels) {
     EXPECT_EQ(ownAllocations(), 0u);
 }
 
+TEST_F(DeblemishStage, ModelThatReadsShortEndsInit) {
+    const std::string source = fbv1test::shortReadSource();
+    if (source.empty()) GTEST_SKIP() << "no file here reads shorter than its size";
+    struct Row {
+        int function, softenType;
+        int model;  // index in kModels of the model that reads short
+        const char* line;
+    };
+    for (const Row& r : {Row{1, 0, 0, "fread failed! length : 4096"}, Row{1, 4, 1, "fread failed! length : 4096"},
+                         Row{5, 0, 2, "fread failed! lengthShadow : 4096"},
+                         Row{3, 0, 3, "fread failed! lengthFW : 4096"}}) {
+        SCOPED_TRACE(kModels[r.model]);
+        const std::string model = root_.camera(std::string("fb_model/") + kModels[r.model]);
+        ::remove(model.c_str());
+        ASSERT_EQ(::symlink(source.c_str(), model.c_str()), 0);
+        log_.take();
+        init(r.function, r.softenType);
+        lines_ = log_.take();
+        EXPECT_FALSE(stage_->loaded());
+        EXPECT_EQ(fbtest::countLogged(lines_, r.line), 1);
+        EXPECT_EQ(ownAllocations(), 0u);  // every block read is released
+        ::remove(model.c_str());
+        writeModel(kModels[r.model]);
+        init(r.function, r.softenType);  // the next init tries again
+        EXPECT_TRUE(stage_->loaded());
+        stage_.reset();
+    }
+}
+
 TEST_F(DeblemishStage, LevelsAndBoxes) {
     struct Row {
         int function;
@@ -164,14 +194,19 @@ TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {
 TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     init();
     const std::vector<uint8_t> before = luma();
-    command_.DIZFbEnable = 0;
+    fbv1test::commandWord(command_, 8) = 0;  // the stage switch
     mark();
     stage_->process(&record_);
-    command_.DIZFbEnable = 1;
+    fbv1test::commandWord(command_, 8) = 1;
     result_.faceNum = 0;
     stage_->process(&record_);
     EXPECT_EQ(journalCount("processImage"), 0);
     EXPECT_EQ(luma(), before);
+    fbv1test::commandWord(command_, 6) = 0;  // not the switch
+    result_.faceNum = 2;
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 1);
+    fbv1test::commandWord(command_, 6) = 1;
     result_.faceNum = 2;
     facetest::FaceRequest src(1, kW, kH, DIZ_FMT_NV21);
     void* srcBuffer = src.get()->dizInputBuff[0].imageBuffer;

@@ -1,6 +1,8 @@
 // The eye retouch stage on its stand-in library: which eyes count as open and their boxes, the
 // level and record the library gets, the guards, the model and library failures, the blur-edit
 // pass and the strategies that carry the stage (and the AI deblemish stage).
+#include <unistd.h>
+
 #include <vector>
 
 #include "DIZFileSystem.h"
@@ -151,7 +153,7 @@ TEST_F(EyeStage, GuardsLeaveTheFrameAlone) {
              {"group photo",
               [](auto&, auto&, fbv1::FaceBeautyConfigParam_t& c, auto&) { c.isGroupPhoto = 1; },
               "group photo not support eyeretouch, return"},
-             {"stage off", [](auto&, fbv1::FbCommand& c, auto&, auto&) { c.DIZFbEnable = 0; }, "DIZFbEnable is 0, return!"},
+             {"stage off", [](auto&, fbv1::FbCommand& c, auto&, auto&) { fbv1test::commandWord(c, 8) = 0; }, "DIZFbEnable is 0, return!"},
              {"no face", [](auto&, auto&, auto&, FfdResultWithFaceNum& f) { f.faceNum = 0; }, "faceNum is 0, return"},
              {"no levels", [](fbv1::snapshotProcessParam_t& p, auto&, auto&, auto&) { p.beautyParams = nullptr; },
               "beautyParams is NULL!!!"}}) {
@@ -187,6 +189,19 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
     EXPECT_TRUE(stage_->loaded());
     EXPECT_EQ(journalCount("eye init"), 1);
     stage_.reset();
+    // A model that reads short is logged and handed over as read.
+    if (const std::string source = fbv1test::shortReadSource(); !source.empty()) {
+        const std::string model = root_.camera("fb_model/eye_retouch_chinese.bin");
+        ::remove(model.c_str());
+        ASSERT_EQ(::symlink(source.c_str(), model.c_str()), 0);
+        log_.take();
+        init();
+        EXPECT_TRUE(stage_->loaded());
+        EXPECT_EQ(logged("fread failed! length : 4096"), 1);
+        stage_.reset();
+        ::remove(model.c_str());
+        writeModel();
+    }
 
     // A library without its table, then none at all (each on a device root of its own, so the
     // library is opened afresh): every capture logs its failure, frame kept.

@@ -187,10 +187,10 @@ TEST_F(ReducedStage, RefusalsAndAllocationFailuresKeepTheFrame) {
     initAs(initRecord());
     config_.isSelfieMode = 1;
     const std::vector<uint8_t> before = frame_.data;
-    command_.DIZFbEnable = 0;
+    fbv1test::commandWord(command_, 8) = 0;  // the stage switch
     mark();
     reduced_->process(&record_);
-    command_.DIZFbEnable = 1;
+    fbv1test::commandWord(command_, 8) = 1;
     EXPECT_EQ(journalCount("processImage"), 0);
     record_.ffdResult = nullptr;
     config_.isBokehMode = 1;

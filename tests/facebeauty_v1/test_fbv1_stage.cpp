@@ -188,7 +188,7 @@ TEST_F(V1Stage, MissingInputsStopBeforeAnyRun) {
         void (*spoil)(fbv1::snapshotProcessParam_t&, fbv1::FbCommand&);
     };
     for (const Row& r : {Row{"fbCommand is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.fbCommand = nullptr; }},
-                         Row{"DIZFbEnable is 0, return!", [](fbv1::snapshotProcessParam_t&, fbv1::FbCommand& c) { c.DIZFbEnable = 0; }},
+                         Row{"DIZFbEnable is 0, return!", [](fbv1::snapshotProcessParam_t&, fbv1::FbCommand& c) { fbv1test::commandWord(c, 8) = 0; }},
                          Row{"pImgOut is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.pImgOut = nullptr; }},
                          Row{"fbConfigParam is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.fbConfigParam = nullptr; }}}) {
         init();

@@ -89,7 +89,7 @@ void DIZAiDeblemishProcessCnV1::uninit() {
 bool DIZAiDeblemishProcessCnV1::readModels(snapshotInitParam_t* p, RetouchModelConfig_t* c) {
     const char* tag = logTag();
     auto read = [tag](const ModelRow& row, RetouchModel_t* m) {
-        m->data = readRetouchModel(row.path, row.texts, &m->size, tag);
+        m->data = readRetouchModel(row.path, row.texts, &m->size, tag, true);
         m->path = row.path;
         if (m->data == nullptr) *m = RetouchModel_t{};
         return m->data != nullptr;
