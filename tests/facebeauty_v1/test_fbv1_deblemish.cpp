@@ -200,6 +200,10 @@ TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     fbv1test::commandWord(command_, 8) = 1;
     result_.faceNum = 0;
     stage_->process(&record_);
+    result_.faceNum = 2;
+    result_.faces = nullptr;  // a count without a face array
+    stage_->process(&record_);
+    result_.faces = faces_;
     EXPECT_EQ(journalCount("processImage"), 0);
     EXPECT_EQ(luma(), before);
     fbv1test::commandWord(command_, 6) = 0;  // not the switch

@@ -147,6 +147,13 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     mark();
     stage_->process(&record_);
     EXPECT_EQ(journalCount("face_num=30"), 1);
+    // A positive count without a face array counts as no face.
+    result_.faceNum = 2;
+    result_.faces = nullptr;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("face_num=0"), 1);
+    result_.faces = faces_;
 }
 
 TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
