@@ -4,6 +4,7 @@
 #include "FaceRestoreV2Capture.h"
 
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -80,6 +81,48 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         fr::faceRestoreReleaseInputParam(in);
         EXPECT_EQ(info.faces, nullptr);
     }
+}
+
+TEST_F(FaceRestoreV2Process, SecondPlatformTakesTheCaptureRectangleFromTheLandmarks) {
+    struct Row {
+        const char* what;
+        int32_t x0, y0, x1, y1;  // the span of the counted landmarks
+        std::array<int32_t, 4> roi;
+    };
+    // A sixteenth of the span on each side, toward zero, clamped to the frame.
+    const Row rows[] = {
+        {"inside", 20, 10, 52, 42, {18, 8, 36, 36}},
+        {"past the edges", 1, 2, 94, 63, {0, 0, 96, 64}},
+    };
+    const int excluded[] = {68, 69, 70, 173, 174, 175, 177, 178, 179, 254, 255};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AlgoProcessData* r = capture({{60, 30, 90, 60}});  // the block's own rectangle is not used here
+        FaceLandmarks& marks = r->pSnapFaceInfo->snapFaceFFdData.landmarks[0];
+        for (int k = 0; k < kFaceLandmarkSlots; ++k) {
+            marks.x[k] = k % 2 == 0 ? row.x0 : row.x1;
+            marks.y[k] = k % 3 == 0 ? row.y1 : row.y0;
+        }
+        for (int k : excluded) {
+            marks.x[k] = k % 2 == 0 ? -500 : 900;
+            marks.y[k] = k % 2 == 0 ? -500 : 900;
+        }
+        for (int platform : {2, 1}) {
+            android::setPlatform(platform);
+            fr::sFaceRestoreProcessFaceInfo info{};
+            fr::sFaceRestoreInputParam in{};
+            in.faceInfo = &info;
+            ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
+            ASSERT_GE(info.faceNum, 1);
+            const fr::sFaceRestoreFace& face = info.faces[0];
+            const std::array<int32_t, 4> qcom{60, 30, 30, 30};
+            EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}),
+                      platform == 2 ? row.roi : qcom)
+                << platform;
+            fr::faceRestoreReleaseInputParam(in);
+        }
+    }
+    android::setPlatform(1);
 }
 
 TEST_F(FaceRestoreV2Process, PreviewRectanglesAreWidenedByFifteenPercentAndClamped) {
