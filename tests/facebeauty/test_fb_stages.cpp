@@ -99,7 +99,8 @@ TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
     stage.init(&init);
     stage.init(&init);
     EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_Init("), 1);
-    EXPECT_EQ(countContaining(lines(kArcLib), "descriptor format=0x802 width=64 height=48 pitches=64,64,0,0"), 1);
+    quorvel_test::expectImageRecord(lines(kArcLib), "descriptor format=0x802 width={w} height={h} pitches={s},{s},0,0",
+                                    frame.size());
     init.imageFormat = 2;  // the same size in NV12
     stage.init(&init);
     init.imageFormat = 1;

@@ -99,9 +99,9 @@ TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
     standin_journal_clear(kVega);
     ASSERT_EQ(detect(&image), 0);
     const auto lines = journal(kVega);
-    EXPECT_EQ(countContaining(lines, "vega_common_detect: size 56, format 3, width 320, height 240, stride 320, "
-                                     "orientation 0, words 999 998, preview -1"),
-              1);
+    expectImageRecord(lines, "vega_common_detect: size 56, format 3, width {w}, height {h}, stride {s}, "
+                             "orientation 0, words 999 998, preview -1",
+                      {frame.width, frame.scanline, frame.stride, -1});  // the record's height is the scanline
     EXPECT_EQ(countContaining(lines, "vega_common_release_result(ptr)"), 1);
     EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
     ASSERT_EQ(result.faceNum, 2);

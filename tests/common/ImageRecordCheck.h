@@ -1,0 +1,60 @@
+// Checks the image records a stand-in journals against the frame they were built from: each of
+// width, height, stride and scanline on its own, so a swapped or unpadded field names itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace quorvel_test {
+
+// The sizes of a frame as a library record should carry them; a negative field is not checked.
+struct ImageSize {
+    long width = -1;
+    long height = -1;
+    long stride = -1;
+    long scanline = -1;
+};
+
+// Journal lines matching pattern, where "{w}", "{h}", "{s}" and "{sl}" stand for the record's
+// width, height, stride and scanline (any integer) and every other byte must appear as written.
+// Each matching line's fields are checked against frame; the number of matching lines is returned.
+inline int expectImageRecords(const std::vector<std::string>& lines, const std::string& pattern,
+                              const ImageSize& frame) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    static const std::regex slot(R"(\\\{(w|h|s|sl)\\\})");
+    std::vector<int> order;
+    std::string expr;
+    std::string rest = std::regex_replace(pattern, special, "\\$&");
+    for (std::smatch m; std::regex_search(rest, m, slot); rest = m.suffix()) {
+        expr += m.prefix().str() + "(-?[0-9]+)";
+        const std::string k = m[1];
+        order.push_back(k == "w" ? 0 : k == "h" ? 1 : k == "s" ? 2 : 3);
+    }
+    expr += rest;
+    const std::regex re(expr);
+    const long want[4] = {frame.width, frame.height, frame.stride, frame.scanline};
+    const char* names[4] = {"width", "height", "stride", "scanline"};
+    int found = 0;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (!std::regex_search(line, m, re)) continue;
+        ++found;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int f = order[i];
+            if (want[f] < 0) continue;
+            EXPECT_EQ(std::stol(m[i + 1].str()), want[f]) << names[f] << " of the record in: " << line;
+        }
+    }
+    return found;
+}
+
+// The one matching line is expected, its fields checked against frame.
+inline void expectImageRecord(const std::vector<std::string>& lines, const std::string& pattern,
+                              const ImageSize& frame) {
+    EXPECT_EQ(expectImageRecords(lines, pattern, frame), 1) << "records like: " << pattern;
+}
+
+}  // namespace quorvel_test
