@@ -19,19 +19,20 @@ struct ImageSize {
 };
 
 // Journal lines matching pattern, where "{w}", "{h}", "{s}" and "{sl}" stand for the record's
-// width, height, stride and scanline (any integer) and every other byte must appear as written.
+// width, height, stride and scanline (any integer), "{*}" for an integer not checked, and every
+// other byte must appear as written.
 // Each matching line's fields are checked against frame; the number of matching lines is returned.
 inline int expectImageRecords(const std::vector<std::string>& lines, const std::string& pattern,
                               const ImageSize& frame) {
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    static const std::regex slot(R"(\\\{(w|h|s|sl)\\\})");
+    static const std::regex slot(R"(\\\{(w|h|s|sl|\\\*)\\\})");
     std::vector<int> order;
     std::string expr;
     std::string rest = std::regex_replace(pattern, special, "\\$&");
     for (std::smatch m; std::regex_search(rest, m, slot); rest = m.suffix()) {
         expr += m.prefix().str() + "(-?[0-9]+)";
         const std::string k = m[1];
-        order.push_back(k == "w" ? 0 : k == "h" ? 1 : k == "s" ? 2 : 3);
+        order.push_back(k == "w" ? 0 : k == "h" ? 1 : k == "s" ? 2 : k == "sl" ? 3 : -1);
     }
     expr += rest;
     const std::regex re(expr);
@@ -44,7 +45,7 @@ inline int expectImageRecords(const std::vector<std::string>& lines, const std::
         ++found;
         for (size_t i = 0; i < order.size(); ++i) {
             const int f = order[i];
-            if (want[f] < 0) continue;
+            if (f < 0 || want[f] < 0) continue;
             EXPECT_EQ(std::stol(m[i + 1].str()), want[f]) << names[f] << " of the record in: " << line;
         }
     }

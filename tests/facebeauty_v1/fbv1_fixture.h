@@ -28,6 +28,25 @@ inline std::string paramFile(int version, int featureEnable = 0, int featureValu
     return text;
 }
 
+// The capture image record of a frame, as the driver hands it to the stages.
+inline fbv1::FbImageData imageOf(facetest::Frame& f, uint32_t format = 3) {
+    fbv1::FbImageData image{};
+    image.pixel_format = format;
+    image.planes[0] = f.luma();
+    image.planes[1] = f.chroma();
+    image.width = f.width;
+    image.height = f.height;
+    image.stride = f.stride;
+    image.scanline = f.scanline;
+    return image;
+}
+
+// The library's image record of one process call, each size against the frame handed over.
+inline void expectLibraryImage(const std::vector<std::string>& lines, const facetest::Frame& f) {
+    quorvel_test::expectImageRecord(lines, "image record (process): width {w}, height {h}, planes {*}, format {*}; plane 0: "
+                                           "width {w}, height {h}, stride {s}, scanline {sl}", f.size());
+}
+
 // Word k (from 0) of the debug command record, as the debug file fills it.
 inline int32_t& commandWord(fbv1::FbCommand& c, int k) { return reinterpret_cast<int32_t*>(&c)[k]; }
 

@@ -38,11 +38,7 @@ protected:
             levels_[i].slimFace = 10;
             levels_[i].aiFaceWarp = 80;
         }
-        image_.pixel_format = 3;
-        image_.planes[0] = frame_.luma();
-        image_.planes[1] = frame_.chroma();
-        image_.width = image_.stride = kW;
-        image_.height = image_.scanline = kH;
+        image_ = fbv1test::imageOf(frame_);
         command_.DIZFbEnable = 1;
         record_.pImgOut = &image_;
         record_.beautyParams = levels_;
@@ -65,7 +61,7 @@ protected:
         p.softenType_flag = {1, softenType};
         stage_->init(&p);
     }
-    std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
+    std::vector<uint8_t> luma() const { return frame_.lumaRows(); }
 
     facetest::Frame frame_{kW, kH};
     FfdFace faces_[31] = {};
@@ -171,6 +167,7 @@ TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {
     const std::vector<uint8_t> before = luma();
     mark();
     stage_->process(&record_);
+    fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("retouch level=80% format=5 orientation=270 rects= 8,8,32,38 50,8,74,38 0,0,0,0"), 1);
     const std::vector<uint8_t> after = luma();
     int changed = 0;
@@ -320,8 +317,8 @@ TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
         }
         return -1;
     };
-    EXPECT_EQ(bytes("planes0_data"), kW * kH);
-    EXPECT_EQ(bytes("planes1_data"), kW * kH / 2);
+    EXPECT_EQ(bytes("planes0_data"), frame_.stride * frame_.scanline);
+    EXPECT_EQ(bytes("planes1_data"), frame_.stride * frame_.scanline / 2);
     root_.removeControl(kRetouchLib);
     stage_.reset();
     root_.writeControl(kRetouchLib, "{\"fail_init\": 3}");

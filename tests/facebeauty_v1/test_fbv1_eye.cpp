@@ -37,11 +37,7 @@ protected:
         V1Bench::SetUp();
         lib_ = kEyeLib;
         writeModel();
-        image_.pixel_format = 3;
-        image_.planes[0] = frame_.luma();
-        image_.planes[1] = frame_.chroma();
-        image_.width = image_.stride = kW;
-        image_.height = image_.scanline = kH;
+        image_ = fbv1test::imageOf(frame_);
         command_.DIZFbEnable = 1;
         for (int i = 0; i < 7; ++i) {
             drawEye(faces_[i], 0, Eye{10, 20, 40, 60});
@@ -65,7 +61,7 @@ protected:
         p.versionId = 12;
         stage_->init(&p);
     }
-    std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
+    std::vector<uint8_t> luma() const { return frame_.lumaRows(); }
 
     facetest::Frame frame_{kW, kH};
     FfdFace faces_[8] = {};
@@ -123,6 +119,7 @@ TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
     const std::vector<uint8_t> before = luma();
     mark();
     stage_->process(&record_);
+    fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("eyeRetouch level=30 one=1 format=5 orientation=270 planes1=null eyes=4 "
                        "boxes= 2,8,58,92 92,8,148,92 2,8,58,92 92,8,148,92"),
               1);

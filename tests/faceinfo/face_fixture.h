@@ -45,6 +45,14 @@ struct Frame {
     // The sizes a library record of this frame carries.
     quorvel_test::ImageSize size() const { return {width, height, stride, scanline}; }
     uint8_t* luma() { return data.data(); }
+    // The width x height luma pixels, row by row, without the padding.
+    std::vector<uint8_t> lumaRows() const {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < height; ++y)
+            out.insert(out.end(), data.begin() + static_cast<long>(y) * stride,
+                       data.begin() + static_cast<long>(y) * stride + width);
+        return out;
+    }
     uint8_t* chroma() { return data.data() + static_cast<size_t>(stride) * scanline; }
     // Fills [l, r) x [t, b) of the luma plane.
     void fill(int l, int t, int r, int b, uint8_t v) {
