@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "DIZBufferAccess.h"
+
 namespace quorvel_test {
 
 // The sizes of a frame as a library record should carry them; a negative field is not checked.
@@ -51,6 +53,37 @@ inline int expectImageRecords(const std::vector<std::string>& lines, const std::
     }
     return found;
 }
+
+// The image records the stand-ins journal when a process call is handed one ("image record
+// (process): ..."): at least one, each with the image's and its first plane's sizes checked.
+inline void expectProcessImages(const std::vector<std::string>& lines, const ImageSize& frame) {
+    EXPECT_GE(expectImageRecords(lines, "image record (process): width {w}, height {h}, planes {*}, format {*}; plane 0: "
+                                        "width {w}, height {h}, stride {s}, scanline {sl}",
+                                 frame),
+              1)
+        << "no image record handed to the library";
+}
+
+// The sizes of a host buffer's luma plane (the stride in bytes).
+inline ImageSize hostFrameSize(void* buffer) {
+    DizHostBufferLayout l;
+    if (!DizHostBuffers::layout(buffer, &l)) return {};
+    return {static_cast<long>(l.width), static_cast<long>(l.height), static_cast<long>(l.planes[0].rowStride),
+            static_cast<long>(l.planes[0].scanline)};
+}
+
+// While alive, host buffers allocated without a geometry of their own get rows padded past the
+// width and luma planes past the height (alignments no test frame size is a multiple of).
+class PaddedHostFrames {
+public:
+    PaddedHostFrames() : saved_(DizHostBuffers::defaultLayout()) { DizHostBuffers::setDefaultLayout({256, 56, 0}); }
+    ~PaddedHostFrames() { DizHostBuffers::setDefaultLayout(saved_); }
+    PaddedHostFrames(const PaddedHostFrames&) = delete;
+    PaddedHostFrames& operator=(const PaddedHostFrames&) = delete;
+
+private:
+    DizHostLayoutConfig saved_;
+};
 
 // The one matching line is expected, its fields checked against frame.
 inline void expectImageRecord(const std::vector<std::string>& lines, const std::string& pattern,

@@ -43,8 +43,7 @@ inline fbv1::FbImageData imageOf(facetest::Frame& f, uint32_t format = 3) {
 
 // The library's image record of one process call, each size against the frame handed over.
 inline void expectLibraryImage(const std::vector<std::string>& lines, const facetest::Frame& f) {
-    quorvel_test::expectImageRecord(lines, "image record (process): width {w}, height {h}, planes {*}, format {*}; plane 0: "
-                                           "width {w}, height {h}, stride {s}, scanline {sl}", f.size());
+    quorvel_test::expectProcessImages(lines, f.size());
 }
 
 // Word k (from 0) of the debug command record, as the debug file fills it.

@@ -14,6 +14,7 @@
 #include "ArcImageTest.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "ImageRecordCheck.h"
 #include "FdcTagBuilders.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/lite/VimoFaceRectifyLite.h"
@@ -29,6 +30,7 @@ uint8_t stripesX(uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * 7 + y
 
 class FaceRectifyLite : public arcimagetest::StepTest {
 protected:
+    quorvel_test::PaddedHostFrames padded_;  // rows and luma planes padded
     FaceRectifyLite() : StepTest(kLiteLib) {}
     void SetUp() override {
         StepTest::SetUp();

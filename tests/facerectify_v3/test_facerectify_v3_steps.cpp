@@ -6,6 +6,7 @@ namespace {
 
 TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     void* original = slot0();
+    const quorvel_test::ImageSize frame0 = quorvel_test::hostFrameSize(original);
     analyse(request.get());
     VimoFaceRectifyV3* self = bound(request.get());
     EXPECT_EQ(self->mSceneInfo.lineData.size(), 2u) << "the library's lines";
@@ -16,7 +17,11 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_EQ(images[2].imageWidth, 640);
     EXPECT_EQ(images[1].planes[0].data[4 * 1280 / kW * 9], stripes(9 * 4, 0));
 
+    const size_t analysed = standintest::journal(kStepsLib).size();
     ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    // The correction is handed frame 0 as it is.
+    const std::vector<std::string> lines = standintest::journal(kStepsLib);
+    quorvel_test::expectProcessImages({lines.begin() + static_cast<long>(analysed), lines.end()}, frame0);
     EXPECT_NE(slot0(), original);
     EXPECT_TRUE(effective(request.get(), false));
     // The box (40, 30, 80, 120) of the 1280 x 960 image is x 10..30, y 7..37 here: around its

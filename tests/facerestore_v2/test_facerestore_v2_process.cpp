@@ -23,6 +23,7 @@ TEST_F(FaceRestoreV2Process, RestoresTheFacesInPlaceAndWritesBackAtMostThree) {
     root->writeControl(kFrLib, "{\"output_faces\": 5, \"aigc\": 1}");
     void* frame = r->dizInputBuff[0].imageBuffer;
     ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    quorvel_test::expectProcessImages(standintest::journal(kFrLib), quorvel_test::hostFrameSize(frame));
 
     EXPECT_NE(arcimagetest::luma(frame, 12, 10), stripes(12, 10)) << "inside a capture face";
     EXPECT_EQ(arcimagetest::luma(frame, 90, 60), stripes(90, 60)) << "outside every face";
