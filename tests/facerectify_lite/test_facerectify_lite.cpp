@@ -135,6 +135,16 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
         standin_journal_clear(kLiteLib);
         ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+        // The library corrects the turned copy: a buffer of the input's height by its width, with
+        // that buffer's own rows.
+        DizHostBufferSpec turned;
+        turned.format = DIZ_FMT_NV21;
+        turned.width = 48;
+        turned.height = 64;
+        DizHostBufferLayout copy;
+        ASSERT_TRUE(DizHostBuffers::computeLayout(turned, &copy));
+        quorvel_test::expectProcessImages(standintest::journal(kLiteLib),
+                                          {48, 64, copy.planes[0].rowStride, copy.planes[0].scanline});
         const auto modeLine = lines("lite mode=");
         ASSERT_EQ(modeLine.size(), 1u);
         EXPECT_NE(modeLine[0].find("image=48x64"), std::string::npos) << modeLine[0];
