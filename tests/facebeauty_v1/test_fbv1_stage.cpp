@@ -251,6 +251,13 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     mark();
     stage_->process(&record_);
     EXPECT_EQ(journalCount("processImage"), 2);
+    // The main run on the frame, the pass on the source image, each with its own sizes.
+    std::vector<std::string> images;
+    for (const std::string& l : journal())
+        if (l.find("image record (process)") != std::string::npos) images.push_back(l);
+    ASSERT_EQ(images.size(), 2u);
+    quorvel_test::expectProcessImages({images[0]}, frame_.size());
+    quorvel_test::expectProcessImages({images[1]}, src.size());
     EXPECT_EQ(journalCount("bokeh width=24"), 1);  // the rear pass (the main run has a source image)
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");

@@ -131,6 +131,9 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         SCOPED_TRACE(cameraId);
         useFrame(64, 48);
         request->pParamsHolder->set<int>("camera_id", cameraId);
+        // The image's orientation: the request's under the second jpeg version, else 360 minus it.
+        request->pParamsHolder->set<int>("quick_jpeg_version", cameraId == 0 ? 1 : 2);
+        request->pParamsHolder->set<int>("orientation", 90);
         // One face in the turned (48 x 64) image's coordinates.
         setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
         standin_journal_clear(kLiteLib);
@@ -147,7 +150,8 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
                                           {48, 64, copy.planes[0].rowStride, copy.planes[0].scanline});
         const auto modeLine = lines("lite mode=");
         ASSERT_EQ(modeLine.size(), 1u);
-        EXPECT_NE(modeLine[0].find("image=48x64"), std::string::npos) << modeLine[0];
+        EXPECT_NE(modeLine[0].find(cameraId == 0 ? "image=48x64 rot=270 " : "image=48x64 rot=90 "), std::string::npos)
+            << modeLine[0];
         EXPECT_NE(modeLine[0].find(cameraId == 0 ? "mode=1 " : "mode=0 "), std::string::npos) << modeLine[0];
         // Far from the face the turn and the turn back leave every byte.
         size_t changed = 0;
