@@ -203,8 +203,12 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         float zoom;
         std::array<int32_t, 4> face;  // library box, left top right bottom
         std::array<int32_t, 4> ltwh;
+        unsigned outW = 0, outH = 0;  // "output_width", "output_height"; 0: unset
     };
     const Row rows[] = {
+        // 96 x 64 written out as 128 x 192: upright sx = 128 / 96, sy = 192 / 64; turned sx = 192 / 64, sy = 128 / 96.
+        {"upright, another output size", 0, false, 0, 1.0f, {10, 20, 15, 26}, {13, 60, 7, 18}, 128, 192},
+        {"orientation 90, another output size", 90, false, 0, 1.0f, {10, 20, 15, 26}, {114, 13, 18, 7}, 128, 192},
         {"upright", 0, false, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
         {"orientation 90", 90, false, 0, 1.0f, {10, 20, 15, 26}, {38, 10, 6, 5}},
         {"orientation 90 skipped", 90, true, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
@@ -220,6 +224,8 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         r->pParamsHolder->set<int>("skip_rotate", row.skipRotate ? 1 : 0);
         r->pParamsHolder->set<int>("mirror_enable", row.mirror);
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
+        if (row.outW != 0) r->pParamsHolder->setValue("output_width", std::to_string(row.outW));
+        if (row.outH != 0) r->pParamsHolder->setValue("output_height", std::to_string(row.outH));
         ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
         const FaceRestoreResultInfo::Face& f = r->pFaceRestoreResult->faces[0];
         EXPECT_EQ((std::array<int32_t, 4>{f.left, f.top, f.width, f.height}), row.ltwh);
