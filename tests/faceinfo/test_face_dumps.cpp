@@ -232,6 +232,9 @@ TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
     debug.drawRectFlag = 1;
     debug.detectExMode = -1;
     std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T9");
+    std::snprintf(debug.simulationName, sizeof(debug.simulationName), "%s", "SIM");
+    debug.snapOutFlag = 1;
+    debug.dumpFlag = 1;  // below 2: the text dumps take the call's time, not the simulation name
     preFaces[0].left = 200;
     preFaces[0].top = 40;
     preFaces[0].right = 280;
@@ -241,6 +244,7 @@ TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
     const std::string dumped =
         file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352x248_0-0-0-0-0-0-0_1+0200-0040-0280-0120-0001.yuv");
     EXPECT_EQ(dumped.size(), 352u * 248 * 3 / 2);
+    EXPECT_FALSE(file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352X248_snap_out.txt").empty());
     EXPECT_EQ(own.luma()[40 * own.stride + 200], 255);
 }
 

@@ -44,6 +44,8 @@ TEST(FaceHelpers, RectanglesAndPointsInBlocks) {
     EXPECT_EQ(f.luma()[8 * f.stride + 8], kBackground);
     EXPECT_EQ(f.chroma()[0], 10);
     EXPECT_EQ(f.chroma()[1], 20);
+    EXPECT_EQ(f.chroma()[3 * f.stride + 6], 10);  // chroma row 3 (luma rows 6, 7), rows addressed by the stride
+    EXPECT_EQ(f.chroma()[4 * f.stride], 128);
     // The rows' padded ends and rows are inside; one more column is refused whole.
     Frame g(32, 24);
     fd_image_t img2 = target(g);

@@ -92,7 +92,8 @@ TEST(FaceMetadata, GenderRule) {
     // A class the host wrote out of range keeps 100 x class within int32.
     const Row rows[] = {{1, 80, 80}, {1, 30, 100},       {0, 30, 30},           {0, 0, 0},
                         {1, 0, 100}, {0, 60, 0},         {1, -5, 100},          {INT32_MAX, 0, INT32_MAX},
-                        {INT32_MIN, 7, INT32_MIN}};
+                        {INT32_MIN, 7, INT32_MIN}, {1, 100, 100}, {1, 101, 100}, {1, 51, 51}, {0, 50, 50},
+                        {0, 51, 0}, {0, 1, 1}};
     for (const Row& r : rows) EXPECT_EQ(faceinfo::previewGender(r.cls, r.score), r.value) << r.cls << "/" << r.score;
 }
 

@@ -207,6 +207,19 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
     LogCapture log;
     EXPECT_FALSE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &rows[0].rect, false, info, crop));
     EXPECT_TRUE(standintest::logged(log, "empty planes or crop"));
+    // A crop twice as wide as the planes: scale min(2, 1) = 1, offset x (800 / 1 - 400) / 2 = 200.
+    planes.width = 400;
+    setMeta([](camera_metadata_t* m) {
+        const int32_t wide[4] = {0, 0, 800, 300};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, wide, 4);
+    });
+    request->pParamsHolder->set<int>("camera_id", 0);
+    request->pParamsHolder->set<int>("quick_jpeg_version", 1);
+    const android::DIZRectEXT face{300, 10, 500, 50};
+    android::fdcapi::FdcFaceInfo shifted{};
+    ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &face, false, shifted, crop));
+    EXPECT_EQ((std::array<uint32_t, 4>{shifted.rects[0][0], shifted.rects[0][1], shifted.rects[0][2], shifted.rects[0][3]}),
+              (std::array<uint32_t, 4>{100, 10, 200, 40}));
 }
 
 TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {
