@@ -321,3 +321,56 @@ TEST(FaceRestoreV2Version, TextToInteger) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second platform's crop of a rear burst: the pipeline crop of the input whose camera is the
+// master, moved by the display shift when there is one; the capture faces (widened by 15 %) are
+// taken into that crop and scaled to the picture.
+TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipelineCrop) {
+    android::DIZVendorTags::registerTag("com.tavro.diz.optical.zoom.param", TYPE_BYTE);
+    android::DIZVendorTags::registerTag("com.tavro.display.eis.shift", TYPE_INT32);
+    struct Row {
+        const char* what;
+        bool shift;
+        std::array<int32_t, 4> roi;
+    };
+    // Crop (8, 4, 48, 32) of the 96 x 64 picture: x2 both ways; the face (20, 10, 20, 20) widened by 3.
+    // With the shift (2, 6): left 2 + (96 - 48) / 2 = 26, top 6 + (64 - 32) / 2 = 22.
+    const Row rows[] = {{"pipeline crop", false, {18, 6, 52, 52}}, {"moved by the display shift", true, {0, 0, 34, 22}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        android::setPlatform(2);
+        AlgoProcessData* r = capture({}, 0);
+        frameTags(r, 1, {});
+        std::vector<uint8_t> zoom(12 + 136, 0);
+        auto put = [&zoom](size_t at, int32_t v) { std::memcpy(&zoom[at], &v, 4); };
+        zoom[4] = 1;  // one input
+        put(12, 5);   // its camera is the master
+        put(20, 5);
+        put(40, 8), put(44, 4), put(48, 48), put(52, 32);  // pipeline crop
+        put(100, 96), put(104, 64);                        // active array width and height
+        android::DIZVendorTags::fillVendorTagMap(tagMap());
+        EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.diz.optical.zoom.param",
+                                                    zoom.data(), static_cast<int>(zoom.size())),
+                  0);
+        if (row.shift) {
+            const int32_t shift[2] = {2, 6};
+            EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.display.eis.shift", shift, 2),
+                      0);
+        }
+        PlatformFaceROIInfo record;
+        record.ROICount = 1;
+        const int32_t hal[6] = {0, 0, 20, 10, 20, 20};
+        std::memcpy(reinterpret_cast<uint8_t*>(&record) + 252, hal, sizeof(hal));
+        EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.diz.capture.HalInputFaceROI",
+                                                    &record, sizeof(record)),
+                  0);
+        ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+        const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
+        EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
+    }
+    android::setPlatform(1);
+}
+
+}  // namespace
