@@ -503,6 +503,24 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     for (uint32_t x : {0u, 5u, 100u}) EXPECT_EQ(arcimagetest::luma(slot0(), x, 20), stripes(x + 8, 0)) << x;
     EXPECT_EQ(request->meshCoordResult[1], 3) << "the face count";
 
+    // A failed pre-process does not stop the remap of a request that brings its own mesh.
+    AlgoProcessData* own = another();
+    own->pParamsHolder->set<int>("copied_base_frame_index", 3);
+    own->meshCoordSize = 64;
+    own->meshCoordData = DIZMemTrace::Native::malloc(64, __FILE__, __LINE__);
+    std::memset(own->meshCoordData, 0, 64);
+    static_cast<float*>(own->meshCoordData)[0] = 8.0f;
+    ASSERT_EQ(android::faceRectifyRegisterV3(own), 0);
+    android::faceRectifyPreProcessV3(own);
+    standin_journal_clear(kStepsLib);
+    {
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::faceRectifyProcessRemapV3(own), 0);
+        EXPECT_FALSE(kept.has("preprocess not complete"));
+    }
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 64 ptr"));
+    EXPECT_EQ(arcimagetest::luma(own->dizInputBuff[0].imageBuffer, 5, 20), stripes(13, 0));
+
     // With an RGBA buffer the library reads that one and frame 0 stays.
     AlgoProcessData* r = another();
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &r->rgbaHardwareBuffer, 0x20003, __FILE__,
