@@ -65,8 +65,9 @@ TEST_F(ParallelStage, RunFeatureBitsAndFaceCount) {
 }
 
 TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
-    std::vector<uint8_t> skin(96 * 64, 2), dof(48 * 32, 3);
-    SkinMaskData skinMask{skin.data(), nullptr, 96, 64, 96, 64};
+    // Masks with rows padded past their width (stride, scanline, width, height after the planes).
+    std::vector<uint8_t> skin(112 * 72, 2), dof(48 * 32, 3);
+    SkinMaskData skinMask{skin.data(), nullptr, 112, 72, 96, 64};
     SkinMaskData dofMask{dof.data(), nullptr, 48, 32, 48, 32};
     record_.skinMaskData = &skinMask;
     record_.dofMaskData = &dofMask;
@@ -77,14 +78,20 @@ TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
     stage_.reset();
     initWith(0x10080);
     run(2);
-    EXPECT_EQ(journalCount("mask type=1 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), 1)
-        << ::testing::PrintToString(journal());
+    quorvel_test::expectImageRecord(journal(), "mask type=1 flag=1 width={w} height={h} stride={s} scanline={sl} sum=16128",
+                                    {96, 64, 112, 72});
     EXPECT_EQ(journalCount("mask type=2 flag=1 width=48 height=32 stride=48 scanline=32 sum=4608"), 1);
     record_.dofMaskDataEnable = 0;  // the depth mask goes out empty
     record_.skinMaskData = nullptr;
     run(5);
     EXPECT_EQ(journalCount("mask type=2 flag=1 width=0 height=0 stride=0 scanline=0 sum=0"), 1);
     EXPECT_EQ(journalCount("mask type=1"), 0);
+    // Bit 17 alone hands the masks over too.
+    stage_.reset();
+    record_.skinMaskData = &skinMask;
+    initWith(0x20080);
+    run(2);
+    EXPECT_EQ(journalCount("mask type=1 flag=1 width=96 "), 1);
     log_.take();
     stage_->setMask(nullptr);
     EXPECT_EQ(logged("nullptr setMask failed!"), 1);

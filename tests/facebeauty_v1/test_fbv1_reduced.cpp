@@ -139,8 +139,13 @@ TEST_F(ReducedStage, WordsPerMemberWithAndWithoutFaces) {
             config_.isBokehMode = 1;
         }
         for (fbv1::FaceBeautyParam_t& l : levels_) l.skinSoften = r.faces ? 0.9f : -0.9f;
+        mark();
         reduced_->process(&p);
         config_.isBokehMode = 0;
+        // An NV21 frame reaches the library as format 5, with the frame's sizes.
+        quorvel_test::expectImageRecord(journal(), "image record (process): width {w}, height {h}, planes 2, format 5; "
+                                                   "plane 0: width {w}, height {h}, stride {s}, scanline {sl}",
+                                        frame_.size());
         std::vector<int> want(27, 0);
         for (int w = 0; w < 27; ++w)
             if ((r.set & (1u << w)) != 0) want[w] = all[w];
