@@ -42,16 +42,6 @@ int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, 
     return result;
 }
 
-void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage) {
-    if (pipelines == nullptr || count <= 0) return;
-    if (findStage(pipelines, count, stage) < 0) {
-        DIZ_LOGI(ALGO_CAPTUREDECISION, "no %s stage, postprocess does not wait for it", stage);
-        return;
-    }
-    const size_t len = std::strlen(stage) + 1;
-    if (len <= sizeof(pipelines[count - 1].dependency[2])) std::memcpy(pipelines[count - 1].dependency[2], stage, len);
-}
-
 void setSlot2Dependency(ProcPipelineC* pipelines, int count, const char* stage) {
     if (pipelines == nullptr || count <= 0 || count > ProcPipelineC::kMaxStages) return;
     setName(pipelines[count - 1].dependency[2], stage);

@@ -18,10 +18,6 @@ using Spellings = std::initializer_list<const char*>;
 int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
                 std::initializer_list<Spellings> stages);
 
-// The last record (postprocess) also waits for stage, in dependency slot 2, when the list holds
-// that stage; otherwise it is left as it is (a wait on an absent stage never ends).
-void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage);
-
 // Removes dependency dep of the first stage named stage (later slots move up); false if absent.
 bool dropDependency(ProcPipelineC* pipelines, int count, const char* stage, const char* dep);
 
@@ -32,7 +28,8 @@ bool badBuilderArguments(android::AlgoProcessData* pd, const ProcPipelineC* pipe
 void setRequestFlag(android::AlgoProcessData* pd, const char* key);
 
 // The last record (postprocess) also waits for stage: its name goes into dependency slot 2,
-// whether or not the list holds such a stage.
+// whether or not the list holds such a stage (the capture pipeline counts a wait on an absent
+// stage as met).
 void setSlot2Dependency(ProcPipelineC* pipelines, int count, const char* stage);
 
 // The turbo-bokeh switch: the support pair of the host's JSON "com.tavro.diz.turbvarido.support"

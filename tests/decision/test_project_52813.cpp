@@ -99,12 +99,12 @@ TEST_F(Project52813Test, SceneChoice) {
         }
         EXPECT_EQ(fdcFusion(*r), k.fusion) << k.line;
         EXPECT_EQ(r->logged("update pipeline error !"), k.result != 0) << k.line;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
 }
 
 // Disabled algorithms lose their stages under every spelling; a group the scene never held is
-// no failure; postprocess waits for maskrefine only when the list has it.
+// no failure; with turbo HDR postprocess waits for maskrefine, whatever the scene holds.
 TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
     struct Case {
         RearCase c;
@@ -116,8 +116,8 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         {{{}, kFront}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit", "faceinfoInit", "faceInfoModule", "faceinfoUninit"}, {"fR_init"}, false},
         // Group photo keeps face info in the front scenes.
         {{{}, kFront, 1, false, false, true}, {"facebeautyProcess"}, {"faceinfoInit", "faceInfoModule"}, false},
-        // Merge HDR chosen with turbo HDR on: no mask stage, so no dangling wait.
-        {{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, kFront}, {"facebeautyInit", "faceinfoProcess"}, {"hdr"}, false},
+        // Merge HDR chosen with turbo HDR on: the wait is written though the scene has no mask stage.
+        {{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, kFront}, {"facebeautyInit", "faceinfoProcess"}, {"hdr"}, true},
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, kFront}, {}, {"faceBeauty", "faceInfoModule"}, true},
         // Front night single frame with face rectify: face beauty goes, face info stays.
         {{{DIZ_ALGO_FACE_RECTIFY}, kFrontNight}, {"facebeautyInit", "facebeautyProcess"}, {"faceinfoInit"}, false},
@@ -137,7 +137,7 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         EXPECT_EQ(std::string(last.dependency[2]) == "maskrefine", k.maskWait) << where;
         EXPECT_FALSE(r->logged("update pipeline error !")) << where;
         EXPECT_FALSE(r->logged("pipeline failed !!!")) << where;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << where;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;
     }
 }
 
@@ -243,8 +243,29 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
         EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
         EXPECT_FALSE(r->logged("failed !!!")) << k.line;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;  // no wait on a removed mask
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Closing waits on a stage the chosen scene lacks: written as given, met in the pipeline.
+TEST_F(Project52813Test, WaitsOnStagesTheSceneLacksAreMet) {
+    const std::string E = "endCaptureParallelProc";
+    RearCase frontMerge{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, 1};
+    RearCase rearBurst{{DIZ_ALGO_TURBO_HDR}, 0, 1, true};
+    RearCase nightBurst{{DIZ_ALGO_HYBRIDRAW}, 4, 1, true};
+    RearCase rearBokeh{{DIZ_ALGO_TURBO_HDR}, 2, 2};
+    RearCase frontBokeh{{DIZ_ALGO_TURBO_HDR}, 3, 2};
+    expectAbsentWaitsMet(*decision, {
+        {"front merge HDR with turbo HDR", frontMerge, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"rear burst with turbo HDR", rearBurst, "postprocess", {E, "maskrefine"}, "maskrefine"},
+        {"rear night burst with hybrid raw", nightBurst, "postprocess", {E, "maskrefine"}, "maskrefine"},
+        {"rear bokeh default table with turbo HDR", rearBokeh, "postprocess", {E, "<before>", "maskAfterBokeh"}, "maskAfterBokeh"},
+        {"front bokeh without portrait, turbo HDR", frontBokeh, "postprocess", {E, "<before>", "maskAfterBokeh"}, "maskAfterBokeh"},
+    });
 }
 
 }  // namespace

@@ -97,10 +97,10 @@ TEST_F(Rear51203Test, SerialAndBurstPaths) {
     EXPECT_EQ(serial->stages.records[1].dataDependency.data[0].count, 2);
     EXPECT_FALSE(serial->logged("update pipeline error !"));
 
-    // Burst: only the common tail; no wait for a mask stage the list does not hold.
+    // Burst: only the common tail; postprocess waits for the mask stage the list does not hold.
     auto burst = runRear(*decision, {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_ROTATE_MIRROR}, 0, 3, true});
     EXPECT_EQ(burst->stages.names(), (Names{"rotateMirror", "postprocess"}));
-    EXPECT_EQ(deps(*burst->stages.find("postprocess")), (Names{"endCaptureParallelProc", "rotateMirror"}));
+    EXPECT_EQ(deps(*burst->stages.find("postprocess")), (Names{"endCaptureParallelProc", "rotateMirror", "maskrefine"}));
     EXPECT_FALSE(burst->logged("remove facebeauty"));
     EXPECT_FALSE(burst->logged("remove faceinfo"));
 }
@@ -195,7 +195,7 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
         for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << k.line << " " << n;
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
         EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
     auto group = runRear(*decision, {{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFront, 1, false, false, true});
     EXPECT_EQ(deps(*group->stages.find("procGroupFrame")), (Names{"copyGroupFrame", "faceInfoModule"}));
@@ -228,6 +228,26 @@ TEST_F(Rear51203Test, FrontBokehEmptiesTheStepsOfDisabledFaceAlgorithms) {
     auto restore = runRear(*decision, {{DIZ_ALGO_FACE_RESTORE}, 3});
     EXPECT_EQ(stepCountOf(*restore, "faceinfoproc"), 1);
     EXPECT_EQ(stepCountOf(*restore, "facebeautyproc"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing waits on a stage the chosen scene lacks: written as given, met in the pipeline.
+TEST_F(Rear51203Test, WaitsOnStagesTheSceneLacksAreMet) {
+    const std::string E = "endCaptureParallelProc";
+    RearCase rearBokeh{{DIZ_ALGO_TURBO_HDR}, 2, 2};
+    RearCase bokehHdr{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, 2, 2};
+    bokehHdr.featureType = 26;
+    RearCase burst{{DIZ_ALGO_HYBRIDRAW}, 0, 1, true};
+    RearCase frontMerge{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, 1};
+    expectAbsentWaitsMet(*decision, {
+        {"rear bokeh default table with turbo HDR", rearBokeh, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"bokeh HDR table with turbo HDR", bokehHdr, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"rear burst with hybrid raw", burst, "postprocess", {E, "maskrefine"}, "maskrefine"},
+        {"front merge HDR with turbo HDR", frontMerge, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+    });
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPip
     }
     DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d", count);
     addCommonPipelines(pipelines, pd, count);
-    if (on(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, own ? "maskAfterBokeh" : "maskrefine");
+    if (on(pd, DIZ_ALGO_TURBO_HDR)) setSlot2Dependency(pipelines, count, own ? "maskAfterBokeh" : "maskrefine");
 
     int result = 0;
     if (!(own && algoEnable(DIZ_ALGO_FACE_RECTIFY, algos)) && !algoEnable(DIZ_ALGO_FACEBEAUTY, algos) &&
@@ -180,7 +180,7 @@ int DizCapDecisionFrontBokehProject::updatePipelines(AlgoProcessData* pd, ProcPi
         DIZ_LOGI(ALGO_CAPTUREDECISION, "pipelineNum: %d", count);
     }
     addCommonPipelines(pipelines, pd, count);
-    if (own && on(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, "maskAfterBokeh");
+    if (own && on(pd, DIZ_ALGO_TURBO_HDR)) setSlot2Dependency(pipelines, count, "maskAfterBokeh");
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
 
     int result = 0;

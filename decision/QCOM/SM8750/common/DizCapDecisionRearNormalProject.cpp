@@ -121,8 +121,8 @@ int DizCapDecisionRearNormalProject::updatePipelines(AlgoProcessData* pd, ProcPi
     DIZ_LOGI(ALGO_CAPTUREDECISION, "before remove and add common pipelineNum: %d", count);
     const int result = removeDisabledGroups(pd, pipelines, count, burst, group);
     addCommonPipelines(pipelines, pd, count);
-    // postprocess also waits for the mask refinement, when the list has it.
-    if (enabled(pd, DIZ_ALGO_TURBO_HDR) || enabled(pd, DIZ_ALGO_HYBRIDRAW)) waitForStageInSlot2(pipelines, count, "maskrefine");
+    // postprocess also waits for the mask refinement, even when the scene has none.
+    if (enabled(pd, DIZ_ALGO_TURBO_HDR) || enabled(pd, DIZ_ALGO_HYBRIDRAW)) setSlot2Dependency(pipelines, count, "maskrefine");
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
     return result;
 }
