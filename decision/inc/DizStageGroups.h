@@ -12,9 +12,10 @@ namespace dizstage {
 // One stage of a group: the names the tables give it.
 using Spellings = std::initializer_list<const char*>;
 
-// Logs line, then removes every listed stage under each spelling present. Returns 0 when the
-// group is gone or the list never held any of its stages; -1 (an ERROR line per stage) when
-// the list holds part of the group but a stage of it under none of its spellings.
+// Logs line, then removes every listed stage under each spelling present (so that no stage of a
+// disabled algorithm runs, whatever the table calls it). A stage under none of its spellings
+// logs an ERROR line naming its first spelling. Returns the last stage's outcome: 0 removed,
+// -1 not found.
 int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
                 std::initializer_list<Spellings> stages);
 

@@ -79,12 +79,13 @@ TEST_F(Project52813Test, SceneChoice) {
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kFront}, "turboHDR scene", nullptr, true, 0},
         {{{DIZ_ALGO_FACE_RECTIFY}, kFront}, "1 frame", nullptr, true, 0},
         {{{}, kFront, 3}, "default serial path", "serialinit", false, 0},
-        // Rear night: burst places nothing; hybrid raw before turbo HDR.
+        // Rear night: burst places nothing; hybrid raw before turbo HDR. No table has AI-moon
+        // stages: without burst the AI-moon group fails last.
         {{{DIZ_ALGO_TURBO_HDR}, kRearNight, 1, true}, "burst capture", "postprocess", false, 0},
-        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}, kRearNight}, "hybrid raw pipeline", "hybridrawinit", false, 0},
-        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, "no face rectify", "turboHDRinit", false, 0},
-        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "offline MFNR scene", "MFNRInit", true, 0},
-        {{{DIZ_ALGO_FACE_RECTIFY}, kRearNight, 1, false, false}, "normal and no faceRectify", nullptr, false, 0},
+        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}, kRearNight}, "hybrid raw pipeline", "hybridrawinit", false, -1},
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, "no face rectify", "turboHDRinit", false, -1},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "offline MFNR scene", "MFNRInit", true, -1},
+        {{{DIZ_ALGO_FACE_RECTIFY}, kRearNight, 1, false, false}, "normal and no faceRectify", nullptr, false, -1},
         {{{}, kRearNight, 2}, "default serial path", "serialinit", false, 0},
         // Front night: MFNR before turbo HDR, with frame number 1 too.
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, kFrontNight}, "offline mfnr scene", nullptr, false, 0},
@@ -103,8 +104,8 @@ TEST_F(Project52813Test, SceneChoice) {
     }
 }
 
-// Disabled algorithms lose their stages under every spelling; a group the scene never held is
-// no failure; with turbo HDR postprocess waits for maskrefine, whatever the scene holds.
+// Disabled algorithms lose their stages under every spelling; a stage the scene never held is an
+// error line; with turbo HDR postprocess waits for maskrefine, whatever the scene holds.
 TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
     struct Case {
         RearCase c;
@@ -135,8 +136,12 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         const ProcPipelineC& last = r->stages.records[static_cast<size_t>(r->count - 1)];
         EXPECT_STREQ(last.pipelineName, "postprocess") << where;
         EXPECT_EQ(std::string(last.dependency[2]) == "maskrefine", k.maskWait) << where;
-        EXPECT_FALSE(r->logged("update pipeline error !")) << where;
-        EXPECT_FALSE(r->logged("pipeline failed !!!")) << where;
+        // Rear night: no table has text-enhance or AI-moon stages; those groups fail, AI moon last.
+        const bool night = k.c.capMode == kRearNight;
+        for (const char* stage : {"teInit", "teProcess", "teUninit", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"})
+            EXPECT_EQ(r->logged(std::string("remove ") + stage + " pipeline failed !!!, ret: -1 "), night) << where << stage;
+        EXPECT_EQ(r->logged("update pipeline error !"), night) << where;
+        if (!night) EXPECT_FALSE(r->logged("pipeline failed !!!")) << where;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;
     }
 }
@@ -217,15 +222,22 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         int count;  // "algo pipelineNum" / "pipelineNum"
         std::vector<std::string> gone;
         std::vector<std::string> kept;
+        std::vector<std::string> errors;  // stages named in "remove %s pipeline failed !!!" lines, in order
+        bool failed = false;              // the last removal failed: the decision's error line
     } cases[] = {
-        // Rear: no support value: turbo HDR; the mask stages go without mask refine.
+        // Rear: no support value: turbo HDR; the mask stages go without mask refine. The tables
+        // other than the default one have no portrait-repair stages, none has faceBeauty.
         {{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, 2}, "turboHDR scene", 26,
-         {"maskDvArido", "maskAfterBokeh"}, {"facebeautyinit"}},
+         {"maskDvArido", "maskAfterBokeh"}, {"facebeautyinit"}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"},
+         true},
         {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, 2}, "MFNR scene", 34,
-         {"facebeautyinit", "faceBeautyPreprocess", "facebeautyWithoutMorph", "facebeautyMorph"}, {"faceinfoproc"}},
-        {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, 2}, "MFNR scene", 24, {"faceinfoinit", "faceinfoproc"}, {}},
-        {{{DIZ_ALGO_BOKEH}, 2, 1, false, false, false, 0, 26}, "bokeh chdr, frameNum : 1", 20, {"facebeautyInit"}, {}},
-        {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}},
+         {"facebeautyinit", "faceBeautyPreprocess", "facebeautyWithoutMorph", "facebeautyMorph"}, {"faceinfoproc"},
+         {"maskRefine", "faceBeauty", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, true},
+        {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, 2}, "MFNR scene", 24, {"faceinfoinit", "faceinfoproc"}, {},
+         {"maskRefine", "faceBeauty", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, true},
+        {{{DIZ_ALGO_BOKEH}, 2, 1, false, false, false, 0, 26}, "bokeh chdr, frameNum : 1", 20, {"facebeautyInit"}, {},
+         {"maskRefine", "faceBeauty", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, true},
+        {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}, {"maskRefine", "faceBeauty"}},
         // Front: the face-rectify tables hold one stage with both passes; it goes with face beauty off.
         {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 3}, "turbo hdr scene", 36, {"facebeauty"},
          {"facebeautyinit", "faceinfoproc"}},
@@ -241,8 +253,14 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         EXPECT_TRUE(r->logged(k.count < 0 ? "pipelineNum: " + std::to_string(-k.count) : countLine)) << k.line;
         for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << k.line << " " << n;
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
-        EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
-        EXPECT_FALSE(r->logged("failed !!!")) << k.line;
+        EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << k.line;
+        std::vector<std::string> errors;
+        for (const LogLine& l : r->lines) {
+            const size_t at = l.text.find("remove "), end = l.text.find(" pipeline failed !!!, ret: -1 ");
+            if (at != std::string::npos && end != std::string::npos) errors.push_back(l.text.substr(at + 7, end - at - 7));
+        }
+        EXPECT_EQ(errors, k.errors) << k.line;
+        EXPECT_FALSE(r->logged("algo failed !!!")) << k.line;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
 }

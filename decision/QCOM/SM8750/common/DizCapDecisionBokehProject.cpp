@@ -117,14 +117,18 @@ int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPip
         result = removeGroup(*this, pipelines, count, "remove faceinfo", {{"faceinfoinit"}, {"faceinfoproc"}});
     }
     if (!algoEnable(DIZ_ALGO_MASK_REFINE, algos)) {
-        result = removeGroup(*this, pipelines, count, "remove maskRefine", {{"maskrefine", "maskDvArido", "maskAfterBokeh"}});
+        // "maskRefine" names the stage in the error line; no table spells it so.
+        result = removeGroup(*this, pipelines, count, "remove maskRefine",
+                             {{"maskRefine", "maskrefine", "maskDvArido", "maskAfterBokeh"}});
     }
     if (!algoEnable(DIZ_ALGO_FACEBEAUTY, algos)) {
-        removeIfPresent(*this, pipelines, count, "faceBeautyPreprocess");
-        result = removeGroup(*this, pipelines, count, "remove facebeauty",
-                             {{"facebeautyInit", "facebeautyinit"},
-                              {"facebeautyWithoutMorph", "facebeautyMorph", "faceBeauty"},
-                              {"facebeautyunit"}});
+        removeIfPresent(*this, pipelines, count, "faceBeautyPreprocess");  // no face beauty step runs
+        result = own ? removeGroup(*this, pipelines, count, "remove facebeauty",
+                                   {{"facebeautyInit", "facebeautyinit"}, {"facebeautyWithoutMorph"}, {"facebeautyMorph"},
+                                    {"faceBeauty"}, {"facebeautyunit"}})
+                     : removeGroup(*this, pipelines, count, "remove facebeauty",
+                                   {{"facebeautyInit", "facebeautyinit"}, {"facebeautyWithoutMorph"}, {"facebeautyMorph"},
+                                    {"facebeautyunit"}});
     }
     if (!algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos)) {
         result = removeGroup(*this, pipelines, count, "remove facebaseretouch",
