@@ -66,10 +66,12 @@ TEST_F(Project52813Test, SceneChoice) {
         // Rear normal: no copied-frame scene even with one capture in flight; EDOF after MFNR.
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "turboHDR scene, fr2", "turboHDRinit", true, 0},
         {{{DIZ_ALGO_TURBO_HDR}, kRear}, "no face rectify", "turboHDRinit", false, 0},
+        // The EDOF table and the MFNR table with face rectify have no AI-moon stages: that
+        // group, removed last, fails.
         {{{DIZ_ALGO_EDOF, DIZ_ALGO_MFNR}, kRear}, "offline MFNR scene", "MFNRInit", false, 0},
-        {{{DIZ_ALGO_EDOF}, kRear}, "edof pipeline", "edofinit", false, 0},
-        {{{DIZ_ALGO_EDOF}, kRear, 2}, "edof pipeline", "edofinit", false, 0},
-        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "offline MFNR scene", "MFNRInit", true, 0},
+        {{{DIZ_ALGO_EDOF}, kRear}, "edof pipeline", "edofinit", false, -1},
+        {{{DIZ_ALGO_EDOF}, kRear, 2}, "edof pipeline", "edofinit", false, -1},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "offline MFNR scene", "MFNRInit", true, -1},
         {{{DIZ_ALGO_FACE_RECTIFY}, kRear, 1, false, true}, "normal and faceRectify path", "rectifyInit", true, 0},
         {{{DIZ_ALGO_HYBRIDRAW}, 28}, "hybrid raw pipeline", "hybridrawinit", false, 0},
         // Front normal: merge HDR first; the single frame asks the request's list for face rectify.
@@ -112,6 +114,8 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         std::vector<std::string> gone;
         std::vector<std::string> kept;
         bool maskWait;
+        std::vector<std::string> missing = {};  // stages of removed groups the table lacks
+        bool failed = false;                    // the last removal found no stage
     } cases[] = {
         // Front single frame, face beauty and face info off: facebeauty* and faceinfo* go.
         {{{}, kFront}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit", "faceinfoInit", "faceInfoModule", "faceinfoUninit"}, {"fR_init"}, false},
@@ -123,9 +127,12 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         // Front night single frame with face rectify: face beauty goes, face info stays.
         {{{DIZ_ALGO_FACE_RECTIFY}, kFrontNight}, {"facebeautyInit", "facebeautyProcess"}, {"faceinfoInit"}, false},
         // Rear night turbo HDR, face beauty off: its pre-process stage goes with it.
-        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, {"faceBeautyPreprocess", "faceBeauty", "faceInfoModule"}, {"turboHDRProc"}, true},
-        // Rear normal turbo HDR, face beauty off.
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, {"faceBeauty", "faceBeautyInit"}, {"faceInfoModule", "fRProcessRemap"}, true},
+        // No rear night table has text-enhance or AI-moon stages; AI moon is removed last.
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, {"faceBeautyPreprocess", "faceBeauty", "faceInfoModule"}, {"turboHDRProc"}, true,
+         {"teInit", "teProcess", "teUninit", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"}, true},
+        // Rear normal turbo HDR, face beauty off; the table has no portrait-repair stages.
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, {"faceBeauty", "faceBeautyInit"}, {"faceInfoModule", "fRProcessRemap"}, true,
+         {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}},
     };
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
@@ -136,12 +143,13 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         const ProcPipelineC& last = r->stages.records[static_cast<size_t>(r->count - 1)];
         EXPECT_STREQ(last.pipelineName, "postprocess") << where;
         EXPECT_EQ(std::string(last.dependency[2]) == "maskrefine", k.maskWait) << where;
-        // Rear night: no table has text-enhance or AI-moon stages; those groups fail, AI moon last.
-        const bool night = k.c.capMode == kRearNight;
-        for (const char* stage : {"teInit", "teProcess", "teUninit", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"})
-            EXPECT_EQ(r->logged(std::string("remove ") + stage + " pipeline failed !!!, ret: -1 "), night) << where << stage;
-        EXPECT_EQ(r->logged("update pipeline error !"), night) << where;
-        if (!night) EXPECT_FALSE(r->logged("pipeline failed !!!")) << where;
+        std::vector<std::string> missing;
+        for (const LogLine& l : r->lines) {
+            const size_t at = l.text.find("remove "), end = l.text.find(" pipeline failed !!!, ret: -1 ");
+            if (at != std::string::npos && end != std::string::npos) missing.push_back(l.text.substr(at + 7, end - at - 7));
+        }
+        EXPECT_EQ(missing, k.missing) << where;
+        EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << where;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;
     }
 }
