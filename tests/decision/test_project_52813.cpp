@@ -224,34 +224,42 @@ TEST_F(Project52813Test, BokehListsEqualTheirFixtures) {
 
 // Scene choice of both bokeh builders and the mended removals.
 TEST_F(Project52813Test, BokehScenesAndRemovals) {
+    const std::vector<std::string> kMissingInMfnrAndHdr = {"maskRefine pipeline", "faceBeauty pipeline",
+                                                           "portraitrepairinit pipeline", "portraitrepair pipeline",
+                                                           "portraitrepairUninit pipeline"};
+    // Front: no table has facebeautyproc, makeup or faceBeauty but the HDR one, which has the
+    // first two and not the passes; the face-rectify tables hold the passes in one stage.
+    const std::vector<std::string> kPasses = {"facebeautyWithoutMorph pipeline", "facebeautyMorph pipeline", "faceBeauty pipeline"};
     struct Case {
         RearCase c;
         const char* line;
         int count;  // "algo pipelineNum" / "pipelineNum"
         std::vector<std::string> gone;
         std::vector<std::string> kept;
-        std::vector<std::string> errors;  // stages named in "remove %s pipeline failed !!!" lines, in order
+        std::vector<std::string> errors;  // "stage pipeline" / "stage algo" of the "remove %s %s failed !!!" lines
         bool failed = false;              // the last removal failed: the decision's error line
     } cases[] = {
         // Rear: no support value: turbo HDR; the mask stages go without mask refine. The tables
         // other than the default one have no portrait-repair stages, none has faceBeauty.
         {{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, 2}, "turboHDR scene", 26,
-         {"maskDvArido", "maskAfterBokeh"}, {"facebeautyinit"}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"},
+         {"maskDvArido", "maskAfterBokeh"}, {"facebeautyinit"}, {"portraitrepairinit pipeline", "portraitrepair pipeline", "portraitrepairUninit pipeline"},
          true},
         {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, 2}, "MFNR scene", 34,
          {"facebeautyinit", "faceBeautyPreprocess", "facebeautyWithoutMorph", "facebeautyMorph"}, {"faceinfoproc"},
-         {"maskRefine", "faceBeauty", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, true},
+         kMissingInMfnrAndHdr, true},
         {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, 2}, "MFNR scene", 24, {"faceinfoinit", "faceinfoproc"}, {},
-         {"maskRefine", "faceBeauty", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, true},
+         kMissingInMfnrAndHdr, true},
         {{{DIZ_ALGO_BOKEH}, 2, 1, false, false, false, 0, 26}, "bokeh chdr, frameNum : 1", 20, {"facebeautyInit"}, {},
-         {"maskRefine", "faceBeauty", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, true},
-        {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}, {"maskRefine", "faceBeauty"}},
+         kMissingInMfnrAndHdr, true},
+        {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}, {"maskRefine pipeline", "faceBeauty pipeline"}},
         // Front: the face-rectify tables hold one stage with both passes; it goes with face beauty off.
         {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 3}, "turbo hdr scene", 36, {"facebeauty"},
-         {"facebeautyinit", "faceinfoproc"}},
-        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, 3}, "offline MFNR scene", 26, {"facebeautyWithoutMorph"}, {"facebeautyinit"}},
-        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, false, false, 0, 26}, "hdr scene", 27, {}, {}},
-        {{{DIZ_ALGO_TURBO_HDR}, 3}, "none hdr scene", -25, {}, {"faceinfoproc"}},
+         {"facebeautyinit", "faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[0], kPasses[1], kPasses[2]}},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, 3}, "offline MFNR scene", 26, {"facebeautyWithoutMorph"}, {"facebeautyinit"},
+         {"facebeautyproc algo", "makeup algo", kPasses[2]}},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, false, false, 0, 26}, "hdr scene", 27, {}, {},
+         kPasses},
+        {{{DIZ_ALGO_TURBO_HDR}, 3}, "none hdr scene", -25, {}, {"faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[2]}},
     };
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
@@ -264,11 +272,10 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << k.line;
         std::vector<std::string> errors;
         for (const LogLine& l : r->lines) {
-            const size_t at = l.text.find("remove "), end = l.text.find(" pipeline failed !!!, ret: -1 ");
+            const size_t at = l.text.find("remove "), end = l.text.find(" failed !!!, ret: -1 ");
             if (at != std::string::npos && end != std::string::npos) errors.push_back(l.text.substr(at + 7, end - at - 7));
         }
         EXPECT_EQ(errors, k.errors) << k.line;
-        EXPECT_FALSE(r->logged("algo failed !!!")) << k.line;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
 }

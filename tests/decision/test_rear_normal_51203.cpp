@@ -223,12 +223,22 @@ TEST_F(Rear51203Test, FrontBokehEmptiesTheStepsOfDisabledFaceAlgorithms) {
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "");
     EXPECT_TRUE(r->logged("none hdr scene"));
-    EXPECT_FALSE(r->logged("update pipeline error !"));  // no base-frame stage to look for
-    EXPECT_FALSE(r->logged("failed !!!"));
-    // Face restore keeps face information.
+    // No front table has the base-frame stages: their removals fail; the face-info removal,
+    // run last, decides the result.
+    EXPECT_TRUE(r->logged("remove copy baseframe"));
+    Names errors;
+    for (const LogLine& l : r->lines)
+        if (l.priority == ANDROID_LOG_ERROR && l.text.find(" failed !!!") != std::string::npos) errors.push_back(l.text.substr(l.text.find("remove ")));
+    EXPECT_EQ(errors, (Names{"remove getBaseFrame algo failed !!!, ret: -1 ", "remove copyFrame algo failed !!!, ret: -1 ",
+                             "remove releaseCopyFrame algo failed !!!, ret: -1 "}));
+    EXPECT_FALSE(r->logged("update pipeline error !"));
+    // Face restore keeps face information; the last removal, releaseCopyFrame's, fails.
     auto restore = runRear(*decision, {{DIZ_ALGO_FACE_RESTORE}, 3});
     EXPECT_EQ(stepCountOf(*restore, "faceinfoproc"), 1);
     EXPECT_EQ(stepCountOf(*restore, "facebeautyproc"), 0);
+    EXPECT_TRUE(restore->logged("update pipeline error !"));
+    // Face beauty on: no removal at all.
+    EXPECT_FALSE(runRear(*decision, {{DIZ_ALGO_FACEBEAUTY}, 3})->logged("failed !!!"));
 }
 
 }  // namespace
