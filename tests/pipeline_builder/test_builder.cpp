@@ -257,12 +257,17 @@ TEST_F(BuilderTest, AutoPipelineStagesStayAsTheDecisionBuiltThem) {
     autoBuilder.setSubAlgoLookup(&fakeLookup);
 
     FakeDecision decision;
-    decision.stages = {stage("A", {"B"}, {step(1032)}), stage("B", {}, {step(1029)}), stage("D", {"B"})};
+    decision.stages = {stage("A", {"B"}, {step(1032)}), stage("B", {}, {step(1029)}), stage("D", {"B"}), stage("S")};
+    // S: one data entry met already and one met now: 2 satisfied of 1 in use is no match.
+    decision.stages[3].dependencyNum = 1;
+    decision.stages[3].satisfyingNum = 1;
     autoBuilder.setDecisionHook(&decision);
     Request req({DIZ_ALGO_HDR});
     Stages out;
     autoBuilder.getPipelinesList(req.get(), &out);
-    ASSERT_EQ(names(out), (std::vector<std::string>{"A", "B", "D"}));
+    ASSERT_EQ(names(out), (std::vector<std::string>{"A", "B", "D", "S"}));
+    EXPECT_EQ(out[3].satisfyingNum, 2);
+    EXPECT_EQ(out[3].state, 0);
     EXPECT_EQ(stepIds(out[0]), std::vector<int>{1032});
     EXPECT_EQ(out[1].nextPipeline, (std::vector<std::string>{"A", "D"}));
     EXPECT_EQ(out[1].state, 1);
