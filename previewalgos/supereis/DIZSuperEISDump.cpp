@@ -2,6 +2,7 @@
 #include "DIZSuperEISDump.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "SuperEISEngine.h"
 #include "common/DIZNodeUtils.h"
 
@@ -239,6 +241,20 @@ int DIZSuperEISDump::copyFrame(AlgoPreviewProcessData* record, bool preview) {
         if (srcChroma != nullptr && dstChroma != nullptr)
             superEisCopyRows(srcChroma, ip.planes[0].rowStride, srcEnd, dstChroma, op.planes[0].rowStride, dstEnd,
                              height / 2, width);
+    }
+    // The output's frame id near its lower right corner: video frames on planes whose pitch and
+    // height are the output's rounded up to 512, preview frames on the output's own.
+    char text[32];
+    std::snprintf(text, sizeof(text), "v_out:%lld", static_cast<long long>(record->outputImages[0].frameId));
+    const int outWidth = static_cast<int>(op.width);
+    const int outHeight = static_cast<int>(op.height);
+    const auto up512 = [](int v) { return (v + 511) / 512 * 512; };
+    if (preview) {
+        AutoTimeCalculater::Print::printDebugString(text, 255, dst, outWidth - 100, outHeight - 80,
+                                                    op.planes[0].rowStride, op.planes[0].scanline, 6, 100, 40, false);
+    } else {
+        AutoTimeCalculater::Print::printDebugString(text, 255, dst, outWidth - 50, outHeight - 80, up512(outWidth),
+                                                    up512(outHeight), 6, 100, 40, false);
     }
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
+#include "DIZTimeCalculater.h"
 #include "DIZNodeFactory.h"
 #include "DIZStabilisationTags.h"
 #include "DIZSurfaceBuffer.h"
@@ -865,6 +866,45 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
         }
         EXPECT_EQ(lumaWrong, 0);
         EXPECT_EQ(chromaWrong, 0);
+    }
+}
+
+// The output's frame id is drawn with its arguments as the dumps give them: a 1000 x 700 output
+// (pitch 1024, 704 rows), the video form on 1024 x 1024 (both rounded up to 512) at
+// (950, 620), the preview form on the output's pitch and rows at (900, 620).
+TEST_F(SuperEis, FrameDumpsDrawTheOutputFrameId) {
+    android::DIZSuperEISDump dump;
+    struct Case {
+        bool preview;
+        int x, y, width, height;
+    } const cases[] = {{false, 950, 620, 1024, 1024}, {true, 900, 620, 1024, 704}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preview ? "preview" : "video");
+        android::AutoTimeCalculater::Print::reset();
+        PreviewTestFrame f(1);
+        image_info_t in;
+        in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 1000, 700, 1008, 702);
+        f.data.inputImages.push_back(in);
+        image_info_t out;
+        out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 1000, 700, 1024, 704);
+        out.frameId = 37;
+        f.data.outputImages.push_back(out);
+        EXPECT_EQ(c.preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+        const auto call = android::AutoTimeCalculater::Print::lastCall();
+        EXPECT_EQ(call.calls, 1);
+        EXPECT_EQ(call.text, "v_out:37");
+        EXPECT_EQ(call.value, 255);
+        EXPECT_EQ(call.plane, DizHostBuffers::planeRow(out.imageBuffer, 0, 0));
+        EXPECT_EQ(call.x, c.x);
+        EXPECT_EQ(call.y, c.y);
+        EXPECT_EQ(call.width, c.width);
+        EXPECT_EQ(call.height, c.height);
+        EXPECT_EQ((std::vector<int>{call.scale, call.argA, call.argB}), (std::vector<int>{6, 100, 40}));
+        EXPECT_FALSE(call.flag);
+        const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, 620);
+        EXPECT_EQ(std::count(row + c.x, row + c.x + 8, 255), 8);
+        EXPECT_NE(row[c.x + 8], 255);
+        EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer) + DizHostBuffers::lockCount(out.imageBuffer), 0);
     }
 }
 

@@ -172,6 +172,8 @@ bool layout(const void* buffer, DizHostBufferLayout* out);
 std::string name(const void* buffer);
 // The buffer's bytes, locked or not (null for an unknown handle).
 uint8_t* data(void* buffer);
+// Bytes from address to the end of the live buffer holding it (0 when no live buffer holds it).
+size_t bytesFrom(const void* address);
 // Address of row `row` of physical plane `plane` (null when out of range).
 uint8_t* planeRow(void* buffer, int plane, uint32_t row);
 // Copies bytes in or out at an offset; false when out of range or unknown.

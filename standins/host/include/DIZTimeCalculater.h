@@ -27,6 +27,25 @@ public:
     // Replaces the steady clock (tests); nullptr restores it.
     static void setClock(ClockFn clock);
 
+    // Text drawing into an 8-bit luma plane of row pitch width and height rows. The stand-in
+    // draws the text as one row of strlen(text) pixels of value from (x, y), clipped to the
+    // plane and to the live host buffer holding it; the last call is kept.
+    struct Print {
+        struct Call {
+            std::string text;
+            int value = 0;
+            const void* plane = nullptr;
+            int x = 0, y = 0, width = 0, height = 0;
+            int scale = 0, argA = 0, argB = 0;  // the host's font and placement arguments
+            bool flag = false;
+            int calls = 0;  // calls since the last reset
+        };
+        static void printDebugString(const char* text, int value, uint8_t* plane, int x, int y, int width,
+                                     int height, int scale, int argA, int argB, bool flag);
+        static Call lastCall();
+        static void reset();
+    };
+
 private:
     std::string mName;
     int mArg1;

@@ -531,6 +531,17 @@ uint8_t* data(void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->bytes; }, static_cast<uint8_t*>(nullptr));
 }
 
+size_t bytesFrom(const void* address) {
+    Store& st = store();
+    std::lock_guard<std::mutex> g(st.mutex);
+    const auto* at = static_cast<const uint8_t*>(address);
+    for (const DizHostBuffer* b : st.live) {
+        if (b->bytes != nullptr && at >= b->bytes && at < b->bytes + b->layout.allocSize)
+            return size_t(b->bytes + b->layout.allocSize - at);
+    }
+    return 0;
+}
+
 uint8_t* planeRow(void* buffer, int plane, uint32_t row) {
     return withBuffer(buffer, [plane, row](const DizHostBuffer* b) -> uint8_t* {
         const DizHostBufferLayout& l = b->layout;

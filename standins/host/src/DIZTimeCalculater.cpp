@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 
+#include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "HostCoreLog.h"
 
@@ -44,6 +47,41 @@ int64_t AutoTimeCalculater::getAlgoProcTime() const { return (nowNs() - mStartNs
 int64_t AutoTimeCalculater::getAlgoProcTimeUs() const { return (nowNs() - mStartNs) / 1000; }
 
 void AutoTimeCalculater::setClock(ClockFn clock) { gClock.store(clock != nullptr ? clock : &steadyNs); }
+
+namespace {
+
+std::mutex gPrintMutex;
+AutoTimeCalculater::Print::Call gLastPrint;
+
+}  // namespace
+
+void AutoTimeCalculater::Print::printDebugString(const char* text, int value, uint8_t* plane, int x, int y, int width,
+                                                 int height, int scale, int argA, int argB, bool flag) {
+    {
+        std::lock_guard<std::mutex> g(gPrintMutex);
+        const int calls = gLastPrint.calls + 1;
+        gLastPrint = {text != nullptr ? text : "", value, plane, x, y, width, height, scale, argA, argB, flag, calls};
+    }
+    if (text == nullptr || plane == nullptr || y < 0 || y >= height || width <= 0) return;
+    const size_t room = DizHostBuffers::bytesFrom(plane);
+    const int length = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < length; ++i) {
+        const int col = x + i;
+        if (col < 0 || col >= width) continue;
+        const size_t at = size_t(y) * size_t(width) + size_t(col);
+        if (at < room) plane[at] = static_cast<uint8_t>(value);
+    }
+}
+
+AutoTimeCalculater::Print::Call AutoTimeCalculater::Print::lastCall() {
+    std::lock_guard<std::mutex> g(gPrintMutex);
+    return gLastPrint;
+}
+
+void AutoTimeCalculater::Print::reset() {
+    std::lock_guard<std::mutex> g(gPrintMutex);
+    gLastPrint = {};
+}
 
 AutoMemCalculator::AutoMemCalculator(std::string name) : mName(std::move(name)), mStartBytes(trackedBytes()) {}
 
