@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DecisionTestUtil.h"
@@ -30,6 +31,7 @@ struct RearCase {
     float groupVersion = 0;   // group photo version for the call: > 0 set, < 0 absent, 0 as set
     int groupSupport = 1;     // group_photo_support with group
     int mainMenu = -1;        // is_from_main_menu_app, -1 unset
+    std::vector<std::pair<std::string, std::string>> params;  // further request parameters
 };
 
 struct RearResult {
