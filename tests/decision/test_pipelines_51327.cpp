@@ -305,6 +305,185 @@ void rearBokeh(Assembly& a, const BokehSwitches& s) {
         for (const char* st : {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}) a.remove(st);
 }
 
+// Front bokeh, mode 3: emptied stages keep their place and waits; the closing stages are the rear bokeh ones.
+void frontBokeh(Assembly& a) {
+    const RearCase& c = a.c;
+    const bool portrait = a.on(DIZ_ALGO_SINGLE_PORTRAIT);
+    const bool fr = a.on(DIZ_ALGO_FACE_RECTIFY);
+    std::string scene = "Default";
+    if (portrait && c.featureType == 26 && c.mainMenu != 0) scene = "Chdr";
+    else if (a.on(DIZ_ALGO_TURBO_HDR) && portrait) scene = "TurboHdr";
+    else if (a.on(DIZ_ALGO_HYBRIDRAW) && portrait) scene = fr ? "HybridRawFr" : "HybridRaw";
+    else if (a.on(DIZ_ALGO_MFNR) && portrait) scene = fr ? "MfnrFr" : "Mfnr";
+    a.table("front bokeh " + scene);
+    const bool uhdr = a.param("ultra_hdr_enable");
+    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
+    for (auto [type, sub] : {std::pair{DIZ_ALGO_FILTER, 1021}, {DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069},
+                             {DIZ_ALGO_ROTATE_MIRROR, 1001}, {DIZ_ALGO_UPSCALE, 1002}})
+        if (a.on(type)) a.definite(sub);
+    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear bokeh closing HdrTransform", 1, 1);
+    if (a.on(DIZ_ALGO_HYBRIDRAW) && a.on(DIZ_ALGO_BASIC_TONE) && uhdr) a.closing("rear bokeh closing BasicToneIpe");
+    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
+    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
+    a.closing("rear bokeh closing PostProcess", 0, 1);
+    if (uhdr) a.lastWaits("jpegrSrcCodec");
+    auto empty = [&](const char* name) {
+        a.status = a.base.removeAlgo(name, 0, a.e.data(), a.e.count);
+        if (a.status == -1) a.errors.push_back(std::string("remove ") + name + " algo failed !!!, ret: -1 ");
+    };
+    if (!a.on(DIZ_ALGO_FACEBEAUTY)) {
+        for (const char* st : {"faceBeautyinit", "faceBeautyproc", "makeup"}) empty(st);
+        for (const char* st : {"faceBeautyWithoutMorph", "faceBeautyMorph", "faceBeauty"}) a.remove(st);
+        empty("faceBeautyuninit");
+        empty("getBaseFrame");
+    }
+    if (!a.on(DIZ_ALGO_FACEBEAUTY) && !a.on(DIZ_ALGO_FACEBASE_RETOUCH))
+        for (const char* st : {"fbHdrConvertProcessYUV2RGB", "fbHdrConvertProcessRGB2YUV"}) a.remove(st);
+    if (!(fr || a.on(DIZ_ALGO_FACEBEAUTY) || a.on(DIZ_ALGO_FACEBASE_RETOUCH) || a.on(DIZ_ALGO_FACE_RESTORE)))
+        for (const char* st : {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}) empty(st);
+}
+
+// Master and panorama parallel, modes 33 and 34.
+void master(Assembly& a) {
+    const RearCase& c = a.c;
+    const bool uhdr = a.param("ultra_hdr_enable");
+    const bool hybridRaw = a.on(DIZ_ALGO_HYBRIDRAW);
+    bool scene = true;
+    if (hybridRaw) a.table(uhdr ? "master HybridRawUhdr" : "master HybridRaw");
+    else if (a.on(DIZ_ALGO_MFNR)) a.table(uhdr ? "master MfnrUhdr" : "master Mfnr");
+    else if (c.featureType == 1 && c.frameNum == 1 && c.capMode == 33) a.table(uhdr ? "master SingleUhdr" : "master Single");
+    else scene = false;
+    if (scene) {
+        if (a.on(DIZ_ALGO_FILTER)) {
+            if (uhdr) a.closing("rear normal closing FilterUltraHdr", 0, 0);
+            else a.definite(1021);
+        }
+        if (a.on(DIZ_ALGO_ROTATE_MIRROR)) a.definite(1001);
+        if (a.on(DIZ_ALGO_UPSCALE)) a.definite(1002);
+        if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr) a.closing("master closing BasicToneVignette");
+        if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("master closing HdrTransform");
+        if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
+        a.closing("rear normal closing PostProcess", 0, 1);
+        ProcPipelineC& last = a.e.records[static_cast<size_t>(a.e.count - 1)];
+        int slot = 2;
+        if (hybridRaw) std::strcpy(last.dependency[slot++], "maskrefine");
+        if (a.on(DIZ_ALGO_FILTER) && uhdr) std::strcpy(last.dependency[slot], "jpegrSrcCodec");
+    }
+    auto group = [&](std::initializer_list<const char*> stages) {
+        for (const char* st : stages) {
+            a.status = a.base.removePipeline(st, a.e.data(), a.e.count);
+            if (a.status == -1) a.errors.push_back(std::string("remove ") + st + " algo failed !!!, ret: -1 ");
+        }
+    };
+    if (!a.on(DIZ_ALGO_RECTIFY)) group({"rectifyinit", "rectifyProc", "rectifyUninit"});
+    if (!a.on(DIZ_ALGO_CFR)) group({"CfrInit", "cfrProc", "cfrUninit"});
+}
+
+// The close of both night builders: the late waits, then the mask refine.
+void nightClose(Assembly& a) {
+    if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine");
+    if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec");
+    if (!a.c.burst && !a.on(DIZ_ALGO_MASK_REFINE)) a.remove("maskrefine");
+}
+
+// Rear night, mode 4: the rear normal closing stages.
+void rearNight(Assembly& a) {
+    const RearCase& c = a.c;
+    const bool fr = a.on(DIZ_ALGO_FACE_RECTIFY);
+    if (c.burst) {
+    } else if (a.on(DIZ_ALGO_HYBRIDRAW)) {
+        a.table(fr && !a.on(DIZ_ALGO_RECTIFY) ? "rear night HybridRawFr1" : fr ? "rear night HybridRawFr2" : "rear night HybridRaw");
+    } else if (a.on(DIZ_ALGO_TURBO_HDR)) {
+        a.table(fr && c.inFlight <= 1 && !a.on(DIZ_ALGO_RECTIFY) ? "rear night TurboHdrFr1"
+                : fr                                              ? "rear night TurboHdrFr2"
+                                                                  : "rear night TurboHdr");
+    } else if (a.on(DIZ_ALGO_MFNR)) {
+        a.table(fr ? "rear night MfnrFr" : "rear night Mfnr");
+    } else if (c.frameNum == 1) {
+        a.table(c.face && fr ? "rear night SingleFr" : "rear night Single");
+    } else {
+        a.table("rear night Serial");
+        return;
+    }
+    const bool uhdr = a.param("ultra_hdr_enable");
+    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
+    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr) a.closing("rear normal closing BasicTone", 1, 1);
+    if (a.on(DIZ_ALGO_FILTER)) {
+        if (uhdr) a.closing("rear normal closing FilterUltraHdr", 0, 0);
+        else a.definite(1021);
+    }
+    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
+                             {DIZ_ALGO_UPSCALE, 1002}})
+        if (a.on(type)) a.definite(sub);
+    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear normal closing HdrTransform", 1, 1);
+    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
+    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
+    a.closing("rear normal closing PostProcess", 0, 1);
+    if (!c.burst) {
+        const bool face = fr || a.on(DIZ_ALGO_FACEBEAUTY) || a.on(DIZ_ALGO_FACEBASE_RETOUCH) || a.on(DIZ_ALGO_FACE_RESTORE);
+        const std::pair<bool, std::vector<const char*>> rows[] = {
+            {a.on(DIZ_ALGO_FACEBEAUTY), {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}},
+            {a.on(DIZ_ALGO_FACEBASE_RETOUCH), {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}},
+            {a.on(DIZ_ALGO_FACE_RESTORE), {"facerestoreInit", "facerestorePreProcess", "facerestoreProcess", "facerestoreUninit"}},
+            {face, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}},
+            {a.on(DIZ_ALGO_FACEBEAUTY) || a.on(DIZ_ALGO_FACEBASE_RETOUCH), {"fbHdrConvertProcessYUV2RGB"}},
+            {a.on(DIZ_ALGO_PORTRAITREPAIR), {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}},
+            {a.on(DIZ_ALGO_TEXT_ENHANCE), {"teInit", "teProcess", "teUninit"}},
+            {a.on(DIZ_ALGO_AIMOON), {"AIMoonInit", "AIMoonProcess", "AIMoonUninit"}},
+            {a.on(DIZ_ALGO_CFR), {"CfrInit", "cfrModule", "cfrUninit"}},
+        };
+        for (const auto& [kept, stages] : rows) {
+            if (kept) continue;
+            for (const char* st : stages) {
+                a.remove(st);
+                // The turbo-HDR pre-process of face beauty goes with its engine.
+                if (std::string(st) == "faceBeautyInit" && a.holds("faceBeautyPreprocess"))
+                    a.base.removePipeline("faceBeautyPreprocess", a.e.data(), a.e.count);
+            }
+        }
+    }
+    nightClose(a);
+}
+
+// Front night, mode 5: the front normal closing stages.
+void frontNight(Assembly& a) {
+    const RearCase& c = a.c;
+    std::string scene = "Single";
+    if (a.on(DIZ_ALGO_MFNR)) scene = "Mfnr";
+    else if (a.on(DIZ_ALGO_TURBO_HDR)) scene = "TurboHdr";
+    else if (a.on(DIZ_ALGO_HYBRIDRAW)) scene = "HybridRaw";
+    else if (c.frameNum != 1) scene = "Serial";
+    a.table("front night " + scene);
+    if (scene == "Serial") return;
+    const bool uhdr = a.param("ultra_hdr_enable");
+    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
+    if (a.on(DIZ_ALGO_FILTER)) {
+        if (uhdr) a.closing("front normal closing FilterUltraHdr", 0, 0);
+        else a.definite(1021);
+    }
+    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
+                             {DIZ_ALGO_UPSCALE, 1002}})
+        if (a.on(type)) a.definite(sub);
+    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("front normal closing HdrTransform", 1, 1);
+    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr) {
+        if (a.on(DIZ_ALGO_HYBRIDRAW) || a.on(DIZ_ALGO_MFNR)) a.closing("front normal closing BasicToneIpe");
+        else if (c.frameNum == 1) a.closing("front normal closing BasicTone");
+    }
+    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
+    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
+    a.closing("front normal closing PostProcess", 0, 1);
+    if (!c.burst && !a.on(DIZ_ALGO_FACEBEAUTY)) {
+        a.remove("faceBeautyInit");
+        if (a.holds("faceBeautyPreprocess")) a.base.removePipeline("faceBeautyPreprocess", a.e.data(), a.e.count);
+        a.remove(scene == "Single" ? "faceBeautyProcess" : "faceBeauty", "faceBeauty");
+        a.remove("faceBeautyUninit");
+    }
+    if (!(a.on(DIZ_ALGO_FACE_RECTIFY) || a.on(DIZ_ALGO_FACEBEAUTY) || a.on(DIZ_ALGO_FACEBASE_RETOUCH) || a.on(DIZ_ALGO_FACE_RESTORE)))
+        for (const char* st : {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}) a.remove(st);
+    if (!a.on(DIZ_ALGO_FACEBEAUTY) && !c.burst && !a.on(DIZ_ALGO_FACEBASE_RETOUCH)) a.remove("fbHdrConvertProcessYUV2RGB");
+    nightClose(a);
+}
+
 class Pipelines51327 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { decision = projectDecision("51327"); }
@@ -427,6 +606,81 @@ TEST_F(Pipelines51327, RearBokehCaptures) {
         rearBokeh(a, row.s);
         expectAssembled(row.c, a, "rear bokeh row " + std::to_string(i));
         DIZJsonParser::removeJsonValue("com.tavro.diz.tavro.bokeh.support");
+    }
+}
+
+TEST_F(Pipelines51327, FrontBokehCaptures) {
+    constexpr AlgoType SP = DIZ_ALGO_SINGLE_PORTRAIT;
+    const RearCase cases[] = {
+        edit(request51327({SP, FB}, 3), [](RearCase& c) { c.featureType = 26; }),
+        request51327({SP, TH, FRS}, 3, 3, kUhdr),
+        request51327({SP, HR, FR, BT, HT, UP}, 3, 1, kUhdr),
+        request51327({SP, HR, FBR}, 3),
+        request51327({SP, MF, FR, WM}, 3, 4),
+        request51327({SP, MF}, 3, 4),
+        request51327({SP, FI}, 3, 1, kUhdr),
+        edit(request51327({MF, TH, RE}, 3), [](RearCase& c) { c.burst = true; }),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Assembly a(cases[i]);
+        frontBokeh(a);
+        expectAssembled(cases[i], a, "front bokeh row " + std::to_string(i));
+    }
+}
+
+TEST_F(Pipelines51327, MasterCaptures) {
+    auto feature1 = [](RearCase& c) { c.featureType = 1; };
+    const RearCase cases[] = {
+        request51327({HR, FI, BT, HT, UP, RE, DIZ_ALGO_CFR}, 33, 1, kUhdr),
+        request51327({HR, WM, DIZ_ALGO_ROTATE_MIRROR}, 34),
+        request51327({MF, BT, HT, FI}, 33, 4, kUhdr),
+        request51327({MF, RE}, 34, 4),
+        edit(request51327({BT, UP, DIZ_ALGO_CFR}, 33, 1, kUhdr), feature1),
+        edit(request51327({FI}, 33), feature1),
+        edit(request51327({}, 34), feature1),
+        request51327({RE, DIZ_ALGO_CFR}, 33),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Assembly a(cases[i]);
+        master(a);
+        expectAssembled(cases[i], a, "master row " + std::to_string(i));
+    }
+}
+
+TEST_F(Pipelines51327, NightCaptures) {
+    const RearCase rear[] = {
+        request51327({HR, FR, FB, DIZ_ALGO_CFR}, 4),
+        request51327({HR, FR, RE, FI, BT, HT}, 4, 1, kUhdr),
+        request51327({HR, MR, DIZ_ALGO_AIMOON}, 4),
+        request51327({TH, FR, DIZ_ALGO_TEXT_ENHANCE}, 4, 3),
+        edit(request51327({TH, FR, FBR}, 4, 3), [](RearCase& c) { c.inFlight = 2; }),
+        request51327({TH, FI, WM}, 4, 3, kUhdr),
+        request51327({MF, FR, DIZ_ALGO_PORTRAITREPAIR, FRS}, 4, 4),
+        request51327({MF}, 4, 4),
+        edit(request51327({FR, DIZ_ALGO_TILT_SHIFT}, 4), [](RearCase& c) { c.face = true; }),
+        request51327({FR}, 4),
+        request51327({}, 4, 6),
+        edit(request51327({RE, HR}, 4), [](RearCase& c) { c.burst = true; }),
+    };
+    for (size_t i = 0; i < std::size(rear); ++i) {
+        Assembly a(rear[i]);
+        rearNight(a);
+        expectAssembled(rear[i], a, "rear night row " + std::to_string(i));
+    }
+    const RearCase front[] = {
+        request51327({MF, BT, FI, UP}, 5, 4, kUhdr),
+        request51327({TH, FB}, 5, 3),
+        request51327({TH, FR}, 5, 3, kUhdr),
+        request51327({HR, BT, HT, MR}, 5, 1, kUhdr),
+        request51327({FRS, BT}, 5, 1, kUhdr),
+        request51327({}, 5),
+        request51327({FI}, 5, 2),
+        edit(request51327({RE, TH}, 5, 3), [](RearCase& c) { c.burst = true; }),
+    };
+    for (size_t i = 0; i < std::size(front); ++i) {
+        Assembly a(front[i]);
+        frontNight(a);
+        expectAssembled(front[i], a, "front night row " + std::to_string(i));
     }
 }
 
