@@ -164,7 +164,7 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         if (*c.precollect != '\0') want.push_back("previewdecision_precollect_frame_count");
         if (c.switched) want.insert(want.end(), kRewriteKeys.begin(), kRewriteKeys.end());
         EXPECT_EQ(keys(r), want) << at;
-        if (*c.precollect != '\0') EXPECT_EQ(r.resultVector[0].value, c.precollect) << at;
+        if (*c.precollect != '\0' && !r.resultVector.empty()) EXPECT_EQ(r.resultVector[0].value, c.precollect) << at;
         EXPECT_EQ(Tree::mCommonParam[kCpSensorMode], c.sensorMode) << at;
         if (c.switched) {
             expectMfnr(r, c.d.ft, at, c.format);

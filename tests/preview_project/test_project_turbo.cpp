@@ -284,6 +284,8 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
         // The super-night threshold property replaces 50.
         {"{}", 5, 5, 60, 7, 15, 60, 7, 0, nullptr, "70"},
         {"{}", 5, 5, 45, 7, 15, 45, 0, 0, nullptr, "40"},
+        // A rise by one step still resets the burst counter past the super-night threshold.
+        {"{}", 5, 4, 60, 7, 100, 60, 0, 0, "100"},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
