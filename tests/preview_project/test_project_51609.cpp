@@ -358,14 +358,14 @@ TEST_F(Project51609, IntervalShotsPastTheThresholdAskForMfnr) {
         ProjectRig r("51609", c.json);
         r.init(0);
         decisionResult_info_t& res = decided(r, 0, 1, {"diz_algo_hdr"});
-        // The base's switch rewrites a capture of another type than MFNR.
-        res.mDizDecisionFeatureType = 10;
+        // The base's switch rewrites a capture of feature type 56 into an MFNR capture (type 3).
+        res.mDizDecisionFeatureType = 56;
         r.frameParams.setValue("interval_capture_repeat", c.repeat);
         r.rig.input.mAvailableMemory = 8LL << 30;
         decisionResult_info_t probe = res;
-        const bool baseSwitches = r.rig.decision->DizPreviewDecisionTree::switchToMFNR(r.rig.input, probe, nullptr);
+        ASSERT_TRUE(r.rig.decision->DizPreviewDecisionTree::switchToMFNR(r.rig.input, probe, nullptr));
         r.rig.decision->updateOtherParams(r.rig.input, res, nullptr);
-        EXPECT_EQ(res.mDizDecisionFeatureType != 10, c.asked && baseSwitches) << c.repeat;
+        EXPECT_EQ(res.mDizDecisionFeatureType == 3, c.asked) << c.repeat;
     }
 }
 

@@ -132,6 +132,11 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         {"51327", {61, 1, 0, 38}, {{"raw_value", "none"}}, "master", false, "", 7},
         {"51327", {61}, {{"raw_value", "none"}}, "master", true, "4", 3},
         {"51327", {61}, {{"raw_value", "none"}}, "rearNormal", false, "", 7},
+        // The full-size rule: 56 or 60 in the AI-high-pixel, master and panorama-parallel modes.
+        {"51327", {56}, {}, "qpanParallel", true, "4", 0},
+        {"51327", {60}, {}, "aiHighPixel", true, "4", 0},
+        {"51327", {60}, {}, "common", false, "", 7},
+        {"51327", {56}, {}, "common", true, "0", 0},
         // Scene 39 takes bracket modes 0, 25, 32, 34 and 37 only, and no raw capture.
         {"51327", {10, 39, 0, 25}, {}, "", true, "4", 0},
         {"51327", {10, 39, 0, 0}, {}, "", true, "4", 0},
@@ -234,12 +239,13 @@ struct Peak {
     const char* forceProp;
 };
 
-bool peakSwitches(const char* code, const Peak& c, int ft = 56, std::map<std::string, std::string> params = {}) {
+bool peakSwitches(const char* code, const Peak& c, int ft = 56, std::map<std::string, std::string> params = {},
+                  int scene = 1) {
     ProjectRig p(code);
     p.init(0);
     params["quick_shot_mode"] = c.quickShot;
     if (c.hal != 0) params["runtime_hal_memory_size"] = std::to_string(c.hal);
-    prepare(p, {ft}, params);
+    prepare(p, {ft, scene}, params);
     p.rig.result.mMultiFrameCount = 1;
     p.set("totalMemory", c.totalMemory);
     p.set("captureMode", c.captureMode);
@@ -293,6 +299,15 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
     EXPECT_TRUE(peakSwitches("51327", {kOnPeakHal - 18874368LL + 1, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51327", {kOnPeakHal - 18874368LL, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51203", {1, kPlenty, 16000, 0, "1", "", ""}, 78, none));
+    // Scenes 34 and 39 take 24 MB a frame, the others 18 MB.
+    constexpr long long k6MB = 6LL << 20;
+    for (const char* code : codes)
+        for (int scene : {34, 39}) {
+            EXPECT_TRUE(peakSwitches(code, {kOnPeakHal - k6MB + 1, kPlenty, 16000, 0, "0", "", ""}, 56, {}, scene))
+                << code << " scene " << scene;
+            EXPECT_FALSE(peakSwitches(code, {kOnPeakHal - k6MB, kPlenty, 16000, 0, "0", "", ""}, 56, {}, scene))
+                << code << " scene " << scene;
+        }
 }
 
 TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {
