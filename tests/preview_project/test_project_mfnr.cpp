@@ -385,6 +385,9 @@ TEST_F(ProjectMfnr, RawMaxRule) {
         std::map<std::string, std::string> params;
         bool switched;
         const char* forbidden;
+        int thr3 = 200, thr4 = 200;  // memory limits with enough and with low free memory (MB)
+        int trigger = 0;             // "HAvailMemSizeTrigger" (MB)
+        long long availMiB = 8192;
     };
     const std::map<std::string, std::string> deferred = {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}};
     const Case cases[] = {
@@ -406,29 +409,47 @@ TEST_F(ProjectMfnr, RawMaxRule) {
         // In-flight MFNR captures past thr[1] + thr[0] forbid the capture.
         {5, 1, 0, 0, 11, 0, 64, 35, 1, "", {}, true, "false"},
         {5, 1, 0, 5, 11, 0, 64, 35, 1, "", {}, true, "true"},
+        // The estimate of three frames against the limit: 96 MB for opaque raw of 60, 32 for raw16
+        // of 56, 20 for RAW10, 48 for 0x7FA30C0A and 24 for any other format.
+        {5, 1, 0, 0, 0, 0, 60, 36, 3, "", deferred, false, "true", 287},
+        {5, 1, 0, 0, 0, 0, 60, 36, 3, "", deferred, false, "false", 288},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "true", 95},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "false", 96},
+        {5, 1, 0, 0, 0, 0, 56, 37, 3, "", deferred, true, "true", 59},
+        {5, 1, 0, 0, 0, 0, 56, 37, 3, "", deferred, true, "false", 60},
+        {5, 1, 0, 0, 0, 0, 56, 0x7FA30C0A, 3, "", deferred, true, "true", 143},
+        {5, 1, 0, 0, 0, 0, 56, 0x7FA30C0A, 3, "", deferred, true, "false", 144},
+        {5, 1, 0, 0, 0, 0, 56, 35, 3, "", deferred, true, "true", 71},
+        {5, 1, 0, 0, 0, 0, 56, 35, 3, "", deferred, true, "false", 72},
+        // The low-memory limit applies only while the trigger is above the free memory.
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "true", 200, 95, 1000, 999},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "false", 200, 95, 1000, 1000},
     };
     for (const Case& c : cases) {
         const std::string at = "ft " + std::to_string(c.ft) + " T " + std::to_string(c.turboRaw) + " M " +
-                               std::to_string(c.mfnr) + " raw '" + c.raw + "' thr0 " + std::to_string(c.thr0);
+                               std::to_string(c.mfnr) + " raw '" + c.raw + "' thr0 " + std::to_string(c.thr0) +
+                               " format " + std::to_string(c.format) + " thr3 " + std::to_string(c.thr3) + " thr4 " +
+                               std::to_string(c.thr4);
         ProjectRig p("51327");
         p.init(0);
         auto* d = static_cast<DizPreviewDecision51327*>(p.rig.decision);
         d->mQuickShotInfo.quickShotThreshold[0] = c.thr0;
         d->mQuickShotInfo.quickShotThreshold[1] = 10;
         d->mQuickShotInfo.quickShotThreshold[2] = 0;
-        d->mQuickShotInfo.quickShotThreshold[3] = 200;
-        d->mQuickShotInfo.quickShotThreshold[4] = 200;
+        d->mQuickShotInfo.quickShotThreshold[3] = c.thr3;
+        d->mQuickShotInfo.quickShotThreshold[4] = c.thr4;
         d->mQuickShotInfo.supportQuickShotKey = c.supportQs;
         prepare(p, {c.ft}, c.params);
         Tree::mCommonParam.prevToMFNR() = c.prevToMfnr;
         Tree::mRawMaxMultiFrameCacheCaptureNums.store(c.cached);
+        p.set("HAvailMemSizeTrigger", c.trigger);
         decisionResult_info_t& r = p.rig.result;
         r.mRequestFormat = c.format;
         r.mMultiFrameCount = c.frames;
         r.mCaptureTurboRawCnt() = c.turboRaw;
         r.mCaptureMFNRCnt() = c.mfnr;
         p.rig.input.mRawValue = c.raw;
-        p.rig.input.mAvailableMemory = 8LL << 30;
+        p.rig.input.mAvailableMemory = c.availMiB << 20;
         d->updateRawMaxQuickShotParams(p.rig.input, r, nullptr);
         EXPECT_EQ(resultParam(r, "algo_remapping_is_remapped") == "1", c.switched) << at;
         ASSERT_FALSE(r.resultVector.empty()) << at;
