@@ -417,6 +417,8 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
         {false, 0, 0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, true, false, 0, "", "h"},
         {false, 2, 0, {{"super_night_scene", "15"}, {"avai_memory", enough}}, true, false, 8, "", "h"},
         {false, 0, 0, {{"super_night_scene", "15"}, {"avai_memory", enough}}, true, false, 7, "", "h"},
+        // The super-night rule needs memory above the trigger; the base's hint then applies.
+        {false, 0, 0, {{"super_night_scene", "15"}, {"avai_memory", "2147483648"}}, true, false, 0, "", "h"},
         {false, 1, 0, {{"is_io_pressure_high", "1"}}, true, false, 0, "2", "h"},
         {false, 1, 0, {{"is_io_pressure_high", "1"}, {"is_from_camera_extension", "1"}}, true, true, 0, "3", "h"},
         {false, 1, 0, {{"is_io_pressure_high", "1"}, {"is_from_camera_extension", "1"}}, true, false, 0, "", "h"},
