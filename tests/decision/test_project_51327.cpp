@@ -454,8 +454,18 @@ namespace {
 TEST_F(Project51327Test, WaitsOnStagesTheSceneLacksAreMet) {
     RearCase uhdr{{DIZ_ALGO_FILTER}, 0};
     uhdr.params = {{"ultra_hdr_enable", "1"}};
+    // The night builders' postprocess waits for maskrefine with turbo HDR or hybrid raw, whatever
+    // the scene holds: the front offline-MFNR table and a rear burst hold none.
+    const RearCase frontNightMfnr{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 5, 4};
+    RearCase rearNightBurst{{DIZ_ALGO_HYBRIDRAW}, 4, 4};
+    rearNightBurst.burst = true;
+    const std::vector<std::string> closing = {"endCaptureParallelProc", "<before>", "maskrefine"};
+    // The burst list holds postprocess alone: the wait takes the slot after the capture's end.
+    const std::vector<std::string> alone = {"endCaptureParallelProc", "maskrefine"};
     expectAbsentWaitsMet(*decision, {
         {"filter with Ultra HDR, no HDR transform", uhdr, "jpegrSrcCodec", {"copyUhdrP010", "hdrTransformInit"}, "hdrTransformInit"},
+        {"front night, offline MFNR with turbo HDR", frontNightMfnr, "postprocess", closing, "maskrefine"},
+        {"rear night burst with hybrid raw", rearNightBurst, "postprocess", alone, "maskrefine"},
     });
 }
 

@@ -94,8 +94,8 @@ void lastStageWaitsFor(DizCapDecisionMode::ProcPipelineC* pipelines, int count, 
 
 // The close of a night capture after its removal groups: postprocess also waits for maskrefine
 // (turbo HDR or hybrid raw) and, with uhdrCodec (filter and Ultra HDR), jpegrSrcCodec, appended
-// after its waits where the list carries them (lastStageWaitsFor); then maskrefine goes unless
-// burst or mask refine. Returns the last status.
+// after its waits whether or not the list carries them; then maskrefine goes unless burst or mask
+// refine. Returns the last status.
 int closeNightCapture(DizCapDecisionMode& mode, android::AlgoProcessData* pd, DizCapDecisionMode::ProcPipelineC* pipelines,
                       int& count, bool burst, bool uhdrCodec, int result);
 
