@@ -138,6 +138,46 @@ struct Assembly {
 bool groupPhoto(const RearCase& c) { return c.group && c.groupSupport != 0 && (c.groupVersion == 0 || c.groupVersion >= 1.5f); }
 
 // Rear normal, modes 0 and 28: scene, group photo, closing stages, removals, closing waits.
+// The rear normal closing stages, which the rear night builder shares; no basic tone in AI high
+// pixel (mode 28, which the night builder never sees).
+void rearClosingStages(Assembly& a) {
+    const bool uhdr = a.param("ultra_hdr_enable");
+    if (a.on(DIZ_ALGO_RECTIFY) && a.c.burst) a.definite(1027);
+    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr && a.c.capMode != 28) a.closing("rear normal closing BasicTone", 1, 1);
+    if (a.on(DIZ_ALGO_FILTER)) {
+        if (uhdr) a.closing("rear normal closing FilterUltraHdr", 0, 0);
+        else a.definite(1021);
+    }
+    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
+                             {DIZ_ALGO_UPSCALE, 1002}})
+        if (a.on(type)) a.definite(sub);
+    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear normal closing HdrTransform", 1, 1);
+    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
+    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
+    a.closing("rear normal closing PostProcess", 0, 1);
+}
+
+// The front normal closing stages, which the front night builder shares.
+void frontClosingStages(Assembly& a) {
+    const bool uhdr = a.param("ultra_hdr_enable");
+    if (a.on(DIZ_ALGO_RECTIFY) && a.c.burst) a.definite(1027);
+    if (a.on(DIZ_ALGO_FILTER)) {
+        if (uhdr) a.closing("front normal closing FilterUltraHdr", 0, 0);
+        else a.definite(1021);
+    }
+    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
+                             {DIZ_ALGO_UPSCALE, 1002}})
+        if (a.on(type)) a.definite(sub);
+    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("front normal closing HdrTransform", 1, 1);
+    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr) {
+        if (a.on(DIZ_ALGO_HYBRIDRAW) || a.on(DIZ_ALGO_MFNR)) a.closing("front normal closing BasicToneIpe");
+        else if (a.c.frameNum == 1) a.closing("front normal closing BasicTone");
+    }
+    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
+    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
+    a.closing("front normal closing PostProcess", 0, 1);
+}
+
 void rearNormal(Assembly& a) {
     const RearCase& c = a.c;
     const bool group = groupPhoto(c);
@@ -162,20 +202,7 @@ void rearNormal(Assembly& a) {
     } else {
         scene(c.face && a.on(DIZ_ALGO_FACE_RECTIFY) ? "SingleFr" : "Single", false);
     }
-    const bool uhdr = a.param("ultra_hdr_enable");
-    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
-    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr && c.capMode != 28) a.closing("rear normal closing BasicTone", 1, 1);
-    if (a.on(DIZ_ALGO_FILTER)) {
-        if (uhdr) a.closing("rear normal closing FilterUltraHdr", 0, 0);
-        else a.definite(1021);
-    }
-    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
-                             {DIZ_ALGO_UPSCALE, 1002}})
-        if (a.on(type)) a.definite(sub);
-    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear normal closing HdrTransform", 1, 1);
-    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
-    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
-    a.closing("rear normal closing PostProcess", 0, 1);
+    rearClosingStages(a);
     if (!c.burst) {
         const bool face = a.on(DIZ_ALGO_FACE_RECTIFY) || a.on(DIZ_ALGO_FACEBEAUTY) || a.on(DIZ_ALGO_FACEBASE_RETOUCH) ||
                           a.on(DIZ_ALGO_FACE_RESTORE) || group;
@@ -196,7 +223,7 @@ void rearNormal(Assembly& a) {
                 for (const char* s : stages) a.remove(s);
     }
     if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine");
-    if (a.on(DIZ_ALGO_FILTER) && uhdr) a.lastWaits("jpegrSrcCodec");
+    if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec");
     if (!c.burst && !a.on(DIZ_ALGO_MASK_REFINE)) a.remove("maskrefine");
 }
 
@@ -218,23 +245,7 @@ void frontNormal(Assembly& a) {
         a.table("front normal Serial");
         return;
     }
-    const bool uhdr = a.param("ultra_hdr_enable");
-    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
-    if (a.on(DIZ_ALGO_FILTER)) {
-        if (uhdr) a.closing("front normal closing FilterUltraHdr", 0, 0);
-        else a.definite(1021);
-    }
-    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
-                             {DIZ_ALGO_UPSCALE, 1002}})
-        if (a.on(type)) a.definite(sub);
-    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("front normal closing HdrTransform", 1, 1);
-    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr) {
-        if (a.on(DIZ_ALGO_HYBRIDRAW) || a.on(DIZ_ALGO_MFNR)) a.closing("front normal closing BasicToneIpe");
-        else if (c.frameNum == 1) a.closing("front normal closing BasicTone");
-    }
-    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
-    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
-    a.closing("front normal closing PostProcess", 0, 1);
+    frontClosingStages(a);
     if (!c.burst && !a.on(DIZ_ALGO_FACEBEAUTY)) {
         a.remove("faceBeautyInit");
         // The single-frame table names its process stage faceBeautyProcess; it goes in its place.
@@ -246,7 +257,7 @@ void frontNormal(Assembly& a) {
         for (const char* s : {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}) a.remove(s);
     if (!a.on(DIZ_ALGO_FACEBEAUTY) && !c.burst && !a.on(DIZ_ALGO_FACEBASE_RETOUCH)) a.remove("fbHdrConvertProcessYUV2RGB");
     if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine");
-    if (a.on(DIZ_ALGO_FILTER) && uhdr) a.lastWaits("jpegrSrcCodec");
+    if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec");
     if (!c.burst && !a.on(DIZ_ALGO_MASK_REFINE)) a.remove("maskrefine");
 }
 
@@ -407,20 +418,7 @@ void rearNight(Assembly& a) {
         a.table("rear night Serial");
         return;
     }
-    const bool uhdr = a.param("ultra_hdr_enable");
-    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
-    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr) a.closing("rear normal closing BasicTone", 1, 1);
-    if (a.on(DIZ_ALGO_FILTER)) {
-        if (uhdr) a.closing("rear normal closing FilterUltraHdr", 0, 0);
-        else a.definite(1021);
-    }
-    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
-                             {DIZ_ALGO_UPSCALE, 1002}})
-        if (a.on(type)) a.definite(sub);
-    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear normal closing HdrTransform", 1, 1);
-    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
-    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
-    a.closing("rear normal closing PostProcess", 0, 1);
+    rearClosingStages(a);
     if (!c.burst) {
         const bool face = fr || a.on(DIZ_ALGO_FACEBEAUTY) || a.on(DIZ_ALGO_FACEBASE_RETOUCH) || a.on(DIZ_ALGO_FACE_RESTORE);
         const std::pair<bool, std::vector<const char*>> rows[] = {
@@ -457,23 +455,7 @@ void frontNight(Assembly& a) {
     else if (c.frameNum != 1) scene = "Serial";
     a.table("front night " + scene);
     if (scene == "Serial") return;
-    const bool uhdr = a.param("ultra_hdr_enable");
-    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
-    if (a.on(DIZ_ALGO_FILTER)) {
-        if (uhdr) a.closing("front normal closing FilterUltraHdr", 0, 0);
-        else a.definite(1021);
-    }
-    for (auto [type, sub] : {std::pair{DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069}, {DIZ_ALGO_ROTATE_MIRROR, 1001},
-                             {DIZ_ALGO_UPSCALE, 1002}})
-        if (a.on(type)) a.definite(sub);
-    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("front normal closing HdrTransform", 1, 1);
-    if (a.on(DIZ_ALGO_BASIC_TONE) && uhdr) {
-        if (a.on(DIZ_ALGO_HYBRIDRAW) || a.on(DIZ_ALGO_MFNR)) a.closing("front normal closing BasicToneIpe");
-        else if (c.frameNum == 1) a.closing("front normal closing BasicTone");
-    }
-    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
-    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
-    a.closing("front normal closing PostProcess", 0, 1);
+    frontClosingStages(a);
     if (!c.burst && !a.on(DIZ_ALGO_FACEBEAUTY)) {
         a.remove("faceBeautyInit");
         if (a.holds("faceBeautyPreprocess")) a.base.removePipeline("faceBeautyPreprocess", a.e.data(), a.e.count);
