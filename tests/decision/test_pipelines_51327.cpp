@@ -115,16 +115,15 @@ struct Assembly {
     }
     // A closing wait is written only on a stage the list holds.
     bool holds(const std::string& name) const { return e.find(name) != nullptr; }
-    // Appends a wait to the last record; only on a stage the list holds unless evenMissing.
-    void lastWaits(const std::string& name, bool evenMissing = false) {
-        if (!evenMissing && !holds(name)) return;
+    // Appends a wait to the last record, also on a stage the list lacks.
+    void lastWaits(const std::string& name) {
         ProcPipelineC& last = e.records[static_cast<size_t>(e.count - 1)];
         int slot = 0;
         while (slot < ProcPipelineC::kMaxDependencies && last.dependency[slot][0] != '\0') ++slot;
         std::strncpy(last.dependency[slot], name.c_str(), ProcPipelineC::kNameLen - 1);
     }
     void lastWaitsIn(int slot, const std::string& name) {
-        if (holds(name)) std::strncpy(e.records[static_cast<size_t>(e.count - 1)].dependency[slot], name.c_str(), ProcPipelineC::kNameLen - 1);
+        std::strncpy(e.records[static_cast<size_t>(e.count - 1)].dependency[slot], name.c_str(), ProcPipelineC::kNameLen - 1);
     }
 
     const RearCase& c;
@@ -391,11 +390,10 @@ void master(Assembly& a) {
     if (!a.on(DIZ_ALGO_CFR)) group({"CfrInit", "cfrProc", "cfrUninit"});
 }
 
-// The close of both night builders: the late waits, whatever stages the list holds (the
-// pipeline counts a wait on a missing one as met), then the mask refine.
+// The close of both night builders: the late waits, then the mask refine.
 void nightClose(Assembly& a) {
-    if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine", true);
-    if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec", true);
+    if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine");
+    if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec");
     if (!a.c.burst && !a.on(DIZ_ALGO_MASK_REFINE)) a.remove("maskrefine");
 }
 

@@ -41,14 +41,12 @@ namespace diz51327 {
 int closeNightCapture(DizCapDecisionMode& mode, AlgoProcessData* pd, DizCapDecisionMode::ProcPipelineC* pipelines, int& count,
                       bool burst, bool uhdrCodec, int result) {
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
-    // Late waits of postprocess go after the waits it holds, inherited ones included. They are
-    // written whether or not the list carries the stage (a burst, an MFNR or single-frame scene):
-    // the capture pipeline counts a wait on a stage the capture lacks as met.
-    if (count > 0 &&
-        (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR) || android::isAlgoEnabled(pd, DIZ_ALGO_HYBRIDRAW))) {
-        dizstage::appendDependency(pipelines[count - 1], "maskrefine");
+    // Late waits of postprocess go after the waits it holds, inherited ones included, also in a
+    // burst or a scene without the stage.
+    if (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR) || android::isAlgoEnabled(pd, DIZ_ALGO_HYBRIDRAW)) {
+        lastStageWaitsFor(pipelines, count, "maskrefine");
     }
-    if (count > 0 && uhdrCodec) dizstage::appendDependency(pipelines[count - 1], "jpegrSrcCodec");
+    if (uhdrCodec) lastStageWaitsFor(pipelines, count, "jpegrSrcCodec");
     if (!burst && !mode.algoEnable(DIZ_ALGO_MASK_REFINE, algos)) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "remove maskrefine");
         result = removeLogged(mode, pipelines, count, "maskrefine");
