@@ -95,6 +95,13 @@ std::string pointerText(const void* p) {
 
 SubAlgoInfo* defaultLookup(SubAlgoType id) { return getSubAlgoInfoById(id); }
 
+// Names the host's pipeline resolves itself: the end of the parallel capture and the arrival
+// points of pre-sent frames ("receivePreSendFrameNo" and the frame's index).
+bool isHostPoint(const std::string& name) {
+    static const std::string kFrameArrival = "receivePreSendFrameNo";
+    return name == DIZProcPipeline::kEndCaptureParallelProc || name.compare(0, kFrameArrival.size(), kFrameArrival) == 0;
+}
+
 }  // namespace
 
 bool frameDataCompare(android::DataFrame a, android::DataFrame b) { return a.key > b.key; }
@@ -347,7 +354,7 @@ int DIZProcPipeline::dropWaitsOnAbsentStages(PipelineList& pipelines) {
     for (ProcPipeline& stage : pipelines) {
         auto& deps = stage.dependency;
         for (auto it = deps.begin(); it != deps.end();) {
-            if (*it == kEndCaptureParallelProc || names.count(*it) != 0) {
+            if (isHostPoint(*it) || names.count(*it) != 0) {
                 ++it;
                 continue;
             }

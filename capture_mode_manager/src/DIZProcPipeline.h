@@ -82,8 +82,8 @@ public:
     // which case the stages are left as they were.
     bool removeIndirectDependency(PipelineList& pipelines);
     // Takes out of each stage every dependency that names no stage of the list (other than
-    // "endCaptureParallelProc", which the host resolves): such a wait counts as met. Returns the
-    // number of names taken out.
+    // "endCaptureParallelProc" and the "receivePreSendFrameNo" points, which the host resolves):
+    // such a wait counts as met. Returns the number of names taken out.
     int dropWaitsOnAbsentStages(PipelineList& pipelines);
     // Depth-first walk below name, collecting reached names; false after reporting a cycle.
     // walked holds the names already walked for the current stage (each is walked once).

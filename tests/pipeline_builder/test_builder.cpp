@@ -162,19 +162,24 @@ TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
 }
 
 TEST_F(BuilderTest, ReadinessPass) {
+    using Names = std::vector<std::string>;
     struct Case {
-        std::vector<std::string> deps;
+        Names deps;
         std::vector<int> counts;
         int state;
         int satisfying;
         int stateAfter;
+        Names left;  // the waits the host gets
     } cases[] = {
-        {{}, {0, 0}, 0, 2, 1},
-        {{"elsewhere"}, {0, 0}, 0, 2, 1},  // a wait on no stage of the set counts as met
-        {{"elsewhere"}, {0, 3}, 0, 1, 0},
-        {{}, {0, 3}, 0, 1, 0},
-        {{}, {}, 0, 0, 1},
-        {{}, {0}, 1, 0, 1},  // already ready: not counted again
+        {{}, {0, 0}, 0, 2, 1, {}},
+        {{"elsewhere"}, {0, 0}, 0, 2, 1, {}},  // a wait on no stage of the set counts as met
+        {{"elsewhere"}, {0, 3}, 0, 1, 0, {}},
+        // Points the host resolves stay.
+        {{"receivePreSendFrameNo3"}, {0, 0}, 0, 2, 0, {"receivePreSendFrameNo3"}},
+        {{"endCaptureParallelProc"}, {}, 0, 0, 0, {"endCaptureParallelProc"}},
+        {{}, {0, 3}, 0, 1, 0, {}},
+        {{}, {}, 0, 0, 1, {}},
+        {{}, {0}, 1, 0, 1, {}},  // already ready: not counted again
     };
     for (const Case& c : cases) {
         FakeDecision decision;
@@ -184,6 +189,7 @@ TEST_F(BuilderTest, ReadinessPass) {
         Stages out;
         builder.getPipelinesList(req.get(), &out);
         ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].dependency, c.left);
         EXPECT_EQ(out[0].satisfyingNum, c.satisfying);
         EXPECT_EQ(out[0].state, c.stateAfter);
         EXPECT_EQ(has(lines(), "S's is ready"), c.state == 0 && c.stateAfter == 1);
