@@ -459,6 +459,10 @@ public:
 private:
     // Releases the node record, the case records and the condition maps; empties the case table.
     static void releaseLists();
+    void releasePlans();
+    // Empties the roads, plans and counts before a build; nodes an earlier build left were released
+    // with the lists.
+    void clearRoadsAndPlans();
     template <typename Node>
     static AlgoTraversalConditionNode* copyConditionTree(const Node* source, int negate, int depth, bool record);
     LinkedListNode* newBranch(AlgoTraversalConditionNode* head);

@@ -25,12 +25,7 @@ AlgoTraversalConditionNode::AlgoTraversalConditionNode(const ConditionData& cond
     : data(condition), defaultVal(value) {}
 
 DizAlgoTraversal::~DizAlgoTraversal() {
-    // The plans belong to this object; their condition trees to the node record.
-    for (auto* table : {&mAlgoPlan, &mParamPlan, &mSingleAlgoPlan}) {
-        for (auto& row : *table) {
-            for (auto& slot : row) DIZ_TRAVERSAL_DELETE(slot.exchange(nullptr));
-        }
-    }
+    releasePlans();
     for (AlgoTraversalRelyNode** head : {&mRelyHead, &mFilterHead, &mBranchHead}) {
         freeAlgoTraversalConditionTree(head);
         DIZ_TRAVERSAL_DELETE(*head);
@@ -109,6 +104,32 @@ void DizAlgoTraversal::releaseLists() {
     MapVec.clear();
     mKey2AlgoTraversalResult.clear();
     ++sListGeneration;
+}
+
+void DizAlgoTraversal::releasePlans() {
+    // The plans belong to this object; their condition trees to the node record.
+    for (auto* table : {&mAlgoPlan, &mParamPlan, &mSingleAlgoPlan}) {
+        for (auto& row : *table) {
+            for (auto& slot : row) DIZ_TRAVERSAL_DELETE(slot.exchange(nullptr));
+        }
+    }
+}
+
+void DizAlgoTraversal::clearRoadsAndPlans() {
+    releasePlans();
+    for (auto* table : {&mSceneCondition, &mAlgoCondition, &mParamCondition}) {
+        for (auto& row : *table) {
+            for (auto& slot : row) slot.store(nullptr);
+        }
+    }
+    for (auto* table : {&mSceneAlgoIndex, &mAlgoParamIndex}) {
+        for (auto& row : *table) {
+            for (auto& slot : row) slot.store(0);
+        }
+    }
+    for (auto* n : {&mSceneNum, &mAlgoNum, &mParamNum, &mSingleAlgoNum, &mRoadNum}) n->store(0);
+    mAlgoResultMap.clear();
+    mCaseKeyMap.clear();
 }
 
 void DizAlgoTraversal::resetProcessState() {

@@ -91,6 +91,8 @@ void DizAlgoTraversal::createAlgoList(const DizParamKeyIndex<MultiAlgoLevel>& mu
     }
     if (isNeedCreateAlgolist()) {
         android::AutoTimeCalculater timer("createAlgoList", 20, 0);
+        // Only a test's new process builds twice on one object.
+        clearRoadsAndPlans();
         setResMapIndex(multiIndex, paramIndex, singleIndex, hashInt2Str);
         readAndParseAlgoTraversalJson();
         parseJsonTree(multiHead);

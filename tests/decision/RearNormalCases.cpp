@@ -38,7 +38,7 @@ std::unique_ptr<AlgoProcessData> requestFor(const RearCase& c) {
     if (c.featureType != 0) setParam(*req, "capture_feature_type", std::to_string(c.featureType));
     if (c.rawScene != 0) setParam(*req, "turbo_raw_sence", std::to_string(c.rawScene));
     if (c.mainMenu >= 0) setParam(*req, "is_from_main_menu_app", std::to_string(c.mainMenu));
-    for (const auto& p : c.params) setParam(*req, p.first, p.second);
+    for (const auto& kv : c.params) setParam(*req, kv.first, kv.second);
     return req;
 }
 

@@ -126,7 +126,7 @@ TEST_F(FrontBokeh51327Test, RemovalGroups) {
 }
 
 // The closing stages are the rear bokeh ones; with Ultra HDR postprocess also waits for the codec
-// stage when the list carries it.
+// stage, also where the list lacks it (the CHDR table).
 TEST_F(FrontBokeh51327Test, ClosingStagesAndTheCodecWait) {
     const std::string E = "endCaptureParallelProc";
     auto plain = runCapture(*decision, {{SPO, FB}, kFrontBokeh});
@@ -136,7 +136,8 @@ TEST_F(FrontBokeh51327Test, ClosingStagesAndTheCodecWait) {
     EXPECT_EQ(Names(n.end() - 3, n.end()), (Names{"filter", "watermark", "postprocess"}));
     EXPECT_EQ(uhdr->depsOf("postprocess"), (Names{E, "watermark", "jpegrSrcCodec"}));
     auto chdr = runCapture(*decision, {{SPO, FB}, kFrontBokeh, 1, 26, true});
-    EXPECT_EQ(chdr->depsOf("postprocess"), (Names{E, "facerestoreUninit"})) << "no codec stage in the CHDR table";
+    EXPECT_EQ(chdr->stages.find("jpegrSrcCodec"), nullptr);
+    EXPECT_EQ(chdr->depsOf("postprocess"), (Names{E, "facerestoreUninit", "jpegrSrcCodec"}));
     auto burst = runCapture(*decision, {{SPO, FB, RE, HR, HT, BT}, kFrontBokeh, 1, 0, true, true});
     EXPECT_TRUE(burst->logged("hybridRaw scene"));
     EXPECT_EQ(burst->count, 50 + 1 + 3 + 4 + 1);

@@ -53,9 +53,10 @@ protected:
     static std::string listProblem(const RearResult& r) {
         std::vector<ProcPipelineC> copy(r.stages.records.begin(), r.stages.records.end());
         for (int i = 0; i < r.count; ++i) {
-            for (auto& d : copy[i].dependency) {
-                if (std::strcmp(d, "hdrTransformInit") == 0 && indexOf(r, "hdrTransformInit") < 0) d[0] = '\0';
-            }
+            // Closing waits on stages the scene lacks: the capture pipeline counts them as met.
+            for (auto& d : copy[i].dependency)
+                for (const char* absent : {"hdrTransformInit", "maskrefine", "maskAfterBokeh", "jpegrSrcCodec"})
+                    if (std::strcmp(d, absent) == 0 && indexOf(r, absent) < 0) d[0] = '\0';
         }
         return stageListProblem(copy.data(), r.count);
     }
@@ -454,8 +455,31 @@ namespace {
 TEST_F(Project51327Test, WaitsOnStagesTheSceneLacksAreMet) {
     RearCase uhdr{{DIZ_ALGO_FILTER}, 0};
     uhdr.params = {{"ultra_hdr_enable", "1"}};
+    // The night builders' postprocess waits for maskrefine with turbo HDR or hybrid raw, whatever
+    // the scene holds: the front offline-MFNR table and a rear burst hold none.
+    const RearCase frontNightMfnr{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 5, 4};
+    RearCase rearNightBurst{{DIZ_ALGO_HYBRIDRAW}, 4, 4};
+    rearNightBurst.burst = true;
+    // So do the normal and bokeh builders, and the bokeh builders' codec wait with Ultra HDR.
+    const RearCase edofTurbo{{DIZ_ALGO_EDOF, DIZ_ALGO_TURBO_HDR}, 0};
+    const RearCase frontMfnr{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 1, 4};
+    RearCase rearChdr{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, 2};
+    rearChdr.featureType = 26;
+    RearCase frontChdr{{DIZ_ALGO_SINGLE_PORTRAIT}, 3};
+    frontChdr.featureType = 26;
+    frontChdr.params = {{"ultra_hdr_enable", "1"}};
+    const std::vector<std::string> codec = {"endCaptureParallelProc", "<before>", "jpegrSrcCodec"};
+    const std::vector<std::string> closing = {"endCaptureParallelProc", "<before>", "maskrefine"};
+    // The burst list holds postprocess alone: the wait takes the slot after the capture's end.
+    const std::vector<std::string> alone = {"endCaptureParallelProc", "maskrefine"};
     expectAbsentWaitsMet(*decision, {
         {"filter with Ultra HDR, no HDR transform", uhdr, "jpegrSrcCodec", {"copyUhdrP010", "hdrTransformInit"}, "hdrTransformInit"},
+        {"front night, offline MFNR with turbo HDR", frontNightMfnr, "postprocess", closing, "maskrefine"},
+        {"rear night burst with hybrid raw", rearNightBurst, "postprocess", alone, "maskrefine"},
+        {"rear normal, EDOF with turbo HDR", edofTurbo, "postprocess", closing, "maskrefine"},
+        {"front normal, offline MFNR with turbo HDR", frontMfnr, "postprocess", closing, "maskrefine"},
+        {"rear bokeh CHDR with turbo HDR", rearChdr, "postprocess", closing, "maskrefine"},
+        {"front bokeh CHDR with Ultra HDR", frontChdr, "postprocess", codec, "jpegrSrcCodec"},
     });
 }
 

@@ -110,6 +110,8 @@ TEST_F(Project51609Test, RearNormalMatrix) {
         {Case(withAll({kBlurless, kFr, kRect}), 0, 3).faces(), "hdr/llhdr/chdr/blurless and faceRectify path", family(1, 2)},
         {Case({kBlurless, kMerge, kFr, kFb}, 0, 5).faces(), "hdr/llhdr/chdr/blurless and faceRectify path", family(1, 3)},
         {Case({kCouple}, 0, 3), "hdr/llhdr/chdr/blurless and no faceRectify", family(2, 1)},
+        // Merge HDR takes the blurless-with-merge variant only together with blurless.
+        {Case({kMerge}, 0, 3), "hdr/llhdr/chdr/blurless and no faceRectify", family(2, 1)},
         {Case({kBlurless, kPf, kTe, kFb}, 0), "hdr/llhdr/chdr/blurless and no faceRectify", family(2, 2)},
         {Case({kBlurless, kMerge}, 0, 5), "hdr/llhdr/chdr/blurless and no faceRectify", family(2, 3)},
         {Case({kBlurless, kMerge, kRect}, 0, 2), "hdr/llhdr/chdr/blurless and no faceRectify", family(2, 3)},

@@ -114,15 +114,15 @@ TEST_F(RearNight51327Test, SerialCapturesCarryTheirFrameCount) {
 }
 
 // Late waits of postprocess follow the waits it holds: after the inherited waits of a removed
-// stage, and in slot 1 when a burst left the array empty; a late wait names only a stage the
-// list carries (these bursts carry no mask stage).
+// stage, and in slot 1 when a burst left the array empty; they are written whether or not the
+// list carries the stage (these bursts carry no mask stage).
 TEST_F(RearNight51327Test, PostprocessWaits) {
     const std::string E = "endCaptureParallelProc";
     auto burst = run({{HR, FI}, 4, true, false, 0, true});
     EXPECT_EQ(burst->stages.find("maskrefine"), nullptr);
-    EXPECT_EQ(burst->depsOf("postprocess"), (Names{E, "filterUninit", "jpegrSrcCodec"}));
+    EXPECT_EQ(burst->depsOf("postprocess"), (Names{E, "filterUninit", "maskrefine", "jpegrSrcCodec"}));
     auto bare = run({{TH}, 4, true});
-    EXPECT_EQ(bare->depsOf("postprocess"), (Names{E}));
+    EXPECT_EQ(bare->depsOf("postprocess"), (Names{E, "maskrefine"}));
     EXPECT_EQ(bare->count, 1);
     // CFR off: postprocess inherits what cfrUninit had taken over from cfrModule, and the mask
     // stage's wait comes after all of them.

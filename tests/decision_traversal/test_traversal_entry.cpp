@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -105,6 +106,43 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     frame(third, 0);
     EXPECT_TRUE(DizAlgoTraversal::needDoFree);
     EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
+}
+
+// A test's new process builds the list again on the same object: the roads and plans of the
+// first build, whose nodes went with the lists, are not read or kept.
+TEST_F(TraversalEntry, ASecondBuildAfterANewProcessStartsFromEmptyRoads) {
+    const Cond modes = grp("or", {leaf("captureMode", "eq", 0), leaf("captureMode", "eq", 33)});
+    PreviewDecisionJsonNode scene, algo, params;
+    scene.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES;
+    scene.mode = "SCENE";
+    scene.conditionTree = rootOver(&modes);
+    algo.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO;
+    algo.mode = "HDR";
+    scene.childNode = &algo;
+    params.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS;
+    params.mode = "P";
+    algo.childNode = &params;
+    std::string firstRoad;
+    for (int build = 0; build < 2; ++build) {
+        if (build == 1) {
+            newProcess();
+            std::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());  // so it is built again
+        }
+        frame(t(), 0, &scene);
+        EXPECT_TRUE(DizAlgoTraversal::needDoFree) << build;
+        EXPECT_EQ(1, t().mSceneNum) << build;
+        EXPECT_EQ(1, t().mAlgoNum) << build;
+        EXPECT_EQ(1, t().mParamNum) << build;
+        ASSERT_NE(nullptr, t().mSceneCondition[0][1].load()) << build;
+        // The second road less the first, as a fresh build makes it.
+        if (build == 0) firstRoad = render(t().mSceneCondition[0][1].load());
+        EXPECT_NE(std::string::npos, firstRoad.find("(captureMode eq 33)")) << firstRoad;
+        EXPECT_EQ(firstRoad, render(t().mSceneCondition[0][1].load())) << build;
+        EXPECT_EQ(nullptr, t().mSceneCondition[1][0].load()) << build;
+        EXPECT_NE(nullptr, t().mAlgoPlan[0][0].load()) << build;
+        EXPECT_EQ(nullptr, t().mAlgoPlan[1][0].load()) << build;
+    }
+    DizPreviewDecisionJson::freeConditionTree(&scene.conditionTree);
 }
 
 TEST_F(TraversalEntry, CaseSelectionOfEachFrame) {

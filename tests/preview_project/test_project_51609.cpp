@@ -358,14 +358,14 @@ TEST_F(Project51609, IntervalShotsPastTheThresholdAskForMfnr) {
         ProjectRig r("51609", c.json);
         r.init(0);
         decisionResult_info_t& res = decided(r, 0, 1, {"diz_algo_hdr"});
-        // The base's switch rewrites a capture of another type than MFNR.
-        res.mDizDecisionFeatureType = 10;
+        // The base's switch rewrites a capture of feature type 56 into an MFNR capture (type 3).
+        res.mDizDecisionFeatureType = 56;
         r.frameParams.setValue("interval_capture_repeat", c.repeat);
         r.rig.input.mAvailableMemory = 8LL << 30;
         decisionResult_info_t probe = res;
-        const bool baseSwitches = r.rig.decision->DizPreviewDecisionTree::switchToMFNR(r.rig.input, probe, nullptr);
+        ASSERT_TRUE(r.rig.decision->DizPreviewDecisionTree::switchToMFNR(r.rig.input, probe, nullptr));
         r.rig.decision->updateOtherParams(r.rig.input, res, nullptr);
-        EXPECT_EQ(res.mDizDecisionFeatureType != 10, c.asked && baseSwitches) << c.repeat;
+        EXPECT_EQ(res.mDizDecisionFeatureType == 3, c.asked) << c.repeat;
     }
 }
 
@@ -417,6 +417,8 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
         {false, 0, 0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, true, false, 0, "", "h"},
         {false, 2, 0, {{"super_night_scene", "15"}, {"avai_memory", enough}}, true, false, 8, "", "h"},
         {false, 0, 0, {{"super_night_scene", "15"}, {"avai_memory", enough}}, true, false, 7, "", "h"},
+        // The super-night rule needs memory above the trigger; the base's hint then applies.
+        {false, 0, 0, {{"super_night_scene", "15"}, {"avai_memory", "2147483648"}}, true, false, 0, "", "h"},
         {false, 1, 0, {{"is_io_pressure_high", "1"}}, true, false, 0, "2", "h"},
         {false, 1, 0, {{"is_io_pressure_high", "1"}, {"is_from_camera_extension", "1"}}, true, true, 0, "3", "h"},
         {false, 1, 0, {{"is_io_pressure_high", "1"}, {"is_from_camera_extension", "1"}}, true, false, 0, "", "h"},

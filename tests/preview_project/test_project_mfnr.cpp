@@ -132,7 +132,23 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         {"51327", {61, 1, 0, 38}, {{"raw_value", "none"}}, "master", false, "", 7},
         {"51327", {61}, {{"raw_value", "none"}}, "master", true, "4", 3},
         {"51327", {61}, {{"raw_value", "none"}}, "rearNormal", false, "", 7},
+        // The full-size rule: 56 or 60 in the AI-high-pixel, master and panorama-parallel modes.
+        {"51327", {56}, {}, "qpanParallel", true, "4", 0},
+        {"51327", {60}, {}, "aiHighPixel", true, "4", 0},
+        {"51327", {60}, {}, "common", false, "", 7},
+        {"51327", {56}, {}, "common", true, "0", 0},
+        // Scene 39 takes bracket modes 0, 25, 32, 34 and 37 only, and no raw capture.
         {"51327", {10, 39, 0, 25}, {}, "", true, "4", 0},
+        {"51327", {10, 39, 0, 0}, {}, "", true, "4", 0},
+        {"51327", {10, 39, 0, 32}, {}, "", true, "4", 0},
+        {"51327", {10, 39, 0, 34}, {}, "", true, "4", 0},
+        {"51327", {10, 39, 0, 37}, {}, "", true, "4", 0},
+        {"51327", {10, 39, 0, 33}, {}, "", false, "", 7},
+        {"51327", {10, 39, 0, 38}, {}, "", false, "", 7},
+        {"51327", {10, 39, 0, 1}, {}, "", false, "", 7},
+        {"51327", {10, 38, 0, 32}, {}, "", false, "", 7},
+        {"51327", {10, 39, 0, 37}, {{"raw_value", "raw"}}, "", false, "", 7},
+        {"51327", {10, 39, 0, 0}, {{"raw_value", "hq_raw"}}, "", false, "", 7},
         {"51327", {10, 34, 4}, {}, "", false, "", 7},
         {"51327", {79}, {}, "", true, "", 0},
         {"51327", {79}, {{"raw_value", "hq_raw"}}, "", false, "", 7},
@@ -153,7 +169,7 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         if (*c.precollect != '\0') want.push_back("previewdecision_precollect_frame_count");
         if (c.switched) want.insert(want.end(), kRewriteKeys.begin(), kRewriteKeys.end());
         EXPECT_EQ(keys(r), want) << at;
-        if (*c.precollect != '\0') EXPECT_EQ(r.resultVector[0].value, c.precollect) << at;
+        if (*c.precollect != '\0' && !r.resultVector.empty()) EXPECT_EQ(r.resultVector[0].value, c.precollect) << at;
         EXPECT_EQ(Tree::mCommonParam[kCpSensorMode], c.sensorMode) << at;
         if (c.switched) {
             expectMfnr(r, c.d.ft, at, c.format);
@@ -223,12 +239,13 @@ struct Peak {
     const char* forceProp;
 };
 
-bool peakSwitches(const char* code, const Peak& c, int ft = 56, std::map<std::string, std::string> params = {}) {
+bool peakSwitches(const char* code, const Peak& c, int ft = 56, std::map<std::string, std::string> params = {},
+                  int scene = 1) {
     ProjectRig p(code);
     p.init(0);
     params["quick_shot_mode"] = c.quickShot;
     if (c.hal != 0) params["runtime_hal_memory_size"] = std::to_string(c.hal);
-    prepare(p, {ft}, params);
+    prepare(p, {ft, scene}, params);
     p.rig.result.mMultiFrameCount = 1;
     p.set("totalMemory", c.totalMemory);
     p.set("captureMode", c.captureMode);
@@ -282,6 +299,15 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
     EXPECT_TRUE(peakSwitches("51327", {kOnPeakHal - 18874368LL + 1, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51327", {kOnPeakHal - 18874368LL, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51203", {1, kPlenty, 16000, 0, "1", "", ""}, 78, none));
+    // Scenes 34 and 39 take 24 MB a frame, the others 18 MB.
+    constexpr long long k6MB = 6LL << 20;
+    for (const char* code : codes)
+        for (int scene : {34, 39}) {
+            EXPECT_TRUE(peakSwitches(code, {kOnPeakHal - k6MB + 1, kPlenty, 16000, 0, "0", "", ""}, 56, {}, scene))
+                << code << " scene " << scene;
+            EXPECT_FALSE(peakSwitches(code, {kOnPeakHal - k6MB, kPlenty, 16000, 0, "0", "", ""}, 56, {}, scene))
+                << code << " scene " << scene;
+        }
 }
 
 TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {
@@ -359,6 +385,9 @@ TEST_F(ProjectMfnr, RawMaxRule) {
         std::map<std::string, std::string> params;
         bool switched;
         const char* forbidden;
+        int thr3 = 200, thr4 = 200;  // memory limits with enough and with low free memory (MB)
+        int trigger = 0;             // "HAvailMemSizeTrigger" (MB)
+        long long availMiB = 8192;
     };
     const std::map<std::string, std::string> deferred = {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}};
     const Case cases[] = {
@@ -380,29 +409,47 @@ TEST_F(ProjectMfnr, RawMaxRule) {
         // In-flight MFNR captures past thr[1] + thr[0] forbid the capture.
         {5, 1, 0, 0, 11, 0, 64, 35, 1, "", {}, true, "false"},
         {5, 1, 0, 5, 11, 0, 64, 35, 1, "", {}, true, "true"},
+        // The estimate of three frames against the limit: 96 MB for opaque raw of 60, 32 for raw16
+        // of 56, 20 for RAW10, 48 for 0x7FA30C0A and 24 for any other format.
+        {5, 1, 0, 0, 0, 0, 60, 36, 3, "", deferred, false, "true", 287},
+        {5, 1, 0, 0, 0, 0, 60, 36, 3, "", deferred, false, "false", 288},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "true", 95},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "false", 96},
+        {5, 1, 0, 0, 0, 0, 56, 37, 3, "", deferred, true, "true", 59},
+        {5, 1, 0, 0, 0, 0, 56, 37, 3, "", deferred, true, "false", 60},
+        {5, 1, 0, 0, 0, 0, 56, 0x7FA30C0A, 3, "", deferred, true, "true", 143},
+        {5, 1, 0, 0, 0, 0, 56, 0x7FA30C0A, 3, "", deferred, true, "false", 144},
+        {5, 1, 0, 0, 0, 0, 56, 35, 3, "", deferred, true, "true", 71},
+        {5, 1, 0, 0, 0, 0, 56, 35, 3, "", deferred, true, "false", 72},
+        // The low-memory limit applies only while the trigger is above the free memory.
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "true", 200, 95, 1000, 999},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "false", 200, 95, 1000, 1000},
     };
     for (const Case& c : cases) {
         const std::string at = "ft " + std::to_string(c.ft) + " T " + std::to_string(c.turboRaw) + " M " +
-                               std::to_string(c.mfnr) + " raw '" + c.raw + "' thr0 " + std::to_string(c.thr0);
+                               std::to_string(c.mfnr) + " raw '" + c.raw + "' thr0 " + std::to_string(c.thr0) +
+                               " format " + std::to_string(c.format) + " thr3 " + std::to_string(c.thr3) + " thr4 " +
+                               std::to_string(c.thr4);
         ProjectRig p("51327");
         p.init(0);
         auto* d = static_cast<DizPreviewDecision51327*>(p.rig.decision);
         d->mQuickShotInfo.quickShotThreshold[0] = c.thr0;
         d->mQuickShotInfo.quickShotThreshold[1] = 10;
         d->mQuickShotInfo.quickShotThreshold[2] = 0;
-        d->mQuickShotInfo.quickShotThreshold[3] = 200;
-        d->mQuickShotInfo.quickShotThreshold[4] = 200;
+        d->mQuickShotInfo.quickShotThreshold[3] = c.thr3;
+        d->mQuickShotInfo.quickShotThreshold[4] = c.thr4;
         d->mQuickShotInfo.supportQuickShotKey = c.supportQs;
         prepare(p, {c.ft}, c.params);
         Tree::mCommonParam.prevToMFNR() = c.prevToMfnr;
         Tree::mRawMaxMultiFrameCacheCaptureNums.store(c.cached);
+        p.set("HAvailMemSizeTrigger", c.trigger);
         decisionResult_info_t& r = p.rig.result;
         r.mRequestFormat = c.format;
         r.mMultiFrameCount = c.frames;
         r.mCaptureTurboRawCnt() = c.turboRaw;
         r.mCaptureMFNRCnt() = c.mfnr;
         p.rig.input.mRawValue = c.raw;
-        p.rig.input.mAvailableMemory = 8LL << 30;
+        p.rig.input.mAvailableMemory = c.availMiB << 20;
         d->updateRawMaxQuickShotParams(p.rig.input, r, nullptr);
         EXPECT_EQ(resultParam(r, "algo_remapping_is_remapped") == "1", c.switched) << at;
         ASSERT_FALSE(r.resultVector.empty()) << at;

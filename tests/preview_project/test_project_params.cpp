@@ -329,6 +329,22 @@ TEST_F(ProjectParams, DebugPropertiesOnlyUnderTheSwitch) {
     }
 }
 
+TEST_F(ProjectParams, The25MegapixelCountIsPublishedBy51327Only) {
+    const int counts[] = {3, 0, 7};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        auto* d = dynamic_cast<DizPreviewDecision51327*>(r.rig.decision);
+        for (int n : counts) {
+            if (d != nullptr) d->mCaptureNumsOf25M.store(n);
+            r.frame();
+            runParams(r);
+            EXPECT_EQ(paramHasInt("captureNumsOf25M"), p == 1) << kProjectCodes[p] << " count " << n;
+            if (p == 1) EXPECT_EQ(paramVar<int32_t>("captureNumsOf25M"), n) << n;
+        }
+    }
+}
+
 TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
     const char* tuning = R"({"CFR_ISO_TRRIGGER": 800, "CFR_DRCGAIN_TRRIGGER": 2.5, "TURBOERAW_SUPPORT_MOTION_SCENE": [0, 1],
                             "HR_LUX_THRESH_IN_2DOL": 300, "INSENSORZOOM_TRIGGER_ZOOMRANGE": [1.5]})";

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -16,6 +17,7 @@
 #include "DizPreviewDecision53041.h"
 #include "DizPreviewDecision52813.h"
 #include "ProjectRig.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -255,6 +257,8 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
         const char* tuning;
         int thermal, lastThermal, turboCount, burstCount;
         int threshold, turboAfter, burstAfter, reset;
+        const char* fastBurst = nullptr;   // "persist.camera.turboraw.fastmode.burstnum"
+        const char* superNight = nullptr;  // "persist.camera.rearnormal.superNightThreshold"
     };
     const Case cases[] = {
         {"{}", 3, 3, 12, 7, 15, 0, 7, 1},
@@ -273,11 +277,24 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
         {R"({"com.tavro.diz.params.turboraw.thermallevel": [4, 5, 6]})", 2, 2, 0, 0, 15, 0, 0, 1},
         {R"({"com.tavro.diz.params.turboraw.thermallevel": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
              1, 1, 1, 1, 1, 1]})", 8, 8, 0, 0, 9, 0, 0, 0},
+        // The fast-mode burst number replaces the table's entry unless it is negative.
+        {"{}", 7, 7, 12, 7, 4, 12, 7, 0, "4"},
+        {"{}", 8, 7, 4, 7, 4, 0, 7, 1, "4"},
+        {"{}", 7, 7, 12, 7, 9, 12, 7, 0, "-1"},
+        // The super-night threshold property replaces 50.
+        {"{}", 5, 5, 60, 7, 15, 60, 7, 0, nullptr, "70"},
+        {"{}", 5, 5, 45, 7, 15, 45, 0, 0, nullptr, "40"},
+        // A rise by one step still resets the burst counter past the super-night threshold.
+        {"{}", 5, 4, 60, 7, 100, 60, 0, 0, "100"},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
             DIZJsonParser::clearJsonValues();
+            dizandroid::clearProperties();
+            g_PropEnableFlag = c.fastBurst != nullptr || c.superNight != nullptr;
+            if (c.fastBurst != nullptr) dizandroid::setProperty("persist.camera.turboraw.fastmode.burstnum", c.fastBurst);
+            if (c.superNight != nullptr) dizandroid::setProperty("persist.camera.rearnormal.superNightThreshold", c.superNight);
             ProjectRig r(kProjectCodes[p], c.tuning);
             r.init(0);
             r.frame();
@@ -301,6 +318,8 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
                 << kProjectCodes[p] << " changed " << kProjectCodes[q];
     }
     for (int p = 0; p < kProjects; ++p) std::memcpy(tables[p], saved[p], sizeof saved[p]);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
 }
 
 TEST_F(ProjectTurbo, NightPairAndThermalTableOf51516) {

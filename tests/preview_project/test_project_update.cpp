@@ -270,6 +270,9 @@ TEST_F(ProjectUpdate, SensorMasksOfMultiCameraPreviews) {
         // The front torch.
         {5, false, 1.0f, 1, 0, 2, 1, 2, {pipe2, pipe2, pipe2, pipe2, pipe2, pipe2}},
         {5, false, 1.0f, 1, 0, 2, 0, 2, {current, current, current, current, current, current}},
+        // Only a snapshot flag, or'ed with the torch, of exactly 1 keeps the zoom feature's mask off.
+        {5, false, 1.0f, 1, 2, 0, 0, 2, {current, current, current, current, current, current}},
+        {5, false, 1.0f, 1, 2, 2, 1, 2, {current, current, current, current, current, current}},
         {73, false, 1.0f, 1, 0, 0, 0, 2, {current, current, pipe2, current, current, current}},
         {70, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, pipe2, pipe2, pipe2}},
         {79, false, 1.0f, 1, 0, 0, 0, 2, {current, pipe2, pipe2, current, current, current}},

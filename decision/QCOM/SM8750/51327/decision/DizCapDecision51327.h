@@ -88,12 +88,14 @@ bool placeClosingGroup(const ClosingGroup& group, DizCapDecisionMode::ProcPipeli
 bool applyGroupPhoto(DizCapDecisionMode& mode, const TableSpec& records, DizCapDecisionMode::ProcPipelineC* pipelines,
                      int& count);
 
-// Appends name to the last record's dependencies.
+// Appends name to the last record's dependencies, after those it holds, whether or not the list
+// carries a stage of that name (the capture pipeline counts a wait on a missing stage as met).
 void lastStageWaitsFor(DizCapDecisionMode::ProcPipelineC* pipelines, int count, const char* name);
 
 // The close of a night capture after its removal groups: postprocess also waits for maskrefine
 // (turbo HDR or hybrid raw) and, with uhdrCodec (filter and Ultra HDR), jpegrSrcCodec, appended
-// after its waits; then maskrefine goes unless burst or mask refine. Returns the last status.
+// after its waits (lastStageWaitsFor); then maskrefine goes unless burst or mask refine. Returns
+// the last status.
 int closeNightCapture(DizCapDecisionMode& mode, android::AlgoProcessData* pd, DizCapDecisionMode::ProcPipelineC* pipelines,
                       int& count, bool burst, bool uhdrCodec, int result);
 

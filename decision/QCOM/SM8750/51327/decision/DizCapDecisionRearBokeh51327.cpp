@@ -48,10 +48,9 @@ int removeOneOf(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pip
     return diz51327::removeLogged(mode, pipelines, count, name);
 }
 
-// A wait on a stage no record carries would keep the closing stage from ever running: the slot
-// keeps what it holds.
+// Also a wait on a stage no record carries: the capture pipeline counts it as met.
 void setDependencySlot(DizCapDecisionMode::ProcPipelineC* pipelines, int count, int slot, const char* name) {
-    if (count > 0 && dizstage::findStage(pipelines, count, name) >= 0) dizstage::setName(pipelines[count - 1].dependency[slot], name);
+    if (count > 0) dizstage::setName(pipelines[count - 1].dependency[slot], name);
 }
 
 }  // namespace

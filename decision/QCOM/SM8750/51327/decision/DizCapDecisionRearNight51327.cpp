@@ -41,7 +41,8 @@ namespace diz51327 {
 int closeNightCapture(DizCapDecisionMode& mode, AlgoProcessData* pd, DizCapDecisionMode::ProcPipelineC* pipelines, int& count,
                       bool burst, bool uhdrCodec, int result) {
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
-    // Late waits of postprocess go after the waits it holds, inherited ones included.
+    // Late waits of postprocess go after the waits it holds, inherited ones included, also in a
+    // burst or a scene without the stage.
     if (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR) || android::isAlgoEnabled(pd, DIZ_ALGO_HYBRIDRAW)) {
         lastStageWaitsFor(pipelines, count, "maskrefine");
     }

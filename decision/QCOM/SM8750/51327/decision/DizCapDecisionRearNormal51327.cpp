@@ -45,9 +45,9 @@ bool applyGroupPhoto(DizCapDecisionMode& mode, const TableSpec& records, DizCapD
     return true;
 }
 
-// Only on a stage the list carries: a wait on a missing one keeps the closing stage from running.
+// Also on a stage the list lacks: the capture pipeline counts such a wait as met.
 void lastStageWaitsFor(DizCapDecisionMode::ProcPipelineC* pipelines, int count, const char* name) {
-    if (count > 0 && dizstage::findStage(pipelines, count, name) >= 0) dizstage::appendDependency(pipelines[count - 1], name);
+    if (count > 0) dizstage::appendDependency(pipelines[count - 1], name);
 }
 
 int removeLogged(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pipelines, int& count, const char* name) {
