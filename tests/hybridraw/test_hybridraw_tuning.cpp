@@ -8,9 +8,11 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "GlueScenario.h"
 #include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "system/camera_metadata.h"
 #include "system/camera_metadata_tags.h"
 
@@ -120,6 +122,36 @@ TEST(HybridRawTuning, FullyTunedAndUntunedSensors) {
                   "ipe 0,0/0,0");
     }
     DIZJsonParser::clearJsonValues();
+}
+
+// The staged version's current sensor name is its own, "none" until a staged frame names its
+// sensor: in a fresh process, after version 2 took "imx_a", the staged look-ups still use "none";
+// after the staged version took "imx_b", version 2's look-ups still use "imx_a".
+TEST(HybridRawTuning, TheStagedVersionKeepsItsOwnSensorName) {
+    gluetest::Fixture f;
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        DIZJsonParser::clearJsonValues();
+        for (const auto& [sensor, mode] : {std::pair{"imx_a", "[3]"}, {"imx_b", "[5]"}, {"none", "[7]"}})
+            DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", mode, sensor);
+        Capture a("imx_a", 1), b("imx_b", 1);
+        auto v2 = [&s](const char* what, AlgoProcessData* data) {
+            hybridRawGetSensorJsonDataV2(data);
+            s.note(std::string(what) + " v2 " + std::to_string(hybridraw2::gSensorInfo.cameraMode));
+        };
+        auto v3 = [&s](const char* what, AlgoProcessData* data) {
+            hybridRawGetSensorJsonDataV3(data);
+            s.note(std::string(what) + " v3 " + std::to_string(hybridraw3::staged().sensor.cameraMode));
+        };
+        getSensorName(a.get());
+        v2("after v2 named imx_a:", a.get());
+        v3("after v2 named imx_a:", a.get());
+        getSensorNameV3(b.get());
+        v3("after v3 named imx_b:", b.get());
+        v2("after v3 named imx_b:", b.get());
+        DIZJsonParser::clearJsonValues();
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"after v2 named imx_a: v2 3", "after v2 named imx_a: v3 7",
+                                               "after v3 named imx_b: v3 5", "after v3 named imx_b: v2 3"}));
 }
 
 TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {

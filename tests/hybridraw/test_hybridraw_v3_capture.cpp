@@ -393,12 +393,13 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
                   {"com.tavro.diz.params.hdrtransform.lightup.enable", "[1]"},
                   {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
                   {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"}};
+        // The sunset status the library reports.
+        f.controls = {{"libTZAlgoCamHybridRaw", std::string("{\"sunset_status\": ") + c.sunset + "}"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             hybridRawRegisterItf(&s.request());
             hrtest::Request r(4, 64, 48);
             r->capMode = static_cast<DIZCapMode>(c.capMode);
             fillFrames(r);
-            r.params().setValue("sunsetStatus", c.sunset);
             for (int type : {76, 85, 64}) unit(r.get(), type);
             s.note(keyOr(r.params(), "hdrtransform_lightup"));
             DIZMemTrace::Native::free(reinterpret_cast<void*>(

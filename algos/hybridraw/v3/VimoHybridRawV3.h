@@ -136,6 +136,19 @@ void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state);
 // Captures whose units run the professional passes (Bayer output beside the P010): 7, 29, 33, 34.
 bool professionalMode(const AlgoProcessData* data);
 
+// Raw align's pieces its professional form shares: a tracked hardware buffer (usage 0x333) locked
+// into planes (usage 0x30); a cleared 53,504-byte metadata block for each frame the library takes
+// (at most 19); a zeroed, tracked Image; the inputs locked for both passes (usage 0x33, handle
+// information first) and prepared as the library's images in the staged raw format (the failing
+// status, logged).
+bool allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizBufferPlanes* planes);
+bool allocateMetadata(HybridRawProcess_InputParamsV3& params, int frames);
+::Image* newImage();
+int prepareInputs(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int frames);
+// Stage one's hand-over: the P010 into slot 0 (the base slot's second buffer copied when slot 0 has
+// none) and the mask into the local-HDR record; the request owns both.
+void fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out, int base);
+
 // The bypass of the units: the init bypass and the software raw-to-P010 property both set.
 bool unitsBypassed();
 
@@ -184,6 +197,18 @@ int hybridRawGetPreprocessShutterLag(AlgoProcessData* data, int* shutterLag, int
 
 // The request's state (null without a hand-off record).
 HybridRawRequestState* requestStateOf(AlgoProcessData* data);
+
+// The failure path of the library's units: the raw-to-YUV fallback, every stage buffer released,
+// the hint ended; logs the time and exitLog, gives status.
+int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start,
+                   const char* exitLog = "hybridRawProcess X");
+// The professional units that take the place of raw align's and stage one's own work.
+int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data);
+int hybridRawProcessProfStageOne(AlgoProcessData* data);
+// Stage one's release of the inputs but the base frame: its metadata first, one frame left.
+int hybridrawReleaseInputBuffer(AlgoProcessData* data, int baseIndex);
+// A buffer's hardware buffer, native handle and file descriptor; -1 (logged) without a buffer.
+int hybridrawGetHardwareBufferInfo(void* hardwareBuffer, ImageHandleInfo& info);
 
 void HRAlgoCallbackV3(int type, void* user);
 int hybridProcessCallbackV3(void* user);

@@ -1,0 +1,125 @@
+// Hybrid raw, staged version: the professional captures' own raw align and stage one on the
+// stand-in library, over frames whose rows are padded and whose crop is smaller than the frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAttachedRecords.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace {
+
+using namespace android;
+
+int unit(AlgoProcessData* r, int type) {
+    r->pParamsHolder->set<int>(gluetest::processTypeKey(), type);
+    return hybridRawProcessAllItf(r);
+}
+
+std::string keyOr(DIZParamsHolder& p, const char* key) { return p.hasValue(key) ? p.getValue(key) : "-"; }
+
+std::string sizeOf(void* buffer) {
+    if (buffer == nullptr) return "none";
+    DizBufferDesc desc;
+    camDizBufferDesc(buffer, &desc);
+    return std::to_string(desc.width) + "x" + std::to_string(desc.height) + " fmt " + std::to_string(desc.format);
+}
+
+// Four 60 x 44 frames (rows padded to 256 bytes, 48 rows allocated), crop 48 x 30, reference frame
+// 1. The P010 is the base frame's size; the mask half the crop; the Bayer output the crop, with rows
+// of twice its width in bytes.
+TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
+    struct Case {
+        const char* what;
+        int capMode;
+        const char* control;
+        bool dropBaseMeta;    // the parameter fill fails on the reference frame
+        bool ultraHdr;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The request's "sunsetStatus" is not the library's: the output record starts cleared.
+        {"a crop smaller than the frame", 33, "{}", false, false,
+         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0"},
+        {"the library's sunset status and baseline exposure", 7, R"({"sunset_status": 2, "dng_baseline_exposure": 0.5})",
+         false, false,
+         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "ipe_type 3 sunset 2 dng 0.500000 format 17 | flag 0"},
+        {"ultra HDR: no mask", 33, "{}", false, true,
+         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
+         "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0"},
+        // No fallback: frame 0 and the burst stay as they were; stage one refuses.
+        {"a failed parameter fill", 33, "{}", true, false,
+         "align 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "format 17 | flag 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+            DizHostLayoutConfig padded = layout;
+            padded.strideAlign = 256;
+            padded.scanlineAlign = 16;
+            DizHostBuffers::setDefaultLayout(padded);
+            {
+                hrtest::Request r(4, 60, 44);
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
+                for (int i = 0; i < 4; ++i)
+                    for (uint32_t y = 0; y < 44; ++y) {
+                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(r->dizInputBuff[i].imageBuffer, 0, y));
+                        for (int x = 0; x < 60; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+                    }
+                r.trackMetadata();
+                if (c.dropBaseMeta) {
+                    DIZMemTrace::Native::free(r->logicMeta[1]);
+                    r->logicMeta[1] = nullptr;
+                }
+                r->pLocalHDRMeta = new LocalHDRData();
+                DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 48);
+                p.set<int>("crop_height", 30);
+                p.set<int>("ref_frame_index", 1);
+                p.setValue("sunsetStatus", "2");
+                if (c.ultraHdr) p.set<bool>("ultra_hdr_enable", true);
+                unit(r.get(), 76);
+                const int align = unit(r.get(), 85);
+                const int one = unit(r.get(), 64);
+                std::string raw = "none";
+                if (RawImage* image = r->pOutputRawImage)
+                    raw = std::to_string(image->width) + "x" + std::to_string(image->height) + " stride " +
+                          std::to_string(image->stride) + " kind " + std::to_string(image->kind);
+                s.note("align " + std::to_string(align) + " one " + std::to_string(one) + " | slot0 " +
+                       sizeOf(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) + " | raw " +
+                       raw + " | mask " + sizeOf(r->pLocalHDRMeta->hwBuffer72) + " | ipe_type " +
+                       keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +
+                       keyOr(p, "dng_baseline_exposure") + " format " + keyOr(p, "ipe_output_buffer_format") +
+                       " | flag " + keyOr(p, "hybridraw_status_flag"));
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            DizHostBuffers::setDefaultLayout(layout);
+            unit(&s.request(), 77);
+            hybridRawReleaseResource(&s.request());
+            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
