@@ -136,7 +136,7 @@ void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state);
 // Captures whose units run the professional passes (Bayer output beside the P010): 7, 29, 33, 34.
 bool professionalMode(const AlgoProcessData* data);
 
-// Raw align's pieces its professional form shares: a tracked hardware buffer (usage 0x333) locked
+// Raw align's helpers its professional form shares: a tracked hardware buffer (usage 0x333) locked
 // into planes (usage 0x30); a cleared 53,504-byte metadata block for each frame the library takes
 // (at most 19); a zeroed, tracked Image; the inputs locked for both passes (usage 0x33, handle
 // information first) and prepared as the library's images in the staged raw format (the failing
