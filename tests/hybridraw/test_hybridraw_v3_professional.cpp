@@ -49,13 +49,18 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         {"a crop smaller than the frame", 33, "{}", false, false,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
          "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0"},
-        {"the library's sunset status and baseline exposure", 7, R"({"sunset_status": 2, "dng_baseline_exposure": 0.5})",
+        {"the library's sunset status and baseline exposure", 7, R"({"sunset_status": 1, "dng_baseline_exposure": 0.5})",
          false, false,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
-         "ipe_type 3 sunset 2 dng 0.500000 format 17 | flag 0"},
+         "ipe_type 3 sunset 1 dng 0.500000 format 17 | flag 0"},
         {"ultra HDR: no mask", 33, "{}", false, true,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
          "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0"},
+        // The first pass fails: the fallback's frame (platform 1: the crop's width raised to 128, the
+        // height in proportion), the Bayer output destroyed; stage one refuses.
+        {"a failed first pass", 33, R"({"fail_align": 3})", false, false,
+         "align 0 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "format 17 | flag 1"},
         // No fallback: frame 0 and the burst stay as they were; stage one refuses.
         {"a failed parameter fill", 33, "{}", true, false,
          "align 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
