@@ -19,6 +19,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
 #include "HybridRawSlots.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAttachedRecords.h"
@@ -34,12 +35,8 @@ namespace {
 
 using namespace android;
 
-int unit(AlgoProcessData* r, int type) {
-    r->pParamsHolder->set<int>(gluetest::processTypeKey(), type);
-    return hybridRawProcessAllItf(r);
-}
-
-std::string keyOr(DIZParamsHolder& p, const char* key) { return p.hasValue(key) ? p.getValue(key) : "-"; }
+using hrtest::keyOr;
+using hrtest::unit;
 
 // Four 64 x 48 RAW16 frames of 400, 420, 440 and 460, their metadata tracked.
 void fillFrames(hrtest::Request& r) {

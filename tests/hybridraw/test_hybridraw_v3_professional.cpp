@@ -9,6 +9,7 @@
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -18,12 +19,8 @@ namespace {
 
 using namespace android;
 
-int unit(AlgoProcessData* r, int type) {
-    r->pParamsHolder->set<int>(gluetest::processTypeKey(), type);
-    return hybridRawProcessAllItf(r);
-}
-
-std::string keyOr(DIZParamsHolder& p, const char* key) { return p.hasValue(key) ? p.getValue(key) : "-"; }
+using hrtest::keyOr;
+using hrtest::unit;
 
 std::string sizeOf(void* buffer) {
     if (buffer == nullptr) return "none";
@@ -118,10 +115,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
             DizHostBuffers::setDefaultLayout(layout);
-            unit(&s.request(), 77);
-            hybridRawReleaseResource(&s.request());
-            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
-            hybridRawUnregisterItf(&s.request());
+            hrtest::closeSession(s, buffers);
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }

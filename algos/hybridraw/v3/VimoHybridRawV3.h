@@ -21,6 +21,8 @@
 
 namespace android {
 
+class DIZParamsHolder;
+
 class VimoHybridRaw3 : public DIZAlgoBase_V2, public InnerSchedInterface, public DeferBoostListener {
 public:
     VimoHybridRaw3() { reset(); }
@@ -144,7 +146,21 @@ bool professionalMode(const AlgoProcessData* data);
 bool allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizBufferPlanes* planes);
 bool allocateMetadata(HybridRawProcess_InputParamsV3& params, int frames);
 ::Image* newImage();
+// A request's fresh records: cleared process and output records, the object's working buffers and
+// images released, the staged sensor values cleared.
+void clearForRequest(VimoHybridRaw3& object, HybridRawRequestState& state);
+// The P010 output of the P010 output size, locked into the object's output planes, its handle in the
+// output record; false (logged) without it.
+bool allocateP010(VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out);
 int prepareInputs(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int frames);
+// The fusion pass over the burst raw align prepared, waited for whatever the library answered (a
+// library that never posts fails it); -1 (logged) when no pass of this request is running.
+int runFusionPass(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int timeFlag);
+// The burst's gyro, EV-zero base, flicker motion and sharpness values into the record (logged in the
+// professional or the normal form).
+void readBurstFields(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params, int frames, bool professional);
+// "is_ref_frame_align_failed", when present, into the record (logged).
+void readRefAlignFailed(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params);
 // Stage one's hand-over: the P010 into slot 0 (the base slot's second buffer copied when slot 0 has
 // none) and the mask into the local-HDR record; the request owns both.
 void fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out, int base);

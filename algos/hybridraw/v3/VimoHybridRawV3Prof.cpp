@@ -39,6 +39,17 @@ int failProfAlign(AlgoProcessData* data, HybridRawRequestState& state, int statu
     return status;
 }
 
+// A library pass's process type, its lines and the reference frame's align result.
+void startPass(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params, const HybridRawProcess_OutputParamsV3& out,
+               int processType) {
+    params.processType = processType;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
+             params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams gray img:%p,  fusion img:%p!", static_cast<void*>(out.grayImage),
+             static_cast<void*>(out.fusionImage));
+    readRefAlignFailed(p, params);
+}
+
 // Everything of the first pass after the parameter fill; a failing status (logged) takes the
 // failure path.
 int prepareProf(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int frames, int base,
@@ -46,15 +57,8 @@ int prepareProf(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestS
     DIZParamsHolder& p = *data->pParamsHolder;
     HybridRawProcess_InputParamsV3& params = *state.params;
     HybridRawProcess_OutputParamsV3& out = *state.out;
-    StagedCapture& capture = staged();
     hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
-    if (!allocateLocked(static_cast<uint32_t>(capture.outputWidthP010), static_cast<uint32_t>(capture.outputHeightP010),
-                        static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
-                        &object.outputPlanes)) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer: %p, error", object.outputBuffer);
-        return -1;
-    }
-    hybridrawGetHardwareBufferInfo(object.outputBuffer, out.outputBufferHandleInfo);
+    if (!allocateP010(object, out)) return -1;
     const int cropW = p.get<int>("crop_width", params.width);
     const int cropH = p.get<int>("crop_height", params.height);
     DIZ_LOGE(ALGO_HYBRIDRAW, " prof process cropWidth %d, cropHeight: %d", cropW, cropH);
@@ -150,15 +154,8 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
     p.set<int>("crop_type", 5);
     p.set<int>("crop_stage", 256);
 
-    state->clear();
-    state->params = std::make_unique<HybridRawProcess_InputParamsV3>();
-    state->out = std::make_unique<HybridRawProcess_OutputParamsV3>();
-    std::memset(state->params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
-    std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
-    object->releaseWorkingBuffers();
-    object->reset();
+    clearForRequest(*object, *state);
     StagedCapture& capture = staged();
-    std::memset(&capture.sensor, 0, sizeof(capture.sensor));
     HybridRawProcess_InputParamsV3& params = *state->params;
     HybridRawProcess_OutputParamsV3& out = *state->out;
     std::string title = p.getValue("picture_title");
@@ -185,17 +182,7 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d jobLevel:%d captureFeatureRemaped:%d, evMinusGamma:%d",
              params.baseFrameIndex, params.jobLevel, params.captureFeatureRemaped, params.evMinusGamma);
     params.captureFeatureType = p.get<int>("capture_feature_type", 0);
-    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
-    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
-    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
-    p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
-    const float* sh = params.sharpness;
-    DIZ_LOGI(ALGO_HYBRIDRAW,
-             "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
-             "gyroDropEv0:%d ev0SBaseId:%d, brustFlickerMotionType:%d",
-             frames, double(sh[0]), double(sh[1]), double(sh[2]), double(sh[3]), double(sh[4]), double(sh[5]),
-             double(sh[6]), double(sh[7]), double(sh[8]), double(sh[9]), double(sh[10]), double(sh[11]),
-             params.gyroDropEv0, params.ev0SBaseId, params.brustFlickerMotionType);
+    readBurstFields(p, params, frames, true);
     params.reserved = -1;
     // Sizes from the base slot: 0 without a reference, the last frame past the count.
     const int base = reference < 0 ? 0 : (reference < frames ? reference : frames - 1);
@@ -225,15 +212,7 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
     passState().begin(data);
     int status = prepareProf(data, *object, *state, frames, base, ultraHdr, dump);
     if (status != 0) return failProfAlign(data, *state, status, start);
-    params.processType = 4;
-    DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
-             params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams gray img:%p,  fusion img:%p!", static_cast<void*>(out.grayImage),
-             static_cast<void*>(out.fusionImage));
-    if (p.hasValue("is_ref_frame_align_failed")) {
-        params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
-    }
+    startPass(p, params, out, 4);
     if (p.hasValue("original_ref_lib_offset")) {
         p.getArray<int>("original_ref_lib_offset", params.offsetRect, 4);
         DIZ_LOGI(ALGO_HYBRIDRAW, "offset rect: left:%d, top:%d, right:%d,bottom:%d", params.offsetRect[0],
@@ -276,34 +255,10 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
     const int frames = std::max(1, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
     const int reference = p.get<int>("ref_frame_index", -1);
     const int base = reference < 0 ? 0 : (reference < frames ? reference : frames - 1);
-    params.processType = 5;
-    DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
-             params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams gray img:%p,  fusion img:%p!", static_cast<void*>(out.grayImage),
-             static_cast<void*>(out.fusionImage));
-    if (p.hasValue("is_ref_frame_align_failed")) {
-        params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
-    }
-    int status = -1;
-    if (passState().current() != data) {
-        // Raw align's pass belongs to another request (or ended): no completion can be waited for.
-        DIZ_LOGE(ALGO_HYBRIDRAW, "no library pass of this request is running");
-    } else {
-        InputImage in{object->inputImages, object->inputImageNum, 0};
-        status = object->processImage(&in, &object->outputImage, state->params.get(), state->out.get(), nullptr,
-                                      TIME_PROCESS_PROF);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d rect: left:%d, top:%d, right:%d,bottom:%d", status,
-                 out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3]);
-        // Waited for whatever the library answered; a library that never posts fails the pass.
-        const bool posted = passState().wait(hybridraw::passTimeoutMs());
-        passState().end();
-        state->inputsLocked = !posted;
-        if (!posted) {
-            DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
-            if (status == 0) status = -1;
-        }
-    }
+    startPass(p, params, out, 5);
+    const int status = runFusionPass(data, *object, *state, TIME_PROCESS_PROF);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d rect: left:%d, top:%d, right:%d,bottom:%d", status,
+             out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3]);
     if (status != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret:%d", status);
         unlockInputs(data, *state);

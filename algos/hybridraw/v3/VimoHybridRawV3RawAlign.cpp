@@ -64,6 +64,29 @@ bool hybridraw3::allocateMetadata(HybridRawProcess_InputParamsV3& params, int fr
     return true;
 }
 
+bool hybridraw3::allocateP010(VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out) {
+    const StagedCapture& capture = staged();
+    if (!allocateLocked(static_cast<uint32_t>(capture.outputWidthP010), static_cast<uint32_t>(capture.outputHeightP010),
+                        static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
+                        &object.outputPlanes)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer: %p, error", object.outputBuffer);
+        return false;
+    }
+    hybridrawGetHardwareBufferInfo(object.outputBuffer, out.outputBufferHandleInfo);
+    return true;
+}
+
+void hybridraw3::clearForRequest(VimoHybridRaw3& object, HybridRawRequestState& state) {
+    state.clear();
+    state.params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    state.out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    std::memset(state.params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+    std::memset(state.out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
+    object.releaseWorkingBuffers();
+    object.reset();
+    std::memset(&staged().sensor, 0, sizeof(staged().sensor));
+}
+
 ::Image* hybridraw3::newImage() {
     auto* image = new (std::nothrow)::Image{};
     if (image != nullptr) hybridraw::trackObject(image, sizeof(::Image), __FILE__, __LINE__);
@@ -81,6 +104,28 @@ int hybridrawGetHardwareBufferInfo(void* hardwareBuffer, ImageHandleInfo& info) 
     DIZ_LOGI(ALGO_HYBRIDRAW, "hardwareBuffer:%p, nativeHandle:%p, fd:%d", info.hardwareBuffer, info.nativeHandle,
              info.fd);
     return 0;
+}
+
+void hybridraw3::readBurstFields(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params, int frames,
+                                 bool professional) {
+    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
+    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
+    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
+    p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
+    const float* sh = params.sharpness;
+#define HR_SHARPNESS "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
+#define HR_SHARPNESS_ARGS                                                                                            \
+    frames, double(sh[0]), double(sh[1]), double(sh[2]), double(sh[3]), double(sh[4]), double(sh[5]), double(sh[6]), \
+        double(sh[7]), double(sh[8]), double(sh[9]), double(sh[10]), double(sh[11]), params.gyroDropEv0,            \
+        params.ev0SBaseId, params.brustFlickerMotionType
+    if (professional)
+        DIZ_LOGI(ALGO_HYBRIDRAW, HR_SHARPNESS "gyroDropEv0:%d ev0SBaseId:%d, brustFlickerMotionType:%d",
+                 HR_SHARPNESS_ARGS);
+    else
+        DIZ_LOGI(ALGO_HYBRIDRAW, HR_SHARPNESS "gyroDropEv0:%d, ev0SBaseId:%d, brustFlickerMotionType:%d",
+                 HR_SHARPNESS_ARGS);
+#undef HR_SHARPNESS_ARGS
+#undef HR_SHARPNESS
 }
 
 int hybridraw3::prepareInputs(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state,
@@ -156,13 +201,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
              capture.outputHeightP010);
     // The P010 output takes the P010 output size (the 10X QBC size of feature type 72); the
     // process record keeps the frame size.
-    if (!allocateLocked(static_cast<uint32_t>(capture.outputWidthP010), static_cast<uint32_t>(capture.outputHeightP010),
-                        static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
-                        &object.outputPlanes)) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer: %p, error", object.outputBuffer);
-        return -1;
-    }
-    hybridrawGetHardwareBufferInfo(object.outputBuffer, out.outputBufferHandleInfo);
+    if (!allocateP010(object, out)) return -1;
     const bool ultraHdr = p.get<bool>("ultra_hdr_enable", false);
     if (!ultraHdr) {
         const bool full = data->logicCameraId == 1;
@@ -420,14 +459,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         hybridRawProcessProfStageOneRawAlign(data);
         return 0;
     }
-    state->clear();
-    state->params = std::make_unique<HybridRawProcess_InputParamsV3>();
-    state->out = std::make_unique<HybridRawProcess_OutputParamsV3>();
-    std::memset(state->params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
-    std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
-    object->releaseWorkingBuffers();
-    object->reset();
-    std::memset(&capture.sensor, 0, sizeof(capture.sensor));
+    clearForRequest(*object, *state);
     HybridRawProcess_InputParamsV3& params = *state->params;
     const int reference = p.get<int>("ref_frame_index", -1);
     params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
@@ -448,17 +480,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
              "switchSDToGanEnable:%d",
              params.baseFrameIndex, params.isHdrDisplay, params.thermalLevel, params.jobLevel,
              params.captureFeatureRemaped, params.switchSDToGanEnable);
-    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
-    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
-    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
-    p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
-    const float* sh = params.sharpness;
-    DIZ_LOGI(ALGO_HYBRIDRAW,
-             "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
-             "gyroDropEv0:%d, ev0SBaseId:%d, brustFlickerMotionType:%d",
-             frames, double(sh[0]), double(sh[1]), double(sh[2]), double(sh[3]), double(sh[4]), double(sh[5]),
-             double(sh[6]), double(sh[7]), double(sh[8]), double(sh[9]), double(sh[10]), double(sh[11]),
-             params.gyroDropEv0, params.ev0SBaseId, params.brustFlickerMotionType);
+    readBurstFields(p, params, frames, false);
     params.reserved = -1;
     std::string title = p.getValue("picture_title");
     if (title.empty()) {

@@ -151,6 +151,33 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     releaseImageRecord(linear ? out.linearImage : out.grayImage, false);
 }
 
+int hybridraw3::runFusionPass(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state,
+                              int timeFlag) {
+    if (passState().current() != data) {
+        // Raw align's pass belongs to another request (or ended): no completion can be waited for.
+        DIZ_LOGE(ALGO_HYBRIDRAW, "no library pass of this request is running");
+        return -1;
+    }
+    InputImage in{object.inputImages, object.inputImageNum, 0};
+    int status = object.processImage(&in, &object.outputImage, state.params.get(), state.out.get(), nullptr,
+                                     static_cast<TimeProcessFlag>(timeFlag));
+    // Waited for whatever the library answered; a library that never posts fails the pass.
+    const bool posted = passState().wait(hybridraw::passTimeoutMs());
+    passState().end();
+    state.inputsLocked = !posted;
+    if (!posted) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
+        if (status == 0) status = -1;
+    }
+    return status;
+}
+
+void hybridraw3::readRefAlignFailed(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params) {
+    if (!p.hasValue("is_ref_frame_align_failed")) return;
+    params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
+}
+
 void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin) {
     int32_t apply = 0;
     const size_t count = hybridraw::readJsonInts("com.tavro.diz.use.hybridraw.skinMask", &apply, 1);
@@ -298,26 +325,8 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     params.processType = 5;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
              params.width, params.height, params.processType, base, params.bypass);
-    if (p.hasValue("is_ref_frame_align_failed")) {
-        params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
-    }
-    if (passState().current() != data) {
-        // Raw align's pass belongs to another request (or ended): no completion can be waited for.
-        DIZ_LOGE(ALGO_HYBRIDRAW, "no library pass of this request is running");
-        return failStagedPass(data, state, -1, start);
-    }
-    InputImage in{object->inputImages, object->inputImageNum, 0};
-    int status =
-        object->processImage(&in, &object->outputImage, state->params.get(), state->out.get(), nullptr, TIME_PROCESS_4);
-    // Waited for whatever the library answered; a library that never posts fails the pass.
-    const bool posted = passState().wait(hybridraw::passTimeoutMs());
-    passState().end();
-    state->inputsLocked = !posted;
-    if (!posted) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
-        if (status == 0) status = -1;
-    }
+    readRefAlignFailed(p, params);
+    const int status = runFusionPass(data, *object, *state, TIME_PROCESS_4);
     if (status != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret: %d, process img failed raw to yuv", status);
         return failStagedPass(data, state, status, start);
