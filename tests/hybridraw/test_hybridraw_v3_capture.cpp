@@ -382,7 +382,9 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
         int capMode;
         const char* expected;
     };
-    const Case cases[] = {{"0", 0, "1"}, {"1", 0, "1"}, {"-1", 0, "0"}, {"0", 1, "0"}};
+    // "ipe_type": 1 below a sunset status of 1, else 3.
+    const Case cases[] = {{"0", 0, "1 ipe_type 1"}, {"1", 0, "1 ipe_type 3"}, {"-1", 0, "0 ipe_type 1"},
+                          {"0", 1, "0 ipe_type 1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sunset) + " mode " + std::to_string(c.capMode));
         gluetest::Fixture f;
@@ -398,7 +400,7 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             r->capMode = static_cast<DIZCapMode>(c.capMode);
             fillFrames(r);
             for (int type : {76, 85, 64}) unit(r.get(), type);
-            s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            s.note(keyOr(r.params(), "hdrtransform_lightup") + " ipe_type " + keyOr(r.params(), "ipe_type"));
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
