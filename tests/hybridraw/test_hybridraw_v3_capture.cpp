@@ -462,7 +462,9 @@ TEST(HybridRawV3Capture, ZslExifCopyOfFrameZeroByBracketReplacingAnOldOne) {
         const char* bracket;
         const char* expected;
     };
-    const Case cases[] = {{0, "37", "copy, old freed"}, {0, "13", "none, old freed"}, {33, "12", "copy, old freed"}};
+    // The professional raw align copies for bracket 37 as well.
+    const Case cases[] = {{0, "37", "copy, old freed"}, {0, "13", "none, old freed"}, {33, "12", "copy, old freed"},
+                          {33, "37", "copy, old freed"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " bracket " + c.bracket);
         gluetest::Fixture f;

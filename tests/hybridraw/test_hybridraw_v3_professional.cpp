@@ -2,12 +2,15 @@
 // stand-in library, over frames whose rows are padded and whose crop is smaller than the frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
+#include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -119,6 +122,57 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
+}
+
+std::string words(const std::string& record, std::initializer_list<size_t> offsets) {
+    std::string out;
+    for (size_t at : offsets) {
+        int32_t v = -1;
+        if (record.size() >= at + 4) std::memcpy(&v, record.data() + at, 4);
+        out += (out.empty() ? "" : ",") + std::to_string(v);
+    }
+    return out;
+}
+
+// What the professional passes hand the library (process type, job level 5 by default, the
+// reference frame's align result and library offset, the gyro drop default -1) and the IPE keys
+// raw align leaves: "ipe_crop" 0, "crop_type" 5, "crop_stage" 256.
+TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+    const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            hrtest::Request r(4, 60, 44);
+            r->capMode = static_cast<DIZCapMode>(33);
+            r.trackMetadata();
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 48);
+            p.set<int>("crop_height", 30);
+            p.set<int>("ref_frame_index", 1);
+            p.set<int>("is_ref_frame_align_failed", 1);
+            p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            unit(r.get(), 64);
+            s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
+            // type, base, job level, gyro drop, align failed, offset rectangle
+            for (int n = 0;; ++n) {
+                const std::string rec =
+                    hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n));
+                if (rec.empty()) break;
+                if (words(rec, {12}) == "4" || words(rec, {12}) == "5")
+                    s.note("pass " + words(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616}));
+            }
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        }
+        hrtest::closeSession(s, buffers);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4", "pass 5,1,5,-1,1,1,2,3,4"}));
 }
 
 }  // namespace
