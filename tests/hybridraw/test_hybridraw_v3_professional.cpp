@@ -2,15 +2,12 @@
 // stand-in library, over frames whose rows are padded and whose crop is smaller than the frame.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
-#include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -74,12 +71,8 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             hybridRawRegisterItf(&s.request());
             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-            const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
-            DizHostLayoutConfig padded = layout;
-            padded.strideAlign = 256;
-            padded.scanlineAlign = 16;
-            DizHostBuffers::setDefaultLayout(padded);
             {
+                hrtest::PaddedBuffers padded;
                 hrtest::Request r(4, 60, 44);
                 r->capMode = static_cast<DIZCapMode>(c.capMode);
                 for (int i = 0; i < 4; ++i)
@@ -117,21 +110,10 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
-            DizHostBuffers::setDefaultLayout(layout);
             hrtest::closeSession(s, buffers);
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
-}
-
-std::string words(const std::string& record, std::initializer_list<size_t> offsets) {
-    std::string out;
-    for (size_t at : offsets) {
-        int32_t v = -1;
-        if (record.size() >= at + 4) std::memcpy(&v, record.data() + at, 4);
-        out += (out.empty() ? "" : ",") + std::to_string(v);
-    }
-    return out;
 }
 
 // What the professional passes hand the library (process type, job level 5 by default, the
@@ -159,13 +141,9 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             unit(r.get(), 64);
             s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
             // type, base, job level, gyro drop, align failed, offset rectangle
-            for (int n = 0;; ++n) {
-                const std::string rec =
-                    hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n));
-                if (rec.empty()) break;
-                if (words(rec, {12}) == "4" || words(rec, {12}) == "5")
-                    s.note("pass " + words(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616}));
-            }
+            for (const std::string& rec : hrtest::receivedRecords(s.root()))
+                if (hrtest::recordWords(rec, {12}) == "4" || hrtest::recordWords(rec, {12}) == "5")
+                    s.note("pass " + hrtest::recordWords(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616}));
             DIZMemTrace::Native::free(
                 reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));

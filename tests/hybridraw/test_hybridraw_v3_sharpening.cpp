@@ -22,12 +22,6 @@ namespace {
 
 using namespace android;
 
-int32_t wordAt(const std::string& bytes, size_t offset) {
-    int32_t v = -1;
-    if (bytes.size() >= offset + 4) std::memcpy(&v, bytes.data() + offset, 4);
-    return v;
-}
-
 // Frames 60 x 44 with padded rows; crop 40 x 30: the post stage's frame is 40 x 30, which the
 // sharpening record takes (width, height), with one frame and pass word 1. A non-zero AI tele tag
 // of the post pass sets "aigc_flag" to 2.
@@ -44,12 +38,8 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             hybridRawRegisterItf(&s.request());
             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-            const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
-            DizHostLayoutConfig padded = layout;
-            padded.strideAlign = 256;
-            padded.scanlineAlign = 16;
-            DizHostBuffers::setDefaultLayout(padded);
             {
+                hrtest::PaddedBuffers padded;
                 hrtest::Request r(4, 60, 44);
                 r.trackMetadata();
                 DIZParamsHolder& p = r.params();
@@ -64,22 +54,16 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 DizBufferDesc desc;
                 camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
                 // The last record the library received is the sharpening's.
-                std::string last;
-                for (int n = 0;; ++n) {
-                    const std::string rec =
-                        hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n));
-                    if (rec.empty()) break;
-                    last = rec;
-                }
+                const std::vector<std::string> records = hrtest::receivedRecords(s.root());
+                const std::string last = records.empty() ? std::string() : records.back();
                 s.note("units " + results + " slot0 " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
-                       " record " + std::to_string(wordAt(last, 4)) + "x" + std::to_string(wordAt(last, 8)) +
-                       " frames " + std::to_string(wordAt(last, 0)) + " pass " + std::to_string(wordAt(last, 12)) +
+                       " record " + hrtest::recordWords(last, {4}) + "x" + hrtest::recordWords(last, {8}) +
+                       " frames " + hrtest::recordWords(last, {0}) + " pass " + hrtest::recordWords(last, {12}) +
                        " aigc " + hrtest::keyOr(p, "aigc_flag"));
                 DIZMemTrace::Native::free(
                     reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
-            DizHostBuffers::setDefaultLayout(layout);
             hrtest::closeSession(s, buffers);
         });
         EXPECT_EQ(lines, std::vector<std::string>{std::string("units 0000000 slot0 40x30 record 40x30 "
