@@ -84,7 +84,8 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
             std::memcpy(&zoom, static_cast<const uint8_t*>(info) + 12, sizeof(zoom));
             standin_journal(standin_self(), "preprocess sensor=%d pipeline=%d input=%d zoom=%.2f", modes[0], modes[1],
                             modes[2], static_cast<double>(zoom));
-            saveBytes("libTZAlgoCamHybridRaw.pre", info, 16);
+            // The staged pre-process record whole (416 bytes), the second version's first 16 bytes.
+            saveBytes("libTZAlgoCamHybridRaw.pre", info, gStaged ? 416 : 16);
             return 0;
         }
     }
