@@ -20,15 +20,18 @@ namespace {
 using namespace android;
 
 // Frame 0 names its sensor: that sensor's first mode (16). Without the name the staged current
-// name stays "none" (the process is fresh), whose first mode is 3.
+// name stays "none" (the process is fresh), whose first mode is 3. The lux index: the ISP's,
+// truncated; else the AEC's plus 0.5, truncated; else 0.
 TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
     struct Case {
         const char* what;
         bool named;
+        float ispLux, aecLux;  // negative: absent
         const char* expected;
     };
-    const Case cases[] = {{"frame 0 names imx_hr", true, "camera mode 16"},
-                          {"frame 0 names no sensor", false, "camera mode 3"}};
+    const Case cases[] = {{"frame 0 names imx_hr", true, 20.7f, 30.6f, "lux 20 camera mode 16"},
+                          {"the AEC's lux", true, -1.0f, 10.6f, "lux 11 camera mode 16"},
+                          {"frame 0 names no sensor", false, -1.0f, -1.0f, "lux 0 camera mode 3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
@@ -45,11 +48,13 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                     free_camera_metadata(r->logicMeta[0]);
                     r->logicMeta[0] = allocate_camera_metadata(64, 1024);
                 }
+                if (c.ispLux >= 0.0f) r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.ispLux});
+                if (c.aecLux >= 0.0f) r.vendor<float>(0, "com.qti.chi.statsaec.AecLux", {c.aecLux});
                 r.params().setValue("total_memory", "12000000000");
                 hrtest::unit(r.get(), 76);
                 hrtest::unit(r.get(), 86);
                 const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
-                s.note("camera mode " + hrtest::recordWords(pre, {16}));
+                s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
             hrtest::closeSession(s, buffers);
