@@ -175,6 +175,10 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         {"override RGGB keeps 11", 2, "[0]", nullptr, "0", 0, 11, 0},
         {"override under night", 2, "[2]", "[1]", "56", 2, 36, 1},
         {"arrangement above 3", 2, "[3]", nullptr, "0", 4, 12, 0},
+        // The staged version's night features: 56, 60, 64, 72 and 78.
+        {"index 2 feature 72 v3", 3, "[2]", "[1]", "72", -1, 33, 1},
+        {"index 2 feature 78 v3", 3, "[2]", "[1]", "78", -1, 33, 1},
+        {"index 2 feature 78 v2", 2, "[2]", "[1]", "78", -1, 13, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +189,14 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         setJson(json, "imx989");
         Capture cap("imx989", 1, {{"capture_feature_type", c.feature}});
         if (c.arrangement >= 0) cap.arrangement(static_cast<uint8_t>(c.arrangement));
+        if (c.version == 3) {
+            hybridraw3::staged().sensor = {};
+            EXPECT_EQ(getSensorNameV3(cap.get()), 0);
+            EXPECT_EQ(hybridRawGetSensorJsonDataV3(cap.get()), 0);
+            EXPECT_EQ(hybridraw3::staged().sensor.rawType, c.raw);
+            EXPECT_EQ(hybridraw3::staged().sensor.nightBayerPattern, c.night);
+            continue;
+        }
         getSensorName(cap.get());
         if (c.version == 1) {
             hybridraw1::gSensorInfo = {};

@@ -708,9 +708,10 @@ int getSensorNameV3(AlgoProcessData* data) {
 
 int hybridRawGetSensorJsonDataV3(AlgoProcessData* data) {
     StagedSensorName name;
-    static const int kNightFeatures[] = {56, 60, 64, 72};
+    // The staged version's night features add 78 to the second version's.
+    static const int kNightFeatures[] = {56, 60, 64, 72, 78};
     hybridraw3::StagedCapture& c = staged();
-    if (readSensorTuning(data, kNightFeatures, 4, c.sensor) != 0) return -1;
+    if (readSensorTuning(data, kNightFeatures, 5, c.sensor) != 0) return -1;
     readToneMapping(data, c.turnONTMC, c.turnONTMCEV, c.eVFixAE);
     size_t n = 0;
     const void* pnc = sensorJson("SENSOR_PNC_CALIBRATION_ENABLE", &n);
