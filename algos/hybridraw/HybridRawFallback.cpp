@@ -19,6 +19,7 @@
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 
 namespace android {
 namespace hybridraw {
@@ -143,7 +144,8 @@ struct Version {
     int32_t recordW, recordH;       // the process record's frame size
     std::string dumpName;
     HybridRawMetadata* const* metaDatas = nullptr;  // versions 2 and 3
-    int32_t p010W = 0, p010H = 0;   // versions 2 and 3, feature 72
+    int32_t p010W = 0, p010H = 0;   // versions 2 and 3, feature 72: the 10X QBC P010 size
+    uint32_t activeWidth = 0;       // versions 2 and 3: the optical-zoom active-array width
 };
 
 void releaseBuffer(int version, void* buffer) {
@@ -278,7 +280,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         const bool qbc = g.feature == 72;
         g.refW = qbc ? static_cast<uint32_t>(v.p010W) : g.descW;
         g.refH = qbc ? static_cast<uint32_t>(v.p010H) : g.descH;
-        g.activeWidth = staged ? g.descW : hybridraw2::gActiveArrayWidth;
+        g.activeWidth = v.activeWidth;
     } else {
         std::memcpy(g.region, hybridraw1::gProcessParams.cropRegion, sizeof(g.region));
         g.metaLeft = hybridraw1::gSensorInfo.cropRect[0];
@@ -342,14 +344,16 @@ int hybridRawFailProcess(AlgoProcessData* data) {
 int hybridRawFailProcessV2(AlgoProcessData* data) {
     using namespace hybridraw2;
     hybridraw::Version v{2, gHybridRawObj, gProcessParams.baseFrameIndex, gProcessParams.width, gProcessParams.height,
-                         hybridraw::dumpNameOr(gDumpName, data), gProcessParams.metaDatas, gP010Width, gP010Height};
+                         hybridraw::dumpNameOr(gDumpName, data), gProcessParams.metaDatas, gP010Width, gP010Height,
+                         gActiveArrayWidth};
     return hybridraw::runFallback(data, v);
 }
 
 int hybridRawFailProcessV3(AlgoProcessData* data, const HybridRawProcess_InputParamsV3& record, const void* object) {
     hybridraw::Version v{3, object, record.baseFrameIndex, record.width, record.height,
-                         hybridraw::dumpNameOr(hybridraw3::gDumpName, data), record.metaDatas, record.width,
-                         record.height};
+                         hybridraw::dumpNameOr(hybridraw3::gDumpName, data), record.metaDatas,
+                         hybridraw3::staged().outputWidthP010, hybridraw3::staged().outputHeightP010,
+                         hybridraw3::staged().activeArrayWidth};
     return hybridraw::runFallback(data, v);
 }
 

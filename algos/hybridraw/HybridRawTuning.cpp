@@ -14,9 +14,13 @@ namespace hybridraw {
 
 namespace {
 
+thread_local int tStagedScopes = 0;
+
+// Versions 1 and 2 share one current name; the staged version keeps its own.
 std::string& sensorNameText() {
-    static std::string name = "none";
-    return name;
+    static std::string shared = "none";
+    static std::string staged = "none";
+    return tStagedScopes > 0 ? staged : shared;
 }
 
 const char* sensor() { return sensorNameText().c_str(); }
@@ -55,6 +59,9 @@ void takeGamma(const void* values, size_t count, uint16_t* side) {
 }  // namespace
 
 const std::string& currentSensorName() { return sensorNameText(); }
+
+StagedSensorName::StagedSensorName() { ++tStagedScopes; }
+StagedSensorName::~StagedSensorName() { --tStagedScopes; }
 
 void setCurrentSensorName(const char* name, size_t maxBytes) {
     sensorNameText().assign(name, strnlen(name, maxBytes));

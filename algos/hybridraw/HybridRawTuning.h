@@ -28,8 +28,16 @@ struct SensorTuning {
 };
 
 // The process-wide name per-sensor JSON look-ups use ("none" until a frame names its sensor);
-// an owned copy, so it outlives the metadata it came from.
+// an owned copy, so it outlives the metadata it came from. Versions 1 and 2 share one; the
+// staged version has its own, used by the calling thread while a StagedSensorName lives.
 const std::string& currentSensorName();
+class StagedSensorName {
+public:
+    StagedSensorName();
+    ~StagedSensorName();
+    StagedSensorName(const StagedSensorName&) = delete;
+    StagedSensorName& operator=(const StagedSensorName&) = delete;
+};
 void setCurrentSensorName(const char* name, size_t maxBytes);
 
 // A frame's "com.tavro.SensorName" as the current sensor name and into out (at most 31

@@ -98,7 +98,7 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                             "T_rawdump_2x2_in_petmask.gray", "T_rawdump_640x480_out_skinmask.gray",
                             "skin centre 40 corner 0"}),
          true},
-        {"staged version professional", 3, 33, "T", "{}", with(stagedFused, {"T_rawdump_64x48_outputProcessBayer.raw"})},
+        {"staged version professional", 3, 33, "T", "{}", with(stagedFused, {"T_rawdump_32x24_outputProcessBayer.raw"})},
         {"staged software bypass", 3, 0, "T", "{}", {"T_rawdump_128x48_swbypass_out.p010"}, false, true},
         {"staged software bypass, title with /", 3, 0, "a/T", "{}", {"<time>_rawdump_128x48_swbypass_out.p010"},
          false, true},

@@ -16,6 +16,8 @@
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
+#include <cutils/properties.h>
 
 namespace {
 
@@ -208,6 +210,84 @@ TEST(HybridRawFallback, UnequalStridesAreCopiedRowByRow) {
         } else {
             EXPECT_EQ(luma, packed);
         }
+    }
+}
+
+// The staged version's fallback over the request's process record. Frames 64 x 48, crop 48 x 30,
+// the base frame's crop region (8, 6)-(40, 30): a zoom of 2. With feature 72 the reference size
+// is the P010 size the 10X QBC configuration chose (48 x 30 here: width and height both match
+// the crop, so W = 64 / 2 and H = 48 / 2 stay) and the rectangle goes into active-array units
+// (96 / 64 = 1.5); otherwise the frame is the reference (W = 48 x 24 / 30 = 38, H = 38 x 30 /
+// 48 = 23, then raised to 24) and platform 2 leaves it as it is.
+TEST(HybridRawFallback, StagedVersionCropFlagCancelAndBypass) {
+    struct Case {
+        const char* what;
+        int feature;
+        bool cancel, bypassWithoutObject, convertFails;
+        std::vector<std::string> b2y;
+        const char* flag;  // "hybridraw_status_flag"
+    };
+    const Case cases[] = {
+        {"feature 72: the P010 size and the active-array factor", 72, false, false, false,
+         {"b2yProcess 48x30 base 2 crop 12,6,48,36"}, "1"},
+        {"feature 0: the frame's size, no factor", 0, false, false, false, {"b2yProcess 48x30 base 2 crop 8,4,38,24"}, "1"},
+        {"a cancelled request is left alone", 72, true, false, false, {}, ""},
+        {"the process bypass runs without an object", 0, false, true, false,
+         {"b2yProcess 48x30 base 2 crop 8,4,38,24"}, "1"},
+        {"a failed conversion empties slot 0 and still sets the flag", 0, false, false, true,
+         {"b2yProcess 48x30 base 2 crop 8,4,38,24"}, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            Objects objects;
+            hrtest::Request r(3, 64, 48);
+            void* const slot0 = r->dizInputBuff[0].imageBuffer;
+            r.params().set<int>("crop_width", 48);
+            r.params().set<int>("crop_height", 30);
+            r.params().set<int>("capture_feature_type", c.feature);
+            r.params().set<bool>("algo_cancel_status", c.cancel);
+            android::HybridRawMetadata meta{};
+            const int32_t region[4] = {8, 6, 40, 30};
+            std::memcpy(meta.cropRegion, region, sizeof(region));
+            android::HybridRawProcess_InputParamsV3 record{};
+            record.baseFrameIndex = 2;
+            record.width = 64;
+            record.height = 48;
+            record.metaDatas[2] = &meta;
+            android::hybridraw3::StagedCapture& staged = android::hybridraw3::staged();
+            staged.outputWidthP010 = 48;
+            staged.outputHeightP010 = 30;
+            staged.activeArrayWidth = 96;
+            const bool savedSwitch = g_PropEnableFlag;
+            g_PropEnableFlag = true;
+            property_set("vendor.camera.hybridraw.process.bypass", c.bypassWithoutObject ? "1" : "0");
+            android::b2y::clearJournal();
+            android::b2y::setFail(c.convertFails);
+            int object = 0;
+            const int ret =
+                android::hybridRawFailProcessV3(r.get(), record, c.bypassWithoutObject ? nullptr : &object);
+            property_set("vendor.camera.hybridraw.process.bypass", "0");
+            g_PropEnableFlag = savedSwitch;
+            staged.outputWidthP010 = staged.outputHeightP010 = 0;
+            staged.activeArrayWidth = 0;
+            EXPECT_EQ(ret, 0);
+            EXPECT_EQ(android::b2y::journal(), c.b2y);
+            EXPECT_EQ(r.params().getValue("hybridraw_status_flag"), c.flag);
+            if (c.cancel) {
+                EXPECT_EQ(r->dizInputBuff[0].imageBuffer, slot0);
+                EXPECT_NE(r->dizInputBuff[1].imageBuffer, nullptr);
+            } else {
+                EXPECT_NE(r->dizInputBuff[0].imageBuffer, slot0);
+                EXPECT_EQ(r->dizInputBuff[0].imageBuffer == nullptr, c.convertFails);
+                EXPECT_EQ(r->dizInputBuff[1].imageBuffer, nullptr);
+            }
+            for (int i = 0; i < 3; ++i)
+                if (r->dizInputBuff[i].imageBuffer != nullptr)
+                    EXPECT_EQ(DizHostBuffers::lockCount(r->dizInputBuff[i].imageBuffer), 0) << i;
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
     }
 }
 

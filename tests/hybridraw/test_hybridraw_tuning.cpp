@@ -8,9 +8,11 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "GlueScenario.h"
 #include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "system/camera_metadata.h"
 #include "system/camera_metadata_tags.h"
 
@@ -122,6 +124,36 @@ TEST(HybridRawTuning, FullyTunedAndUntunedSensors) {
     DIZJsonParser::clearJsonValues();
 }
 
+// The staged version's current sensor name is its own, "none" until a staged frame names its
+// sensor: in a fresh process, after version 2 took "imx_a", the staged look-ups still use "none";
+// after the staged version took "imx_b", version 2's look-ups still use "imx_a".
+TEST(HybridRawTuning, TheStagedVersionKeepsItsOwnSensorName) {
+    gluetest::Fixture f;
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        DIZJsonParser::clearJsonValues();
+        for (const auto& [sensor, mode] : {std::pair{"imx_a", "[3]"}, {"imx_b", "[5]"}, {"none", "[7]"}})
+            DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", mode, sensor);
+        Capture a("imx_a", 1), b("imx_b", 1);
+        auto v2 = [&s](const char* what, AlgoProcessData* data) {
+            hybridRawGetSensorJsonDataV2(data);
+            s.note(std::string(what) + " v2 " + std::to_string(hybridraw2::gSensorInfo.cameraMode));
+        };
+        auto v3 = [&s](const char* what, AlgoProcessData* data) {
+            hybridRawGetSensorJsonDataV3(data);
+            s.note(std::string(what) + " v3 " + std::to_string(hybridraw3::staged().sensor.cameraMode));
+        };
+        getSensorName(a.get());
+        v2("after v2 named imx_a:", a.get());
+        v3("after v2 named imx_a:", a.get());
+        getSensorNameV3(b.get());
+        v3("after v3 named imx_b:", b.get());
+        v2("after v3 named imx_b:", b.get());
+        DIZJsonParser::clearJsonValues();
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"after v2 named imx_a: v2 3", "after v2 named imx_a: v3 7",
+                                               "after v3 named imx_b: v3 5", "after v3 named imx_b: v2 3"}));
+}
+
 TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
     struct Case {
         const char* what;
@@ -143,6 +175,10 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         {"override RGGB keeps 11", 2, "[0]", nullptr, "0", 0, 11, 0},
         {"override under night", 2, "[2]", "[1]", "56", 2, 36, 1},
         {"arrangement above 3", 2, "[3]", nullptr, "0", 4, 12, 0},
+        // The staged version's night features: 56, 60, 64, 72 and 78.
+        {"index 2 feature 72 v3", 3, "[2]", "[1]", "72", -1, 33, 1},
+        {"index 2 feature 78 v3", 3, "[2]", "[1]", "78", -1, 33, 1},
+        {"index 2 feature 78 v2", 2, "[2]", "[1]", "78", -1, 13, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +189,14 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         setJson(json, "imx989");
         Capture cap("imx989", 1, {{"capture_feature_type", c.feature}});
         if (c.arrangement >= 0) cap.arrangement(static_cast<uint8_t>(c.arrangement));
+        if (c.version == 3) {
+            hybridraw3::staged().sensor = {};
+            EXPECT_EQ(getSensorNameV3(cap.get()), 0);
+            EXPECT_EQ(hybridRawGetSensorJsonDataV3(cap.get()), 0);
+            EXPECT_EQ(hybridraw3::staged().sensor.rawType, c.raw);
+            EXPECT_EQ(hybridraw3::staged().sensor.nightBayerPattern, c.night);
+            continue;
+        }
         getSensorName(cap.get());
         if (c.version == 1) {
             hybridraw1::gSensorInfo = {};

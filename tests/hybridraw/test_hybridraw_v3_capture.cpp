@@ -19,6 +19,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
 #include "HybridRawSlots.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAttachedRecords.h"
@@ -34,12 +35,8 @@ namespace {
 
 using namespace android;
 
-int unit(AlgoProcessData* r, int type) {
-    r->pParamsHolder->set<int>(gluetest::processTypeKey(), type);
-    return hybridRawProcessAllItf(r);
-}
-
-std::string keyOr(DIZParamsHolder& p, const char* key) { return p.hasValue(key) ? p.getValue(key) : "-"; }
+using hrtest::keyOr;
+using hrtest::unit;
 
 // Four 64 x 48 RAW16 frames of 400, 420, 440 and 460, their metadata tracked.
 void fillFrames(hrtest::Request& r) {
@@ -385,7 +382,9 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
         int capMode;
         const char* expected;
     };
-    const Case cases[] = {{"0", 0, "1"}, {"1", 0, "1"}, {"-1", 0, "0"}, {"0", 1, "0"}};
+    // "ipe_type": 1 below a sunset status of 1, else 3.
+    const Case cases[] = {{"0", 0, "1 ipe_type 1"}, {"1", 0, "1 ipe_type 3"}, {"-1", 0, "0 ipe_type 1"},
+                          {"0", 1, "0 ipe_type 1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sunset) + " mode " + std::to_string(c.capMode));
         gluetest::Fixture f;
@@ -393,14 +392,15 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
                   {"com.tavro.diz.params.hdrtransform.lightup.enable", "[1]"},
                   {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
                   {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"}};
+        // The sunset status the library reports.
+        f.controls = {{"libTZAlgoCamHybridRaw", std::string("{\"sunset_status\": ") + c.sunset + "}"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             hybridRawRegisterItf(&s.request());
             hrtest::Request r(4, 64, 48);
             r->capMode = static_cast<DIZCapMode>(c.capMode);
             fillFrames(r);
-            r.params().setValue("sunsetStatus", c.sunset);
             for (int type : {76, 85, 64}) unit(r.get(), type);
-            s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            s.note(keyOr(r.params(), "hdrtransform_lightup") + " ipe_type " + keyOr(r.params(), "ipe_type"));
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
@@ -462,7 +462,9 @@ TEST(HybridRawV3Capture, ZslExifCopyOfFrameZeroByBracketReplacingAnOldOne) {
         const char* bracket;
         const char* expected;
     };
-    const Case cases[] = {{0, "37", "copy, old freed"}, {0, "13", "none, old freed"}, {33, "12", "copy, old freed"}};
+    // The professional raw align copies for bracket 37 as well.
+    const Case cases[] = {{0, "37", "copy, old freed"}, {0, "13", "none, old freed"}, {33, "12", "copy, old freed"},
+                          {33, "37", "copy, old freed"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " bracket " + c.bracket);
         gluetest::Fixture f;

@@ -519,6 +519,8 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         const char* evs;
         bool dol;     // frames carry "com.tavro.DolExposureInfo" and a drc gain of 0.5
         const char* expected;
+        int faces = 0;
+        bool evZero = false;  // frames carry an EV zero of -6: a factor of 0.5 on the gain with faces
     };
     const Case cases[] = {
         {"pairs", 62, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", false, "0 0 -6 0 0 -1 | 1"},
@@ -526,6 +528,9 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         {"short frames", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1"},
         {"psl frames", 77, {1, 2}, "[-6, -6]", true, "0 -6 -1 | 1"},
         {"the long frame of a pair keeps 0", 61, {4, 4}, "[0, 0]", true, "0 6 -1 | 1"},
+        // -6 x log2(0.5 x 0.5) = 12 with a face; without one the EV zero does not count.
+        {"short frames with a face", 62, {1, 2}, "[0, 0]", true, "12 12 -1 | 1", 1, true},
+        {"short frames without a face", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,10 +546,11 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
                 r.block(i, "com.tavro.DolExposureInfo", HybridRawDolExposureInfo{});
                 r.vendor<float>(i, "com.qti.stats_control.drc_gain", {0.5f});
             }
+            if (c.evZero) r.vendor<float>(i, "com.qti.stats_control.hdr_EV_Zero", {-6.0f});
         }
         int list[20];
         for (int& v : list) v = -1;
-        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, 0), 0);
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, c.faces), 0);
         std::string got;
         for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
         EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);

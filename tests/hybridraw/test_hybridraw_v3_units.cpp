@@ -225,6 +225,8 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
     ASSERT_NE(r->dizInputBuff[0].imageBuffer, nullptr);
 }
 
+// The kept frame is the process record's base frame; the request's own base frame field (1 here)
+// does not count.
 TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
     ControlObject object;
     struct Case {
@@ -235,7 +237,11 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
         SCOPED_TRACE(c.base);
         hrtest::Request r(4);
         r.params().setValue("capture_mem_size", "1000000000");
-        r->baseFrameIndex = c.base;
+        r->baseFrameIndex = 1;
+        HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+        HybridRawRequestState& state = hybridraw3::stateOf(record);
+        state.params = std::make_unique<HybridRawProcess_InputParamsV3>();
+        state.params->baseFrameIndex = c.base;
         for (int i = 0; i < 4; ++i) {
             DizBufferPlanes planes;
             camDizBufferLockPlanes(r->dizInputBuff[i].imageBuffer, &planes, 0x33, -1);
@@ -249,6 +255,7 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
         }
         for (int i = 0; i < 4; ++i) EXPECT_EQ(r->dizInputBuff[i].imageBuffer != nullptr, i == c.kept) << i;
         EXPECT_EQ(r.params().get<int64_t>("capture_mem_size", 0), 1000000000LL - 3LL * desc.allocSize);
+        hybridraw3::pool().cache(record);
     }
 }
 

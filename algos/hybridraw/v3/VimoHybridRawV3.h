@@ -21,6 +21,8 @@
 
 namespace android {
 
+class DIZParamsHolder;
+
 class VimoHybridRaw3 : public DIZAlgoBase_V2, public InnerSchedInterface, public DeferBoostListener {
 public:
     VimoHybridRaw3() { reset(); }
@@ -136,6 +138,33 @@ void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state);
 // Captures whose units run the professional passes (Bayer output beside the P010): 7, 29, 33, 34.
 bool professionalMode(const AlgoProcessData* data);
 
+// Raw align's helpers its professional form shares: a tracked hardware buffer (usage 0x333) locked
+// into planes (usage 0x30); a cleared 53,504-byte metadata block for each frame the library takes
+// (at most 19); a zeroed, tracked Image; the inputs locked for both passes (usage 0x33, handle
+// information first) and prepared as the library's images in the staged raw format (the failing
+// status, logged).
+bool allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizBufferPlanes* planes);
+bool allocateMetadata(HybridRawProcess_InputParamsV3& params, int frames);
+::Image* newImage();
+// A request's fresh records: cleared process and output records, the object's working buffers and
+// images released, the staged sensor values cleared.
+void clearForRequest(VimoHybridRaw3& object, HybridRawRequestState& state);
+// The P010 output of the P010 output size, locked into the object's output planes, its handle in the
+// output record; false (logged) without it.
+bool allocateP010(VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out);
+int prepareInputs(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int frames);
+// The fusion pass over the burst raw align prepared, waited for whatever the library answered (a
+// library that never posts fails it); -1 (logged) when no pass of this request is running.
+int runFusionPass(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int timeFlag);
+// The burst's gyro, EV-zero base, flicker motion and sharpness values into the record (logged in the
+// professional or the normal form).
+void readBurstFields(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params, int frames, bool professional);
+// "is_ref_frame_align_failed", when present, into the record (logged).
+void readRefAlignFailed(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params);
+// Stage one's hand-over: the P010 into slot 0 (the base slot's second buffer copied when slot 0 has
+// none) and the mask into the local-HDR record; the request owns both.
+void fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out, int base);
+
 // The bypass of the units: the init bypass and the software raw-to-P010 property both set.
 bool unitsBypassed();
 
@@ -184,6 +213,18 @@ int hybridRawGetPreprocessShutterLag(AlgoProcessData* data, int* shutterLag, int
 
 // The request's state (null without a hand-off record).
 HybridRawRequestState* requestStateOf(AlgoProcessData* data);
+
+// The failure path of the library's units: the raw-to-YUV fallback, every stage buffer released,
+// the hint ended; logs the time and exitLog, gives status.
+int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start,
+                   const char* exitLog = "hybridRawProcess X");
+// The professional units that take the place of raw align's and stage one's own work.
+int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data);
+int hybridRawProcessProfStageOne(AlgoProcessData* data);
+// Stage one's release of the inputs but the base frame: its metadata first, one frame left.
+int hybridrawReleaseInputBuffer(AlgoProcessData* data, int baseIndex);
+// A buffer's hardware buffer, native handle and file descriptor; -1 (logged) without a buffer.
+int hybridrawGetHardwareBufferInfo(void* hardwareBuffer, ImageHandleInfo& info);
 
 void HRAlgoCallbackV3(int type, void* user);
 int hybridProcessCallbackV3(void* user);

@@ -60,9 +60,12 @@ int releaseVrms(AlgoProcessData* request) {
     return 0;
 }
 
-// Event 1: every input but the kept frame released; the memory account lowered by their size.
+// Event 1: every input but the kept frame (the process record's base frame) released; the memory
+// account lowered by their size.
 void releaseInputs(AlgoProcessData* request) {
-    const int kept = hybridraw::keptFrame(request->baseFrameIndex, request->frameNum);
+    const HybridRawRequestState* state = requestStateOf(request);
+    const int base = state != nullptr && state->params != nullptr ? state->params->baseFrameIndex : -1;
+    const int kept = hybridraw::keptFrame(base, request->frameNum);
     int64_t released = 0;
     for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
         void* buffer = request->dizInputBuff[i].imageBuffer;

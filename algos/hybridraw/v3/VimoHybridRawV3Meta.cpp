@@ -258,6 +258,7 @@ void readStagedTail(AlgoProcessData* data, camera_metadata* meta, int frameIndex
 }  // namespace
 
 int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetadata* record) {
+    StagedSensorName name;
     if (data == nullptr || record == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam :%p is nullptr, or mataData:%p is nullptr!", static_cast<void*>(data),
                  static_cast<void*>(record));
@@ -381,6 +382,7 @@ int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetad
 }
 
 void getLensShadingTable(AlgoProcessData* data, camera_metadata* metadata, int frameIndex) {
+    StagedSensorName name;
     hybridraw3::StagedCapture& c = staged();
     HybridRawProcess_InputParamsV3* params = processRecord(data);
     if (c.sensor.lscEnable == 0 || params == nullptr || frameIndex < 0 || frameIndex >= kHybridRawMaxFrames) return;
@@ -656,6 +658,7 @@ int hybridrawGetIPEGamma(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawGetIPEGamma param is nullptr!");
         return -1;
     }
+    StagedSensorName name;
     hybridraw3::StagedCapture& c = staged();
     readIpeGamma(data, c.ipeGamma, c.faceBlock.faceNum != 0);
     return 0;
@@ -694,6 +697,7 @@ int hybridrawGetPNCCalibInfo(AlgoProcessData* data) {
 }
 
 int getSensorNameV3(AlgoProcessData* data) {
+    StagedSensorName name;
     if (!takeSensorName(data, data != nullptr ? data->logicMeta[0] : nullptr, staged().sensor.sensorName)) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.SensorName is NULL");
         return -1;
@@ -703,9 +707,11 @@ int getSensorNameV3(AlgoProcessData* data) {
 }
 
 int hybridRawGetSensorJsonDataV3(AlgoProcessData* data) {
-    static const int kNightFeatures[] = {56, 60, 64, 72};
+    StagedSensorName name;
+    // The staged version's night features add 78 to the second version's.
+    static const int kNightFeatures[] = {56, 60, 64, 72, 78};
     hybridraw3::StagedCapture& c = staged();
-    if (readSensorTuning(data, kNightFeatures, 4, c.sensor) != 0) return -1;
+    if (readSensorTuning(data, kNightFeatures, 5, c.sensor) != 0) return -1;
     readToneMapping(data, c.turnONTMC, c.turnONTMCEV, c.eVFixAE);
     size_t n = 0;
     const void* pnc = sensorJson("SENSOR_PNC_CALIBRATION_ENABLE", &n);

@@ -160,6 +160,7 @@ int hybridRawGetBracketModeProfV3(AlgoProcessData* data, int bracketMode) {
 int hybridRawGetImgFormatV3(int format) { return hybridRawGetImgFormat(format); }
 
 int hybridrawGet25MOutputSize(AlgoProcessData* data, PictureSize& size) {
+    StagedSensorName name;
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is nullptr");
         return -1;
@@ -241,6 +242,7 @@ int fillFrame(AlgoProcessData* data, int i, int base, int burstType, int feature
 }  // namespace
 
 int hybridRawSetProcessParamV3(AlgoProcessData* data) {
+    StagedSensorName name;
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 param is nullptr!");
         return -1;

@@ -59,9 +59,11 @@ void deleteInstance(DIZAlgoBase_V2*& object) {
 }
 
 // One library call from slot 0 into a new buffer of (w, h, format) that replaces slot 0 on
-// success; the request's process record (a copy for the sharpening) with its pass word 1.
+// success; the request's process record (a copy for the sharpening) with its pass word 1 and, when
+// inputSize is set, the locked input's width and height.
 int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProcess_InputParamsV3& params,
-                  HybridRawProcess_OutputParamsV3* out, int w, int h, int format, TimeProcessFlag flag) {
+                  HybridRawProcess_OutputParamsV3* out, int w, int h, int format, TimeProcessFlag flag,
+                  bool inputSize = false) {
     void* input = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes inPlanes;
     if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1) != 0 || inPlanes.planes[0].data == nullptr) {
@@ -93,6 +95,10 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
                      static_cast<void*>(&outImage));
     }
     if (result == 0) {
+        if (inputSize) {
+            params.width = static_cast<int32_t>(inPlanes.width);
+            params.height = static_cast<int32_t>(inPlanes.height);
+        }
         params.processType = 1;
         InputImage in{&inImage, 1, 0};
         result = object->processImage(&in, &outImage, &params, out, nullptr, flag);
@@ -252,7 +258,7 @@ int hybridRawProcessStageSharpening(AlgoProcessData* data) {
         HybridRawProcess_InputParamsV3 params{};
         if (state != nullptr && state->params != nullptr) params = *state->params;
         params.frameNum = 1;
-        result = runOnSlotZero(data, object, params, nullptr, 0, 0, 0, TIME_PROCESS_PROF);
+        result = runOnSlotZero(data, object, params, nullptr, 0, 0, 0, TIME_PROCESS_PROF, true);
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw stage3 sharpening process ret: %d", result);
         deleteInstance(object);
     }

@@ -35,7 +35,9 @@ constexpr int kSkinW = 640;
 constexpr int kSkinH = 480;
 constexpr size_t kMetadataBlockBytes = 53504;
 
-bool allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizBufferPlanes* planes) {
+}  // namespace
+
+bool hybridraw3::allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizBufferPlanes* planes) {
     *buffer = nullptr;
     if (w == 0 || h == 0) return false;
     if (DIZMemTrace::HardwareBuff::allocate(w, h, format, buffer, kOutputUsage, __FILE__, __LINE__) != 0 ||
@@ -49,8 +51,7 @@ bool allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizB
     return true;
 }
 
-// A cleared metadata block per frame the library takes (at most 19).
-bool allocateMetadata(HybridRawProcess_InputParamsV3& params, int frames) {
+bool hybridraw3::allocateMetadata(HybridRawProcess_InputParamsV3& params, int frames) {
     const int blocks = std::min(frames, kHybridRawMaxLibFrames);
     for (int i = 0; i < blocks; ++i) {
         params.metaDatas[i] = static_cast<HybridRawMetadata*>(
@@ -63,18 +64,110 @@ bool allocateMetadata(HybridRawProcess_InputParamsV3& params, int frames) {
     return true;
 }
 
-::Image* newImage() {
+bool hybridraw3::allocateP010(VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out) {
+    const StagedCapture& capture = staged();
+    if (!allocateLocked(static_cast<uint32_t>(capture.outputWidthP010), static_cast<uint32_t>(capture.outputHeightP010),
+                        static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
+                        &object.outputPlanes)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer: %p, error", object.outputBuffer);
+        return false;
+    }
+    hybridrawGetHardwareBufferInfo(object.outputBuffer, out.outputBufferHandleInfo);
+    return true;
+}
+
+void hybridraw3::clearForRequest(VimoHybridRaw3& object, HybridRawRequestState& state) {
+    state.clear();
+    state.params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    state.out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    std::memset(state.params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+    std::memset(state.out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
+    object.releaseWorkingBuffers();
+    object.reset();
+    std::memset(&staged().sensor, 0, sizeof(staged().sensor));
+}
+
+::Image* hybridraw3::newImage() {
     auto* image = new (std::nothrow)::Image{};
     if (image != nullptr) hybridraw::trackObject(image, sizeof(::Image), __FILE__, __LINE__);
     return image;
 }
 
-void handleInfo(void* buffer, ImageHandleInfo& info) {
-    if (buffer == nullptr) return;
-    info.hardwareBuffer = buffer;
-    info.nativeHandle = buffer;
-    info.fd = camDizBufferGetFd(buffer);
+int hybridrawGetHardwareBufferInfo(void* hardwareBuffer, ImageHandleInfo& info) {
+    if (hardwareBuffer == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hardwareBuffer:%p is nullptr", hardwareBuffer);
+        return -1;
+    }
+    info.hardwareBuffer = hardwareBuffer;
+    info.nativeHandle = camDizBufferGetHandle(hardwareBuffer);
+    info.fd = camDizBufferGetFd(hardwareBuffer);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hardwareBuffer:%p, nativeHandle:%p, fd:%d", info.hardwareBuffer, info.nativeHandle,
+             info.fd);
+    return 0;
 }
+
+void hybridraw3::readBurstFields(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params, int frames,
+                                 bool professional) {
+    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
+    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
+    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
+    p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
+    const float* sh = params.sharpness;
+#define HR_SHARPNESS "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
+#define HR_SHARPNESS_ARGS                                                                                            \
+    frames, double(sh[0]), double(sh[1]), double(sh[2]), double(sh[3]), double(sh[4]), double(sh[5]), double(sh[6]), \
+        double(sh[7]), double(sh[8]), double(sh[9]), double(sh[10]), double(sh[11]), params.gyroDropEv0,            \
+        params.ev0SBaseId, params.brustFlickerMotionType
+    if (professional)
+        DIZ_LOGI(ALGO_HYBRIDRAW, HR_SHARPNESS "gyroDropEv0:%d ev0SBaseId:%d, brustFlickerMotionType:%d",
+                 HR_SHARPNESS_ARGS);
+    else
+        DIZ_LOGI(ALGO_HYBRIDRAW, HR_SHARPNESS "gyroDropEv0:%d, ev0SBaseId:%d, brustFlickerMotionType:%d",
+                 HR_SHARPNESS_ARGS);
+#undef HR_SHARPNESS_ARGS
+#undef HR_SHARPNESS
+}
+
+int hybridraw3::prepareInputs(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state,
+                              int frames) {
+    HybridRawProcess_InputParamsV3& params = *state.params;
+    object.inputImages = new (std::nothrow)::Image[frames]();
+    if (object.inputImages == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
+        return -1;
+    }
+    hybridraw::trackObject(object.inputImages, sizeof(::Image) * frames, __FILE__, __LINE__);
+    object.inputImageNum = static_cast<uint32_t>(frames);
+    params.frameNum = frames;
+    state.inputsLocked = true;
+    const int format = hybridRawGetImgFormatV3(staged().sensor.rawType);
+    for (int i = 0; i < frames; ++i) {
+        void* buffer = data->dizInputBuff[i].imageBuffer;
+        if (i < kHybridRawMaxFrames) hybridrawGetHardwareBufferInfo(buffer, params.inputImagesHandleInfo[i]);
+        DizBufferPlanes planes;
+        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &planes, kInputLockUsage, -1) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", buffer,
+                     static_cast<void*>(&object.inputImages[i]));
+            return -1;
+        }
+        DIZ_LOGI(ALGO_HYBRIDRAW, "inputBuffers: %p", static_cast<void*>(planes.planes[0].data));
+        const int status = object.prepareImage(&planes, &object.inputImages[i], data, 0);
+        if (status != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", static_cast<void*>(&planes),
+                     static_cast<void*>(&object.inputImages[i]));
+            return status;
+        }
+        // The library reads the frames in the sensor's raw format.
+        object.inputImages[i].format = format;
+        setImageBuffer(object.inputImages[i], buffer);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "in frame [%d]: format: %d, ptr: %p wxh:%dx%d", i, format,
+                 static_cast<void*>(object.inputImages[i].planes[0].data), object.inputImages[i].imageWidth,
+                 object.inputImages[i].imageHeight);
+    }
+    return 0;
+}
+
+namespace {
 
 // Everything the library needs for both passes; false at the first missing piece (logged).
 int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int frames) {
@@ -86,8 +179,11 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     camDizBufferDesc(data->dizInputBuff[base].imageBuffer, &desc);
     params.width = params.inputImageWidthStageOne = static_cast<int32_t>(desc.width);
     params.height = params.inputImageHeightStageOne = static_cast<int32_t>(desc.height);
+    // Without "crop_width" and "crop_height" the crop is this request's frame, not the size a
+    // previous request left in the process record.
     const int cropW = p.get<int>("crop_width", params.width);
     const int cropH = p.get<int>("crop_height", params.height);
+    DIZ_LOGI(ALGO_HYBRIDRAW, " process cropWidth %d, cropHeight: %d", cropW, cropH);
     DIZ_LOGI(ALGO_HYBRIDRAW, " process desc width:%d, height:%d, outputWidthP010 %d, outputHeightP010: %d",
              params.width, params.height, params.width, params.height);
     if (!allocateMetadata(params, frames)) return -1;
@@ -105,25 +201,18 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
              capture.outputHeightP010);
     // The P010 output takes the P010 output size (the 10X QBC size of feature type 72); the
     // process record keeps the frame size.
-    if (!allocateLocked(static_cast<uint32_t>(capture.outputWidthP010), static_cast<uint32_t>(capture.outputHeightP010),
-                        static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
-                        &object.outputPlanes)) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer: %p, error", object.outputBuffer);
-        return -1;
-    }
-    handleInfo(object.outputBuffer, out.outputBufferHandleInfo);
+    if (!allocateP010(object, out)) return -1;
     const bool ultraHdr = p.get<bool>("ultra_hdr_enable", false);
-    const bool professional = professionalMode(data);
     if (!ultraHdr) {
         const bool full = data->logicCameraId == 1;
         const auto w = static_cast<uint32_t>(full ? cropW : cropW >> 1);
         const auto h = static_cast<uint32_t>(full ? cropH : cropH >> 1);
         if (allocateLocked(w, h, DIZ_FMT_RAW16, &object.grayBuffer, &object.grayPlanes)) {
-            handleInfo(object.grayBuffer, out.grayImageHandleInfo);
+            hybridrawGetHardwareBufferInfo(object.grayBuffer, out.grayImageHandleInfo);
             out.grayImageEnable = 1;
             out.grayImage = newImage();
         }
-    } else if (!professional && hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
+    } else if (hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
         if (allocateLocked(static_cast<uint32_t>(capture.outputWidthP010 / 2),
                            static_cast<uint32_t>(capture.outputHeightP010 / 2),
                            DIZ_FMT_RAW16, &object.linearMaskBuffer, &object.linearPlanes)) {
@@ -136,34 +225,15 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         DIZ_LOGE(ALGO_HYBRIDRAW, "grayImage is nullptr failed!");
         return -1;
     }
-    if (professional) {
-        // The Bayer output for the host's DNG writer, unless the capture wants none.
-        const int mode = static_cast<int>(data->capMode);
-        if (mode != 29 && mode != 34 && hybridraw::rawValueWantsBayer(p)) {
-            object.outputRawImage = new (std::nothrow) RawImage(params.width, params.height, 1);
-            if (object.outputRawImage == nullptr) return -1;
-            hybridraw::trackObject(object.outputRawImage, sizeof(RawImage), __FILE__, __LINE__);
-            out.fusionImage = hybridraw::describeBayer(object, data, object.outputRawImage, params.width, params.height);
-            if (out.fusionImage == nullptr) {
-                DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
-                return -1;
-            }
-            out.fusiomImageEnable = out.rgbRawToBayerRawEnable = 1;
-            handleInfo(object.outputRawImage->hwBuffer, out.rawImageHandleInfo);
-        }
-        hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
-        const HybridRawMetadata* baseMeta = params.metaDatas[std::min(base, kHybridRawMaxLibFrames - 1)];
-        p.set<int>("dng_bayer_pattern_type", baseMeta != nullptr ? baseMeta->pattern_type : 0);
-    }
     DizBufferPlanes skinPlanes;
-    if (!professional) out.skinMaskForFaceInfo = newImage();
-    if (!professional && (!allocateLocked(kSkinW, kSkinH, DIZ_FMT_Y8, &object.skinMaskBuffer, &skinPlanes) ||
-                          out.skinMaskForFaceInfo == nullptr)) {
+    out.skinMaskForFaceInfo = newImage();
+    if (!allocateLocked(kSkinW, kSkinH, DIZ_FMT_Y8, &object.skinMaskBuffer, &skinPlanes) ||
+        out.skinMaskForFaceInfo == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pSkinMaskForFaceInfoBuffer:%p, outputParams.skinMaskForFaceInfo:%p",
                  object.skinMaskBuffer, static_cast<void*>(out.skinMaskForFaceInfo));
         return -1;
     }
-    if (!professional) {
+    {
         // The library's side tables: 1024 x 768 masks, the EV-12 weight at half the output.
         struct Table {
             RemapTableInfo** info;
@@ -205,32 +275,13 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetSpotlightImgInfo failed ret:%d!", -1);
             return -1;
         }
-        handleInfo(data->spotlightImgo, out.spotLightHandleInfo);
+        hybridrawGetHardwareBufferInfo(data->spotlightImgo, out.spotLightHandleInfo);
     }
     // Inputs: locked for both passes; the library's completion unlocks them.
-    object.inputImages = new (std::nothrow)::Image[frames]();
-    if (object.inputImages == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
-        return -1;
-    }
-    hybridraw::trackObject(object.inputImages, sizeof(::Image) * frames, __FILE__, __LINE__);
-    object.inputImageNum = static_cast<uint32_t>(frames);
-    state.inputsLocked = true;
-    for (int i = 0; i < frames; ++i) {
-        void* buffer = data->dizInputBuff[i].imageBuffer;
-        DizBufferPlanes planes;
-        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &planes, kInputLockUsage, -1) != 0) {
-            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", buffer,
-                     static_cast<void*>(&object.inputImages[i]));
-            return -1;
-        }
-        if (i < kHybridRawMaxFrames) handleInfo(buffer, params.inputImagesHandleInfo[i]);
-        const int status = object.prepareImage(&planes, &object.inputImages[i], data, 0);
-        if (status != 0) return status;
-        setImageBuffer(object.inputImages[i], buffer);
-    }
+    int status = prepareInputs(data, object, state, frames);
+    if (status != 0) return status;
     setImageBuffer(object.outputImage, object.outputBuffer);
-    int status = object.prepareImage(&object.outputPlanes, &object.outputImage, data, 0);
+    status = object.prepareImage(&object.outputPlanes, &object.outputImage, data, 0);
     if (status == 0 && out.grayImage != nullptr) {
         setImageBuffer(*out.grayImage, object.grayBuffer);
         status = object.prepareImage(&object.grayPlanes, out.grayImage, data, 0);
@@ -253,7 +304,8 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawPrepareBokehImage ret: %d", -1);
         return -1;
     }
-    out.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    params.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "sunsetStatus: %d", params.sunsetStatus);
     if (mode == 2 || mode == 3) {
         // The spotlight output: locked for the library until stage one hands it over.
         out.spotLightImage = newImage();
@@ -279,9 +331,8 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     }
     const int dump = dumpsOn() ? 1 : 0;
     if (dump != 0) dumpInputs(data, object);
-    // Camera mode 16 hands the masks over here; the others leave them to stage one (the
-    // professional passes take none).
-    if (!professional && capture.sensor.cameraMode == 16) prepareSegmentation(data, object, params, dump);
+    // Camera mode 16 hands the masks over here; the others leave them to stage one.
+    if (capture.sensor.cameraMode == 16) prepareSegmentation(data, object, params, dump);
     return 0;
 }
 
@@ -327,16 +378,15 @@ HybridRawRequestState* requestStateOf(AlgoProcessData* data) {
     return record != nullptr ? &stateOf(record) : nullptr;
 }
 
-// The failure path of the library's units: the raw-to-YUV fallback, every stage buffer
-// released, the hint ended.
-int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start) {
+int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start,
+                   const char* exitLog) {
     if (state != nullptr) unlockInputs(data, *state);
     if (state != nullptr) state->releaseSideTables();
     if (state != nullptr && state->params != nullptr) hybridRawFailProcessV3(data, *state->params, gHybridRawObj);
     hybridrawProcessReleaseAllBuffer(data);
     releaseHybridRawVrmsV3();
     DIZ_LOGI(ALGO_HYBRIDRAW, "failed process_time: %d", static_cast<int>(getPresentTime() - start));
-    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "%s", exitLog);
     return status;
 }
 
@@ -388,15 +438,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         }
     }
     const int frames = std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
-    state->clear();
-    state->params = std::make_unique<HybridRawProcess_InputParamsV3>();
-    state->out = std::make_unique<HybridRawProcess_OutputParamsV3>();
-    std::memset(state->params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
-    std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
-    object->releaseWorkingBuffers();
-    object->reset();
     hybridraw3::StagedCapture& capture = hybridraw3::staged();
-    std::memset(&capture.sensor, 0, sizeof(capture.sensor));
     const bool tenBitTone = hybridraw::basicToneTenBit(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "basicToneEnable:%d, capMode:%d", isAlgoEnabled(data, static_cast<AlgoType>(78)) ? 1 : 0,
              static_cast<int>(data->capMode));
@@ -411,8 +453,13 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
                                (feature == 61 || feature == 62 || feature == 77 || feature == 78)
                            ? 1
                            : 0;
-    if (capMode == 7 || capMode == 29 || capMode == 33 || capMode == 34)
+    if (professionalMode(data)) {
         capture.isHR2Dol = feature == 61 || feature == 62 || feature == 78 ? 1 : 0;
+        // The professional captures answer 0 whatever their unit did.
+        hybridRawProcessProfStageOneRawAlign(data);
+        return 0;
+    }
+    clearForRequest(*object, *state);
     HybridRawProcess_InputParamsV3& params = *state->params;
     const int reference = p.get<int>("ref_frame_index", -1);
     params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
@@ -425,8 +472,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     params.switchSDToGanEnable = hyrbidrawGetSwitchSDToGANInfoV3(data, params.IsOpenSD);
     params.highTemp = p.get<int>("algo_snapshot_high_temp", 0);
     const int bracket = p.get<int>("decision_bracket_mode", 0);
-    capture.sensor.inputMode = professionalMode(data) ? hybridRawGetBracketModeProfV3(data, bracket)
-                                                      : hybridRawGetBracketModeV3(data, bracket);
+    capture.sensor.inputMode = hybridRawGetBracketModeV3(data, bracket);
     params.captureFeatureRemaped = p.get<bool>("capture_feature_remapped", false) ? 1 : 0;
     params.evMinusGamma = p.get<bool>("capture_use_evminusgamma", false) ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW,
@@ -434,17 +480,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
              "switchSDToGanEnable:%d",
              params.baseFrameIndex, params.isHdrDisplay, params.thermalLevel, params.jobLevel,
              params.captureFeatureRemaped, params.switchSDToGanEnable);
-    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
-    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
-    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
-    p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
-    const float* sh = params.sharpness;
-    DIZ_LOGI(ALGO_HYBRIDRAW,
-             "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
-             "gyroDropEv0:%d, ev0SBaseId:%d, brustFlickerMotionType:%d",
-             frames, double(sh[0]), double(sh[1]), double(sh[2]), double(sh[3]), double(sh[4]), double(sh[5]),
-             double(sh[6]), double(sh[7]), double(sh[8]), double(sh[9]), double(sh[10]), double(sh[11]),
-             params.gyroDropEv0, params.ev0SBaseId, params.brustFlickerMotionType);
+    readBurstFields(p, params, frames, false);
     params.reserved = -1;
     std::string title = p.getValue("picture_title");
     if (title.empty()) {
@@ -464,10 +500,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         return failStagedPass(data, state, -1, start);
     }
     int status = prepare(data, *object, *state, frames);
-    if (status != 0) {
-        failStagedPass(data, state, status, start);
-        return professionalMode(data) ? 0 : status;
-    }
+    if (status != 0) return failStagedPass(data, state, status, start);
     params.processType = 4;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
              params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);
@@ -484,14 +517,12 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     passState().begin(data);
     InputImage in{object->inputImages, object->inputImageNum, 0};
     status = object->processImage(&in, &object->outputImage, state->params.get(), state->out.get(), nullptr,
-                                  professionalMode(data) ? TIME_PROCESS_PROF : TIME_PROCESS_4);
+                                  TIME_PROCESS_4);
     DIZ_LOGI(ALGO_HYBRIDRAW, "ret:%d", status);
     if (status != 0) {
         passState().end();
         DIZ_LOGE(ALGO_HYBRIDRAW, "ret:%d goto HR_EXIT", status);
-        failStagedPass(data, state, status, start);
-        // The professional captures answer 0 whatever their passes did.
-        return professionalMode(data) ? 0 : status;
+        return failStagedPass(data, state, status, start);
     }
     state->rawAlignDone = true;
     DIZ_LOGI(ALGO_HYBRIDRAW, " hybridRawProcStageOneRawAlign:%d, process_time: %d", 1,

@@ -13,6 +13,7 @@
 #include "DIZThreadGroupUtil.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
@@ -59,13 +60,6 @@ int32_t luxIndexOf(AlgoProcessData* data, camera_metadata* meta) {
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "com.qti.chi.statsaec.AecLux is NULL");
     return 0;
-}
-
-std::string sensorNameOf(AlgoProcessData* data) {
-    const hybridraw::TagValue tag = hybridraw::vendorTag(data, hybridraw::frameMeta(data, 0), "com.tavro.SensorName");
-    if (!tag) return std::string();
-    const char* text = reinterpret_cast<const char*>(tag.data);
-    return std::string(text, strnlen(text, tag.bytes));
 }
 
 }  // namespace
@@ -141,7 +135,10 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
     info.inputMode = hybridRawGetBracketModeV3(data, p.get<int>("decision_bracket_mode", 0));
     info.sensorMode = hybridrawGetSensorModePre(data, 0, featureType);
     info.captureMode = hybridrawGetCaptureMode(data);
-    const std::string sensor = sensorNameOf(data);
+    // The staged current sensor name: frame 0's, else the one it held ("none" at first).
+    hybridraw::StagedSensorName stagedName;
+    getSensorNameV3(data);
+    const std::string sensor = hybridraw::currentSensorName();
     const void* modes = nullptr;
     size_t modeCount = 0;
     DIZJsonParser::getJsonMetadata("HR_SUPPROT_CAMERA_MODE", &modes, &modeCount, sensor.c_str());

@@ -29,7 +29,6 @@ namespace android {
 
 using namespace hybridraw3;
 
-int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start);
 void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin);
 
 namespace {
@@ -122,28 +121,9 @@ void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProce
     p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
 }
 
-// The professional report, and the Bayer output into the request's RAW image slot.
-void publishProfessional(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out,
-                         int dump) {
-    DIZParamsHolder& p = *data->pParamsHolder;
-    if (dump != 0 && object.outputRawImage != nullptr && out.fusiomImageEnable != 0)
-        hybridraw::dumpBayer(*object.outputRawImage, gDumpName);
-    if (object.outputRawImage != nullptr && out.fusiomImageEnable != 0 && out.fusionImage != nullptr) {
-        // A RAW image the slot already holds goes first.
-        if (data->pOutputRawImage != nullptr) dizrec::deleteTracked(data->pOutputRawImage, __LINE__);
-        data->pOutputRawImage = object.outputRawImage;
-        object.outputRawImage = nullptr;
-    }
-    p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
-    p.set<int>("hybridraw_cvtm_status", out.cvtmStatus);
-    p.set<int>("hr_case_id", out.hybridrawModelCaseId);
-    DIZ_LOGI(ALGO_HYBRIDRAW,
-             "outputParams dngBaselineExposure: %f, sunsetStatus: %d, cvtmStatus: %d hybridrawModelCaseId: %d",
-             static_cast<double>(out.dngBaselineExposure), out.sunsetStatus, out.cvtmStatus, out.hybridrawModelCaseId);
-}
+}  // namespace
 
-// The fused P010 into slot 0 and the mask into the local-HDR record; the request owns both.
-void fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out, int base) {
+void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out, int base) {
     camDizBufferUnlock(object.outputBuffer);
     object.outputPlanes.reset();
     data->need2IPE = 1;
@@ -171,7 +151,32 @@ void fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProc
     releaseImageRecord(linear ? out.linearImage : out.grayImage, false);
 }
 
-}  // namespace
+int hybridraw3::runFusionPass(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state,
+                              int timeFlag) {
+    if (passState().current() != data) {
+        // Raw align's pass belongs to another request (or ended): no completion can be waited for.
+        DIZ_LOGE(ALGO_HYBRIDRAW, "no library pass of this request is running");
+        return -1;
+    }
+    InputImage in{object.inputImages, object.inputImageNum, 0};
+    int status = object.processImage(&in, &object.outputImage, state.params.get(), state.out.get(), nullptr,
+                                     static_cast<TimeProcessFlag>(timeFlag));
+    // Waited for whatever the library answered; a library that never posts fails the pass.
+    const bool posted = passState().wait(hybridraw::passTimeoutMs());
+    passState().end();
+    state.inputsLocked = !posted;
+    if (!posted) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
+        if (status == 0) status = -1;
+    }
+    return status;
+}
+
+void hybridraw3::readRefAlignFailed(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params) {
+    if (!p.hasValue("is_ref_frame_align_failed")) return;
+    params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
+}
 
 void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin) {
     int32_t apply = 0;
@@ -302,6 +307,11 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawProcStageOneRawAlign:%d", state != nullptr && state->rawAlignDone ? 1 : 0);
         return -1;
     }
+    if (professionalMode(data)) {
+        // The professional captures answer 0 whatever their unit did.
+        hybridRawProcessProfStageOne(data);
+        return 0;
+    }
     DIZParamsHolder& p = *data->pParamsHolder;
     const int64_t start = getPresentTime();
     state->stageOneDone = state->ipeDone = false;
@@ -309,53 +319,28 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     HybridRawProcess_OutputParamsV3& out = *state->out;
     const int frames = std::max(1, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
     const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
-    const bool professional = professionalMode(data);
     const int dump = dumpsOn() ? 1 : 0;
-    if (!professional && staged().sensor.cameraMode != 16) prepareSegmentation(data, *object, params, dump);
+    if (staged().sensor.cameraMode != 16) prepareSegmentation(data, *object, params, dump);
     std::memset(state->outputRect, 0, sizeof(state->outputRect));
     params.processType = 5;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
              params.width, params.height, params.processType, base, params.bypass);
-    if (p.hasValue("is_ref_frame_align_failed")) {
-        params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
-    }
-    if (passState().current() != data) {
-        // Raw align's pass belongs to another request (or ended): no completion can be waited for.
-        DIZ_LOGE(ALGO_HYBRIDRAW, "no library pass of this request is running");
-        return failStagedPass(data, state, -1, start);
-    }
-    InputImage in{object->inputImages, object->inputImageNum, 0};
-    int status =
-        object->processImage(&in, &object->outputImage, state->params.get(), state->out.get(), nullptr, TIME_PROCESS_4);
-    // Waited for whatever the library answered; a library that never posts fails the pass.
-    const bool posted = passState().wait(hybridraw::passTimeoutMs());
-    passState().end();
-    state->inputsLocked = !posted;
-    if (!posted) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
-        if (status == 0) status = -1;
-    }
+    readRefAlignFailed(p, params);
+    const int status = runFusionPass(data, *object, *state, TIME_PROCESS_4);
     if (status != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret: %d, process img failed raw to yuv", status);
-        failStagedPass(data, state, status, start);
-        // The professional captures answer 0 whatever their passes did.
-        return professional ? 0 : status;
+        return failStagedPass(data, state, status, start);
     }
-    if (professional) {
-        publishProfessional(data, *object, out, dump);
-    } else {
-        publishFusion(data, *object, out, params);
-    }
+    publishFusion(data, *object, out, params);
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
-    if (!professional) frontCropUpdate(data, out, params);
+    frontCropUpdate(data, out, params);
     if (dump != 0) dumpStageOneOutputs(*object, out);
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.
-    if (!professional) hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
+    hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
     // The bokeh's copy of the stage-one output.
-    if (!professional && isAlgoEnabled(data, static_cast<AlgoType>(2)) && record->hrStageOneOutImageP010 != nullptr) {
+    if (isAlgoEnabled(data, static_cast<AlgoType>(2)) && record->hrStageOneOutImageP010 != nullptr) {
         ::Image& copy = *record->hrStageOneOutImageP010;
         const int prepared = object->prepareImage(&object->outputPlanes, &copy, data, 0);
         if (prepared != 0) {
@@ -366,15 +351,13 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         copy.planes[0].data = nullptr;
     }
     fusedToRequest(data, *object, out, base);
-    if (!professional) {
-        record->hybridrawProcessResult = 1;
-        p.set<int64_t>("hr_to_bokeh_buffer_ptr", static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
-    }
+    record->hybridrawProcessResult = 1;
+    p.set<int64_t>("hr_to_bokeh_buffer_ptr", static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
     releaseHybridRawVrmsV3();
     state->stageOneDone = true;
     p.set<int>("sunsetStatus", out.sunsetStatus);
     p.set<int>("ipe_type", out.sunsetStatus < 1 ? 1 : 3);
-    if (!professional) {
+    {
         const bool lightUp = lightUpEnabled(data, base, record);
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess lightUpEnable: %d", lightUp ? 1 : 0);
         p.set<bool>("hdrtransform_lightup", lightUp);
@@ -387,7 +370,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     // What stage one no longer needs: input images, side images, the other inputs.
     hybridrawProcessReleaseAllBuffer(data);
     hybridrawReleaseInputBuffer(data, base);
-    if (!professional) turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), true);
+    turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), true);
     DIZ_LOGI(ALGO_HYBRIDRAW, "all steps one hybridRawProcStageOneRet:%d, process_time: %d", 1,
              static_cast<int>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");

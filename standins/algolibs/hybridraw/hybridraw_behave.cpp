@@ -6,6 +6,7 @@
 // (extra1) has process type 0 is the second version's pre-process: the 16-byte information its
 // record points to at offset 192 is journalled and written to "standin/libTZAlgoCamHybridRaw.pre".
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -83,7 +84,8 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
             std::memcpy(&zoom, static_cast<const uint8_t*>(info) + 12, sizeof(zoom));
             standin_journal(standin_self(), "preprocess sensor=%d pipeline=%d input=%d zoom=%.2f", modes[0], modes[1],
                             modes[2], static_cast<double>(zoom));
-            saveBytes("libTZAlgoCamHybridRaw.pre", info, 16);
+            // The staged pre-process record whole (416 bytes), the second version's first 16 bytes.
+            saveBytes("libTZAlgoCamHybridRaw.pre", info, gStaged ? 416 : 16);
             return 0;
         }
     }
@@ -99,7 +101,15 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     std::memcpy(&type, init + 168, sizeof(type));
     if (v1 && extra1 != nullptr && static_cast<const uint8_t*>(extra1)[58316] == 1)
         return hybridraw_standin::secondPass(standin_self(), in, out, extra1, kRecordV1);
-    if (!v1 && type == 4) return hybridraw_standin::secondPass(standin_self(), in, out, extra1, kRecordV2);
+    if (!v1 && type == 4) {
+        // The staged post pass reports the AI tele tag of control "ai_tele_algo_tag" in its output record.
+        const long long tag = standin_control_int(standin_self(), "ai_tele_algo_tag", LLONG_MIN);
+        if (gStaged && extra2 != nullptr && tag != LLONG_MIN) {
+            const auto value = static_cast<int32_t>(tag);
+            std::memcpy(static_cast<uint8_t*>(extra2) + 444, &value, sizeof(value));
+        }
+        return hybridraw_standin::secondPass(standin_self(), in, out, extra1, kRecordV2);
+    }
     if (in->image[0].format >= 11 && in->image[0].format <= 38)
         return hybridraw_standin::fusion(standin_self(), init, in, out, extra1, extra2);
     const Image& src = in->image[0];

@@ -9,6 +9,7 @@
 // allocated size. Control "fail_align" answers its status. Staged fusion outputs:
 // writeOutputsV3.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,6 +45,7 @@ constexpr size_t kGrayImage = 16;
 constexpr size_t kRect = 24;
 constexpr size_t kFaces = 40;
 constexpr size_t kFaceNum = 124;
+constexpr size_t kSunset = 168;
 constexpr size_t kHandOff = 176;
 constexpr size_t kSkinFlag = 824;
 constexpr size_t kSkinImage = 832;
@@ -178,6 +180,9 @@ void writeOutputsV3(standin_lib* lib, void* out, const std::vector<int>& mean, i
         if (auto* mosaic = readAt<Image*>(out, 8)) writeMosaic(mean, w, h, rect, mosaic);
     }
     writeAt<float>(out, 440, static_cast<float>(standin_control_double(lib, "dng_baseline_exposure", 0.0)));
+    // The sunset status (control "sunset_status"); without the control the word is left as given.
+    const long long sunset = standin_control_int(lib, "sunset_status", LLONG_MIN);
+    if (sunset != LLONG_MIN) writeAt<int32_t>(out, kSunset, static_cast<int32_t>(sunset));
     std::memcpy(static_cast<uint8_t*>(out) + kRect, rect, sizeof(rect));
     const int32_t face[4] = {w / 4, h / 4, w / 2, h / 2};
     std::memcpy(static_cast<uint8_t*>(out) + kFaces, face, sizeof(face));

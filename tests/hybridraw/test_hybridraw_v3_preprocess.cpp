@@ -1,0 +1,66 @@
+// Hybrid raw, staged version: the pre-process record the stand-in library received, its camera
+// mode from the sensor's "HR_SUPPROT_CAMERA_MODE" under the staged current sensor name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "HybridRawBytes.h"
+#include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+#include "system/camera_metadata.h"
+
+namespace {
+
+using namespace android;
+
+// Frame 0 names its sensor: that sensor's first mode (16). Without the name the staged current
+// name stays "none" (the process is fresh), whose first mode is 3. The lux index: the ISP's,
+// truncated; else the AEC's plus 0.5, truncated; else 0.
+TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
+    struct Case {
+        const char* what;
+        bool named;
+        float ispLux, aecLux;  // negative: absent
+        const char* expected;
+    };
+    const Case cases[] = {{"frame 0 names imx_hr", true, 20.7f, 30.6f, "lux 20 camera mode 16"},
+                          {"the AEC's lux", true, -1.0f, 10.6f, "lux 11 camera mode 16"},
+                          {"frame 0 names no sensor", false, -1.0f, -1.0f, "lux 0 camera mode 3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", "[16]", hrtest::kSensor);
+            DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", "[3]", "none");
+            {
+                hrtest::Request r(4, 60, 44);
+                if (!c.named) {
+                    free_camera_metadata(r->logicMeta[0]);
+                    r->logicMeta[0] = allocate_camera_metadata(64, 1024);
+                }
+                if (c.ispLux >= 0.0f) r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.ispLux});
+                if (c.aecLux >= 0.0f) r.vendor<float>(0, "com.qti.chi.statsaec.AecLux", {c.aecLux});
+                r.params().setValue("total_memory", "12000000000");
+                hrtest::unit(r.get(), 76);
+                hrtest::unit(r.get(), 86);
+                const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
+                s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            hrtest::closeSession(s, buffers);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Hybrid raw, staged version: the professional captures' own raw align and stage one on the
+// stand-in library, over frames whose rows are padded and whose crop is smaller than the frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAttachedRecords.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace {
+
+using namespace android;
+
+using hrtest::keyOr;
+using hrtest::unit;
+
+std::string sizeOf(void* buffer) {
+    if (buffer == nullptr) return "none";
+    DizBufferDesc desc;
+    camDizBufferDesc(buffer, &desc);
+    return std::to_string(desc.width) + "x" + std::to_string(desc.height) + " fmt " + std::to_string(desc.format);
+}
+
+// Four 60 x 44 frames (rows padded to 256 bytes, 48 rows allocated), crop 48 x 30, reference frame
+// 1. The P010 is the base frame's size; the mask half the crop; the Bayer output the crop, with rows
+// of twice its width in bytes.
+TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
+    struct Case {
+        const char* what;
+        int capMode;
+        const char* control;
+        bool dropBaseMeta;    // the parameter fill fails on the reference frame
+        bool ultraHdr;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The request's "sunsetStatus" is not the library's: the output record starts cleared.
+        {"a crop smaller than the frame", 33, "{}", false, false,
+         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0"},
+        {"the library's sunset status and baseline exposure", 7, R"({"sunset_status": 1, "dng_baseline_exposure": 0.5})",
+         false, false,
+         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "ipe_type 3 sunset 1 dng 0.500000 format 17 | flag 0"},
+        {"ultra HDR: no mask", 33, "{}", false, true,
+         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
+         "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0"},
+        // The first pass fails: the fallback's frame (platform 1: the crop's width raised to 128, the
+        // height in proportion), the Bayer output destroyed; stage one refuses.
+        {"a failed first pass", 33, R"({"fail_align": 3})", false, false,
+         "align 0 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "format 17 | flag 1"},
+        // No fallback: frame 0 and the burst stay as they were; stage one refuses.
+        {"a failed parameter fill", 33, "{}", true, false,
+         "align 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "format 17 | flag 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            {
+                hrtest::PaddedBuffers padded;
+                hrtest::Request r(4, 60, 44);
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
+                for (int i = 0; i < 4; ++i)
+                    for (uint32_t y = 0; y < 44; ++y) {
+                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(r->dizInputBuff[i].imageBuffer, 0, y));
+                        for (int x = 0; x < 60; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+                    }
+                r.trackMetadata();
+                if (c.dropBaseMeta) {
+                    DIZMemTrace::Native::free(r->logicMeta[1]);
+                    r->logicMeta[1] = nullptr;
+                }
+                r->pLocalHDRMeta = new LocalHDRData();
+                DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 48);
+                p.set<int>("crop_height", 30);
+                p.set<int>("ref_frame_index", 1);
+                p.setValue("sunsetStatus", "2");
+                if (c.ultraHdr) p.set<bool>("ultra_hdr_enable", true);
+                unit(r.get(), 76);
+                const int align = unit(r.get(), 85);
+                const int one = unit(r.get(), 64);
+                std::string raw = "none";
+                if (RawImage* image = r->pOutputRawImage)
+                    raw = std::to_string(image->width) + "x" + std::to_string(image->height) + " stride " +
+                          std::to_string(image->stride) + " kind " + std::to_string(image->kind);
+                s.note("align " + std::to_string(align) + " one " + std::to_string(one) + " | slot0 " +
+                       sizeOf(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) + " | raw " +
+                       raw + " | mask " + sizeOf(r->pLocalHDRMeta->hwBuffer72) + " | ipe_type " +
+                       keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +
+                       keyOr(p, "dng_baseline_exposure") + " format " + keyOr(p, "ipe_output_buffer_format") +
+                       " | flag " + keyOr(p, "hybridraw_status_flag"));
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            hrtest::closeSession(s, buffers);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+// What the professional passes hand the library (process type, job level 5 by default, the
+// reference frame's align result and library offset, the gyro drop default -1) and the IPE keys
+// raw align leaves: "ipe_crop" 0, "crop_type" 5, "crop_stage" 256.
+TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+    const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            hrtest::Request r(4, 60, 44);
+            r->capMode = static_cast<DIZCapMode>(33);
+            r.trackMetadata();
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 48);
+            p.set<int>("crop_height", 30);
+            p.set<int>("ref_frame_index", 1);
+            p.set<int>("is_ref_frame_align_failed", 1);
+            p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            unit(r.get(), 64);
+            s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
+            // type, base, job level, gyro drop, align failed, offset rectangle
+            for (const std::string& rec : hrtest::receivedRecords(s.root()))
+                if (hrtest::recordWords(rec, {12}) == "4" || hrtest::recordWords(rec, {12}) == "5")
+                    s.note("pass " + hrtest::recordWords(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616}));
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        }
+        hrtest::closeSession(s, buffers);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4", "pass 5,1,5,-1,1,1,2,3,4"}));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Hybrid raw, staged version: the post and sharpening stages after a capture whose post stage made
+// a crop-size frame smaller than the P010: the sharpening's process record as the stand-in library
+// received it, and the post pass's AI tele tag.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostPasses.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "HybridRawBytes.h"
+#include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace {
+
+using namespace android;
+
+// Frames 60 x 44 with padded rows; crop 40 x 30: the post stage's frame is 40 x 30, which the
+// sharpening record takes (width, height), with one frame and pass word 1. A non-zero AI tele tag
+// of the post pass sets "aigc_flag" to 2.
+TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleTagSetsAigc) {
+    struct Case {
+        const char* control;
+        const char* aigc;
+    };
+    for (const Case& c : {Case{"{}", "-"}, Case{R"({"ai_tele_algo_tag": 5})", "2"}}) {
+        SCOPED_TRACE(c.control);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            {
+                hrtest::PaddedBuffers padded;
+                hrtest::Request r(4, 60, 44);
+                r.trackMetadata();
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 40);
+                p.set<int>("crop_height", 30);
+                p.set<int>("ref_frame_index", 1);
+                Quorvel host;
+                r->pAlgoInterface = &host;
+                hrtest::unit(r.get(), 76);
+                std::string results;
+                for (int type : {85, 64, 65, 83, 66, 84, 67}) results += std::to_string(hrtest::unit(r.get(), type));
+                DizBufferDesc desc;
+                camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
+                // The last record the library received is the sharpening's.
+                const std::vector<std::string> records = hrtest::receivedRecords(s.root());
+                const std::string last = records.empty() ? std::string() : records.back();
+                s.note("units " + results + " slot0 " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
+                       " record " + hrtest::recordWords(last, {4}) + "x" + hrtest::recordWords(last, {8}) +
+                       " frames " + hrtest::recordWords(last, {0}) + " pass " + hrtest::recordWords(last, {12}) +
+                       " aigc " + hrtest::keyOr(p, "aigc_flag"));
+                DIZMemTrace::Native::free(
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            hrtest::closeSession(s, buffers);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{std::string("units 0000000 slot0 40x30 record 40x30 "
+                                                              "frames 1 pass 1 aigc ") +
+                                                  c.aigc});
+    }
+}
+
+}  // namespace
