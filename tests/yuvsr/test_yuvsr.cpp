@@ -223,6 +223,14 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
     AlgoProcessData& pd = request(2);
     EXPECT_EQ(android::yuvsrRegister(nullptr), -1);
     EXPECT_EQ(log_.count("param is NULl!"), 1u);
+    // The binding table not allocated: -1, nothing opened, no hint client.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::yuvsrRegister(&pd), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.count("g_pYuvsrEngine DIZ_MEM_MALLOC fail!"), 1u);
+    EXPECT_EQ(log_.count("YuvsrLoadlib E"), 0u);
+    EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
+    EXPECT_EQ(android::gVrmsYuvsrPtr, nullptr);
     EXPECT_EQ(android::yuvsrProcess(&pd), -1);
     EXPECT_EQ(log_.count("g_pYuvsrEngine:(nil);param is nullptr return"), 1u);
     EXPECT_EQ(android::yuvsrUnregister(&pd), -1);
