@@ -19,6 +19,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "FrameRecordCheck.h"
 #include "LogCapture.h"
 #include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"
@@ -30,6 +31,9 @@ namespace {
 
 constexpr const char* kLib = "libarcsoft_quad_super_resolution_raw";
 constexpr const char* kFile = "libarcsoft_quad_super_resolution_raw.so";
+// Rows padded past the width (RAW16 64 wide: 128 bytes in rows of 160), scan lines past the
+// height (48 in 60), a gap before a second plane.
+constexpr DizHostLayoutConfig kPadded{80, 20, 256};
 
 int gCallbacks = 0;
 int gMessage = 0;
@@ -56,6 +60,8 @@ protected:
         hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         gCallbacks = 0;
+        layout = DizHostBuffers::defaultLayout();
+        DizHostBuffers::setDefaultLayout(kPadded);
     }
     void TearDown() override {
         android::AlgoProcessData none;
@@ -71,6 +77,7 @@ protected:
         root.reset();
         dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
         g_dizInterfaceLogInfo = saved;
+        DizHostBuffers::setDefaultLayout(layout);
     }
 
     // frames RAW16 w x h frames, frame i holding 100 + 10 i everywhere, metadata on each.
@@ -130,6 +137,21 @@ protected:
         return {v.format, first};
     }
     bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+    // Every image record of the name the library was handed, in order.
+    static std::vector<android::RawSRImage> records(const std::string& name) {
+        std::vector<android::RawSRImage> out;
+        const std::string head = "record " + name + " ";
+        for (const std::string& l : standintest::journal(kLib)) {
+            if (l.rfind(head, 0) != 0) continue;
+            const std::string hex = l.substr(l.find(' ', head.size()) + 1);
+            android::RawSRImage im{};
+            auto* bytes = reinterpret_cast<uint8_t*>(&im);
+            for (size_t i = 0; i + 1 < hex.size() && i / 2 < sizeof(im); i += 2)
+                bytes[i / 2] = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
+            out.push_back(im);
+        }
+        return out;
+    }
 
     android::DIZVendorTagMap tags;
     std::unique_ptr<StandinRoot> root;
@@ -137,14 +159,29 @@ protected:
     DIZInterfaceLogInfo saved;
     size_t hwBefore = 0;
     size_t nativeBefore = 0;
+    DizHostLayoutConfig layout;
 };
 
 TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx_qsr": {"RAWSR_CAMERA_MODE": 5, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");
     burst(5);
+    std::vector<framecheck::Geometry> frames;
+    for (int i = 0; i < 5; ++i) frames.push_back(framecheck::of(request->dizInputBuff[i].imageBuffer));
     ASSERT_EQ(android::rawSRRegister(request.get()), 0);
     EXPECT_EQ(request->pParamsHolder->getValue("rawsr_enable"), "1");
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    // Each input record: its frame's width, height and row pitch; the output record: the output
+    // frame's width and height with the inputs' row pitch in both planes.
+    const std::vector<android::RawSRImage> in = records("input");
+    ASSERT_EQ(in.size(), 5u);
+    for (size_t i = 0; i < in.size(); ++i)
+        framecheck::expectGeometry({in[i].width, in[i].height, in[i].pitch[0], -1}, frames[i],
+                                   ("input " + std::to_string(i)).c_str());
+    const std::vector<android::RawSRImage> out = records("output");
+    ASSERT_EQ(out.size(), 1u);
+    const framecheck::Geometry outFrame = framecheck::of(request->dizInputBuff[0].imageBuffer);
+    framecheck::expectGeometry({out[0].width, out[0].height, -1, -1}, outFrame, "output");
+    EXPECT_EQ(std::vector<int64_t>({out[0].pitch[0], out[0].pitch[1]}), std::vector<int64_t>(2, frames[0].stride));
     EXPECT_EQ(request->frameNum, 1);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr);
     EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer), std::make_pair(uint32_t(0x7FA30C0A), uint16_t(120)));

@@ -11,6 +11,7 @@
 #include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "FrameRecordCheck.h"
 #include "SuperphotoV2Test.h"
 
 namespace {
@@ -46,6 +47,7 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 225);  // (450 + 450 us / 1000) / 2
     void* before = pd.dizInputBuff[0].imageBuffer;
+    const framecheck::Geometry frame = framecheck::of(before);
 
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
@@ -59,10 +61,12 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);
     EXPECT_EQ(init.cores, 8);
-    EXPECT_EQ(init.width, kW);
-    EXPECT_EQ(init.height, kH);
+    // The padding as stride minus width and scan lines minus height; the output the input's.
+    framecheck::expectGeometry({init.width, init.height, init.width + init.extraBytes, init.height + init.extraRows},
+                               frame, "input");
+    framecheck::expectGeometry({init.outputWidth, init.outputHeight, init.outputStride, init.outputScanline}, frame,
+                               "output");
     EXPECT_FLOAT_EQ(init.zoom, 1.0f);
-    EXPECT_EQ(init.outputWidth, kW);
     EXPECT_EQ(init.word36, -1);
     EXPECT_EQ(init.word40, -1);
     EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),

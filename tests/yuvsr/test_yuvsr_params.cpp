@@ -65,7 +65,7 @@ TEST(YuvsrRules, ShadingPointsOcrBoxAndWidening) {
 
 class YuvsrMeta : public fusiontest::EngineTest {
 protected:
-    YuvsrMeta() : EngineTest("libsdk_sr") {}
+    YuvsrMeta() : EngineTest("libsdk_sr", fusiontest::kPaddedLayout) {}
     void SetUp() override {
         EngineTest::SetUp();
         ys::state() = ys::State{};
@@ -177,7 +177,7 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     std::vector<uint8_t> bytes(sizeof(faces));
     std::memcpy(bytes.data(), &faces, sizeof(faces));
     for (int i = 0; i < 6; ++i) {
-        const int32_t r[4] = {i, 2 * i, 10, 20};
+        const int32_t r[4] = {20 + i, 10 + 2 * i, 10, 20};
         std::memcpy(bytes.data() + 260 + 24 * i, r, 16);
         const float roll = 100.0f;
         std::memcpy(bytes.data() + 11952 + 4 * i, &roll, 4);
@@ -194,7 +194,7 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     const ys::State& s = ys::state();
     EXPECT_EQ(s.params.blocks.face.faceNum, 5);
     EXPECT_EQ(s.params.blocks.face.faceAngle, 270);
-    EXPECT_EQ(std::vector<int32_t>(s.faceRect[4], s.faceRect[4] + 4), std::vector<int32_t>({4, 8, 10, 20}));
+    EXPECT_EQ(std::vector<int32_t>(s.faceRect[4], s.faceRect[4] + 4), std::vector<int32_t>({24, 18, 10, 20}));
     EXPECT_FLOAT_EQ(s.params.blocks.fAdrcGain, 1.0f);  // 1.0 is never boosted
     EXPECT_EQ(s.params.blocks.iso, 300);
     EXPECT_FLOAT_EQ(s.params.blocks.rgb_curve[39], 3.0f);
@@ -205,6 +205,43 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     EXPECT_EQ(s.ocr.rects[0][2], 0);
     EXPECT_STREQ(s.params.cameraName, "IMX_FUS");
     EXPECT_EQ(s.params.pixelFormat, 2);
+}
+
+// Without the run's face record: the count of the platform record, the rectangles of the
+// standard tag as corners, moved into the in-sensor-zoom frame when it is on, then held below
+// the frame size; the angle of the last face.
+TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
+    struct Case {
+        const char* name;
+        int32_t inSensor;
+        std::vector<int32_t> face0, face1;
+    } cases[] = {
+        // Corners (10, 6)-(30, 22) and (-4, 20)-(70, 40) on 64 x 48.
+        {"as given, held to the frame", 0, {10, 6, 20, 16}, {0, 20, 63, 20}},
+        // Ratio 2: x' = (x - 16) x 2, y' = (y - 12) x 2.
+        {"in-sensor zoom", 1, {0, 0, 40, 32}, {0, 16, 63, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> record(12072, 0);
+        const uint32_t count = 2;
+        std::memcpy(record.data() + 8, &count, 4);
+        const float rolls[2] = {200.0f, 300.0f};
+        std::memcpy(record.data() + 11952, rolls, sizeof(rolls));
+        AlgoProcessData& pd = request({blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", record),
+                                       rectifytest::stdInts(ANDROID_STATISTICS_FACE_RECTANGLES,
+                                                            {10, 6, 30, 22, -4, 20, 70, 40})});
+        ys::state() = ys::State{};
+        ys::state().params.inputWidth = fusiontest::kW;
+        ys::state().params.inputHeight = fusiontest::kH;
+        ys::state().params.inSensorZoomEnable = c.inSensor;
+        android::fillProcessParams(&pd);
+        const ys::State& s = ys::state();
+        EXPECT_EQ(s.params.blocks.face.faceNum, 2);
+        EXPECT_EQ(s.params.blocks.face.faceAngle, 90);
+        EXPECT_EQ(std::vector<int32_t>(s.faceRect[0], s.faceRect[0] + 4), c.face0);
+        EXPECT_EQ(std::vector<int32_t>(s.faceRect[1], s.faceRect[1] + 4), c.face1);
+    }
 }
 
 }  // namespace
