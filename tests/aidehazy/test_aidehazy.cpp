@@ -18,6 +18,7 @@
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "HostFaultCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "aidehazy/VimoAIDeHazyClasses.h"
@@ -225,7 +226,10 @@ TEST_F(DehazeGalleryTest, OutputImageTakesTheResultInItsOwnOrder) {
     EXPECT_EQ(android::ipuArcDeHazyProcess(h), 0) << "a library failure is only logged";
     EXPECT_TRUE(standintest::logged(log, "ipu dehaze ret:9"));
     h->set<long>("input_image_data", 12345);
-    EXPECT_EQ(android::ipuArcDeHazyProcess(h), -1) << "unknown handle";
+    {
+        quorvel_test::ExpectHostFaults unknown({.buffer = 1});  // the host refuses to lock the handle
+        EXPECT_EQ(android::ipuArcDeHazyProcess(h), -1) << "unknown handle";
+    }
     EXPECT_EQ(android::ipuArcDeHazyUnregister(h), 0);
     EXPECT_EQ(android::gDIZDehazeIPULib, nullptr);
     EXPECT_EQ(android::ipuArcDeHazyUnregister(h), 0) << "unregister without register";

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "dizcommon/DIZAlgoWrapper.h"
+#ifdef FAKE_HOST_FAULT
+#include "DIZBufferAccess.h"
+#endif
 
 namespace {
 int32_t entry(android::AlgoProcessData*) { return 0; }
@@ -42,10 +45,22 @@ extern "C" __attribute__((visibility("default"))) int getIPUAlgoWrapperList(std:
     return 2;
 }
 
-#ifdef FAKE_UNRESOLVED
+#if defined(FAKE_UNRESOLVED)
 // A reference nothing defines: an RTLD_NOW load must fail.
 extern "C" void quorvelFakeUndefinedSymbol();
 extern "C" __attribute__((visibility("default"))) void InitItfLogInfoFunc() { quorvelFakeUndefinedSymbol(); }
+#elif defined(FAKE_HOST_FAULT)
+// An unlock of no buffer, and a buffer of its own left locked: the host records both.
+extern "C" __attribute__((visibility("default"))) void InitItfLogInfoFunc() {
+    camDizBufferUnlock(nullptr);
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = 96;
+    spec.height = 64;
+    spec.name = "fake_locked";
+    void* addr = nullptr;
+    camDizBufferLock(DizHostBuffers::create(spec), &addr, 3, -1);
+}
 #else
 extern "C" __attribute__((visibility("default"))) void InitItfLogInfoFunc() {}
 #endif

@@ -463,6 +463,18 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
     EXPECT_NE(r.err.find("at most 23"), std::string::npos) << r.err;
 }
 
+// A run whose library misuses the host's buffers ends with status 4 and the host's own lines.
+TEST_F(Sim, HostFaultsEndTheRunWithTheirLines) {
+    const RunResult r = run({kFixtures + "/stage_probes.json", "--lib", FAKE_QUORVEL_HOST_FAULT, "--out",
+                             (dir_ / "out").string()});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_NE(r.err.find("quorvel-sim: host fault: camDizBufferUnlock: unknown buffer (nil)\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quorvel-sim: host fault: 1 lock(s) left on live buffers\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(fake_locked): 1 lock(s)"), std::string::npos) << r.err;
+}
+
 // The records as a library with a known table exports them.
 TEST_F(Sim, ReportsTheExportedRecords) {
     const fs::path out = dir_ / "out";

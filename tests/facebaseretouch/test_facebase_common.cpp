@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ArcImageTest.h"
+#include "HostFaultCheck.h"
 #include "facebaseretouch/VimoFaceBaseRetouch.h"
 #include "facebaseretouch/utils/FaceBaseCommon.h"
 
@@ -115,7 +116,11 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
     EXPECT_EQ(fbCommand().fbdump, 3u);
     void* before = slot0();
-    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    {
+        // The replay unlocks slot 0's buffer before giving it back, a lock this request never took.
+        quorvel_test::ExpectHostFaults unlockOfTheHostsFrame({.buffer = 1});
+        EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    }
     EXPECT_NE(slot0(), before);
     EXPECT_STREQ(fbCommand().name, "IMG7");
     EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 77);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "HostFaultCheck.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
@@ -177,7 +178,11 @@ TEST_F(FbStrategies, OfflineSizePureSceneAndDumps) {
         proc.snapshot = this->proc();
         f12.init(&i12);
         LogCapture log;
-        f12.process(&proc);
+        {
+            // The record has no hardware buffer: the host refuses the dump's unlock and relock.
+            quorvel_test::ExpectHostFaults noBuffer({.buffer = withFace ? 2 : 0});
+            f12.process(&proc);
+        }
         EXPECT_EQ(countLogged(log.take(), "pure scene, not do face beauty!!!"), withFace ? 0 : 1);
         EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), withFace);
         int files = 0;

@@ -8,6 +8,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
+#include "HostFaultCheck.h"
 #include "facebeauty/v0/Utils/FbDebugHelpers.h"
 #include "facebeauty/v0/Utils/FbTrace.h"
 #include "faceinfo/v0/utils/FaceFont.h"
@@ -176,7 +177,10 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     EXPECT_EQ(rec.scanline, 8);
     EXPECT_NE(rec.planes[0], img.luma.data());
     EXPECT_EQ(camDizBufferUnlock(buffer), 0);
-    EXPECT_EQ(camDizBufferUnlock(buffer), -1);
+    {
+        quorvel_test::ExpectHostFaults noSecondLock({.buffer = 1});
+        EXPECT_EQ(camDizBufferUnlock(buffer), -1);
+    }
     DIZMemTrace::HardwareBuff::release(buffer, "test", 2);
 
     // Offline replacement: the folder's one file names the size; a larger second image gets a

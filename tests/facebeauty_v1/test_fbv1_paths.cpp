@@ -145,9 +145,12 @@ TEST_F(V1Paths, ImageDumps) {
     facetest::FaceRequest req(1, 64, 48);
     image.stride = 64;
     image.hwBuffer = req.get()->dizInputBuff[0].imageBuffer;
+    DizBufferPlanes held;
+    ASSERT_EQ(camDizBufferLockPlanes(image.hwBuffer, &held, 51, -1), 0);  // the caller's lock, which the dump ends
     DizHostBuffers::failAllLocks(true);
     fbdumpHardwareBufferV1(&image, &command, "hw", pattern);
     DizHostBuffers::failAllLocks(false);
+    EXPECT_EQ(DizHostBuffers::lockCount(image.hwBuffer), 0);
     EXPECT_EQ(size("sim_64x48_64x48_270_hw-snap-in.yuv"), -1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
@@ -325,6 +328,8 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
         EXPECT_EQ(image.planes[0] != luma.data(), r.replaced);
         if (r.replaced) {
             EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
+            EXPECT_EQ(DizHostBuffers::lockCount(image.hwBuffer), 1) << "held for the planes it points at";
+            camDizBufferUnlock(image.hwBuffer);
             DIZMemTrace::HardwareBuff::release(image.hwBuffer, __FILE__, __LINE__);
         } else {
             EXPECT_EQ(image.hwBuffer, nullptr);

@@ -2,6 +2,7 @@
 // requests, re-initialised on a camera change, told a changed camera mode, and the pre-process
 // call's record, and an unregister beside a pre-process.
 #include "FaceRestoreV2Test.h"
+#include "HostFaultCheck.h"
 
 #include <atomic>
 #include <thread>
@@ -156,7 +157,11 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessRecordCarriesTheCaptureConditions) {
     params().set<int>("decision_bracket_mode", 27);
     request->enabledAlgoList = {::AlgoType(74)};
     frameTags(request.get(), 0, {standardInt(ANDROID_SENSOR_SENSITIVITY, 640), vendorFloat("com.tavro.rawhdr.isp.luxindex", 77)});
-    ASSERT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    {
+        // This request carries no frame: the host refuses to describe slot 0's empty handle.
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});
+        ASSERT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    }
     const auto in = arcimagetest::lastRecord<fr::sFaceRestoreInputParam>(kFrLib, "FrInput");
     EXPECT_TRUE(in.isPreprocess);
     EXPECT_FLOAT_EQ(in.zoomValue, 2.0f);

@@ -5,6 +5,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZParamsHolder.h"
 #include "FbHdrConvertFixture.h"
+#include "HostFaultCheck.h"
 #include "DIZHostUtils.h"
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZRecordRelease.h"
@@ -161,7 +162,10 @@ TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
     // An image the adapter cannot lock: the first preparation fails.
     void* image = r.pd().dizInputBuff[0].imageBuffer;
     r.pd().dizInputBuff[0].imageBuffer = nullptr;
-    EXPECT_EQ(run(r, 79), -1);
+    {
+        quorvel_test::ExpectHostFaults noImage({.buffer = 1});  // the host refuses to lock no buffer
+        EXPECT_EQ(run(r, 79), -1);
+    }
     EXPECT_TRUE(logged("prepareImage failed!"));
     r.pd().dizInputBuff[0].imageBuffer = image;
     EXPECT_EQ(r.pd().pRgbaImage, nullptr);

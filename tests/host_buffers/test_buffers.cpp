@@ -7,6 +7,7 @@
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "HostFaultCheck.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ protected:
 };
 
 TEST_F(BufferLockTest, LocksAndUnlocksAreCounted) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 1, .memory = 0});
     DizBufferPlanes view;
     ASSERT_EQ(camDizBufferLockPlanes(b.handle, &view, 3, -1, &kAttrs), 0);
     ASSERT_EQ(camDizBufferLockPlanes(b.handle, view, 48, -1), 0);
@@ -181,6 +183,7 @@ TEST_F(BufferLockTest, LocksAndUnlocksAreCounted) {
 }
 
 TEST_F(BufferLockTest, BadCallsFailWithoutTouchingTheBuffer) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 7, .memory = 0});
     int sentinel = 0;
     DizBufferPlanes view;
     view.planes[0].data = &sentinel;
@@ -231,6 +234,7 @@ TEST_F(BufferLockTest, HostSideReadWriteStaysInside) {
 }
 
 TEST(BufferRelease, ReleasingALockedBufferIsAnError) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 3, .memory = 0});
     void* handle = DizHostBuffers::create(spec(DIZ_FMT_Y8, 8, 8));
     ASSERT_NE(handle, nullptr);
     DizBufferPlanes view;

@@ -6,6 +6,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
+#include "HostFaultCheck.h"
 #include "LogCapture.h"
 
 using namespace DIZMemTrace;
@@ -67,6 +68,7 @@ TEST_F(MemTraceTest, NativeBlocksAreCountedAndReportedWithFileAndLine) {
 }
 
 TEST_F(MemTraceTest, MisusedFreesAreLoggedAndCountedNotActedOn) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 0, .memory = 3});
     LogCapture log;
     void* p = Native::malloc(16, "x.cpp", 1);
     Native::free(p, "x.cpp", 2);
@@ -89,6 +91,7 @@ TEST_F(MemTraceTest, MisusedFreesAreLoggedAndCountedNotActedOn) {
 }
 
 TEST_F(MemTraceTest, EnteredObjectsReportTheirSizeOnce) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 0, .memory = 3});
     const int64_t total = nativeMemTotal();
     struct Node {
         char bytes[40];
@@ -151,6 +154,7 @@ TEST_F(MemTraceTest, InjectedFailuresGiveNull) {
 // A mapping counts as native memory until munmap; a failed one is MAP_FAILED (not null) and
 // counts nothing; free refuses a mapping and munmap a block.
 TEST_F(MemTraceTest, MappingsAreTrackedApartFromBlocks) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 0, .memory = 3});
     LogCapture log;
     const Usage start = outstanding(Kind::Native);
     struct Failure {
@@ -200,6 +204,7 @@ TEST_F(MemTraceTest, MappingsAreTrackedApartFromBlocks) {
 }
 
 TEST_F(MemTraceTest, HardwareBuffersHoldReferences) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 0, .memory = 2});
     void* buffer = nullptr;
     ASSERT_EQ(HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &buffer, 0x20003, "TDataCopy", "VimoCopy.cpp", 77), 0);
     ASSERT_NE(buffer, nullptr);

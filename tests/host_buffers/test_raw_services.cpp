@@ -280,7 +280,9 @@ TEST(IpePass, ConvertsP010InSlotZeroAndNotesTheCropKeys) {
     };
     for (const Case& c : {Case{nullptr, DIZ_FMT_NV21, 0xAB}, Case{"2141391882", DIZ_FMT_P010_QC, 0xAB}}) {
         android::AlgoProcessData data;
-        data.pParamsHolder = new android::DIZParamsHolder();
+        data.pParamsHolder = new android::DIZParamsHolder();  // tracked, as the request frees it so
+        DIZMemTrace::nativeMemAdd(
+            DIZMemTrace::mapInsert(data.pParamsHolder, sizeof(android::DIZParamsHolder), __FILE__, __LINE__));
         data.frameNum = 1;
         if (c.format != nullptr) data.pParamsHolder->setValue("ipe_output_buffer_format", c.format);
         data.pParamsHolder->setValue("crop_width", "0");
@@ -309,6 +311,8 @@ TEST(IpePass, ConvertsP010InSlotZeroAndNotesTheCropKeys) {
     // A slot that does not hold P010 is left alone; an unknown output format is refused.
     android::AlgoProcessData data;
     data.pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(
+        DIZMemTrace::mapInsert(data.pParamsHolder, sizeof(android::DIZParamsHolder), __FILE__, __LINE__));
     data.frameNum = 1;
     void* nv21 = makeBuffer(DIZ_FMT_NV21, 8, 4);
     data.dizInputBuff[0].imageBuffer = nv21;

@@ -156,4 +156,33 @@ inline void sensorJson(const Json& json, const char* sensor = kSensor) {
     for (const auto& [k, v] : json) DIZJsonParser::setJsonValue(k, v, sensor);
 }
 
+// A request whose frames are locked as the running pass holds them; the locks still held at its end
+// are the pass's, which the host ends.
+struct LockedRequest {
+    template <class... Args>
+    explicit LockedRequest(int frames, Args... args) : request(frames, args...) {
+        for (int i = 0; i < frames; ++i) {
+            DizBufferPlanes planes;
+            camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, &planes, 0x33, -1);
+        }
+    }
+    ~LockedRequest() {
+        for (int i : heldSlots())
+            while (DizHostBuffers::lockCount(request->dizInputBuff[i].imageBuffer) > 0)
+                camDizBufferUnlock(request->dizInputBuff[i].imageBuffer);
+    }
+    std::vector<int> heldSlots() {
+        std::vector<int> out;
+        for (int i = 0; i < 24; ++i)
+            if (request->dizInputBuff[i].imageBuffer != nullptr) out.push_back(i);
+        return out;
+    }
+    int locks() {
+        int n = 0;
+        for (int i : heldSlots()) n += DizHostBuffers::lockCount(request->dizInputBuff[i].imageBuffer);
+        return n;
+    }
+    Request request;
+};
+
 }  // namespace hrtest

@@ -25,27 +25,6 @@ using android::HRAlgoCallbackV2;
 using android::hybridraw::passStateV2;
 
 // A request of RAW16 frames, each locked as a run locks them for the library.
-struct LockedRequest {
-    explicit LockedRequest(int frames) : request(frames) {
-        for (int i = 0; i < frames; ++i) {
-            DizBufferPlanes planes;
-            camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, &planes, 0x33, -1);
-        }
-    }
-    std::vector<int> heldSlots() {
-        std::vector<int> out;
-        for (int i = 0; i < 24; ++i)
-            if (request->dizInputBuff[i].imageBuffer != nullptr) out.push_back(i);
-        return out;
-    }
-    int locks() {
-        int n = 0;
-        for (int i : heldSlots()) n += DizHostBuffers::lockCount(request->dizInputBuff[i].imageBuffer);
-        return n;
-    }
-    hrtest::Request request;
-};
-
 TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
     struct Case {
         int base;
@@ -66,7 +45,7 @@ TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
-        LockedRequest r(c.frames);
+        hrtest::LockedRequest r(c.frames);
         if (c.frameNum != 0) r.request->frameNum = c.frameNum;
         for (int i : c.empty) {
             void*& b = r.request->dizInputBuff[i].imageBuffer;
@@ -98,7 +77,7 @@ TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
 }
 
 TEST(HybridRawCallbacks, ErrorUnlocksAndLateOrMissingCallbacksTouchNothing) {
-    LockedRequest r(3);
+    hrtest::LockedRequest r(3);
     HRAlgoCallbackV2(1, nullptr);  // no run: nothing
     EXPECT_EQ(r.heldSlots().size(), 3u);
     {
@@ -154,7 +133,7 @@ TEST(HybridRawHints, EventsAcquireAndReplaceTheRequestsHint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HintObject object;
-        LockedRequest r(1);
+        hrtest::LockedRequest r(1);
         android::DIZParamsHolder& p = r.request.params();
         p.set<int>("capture_job_type", c.jobType);
         p.set<int>("job_level", c.jobLevel);
@@ -175,7 +154,7 @@ TEST(HybridRawHints, EventsAcquireAndReplaceTheRequestsHint) {
 TEST(HybridRawHints, ReleaseTakesTheWholeHandleAndNeedsARequest) {
     HintObject object;
     android::DIZQmv::getInstance()->setNextHandle(int64_t{1} << 33);
-    LockedRequest r(1);
+    hrtest::LockedRequest r(1);
     {
         android::hybridraw::PassScope pass(passStateV2(), r.request.get());
         HRAlgoCallbackV2(204, nullptr);

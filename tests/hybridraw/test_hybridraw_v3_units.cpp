@@ -196,7 +196,8 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         SCOPED_TRACE(c.what);
         DIZQmv::getInstance()->clearJournal();
         DIZQmv::getInstance()->setNextHandle(1);
-        hrtest::Request r(2);
+        hrtest::LockedRequest locked(2);
+        hrtest::Request& r = locked.request;
         r->capMode = static_cast<DIZCapMode>(c.capMode);
         HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
         if (c.qmvBefore != nullptr) r.params().setValue("hybridraw_qmv", c.qmvBefore);
@@ -204,6 +205,7 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
             HRAlgoCallbackV3(c.type, nullptr);
         }
+        EXPECT_EQ(locked.locks(), c.type == 2 ? 0 : 2) << "an error ends the pass's locks";
         EXPECT_EQ(DIZQmv::getInstance()->journal(), c.qmv);
         if (c.result < 0) {
             EXPECT_FALSE(r.params().hasValue("hr_to_bokeh_buffer_ptr"));

@@ -46,11 +46,8 @@ TEST(HybridRawPassThreads, CallbacksCancelsAndHintsAroundRuns) {
     int completed = 0;
     // 200 runs at least; on a loaded machine more, until one completion has raced through.
     for (int run = 0; run < 200 || (completed == 0 && run < 4000); ++run) {
-        hrtest::Request r(3, 16, 8);
-        for (int i = 0; i < 3; ++i) {
-            DizBufferPlanes planes;
-            camDizBufferLockPlanes(r->dizInputBuff[i].imageBuffer, &planes, 0x33, -1);
-        }
+        hrtest::LockedRequest locked(3, 16, 8);
+        hrtest::Request& r = locked.request;
         hybridraw2::gProcessParams.baseFrameIndex = run % 4 - 1;
         {
             hybridraw::PassScope pass(hybridraw::passStateV2(), r.get());

@@ -208,8 +208,8 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     stop();
     start();
     untilReady(discs({}), nullptr);
-    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
     auto g = frame(10, discs({{30, 24}}), DIZ_FMT_P010);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
     EXPECT_EQ(driver->runFrame(&g->data).status, 0);
     EXPECT_EQ(gesture(*g), "(none)");
 }

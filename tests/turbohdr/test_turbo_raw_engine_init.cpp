@@ -7,6 +7,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
+#include "HostFaultCheck.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboRequest.h"
@@ -258,13 +259,17 @@ TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {
         }
         EXPECT_EQ(engine()->getFirstValidIdx(d), c.emptyFirst ? 1 : 0);
         TRBufferInfo buffers;
-        EXPECT_EQ(engine()->checkInputFrameInfo(d, buffers), c.result);
+        {
+            // An empty slot goes to the host's lock as it is, which refuses it.
+            quorvel_test::ExpectHostFaults emptySlot({.buffer = c.emptyFirst ? 1 : 0});
+            EXPECT_EQ(engine()->checkInputFrameInfo(d, buffers), c.result);
+        }
         EXPECT_EQ(buffers.inputBufferPlanes.size(), static_cast<size_t>(c.frames));
         // A refused burst is unlocked already; an accepted one stays locked for the run.
         for (int i = 0; i < c.frames; ++i) {
+            if (d->dizInputBuff[i].imageBuffer == nullptr) continue;
             if (c.result == 0) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
-            if (d->dizInputBuff[i].imageBuffer != nullptr)
-                EXPECT_EQ(DizHostBuffers::lockCount(d->dizInputBuff[i].imageBuffer), 0) << i;
+            EXPECT_EQ(DizHostBuffers::lockCount(d->dizInputBuff[i].imageBuffer), 0) << i;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "DIZDataUtils.h"
+#include "HostFaultCheck.h"
 #include "WaterMarkProcess.h"
 #include "wm_fixture.h"
 
@@ -110,14 +111,16 @@ TEST_F(Composition, BrokenPromiseAndRefusedAnswersKeepTheRequest) {
         DizWatermarkApp::Delivery delivery;
         DizWatermarkApp::FinalBuffer finalBuffer;
         const char* line;
+        int forgedHandles;  // the host refuses to describe a forged handle
     } cases[] = {
         {"broken promise", DizWatermarkApp::Delivery::BreakPromise, DizWatermarkApp::FinalBuffer::None,
-         "the application gave no watermark"},
+         "the application gave no watermark", 0},
         {"forged final buffer", DizWatermarkApp::Delivery::Answer, DizWatermarkApp::FinalBuffer::Forged,
-         "is not a buffer, refused"},
+         "is not a buffer, refused", 1},
         {"final buffer of half the size", DizWatermarkApp::Delivery::Answer, DizWatermarkApp::FinalBuffer::WrongSize,
-         "is 32x24 format 17, the output is 64x48 format 17: refused"},
-        {"raw final buffer", DizWatermarkApp::Delivery::Answer, DizWatermarkApp::FinalBuffer::WrongFormat, "refused"},
+         "is 32x24 format 17, the output is 64x48 format 17: refused", 0},
+        {"raw final buffer", DizWatermarkApp::Delivery::Answer, DizWatermarkApp::FinalBuffer::WrongFormat, "refused",
+         0},
     };
     for (const Case& c : cases) {
         request->sloganInfo.slogans.clear();
@@ -134,7 +137,10 @@ TEST_F(Composition, BrokenPromiseAndRefusedAnswersKeepTheRequest) {
         a.gainWidth = a.gainHeight = 8;
         DizWatermarkApp::push(a);
         const auto usage = DIZMemTrace::outstanding();
-        EXPECT_EQ(-1, watermarkProcess(request.get())) << c.what;
+        {
+            quorvel_test::ExpectHostFaults forged({.buffer = c.forgedHandles});
+            EXPECT_EQ(-1, watermarkProcess(request.get())) << c.what;
+        }
         EXPECT_TRUE(has(lines(), c.line)) << c.what;
         EXPECT_EQ(input, photo()) << c.what;
         EXPECT_EQ(0u, request->sloganInfo.bgWidth) << c.what;
@@ -218,7 +224,10 @@ TEST_F(Composition, ForgedGainMapIsIgnoredLoudly) {
     Answer a;
     a.gainMap = DizWatermarkApp::GainMap::Forged;
     DizWatermarkApp::push(a);
-    ASSERT_EQ(0, watermarkProcess(request.get()));
+    {
+        quorvel_test::ExpectHostFaults forged({.buffer = 1});
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+    }
     EXPECT_TRUE(has(lines(), "from the application is not a buffer, ignored"));
     EXPECT_EQ(12u, gainMap()->height);
 }

@@ -106,9 +106,11 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     ASSERT_EQ(40u, h);
     EXPECT_EQ(0, std::memcmp(rgba.data(), reinterpret_cast<const void*>(uintptr_t(bitmap)), rgba.size()));
     ASSERT_NE(nullptr, request->watermarkOverlapImage);
-    Image crop(request->watermarkOverlapImage);
-    EXPECT_EQ(30u, crop.height());
-    EXPECT_EQ(photo->rowBytes(0, 270, 10, 120), crop.rowBytes(0, 0));
+    {
+        Image crop(request->watermarkOverlapImage);  // locked until the request lets the crop go
+        EXPECT_EQ(30u, crop.height());
+        EXPECT_EQ(photo->rowBytes(0, 270, 10, 120), crop.rowBytes(0, 0));
+    }
 
     // The brennick style keeps the PNG and sizes but makes no crop; no bitmap, nothing at all.
     auto fresh = [&] {

@@ -109,7 +109,7 @@ constexpr size_t kSpareData = 4096;
 camera_metadata* buildMetadata(const std::vector<const MetaEntry*>& entries, const std::string& where) {
     size_t data = 0;
     for (const MetaEntry* e : entries) data += calculate_camera_metadata_entry_data_size(uint8_t(typeCode(e->type)), e->count());
-    camera_metadata* meta = allocate_camera_metadata(entries.size() + kSpareEntries, data + kSpareData);
+    camera_metadata* meta = newMetaBlock(entries.size() + kSpareEntries, data + kSpareData);
     if (!meta) throw ScenarioError(where + ": cannot allocate camera metadata");
     for (const MetaEntry* e : entries) {
         const std::vector<uint8_t> bytes = packValues(*e);
@@ -121,7 +121,7 @@ camera_metadata* buildMetadata(const std::vector<const MetaEntry*>& entries, con
         else
             rc = add_camera_metadata_entry(meta, e->tag, bytes.data(), e->count());
         if (rc != OK) {
-            free_camera_metadata(meta);
+            freeMetaBlock(meta);
             throw ScenarioError(where + ": cannot store tag " + (e->byNumber ? hexTag(e->tag) : e->tagName));
         }
     }
@@ -198,15 +198,29 @@ camera_metadata* buildMetaBlock(const std::vector<const MetaEntry*>& entries, co
     return buildMetadata(entries, where);
 }
 
+camera_metadata* newMetaBlock(size_t entries, size_t data) {
+    const size_t size = calculate_camera_metadata_size(entries, data);
+    void* block = DIZMemTrace::Native::malloc(size, __FILE__, __LINE__);
+    if (block == nullptr) return nullptr;
+    camera_metadata* meta = place_camera_metadata(block, size, entries, data);
+    if (meta == nullptr) DIZMemTrace::Native::free(block, __FILE__, __LINE__);
+    return meta;
+}
+
+void freeMetaBlock(camera_metadata*& meta) {
+    if (meta == nullptr) return;
+    if (DIZMemTrace::isAllocated(meta, DIZMemTrace::Kind::Native))
+        DIZMemTrace::Native::free(meta, __FILE__, __LINE__);
+    else
+        free_camera_metadata(meta);  // a block a library made itself
+    meta = nullptr;
+}
+
 struct HostRequest::Impl {
     android::AlgoProcessData* request = nullptr;
     android::DIZVendorTagMap vendorTags;
     int outputSlot = -1;
     void* outputBuffer = nullptr;  // the host's output buffer, which a library may take out of its slot
-    // The frames' metadata this host made: freed here even when the library dropped a slot's
-    // pointer (a released slot's untracked metadata is not freed by the library).
-    std::vector<camera_metadata*> frameMetas;
-    std::vector<camera_metadata*> physicalMetas;  // the physical blocks, which libraries may swap
 
     ~Impl() {
         if (!request) return;
@@ -214,20 +228,15 @@ struct HostRequest::Impl {
         bool outputInSlot = false;
         for (const android::DIZBufferInfo& b : request->dizInputBuff) outputInSlot |= b.imageBuffer == outputBuffer;
         if (outputBuffer != nullptr && !outputInSlot && DizHostBuffers::isBuffer(outputBuffer)) releaseHostBuffer(outputBuffer);
+        // Every slot's metadata, wherever the library moved it: a slot it released is empty already.
         for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
             releaseHostBuffer(request->dizInputBuff[i].imageBuffer);
             request->dizInputBuff[i].imageBuffer = nullptr;
-            camera_metadata* meta = request->logicMeta[i];
-            if (meta && std::find(frameMetas.begin(), frameMetas.end(), meta) == frameMetas.end()) free_camera_metadata(meta);
-            request->logicMeta[i] = nullptr;
+            freeMetaBlock(request->logicMeta[i]);
+            freeMetaBlock(request->physicMeta[i]);
         }
-        for (camera_metadata* meta : frameMetas) free_camera_metadata(meta);
-        for (camera_metadata*& meta : request->physicMeta) meta = nullptr;
-        for (camera_metadata* meta : physicalMetas) free_camera_metadata(meta);
-        if (request->pExifMetadata) free_camera_metadata(request->pExifMetadata);
-        request->pExifMetadata = nullptr;
-        if (request->staticMetadata) free_camera_metadata(request->staticMetadata);
-        request->staticMetadata = nullptr;
+        freeMetaBlock(request->pExifMetadata);
+        freeMetaBlock(request->staticMetadata);
         // The request's destructor runs its release callbacks with the holder still there (they
         // find their records by key), then deletes the holder, as the host's does.
         request->vendorTagMap = nullptr;
@@ -273,12 +282,10 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
         for (const MetaEntry& e : s.metadata) entries.push_back(&e);
         for (const MetaEntry& e : s.frames[i].metadata) entries.push_back(&e);
         r->logicMeta[i] = buildMetadata(entries, where + ".metadata");
-        impl_->frameMetas.push_back(r->logicMeta[i]);
         if (!s.frames[i].physicalMetadata.empty()) {
             std::vector<const MetaEntry*> physical;
             for (const MetaEntry& e : s.frames[i].physicalMetadata) physical.push_back(&e);
             r->physicMeta[i] = buildMetadata(physical, where + ".physical");
-            impl_->physicalMetas.push_back(r->physicMeta[i]);
         }
     }
     // The output slot follows the inputs: the first frame's geometry, blank.
@@ -289,7 +296,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     out.imageBuffer = makeHostBuffer(blank, "output");
     impl_->outputBuffer = out.imageBuffer;
     out.frameId = int64_t(frames.size());
-    r->logicMeta[impl_->outputSlot] = clone_camera_metadata(r->logicMeta[0]);
+    r->logicMeta[impl_->outputSlot] = android::DIZMetadata::copyMetadata(r->logicMeta[0]);
     applyOutputGeometry(s, r);
     applyWatermark(s, r);
     applyHybridRawScene(s.hybridRaw, r);

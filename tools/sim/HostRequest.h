@@ -36,8 +36,13 @@ void resolveMetadataTags(Scenario* s);
 void resolveMetaEntries(std::vector<MetaEntry>* entries, const std::string& where);
 
 // A metadata block holding the entries (a later entry of a tag replaces an earlier one), with
-// room for what the library writes back; the caller frees it. Throws ScenarioError.
+// room for what the library writes back; the caller frees it (freeMetaBlock). Throws ScenarioError.
 camera_metadata* buildMetaBlock(const std::vector<const MetaEntry*>& entries, const std::string& where);
+// A metadata block in the host's tracked memory, as the host gives a request's metadata (the
+// request's release frees a slot's block through the tracker); null when out of memory.
+camera_metadata* newMetaBlock(size_t entries, size_t data);
+// Frees a block of newMetaBlock (or one a library allocated itself) and clears the pointer.
+void freeMetaBlock(camera_metadata*& meta);
 
 // An entry's values in the block's byte form.
 std::vector<uint8_t> packValues(const MetaEntry& e);

@@ -10,6 +10,7 @@
 
 #include "DIZCommon.h"
 #include "DIZBufferAccess.h"
+#include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "Frames.h"
 
@@ -57,7 +58,7 @@ void parseOutputGeometry(json_object* root, Scenario& s) {
 
 void applyOutputGeometry(const Scenario& s, android::AlgoProcessData* r) {
     if (s.exifMetadata && r->logicMeta[0] != nullptr) {
-        r->pExifMetadata = clone_camera_metadata(r->logicMeta[0]);
+        r->pExifMetadata = android::DIZMetadata::copyMetadata(r->logicMeta[0]);
         if (r->pExifMetadata == nullptr) throw ScenarioError("cannot allocate the EXIF metadata");
     }
     if (s.hasCropRect) {

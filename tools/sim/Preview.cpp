@@ -457,7 +457,7 @@ struct InFlight {
             for (camera_metadata*& m : request->logicMeta) m = nullptr;
             request->vendorTagMap = nullptr;
         }
-        for (camera_metadata* m : slotMeta) free_camera_metadata(m);
+        for (camera_metadata*& m : slotMeta) freeMetaBlock(m);
     }
     InFlight(const PreviewCapture* s, std::unique_ptr<android::DIZTunelo> t) : spec(s), tunelo(std::move(t)) {}
     InFlight(InFlight&& o) noexcept
@@ -648,7 +648,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         const bool load = DIZJsonParser::getLookupCount() - before >= kTuningKeys;
         loads += load ? 1 : 0;
         rejected += rc != 0 ? 1 : 0;
-        if (meta != nullptr) free_camera_metadata(meta);
+        freeMetaBlock(meta);
 
         json_object* line = json_object_new_object();
         json_object_object_add(line, "frame", json_object_new_int(f));

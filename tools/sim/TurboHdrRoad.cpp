@@ -132,20 +132,15 @@ public:
             std::vector<const MetaEntry*> list;
             for (const MetaEntry& e : meta) list.push_back(&e);
             r_->logicMeta[i] = buildMetaBlock(list, where);
-            metas_.push_back(r_->logicMeta[i]);
         }
     }
     ~Capture() {
         for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
             releaseHostBuffer(r_->dizInputBuff[i].imageBuffer);
             r_->dizInputBuff[i].imageBuffer = nullptr;
-            camera_metadata* m = r_->logicMeta[i];
-            if (m != nullptr && std::find(metas_.begin(), metas_.end(), m) == metas_.end()) free_camera_metadata(m);
-            r_->logicMeta[i] = nullptr;
+            freeMetaBlock(r_->logicMeta[i]);
         }
-        for (camera_metadata* m : metas_) free_camera_metadata(m);
-        free_camera_metadata(r_->staticMetadata);
-        r_->staticMetadata = nullptr;
+        freeMetaBlock(r_->staticMetadata);
         delete r_->pParamsHolder;
         r_->pParamsHolder = nullptr;
         r_->vendorTagMap = nullptr;
@@ -161,7 +156,6 @@ private:
     int index_;
     android::AlgoProcessData* r_ = nullptr;
     android::DIZVendorTagMap tags_;
-    std::vector<camera_metadata*> metas_;
 };
 
 struct Call {

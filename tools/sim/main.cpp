@@ -15,6 +15,7 @@
 #include "BokehRoadV1.h"
 #include "BokehParallel.h"
 #include "BokehRun.h"
+#include "DIZHostFaults.h"
 #include "DIZHostUtils.h"
 #include "DecisionRoad.h"
 #include "ErrorRecords.h"
@@ -40,6 +41,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 1;
 constexpr int kExitLibrary = 2;
 constexpr int kExitPipeline = 3;
+constexpr int kExitHostFault = 4;
 
 struct Options {
     std::string scenario;  // "" = built-in
@@ -444,9 +446,28 @@ int run(const Options& opt) {
 
 }  // namespace
 
+// The faults the host recorded during the run (a buffer released while locked, an unknown handle,
+// a double free, ...) and the locks left on live buffers, one line each on stderr.
+bool hostFaultsReported() {
+    const uint64_t faults = dizhost_fault_count();
+    for (uint64_t i = 0; i < faults; ++i) {
+        char line[1024];
+        if (dizhost_fault_line(i, nullptr, line, sizeof(line)) == 0)
+            std::fprintf(stderr, "quorvel-sim: host fault: %s\n", line);
+    }
+    const long locks = dizhost_locks_outstanding();
+    if (locks != 0) {
+        std::string held(dizhost_locked_buffers(nullptr, 0), '\0');
+        dizhost_locked_buffers(&held[0], held.size());
+        std::fprintf(stderr, "quorvel-sim: host fault: %ld lock(s) left on live buffers\n%s", locks, held.c_str());
+    }
+    return faults != 0 || locks != 0;
+}
+
 int main(int argc, char** argv) {
     Options opt;
     const int rc = parseArgs(argc, argv, &opt);
     if (rc >= 0) return rc;
-    return run(opt);
+    const int status = run(opt);
+    return hostFaultsReported() && status == kExitOk ? kExitHostFault : status;
 }

@@ -2,11 +2,33 @@
 
 #include <EGL/eglext.h>
 
+#include <cstdlib>
+
 #include "dizandroid/EglImageShim.h"
 
 namespace standin_egl {
 
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define STANDIN_EGL_TSAN 1
+#endif
+#endif
+
+// Under ThreadSanitizer the software rasterizer draws on the calling thread: its worker threads
+// signal a draw's fence through reads the sanitizer does not see (the driver is not
+// instrumented), so the fence's mutex, destroyed after the wait, is reported as raced.
+void rasterizeOnCallingThread() {
+#ifdef STANDIN_EGL_TSAN
+    setenv("LP_NUM_THREADS", "0", 0);
+#endif
+}
+
+}  // namespace
+
 Context::Context(Surface surface) {
+    rasterizeOnCallingThread();
     auto platformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (platformDisplay == nullptr) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -22,6 +23,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZHostBufferImpl.h"
+#include "DIZHostFaults.h"
 #include "DIZMemTrace.h"
 #include "HostCoreLog.h"
 
@@ -149,16 +151,16 @@ void fillView(const DizHostBuffer* b, DizBufferPlanes* v) {
 
 int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage) {
     if (planes == nullptr) {
-        HOST_LOGE("camDizBufferLockPlanes: null plane view (buffer %p)", buffer);
         countError();
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferLockPlanes: null plane view (buffer %p)", buffer);
         return -1;
     }
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
     if (!liveLocked(buffer)) {
         clearPlane(planes->planes[0]);
-        HOST_LOGE("camDizBufferLockPlanes: unknown buffer %p", buffer);
         ++s.errors;
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferLockPlanes: unknown buffer %p", buffer);
         return -1;
     }
     if (lockFaultLocked()) {
@@ -176,15 +178,15 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage) {
 
 int describe(void* buffer, DizBufferDesc* desc) {
     if (desc == nullptr) {
-        HOST_LOGE("camDizBufferDesc: null description (buffer %p)", buffer);
         countError();
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferDesc: null description (buffer %p)", buffer);
         return -1;
     }
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
     if (!liveLocked(buffer)) {
-        HOST_LOGE("camDizBufferDesc: unknown buffer %p", buffer);
         ++s.errors;
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferDesc: unknown buffer %p", buffer);
         return -1;
     }
     const DizHostBufferLayout& l = static_cast<const DizHostBuffer*>(buffer)->layout;
@@ -210,16 +212,16 @@ int describe(void* buffer, DizBufferDesc* desc) {
 
 int lockBase(void* buffer, void** addr, uint64_t usage) {
     if (addr == nullptr) {
-        HOST_LOGE("camDizBufferLock: null address out (buffer %p)", buffer);
         countError();
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferLock: null address out (buffer %p)", buffer);
         return -1;
     }
     *addr = nullptr;
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
     if (!liveLocked(buffer)) {
-        HOST_LOGE("camDizBufferLock: unknown buffer %p", buffer);
         ++s.errors;
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferLock: unknown buffer %p", buffer);
         return -1;
     }
     if (lockFaultLocked()) {
@@ -238,14 +240,14 @@ int unlock(void* buffer) {
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
     if (!liveLocked(buffer)) {
-        HOST_LOGE("camDizBufferUnlock: unknown buffer %p", buffer);
         ++s.errors;
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferUnlock: unknown buffer %p", buffer);
         return -1;
     }
     auto* b = static_cast<DizHostBuffer*>(buffer);
     if (b->locks <= 0) {
-        HOST_LOGE("camDizBufferUnlock: buffer %p is not locked", buffer);
         ++s.errors;
+        dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferUnlock: buffer %p is not locked", buffer);
         return -1;
     }
     --b->locks;
@@ -377,16 +379,16 @@ void bufferDelete(DizHostBuffer* buffer) {
         Store& s = store();
         std::lock_guard<std::mutex> g(s.mutex);
         if (s.live.erase(buffer) == 0) {
-            HOST_LOGE("buffer %p: not a live buffer", static_cast<void*>(buffer));
             ++s.errors;
+            dizhost::fault(dizhost::FaultKind::Buffer, "buffer %p: not a live buffer", static_cast<void*>(buffer));
             return;
         }
         // The buffer manager's locks end with the frame.
         buffer->locks -= buffer->keptLocks;
         if (buffer->locks > 0) {
-            HOST_LOGE("buffer %p (%s) released while locked %d time(s)", static_cast<void*>(buffer),
-                      buffer->name.c_str(), buffer->locks);
             ++s.errors;
+            dizhost::fault(dizhost::FaultKind::Buffer, "buffer %p (%s) released while locked %d time(s)", static_cast<void*>(buffer),
+                      buffer->name.c_str(), buffer->locks);
         }
     }
     freeBytes(buffer);
@@ -620,3 +622,28 @@ void clearLockFaults() {
 }
 
 }  // namespace DizHostBuffers
+
+extern "C" long dizhost_locks_outstanding(void) {
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    long n = 0;
+    for (const DizHostBuffer* b : s.live) n += b->locks - b->keptLocks;
+    return n;
+}
+
+extern "C" size_t dizhost_locked_buffers(char* text, size_t size) {
+    std::string all;
+    {
+        Store& s = store();
+        std::lock_guard<std::mutex> g(s.mutex);
+        for (const DizHostBuffer* b : s.live) {
+            const int n = b->locks - b->keptLocks;
+            if (n <= 0) continue;
+            char line[256];
+            snprintf(line, sizeof(line), "%p (%s): %d lock(s)\n", static_cast<const void*>(b), b->name.c_str(), n);
+            all += line;
+        }
+    }
+    if (text != nullptr && size > 0) snprintf(text, size, "%s", all.c_str());
+    return all.size() + 1;
+}

@@ -15,6 +15,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZHostBufferImpl.h"
+#include "DIZHostFaults.h"
 #include "HostCoreLog.h"
 
 namespace DIZMemTrace {
@@ -105,12 +106,12 @@ Entry* findLocked(Tracker& t, const void* ptr, Kind kind, const char* op, const 
     if (it != t.live.end() && it->second.kind == kind) return &it->second;
     ++t.errors;
     if (it != t.live.end()) {
-        HOST_LOGE("%s(%p) from %s:%d: pointer is a %s allocation (%s:%d)", op, ptr, fileOr(file), line,
+        dizhost::fault(dizhost::FaultKind::Memory, "%s(%p) from %s:%d: pointer is a %s allocation (%s:%d)", op, ptr, fileOr(file), line,
                   kindName(it->second.kind), it->second.file.c_str(), it->second.line);
     } else if (t.freed.count(ptr)) {
-        HOST_LOGE("%s(%p) from %s:%d: double free", op, ptr, fileOr(file), line);
+        dizhost::fault(dizhost::FaultKind::Memory, "%s(%p) from %s:%d: double free", op, ptr, fileOr(file), line);
     } else {
-        HOST_LOGE("%s(%p) from %s:%d: unknown pointer", op, ptr, fileOr(file), line);
+        dizhost::fault(dizhost::FaultKind::Memory, "%s(%p) from %s:%d: unknown pointer", op, ptr, fileOr(file), line);
     }
     return nullptr;
 }
@@ -191,7 +192,7 @@ void free(void* ptr, const char* file, int line) {
         if (e == nullptr) return;
         if (e->mapped) {
             ++t.errors;
-            HOST_LOGE("Native::free(%p) from %s:%d: pointer is a mapping (%s:%d)", ptr, fileOr(file), line,
+            dizhost::fault(dizhost::FaultKind::Memory, "Native::free(%p) from %s:%d: pointer is a mapping (%s:%d)", ptr, fileOr(file), line,
                       e->file.c_str(), e->line);
             return;
         }
@@ -229,7 +230,7 @@ int munmap(void* ptr, size_t length, const char* file, int line) {
         if (e == nullptr) return -1;
         if (!e->mapped) {
             ++t.errors;
-            HOST_LOGE("Native::munmap(%p) from %s:%d: pointer is not a mapping", ptr, fileOr(file), line);
+            dizhost::fault(dizhost::FaultKind::Memory, "Native::munmap(%p) from %s:%d: pointer is not a mapping", ptr, fileOr(file), line);
             return -1;
         }
         t.live.erase(ptr);
@@ -306,7 +307,7 @@ size_t mapInsert(void* ptr, size_t size, const char* file, int line) {
     if (it != t.live.end()) {
         // Refused: the entry stays as it was and nothing is counted, so one removal balances.
         ++t.errors;
-        HOST_LOGE("mapInsert(%p) from %s:%d: already entered as %s from %s:%d, refused", ptr, fileOr(file), line,
+        dizhost::fault(dizhost::FaultKind::Memory, "mapInsert(%p) from %s:%d: already entered as %s from %s:%d, refused", ptr, fileOr(file), line,
                   kindName(it->second.kind), it->second.file.c_str(), it->second.line);
         return 0;
     }
