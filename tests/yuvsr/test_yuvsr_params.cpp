@@ -164,6 +164,25 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     EXPECT_FLOAT_EQ(r.zoomRatio, 0.0f);
     EXPECT_EQ(ys::state().params.cameraId, 4);
 
+    // The master is the second input: its rectangle and its full size (128 x 96) make the crop;
+    // each input's role sets the camera id on the way (role 1: 6, then role 3: 4).
+    std::vector<uint8_t> two(12 + 2 * 136, 0);
+    two[4] = 2;
+    const int32_t first[3] = {5, 1, 7}, master[3] = {7, 3, 7};
+    std::memcpy(two.data() + 12, first, 12);
+    std::memcpy(two.data() + 12 + 136, master, 12);
+    const int32_t firstRect[4] = {0, 0, 10, 10};
+    std::memcpy(two.data() + 40, firstRect, 16);
+    std::memcpy(two.data() + 40 + 136, rect, 16);
+    std::memcpy(two.data() + 100, full, 8);
+    const uint32_t masterFull[2] = {128, 96};
+    std::memcpy(two.data() + 100 + 136, masterFull, 8);
+    AlgoProcessData& m2 = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", two)});
+    r = crop(m2);
+    // (40 - (128 - 64) / 2, 30 - (96 - 48) / 2), then 64 + 8 and 48 + 6 cut at the image.
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({8, 6, 64, 48}));
+    EXPECT_EQ(ys::state().params.cameraId, 4);
+
     // A record shorter than its inputs holds none of them.
     android::InputMetadataOpticalZoomMTK z;
     EXPECT_TRUE(android::readZoomRecordMTK(mtk.data(), 100, &z));
