@@ -202,6 +202,12 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
     EXPECT_FALSE(journalHas("init mode"));
     EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer).second, uint16_t(105 << 6));
+
+    // Unregister ends the engine the first run made.
+    ASSERT_EQ(standin_handle_count(kLib), 1);
+    EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+    EXPECT_EQ(android::rawsr::engine(), nullptr);
 }
 
 TEST_F(RawSRTest, FailuresKeepTheBurst) {

@@ -162,6 +162,15 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     info.runTimeMemSize = 77;
     EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
+    // Only below the built-in 4096 x 4096: a frame of exactly that area leaves the figure alone.
+    info.width = info.height = 4096;
+    info.runTimeMemSize = 77;
+    EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 77);
+    info.width = 4095;
+    EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
+    // (4095 x 4096 x 4.5 + 4 x 4095 x 4096 / 2) >> 20 = 103
+    EXPECT_EQ(info.runTimeMemSize, 103);
 }
 
 TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {

@@ -269,6 +269,13 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
     }
+    // Four in-sensor factors (x0, x1, x2, x3) take the place of the doubling: the crop
+    // (16, 12, 48, 36) becomes (16 x 2 - 10, 12 x 2 - 6, 48 x 2 - 10, 36 x 2 - 6).
+    DIZJsonParser::setJsonInts("com.tavro.diz.inSensorZoom.Xin1", {2, 2, 10, 6});
+    p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                 vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({22, 18, 86, 66}));
 }
 
 // The multi-camera zoom record: the entries by camera and master id, and a record without a

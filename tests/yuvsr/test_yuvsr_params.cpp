@@ -183,6 +183,15 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({8, 6, 64, 48}));
     EXPECT_EQ(ys::state().params.cameraId, 4);
 
+    // Re-centred on the full size when the centre crop is tuned on and the frame carries an EIS
+    // shift: left = (128 - 64) / 2, top = (96 - 48) / 2 before the ISP 6s cut.
+    DIZJsonParser::setJsonInts("com.tavro.yuvsr.center.crop", {1});
+    AlgoProcessData& centred = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", two),
+                                        rectifytest::vendorInts("com.tavro.display.eis.shift", {3, 2})});
+    r = crop(centred);
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({0, 0, 64, 48}));
+    EXPECT_EQ(ys::state().eisShiftValid, 1);
+
     // A record shorter than its inputs holds none of them.
     android::InputMetadataOpticalZoomMTK z;
     EXPECT_TRUE(android::readZoomRecordMTK(mtk.data(), 100, &z));
@@ -224,6 +233,32 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     EXPECT_EQ(s.ocr.rects[0][2], 0);
     EXPECT_STREQ(s.params.cameraName, "IMX_FUS");
     EXPECT_EQ(s.params.pixelFormat, 2);
+}
+
+// The colour matrix: the frame's own, else the sensor's tuned one, else the previous run's.
+TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
+    const std::vector<float> tuned = {1, 2, 3, 4, 5, 6, 7, 8, 9}, frame = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+    DIZJsonParser::setJsonFloats("SUPER_RESOLUTION_CCM", tuned, "IMX_FUS");
+    struct Case {
+        const char* name;
+        bool frameMatrix;
+        std::vector<float> ccm;
+    } cases[] = {
+        {"tuned for the sensor", false, tuned},
+        {"the frame's own", true, frame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Entry> meta;
+        std::vector<uint8_t> bytes(sizeof(float) * frame.size());
+        std::memcpy(bytes.data(), frame.data(), bytes.size());
+        if (c.frameMatrix) meta.push_back(blurlesstest::vendorBytes("com.tavro.custom.ccm.sync.result", bytes));
+        AlgoProcessData& pd = request(meta);
+        android::getPreParams(&pd);
+        android::fillProcessParams(&pd);
+        const float* m = ys::state().params.blocks.ccm;
+        EXPECT_EQ(std::vector<float>(m, m + 9), c.ccm);
+    }
 }
 
 // Without the run's face record: the count of the platform record, the rectangles of the
