@@ -5,6 +5,8 @@
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
+#include <dirent.h>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -208,6 +211,48 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 0);
     EXPECT_EQ(android::rawsr::engine(), nullptr);
+}
+
+// The dump switch: 1 writes every input frame and the output, any other non-zero value the
+// output only; the output's name tells the bit placement (MSB for 3841, LSB otherwise).
+TEST_F(RawSRTest, DumpsByTheSwitchAndTheOutputFormat) {
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "rawsr/");
+    android::createDumpDirectory(android::DIZDump::getDumpPath() + "rawsr/");
+    auto names = [&]() {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    };
+    struct Case {
+        const char* dump;
+        const char* format;
+        size_t inputs;
+        const char* output;
+    } cases[] = {
+        {"1", "3841", 5, "_rawsrdump_64x48_out_MSB.p010"},
+        {"2", "", 0, "_rawsrdump_64x48_out_LSB.p010"},
+    };
+    g_PropEnableFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dump);
+        for (const std::string& n : names()) std::remove((folder + n).c_str());
+        property_set("persist.camera.rawsr.dump", c.dump);
+        property_set("persist.camera.rawsr.outformate", c.format);
+        burst(5);
+        ASSERT_EQ(android::rawSRRegister(request.get()), 0);
+        EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+        size_t inputs = 0, outputs = 0;
+        for (const std::string& n : names()) {
+            inputs += n.find("_rawsrdump_64x48_0") != std::string::npos && n.size() > 4 && n.substr(n.size() - 4) == ".raw";
+            outputs += n.find(c.output) != std::string::npos;
+        }
+        EXPECT_EQ(inputs, c.inputs);
+        EXPECT_EQ(outputs, 1u);
+    }
 }
 
 TEST_F(RawSRTest, FailuresKeepTheBurst) {

@@ -251,6 +251,10 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                 5, {0, 0, 128, 96}, {{"capture_feature_type", "57"}, {"capture_mfnr_num", "9"}});
     EXPECT_EQ(p.iso, 100);
     EXPECT_EQ(p.frameCount, 5);  // held to the frames
+    // The platform's four-value scaler crop serves without the standard one.
+    p = summary({rectifytest::vendorInts("com.mediatek.control.capture.scalerCropRegion", {32, 24, 64, 48})}, 1,
+                {0, 0, 128, 96});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({16, 12, 48, 36}));
 
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});

@@ -129,10 +129,18 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     const std::vector<Frame> frames = framesOf(pd);
     ASSERT_EQ(frames[0].layout.planes[0].rowStride, 80u);
     ASSERT_EQ(frames[0].layout.planes[0].scanline, 60u);
+    // The slot after the inputs (the host's output slot) is not one of the frames released.
+    void* beyond = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 6, 17, &beyond, 0x20003, "test", __LINE__), 0);
+    pd.dizInputBuff[5].imageBuffer = beyond;
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
     EXPECT_EQ(pd.frameNum, 1);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
-    EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
+    EXPECT_EQ(pd.dizInputBuff[5].imageBuffer, beyond);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(beyond));
+    DIZMemTrace::HardwareBuff::release(beyond, "test", __LINE__);
+    pd.dizInputBuff[5].imageBuffer = nullptr;
     EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 5)), 0u);
     EXPECT_EQ(pd.pParamsHolder->getValue("need_roi_crop"), "1");
     EXPECT_EQ(pd.pParamsHolder->getValue("ipe_output_buffer_format"), "17");
