@@ -245,6 +245,12 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     }
     EXPECT_EQ(in, 1u);
     EXPECT_EQ(out, 1u);
+    // Each file: stride x scan lines of Y, then half that of chroma.
+    for (const std::string& n : frames) {
+        std::ifstream f(dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/" + n),
+                        std::ios::binary | std::ios::ate);
+        EXPECT_EQ(size_t(f.tellg()), size_t(80 * 60 * 3 / 2)) << n;
+    }
     std::string text;
     for (const std::string& n : names(android::DIZDump::getDumpPath()))
         if (n.size() > 30 && n.compare(n.size() - 30, 30, "_superphoto_v3_para_output.txt") == 0) {

@@ -235,6 +235,36 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     EXPECT_EQ(s.params.pixelFormat, 2);
 }
 
+// The in-sensor-zoom snapshot state: the frame's tag when present, else izoom support with the
+// bracket mode 12.
+TEST_F(YuvsrMeta, InSensorZoomSnapshotState) {
+    struct Case {
+        const char* name;
+        int snapshot;  // -1: no tag
+        bool support;
+        const char* bracket;
+        bool izoom;
+    } cases[] = {
+        {"support in bracket mode 12", -1, true, "12", true},
+        {"support in bracket mode 11", -1, true, "11", false},
+        {"bracket mode 12 without support", -1, false, "12", false},
+        {"the frame's snapshot tag", 1, false, "0", true},
+        {"the frame's snapshot tag at 0", 0, true, "12", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.support) DIZJsonParser::setJsonInts("com.tavro.diz.yuvsr.izoom.support", {1});
+        std::vector<Entry> meta = {rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})};
+        if (c.snapshot >= 0) meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", c.snapshot));
+        AlgoProcessData& pd = request(meta);
+        pd.pParamsHolder->setValue("decision_bracket_mode", c.bracket);
+        const android::vd_yuvsr_param_t r = crop(pd);
+        EXPECT_EQ(ys::state().isSupportIzoom, c.izoom);
+        EXPECT_EQ(r.izoomSnapshot, c.snapshot > 0 ? c.snapshot : 0);
+    }
+}
+
 // The colour matrix: the frame's own, else the sensor's tuned one, else the previous run's.
 TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
     const std::vector<float> tuned = {1, 2, 3, 4, 5, 6, 7, 8, 9}, frame = {9, 8, 7, 6, 5, 4, 3, 2, 1};
