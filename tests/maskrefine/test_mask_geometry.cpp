@@ -251,4 +251,36 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
     }
 }
 
+// The upscale crop in bokeh mode 2 at crop stage 16: the crop's aspect centred on the whole
+// mask (160 x 120 for a 400 x 200 crop: rows 20 to 100). In another mode the platform's source
+// serves, here refused without its offline-buffer data.
+TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
+    android::setPlatform(1);
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        auto r = std::make_unique<AlgoProcessData>();
+        r->capMode = DIZCapMode(mode);
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        r->pParamsHolder->set<int>("crop_stage", 16);
+        r->pParamsHolder->set<bool>("bokeh_crop_by_upscale", true);
+        auto* h = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+        r->pLocalHDRMeta = h;
+        MaskInfo info;
+        info.width = 160;
+        info.height = 120;
+        MaskCropInputs in;
+        in.cropWidth = 400;
+        in.cropHeight = 200;
+        const int result = deriveMaskCrop(r.get(), &info, in);
+        if (mode == 2) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(std::vector<int32_t>({info.top, info.bottom}), std::vector<int32_t>({20, 100}));
+        } else {
+            EXPECT_EQ(result, 22);
+        }
+    }
+}
+
 }  // namespace
