@@ -260,7 +260,10 @@ void DizMultiFeatureHdr::rearHdrAEDecision(int* ev, int count, DizMetadataDecisi
             if (n == 5) setList(ev, n, l5);
             if (n == 6) setList(ev, n, l6);
         }
-        if (dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_PREVIEWDECISION.id)) {
+        if (n == 5) {
+            DIZ_LOGD(ALGO_PREVIEWDECISION, "[HDRv5.0] Still HDR EV[%d, %d, %d, %d, %d, %d, %d, %d, %d], hdrscope:%d", ev[0],
+                     ev[1], ev[2], ev[3], ev[4], ev[5], ev[6], ev[7], ev[8], pm.hdrScope);
+        } else {
             DIZ_LOGI(ALGO_PREVIEWDECISION, "[HDRv5.0] Still HDR EV[%d, %d, %d, %d, %d, %d, %d, %d, %d], hdrscope:%d", ev[0],
                      ev[1], ev[2], ev[3], ev[4], ev[5], ev[6], ev[7], ev[8], pm.hdrScope);
         }

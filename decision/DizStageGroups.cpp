@@ -18,13 +18,6 @@ namespace dizstage {
 int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
                 std::initializer_list<Spellings> stages) {
     DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line);
-    bool held = false;
-    for (const Spellings& s : stages)
-        for (const char* name : s) held = held || findStage(pipelines, count, name) >= 0;
-    if (!held) {
-        DIZ_LOGI(ALGO_CAPTUREDECISION, "%s: no stage of the group in this scene", line);
-        return 0;
-    }
     int result = 0;
     for (const Spellings& s : stages) {
         bool found = false;
@@ -34,22 +27,10 @@ int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, 
                 if (mode.removePipeline(name, pipelines, count) != 0) break;
             }
         }
-        if (!found) {
-            result = -1;
-            DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s pipeline failed !!!, ret: %d ", *s.begin(), result);
-        }
+        result = found ? 0 : -1;
+        if (!found) DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s pipeline failed !!!, ret: %d ", *s.begin(), result);
     }
     return result;
-}
-
-void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage) {
-    if (pipelines == nullptr || count <= 0) return;
-    if (findStage(pipelines, count, stage) < 0) {
-        DIZ_LOGI(ALGO_CAPTUREDECISION, "no %s stage, postprocess does not wait for it", stage);
-        return;
-    }
-    const size_t len = std::strlen(stage) + 1;
-    if (len <= sizeof(pipelines[count - 1].dependency[2])) std::memcpy(pipelines[count - 1].dependency[2], stage, len);
 }
 
 void setSlot2Dependency(ProcPipelineC* pipelines, int count, const char* stage) {

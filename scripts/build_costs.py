@@ -40,7 +40,7 @@ def kind_of(output):
         return "fuzz"
     if o.startswith("tests/"):
         return "suite"
-    if o.startswith(("tools/", "bench/", "placeholders/", "scripts/")):
+    if o.startswith(("tools/", "bench/", "scripts/")):
         return "tools"
     return "other"
 

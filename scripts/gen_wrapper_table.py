@@ -119,12 +119,6 @@ def parse(path):
     return wrappers, gallery, signatures
 
 
-def entry_names(path):
-    """Qualified names of every entry function the table names (for the placeholder generator)."""
-    _, _, signatures = parse(path)
-    return {f"android::{function}" for function in signatures}
-
-
 def declarations(signatures):
     out = ["namespace android {"]
     for function in sorted(signatures):

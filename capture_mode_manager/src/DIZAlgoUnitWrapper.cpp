@@ -10,7 +10,6 @@
 #include "DIZSubAlgoTable.h"
 #include "glue/DIZGlueEntries.h"
 #include "maskrefine/VimoMaskRefine.h"
-#include "placeholders/all.h"
 
 namespace android {
 

@@ -95,6 +95,13 @@ std::string pointerText(const void* p) {
 
 SubAlgoInfo* defaultLookup(SubAlgoType id) { return getSubAlgoInfoById(id); }
 
+// Names the host's pipeline resolves itself: the end of the parallel capture and the arrival
+// points of pre-sent frames ("receivePreSendFrameNo" and the frame's index).
+bool isHostPoint(const std::string& name) {
+    static const std::string kFrameArrival = "receivePreSendFrameNo";
+    return name == DIZProcPipeline::kEndCaptureParallelProc || name.compare(0, kFrameArrival.size(), kFrameArrival) == 0;
+}
+
 }  // namespace
 
 bool frameDataCompare(android::DataFrame a, android::DataFrame b) { return a.key > b.key; }
@@ -244,6 +251,8 @@ void DIZProcPipeline::getPipelinesList(AlgoProcessData* request, PipelineList* p
         pipelines->erase(pipelines->begin() + static_cast<std::ptrdiff_t>(firstNew), pipelines->end());
         return;
     }
+    // Builders write closing waits on stages a scene may lack; the host gets none of them.
+    dropWaitsOnAbsentStages(*pipelines);
     DIZ_LOGI(LOGIC, "capmode: %d, mProcPipelineV.size(): %d", static_cast<int>(request->capMode),
              static_cast<int>(pipelines->size()));
 
@@ -336,6 +345,26 @@ bool DIZProcPipeline::removeIndirectDependency(PipelineList& pipelines) {
     }
     pipelines.swap(work);
     return true;
+}
+
+int DIZProcPipeline::dropWaitsOnAbsentStages(PipelineList& pipelines) {
+    std::set<std::string> names;
+    for (const ProcPipeline& stage : pipelines) names.insert(stage.pipelineName);
+    int dropped = 0;
+    for (ProcPipeline& stage : pipelines) {
+        auto& deps = stage.dependency;
+        for (auto it = deps.begin(); it != deps.end();) {
+            if (isHostPoint(*it) || names.count(*it) != 0) {
+                ++it;
+                continue;
+            }
+            DIZ_LOGW(LOGIC, "%s waits for %s, which no stage carries: the wait counts as met",
+                     stage.pipelineName.c_str(), it->c_str());
+            it = deps.erase(it);
+            ++dropped;
+        }
+    }
+    return dropped;
 }
 
 bool DIZProcPipeline::findIndirectDependency(const PipelineIndex& index, const std::string& name,

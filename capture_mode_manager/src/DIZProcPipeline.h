@@ -81,6 +81,10 @@ public:
     // auto-pipeline switch on also fills nextPipeline. False on a circular dependency, in
     // which case the stages are left as they were.
     bool removeIndirectDependency(PipelineList& pipelines);
+    // Takes out of each stage every dependency that names no stage of the list (other than
+    // "endCaptureParallelProc" and the "receivePreSendFrameNo" points, which the host resolves):
+    // such a wait counts as met. Returns the number of names taken out.
+    int dropWaitsOnAbsentStages(PipelineList& pipelines);
     // Depth-first walk below name, collecting reached names; false after reporting a cycle.
     // walked holds the names already walked for the current stage (each is walked once).
     bool findIndirectDependency(const PipelineIndex& index, const std::string& name,

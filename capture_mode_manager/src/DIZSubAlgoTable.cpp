@@ -23,7 +23,6 @@
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "cfr/v1/VimoCfrV1.h"
 #include "textenhancement/VtextEnhanceTavro.h"
-#include "placeholders/all.h"
 #include "portraitrepair/PortraitRepair.h"
 #include "skinuniformity/VimoSkinUniformity.h"
 #include "facebaseretouch/VimoFaceBaseRetouch.h"

@@ -12,15 +12,12 @@ namespace dizstage {
 // One stage of a group: the names the tables give it.
 using Spellings = std::initializer_list<const char*>;
 
-// Logs line, then removes every listed stage under each spelling present. Returns 0 when the
-// group is gone or the list never held any of its stages; -1 (an ERROR line per stage) when
-// the list holds part of the group but a stage of it under none of its spellings.
+// Logs line, then removes every listed stage under each spelling present (so that no stage of a
+// disabled algorithm runs, whatever the table calls it). A stage under none of its spellings
+// logs an ERROR line naming its first spelling. Returns the last stage's outcome: 0 removed,
+// -1 not found.
 int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
                 std::initializer_list<Spellings> stages);
-
-// The last record (postprocess) also waits for stage, in dependency slot 2, when the list holds
-// that stage; otherwise it is left as it is (a wait on an absent stage never ends).
-void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage);
 
 // Removes dependency dep of the first stage named stage (later slots move up); false if absent.
 bool dropDependency(ProcPipelineC* pipelines, int count, const char* stage, const char* dep);
@@ -32,7 +29,8 @@ bool badBuilderArguments(android::AlgoProcessData* pd, const ProcPipelineC* pipe
 void setRequestFlag(android::AlgoProcessData* pd, const char* key);
 
 // The last record (postprocess) also waits for stage: its name goes into dependency slot 2,
-// whether or not the list holds such a stage.
+// whether or not the list holds such a stage (the capture pipeline counts a wait on an absent
+// stage as met).
 void setSlot2Dependency(ProcPipelineC* pipelines, int count, const char* stage);
 
 // The turbo-bokeh switch: the support pair of the host's JSON "com.tavro.diz.turbvarido.support"

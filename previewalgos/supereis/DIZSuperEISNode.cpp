@@ -59,6 +59,7 @@ DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) {
                                               });
 }
 
+// Also releases what an uninitialisation that never ran would have (threads first).
 DIZSuperEISNode::~DIZSuperEISNode() {
     joinThreads();
     if (m_eisEngine != nullptr && m_eisEngine->ops->destroy != nullptr) m_eisEngine->ops->destroy(m_eisEngine);
@@ -378,6 +379,7 @@ uint64_t DIZSuperEISNode::processedFrames() {
     return m_processedFrame;
 }
 
+// The queue lock covers the whole test: its engine resets must not meet the video stop's.
 bool DIZSuperEISNode::getEnable(AlgoPreviewProcessData* record) {
     std::lock_guard<std::mutex> lock(m_queueLock);
     if (record != nullptr && (record->streamKind == 9 || record->streamKind == 10)) {
@@ -419,8 +421,10 @@ int DIZSuperEISNode::calcISPCrop(unsigned, int fullWidth, int fullHeight, GT_REC
              m_userCrop[3], scale);
     const float inputWidth = float(m_eisCfg.frameSize[0]);
     const float inputHeight = float(m_eisCfg.frameSize[1]);
-    // Zero widths or heights leave the full frame.
-    if (fullWidth <= 0 || fullHeight <= 0 || inputWidth <= 0 || inputHeight <= 0) {
+    // Zero widths or heights leave the full frame; so does a user crop without a span (no zoom
+    // to take from it: its scale has no value).
+    const bool noScale = m_userCrop[2] + 2 * m_userCrop[0] == 0;
+    if (fullWidth <= 0 || fullHeight <= 0 || inputWidth <= 0 || inputHeight <= 0 || noScale) {
         DIZ_LOGI(ALGO_SUPEREIS, "updated cropRegion: [%d, %d, %d, %d], inputw: %d, inputh: %d", crop->x, crop->y,
                  crop->width, crop->height, int(inputWidth), int(inputHeight));
         return 0;
@@ -503,6 +507,7 @@ bool DIZSuperEISNode::swapAlgoPreviewProcessData(AlgoPreviewProcessData* current
         DIZ_LOGE(ALGO_SUPEREIS, "swap of the output images refused: a record without an output image");
         swapOutput = false;
     }
+    // Exchanged in place, member by member: no temporary record is needed.
     swapFrameContentWords(*current, *held);
     std::swap(current->physicCameraId, held->physicCameraId);
     if (!current->extraImages.empty()) std::swap(current->extraImages[0], held->extraImages[0]);

@@ -313,6 +313,8 @@ int DIZSuperEISNode::eisEngineProcess(AlgoPreviewProcessData* data) {
              (long long)inFrame.timeStamp, inFrame.exposureTime, (long long)inFrame.frameId);
         }
     if (m_videoDump && m_dump != nullptr) m_dump->dumpFrameSample(&inFrame, uint32_t(inFrame.frameId));
+    // The preview step gives the input frame the held record's id.
+    const long long inId = (long long)inFrame.frameId;
 
     // Start-up; in video a steady state with nothing held holds as start-up too.
     if (m_processedFrame < m_eisCfg.frameCount || (m_isVideo && m_frameQueue.empty())) {
@@ -343,7 +345,6 @@ int DIZSuperEISNode::eisEngineProcess(AlgoPreviewProcessData* data) {
                  (unsigned long)outFrame.frameId);
     }
     const int total = int(superEisStepMicros() - start);
-    const long long inId = (long long)inFrame.frameId;
     if (m_isVideo) {
         DIZ_LOGI(ALGO_SUPEREIS, "videoEIS Deque,index:%lld     algoProcessTime:   %d    totalTime:    %d", inId,
                  int(engineUs), total);
@@ -429,7 +430,6 @@ int DIZSuperEISNode::previewSteadyStep(AlgoPreviewProcessData* data, EIS_IMAGE_F
         in->frameId = R->inputImages[0].frameId;
     }
     in->timeStamp = m_heldTimestamp;
-    out->frameId = in->frameId;
     void* outBuffer = superEisFirstBuffer(R->outputImages);
     out->handle = outBuffer != nullptr ? camDizBufferGetHandle(outBuffer, params_list_t(1)) : nullptr;
     out->image->handle = reinterpret_cast<uint64_t>(out->handle);

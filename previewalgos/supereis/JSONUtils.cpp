@@ -159,6 +159,59 @@ template bool JSONGetArray<float>(const EisJsonValue&, const char*, float*, size
 template bool JSONGetArray<const char*>(const EisJsonValue&, const char*, const char**, size_t);
 template bool JSONGetArray<bool>(const EisJsonValue&, const char*, bool*, size_t);
 
+namespace {
+
+// Builds the document from the reader's events, converting each number from its text. The
+// library's own full-precision conversion returns wrong values for texts with long runs of
+// zeros ("0." and 75 zeros) and reads past its power table for others (400 zeros then a 5);
+// strtod rounds every text correctly. The kinds stay the library's: an integer text is an int,
+// unsigned or 64-bit value while it fits, a double beyond; a fraction or exponent is a double.
+struct EisNumberTextHandler {
+    rapidjson::Document& doc;
+
+    bool Null() { return doc.Null(); }
+    bool Bool(bool b) { return doc.Bool(b); }
+    bool Int(int i) { return doc.Int(i); }
+    bool Uint(unsigned u) { return doc.Uint(u); }
+    bool Int64(int64_t i) { return doc.Int64(i); }
+    bool Uint64(uint64_t u) { return doc.Uint64(u); }
+    bool Double(double d) { return doc.Double(d); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
+    bool StartObject() { return doc.StartObject(); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
+    bool EndObject(rapidjson::SizeType n) { return doc.EndObject(n); }
+    bool StartArray() { return doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { return doc.EndArray(n); }
+
+    // The reader has checked the syntax: an optional minus, digits, then a fraction or exponent.
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        const std::string text(s, n);
+        if (text.find_first_of(".eE") == std::string::npos) {
+            const bool minus = text[0] == '-';
+            const char* digits = text.c_str() + (minus ? 1 : 0);
+            uint64_t magnitude = 0;
+            bool fits = true;
+            for (const char* d = digits; *d != '\0'; ++d) {
+                const unsigned digit = static_cast<unsigned>(*d - '0');
+                if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
+                    fits = false;
+                    break;
+                }
+                magnitude = magnitude * 10 + digit;
+            }
+            if (fits && !minus) {
+                return magnitude <= std::numeric_limits<uint32_t>::max() ? doc.Uint(static_cast<unsigned>(magnitude))
+                                                                       : doc.Uint64(magnitude);
+            }
+            if (fits && magnitude <= (uint64_t{1} << 31)) return doc.Int(static_cast<int>(0 - magnitude));
+            if (fits && magnitude <= (uint64_t{1} << 63)) return doc.Int64(static_cast<int64_t>(0 - magnitude));
+        }
+        return doc.Double(std::strtod(text.c_str(), nullptr));
+    }
+};
+
+}  // namespace
+
 bool json_parse_file(const std::string& path, rapidjson::Document& document) {
     FILE* file = dizfs::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -167,11 +220,18 @@ bool json_parse_file(const std::string& path, rapidjson::Document& document) {
     }
     static thread_local char buffer[65536];
     rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-    document.ParseStream<rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag>(stream);
+    rapidjson::ParseResult result;
+    auto parse = [&](rapidjson::Document& doc) {
+        EisNumberTextHandler handler{doc};
+        rapidjson::Reader reader;
+        result = reader.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+        return !result.IsError();
+    };
+    document.Populate(parse);
     std::fclose(file);
-    if (document.HasParseError()) {
-        DIZ_LOGE(ALGO_SUPEREIS, "Error(offset %u): %s", static_cast<unsigned>(document.GetErrorOffset()),
-                 rapidjson::GetParseError_En(document.GetParseError()));
+    if (result.IsError()) {
+        DIZ_LOGE(ALGO_SUPEREIS, "Error(offset %u): %s", static_cast<unsigned>(result.Offset()),
+                 rapidjson::GetParseError_En(result.Code()));
         return false;
     }
     return true;

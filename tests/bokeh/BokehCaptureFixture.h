@@ -1,6 +1,8 @@
 // A generation-0 bokeh capture for the tests: NV21 frames of a stereo pair (a textured subject
 // before a textured background; the slave frames shifted by the subject's and the background's
 // disparities) in the request's input slots, behind the capture metadata of BokehMetaFixture.
+// Rows are padded past the width and the luma plane past the height, so a record that takes one
+// for the other shows.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +22,10 @@ namespace bokehtest {
 struct StereoScene {
     int width = 128;
     int height = 96;
+    int rowPad = 16;   // row pitch past the width (stride = width + rowPad)
+    int linePad = 8;   // luma rows past the height (scanline = height + linePad)
+    int stride() const { return width + rowPad; }
+    int scanline() const { return height + linePad; }
     int subject[4] = {40, 28, 48, 40};  // left, top, width, height in the master frame
     int subjectShift = 8;               // disparities in pixels
     int backgroundShift = 2;
@@ -58,6 +64,8 @@ public:
             spec.format = scene.format;
             spec.width = static_cast<uint32_t>(scene.width);
             spec.height = static_cast<uint32_t>(scene.height);
+            spec.rowStride = static_cast<uint32_t>(scene.stride());
+            spec.scanline = static_cast<uint32_t>(scene.scanline());
             void* b = DizHostBuffers::create(spec);
             const bool slave = i >= frames / 2;
             for (int y = 0; y < scene.height; ++y) {

@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
+#include "ProcessTempDir.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(BokehCalib, HeaderAcceptance) {
 class CalibFile : public ::testing::Test {
 protected:
     std::string write(const std::string& content) {
-        path_ = ::testing::TempDir() + "bokeh_calib.bin";
+        path_ = testutil::processTempDir() + "bokeh_calib.bin";
         std::ofstream(path_, std::ios::binary) << content;
         return path_;
     }

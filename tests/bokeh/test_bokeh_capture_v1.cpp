@@ -12,6 +12,7 @@
 #include "DIZErrorCode.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "ImageRecordCheck.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
@@ -189,6 +190,41 @@ TEST(BokehCaptureV1, DepthAtTheLibrarySizeAndProcessTime) {
 
 // The main frame on input 0 is copied for the library (one 4:2:0 frame, chroma from plane 1
 // for NV12) and the copy is freed after the capture; a main frame elsewhere is read directly.
+// The image records the depth and effect calls receive carry the frame's width, height, row
+// stride and scanline, each in its own field.
+TEST(BokehCaptureV1, ImageRecordsCarryTheFrameGeometry) {
+    auto run = [](bool front, StereoScene scene) {
+        return [front, scene](Session& s) {
+            StereoCapture c(2, scene, {}, front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
+            if (front) c.get()->cameraId = 1;
+            front ? doFrontBokehRegisterV1(c.get()) : dvAridoRegisterV1(c.get());
+            const int rc = front ? doFrontBokehProcessV1(c.get()) : dvAridoProcessV1(c.get());
+            front ? doFrontBokehUnregisterV1(nullptr) : dvAridoUnregisterV1(nullptr);
+            const standintest::FrameGeometry frame{scene.width, scene.height, scene.stride(), scene.scanline()};
+            const char* lib = front ? kFrontLib : kRearLib;
+            s.note("process " + std::to_string(rc));
+            s.note("depth: " + standintest::imageRecordCheck(lib, frame, "bokehCalcDepthMap"));
+            s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
+        };
+    };
+    Fixture images = control(R"({"journal_images": 1})");
+    images.controls.push_back({kFrontLib, R"({"journal_images": 1})"});
+    StereoScene wide;
+    wide.width = 200;
+    wide.height = 150;
+    wide.rowPad = 56;
+    wide.linePad = 10;
+    wide.subject[0] = 90;
+    wide.subject[1] = 60;
+    const std::vector<std::string> asTheFrame = {"process 0", "depth: 2 records as the frame",
+                                                 "effect: 2 records as the frame"};
+    gluetest::runRows({
+        {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
+        {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},
+        {"front", images, run(true, {}), asTheFrame},
+    });
+}
+
 TEST(BokehCaptureV1, EffectInputCopy) {
     auto run = [](int frames, StereoScene scene) {
         // The flow's steps up to the effect, then its end (the copy freed).
@@ -226,6 +262,7 @@ TEST(BokehCaptureV1, EffectInputCopy) {
             s.note("blocks left " + std::to_string(nativeBlocks() - before));
         };
     };
+    // Rows of 4112 bytes over 3080 lines: the copy is 4112 x 3080 x 3 / 2 bytes.
     StereoScene large;
     large.width = 4096;
     large.height = 3072;
@@ -233,7 +270,7 @@ TEST(BokehCaptureV1, EffectInputCopy) {
     Fixture flat = control(R"({"depth_fill": 128})");
     std::vector<Row> rows = {
         {"NV12 4096 x 3072 on input 0", flat, run(2, large),
-         {"image info 0, process 0, frame select 0", "copy 18874368 bytes, chroma after luma, luma equal 1",
+         {"image info 0, process 0, frame select 0", "copy 18997440 bytes, chroma after luma, luma equal 1",
           "copy after the capture: freed", "blocks left 0"}},
         {"low-light: frame select 2", flat, run(10, {}),
          {"image info 0, process 0, frame select 2", "no copy", "copy after the capture: freed", "blocks left 0"}},

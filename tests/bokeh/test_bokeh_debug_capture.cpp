@@ -150,25 +150,25 @@ void look(Session& s, StereoCapture& c, int rc, const int32_t* f, const ParamsLa
 }
 
 TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
-    const std::string depthYuv = "N_128x96_depth.yuv, ";
-    const std::string inputs = "N_128x96_idx0_master.yuv, ";
+    const std::string depthYuv = "N_144x104_depth.yuv, ";
+    const std::string inputs = "N_144x104_idx0_master.yuv, ";
     const std::string depthMap = "N_id_size_900x1200header0stride900_N_type_depthmap.gray, ";
     const std::string params = "N_idx_w0_t1_params.bin, N_idx_w0_t1_params.txt";
-    const std::string slave = "N_128x96_idx1_slave.yuv, ";
-    const std::string bin = "params.bin 264954 bytes, master stride 128, focus rectangle at 792";
+    const std::string slave = "N_144x104_idx1_slave.yuv, ";
+    const std::string bin = "params.bin 264954 bytes, master stride 144, focus rectangle at 792";
     const std::string txt = "params.txt as the golden";
     std::vector<Row> rows = {
         {"mode 8, focus drawn",
          debug("8", true, true),
          captureAndLook,
          {"process 0, focus outline drawn, cross drawn",
-          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
+          "dumps: " + depthYuv + inputs + "N_144x104_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
           "sdcard dumps: none", bin, txt}},
         {"mode 2 without the draw switches",
          debug("2", false, false),
          captureAndLook,
          {"process 0, focus outline not drawn, cross not drawn",
-          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
+          "dumps: " + depthYuv + inputs + "N_144x104_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
           "sdcard dumps: none", bin, txt}},
         {"mode 0",
          debug("0", true, true),
@@ -189,9 +189,11 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
 }
 
 // One capture of the generation with the request's feature type; the dump names matching pattern.
-std::string captureFiles(Session& s, bool v1Capture, int frames, const char* feature, const char* pattern) {
+std::string captureFiles(Session& s, bool v1Capture, int frames, const char* feature, const char* pattern,
+                         const char* filter = nullptr) {
     StereoCapture c(frames);
     c.meta().set("capture_feature_type", feature);
+    if (filter != nullptr) c.meta().set("filter_type", filter);
     if (v1Capture) {
         dvAridoRegisterV1(c.get());
         dvAridoProcessV1(c.get());
@@ -220,13 +222,13 @@ TEST(BokehDebugCapture, DenoiseFiles) {
     };
     // Every frame of the master half as "other"; in modes 1, 2 and 8 the base frame once more as "max".
     auto before = [](const std::string& prefix, int frames, bool max) {
-        std::string out = max ? prefix + "_128x96_sh9926_iso100_max_before_denoise_id0.yuv, " : "";
+        std::string out = max ? prefix + "_144x104_sh9926_iso100_max_before_denoise_id0.yuv, " : "";
         for (int i = 0; i < frames; ++i)
-            out += prefix + "_128x96_sh9926_iso100_other_before_denoise_id" + std::to_string(i) + ".yuv, ";
+            out += prefix + "_144x104_sh9926_iso100_other_before_denoise_id" + std::to_string(i) + ".yuv, ";
         return out;
     };
-    const std::string after0 = "N_id0_128x96_useN_after_denoise.yuv";
-    const std::string after1 = "Ngroup_id0_128x96_useN_after_denoise.yuv";
+    const std::string after0 = "N_id0_144x104_useN_after_denoise.yuv";
+    const std::string after1 = "Ngroup_id0_144x104_useN_after_denoise.yuv";
     std::vector<Row> rows = {
         {"generation 0, mode 8", debug("8", false, false), run(false), {"denoise: " + before("N", 2, true) + after0}},
         {"generation 0, mode 5", debug("5", false, false), run(false), {"denoise: " + before("N", 2, false) + after0}},
@@ -244,28 +246,76 @@ TEST(BokehDebugCapture, DenoiseFiles) {
 }
 
 // A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files,
-// the result's name by debug mode and "persist.camera.bokeh.hdr_select", and generation 1's
-// parameter text.
+// the result's name by debug mode and "persist.camera.bokeh.hdr_select", and the parameter text,
+// after the algorithm, after the bypass (a filter that needs no bokeh) and at the end of
+// denoise-then-HDR (feature 11).
 TEST(BokehDebugCapture, HdrFiles) {
-    auto run = [](bool v1Capture) {
-        return [v1Capture](Session& s) {
-            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR|params_HDR)[^ ,]*"));
+    auto run = [](bool v1Capture, const char* feature = "5", int frames = 4, const char* filter = nullptr) {
+        return [=](Session& s) {
+            s.note("hdr: " + captureFiles(s, v1Capture, frames, feature,
+                                          "[^ ,]*(HdrOutput|Master_HDR|params_HDR)[^ ,]*", filter));
         };
     };
     auto select = [](Fixture f, const char* value) {
         f.properties.push_back({"persist.camera.bokeh.hdr_select", value});
         return f;
     };
-    // The inputs in modes 1, 2 and 8 (both slots carry index 0), the result in 2, 8 and 9.
-    const std::string in0 = "N_128x96_idx0_Master_HDR+.yuv, N_128x96_idx0_Master_HDR-.yuv";
-    const std::string in1 = "Ngroup_128x96_idx0_Master_HDR+.yuv, Ngroup_128x96_idx0_Master_HDR-.yuv";
+    auto mdHdr = [](Fixture f) {
+        f.json.push_back({"com.tavro.mdhdr.enable", "[1]"});
+        return f;
+    };
+    // The inputs in modes 1, 2 and 8 (both slots carry index 0), the result and the text in 2, 8
+    // and 9.
+    const std::string in0 = "N_144x104_idx0_Master_HDR+.yuv, N_144x104_idx0_Master_HDR-.yuv";
+    const std::string in1 = "Ngroup_144x104_idx0_Master_HDR+.yuv, Ngroup_144x104_idx0_Master_HDR-.yuv";
+    const std::string text0 = ", N_idx_params_HDR.txt";
+    // Generation 0's text: the lux of "com.tavro.rawhdr.isp.luxindex", the version line last.
+    auto text = [](Session& s) {
+        const float lux = 250.5f;
+        StereoCapture c(4, {}, {bokehtest::bytesTag("com.tavro.rawhdr.isp.luxindex", &lux, sizeof(lux))});
+        c.meta().set("capture_feature_type", "5");
+        dvAridoRegister(c.get());
+        dvAridoProcess(c.get());
+        dvAridoUnregister(nullptr);
+        const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+        std::string lines;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.find("_idx_params_HDR.txt") == std::string::npos) continue;
+                std::ifstream in(dir + name);
+                for (std::string line; std::getline(in, line);) {
+                    if (line.rfind("lux:", 0) == 0 || line.rfind("face_count:", 0) == 0 ||
+                        line.rfind("hdrApiGetHDRVersion:", 0) == 0 || line.rfind("==========", 0) == 0)
+                        lines += (lines.empty() ? "" : " ") + line.substr(0, 20);
+                }
+            }
+            closedir(d);
+        }
+        s.note("text: " + lines);
+        s.note("lux fallback lines " + std::to_string(s.logged("get meta data [com.qti.chi.statsaec.AecLux")) +
+               ", drc " + std::to_string(s.logged("get meta data [com.qti.stats_control.drc_gain] fail")));
+    };
     std::vector<Row> rows = {
-        {"generation 0, mode 8", debug("8", false, false), run(false), {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv"}},
-        {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv"}},
+        {"generation 0, mode 8, the text", debug("8", false, false), text,
+         {"text: ========== Face Info face_count:0 ========== Face Info ========== CHDR Para lux:250.500000 "
+          "========== CHDR Para hdrApiGetHDRVersion:",
+          "lux fallback lines 0, drc 1"}},
+        {"generation 0, mode 8", debug("8", false, false), run(false),
+         {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
+        {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv" + text0}},
         {"generation 0, selection 1", select(debug("8", false, false), "1"), run(false),
-         {"hdr: " + in0 + ", N_VDHdrOutput.yuv"}},
-        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0}},
+         {"hdr: " + in0 + ", N_VDHdrOutput.yuv" + text0}},
+        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0 + text0}},
         {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: " + in0}},
+        {"generation 0, bypass, mode 2", debug("2", false, false), run(false, "5", 4, "p4_1.cube.rgb.bin"),
+         {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
+        {"generation 0, bypass, mode 5", debug("5", false, false), run(false, "5", 4, "p4_1.cube.rgb.bin"),
+         {"hdr: none"}},
+        {"generation 0, denoise then HDR, mode 8", mdHdr(debug("8", false, false)), run(false, "11", 10),
+         {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
+        {"generation 0, denoise then HDR bypassed, mode 8", mdHdr(debug("8", false, false)),
+         run(false, "11", 10, "p4_3.cube.rgb.bin"), {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
         {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
          {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv, Ngroup_idx_params_HDR.txt"}},
         {"generation 1, selection 1", select(v1(debug("2", false, false)), "1"), run(true),
@@ -275,8 +325,8 @@ TEST(BokehDebugCapture, HdrFiles) {
 }
 
 TEST(BokehDebugCapture, GenerationOneFiles) {
-    const std::string depth = "Ngroup_128x96_depth.yuv, ";
-    const std::string out = "Ngroup_128x96_idx0_ts_N_bokeh.yuv, ";
+    const std::string depth = "Ngroup_144x104_depth.yuv, ";
+    const std::string out = "Ngroup_144x104_idx0_ts_N_bokeh.yuv, ";
     const std::string map = "N_id_size_64x48header0stride64_N_type_depthmap";
     const std::string params = "Ngroup_idx_w0_t1_params.bin, Ngroup_idx_w0_t1_params.txt";
     std::vector<Row> rows = {
@@ -284,15 +334,15 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
          v1(debug("8", true, false)),
          captureAndLookV1,
          {"process 0, focus outline drawn, cross drawn",
-          "dumps: " + map + ", " + depth + "Ngroup_128x96_idx0_master.yuv, " + out + "Ngroup_128x96_idx1_slave.yuv, " +
+          "dumps: " + map + ", " + depth + "Ngroup_144x104_idx0_master.yuv, " + out + "Ngroup_144x104_idx1_slave.yuv, " +
               params,
-          "sdcard dumps: none", "params.bin 4770 bytes, master stride 128, focus rectangle at 744",
+          "sdcard dumps: none", "params.bin 4770 bytes, master stride 144, focus rectangle at 744",
           "params.txt as the golden"}},
         {"mode 0 with the calibration images",
          v1(debug("0", true, false, true)),
          captureAndLookV1,
          {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depth + params,
-          "sdcard dumps: Tele.yuv, Wide.yuv", "params.bin 4770 bytes, master stride 128, focus rectangle at 744",
+          "sdcard dumps: Tele.yuv, Wide.yuv", "params.bin 4770 bytes, master stride 144, focus rectangle at 744",
           "params.txt as the golden"}},
         {"mode 3: the depth files only",
          v1(debug("3", true, false)),
@@ -335,12 +385,12 @@ TEST(BokehDebugCapture, HostClockNamesTheFiles) {
     };
     std::vector<Row> rows = {
         {"generation 0", debug("8", false, false), held(false),
-         {"stamped: IMG_128x96_idx0_ts_81234567_bokeh.yuv, "
+         {"stamped: IMG_144x104_idx0_ts_81234567_bokeh.yuv, "
           "IMG_id_size_900x1200header0stride900_81234567_type_depthmap.gray"}},
         {"generation 1", v1(debug("8", false, false)), held(true),
-         {"stamped: 1234_id_size_64x48header0stride64_81234567_type_depthmap, 1234group_128x96_depth.yuv, "
-          "1234group_128x96_idx0_master.yuv, 1234group_128x96_idx0_ts_81234567_bokeh.yuv, "
-          "1234group_128x96_idx1_slave.yuv, 1234group_idx_w0_t1_params.bin, 1234group_idx_w0_t1_params.txt"}},
+         {"stamped: 1234_id_size_64x48header0stride64_81234567_type_depthmap, 1234group_144x104_depth.yuv, "
+          "1234group_144x104_idx0_master.yuv, 1234group_144x104_idx0_ts_81234567_bokeh.yuv, "
+          "1234group_144x104_idx1_slave.yuv, 1234group_idx_w0_t1_params.bin, 1234group_idx_w0_t1_params.txt"}},
     };
     gluetest::runRows(rows);
 }
@@ -449,7 +499,7 @@ TEST(BokehDebugCapture, DenoiseReplayRunsTheCompleteBursts) {
         for (auto [group, frames] : groups) {
             for (int k = 0; k < frames; ++k) {
                 f.files.push_back({"/data/vendor/camera_dump/bokehdump/" + std::to_string(group) +
-                                       "_128x96_other_before_denoise_id" + std::to_string(k) + ".yuv",
+                                       "_144x104_other_before_denoise_id" + std::to_string(k) + ".yuv",
                                    std::string(16, 'x')});
             }
         }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "LogMasks.h"
 #include "NodeTestRoot.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/v0/bokeh/VimvAridoHdrText.h"
 #include "bokeh/v0/bokeh/VimvAridoInputDump.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 
@@ -109,6 +111,44 @@ TEST(BokehDump, FramesAreWrittenWholeWhereverTheirChromaLies) {
         ASSERT_EQ(names.size(), 2u);
         for (const std::string& n : names) EXPECT_EQ(contents(n), expected) << n;
     }
+}
+
+// The two-frame HDR parameter text: at most ten faces (top, bottom, left, right, orientation),
+// the engine's tone words, the capture's values and the library's version; an open failure
+// writes nothing and says so.
+TEST(BokehDump, HdrParameterText) {
+    NodeTestRoot::get();
+    freshFolder();
+    int32_t boxes[10][4];
+    int32_t orient[10];
+    for (int i = 0; i < 10; ++i) {
+        boxes[i][0] = 10 + i;   // left
+        boxes[i][1] = 20 + i;   // top
+        boxes[i][2] = 110 + i;  // right
+        boxes[i][3] = 220 + i;  // bottom
+        orient[i] = i % 4;
+    }
+    BokehHdrFaceInfo faces{12, 0, boxes, orient};
+    BokehHdrParams params{25, -17, 3, 0, &faces, 0, 0};
+    auto engine = std::make_unique<hdr_2frame_engine>();
+    engine->arcsoft_hdr_Param.hdr_param.pHDRParams = &params;
+    std::strcpy(engine->version, "couple 2.1");
+    bokehdump::writeHdrParamText("/data/vendor/camera_dump/bokehdump/hdr.txt", *engine, {1, -6, 6, 800, 123.5f});
+    std::string expected = "========== Face Info Start ==========\nface_count:10\n";
+    for (int i = 0; i < 10; ++i)
+        expected += "top:" + std::to_string(20 + i) + "_bottom:" + std::to_string(220 + i) + "_left:" +
+                    std::to_string(10 + i) + "_right:" + std::to_string(110 + i) + "_orient:" + std::to_string(i % 4) +
+                    "\n";
+    expected +=
+        "========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\nToneLength:25\n"
+        "Brightness:-17\nSaturation:3\nSceneType:0\ncameraMode:1\nEV[0]:-6\nEV[1]:6\nbDenoiseEnabled:0\n"
+        "i32EnableFD:0\ni32SceneRatio:0\niso_value:800\nlux:123.500000\n"
+        "========== CHDR Parameters End ==========\n\nhdrApiGetHDRVersion:couple 2.1\n";
+    EXPECT_EQ(contents("hdr.txt"), expected);
+    LogCapture log;
+    bokehdump::writeHdrParamText("/data/vendor/camera_dump/none/hdr.txt", *engine, {1, -6, 6, 800, 123.5f});
+    EXPECT_EQ(logged(log, "file:/data/vendor/camera_dump/none/hdr.txt open failed!"), 1);
+    freshFolder();
 }
 
 TEST(BokehDump, OutputNamesFollowTheDebugMode) {

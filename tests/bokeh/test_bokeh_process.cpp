@@ -12,6 +12,7 @@
 #include "BokehFixtures.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "ImageRecordCheck.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "standin_rt.h"
@@ -194,6 +195,63 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
 }
 
 // A capture that renders nothing returns 0 and leaves frame 0 as it was.
+// The image records the depth and effect calls receive carry the frame's width, height, row
+// stride and scanline, each in its own field.
+TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
+    auto run = [](bool front, bokehtest::StereoScene scene) {
+        return [front, scene](Session& s) {
+            StereoCapture c(2, scene, {}, front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
+            if (front) c.get()->cameraId = 1;
+            front ? doFrontBokehRegister(c.get()) : dvAridoRegister(c.get());
+            const int rc = front ? doFrontBokehProcess(c.get()) : dvAridoProcess(c.get());
+            front ? doFrontBokehUnregister(nullptr) : dvAridoUnregister(nullptr);
+            const standintest::FrameGeometry frame{scene.width, scene.height, scene.stride(), scene.scanline()};
+            const char* lib = front ? kFrontLib : kRearLib;
+            s.note("process " + std::to_string(rc));
+            s.note("depth: " + standintest::imageRecordCheck(lib, frame, "bokehCalcDepthMap"));
+            s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
+        };
+    };
+    Fixture images = control(R"({"journal_images": 1})");
+    images.controls.push_back({kFrontLib, R"({"journal_images": 1})"});
+    bokehtest::StereoScene wide;
+    wide.width = 200;
+    wide.height = 150;
+    wide.rowPad = 56;
+    wide.linePad = 10;
+    wide.subject[0] = 90;
+    wide.subject[1] = 60;
+    // Main and auxiliary frame to the depth call, main and output to the effect.
+    const std::vector<std::string> asTheFrame = {"process 0", "depth: 2 records as the frame",
+                                                 "effect: 2 records as the frame"};
+    gluetest::runRows({
+        {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
+        {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},
+        {"front", images, run(true, {}), asTheFrame},
+    });
+}
+
+// The rear flow's neon flag: 1 for the filter "neon-2020.cube.rgb.bin" (logged), else 0.
+TEST(BokehProcess, NeonFlagFollowsTheFilter) {
+    auto run = [](const char* filter) {
+        return [filter](Session& s) {
+            StereoCapture c;
+            if (filter != nullptr) c.meta().set("filter_type", filter);
+            dvAridoRegister(c.get());
+            g_pBokeh->param.neonEnable = 7;
+            const int rc = dvAridoProcess(c.get());
+            s.note("process " + std::to_string(rc) + ", neon " + std::to_string(g_pBokeh->param.neonEnable) + ", lines " +
+                   std::to_string(s.logged("Bokeh Neon Enabled")));
+            dvAridoUnregister(nullptr);
+        };
+    };
+    gluetest::runRows({
+        {"the neon filter", withCalib(), run("neon-2020.cube.rgb.bin"), {"process 0, neon 1, lines 1"}},
+        {"another filter", withCalib(), run("neon-2021.cube.rgb.bin"), {"process 0, neon 0, lines 0"}},
+        {"no filter", withCalib(), run(nullptr), {"process 0, neon 0, lines 0"}},
+    });
+}
+
 TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
     auto bypassed = [](std::function<void(StereoCapture&)> setup) {
         return [setup](Session& s) {

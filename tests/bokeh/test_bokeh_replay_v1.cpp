@@ -52,7 +52,7 @@ std::string firstEntry(const Table& t, int roles, int* n) {
     return s;
 }
 
-enum class Scan { Bundles0, Bundles1, BundlesDenoise1, Bursts0, Bursts1, Portrait1 };
+enum class Scan { Bundles0, Bundles1, BundlesDenoise1, Bursts0, Bursts1, Portrait0, Portrait1 };
 
 std::string scan(Scan which, int* count) {
     switch (which) {
@@ -73,9 +73,12 @@ std::string scan(Scan which, int* count) {
                       0);
             return firstEntry(*t, 4, count);
         }
+        case Scan::Portrait0:
         case Scan::Portrait1: {
             auto t = std::make_unique<PortraitYuvFile>();
-            EXPECT_EQ(bokehv1::simulateReadPortraitFileNameV1(t.get()), 0);
+            EXPECT_EQ(which == Scan::Portrait0 ? simulateReadPortraitFileName(t.get())
+                                               : bokehv1::simulateReadPortraitFileNameV1(t.get()),
+                      0);
             return firstEntry(*t, 3, count);
         }
     }
@@ -117,6 +120,14 @@ TEST(BokehReplayV1, ScansOfBothGenerations) {
         {"relight group without its depth map", Scan::Portrait1, {"5_relightin.yuv", "5group_relight_param.bin"}, 1,
          "5 0 5_relightin.yuv  5group_relight_param.bin"},
         {"150 anchors", Scan::Portrait1, many, 100, ""},
+        // Generation 0 lists the relight groups alike; its second pass keeps dotted names.
+        {"gen 0 relight group", Scan::Portrait0,
+         {"3_relightin.yuv", "3_id_size_9x9_depthmap", "3group_relight_param.bin"}, 1,
+         "3 1 3_relightin.yuv 3_id_size_9x9_depthmap 3group_relight_param.bin"},
+        {"gen 0 relight group, dotted depth map", Scan::Portrait0,
+         {"0_relightin.yuv", ".0_depthmap", "0_relight_param.bin"}, 1, "0 1 0_relightin.yuv .0_depthmap 0_relight_param.bin"},
+        {"gen 0 relight group without its parameters", Scan::Portrait0, {"6_relightin.yuv", "6_depthmap"}, 1,
+         "6 0 6_relightin.yuv 6_depthmap "},
     };
     NodeTestRoot::get();
     for (const Case& c : cases) {
@@ -131,6 +142,7 @@ TEST(BokehReplayV1, ScansOfBothGenerations) {
     ::rmdir(dumpDir().c_str());
     auto portraits = std::make_unique<PortraitYuvFile>();
     EXPECT_EQ(bokehv1::simulateReadPortraitFileNameV1(portraits.get()), -1);
+    EXPECT_EQ(simulateReadPortraitFileName(portraits.get()), -1);
     ::mkdir(dumpDir().c_str(), 0755);
 }
 

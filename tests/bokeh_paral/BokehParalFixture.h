@@ -38,7 +38,8 @@ inline bokehtest::Tag calibTag(const std::string& packet = bokehtest::packet()) 
     return bokehtest::bytesTag(kCalibTag, packet.data(), packet.size());
 }
 
-// Two master and two slave frames (128 x 96) with the calibration tag; state 1.
+// Two master and two slave frames (128 x 96, rows of 144 bytes over 104 lines) with the
+// calibration tag; state 1.
 struct Capture {
     bokehtest::StereoCapture c;
     android::paral::BokehRearDepthInfo rear{};

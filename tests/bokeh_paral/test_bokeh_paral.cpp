@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BokehParalFixture.h"
+#include "ImageRecordCheck.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
@@ -119,6 +120,20 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
          {"units 0 0 0 0", "blur edit buffer set", "spotlight 12288 128x96", "hardware 1", "hardware after 0"}},
+        // Width, height, row stride and scanline of each image record, each field on its own.
+        {"the depth and effect records carry the frame's geometry",
+         paraltest::fixture(R"({"parallel": 1, "journal_images": 1})"),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note(paraltest::runUnits(cap.get()));
+             dvAridoUinit(nullptr);
+             const bokehtest::StereoScene& sc = cap.c.scene();
+             const standintest::FrameGeometry frame{sc.width, sc.height, sc.stride(), sc.scanline()};
+             s.note("depth: " + standintest::imageRecordCheck(paraltest::kLib, frame, "bokehCalcDepthMap"));
+             s.note("effect: " + standintest::imageRecordCheck(paraltest::kLib, frame, "bokehdvAridoEffect"));
+         },
+         {"units 0 0 0 0", "depth: 2 records as the frame", "effect: 2 records as the frame"}},
     };
     gluetest::runRows(rows);
 }
@@ -263,12 +278,12 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
     };
     std::vector<Row> rows = {
         {"mode 1", paraltest::fixture(), run(1),
-         {"units 0 0 0 0", "P_128x96_idx0_after_dvAridoEffect.yuv 18432", "P_128x96_idx0_before_dvAridoEffect.yuv 18432",
-          "P_128x96_idx0_master.yuv 18432", "P_128x96_idx0_master_depth_input.yuv 18432", "P_128x96_idx0_slave.yuv 18432",
+         {"units 0 0 0 0", "P_144x104_idx0_after_dvAridoEffect.yuv 22464", "P_144x104_idx0_before_dvAridoEffect.yuv 22464",
+          "P_144x104_idx0_master.yuv 22464", "P_144x104_idx0_master_depth_input.yuv 22464", "P_144x104_idx0_slave.yuv 22464",
           "P_gyro.txt 45", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
           "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
           // The record and a 3946-byte calibration block; the text, then the status appended.
-          "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2209", "  bin focus 56,42 16x12 iso 100",
+          "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2212", "  bin focus 56,42 16x12 iso 100",
           "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
           "                      --version = 0.000000 ",
           "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
@@ -280,8 +295,8 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
              return f;
          }(),
          run(1, true),
-         {"units 0 0 0 0", "/sdcard/Wide.yuv 18432", "/sdcard/Tele.yuv 18432", "P_idx_w0_t0_params.bin 265090",
-          "P_idx_w0_t0_params.txt 2209"}},
+         {"units 0 0 0 0", "/sdcard/Wide.yuv 22464", "/sdcard/Tele.yuv 22464", "P_idx_w0_t0_params.bin 265090",
+          "P_idx_w0_t0_params.txt 2212"}},
         {"mode 4: the depth map alone", paraltest::fixture(), run(4),
          {"units 0 0 0 0", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000"}},
         {"mode 0: nothing", paraltest::fixture(), run(0), {"units 0 0 0 0"}},

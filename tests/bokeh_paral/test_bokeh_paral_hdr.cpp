@@ -232,9 +232,9 @@ TEST(BokehParalHdr, DumpsOfTheDebugModes) {
         "SceneType:0 cameraMode:0 EV[0]:0 EV[1]:6 bDenoiseEnabled:0 i32EnableFD:0 i32SceneRatio:0 iso_value:100 "
         "lux:250.500000 hdrApiGetHDRVersion:ArcSoft_HDR_Couple_Standin_1.0 2026-01-01";
     gluetest::runRows({
-        row("1", {"face record logged 1", "IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432", "lux lines 0, drc 0"}),
-        row("2", {"face record logged 1", "IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432",
-                  "IMG_NormalArcHdrOutput.yuv 18432", "IMG_idx_params_HDR.txt 440", text, "lux lines 0, drc 1"}),
+        row("1", {"face record logged 1", "IMG_144x104_idx0_Master_HDR+.yuv 22464", "IMG_144x104_idx0_Master_HDR-.yuv 22464", "lux lines 0, drc 0"}),
+        row("2", {"face record logged 1", "IMG_144x104_idx0_Master_HDR+.yuv 22464", "IMG_144x104_idx0_Master_HDR-.yuv 22464",
+                  "IMG_NormalArcHdrOutput.yuv 22464", "IMG_idx_params_HDR.txt 440", text, "lux lines 0, drc 1"}),
     });
 }
 

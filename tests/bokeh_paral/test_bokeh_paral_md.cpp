@@ -240,13 +240,13 @@ TEST(BokehParalMd, DumpsOfTheDebugModes) {
                    std::move(expected)};
     };
     const std::vector<std::string> others = {
-        "IMG_128x96_sh1_iso100_other_before_denoise_id3.yuv 18432", "IMG_128x96_sh3_iso100_other_before_denoise_id0.yuv 18432",
-        "IMG_128x96_sh9_iso100_other_before_denoise_id1.yuv 18432", "IMG_128x96_sh9_iso100_other_before_denoise_id2.yuv 18432"};
+        "IMG_144x104_sh1_iso100_other_before_denoise_id3.yuv 22464", "IMG_144x104_sh3_iso100_other_before_denoise_id0.yuv 22464",
+        "IMG_144x104_sh9_iso100_other_before_denoise_id1.yuv 22464", "IMG_144x104_sh9_iso100_other_before_denoise_id2.yuv 22464"};
     std::vector<std::string> one = others;
-    one.insert(one.begin() + 2, "IMG_128x96_sh9_iso100_max_before_denoise_id1.yuv 18432");
-    one.push_back("IMG_id1_128x96_use0_after_denoise.yuv 18432");
+    one.insert(one.begin() + 2, "IMG_144x104_sh9_iso100_max_before_denoise_id1.yuv 22464");
+    one.push_back("IMG_id1_144x104_use0_after_denoise.yuv 22464");
     std::vector<std::string> five = others;
-    five.push_back("IMG_id1_128x96_use0_after_denoise.yuv 18432");
+    five.push_back("IMG_id1_144x104_use0_after_denoise.yuv 22464");
     gluetest::runRows({row("1", one), row("5", five), row("0", {})});
 }
 

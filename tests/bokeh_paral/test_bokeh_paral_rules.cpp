@@ -453,6 +453,7 @@ TEST(BokehParalRules, FocusRectangle) {
         bool md;
         std::array<int32_t, 4> rect;
         int valid;
+        int platform = 1;
     };
     const std::vector<Case> cases = {
         {"no faces: halved about the centre", false, {}, 0, 2, 2, false, {1100, 1100, 200, 200}, 1},
@@ -464,11 +465,28 @@ TEST(BokehParalRules, FocusRectangle) {
         {"V2 front: the larger", true, {{10, 10, 50, 60}, {20, 20, 300, 300}}, 1, 3, 2, false, {20, 20, 300, 300}, 0},
         {"V1 portrait mode 3: up by 438", false, {}, 0, 2, 3, false, {1100, 662, 200, 200}, 1},
         {"V1 portrait mode 3 with denoise: up by 241", false, {}, 0, 2, 3, true, {1100, 859, 200, 200}, 1},
+        // Rear, no touch: on platform 2 the first face wider and taller than face 0 (or than the
+        // AF rectangle when face 0 is all zero), overlapping or not; elsewhere the first
+        // overlapping face, else the square.
+        {"V1 rear, no touch, platform 2: the first face larger than face 0", false,
+         {{10, 10, 50, 60}, {20, 20, 40, 70}, {30, 30, 80, 90}, {40, 40, 200, 200}}, 0, 2, 2, false,
+         {30, 30, 80, 90}, 0, 2},
+        {"V1 rear, no touch, platform 2, face 0 empty: the first face larger than the AF rectangle", false,
+         {{0, 0, 0, 0}, {20, 20, 40, 70}, {5, 5, 500, 450}}, 0, 2, 2, false, {5, 5, 500, 450}, 0, 2},
+        {"V1 rear, no touch, platform 2, no larger face: face 0", false, {{10, 10, 50, 60}, {20, 20, 40, 70}}, 0, 2, 2,
+         false, {10, 10, 50, 60}, 0, 2},
+        {"V1 rear, no touch, platform 1: the first overlapping face", false,
+         {{10, 10, 50, 60}, {1100, 1100, 100, 100}, {1050, 1050, 300, 300}}, 0, 2, 2, false, {1100, 1100, 100, 100}, 0},
+        {"V1 rear, no touch, platform 1, none overlaps: the square", false, {{10, 10, 50, 60}, {1500, 900, 70, 80}}, 0,
+         2, 2, false, {1000, 1000, 400, 400}, 0},
+        {"V1 rear, touch, platform 2: the overlap rule", false, {{10, 10, 50, 60}, {1100, 1100, 100, 100}}, 1, 2, 2,
+         false, {1100, 1100, 100, 100}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
         if (c.v2) DIZJsonParser::setJsonValue("com.tavro.bokeh.config.refocus.v2", "true");
+        setPlatform(c.platform);
         auto ctx = context();
         auto& cam = ctx->bokehMetaData.inputMetadata.cameraMetadata[0];
         cam.fovRectIFE = {0, 0, 4000, 3000};
@@ -495,6 +513,7 @@ TEST(BokehParalRules, FocusRectangle) {
         EXPECT_EQ(r.focus_rect_valid, c.valid);
         EXPECT_EQ(r.refocus_mode, 1);
     }
+    setPlatform(1);
     DIZJsonParser::clearJsonValues();
 }
 

@@ -1,5 +1,5 @@
-// The capture trigger facade with the manager that is still a placeholder: every operation
-// reaches the manager operation of its name, and the manager's failure shows in the log.
+// The capture trigger facade: one shared object, its export's log line, and the host's order of
+// its operations. That each operation reaches the manager is shown in the trigger suite.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 
 #include "DIZCaptureAlgoTriggerInterface.h"
 #include "JobTestUtil.h"
-#include "placeholders/QuorvelPlaceholders.h"
 
 using namespace jobtest;
 
@@ -28,13 +27,6 @@ protected:
     size_t from = 0;
 };
 
-bool managerIsPlaceholder() {
-    for (const std::string& n : quorvelPlaceholderNames()) {
-        if (n == "DIZCaptureAlgoTriggerMgr::addExecuteJob") return true;
-    }
-    return false;
-}
-
 TEST_F(TriggerFacadeTest, AccessorsShareOneObjectAndOnlyTheExportLogs) {
     DIZCaptureAlgoTriggerInterface* first = getAlgoTriggerInstance();
     DIZCaptureAlgoTriggerInterface* plain = DIZCaptureAlgoTriggerInterface::getInstance();
@@ -48,37 +40,6 @@ TEST_F(TriggerFacadeTest, AccessorsShareOneObjectAndOnlyTheExportLogs) {
     const size_t quiet = log.mark();
     EXPECT_EQ(getAlgoTriggerInstance(), first);
     EXPECT_EQ(log.count({"get getAlgoTriggerInstance"}, quiet), 0u);
-}
-
-TEST_F(TriggerFacadeTest, EveryOperationReachesTheManagerOperationOfItsName) {
-    if (!managerIsPlaceholder()) GTEST_SKIP() << "the trigger manager is built";
-    DIZCaptureAlgoTriggerInterface* facade = getAlgoTriggerInstance();
-    auto req = request(5);
-    std::vector<params_key_value_t> list = {{"job_level", "1"}};
-    std::vector<AlgoType> algos = {static_cast<AlgoType>(3)};
-    struct Row {
-        const char* op;
-        std::function<void()> call;
-    } rows[] = {
-        {"addExecuteJob", [&] { facade->addExecuteJob(req.get()); }},
-        {"removeExecuteJob", [&] { facade->removeExecuteJob(req.get()); }},
-        {"updateExecuteJob", [&] { facade->updateExecuteJob(5, list); }},
-        {"addReadyJob", [&] { facade->addReadyJob(list, algos); }},
-        {"removeReadyJob", [&] { facade->removeReadyJob(5); }},
-        {"clearReadyJob", [&] { facade->clearReadyJob(); }},
-        {"setDeferJobRunningStatusCallback", [&] { facade->setDeferJobRunningStatusCallback(nullptr, nullptr); }},
-        {"subAlgoProcessBegin", [&] { facade->subAlgoProcessBegin(nullptr, 0, req.get()); }},
-        {"subAlgoProcessEnd", [&] { facade->subAlgoProcessEnd(nullptr, 0, req.get()); }},
-        {"getAllPipelineNodes", [&] { facade->getAllPipelineNodes(nullptr); }},
-    };
-    for (const Row& r : rows) {
-        const size_t at = log.mark();
-        r.call();
-        // The manager is fetched on every call, then the operation of the same name fails.
-        EXPECT_EQ(log.count({"DIZCaptureAlgoTriggerMgr::getInstance: not built"}, at), 1u) << r.op;
-        EXPECT_EQ(log.count({std::string("DIZCaptureAlgoTriggerMgr::") + r.op + ": not built"}, at), 1u) << r.op;
-        EXPECT_EQ(log.count({"not built"}, at), 2u) << r.op;
-    }
 }
 
 // Virtual slot of a pointer to a virtual member function (Itanium and ARM C++ ABIs).

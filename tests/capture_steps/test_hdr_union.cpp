@@ -1,15 +1,17 @@
 // HDR union: the first enabled variant in the order merge HDR, HDR, low-light HDR, couple HDR,
 // and the host's record of initialised sub-algorithms. The variants' entries are wrapped at
-// link time (hdr_union_entries.txt): the one called is recorded and answers kPlaceholderStatus.
+// link time (hdr_union_entries.txt): the one called is recorded and answers kVariantStatus.
 #include "AlgoUnitStatusMgr.h"
 #include "GlueJournal.h"
 #include "dizcommon/SubAlgoInfo.h"
-#include "placeholders/QuorvelPlaceholders.h"
 #include "steps_fixture.h"
 
 using namespace android;
 
 namespace {
+
+// What a wrapped variant entry answers: a status no real step gives.
+constexpr int kVariantStatus = -38;
 
 struct UnionCase {
     const char* name;
@@ -28,7 +30,7 @@ protected:
         gluetest::take();
         for (const char* variant : {"mergeHdr", "hdr", "llhdr", "coupleHdr"})
             for (const char* op : {"Register", "Process", "Unregister"})
-                gluetest::setStatus(std::string(variant) + op, kPlaceholderStatus);
+                gluetest::setStatus(std::string(variant) + op, kVariantStatus);
     }
     void TearDown() override {
         gluetest::clearStatuses();
@@ -63,7 +65,7 @@ TEST_P(HdrUnion, RunsTheFirstEnabledVariant) {
     const std::string prefix = std::string("android::") + c.variant;
 
     // Init: the register fails, the init status is recorded all the same.
-    EXPECT_EQ(doHDRUnionInitItf(request.get()), kPlaceholderStatus);
+    EXPECT_EQ(doHDRUnionInitItf(request.get()), kVariantStatus);
     EXPECT_EQ(calledEntries(), std::vector<std::string>{prefix + "Register"});
     AlgoUnitStatusMgr::InitStatus status;
     ASSERT_TRUE(mgr->getInitStatus(c.subAlgo, &status));
@@ -76,11 +78,11 @@ TEST_P(HdrUnion, RunsTheFirstEnabledVariant) {
     EXPECT_EQ(status.otherFunc, nullptr);
     EXPECT_FALSE(status.flag);
 
-    EXPECT_EQ(doHDRUnionProcessItf(request.get()), kPlaceholderStatus);
+    EXPECT_EQ(doHDRUnionProcessItf(request.get()), kVariantStatus);
     EXPECT_EQ(calledEntries(), std::vector<std::string>{prefix + "Process"});
 
     // Uninit: the record goes whatever the unregister returned.
-    EXPECT_EQ(doHDRUnionUninitItf(request.get()), kPlaceholderStatus);
+    EXPECT_EQ(doHDRUnionUninitItf(request.get()), kVariantStatus);
     EXPECT_EQ(calledEntries(), std::vector<std::string>{prefix + "Unregister"});
     EXPECT_FALSE(mgr->getInitStatus(c.subAlgo, &status));
 }

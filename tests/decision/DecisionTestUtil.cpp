@@ -58,7 +58,7 @@ std::string stageText(const ProcPipelineC& r) {
 
 }  // namespace
 
-std::string stageListProblem(const ProcPipelineC* records, int count) {
+std::string stageListProblem(const ProcPipelineC* records, int count, bool absentWaitsMet) {
     if (count < 0 || count > ProcPipelineC::kMaxStages) return "count " + std::to_string(count);
     std::map<std::string, int> index;
     for (int i = 0; i < count; ++i) {
@@ -71,7 +71,7 @@ std::string stageListProblem(const ProcPipelineC* records, int count) {
     for (int i = 0; i < count; ++i) {
         const ProcPipelineC& r = records[i];
         for (const std::string& d : deps(r)) {
-            if (d != "endCaptureParallelProc" && index.count(d) == 0) return std::string(r.pipelineName) + " waits for unknown " + d;
+            if (!absentWaitsMet && d != "endCaptureParallelProc" && index.count(d) == 0) return std::string(r.pipelineName) + " waits for unknown " + d;
         }
         for (const auto& s : r.procAlgoList) {
             if (s.subAlgo == 0) break;

@@ -95,8 +95,9 @@ inline bool isZero(const ProcPipelineC& r) {
 
 // What is wrong with a stage list ("" when nothing): more than 100 records, a duplicate or
 // unterminated name, a dependency on an unknown name, a cycle, or a step whose sub-algorithm row
-// lacks that function. Records past count must be empty.
-std::string stageListProblem(const ProcPipelineC* records, int count);
+// lacks that function. Records past count must be empty. With absentWaitsMet a dependency on
+// an unknown name is no problem (the capture pipeline counts such a wait as met).
+std::string stageListProblem(const ProcPipelineC* records, int count, bool absentWaitsMet = false);
 
 // One stage per line: "name | state | steps | dependencies | data", steps as "sub/func/process"
 // separated by blanks, dependencies separated by blanks, "-" for none, data as

@@ -1,5 +1,12 @@
 #include "RearNormalCases.h"
 
+#include <android/log.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DizCapDecisionMode.h"
@@ -31,12 +38,124 @@ std::unique_ptr<AlgoProcessData> requestFor(const RearCase& c) {
     if (c.featureType != 0) setParam(*req, "capture_feature_type", std::to_string(c.featureType));
     if (c.rawScene != 0) setParam(*req, "turbo_raw_sence", std::to_string(c.rawScene));
     if (c.mainMenu >= 0) setParam(*req, "is_from_main_menu_app", std::to_string(c.mainMenu));
+    for (const auto& p : c.params) setParam(*req, p.first, p.second);
     return req;
+}
+
+// Runs call on the request with the host settings of the case (JSON, properties, in-flight count).
+void withCaseSettings(const RearCase& c, const std::function<void(AlgoProcessData*)>& call, AlgoProcessData* req);
+
+namespace {
+
+// Stands in for the pipeline's own decision: the records come from the decision under test.
+class Forward : public DIZPipelineDecisionHook {
+public:
+    explicit Forward(DizCaptureDecision& d, RearResult& r) : d_(d), r_(r) {}
+    int captureDecision(AlgoProcessData* req, ProcPipelineC* records) override {
+        const int n = d_.captureDecision(req, records);
+        r_.count = n;
+        r_.stages.count = n < 0 ? 0 : n;
+        std::memcpy(static_cast<void*>(r_.stages.data()), records, sizeof(ProcPipelineC) * ProcPipelineC::kMaxStages);
+        return n;
+    }
+    int captureDecision(AlgoProcessData* req, std::vector<android::pipeline::ProcPipeline>& out) override {
+        return d_.captureDecision(req, out);
+    }
+
+private:
+    DizCaptureDecision& d_;
+    RearResult& r_;
+};
+
+}  // namespace
+
+const android::pipeline::ProcPipeline* PipelineRun::find(const std::string& name) const {
+    for (const auto& s : stages)
+        if (s.pipelineName == name) return &s;
+    return nullptr;
+}
+
+std::unique_ptr<PipelineRun> runPipeline(DizCaptureDecision& d, const RearCase& c) {
+    auto run = std::make_unique<PipelineRun>();
+    run->records = std::make_unique<RearResult>();
+    DIZProcPipeline pipeline;
+    Forward forward(d, *run->records);
+    pipeline.setDecisionHook(&forward);
+    auto req = requestFor(c);
+    LogCapture log;
+    withCaseSettings(c, [&](AlgoProcessData* r) { pipeline.getPipelinesList(r, &run->stages); }, req.get());
+    run->lines = log.take();
+    run->records->lines = run->lines;
+    // The host starts a stage once every stage it waits for has finished.
+    std::set<std::string> done{"endCaptureParallelProc"};
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (const auto& stage : run->stages) {
+            if (done.count(stage.pipelineName) != 0) continue;
+            if (std::all_of(stage.dependency.begin(), stage.dependency.end(),
+                            [&](const std::string& w) { return done.count(w) != 0; })) {
+                done.insert(stage.pipelineName);
+                progress = true;
+            }
+        }
+    }
+    for (const auto& stage : run->stages)
+        if (done.count(stage.pipelineName) == 0) run->neverRun += stage.pipelineName + " ";
+    run->allRun = run->neverRun.empty();
+    return run;
+}
+
+void expectAbsentWaitsMet(DizCaptureDecision& d, const std::vector<AbsentWaitCase>& cases) {
+    for (const AbsentWaitCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        RearCase c = k.c;
+        for (AlgoType t : everyRemovable()) c.algos.push_back(t);
+        c.algos.push_back(DIZ_ALGO_MASK_REFINE);
+        auto run = runPipeline(d, c);
+        ASSERT_GT(run->records->count, 0);
+        const ProcPipelineC* written = run->records->stages.find(k.stage);
+        ASSERT_NE(written, nullptr) << k.stage;
+        // "<before>" stands for the name of the record before the stage.
+        std::vector<std::string> waits = k.waits;
+        const ptrdiff_t at0 = written - run->records->stages.data();
+        for (std::string& w : waits)
+            if (w == "<before>" && at0 > 0) w = run->records->stages.records[static_cast<size_t>(at0 - 1)].pipelineName;
+        EXPECT_EQ(deps(*written), waits);
+        EXPECT_EQ(run->records->stages.find(k.absent), nullptr) << k.absent;
+        const android::pipeline::ProcPipeline* host = run->find(k.stage);
+        ASSERT_NE(host, nullptr);
+        // The host's list: the written waits in their order, without the absent one (the
+        // reduction may take out more).
+        std::vector<std::string> rest;
+        for (const std::string& w : waits)
+            if (w != k.absent) rest.push_back(w);
+        size_t at = 0;
+        for (const std::string& w : host->dependency) {
+            while (at < rest.size() && rest[at] != w) ++at;
+            EXPECT_LT(at, rest.size()) << "unexpected wait " << w;
+        }
+        const std::string line = std::string(k.stage) + " waits for " + k.absent + ", which no stage carries: the wait counts as met";
+        bool warned = false;
+        for (const LogLine& l : run->lines) warned = warned || (l.text.find(line) != std::string::npos && l.priority == ANDROID_LOG_WARN);
+        EXPECT_TRUE(warned) << line;
+        EXPECT_TRUE(run->allRun) << "never run: " << run->neverRun;
+    }
 }
 
 std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
     auto r = std::make_unique<RearResult>();
     auto req = requestFor(c);
+    withCaseSettings(c, [&](AlgoProcessData* q) {
+        LogCapture log;
+        r->count = d.captureDecision(q, r->stages.data());
+        r->stages.count = r->count < 0 ? 0 : r->count;
+        r->lines = log.take();
+        r->params = q->pParamsHolder->dumpValues();
+    }, req.get());
+    return r;
+}
+
+void withCaseSettings(const RearCase& c, const std::function<void(AlgoProcessData*)>& call, AlgoProcessData* req) {
     constexpr const char* kSupport = "com.tavro.diz.turbvarido.support";
     constexpr const char* kVersion = "com.tavro.diz.group.photo.version";
     constexpr const char* kProperty = "persist.vendor.tavro.turbvarido.enable";
@@ -50,11 +169,7 @@ std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
         if (c.property >= 0) dizandroid::setProperty(kProperty, std::to_string(c.property));
     }
     DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(c.inFlight);
-    LogCapture log;
-    r->count = d.captureDecision(req.get(), r->stages.data());
-    r->stages.count = r->count < 0 ? 0 : r->count;
-    r->lines = log.take();
-    r->params = req->pParamsHolder->dumpValues();
+    call(req);
     if (c.turboBokeh || !c.support.empty()) DIZJsonParser::removeJsonValue(kSupport);
     if (c.groupVersion > 0) DIZJsonParser::removeJsonValue(kVersion);
     if (c.property != -1) {
@@ -62,7 +177,6 @@ std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
         dizandroid::clearProperties();
     }
     DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(0);
-    return r;
 }
 
 std::vector<AlgoType> everyRemovable() {
@@ -143,7 +257,7 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
                     continue;
                 }
                 ASSERT_GE(r->count, 0) << where;
-                EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << where;
+                EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;
                 if (generic.count(mode) != 0) {
                     EXPECT_EQ(r->count, 0) << where;
                 } else {

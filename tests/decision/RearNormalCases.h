@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DecisionTestUtil.h"
+#include "DIZProcPipeline.h"
 #include "DizCaptureDecision.h"
 
 namespace dectest {
@@ -30,6 +31,7 @@ struct RearCase {
     float groupVersion = 0;   // group photo version for the call: > 0 set, < 0 absent, 0 as set
     int groupSupport = 1;     // group_photo_support with group
     int mainMenu = -1;        // is_from_main_menu_app, -1 unset
+    std::vector<std::pair<std::string, std::string>> params;  // further request parameters
 };
 
 struct RearResult {
@@ -45,11 +47,38 @@ std::unique_ptr<AlgoProcessData> requestFor(const RearCase& c);
 // Runs one capture through the stage-record road of the decision.
 std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c);
 
+// One capture through the capture pipeline builder, the decision's records turned into the
+// host's stages, played through as the host starts them.
+struct PipelineRun {
+    std::unique_ptr<RearResult> records;  // what the decision wrote
+    std::vector<android::pipeline::ProcPipeline> stages;
+    std::vector<LogLine> lines;
+    bool allRun = false;   // every stage gets to run, each once the stages it waits for are done
+    std::string neverRun;  // the names of the stages that never get to
+    const android::pipeline::ProcPipeline* find(const std::string& name) const;
+};
+std::unique_ptr<PipelineRun> runPipeline(DizCaptureDecision& d, const RearCase& c);
+
+// A closing wait on a stage the capture lacks: the decision writes it as its Part gives it, the
+// pipeline takes it out (the stage's other waits stay, in order) and every stage runs.
+struct AbsentWaitCase {
+    const char* what;
+    RearCase c;
+    const char* stage;
+    std::vector<std::string> waits;  // the stage's waits as the decision writes them ("<before>":
+                                     // the name of the record before it)
+    const char* absent;              // the one no stage carries
+};
+// The rows' requests also enable every removable algorithm and mask refine, so that no removal
+// hands other waits on.
+void expectAbsentWaitsMet(DizCaptureDecision& d, const std::vector<AbsentWaitCase>& cases);
+
 // The algorithms whose stage groups a builder removes when they are off, plus the add-on ones.
 std::vector<AlgoType> everyRemovable();
 
 // Every combination of modes 0, 13, 28 and 35, scene algorithms, add-ons, burst, group, face,
-// frame number and in-flight count: each list keeps the invariants (stageListProblem).
+// frame number and in-flight count: each list keeps the invariants (stageListProblem; a wait on
+// a stage the list lacks counts as met).
 // Modes in generic answer with no stage, modes in missing have no builder (-1).
 // With everyScene, also the front and night scene algorithms (merge HDR, portrait super night,
 // EDOF and their pairs with the rear ones).

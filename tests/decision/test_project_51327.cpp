@@ -447,3 +447,16 @@ TEST_F(Project51327Test, LargestListsStayWithinTheArray) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Ultra HDR codec stage waits for the HDR transform's init, which this capture lacks.
+TEST_F(Project51327Test, WaitsOnStagesTheSceneLacksAreMet) {
+    RearCase uhdr{{DIZ_ALGO_FILTER}, 0};
+    uhdr.params = {{"ultra_hdr_enable", "1"}};
+    expectAbsentWaitsMet(*decision, {
+        {"filter with Ultra HDR, no HDR transform", uhdr, "jpegrSrcCodec", {"copyUhdrP010", "hdrTransformInit"}, "hdrTransformInit"},
+    });
+}
+
+}  // namespace

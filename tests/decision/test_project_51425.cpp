@@ -71,3 +71,16 @@ TEST_F(Project51425Test, ResultsOfThePaths) {
 TEST_F(Project51425Test, BokehFlagRules) { expectBokehFlagRules(false); }
 
 }  // namespace
+
+namespace {
+
+// Closing waits on a stage the chosen scene lacks: written as given, met in the pipeline.
+TEST_F(Project51425Test, WaitsOnStagesTheSceneLacksAreMet) {
+    const std::string E = "endCaptureParallelProc";
+    RearCase yuvsr{{DIZ_ALGO_YUVSR, DIZ_ALGO_TURBO_HDR}, 0, 4};
+    expectAbsentWaitsMet(*decision, {
+        {"yuvsr with turbo HDR", yuvsr, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+    });
+}
+
+}  // namespace

@@ -66,10 +66,12 @@ TEST_F(Project52813Test, SceneChoice) {
         // Rear normal: no copied-frame scene even with one capture in flight; EDOF after MFNR.
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "turboHDR scene, fr2", "turboHDRinit", true, 0},
         {{{DIZ_ALGO_TURBO_HDR}, kRear}, "no face rectify", "turboHDRinit", false, 0},
+        // The EDOF table and the MFNR table with face rectify have no AI-moon stages: that
+        // group, removed last, fails.
         {{{DIZ_ALGO_EDOF, DIZ_ALGO_MFNR}, kRear}, "offline MFNR scene", "MFNRInit", false, 0},
-        {{{DIZ_ALGO_EDOF}, kRear}, "edof pipeline", "edofinit", false, 0},
-        {{{DIZ_ALGO_EDOF}, kRear, 2}, "edof pipeline", "edofinit", false, 0},
-        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "offline MFNR scene", "MFNRInit", true, 0},
+        {{{DIZ_ALGO_EDOF}, kRear}, "edof pipeline", "edofinit", false, -1},
+        {{{DIZ_ALGO_EDOF}, kRear, 2}, "edof pipeline", "edofinit", false, -1},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "offline MFNR scene", "MFNRInit", true, -1},
         {{{DIZ_ALGO_FACE_RECTIFY}, kRear, 1, false, true}, "normal and faceRectify path", "rectifyInit", true, 0},
         {{{DIZ_ALGO_HYBRIDRAW}, 28}, "hybrid raw pipeline", "hybridrawinit", false, 0},
         // Front normal: merge HDR first; the single frame asks the request's list for face rectify.
@@ -79,12 +81,13 @@ TEST_F(Project52813Test, SceneChoice) {
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kFront}, "turboHDR scene", nullptr, true, 0},
         {{{DIZ_ALGO_FACE_RECTIFY}, kFront}, "1 frame", nullptr, true, 0},
         {{{}, kFront, 3}, "default serial path", "serialinit", false, 0},
-        // Rear night: burst places nothing; hybrid raw before turbo HDR.
+        // Rear night: burst places nothing; hybrid raw before turbo HDR. No table has AI-moon
+        // stages: without burst the AI-moon group fails last.
         {{{DIZ_ALGO_TURBO_HDR}, kRearNight, 1, true}, "burst capture", "postprocess", false, 0},
-        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}, kRearNight}, "hybrid raw pipeline", "hybridrawinit", false, 0},
-        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, "no face rectify", "turboHDRinit", false, 0},
-        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "offline MFNR scene", "MFNRInit", true, 0},
-        {{{DIZ_ALGO_FACE_RECTIFY}, kRearNight, 1, false, false}, "normal and no faceRectify", nullptr, false, 0},
+        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}, kRearNight}, "hybrid raw pipeline", "hybridrawinit", false, -1},
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, "no face rectify", "turboHDRinit", false, -1},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "offline MFNR scene", "MFNRInit", true, -1},
+        {{{DIZ_ALGO_FACE_RECTIFY}, kRearNight, 1, false, false}, "normal and no faceRectify", nullptr, false, -1},
         {{{}, kRearNight, 2}, "default serial path", "serialinit", false, 0},
         // Front night: MFNR before turbo HDR, with frame number 1 too.
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, kFrontNight}, "offline mfnr scene", nullptr, false, 0},
@@ -99,32 +102,37 @@ TEST_F(Project52813Test, SceneChoice) {
         }
         EXPECT_EQ(fdcFusion(*r), k.fusion) << k.line;
         EXPECT_EQ(r->logged("update pipeline error !"), k.result != 0) << k.line;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
 }
 
-// Disabled algorithms lose their stages under every spelling; a group the scene never held is
-// no failure; postprocess waits for maskrefine only when the list has it.
+// Disabled algorithms lose their stages under every spelling; a stage the scene never held is an
+// error line; with turbo HDR postprocess waits for maskrefine, whatever the scene holds.
 TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
     struct Case {
         RearCase c;
         std::vector<std::string> gone;
         std::vector<std::string> kept;
         bool maskWait;
+        std::vector<std::string> missing = {};  // stages of removed groups the table lacks
+        bool failed = false;                    // the last removal found no stage
     } cases[] = {
         // Front single frame, face beauty and face info off: facebeauty* and faceinfo* go.
         {{{}, kFront}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit", "faceinfoInit", "faceInfoModule", "faceinfoUninit"}, {"fR_init"}, false},
         // Group photo keeps face info in the front scenes.
         {{{}, kFront, 1, false, false, true}, {"facebeautyProcess"}, {"faceinfoInit", "faceInfoModule"}, false},
-        // Merge HDR chosen with turbo HDR on: no mask stage, so no dangling wait.
-        {{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, kFront}, {"facebeautyInit", "faceinfoProcess"}, {"hdr"}, false},
+        // Merge HDR chosen with turbo HDR on: the wait is written though the scene has no mask stage.
+        {{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, kFront}, {"facebeautyInit", "faceinfoProcess"}, {"hdr"}, true},
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, kFront}, {}, {"faceBeauty", "faceInfoModule"}, true},
         // Front night single frame with face rectify: face beauty goes, face info stays.
         {{{DIZ_ALGO_FACE_RECTIFY}, kFrontNight}, {"facebeautyInit", "facebeautyProcess"}, {"faceinfoInit"}, false},
         // Rear night turbo HDR, face beauty off: its pre-process stage goes with it.
-        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, {"faceBeautyPreprocess", "faceBeauty", "faceInfoModule"}, {"turboHDRProc"}, true},
-        // Rear normal turbo HDR, face beauty off.
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, {"faceBeauty", "faceBeautyInit"}, {"faceInfoModule", "fRProcessRemap"}, true},
+        // No rear night table has text-enhance or AI-moon stages; AI moon is removed last.
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, {"faceBeautyPreprocess", "faceBeauty", "faceInfoModule"}, {"turboHDRProc"}, true,
+         {"teInit", "teProcess", "teUninit", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"}, true},
+        // Rear normal turbo HDR, face beauty off; the table has no portrait-repair stages.
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, {"faceBeauty", "faceBeautyInit"}, {"faceInfoModule", "fRProcessRemap"}, true,
+         {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}},
     };
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
@@ -135,9 +143,14 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         const ProcPipelineC& last = r->stages.records[static_cast<size_t>(r->count - 1)];
         EXPECT_STREQ(last.pipelineName, "postprocess") << where;
         EXPECT_EQ(std::string(last.dependency[2]) == "maskrefine", k.maskWait) << where;
-        EXPECT_FALSE(r->logged("update pipeline error !")) << where;
-        EXPECT_FALSE(r->logged("pipeline failed !!!")) << where;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << where;
+        std::vector<std::string> missing;
+        for (const LogLine& l : r->lines) {
+            const size_t at = l.text.find("remove "), end = l.text.find(" pipeline failed !!!, ret: -1 ");
+            if (at != std::string::npos && end != std::string::npos) missing.push_back(l.text.substr(at + 7, end - at - 7));
+        }
+        EXPECT_EQ(missing, k.missing) << where;
+        EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << where;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;
     }
 }
 
@@ -211,27 +224,42 @@ TEST_F(Project52813Test, BokehListsEqualTheirFixtures) {
 
 // Scene choice of both bokeh builders and the mended removals.
 TEST_F(Project52813Test, BokehScenesAndRemovals) {
+    const std::vector<std::string> kMissingInMfnrAndHdr = {"maskRefine pipeline", "faceBeauty pipeline",
+                                                           "portraitrepairinit pipeline", "portraitrepair pipeline",
+                                                           "portraitrepairUninit pipeline"};
+    // Front: no table has facebeautyproc, makeup or faceBeauty but the HDR one, which has the
+    // first two and not the passes; the face-rectify tables hold the passes in one stage.
+    const std::vector<std::string> kPasses = {"facebeautyWithoutMorph pipeline", "facebeautyMorph pipeline", "faceBeauty pipeline"};
     struct Case {
         RearCase c;
         const char* line;
         int count;  // "algo pipelineNum" / "pipelineNum"
         std::vector<std::string> gone;
         std::vector<std::string> kept;
+        std::vector<std::string> errors;  // "stage pipeline" / "stage algo" of the "remove %s %s failed !!!" lines
+        bool failed = false;              // the last removal failed: the decision's error line
     } cases[] = {
-        // Rear: no support value: turbo HDR; the mask stages go without mask refine.
+        // Rear: no support value: turbo HDR; the mask stages go without mask refine. The tables
+        // other than the default one have no portrait-repair stages, none has faceBeauty.
         {{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, 2}, "turboHDR scene", 26,
-         {"maskDvArido", "maskAfterBokeh"}, {"facebeautyinit"}},
+         {"maskDvArido", "maskAfterBokeh"}, {"facebeautyinit"}, {"portraitrepairinit pipeline", "portraitrepair pipeline", "portraitrepairUninit pipeline"},
+         true},
         {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, 2}, "MFNR scene", 34,
-         {"facebeautyinit", "faceBeautyPreprocess", "facebeautyWithoutMorph", "facebeautyMorph"}, {"faceinfoproc"}},
-        {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, 2}, "MFNR scene", 24, {"faceinfoinit", "faceinfoproc"}, {}},
-        {{{DIZ_ALGO_BOKEH}, 2, 1, false, false, false, 0, 26}, "bokeh chdr, frameNum : 1", 20, {"facebeautyInit"}, {}},
-        {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}},
+         {"facebeautyinit", "faceBeautyPreprocess", "facebeautyWithoutMorph", "facebeautyMorph"}, {"faceinfoproc"},
+         kMissingInMfnrAndHdr, true},
+        {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, 2}, "MFNR scene", 24, {"faceinfoinit", "faceinfoproc"}, {},
+         kMissingInMfnrAndHdr, true},
+        {{{DIZ_ALGO_BOKEH}, 2, 1, false, false, false, 0, 26}, "bokeh chdr, frameNum : 1", 20, {"facebeautyInit"}, {},
+         kMissingInMfnrAndHdr, true},
+        {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}, {"maskRefine pipeline", "faceBeauty pipeline"}},
         // Front: the face-rectify tables hold one stage with both passes; it goes with face beauty off.
         {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 3}, "turbo hdr scene", 36, {"facebeauty"},
-         {"facebeautyinit", "faceinfoproc"}},
-        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, 3}, "offline MFNR scene", 26, {"facebeautyWithoutMorph"}, {"facebeautyinit"}},
-        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, false, false, 0, 26}, "hdr scene", 27, {}, {}},
-        {{{DIZ_ALGO_TURBO_HDR}, 3}, "none hdr scene", -25, {}, {"faceinfoproc"}},
+         {"facebeautyinit", "faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[0], kPasses[1], kPasses[2]}},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, 3}, "offline MFNR scene", 26, {"facebeautyWithoutMorph"}, {"facebeautyinit"},
+         {"facebeautyproc algo", "makeup algo", kPasses[2]}},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, false, false, 0, 26}, "hdr scene", 27, {}, {},
+         kPasses},
+        {{{DIZ_ALGO_TURBO_HDR}, 3}, "none hdr scene", -25, {}, {"faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[2]}},
     };
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
@@ -241,10 +269,36 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         EXPECT_TRUE(r->logged(k.count < 0 ? "pipelineNum: " + std::to_string(-k.count) : countLine)) << k.line;
         for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << k.line << " " << n;
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
-        EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
-        EXPECT_FALSE(r->logged("failed !!!")) << k.line;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;  // no wait on a removed mask
+        EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << k.line;
+        std::vector<std::string> errors;
+        for (const LogLine& l : r->lines) {
+            const size_t at = l.text.find("remove "), end = l.text.find(" failed !!!, ret: -1 ");
+            if (at != std::string::npos && end != std::string::npos) errors.push_back(l.text.substr(at + 7, end - at - 7));
+        }
+        EXPECT_EQ(errors, k.errors) << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Closing waits on a stage the chosen scene lacks: written as given, met in the pipeline.
+TEST_F(Project52813Test, WaitsOnStagesTheSceneLacksAreMet) {
+    const std::string E = "endCaptureParallelProc";
+    RearCase frontMerge{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, 1};
+    RearCase rearBurst{{DIZ_ALGO_TURBO_HDR}, 0, 1, true};
+    RearCase nightBurst{{DIZ_ALGO_HYBRIDRAW}, 4, 1, true};
+    RearCase rearBokeh{{DIZ_ALGO_TURBO_HDR}, 2, 2};
+    RearCase frontBokeh{{DIZ_ALGO_TURBO_HDR}, 3, 2};
+    expectAbsentWaitsMet(*decision, {
+        {"front merge HDR with turbo HDR", frontMerge, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"rear burst with turbo HDR", rearBurst, "postprocess", {E, "maskrefine"}, "maskrefine"},
+        {"rear night burst with hybrid raw", nightBurst, "postprocess", {E, "maskrefine"}, "maskrefine"},
+        {"rear bokeh default table with turbo HDR", rearBokeh, "postprocess", {E, "<before>", "maskAfterBokeh"}, "maskAfterBokeh"},
+        {"front bokeh without portrait, turbo HDR", frontBokeh, "postprocess", {E, "<before>", "maskAfterBokeh"}, "maskAfterBokeh"},
+    });
 }
 
 }  // namespace

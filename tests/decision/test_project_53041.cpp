@@ -105,3 +105,25 @@ TEST_F(Project53041Test, ResultsOfThePaths) {
 TEST_F(Project53041Test, BokehFlagRules) { expectBokehFlagRules(false); }
 
 }  // namespace
+
+namespace {
+
+// Closing waits on a stage the chosen scene lacks: written as given, met in the pipeline.
+TEST_F(Project53041Test, WaitsOnStagesTheSceneLacksAreMet) {
+    const std::string E = "endCaptureParallelProc";
+    RearCase r2{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, 2, 2};
+    r2.featureType = 26;
+    RearCase r5{{DIZ_ALGO_TURBO_HDR}, 2, 2};
+    RearCase yuvsr{{DIZ_ALGO_YUVSR, DIZ_ALGO_TURBO_HDR}, 0, 4};
+    RearCase burst{{DIZ_ALGO_HYBRIDRAW}, 0, 1, true};
+    RearCase cfr{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_CFR, DIZ_ALGO_TEXT_ENHANCE, DIZ_ALGO_AIMOON}, 0};
+    expectAbsentWaitsMet(*decision, {
+        {"rear bokeh R2 with turbo HDR", r2, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"rear bokeh R5 with turbo HDR", r5, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"yuvsr with turbo HDR", yuvsr, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"burst with hybrid raw", burst, "postprocess", {E, "maskrefine"}, "maskrefine"},
+        {"hybrid raw CFR block", cfr, "cfrModule", {"pfV1Process", "CfrInit", "teProcess", "AIMoonProcess"}, "pfV1Process"},
+    });
+}
+
+}  // namespace

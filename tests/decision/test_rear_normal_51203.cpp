@@ -1,4 +1,5 @@
 // Project 51203's decision: its rear-normal builder, scenes, removals and the common tail.
+#include <android/log.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,10 +98,10 @@ TEST_F(Rear51203Test, SerialAndBurstPaths) {
     EXPECT_EQ(serial->stages.records[1].dataDependency.data[0].count, 2);
     EXPECT_FALSE(serial->logged("update pipeline error !"));
 
-    // Burst: only the common tail; no wait for a mask stage the list does not hold.
+    // Burst: only the common tail; postprocess waits for the mask stage the list does not hold.
     auto burst = runRear(*decision, {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_ROTATE_MIRROR}, 0, 3, true});
     EXPECT_EQ(burst->stages.names(), (Names{"rotateMirror", "postprocess"}));
-    EXPECT_EQ(deps(*burst->stages.find("postprocess")), (Names{"endCaptureParallelProc", "rotateMirror"}));
+    EXPECT_EQ(deps(*burst->stages.find("postprocess")), (Names{"endCaptureParallelProc", "rotateMirror", "maskrefine"}));
     EXPECT_FALSE(burst->logged("remove facebeauty"));
     EXPECT_FALSE(burst->logged("remove faceinfo"));
 }
@@ -195,7 +196,7 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
         for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << k.line << " " << n;
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
         EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
-        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
     }
     auto group = runRear(*decision, {{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFront, 1, false, false, true});
     EXPECT_EQ(deps(*group->stages.find("procGroupFrame")), (Names{"copyGroupFrame", "faceInfoModule"}));
@@ -222,12 +223,191 @@ TEST_F(Rear51203Test, FrontBokehEmptiesTheStepsOfDisabledFaceAlgorithms) {
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "");
     EXPECT_TRUE(r->logged("none hdr scene"));
-    EXPECT_FALSE(r->logged("update pipeline error !"));  // no base-frame stage to look for
-    EXPECT_FALSE(r->logged("failed !!!"));
-    // Face restore keeps face information.
+    // No front table has the base-frame stages: their removals fail; the face-info removal,
+    // run last, decides the result.
+    EXPECT_TRUE(r->logged("remove copy baseframe"));
+    Names errors;
+    for (const LogLine& l : r->lines)
+        if (l.priority == ANDROID_LOG_ERROR && l.text.find(" failed !!!") != std::string::npos) errors.push_back(l.text.substr(l.text.find("remove ")));
+    EXPECT_EQ(errors, (Names{"remove getBaseFrame algo failed !!!, ret: -1 ", "remove copyFrame algo failed !!!, ret: -1 ",
+                             "remove releaseCopyFrame algo failed !!!, ret: -1 "}));
+    EXPECT_FALSE(r->logged("update pipeline error !"));
+    // Face restore keeps face information; the last removal, releaseCopyFrame's, fails.
     auto restore = runRear(*decision, {{DIZ_ALGO_FACE_RESTORE}, 3});
     EXPECT_EQ(stepCountOf(*restore, "faceinfoproc"), 1);
     EXPECT_EQ(stepCountOf(*restore, "facebeautyproc"), 0);
+    EXPECT_TRUE(restore->logged("update pipeline error !"));
+    // Face beauty on: no removal at all.
+    EXPECT_FALSE(runRear(*decision, {{DIZ_ALGO_FACEBEAUTY}, 3})->logged("failed !!!"));
+}
+
+}  // namespace
+
+namespace {
+
+// Closing waits on a stage the chosen scene lacks: written as given, met in the pipeline.
+TEST_F(Rear51203Test, WaitsOnStagesTheSceneLacksAreMet) {
+    const std::string E = "endCaptureParallelProc";
+    RearCase rearBokeh{{DIZ_ALGO_TURBO_HDR}, 2, 2};
+    RearCase bokehHdr{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, 2, 2};
+    bokehHdr.featureType = 26;
+    RearCase burst{{DIZ_ALGO_HYBRIDRAW}, 0, 1, true};
+    RearCase frontMerge{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, 1};
+    expectAbsentWaitsMet(*decision, {
+        {"rear bokeh default table with turbo HDR", rearBokeh, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"bokeh HDR table with turbo HDR", bokehHdr, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+        {"rear burst with hybrid raw", burst, "postprocess", {E, "maskrefine"}, "maskrefine"},
+        {"front merge HDR with turbo HDR", frontMerge, "postprocess", {E, "<before>", "maskrefine"}, "maskrefine"},
+    });
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<AlgoType> bokehKeeping(std::vector<AlgoType> algos) {
+    for (AlgoType t : {DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_MASK_REFINE,
+                       DIZ_ALGO_PORTRAITREPAIR})
+        algos.push_back(t);
+    return algos;
+}
+
+// Each rear bokeh scene table whole (no group removed), then the common tail; the turbo HDR
+// patch makes postprocess wait for maskrefine.
+TEST_F(Rear51203Test, RearBokehScenesEqualTheirFixtures) {
+    RearCase turboBokeh{bokehKeeping({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}), 2, 3};
+    turboBokeh.turboBokeh = true;
+    RearCase bokehHdr{bokehKeeping({DIZ_ALGO_BOKEH}), 2, 3};
+    bokehHdr.featureType = 26;
+    struct Case {
+        const char* file;
+        RearCase c;
+        const char* line;
+        size_t records;
+    } cases[] = {
+        {"rear_bokeh_51203_turbobokeh.txt", turboBokeh, "turboHDR scene", 29},
+        {"rear_bokeh_51203_bokehhdr.txt", bokehHdr, "bokeh chdr, frameNum : 3", 20},
+        {"rear_bokeh_51203_turbohdr.txt", {bokehKeeping({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}), 2, 3}, "turboHDR scene", 25},
+        {"rear_bokeh_51203_mfnr.txt", {bokehKeeping({DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}), 2, 3}, "MFNR scene", 25},
+        {"rear_bokeh_51203_default.txt", {bokehKeeping({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}), 2, 3},
+         "defalut bokeh path ,frameNum: 3", 20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        auto r = runRear(*decision, k.c);
+        auto expected = readStageFixture(fixture(k.file));
+        ASSERT_EQ(expected.size(), k.records + 1);
+        if (std::string(k.file) == "rear_bokeh_51203_default.txt")  // turbo HDR on: the patch
+            dizstage::setName(expected.back().dependency[2], "maskrefine");
+        EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "");
+        EXPECT_TRUE(r->logged("DizCapDecisionRearBokeh 51203"));
+        EXPECT_TRUE(r->logged(k.line));
+        EXPECT_TRUE(r->logged("algo pipelineNum: " + std::to_string(k.records)));
+        EXPECT_EQ(r->params.find("faceinfo_serial_process=1;") != std::string::npos, k.c.turboBokeh);
+        EXPECT_FALSE(r->logged("failed !!!"));
+        EXPECT_FALSE(r->logged("update pipeline error !"));
+    }
+}
+
+// The scene cascade: the turbo-bokeh switch and support word, feature type 26 only from the
+// main menu.
+TEST_F(Rear51203Test, RearBokehSceneChoice) {
+    auto bokehTurbo = [] { return RearCase{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, 2}; };
+    RearCase rawScene2 = bokehTurbo();
+    rawScene2.support = {1};
+    rawScene2.rawScene = 2;
+    RearCase rawScene3 = bokehTurbo();
+    rawScene3.support = {0, 1};
+    rawScene3.rawScene = 3;
+    RearCase switchedOff = bokehTurbo();
+    switchedOff.turboBokeh = true;
+    switchedOff.property = 0;
+    RearCase threeWords = bokehTurbo();
+    threeWords.support = {1, 1, 1};
+    RearCase notMainMenu{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, 2};
+    notMainMenu.featureType = 26;
+    notMainMenu.mainMenu = 0;
+    RearCase typeOver = bokehTurbo();
+    typeOver.turboBokeh = true;
+    typeOver.featureType = 26;
+    struct Case {
+        const char* what;
+        RearCase c;
+        int records;
+    } cases[] = {
+        {"second support word for raw scene 2, absent", rawScene2, 25},
+        {"second support word for raw scene 3", rawScene3, 29},
+        {"property 0 switches turbo bokeh off", switchedOff, 25},
+        {"a support entry of three values is ignored", threeWords, 25},
+        {"feature type 26 outside the main menu falls through", notMainMenu, 25},
+        {"turbo bokeh wins over feature type 26", typeOver, 29},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        EXPECT_TRUE(r->logged("algo pipelineNum: " + std::to_string(k.records))) << k.what;
+        EXPECT_EQ(r->stages.find("TRBokehProcess") != nullptr, k.records == 29) << k.what;
+    }
+}
+
+// Removal groups of the algorithms that are off, in order; a stage the table lacks is an ERROR
+// line, and the result is the last removal's.
+TEST_F(Rear51203Test, RearBokehRemovalGroups) {
+    auto but = [](std::vector<AlgoType> algos, AlgoType off) {
+        algos = bokehKeeping(std::move(algos));
+        algos.erase(std::remove(algos.begin(), algos.end(), off), algos.end());
+        return algos;
+    };
+    RearCase turboBokeh{but({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, DIZ_ALGO_PORTRAITREPAIR), 2};
+    turboBokeh.turboBokeh = true;
+    const std::string fail = " pipeline failed !!!, ret: -1 ";
+    struct Case {
+        const char* what;
+        RearCase c;
+        Names gone;
+        Names kept;
+        Names errors;
+        int count;
+        bool failed;  // the result is -1
+    } cases[] = {
+        {"default scene, every group off", {{}, 2},
+         {"faceinfoinit", "faceinfoproc", "facebeautyInit", "facebeautyWithoutMorph", "facebeautyMorph", "facebeautyunit",
+          "faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit", "portraitrepairinit", "portraitrepair",
+          "portraitrepairUninit"},
+         {"bokehinit", "bokeh1", "bokeh2", "bokehuninit", "facerestoreInit", "facerestorePreProcess", "facerestoreProcess",
+          "facerestoreUninit"},
+         {"remove maskRefine" + fail}, 9, false},
+        {"face restore alone keeps face information", {{DIZ_ALGO_FACE_RESTORE}, 2}, {"facebeautyInit"},
+         {"faceinfoinit", "faceinfoproc"}, {"remove maskRefine" + fail}, 11, false},
+        // The init stage goes under its other spelling too: no face beauty step runs.
+        {"turbo HDR, face beauty off", {but({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, DIZ_ALGO_FACEBEAUTY), 2},
+         {"facebeautyinit", "facebeautyWithoutMorph", "facebeautyMorph", "facebeautyunit"}, {"maskrefine", "faceinfoinit"},
+         {}, 22, false},
+        {"turbo bokeh, portrait repair off", turboBokeh, {}, {"TRBokehProcess"},
+         {"remove portraitrepairinit" + fail, "remove portraitrepair" + fail, "remove portraitrepairUninit" + fail}, 30, true},
+        {"MFNR, mask refine off", {but({DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, DIZ_ALGO_MASK_REFINE), 2}, {}, {"MFNRProc"},
+         {"remove maskRefine" + fail}, 26, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto r = runRear(*decision, k.c);
+        for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << n;
+        for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << n;
+        Names errors;
+        for (const LogLine& l : r->lines) {
+            const size_t at = l.text.find("remove ");
+            if (l.priority == ANDROID_LOG_ERROR && at != std::string::npos) errors.push_back(l.text.substr(at));
+        }
+        EXPECT_EQ(errors, k.errors);
+        EXPECT_EQ(r->count, k.count);
+        EXPECT_EQ(r->logged("update pipeline error !"), k.failed);
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "");
+    }
+
+    // With mask refine off the patched wait goes with the stage: postprocess waits for what
+    // maskrefine waited for.
+    auto r = runRear(*decision, {but({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, DIZ_ALGO_MASK_REFINE), 2});
+    EXPECT_EQ(deps(*r->stages.find("postprocess")),
+              (Names{"endCaptureParallelProc", "facerestoreUninit", "offlineIPEProc", "facebeautyMorph", "bokeh2"}));
 }
 
 }  // namespace

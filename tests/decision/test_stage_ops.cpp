@@ -7,6 +7,7 @@
 
 #include "DecisionTestUtil.h"
 #include "DizCapDecisionMode.h"
+#include "DizStageGroups.h"
 
 using namespace dectest;
 using Names = std::vector<std::string>;
@@ -45,6 +46,34 @@ TEST_F(StageOpsTest, RemovedStageHandsItsDependenciesToItsDependants) {
     ASSERT_EQ(mode.removePipeline("A", a.data(), a.count), 0);
     EXPECT_EQ(deps(*a.find("T")), (Names{"B"}));
     EXPECT_TRUE(deps(*a.find("maskrefine")).empty());
+}
+
+// A removal group takes each stage under every spelling; a stage under none is an error line
+// naming its first spelling; the result is the last stage's.
+TEST_F(StageOpsTest, RemovalGroupsReportEachMissingStageAndTheLastOutcome) {
+    struct Case {
+        Names stages;
+        int result;
+        Names missing;
+    } cases[] = {
+        {{"X", "bInit", "B", "C"}, 0, {"A"}},
+        {{"X", "A", "bInit"}, -1, {"C"}},
+        {{"X"}, -1, {"A", "B", "C"}},
+    };
+    for (const Case& k : cases) {
+        a.clear();
+        for (const std::string& n : k.stages) a.add(n);
+        log.take();
+        EXPECT_EQ(dizstage::removeGroup(mode, a.data(), a.count, "remove abc", {{"A"}, {"B", "bInit"}, {"C"}}), k.result);
+        EXPECT_EQ(a.names(), Names{"X"});
+        Names missing;
+        for (const LogLine& l : log.take()) {
+            const size_t at = l.text.find("remove "), end = l.text.find(" pipeline failed !!!, ret: -1 ");
+            if (l.priority == ANDROID_LOG_ERROR && at != std::string::npos && end != std::string::npos)
+                missing.push_back(l.text.substr(at + 7, end - at - 7));
+        }
+        EXPECT_EQ(missing, k.missing);
+    }
 }
 
 TEST_F(StageOpsTest, SecondRemovalOfTheSameStageFails) {

@@ -2,6 +2,8 @@
 // night scene, blur intensity) and its depth-map stage on the stand-in library.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,8 @@
 
 #include "BokehCaptureFixture.h"
 #include "DualPortraitJournal.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "bokeh/dualportrait/TavrvAridoBlur.h"
@@ -88,6 +92,48 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
     bokehFillAfInfoParalV2(nullptr, &r, &af, 1);
     EXPECT_EQ(af.left * 1000 + af.top, 100 * 1000 + 100);
     EXPECT_EQ(af.width * 1000 + af.height, 400 * 1000 + 300);
+    // "persist.camera.bokeh.scale": 0 divides by 1, 4 narrows the faceless region to a quarter.
+    g_PropEnableFlag = true;
+    for (const auto& [value, expect] : std::vector<std::pair<const char*, std::string>>{
+             {"0", "100,100,400,300 valid 1"}, {"4", "250,213,100,75 valid 1"}}) {
+        property_set("persist.camera.bokeh.scale", value);
+        tavrv::rect_t scaled{};
+        bokehFillAfInfoParalV2(nullptr, &r, &scaled, 0);
+        const int32_t got[4] = {scaled.left, scaled.top, scaled.width, scaled.height};
+        EXPECT_EQ(rectText(got, 1), expect) << "scale " << value;
+    }
+    property_set("persist.camera.bokeh.scale", "");
+    g_PropEnableFlag = false;
+}
+
+// The request's blur-table pointer is set once the shared record has both a library id and a
+// path (the last of the list); otherwise it stays as it was.
+TEST(DualPortraitRefocus, BlurTablePointerNeedsIdAndPath) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* path;
+        bool set;
+    };
+    const Case cases[] = {
+        {"id and path", "7", "[\"/odm/lib64/a.so\", \"/odm/lib64/b.so\"]", true},
+        {"an id without a path", "7", nullptr, false},
+        {"a path without an id", nullptr, "[\"/odm/lib64/a.so\"]", false},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.id != nullptr) DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", c.id, "main");
+        if (c.path != nullptr) DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", c.path, "main");
+        auto context = blankContext();
+        std::strcpy(context->param.masterSensorName, "main");
+        tavrv::loadBlurTables(context.get());
+        EXPECT_EQ(context->blurTable != nullptr, c.set) << c.name;
+        if (c.set) {
+            EXPECT_EQ(context->blurTable->id, 7) << c.name;
+            EXPECT_STREQ(context->blurTable->libPath, "/odm/lib64/b.so") << c.name;
+        }
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
@@ -119,6 +165,24 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
           {"diz.params.bokeh.blus.param.fullportrait",
            "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
          "scene 0 sat 2.0 spot 64 trigger 1 blur 3888"},
+        // A level equal to the blur value is passed over: 30 is the first below 50, ratio 0.5.
+        {"a level equal to the blur value is not below it", 100, 50,
+         {{"com.diz.params.bokehLevel", "[50.0, 1.0, 30.0, 0.5]"},
+          {"diz.params.bokeh.blus.param.fullportrait",
+           "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 500"},
+        // 0.7 x (10 x 10) / 10 in single precision is 7 (in double it falls short of 7).
+        {"the ratio product in single precision", 100, 10,
+         {{"com.diz.params.bokehLevel", "[5.0, 0.7]"},
+          {"diz.params.bokeh.blus.param.fullportrait",
+           "[1, 0, 500, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 7"},
+        // The level table is pairs only: (-1, 0) is a pair below 60, so the ratio is 0.
+        {"a level table of pairs only", 100, 60,
+         {{"com.diz.params.bokehLevel", "[80.0, 1.2, -1.0, 0.0, 50.0, 1.0]"},
+          {"diz.params.bokeh.blus.param.fullportrait",
+           "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 0"},
     };
     for (const Case& c : cases) {
         Fixture f;

@@ -384,11 +384,13 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          ".._up_A_cap_faceKeypoints.txt text",
                          ".._up_A_idx_w0_t0_params.bin 1216",
                          ".._up_A_idx_w0_t0_params.txt text",
-                         ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_inputmaster.yuv 18432",
+                         // The input frames' rows are padded; the host's frame copy and the
+                         // output it becomes are not.
                          ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_out.yuv 18432",
                          ".._up_A_wh=128x96_ss=128x96_idx0_beforebeauty_dvAridoEffect.yuv 18432",
-                         ".._up_A_wh=128x96_ss=128x96_idx0_master_depth_input.yuv 18432",
-                         ".._up_A_wh=128x96_ss=128x96_idx0_slave_depth_input.yuv 18432",
+                         ".._up_A_wh=128x96_ss=144x104_idx0_afterbeauty_dvAridoEffect_inputmaster.yuv 22464",
+                         ".._up_A_wh=128x96_ss=144x104_idx0_master_depth_input.yuv 22464",
+                         ".._up_A_wh=128x96_ss=144x104_idx0_slave_depth_input.yuv 22464",
                          "contained",
                          "calibration lines [] --Aspect Ratio:  AspectRatio=4:3;PARAMS: end;",
                      }));

@@ -11,6 +11,7 @@
 #include "BokehCaptureFixture.h"
 #include "DualPortraitJournal.h"
 #include "GlueScenario.h"
+#include "ImageRecordCheck.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 
@@ -58,6 +59,28 @@ Tag gyroTag(uint64_t sofMs, const std::vector<uint64_t>& ms) {
     return {"com.tavro.camera.gyro.value.gyrotoeis", 0, TYPE_BYTE, b};
 }
 
+// The master and auxiliary frame stages hand each frame's width, height, row stride and
+// scanline in the library image and in the frame record, each field on its own.
+TEST(DualPortraitMaster, FrameStagesCarryTheFrameGeometry) {
+    Fixture f;
+    f.controls.push_back({dualtest::kDualLibrary, R"({"journal_images": 1})"});
+    const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        r->rtBokehOutputMsg = 1;
+        checkInitProcess(r);
+        const int master = doTavrvAridoCalDepthMapSetMaster(r);
+        const int aux = doTavrvAridoCalDepthMapSetSlave(r);
+        s.note("stages " + std::to_string(master) + " " + std::to_string(aux));
+        const bokehtest::StereoScene& sc = cap.scene();
+        const standintest::FrameGeometry frame{sc.width, sc.height, sc.stride(), sc.scanline()};
+        s.note("master: " + standintest::imageRecordCheck(dualtest::kDualLibrary, frame, "command3"));
+        s.note("auxiliary: " + standintest::imageRecordCheck(dualtest::kDualLibrary, frame, "command4"));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"stages 0 0", "master: 2 records as the frame",
+                                               "auxiliary: 2 records as the frame"}));
+}
+
 TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
     const std::vector<Hall> masterHall = {{100, 32768, 10}, {65535, 5, 20}, {32769, 6, 30}};
     const std::vector<Hall> slaveHall = {{7, 8, 24}};
@@ -76,24 +99,24 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
         {"samples nearest the start of frame from both cameras", true, true, {}, {}, {}, 1,
          {"stage 0",
           "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
-          "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96",
+          "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96",
           "dac 5,6,7", "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},
         {"dual OIS off by property: the auxiliary camera is skipped", true, true, {}, {},
          {{"cam.diz.bokeh.dualois.enable", "0"}}, 1,
          {"stage 0", "param 0 dualOis=0 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=1544,1544 | "
-                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"dual OIS property 1 behaves as unset", true, true, {}, {}, {{"cam.diz.bokeh.dualois.enable", "1"}}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
-                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no master OIS: gyro and coefficients still go", false, true, {}, {}, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=0,1 hall=0,0 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
-                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"mode 0x8031 with nine floats takes triple 0", true, false, {{"operation_mode", "32817"}}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
-                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"the 6x fallback takes triple 1", true, false, {{"portrait_6x_fallback", "true"}}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=20,1544 | "
-                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no depth scene: samples and extension, no frame call", true, true, {}, {}, {}, 0,
          {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544",
           "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},

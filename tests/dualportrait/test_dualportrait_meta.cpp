@@ -349,7 +349,9 @@ TEST(DualPortraitMeta, ReferenceRefocusRecordCarriesTheBlurShown) {
 
 }  // namespace
 
+#include "DIZJsonParser.h"
 #include "bokeh/dualportrait/TavrvAridoExports.h"
+#include "bokeh/dualportrait/TavrvAridoRefocus.h"
 
 namespace {
 
@@ -376,6 +378,65 @@ TEST(DualPortraitMeta, ExportedHelpers) {
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(parseBokehMetaData(r.get()->logicMeta[0], r.get()->vendorTagMap, "com.tavro.none"), nullptr);
     EXPECT_NE(bokehGetInputMetaDataParalV2(r.get()->logicMeta[0], r.get()->vendorTagMap), nullptr);
+}
+
+// The exported face converter: faces of the detection frame scaled to the crop in single
+// precision (angles from the camera roll), down-sized in operation mode 0x8010 when allowed, or
+// mapped through the scaler crop of the request's first frame when the face-coordinate key is set.
+TEST(DualPortraitMeta, FaceConverter) {
+    struct Case {
+        const char* what;
+        int32_t face[4];  // on the 480 x 360 detection frame
+        bool downSize;    // tele down-size 2000 x 1500
+        int mode;
+        bool allow;
+        bool coordinateKey;
+        std::vector<int32_t> crop;  // "com.mediatek.control.capture.scalerCropRegion" of frame 0
+        std::vector<int32_t> expected;  // count, then the first face
+    };
+    const std::vector<Case> cases = {
+        // 4000 / 480 and 3000 / 360 in single precision fall just short of 125, 225, 250, 425.
+        {"scaled in single precision", {15, 27, 30, 51}, false, 0x8011, true, false, {}, {1, 124, 224, 249, 424}},
+        {"down-sized in 0x8010", {48, 36, 96, 72}, true, 0x8010, true, false, {}, {1, 200, 150, 400, 300}},
+        {"down-size not allowed", {48, 36, 96, 72}, true, 0x8010, false, false, {}, {1, 400, 300, 800, 600}},
+        {"down-size only in 0x8010", {48, 36, 96, 72}, true, 0x8011, true, false, {}, {1, 400, 300, 800, 600}},
+        {"through the first frame's scaler crop", {84, 72, 24, 36}, false, 0x8011, true, true, {100, 150, 4800, 3600},
+         {1, 500, 375, 166, 250}},
+        {"key without a crop: scaled only", {84, 72, 24, 36}, false, 0x8011, true, true, {}, {1, 700, 600, 200, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.coordinateKey) DIZJsonParser::setJsonInts("com.tavro.diz.sat.portrait.repair.facecoordinatetype", {1});
+        std::vector<Tag> tags;
+        if (!c.crop.empty()) tags.push_back(bokehtest::intsTag("com.mediatek.control.capture.scalerCropRegion", c.crop));
+        bokehtest::MetaRequest req(tags);
+        // The base frame is frame 1, which carries no metadata: the crop is the first frame's.
+        req.get()->frameNum = 2;
+        req.set("copied_base_frame_index", "1");
+        auto meta = std::make_unique<tavrv::BokehMetaData>();
+        meta->orientation = 270;
+        meta->faceRoi.faceNum = 1;
+        meta->faceRoi.fdDimensionW = 480;
+        meta->faceRoi.fdDimensionH = 360;
+        meta->faceRoi.faces[0] = {uint32_t(c.face[0]), uint32_t(c.face[1]), uint32_t(c.face[2]), uint32_t(c.face[3])};
+        if (c.downSize) {
+            meta->teleDownSize[0] = 2000;
+            meta->teleDownSize[1] = 1500;
+        }
+        APSRECT crop{0, 0, 4000, 3000};
+        tavrv::image_data_t image{};
+        image.mData.width = 4000;
+        image.mData.height = 3000;
+        EXPECT_EQ(bokehFillFaceInfoParalV2(meta.get(), &crop, &image, c.allow, c.mode, req.get()), 0);
+        std::vector<int32_t> got = {image.mData.face_num};
+        if (image.mData.face_num > 0) {
+            got.insert(got.end(), image.mData.faceRect[0], image.mData.faceRect[0] + 4);
+            EXPECT_EQ(image.mData.faceAngle[0], 270);
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace

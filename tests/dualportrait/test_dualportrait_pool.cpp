@@ -504,13 +504,13 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
     const std::vector<Case> cases = {
         {"no base index: slot 1", nullptr, 17, 1,
          {"stage 0", "slave slot 1 u plane 2",
-          "process command=4 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"a negative index counts as 0", "-3", 17, 1,
          {"stage 0", "slave slot 1 u plane 2",
-          "process command=4 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"base 2: slot 3, planar format keeps u before v", "2", 35, 1,
          {"stage 0", "slave slot 3 u plane 1",
-          "process command=4 format=1 size=128x96 stride=128 scanline=96 image=128x96"}},
+          "process command=4 format=1 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no depth scene: the record is filled, no library call", nullptr, 17, 0,
          {"stage 0", "slave slot 1 u plane 2", ""}},
     };

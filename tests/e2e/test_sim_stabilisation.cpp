@@ -161,8 +161,9 @@ TEST_F(SuperEisSim, PreviewLeavesOneFrameLateAndMissingLibrariesRefuse) {
         const auto frames = journalLines("libEIS", "frame(");
         ASSERT_EQ(frames.size(), 4u) << "no engine call at the repeated time";
         EXPECT_EQ(frames[0].substr(0, 29), "frame(in=0 out=0 ts=33333333 ");
-        EXPECT_EQ(frames[1].substr(0, 29), "frame(in=0 out=0 ts=33333333 ") << "the held frame, the new samples";
-        EXPECT_EQ(frames[3].substr(0, 29), "frame(in=2 out=2 ts=99999999 ");
+        EXPECT_EQ(frames[1].substr(0, 29), "frame(in=0 out=1 ts=33333333 ")
+            << "the held frame, the new samples, the arriving frame's id on the output";
+        EXPECT_EQ(frames[3].substr(0, 29), "frame(in=2 out=4 ts=99999999 ");
         EXPECT_EQ(calls("libEIS")["imu"], 5);
     }
     struct Case {

@@ -171,6 +171,10 @@ TEST_F(EisConfig, TheModeAndCameraPickTheElements) {
          section({tagged(0, "Realt", 0), tagged(0, "Realt", 1), tagged(5, "Hyperlapse_Defer", 2),
                   tagged(0, "Realt", 3), tagged(0, "Hyperlapse_Defer", 4)}),
          android::EIS_MODE_SAT_HYPERLAPSE, android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, true, 1, 102, {2}, {0}},
+        {"hyperlapse: the global part from the first match",
+         section({tagged(0, "Hyperlapse_Defer", 1), tagged(0, "Realt", 2), tagged(0, "Hyperlapse_Defer", 3)}),
+         android::EIS_MODE_SAT_HYPERLAPSE, android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, true, 2, 101, {1, 3},
+         {0, 2}},
         {"hyperlapse: no match", section({tagged(0, "Realt", 0)}), android::EIS_MODE_SAT_HYPERLAPSE,
          android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, false, 0, 0, {}, {}},
     };
@@ -202,6 +206,15 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
         {"strength without a fraction", {{"strength", "1"}}, false, false, nullptr},
         {"strength with one", {{"strength", "1.0"}}, false, true, [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 1.0f); }},
         {"strength beyond float", {{"strength", "1e39"}}, false, false, nullptr},
+        // Long runs of zeros are still plain numbers: their value, never a stray one or a crash.
+        {"strength 0. and 75 zeros", {{"strength", "0." + std::string(75, '0')}}, false, true,
+         [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 0.0f); }},
+        {"strength 400 zeros then 5", {{"strength", "0." + std::string(400, '0') + "5"}}, false, true,
+         [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 0.0f); }},
+        {"strength 75 zeros, 25, e75", {{"strength", "0." + std::string(75, '0') + "25e75"}}, false, true,
+         [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 0.25f); }},
+        {"strength 0.1 of 40 digits", {{"strength", "0.1000000000000000055511151231257827021182"}}, false, true,
+         [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 0.1f); }},
         {"cropFactor of any numbers", {{"cropFactor", "[1, 1.5]"}}, false, true,
          [](auto& g, auto*, auto&) { EXPECT_EQ(g.cropFactor[0], 1.0f); EXPECT_EQ(g.cropFactor[1], 1.5f); }},
         {"cropFactor of one", {{"cropFactor", "[1.2]"}}, false, false, nullptr},
@@ -283,6 +296,8 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
     } const cases[] = {
         {"comments", "// head\n{\"Ver\": \"1.0.1\" /* inline */, \"SuperEIS\": []}", false, true, "1.0.1", nullptr},
         {"eight characters", "{\"Ver\": \"1.0.0.123\"}", false, true, "", nullptr},
+        {"exactly eight characters", "{\"Ver\": \"1.0.0.12\"}", false, true, "", nullptr},
+        {"seven characters", "{\"Ver\": \"1.0.0.1\"}", false, true, "1.0.0.1", nullptr},
         {"two roots", "{} {}", false, false, "", "Error(offset 3): The document root must not be followed by other values."},
         {"empty", "", false, false, "", "Error(offset 0): The document is empty."},
         {"number", "{\"Ver\": 100}", false, false, "", "Configuration no member called Ver!"},
@@ -301,8 +316,7 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
         EXPECT_FALSE(JsonUtils::loadConfiguration(target, android::EIS_MODE_SUPER, android::EIS_OUTPUT_4K, 0, "Normal", &cfg));
         const auto lines = log.take();
         if (c.line != nullptr) EXPECT_GE(NodeLogSwitch::count(lines, c.line), 1u);
-        if (c.text != nullptr && std::string(c.what) != "comments" && std::string(c.what) != "eight characters" &&
-            std::string(c.what) != "number")
+        if (c.text != nullptr && !c.version && std::string(c.what) != "number")
             EXPECT_EQ(NodeLogSwitch::count(lines, "Failed to load configuration"), 2u);
         ::remove(path.c_str());
     }

@@ -225,6 +225,43 @@ TEST_F(FbAdjust, RequestedLevelsAndTheZeroRequestRule) {
     EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbSkinSoften], 30);
 }
 
+TEST_F(FbAdjust, PortraitAndPerFaceLevels) {
+    const FaceBeautyParamSubset_t& rec = param_->faceSubsets[0];
+    int32_t portrait[5] = {11, 12, 13, 14, 15};
+    int32_t perFace[8] = {90, 1, 2, 3, 4, 5, 6, 7};
+    struct Row {
+        const char* name;
+        int portraitCount, perFaceCount, perFaceMode, perFaceIndex;
+        bool portraitTaken, perFaceTaken;
+    };
+    for (const Row& r : {Row{"both", 5, 8, -1, 0, true, true}, Row{"no portrait count", 0, 8, -1, 0, false, true},
+                         Row{"three portrait values", 3, 8, -1, 0, false, true},
+                         Row{"per-face mode 0", 5, 8, 0, 0, true, false},
+                         Row{"another face's levels", 5, 8, -1, 1, true, false},
+                         Row{"seven per-face values", 5, 7, -1, 0, true, false}}) {
+        SCOPED_TRACE(r.name);
+        app_.portraitParam = portrait;
+        app_.portraitParamCount = r.portraitCount;
+        app_.perFaceLevels = perFace;
+        app_.perFaceCount = r.perFaceCount;
+        app_.perFaceMode = r.perFaceMode;
+        app_.perFaceIndex = r.perFaceIndex;
+        run();
+        const float* v = rec.originFbParam.value;
+        // Portrait: Soften, White, Sharp, Modelling; otherwise the requested levels (40) and the set's white (30).
+        EXPECT_FLOAT_EQ(v[kFbSkinSoften], r.portraitTaken ? 11 : 40);
+        EXPECT_FLOAT_EQ(v[kFbSkinWhiten], r.portraitTaken ? 12 : 30);
+        EXPECT_FLOAT_EQ(v[kFbSoftenSharp], r.portraitTaken ? 13 : 0);
+        EXPECT_FLOAT_EQ(v[kFbShadow], r.portraitTaken ? 14 : 40);
+        // Per-face values 1 to 7, index 0 not read.
+        const int slots[7] = {kFbHigherNose, kFbNarrowNose, kFbEnlargeEyes, kFbSlimFace, kFbSmallFace, kFbCheekBone,
+                              kFbDragChin};
+        for (int k = 0; k < 7; ++k)
+            if (r.perFaceTaken) EXPECT_FLOAT_EQ(v[slots[k]], k + 1) << k;
+        EXPECT_FLOAT_EQ(v[kFbEnlargeEyes], r.perFaceTaken ? 3 : 40);
+    }
+}
+
 TEST_F(FbAdjust, SimulationRecordAndRowOverrides) {
     command_.simulate = 1;
     for (int k = 0; k < 23; ++k) command_.simulatedLevel[k] = 10 + k;

@@ -112,7 +112,8 @@ TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
     };
     for (const Area& r : {Area{1000, 1000, 4000, 3000, false, 1.0f}, Area{100, 200, 4000, 3000, true, 0.0f}, Area{1000, 400, 4000, 3000, false, 1.0f},
                           Area{300, 300, 3600, 2400, false, 0.5f}, Area{200, 200, 4000, 3000, false, 0.0f},
-                          Area{0, 300, 3600, 2400, true, 0.0f}}) {
+                          Area{0, 300, 3600, 2400, true, 0.0f}, Area{150, 180, 1500, 1000, false, 1.0f},
+                          Area{149, 180, 1500, 1000, true, 1.0f}, Area{150, 179, 1500, 1000, true, 1.0f}}) {
         SCOPED_TRACE(r.w);
         Face f;
         f.record.right = f.record.left + r.w;

@@ -6,10 +6,32 @@
 #include <fstream>
 #include <sstream>
 
+#include "facebeauty/v0/FaceBeautyRequest.h"
 #include "fb_adjust_run.h"
 #include "sim_harness.h"
 
 namespace {
+
+// The parameter file's capture-mode node and camera of a request: video 9, portrait 2 and 3,
+// night 4 and 5, sticker 8, else common; camera 0 front, 1 rear.
+TEST(FbRequestFile, CaptureModeNodeAndCamera) {
+    struct Row {
+        int capMode;
+        bool front;
+        int node, camera;
+    };
+    for (const Row& r : {Row{0, false, 0, 1}, Row{9, true, 1, 0}, Row{2, false, 2, 1}, Row{3, false, 2, 1},
+                         Row{4, false, 3, 1}, Row{5, true, 3, 0}, Row{8, false, 4, 1}, Row{7, false, 0, 1}}) {
+        facebeauty::RequestFacts facts{r.front, r.capMode, 96, 64, 128, 72, 3, false};
+        fileParseInfo_t info;
+        facebeauty::fillFileInfo("imx", facts, 2, &info);
+        EXPECT_EQ(info.capmode_type, r.node) << r.capMode;
+        EXPECT_EQ(info.camera_type, r.camera) << r.capMode;
+        EXPECT_EQ(info.stream_type, 1);
+        EXPECT_EQ(info.region_type, 2);
+        EXPECT_STREQ(info.fb_param_xml_path, "/odm/etc/camera/");
+    }
+}
 
 using namespace simtest;
 

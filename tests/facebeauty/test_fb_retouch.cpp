@@ -196,6 +196,15 @@ TEST_F(FbRetouch, NoModelNoAdapter) {
     EXPECT_EQ(countLogged(lines, "fopen '/odm/etc/camera/fb_model/face_retouch_chinese.bin' failed!!!"), 1);
     EXPECT_EQ(countLogged(lines, "mDIZHandle is NULL!!!"), 1);
     EXPECT_EQ(stage.adapter(), nullptr);
+    // An empty model file (size below 1) ends the init the same way.
+    root_.writeCamera("fb_model/face_retouch_chinese.bin", "");
+    DIZAiDeblemishProcessCn empty(&config);
+    LogCapture emptyLog;
+    run(empty);
+    EXPECT_EQ(countLogged(emptyLog.take(),
+                          "read file failed! modelPath: /odm/etc/camera/fb_model/face_retouch_chinese.bin, fileSize: 0"),
+              1);
+    EXPECT_EQ(empty.adapter(), nullptr);
 }
 
 }  // namespace

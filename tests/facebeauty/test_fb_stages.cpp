@@ -33,7 +33,10 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         float deblemish, tilak, depouch;
         const char* depouchLine;
         int deblemishCalls;
-    } cases[] = {{0, 0, 3, "depouch words=3,0,0,0 face=0 count=1", 0}, {5, 1, 3, "depouch words=3,0,1,0 face=0 count=1", 1}};
+        const char* deblemishLine;
+    } cases[] = {{0, 0, 3, "depouch words=3,0,0,0 face=0 count=1", 0, "deblemish words="},
+                 {5, 1, 3, "depouch words=3,0,1,0 face=0 count=1", 1, "deblemish words=5,0,1,0 face=-1"},
+                 {1, 0, 1, "depouch words=1,0,0,0 face=0 count=1", 1, "deblemish words=1,0,0,0 face=-1"}};  // level 1 runs
     for (const Case& c : cases) {
         standin_journal_clear(kArcLib);
         params[0].value[kFbDeblemish] = c.deblemish;
@@ -46,7 +49,7 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         stage.process(&p);
         const auto j = lines(kArcLib);
         EXPECT_EQ(countContaining(j, c.depouchLine), 1);
-        EXPECT_EQ(countContaining(j, "deblemish words=5,0,1,0 face=-1"), c.deblemishCalls);
+        EXPECT_EQ(countContaining(j, c.deblemishLine), c.deblemishCalls);
         EXPECT_EQ(countContaining(j, "reset face 0 rect=8,8,40,40"), 1);
     }
     // A soften call after a bright call of the same face.
@@ -99,7 +102,8 @@ TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
     stage.init(&init);
     stage.init(&init);
     EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_Init("), 1);
-    EXPECT_EQ(countContaining(lines(kArcLib), "descriptor format=0x802 width=64 height=48 pitches=64,64,0,0"), 1);
+    quorvel_test::expectImageRecord(lines(kArcLib), "descriptor format=0x802 width={w} height={h} pitches={s},{s},0,0",
+                                    frame.size());
     init.imageFormat = 2;  // the same size in NV12
     stage.init(&init);
     init.imageFormat = 1;

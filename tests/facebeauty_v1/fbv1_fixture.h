@@ -28,6 +28,44 @@ inline std::string paramFile(int version, int featureEnable = 0, int featureValu
     return text;
 }
 
+// The capture image record of a frame, as the driver hands it to the stages.
+inline fbv1::FbImageData imageOf(facetest::Frame& f, uint32_t format = 3) {
+    fbv1::FbImageData image{};
+    image.pixel_format = format;
+    image.planes[0] = f.luma();
+    image.planes[1] = f.chroma();
+    image.width = f.width;
+    image.height = f.height;
+    image.stride = f.stride;
+    image.scanline = f.scanline;
+    return image;
+}
+
+// The library's image record of one process call, each size against the frame handed over.
+inline void expectLibraryImage(const std::vector<std::string>& lines, const facetest::Frame& f) {
+    quorvel_test::expectProcessImages(lines, f.size());
+}
+
+// Word k (from 0) of the debug command record, as the debug file fills it.
+inline int32_t& commandWord(fbv1::FbCommand& c, int k) { return reinterpret_cast<int32_t*>(&c)[k]; }
+
+// A kernel file whose size (a page) exceeds the bytes it reads, so a model linked to it reads
+// short; empty where the machine has none.
+inline std::string shortReadSource() {
+    for (const char* p : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        FILE* f = std::fopen(p, "rb");
+        if (f == nullptr) continue;
+        char buf[4096];
+        std::fseek(f, 0, SEEK_END);
+        const long size = std::ftell(f);
+        std::fseek(f, 0, SEEK_SET);
+        const size_t got = std::fread(buf, 1, sizeof buf, f);
+        std::fclose(f);
+        if (size > 0 && got < static_cast<size_t>(size)) return p;
+    }
+    return {};
+}
+
 class V1Bench : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -8,10 +8,16 @@
 
 namespace fbv1test {
 
+// The stages' frame: rows padded past the width, luma rows past the height.
+constexpr int kWidth = 96, kHeight = 64;
+constexpr int kStride = facetest::paddedStride(kWidth), kScanline = facetest::paddedScanline(kHeight);
+
 inline fbv1::snapshotInitParam_t initRecord(bool front = true, int version = 12) {
     fbv1::snapshotInitParam_t p{};
-    p.width = p.stride = 96;
-    p.height = p.scanline = 64;
+    p.width = kWidth;
+    p.height = kHeight;
+    p.stride = kStride;
+    p.scanline = kScanline;
     p.versionId = version;
     p.frontCameraFlag = front ? 1 : 0;
     p.imageFormat = 5;
@@ -39,11 +45,7 @@ protected:
             levels_[i].skinWhiten = 25;
             levels_[i].aiMakeup = 10;
         }
-        image_.pixel_format = 3;
-        image_.planes[0] = frame_.luma();
-        image_.planes[1] = frame_.chroma();
-        image_.width = image_.stride = 96;
-        image_.height = image_.scanline = 64;
+        image_ = imageOf(frame_);
         command_.DIZFbEnable = 1;
         record_.pImgOut = &image_;
         record_.beautyParams = levels_;
@@ -64,7 +66,7 @@ protected:
         stage_->init(&p);
     }
 
-    facetest::Frame frame_{96, 64};
+    facetest::Frame frame_{kWidth, kHeight};
     FfdFace faces_[31] = {};
     FfdResultWithFaceNum result_{2, 0, faces_};
     fbv1::FaceBeautyParam_t levels_[31] = {};

@@ -3,6 +3,7 @@
 // pass.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -37,11 +38,7 @@ protected:
             levels_[i].slimFace = 10;
             levels_[i].aiFaceWarp = 80;
         }
-        image_.pixel_format = 3;
-        image_.planes[0] = frame_.luma();
-        image_.planes[1] = frame_.chroma();
-        image_.width = image_.stride = kW;
-        image_.height = image_.scanline = kH;
+        image_ = fbv1test::imageOf(frame_);
         command_.DIZFbEnable = 1;
         record_.pImgOut = &image_;
         record_.beautyParams = levels_;
@@ -64,7 +61,7 @@ protected:
         p.softenType_flag = {1, softenType};
         stage_->init(&p);
     }
-    std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
+    std::vector<uint8_t> luma() const { return frame_.lumaRows(); }
 
     facetest::Frame frame_{kW, kH};
     FfdFace faces_[31] = {};
@@ -111,6 +108,35 @@ TEST_F(DeblemishStage, FeatureValueAndSoftenTypeChooseTheModels) {
     EXPECT_EQ(ownAllocations(), 0u);
 }
 
+TEST_F(DeblemishStage, ModelThatReadsShortEndsInit) {
+    const std::string source = fbv1test::shortReadSource();
+    if (source.empty()) GTEST_SKIP() << "no file here reads shorter than its size";
+    struct Row {
+        int function, softenType;
+        int model;  // index in kModels of the model that reads short
+        const char* line;
+    };
+    for (const Row& r : {Row{1, 0, 0, "fread failed! length : 4096"}, Row{1, 4, 1, "fread failed! length : 4096"},
+                         Row{5, 0, 2, "fread failed! lengthShadow : 4096"},
+                         Row{3, 0, 3, "fread failed! lengthFW : 4096"}}) {
+        SCOPED_TRACE(kModels[r.model]);
+        const std::string model = root_.camera(std::string("fb_model/") + kModels[r.model]);
+        ::remove(model.c_str());
+        ASSERT_EQ(::symlink(source.c_str(), model.c_str()), 0);
+        log_.take();
+        init(r.function, r.softenType);
+        lines_ = log_.take();
+        EXPECT_FALSE(stage_->loaded());
+        EXPECT_EQ(fbtest::countLogged(lines_, r.line), 1);
+        EXPECT_EQ(ownAllocations(), 0u);  // every block read is released
+        ::remove(model.c_str());
+        writeModel(kModels[r.model]);
+        init(r.function, r.softenType);  // the next init tries again
+        EXPECT_TRUE(stage_->loaded());
+        stage_.reset();
+    }
+}
+
 TEST_F(DeblemishStage, LevelsAndBoxes) {
     struct Row {
         int function;
@@ -141,6 +167,7 @@ TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {
     const std::vector<uint8_t> before = luma();
     mark();
     stage_->process(&record_);
+    fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("retouch level=80% format=5 orientation=270 rects= 8,8,32,38 50,8,74,38 0,0,0,0"), 1);
     const std::vector<uint8_t> after = luma();
     int changed = 0;
@@ -164,14 +191,23 @@ TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {
 TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     init();
     const std::vector<uint8_t> before = luma();
-    command_.DIZFbEnable = 0;
+    fbv1test::commandWord(command_, 8) = 0;  // the stage switch
     mark();
     stage_->process(&record_);
-    command_.DIZFbEnable = 1;
+    fbv1test::commandWord(command_, 8) = 1;
     result_.faceNum = 0;
     stage_->process(&record_);
+    result_.faceNum = 2;
+    result_.faces = nullptr;  // a count without a face array
+    stage_->process(&record_);
+    result_.faces = faces_;
     EXPECT_EQ(journalCount("processImage"), 0);
     EXPECT_EQ(luma(), before);
+    fbv1test::commandWord(command_, 6) = 0;  // not the switch
+    result_.faceNum = 2;
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 1);
+    fbv1test::commandWord(command_, 6) = 1;
     result_.faceNum = 2;
     facetest::FaceRequest src(1, kW, kH, DIZ_FMT_NV21);
     void* srcBuffer = src.get()->dizInputBuff[0].imageBuffer;
@@ -281,8 +317,8 @@ TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
         }
         return -1;
     };
-    EXPECT_EQ(bytes("planes0_data"), kW * kH);
-    EXPECT_EQ(bytes("planes1_data"), kW * kH / 2);
+    EXPECT_EQ(bytes("planes0_data"), frame_.stride * frame_.scanline);
+    EXPECT_EQ(bytes("planes1_data"), frame_.stride * frame_.scanline / 2);
     root_.removeControl(kRetouchLib);
     stage_.reset();
     root_.writeControl(kRetouchLib, "{\"fail_init\": 3}");

@@ -126,8 +126,7 @@ TEST_F(V1Entries, TimeAndMemoryEstimate) {
 TEST_F(V1Entries, DebugFile) {
     fbv1::FbCommand c;
     EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), -13);
-    EXPECT_EQ(c.DIZFbEnable, 1);
-    EXPECT_EQ(c.enable9, 1);
+    for (int k = 6; k <= 9; ++k) EXPECT_EQ(fbv1test::commandWord(c, k), 1) << k;
     EXPECT_EQ(fbv1::entryState().debugLevel, 2);
     root_.write(root_.camera("config/fbparam.txt"), "nothing here\n");
     EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), 0);
@@ -141,7 +140,9 @@ TEST_F(V1Entries, DebugFile) {
     EXPECT_EQ(c.fbdump, 101);
     EXPECT_EQ(c.dumpEnable, 103);
     EXPECT_EQ(c.drawmarks, 110);
-    EXPECT_EQ(c.DIZFbEnable, 104);
+    // Words 6 to 9 take values 4 to 7; the stages' switch is the ninth word.
+    for (int k = 6; k <= 9; ++k) EXPECT_EQ(fbv1test::commandWord(c, k), 98 + k) << k;
+    EXPECT_EQ(c.DIZFbEnable, 106);
     EXPECT_EQ(c.simWidth, 112);
     EXPECT_EQ(c.raceType, 117);
     EXPECT_EQ(c.human_type, 116);

@@ -1,6 +1,8 @@
 // The eye retouch stage on its stand-in library: which eyes count as open and their boxes, the
 // level and record the library gets, the guards, the model and library failures, the blur-edit
 // pass and the strategies that carry the stage (and the AI deblemish stage).
+#include <unistd.h>
+
 #include <vector>
 
 #include "DIZFileSystem.h"
@@ -35,11 +37,7 @@ protected:
         V1Bench::SetUp();
         lib_ = kEyeLib;
         writeModel();
-        image_.pixel_format = 3;
-        image_.planes[0] = frame_.luma();
-        image_.planes[1] = frame_.chroma();
-        image_.width = image_.stride = kW;
-        image_.height = image_.scanline = kH;
+        image_ = fbv1test::imageOf(frame_);
         command_.DIZFbEnable = 1;
         for (int i = 0; i < 7; ++i) {
             drawEye(faces_[i], 0, Eye{10, 20, 40, 60});
@@ -63,7 +61,7 @@ protected:
         p.versionId = 12;
         stage_->init(&p);
     }
-    std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
+    std::vector<uint8_t> luma() const { return frame_.lumaRows(); }
 
     facetest::Frame frame_{kW, kH};
     FfdFace faces_[8] = {};
@@ -121,6 +119,7 @@ TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
     const std::vector<uint8_t> before = luma();
     mark();
     stage_->process(&record_);
+    fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("eyeRetouch level=30 one=1 format=5 orientation=270 planes1=null eyes=4 "
                        "boxes= 2,8,58,92 92,8,148,92 2,8,58,92 92,8,148,92"),
               1);
@@ -151,7 +150,7 @@ TEST_F(EyeStage, GuardsLeaveTheFrameAlone) {
              {"group photo",
               [](auto&, auto&, fbv1::FaceBeautyConfigParam_t& c, auto&) { c.isGroupPhoto = 1; },
               "group photo not support eyeretouch, return"},
-             {"stage off", [](auto&, fbv1::FbCommand& c, auto&, auto&) { c.DIZFbEnable = 0; }, "DIZFbEnable is 0, return!"},
+             {"stage off", [](auto&, fbv1::FbCommand& c, auto&, auto&) { fbv1test::commandWord(c, 8) = 0; }, "DIZFbEnable is 0, return!"},
              {"no face", [](auto&, auto&, auto&, FfdResultWithFaceNum& f) { f.faceNum = 0; }, "faceNum is 0, return"},
              {"no levels", [](fbv1::snapshotProcessParam_t& p, auto&, auto&, auto&) { p.beautyParams = nullptr; },
               "beautyParams is NULL!!!"}}) {
@@ -187,6 +186,19 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
     EXPECT_TRUE(stage_->loaded());
     EXPECT_EQ(journalCount("eye init"), 1);
     stage_.reset();
+    // A model that reads short is logged and handed over as read.
+    if (const std::string source = fbv1test::shortReadSource(); !source.empty()) {
+        const std::string model = root_.camera("fb_model/eye_retouch_chinese.bin");
+        ::remove(model.c_str());
+        ASSERT_EQ(::symlink(source.c_str(), model.c_str()), 0);
+        log_.take();
+        init();
+        EXPECT_TRUE(stage_->loaded());
+        EXPECT_EQ(logged("fread failed! length : 4096"), 1);
+        stage_.reset();
+        ::remove(model.c_str());
+        writeModel();
+    }
 
     // A library without its table, then none at all (each on a device root of its own, so the
     // library is opened afresh): every capture logs its failure, frame kept.

@@ -289,6 +289,11 @@ TEST(FbV1DefaultSet, AgeGenderRowsAsTranscribed) {
     EXPECT_EQ(set.inputFbParamScale[19], 0);
     EXPECT_EQ(set.countryRegionRatio[2][26], 0);
     EXPECT_EQ(set.countryRegionRatio[1][1], 1);
+    // The race rows are 1.0 but for eyeBrown (level 19).
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(set.raceAdjustRatio[r][19], 0) << r;
+        EXPECT_EQ(set.raceAdjustRatio[r][18], 1) << r;
+    }
     EXPECT_EQ(set.bp_params[6].iso, 1000);
     EXPECT_EQ(set.isoAdjustRatio[9].iso, 0);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DIZHostUtils.h"
+#include "facebeauty/v1/AiFaceBeauty/BeautyStrategiesV1.h"
 #include "fbv1_stage_bench.h"
 
 namespace {
@@ -64,8 +65,9 @@ TEST_F(ParallelStage, RunFeatureBitsAndFaceCount) {
 }
 
 TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
-    std::vector<uint8_t> skin(96 * 64, 2), dof(48 * 32, 3);
-    SkinMaskData skinMask{skin.data(), nullptr, 96, 64, 96, 64};
+    // Masks with rows padded past their width (stride, scanline, width, height after the planes).
+    std::vector<uint8_t> skin(112 * 72, 2), dof(48 * 32, 3);
+    SkinMaskData skinMask{skin.data(), nullptr, 112, 72, 96, 64};
     SkinMaskData dofMask{dof.data(), nullptr, 48, 32, 48, 32};
     record_.skinMaskData = &skinMask;
     record_.dofMaskData = &dofMask;
@@ -76,14 +78,20 @@ TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
     stage_.reset();
     initWith(0x10080);
     run(2);
-    EXPECT_EQ(journalCount("mask type=1 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), 1)
-        << ::testing::PrintToString(journal());
+    quorvel_test::expectImageRecord(journal(), "mask type=1 flag=1 width={w} height={h} stride={s} scanline={sl} sum=16128",
+                                    {96, 64, 112, 72});
     EXPECT_EQ(journalCount("mask type=2 flag=1 width=48 height=32 stride=48 scanline=32 sum=4608"), 1);
     record_.dofMaskDataEnable = 0;  // the depth mask goes out empty
     record_.skinMaskData = nullptr;
     run(5);
     EXPECT_EQ(journalCount("mask type=2 flag=1 width=0 height=0 stride=0 scanline=0 sum=0"), 1);
     EXPECT_EQ(journalCount("mask type=1"), 0);
+    // Bit 17 alone hands the masks over too.
+    stage_.reset();
+    record_.skinMaskData = &skinMask;
+    initWith(0x20080);
+    run(2);
+    EXPECT_EQ(journalCount("mask type=1 flag=1 width=96 "), 1);
     log_.take();
     stage_->setMask(nullptr);
     EXPECT_EQ(logged("nullptr setMask failed!"), 1);
@@ -144,6 +152,137 @@ TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(journalCount("processImage"), 1);
     EXPECT_EQ(line("no blur-edit pass"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The three-stage strategies (modes 14 and 17) on the stand-in libraries: which stages and dumps a
+// beauty stage number runs, and the face-warp block the deblemish feature value asks for.
+class ThreeStageStrategy : public fbv1test::StageBench<fbv1::DIZBeautyParallelProcessV1> {
+protected:
+    void SetUp() override {
+        StageBench::SetUp();
+        for (const char* m : {"face_retouch_chinese.bin", "face_facewarp_chinese.bin", "eye_retouch_chinese.bin"})
+            root_.write(root_.camera(std::string("fb_model/") + m), "model");
+        command_.fbdump = 1;
+    }
+    void make(int mode) {
+        factory_.reset();
+        factory_ = std::make_unique<fbv1::ProcessFactoryV1>(&config_log_, mode, &params_);
+    }
+    int init(int deblemishFunction) {
+        fbv1::faceBeautyParam_init_t p{};
+        p.snapshot_init_param = initRecord(true, 11);
+        p.snapshot_init_param.aiDeblemishFunction_flag = {1, deblemishFunction};
+        return factory_->init(&p);
+    }
+    struct Runs {
+        int deblemish, eye, inDumps, outDumps;
+        bool warpHanded;
+    };
+    Runs process(int step) {
+        const size_t d0 = facetest::journal(kRetouch).size(), e0 = facetest::journal(kEye).size();
+        fbv1::faceBeautyParam_process_t p{};
+        p.snapshotProcessParam = record_;
+        p.snapshotProcessParam.parallelStrategy = step;
+        log_.take();
+        factory_->process(&p);
+        lines_ = log_.take();
+        auto since = [](const char* lib, size_t from) {
+            const std::vector<std::string> all = facetest::journal(lib);
+            return facetest::countContaining(std::vector<std::string>(all.begin() + static_cast<long>(from), all.end()),
+                                             "processImage");
+        };
+        return {since(kRetouch, d0), since(kEye, e0), fbtest::countLogged(lines_, "all-snap-in.yuv"),
+                fbtest::countLogged(lines_, "all-snap-out.yuv"), p.snapshotProcessParam.AIfaceWarpData != nullptr};
+    }
+    // Live blocks of the face-warp record: the record and its three planes.
+    static size_t warpBlocks() {
+        size_t n = 0;
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList())
+            n += a.file.find("BeautyStrategiesV1") != std::string::npos &&
+                         (a.size == 630784 || a.size == 168)
+                     ? 1
+                     : 0;
+        return n;
+    }
+    void TearDown() override {
+        factory_.reset();
+        StageBench::TearDown();
+    }
+    static constexpr const char* kRetouch = "libTZAlgoCamAiBeautyFaceRetouchCn";
+    static constexpr const char* kEye = "libTZAlgoCamAiBeautyEyeRetouchCn";
+    configParam_t config_log_{"fb", 1, 0};
+    android::DIZParamsHolder params_;
+    std::unique_ptr<fbv1::ProcessFactoryV1> factory_;
+};
+
+TEST_F(ThreeStageStrategy, ParallelStageNumberChoosesStagesAndDumps) {
+    make(17);
+    init(1);
+    struct Row {
+        int step;
+        Runs runs;
+    };
+    // Deblemish and eye retouch and the input dump with numbers 1 and 4; the output dump with 2, 3 and 5.
+    for (const Row& r : {Row{1, {1, 1, 1, 0, false}}, Row{2, {0, 0, 0, 1, false}}, Row{3, {0, 0, 0, 1, false}},
+                         Row{4, {1, 1, 1, 0, false}}, Row{5, {0, 0, 0, 1, false}}}) {
+        SCOPED_TRACE(r.step);
+        const Runs got = process(r.step);
+        EXPECT_EQ(got.deblemish, r.runs.deblemish);
+        EXPECT_EQ(got.eye, r.runs.eye);
+        EXPECT_EQ(got.inDumps, r.runs.inDumps);
+        EXPECT_EQ(got.outDumps, r.runs.outDumps);
+        EXPECT_EQ(fbtest::countLogged(lines_, "AIfacewarpData: (nil), so don't facewarp"), 1);
+    }
+}
+
+TEST_F(ThreeStageStrategy, DeblemishLineSkipsDeblemishOnlyAtNumberFive) {
+    make(14);
+    init(1);
+    for (int step : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(step);
+        const Runs got = process(step);
+        EXPECT_EQ(got.deblemish, step == 5 ? 0 : 1);
+        EXPECT_EQ(got.inDumps, 1);
+        EXPECT_EQ(got.outDumps, 1);
+    }
+}
+
+TEST_F(ThreeStageStrategy, FaceWarpBlockOnlyForBitsZeroAndOne) {
+    struct Row {
+        int mode, function;
+        size_t blocks;
+    };
+    for (const Row& r : {Row{14, 1, 0}, Row{14, 2, 0}, Row{14, 3, 4}, Row{17, 7, 4}, Row{17, 5, 0}}) {
+        SCOPED_TRACE(testing::Message() << r.mode << " " << r.function);
+        make(r.mode);
+        init(r.function);
+        EXPECT_EQ(warpBlocks(), r.blocks);
+        init(r.function);  // the next init keeps the block
+        EXPECT_EQ(warpBlocks(), r.blocks);
+        EXPECT_EQ(process(1).warpHanded, r.blocks != 0);
+    }
+    factory_.reset();
+    EXPECT_EQ(warpBlocks(), 0u);
+    // A failed allocation: the record, or its second plane. The strategy goes on without face warp.
+    for (int nth : {1, 3}) {
+        SCOPED_TRACE(nth);
+        make(14);
+        log_.take();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        init(3);
+        DIZMemTrace::clearFaults();
+        lines_ = log_.take();
+        EXPECT_EQ(warpBlocks(), 0u);
+        EXPECT_EQ(fbtest::countLogged(lines_, nth == 1 ? "malloc AIfacewarpData failed, return"
+                                                       : "malloc AIfacewarpData[1].pBuffer failed, return"),
+                  1);
+        EXPECT_FALSE(process(1).warpHanded);
+        EXPECT_EQ(fbtest::countLogged(lines_, "AIfacewarpData: (nil), so don't facewarp"), 1);
+    }
 }
 
 }  // namespace

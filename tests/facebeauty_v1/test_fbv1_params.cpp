@@ -122,10 +122,35 @@ TEST_F(FbV1Params, StoredFiles) {
 }
 
 TEST_F(FbV1Params, NodeFallbacks) {
-    // Rear-self falls back to the front node; a mode node that is missing to commonMode.
-    root_.writeCamera("fb_default", file(12, "\"commonMode\": {" + node("front", 35, 1) + "}", 1));
-    ASSERT_EQ(read(choice("imx", 4, 6), &set_), 0);
-    EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, 35.0f);
+    // Rear-self falls back to the front node, a mode node that is missing or has no members to
+    // commonMode; the preview read of the same file takes the same node.
+    const std::string common = "\"commonMode\": {" + node("front", 35, 1) + "}";
+    struct Row {
+        const char* name;
+        std::string nodes;
+        int camera, capMode;
+        float soften;
+    } rows[] = {
+        {"missing mode, rear_self", common, 4, 6, 35},
+        {"empty mode node", common + ", \"nightMode\": {\"front\": {\"snapshot\": {}}}", 0, 3, 35},
+        {"empty rear_self node", common + ", \"nightMode\": {\"rear_self\": {\"snapshot\": {}}}", 4, 3, 35},
+        {"mode node with members", common + ", \"nightMode\": {" + node("front", 41, 1) + "}", 0, 3, 41},
+        {"empty rear_self, front of the mode", common + ", \"nightMode\": {\"rear_self\": {\"snapshot\": {}}, " +
+                                                   node("front", 43, 1) + "}", 4, 3, 43},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        root_.writeCamera("fb_default", file(12, r.nodes, 1));
+        set_ = {};
+        ASSERT_EQ(read(choice("imx", r.camera, r.capMode), &set_), 0);
+        EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, r.soften);
+        EXPECT_EQ(set_.featureFlag.enable, 1);
+        fileParseInfo_t info = choice("imx", r.camera, r.capMode);
+        configParam_t config{"facebeauty_debug", 2, 0};
+        FaceBeautyParamSet_t preview{};
+        ASSERT_EQ(BeautyParamsParseV1(&info, &config).getPreFaceBeautyParam(&preview), 0);
+        EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(&preview.originFbParam)[0], r.soften);
+    }
     char name[64];
     BeautyParamsParseV1::nodeName(choice("imx", 1, 3), true, name, sizeof name);
     EXPECT_STREQ(name, "nightMode.back.snapshot");
@@ -171,7 +196,8 @@ namespace {
 TEST_F(FbV1Params, GroupsOfTheCaptureNode) {
     const std::string adjust =
         "\"adjust_params\": {\"softenMin\": \"0.1,0.2,0.3,0.4,0.5,0.6,0.7\", \"skinLumaT4\": \"71,72\"}, "
-        "\"other_params\": {\"genderIsoThreshold\": \"2500\", \"outdoorIsoThreshold\": 310}, ";
+        "\"other_params\": {\"genderIsoThreshold\": \"2500\", \"outdoorIsoThreshold\": 310, "
+        "\"genderFaceLumaRatioThreshold\": 0.6}, ";
     struct Row {
         const char* name;
         std::string iso;
@@ -198,8 +224,12 @@ TEST_F(FbV1Params, GroupsOfTheCaptureNode) {
         EXPECT_FLOAT_EQ(set_.attrAdjustCurve[6][0].minParamRatio, 0.7f);
         EXPECT_FLOAT_EQ(set_.attrAdjustCurve[1][1].paramT4, 72);
         EXPECT_FLOAT_EQ(set_.attrAdjustCurve[2][1].paramT4, 0);
-        EXPECT_FLOAT_EQ(set_.otherFbParam.genderIsoThreshold, 2500);
-        EXPECT_FLOAT_EQ(set_.otherFbParam.outdoorIsoThreshold, 310);
+        // The five thresholds in this generation's key order: ..., "genderIsoThreshold", then
+        // "genderFaceLumaRatioThreshold".
+        const float* other = &set_.otherFbParam.outdoorIsoThreshold;
+        EXPECT_FLOAT_EQ(other[0], 310);
+        EXPECT_FLOAT_EQ(other[3], 2500);
+        EXPECT_FLOAT_EQ(other[4], 0.6f);
         EXPECT_EQ(set_.gpuCacheFrameNum, 2);  // missing key: its default
         EXPECT_EQ(set_.originFbParam.eyeRetouch, 3);
         EXPECT_EQ(set_.inputMappingCurve[2][37], 4);
@@ -208,13 +238,18 @@ TEST_F(FbV1Params, GroupsOfTheCaptureNode) {
 
 TEST_F(FbV1Params, BackPortraitRowsAndRefusals) {
     const std::string five =
-        "\"back_portrait\": {\"snapshot\": {\"ISO\": \"8000,2.9\", \"SkinSoften\": \"-2.9,30\", \"SkinWhiten\": \"4\", "
+        "\"back_portrait\": {\"snapshot\": {\"ISO\": \"8000,2.9,1e12,-1e12,nan,inf\", \"SkinSoften\": \"-2.9,30\", \"SkinWhiten\": \"4\", "
         "\"SkinStyle\": \"50\", \"Extra\": \"1\"}}, \"front\": {\"snapshot\": {\"default_params\": "
         "{\"SkinSoften\": \"30\"}}}";
     root_.writeCamera("fb_default", file(12, five));
     ASSERT_EQ(read(choice("imx", 2), &set_), 0);
     EXPECT_EQ(set_.bp_params[0].iso, 8000);
     EXPECT_EQ(set_.bp_params[1].iso, 2);
+    // Toward zero within the int range; beyond it the nearest end, and NaN 0.
+    EXPECT_EQ(set_.bp_params[2].iso, INT32_MAX);
+    EXPECT_EQ(set_.bp_params[3].iso, INT32_MIN);
+    EXPECT_EQ(set_.bp_params[4].iso, 0);
+    EXPECT_EQ(set_.bp_params[5].iso, INT32_MAX);
     EXPECT_EQ(set_.bp_params[0].skinSoften, -2);
     EXPECT_EQ(set_.bp_params[1].skinSoften, 30);
     EXPECT_EQ(set_.bp_params[0].skinStyle, 50);

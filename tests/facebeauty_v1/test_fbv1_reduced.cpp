@@ -139,8 +139,13 @@ TEST_F(ReducedStage, WordsPerMemberWithAndWithoutFaces) {
             config_.isBokehMode = 1;
         }
         for (fbv1::FaceBeautyParam_t& l : levels_) l.skinSoften = r.faces ? 0.9f : -0.9f;
+        mark();
         reduced_->process(&p);
         config_.isBokehMode = 0;
+        // An NV21 frame reaches the library as format 5, with the frame's sizes.
+        quorvel_test::expectImageRecord(journal(), "image record (process): width {w}, height {h}, planes 2, format 5; "
+                                                   "plane 0: width {w}, height {h}, stride {s}, scanline {sl}",
+                                        frame_.size());
         std::vector<int> want(27, 0);
         for (int w = 0; w < 27; ++w)
             if ((r.set & (1u << w)) != 0) want[w] = all[w];
@@ -187,10 +192,10 @@ TEST_F(ReducedStage, RefusalsAndAllocationFailuresKeepTheFrame) {
     initAs(initRecord());
     config_.isSelfieMode = 1;
     const std::vector<uint8_t> before = frame_.data;
-    command_.DIZFbEnable = 0;
+    fbv1test::commandWord(command_, 8) = 0;  // the stage switch
     mark();
     reduced_->process(&record_);
-    command_.DIZFbEnable = 1;
+    fbv1test::commandWord(command_, 8) = 1;
     EXPECT_EQ(journalCount("processImage"), 0);
     record_.ffdResult = nullptr;
     config_.isBokehMode = 1;

@@ -52,16 +52,16 @@ TEST(FbV1Rules, InitKeyRule) {
         int modeKey;
         bool keep;
     };
-    for (const Row& r : {Row{96, 0, 1, 0, 0, true}, Row{80, 0, 1, 0, 0, false}, Row{96, 1, 0, 0, 0, false},
-                         Row{80, 2, 1, 0, 0, true}, Row{80, 2, 0, 0, 0, true}, Row{96, 0, 1, 1, 0, false},
-                         Row{96, 0, 1, 0, 3, false}}) {
+    for (const Row& r : {Row{fbv1test::kWidth, 0, 1, 0, 0, true}, Row{80, 0, 1, 0, 0, false}, Row{fbv1test::kWidth, 1, 0, 0, 0, false},
+                         Row{80, 2, 1, 0, 0, true}, Row{80, 2, 0, 0, 0, true}, Row{fbv1test::kWidth, 0, 1, 1, 0, false},
+                         Row{fbv1test::kWidth, 0, 1, 0, 3, false}}) {
         snapshotInitParam_t p = initRecord();
         p.width = r.width;
         p.fbinitversion = r.initVersion;
         p.fbInitDone = r.done;
         p.blurEditEnable = r.blurEdit;
         p.initModeKey = r.modeKey;
-        EXPECT_EQ(fbv1::keepInitialisation(p, 96, 64, 96, 64, 0), r.keep) << r.width << " " << r.initVersion;
+        EXPECT_EQ(fbv1::keepInitialisation(p, fbv1test::kWidth, fbv1test::kHeight, fbv1test::kStride, fbv1test::kScanline, 0), r.keep) << r.width << " " << r.initVersion;
     }
 }
 
@@ -102,6 +102,7 @@ TEST_F(V1Stage, InitRowsOnTheLibrary) {
     init();
     init();  // same key: nothing
     EXPECT_EQ(journalCount("algoInitHandle"), 1);
+    quorvel_test::expectImageRecord(journal(), "init width={w} height={h} stride={s} scanline={sl} ", frame_.size());
     EXPECT_EQ(journalCount("releaseHandle"), 0);
     snapshotInitParam_t p = initRecord();
     p.fbinitversion = 1;
@@ -139,6 +140,7 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     record_.aiMakeUpStyle = 12;
     mark();
     stage_->process(&record_);
+    fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("face_num=2"), 1);
     EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("face 1 levels=40,25,0,0,10 gender=0"), 1);
@@ -147,6 +149,13 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     mark();
     stage_->process(&record_);
     EXPECT_EQ(journalCount("face_num=30"), 1);
+    // A positive count without a face array counts as no face.
+    result_.faceNum = 2;
+    result_.faces = nullptr;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("face_num=0"), 1);
+    result_.faces = faces_;
 }
 
 TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
@@ -188,7 +197,7 @@ TEST_F(V1Stage, MissingInputsStopBeforeAnyRun) {
         void (*spoil)(fbv1::snapshotProcessParam_t&, fbv1::FbCommand&);
     };
     for (const Row& r : {Row{"fbCommand is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.fbCommand = nullptr; }},
-                         Row{"DIZFbEnable is 0, return!", [](fbv1::snapshotProcessParam_t&, fbv1::FbCommand& c) { c.DIZFbEnable = 0; }},
+                         Row{"DIZFbEnable is 0, return!", [](fbv1::snapshotProcessParam_t&, fbv1::FbCommand& c) { fbv1test::commandWord(c, 8) = 0; }},
                          Row{"pImgOut is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.pImgOut = nullptr; }},
                          Row{"fbConfigParam is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.fbConfigParam = nullptr; }}}) {
         init();
@@ -242,6 +251,13 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     mark();
     stage_->process(&record_);
     EXPECT_EQ(journalCount("processImage"), 2);
+    // The main run on the frame, the pass on the source image, each with its own sizes.
+    std::vector<std::string> images;
+    for (const std::string& l : journal())
+        if (l.find("image record (process)") != std::string::npos) images.push_back(l);
+    ASSERT_EQ(images.size(), 2u);
+    quorvel_test::expectProcessImages({images[0]}, frame_.size());
+    quorvel_test::expectProcessImages({images[1]}, src.size());
     EXPECT_EQ(journalCount("bokeh width=24"), 1);  // the rear pass (the main run has a source image)
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");

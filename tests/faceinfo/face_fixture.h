@@ -11,16 +11,25 @@
 #include <vector>
 
 #include "DIZFileSystem.h"
+#include "ImageRecordCheck.h"
 #include "standin_root.h"
 
 namespace facetest {
+
+using quorvel_test::expectImageRecord;
 
 constexpr uint8_t kBackground = 90;
 constexpr uint8_t kMarker = 201;    // the stand-ins' face luma
 constexpr uint8_t kOccluder = 40;   // their occluder luma
 constexpr uint8_t kBody = 120;      // their body luma
 
-// A contiguous NV21 frame in memory (chroma right after stride x scanline luma bytes).
+// The padded row stride and luma rows the face suites give a frame of width w and height h unless
+// they name their own: rows end past the width, the chroma plane starts past the height.
+constexpr int paddedStride(int w) { return (w + 32) & ~15; }
+constexpr int paddedScanline(int h) { return (h + 8) & ~7; }
+
+// A contiguous NV21 frame in memory (chroma right after stride x scanline luma bytes); by default
+// its rows are padded past the width and its luma plane past the height.
 struct Frame {
     int width = 0;
     int height = 0;
@@ -28,11 +37,22 @@ struct Frame {
     int scanline = 0;
     std::vector<uint8_t> data;
 
-    Frame(int w, int h, int s = 0, int sl = 0) : width(w), height(h), stride(s ? s : w), scanline(sl ? sl : h) {
+    Frame(int w, int h, int s = 0, int sl = 0)
+        : width(w), height(h), stride(s ? s : paddedStride(w)), scanline(sl ? sl : paddedScanline(h)) {
         data.assign(static_cast<size_t>(stride) * scanline * 3 / 2, 128);
         std::memset(data.data(), kBackground, static_cast<size_t>(stride) * scanline);
     }
+    // The sizes a library record of this frame carries.
+    quorvel_test::ImageSize size() const { return {width, height, stride, scanline}; }
     uint8_t* luma() { return data.data(); }
+    // The width x height luma pixels, row by row, without the padding.
+    std::vector<uint8_t> lumaRows() const {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < height; ++y)
+            out.insert(out.end(), data.begin() + static_cast<long>(y) * stride,
+                       data.begin() + static_cast<long>(y) * stride + width);
+        return out;
+    }
     uint8_t* chroma() { return data.data() + static_cast<size_t>(stride) * scanline; }
     // Fills [l, r) x [t, b) of the luma plane.
     void fill(int l, int t, int r, int b, uint8_t v) {

@@ -51,6 +51,11 @@ public:
             spec.format = format;
             spec.width = width;
             spec.height = height;
+            const bool wide = format == DIZ_FMT_P010 || format == DIZ_FMT_P010_QC || format == DIZ_FMT_RAW16;
+            stride_ = paddedStride(static_cast<int>(width) * (wide ? 2 : 1));
+            scanline_ = paddedScanline(static_cast<int>(height));
+            spec.rowStride = static_cast<uint32_t>(stride_);
+            spec.scanline = static_cast<uint32_t>(scanline_);
             void* buffer = DizHostBuffers::create(spec, "test", 3);
             EXPECT_NE(buffer, nullptr);
             r->dizInputBuff[i].imageBuffer = buffer;
@@ -62,6 +67,8 @@ public:
     }
 
     android::AlgoProcessData* get() { return r.get(); }
+    // The sizes the request's frames were built with (the stride in bytes).
+    quorvel_test::ImageSize size() const { return {width_, height_, stride_, scanline_}; }
     SnapFaceInfo& block() { return *r->pSnapFaceInfo; }
     android::DIZParamsHolder& params() { return *r->pParamsHolder; }
     void set(const std::string& key, const std::string& value) { r->pParamsHolder->setValue(key, value); }
@@ -108,6 +115,8 @@ private:
     android::DIZVendorTagMap tags_;
     uint32_t width_;
     uint32_t height_;
+    int stride_ = 0;
+    int scanline_ = 0;
 };
 
 // A platform-tag record with faces in face-detection coordinates.

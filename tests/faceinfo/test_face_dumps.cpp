@@ -94,8 +94,10 @@ protected:
     // The capture: a small frame of its own, one preview face.
     void run(faceinfov1::FaceInfoDebug_t& debug) {
         capture = {};
-        capture.width = capture.stride = own.width;
-        capture.height = capture.scanline = own.height;
+        capture.width = own.width;
+        capture.height = own.height;
+        capture.stride = own.stride;
+        capture.scanline = own.scanline;
         capture.preFaceNum = 1;
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
@@ -123,7 +125,7 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     Frame dumped(1280, 960);
     dumped.face(100, 100, 300, 340);
     dumped.face(700, 200, 900, 460);
-    const std::string name = "IMGT1_1280x960_1280x960_90-800-5000-45-0-100-1_1+0120-0340-0560-0780-0077.yuv";
+    const std::string name = "IMGT1_1280x960_1312x968_90-800-5000-45-0-100-1_1+0120-0340-0560-0780-0077.yuv";
     std::ofstream(root.root() + "/data/fbdump/" + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(dumped.data.data()), static_cast<std::streamsize>(dumped.data.size()));
     std::ofstream(root.root() + "/data/fbdump/.hidden.yuv") << "x";
@@ -137,7 +139,10 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     run(debug);
     // The file's geometry, orientation and preview face reach the detector.
     EXPECT_EQ(image.width, 1280);
-    EXPECT_EQ(image.scanline, 960);
+    EXPECT_EQ(image.height, 960);
+    EXPECT_EQ(image.stride, 1312);
+    EXPECT_EQ(image.scanline, 968);
+    EXPECT_EQ(image.pitchY, 1312);
     EXPECT_EQ(orientation, 0);
     EXPECT_EQ(debug.deviceOrientation, 90);
     EXPECT_STREQ(debug.simulationName, "IMGT1");
@@ -145,9 +150,8 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     EXPECT_EQ(countContaining(lines, "vega_face_to_vega_common_result: face 0 [120, 340, 560, 780] age 0 gender 1 "
                                      "probability 0.77"),
               1);
-    EXPECT_EQ(countContaining(lines, "vega_common_detect: size 56, format 3, width 1280, height 960, stride 1280, "
-                                     "orientation 1"),
-              1);
+    expectImageRecord(lines, "vega_common_detect: size 56, format 3, width {w}, height {h}, stride {s}, orientation 1",
+                      {dumped.width, dumped.scanline, dumped.stride, -1});
     ASSERT_EQ(factory->getFaceNum(), 2);
     EXPECT_EQ(preGender[0], 77);
     // The slot's buffer becomes the simulation's hardware buffer, locked, holding the file.
@@ -159,13 +163,13 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     camDizBufferUnlock(capture.hardwareBuffer, -1);
     EXPECT_EQ(DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__), 0);
     // Text dumps named after the simulation input.
-    const std::string snap = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1280X960_snap_out.txt");
+    const std::string snap = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1312X968_snap_out.txt");
     std::istringstream snapLines(snap);
     std::string first;
     std::getline(snapLines, first);
     EXPECT_EQ(first, "2 0 0 0");
     EXPECT_EQ(std::count(snap.begin(), snap.end(), '\n'), 1 + 2 * (2 + 296));
-    const std::string attr = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1280X960_snap_out_attr.txt");
+    const std::string attr = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1312X968_snap_out_attr.txt");
     EXPECT_EQ(attr.substr(0, 2 + 3 + 3), "2\n30\n25\n");
     EXPECT_EQ(std::count(attr.begin(), attr.end(), '\n'), 1 + 2 * 13);
 }
@@ -228,6 +232,9 @@ TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
     debug.drawRectFlag = 1;
     debug.detectExMode = -1;
     std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T9");
+    std::snprintf(debug.simulationName, sizeof(debug.simulationName), "%s", "SIM");
+    debug.snapOutFlag = 1;
+    debug.dumpFlag = 1;  // below 2: the text dumps take the call's time, not the simulation name
     preFaces[0].left = 200;
     preFaces[0].top = 40;
     preFaces[0].right = 280;
@@ -235,9 +242,10 @@ TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
     preGender[0] = 1;
     run(debug);
     const std::string dumped =
-        file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_320x240_0-0-0-0-0-0-0_1+0200-0040-0280-0120-0001.yuv");
-    EXPECT_EQ(dumped.size(), 320u * 240 * 3 / 2);
-    EXPECT_EQ(own.luma()[40 * 320 + 200], 255);
+        file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352x248_0-0-0-0-0-0-0_1+0200-0040-0280-0120-0001.yuv");
+    EXPECT_EQ(dumped.size(), 352u * 248 * 3 / 2);
+    EXPECT_FALSE(file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352X248_snap_out.txt").empty());
+    EXPECT_EQ(own.luma()[40 * own.stride + 200], 255);
 }
 
 }  // namespace
@@ -269,8 +277,10 @@ protected:
     }
     void run(FaceInfoDebug_t& debug) {
         capture = {};
-        capture.width = capture.stride = frame.width;
-        capture.height = capture.scanline = frame.height;
+        capture.width = frame.width;
+        capture.height = frame.height;
+        capture.stride = frame.stride;
+        capture.scanline = frame.scanline;
         capture.preFaceNum = 1;
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
@@ -284,8 +294,10 @@ protected:
         info.planes[0] = frame.luma();
         info.planes[1] = frame.chroma();
         info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = info.stride = frame.width;
-        info.height = info.scanline = frame.height;
+        info.width = frame.width;
+        info.height = frame.height;
+        info.stride = frame.stride;
+        info.scanline = frame.scanline;
         info.orientation = &orientation;
         factory->doProcess(&info, &capture, &debug);
     }
@@ -313,10 +325,10 @@ TEST_F(FaceSimulationV0, InputDumpReadBackGivesTheSameFaces) {
     run(debug);
     ASSERT_EQ(factory->getFaceNum(), 2);
     std::vector<FfdFace> first(factory->getFfdResult(), factory->getFfdResult() + 2);
-    const std::string name = "IMGT5_1280x960_1280x960_90-800-5000-45-0-100_1+0120-0340-0560-0780-0001.yuv";
+    const std::string name = "IMGT5_1280x960_1312x968_90-800-5000-45-0-100_1+0120-0340-0560-0780-0001.yuv";
     const std::string dumped = root.root() + "/data/vendor/camera_dump/fbdump/" + name;
     ASSERT_EQ(::rename(dumped.c_str(), (root.root() + "/data/fbdump/" + name).c_str()), 0) << dumped;
-    std::ifstream snap(root.root() + "/data/vendor/camera_dump/fbdump/IMGT5_1280x960_1280X960_snap_out.txt");
+    std::ifstream snap(root.root() + "/data/vendor/camera_dump/fbdump/IMGT5_1280x960_1312X968_snap_out.txt");
     std::string line;
     std::getline(snap, line);
     EXPECT_EQ(line, "2 0 0 0");

@@ -40,21 +40,25 @@ TEST(FaceHelpers, RectanglesAndPointsInBlocks) {
     // (3, 3)-(9, 9) is drawn over the aligned (0, 0)-(8, 8); width 8 paints every block.
     drawRect_FD(&img, {3, 3, 9, 9}, 8, 255, 10, 20);
     EXPECT_EQ(painted(f, 255), 64);
-    EXPECT_EQ(f.luma()[7 * 32 + 7], 255);
-    EXPECT_EQ(f.luma()[8 * 32 + 8], kBackground);
+    EXPECT_EQ(f.luma()[7 * f.stride + 7], 255);
+    EXPECT_EQ(f.luma()[8 * f.stride + 8], kBackground);
     EXPECT_EQ(f.chroma()[0], 10);
     EXPECT_EQ(f.chroma()[1], 20);
-    // The frame's own edges are inside; one more column is refused whole.
+    EXPECT_EQ(f.chroma()[3 * f.stride + 6], 10);  // chroma row 3 (luma rows 6, 7), rows addressed by the stride
+    EXPECT_EQ(f.chroma()[4 * f.stride], 128);
+    // The rows' padded ends and rows are inside; one more column is refused whole.
     Frame g(32, 24);
     fd_image_t img2 = target(g);
     LogCapture log;
-    drawRect_FD(&img2, {0, 0, 33, 24}, 2, 255, 0, 0);
+    drawRect_FD(&img2, {0, 0, g.stride + 1, 24}, 2, 255, 0, 0);
     EXPECT_EQ(painted(g, 255), 0);
     const auto lines = log.withTag("debug_info");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].text, "[drawRect_FD][29]: rect out of image!");
-    drawRect_FD(&img2, {0, 0, 32, 24}, 2, 255, 0, 0);
+    drawRect_FD(&img2, {0, 0, g.stride, g.scanline}, 2, 255, 0, 0);
     EXPECT_GT(painted(g, 255), 0);
+    drawRect_FD(&img2, {0, 0, g.stride, g.scanline + 1}, 2, 128, 0, 0);
+    EXPECT_EQ(painted(g, 128), 0);
     // A point reaching left of the frame is refused; at (3, 3) size 6 blocks cover 0..7.
     Frame p(32, 24);
     fd_image_t img3 = target(p);
@@ -63,7 +67,7 @@ TEST(FaceHelpers, RectanglesAndPointsInBlocks) {
     drawPoint_FD(&img3, {3, 3}, 6, 255, 0, 0);
     EXPECT_EQ(painted(p, 255), 64);
     // A square at the last rows never writes past either plane.
-    Frame q(16, 8);
+    Frame q(16, 8, 16, 8);  // unpadded, so the square reaches the planes' ends
     fd_image_t img4 = target(q);
     drawPoint_FD(&img4, {14, 6}, 4, 255, 1, 2);
     EXPECT_EQ(q.data.size(), 16u * 8 * 3 / 2);

@@ -92,7 +92,8 @@ TEST(FaceMetadata, GenderRule) {
     // A class the host wrote out of range keeps 100 x class within int32.
     const Row rows[] = {{1, 80, 80}, {1, 30, 100},       {0, 30, 30},           {0, 0, 0},
                         {1, 0, 100}, {0, 60, 0},         {1, -5, 100},          {INT32_MAX, 0, INT32_MAX},
-                        {INT32_MIN, 7, INT32_MIN}};
+                        {INT32_MIN, 7, INT32_MIN}, {1, 100, 100}, {1, 101, 100}, {1, 51, 51}, {0, 50, 50},
+                        {0, 51, 0}, {0, 1, 1}};
     for (const Row& r : rows) EXPECT_EQ(faceinfo::previewGender(r.cls, r.score), r.value) << r.cls << "/" << r.score;
 }
 
@@ -102,6 +103,8 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     for (int i = 0; i < 11; ++i) platform.faces[i] = {100, 48, 50, 24, {}};
     platform.genderClass[0] = 1;
     platform.genderScore[0] = 80;
+    platform.genderClass[1] = 100;  // class 100 counts as 1 in generation 1 only (gen 0: "face_data" only)
+    platform.genderScore[1] = 70;
     m.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
     ASSERT_EQ(m.run(), 0);
     EXPECT_EQ(m.param.preFaceNum, 10);
@@ -110,12 +113,15 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     EXPECT_EQ(m.faces[0].rect[1], 300);
     EXPECT_EQ(m.faces[0].rect[3], 450);
     EXPECT_EQ(m.gender[0], 80);
+    EXPECT_EQ(m.gender[1], 10000);
     EXPECT_EQ(faceinfo::previewGenderAvailable(0), 1);
     // Generation 1 keeps the float rectangle.
     ASSERT_EQ(m.runV1(), 0);
     EXPECT_FLOAT_EQ(m.facesV1[0].left, 625.0f);
     EXPECT_FLOAT_EQ(m.facesV1[0].right, 937.5f);
     EXPECT_FLOAT_EQ(m.facesV1[0].genderProbability, 0.8f);
+    EXPECT_EQ(m.facesV1[1].gender, 1);
+    EXPECT_EQ(m.genderV1[1], 70);
 
     // A capture tag with no face wins over the platform faces.
     PlatformFaceROIInfo capture = platformFaces(0, 0, 0);
@@ -125,6 +131,22 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     m.request.set("video_snapshot", "true");
     ASSERT_EQ(m.run(), 0);
     EXPECT_EQ(m.param.preFaceNum, 10);
+
+    // Capture faces in pixels (left, top, width, height); class 100 counts as 1 in generation 1 only.
+    Meta c;
+    PlatformFaceROIInfo held = platformFaces(1, 0, 0);
+    held.captureFaces[0] = {120, 90, 200, 240, {}};
+    held.genderClass[0] = 100;
+    held.genderScore[0] = 70;
+    c.request.addFaceTag("com.tavro.diz.capture.HalInputFaceROI", held);
+    ASSERT_EQ(c.run(), 0);
+    ASSERT_EQ(c.param.preFaceNum, 1);
+    EXPECT_EQ(c.faces[0].rect[2], 320);
+    EXPECT_EQ(c.faces[0].rect[3], 330);
+    EXPECT_EQ(c.gender[0], 10000);
+    ASSERT_EQ(c.runV1(), 0);
+    EXPECT_EQ(c.facesV1[0].gender, 1);
+    EXPECT_EQ(c.genderV1[0], 70);
 
     // No face-detection size: the platform faces are dropped; a tag shorter than the record is not read.
     Meta z;

@@ -55,6 +55,12 @@ TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
     twoFaces(r);
     ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
     ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    // The SDK sees the buffer geometry (stride as width, scanline as height); the skin detector the
+    // frame's own sizes with the plane's stride and scanline.
+    const quorvel_test::ImageSize frame = r.size();
+    expectImageRecord(journal(kSdk), "format 3, width {w}, height {h}, stride {s}, orientation 1, preview 0",
+                      {frame.stride, frame.scanline, frame.stride, -1});
+    expectImageRecord(journal(kSkin), "input {w}x{h} format 5 orientation 0 planes 2 stride {s} scanline {sl} uv", frame);
     const SnapFaceInfo& b = r.block();
     ASSERT_EQ(b.snapFaceFFdData.faceNum, 2);
     // The SDK boxes (40, 40, 120, 120) and (180, 60, 260, 140), stretched upward by the chin point.

@@ -340,11 +340,13 @@ TEST_F(FaceSdk, PreviewFacesReachTheSdkUnlessGroupPhoto) {
     d.config.minFaceSizePercent = 1;
     ASSERT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), 0);
     const auto lines = journal(kSdk);
-    EXPECT_EQ(countContaining(lines, "cv_face_detect_ex: setting 3, min face 6, format 3, width 160, height 120, "
-                                     "stride 160, orientation 1, preview 2"), 1);
+    // The SDK is given the buffer geometry: the stride as width and row step, the scanline as height.
+    const quorvel_test::ImageSize buffer{frame.stride, frame.scanline, frame.stride, -1};
+    expectImageRecord(lines, "cv_face_detect_ex: setting 3, min face 6, format 3, width {w}, height {h}, "
+                             "stride {s}, orientation 1, preview 2", buffer);
     EXPECT_EQ(countContaining(lines, "preview face 0 [11, 0, 44, 0]"), 1);
-    EXPECT_EQ(countContaining(lines, "cv_face_detect_ex: setting 30, min face 1, format 3, width 160, height 120, "
-                                     "stride 160, orientation 1, preview 0"), 1);
+    expectImageRecord(lines, "cv_face_detect_ex: setting 30, min face 1, format 3, width {w}, height {h}, "
+                             "stride {s}, orientation 1, preview 0", buffer);
 }
 
 TEST_F(FaceSdk, DetectorConfigurationAndThreshold) {

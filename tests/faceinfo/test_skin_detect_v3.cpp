@@ -25,7 +25,7 @@ protected:
         root.write(root.camera("fb_model/beauty_body.bin"), "MODELDATA");
         root.write(root.camera("fb_model/beauty_body_indian.dla"), "INDIAN");
         switchOn(false);
-        frame.face(0, 0, 160, 120);
+        frame.face(20, 30, 160, 120);
         frame.fill(160, 120, 320, 240, kBody);
         faceinfov1::FaceInfoParam_t p{};
         p.debugLevel = 4;
@@ -79,14 +79,15 @@ TEST_F(SkinDetectV3, MaskOfTheFrameAndItsRecords) {
     EXPECT_EQ(android::skinDetectRegisterV3(nullptr), -1);  // the first detector is kept
     ASSERT_EQ(android::skinDetectProcessV3(object.get()), 0);
     const uint8_t* mask = object->mSkinMask->Y;
-    EXPECT_EQ(mask[0], 1);
+    EXPECT_EQ(mask[0], 0);
+    EXPECT_EQ(mask[60 * 640 + 40], 1);  // the face's first pixel, at twice its frame place
+    EXPECT_EQ(mask[59 * 640 + 40], 0);
     EXPECT_EQ(mask[479 * 640 + 639], 2);
     EXPECT_EQ(mask[10 * 640 + 600], 0);
     EXPECT_EQ(object->mSkinMask->stride, 640);
     EXPECT_EQ(object->mSkinMask->scanline, 480);
-    EXPECT_EQ(countContaining(journal(kNormal), "input 320x240 format 6 orientation 270 planes 2 stride 320 scanline "
-                                                "240 uv ptr; output 640x480 format 1 stride 640 scanline 480"),
-              1);
+    expectImageRecord(journal(kNormal), "input {w}x{h} format 6 orientation 270 planes 2 stride {s} scanline {sl} "
+                                        "uv ptr; output 640x480 format 1 stride 640 scanline 480", frame.size());
     struct Row {
         uint32_t format;
         int code;

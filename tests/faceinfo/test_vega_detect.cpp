@@ -99,9 +99,9 @@ TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
     standin_journal_clear(kVega);
     ASSERT_EQ(detect(&image), 0);
     const auto lines = journal(kVega);
-    EXPECT_EQ(countContaining(lines, "vega_common_detect: size 56, format 3, width 320, height 240, stride 320, "
-                                     "orientation 0, words 999 998, preview -1"),
-              1);
+    expectImageRecord(lines, "vega_common_detect: size 56, format 3, width {w}, height {h}, stride {s}, "
+                             "orientation 0, words 999 998, preview -1",
+                      {frame.width, frame.scanline, frame.stride, -1});  // the record's height is the scanline
     EXPECT_EQ(countContaining(lines, "vega_common_release_result(ptr)"), 1);
     EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
     ASSERT_EQ(result.faceNum, 2);
@@ -227,7 +227,7 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         {R"({"points_cnt": 284})", 0, 0, "vega_common_ret_get_object_points_cnt, points_cnt: 284"},
         {R"({"points_buf": 0})", -1, 0, "points.buf_size error, buf_size 0!"},
         {R"({"points_buf": 2279})", 0, 0, "points.buf_size 2279 below 2280, face[1] skipped"},
-        {R"({"status": {"vega_common_ret_get_face_attribute": -10006}})", 0, 0, "face[1] has no attributes, skipped"},
+        {R"({"status": {"vega_common_ret_get_face_attribute": -10006}})", 0, 2, "face[1] has no attributes"},
         {R"({"status": {"vega_common_ret_get_face_euler_angle": -10006}})", 0, 2, "yaw is 0.000000"},
         {R"({"object_count": 40})", 0, 30, "verid faces Count: 40"},
         {R"({"status": {"vega_common_ret_get_object_rect": -3}})", -3, 0,
@@ -257,6 +257,17 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
     faceinfov1::img_info image = imageOf(frame, &degrees);
     ASSERT_EQ(detect(&image), 0);
     EXPECT_EQ(faces[0].ID, 101);
+    // Faces whose attributes are not ready keep their records; their attribute entries stay as they were.
+    root.writeControl(kVega, R"({"status": {"vega_common_ret_get_face_attribute": -10006}})");
+    image = imageOf(frame, &degrees);
+    std::memset(attrs, 0x5a, sizeof(attrs));
+    ASSERT_EQ(VEGA_face_detect(detectHandle, attributeHandle, &image, &config, &result, attrs), 0);
+    EXPECT_EQ(result.faceNum, 2);
+    EXPECT_EQ(faces[0].ID, 100);
+    EXPECT_EQ(faces[1].ID, 101);
+    EXPECT_NE(faces[1].score, 0.0f);
+    EXPECT_EQ(attrs[0].age, 0x5a5a5a5a);
+    EXPECT_EQ(attrs[1].gender, 0x5a5a5a5a);
 }
 
 TEST_F(VegaDetect, SplitPlanesGiveAMergedCopyAndTheSameFaces) {

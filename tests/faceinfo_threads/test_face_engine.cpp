@@ -45,8 +45,10 @@ protected:
 
     void run(FaceInfoFactory& f, int32_t detectExMode = -1) {
         capture = {};
-        capture.width = capture.stride = frame.width;
-        capture.height = capture.scanline = frame.height;
+        capture.width = frame.width;
+        capture.height = frame.height;
+        capture.stride = frame.stride;
+        capture.scanline = frame.scanline;
         capture.preFaceNum = 1;
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
@@ -55,8 +57,10 @@ protected:
         info.planes[0] = frame.luma();
         info.planes[1] = frame.chroma();
         info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = info.stride = frame.width;
-        info.height = info.scanline = frame.height;
+        info.width = frame.width;
+        info.height = frame.height;
+        info.stride = frame.stride;
+        info.scanline = frame.scanline;
         info.orientation = &orientation;
         debug = {};
         debug.detectExMode = detectExMode;

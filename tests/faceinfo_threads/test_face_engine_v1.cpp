@@ -54,8 +54,10 @@ protected:
 
     void run(FaceInfoFactoryV1& f, Frame& image, bool hybrid = false) {
         capture = {};
-        capture.width = capture.stride = image.width;
-        capture.height = capture.scanline = image.height;
+        capture.width = image.width;
+        capture.height = image.height;
+        capture.stride = image.stride;
+        capture.scanline = image.scanline;
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
         capture.detectIndependent = -1;
@@ -64,8 +66,10 @@ protected:
         info.planeY = image.luma();
         info.planeUV = image.chroma();
         info.pitchY = info.pitchUV = image.stride;
-        info.width = info.stride = image.width;
-        info.height = info.scanline = image.height;
+        info.width = image.width;
+        info.height = image.height;
+        info.stride = image.stride;
+        info.scanline = image.scanline;
         info.orientationPtr = &orientation;
         f.setSkinMaskFlag(hybrid);
         f.doProcess(&info, &capture, &debug);

@@ -14,6 +14,7 @@
 #include "ArcImageTest.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "ImageRecordCheck.h"
 #include "FdcTagBuilders.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/lite/VimoFaceRectifyLite.h"
@@ -29,6 +30,7 @@ uint8_t stripesX(uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * 7 + y
 
 class FaceRectifyLite : public arcimagetest::StepTest {
 protected:
+    quorvel_test::PaddedHostFrames padded_;  // rows and luma planes padded
     FaceRectifyLite() : StepTest(kLiteLib) {}
     void SetUp() override {
         StepTest::SetUp();
@@ -129,13 +131,27 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         SCOPED_TRACE(cameraId);
         useFrame(64, 48);
         request->pParamsHolder->set<int>("camera_id", cameraId);
+        // The image's orientation: the request's under the second jpeg version, else 360 minus it.
+        request->pParamsHolder->set<int>("quick_jpeg_version", cameraId == 0 ? 1 : 2);
+        request->pParamsHolder->set<int>("orientation", 90);
         // One face in the turned (48 x 64) image's coordinates.
         setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
         standin_journal_clear(kLiteLib);
         ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+        // The library corrects the turned copy: a buffer of the input's height by its width, with
+        // that buffer's own rows.
+        DizHostBufferSpec turned;
+        turned.format = DIZ_FMT_NV21;
+        turned.width = 48;
+        turned.height = 64;
+        DizHostBufferLayout copy;
+        ASSERT_TRUE(DizHostBuffers::computeLayout(turned, &copy));
+        quorvel_test::expectProcessImages(standintest::journal(kLiteLib),
+                                          {48, 64, copy.planes[0].rowStride, copy.planes[0].scanline});
         const auto modeLine = lines("lite mode=");
         ASSERT_EQ(modeLine.size(), 1u);
-        EXPECT_NE(modeLine[0].find("image=48x64"), std::string::npos) << modeLine[0];
+        EXPECT_NE(modeLine[0].find(cameraId == 0 ? "image=48x64 rot=270 " : "image=48x64 rot=90 "), std::string::npos)
+            << modeLine[0];
         EXPECT_NE(modeLine[0].find(cameraId == 0 ? "mode=1 " : "mode=0 "), std::string::npos) << modeLine[0];
         // Far from the face the turn and the turn back leave every byte.
         size_t changed = 0;
@@ -191,6 +207,19 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
     LogCapture log;
     EXPECT_FALSE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &rows[0].rect, false, info, crop));
     EXPECT_TRUE(standintest::logged(log, "empty planes or crop"));
+    // A crop twice as wide as the planes: scale min(2, 1) = 1, offset x (800 / 1 - 400) / 2 = 200.
+    planes.width = 400;
+    setMeta([](camera_metadata_t* m) {
+        const int32_t wide[4] = {0, 0, 800, 300};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, wide, 4);
+    });
+    request->pParamsHolder->set<int>("camera_id", 0);
+    request->pParamsHolder->set<int>("quick_jpeg_version", 1);
+    const android::DIZRectEXT face{300, 10, 500, 50};
+    android::fdcapi::FdcFaceInfo shifted{};
+    ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &face, false, shifted, crop));
+    EXPECT_EQ((std::array<uint32_t, 4>{shifted.rects[0][0], shifted.rects[0][1], shifted.rects[0][2], shifted.rects[0][3]}),
+              (std::array<uint32_t, 4>{100, 10, 200, 40}));
 }
 
 TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {

@@ -61,6 +61,7 @@ TEST_F(FaceRectifyV1, CentralRequestsReturnAtOnceUntilABorderFaceJoinsTheInitThr
     EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
     EXPECT_FALSE(android::faceRectifyInitPending()) << "joined";
     EXPECT_TRUE(corrected());
+    expectFrameRecord();
     EXPECT_EQ(arcimagetest::luma(slot0(), 100, 50), 100) << "the middle is untouched";
     // After the join a central face is corrected too.
     freshFrame();

@@ -44,7 +44,7 @@ TEST_F(FaceRectifyV2, FacesOutsideTheCentreOrOnTheWideSensorAreCorrected) {
         uint32_t frameW, frameH;
         bool corrected;
     };
-    // W / 5 = 40, 4W / 5 = 160, H / 5 = 20, 4H / 5 = 80.
+    // W / 5 = 40, 4W / 5 = 160, H / 5 = 24, 4H / 5 = 96.
     const Row rows[] = {
         {"no face", 0, -1, {}, 0, 0, false},
         {"central face", 0, -1, {{50, 30, 40, 30}}, 0, 0, false},
@@ -72,6 +72,7 @@ TEST_F(FaceRectifyV2, FacesOutsideTheCentreOrOnTheWideSensorAreCorrected) {
         LogCapture log;
         EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
         EXPECT_EQ(corrected(), row.corrected);
+        if (row.corrected) expectFrameRecord();
         EXPECT_EQ(standintest::logged(log, "bypass face rectify for face in center"), !row.corrected);
         // The middle three fifths are never touched.
         EXPECT_EQ(arcimagetest::luma(slot0(), 100, 50), 100);

@@ -14,6 +14,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "ImageRecordCheck.h"
 #include "FdcTagBuilders.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
@@ -32,6 +33,7 @@ uint8_t stripes(uint32_t x, uint32_t) { return (x / 8) % 2 ? 200 : 40; }
 
 class FaceRectifyV3Steps : public arcimagetest::StepTest {
 protected:
+    quorvel_test::PaddedHostFrames padded_;  // rows and luma planes padded
     FaceRectifyV3Steps() : StepTest(kStepsLib) {}
     void SetUp() override {
         StepTest::SetUp();

@@ -11,6 +11,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "FdcTagBuilders.h"
+#include "ImageRecordCheck.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 
 namespace fdctest {
@@ -18,7 +19,7 @@ namespace fdctest {
 using android::AlgoProcessData;
 
 constexpr const char* kFdcLib = "libFaceDistortionCorrection";
-constexpr uint32_t kW = 200, kH = 100;
+constexpr uint32_t kW = 200, kH = 120;
 
 uint8_t ramp(uint32_t x, uint32_t) { return static_cast<uint8_t>(x); }
 
@@ -66,6 +67,11 @@ protected:
         });
     }
     bool corrected() { return arcimagetest::luma(slot0(), 10, 50) != ramp(10, 50); }
+    // The library's image record of the last process call, each size against frame 0.
+    void expectFrameRecord() {
+        quorvel_test::expectProcessImages(standintest::journal(kFdcLib), quorvel_test::hostFrameSize(slot0()));
+    }
+    quorvel_test::PaddedHostFrames padded_;
     // The stand-in's last journal line that starts with head.
     static std::string lastLine(const char* head) {
         std::string line;

@@ -113,8 +113,9 @@ TEST_F(FaceRectifyV3Dumps, SwitchesChooseWhichFilesAreWritten) {
         if (!row.text) EXPECT_TRUE(filesIn(kFdcFolder).empty());
         const auto fd = filesIn(kFdFolder);
         if (row.faceFiles) {
-            EXPECT_EQ(fd, (std::map<std::string, long>{{"pic_stfd_facedetect_in_1280x960_1280x960.NV21", 1843200},
-                                                       {"pic_stfd_facedetect_out_1280x960_1280x960.NV21", 1843200}}));
+            // Named width x height _ stride x scanline of the padded copy; stride x scanline x 3 / 2 bytes.
+            EXPECT_EQ(fd, (std::map<std::string, long>{{"pic_stfd_facedetect_in_1280x960_1280x1008.NV21", 1935360},
+                                                       {"pic_stfd_facedetect_out_1280x960_1280x1008.NV21", 1935360}}));
         } else {
             EXPECT_TRUE(fd.empty());
         }
@@ -140,9 +141,9 @@ TEST_F(FaceRectifyV3Dumps, TextHoldsTheSectionsInTheOrderTheUnitsRanAndNamesItsF
         at = next + 1;
     }
     for (const char* line :
-         {"planes0-stride|scanline|fd:320,240,", "fileName:pic_fdcdump_preprocess_src_320x240_320x240.NV21\n",
-          "fileName:pic_fdcdump_linedetect_line_1280x960_1280x960.NV21\n", "\n====FDCProcessParams\nstZoomCropRegion:",
-          "fileName:pic_fdcdump_process_src_320x240_320x240.NV21\n", "\n========pSceneInfo\nlineData:(",
+         {"planes0-stride|scanline|fd:512,280,", "fileName:pic_fdcdump_preprocess_src_320x240_512x280.NV21\n",
+          "fileName:pic_fdcdump_linedetect_line_1280x960_1280x1008.NV21\n", "\n====FDCProcessParams\nstZoomCropRegion:",
+          "fileName:pic_fdcdump_process_src_320x240_512x280.NV21\n", "\n========pSceneInfo\nlineData:(",
           "faceData-headBoxStr:32 240 128 240 1120 240 128 240 \n", "maskData:pic_fdcdump_process_mask_640x480.gray\n",
           "reseverdDataTag[1]:getFDCResultMesh,need-allocation,"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -150,10 +151,12 @@ TEST_F(FaceRectifyV3Dumps, TextHoldsTheSectionsInTheOrderTheUnitsRanAndNamesItsF
     // Only image 0 of the pre-process is named.
     EXPECT_EQ(text.find("fdcdump_preprocess_src_1280"), std::string::npos);
     const auto files = filesIn(kFdcFolder);
-    const std::map<std::string, long> frames = {{"pic_fdcdump_preprocess_src_320x240_320x240.NV21", 115200},
-                                                {"pic_fdcdump_linedetect_line_1280x960_1280x960.NV21", 1843200},
-                                                {"pic_fdcdump_process_src_320x240_320x240.NV21", 115200},
-                                                {"pic_fdcdump_process_dst_320x240_320x240.NV21", 115200}};
+    // The padded layout: the 320 x 240 frame has rows of 512 bytes and 280 luma rows, the
+    // 1280 x 960 copy 1280 and 1008.
+    const std::map<std::string, long> frames = {{"pic_fdcdump_preprocess_src_320x240_512x280.NV21", 215040},
+                                                {"pic_fdcdump_linedetect_line_1280x960_1280x1008.NV21", 1935360},
+                                                {"pic_fdcdump_process_src_320x240_512x280.NV21", 215040},
+                                                {"pic_fdcdump_process_dst_320x240_512x280.NV21", 215040}};
     for (const auto& [name, bytes] : frames) {
         ASSERT_EQ(files.count(name), 1u) << name;
         EXPECT_EQ(files.at(name), bytes) << name;

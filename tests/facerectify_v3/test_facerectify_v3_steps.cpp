@@ -6,6 +6,7 @@ namespace {
 
 TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     void* original = slot0();
+    const quorvel_test::ImageSize frame0 = quorvel_test::hostFrameSize(original);
     analyse(request.get());
     VimoFaceRectifyV3* self = bound(request.get());
     EXPECT_EQ(self->mSceneInfo.lineData.size(), 2u) << "the library's lines";
@@ -16,7 +17,11 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_EQ(images[2].imageWidth, 640);
     EXPECT_EQ(images[1].planes[0].data[4 * 1280 / kW * 9], stripes(9 * 4, 0));
 
+    const size_t analysed = standintest::journal(kStepsLib).size();
     ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    // The correction is handed frame 0 as it is.
+    const std::vector<std::string> lines = standintest::journal(kStepsLib);
+    quorvel_test::expectProcessImages({lines.begin() + static_cast<long>(analysed), lines.end()}, frame0);
     EXPECT_NE(slot0(), original);
     EXPECT_TRUE(effective(request.get(), false));
     // The box (40, 30, 80, 120) of the 1280 x 960 image is x 10..30, y 7..37 here: around its
@@ -497,6 +502,24 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 64 ptr"));
     for (uint32_t x : {0u, 5u, 100u}) EXPECT_EQ(arcimagetest::luma(slot0(), x, 20), stripes(x + 8, 0)) << x;
     EXPECT_EQ(request->meshCoordResult[1], 3) << "the face count";
+
+    // A failed pre-process does not stop the remap of a request that brings its own mesh.
+    AlgoProcessData* own = another();
+    own->pParamsHolder->set<int>("copied_base_frame_index", 3);
+    own->meshCoordSize = 64;
+    own->meshCoordData = DIZMemTrace::Native::malloc(64, __FILE__, __LINE__);
+    std::memset(own->meshCoordData, 0, 64);
+    static_cast<float*>(own->meshCoordData)[0] = 8.0f;
+    ASSERT_EQ(android::faceRectifyRegisterV3(own), 0);
+    android::faceRectifyPreProcessV3(own);
+    standin_journal_clear(kStepsLib);
+    {
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::faceRectifyProcessRemapV3(own), 0);
+        EXPECT_FALSE(kept.has("preprocess not complete"));
+    }
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 64 ptr"));
+    EXPECT_EQ(arcimagetest::luma(own->dizInputBuff[0].imageBuffer, 5, 20), stripes(13, 0));
 
     // With an RGBA buffer the library reads that one and frame 0 stays.
     AlgoProcessData* r = another();

@@ -12,6 +12,7 @@
 #include "ArcImageTest.h"
 #include "DIZCropUtils.h"
 #include "DIZJsonParser.h"
+#include "ImageRecordCheck.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
@@ -49,6 +50,7 @@ double detail(void* frame, uint32_t l, uint32_t t, uint32_t r, uint32_t b) {
 
 class FaceRestoreV1 : public arcimagetest::StepTest {
 protected:
+    quorvel_test::PaddedHostFrames padded_;  // rows and luma planes padded
     FaceRestoreV1() : StepTest(kFrLib) {}
     // One device root for the suite: the host's file layer takes its root once, at first use.
     static StandinRoot& shared() {
@@ -182,6 +184,7 @@ TEST_F(FaceRestoreV1, RestoresUpToTenFacesInPlaceAndLeavesTheRestByteEqual) {
     params().set<int>("face_beauty_enable", 1);
     const double before = detail(frame(), 8, 8, 40, 40);
     ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
+    quorvel_test::expectProcessImages(standintest::journal(kFrLib), quorvel_test::hostFrameSize(frame()));
 
     EXPECT_GT(detail(frame(), 8, 8, 40, 40), before);
     for (uint32_t y = 0; y < kH; ++y)
@@ -264,7 +267,7 @@ TEST_F(FaceRestoreV1, MissingLibraryOrObjectFails) {
 
 TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
     ASSERT_EQ(fr1::faceRestoreRegisterV1(request.get()), 0);
-    capture({{8, 8, 48, 48}, {64, 60, 120, 100}});  // the second reaches past the scanline
+    capture({{8, 8, 48, 48}, {64, 60, 120, 116}});  // the second reaches past the padded scanline (112)
     g_PropEnableFlag = true;
     property_set("persist.camera.facerestore.drawfacerect", "1");
     property_set("persist.camera.facerestore.dumpprocinfo", "1");
@@ -279,7 +282,9 @@ TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
     EXPECT_EQ(arcimagetest::chroma(frame(), 9, 10), 0);
     EXPECT_NE(arcimagetest::luma(frame(), 28, 28), 255) << "middle untouched";
     EXPECT_TRUE(log.has("rect out of image!"));
-    EXPECT_TRUE(log.has("rect.top = 60, rect.bottom = 100, rect.left = 64, rect.right = 120, stride = 128, scanline = 96"));
+    const quorvel_test::ImageSize f = quorvel_test::hostFrameSize(frame());
+    EXPECT_TRUE(log.has("rect.top = 60, rect.bottom = 116, rect.left = 64, rect.right = 120, stride = " +
+                        std::to_string(f.stride) + ", scanline = " + std::to_string(f.scanline)));
     EXPECT_TRUE(log.has("tagName = FaceID: 0, blurDetectLevel: 0, doDeblur: 0, doFaceSR: 0"));
     EXPECT_EQ(arcimagetest::luma(frame(), 8, 48), 255) << "label cell below the first face";
     EXPECT_EQ(arcimagetest::chroma(frame(), 66, 40), 66) << "the refused box is not drawn";
@@ -290,7 +295,7 @@ TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
     EXPECT_EQ(faces,
               "imageWidth: 128, imageHeight: 96, faceNum: 2\n"
               "faceID: 0, blurDetectLevel: 0, doDeblur: 0, doFaceSR: 0, faceROI(left, top, width, height): [8, 8, 40, 40]\n"
-              "faceID: 1, blurDetectLevel: 0, doDeblur: 0, doFaceSR: 0, faceROI(left, top, width, height): [64, 60, 56, 40]\n");
+              "faceID: 1, blurDetectLevel: 0, doDeblur: 0, doFaceSR: 0, faceROI(left, top, width, height): [64, 60, 56, 56]\n");
     EXPECT_TRUE(log.has("dump input"));
     EXPECT_TRUE(log.has("dump output"));
 }
@@ -308,9 +313,10 @@ TEST_F(FaceRestoreV1, SimulationTakesTheIsoAndNameOfTheDumpedImage) {
     EXPECT_EQ(lastInput().iso, 3200);
     EXPECT_TRUE(log.has("simulation: iso:3200"));
     const std::string folder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/frdump/";
-    EXPECT_EQ(readDeviceFile(folder + "face01_128x96_128x96_facerestore_in.NV21").size(), 128u * 96 * 3 / 2);
+    // Named width x height _ stride x scanline; stride x scanline x 3 / 2 bytes.
+    EXPECT_EQ(readDeviceFile(folder + "face01_128x96_256x112_facerestore_in.NV21").size(), 256u * 112 * 3 / 2);
     EXPECT_EQ(readDeviceFile(folder + "PARAM_face01_FaceRestoreInputParam_facerestore_in").size(), 364u);
-    EXPECT_FALSE(readDeviceFile(folder + "face01_128x96_128x96_facerestore_out.NV21").empty());
+    EXPECT_FALSE(readDeviceFile(folder + "face01_128x96_256x112_facerestore_out.NV21").empty());
 
     writeDeviceFile("/odm/etc/camera/config/fbparam.txt", "FbParams:\nsmooth\n1\nsimulation\n1\n");
     ASSERT_EQ(fr1::faceRestoreRegisterV1(request.get()), 0);

@@ -14,6 +14,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "ImageRecordCheck.h"
 #include "facerestore/v2/VimoFaceRestoreV2.h"
 
 namespace frv2test {
@@ -33,6 +34,7 @@ inline Tag standardInt(uint32_t id, int32_t v) { return {nullptr, id, false, sta
 
 class FaceRestoreV2Test : public arcimagetest::StepTest {
 protected:
+    quorvel_test::PaddedHostFrames padded_;  // rows and luma planes padded
     FaceRestoreV2Test() : StepTest(kFrLib) {}
     void unregisterAll() override {
         extra.clear();

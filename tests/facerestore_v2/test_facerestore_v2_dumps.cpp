@@ -64,7 +64,9 @@ TEST_F(FaceRestoreV2Dumps, DebugLevelWritesTextImagesAndResultsAndDrawsNothing) 
     property_set("persist.camera.facerestore.debug", "1");
     ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
 
-    const size_t frameBytes = size_t{kW} * kH;
+    const quorvel_test::ImageSize f = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
+    const size_t frameBytes = static_cast<size_t>(f.stride * f.scanline);
+    const std::string sizes = "96x64_" + std::to_string(f.stride) + "x" + std::to_string(f.scanline);
     for (uint32_t y = 0; y < kH; ++y)
         for (uint32_t x = 0; x < kW; ++x)
             ASSERT_EQ(arcimagetest::luma(r->dizInputBuff[0].imageBuffer, x, y),
@@ -75,17 +77,17 @@ TEST_F(FaceRestoreV2Dumps, DebugLevelWritesTextImagesAndResultsAndDrawsNothing) 
     EXPECT_EQ(text.rfind("FaceRestore Algorithm\nVersion: 4.2.0\n\n\n[init]\n====sFaceRestoreInitParam\ncameraMode:", 0), 0u);
     EXPECT_NE(text.find("\n\n[preprocess]\n====sFaceRestoreSetParam\nisSetParam:"), std::string::npos);
     EXPECT_NE(text.find("\n\n[process]\n====InputImage\nimageNum:3\n========image[0]\nimageWidth:96\nimageHeight:64\n"
-                        "stride:96\nscanLine:64\n"),
+                        "stride:" + std::to_string(f.stride) + "\nscanLine:" + std::to_string(f.scanline) + "\n"),
               std::string::npos);
-    EXPECT_NE(text.find("fileName:shot1_frdump_96x64_96x64_in.NV21\n"), std::string::npos);
+    EXPECT_NE(text.find("fileName:shot1_frdump_" + sizes + "_in.NV21\n"), std::string::npos);
     EXPECT_NE(text.find("========image[1]\nnull\n========image[2]\nnull\n"), std::string::npos);
     EXPECT_NE(text.find("inputImgTag:null\n"), std::string::npos);
     const std::string keypoints = lineAfter(text, "keypointX:");
     EXPECT_EQ(count(keypoints, ','), 295u) << "capture face: 296 values written whole";
     EXPECT_NE(keypoints.back(), ',');
     EXPECT_NE(text.find("keypointNum:0\nkeypointX:\nkeypointY:\n"), std::string::npos) << "the preview face";
-    EXPECT_EQ(readDump("shot1_frdump_96x64_96x64_in.NV21").size(), frameBytes * 3 / 2);
-    EXPECT_EQ(readDump("shot1_frdump_96x64_96x64_out.NV21").size(), frameBytes * 3 / 2);
+    EXPECT_EQ(readDump("shot1_frdump_" + sizes + "_in.NV21").size(), frameBytes * 3 / 2);
+    EXPECT_EQ(readDump("shot1_frdump_" + sizes + "_out.NV21").size(), frameBytes * 3 / 2);
     const std::string result = readDump("shot1_frresult.txt");
     EXPECT_EQ(result.rfind("faceNum: 2\nzoomValue: 1\nisoValue: 400\nfaceID: 0, blurDetLevel: 1, doDeblurMode: 0, "
                            "doFaceSRMode: 0, roi:[10, 8, 20, 22], fusionAlpha: 0, lossyValue: 0, blurValue: 0, version: 420\n",

@@ -4,6 +4,7 @@
 #include "FaceRestoreV2Capture.h"
 
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -22,6 +23,7 @@ TEST_F(FaceRestoreV2Process, RestoresTheFacesInPlaceAndWritesBackAtMostThree) {
     root->writeControl(kFrLib, "{\"output_faces\": 5, \"aigc\": 1}");
     void* frame = r->dizInputBuff[0].imageBuffer;
     ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    quorvel_test::expectProcessImages(standintest::journal(kFrLib), quorvel_test::hostFrameSize(frame));
 
     EXPECT_NE(arcimagetest::luma(frame, 12, 10), stripes(12, 10)) << "inside a capture face";
     EXPECT_EQ(arcimagetest::luma(frame, 90, 60), stripes(90, 60)) << "outside every face";
@@ -80,6 +82,48 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         fr::faceRestoreReleaseInputParam(in);
         EXPECT_EQ(info.faces, nullptr);
     }
+}
+
+TEST_F(FaceRestoreV2Process, SecondPlatformTakesTheCaptureRectangleFromTheLandmarks) {
+    struct Row {
+        const char* what;
+        int32_t x0, y0, x1, y1;  // the span of the counted landmarks
+        std::array<int32_t, 4> roi;
+    };
+    // A sixteenth of the span on each side, toward zero, clamped to the frame.
+    const Row rows[] = {
+        {"inside", 20, 10, 52, 42, {18, 8, 36, 36}},
+        {"past the edges", 1, 2, 94, 63, {0, 0, 96, 64}},
+    };
+    const int excluded[] = {68, 69, 70, 173, 174, 175, 177, 178, 179, 254, 255};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AlgoProcessData* r = capture({{60, 30, 90, 60}});  // the block's own rectangle is not used here
+        FaceLandmarks& marks = r->pSnapFaceInfo->snapFaceFFdData.landmarks[0];
+        for (int k = 0; k < kFaceLandmarkSlots; ++k) {
+            marks.x[k] = k % 2 == 0 ? row.x0 : row.x1;
+            marks.y[k] = k % 3 == 0 ? row.y1 : row.y0;
+        }
+        for (int k : excluded) {
+            marks.x[k] = k % 2 == 0 ? -500 : 900;
+            marks.y[k] = k % 2 == 0 ? -500 : 900;
+        }
+        for (int platform : {2, 1}) {
+            android::setPlatform(platform);
+            fr::sFaceRestoreProcessFaceInfo info{};
+            fr::sFaceRestoreInputParam in{};
+            in.faceInfo = &info;
+            ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
+            ASSERT_GE(info.faceNum, 1);
+            const fr::sFaceRestoreFace& face = info.faces[0];
+            const std::array<int32_t, 4> qcom{60, 30, 30, 30};
+            EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}),
+                      platform == 2 ? row.roi : qcom)
+                << platform;
+            fr::faceRestoreReleaseInputParam(in);
+        }
+    }
+    android::setPlatform(1);
 }
 
 TEST_F(FaceRestoreV2Process, PreviewRectanglesAreWidenedByFifteenPercentAndClamped) {
@@ -159,8 +203,12 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         float zoom;
         std::array<int32_t, 4> face;  // library box, left top right bottom
         std::array<int32_t, 4> ltwh;
+        unsigned outW = 0, outH = 0;  // "output_width", "output_height"; 0: unset
     };
     const Row rows[] = {
+        // 96 x 64 written out as 128 x 192: upright sx = 128 / 96, sy = 192 / 64; turned sx = 192 / 64, sy = 128 / 96.
+        {"upright, another output size", 0, false, 0, 1.0f, {10, 20, 15, 26}, {13, 60, 7, 18}, 128, 192},
+        {"orientation 90, another output size", 90, false, 0, 1.0f, {10, 20, 15, 26}, {114, 13, 18, 7}, 128, 192},
         {"upright", 0, false, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
         {"orientation 90", 90, false, 0, 1.0f, {10, 20, 15, 26}, {38, 10, 6, 5}},
         {"orientation 90 skipped", 90, true, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
@@ -176,6 +224,8 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         r->pParamsHolder->set<int>("skip_rotate", row.skipRotate ? 1 : 0);
         r->pParamsHolder->set<int>("mirror_enable", row.mirror);
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
+        if (row.outW != 0) r->pParamsHolder->setValue("output_width", std::to_string(row.outW));
+        if (row.outH != 0) r->pParamsHolder->setValue("output_height", std::to_string(row.outH));
         ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
         const FaceRestoreResultInfo::Face& f = r->pFaceRestoreResult->faces[0];
         EXPECT_EQ((std::array<int32_t, 4>{f.left, f.top, f.width, f.height}), row.ltwh);
@@ -268,6 +318,59 @@ TEST(FaceRestoreV2Version, TextToInteger) {
     const std::pair<const char*, int32_t> rows[] = {{"3.1.2", 312}, {"3.10.1", 3101}, {"4.2.0", 420}, {"0.9", 0},
                                                     {"v3.1", 0},    {"...", 0},       {"0", 0},       {"99999999999", 0}};
     for (const auto& [text, value] : rows) EXPECT_EQ(fr::convertVersionToInt(text), value) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The second platform's crop of a rear burst: the pipeline crop of the input whose camera is the
+// master, moved by the display shift when there is one; the capture faces (widened by 15 %) are
+// taken into that crop and scaled to the picture.
+TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipelineCrop) {
+    android::DIZVendorTags::registerTag("com.tavro.diz.optical.zoom.param", TYPE_BYTE);
+    android::DIZVendorTags::registerTag("com.tavro.display.eis.shift", TYPE_INT32);
+    struct Row {
+        const char* what;
+        bool shift;
+        std::array<int32_t, 4> roi;
+    };
+    // Crop (8, 4, 48, 32) of the 96 x 64 picture: x2 both ways; the face (20, 10, 20, 20) widened by 3.
+    // With the shift (2, 6): left 2 + (96 - 48) / 2 = 26, top 6 + (64 - 32) / 2 = 22.
+    const Row rows[] = {{"pipeline crop", false, {18, 6, 52, 52}}, {"moved by the display shift", true, {0, 0, 34, 22}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        android::setPlatform(2);
+        AlgoProcessData* r = capture({}, 0);
+        frameTags(r, 1, {});
+        std::vector<uint8_t> zoom(12 + 136, 0);
+        auto put = [&zoom](size_t at, int32_t v) { std::memcpy(&zoom[at], &v, 4); };
+        zoom[4] = 1;  // one input
+        put(12, 5);   // its camera is the master
+        put(20, 5);
+        put(40, 8), put(44, 4), put(48, 48), put(52, 32);  // pipeline crop
+        put(100, 96), put(104, 64);                        // active array width and height
+        android::DIZVendorTags::fillVendorTagMap(tagMap());
+        EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.diz.optical.zoom.param",
+                                                    zoom.data(), static_cast<int>(zoom.size())),
+                  0);
+        if (row.shift) {
+            const int32_t shift[2] = {2, 6};
+            EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.display.eis.shift", shift, 2),
+                      0);
+        }
+        PlatformFaceROIInfo record;
+        record.ROICount = 1;
+        const int32_t hal[6] = {0, 0, 20, 10, 20, 20};
+        std::memcpy(reinterpret_cast<uint8_t*>(&record) + 252, hal, sizeof(hal));
+        EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.diz.capture.HalInputFaceROI",
+                                                    &record, sizeof(record)),
+                  0);
+        ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+        const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
+        EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
+    }
+    android::setPlatform(1);
 }
 
 }  // namespace

@@ -147,11 +147,12 @@ TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
     std::memset(r.pipelineName, 'n', sizeof(r.pipelineName));
     std::memset(r.dependency[1], 'd', sizeof(r.dependency[1]));
     r.dataDependency.dependencyNum = 30;
+    decision.add(std::string(63, 'd'));  // the stage the cut name names
     builder.setDecisionHook(&decision);
     Request req;
     Stages out;
     builder.getPipelinesList(req.get(), &out);
-    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].pipelineName, std::string(63, 'n'));
     EXPECT_EQ(out[0].dependency, std::vector<std::string>{std::string(63, 'd')});
     EXPECT_EQ(out[0].dependencyNum, 24);
@@ -161,18 +162,24 @@ TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
 }
 
 TEST_F(BuilderTest, ReadinessPass) {
+    using Names = std::vector<std::string>;
     struct Case {
-        std::vector<std::string> deps;
+        Names deps;
         std::vector<int> counts;
         int state;
         int satisfying;
         int stateAfter;
+        Names left;  // the waits the host gets
     } cases[] = {
-        {{}, {0, 0}, 0, 2, 1},
-        {{"elsewhere"}, {0, 0}, 0, 2, 0},
-        {{}, {0, 3}, 0, 1, 0},
-        {{}, {}, 0, 0, 1},
-        {{}, {0}, 1, 0, 1},  // already ready: not counted again
+        {{}, {0, 0}, 0, 2, 1, {}},
+        {{"elsewhere"}, {0, 0}, 0, 2, 1, {}},  // a wait on no stage of the set counts as met
+        {{"elsewhere"}, {0, 3}, 0, 1, 0, {}},
+        // Points the host resolves stay.
+        {{"receivePreSendFrameNo3"}, {0, 0}, 0, 2, 0, {"receivePreSendFrameNo3"}},
+        {{"endCaptureParallelProc"}, {}, 0, 0, 0, {"endCaptureParallelProc"}},
+        {{}, {0, 3}, 0, 1, 0, {}},
+        {{}, {}, 0, 0, 1, {}},
+        {{}, {0}, 1, 0, 1, {}},  // already ready: not counted again
     };
     for (const Case& c : cases) {
         FakeDecision decision;
@@ -182,6 +189,7 @@ TEST_F(BuilderTest, ReadinessPass) {
         Stages out;
         builder.getPipelinesList(req.get(), &out);
         ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].dependency, c.left);
         EXPECT_EQ(out[0].satisfyingNum, c.satisfying);
         EXPECT_EQ(out[0].state, c.stateAfter);
         EXPECT_EQ(has(lines(), "S's is ready"), c.state == 0 && c.stateAfter == 1);
@@ -204,6 +212,49 @@ TEST_F(BuilderTest, CircularSetGivesNoStage) {
     EXPECT_FALSE(hasPrefix(ls, "[Parallel PipelineInfo]"));
 }
 
+// A closing wait on a stage this capture lacks is taken out (the other waits stay in order),
+// so the stages still run; names of stages already in the caller's set are kept.
+TEST_F(BuilderTest, WaitsOnStagesTheSetLacksCountAsMet) {
+    ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
+    DIZProcPipeline autoBuilder;
+    DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
+    autoBuilder.setSubAlgoLookup(&fakeLookup);
+    const bool savedFlag = g_PropEnableFlag;
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", "1");
+    using Names = std::vector<std::string>;
+    const Names in[] = {{}, {"old", "missing"}, {"A", "endCaptureParallelProc", "B", "maskrefine"}, {"gone", "gone"}};
+    const Names out[] = {{}, {"old"}, {"A", "endCaptureParallelProc", "B"}, {}};
+    const int ready[] = {1, 0, 0, 1};
+    for (DIZProcPipeline* b : {&builder, &autoBuilder}) {
+        SCOPED_TRACE(b == &builder ? "records" : "auto pipeline");
+        FakeDecision decision;
+        const char* names4[] = {"A", "B", "postprocess", "L"};
+        for (int i = 0; i < 4; ++i) {
+            decision.add(names4[i], {1019}, in[i]);
+            decision.stages.push_back(stage(names4[i], in[i], {step(1019)}));
+        }
+        b->setDecisionHook(&decision);
+        Request req;
+        Stages got{stage("old", {}, {}, 1)};
+        b->getPipelinesList(req.get(), &got);
+        ASSERT_EQ(got.size(), 5u);
+        for (int i = 0; i < 4; ++i) {
+            const ProcPipeline& p = got[static_cast<size_t>(i) + 1];
+            EXPECT_EQ(p.dependency, out[i]) << p.pipelineName;
+            EXPECT_EQ(p.state, ready[i]) << p.pipelineName;
+        }
+        auto ls = lines();
+        for (const char* line : {"B waits for missing, which no stage carries: the wait counts as met",
+                                 "postprocess waits for maskrefine, which no stage carries: the wait counts as met",
+                                 "L waits for gone, which no stage carries: the wait counts as met"})
+            EXPECT_TRUE(has(ls, line, ANDROID_LOG_WARN)) << line;
+        EXPECT_TRUE(has(ls, "checkPipelineInfo pass"));
+    }
+    g_PropEnableFlag = savedFlag;
+    dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", "");
+}
+
 TEST_F(BuilderTest, AutoPipelineStagesStayAsTheDecisionBuiltThem) {
     ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
     DIZProcPipeline autoBuilder;
@@ -212,12 +263,17 @@ TEST_F(BuilderTest, AutoPipelineStagesStayAsTheDecisionBuiltThem) {
     autoBuilder.setSubAlgoLookup(&fakeLookup);
 
     FakeDecision decision;
-    decision.stages = {stage("A", {"B"}, {step(1032)}), stage("B", {}, {step(1029)}), stage("D", {"B"})};
+    decision.stages = {stage("A", {"B"}, {step(1032)}), stage("B", {}, {step(1029)}), stage("D", {"B"}), stage("S")};
+    // S: one data entry met already and one met now: 2 satisfied of 1 in use is no match.
+    decision.stages[3].dependencyNum = 1;
+    decision.stages[3].satisfyingNum = 1;
     autoBuilder.setDecisionHook(&decision);
     Request req({DIZ_ALGO_HDR});
     Stages out;
     autoBuilder.getPipelinesList(req.get(), &out);
-    ASSERT_EQ(names(out), (std::vector<std::string>{"A", "B", "D"}));
+    ASSERT_EQ(names(out), (std::vector<std::string>{"A", "B", "D", "S"}));
+    EXPECT_EQ(out[3].satisfyingNum, 2);
+    EXPECT_EQ(out[3].state, 0);
     EXPECT_EQ(stepIds(out[0]), std::vector<int>{1032});
     EXPECT_EQ(out[1].nextPipeline, (std::vector<std::string>{"A", "D"}));
     EXPECT_EQ(out[1].state, 1);
@@ -232,14 +288,16 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
     struct Case {
         bool propFlag;
         const char* property;  // nullptr: unset
-        bool dangling;
+        bool dangling;         // B also waits for a name no stage carries
+        int frames;            // data B waits for
         const char* verdict;   // nullptr: no check
     } cases[] = {
-        {false, "1", false, nullptr},
-        {true, nullptr, false, nullptr},
-        {true, "0", false, nullptr},
-        {true, "1", false, "checkPipelineInfo pass"},
-        {true, "1", true, "checkPipelineInfo no pass"},
+        {false, "1", false, 0, nullptr},
+        {true, nullptr, false, 0, nullptr},
+        {true, "0", false, 0, nullptr},
+        {true, "1", false, 0, "checkPipelineInfo pass"},
+        {true, "1", true, 0, "checkPipelineInfo pass"},
+        {true, "1", false, 3, "checkPipelineInfo no pass"},
     };
     const bool savedFlag = g_PropEnableFlag;
     for (const Case& c : cases) {
@@ -247,7 +305,7 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
         dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", c.property ? c.property : "");
         FakeDecision decision;
         decision.add("A", {1019});
-        decision.add("B", {1020}, {"A", c.dangling ? "missing" : "A"});
+        decision.add("B", {1020}, {"A", c.dangling ? "missing" : "A"}, c.frames != 0 ? std::vector<int>{c.frames} : std::vector<int>{});
         builder.setDecisionHook(&decision);
         Request req;
         Stages out;
@@ -257,7 +315,8 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
         const bool checked = hasPrefix(ls, "checkPipelineInfo");
         EXPECT_EQ(checked, c.verdict != nullptr);
         if (c.verdict != nullptr) EXPECT_TRUE(has(ls, c.verdict));
-        if (c.dangling) EXPECT_TRUE(has(ls, "B's pipeline dependency missing has not been executed", ANDROID_LOG_ERROR));
+        EXPECT_FALSE(hasPrefix(ls, "B's pipeline dependency missing"));
+        if (c.frames != 0) EXPECT_TRUE(has(ls, "B checkPipelineDataDependency no pass", ANDROID_LOG_ERROR));
     }
     g_PropEnableFlag = savedFlag;
     dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", "");

@@ -93,7 +93,7 @@ TEST_F(BuilderTest, RecordConversion) {
     std::strcpy(records[1].dependency[0], "A");
     std::strcpy(records[1].dependency[5], "copyFrame");
     fillRecord(records[2], "copyFrame", {1033}, {}, {0, 2}, 1);
-    fillRecord(records[3], "D", {1019});
+    fillRecord(records[3], "D", {1019, 1000, 1040});  // 1000 ends the list too
     records[3].needCopy = true;
     fillRecord(records[4], "", {}, {}, {0});
     std::memset(records[4].pipelineName, 'n', sizeof(records[4].pipelineName));
@@ -104,6 +104,7 @@ TEST_F(BuilderTest, RecordConversion) {
     ASSERT_EQ(names(out), (std::vector<std::string>{"copyFrame", "old", "A", "B", "copyFrame", "D", std::string(64, 'n')}));
     EXPECT_EQ(stepIds(out[2]), std::vector<int>{1029});
     EXPECT_EQ(stepIds(out[3]), std::vector<int>{1029});
+    EXPECT_EQ(stepIds(out[5]), std::vector<int>{1019});
     EXPECT_EQ(out[3].dependency, (std::vector<std::string>{"A", "copyFrame"}));
     EXPECT_TRUE(out[2].needCopy);
     EXPECT_EQ(out[4].state, 1);

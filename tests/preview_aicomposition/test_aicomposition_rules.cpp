@@ -190,6 +190,8 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
         {{53, 40, 533, 400}, 1, false},    // 1.2
         {{74, 55, 492, 369}, 1, false},    // 1.3 again: below the narrow band
         {{600, 200, 100, 100}, 3, false},  // centre within a tenth of its size of the right edge
+        {{160, 120, 320, 240}, 0, true},   // scale 2 again
+        {{65, 49, 510, 382}, 1, false},    // 640 / 510 = 1.2549: just below the wider band
     };
     for (const Step& s : steps) {
         RectCoordinate_t r = s.rect;
@@ -202,6 +204,13 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, quarter));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, fifth));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, quarter));
+    // The thresholds themselves: 0.22 from false, 0.3 (ends included) from true.
+    RectCoordinate_t tall{0, 0, 100, 150};   // 0.3125
+    RectCoordinate_t under{0, 0, 100, 105};  // 0.21875
+    RectCoordinate_t at{0, 0, 100, 144};     // 0.3
+    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, tall));
+    EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, under));
+    EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, at));
 }
 
 TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {

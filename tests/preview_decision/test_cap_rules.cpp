@@ -34,6 +34,90 @@ struct Expect {
     int scene, type, bracket;
 };
 
+// The result codes: scene mode, feature type and bracket mode (-1: left as it was, 99 here).
+TEST_F(CapRules, ResultCodes) {
+    struct Row {
+        const char* what;
+        void (*result)(DizMetadataDecision&);
+        std::function<void()> tune;
+        int scene, type, bracket;
+    } const rows[] = {
+        {"MFNR", dizresult::mfnr, [] { gDizPd.tuning.sIsSupportMFNR = true; }, 9, 3, -1},
+        {"MFNR unsupported", dizresult::mfnr, [] { gDizPd.tuning.sIsSupportMFNR = false; }, 2, 2, -1},
+        {"HDR", dizresult::hdr, [] {}, 1, 4, 2},
+        {"MD-HDR without the motion HDR tuning", dizresult::mdHdr, [] { gDizPd.tuning.sMDHdrParse[0] = 0; }, 33, 42, 22},
+        {"MD-HDR", dizresult::mdHdr, [] { gDizPd.tuning.sMDHdrParse[0] = 1; }, 33, 45, 22},
+        {"MD-HDR ahead",
+         dizresult::mdHdr,
+         [] {
+             gDizPd.tuning.sMDHdrParse[0] = 1;
+             gDizPd.tuning.sEnableAheadHDR = 1;
+         },
+         33, 47, 22},
+        {"couple HDR", dizresult::coupleHdr, [] { gDizPd.tuning.sIsSupportMFNR = true; }, 22, 26, 17},
+        {"couple HDR without MFNR", dizresult::coupleHdr, [] { gDizPd.tuning.sIsSupportMFNR = false; }, 24, 28, 17},
+        {"low-light HDR", dizresult::lowLightHdr, [] {}, 11, 8, -1},
+        {"zoom", dizresult::zoom, [] {}, 3, 6, -1},
+        {"remosaic", dizresult::remosaic, [] {}, 7, 5, -1},
+        {"plain", dizresult::plain, [] {}, 0, 1, -1},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        r.tune();
+        md.tempResult.bracketMode = 99;
+        r.result(md);
+        EXPECT_EQ(scene(), r.scene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(bracket(), r.bracket < 0 ? 99 : r.bracket) << r.what;
+    }
+    // Ahead HDR only without exposure compensation.
+    SetUp();
+    resetDizPreviewStatics();
+    gDizPd.tuning.sMDHdrParse[0] = 1;
+    gDizPd.tuning.sEnableAheadHDR = 1;
+    pm().exposureCompensation = 1;
+    dizresult::mdHdr(md);
+    EXPECT_EQ(type(), 45);
+}
+
+// The front camera's motion HDR: on when the tuning enables it and the ISO reaches its floor.
+TEST_F(CapRules, FrontHdrTakesMotionHdrFromTheIsoFloor) {
+    struct Row {
+        const char* what;
+        int parse0, iso, ahead, ec;
+        bool mfnr;
+        int scene, type, metaIndex;
+    } const rows[] = {
+        {"at the floor", 1, 400, 0, 0, false, 1, 24, 2},
+        {"below the floor", 1, 399, 0, 0, false, 1, 4, -1},
+        {"not tuned", 0, 800, 0, 0, false, 1, 4, -1},
+        {"ahead HDR", 1, 400, 1, 0, false, 1, 34, 2},
+        {"ahead HDR with compensation", 1, 400, 1, 1, false, 1, 24, 2},
+        {"with MFNR", 1, 400, 0, 0, true, 23, 27, 2},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sHdrVersion = 5;
+        gDizPd.tuning.sMDHdrParse[0] = r.parse0;
+        gDizPd.tuning.sMDHdrParse[1] = 400;
+        gDizPd.tuning.sEnableAheadHDR = r.ahead;
+        gDizPd.tuning.sIsSupportMFNR = r.mfnr;
+        gDizPd.tuning.sIsSupportAecHdrDecision = true;
+        gDizPd.parse.sFwkShortIso = r.iso;
+        pm().exposureCompensation = r.ec;
+        pm().hdrScope = 6;
+        md.finalResult.metaIndex = -1;
+        DizCapModeFrontNormal rule;
+        rule.hdrModeDecision(0, md);
+        EXPECT_EQ(scene(), r.scene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex) << r.what;
+        if (r.metaIndex == 2) EXPECT_EQ(md.finalResult.mfsrFrameCount, 4) << r.what;
+    }
+}
+
 TEST_F(CapRules, BracketMode) {
     struct Row {
         const char* what;

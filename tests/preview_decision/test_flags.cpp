@@ -56,6 +56,33 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 3;
          },
          {"diz_algo_rectify", "diz_algo_superphoto", "diz_algo_ai_sr"}, {"diz_algo_rectify"}},
+        // Scene modes 1 and 33 always add CFR.
+        {"HDR scene", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 1; }, {"diz_algo_hdr", "diz_algo_cfr"}, {}},
+        {"motion HDR, 6 frames: blurless first", [](DizMetadataDecision& m) {
+             gDizPd.tuning.sMDHdrParse[0] = 1;
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.multiFrameCount = 6;
+         },
+         {"diz_algo_blurless", "diz_algo_hdr", "diz_algo_cfr"}, {}},
+        {"motion HDR, 8 frames, merge HDR", [](DizMetadataDecision& m) {
+             gDizPd.tuning.sMDHdrParse[0] = 1;
+             gDizPd.tuning.sMergeHdrSupport = true;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 8;
+         },
+         {"diz_algo_blurless", "diz_algo_merge_hdr", "diz_algo_cfr"}, {}},
+        {"motion HDR, type 47, 5 frames", [](DizMetadataDecision& m) {
+             gDizPd.tuning.sMDHdrParse[0] = 1;
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.decisionFeatureType = 47;
+             m.finalResult.multiFrameCount = 5;
+         },
+         {"diz_algo_blurless", "diz_algo_hdr", "diz_algo_cfr"}, {}},
+        {"8 frames without the motion HDR tuning", [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.multiFrameCount = 8;
+         },
+         {"diz_algo_hdr", "diz_algo_cfr"}, {}},
         {"low-light HDR scene with merge HDR", [](DizMetadataDecision& m) {
              gDizPd.tuning.sMergeHdrSupport = true;
              m.tempResult.decisionSceneMode = 11;

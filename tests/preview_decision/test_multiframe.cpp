@@ -91,6 +91,46 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.hdrEVMinus = -29.0f;
          },
          5, 21},
+        {"front HDR, type 27: MD_HDR_PARSE entry 2", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.decisionFeatureType = 27;
+             gDizPd.tuning.sHdrVersion = 7;
+             gDizPd.tuning.sMDHdrParse[2] = 4;
+         },
+         4, -1},
+        {"front HDR, version 7, hdrEVMinus -7", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 7;
+             m.parserMetadata.hdrEVMinus = -7.0f;
+         },
+         6, 22},
+        {"front HDR, version 7, hdrEVMinus -6", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 7;
+             m.parserMetadata.hdrEVMinus = -6.0f;
+         },
+         5, 21},
+        {"front HDR, another version: MD_HDR_PARSE entry 3", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 5;
+             gDizPd.tuning.sMDHdrParse[3] = 7;
+         },
+         7, -1},
+        {"rear HDR, another version: MD_HDR_PARSE entry 2", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 1;
+             gDizPd.tuning.sHdrVersion = 5;
+             gDizPd.tuning.sMDHdrParse[2] = 4;
+         },
+         4, -1},
         {"MD-HDR scene with type 47", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 33;
@@ -184,6 +224,14 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.exposureCompensation = 2;
          },
          {0, 0, 0, -17, 0}, -99},
+        {"ultra HDR 5 frames, hdrEVMinus above -13: half of it", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrEVMinus = -10.0f;
+             m.parserMetadata.hdrEVPlus = 4.0f;
+         },
+         {0, -5, -5, -10, 4}, 0},
         {"ultra HDR 6 frames with ec -10", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 33;
@@ -241,6 +289,197 @@ TEST_F(MultiFrame, ExposureLists) {
              for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = -6 * i;
          },
          {0, -6, -12, -18, -24, 0, 0, 0, 0}, 0},
+        {"super RAW: the fixed list plus ec", common,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 25;
+             m.finalResult.multiFrameCount = 6;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {7, 7, 1, 1, -5, -5, 0}, -99},
+        {"bokeh neon without the AEC's decision", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 13;
+             m.inputParam.neonEnable = 1;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, -10, 2, -16, 2, 0}, -99},
+        {"bokeh neon: the AEC's list, half ec, clamps, then ec", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 13;
+             m.inputParam.neonEnable = 1;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.aecHdrDecisionValid = 1;
+             const int aec[5] = {1, -30, 4, -2, -7};
+             for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = aec[i];
+             m.parserMetadata.exposureCompensation = -3;
+         },
+         // -3 / 2 is -1; entry 1 -31 raised to -20, entry 3 -3 lowered to -6
+         {-3, -23, 0, -9, -11, 0}, -99},
+        {"mdHdr with a face", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 30;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.faceCnt = 1;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {-22, 2, 2, 2, 2, 0}, -99},
+        {"mdHdr, narrow scope, luma 300", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 30;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrScope = 3;
+             m.parserMetadata.lumaIndex = 300.0f;
+         },
+         {-12, 0, 0, 0, 0}, -99},
+        {"mdHdr, wide scope", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 30;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrScope = 4;
+             m.parserMetadata.lumaIndex = 200.0f;
+         },
+         {-14, 0, 0, 0, 0}, -99},
+        {"MFNR HDR", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 23;
+             m.finalResult.multiFrameCount = 3;
+             m.parserMetadata.hdrEVMinus = -12.7f;
+             m.parserMetadata.hdrEVPlus = 6.9f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, -11, 7, 0}, -99},
+        {"MFNR couple HDR: the couple EV when negative", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 22;
+             m.finalResult.multiFrameCount = 2;
+             m.parserMetadata.couple_hdr_EV_Minus = -9.5f;
+             m.parserMetadata.nightEVMinus = -14.6f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, -8, 0}, -99},
+        {"MFNR couple HDR: else the night EV", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 22;
+             m.finalResult.multiFrameCount = 2;
+             m.parserMetadata.nightEVMinus = -14.6f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, -13, 0}, -99},
+        {"front single-portrait HDR, 5 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 27;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.isHDRmode = 1;
+             m.parserMetadata.nightEVMinus = -40.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-31, 1, 1, 1, 1, 0}, 1},
+        {"front neon with the single-portrait list, 2 frames", hdr,
+         [](DizMetadataDecision& m) {
+             gDizPd.tuning.sChdrForNeonEnable = true;
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 28;
+             m.finalResult.multiFrameCount = 2;
+             m.parserMetadata.nightEVMinus = -30.0f;
+         },
+         {0, -24, 0}, 0},
+        {"front neon low-light: -12 for a deep night EV", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 28;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -20.0f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, -10, 2, -18, 2, 0}, 2},
+        {"front low-light HDR, night EV -8: half of it", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -8.0f;
+         },
+         {0, -4, 0, -8, 0}, -99},
+        {"front turbo raw, 8 frames: no ec", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.multiFrameCount = 8;
+             m.parserMetadata.exposureCompensation = 4;
+         },
+         {0, 0, 0, -32, -16, 0, 0, 0}, 4},
+        {"front turbo raw, capture mode 3: the dynamic list", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.inputParam.captureMode = 3;
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.multiFrameCount = 6;
+             m.finalResult.turboRawZslFrameCount = 3;
+             m.parserMetadata.hdrEVMinus = -13.0f;
+         },
+         {0, 0, 0, -13, -6, 0, 0}, -99},
+        {"front ultra HDR, 5 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrEVMinus = -20.0f;
+             m.parserMetadata.hdrEVPlus = 0.5f;
+             m.parserMetadata.exposureCompensation = -30;
+         },
+         // 0, -8, -8, -20, 1, each minus 30, then at least -42
+         {-30, -38, -38, -42, -29, 0}, -30},
+        {"front HDR, 3 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 3;
+             m.parserMetadata.hdrEVMinus = -12.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-7, 1, -11, 0}, 1},
+        {"front HDR, 5 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 5;
+         },
+         {-3, 0, -18, -27, -36, 0}, -99},
+        {"front HDR, 6 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 6;
+             m.parserMetadata.hdrEVMinus = -9.0f;
+         },
+         {-6, 0, -9, 0, 0, 0, 0}, -99},
+        {"front HDR, 8 frames, feature type 30", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.decisionFeatureType = 30;
+             m.finalResult.multiFrameCount = 8;
+         },
+         {-3, -18, -27, -36, 0, 0, 0, 0, 0}, -99},
+        {"front HDR, 8 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 8;
+         },
+         {-3, 0, -18, -27, -36, 0, 0, 0, 0}, -99},
+        {"front HDR while the picture choice is needed: only ec", hdr,
+         [](DizMetadataDecision& m) {
+             gDizPd.rules.sIsNeedPicBest = true;
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 3;
+             m.parserMetadata.hdrEVMinus = -12.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, 1, 1, 0}, 1},
         {"super night SE, equal EVs, 4 frames", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 31;
@@ -288,6 +527,44 @@ TEST_F(MultiFrame, ExposureLists) {
         rule->aeConfigDecision(ev, 20, md);
         EXPECT_EQ(list(static_cast<int>(r.list.size())), r.list) << r.what;
         if (r.entry19 != -99) EXPECT_EQ(ev[19], r.entry19) << r.what;
+    }
+}
+
+// Group shot: zeros with entry 3 the (int) hdrEVMinus, within the list's count only.
+TEST_F(MultiFrame, GroupShotWritesEntryThreeOnlyWhenTheListHoldsIt) {
+    for (const auto& [count, expected] :
+         {std::pair<int, std::vector<int>>{3, {0, 0, 0, 9, 9}}, {4, {0, 0, 0, -17, 9}}}) {
+        for (int& e : ev) e = 9;
+        md.tempResult.decisionSceneMode = 26;
+        md.parserMetadata.hdrEVMinus = -17.9f;
+        DizMultiFeatureCommon rule;
+        rule.aeConfigDecision(ev, count, md);
+        EXPECT_EQ(list(5), expected) << count;
+    }
+}
+
+TEST_F(MultiFrame, TheUltraHdrLineIsDebugForFiveFrames) {
+    const struct {
+        int frames;
+        int priority;
+    } rows[] = {{5, ANDROID_LOG_DEBUG}, {6, ANDROID_LOG_INFO}, {8, ANDROID_LOG_INFO}};
+    for (const auto& r : rows) {
+        md = DizMetadataDecision{};
+        log->take();
+        md.tempResult.decisionSceneMode = 33;
+        md.finalResult.multiFrameCount = r.frames;
+        md.parserMetadata.hdrScope = 7;
+        DizMultiFeatureHdr rule;
+        rule.aeConfigDecision(ev, 20, md);
+        int seen = 0;
+        for (const LogLine& l : log->take()) {
+            if (l.text.find("[HDRv5.0] Still HDR EV[") == std::string::npos) continue;
+            ++seen;
+            EXPECT_EQ(l.priority, r.priority) << r.frames << " frames";
+            EXPECT_NE(l.text.find(r.priority == ANDROID_LOG_DEBUG ? "[DEBUG]" : "[INFO]"), std::string::npos) << l.text;
+            EXPECT_NE(l.text.find("hdrscope:7"), std::string::npos) << l.text;
+        }
+        EXPECT_EQ(seen, 1) << r.frames << " frames";
     }
 }
 

@@ -257,6 +257,53 @@ TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
     }
 }
 
+// Before the engine is ready a preview frame goes on unprocessed and a video frame is skipped;
+// neither starts the set-up unless its mode word is 0.
+TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
+    struct Case {
+        const char* node;
+        bool delivered;
+        const char* line;
+    } const cases[] = {
+        {"preview_supereis", true, "Node not enable,deliver origin frame"},
+        {"preview_video_supereis", false, "Node not enable,skip this frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        auto* node = open(c.node, 0);
+        ASSERT_NE(node, nullptr);
+        ASSERT_FALSE(node->ready());
+        LogCapture log;
+        EXPECT_EQ(node->doProcess(nullptr), -22);
+        PreviewTestFrame& f = frame(1, 9);
+        EXPECT_EQ(node->doProcess(&f.data), -22);
+        EXPECT_EQ(pipeline.deliveries(&f.data), c.delivered ? 1 : 0);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+                  (std::vector<std::string>{"input param is NULL", c.line}));
+        EXPECT_FALSE(node->ready());
+        EXPECT_EQ(node->processedFrames(), 0u);
+        stream.stop();
+    }
+}
+
+// The image format: 10-bit when "video_3hdr_10bit" is 1 or "ultra_hdr_enable" is true.
+TEST_F(SuperEis, TheFramesParametersPickTheImageFormat) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    const std::vector<std::pair<std::string, std::string>> params = {
+        {"", ""}, {"video_3hdr_10bit", "1"}, {"video_3hdr_10bit", "2"}, {"ultra_hdr_enable", "true"},
+        {"ultra_hdr_enable", "false"}};
+    for (size_t i = 0; i < params.size(); ++i) {
+        PreviewTestFrame& f = frame(int(i) + 1, 9);
+        if (!params[i].first.empty()) f.setParam(params[i].first, params[i].second);
+        run(f);
+    }
+    const char* formats[] = {"0x30100001", "0x31100001", "0x30100001", "0x31100001", "0x30100001"};
+    for (size_t i = 0; i < params.size(); ++i) {
+        const std::string line = lineStarting(journal(kEis), "frame(", i);
+        EXPECT_NE(line.find(std::string("fmt=") + formats[i]), std::string::npos) << params[i].first << " " << line;
+    }
+}
+
 TEST_F(SuperEis, HyperlapseVersionDecidesTheReset) {
     for (const auto& [version, reset] : {std::pair<const char*, bool>{"2.0.1.9", false}, {"2.0.1.10", true},
                                          {"2.1.0.0", true}}) {
@@ -278,6 +325,7 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(f2.data.inputImages[0].frameId, 1);
     EXPECT_EQ(f2.data.identity, 1001);
     PreviewTestFrame& f3 = frame(3, 9);
+    LogCapture deque;
     EXPECT_EQ(run(f3), 0);
     EXPECT_EQ(f3.data.inputImages[0].frameId, 2);
     std::vector<std::string> calls;
@@ -285,8 +333,12 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
         if (l.rfind("frame(", 0) == 0) calls.push_back(l.substr(0, l.find(" luma")));
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], "frame(in=1 out=1 ts=1000");
-    EXPECT_EQ(calls[1], "frame(in=1 out=1 ts=1000") << "the held frame with the new frame's samples";
-    EXPECT_EQ(calls[2], "frame(in=2 out=2 ts=2000");
+    // The held frame with the new frame's samples; the output frame keeps the arriving id.
+    EXPECT_EQ(calls[1], "frame(in=1 out=2 ts=1000");
+    EXPECT_EQ(calls[2], "frame(in=2 out=3 ts=2000");
+    EXPECT_NE(lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 "),
+              "")
+        << "the arriving frame's id";
     // The same frame time: input and output change places, the engine is not called.
     PreviewTestFrame& same = frame(3, 9);
     void* in = same.data.inputImages[0].imageBuffer;
@@ -366,6 +418,8 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
     } const cases[] = {
         {{0, 0, 4000, 3000}, "crop=0,375,4000,2250"},
         {{1000, 0, 4000, 3000}, "crop=667,750,2666,1500"},
+        // No span, so no scale: the crop stays the full frame.
+        {{0, 0, 0, 0}, "crop=0,0,4000,3000"},
     };
     int i = 1;
     for (const Case& c : cases) {
@@ -374,8 +428,248 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         run(f);
     }
     const auto j = journal(kEis);
-    for (size_t k = 0; k < 2; ++k)
+    for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_NE(lineStarting(j, "frame(", k).find(cases[k].crop), std::string::npos) << lineStarting(j, "frame(", k);
+}
+
+// Active array 3840 x 2880, application input 960 x 541, stream 1920 x 1080: into the engine
+// the faces scale by 0.25 and move up by (720 - 541) / 2 = 89; back out they scale by 1 / 0.5
+// after moving down by (1440 - 1080) / 2 = 180. The stand-in engine moves a rectangle by (7, -3).
+TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
+    PreviewTestFrame& init = frame(0, 9);
+    init.data.streamGeometry[0] = 960;
+    init.data.streamGeometry[1] = 541;
+    auto* node = stream.open("preview_supereis", pipeline, &init.data);
+    ASSERT_NE(node, nullptr);
+    root->writeControl(kEis, R"({"rect_dx": 7, "rect_dy": -3})");
+    auto faceFrame = [&](int i, const std::vector<int32_t>& active, const std::vector<int32_t>& faces) -> PreviewTestFrame& {
+        PreviewTestFrame& f = frame(i, 9);
+        if (!active.empty()) f.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active);
+        if (!faces.empty()) f.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, faces);
+        node->getEISAlgoMetaData(&f.data);
+        return f;
+    };
+    auto written = [](PreviewTestFrame& f) {
+        void* v = nullptr;
+        size_t n = 0;
+        if (android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, ANDROID_STATISTICS_FACE_RECTANGLES, &v,
+                                              &n) != 0 || v == nullptr)
+            return std::vector<int32_t>{};
+        return std::vector<int32_t>(static_cast<int32_t*>(v), static_cast<int32_t*>(v) + n);
+    };
+    const std::vector<int32_t> active = {0, 0, 3840, 2880};
+    const std::vector<int32_t> faceA = {1001, 803, 1602, 1407};
+    const std::vector<int32_t> faceB = {2000, 2000, 2399, 2599};
+    LogCapture log;
+
+    // Without the active array nothing is written.
+    PreviewTestFrame& bare = faceFrame(1, {}, faceA);
+    log.take();
+    EXPECT_EQ(node->adjustRectangle(&bare.data), -1);
+    EXPECT_EQ(written(bare), faceA);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"Unable to get meta data for ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE"});
+
+    // Two faces: each through the engine, both written back.
+    std::vector<int32_t> two = faceA;
+    two.insert(two.end(), faceB.begin(), faceB.end());
+    PreviewTestFrame& pair = faceFrame(2, active, two);
+    standin_journal_clear(kEis);
+    EXPECT_EQ(node->adjustRectangle(&pair.data), 0);
+    std::vector<std::string> asked;
+    for (const std::string& l : journal(kEis))
+        if (l.rfind("adjusted(", 0) == 0) asked.push_back(l);
+    EXPECT_EQ(asked, (std::vector<std::string>{"adjusted(250,111,151,152)", "adjusted(500,411,100,150)"}));
+    EXPECT_EQ(written(pair), (std::vector<int32_t>{514, 576, 814, 878, 1014, 1176, 1212, 1474}));
+
+    // Twelve faces: the first ten.
+    std::vector<int32_t> twelve;
+    for (int k = 0; k < 12; ++k) twelve.insert(twelve.end(), faceA.begin(), faceA.end());
+    PreviewTestFrame& many = faceFrame(3, active, twelve);
+    standin_journal_clear(kEis);
+    EXPECT_EQ(node->adjustRectangle(&many.data), 0);
+    EXPECT_EQ(count(kEis, "adjusted("), 10u);
+    const std::vector<int32_t> tenFaces = written(many);
+    ASSERT_EQ(tenFaces.size(), 40u);
+    EXPECT_EQ(std::vector<int32_t>(tenFaces.end() - 4, tenFaces.end()), (std::vector<int32_t>{514, 576, 814, 878}));
+
+    // Fewer than four values: no face, nothing asked or written.
+    PreviewTestFrame& none = faceFrame(4, active, {5, 5, 9});
+    standin_journal_clear(kEis);
+    EXPECT_EQ(node->faceCount(), 0u);
+    EXPECT_EQ(node->adjustRectangle(&none.data), 0);
+    EXPECT_EQ(count(kEis, "adjusted("), 0u);
+    EXPECT_EQ(written(none), (std::vector<int32_t>{5, 5, 9}));
+
+    // An active array without a width.
+    PreviewTestFrame& flat = faceFrame(5, {0, 0, 0, 2880}, {0, 0, 0, 0});
+    log.take();
+    EXPECT_EQ(node->adjustRectangle(&flat.data), -1);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"active Array Size is 0!"});
+
+    // Only the first face is checked against the active array; one outside clears the face data.
+    struct Check {
+        const char* name;
+        std::vector<int32_t> faces;
+        uint32_t kept;
+    } const checks[] = {
+        {"right on the edge", {0, 0, 3840, 2880}, 1},
+        {"right one beyond", {0, 0, 3841, 2880}, 0},
+        {"left one beyond", {3841, 0, 3841, 10}, 0},
+        {"top one beyond", {0, 2881, 10, 2881}, 0},
+        {"bottom one beyond", {0, 0, 10, 2881}, 0},
+        {"second face beyond", {0, 0, 10, 10, 5000, 5000, 5001, 5001}, 2},
+    };
+    // The frame step maps the arriving frame's faces into the record that leaves.
+    PreviewTestFrame& held = frame(20, 9);
+    EXPECT_EQ(run(held), -1024);
+    PreviewTestFrame& arriving = frame(21, 9);
+    arriving.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active);
+    arriving.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, two);
+    EXPECT_EQ(run(arriving), 0);
+    EXPECT_EQ(arriving.data.inputImages[0].frameId, 20);
+    EXPECT_EQ(written(arriving), (std::vector<int32_t>{514, 576, 814, 878, 1014, 1176, 1212, 1474}));
+
+    int i = 6;
+    for (const Check& c : checks) {
+        log.take();
+        PreviewTestFrame& f = faceFrame(i++, active, c.faces);
+        EXPECT_EQ(node->faceCount(), c.kept) << c.name;
+        const std::vector<std::string> warnings = NodeLogSwitch::messages(log.take(), "WARN", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "m_faceRect error, clear!"), c.kept == 0 ? 1 : 0)
+            << c.name;
+        if (c.kept == 0) {
+            EXPECT_EQ(node->adjustRectangle(&f.data), -1) << c.name;
+            EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS"),
+                      std::vector<std::string>{"Unable to get meta data for ANDROID_STATISTICS_FACE_RECTANGLES"})
+                << c.name;
+            EXPECT_EQ(written(f), c.faces) << c.name;
+        }
+    }
+}
+
+// The frame travels: its number, identity, the four words after it, the first image entries,
+// the static metadata, the pointer vector, the surface block, the keep word and the parameters.
+TEST_F(SuperEis, RecordExchangeCarriesTheFrameAndLeavesTheRest) {
+    auto record = [](int k) {
+        auto r = std::make_unique<android::AlgoPreviewProcessData>();
+        r->frameNumber = k;
+        r->identity = 100 + k;
+        r->streamKind = 200 + k;
+        r->cameraId = 300 + k;
+        r->logicCameraId = 400 + k;
+        r->physicCameraId = 500 + k;
+        for (auto* v : {&r->extraImages, &r->inputImages, &r->outputImages}) {
+            v->assign(1, image_info_t{});
+            (*v)[0].frameId = 10 * k + int64_t(v == &r->extraImages ? 1 : v == &r->inputImages ? 2 : 3);
+            (*v)[0].params.resize(size_t(k));
+        }
+        r->metadata = reinterpret_cast<camera_metadata*>(uintptr_t(0x1000 * k));
+        r->vendorTagMap = reinterpret_cast<android::DIZVendorTagMap*>(uintptr_t(0x2000 * k));
+        r->values128.assign(size_t(k), 7);
+        r->outputBufferSupplier = reinterpret_cast<void*>(uintptr_t(0x3000 * k));
+        r->windowBuff = reinterpret_cast<void*>(uintptr_t(0x4000 * k));
+        r->outputTimeStamp = 600 + k;
+        r->streamGeometry[0] = 700 + k;
+        r->dropOutput = k;
+        r->carryWord = 800 + k;
+        r->teleEisWord = k;
+        r->secondTimeStamp = 900 + k;
+        r->keepWord = k;
+        return r;
+    };
+    for (bool withOutput : {true, false}) {
+        SCOPED_TRACE(withOutput);
+        auto a = record(1);
+        auto b = record(2);
+        ASSERT_TRUE(DIZSuperEISNode::swapAlgoPreviewProcessData(a.get(), b.get(), withOutput));
+        EXPECT_EQ(a->frameNumber, 2);
+        EXPECT_EQ(a->identity, 102);
+        EXPECT_EQ(a->streamKind, 202);
+        EXPECT_EQ(a->cameraId, 302);
+        EXPECT_EQ(a->logicCameraId, 402);
+        EXPECT_EQ(a->physicCameraId, 502);
+        EXPECT_EQ(a->extraImages[0].frameId, 21);
+        EXPECT_EQ(a->inputImages[0].frameId, 22);
+        EXPECT_EQ(a->inputImages[0].params.size(), 2u) << "entries change places whole";
+        EXPECT_EQ(a->outputImages[0].frameId, withOutput ? 23 : 13);
+        EXPECT_EQ(a->metadata, reinterpret_cast<camera_metadata*>(0x2000));
+        EXPECT_EQ(a->values128.size(), 2u);
+        EXPECT_EQ(a->outputBufferSupplier, reinterpret_cast<void*>(0x6000));
+        EXPECT_EQ(a->windowBuff, reinterpret_cast<void*>(0x8000));
+        EXPECT_EQ(a->outputTimeStamp, 602);
+        EXPECT_EQ(a->keepWord, 2);
+        EXPECT_EQ(b->frameNumber, 1);
+        EXPECT_EQ(b->inputImages[0].frameId, 12);
+        // What stays with its record.
+        EXPECT_EQ(a->vendorTagMap, reinterpret_cast<android::DIZVendorTagMap*>(0x2000));
+        EXPECT_EQ(a->streamGeometry[0], 701);
+        EXPECT_EQ(a->dropOutput, 1);
+        EXPECT_EQ(a->carryWord, 801);
+        EXPECT_EQ(a->teleEisWord, 1);
+        EXPECT_EQ(a->secondTimeStamp, 901);
+    }
+    // A record without the entry an exchange needs: nothing moves.
+    auto a = record(1);
+    auto b = record(2);
+    b->inputImages.clear();
+    EXPECT_FALSE(DIZSuperEISNode::swapAlgoPreviewProcessData(a.get(), b.get(), true));
+    EXPECT_EQ(a->frameNumber, 1);
+    EXPECT_EQ(b->frameNumber, 2);
+}
+
+TEST_F(SuperEis, EnableTestResetsAfterAPauseAndFollowsQuickVideoEis) {
+    auto* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    // The direct path (mode words 9 and 10): a frame time 300001 or more past the last test's
+    // resets the engine, in preview.
+    struct Pause {
+        int32_t mode;
+        uint64_t frameTime;
+        size_t resets;
+    } const pauses[] = {
+        {10, 0, 0},             // both times 0 after initialisation
+        {10, 300000, 0},        // 300000 past 0
+        {9, 600001, 1},         // 300001 past 300000
+        {10, 600001, 1},        // no time passed
+        {9, 1000001, 2},        // 400000 past
+    };
+    const size_t before = count(kEis, "reset()");
+    PreviewTestFrame& f = frame(1, 9);
+    for (const Pause& p : pauses) {
+        f.data.streamKind = p.mode;
+        node->setFrameTimestamp(p.frameTime);
+        EXPECT_TRUE(node->getEnable(&f.data)) << p.frameTime;
+        EXPECT_EQ(count(kEis, "reset()") - before, p.resets) << p.frameTime;
+    }
+    node->setEnable(false);
+    EXPECT_FALSE(node->getEnable(&f.data)) << "the base decision";
+    node->setEnable(true);
+
+    // Elsewhere "quick_video_eis" decides: 1 runs the node, anything else runs it only while the
+    // quick crop is active; an absent one records a request (the next frame step ramps the crop).
+    auto quick = [&](const char* value) {
+        PreviewTestFrame& q = frame(2, 0);
+        if (value != nullptr) q.setParam("quick_video_eis", value);
+        return node->getEnable(&q.data);
+    };
+    EXPECT_FALSE(quick("2"));
+    EXPECT_TRUE(quick("1"));
+    EXPECT_FALSE(quick(nullptr)) << "requested, not yet active";
+    PreviewTestFrame& ramp = frame(3, 0);
+    ramp.setParam("quick_video_eis", "1");
+    EXPECT_EQ(run(ramp), -1024) << "the first preview frame is held";
+    EXPECT_EQ(count(kEis, "crop("), 1u);
+    EXPECT_TRUE(quick("2")) << "active";
+    EXPECT_TRUE(quick("0"));
+    node->setEnable(false);
+    EXPECT_FALSE(quick("1")) << "the base decision first";
+    node->setEnable(true);
+    // The direct path clears the request and the active crop.
+    f.data.streamKind = 9;
+    EXPECT_TRUE(node->getEnable(&f.data));
+    EXPECT_FALSE(quick("2"));
 }
 
 TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
@@ -392,7 +686,8 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     for (int i = 3; i <= 30; ++i) {
         PreviewTestFrame& f = frame(i, 0);
         f.setParam("quick_video_eis", "1");
-        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, i >= 14 ? -0.5f : 0.001f, 0.0f});
+        // Moving: a largest magnitude above 0.01.
+        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, i >= 14 ? -0.0101f : 0.01f, 0.0f});
         metas.push_back(f.data.inputImages[0].metadata);
         run(f);
     }
@@ -413,6 +708,20 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
             return -1;
         return int(*static_cast<uint8_t*>(v));
     };
+    // "quick_video_eis" 0 again: ten eased steps back down to the crop value, then the next
+    // enable test resets the engine.
+    const size_t rampUp = crops.size();
+    const size_t resets = count(kEis, "reset()");
+    for (int i = 31; i <= 40; ++i) run(frame(i, 0));
+    std::vector<std::string> down;
+    for (const std::string& l : journal(kEis))
+        if (l.rfind("crop(", 0) == 0) down.push_back(l);
+    ASSERT_EQ(down.size(), rampUp + 10);
+    EXPECT_EQ(down[rampUp], "crop(1.1296,1.1296)");
+    EXPECT_EQ(down.back(), "crop(1.0005,1.0005)");
+    EXPECT_EQ(count(kEis, "reset()"), resets);
+    EXPECT_FALSE(node->getEnable(&frame(41, 0).data));
+    EXPECT_EQ(count(kEis, "reset()"), resets + 1) << "the ramp is done";
     EXPECT_EQ(stable(12), -1) << "no stability test while the ramp is requested";
     EXPECT_EQ(stable(13), 1);
     EXPECT_EQ(stable(28), 1);
@@ -448,6 +757,8 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     EXPECT_EQ(std::string(dump->gyroText()), gyro);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
               std::vector<std::string>{"gyro buffer overflow ***************************"});
+    const std::string frameText = dump->frameText();
+    const std::string oisText = dump->oisText();
     dump->closeDumpFiles();
     dump->closeDumpFiles();
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
@@ -465,11 +776,96 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
         closedir(d);
     }
     ASSERT_EQ(files.size(), 1u);
-    struct stat st {};
-    ASSERT_EQ(::stat(files[0].c_str(), &st), 0);
-    EXPECT_EQ(size_t(st.st_size), gyro.size() + 1);
+    // The gyro and frame files end with a zero byte, the OIS file with its text.
+    const std::string stem = files[0].substr(0, files[0].size() - 9);
+    const std::pair<const char*, size_t> sizes[] = {
+        {"_gyro.txt", gyro.size() + 1}, {"_frame.txt", frameText.size() + 1}, {"_ois.txt", oisText.size()}};
+    for (const auto& [kind, bytes] : sizes) {
+        struct stat st {};
+        ASSERT_EQ(::stat((stem + kind).c_str(), &st), 0) << kind;
+        EXPECT_EQ(size_t(st.st_size), bytes) << kind;
+    }
+    EXPECT_EQ(oisText, "TimeStamp , ShiftX , ShiftY \n");
     for (const char* kind : {"_gyro.txt", "_frame.txt", "_ois.txt"})
         ::remove((files[0].substr(0, files[0].size() - 9) + kind).c_str());
+}
+
+// A dump writer that could not get its texts or open its files keeps nothing and refuses every
+// line; its close reports that nothing was saved.
+TEST_F(SuperEis, DumpWriterWithoutItsTextsOrFilesRefusesEveryLine) {
+    const std::string folder = root->path() + "/data/vendor/camera_dump";
+    struct Case {
+        const char* name;
+        const char* line;
+    } const cases[] = {{"second text", "Error malloc"}, {"files", "Error fopen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool files = std::string(c.line) == "Error fopen";
+        if (files) ASSERT_EQ(::rename(folder.c_str(), (folder + ".away").c_str()), 0);
+        else DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+        android::DIZSuperEISDump dump;
+        android::EIS_CFG cfg{};
+        LogCapture log;
+        EXPECT_EQ(dump.initDumpFiles(&cfg), -1);
+        DIZMemTrace::clearFaults();
+        if (files) ASSERT_EQ(::rename((folder + ".away").c_str(), folder.c_str()), 0);
+        EXPECT_EQ(dump.gyroText(), nullptr);
+        EXPECT_EQ(dump.frameText(), nullptr);
+        EXPECT_EQ(dump.oisText(), nullptr);
+        float xyz[3] = {1, 2, 3};
+        unsigned long long ts[1] = {1000000};
+        android::EIS_IMAGE_FRAME frame{};
+        EXPECT_EQ(dump.dumpIMUSamples(1, xyz, ts, 0), -1);
+        EXPECT_EQ(dump.dumpOISSamples(1, xyz, xyz + 1, ts), -1);
+        EXPECT_EQ(dump.dumpDualOISSamples(0, xyz, ts), -1);
+        EXPECT_EQ(dump.dumpFrameSample(&frame, 1), -1);
+        dump.closeDumpFiles();
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+                  (std::vector<std::string>{c.line, "Error writing to gyro file", "Error writing to ois file",
+                                            "Error writing to ois file", "Error writing to frame file",
+                                            "DUMP file save failed in EngDestroy!"}));
+    }
+}
+
+// A 24 x 10 NV21 input (pitch 32, 12 rows a plane) into an output of pitch 40 and 14 rows:
+// width bytes of each luma row and of half as many chroma rows, the padding left alone.
+TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
+    android::DIZSuperEISDump dump;
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "video");
+        PreviewTestFrame f(1);
+        image_info_t in;
+        in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 32, 12);
+        f.data.inputImages.push_back(in);
+        image_info_t out;
+        out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 40, 14);
+        f.data.outputImages.push_back(out);
+        auto lumaOf = [](int x, int y) { return uint8_t(x + 20 * y); };
+        auto chromaOf = [](int x, int y) { return uint8_t(60 + x + 7 * y); };
+        for (uint32_t y = 0; y < 10; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, 0, y);
+            for (int x = 0; x < 32; ++x) row[x] = x < 24 ? lumaOf(x, int(y)) : 0xEE;
+            std::memset(DizHostBuffers::planeRow(out.imageBuffer, 0, y), 0x11, 40);
+        }
+        for (uint32_t y = 0; y < 5; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, 1, y);
+            for (int x = 0; x < 32; ++x) row[x] = x < 24 ? chromaOf(x, int(y)) : 0xEE;
+            std::memset(DizHostBuffers::planeRow(out.imageBuffer, 1, y), 0x11, 40);
+        }
+        EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+        int lumaWrong = 0;
+        int chromaWrong = 0;
+        for (uint32_t y = 0; y < 10; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, y);
+            for (int x = 0; x < 40; ++x) lumaWrong += row[x] != (x < 24 ? lumaOf(x, int(y)) : 0x11);
+        }
+        for (uint32_t y = 0; y < 5; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y);
+            for (int x = 0; x < 40; ++x) chromaWrong += row[x] != (x < 24 ? chromaOf(x, int(y)) : 0x11);
+        }
+        EXPECT_EQ(lumaWrong, 0);
+        EXPECT_EQ(chromaWrong, 0);
+    }
 }
 
 class SuperEisVideo : public SuperEis {
@@ -490,9 +886,13 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     std::vector<PreviewTestFrame*> held;
     for (int i = 1; i <= 3; ++i) {
         held.push_back(&frame(i, 10, false));
+        held.back()->data.carryWord = 1;  // as the host sets it on arriving frames
+        held.back()->data.keepWord = 0;
         EXPECT_EQ(run(*held.back()), -1024) << i;
+        EXPECT_EQ(held.back()->data.keepWord, 1) << "kept outside hyperlapse";
     }
     PreviewTestFrame& fourth = frame(4, 10);
+    fourth.data.carryWord = 1;
     void* supplied = fourth.makeBuffer(DIZ_FMT_NV21, kW, kH);
     android::DizSurfaceBufScript::push(supplied);
     EXPECT_EQ(run(fourth), 0);
@@ -515,6 +915,32 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     for (const auto& b : backs) EXPECT_EQ(b.carryWord, 0);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 3u);
     EXPECT_GE(count(kEis, "reset()"), 1u);
+}
+
+TEST_F(SuperEisVideo, EnableTestKeepsTheEngineAfterAPauseAndForgetsTheOldestMetadataOnARequest) {
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    std::vector<PreviewTestFrame*> held;
+    for (int i = 1; i <= 2; ++i) {
+        held.push_back(&frame(i, 10, false));
+        EXPECT_EQ(run(*held.back()), -1024) << i;
+    }
+    const size_t before = count(kEis, "reset()");
+    PreviewTestFrame& f = frame(3, 10, false);
+    stream.node->setFrameTimestamp(stream.node->frameTimestamp() + 400000);
+    EXPECT_TRUE(stream.node->getEnable(&f.data));
+    EXPECT_EQ(count(kEis, "reset()"), before) << "no reset in video";
+
+    // Off the direct path without "quick_video_eis": the request is recorded once, and the
+    // oldest held record loses its metadata.
+    camera_metadata* oldest = held[0]->data.inputImages[0].metadata;
+    camera_metadata* next = held[1]->data.inputImages[0].metadata;
+    f.data.streamKind = 2;
+    EXPECT_FALSE(stream.node->getEnable(&f.data));
+    EXPECT_EQ(held[0]->data.inputImages[0].metadata, nullptr);
+    EXPECT_EQ(held[1]->data.inputImages[0].metadata, next);
+    held[0]->data.inputImages[0].metadata = oldest;
+    EXPECT_FALSE(stream.node->getEnable(&f.data));
+    EXPECT_EQ(held[0]->data.inputImages[0].metadata, oldest) << "already requested";
 }
 
 TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
@@ -591,6 +1017,37 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     EXPECT_EQ(skip.data.dropOutput, 1);
     EXPECT_EQ(skip.data.outputImages[0].imageBuffer, nullptr);
     stop();
+}
+
+// The engine's own hyperlapse selection: at "fast_video_speed" (15 when absent or negative);
+// at the stop, a selection with the end flag ends the video with its record.
+TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
+    ASSERT_TRUE(stream.node->supportsHyperlapseV2());
+    const char* speeds[] = {nullptr, nullptr, "-3", "4"};
+    LogCapture log;
+    for (int i = 1; i <= 4; ++i) {
+        PreviewTestFrame& f = frame(i, 10);
+        if (speeds[i - 1] != nullptr) f.setParam("fast_video_speed", speeds[i - 1]);
+        run(f);
+    }
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);
+    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: -3"), 1);
+
+    root->writeControl(kEis, R"({"stop_end_after": 1})");
+    standin_journal_clear(kEis);
+    android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+    const auto backs = stop();
+    root->writeControl(kEis, "{}");
+    ASSERT_EQ(backs.size(), 2u);
+    EXPECT_EQ(backs[0].lastFrame, 1) << "selected, with the end flag";
+    EXPECT_EQ(backs[1].lastFrame, 0);
+    EXPECT_EQ(backs[1].outputBuffer, nullptr);
+    EXPECT_EQ(count(kEis, "frame(in=-1"), 1u);
 }
 
 TEST_F(SuperEisVideo, FramesArrivingDuringTheStopWaitForItsLock) {

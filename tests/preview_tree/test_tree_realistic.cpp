@@ -12,6 +12,7 @@
 #include "TreeConfigGen.h"
 #include "TreeFrameRig.h"
 #include "TreeRig.h"
+#include "ProcessTempDir.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(TreeRealistic, AcceptedAndScenesChooseDifferentLevels) {
 // Each project class computes every variable it registers on the chosen node's plans, and the
 // asking plans leave the frame's result as the plain configuration gives it.
 TEST(TreeRealistic, ProjectConfigurationsAskForEveryVariable) {
-    const std::string dir = ::testing::TempDir() + "/tree_realistic_vars";
+    const std::string dir = testutil::processTempDir() + "tree_realistic_vars";
     std::filesystem::create_directories(dir);
     struct Digest {
         std::vector<std::string> algos;

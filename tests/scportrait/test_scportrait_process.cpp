@@ -17,6 +17,7 @@
 #include "DirFiles.h"
 #include "ScpTest.h"
 #include "scportrait/ScpDump.h"
+#include "ProcessTempDir.h"
 
 namespace {
 
@@ -340,7 +341,7 @@ TEST_F(ScpProcess, DumpFilesFollowTheirOwnSwitchAndTheDrawingTheHostFlag) {
 }
 
 TEST(ScpDump, ImageBytesOrNothing) {
-    const std::string dir = testing::TempDir() + "scp_dump_data";
+    const std::string dir = testutil::processTempDir() + "scp_dump_data";
     ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
     std::vector<uint8_t> bytes(6 * 4 * 3 / 2, 7);
     struct Case {

@@ -99,6 +99,10 @@ struct Scene {
     int frames = 2;
     int width = 64;
     int height = 48;
+    // The frames' rows padded past the width and their luma planes past the height: the stride
+    // and scanline are these multiples (80 and 56 for 64 x 48).
+    uint32_t strideAlign = 80;
+    uint32_t scanlineAlign = 56;
     std::vector<hdrtest::Face> faces = {{8, 6, 16, 12, 0.0f}};
     int spaceW = 32;
     int spaceH = 24;
@@ -106,8 +110,14 @@ struct Scene {
 };
 
 inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    DizHostLayoutConfig padded = layout;
+    padded.strideAlign = s.strideAlign;
+    padded.scanlineAlign = s.scanlineAlign;
+    DizHostBuffers::setDefaultLayout(padded);
     auto c = std::make_unique<hdrtest::Capture>(std::vector<double>(static_cast<size_t>(s.frames), 0.0), s.width,
                                                 s.height, portraitMeta(s.faces, s.spaceW, s.spaceH, s.count));
+    DizHostBuffers::setDefaultLayout(layout);
     paint(c->pd(), s.width, s.height);
     return c;
 }

@@ -128,7 +128,7 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
         // Face 0 at (8, 6) 16 x 12 in a 32 x 24 face space: the subject 16..48 x 12..36.
         EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(base, 16, 12, 48, 36));
         EXPECT_EQ(blurLines("segment "),
-                  std::vector<std::string>{"segment format=3 size=64x48 stride=64 scanline=48 rotation=0 faces=1 "
+                  std::vector<std::string>{"segment format=3 size=64x48 stride=80 scanline=56 rotation=0 faces=1 "
                                            "subject=16,12,48,36 mode=0 light=0.7 blur=0.01 iso=1200 lux=321"});
         EXPECT_EQ(blurLines("render ").size(), 1u);
         EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), std::string(row.line).rfind("set", 0) == 0 ? "1" : "");

@@ -153,7 +153,7 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         EXPECT_EQ(std::string(pp.sensorName), hdrtest::kSensor);
         EXPECT_EQ(pp.cameraMode, 256);
         EXPECT_EQ(pp.inputInfo.i32ImgNum, 2);
-        EXPECT_EQ(ctx.chdrEngine.outputSize, 64 * 48 * 3 / 2);
+        EXPECT_EQ(ctx.chdrEngine.outputSize, 80 * 56 * 3 / 2);  // rows of 80 bytes over 56 lines
         EXPECT_NE(pp.ouputImage.ppu8Plane[0], nullptr);
         singlePortraitCHdrDestoryEngine_V2(&ctx);
         EXPECT_EQ(ctx.chdrEngine.procParam.ouputImage.ppu8Plane[0], nullptr);
@@ -291,7 +291,7 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
                 EXPECT_EQ(seen, lowLightMerge(frames, 64, 48, 1.5f));
                 EXPECT_EQ(sptest::libLines(kLowLightStandin, "process ").size(), 1u);
                 EXPECT_NE(sptest::libLines(kLowLightStandin, "process ")[0].find("images=" + std::to_string(frames.size()) +
-                                                                              " format=2050 size=64x48 pitch=64,64 "
+                                                                              " format=2050 size=64x48 pitch=80,80 "
                                                                               "iso=1200 cameraType=1"),
                           std::string::npos);
                 EXPECT_EQ(sptest::libLines(kLowLightStandin, "ev "), std::vector<std::string>{frames.size() == 5

@@ -13,6 +13,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
+#include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "PortraitFixture.h"
@@ -105,6 +106,27 @@ TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
     EXPECT_EQ(sptest::at<int32_t>(input, 28), 5);  // 8-bit YUV, V first
     uninit(*c);
     EXPECT_FALSE(singlePortraitStageInitedV3(1));
+}
+
+// The segmentation stage's input image carries the frame's width, height, row stride and
+// scanline, each in its own field, whatever the frame's padding.
+TEST_F(SinglePortraitV3, SegmentationImageCarriesTheFrameGeometry) {
+    root_.writeControl(sptest::kLib, R"({"journal_images": 1})");
+    Scene wide;
+    wide.width = 96;
+    wide.height = 72;
+    wide.strideAlign = 112;
+    wide.scanlineAlign = 80;
+    for (const auto& [what, s, frame] : std::vector<std::tuple<const char*, Scene, standintest::FrameGeometry>>{
+             {"64 x 48 in rows of 80 over 56 lines", Scene{}, {64, 48, 80, 56}},
+             {"96 x 72 in rows of 112 over 80 lines", wide, {96, 72, 112, 80}}}) {
+        SCOPED_TRACE(what);
+        standin_journal_clear(sptest::kLib);
+        auto c = capture(s);
+        EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));
+        EXPECT_EQ(standintest::imageRecordCheck(sptest::kLib, frame, "procType0", "in0"), "1 records as the frame");
+        uninit(*c);
+    }
 }
 
 TEST_F(SinglePortraitV3, StageInitsRunOncePerRegistrationAndRegisterClearsThem) {

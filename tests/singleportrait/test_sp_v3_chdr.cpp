@@ -91,6 +91,11 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
     } rows[] = {
         {"margins from left and top", "{\"crop\": [2, 3, 61, 46]}", true, {4, 3, 60, 45}, "set cropRect(4, 60, 3, 45)"},
         {"top margin rules", "{\"crop\": [10, 20, 54, 40]}", true, {26, 20, 38, 28}, "set cropRect(26, 38, 20, 28)"},
+        // 4 x 4 / 3 = 5.33 gives 5, cleared to 4; 7 x 3 / 4 = 5.25 gives 5, cleared to 4.
+        {"an odd left margin loses its lowest bit", "{\"crop\": [1, 4, 63, 44]}", true, {4, 4, 60, 44},
+         "set cropRect(4, 60, 4, 44)"},
+        {"an odd top margin loses its lowest bit", "{\"crop\": [7, 1, 57, 47]}", true, {7, 4, 57, 44},
+         "set cropRect(7, 57, 4, 44)"},
         {"no crop", "{\"crop\": [0, 0, 0, 0]}", false, {}, "rect(0, 0, 0, 0)"},
         {"crop past the right edge", "{\"crop\": [0, 0, 70, 48]}", false, {}, "outside the 64x48 frame"},
         {"negative left", "{\"crop\": [-4, 0, 60, 48]}", false, {}, "outside the 64x48 frame"},
@@ -107,7 +112,7 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
         EXPECT_EQ(frameBytes(c->pd(), 0), expected);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{"engine mode=0 flags=256"});
-        EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=64"});
+        EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=80"});
         EXPECT_EQ(logged(row.line), 1u);
         const rect_info_t& r = c->pd().cropRect;
         if (row.handed) {

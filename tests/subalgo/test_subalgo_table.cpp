@@ -16,7 +16,6 @@
 #include "DIZHostUtils.h"
 #include "DIZSubAlgoTable.h"
 #include "bokeh/diz5/trbokeh/TRBokehEntries.h"
-#include "placeholders/all.h"
 
 namespace android {
 __attribute__((weak)) int rtojGroupProcess(AlgoProcessData* data);

@@ -335,10 +335,11 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
                    std::move(expected)};
     };
     std::vector<Row> rows = {
-        run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_128x96_idx0_before_dvAridoEffect.yuv 18432",
-                  "77_128x96_idx0_inputforMattingPlanes.yuv 18432", "77_128x96_idx0_master.yuv 18432",
-                  "77_128x96_idx0_slave.yuv 18432", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
-                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2026", "PARAMS: start ... PARAMS: end"}),
+        // The input frames are 144 x 104 rows; the output is the host buffer the effect allocated.
+        run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_144x104_idx0_before_dvAridoEffect.yuv 22464",
+                  "77_144x104_idx0_inputforMattingPlanes.yuv 22464", "77_144x104_idx0_master.yuv 22464",
+                  "77_144x104_idx0_slave.yuv 22464", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
+                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2029", "PARAMS: start ... PARAMS: end"}),
         run("3", {}),
     };
     gluetest::runRows(rows);

@@ -2,6 +2,7 @@
 // the trigger decision's modes and their rows, the next deferred job.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,58 @@ TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     EXPECT_TRUE(logs.has("end"));
     delete none.mJob;
     none.mJob = nullptr;
+}
+
+// Each facade operation, in the host's order of a capture, leaves the mark of the manager
+// operation of its name (and of no other).
+TEST_F(TriggerManagerTest, EveryFacadeOperationReachesTheManagerOperationOfItsName) {
+    Capture turbo(400, {DIZ_ALGO_TURBO_HDR});
+    std::vector<android::algolistKeyValueS>& initSteps = turbo.stage("turboHDRinit")->procAlgoList;
+    const auto nodes = [&]() -> size_t {
+        DIZCaptureAlgoTriggerMode* mode = mgr()->getCaptureAlgoTriggerMode(&turbo.request);
+        return mode != nullptr && mode->mJob != nullptr ? mode->mJob->algoNodeList.size() : 0;
+    };
+    const auto job = [&]() -> const DIZCaptureJob* {
+        return mgr()->mExecuteJobList.size() == 1 ? mgr()->mExecuteJobList[0] : nullptr;
+    };
+    android::IAPSDeferJobStatusCallback* hostCallback = mgr()->mDeferJobStatusCallback;
+    const DIZDeferJobStatusFunc hostFunc = mgr()->mDeferJobStatusFunc;
+    const auto other = reinterpret_cast<android::IAPSDeferJobStatusCallback*>(&turbo);
+    struct Row {
+        const char* op;
+        std::function<void()> call;
+        std::function<bool()> reached;
+    } const rows[] = {
+        {"addReadyJob",
+         [&] {
+             facade()->addReadyJob({{"identity", "41"}, {"defer_job_seq_id", "6"}}, {DIZ_ALGO_HDR});
+             facade()->addReadyJob({{"identity", "42"}, {"defer_job_seq_id", "7"}}, {});
+         },
+         [&] { return mgr()->mReadyJobList.size() == 2 && mgr()->mReadyJobList[0]->identity == 41; }},
+        {"removeReadyJob", [&] { facade()->removeReadyJob(6); },
+         [&] { return mgr()->mReadyJobList.size() == 1 && mgr()->mReadyJobList[0]->identity == 42; }},
+        {"clearReadyJob", [&] { facade()->clearReadyJob(); }, [&] { return mgr()->mReadyJobList.empty(); }},
+        {"addExecuteJob", [&] { facade()->addExecuteJob(&turbo.request); },
+         [&] { return job() != nullptr && job()->identity == 400 && nodes() == 0; }},
+        {"getAllPipelineNodes", [&] { facade()->getAllPipelineNodes(&turbo.info); }, [&] { return nodes() == 4; }},
+        {"updateExecuteJob", [&] { facade()->updateExecuteJob(400, {{"adjacent_last_job", "1"}}); },
+         [&] { return job() != nullptr && job()->isLastAdjJob; }},
+        {"subAlgoProcessBegin", [&] { facade()->subAlgoProcessBegin(turbo.stage("turboHDRinit"), 0, &turbo.request); },
+         [&] { return logs.has("start proc algoNode: pipelineName=turboHDRinit") && nodes() == 4; }},
+        {"subAlgoProcessEnd", [&] { facade()->subAlgoProcessEnd(turbo.stage("turboHDRinit"), 0, &turbo.request); },
+         [&] { return nodes() == 3; }},
+        {"removeExecuteJob", [&] { facade()->removeExecuteJob(&turbo.request); },
+         [&] { return mgr()->mExecuteJobList.empty() && mgr()->mCaptureAlgoTriggerModeMap.empty(); }},
+        {"setDeferJobRunningStatusCallback", [&] { facade()->setDeferJobRunningStatusCallback(other, nullptr); },
+         [&] { return mgr()->mDeferJobStatusCallback == other && mgr()->mDeferJobStatusFunc == nullptr; }},
+    };
+    ASSERT_EQ(initSteps.size(), 1u);
+    for (const Row& r : rows) {
+        logs.clear();
+        r.call();
+        EXPECT_TRUE(r.reached()) << r.op;
+    }
+    facade()->setDeferJobRunningStatusCallback(hostCallback, hostFunc);
 }
 
 TEST_F(TriggerManagerTest, StepsWithoutAModeRunUnordered) {

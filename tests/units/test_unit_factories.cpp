@@ -2,6 +2,7 @@
 // settings made in the order of its constructor form.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,27 @@ struct Sample {
     int dataType;
     const char* modifyMode;
 };
+
+// The rows the factories are made from, one by one against the unit table transcribed into
+// the fixture: every value, in definition order.
+TEST(UnitFactories, RowsEqualTheUnitTable) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/units/unit_table.tsv");
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') expected.push_back(line);
+    std::vector<std::string> actual;
+    for (const UnitRow& r : unitRows()) {
+        std::ostringstream s;
+        s << r.function << '\t' << r.algo << '\t' << r.subAlgo << '\t' << r.group << '\t' << r.count << '\t' << r.funcType
+          << '\t' << r.flag << '\t' << r.frameNum << '\t' << r.dataType << '\t' << (r.modifyMode ? r.modifyMode : "-")
+          << '\t' << r.flagA << '\t';
+        for (size_t i = 0; i < r.deps.size(); ++i) s << (i ? "," : "") << (r.deps[i] == " " ? "(blank)" : r.deps[i]);
+        actual.push_back(s.str());
+    }
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "row " << i + 1;
+}
 
 TEST(UnitFactories, SampleUnitsAsListed) {
     const std::vector<Sample> samples{

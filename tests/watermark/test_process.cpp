@@ -256,14 +256,28 @@ TEST_F(Process, EditInformationByCaller) {
         int callerType;
         int capMode;
         bool written;
+        bool edit = true;     // "watermark_edit_enable"
+        bool source = false;  // a blur-edit source copy in the request
     } cases[] = {
         {"capture", kWaterMarkCallerCapture, 0, true},
         {"capture mode 21", kWaterMarkCallerCapture, 21, false},
         {"bitmap reference", kWaterMarkCallerRefBitmap, 0, false},
+        // Without the switch a blur-edit source copy asks for the edit information.
+        {"capture without the switch", kWaterMarkCallerCapture, 0, false, false},
+        {"capture without the switch, with a blur-edit source", kWaterMarkCallerCapture, 0, true, false, true},
+        {"capture mode 21 with a blur-edit source", kWaterMarkCallerCapture, 21, false, false, true},
+        {"bitmap reference with a blur-edit source", kWaterMarkCallerRefBitmap, 0, false, false, true},
     };
     for (const Case& c : cases) {
         fresh();
-        params().setValue("watermark_edit_enable", "1");
+        if (c.edit) params().setValue("watermark_edit_enable", "1");
+        if (c.source) {
+            DizHostBufferSpec spec;
+            spec.format = 17;
+            spec.width = 64;
+            spec.height = 48;
+            request->blurEditSrcImg = DizHostBuffers::create(spec, __FILE__, __LINE__);
+        }
         if (c.callerType == kWaterMarkCallerRefBitmap) {
             params().setValue("quick_jpeg_version", "2");
             params().setValue("quick_jpeg_watermark_process_in_diz", "1");

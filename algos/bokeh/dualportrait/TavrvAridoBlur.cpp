@@ -66,7 +66,9 @@ int bokehGetBlurStrengthParalV2(int blurValue, tavrv::Tavrvarido* ctx) {
                                  0,
                                  engineMeta(&ctx->masterImage.mData),
                                  bokehFocusDistance(meta.inputMeta.cameraMetadata[meta.masterIndex == 1 ? 1 : 0].focusDistCm),
-                                 lib};
+                                 lib,
+                                 false,  // the level table is pairs only
+                                 true};  // the ratio product in single precision
     return paral::bokehBlurStrengthOf(in, blurValue);
 }
 

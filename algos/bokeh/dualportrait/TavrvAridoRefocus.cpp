@@ -120,7 +120,8 @@ int bokehFillFaceInfoParalV2(tavrv::BokehMetaData* metadata, APSRECT* crop, tavr
     meta->teleDownsize[1] = metadata->teleDownSize[1];
     ::android::image_data_t record;
     std::memcpy(static_cast<void*>(&record), image, sizeof(record));
-    paral::bokehFillFaceInfoParal(meta.get(), crop, &record, allowDownScale, operationMode, request);
+    // Single-precision scales; the scaler crop of the request's first frame.
+    paral::fillFaceInfo(meta.get(), crop, &record, allowDownScale, operationMode, request, {true, 0});
     std::memcpy(static_cast<void*>(image), &record, sizeof(record));
     return 0;
 }

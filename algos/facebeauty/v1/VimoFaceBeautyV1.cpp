@@ -45,8 +45,8 @@ struct DebugField {
 };
 constexpr DebugField kDebugFields[] = {
     {1, &FbCommand::fbdump},         {2, &FbCommand::value2},      {3, &FbCommand::dumpEnable},
-    {10, &FbCommand::drawmarks},     {9, &FbCommand::value9},      {4, &FbCommand::DIZFbEnable},
-    {5, &FbCommand::enable7},        {6, &FbCommand::enable8},     {7, &FbCommand::enable9},
+    {10, &FbCommand::drawmarks},     {9, &FbCommand::value9},      {4, &FbCommand::enable6},
+    {5, &FbCommand::enable7},        {6, &FbCommand::DIZFbEnable}, {7, &FbCommand::enable9},
     {11, &FbCommand::simulate},      {8, &FbCommand::value8},      {12, &FbCommand::simWidth},
     {13, &FbCommand::simHeight},     {14, &FbCommand::fbparamFileExisted}, {15, &FbCommand::countryRegion},
     {17, &FbCommand::raceType},      {16, &FbCommand::human_type},
@@ -55,7 +55,7 @@ constexpr int kSimulatedFirst = 18;   // values 18..27 -> simulated, 28..44 -> s
 
 void defaultCommand(FbCommand* c) {
     std::memset(c, 0, sizeof(*c));
-    c->DIZFbEnable = c->enable7 = c->enable8 = c->enable9 = 1;
+    c->enable6 = c->enable7 = c->DIZFbEnable = c->enable9 = 1;
 }
 
 int64_t monotonicUs() {

@@ -34,13 +34,15 @@ struct Rect {
 };
 
 // The tag's bytes in meta, or null (with *bytes 0).
+// The tag's bytes: its value count times the size of one value (an int32 pair is 8 bytes).
 const uint8_t* tagBytes(AlgoProcessData* data, camera_metadata* meta, const char* tag, size_t* bytes) {
     void* p = nullptr;
+    size_t count = 0, elementSize = 0;
     *bytes = 0;
-    if (meta == nullptr || DIZMetadata::getMetadata(meta, data->vendorTagMap, tag, &p, bytes) != 0 || p == nullptr) {
-        *bytes = 0;
+    if (meta == nullptr || data->vendorTagMap == nullptr ||
+        DIZMetadata::getMetadata(meta, *data->vendorTagMap, tag, &p, &count, &elementSize) != 0 || p == nullptr)
         return nullptr;
-    }
+    *bytes = count * (elementSize > 0 ? elementSize : 1);
     return static_cast<const uint8_t*>(p);
 }
 

@@ -68,7 +68,8 @@ int drawCanvas(AlgoProcessData* data, DizBufferPlanes& canvas, DizBufferPlanes& 
     return watermarkPolaroidProcess(photo, canvas, x, y, card.useBlackBackground);
 }
 
-// Blends every usable slogan; the first failure is the result.
+// Blends every usable slogan; the first failure is the result (a later success does not hide
+// an earlier failure), and a slogan whose bitmap the host did not convert fails without a call.
 int sloganPass(AlgoProcessData* data, VimoWaterMark* adapter, WaterMarkImage& main, watermarkParam_t& param,
                uint32_t photoFormat, int debugLevel, int callerType) {
     int status = 0;
@@ -187,8 +188,8 @@ int doWatermarkProcess(AlgoProcessData* data, int callerType, VimoWaterMark* ada
     param.displayHeight = h->get<unsigned int>("display_metrics_height", param.imageHeight);
     const bool edit = h->get<bool>("watermark_edit_enable", false);
     const int pngBypass = wmDebugProperty("persist.vendor.camera.png.bypass");
-    // The blur-edit source slot of the request has no place in this record yet: never set.
-    const bool blurEditSource = false;
+    // Without the switch (or under the bypass) a blur-edit source copy in the request asks for it.
+    const bool blurEditSource = data->blurEditSrcImg != nullptr;
     if (callerType != kWaterMarkCallerRefBitmap && ((edit && pngBypass == 0) || blurEditSource) &&
         data->capMode != kCapModeNoEdit) {
         waterMarkExtender(data, photo.planes(), debugLevel, main.orientation);

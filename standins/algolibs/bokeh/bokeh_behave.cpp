@@ -134,6 +134,14 @@ static_assert(sizeof(State) <= 64, "user block");
 
 State* state(void* h) { return static_cast<State*>(h); }
 
+// Control "journal_images" 1: each image record a call receives is journalled as
+// "image <call> <role> width W height H stride S scanline L".
+void journalImage(const char* call, const char* role, const Image* im) {
+    if (im == nullptr || standin_control_int(standin_self(), "journal_images", 0) == 0) return;
+    standin_journal(standin_self(), "image %s %s width %d height %d stride %d scanline %d", call, role, im->width,
+                    im->height, im->stride, im->scanline);
+}
+
 bool usable(const Image* im) {
     return im != nullptr && im->Y != nullptr && im->width > 0 && im->height > 0 && im->stride >= im->width &&
            im->scanline >= im->height;
@@ -368,11 +376,15 @@ int ellipseDepth(State* s, const Image* main, const Refocus* rf) {
 }  // namespace
 
 int behave_bokehCalcDepthMap(void* h, void* mainImage, void* auxImage, void* refocus) {
+    journalImage("bokehCalcDepthMap", "main", static_cast<const Image*>(mainImage));
+    journalImage("bokehCalcDepthMap", "aux", static_cast<const Image*>(auxImage));
     if (parallelMode()) return ellipseDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Refocus*>(refocus));
     return computeDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Image*>(auxImage));
 }
 
 int behave_bokehCalcDepthMapEx(void* h, void* mainImage, void* auxImage, void* mask, void* refocus) {
+    journalImage("bokehCalcDepthMapEx", "main", static_cast<const Image*>(mainImage));
+    journalImage("bokehCalcDepthMapEx", "aux", static_cast<const Image*>(auxImage));
     if (const auto* m = static_cast<const Image*>(mask); m != nullptr) {
         standin_journal(standin_self(), "mask %dx%d stride %d format %d", m->width, m->height, m->stride, m->imageFormat);
     }
@@ -430,6 +442,8 @@ int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* de
     if (parallelMode() && standin_cancelled(standin_self())) return static_cast<int>(standin_cancel_status(standin_self()));
     const auto* rf = static_cast<const Refocus*>(refocus);
     const auto* im = static_cast<const Image*>(mainImage);
+    journalImage("bokehdvAridoEffect", "main", im);
+    journalImage("bokehdvAridoEffect", "out", static_cast<const Image*>(outImage));
     if (rf != nullptr && im != nullptr && journalRecords()) {
         standin_journal(standin_self(), "refocus rect %s valid %d scene %d mode %d blur %d, %s",
                         rectText(rf->focus_rect).c_str(), rf->focus_rect_valid, rf->scene, rf->refocus_mode,
@@ -535,6 +549,8 @@ int behave_bokehCalcDepthMapV1(void* h, void* mainImage, void* auxImage, void* f
     Image main;
     Image aux;
     if (!view(mainImage, &main) || !view(auxImage, &aux) || !usable(&main)) return -1;
+    journalImage("bokehCalcDepthMap", "main", &main);
+    journalImage("bokehCalcDepthMap", "aux", &aux);
     State* s = state(h);
     const int32_t w = std::max(1, main.width / 2);
     const int32_t hh = std::max(1, main.height / 2);
@@ -561,6 +577,8 @@ int behave_bokehdvAridoEffectV1(void* h, void* mainImage, void* outImage, void* 
     Image main;
     Image out;
     if (!view(mainImage, &main) || !view(outImage, &out)) return -1;
+    journalImage("bokehdvAridoEffect", "main", &main);
+    journalImage("bokehdvAridoEffect", "out", &out);
     const auto* focus32 = static_cast<const int32_t*>(focus);
     if (focus32 != nullptr && journalRecords()) {
         const auto* in = static_cast<const ImageV1*>(mainImage);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_facebeauty.h"
 #include "standin_rt.h"
 
@@ -50,6 +51,7 @@ int behave_eyeRetouchProcess(void*, InputImage* in, Image* out, void* extra1, vo
     standin_lib* L = standin_self();
     const auto* img = in != nullptr ? reinterpret_cast<const EyeImage*>(in->image) : nullptr;
     if (img == nullptr || out == nullptr || extra1 == nullptr || img->data == nullptr) return -1;
+    standin_journal_image(L, "process", in->image);
     const auto* p = static_cast<const uint8_t*>(extra1);
     float level = 0, one = 0;
     std::memcpy(&level, p, 4);

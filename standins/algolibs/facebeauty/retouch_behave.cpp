@@ -8,6 +8,7 @@
 #include <string>
 
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_facebeauty.h"
 #include "standin_rt.h"
 
@@ -192,6 +193,7 @@ int behave_retouchInit(void** handle, void* param) {
 }
 
 int behave_retouchProcess(void*, algov1::Image* in, algov1::Image* out, void* extra1, void*) {
+    standin_journal_image(standin_self(), "process", in);
     retouch(reinterpret_cast<const RetouchImage*>(in), reinterpret_cast<RetouchImage*>(out), extra1);
     return 0;
 }
@@ -201,6 +203,7 @@ int behave_retouchProcessV2(void*, InputImage* in, Image* out, void* extra1, voi
     if (first != nullptr) {
         // The planes as handed over: luma, chroma (or mask) and the face-warp plane's geometry.
         const Image* img = in->image;
+        standin_journal_image(standin_self(), "process", img);
         standin_journal(standin_self(), "image planes uv=%s warp=%dx%d warpData=%s", standin_ptr(img->planes[1].data),
                         img->planes[2].stride, img->planes[2].scanline, standin_ptr(img->planes[2].data));
     }

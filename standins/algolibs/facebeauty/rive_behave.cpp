@@ -12,6 +12,7 @@
 
 #include "fb_pixels.h"
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_rt.h"
 
 namespace {
@@ -77,6 +78,7 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || p == nullptr || p->levels == nullptr)
         return STANDIN_ALGO_BAD_PARAM;
     const Image& img = in->image[0];
+    standin_journal_image(L, "process", &img);
     const int faces = p->faceNum;
     standin_journal(L,
                     "param region=%d face_num=%d hdr=%d cct=%d iso=%d video=%d contour=%d makeup=%d featureFlag=0x%X "

@@ -10,6 +10,7 @@
 #include "facerestore/v1/FaceRestoreV1Records.h"
 #include "fr_sharpen.h"
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_rt.h"
 
 using android::facerestorev1::FaceRestoreInitParam_t;
@@ -54,6 +55,7 @@ int behave_frV1ProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
     sFaceBlurDefThreshold t;
     std::memcpy(&t, h, sizeof(t));
     Image& img = in->image[0];
+    standin_journal_image(standin_self(), "process", &img);
     const StandinAlgoPlane& y = img.planes[0];
     const int faces = static_cast<int>(held(param.faceNum, 0, android::facerestorev1::kMaxFaces));
     result.faceNum = faces;

@@ -12,6 +12,7 @@
 #include "facerestore/v2/FaceRestoreV2Records.h"
 #include "fr_sharpen.h"
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_rt.h"
 
 using android::facerestorev2::sFaceRestoreCandidPhotoParam;
@@ -105,6 +106,7 @@ int behave_frProcessImage(void* h, InputImage* in, Image* out, void* extra1, voi
     const auto& param = *static_cast<const sFaceRestoreInputParam*>(extra1);
     journalInput(param);
     if (in == nullptr) return 0;  // pre-process: nothing to restore
+    if (in->image != nullptr && in->imageNum >= 1) standin_journal_image(standin_self(), "process", in->image);
     restore(*in, param, static_cast<sFaceRestoreOutputParam*>(extra2));
     return 0;
 }

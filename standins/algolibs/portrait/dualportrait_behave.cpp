@@ -11,6 +11,7 @@
 // at byte 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside
 // those faces.
 #include <cstring>
+#include <string>
 
 #include "standin_algobase.h"
 #include "standin_gray_blur.h"
@@ -117,9 +118,42 @@ int journalWhiteList(const uint8_t* params) {
 
 }  // namespace
 
+namespace {
+
+// Control "journal_images" 1: every image a process call receives (its first plane) and, for
+// commands 3 and 4, the kept frame's record, as "image command<N> <role> width W height H stride
+// S scanline L".
+void journalImages(const InputImage* in, const Image* out, const uint8_t* params) {
+    if (standin_control_int(standin_self(), "journal_images", 0) == 0) return;
+    uint32_t command = 0;
+    if (params != nullptr) std::memcpy(&command, params + 104, sizeof(command));
+    auto line = [command](const char* role, int w, int h, int stride, int scanline) {
+        standin_journal(standin_self(), "image command%u %s width %d height %d stride %d scanline %d", command, role, w,
+                        h, stride, scanline);
+    };
+    // A list of count 0 whose image is set hands that one image.
+    const uint32_t n = in == nullptr || in->image == nullptr ? 0 : (in->imageNum == 0 ? 1 : in->imageNum);
+    for (uint32_t i = 0; i < n && i < 4; ++i) {
+        const Image& m = in->image[i];
+        const std::string role = "in" + std::to_string(i);
+        line(role.c_str(), m.imageWidth, m.imageHeight, m.planes[0].stride, m.planes[0].scanline);
+    }
+    if (out != nullptr) line("out", out->imageWidth, out->imageHeight, out->planes[0].stride, out->planes[0].scanline);
+    const uint8_t* frame = nullptr;
+    if (params != nullptr && (command == 3 || command == 4)) std::memcpy(&frame, params + (command == 3 ? 72 : 80), sizeof(frame));
+    if (frame != nullptr) {
+        int32_t g[4] = {};
+        std::memcpy(g, frame + 220, sizeof(g));
+        line("record", g[0], g[1], g[2], g[3]);
+    }
+}
+
+}  // namespace
+
 int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)h;
     (void)extra2;
+    journalImages(in, out, static_cast<const uint8_t*>(extra1));
     if (extra1 != nullptr) {
         uint32_t command = 0;
         std::memcpy(&command, static_cast<const uint8_t*>(extra1) + 104, sizeof(command));

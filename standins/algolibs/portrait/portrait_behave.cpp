@@ -112,6 +112,18 @@ void journalRecords(standin_lib* lib, const InputImage* in, const Image* out, co
     if (in != nullptr && in->image != nullptr)
         for (uint32_t i = 0; i < in->imageNum && i < 4; ++i) image(i == 0 ? "input0" : "input1", &in->image[i]);
     if (out != nullptr) image("output", out);
+    // Control "journal_images" 1: "image procType<N> <role> width W height H stride S scanline L"
+    // of each image (its first plane).
+    if (standin_control_int(lib, "journal_images", 0) == 0) return;
+    int32_t procType = -1;
+    if (params != nullptr) std::memcpy(&procType, params + 112, sizeof(procType));
+    auto line = [&](const std::string& role, const Image& m) {
+        standin_journal(lib, "image procType%d %s width %d height %d stride %d scanline %d", procType, role.c_str(),
+                        m.imageWidth, m.imageHeight, m.planes[0].stride, m.planes[0].scanline);
+    };
+    if (in != nullptr && in->image != nullptr)
+        for (uint32_t i = 0; i < in->imageNum && i < 4; ++i) line("in" + std::to_string(i), in->image[i]);
+    if (out != nullptr) line("out", *out);
 }
 
 int segment(standin_lib* lib, const Image& src, const uint8_t* params) {

@@ -10,9 +10,15 @@
 #include "facerectify/v1/FdcApiRecords.h"
 #include "facerectify/v3/FaceRectifyV3Records.h"
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_rt.h"
 
 namespace {
+
+void journalFdcImage(const android::fdcapi::FdcImage* in) {
+    standin_journal_image_fields(standin_self(), "process", in->width, in->height, in->planes[1] != nullptr ? 2 : 1,
+                                 in->format, in->width, in->height, in->strides[0], in->scanlines[0]);
+}
 
 // Pulls the outer fifths of an 8-bit (or 16-bit) luma plane in; rows of width samples.
 void pullInBands(uint8_t* plane, int width, int height, int stride, int bytes) {
@@ -44,6 +50,7 @@ int behave_fdcV2ProcessImage(void* h, algov1::Image* in, algov1::Image* out, voi
     std::memcpy(static_cast<void*>(&seen), p, sizeof(seen));
     seen.pSceneInfo = nullptr;
     standin_journal_record(standin_self(), "FdcV2Process", &seen, sizeof(seen));
+    standin_journal_image(standin_self(), "process", in);
     standin_journal(standin_self(),
                     "v2 mode=%d micro=%d faces=%d lux=%.1f zoomcrop=%u,%u,%u,%u microrect=%u,%u,%u,%u same=%d "
                     "orientation=%d format=%d",
@@ -84,6 +91,7 @@ int32_t behave_FDC_APIProcess(void* handle, android::fdcapi::FdcImage* in, andro
     if (reserved != nullptr && reserved->reseverdData[0] != nullptr)
         std::memcpy(&zoom, reserved->reseverdData[0], sizeof(zoom));
     const android::fdcapi::FdcRect crop = meta->cropRegion != nullptr ? *meta->cropRegion : android::fdcapi::FdcRect{};
+    journalFdcImage(in);
     standin_journal(standin_self(),
                     "process mode=%d micro=%d faces=%d crop=%d,%d,%d,%d sensor=%d,%d,%d,%d %s=%.2f faceinfo=%.0f "
                     "format=%u orientation=%d same=%d",
@@ -112,6 +120,7 @@ int32_t behave_liteProcess(void* handle, android::fdcapi::FdcImage* in, android:
         meta->scene == nullptr || meta->scene->faceInfo == nullptr)
         return -1;
     const android::fdcapi::FdcFaceInfo& info = *meta->scene->faceInfo;
+    journalFdcImage(in);
     const android::fdcapi::FdcReservedData* reserved = meta->scene->reserved;
     unsigned long long hash = 1469598103934665603ull;
     uint32_t textBytes = 0;

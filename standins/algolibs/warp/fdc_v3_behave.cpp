@@ -13,6 +13,7 @@
 #include "facerectify/v3/FaceRectifyV3Records.h"
 #include "fdc_v3_behave.h"
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_rt.h"
 
 namespace {
@@ -150,6 +151,7 @@ int fdcV3Process(InputImage* in, Image* out, void* record) {
     auto* p = static_cast<FDCProcessParams*>(record);
     journalRecord(*p);
     Image& src = in->image[0];
+    standin_journal_image(standin_self(), "process", &src);
     switch (p->procType) {
         case 0:
             if (in->imageNum != 3 || out != nullptr) return STANDIN_ALGO_BAD_PARAM;

@@ -160,8 +160,8 @@ int32_t bokehBlurStrengthOf(const BlurStrengthInputs& p, int32_t bv) {
         DIZ_LOGI(ALGO_BOKEH, "sensor %s : BLUR_LEVEL_RATIO use defalut %f!!!", p.sensorName, 0.48);
         return bokehTruncInt(bv * 0.48);
     }
-    size_t begin = 0, end = 0;
-    levelSection(table.floats(), table.count, p.zoomFocalLength, &begin, &end);
+    size_t begin = 0, end = table.count;
+    if (p.levelSections) levelSection(table.floats(), table.count, p.zoomFocalLength, &begin, &end);
     BokehBlurLevel levels[kBokehBlurLevels];
     bokehParseBlurLevels(table.floats() + begin, end - begin, levels);
     float ratio = 1.0f;
@@ -174,8 +174,11 @@ int32_t bokehBlurStrengthOf(const BlurStrengthInputs& p, int32_t bv) {
         }
     }
     const int32_t temp = bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 10.0f * static_cast<float>(level)));
+    const int32_t product = temp * bv;
     const int32_t intensity =
-        bokehTruncInt(static_cast<double>(ratio) * (static_cast<double>(temp) * static_cast<double>(bv)) / 10.0);
+        p.singlePrecision
+            ? bokehTruncInt(static_cast<double>(ratio * static_cast<float>(product) / 10.0f))
+            : bokehTruncInt(static_cast<double>(ratio) * static_cast<double>(product) / 10.0);
     DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity is %d, blur_value is %d, blurlevelRatio is %f, blurIntensity is %d", temp,
              bv, static_cast<double>(ratio), intensity);
     return intensity;

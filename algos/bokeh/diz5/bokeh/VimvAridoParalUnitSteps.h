@@ -52,6 +52,8 @@ struct BlurStrengthInputs {
     image_metadata_t* faces;
     int32_t objectDistance;
     const BokehLib* lib;
+    bool levelSections = true;     // the level table holds focal-length sections (else pairs only)
+    bool singlePrecision = false;  // the intensity's ratio product in single precision
 };
 int32_t bokehBlurStrengthOf(const BlurStrengthInputs& in, int32_t blurValue);
 // A tracked copy of size bytes (null for none, with failLine logged when the block cannot be had).

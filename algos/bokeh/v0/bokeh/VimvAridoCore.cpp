@@ -56,19 +56,7 @@ void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main
             dumpAfterMultiframeDenoiseToFile(md.captureId, &main, p.frameSelect, md.framesUsed);
         });
     } else if (p.isHdr) {
-        hdr_2frame_engine& hdr = ctx->hdrEngine;
-        if (bokeh_hdr_wait_for_routine_done(&hdr)) {
-            DIZ_LOGI(ALGO_BOKEH, "hdr proc done, copy output frame");
-            bokehCopyFrame(main, hdr.outBuffer, hdr.outSize);
-            bokehApplyHdrCrop(hdr.validArea, main, request);
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started");
-        }
-        if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrOutput, p.debugMode)) {
-            dumpHdrOutputToFile(ctx->captureId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
-                                p.debugMode);
-        }
-        bokeh_hdr_destory_engine(&hdr);
+        bokehFinishHdr(ctx, request, main, main, BokehHdrEnd::Core);
     } else if (p.debugMode == 6 && ctx->replayDenoise != nullptr) {
         // The replayed result is the size its record gave, which need not be the main frame's.
         bokehCopyFrame(main, ctx->replayDenoise, ctx->replayDenoiseBytes);

@@ -13,6 +13,9 @@
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 
 namespace android {
+
+struct AlgoProcessData;
+
 namespace bokehdump {
 
 constexpr size_t kNameSize = 256;
@@ -126,6 +129,9 @@ DIZ_EXPORT void dumpMultisegmaskToFile(uint64_t id, image_data_t* mask);
 DIZ_EXPORT void dumpSpotlightImgToFile(uint64_t id, image_data_t* image);
 DIZ_EXPORT void dumpHdrInputToFile(uint64_t id, const p_buffer_construct_t* frames);
 DIZ_EXPORT void dumpHdrOutputToFile(uint64_t id, void* data, unsigned size, int debugMode);
+// "IMG<captureId>_idx_params_HDR.txt" of a generation-0 context: its scene values refreshed from
+// the request, the two-frame engine's faces and parameters.
+DIZ_EXPORT void dumpHdrParamTxt(void* context, AlgoProcessData* request);
 DIZ_EXPORT void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFile(uint64_t id, image_data_t* image);
 

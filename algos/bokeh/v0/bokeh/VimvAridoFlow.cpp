@@ -55,6 +55,8 @@ int processSide(bool front, AlgoProcessData* request) {
         }
         return -2;
     }
+    // Fewer than two frames (or more than the request's slots) end here with the process step's
+    // status and line, before any frame is locked: the image step would read a missing slave.
     if (request->frameNum < 2 || request->frameNum > kBokehMaxInputFrames) {
         DIZ_LOGE(ALGO_BOKEH, "input is not enough");
         return -1;
@@ -101,19 +103,7 @@ void bypass(Vbokeh* ctx, AlgoProcessData* request) {
             dumpAfterMultiframeDenoiseToFile(md.captureId, &ctx->output, p.frameSelect, md.framesUsed);
         });
     } else if (p.isHdr) {
-        hdr_2frame_engine& hdr = ctx->hdrEngine;
-        if (bokeh_hdr_wait_for_routine_done(&hdr)) {
-            DIZ_LOGI(ALGO_BOKEH, "hdr proc done, copy output frame");
-            bokehCopyFrame(ctx->output, hdr.outBuffer, hdr.outSize);
-            bokehApplyHdrCrop(hdr.validArea, ctx->master, request);
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started hdr_done:%d", 0);
-        }
-        if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrOutput, p.debugMode)) {
-            dumpHdrOutputToFile(ctx->captureId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
-                                p.debugMode);
-        }
-        bokeh_hdr_destory_engine(&hdr);
+        bokehFinishHdr(ctx, request, ctx->output, ctx->master, BokehHdrEnd::Bypass);
     } else if (p.isMdHdrAsHdr) {
         bokehBypassLowLight(ctx->llhdrEngine, ctx->output);
     } else if (p.isMdHdr) {
@@ -152,17 +142,32 @@ int bokehDoProcess(Vbokeh* ctx, AlgoProcessData* request) {
     return 0;
 }
 
-void mdHdrEnd(Vbokeh* ctx, AlgoProcessData* request, int destination) {
-    if (ctx == nullptr || request == nullptr) return;
+void bokehFinishHdr(Vbokeh* ctx, AlgoProcessData* request, const image_data_t& dest, const image_data_t& cropOf,
+                    BokehHdrEnd end) {
     hdr_2frame_engine& hdr = ctx->hdrEngine;
     if (bokeh_hdr_wait_for_routine_done(&hdr)) {
         DIZ_LOGI(ALGO_BOKEH, "hdr proc done, copy output frame");
-        bokehCopyFrame(destination == 1 ? ctx->master : ctx->output, hdr.outBuffer, hdr.outSize);
-        bokehApplyHdrCrop(hdr.validArea, ctx->master, request);
+        bokehCopyFrame(dest, hdr.outBuffer, hdr.outSize);
+        bokehApplyHdrCrop(hdr.validArea, cropOf, request);
     } else {
-        DIZ_LOGE(ALGO_BOKEH, "chdr timeout or not started hdr_done:%d", 0);
+        if (end == BokehHdrEnd::Core) {
+            DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started");
+        } else {
+            DIZ_LOGE(ALGO_BOKEH, "%s timeout or not started hdr_done:%d", end == BokehHdrEnd::Combined ? "chdr" : "hdr", 0);
+        }
+    }
+    const int mode = ctx->param.debugMode;
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrOutput, mode)) {
+        dumpHdrOutputToFile(ctx->captureId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)), mode);
+        dumpHdrParamTxt(ctx, request);
     }
     bokeh_hdr_destory_engine(&hdr);
+}
+
+void mdHdrEnd(Vbokeh* ctx, AlgoProcessData* request, int destination) {
+    if (ctx == nullptr || request == nullptr) return;
+    bokehFinishHdr(ctx, request, destination == 1 ? ctx->master : ctx->output, ctx->master,
+                   BokehHdrEnd::Combined);
 }
 
 }  // namespace android

@@ -27,6 +27,14 @@ int doFrontBokehProcess(AlgoProcessData* request);
 int bokehDoProcess(Vbokeh* ctx, AlgoProcessData* request);
 // End of denoise-then-HDR: the HDR result into the master image (destination 1) or the output.
 void mdHdrEnd(Vbokeh* ctx, AlgoProcessData* request, int destination);
+// Who finishes a two-frame HDR run: the process core, the bypass or the end of denoise-then-HDR
+// (each logs its own line when the run did not finish).
+enum class BokehHdrEnd { Core, Bypass, Combined };
+// The two-frame HDR engine's run finished: its result into dest with the crop (in cropOf's size)
+// into the request; the result and its parameter text dumped in their debug modes; the engine
+// destroyed.
+void bokehFinishHdr(Vbokeh* ctx, AlgoProcessData* request, const image_data_t& dest, const image_data_t& cropOf,
+                    BokehHdrEnd end);
 DIZ_EXPORT int bokehSimulate(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform);
 // The replay of a simulate-mode capture: finishes the engines the capture started, loads the
 // dumped bundles over the master and slave images (only files of the capture's geometry are

@@ -203,6 +203,12 @@ struct BokehParam {
     int32_t isTouch;
     int32_t bokehZoomRatio;
     int32_t cameraRoll;
+    // The scene values of the two-frame HDR text, refreshed when it is written.
+    float hdrDrcGain;
+    float hdrLux;
+    int32_t hdrScope;
+    float hdrFaceLumaRatio;
+    float hdrShortGain;
 };
 
 // The vendor library's entries, in table order, typed as the library's C functions take them:

@@ -288,6 +288,28 @@ int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct
 
 namespace bokehreplay {
 
+int scanPortraitBundles(PortraitYuvFile* table) {
+    if (table == nullptr) return -1;
+    static constexpr Role kRoles[] = {
+        {"_relightin.yuv", "portraitInput:%s,groupid:%d"},
+        {"_depthmap", "depthmap:%s,groupid:%d"},
+        {"relight_param", "params_name:%s,groupid:%d"},
+    };
+    // The second pass of the relight scan keeps names beginning with ".".
+    const int count = scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(PortraitBundleInfo), 3, kRoles,
+                                  0x7u, false);
+    if (count < 0) return -1;
+    table->count = count;
+    for (int i = 0; i < count; ++i) {
+        const PortraitBundleInfo& b = table->entries[i];
+        DIZ_LOGI(ALGO_BOKEH,
+                 "searched result: bundle_num:%d  i:%d group_id:%d isVaild:%d portraitInput:%s, depthmap:%s, "
+                 "params_name:%s",
+                 count, i, b.group, b.complete, b.names[0], b.names[1], b.names[2]);
+    }
+    return 0;
+}
+
 int scanBokehBundles(BokehYuvFile* table, bool needDenoise, bool skipDots) {
     if (table == nullptr) return -1;
     static constexpr Role kRoles[] = {
@@ -441,6 +463,8 @@ int handCalibration(int rc, bool bound) {
 }  // namespace bokehreplay
 
 int readAllHdrYuvFile(bokeh_hdr_yuv_file* table) { return bokehreplay::scanHdrBundles(table); }
+
+int simulateReadPortraitFileName(PortraitYuvFile* table) { return bokehreplay::scanPortraitBundles(table); }
 
 int bokehReadHdrParamAndYuvFromDumpFile(Vbokeh* context, p_buffer_construct_t* buffers,
                                         bokeh_platform_param_t* platform, bokeh_hdr_simulate_info* group) {

@@ -57,6 +57,9 @@ int64_t frameBytes(int32_t stride, int32_t scanline);
 // The bundle and burst scans with their summary lines; the second pass skips names beginning
 // with "." when skipDots. 0, or -1 when the folder cannot be opened.
 int scanBokehBundles(BokehYuvFile* table, bool needDenoise, bool skipDots);
+// The relight groups ("_relightin.yuv", then "_depthmap" and "relight_param" of its group,
+// complete with both); 0, or -1 without a table or when the folder cannot be opened.
+int scanPortraitBundles(PortraitYuvFile* table);
 int scanDenoiseBursts(DenoiseYuvFile* table, bool skipDots);
 // VD0 to VD3 of burst index into the first min(count, 4) buffers, at most size bytes each, until
 // the first file that cannot be opened. The frames read, or -1 without buffers, table or burst.
@@ -151,6 +154,8 @@ DIZ_EXPORT int simulateReadDenoiseResultFromFile(image_data_t* image, BokehYuvFi
 DIZ_EXPORT int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise);
 // The HDR groups of the dump folder; 0, or -1 when it cannot be opened.
 DIZ_EXPORT int readAllHdrYuvFile(bokeh_hdr_yuv_file* table);
+// The relight groups of the dump folder; 0, or -1 when it cannot be opened.
+int simulateReadPortraitFileName(PortraitYuvFile* table);
 // One HDR group into the context (group, HDR on, denoise off, parameters, calibration), slots 0
 // to 3 (master bright, master dark, slave bright, slave dark) and the platform parameters (2 at
 // 40, at most ten faces). 0, or -1 for a missing argument or a file that cannot be opened.

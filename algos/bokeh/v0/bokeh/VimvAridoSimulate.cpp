@@ -46,7 +46,6 @@ void takeSlot(const BokehBufferSlot& slot, const image_data_t& image, const char
     bokehCopyFrame(image, slot.addr, slot.size);
 }
 
-int simulateReadPortraitFileName(PortraitYuvFile* list) { return list != nullptr ? 0 : -1; }
 void relightOverride(Vbokeh* ctx, bokeh_platform_param_t* platform) {
     char value[PROPERTY_VALUE_MAX] = {};
     if (!g_PropEnableFlag || property_get("persist.camera.relight.type", value, "") <= 0) return;

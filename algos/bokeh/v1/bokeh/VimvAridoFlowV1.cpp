@@ -34,6 +34,8 @@ int processSide(bool front, AlgoProcessData* request) {
         return -2;
     }
     // The frame count is checked before any frame is read.
+    // Fewer than two frames (or more than the request's slots) end here with the process step's
+    // status and line, before any frame is locked: the image step would read a missing slave.
     if (request->frameNum < 2 || request->frameNum > kBokehMaxInputFrames) {
         DIZ_LOGE(ALGO_BOKEH, "input is not enough");
         return -1;

@@ -4,6 +4,7 @@
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/v0/bokeh/VimvAridoHdrText.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "hdr/VimoHdrMeta.h"
 
@@ -14,25 +15,11 @@ namespace {
 
 // The capture's values from the reference frame's metadata; a missing tag keeps the old value.
 void refreshValues(Vbokeh* ctx, AlgoProcessData* request) {
-    HdrMetaSource src(request);
-    if (!hdrReadFirst(src, "com.qti.stats_control.drc_gain", ctx->hdrDrcGain))
-        DIZ_LOGE(ALGO_BOKEH, "get meta data [com.qti.stats_control.drc_gain] fail\n");
-    if (!hdrReadFirst(src, "com.tavro.rawhdr.isp.luxindex", ctx->hdrLuxIndex)) {
-        DIZ_LOGE(ALGO_BOKEH, "get meta data [com.tavro.rawhdr.isp.luxindex] fail\n");
-        if (!hdrReadFirst(src, "com.qti.chi.statsaec.AecLux", ctx->hdrLuxIndex))
-            DIZ_LOGE(ALGO_BOKEH, "get meta data [com.qti.chi.statsaec.AecLux is NULL \n");
-    }
-    ctx->hdrScope = request->processDataResult.asdPipelineResult.hdrScope;
-    DIZ_LOGI(ALGO_BOKEH, "hdr.scope from previewResultData: %d", ctx->hdrScope);
-    if (hdrReadFirst(src, "com.tavro.rawhdr.hdr.scope", ctx->hdrScope)) {
-        DIZ_LOGI(ALGO_BOKEH, "hdr.scope from metadata: %d", ctx->hdrScope);
-    } else {
-        DIZ_LOGE(ALGO_BOKEH, "get meta data [com.tavro.rawhdr.hdr.scope] fail\n");
-    }
-    if (!hdrReadFirst(src, "com.tavro.aec.faceLumaRatio", ctx->hdrFaceLumaRatio))
-        DIZ_LOGE(ALGO_BOKEH, "get meta data [com.tavro.aec.faceLumaRatio] fail\n");
-    if (!hdrReadFirst(src, "com.qti.stats_control.aec_short_gain", ctx->hdrShortGain))
-        DIZ_LOGE(ALGO_BOKEH, "get meta data [com.qti.stats_control.aec_short_gain] fail\n");
+    const HdrMetaSource src(request);
+    const bokehdump::HdrTagRead read = [&src](const char* tag, size_t) { return src.named(tag); };
+    bokehdump::readHdrScene(read, request->processDataResult.asdPipelineResult.hdrScope,
+                            {&ctx->hdrDrcGain, &ctx->hdrLuxIndex, &ctx->hdrScope, &ctx->hdrFaceLumaRatio,
+                             &ctx->hdrShortGain});
 }
 
 }  // namespace

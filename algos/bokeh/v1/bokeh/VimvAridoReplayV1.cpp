@@ -54,26 +54,7 @@ int simulateReadDenoiseResultFromFileV1(image_data_t* image, BokehYuvFile* table
     return simulateReadInputFromFileV1(path, image);
 }
 
-int simulateReadPortraitFileNameV1(PortraitYuvFile* table) {
-    if (table == nullptr) return -1;
-    static constexpr bokehreplay::Role kRoles[] = {
-        {"_relightin.yuv", "portraitInput:%s,groupid:%d"},
-        {"_depthmap", "depthmap:%s,groupid:%d"},
-        {"relight_param", "params_name:%s,groupid:%d"},
-    };
-    const int count = bokehreplay::scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(PortraitBundleInfo),
-                                               3, kRoles, 0x7u, false);
-    if (count < 0) return -1;
-    table->count = count;
-    for (int i = 0; i < count; ++i) {
-        const PortraitBundleInfo& b = table->entries[i];
-        DIZ_LOGI(ALGO_BOKEH,
-                 "searched result: bundle_num:%d  i:%d group_id:%d isVaild:%d portraitInput:%s, depthmap:%s, "
-                 "params_name:%s",
-                 count, i, b.group, b.complete, b.names[0], b.names[1], b.names[2]);
-    }
-    return 0;
-}
+int simulateReadPortraitFileNameV1(PortraitYuvFile* table) { return bokehreplay::scanPortraitBundles(table); }
 
 namespace {
 

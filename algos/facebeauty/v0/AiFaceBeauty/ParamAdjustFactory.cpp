@@ -130,6 +130,8 @@ void ParamAdjustFactory::updateParamByAppParam(AppFaceBeautyParam_t* app, FaceBe
         v[kFbEyeBrown] = static_cast<float>(l[6]);
         v[kFbAiMakeUp] = static_cast<float>(app->makeupValue);
     }
+    // The counts guard the reads: four portrait values, per-face values up to index 7 (a count of 1
+    // with a shorter array would be read past its end; the drivers pass 5 or 0, and no per-face block).
     if (app->portraitParam != nullptr && app->portraitParamCount >= 4) {
         const int32_t* p = app->portraitParam;
         v[kFbSkinSoften] = static_cast<float>(p[0]);
@@ -140,8 +142,8 @@ void ParamAdjustFactory::updateParamByAppParam(AppFaceBeautyParam_t* app, FaceBe
             __func__, __LINE__, static_cast<double>(v[kFbSkinSoften]), static_cast<double>(v[kFbSkinWhiten]),
             static_cast<double>(v[kFbSoftenSharp]), static_cast<double>(v[kFbShadow]));
     }
-    if (app->perFaceLevels != nullptr && app->perFaceCount >= 1 && app->perFaceMode == -1 &&
-        app->perFaceIndex == faceIndex && app->perFaceCount >= 8) {
+    if (app->perFaceLevels != nullptr && app->perFaceCount >= 8 && app->perFaceMode == -1 &&
+        app->perFaceIndex == faceIndex) {
         const int32_t* f = app->perFaceLevels;
         const int slots[7] = {kFbHigherNose, kFbNarrowNose, kFbEnlargeEyes, kFbSlimFace,
                               kFbSmallFace,  kFbCheekBone,  kFbDragChin};

@@ -89,7 +89,7 @@ void DIZAiDeblemishProcessCnV1::uninit() {
 bool DIZAiDeblemishProcessCnV1::readModels(snapshotInitParam_t* p, RetouchModelConfig_t* c) {
     const char* tag = logTag();
     auto read = [tag](const ModelRow& row, RetouchModel_t* m) {
-        m->data = readRetouchModel(row.path, row.texts, &m->size, tag);
+        m->data = readRetouchModel(row.path, row.texts, &m->size, tag, true);
         m->path = row.path;
         if (m->data == nullptr) *m = RetouchModel_t{};
         return m->data != nullptr;
@@ -397,7 +397,9 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
         dump.dumpData(&mFaceInfo, sizeof(mFaceInfo), "AiDeblemish__processImage__pInputParam_faceInfo");
         dump.dumpData(&input, sizeof(input), "AiDeblemish__processImage__pInputImage");
         dump.dumpData(&image, sizeof(image), "AiDeblemish__processImage__pInputImage_image");
-        // Each plane at its own size: luma stride x scanline, chroma (or the mask) half of it.
+        // Each plane at its own size: luma stride x scanline, chroma (or the mask) half of it. Not the
+        // whole frame from the luma and a full plane from the chroma: planes need not follow each
+        // other, and a full plane past the chroma reads beyond the frame.
         const size_t luma = static_cast<size_t>(img.stride) * static_cast<size_t>(img.scanline);
         dump.dumpData(image.planes[0].data, luma, "AiDeblemish__processImage__pInputImage_image_planes0_data");
         dump.dumpData(image.planes[1].data, p->AIsoftenMaskData != nullptr ? luma : luma / 2,

@@ -47,6 +47,12 @@ constexpr const char* kLevelKeys[fbv1::kFileLevels] = {
     "AiFaceWarp", "NarrowFace",   "FullTemple",    "SqueezeZygoma", "DragHairline",  "StretchFace",  "AiFaceShadow",
     "AiFaceRetouch", "AiDeFacialShine"};
 
+// This generation's files list the gender ISO threshold before the luma ratio; the five values
+// fill the set's other thresholds in this key order (the first generation's list swaps the two).
+constexpr const char* kOtherKeys[fbparse::kOtherMax] = {"outdoorIsoThreshold", "outdoorFemaleBrightThreshold",
+                                                       "outdoorMaleBrightThreshold", "genderIsoThreshold",
+                                                       "genderFaceLumaRatioThreshold"};
+
 struct TopKey {
     const char* key;
     int32_t SetV1::*field;
@@ -132,6 +138,24 @@ void BeautyParamsParseV1::nodeName(const fileParseInfo_t& info, bool modeParams,
         std::snprintf(out, size, "%s.%s", camera, stream);
 }
 
+// A node without members counts as missing: rear_self is read as front, then the common mode.
+void BeautyParamsParseV1::chooseNode(json_object* root, bool modeParams, char* node, size_t size) const {
+    fileParseInfo_t info = mInfo;
+    nodeName(info, modeParams, node, size);
+    if (JsonGetObjLength(root, node) == 0) {
+        PLOG(3, "%s params not exist!!!", node);
+        if (info.camera_type == kRearSelf) {
+            info.camera_type = 0;
+            nodeName(info, modeParams, node, size);
+        }
+    }
+    if (JsonGetObjLength(root, node) == 0) {
+        PLOG(3, "%s params not exist!!!", node);
+        info.capmode_type = 0;
+        nodeName(info, modeParams, node, size);
+    }
+}
+
 int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
     for (const TopKey& k : kTopKeys)
         if (!intAt(root, k.key, &(out->*k.field))) out->*k.field = k.fallback;
@@ -149,24 +173,12 @@ int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
             std::snprintf(key, sizeof(key), "%s.%s", path, fbparse::kBackPortraitKeys[column]);
             float v[10] = {};
             BeautyParamsParse::str2nums(JsonGetStr(root, key), v, 10);
-            for (int r = 0; r < 10; ++r) (&out->bp_params[r].iso)[column] = static_cast<int32_t>(v[r]);
+            for (int r = 0; r < 10; ++r) (&out->bp_params[r].iso)[column] = fbTruncate(v[r]);
         }
         return 0;
     }
-    fileParseInfo_t info = mInfo;
-    const bool modeParams = out->supportModeParamFlag != 0;
     char node[256];
-    nodeName(info, modeParams, node, sizeof(node));
-    json_object* obj = nullptr;
-    if (!JsonGetObj(root, node, &obj) && info.camera_type == kRearSelf) {
-        info.camera_type = 0;
-        nodeName(info, modeParams, node, sizeof(node));
-    }
-    if (!JsonGetObj(root, node, &obj) && modeParams) {
-        PLOG(1, "%s params not exist!!!", node);
-        info.capmode_type = 0;
-        nodeName(info, modeParams, node, sizeof(node));
-    }
+    chooseNode(root, out->supportModeParamFlag != 0, node, sizeof(node));
     for (int i = 0; i < fbv1::kFileLevels; ++i) {
         std::snprintf(path, sizeof(path), "%s.default_params.%s", node, kLevelKeys[i]);
         float col[20] = {};
@@ -186,7 +198,7 @@ int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
         for (int h = 0; h < 7; ++h) (&out->attrAdjustCurve[h][key / 6].minParamRatio)[key % 6] = v[h];
     }
     for (int key = 0; key < fbparse::kOtherMax; ++key) {
-        std::snprintf(path, sizeof(path), "%s.other_params.%s", node, fbparse::kOtherKeys[key]);
+        std::snprintf(path, sizeof(path), "%s.other_params.%s", node, kOtherKeys[key]);
         float v = 0;
         if (BeautyParamsParse::str2nums(JsonGetStr(root, path), &v, 1) != 0) (&out->otherFbParam.outdoorIsoThreshold)[key] = v;
     }
@@ -279,18 +291,8 @@ int BeautyParamsParseV1::getPreFaceBeautyParam(SetV1* set) {
     PLOG(2, "mCpuPfbParamData versionId: %d, platFormId: %d, mode_param_flag: %d", version, platform, modeFlag);
     // The node: mode.camera.stream (or camera.stream), rear_self read as front when it has no node,
     // then the common mode.
-    fileParseInfo_t info = mInfo;
     char node[256];
-    nodeName(info, modeFlag != 0, node, sizeof(node));
-    if (JsonGetObjLength(root, node) == 0 && info.camera_type == kRearSelf) {
-        info.camera_type = 0;
-        nodeName(info, modeFlag != 0, node, sizeof(node));
-    }
-    if (JsonGetObjLength(root, node) == 0 && info.capmode_type != 0) {
-        info.capmode_type = 0;
-        if (info.camera_type == kRearSelf) info.camera_type = 0;
-        nodeName(info, modeFlag != 0, node, sizeof(node));
-    }
+    chooseNode(root, modeFlag != 0, node, sizeof(node));
     // Three keys of twenty numbers, packed into the first sixty floats of the set.
     float numbers[3][20] = {};
     char path[512];

@@ -36,6 +36,7 @@ public:
     static void nodeName(const fileParseInfo_t& info, bool modeParams, char* out, size_t size);
 
 private:
+    void chooseNode(json_object* root, bool modeParams, char* node, size_t size) const;
     void printRow(const char* title, const float* values, int count) const;
     int read(const char* fallback, const char* pathFailure, fbv1::FaceBeautyParamSet_t* set);
     // The chosen file's tree (the caller releases it), or null (logged).

@@ -65,7 +65,7 @@ void DIZEyeRetouchProcessCnv1::init(snapshotInitParam_t* p) {
     const int64_t start = android::getPresentTime();
     copyRetouchModelCache();
     uint64_t size = 0;
-    uint8_t* model = readRetouchModel(kModel, kModelTexts, &size, logTag());
+    uint8_t* model = readRetouchModel(kModel, kModelTexts, &size, logTag(), false);
     if (model == nullptr) return;
     RetouchModelConfig_t config{};
     config.model = RetouchModel_t{kModel, model, size};

@@ -26,9 +26,9 @@ struct FbCommand {
     int32_t drawmarks;
     int32_t value9;
     int32_t processStarted;
-    int32_t DIZFbEnable;         // 0: the stages leave the frame alone
+    int32_t enable6;
     int32_t enable7;
-    int32_t enable8;
+    int32_t DIZFbEnable;         // the ninth word: 0, the stages leave the frame alone
     int32_t enable9;
     int32_t simulate;
     int32_t value8;

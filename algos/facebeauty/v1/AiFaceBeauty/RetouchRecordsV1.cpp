@@ -61,7 +61,8 @@ void copyRetouchModelCache() {
     DIZ_LOGI(ALGO_FACEBEAUTY, "copy fb_cache");
 }
 
-uint8_t* readRetouchModel(const char* path, const ModelReadTexts& texts, uint64_t* size, const char* tag) {
+uint8_t* readRetouchModel(const char* path, const ModelReadTexts& texts, uint64_t* size, const char* tag,
+                          bool shortReadFails) {
     FILE* f = dizfs::fopen(path, "rb");
     if (f == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  fopen '%s' failed!!!", tag, "RetouchRecordsV1.cpp",
@@ -84,9 +85,15 @@ uint8_t* readRetouchModel(const char* path, const ModelReadTexts& texts, uint64_
         std::fclose(f);
         return nullptr;
     }
-    if (std::fread(block, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length))
-        logText(texts.readError, tag, "RetouchRecordsV1.cpp", __LINE__, __func__, static_cast<int>(length));
+    const bool shortRead = std::fread(block, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length);
     std::fclose(f);
+    if (shortRead) {
+        logText(texts.readError, tag, "RetouchRecordsV1.cpp", __LINE__, __func__, static_cast<int>(length));
+        if (shortReadFails) {
+            releaseRetouchModel(block);
+            return nullptr;
+        }
+    }
     *size = static_cast<uint64_t>(length);
     return block;
 }

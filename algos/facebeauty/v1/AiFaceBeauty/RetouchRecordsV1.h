@@ -87,8 +87,10 @@ struct ModelReadTexts {
     const char* readError; // length
 };
 // The whole file at path in a zeroed tracked block, or null (logged) when it cannot be opened, is
-// empty or no block is left; a short read is logged and the block kept.
-uint8_t* readRetouchModel(const char* path, const ModelReadTexts& texts, uint64_t* size, const char* tag);
+// empty or no block is left. A short read is logged; with shortReadFails the block is released and
+// null returned, else the block is kept as read.
+uint8_t* readRetouchModel(const char* path, const ModelReadTexts& texts, uint64_t* size, const char* tag,
+                          bool shortReadFails);
 void releaseRetouchModel(uint8_t*& block);
 
 // The library's log level: 1, or the property's decimal value when properties may be read.

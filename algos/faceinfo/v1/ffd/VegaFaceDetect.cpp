@@ -95,9 +95,11 @@ void logPreviewResult(const VegaCommonDetectLib* lib, void* result) {
     VEGA_LOG("==========read preFaceInfo end===========");
 }
 
-// One object into a face record (and attributes): 0 written, 1 skipped, else a failure status.
+// One object into a face record (and attributes, *gotAttributes set when they were read): 0 written,
+// 1 skipped, else a failure status.
 int convertObject(const VegaCommonDetectLib* lib, void* result, int32_t i, int32_t imageCode, bool withAttributes,
-                  int32_t width, int32_t height, FfdFace* face, int32_t* attr) {
+                  int32_t width, int32_t height, FfdFace* face, int32_t* attr, bool* gotAttributes) {
+    *gotAttributes = false;
     void* object = nullptr;
     int status = query<vega::ret_get_object_at_fn>(lib, vega::kRetGetObjectAt, "vega_common_ret_get_object_at",
                                                    result, i, &object);
@@ -125,18 +127,20 @@ int convertObject(const VegaCommonDetectLib* lib, void* result, int32_t i, int32
     if (withAttributes) {
         vega::Attribute a{};
         status = query<vega::ret_get_attribute_fn>(lib, vega::kRetGetFaceAttribute, nullptr, object, &a);
+        // A face without attributes yet keeps its record and leaves its attribute entry as it was,
+        // where ending the walk would fail the detection and drop the faces already found.
         if (status == kVegaNotReady) {
-            VEGA_LOG("face[%d] has no attributes, skipped", i);
-            return 1;
-        }
-        if (status != 0) {
+            VEGA_LOG("face[%d] has no attributes", i);
+        } else if (status != 0) {
             VEGA_LOG("vega_common_ret_get_face_attribute failed, ret: %d", status);
             return status;
+        } else {
+            logAttribute(a, false);
+            attr[kAttrAge] = saturated(static_cast<double>(a.age));
+            attr[kAttrGender] = times100(a.genderScore);
+            for (int k = 0; k < 4; ++k) attr[kAttrYellow + k] = times100(a.race[k].score);
+            *gotAttributes = true;
         }
-        logAttribute(a, false);
-        attr[kAttrAge] = saturated(static_cast<double>(a.age));
-        attr[kAttrGender] = times100(a.genderScore);
-        for (int k = 0; k < 4; ++k) attr[kAttrYellow + k] = times100(a.race[k].score);
     }
     float angles[3] = {};
     status = query<vega::ret_get_float_fn>(lib, vega::kRetGetFaceEulerAngle, nullptr, object, angles);
@@ -521,8 +525,9 @@ int VEGA_face_detect(uint64_t detectHandle, uint64_t attributeHandle, faceinfov1
         FfdFace& face = result->faces[written];
         std::memset(&face, 0, sizeof(face));
         int32_t attr[kFaceAttrSlots] = {};
+        bool gotAttributes = false;
         const int outcome = convertObject(lib, vegaResult, i, imageCode, withAttributes, image->width, image->height,
-                                          &face, attr);
+                                          &face, attr, &gotAttributes);
         if (outcome == 1) {
             std::memset(&face, 0, sizeof(face));
             continue;
@@ -532,7 +537,7 @@ int VEGA_face_detect(uint64_t detectHandle, uint64_t attributeHandle, faceinfov1
             status = outcome;
             break;
         }
-        if (withAttributes) {
+        if (gotAttributes) {
             FaceAttrResult& out = attributes[written];
             out.age = attr[kAttrAge];
             out.gender = attr[kAttrGender];

@@ -231,6 +231,7 @@ int singlePortraitCHdrAllocSetupParam_V3(SinglePortraitV3* context, AlgoProcessD
             singlePortraitDumpImage_V3(context, gFramePlanes[i], tag);
         }
     }
+    // Parameter blocks that could not be had end the setup: the library would read through them.
     if (singlePortraitCHdrSetupDenoiseParam_V3(context) != 0) return -1;
 
     ArcOffscreen& out = gRun.outputImage;

@@ -56,19 +56,6 @@ void edit51406TurboBokeh(ProcPipelineC* pipelines, int& count) {
     setDependencies(pipelines, count, "facerestorePreProcess", {"facerestoreInit", E});
 }
 
-// Empties step 0 of every listed stage the list holds.
-int emptyFirstSteps(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
-                    std::initializer_list<const char*> names) {
-    DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line);
-    int result = 0;
-    for (const char* name : names) {
-        if (findStage(pipelines, count, name) < 0) continue;
-        result = mode.removeAlgo(name, 0, pipelines, count);
-        if (result == -1) DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s algo failed !!!, ret: %d ", name, result);
-    }
-    return result;
-}
-
 }  // namespace
 
 int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
@@ -109,7 +96,7 @@ int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPip
     }
     DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d", count);
     addCommonPipelines(pipelines, pd, count);
-    if (on(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, own ? "maskAfterBokeh" : "maskrefine");
+    if (on(pd, DIZ_ALGO_TURBO_HDR)) setSlot2Dependency(pipelines, count, own ? "maskAfterBokeh" : "maskrefine");
 
     int result = 0;
     if (!(own && algoEnable(DIZ_ALGO_FACE_RECTIFY, algos)) && !algoEnable(DIZ_ALGO_FACEBEAUTY, algos) &&
@@ -117,14 +104,18 @@ int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPip
         result = removeGroup(*this, pipelines, count, "remove faceinfo", {{"faceinfoinit"}, {"faceinfoproc"}});
     }
     if (!algoEnable(DIZ_ALGO_MASK_REFINE, algos)) {
-        result = removeGroup(*this, pipelines, count, "remove maskRefine", {{"maskrefine", "maskDvArido", "maskAfterBokeh"}});
+        // "maskRefine" names the stage in the error line; no table spells it so.
+        result = removeGroup(*this, pipelines, count, "remove maskRefine",
+                             {{"maskRefine", "maskrefine", "maskDvArido", "maskAfterBokeh"}});
     }
     if (!algoEnable(DIZ_ALGO_FACEBEAUTY, algos)) {
-        removeIfPresent(*this, pipelines, count, "faceBeautyPreprocess");
-        result = removeGroup(*this, pipelines, count, "remove facebeauty",
-                             {{"facebeautyInit", "facebeautyinit"},
-                              {"facebeautyWithoutMorph", "facebeautyMorph", "faceBeauty"},
-                              {"facebeautyunit"}});
+        removeIfPresent(*this, pipelines, count, "faceBeautyPreprocess");  // no face beauty step runs
+        result = own ? removeGroup(*this, pipelines, count, "remove facebeauty",
+                                   {{"facebeautyInit", "facebeautyinit"}, {"facebeautyWithoutMorph"}, {"facebeautyMorph"},
+                                    {"faceBeauty"}, {"facebeautyunit"}})
+                     : removeGroup(*this, pipelines, count, "remove facebeauty",
+                                   {{"facebeautyInit", "facebeautyinit"}, {"facebeautyWithoutMorph"}, {"facebeautyMorph"},
+                                    {"facebeautyunit"}});
     }
     if (!algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos)) {
         result = removeGroup(*this, pipelines, count, "remove facebaseretouch",
@@ -180,20 +171,46 @@ int DizCapDecisionFrontBokehProject::updatePipelines(AlgoProcessData* pd, ProcPi
         DIZ_LOGI(ALGO_CAPTUREDECISION, "pipelineNum: %d", count);
     }
     addCommonPipelines(pipelines, pd, count);
-    if (own && on(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, "maskAfterBokeh");
+    if (own && on(pd, DIZ_ALGO_TURBO_HDR)) setSlot2Dependency(pipelines, count, "maskAfterBokeh");
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
 
     int result = 0;
+    auto empty = [&](const char* name) {
+        result = removeAlgo(name, 0, pipelines, count);
+        if (result == -1) DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s algo failed !!!, ret: %d ", name, result);
+    };
+    auto drop = [&](const char* name) {
+        result = removePipeline(name, pipelines, count);
+        if (result == -1) DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s pipeline failed !!!, ret: %d ", name, result);
+    };
     if (!algoEnable(DIZ_ALGO_FACEBEAUTY, algos)) {
-        // Both passes go with their stage; init, pre-process and uninit lose their step.
-        for (const char* pass : {"facebeautyWithoutMorph", "facebeautyMorph", "facebeauty"})
-            removeIfPresent(*this, pipelines, count, pass);
-        result = emptyFirstSteps(*this, pipelines, count, "remove facebeauty",
-                                 {"facebeautyinit", "faceBeautyPreprocess", "facebeautyproc", "makeup", "facebeautyuninit"});
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "remove facebeauty");
+        empty("facebeautyinit");
+        empty("facebeautyproc");
+        empty("makeup");
+        if (own) {
+            drop("facebeautyWithoutMorph");
+            drop("facebeautyMorph");
+            drop("faceBeauty");
+        }
+        // The face-rectify tables' stage with both passes and the pre-process go too, so that
+        // no face beauty step runs (no line when absent).
+        removeIfPresent(*this, pipelines, count, "facebeauty");
+        if (findStage(pipelines, count, "faceBeautyPreprocess") >= 0) removeAlgo("faceBeautyPreprocess", 0, pipelines, count);
+        empty("facebeautyuninit");
+        if (!own) {
+            DIZ_LOGI(ALGO_CAPTUREDECISION, "remove copy baseframe");
+            empty("getBaseFrame");
+            empty("copyFrame");
+            empty("releaseCopyFrame");
+        }
     }
     if (!(own && algoEnable(DIZ_ALGO_FACE_RECTIFY, algos)) && !algoEnable(DIZ_ALGO_FACEBEAUTY, algos) &&
         !algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos) && !algoEnable(DIZ_ALGO_FACE_RESTORE, algos)) {
-        result = emptyFirstSteps(*this, pipelines, count, "remove faceinfo", {"faceinfoinit", "faceinfoproc", "faceinfouninit"});
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "remove faceinfo");
+        empty("faceinfoinit");
+        empty("faceinfoproc");
+        empty("faceinfouninit");
     }
     return result;
 }

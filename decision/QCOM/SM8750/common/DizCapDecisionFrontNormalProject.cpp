@@ -82,7 +82,7 @@ int DizCapDecisionFrontNormalProject::updatePipelines(AlgoProcessData* pd, ProcP
         result = dizRemoveFaceInfo(*this, pipelines, count);
     }
     addCommonPipelines(pipelines, pd, count);
-    if (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, "maskrefine");
+    if (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR)) setSlot2Dependency(pipelines, count, "maskrefine");
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
     return result;
 }

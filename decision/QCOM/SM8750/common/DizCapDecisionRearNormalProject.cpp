@@ -121,8 +121,8 @@ int DizCapDecisionRearNormalProject::updatePipelines(AlgoProcessData* pd, ProcPi
     DIZ_LOGI(ALGO_CAPTUREDECISION, "before remove and add common pipelineNum: %d", count);
     const int result = removeDisabledGroups(pd, pipelines, count, burst, group);
     addCommonPipelines(pipelines, pd, count);
-    // postprocess also waits for the mask refinement, when the list has it.
-    if (enabled(pd, DIZ_ALGO_TURBO_HDR) || enabled(pd, DIZ_ALGO_HYBRIDRAW)) waitForStageInSlot2(pipelines, count, "maskrefine");
+    // postprocess also waits for the mask refinement, even when the scene has none.
+    if (enabled(pd, DIZ_ALGO_TURBO_HDR) || enabled(pd, DIZ_ALGO_HYBRIDRAW)) setSlot2Dependency(pipelines, count, "maskrefine");
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
     return result;
 }
@@ -132,16 +132,6 @@ int DizCapDecisionRearNormalProject::removeDisabledGroups(AlgoProcessData* pd, P
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
     int result = 0;
     auto removeAll = [&](const char* line, std::initializer_list<const char*> stages) {
-        if (mProject.own52813Rules) {
-            // A group the scene never held is no failure.
-            bool held = false;
-            for (const char* stage : stages) held = held || findStage(pipelines, count, stage) >= 0;
-            if (!held) {
-                DIZ_LOGI(ALGO_CAPTUREDECISION, "%s: no stage of the group in this scene", line);
-                result = 0;
-                return;
-            }
-        }
         DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line);
         for (const char* stage : stages) {
             result = removePipeline(stage, pipelines, count);
@@ -155,7 +145,8 @@ int DizCapDecisionRearNormalProject::removeDisabledGroups(AlgoProcessData* pd, P
 
     if (!mProject.own52813Rules && disabled(DIZ_ALGO_PF_V1)) removeAll("remove pf_v1", {"pfV1Init", "pfV1Process", "pfV1Uninit"});
     if (disabled(DIZ_ALGO_FACEBEAUTY)) {
-        // The pre-process stage some scenes carry goes with the group (no line when absent).
+        // The pre-process stage some scenes carry goes with the group, so no face beauty step
+        // runs (no line when absent).
         if (findStage(pipelines, count, "faceBeautyPreprocess") >= 0) removePipeline("faceBeautyPreprocess", pipelines, count);
         removeAll("remove facebeauty", {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"});
     }

@@ -61,7 +61,7 @@ int DizCapDecisionFrontNight52813::updatePipelines(AlgoProcessData* pd, ProcPipe
         result = dizRemoveFaceInfo(*this, pipelines, count);
     }
     addCommonPipelines(pipelines, pd, count);
-    if (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, "maskrefine");
+    if (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR)) setSlot2Dependency(pipelines, count, "maskrefine");
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
     return result;
 }
@@ -145,7 +145,7 @@ int DizCapDecisionRearNight52813::updatePipelines(AlgoProcessData* pd, ProcPipel
     }
     addCommonPipelines(pipelines, pd, count);
     if (android::isAlgoEnabled(pd, DIZ_ALGO_TURBO_HDR) || android::isAlgoEnabled(pd, DIZ_ALGO_HYBRIDRAW)) {
-        waitForStageInSlot2(pipelines, count, "maskrefine");
+        setSlot2Dependency(pipelines, count, "maskrefine");
     }
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
     return result;
