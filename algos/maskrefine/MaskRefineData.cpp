@@ -128,6 +128,7 @@ int refineProcessExit(AlgoProcessData* data, MaskInfo* info) {
         DIZ_LOGE(ALGO_INTERFACE, "gainMapBuffer error, gainMapBuffer is nullptr");
         return 0;
     }
+    // A gain map of an earlier pass over this record is released, not overwritten and leaked.
     if (h.gainMapBuffer != nullptr) DIZMemTrace::HardwareBuff::release(h.gainMapBuffer, __FILE__, __LINE__);
     h.gainMapBuffer = gain;
     if (h.version >= 4.0f) {

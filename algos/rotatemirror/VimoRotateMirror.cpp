@@ -147,7 +147,8 @@ bool clearOrientation(camera_metadata* meta) {
 }
 
 // The crop rectangle after the image (w x h) was mirrored as doMirror does and turned by code.
-// A rectangle without area (the "no crop" zeros) only has its words exchanged.
+// A rectangle without area (the "no crop" zeros) only has its words exchanged; exchanging the
+// words of a real one would hold only for a crop centred on the image.
 void turnCropRect(rect_info_t& r, RotationAngle code, bool mirrored, int w, int h) {
     if (r.right <= r.left || r.bottom <= r.top) {
         if (code == ROTATE_90 || code == ROTATE_270) {
@@ -374,6 +375,7 @@ int rotateMirrorProcess(AlgoProcessData* data) {
         // Without a turn to follow, the picture is mirrored left to right as it stands.
         doMirror(src, data, turn ? code : ROTATE_NONE);
         DIZ_LOGI(ALGO_ROTATEMIRROR, "mirror process_time %ld ms", long(getPresentTime() - start));
+        // Recorded also without an Ultra HDR record, so no later stage mirrors the picture again.
         p.set<int>("has_done_mirror", 1);
         UltraHDRInfo* uhdr = data->pUltraHDRInfo;
         if (uhdr != nullptr && uhdr->hwBuffer0 != nullptr) {

@@ -150,6 +150,13 @@ TEST(BlurlessOrder, Version4And6ExchangeFramesOneAndTwoBehindTheReference) {
             for (const LogLine& l : log.take()) lines += l.text.find("change EV To [0 - 0]") != std::string::npos;
             EXPECT_EQ(lines, expected[1] == 2 ? 1u : 0u);
         }
+        // Exactly three frames kept: the base frame 2 brings [-6, 0, 0] to [0, 0, -6] (the last
+        // value, 0, is the reference), then frames 1 and 2 are exchanged.
+        Request three({-6, 0, 0});
+        three.param("capture_mfnr_num", 1);
+        three.pd->baseFrameIndex = 2;
+        v.remap(three.pd.get(), 24);
+        EXPECT_EQ(three.ids(), (std::vector<int>{1, 0, 2}));
         // Fewer than three frames kept: nothing to exchange.
         flag = 1;
         Request two({0, 0, -6, 0});

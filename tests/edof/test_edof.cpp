@@ -5,6 +5,7 @@
 
 #include <cutils/properties.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "ArcImageTest.h"
 #include "DIZBayerToYuv.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "edof/VimoEdof.h"
 
 namespace {
@@ -109,6 +113,38 @@ TEST_F(EdofTest, PairsNearestFocusFirstFusedIntoOneSharpFrame) {
     ASSERT_EQ(android::edofProcess(request.get()), 0);
     EXPECT_EQ(inputLumas().size(), 2u);
     EXPECT_EQ(request->frameNum, 1);
+}
+
+// With the dump switch (read at register, under the host's property switch) the raw inputs, the
+// converted inputs and the fused output are dumped, named after the picture title; without it
+// nothing is.
+TEST_F(EdofTest, DumpsOnlyWithTheSwitch) {
+    auto dumped = [](const std::string& part) {
+        size_t n = 0;
+        if (DIR* d = opendir(dizfs::devicePath(android::DIZDump::getDumpPath()).c_str())) {
+            while (dirent* e = readdir(d)) n += std::string(e->d_name).find(part) != std::string::npos;
+            closedir(d);
+        }
+        return n;
+    };
+    g_PropEnableFlag = true;
+    android::createDumpDirectory(android::DIZDump::getDumpPath());
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(value);
+        property_set("persist.vendor.tavro.edof.dump", value);
+        const bool on = value[0] == '1';
+        request->releaseInputBuffer(0);
+        burst(4, {2.0f, 10.0f});
+        request->pParamsHolder->setValue("picture_title", "T7");
+        ASSERT_EQ(android::edofRegister(request.get()), 0);
+        ASSERT_EQ(android::edofProcess(request.get()), 0);
+        android::edofUnregister(nullptr);
+        EXPECT_EQ(dumped("_edofRawInput_T7_"), on ? 4u : 0u);
+        EXPECT_EQ(dumped("_edofYuvInput_T7_"), on ? 2u : 0u);
+        EXPECT_EQ(dumped("_edofOutput_T7_"), on ? 1u : 0u);
+    }
+    property_set("persist.vendor.tavro.edof.dump", "");
+    g_PropEnableFlag = false;
 }
 
 TEST_F(EdofTest, UltraHdrRecordsAndTheExportedImageRecord) {

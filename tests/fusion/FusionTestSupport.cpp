@@ -49,6 +49,8 @@ void EngineTest::SetUp() {
     DIZJsonParser::clearJsonValues();
     native_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     hardware_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    layout_ = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout(bufferLayout_);
 }
 
 void EngineTest::TearDown() {
@@ -60,6 +62,7 @@ void EngineTest::TearDown() {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardware_)
         << DIZMemTrace::report(DIZMemTrace::Kind::HardwareBuff);
     EXPECT_EQ(standin_handle_count(lib_), 0);
+    DizHostBuffers::setDefaultLayout(layout_);
     DIZJsonParser::clearJsonValues();
     g_PropEnableFlag = false;
 }

@@ -25,6 +25,9 @@ using blurlesstest::Entry;
 using blurlesstest::Pixels;
 
 constexpr int kW = 64, kH = 48;
+// Buffers with rows padded past the width, luma rows past the height and a gap before the chroma
+// plane (NV21 64 x 48: stride 80, 60 scan lines).
+constexpr DizHostLayoutConfig kPaddedLayout{80, 20, 256};
 
 // Gains giving ISO 800 (2 x 2 x 2 x 100) unless given others, and the face count.
 std::vector<Entry> isoEntries(float shortGain = 2.0f, float dark = 2.0f, float drc = 2.0f, int faces = 0);
@@ -49,9 +52,10 @@ private:
 };
 
 // A private device root; at the end no native memory, buffer or stand-in handle of `lib` left.
+// The host's buffers take the given layout for the test (default: rows of the width).
 class EngineTest : public ::testing::Test {
 protected:
-    explicit EngineTest(const char* lib) : lib_(lib) {}
+    explicit EngineTest(const char* lib, DizHostLayoutConfig layout = {}) : lib_(lib), bufferLayout_(layout) {}
     void SetUp() override;
     void TearDown() override;
     // Runs the engine's unregister before the ownership check.
@@ -69,6 +73,7 @@ protected:
 private:
     const char* lib_;
     size_t native_ = 0, hardware_ = 0;
+    DizHostLayoutConfig bufferLayout_, layout_;
 };
 
 }  // namespace fusiontest

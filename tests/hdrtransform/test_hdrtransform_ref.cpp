@@ -108,6 +108,37 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     EXPECT_EQ(GetPresetGammaFP32::journal().size(), 4u) << "the caches were cleared";
 }
 
+// The metadata of frame 1 serves an sRGB-in run of a couple-HDR capture; frame 0's an HLG-in one.
+TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
+    auto request = [](bool srgbIn) {
+        auto r = std::make_unique<Request>(32, 16);
+        r->output();
+        r->param("ultra_hdr_enable", "true");
+        if (srgbIn) r->param("hdr_trans_srgb_in", "true");
+        hdrtest::Meta second = hdrtest::Meta::typical();
+        const std::string pair = "IMX_PAIR";
+        second.bytes[0].second.assign(pair.c_str(), pair.c_str() + pair.size() + 1);
+        r->pd().logicMeta[1] = hdrtest::buildMetadata(second);
+        r->pd().enabledAlgoList.push_back(static_cast<AlgoType>(37));
+        return r;
+    };
+    std::unique_ptr<Request> first = request(true);
+    ASSERT_EQ(hdrTransformRefProcess(&first->pd()), 0);
+    EXPECT_TRUE(logged("com.tavro.SensorName: IMX_PAIR"));
+    EXPECT_FALSE(logged(std::string("com.tavro.SensorName: ") + hdrtest::kSensor));
+
+    std::unique_ptr<Request> second = request(false);
+    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+        second->param(key, first->pd().pParamsHolder->getValue(key));
+        first->pd().pParamsHolder->removeValue(key);
+    }
+    ASSERT_EQ(hdrTransformRefProcess(&second->pd()), 0);
+    EXPECT_TRUE(logged(std::string("com.tavro.SensorName: ") + hdrtest::kSensor));
+    // Slot 1 holds metadata only, beyond the frame count: released here.
+    first->pd().releaseInputBuffer(1);
+    second->pd().releaseInputBuffer(1);
+}
+
 TEST_F(ReferencePath, ASecondSrgbInRunKeepsItsHandleAndReplacesItsTables) {
     Request r(16, 8);
     r.param("ultra_hdr_enable", "true");

@@ -195,6 +195,7 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     front(true, &two);
     EXPECT_EQ(count(kSingle, "mask run 4x2"), 2);
     EXPECT_EQ(count(kSingle, "init initType=6"), 2);  // once per mask
+    EXPECT_EQ(count(kSingle, "setLogStatus(7)"), 2);  // the library's log status, at each init
     EXPECT_EQ(count(kSingle, "getAlgoAPI("), 1);      // loaded once
     int32_t procType = 0;
     std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));

@@ -7,7 +7,16 @@
 #include <numeric>
 #include <vector>
 
+#include <system/camera_metadata.h>
+
+#include <memory>
+
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
 #include "maskrefine/Tonetune.h"
+#include "maskrefine/VimoMaskRefine.h"
 
 namespace {
 
@@ -188,6 +197,90 @@ TEST(MaskToneTest, CurveRowsEnds) {
         EXPECT_EQ(toneCurveTune(std::nan(""), row), 0.0);
     }
     EXPECT_EQ(curveBoost(0.3, 0.5, 0.4), 0.3);  // no lift where the boost is not above the low end
+}
+
+// The AIDL snapshot source: the ISP rectangle in mask pixels (halved for a rear camera) fitted
+// to the crop's aspect about its centre; refused while the mask status holds a failure.
+TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
+    DIZVendorTagMap tags;
+    DIZVendorTags::registerTag("com.tavro.isAIDLsnapshot", TYPE_INT32);
+    DIZVendorTags::fillVendorTagMap(tags);
+    struct Case {
+        const char* name;
+        int32_t isp[4];  // left, top, right, bottom of the snapshot
+        int32_t status;
+        int result;
+        std::vector<int32_t> rect;
+    } cases[] = {
+        // (20, 10)-(320, 110) is wider than 2:1: 200 of its 300 columns, centred.
+        {"wider than the crop", {40, 20, 640, 220}, 0, 0, {70, 10, 270, 110}},
+        // (20, 10)-(220, 210) is taller: 100 of its 200 rows, centred.
+        {"taller than the crop", {40, 20, 440, 420}, 0, 0, {20, 60, 220, 160}},
+        {"a failed mask", {40, 20, 640, 220}, 2, 22, {}},
+    };
+    android::setPlatform(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = std::make_unique<AlgoProcessData>();
+        r->vendorTagMap = &tags;
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        auto* h = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+        r->pLocalHDRMeta = h;
+        h->ispCropLeft = c.isp[0];
+        h->ispCropTop = c.isp[1];
+        h->ispCropRight = c.isp[2];
+        h->ispCropBottom = c.isp[3];
+        h->maskStatus = c.status;
+        camera_metadata* m = allocate_camera_metadata(4, 256);
+        const int32_t aidl = 1;
+        DIZMetadata::setMetadata(m, tags, "com.tavro.isAIDLsnapshot", &aidl, 1);
+        r->logicMeta[0] = DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+        r->frameNum = 1;
+        MaskInfo info;
+        MaskCropInputs in;
+        in.cropWidth = 400;
+        in.cropHeight = 200;
+        EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(info.downScale, 2);
+            EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}), c.rect);
+        }
+    }
+}
+
+// The upscale crop in bokeh mode 2 at crop stage 16: the crop's aspect centred on the whole
+// mask (160 x 120 for a 400 x 200 crop: rows 20 to 100). In another mode the platform's source
+// serves, here refused without its offline-buffer data.
+TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
+    android::setPlatform(1);
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        auto r = std::make_unique<AlgoProcessData>();
+        r->capMode = DIZCapMode(mode);
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        r->pParamsHolder->set<int>("crop_stage", 16);
+        r->pParamsHolder->set<bool>("bokeh_crop_by_upscale", true);
+        auto* h = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+        r->pLocalHDRMeta = h;
+        MaskInfo info;
+        info.width = 160;
+        info.height = 120;
+        MaskCropInputs in;
+        in.cropWidth = 400;
+        in.cropHeight = 200;
+        const int result = deriveMaskCrop(r.get(), &info, in);
+        if (mode == 2) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(std::vector<int32_t>({info.top, info.bottom}), std::vector<int32_t>({20, 100}));
+        } else {
+            EXPECT_EQ(result, 22);
+        }
+    }
 }
 
 }  // namespace

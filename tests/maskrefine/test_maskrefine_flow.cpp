@@ -219,12 +219,15 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
         const char* raw;
         const char* status;
         std::string call;  // "" when no gain map is made
+        bool earlierGainMap = false;  // the record already holds a gain map of an earlier pass
     } cases[] = {
         {"below 4.0: generate", "2.0", false, 0, "", nullptr, "generateGainMap"},
         {"exactly 4.0: fetch", "4.0", false, 0, "", nullptr, "fetchGainMap"},
         {"HEIF in mode 7 with hq_raw", "2.0", true, 7, "hq_raw", nullptr, "generateGainMap"},
         {"HEIF with another raw value", "2.0", true, 7, "jpeg", nullptr, ""},
         {"failed generation still releases the mask", "2.0", false, 0, "", "generateGainMap", "generateGainMap"},
+        {"a repeated pass replaces the earlier gain map", "2.0", false, 0, "", nullptr, "generateGainMap", true},
+        {"a repeated pass without a gain map keeps the earlier one", "2.0", true, 0, "jpeg", nullptr, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,9 +240,18 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
         AlgoProcessData* r = capture(0, 0, c.mode);
         r->pParamsHolder->set<bool>("heif_enable", c.heif);
         r->pParamsHolder->setValue("raw_value", c.raw);
+        void* earlier = nullptr;
+        if (c.earlierGainMap)
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 4, 0x20203859, &r->pLocalHDRMeta->gainMapBuffer, 0x20003), 0);
+        earlier = r->pLocalHDRMeta->gainMapBuffer;
+        const size_t buffersBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         ASSERT_EQ(android::refineProcess(r), 0);
         const auto calls = DizHostCodecs::calls();
         const LocalHDRData& h = *r->pLocalHDRMeta;
+        // A new gain map takes the linear mask's place; one it replaces is released, not left behind.
+        const size_t buffersAfter = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        EXPECT_EQ(buffersAfter, buffersBefore - (c.earlierGainMap && !c.call.empty() ? 1 : 0));
+        if (c.call.empty()) EXPECT_EQ(h.gainMapBuffer, earlier);
         if (c.call.empty()) {
             EXPECT_TRUE(calls.empty());
             EXPECT_NE(h.linearMaskBuffer, nullptr);

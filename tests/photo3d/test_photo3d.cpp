@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZMemTrace.h"
 #include "PersonFrameFixture.h"
 #include "photo3d/ThreeDPhoto.h"
 #include "standin_photo3d.h"
@@ -154,6 +155,53 @@ TEST_F(Photo3dTest, DirectionFacesAndVersionTriplePerRequest) {
         android::threeDPhotoUnregister(nullptr);
     }
     DIZJsonParser::removeJsonValue(kVersionKey);
+}
+
+// A copy that cannot be completed (an array missing from the model, or an allocation refused)
+// gives no mesh and holds nothing; a complete one holds its own arrays.
+TEST_F(Photo3dTest, AnIncompleteMeshCopyGivesNoneAndHoldsNothing) {
+    std::vector<float> vertices(6, 1.5f);   // 2 x 12 bytes
+    std::vector<uint32_t> colours(2, 7);    // 2 x 4 bytes
+    std::vector<uint32_t> faceWords(3, 1);  // 1 x 12 bytes
+    std::vector<uint8_t> flags(2, 255);     // 2 bytes
+    android::V3DPHOTO_MODEL model{};
+    model.elementWidth = 12;
+    model.vertexCount = 2;
+    model.faceCount = 1;
+    model.vertices = vertices.data();
+    model.colours = colours.data();
+    model.faces = faceWords.data();
+    model.flags = flags.data();
+    struct Case {
+        const char* name;
+        bool coloursMissing;
+        int refused;  // the n-th tracked allocation refused (1: the header), 0: none
+    } cases[] = {
+        {"colours missing", true, 0},
+        {"faces array refused", false, 4},
+        {"header refused", false, 1},
+        {"complete", false, 0},
+    };
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        android::V3DPHOTO_MODEL from = model;
+        if (c.coloursMissing) from.colours = nullptr;
+        if (c.refused > 0) DIZMemTrace::failNthAllocation(c.refused, DIZMemTrace::Kind::Native);
+        android::V3DPHOTO_MODEL* mesh = android::photo3d::getMeshPtr(&from);
+        DIZMemTrace::clearFaults();
+        if (c.coloursMissing || c.refused > 0) {
+            EXPECT_EQ(mesh, nullptr);
+        } else {
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_NE(mesh->colours, model.colours);
+            EXPECT_EQ(std::vector<uint32_t>(static_cast<uint32_t*>(mesh->colours), static_cast<uint32_t*>(mesh->colours) + 2),
+                      colours);
+            EXPECT_EQ(mesh->extra, nullptr);
+            android::photo3d::freeMesh(mesh);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+    }
 }
 
 TEST_F(Photo3dTest, RefusedRequestsLeaveNoKey) {

@@ -5,6 +5,8 @@
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
+#include <dirent.h>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -19,6 +22,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "FrameRecordCheck.h"
 #include "LogCapture.h"
 #include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"
@@ -30,6 +34,9 @@ namespace {
 
 constexpr const char* kLib = "libarcsoft_quad_super_resolution_raw";
 constexpr const char* kFile = "libarcsoft_quad_super_resolution_raw.so";
+// Rows padded past the width (RAW16 64 wide: 128 bytes in rows of 160), scan lines past the
+// height (48 in 60), a gap before a second plane.
+constexpr DizHostLayoutConfig kPadded{80, 20, 256};
 
 int gCallbacks = 0;
 int gMessage = 0;
@@ -56,6 +63,8 @@ protected:
         hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         gCallbacks = 0;
+        layout = DizHostBuffers::defaultLayout();
+        DizHostBuffers::setDefaultLayout(kPadded);
     }
     void TearDown() override {
         android::AlgoProcessData none;
@@ -71,6 +80,7 @@ protected:
         root.reset();
         dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
         g_dizInterfaceLogInfo = saved;
+        DizHostBuffers::setDefaultLayout(layout);
     }
 
     // frames RAW16 w x h frames, frame i holding 100 + 10 i everywhere, metadata on each.
@@ -130,6 +140,21 @@ protected:
         return {v.format, first};
     }
     bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+    // Every image record of the name the library was handed, in order.
+    static std::vector<android::RawSRImage> records(const std::string& name) {
+        std::vector<android::RawSRImage> out;
+        const std::string head = "record " + name + " ";
+        for (const std::string& l : standintest::journal(kLib)) {
+            if (l.rfind(head, 0) != 0) continue;
+            const std::string hex = l.substr(l.find(' ', head.size()) + 1);
+            android::RawSRImage im{};
+            auto* bytes = reinterpret_cast<uint8_t*>(&im);
+            for (size_t i = 0; i + 1 < hex.size() && i / 2 < sizeof(im); i += 2)
+                bytes[i / 2] = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
+            out.push_back(im);
+        }
+        return out;
+    }
 
     android::DIZVendorTagMap tags;
     std::unique_ptr<StandinRoot> root;
@@ -137,14 +162,29 @@ protected:
     DIZInterfaceLogInfo saved;
     size_t hwBefore = 0;
     size_t nativeBefore = 0;
+    DizHostLayoutConfig layout;
 };
 
 TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx_qsr": {"RAWSR_CAMERA_MODE": 5, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");
     burst(5);
+    std::vector<framecheck::Geometry> frames;
+    for (int i = 0; i < 5; ++i) frames.push_back(framecheck::of(request->dizInputBuff[i].imageBuffer));
     ASSERT_EQ(android::rawSRRegister(request.get()), 0);
     EXPECT_EQ(request->pParamsHolder->getValue("rawsr_enable"), "1");
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    // Each input record: its frame's width, height and row pitch; the output record: the output
+    // frame's width and height with the inputs' row pitch in both planes.
+    const std::vector<android::RawSRImage> in = records("input");
+    ASSERT_EQ(in.size(), 5u);
+    for (size_t i = 0; i < in.size(); ++i)
+        framecheck::expectGeometry({in[i].width, in[i].height, in[i].pitch[0], -1}, frames[i],
+                                   ("input " + std::to_string(i)).c_str());
+    const std::vector<android::RawSRImage> out = records("output");
+    ASSERT_EQ(out.size(), 1u);
+    const framecheck::Geometry outFrame = framecheck::of(request->dizInputBuff[0].imageBuffer);
+    framecheck::expectGeometry({out[0].width, out[0].height, -1, -1}, outFrame, "output");
+    EXPECT_EQ(std::vector<int64_t>({out[0].pitch[0], out[0].pitch[1]}), std::vector<int64_t>(2, frames[0].stride));
     EXPECT_EQ(request->frameNum, 1);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr);
     EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer), std::make_pair(uint32_t(0x7FA30C0A), uint16_t(120)));
@@ -165,6 +205,54 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
     EXPECT_FALSE(journalHas("init mode"));
     EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer).second, uint16_t(105 << 6));
+
+    // Unregister ends the engine the first run made.
+    ASSERT_EQ(standin_handle_count(kLib), 1);
+    EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+    EXPECT_EQ(android::rawsr::engine(), nullptr);
+}
+
+// The dump switch: 1 writes every input frame and the output, any other non-zero value the
+// output only; the output's name tells the bit placement (MSB for 3841, LSB otherwise).
+TEST_F(RawSRTest, DumpsByTheSwitchAndTheOutputFormat) {
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "rawsr/");
+    android::createDumpDirectory(android::DIZDump::getDumpPath() + "rawsr/");
+    auto names = [&]() {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    };
+    struct Case {
+        const char* dump;
+        const char* format;
+        size_t inputs;
+        const char* output;
+    } cases[] = {
+        {"1", "3841", 5, "_rawsrdump_64x48_out_MSB.p010"},
+        {"2", "", 0, "_rawsrdump_64x48_out_LSB.p010"},
+    };
+    g_PropEnableFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dump);
+        for (const std::string& n : names()) std::remove((folder + n).c_str());
+        property_set("persist.camera.rawsr.dump", c.dump);
+        property_set("persist.camera.rawsr.outformate", c.format);
+        burst(5);
+        ASSERT_EQ(android::rawSRRegister(request.get()), 0);
+        EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+        size_t inputs = 0, outputs = 0;
+        for (const std::string& n : names()) {
+            inputs += n.find("_rawsrdump_64x48_0") != std::string::npos && n.size() > 4 && n.substr(n.size() - 4) == ".raw";
+            outputs += n.find(c.output) != std::string::npos;
+        }
+        EXPECT_EQ(inputs, c.inputs);
+        EXPECT_EQ(outputs, 1u);
+    }
 }
 
 TEST_F(RawSRTest, FailuresKeepTheBurst) {

@@ -81,6 +81,13 @@ TEST_F(StarburstTest, RaysOnlyFromAWholeAnalysis) {
         {"low byte of 300", "300", standin_starburst::kInfoValues, 44, 2},
         {"longer block", "200", standin_starburst::kInfoValues + 10, 200, 2},
     };
+    {
+        // The library's own version text, from its table, when it is loaded.
+        standintest::KeptLog log;
+        ASSERT_EQ(android::starburstRegister(request.get()), 0);
+        EXPECT_TRUE(log.has("Capture library version: StandinStarburst 1.4.2"));
+        android::starburstUnregister(nullptr);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         property_set(kThreshold, c.threshold != nullptr ? c.threshold : "");

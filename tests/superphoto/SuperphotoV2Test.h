@@ -19,7 +19,7 @@ constexpr const char* kFile = "libVDSuperPhotoAPI.so";
 
 class SuperphotoV2Test : public fusiontest::EngineTest {
 protected:
-    SuperphotoV2Test() : EngineTest(kLib) {}
+    SuperphotoV2Test() : EngineTest(kLib, fusiontest::kPaddedLayout) {}
     void SetUp() override {
         EngineTest::SetUp();
         root_.useVariant("superphoto-v2", kFile);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "FrameRecordCheck.h"
 #include "SuperphotoV2Test.h"
+#include <cutils/properties.h>
 
 namespace {
 
@@ -46,6 +50,7 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 225);  // (450 + 450 us / 1000) / 2
     void* before = pd.dizInputBuff[0].imageBuffer;
+    const framecheck::Geometry frame = framecheck::of(before);
 
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
@@ -59,10 +64,12 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);
     EXPECT_EQ(init.cores, 8);
-    EXPECT_EQ(init.width, kW);
-    EXPECT_EQ(init.height, kH);
+    // The padding as stride minus width and scan lines minus height; the output the input's.
+    framecheck::expectGeometry({init.width, init.height, init.width + init.extraBytes, init.height + init.extraRows},
+                               frame, "input");
+    framecheck::expectGeometry({init.outputWidth, init.outputHeight, init.outputStride, init.outputScanline}, frame,
+                               "output");
     EXPECT_FLOAT_EQ(init.zoom, 1.0f);
-    EXPECT_EQ(init.outputWidth, kW);
     EXPECT_EQ(init.word36, -1);
     EXPECT_EQ(init.word40, -1);
     EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),
@@ -139,6 +146,29 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),
               std::vector<int>({0, 0, kW, kH}));
+    EXPECT_FLOAT_EQ(init.zoom, 1.0f);
+    EXPECT_TRUE(android::superphotov2::state().sat);
+}
+
+// The multi-camera record of the first frame decides the crop: tele on tele, the snapshot
+// region (32, 24, 64, 48) of a 128 x 96 array is (16, 12, 48, 36) on the frame, zoom 2 with SAT.
+TEST_F(SuperphotoV2, TheZoomRecordCropsTheBurst) {
+    std::vector<uint8_t> record(20 + sizeof(android::fusion::OpticalZoomCamera), 0);
+    const int32_t words[] = {3, 3};
+    std::memcpy(record.data() + 20, words, sizeof(words));
+    const uint32_t active[] = {128, 96};
+    std::memcpy(record.data() + 20 + 164, active, sizeof(active));
+    const uint32_t snapshot[] = {32, 24, 64, 48};
+    std::memcpy(record.data() + 20 + 376, snapshot, sizeof(snapshot));
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag, record));
+    AlgoProcessData& pd = request(2, meta);
+    ASSERT_FALSE(android::superphotov2::state().sat);
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+    const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
+    EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),
+              std::vector<int>({16, 12, 48, 36}));
     EXPECT_FLOAT_EQ(init.zoom, 1.0f);
     EXPECT_TRUE(android::superphotov2::state().sat);
 }
@@ -252,6 +282,35 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
 }
 
 // The frame dump: its name, Y then UV, and an existing file overwritten from its start only.
+// With the debug switch each frame and the result are dumped, named and sized by the input's
+// row stride and scan lines (80 x 60 for the 64 x 48 frames); the result as index 15.
+TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
+    std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);  // ISO 100
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(2, meta);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.super.debug", "1");
+    android::createDumpDirectory(android::DIZDump::getDumpPath() + "superphoto/");
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+    property_set("persist.camera.super.debug", "");
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dizfs::devicePath(android::DIZDump::getDumpPath() + "superphoto/").c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (const std::string& name : names) n += name.find(part) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(count("_group0_id0_80x60_SP_in0_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_"), 1u);
+}
+
 TEST_F(SuperphotoV2, FrameDumpOverwritesWithoutShortening) {
     android::DateTime t;
     t.year = 126;

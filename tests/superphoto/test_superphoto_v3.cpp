@@ -17,6 +17,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "FrameRecordCheck.h"
 #include "FusionTestSupport.h"
 #include "aisr/VimoAISR.h"
 #include "superphoto/v3/SuperphotoV3Library.h"
@@ -37,7 +38,7 @@ Entry scalerCrop(int x, int y, int w, int h) { return rectifytest::stdInts(ANDRO
 
 class SuperphotoV3 : public EngineTest {
 protected:
-    SuperphotoV3() : EngineTest(kLib) {}
+    SuperphotoV3() : EngineTest(kLib, kPaddedLayout) {}
     void SetUp() override {
         EngineTest::SetUp();
         sp3::state() = sp3::State{};
@@ -98,9 +99,31 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     burst_->param("ref_frame_index", "2");
     ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
     void* before = pd.dizInputBuff[0].imageBuffer;
+    std::vector<framecheck::Geometry> luma, chroma;
+    for (int i = 0; i < 4; ++i) {
+        luma.push_back(framecheck::of(pd.dizInputBuff[i].imageBuffer, 0));
+        chroma.push_back(framecheck::of(pd.dizInputBuff[i].imageBuffer, 1));
+    }
 
     ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+    // Each image record: the frame's width and height, the Y row stride and the U and V row
+    // strides of the chroma plane.
+    const std::vector<uint8_t> bytes = rectifytest::lastRecord(kLib, "VDImage_s_inputs");
+    ASSERT_EQ(bytes.size(), 4 * sizeof(sp3::VDImage_s));
+    std::vector<sp3::VDImage_s> in(4);
+    std::memcpy(in.data(), bytes.data(), bytes.size());
+    const auto outImage = last<sp3::VDImage_s>("VDImage_s");
+    const framecheck::Geometry outLuma = framecheck::of(pd.dizInputBuff[0].imageBuffer, 0);
+    const framecheck::Geometry outChroma = framecheck::of(pd.dizInputBuff[0].imageBuffer, 1);
+    for (int i = 0; i <= 4; ++i) {
+        const sp3::VDImage_s& im = i < 4 ? in[size_t(i)] : outImage;
+        const std::string what = i < 4 ? "input " + std::to_string(i) : "output";
+        framecheck::expectGeometry({im.width, im.height, im.rowStrides[0], -1}, i < 4 ? luma[size_t(i)] : outLuma,
+                                   what.c_str());
+        const int64_t chromaStride = (i < 4 ? chroma[size_t(i)] : outChroma).stride;
+        EXPECT_EQ(std::vector<int64_t>({im.rowStrides[1], im.rowStrides[2]}), std::vector<int64_t>(2, chromaStride)) << what;
+    }
     EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 4)), 0u);
     for (int i = 1; i < 4; ++i) EXPECT_EQ(blurlesstest::distance(burst_->read(i), frames_[i]), 0u) << i;
     EXPECT_EQ(pd.frameNum, 4);
@@ -139,6 +162,15 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     info.runTimeMemSize = 77;
     EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
+    // Only below the built-in 4096 x 4096: a frame of exactly that area leaves the figure alone.
+    info.width = info.height = 4096;
+    info.runTimeMemSize = 77;
+    EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 77);
+    info.width = 4095;
+    EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
+    // (4095 x 4096 x 4.5 + 4 x 4095 x 4096 / 2) >> 20 = 103
+    EXPECT_EQ(info.runTimeMemSize, 103);
 }
 
 TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
@@ -205,13 +237,20 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     const auto frames = names("/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/");
     ASSERT_EQ(frames.size(), 3u);
     size_t in = 0, out = 0;
+    // Named by row stride and scan lines: 80 x 60 for the 64 x 48 frames.
     for (const std::string& n : frames) {
-        in += n.find("_group0_id1_64x48_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV12") != std::string::npos;
-        out += n.find("_group0_id15_64x48_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
+        in += n.find("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV12") != std::string::npos;
+        out += n.find("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
                std::string::npos;
     }
     EXPECT_EQ(in, 1u);
     EXPECT_EQ(out, 1u);
+    // Each file: stride x scan lines of Y, then half that of chroma.
+    for (const std::string& n : frames) {
+        std::ifstream f(dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/" + n),
+                        std::ios::binary | std::ios::ate);
+        EXPECT_EQ(size_t(f.tellg()), size_t(80 * 60 * 3 / 2)) << n;
+    }
     std::string text;
     for (const std::string& n : names(android::DIZDump::getDumpPath()))
         if (n.size() > 30 && n.compare(n.size() - 30, 30, "_superphoto_v3_para_output.txt") == 0) {

@@ -251,6 +251,10 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                 5, {0, 0, 128, 96}, {{"capture_feature_type", "57"}, {"capture_mfnr_num", "9"}});
     EXPECT_EQ(p.iso, 100);
     EXPECT_EQ(p.frameCount, 5);  // held to the frames
+    // The platform's four-value scaler crop serves without the standard one.
+    p = summary({rectifytest::vendorInts("com.mediatek.control.capture.scalerCropRegion", {32, 24, 64, 48})}, 1,
+                {0, 0, 128, 96});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({16, 12, 48, 36}));
 
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
@@ -269,6 +273,13 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
     }
+    // Four in-sensor factors (x0, x1, x2, x3) take the place of the doubling: the crop
+    // (16, 12, 48, 36) becomes (16 x 2 - 10, 12 x 2 - 6, 48 x 2 - 10, 36 x 2 - 6).
+    DIZJsonParser::setJsonInts("com.tavro.diz.inSensorZoom.Xin1", {2, 2, 10, 6});
+    p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                 vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({22, 18, 86, 66}));
 }
 
 // The multi-camera zoom record: the entries by camera and master id, and a record without a

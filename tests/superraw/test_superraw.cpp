@@ -14,7 +14,9 @@ namespace {
 
 using standintest::logged;
 constexpr const char* kLib = "libSuperRaw";
-constexpr uint32_t kW = 16, kH = 8;
+constexpr uint32_t kW = 20, kH = 12;
+// RAW16 rows of 40 bytes padded to 48, 12 rows to 16 scan lines.
+constexpr DizHostLayoutConfig kPadded{48, 16, 64};
 
 class SuperRawTest : public RtoyTest {
 protected:
@@ -23,6 +25,8 @@ protected:
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         android::b2y::clearJournal();
+        layout = DizHostBuffers::defaultLayout();
+        DizHostBuffers::setDefaultLayout(kPadded);
     }
     void TearDown() override {
         android::superRawUnregister(request.get());
@@ -32,6 +36,7 @@ protected:
         root.reset();
         dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
         RtoyTest::TearDown();
+        DizHostBuffers::setDefaultLayout(layout);
     }
     std::vector<uint16_t> samples(int slot) {
         DizBufferPlanes v;
@@ -61,6 +66,7 @@ protected:
         return out;
     }
     std::unique_ptr<StandinRoot> root;
+    DizHostLayoutConfig layout;
 };
 
 TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
@@ -92,8 +98,8 @@ TEST_F(SuperRawTest, RefusedRequestsKeepTheirFrames) {
         bool registered;
         const char* line;
     } cases[] = {
-        {"five frames", 5, DIZ_FMT_RAW16, true, "format: 32 not support width 16 stride 32 height 8 5"},
-        {"six NV21 frames", 6, DIZ_FMT_NV21, true, "format: 17 not support width 16"},
+        {"five frames", 5, DIZ_FMT_RAW16, true, "format: 32 not support width 20 stride 48 height 12 5"},
+        {"six NV21 frames", 6, DIZ_FMT_NV21, true, "format: 17 not support width 20"},
         {"not registered", 6, DIZ_FMT_RAW16, false, "err: gSuperRaw is null"},
     };
     for (const Case& c : cases) {
@@ -115,29 +121,31 @@ TEST_F(SuperRawTest, RefusedRequestsKeepTheirFrames) {
 }
 
 TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
+    // The raw holders take rows of 2 x width: frames whose rows are of the width.
+    DizHostBuffers::setDefaultLayout({1, 16, 64});
     frames(6, DIZ_FMT_RAW16, kW, kH);
     metadata("imx_sr", true);
     set("dng_fd", "5");
-    set("output_width", "8");
-    set("output_height", "4");
-    set(DIZCropUtils::kCropRegionKey, "[0, 0, 16, 8]");
+    set("output_width", "10");
+    set("output_height", "6");
+    set(DIZCropUtils::kCropRegionKey, "[0, 0, 20, 12]");
     ASSERT_EQ(android::superRawRegister(request.get()), 0);
     void* merged = request->dizInputBuff[0].imageBuffer;
     LogCapture log;
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
-    EXPECT_TRUE(logged(log, "inputCropRegion (l: 0, t: 0, w: 16, h: 8)"));
+    EXPECT_TRUE(logged(log, "inputCropRegion (l: 0, t: 0, w: 20, h: 12)"));
     android::RawImage* raw = request->pOutputRawImage;
     ASSERT_NE(raw, nullptr);
-    EXPECT_EQ(raw->width, 8);
-    EXPECT_EQ(raw->height, 4);
+    EXPECT_EQ(raw->width, 10);
+    EXPECT_EQ(raw->height, 6);
     // Nearest neighbour of the merged frame: output (x, y) is merged (2x + 1, 2y + 1).
     const auto* px = static_cast<const uint16_t*>(raw->getAddr());
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(px[0], mean()[kW + 1]);
-    EXPECT_EQ(px[9], mean()[3 * kW + 3]);
+    EXPECT_EQ(px[10 + 1], mean()[3 * kW + 3]);
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, merged);
     EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_NV21);
-    EXPECT_EQ(android::b2y::journal(), std::vector<std::string>({"b2yProcess 8x4 base 0 crop 0,0,16,8"}));
+    EXPECT_EQ(android::b2y::journal(), std::vector<std::string>({"b2yProcess 10x6 base 0 crop 0,0,20,12"}));
     EXPECT_FALSE(value("dng_bayer_pattern_type").empty());
 
     // A failed conversion keeps the merged raw in slot 0.

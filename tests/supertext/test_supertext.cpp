@@ -202,6 +202,21 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         EXPECT_EQ(afterProcess(request.get()), 0);
         EXPECT_EQ(output().width, kW);
     }
+    for (const char* fault : {"allocation", "lock"}) {
+        SCOPED_TRACE(std::string("no output buffer for the copy: ") + fault);
+        capture();
+        if (fault[0] == 'a')
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        else
+            DizHostBuffers::failNthLock(2);
+        LogCapture log;
+        EXPECT_EQ(afterProcess(request.get()), -1);
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
+        EXPECT_TRUE(saw(log, "allocjpegION out of memory "));
+        EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
+        EXPECT_FALSE(read(request->dizInputBuff[0].imageBuffer).luma.empty());
+    }
     struct Case {
         const char* name;
         bool page;

@@ -194,6 +194,17 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     EXPECT_EQ(android::gLscTable[220], float(4 * 220));          // R, last point of row 12
     EXPECT_EQ(android::gLscTable[221 + 1], float(4 * 1 + 1));      // Gr of point 1
     EXPECT_EQ(android::gLscTable[3 * 221 + 220], float(4 * 220 + 3));
+
+    // More faces than the parameter text's list holds: ten, each scaled as the first.
+    face->faceNum = 12;
+    for (auto& f : face->faces) f = {10, 20, 30, 40, {}};
+    ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ",
+                                                face.get(), int(sizeof(PlatformFaceROIInfo))),
+              0);
+    android::getUpcPhotoParam(request.get(), p);
+    const android::UPCRawInfo& text = android::upc::rawInfo();
+    EXPECT_EQ(text.faceNum, 10);
+    EXPECT_EQ(std::vector<int>(text.faces[9], text.faces[9] + 4), std::vector<int>({20, 40, 80, 120}));
 }
 
 }  // namespace

@@ -179,6 +179,35 @@ TEST_F(UpscaleV3, SourceCropRecordMapsTheWindowBackThroughTheTurn) {
     request->pSourceImage = nullptr;
 }
 
+// With the portrait ratio switch a scaled picture's size goes to the source crop record, the
+// longer side first; a failed run leaves the record alone.
+TEST_F(UpscaleV3, PortraitRatioSwitchRecordsTheScaledPictureSize) {
+    struct Case {
+        const char* name;
+        const char* control;  // library control, null: none
+        int status;
+        int32_t pictureWidth, pictureHeight;
+    } cases[] = {
+        {"scaled", nullptr, 0, 400, 300},
+        {"library failure", R"({"fail_process": -5})", -5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.control != nullptr) root->writeControl("libUpScale", c.control);
+        ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+        g_upscalev3_portraitratiosupport = 1;
+        request->srcCropRect = DIZSrcCropRect{};
+        if (request->dizInputBuff[0].imageBuffer != nullptr) request->releaseInputBuffer(0);
+        makeFrame(DIZ_FMT_NV21, 200, 150);
+        setAll({{"output_width", "300"}, {"output_height", "400"}, {"crop_stage", "1"}, {"crop_type", "1"}});
+        EXPECT_EQ(upScaleProcessV3(request.get()), c.status);
+        EXPECT_EQ(request->srcCropRect.pictureWidth, c.pictureWidth);
+        EXPECT_EQ(request->srcCropRect.pictureHeight, c.pictureHeight);
+        upScaleUnregisterV3(nullptr);
+        if (c.control != nullptr) root->removeControl("libUpScale");
+    }
+}
+
 TEST_F(UpscaleV3, ExtensionDownscaleUsesTheHostConverter) {
     ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
     makeFrame(DIZ_FMT_NV21, 400, 300);

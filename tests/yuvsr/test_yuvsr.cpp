@@ -18,6 +18,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZTunelo.h"
+#include "FrameRecordCheck.h"
 #include "FusionTestSupport.h"
 #include "yuvsr/VimoYuvsr.h"
 
@@ -34,7 +35,7 @@ constexpr const char* kLib = "libsdk_sr";
 
 class Yuvsr : public EngineTest {
 protected:
-    Yuvsr() : EngineTest(kLib) {}
+    Yuvsr() : EngineTest(kLib, kPaddedLayout) {}
     void SetUp() override {
         EngineTest::SetUp();
         android::yuvsr::state() = android::yuvsr::State{};
@@ -74,6 +75,44 @@ protected:
         if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(YuvsrImage));
         return out;
     }
+    YuvsrImage output() {
+        const std::vector<uint8_t> bytes = rectifytest::lastRecord(kLib, "output");
+        YuvsrImage out;
+        if (bytes.size() == sizeof(out)) std::memcpy(&out, bytes.data(), sizeof(out));
+        return out;
+    }
+    // Where a buffer's planes lie and its geometry, taken before the run releases it.
+    struct Frame {
+        uint8_t* base = nullptr;
+        DizHostBufferLayout layout;
+        framecheck::Geometry geometry;
+    };
+    static Frame frameOf(void* buffer) {
+        Frame f;
+        EXPECT_TRUE(DizHostBuffers::layout(buffer, &f.layout));
+        f.base = DizHostBuffers::data(buffer);
+        f.geometry = framecheck::of(buffer);
+        return f;
+    }
+    static std::vector<Frame> framesOf(const AlgoProcessData& pd) {
+        std::vector<Frame> out;
+        for (int i = 0; i < pd.frameNum; ++i) out.push_back(frameOf(pd.dizInputBuff[i].imageBuffer));
+        return out;
+    }
+    // An image record against its buffer: planes, width, height and row stride each on its own
+    // (the frames are 64 x 48 in rows of 80 bytes, 60 scan lines, a gap before the chroma plane).
+    // A P010 record carries the width as its stride.
+    static void expectRecordOf(const YuvsrImage& im, const Frame& f, bool input, bool p010) {
+        EXPECT_EQ(im.luma, f.base + f.layout.planes[0].offset);
+        EXPECT_EQ(im.chroma, f.base + f.layout.planes[1].offset);
+        EXPECT_EQ(im.chromaPlusOne, input ? f.base + f.layout.planes[1].offset + 1 : nullptr);
+        EXPECT_EQ(im.format, p010 ? 770 : 2);
+        framecheck::expectGeometry({im.width, im.height, p010 ? -1 : im.stride, -1}, f.geometry,
+                                   input ? "input image" : "output image");
+        if (p010) EXPECT_EQ(im.stride, f.geometry.width);
+        EXPECT_EQ(im.zero24, 0);
+        EXPECT_EQ(std::vector<uint8_t>(im.zero48, im.zero48 + 24), std::vector<uint8_t>(24, 0));
+    }
     static uint32_t format(void* buffer) {
         DizBufferDesc d;
         camDizBufferDesc(buffer, d);
@@ -87,10 +126,21 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     ASSERT_EQ(android::yuvsrRegister(&pd), 0);
     EXPECT_EQ(log_.count("yuvsr Version=StandinSR 2.3.0"), 1u);
     void* before = pd.dizInputBuff[0].imageBuffer;
+    const std::vector<Frame> frames = framesOf(pd);
+    ASSERT_EQ(frames[0].layout.planes[0].rowStride, 80u);
+    ASSERT_EQ(frames[0].layout.planes[0].scanline, 60u);
+    // The slot after the inputs (the host's output slot) is not one of the frames released.
+    void* beyond = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 6, 17, &beyond, 0x20003, "test", __LINE__), 0);
+    pd.dizInputBuff[5].imageBuffer = beyond;
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
     EXPECT_EQ(pd.frameNum, 1);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
-    EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
+    EXPECT_EQ(pd.dizInputBuff[5].imageBuffer, beyond);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(beyond));
+    DIZMemTrace::HardwareBuff::release(beyond, "test", __LINE__);
+    pd.dizInputBuff[5].imageBuffer = nullptr;
     EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 5)), 0u);
     EXPECT_EQ(pd.pParamsHolder->getValue("need_roi_crop"), "1");
     EXPECT_EQ(pd.pParamsHolder->getValue("ipe_output_buffer_format"), "17");
@@ -104,9 +154,11 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
                                                   "block 1020.0 type 133 size 440"}));
     const std::vector<YuvsrImage> in = inputs();
     ASSERT_EQ(in.size(), 5u);
-    EXPECT_EQ(in[0].format, 2);
-    EXPECT_EQ(in[0].stride, kW);
-    EXPECT_EQ(static_cast<uint8_t*>(in[0].chromaPlusOne) - static_cast<uint8_t*>(in[0].chroma), 1);
+    for (size_t i = 0; i < in.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectRecordOf(in[i], frames[i], true, false);
+    }
+    expectRecordOf(output(), frameOf(pd.dizInputBuff[0].imageBuffer), false, false);
     EXPECT_EQ(rectifytest::journal(kLib).back().rfind("sr_destroy(", 0), 0u);
     EXPECT_EQ(DIZCropUtils::cropJournal(), std::vector<std::string>({"getAlgoCropRegion(0,0,64,48 on 64x48)"}));
     // The boost of action 4 for 2000 ms, released at the end.
@@ -145,38 +197,49 @@ TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
 }
 
 TEST_F(Yuvsr, WideAndForcedNv12Outputs) {
+    // P010 records carry the width as their stride: on rows padded past it the records are
+    // checked; on rows of the width the merge.
+    constexpr DizHostLayoutConfig kRowsOfTheWidth{1, 20, 256};
     struct Case {
         const char* name;
         uint32_t inFormat;
         int forceNV12;  // -1: absent
         int platform;
         uint32_t outFormat;
-        int code, stride;
         const char* ipeFormat;
+        bool padded;
     } cases[] = {
-        {"P010", 54, -1, 1, 54, 770, kW, "54"},
-        {"NV21 forced to NV12", 17, 1, 1, 35, 2, kW, "17"},
-        {"forcing off platform 1", 17, 1, 2, 17, 2, kW, "17"},
-        {"forced value 0", 17, 0, 1, 17, 2, kW, "17"},
+        {"P010", 54, -1, 1, 54, "54", true},
+        {"P010 on rows of the width", 54, -1, 1, 54, "54", false},
+        {"NV21 forced to NV12", 17, 1, 1, 35, "17", true},
+        {"forcing off platform 1", 17, 1, 2, 17, "17", true},
+        {"forced value 0", 17, 0, 1, 17, "17", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIZJsonParser::clearJsonValues();
         if (c.forceNV12 >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.yuvsr.forceNV12", {c.forceNV12});
         android::setPlatform(c.platform);
+        DizHostBuffers::setDefaultLayout(c.padded ? kPaddedLayout : kRowsOfTheWidth);
         AlgoProcessData& pd = request(3, c.inFormat);
+        const std::vector<Frame> frames = framesOf(pd);
         ASSERT_EQ(android::yuvsrRegister(&pd), 0);
         EXPECT_EQ(android::yuvsrProcess(&pd), 0);
         EXPECT_EQ(format(pd.dizInputBuff[0].imageBuffer), c.outFormat);
         EXPECT_EQ(pd.pParamsHolder->getValue("ipe_output_buffer_format"), c.ipeFormat);
+        const bool p010 = c.inFormat == 54;
         const std::vector<YuvsrImage> in = inputs();
         ASSERT_EQ(in.size(), 3u);
-        EXPECT_EQ(in[0].format, c.code);
-        EXPECT_EQ(in[0].stride, c.stride);
-        if (c.inFormat == 54) EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 3)), 0u);
+        if (c.padded) {
+            for (size_t i = 0; i < in.size(); ++i) expectRecordOf(in[i], frames[i], true, p010);
+            expectRecordOf(output(), frameOf(pd.dizInputBuff[0].imageBuffer), false, p010);
+        } else {
+            EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 3)), 0u);
+        }
         unload();
         burst_.reset();
     }
+    DizHostBuffers::setDefaultLayout(kPaddedLayout);
 }
 
 TEST_F(Yuvsr, FailuresKeepFrameZeroAndTheRightFrameCount) {
@@ -223,6 +286,14 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
     AlgoProcessData& pd = request(2);
     EXPECT_EQ(android::yuvsrRegister(nullptr), -1);
     EXPECT_EQ(log_.count("param is NULl!"), 1u);
+    // The binding table not allocated: -1, nothing opened, no hint client.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::yuvsrRegister(&pd), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.count("g_pYuvsrEngine DIZ_MEM_MALLOC fail!"), 1u);
+    EXPECT_EQ(log_.count("YuvsrLoadlib E"), 0u);
+    EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
+    EXPECT_EQ(android::gVrmsYuvsrPtr, nullptr);
     EXPECT_EQ(android::yuvsrProcess(&pd), -1);
     EXPECT_EQ(log_.count("g_pYuvsrEngine:(nil);param is nullptr return"), 1u);
     EXPECT_EQ(android::yuvsrUnregister(&pd), -1);
@@ -272,8 +343,9 @@ TEST_F(Yuvsr, DebugBypassAndDumps) {
     int in = 0, out = 0;
     std::string text;
     for (const std::string& n : names) {
-        in += n.find("_sr_64x48_0_0") != std::string::npos && n.size() > 8 && n.substr(n.size() - 8) == "_in.nv21";
-        out += n.find("_x2.0_out.nv21") != std::string::npos;
+        // Named by row stride and scan lines: 80 x 60 for the 64 x 48 frames.
+        in += n.find("_sr_80x60_0_0") != std::string::npos && n.size() > 8 && n.substr(n.size() - 8) == "_in.nv21";
+        out += n.find("_sr_80x60_0_x2.0_out.nv21") != std::string::npos;
         if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
             std::ifstream f(dir + "/" + n);
             std::stringstream ss;

@@ -65,7 +65,7 @@ TEST(YuvsrRules, ShadingPointsOcrBoxAndWidening) {
 
 class YuvsrMeta : public fusiontest::EngineTest {
 protected:
-    YuvsrMeta() : EngineTest("libsdk_sr") {}
+    YuvsrMeta() : EngineTest("libsdk_sr", fusiontest::kPaddedLayout) {}
     void SetUp() override {
         EngineTest::SetUp();
         ys::state() = ys::State{};
@@ -164,6 +164,34 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     EXPECT_FLOAT_EQ(r.zoomRatio, 0.0f);
     EXPECT_EQ(ys::state().params.cameraId, 4);
 
+    // The master is the second input: its rectangle and its full size (128 x 96) make the crop;
+    // each input's role sets the camera id on the way (role 1: 6, then role 3: 4).
+    std::vector<uint8_t> two(12 + 2 * 136, 0);
+    two[4] = 2;
+    const int32_t first[3] = {5, 1, 7}, master[3] = {7, 3, 7};
+    std::memcpy(two.data() + 12, first, 12);
+    std::memcpy(two.data() + 12 + 136, master, 12);
+    const int32_t firstRect[4] = {0, 0, 10, 10};
+    std::memcpy(two.data() + 40, firstRect, 16);
+    std::memcpy(two.data() + 40 + 136, rect, 16);
+    std::memcpy(two.data() + 100, full, 8);
+    const uint32_t masterFull[2] = {128, 96};
+    std::memcpy(two.data() + 100 + 136, masterFull, 8);
+    AlgoProcessData& m2 = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", two)});
+    r = crop(m2);
+    // (40 - (128 - 64) / 2, 30 - (96 - 48) / 2), then 64 + 8 and 48 + 6 cut at the image.
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({8, 6, 64, 48}));
+    EXPECT_EQ(ys::state().params.cameraId, 4);
+
+    // Re-centred on the full size when the centre crop is tuned on and the frame carries an EIS
+    // shift: left = (128 - 64) / 2, top = (96 - 48) / 2 before the ISP 6s cut.
+    DIZJsonParser::setJsonInts("com.tavro.yuvsr.center.crop", {1});
+    AlgoProcessData& centred = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", two),
+                                        rectifytest::vendorInts("com.tavro.display.eis.shift", {3, 2})});
+    r = crop(centred);
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({0, 0, 64, 48}));
+    EXPECT_EQ(ys::state().eisShiftValid, 1);
+
     // A record shorter than its inputs holds none of them.
     android::InputMetadataOpticalZoomMTK z;
     EXPECT_TRUE(android::readZoomRecordMTK(mtk.data(), 100, &z));
@@ -177,7 +205,7 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     std::vector<uint8_t> bytes(sizeof(faces));
     std::memcpy(bytes.data(), &faces, sizeof(faces));
     for (int i = 0; i < 6; ++i) {
-        const int32_t r[4] = {i, 2 * i, 10, 20};
+        const int32_t r[4] = {20 + i, 10 + 2 * i, 10, 20};
         std::memcpy(bytes.data() + 260 + 24 * i, r, 16);
         const float roll = 100.0f;
         std::memcpy(bytes.data() + 11952 + 4 * i, &roll, 4);
@@ -194,7 +222,7 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     const ys::State& s = ys::state();
     EXPECT_EQ(s.params.blocks.face.faceNum, 5);
     EXPECT_EQ(s.params.blocks.face.faceAngle, 270);
-    EXPECT_EQ(std::vector<int32_t>(s.faceRect[4], s.faceRect[4] + 4), std::vector<int32_t>({4, 8, 10, 20}));
+    EXPECT_EQ(std::vector<int32_t>(s.faceRect[4], s.faceRect[4] + 4), std::vector<int32_t>({24, 18, 10, 20}));
     EXPECT_FLOAT_EQ(s.params.blocks.fAdrcGain, 1.0f);  // 1.0 is never boosted
     EXPECT_EQ(s.params.blocks.iso, 300);
     EXPECT_FLOAT_EQ(s.params.blocks.rgb_curve[39], 3.0f);
@@ -205,6 +233,99 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     EXPECT_EQ(s.ocr.rects[0][2], 0);
     EXPECT_STREQ(s.params.cameraName, "IMX_FUS");
     EXPECT_EQ(s.params.pixelFormat, 2);
+}
+
+// The in-sensor-zoom snapshot state: the frame's tag when present, else izoom support with the
+// bracket mode 12.
+TEST_F(YuvsrMeta, InSensorZoomSnapshotState) {
+    struct Case {
+        const char* name;
+        int snapshot;  // -1: no tag
+        bool support;
+        const char* bracket;
+        bool izoom;
+    } cases[] = {
+        {"support in bracket mode 12", -1, true, "12", true},
+        {"support in bracket mode 11", -1, true, "11", false},
+        {"bracket mode 12 without support", -1, false, "12", false},
+        {"the frame's snapshot tag", 1, false, "0", true},
+        {"the frame's snapshot tag at 0", 0, true, "12", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.support) DIZJsonParser::setJsonInts("com.tavro.diz.yuvsr.izoom.support", {1});
+        std::vector<Entry> meta = {rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})};
+        if (c.snapshot >= 0) meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", c.snapshot));
+        AlgoProcessData& pd = request(meta);
+        pd.pParamsHolder->setValue("decision_bracket_mode", c.bracket);
+        const android::vd_yuvsr_param_t r = crop(pd);
+        EXPECT_EQ(ys::state().isSupportIzoom, c.izoom);
+        EXPECT_EQ(r.izoomSnapshot, c.snapshot > 0 ? c.snapshot : 0);
+    }
+}
+
+// The colour matrix: the frame's own, else the sensor's tuned one, else the previous run's.
+TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
+    const std::vector<float> tuned = {1, 2, 3, 4, 5, 6, 7, 8, 9}, frame = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+    DIZJsonParser::setJsonFloats("SUPER_RESOLUTION_CCM", tuned, "IMX_FUS");
+    struct Case {
+        const char* name;
+        bool frameMatrix;
+        std::vector<float> ccm;
+    } cases[] = {
+        {"tuned for the sensor", false, tuned},
+        {"the frame's own", true, frame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Entry> meta;
+        std::vector<uint8_t> bytes(sizeof(float) * frame.size());
+        std::memcpy(bytes.data(), frame.data(), bytes.size());
+        if (c.frameMatrix) meta.push_back(blurlesstest::vendorBytes("com.tavro.custom.ccm.sync.result", bytes));
+        AlgoProcessData& pd = request(meta);
+        android::getPreParams(&pd);
+        android::fillProcessParams(&pd);
+        const float* m = ys::state().params.blocks.ccm;
+        EXPECT_EQ(std::vector<float>(m, m + 9), c.ccm);
+    }
+}
+
+// Without the run's face record: the count of the platform record, the rectangles of the
+// standard tag as corners, moved into the in-sensor-zoom frame when it is on, then held below
+// the frame size; the angle of the last face.
+TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
+    struct Case {
+        const char* name;
+        int32_t inSensor;
+        std::vector<int32_t> face0, face1;
+    } cases[] = {
+        // Corners (10, 6)-(30, 22) and (-4, 20)-(70, 40) on 64 x 48.
+        {"as given, held to the frame", 0, {10, 6, 20, 16}, {0, 20, 63, 20}},
+        // Ratio 2: x' = (x - 16) x 2, y' = (y - 12) x 2.
+        {"in-sensor zoom", 1, {0, 0, 40, 32}, {0, 16, 63, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> record(12072, 0);
+        const uint32_t count = 2;
+        std::memcpy(record.data() + 8, &count, 4);
+        const float rolls[2] = {200.0f, 300.0f};
+        std::memcpy(record.data() + 11952, rolls, sizeof(rolls));
+        AlgoProcessData& pd = request({blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", record),
+                                       rectifytest::stdInts(ANDROID_STATISTICS_FACE_RECTANGLES,
+                                                            {10, 6, 30, 22, -4, 20, 70, 40})});
+        ys::state() = ys::State{};
+        ys::state().params.inputWidth = fusiontest::kW;
+        ys::state().params.inputHeight = fusiontest::kH;
+        ys::state().params.inSensorZoomEnable = c.inSensor;
+        android::fillProcessParams(&pd);
+        const ys::State& s = ys::state();
+        EXPECT_EQ(s.params.blocks.face.faceNum, 2);
+        EXPECT_EQ(s.params.blocks.face.faceAngle, 90);
+        EXPECT_EQ(std::vector<int32_t>(s.faceRect[0], s.faceRect[0] + 4), c.face0);
+        EXPECT_EQ(std::vector<int32_t>(s.faceRect[1], s.faceRect[1] + 4), c.face1);
+    }
 }
 
 }  // namespace

@@ -241,6 +241,7 @@ int processV3(AlgoProcessData* data, bool p010) {
         DIZ_LOGI(ALGO_UPSCALE,
                  "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
                  int(roi.left), int(roi.top), int(roi.width), int(roi.height));
+        // A failed host scale leaves the frame: its output buffer was never written.
         status = ret == 0 ? 0 : 1;
         window = pictureRoi;
         windowed = true;
@@ -299,6 +300,7 @@ int processV3(AlgoProcessData* data, bool p010) {
             p.setValue("upscale_cropped", "1");
         }
     }
+    // Only for a picture that was scaled: a failed run keeps the input and its size.
     if (g_upscalev3_portraitratiosupport != 0 && status == 0) {
         data->srcCropRect.pictureWidth = int32_t(std::max(outW, outH));
         data->srcCropRect.pictureHeight = int32_t(std::min(outW, outH));

@@ -1,6 +1,7 @@
 // Quad raw super-resolution stand-in: keeps the frames it is given and writes their rounded
 // RAW16 mean as the luma of a P010 output (ten data bits high for format 3841, low otherwise),
-// chroma at mid grey; the frames and the face and camera blocks go to the journal.
+// chroma at mid grey; the frames, the image records and the face and camera blocks go to the
+// journal.
 #include <cstdint>
 #include <cstring>
 
@@ -64,6 +65,7 @@ long long behave_ARC_QSRR_AddOneInputInfo(void* engine, void* rawInfo, void* inp
     int32_t rawFormat = 0;
     std::memcpy(&rawFormat, rawInfo, sizeof(rawFormat));
     e->frames[e->count++] = {reinterpret_cast<const uint16_t*>(img->planes[0]), img->pitch[0]};
+    standin_journal_record(standin_self(), "input", img, sizeof(Image));
     standin_journal(standin_self(), "add frame %d of %d format %u raw %d", img->frameIndex, img->inputCount,
                     img->format, rawFormat);
     return 0;
@@ -82,6 +84,7 @@ long long behave_ARC_QSRR_Process(void* engine, void* faces, void* output, void*
     if (out == nullptr || f == nullptr || c == nullptr || rect == nullptr || e->count < 1 || out->planes[0] == nullptr ||
         out->planes[1] == nullptr || w > e->width || h > e->height)
         return -2;
+    standin_journal_record(standin_self(), "output", out, sizeof(Image));
     const int shift = out->format == 3841 ? 6 : 0;
     for (int y = 0; y < h; ++y) {
         auto* dst = reinterpret_cast<uint16_t*>(out->planes[0] + size_t(y) * out->pitch[0]);

@@ -93,6 +93,7 @@ int behave_VDSuperPhotoEngine_SetImages(void* engine, int count, VDImage_s* inpu
     auto* e = static_cast<Engine*>(engine);
     if (inputs == nullptr || output == nullptr || count < 1 || count > kMaxFrames) return -1;
     standin_journal_record(self(), "VDImage_s", output, sizeof(*output));
+    standin_journal_record(self(), "VDImage_s_inputs", inputs, sizeof(*inputs) * size_t(count));
     e->frames = count;
     std::copy(inputs, inputs + count, e->inputs);
     e->output = *output;
