@@ -6,13 +6,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "DIZBufferAccess.h"
 #include "StandinJournal.h"
+
+namespace imagecheck {
+
+// One field of a record against the frame's; a negative wanted value is not compared.
+struct Field {
+    const char* name;
+    int64_t got, want;
+};
+
+inline std::vector<Field> differing(std::initializer_list<Field> fields) {
+    std::vector<Field> out;
+    for (const Field& f : fields)
+        if (f.want >= 0 && f.got != f.want) out.push_back(f);
+    return out;
+}
+
+}  // namespace imagecheck
 
 namespace standintest {
 
@@ -38,18 +57,13 @@ inline std::string imageRecordCheck(const char* lib, const FrameGeometry& frame,
             continue;
         if ((!call.empty() && call != c) || (!role.empty() && role != r)) continue;
         ++records;
-        const struct {
-            const char* name;
-            int got, want;
-        } fields[] = {{"width", got.width, frame.width},
-                      {"height", got.height, frame.height},
-                      {"stride", got.stride, frame.stride},
-                      {"scanline", got.scanline, frame.scanline}};
-        for (const auto& f : fields) {
-            if (f.got != f.want)
-                return std::string(c) + " " + r + " " + f.name + " " + std::to_string(f.got) + ", frame " +
-                       std::to_string(f.want);
-        }
+        const auto wrong = imagecheck::differing({{"width", got.width, frame.width},
+                                                  {"height", got.height, frame.height},
+                                                  {"stride", got.stride, frame.stride},
+                                                  {"scanline", got.scanline, frame.scanline}});
+        if (!wrong.empty())
+            return std::string(c) + " " + r + " " + wrong[0].name + " " + std::to_string(wrong[0].got) + ", frame " +
+                   std::to_string(wrong[0].want);
     }
     return records == 0 ? "no records" : std::to_string(records) + " records as the frame";
 }
@@ -93,8 +107,9 @@ inline int expectImageRecords(const std::vector<std::string>& lines, const std::
         ++found;
         for (size_t i = 0; i < order.size(); ++i) {
             const int f = order[i];
-            if (f < 0 || want[f] < 0) continue;
-            EXPECT_EQ(std::stol(m[i + 1].str()), want[f]) << names[f] << " of the record in: " << line;
+            if (f < 0) continue;
+            for (const imagecheck::Field& w : imagecheck::differing({{names[f], std::stol(m[i + 1].str()), want[f]}}))
+                ADD_FAILURE() << w.name << " of the record in: " << line << ": " << w.got << ", frame " << w.want;
         }
     }
     return found;
@@ -138,3 +153,50 @@ inline void expectImageRecord(const std::vector<std::string>& lines, const std::
 }
 
 }  // namespace quorvel_test
+
+// The geometry an image record hands a library, checked field by field against the frame it
+// describes: a swapped pair, a size taken from the wrong plane or the padding dropped shows by
+// name. The frame itself must tell the fields apart (width and height differ, rows and scan lines
+// padded), else the check proves nothing.
+namespace framecheck {
+
+// Width and height in pixels, row stride in bytes and scan lines of a plane; -1 for a field the
+// record does not carry.
+struct Geometry {
+    int64_t width = -1, height = -1, stride = -1, scanline = -1;
+    int64_t rowBytes = -1;  // bytes of image data in a row (frames only)
+};
+
+// A buffer's own geometry, plane 0 unless another is named.
+inline Geometry of(void* buffer, int plane = 0) {
+    DizHostBufferLayout l;
+    EXPECT_TRUE(DizHostBuffers::layout(buffer, &l));
+    const DizHostPlaneLayout& p = l.planes[plane];
+    return {l.width, l.height, p.rowStride, p.scanline, p.rowBytes};
+}
+
+// The frame tells the fields apart: width and height differ, neither a multiple of the other,
+// rows padded past the image data and scan lines past the height.
+inline void expectTelling(const Geometry& frame) {
+    EXPECT_NE(frame.width, frame.height);
+    EXPECT_NE(frame.width % frame.height, 0) << frame.width << " x " << frame.height;
+    EXPECT_NE(frame.height % frame.width, 0) << frame.width << " x " << frame.height;
+    EXPECT_GT(frame.stride, frame.rowBytes);
+    EXPECT_GT(frame.scanline, frame.height);
+}
+
+// Each field the record carries against the frame's, on its own.
+inline void expectGeometry(const Geometry& record, const Geometry& frame, const char* what) {
+    SCOPED_TRACE(what);
+    expectTelling(frame);
+    // A field the record does not carry (-1) is not compared.
+    const auto carried = [](int64_t got, int64_t want) { return got >= 0 ? want : int64_t{-1}; };
+    for (const imagecheck::Field& w :
+         imagecheck::differing({{"width", record.width, carried(record.width, frame.width)},
+                                {"height", record.height, carried(record.height, frame.height)},
+                                {"stride", record.stride, carried(record.stride, frame.stride)},
+                                {"scanline", record.scanline, carried(record.scanline, frame.scanline)}}))
+        ADD_FAILURE() << w.name << " " << w.got << ", frame " << w.want;
+}
+
+}  // namespace framecheck

@@ -22,7 +22,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
-#include "FrameRecordCheck.h"
+#include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"

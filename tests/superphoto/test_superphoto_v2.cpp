@@ -13,7 +13,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
-#include "FrameRecordCheck.h"
+#include "ImageRecordCheck.h"
 #include "SuperphotoV2Test.h"
 #include <cutils/properties.h>
 

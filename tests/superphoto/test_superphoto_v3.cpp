@@ -17,7 +17,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
-#include "FrameRecordCheck.h"
+#include "ImageRecordCheck.h"
 #include "FusionTestSupport.h"
 #include "aisr/VimoAISR.h"
 #include "superphoto/v3/SuperphotoV3Library.h"

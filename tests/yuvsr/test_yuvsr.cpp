@@ -18,7 +18,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZTunelo.h"
-#include "FrameRecordCheck.h"
+#include "ImageRecordCheck.h"
 #include "FusionTestSupport.h"
 #include "yuvsr/VimoYuvsr.h"
 
