@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "DIZHostUtils.h"
@@ -100,6 +101,52 @@ SubAlgoInfo* defaultLookup(SubAlgoType id) { return getSubAlgoInfoById(id); }
 bool isHostPoint(const std::string& name) {
     static const std::string kFrameArrival = "receivePreSendFrameNo";
     return name == DIZProcPipeline::kEndCaptureParallelProc || name.compare(0, kFrameArrival.size(), kFrameArrival) == 0;
+}
+
+// Process steps that hand their output over in input frame 0 and release the buffer that held
+// it: sub-algorithm id and process type (-1: every type).
+struct FrameZeroReplacer {
+    int32_t subAlgo;
+    int32_t processType;
+};
+constexpr FrameZeroReplacer kFrameZeroReplacers[] = {
+    {1001, -1}, {1002, -1}, {1011, 39}, {1022, -1}, {1024, 2},  {1024, 70}, {1029, -1}, {1038, -1},
+    {1039, -1}, {1057, -1}, {1058, -1}, {1059, -1}, {1063, -1}, {1064, -1}, {1071, -1}, {1072, -1},
+    {1073, -1}, {1074, -1}, {1081, -1}, {1086, 50}, {1089, -1},
+};
+
+bool replacesFrameZero(const ProcPipeline& stage) {
+    return std::any_of(stage.procAlgoList.begin(), stage.procAlgoList.end(), [](const algolistKeyValueS& s) {
+        return s.funcType == ALGO_FUNC_PROCESS &&
+               std::any_of(std::begin(kFrameZeroReplacers), std::end(kFrameZeroReplacers), [&](const FrameZeroReplacer& r) {
+                   return r.subAlgo == s.subAlgo && (r.processType < 0 || r.processType == s.processType);
+               });
+    });
+}
+
+bool worksOnFrames(const ProcPipeline& stage) {
+    return std::any_of(stage.procAlgoList.begin(), stage.procAlgoList.end(), [](const algolistKeyValueS& s) {
+        return s.funcType == ALGO_FUNC_PREPROCESS || s.funcType == ALGO_FUNC_PROCESS;
+    });
+}
+
+// True when stage from waits, directly or through other stages, for stage to.
+bool waitsFor(const DIZProcPipeline::PipelineList& pipelines, size_t from, size_t to) {
+    std::vector<size_t> pending{from};
+    std::vector<bool> seen(pipelines.size(), false);
+    while (!pending.empty()) {
+        const size_t i = pending.back();
+        pending.pop_back();
+        for (const std::string& d : pipelines[i].dependency) {
+            for (size_t j = 0; j < pipelines.size(); ++j) {
+                if (seen[j] || pipelines[j].pipelineName != d) continue;
+                if (j == to) return true;
+                seen[j] = true;
+                pending.push_back(j);
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -253,6 +300,7 @@ void DIZProcPipeline::getPipelinesList(AlgoProcessData* request, PipelineList* p
     }
     // Builders write closing waits on stages a scene may lack; the host gets none of them.
     dropWaitsOnAbsentStages(*pipelines);
+    orderFrameZeroReplacers(*pipelines);
     DIZ_LOGI(LOGIC, "capmode: %d, mProcPipelineV.size(): %d", static_cast<int>(request->capMode),
              static_cast<int>(pipelines->size()));
 
@@ -365,6 +413,28 @@ int DIZProcPipeline::dropWaitsOnAbsentStages(PipelineList& pipelines) {
         }
     }
     return dropped;
+}
+
+int DIZProcPipeline::orderFrameZeroReplacers(PipelineList& pipelines) {
+    // The replaced buffer is released while a stage running beside the replacer may still hold
+    // it (locked or being read): such stages run before the replacer.
+    int added = 0;
+    for (size_t r = 0; r < pipelines.size(); ++r) {
+        if (!replacesFrameZero(pipelines[r])) continue;
+        for (size_t o = 0; o < pipelines.size(); ++o) {
+            if (o == r || pipelines[o].pipelineName == pipelines[r].pipelineName || !worksOnFrames(pipelines[o]) ||
+                waitsFor(pipelines, r, o) || waitsFor(pipelines, o, r))
+                continue;
+            const std::string& other = pipelines[o].pipelineName;
+            const std::string& self = pipelines[r].pipelineName;
+            DIZ_LOGW(LOGIC, "%s replaces frame 0: waits for %s", self.c_str(), other.c_str());
+            pipelines[r].dependency.push_back(other);
+            std::vector<std::string>& next = pipelines[o].nextPipeline;
+            if (mAutoPipeline != 0 && !contains(next, self)) next.push_back(self);
+            ++added;
+        }
+    }
+    return added;
 }
 
 bool DIZProcPipeline::findIndirectDependency(const PipelineIndex& index, const std::string& name,

@@ -85,6 +85,10 @@ public:
     // "endCaptureParallelProc" and the "receivePreSendFrameNo" points, which the host resolves):
     // such a wait counts as met. Returns the number of names taken out.
     int dropWaitsOnAbsentStages(PipelineList& pipelines);
+    // A stage with a process step that puts its output in input frame 0 waits for each stage
+    // neither before nor after it that works on the frames (a pre-process or process step).
+    // Returns the number of waits added; the set stays free of cycles.
+    int orderFrameZeroReplacers(PipelineList& pipelines);
     // Depth-first walk below name, collecting reached names; false after reporting a cycle.
     // walked holds the names already walked for the current stage (each is walked once).
     bool findIndirectDependency(const PipelineIndex& index, const std::string& name,

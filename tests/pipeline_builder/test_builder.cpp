@@ -255,6 +255,93 @@ TEST_F(BuilderTest, WaitsOnStagesTheSetLacksCountAsMet) {
     dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", "");
 }
 
+// A stage whose process step replaces input frame 0 (1073, 1058, 1024 type 2) waits for each frame-working
+// stage that is neither before nor after it; init and uninit steps neither replace nor read.
+TEST_F(BuilderTest, FrameZeroReplacerWaitsForStagesBesideIt) {
+    ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
+    DIZProcPipeline autoBuilder;
+    DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
+    autoBuilder.setSubAlgoLookup(&fakeLookup);
+    using Names = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        std::vector<algolistKeyValueS> steps;
+        Names in;
+        Names out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"replacer beside a reader",
+         {{"head", {step(1019)}, {}, {}},
+          {"moon", {step(1073)}, {"head"}, {"head", "repair"}},
+          {"repair", {step(1056)}, {"head"}, {"head"}}},
+         {"moon replaces frame 0: waits for repair"}},
+        {"reader before the replacer",
+         {{"head", {step(1019)}, {}, {}},
+          {"moon", {step(1073)}, {"head", "repair"}, {"repair"}},
+          {"repair", {step(1056)}, {"head"}, {"head"}}},
+         {}},
+        {"reader after the replacer",
+         {{"repair", {step(1056, ALGO_FUNC_PREPROCESS), step(1056)}, {"moon"}, {"moon"}},
+          {"moon", {step(1073)}, {}, {}}},
+         {}},
+        {"init and uninit stages beside the replacer",
+         {{"moonInit", {step(1073, ALGO_FUNC_INIT)}, {}, {}},
+          {"repairInit", {step(1056, ALGO_FUNC_INIT)}, {}, {}},
+          {"moon", {step(1073)}, {"moonInit"}, {"moonInit"}},
+          {"nightUninit", {step(1058, ALGO_FUNC_UNINIT)}, {}, {}}},
+         {}},
+        {"only the replacing process type and no pre-process step replaces",
+         {{"lines", {step(1024, ALGO_FUNC_PROCESS, 1)}, {}, {}},
+          {"markPre", {step(1022, ALGO_FUNC_PREPROCESS)}, {}, {}},
+          {"rectify", {step(1024, ALGO_FUNC_PROCESS, 2)}, {}, {"lines", "markPre"}}},
+         {"rectify replaces frame 0: waits for lines", "rectify replaces frame 0: waits for markPre"}},
+        {"two replacers: one wait, no cycle",
+         {{"moon", {step(1073)}, {}, {"night", "filter"}},
+          {"night", {step(1019), step(1058)}, {}, {"filter"}},
+          {"filter", {step(1021, ALGO_FUNC_PREPROCESS)}, {}, {}}},
+         {"moon replaces frame 0: waits for night", "moon replaces frame 0: waits for filter",
+          "night replaces frame 0: waits for filter"}},
+    };
+    for (DIZProcPipeline* b : {&builder, &autoBuilder}) {
+        SCOPED_TRACE(b == &builder ? "records" : "auto pipeline");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            FakeDecision decision;
+            for (const Row& r : c.rows) {
+                ProcPipelineC& rec = decision.add(r.name, {}, r.in);
+                for (size_t i = 0; i < r.steps.size(); ++i) rec.procAlgoList[i] = r.steps[i];
+                decision.stages.push_back(stage(r.name, r.in, r.steps));
+            }
+            b->setDecisionHook(&decision);
+            Request req;
+            Stages got;
+            log.take();
+            b->getPipelinesList(req.get(), &got);
+            ASSERT_EQ(got.size(), c.rows.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].dependency, c.rows[i].out) << got[i].pipelineName;
+                EXPECT_EQ(got[i].state, c.rows[i].out.empty() ? 1 : 0) << got[i].pipelineName;
+            }
+            auto ls = lines();
+            size_t warned = 0;
+            for (const Line& l : ls) warned += l.msg.find("replaces frame 0") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(warned, c.warnings.size());
+            for (const std::string& w : c.warnings) EXPECT_TRUE(has(ls, w, ANDROID_LOG_WARN)) << w;
+            // Called on its own: the count of waits added, reachability unchanged by the reduction.
+            Stages direct = decision.stages;
+            EXPECT_EQ(b->orderFrameZeroReplacers(direct), static_cast<int>(c.warnings.size()));
+            if (b == &autoBuilder && c.warnings.size() == 1) {
+                EXPECT_TRUE(std::find(got[2].nextPipeline.begin(), got[2].nextPipeline.end(), "moon") !=
+                            got[2].nextPipeline.end());
+            }
+        }
+    }
+}
+
 TEST_F(BuilderTest, AutoPipelineStagesStayAsTheDecisionBuiltThem) {
     ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
     DIZProcPipeline autoBuilder;
