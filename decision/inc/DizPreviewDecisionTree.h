@@ -197,6 +197,19 @@ public:
                                                   const android::decisionInput_info_t& input, const void* metadata);
     template <typename T>
     static bool findValueByKeyInKeyValuePairTable(const std::string& key, T& out);
+    // The same lookups by a name of static storage (a literal): its key text is made once.
+    template <typename T>
+    static bool findValueByKeyInKeyValuePairTable(const char* key, T& out, const android::decisionInput_info_t& input,
+                                                  const void* metadata) {
+        return findValueByKeyInKeyValuePairTable<T>(keyText(key), out, input, metadata);
+    }
+    template <typename T>
+    static bool findValueByKeyInKeyValuePairTable(const char* key, T& out) {
+        return findValueByKeyInKeyValuePairTable<T>(keyText(key), out);
+    }
+    // The key text of a name of static storage, made on its first use and kept in place (a lookup
+    // that runs a computed variable, which looks up further names, keeps its own key).
+    static const std::string& keyText(const char* name);
     static bool findValueByKeyInKeyValuePairTable(const std::string& key, ConditionVal* out);
     static bool findValueByKeyInComplexParamsTable(const std::string& key, const android::decisionInput_info_t& input,
                                                    const void* metadata);

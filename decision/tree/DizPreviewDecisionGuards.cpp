@@ -20,10 +20,8 @@ namespace {
 bool debugMode(int m) { return g_debugPreviewDecisionJsonTreeMode == m; }
 
 int intVar(const char* name, const android::decisionInput_info_t& input, const void* meta, int def = 0) {
-    static thread_local std::string key;
-    key.assign(name);
     int v = def;
-    DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(key, v, input, meta);
+    DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v, input, meta);
     return v;
 }
 

@@ -83,6 +83,14 @@ void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, con
     mComplexParams[key] = {params, flag};
 }
 
+const std::string& DizPreviewDecisionTree::keyText(const char* name) {
+    static thread_local std::unordered_map<const char*, std::string> keys;
+    if (name == nullptr) name = "";
+    std::string& text = keys[name];
+    if (text != name) text.assign(name);
+    return text;
+}
+
 template <typename T>
 bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, T& out,
                                                                const android::decisionInput_info_t& input,
