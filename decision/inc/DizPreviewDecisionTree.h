@@ -200,9 +200,7 @@ public:
     // The same lookups by a name of static storage (a literal): its key text is made once.
     template <typename T>
     static bool findValueByKeyInKeyValuePairTable(const char* key, T& out, const android::decisionInput_info_t& input,
-                                                  const void* metadata) {
-        return findValueByKeyInKeyValuePairTable<T>(keyText(key), out, input, metadata);
-    }
+                                                  const void* metadata);
     template <typename T>
     static bool findValueByKeyInKeyValuePairTable(const char* key, T& out) {
         return findValueByKeyInKeyValuePairTable<T>(keyText(key), out);
@@ -238,6 +236,8 @@ public:
     // The counted vendor int array: at most capacity values copied; count gets the number copied.
     static bool getTavroMetaData(const void* meta, const char* name, int* out, int capacity, int* count);
     static std::string getTavroStringMetaData(const void* meta, const char* name);
+    // The bytes of a vendor entry, in place in the metadata block (empty when absent).
+    static std::string_view getTavroMetaDataBytes(const void* meta, const char* name);
     // The same text as a view into the metadata block (empty when absent).
     static std::string_view getTavroStringMetaDataView(const void* meta, const char* name);
     template <typename T>

@@ -3,11 +3,13 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DizAlgoNames.h"
 #include "dizcommon/DIZSaturate.h"
 #include "DIZParamsAccess.h"
 #include "DizPreviewAccess.h"
@@ -237,8 +239,9 @@ void DizPreviewDecisionTree::updateOtherParams(const android::decisionInput_info
 
     static int hdrIconHold = 1;
     auto has = [&](int type) {
-        const std::string n = android::algoTypeToString(static_cast<AlgoType>(type));
-        return std::find(result.mDizAlgoFlag.begin(), result.mDizAlgoFlag.end(), n) != result.mDizAlgoFlag.end();
+        const char* n = dizAlgoName(type);
+        return std::any_of(result.mDizAlgoFlag.begin(), result.mDizAlgoFlag.end(),
+                           [n](const std::string& s) { return s == n; });
     };
     if (mode != 1) {
         hdrIconHold = 1;

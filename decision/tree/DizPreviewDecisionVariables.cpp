@@ -112,6 +112,21 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
 }
 
 template <typename T>
+bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const char* key, T& out,
+                                                               const android::decisionInput_info_t& input,
+                                                               const void* metadata) {
+    // A variable entered in this frame is found by the name's address; anything else (a computed
+    // variable to run, the logs) takes the path of the key text.
+    if (key != nullptr && !debugMode(1)) {
+        if (const auto* e = tableOf<T>().find(key)) {
+            out = e->value;
+            return true;
+        }
+    }
+    return findValueByKeyInKeyValuePairTable<T>(keyText(key), out, input, metadata);
+}
+
+template <typename T>
 bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, T& out) {
     if (key.empty()) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "key is null, please check!!!");
@@ -130,7 +145,9 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
 #define DIZ_LOOKUPS(T)                                                                                            \
     template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(                                  \
         const std::string&, T&, const android::decisionInput_info_t&, const void*);                              \
-    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(const std::string&, T&);
+    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(const std::string&, T&);          \
+    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(                                  \
+        const char*, T&, const android::decisionInput_info_t&, const void*);
 DIZ_LOOKUPS(bool)
 DIZ_LOOKUPS(int32_t)
 DIZ_LOOKUPS(int64_t)
