@@ -65,6 +65,16 @@ function(_quorvel_standin_build target desc file variant outdir objects incs lin
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_link_libraries(${target} PRIVATE standin_rt ${links})
   target_link_options(${target} PRIVATE "-Wl,--version-script=${_gen}.map")
+  # The generated entry points only journal their arguments and hand the call to the runtime and
+  # the behaviour objects (which keep the tree's instrumentation): under AddressSanitizer they
+  # compile plain. Their allocations still go through the sanitizer's allocator, which the
+  # executable carries.
+  if(QUORVEL_SANITIZE MATCHES "address")
+    get_target_property(_opts ${target} COMPILE_OPTIONS)
+    list(FILTER _opts EXCLUDE REGEX "^-fsanitize|^-fno-sanitize")
+    list(REMOVE_ITEM _opts ${QUORVEL_CODE_OPT})
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${_opts}")
+  endif()
   if(NOT QUORVEL_SANITIZE)
     target_link_options(${target} PRIVATE "-Wl,--no-undefined")
   endif()
