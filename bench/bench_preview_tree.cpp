@@ -18,6 +18,7 @@
 #include "DIZJsonParser.h"
 #include "TreeConfigGen.h"
 #include "TreeFrameRig.h"
+#include "preview_rig.h"
 
 namespace {
 
@@ -69,12 +70,16 @@ void BM_TreeFrame(benchmark::State& state) {
 BENCHMARK(BM_TreeFrame)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);
 
 // One frame of each project decision (51203, 51327, 52813, 51406, 53041, 51425, 51609, 51516) on the
-// 100-node configuration that asks for every variable the project registers, with the heap
-// allocations each frame makes.
+// 100-node configuration that asks for every variable the project registers, its frames carrying
+// what a host sends with a preview frame, with the heap allocations each frame makes beside those
+// the host's records force. A frame that logs at error level (beside the sensor-mode lines every
+// such frame logs there) fails the case.
 void BM_ProjectFrame(benchmark::State& state) {
     static const char* const kCodes[] = {"51203", "51327", "52813", "51406", "53041", "51425", "51609", "51516"};
     Frame f(100, kCodes[state.range(0)]);
+    const ErrorLineCount errors(kSensorModeLines);
     for (int i = 0; i < kWarmFrames; ++i) f.run();
+    f.resetCounts();
     const long before = allocfault::count();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -84,6 +89,12 @@ void BM_ProjectFrame(benchmark::State& state) {
     }
     state.SetLabel(kCodes[state.range(0)]);
     state.counters["allocs/frame"] = double(allocfault::count() - before) / double(frames);
+    state.counters["forced/frame"] = double(f.forcedCopies()) / double(frames);
+    if (errors.count() != 0) {
+        const std::string line = std::string(kCodes[state.range(0)]) + ": " + std::to_string(errors.count()) +
+                                 " lines at error level, the first: " + errors.first();
+        state.SkipWithError(line.c_str());
+    }
 }
 BENCHMARK(BM_ProjectFrame)->DenseRange(0, 7)->ArgName("project")->Unit(benchmark::kMicrosecond);
 

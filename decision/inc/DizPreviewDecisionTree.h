@@ -197,6 +197,17 @@ public:
                                                   const android::decisionInput_info_t& input, const void* metadata);
     template <typename T>
     static bool findValueByKeyInKeyValuePairTable(const std::string& key, T& out);
+    // The same lookups by a name of static storage (a literal): its key text is made once.
+    template <typename T>
+    static bool findValueByKeyInKeyValuePairTable(const char* key, T& out, const android::decisionInput_info_t& input,
+                                                  const void* metadata);
+    template <typename T>
+    static bool findValueByKeyInKeyValuePairTable(const char* key, T& out) {
+        return findValueByKeyInKeyValuePairTable<T>(keyText(key), out);
+    }
+    // The key text of a name of static storage, made on its first use and kept in place (a lookup
+    // that runs a computed variable, which looks up further names, keeps its own key).
+    static const std::string& keyText(const char* name);
     static bool findValueByKeyInKeyValuePairTable(const std::string& key, ConditionVal* out);
     static bool findValueByKeyInComplexParamsTable(const std::string& key, const android::decisionInput_info_t& input,
                                                    const void* metadata);
@@ -225,6 +236,8 @@ public:
     // The counted vendor int array: at most capacity values copied; count gets the number copied.
     static bool getTavroMetaData(const void* meta, const char* name, int* out, int capacity, int* count);
     static std::string getTavroStringMetaData(const void* meta, const char* name);
+    // The bytes of a vendor entry, in place in the metadata block (empty when absent).
+    static std::string_view getTavroMetaDataBytes(const void* meta, const char* name);
     // The same text as a view into the metadata block (empty when absent).
     static std::string_view getTavroStringMetaDataView(const void* meta, const char* name);
     template <typename T>

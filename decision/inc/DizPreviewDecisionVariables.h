@@ -26,6 +26,11 @@ public:
         bool live = false;
     };
 
+    DizVarTable() = default;
+    // The known addresses point into this table's own entries.
+    DizVarTable(const DizVarTable&) = delete;
+    DizVarTable& operator=(const DizVarTable&) = delete;
+
     void set(const std::string& key, const T& value, int32_t lifeCycle) {
         Entry& e = mMap[key];
         if (!e.live) ++mLive;
@@ -38,10 +43,30 @@ public:
         auto it = mMap.find(key);
         return it != mMap.end() && it->second.live ? &it->second : nullptr;
     }
-    // A name given as text is looked up through a per-thread buffer, so that a warm frame builds
-    // no key.
-    void set(const char* key, const T& value, int32_t lifeCycle) { set(scratch(key), value, lifeCycle); }
-    const Entry* find(const char* key) const { return find(scratch(key)); }
+    // A name given as text (of static storage) finds its entry by the text's address once the
+    // entry is known, checked against the entry's name, so that a warm frame neither builds nor
+    // hashes a key.
+    void set(const char* key, const T& value, int32_t lifeCycle) {
+        Entry& e = entryOf(key);
+        if (!e.live) ++mLive;
+        e.value = value;
+        e.lifeCycle = lifeCycle;
+        e.live = true;
+    }
+    const Entry* find(const char* key) const {
+        if (mLive == 0) return nullptr;
+        auto known = mByText.find(key);
+        const Entry* e = nullptr;
+        if (known != mByText.end() && *known->second.name == key) {
+            e = known->second.entry;
+        } else {
+            auto it = mMap.find(scratch(key));
+            if (it == mMap.end()) return nullptr;
+            mByText[key] = Named{&it->first, const_cast<Entry*>(&it->second)};
+            e = &it->second;
+        }
+        return e->live ? e : nullptr;
+    }
     bool empty() const { return mLive == 0; }
     size_t size() const { return mLive; }
     void dropLifeCycle(int32_t lifeCycle) {
@@ -54,6 +79,7 @@ public:
         }
     }
     void clear() {
+        mByText.clear();
         mMap.clear();
         mLive = 0;
     }
@@ -64,13 +90,28 @@ public:
     }
 
 private:
+    struct Named {
+        const std::string* name;
+        Entry* entry;
+    };
+
     static const std::string& scratch(const char* key) {
         static thread_local std::string text;
         text.assign(key);
         return text;
     }
+    // Entries stay in place until clear(), which forgets the addresses too.
+    Entry& entryOf(const char* key) {
+        Named& n = mByText[key];
+        if (n.entry == nullptr || *n.name != key) {
+            auto it = mMap.try_emplace(scratch(key)).first;
+            n = Named{&it->first, &it->second};
+        }
+        return *n.entry;
+    }
 
     std::unordered_map<std::string, Entry> mMap;
+    mutable std::unordered_map<const char*, Named> mByText;
     size_t mLive = 0;
 };
 

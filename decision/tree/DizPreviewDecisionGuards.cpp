@@ -3,11 +3,13 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DizAlgoNames.h"
 #include "dizcommon/DIZSaturate.h"
 #include "DIZParamsAccess.h"
 #include "DizPreviewAccess.h"
@@ -20,10 +22,8 @@ namespace {
 bool debugMode(int m) { return g_debugPreviewDecisionJsonTreeMode == m; }
 
 int intVar(const char* name, const android::decisionInput_info_t& input, const void* meta, int def = 0) {
-    static thread_local std::string key;
-    key.assign(name);
     int v = def;
-    DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(key, v, input, meta);
+    DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v, input, meta);
     return v;
 }
 
@@ -239,8 +239,9 @@ void DizPreviewDecisionTree::updateOtherParams(const android::decisionInput_info
 
     static int hdrIconHold = 1;
     auto has = [&](int type) {
-        const std::string n = android::algoTypeToString(static_cast<AlgoType>(type));
-        return std::find(result.mDizAlgoFlag.begin(), result.mDizAlgoFlag.end(), n) != result.mDizAlgoFlag.end();
+        const char* n = dizAlgoName(type);
+        return std::any_of(result.mDizAlgoFlag.begin(), result.mDizAlgoFlag.end(),
+                           [n](const std::string& s) { return s == n; });
     };
     if (mode != 1) {
         hdrIconHold = 1;

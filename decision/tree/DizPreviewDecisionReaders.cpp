@@ -191,6 +191,14 @@ std::string_view DizPreviewDecisionTree::getTavroStringMetaDataView(const void* 
     return std::string_view(text, strnlen(text, total));
 }
 
+std::string_view DizPreviewDecisionTree::getTavroMetaDataBytes(const void* meta, const char* name) {
+    size_t n = 0;
+    size_t es = 0;
+    const void* data = vendorEntry(meta, name, &n, &es);
+    logVendor(data != nullptr, name);
+    return data != nullptr ? std::string_view(static_cast<const char*>(data), n * es) : std::string_view();
+}
+
 std::string DizPreviewDecisionTree::getTavroStringMetaData(const void* meta, const char* name) {
     return std::string(getTavroStringMetaDataView(meta, name));
 }

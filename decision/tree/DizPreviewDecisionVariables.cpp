@@ -83,6 +83,14 @@ void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, con
     mComplexParams[key] = {params, flag};
 }
 
+const std::string& DizPreviewDecisionTree::keyText(const char* name) {
+    static thread_local std::unordered_map<const char*, std::string> keys;
+    if (name == nullptr) name = "";
+    std::string& text = keys[name];
+    if (text != name) text.assign(name);
+    return text;
+}
+
 template <typename T>
 bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, T& out,
                                                                const android::decisionInput_info_t& input,
@@ -104,6 +112,21 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
 }
 
 template <typename T>
+bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const char* key, T& out,
+                                                               const android::decisionInput_info_t& input,
+                                                               const void* metadata) {
+    // A variable entered in this frame is found by the name's address; anything else (a computed
+    // variable to run, the logs) takes the path of the key text.
+    if (key != nullptr && !debugMode(1)) {
+        if (const auto* e = tableOf<T>().find(key)) {
+            out = e->value;
+            return true;
+        }
+    }
+    return findValueByKeyInKeyValuePairTable<T>(keyText(key), out, input, metadata);
+}
+
+template <typename T>
 bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, T& out) {
     if (key.empty()) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "key is null, please check!!!");
@@ -122,7 +145,9 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
 #define DIZ_LOOKUPS(T)                                                                                            \
     template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(                                  \
         const std::string&, T&, const android::decisionInput_info_t&, const void*);                              \
-    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(const std::string&, T&);
+    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(const std::string&, T&);          \
+    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(                                  \
+        const char*, T&, const android::decisionInput_info_t&, const void*);
 DIZ_LOOKUPS(bool)
 DIZ_LOOKUPS(int32_t)
 DIZ_LOOKUPS(int64_t)

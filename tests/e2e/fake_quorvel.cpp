@@ -50,7 +50,9 @@ extern "C" __attribute__((visibility("default"))) int getIPUAlgoWrapperList(std:
 extern "C" void quorvelFakeUndefinedSymbol();
 extern "C" __attribute__((visibility("default"))) void InitItfLogInfoFunc() { quorvelFakeUndefinedSymbol(); }
 #elif defined(FAKE_HOST_FAULT)
-// An unlock of no buffer, and a buffer of its own left locked: the host records both.
+// An unlock of no buffer, and a buffer of its own left locked: the host records both. The buffer
+// stays reachable (it is left on purpose, not lost), so a leak check at exit does not count it.
+void* gLeftLocked = nullptr;
 extern "C" __attribute__((visibility("default"))) void InitItfLogInfoFunc() {
     camDizBufferUnlock(nullptr);
     DizHostBufferSpec spec;
@@ -59,7 +61,8 @@ extern "C" __attribute__((visibility("default"))) void InitItfLogInfoFunc() {
     spec.height = 64;
     spec.name = "fake_locked";
     void* addr = nullptr;
-    camDizBufferLock(DizHostBuffers::create(spec), &addr, 3, -1);
+    gLeftLocked = DizHostBuffers::create(spec);
+    camDizBufferLock(gLeftLocked, &addr, 3, -1);
 }
 #else
 extern "C" __attribute__((visibility("default"))) void InitItfLogInfoFunc() {}

@@ -73,6 +73,7 @@ void registerPreviewTags() {
         {"org.quic.camera2.oemfdresults.OEMFDResults", TYPE_BYTE},
         {"com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE},
         {"com.tavro.ChromatixName", TYPE_BYTE},
+        {"com.tavro.diz.sat.preview.master.pipeline", TYPE_INT32},
         {"com.tavro.diz.sat.snapshot.master.pipeline", TYPE_INT32},
         {"com.tavro.diz.sat.preview.sensors.mask", TYPE_INT32},
         {"com.qti.stats_control.qbc_hdr_detected", TYPE_INT32},

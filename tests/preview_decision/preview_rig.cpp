@@ -3,6 +3,7 @@
 #include <android/log.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include <system/camera_metadata.h>
@@ -145,14 +146,26 @@ int PreviewRig::frame(const camera_metadata* meta) { return mDecision->handlerPr
 
 namespace {
 std::atomic<long> gErrorLines{0};
-void countErrorLine(const struct __android_logger_data* data, const char*) {
-    if (data->priority >= ANDROID_LOG_ERROR) gErrorLines.fetch_add(1);
+const char* const* gNotCounted = nullptr;
+char gFirstLine[256];
+void countErrorLine(const struct __android_logger_data* data, const char* message) {
+    if (data->priority < ANDROID_LOG_ERROR) return;
+    for (const char* const* p = gNotCounted; message != nullptr && p != nullptr && *p != nullptr; ++p)
+        if (std::strstr(message, *p) != nullptr) return;
+    if (gErrorLines.fetch_add(1) == 0 && message != nullptr)
+        std::snprintf(gFirstLine, sizeof gFirstLine, "%s", message);
 }
 }  // namespace
 
-ErrorLineCount::ErrorLineCount() {
+ErrorLineCount::ErrorLineCount(const char* const* notCounted) {
     gErrorLines = 0;
+    gNotCounted = notCounted;
+    gFirstLine[0] = '\0';
     __android_log_set_logger(countErrorLine);
 }
-ErrorLineCount::~ErrorLineCount() { __android_log_set_logger(__android_log_stderr_logger); }
+ErrorLineCount::~ErrorLineCount() {
+    __android_log_set_logger(__android_log_stderr_logger);
+    gNotCounted = nullptr;
+}
 long ErrorLineCount::count() const { return gErrorLines.load(); }
+const char* ErrorLineCount::first() const { return gFirstLine; }

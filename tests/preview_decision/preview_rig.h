@@ -32,14 +32,17 @@ extern const int kPreviewRigSceneCount;
 long previewRigKeyAllocations(int scene);
 
 // Counts the system-log lines at error level or above while it lives, without allocating; the
-// standard-error logger is back when it is destroyed. One at a time.
+// standard-error logger is back when it is destroyed. One at a time. Lines that hold one of
+// the given texts (a null-terminated list the caller keeps) are not counted.
 class ErrorLineCount {
 public:
-    ErrorLineCount();
+    explicit ErrorLineCount(const char* const* notCounted = nullptr);
     ~ErrorLineCount();
     ErrorLineCount(const ErrorLineCount&) = delete;
     ErrorLineCount& operator=(const ErrorLineCount&) = delete;
     long count() const;
+    // The first counted line (its first 255 bytes; empty when none).
+    const char* first() const;
 };
 
 class PreviewRig {

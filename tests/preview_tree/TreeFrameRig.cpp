@@ -23,7 +23,17 @@ FrameMeta rigScene() {
     return m;
 }
 
+// What a host sends with a preview frame beside the scene, for the project decisions' variables:
+// the master pipeline of the wide camera, no zoom in progress.
+FrameMeta projectScene() {
+    FrameMeta m = rigScene();
+    m.i32("com.tavro.diz.sat.preview.master.pipeline", {1}).i32("com.tavro.zoom.state", {0});
+    return m;
+}
+
 }  // namespace
+
+const char* const kSensorModeLines[] = {"turboRawNightLimiter: ", "curSensorMode: ", nullptr};
 
 std::string CountingHolder::getValue(std::string key) const {
     count(key, 2);
@@ -69,12 +79,17 @@ std::string writeTreeConfig(const std::string& dir, int nodes, const std::string
 }
 
 TreeFrameRig::TreeFrameRig(const std::string& dir, int nodes, const char* project)
-    : rig(treeFixture("params_realistic.json"), writeTreeConfig(dir, nodes, project), project), meta(rigScene().build()) {
+    : rig(treeFixture("params_realistic.json"), writeTreeConfig(dir, nodes, project), project),
+      meta((std::string(project) == "Tree" ? rigScene() : projectScene()).build()) {
     DIZJsonParser::clearJsonValues();
     rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kRigAlgos);
     holder.setValue("watermark_enable", "1");
     rig.input.mParamsHolder = &holder;
     rig.input.mTotalMemory = 12LL << 30;
+    if (std::string(project) != "Tree") {
+        rig.input.mZoomRatio = 1.0f;
+        rig.input.mPhysicCameraId = 0;
+    }
 }
 
 TreeFrameRig::~TreeFrameRig() { free_camera_metadata(meta); }

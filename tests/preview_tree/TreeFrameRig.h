@@ -35,8 +35,13 @@ private:
     void count(const std::string& key, long n) const;
 };
 
+// The lines every frame of a project asking for its sensor mode logs at error level, whatever
+// the frame holds (null-terminated, for ErrorLineCount).
+extern const char* const kSensorModeLines[];
+
 struct TreeFrameRig {
-    // The decision of the project code ("Tree": the base class itself).
+    // The decision of the project code ("Tree": the base class itself); a project's frames carry
+    // what a host sends with a preview frame (master pipeline, zoom state and ratio, lux).
     TreeFrameRig(const std::string& dir, int nodes, const char* project = "Tree");
     ~TreeFrameRig();
     TreeFrameRig(const TreeFrameRig&) = delete;

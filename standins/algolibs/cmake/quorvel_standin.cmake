@@ -3,8 +3,9 @@
 # exact file name, into ${QUORVEL_DEVICE_DIR}/odm/lib64/, and each of its
 # variants into ${CMAKE_BINARY_DIR}/standin-variants/<variant>/odm/lib64/.
 # Targets: standin_<file stem> and standin_<file stem>__<variant>, all
-# dependencies of quorvel_standins. Paths in "sources" and "include_dirs"
-# are relative to standins/algolibs/.
+# dependencies of quorvel_standins; the staged ones (no variants) are also
+# dependencies of quorvel_device_standins, the device root a run needs.
+# Paths in "sources" and "include_dirs" are relative to standins/algolibs/.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(QUORVEL_STANDIN_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. CACHE INTERNAL "")
@@ -12,6 +13,7 @@ set(QUORVEL_STANDIN_GEN ${CMAKE_CURRENT_LIST_DIR}/../gen/standin_gen.py CACHE IN
 
 if(NOT TARGET quorvel_standins)
   add_custom_target(quorvel_standins)
+  add_custom_target(quorvel_device_standins)
 endif()
 
 # QUORVEL_STANDIN_LIST: a file naming, by their paths under the build tree, the libraries this
@@ -63,12 +65,25 @@ function(_quorvel_standin_build target desc file variant outdir objects incs lin
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_link_libraries(${target} PRIVATE standin_rt ${links})
   target_link_options(${target} PRIVATE "-Wl,--version-script=${_gen}.map")
+  # The generated entry points only journal their arguments and hand the call to the runtime and
+  # the behaviour objects (which keep the tree's instrumentation): under AddressSanitizer they
+  # compile plain. Their allocations still go through the sanitizer's allocator, which the
+  # executable carries.
+  if(QUORVEL_SANITIZE MATCHES "address")
+    get_target_property(_opts ${target} COMPILE_OPTIONS)
+    list(FILTER _opts EXCLUDE REGEX "^-fsanitize|^-fno-sanitize")
+    list(REMOVE_ITEM _opts ${QUORVEL_CODE_OPT})
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${_opts}")
+  endif()
   if(NOT QUORVEL_SANITIZE)
     target_link_options(${target} PRIVATE "-Wl,--no-undefined")
   endif()
   file(RELATIVE_PATH _rel ${CMAKE_BINARY_DIR} ${outdir}/${file})
   if(NOT QUORVEL_STANDIN_LIST OR _rel IN_LIST _QUORVEL_STANDIN_ONLY)
     add_dependencies(quorvel_standins ${target})
+  endif()
+  if(NOT variant)
+    add_dependencies(quorvel_device_standins ${target})
   endif()
 endfunction()
 

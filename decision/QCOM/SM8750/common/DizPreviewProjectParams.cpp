@@ -3,6 +3,7 @@
 // set, the 2-DOL support and the sensor-mode list from the DOL states.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "DIZHostUtils.h"
@@ -198,7 +199,7 @@ void initFrameParams(int code, DizPreviewDecisionTree& decision, const FrameStat
         const int v = debugOr(row.property, row.unset);
         Tree::mInt32Var.set(row.variable, v, 0);
         if (row.unset == 0) turboRawDebug = v;
-        if (std::string(row.variable) == "turboRaw2DolEnableDebug") dolEnableDebug = v;
+        if (std::strcmp(row.variable, "turboRaw2DolEnableDebug") == 0) dolEnableDebug = v;
     }
     if (fr.reZoomCrop)
         Tree::mInt32Var.set("turborawREZoomCropDebug", debugOr("persist.camera.turboraw.re.zoom.crop.debug", -1), 0);

@@ -11,6 +11,7 @@
 #include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DizAlgoNames.h"
 #include "DizPreviewAccess.h"
 #include "DizPreviewProject.h"
 #include "DizPreviewStatics.h"
@@ -38,8 +39,9 @@ int frameInt(const char* name, const Input& input, const void* metadata) {
 }
 
 bool listHas(const decisionResult_info_t& result, int type) {
-    const std::string name = android::algoTypeToString(static_cast<AlgoType>(type));
-    return std::find(result.mDizAlgoFlag.begin(), result.mDizAlgoFlag.end(), name) != result.mDizAlgoFlag.end();
+    const char* name = dizAlgoName(type);
+    return std::any_of(result.mDizAlgoFlag.begin(), result.mDizAlgoFlag.end(),
+                       [name](const std::string& s) { return s == name; });
 }
 
 // The turbo limit of the frame from the configured one and the decided algorithms.

@@ -2,6 +2,7 @@
 // limiter and burst thresholds, HDR, sensor mode, hybrid-raw debug mode and HQ-raw limiters.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "DIZInterfaceLog.h"
@@ -135,25 +136,29 @@ int32_t thermalEntry(const ThermalTable& table, int thermalLevel) {
 }
 
 void faceRectifyParameters(const ProjectRules& rules, const Input& input, const void* metadata) {
-    static_assert(sizeof(android::PlatformFaceROIInfo) % 4 == 0, "read as words");
-    android::PlatformFaceROIInfo faces;
-    int32_t words[sizeof(android::PlatformFaceROIInfo) / 4] = {};
-    int copied = 0;
-    Tree::getTavroMetaData(metadata, "com.tavro.PlatformFaceROIInfoDIZ", words, static_cast<int>(std::size(words)),
-                           &copied);
-    std::memcpy(&faces, words, sizeof faces);
-    const int count = static_cast<int>(faces.ROICount);
-    const int w = static_cast<int>(faces.fdDimensionW);
-    const int h = static_cast<int>(faces.fdDimensionH);
+    using Faces = android::PlatformFaceROIInfo;
+    // The record's fields read in place, as its whole words give them (zero past them).
+    const std::string_view record = Tree::getTavroMetaDataBytes(metadata, "com.tavro.PlatformFaceROIInfoDIZ");
+    const size_t have = std::min(record.size() / 4 * 4, sizeof(Faces));
+    auto word = [&](size_t offset) {
+        uint32_t v = 0;
+        if (offset + sizeof v <= have) std::memcpy(&v, record.data() + offset, sizeof v);
+        return v;
+    };
+    const int count = static_cast<int>(word(offsetof(Faces, ROICount)));
+    const int w = static_cast<int>(word(offsetof(Faces, fdDimensionW)));
+    const int h = static_cast<int>(word(offsetof(Faces, fdDimensionH)));
     const int xLow = w / 5, xHigh = static_cast<int>(4LL * w / 5), yLow = h / 5, yHigh = static_cast<int>(4LL * h / 5);
     bool need = false;
     const bool gated = rules.faceThermalGate && lookup<int32_t>("thermalLevel", input, metadata) > 9;
     // The record holds at most 10 faces, whatever the count says.
     const int examined = gated ? 0 : std::clamp(count, 0, android::PlatformFaceROIInfo::kMaxFaces);
     for (int i = 0; i < examined; ++i) {
-        const android::FaceROIData& f = faces.faces[i];
-        const int64_t left = static_cast<int32_t>(f.left), top = static_cast<int32_t>(f.top);
-        const int64_t right = left + static_cast<int32_t>(f.width), bottom = top + static_cast<int32_t>(f.height);
+        const size_t face = offsetof(Faces, faces) + static_cast<size_t>(i) * sizeof(android::FaceROIData);
+        const int64_t left = static_cast<int32_t>(word(face + offsetof(android::FaceROIData, left)));
+        const int64_t top = static_cast<int32_t>(word(face + offsetof(android::FaceROIData, top)));
+        const int64_t right = left + static_cast<int32_t>(word(face + offsetof(android::FaceROIData, width)));
+        const int64_t bottom = top + static_cast<int32_t>(word(face + offsetof(android::FaceROIData, height)));
         auto inside = [](int64_t v, int lo, int hi) { return v > lo && v < hi; };
         if (!(inside(left, xLow, xHigh) && inside(right, xLow, xHigh) && inside(top, yLow, yHigh) &&
               inside(bottom, yLow, yHigh)))
