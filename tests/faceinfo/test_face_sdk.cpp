@@ -266,7 +266,7 @@ TEST_F(FaceSdk, SplitPlanesAreDetectedOnAContiguousCopy) {
     Detector d;
     Frame frame(160, 120);
     frame.face(20, 20, 80, 80);
-    std::vector<uint8_t> chroma(160 * 60, 100);
+    std::vector<uint8_t> chroma(size_t(frame.stride) * frame.scanline / 2, 100);
     int32_t orientation = 0;
     img_info split = frameInfo(frame, &orientation);
     split.planes[1] = chroma.data();
@@ -402,7 +402,7 @@ TEST_F(FaceSdk, AttributesAreMeasuredOnTheFace) {
     // Planes apart: the two-plane entry, with the chroma plane given.
     Frame apart(160, 120);
     apart.face(20, 20, 80, 80);
-    std::vector<uint8_t> chroma(160 * 60, 100);
+    std::vector<uint8_t> chroma(size_t(apart.stride) * apart.scanline / 2, 100);
     img_info split = frameInfo(apart, &orientation);
     split.planes[1] = chroma.data();
     standin_journal_clear(kSdk);
