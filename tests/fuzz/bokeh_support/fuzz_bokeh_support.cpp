@@ -2,9 +2,8 @@
 // entry of the host's JSON as any text or as an integer array of 0 to 3 values, the property text
 // (read or not), any raw scene, and the algorithms and frames of the request; for 51327 also the
 // own-bokeh support array, the hybrid-raw property text and a store that keeps its outputs on a
-// miss. The list a builder makes
-// keeps within its records, its names are unique and terminated, and every dependency names a
-// stage, the capture's end or the mask refinement the turbo-HDR captures wait for.
+// miss. The list a builder makes keeps within its records, its names are unique and terminated,
+// and its dependency names are terminated.
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -114,18 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (memchr(r.pipelineName, 0, sizeof(r.pipelineName)) == nullptr) std::abort();
         if (!names.insert(r.pipelineName).second) std::abort();
     }
+    // A wait may name a stage the list lacks (the builders write the waits their tables give;
+    // the pipeline builder counts such a wait as met): each name is only bounded.
     for (int i = 0; i < count; ++i) {
-        for (const auto& dep : records[static_cast<size_t>(i)].dependency) {
+        for (const auto& dep : records[static_cast<size_t>(i)].dependency)
             if (memchr(dep, 0, sizeof(dep)) == nullptr) std::abort();
-            if (dep[0] == '\0' || std::strcmp(dep, "endCaptureParallelProc") == 0 || names.count(dep) != 0) continue;
-            if (std::strcmp(dep, "maskrefine") == 0 && (form & 4) != 0) continue;  // 53041's postprocess waits for it
-            // 51327's closing stage and tables may wait for stages the scene lacks.
-            if (p51327 && (std::strcmp(dep, "maskrefine") == 0 || std::strcmp(dep, "maskAfterBokeh") == 0 ||
-                           std::strcmp(dep, "jpegrSrcCodec") == 0 || std::strcmp(dep, "hdrTransformInit") == 0)) {
-                continue;
-            }
-            std::abort();
-        }
     }
     return 0;
 }

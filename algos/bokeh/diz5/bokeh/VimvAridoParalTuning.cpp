@@ -174,7 +174,8 @@ int32_t bokehBlurStrengthOf(const BlurStrengthInputs& p, int32_t bv) {
         }
     }
     const int32_t temp = bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 10.0f * static_cast<float>(level)));
-    const int32_t product = temp * bv;
+    // A 32-bit product that wraps as the device's does, without overflowing in C++.
+    const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(temp) * static_cast<uint32_t>(bv));
     const int32_t intensity =
         p.singlePrecision
             ? bokehTruncInt(static_cast<double>(ratio * static_cast<float>(product) / 10.0f))
