@@ -253,6 +253,7 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 100},    // by size, configuration 2
         {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 100},  // by name, configuration 3
         {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 100},  // index 3 of 2: default set
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 100},  // index 3 of 3: default set
         {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 100},
         {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250},  // ignored: built-in
     };

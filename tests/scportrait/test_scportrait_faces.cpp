@@ -124,11 +124,12 @@ TEST_F(ScpParams, FacesEnterBySizeAndShareInsideTheImage) {
         {10, 10, 30, 30, 6.0f},     // exactly 30: enters
         {100, 100, 29, 60, 7.0f},   // 29 wide: dropped
         {200, 100, 40, 50, 8.0f},   // 0.8 of it inside (bottom 150 of an image 140 tall): enters
+        {300, 20, 60, 29, 9.0f},    // 29 tall: dropped
     };
     scene(s, 640, 140);
     android::SCP_param_t p;
     ASSERT_EQ(params(p, 640, 140), 0);
-    EXPECT_EQ(p.previewFaceNum, 4);
+    EXPECT_EQ(p.previewFaceNum, 5);
     ASSERT_EQ(p.validFaceNum, 2);
     EXPECT_EQ(p.rect[0].left, 10);
     EXPECT_EQ(p.rect[0].right, 40);
