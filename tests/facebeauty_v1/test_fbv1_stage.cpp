@@ -173,6 +173,22 @@ TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
         << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("softenMask=ptr"), 1);
     EXPECT_EQ(journalCount("featureFlag=0x0 "), 1);  // the run's own feature word stays 0 in this stage
+    // Either of bits 16 and 17 sends the skin mask, neither keeps it back (each row a new mode key,
+    // so the stage initialises with its feature word).
+    struct Row {
+        uint32_t featureFlag;
+        int modeKey;
+        int sent;
+    };
+    for (const Row& row : {Row{0x20020018, 3, 1}, Row{0x20000018, 1, 0}}) {
+        SCOPED_TRACE(row.featureFlag);
+        p.featureFlag = {1, static_cast<int32_t>(row.featureFlag)};
+        p.initModeKey = row.modeKey;
+        init(p);
+        mark();
+        stage_->process(&record_);
+        EXPECT_EQ(journalCount("mask type=0 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), row.sent);
+    }
 }
 
 TEST_F(V1Stage, BokehCaptureWithoutLandmarks) {

@@ -271,6 +271,19 @@ TEST_F(FaceRectifyV3Steps, WideCameraNeedsTheCropRegionAndMarksMicroMode) {
     EXPECT_EQ(p.stZoomCropRegion.bottom, 220u);
     EXPECT_EQ(p.isMicroMode, 1) << "logical camera 0 is not physical camera 2";
     android::faceRectifyReleaseResourceV3(s);
+    // Only at a zoom whose integer part is 1.
+    AlgoProcessData* zoomed = another();
+    zoomed->capMode = static_cast<android::DIZCapMode>(4);
+    zoomed->pParamsHolder->setValue("zoom_ratio", "2.0");
+    setMeta(zoomed, [](camera_metadata_t* m) {
+        const int32_t crop[4] = {10, 20, 300, 200};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+    });
+    ASSERT_EQ(android::faceRectifyRegisterV3(zoomed), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(zoomed), 0);
+    EXPECT_EQ(bound(zoomed)->mFDCProcessParams.nMode, 1);
+    EXPECT_EQ(bound(zoomed)->mFDCProcessParams.isMicroMode, 0);
+    android::faceRectifyReleaseResourceV3(zoomed);
 }
 
 TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {

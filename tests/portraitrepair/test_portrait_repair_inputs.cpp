@@ -204,6 +204,8 @@ TEST_F(PortraitRepairTest, FacesOfEachSourceMappedIntoTheImage) {
          {}, {}, 1, 10, {{1, 1, 3, 3}}},
         {"preview x4", {platformFaces({{10, 20, 30, 40}}, 1000, 750, 1)},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
+        {"preview by the larger ratio", {platformFaces({{10, 20, 30, 40}}, 1000, 1000, 1)},
+         {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
         {"preview x1", {platformFaces({{10, 20, 30, 40}}, 0, 750, 1), androidRects({{0, 0, 9, 9}})},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{10, 20, 40, 60}}},
         {"centre z2", {platformFaces({}, 0, 0, 2), androidRects({{1000, 750, 1200, 950}, {900, 750, 1100, 950}})},
