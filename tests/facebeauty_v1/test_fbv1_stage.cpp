@@ -289,6 +289,24 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     EXPECT_EQ(journalCount("processImage"), 1);
 }
 
+// The rear blur-edit pass dumps the source image before and after its run, named with the dump
+// time and the source's sizes, tagged "DIZ".
+TEST_F(V1Stage, BlurEditRearPassDumpsTheSourceBeforeAndAfter) {
+    facetest::FaceRequest src(1, 96, 64, DIZ_FMT_NV21);
+    std::vector<uint8_t> depth(24 * 16, 0);
+    FbRearDepthInfo rear{depth.data(), static_cast<int32_t>(depth.size()), 24, 16};
+    record_.srcImg = src.get()->dizInputBuff[0].imageBuffer;
+    record_.rearDepthInfo = &rear;
+    record_.blurEditEnable = 1;
+    command_.dumpEnable = 1;
+    command_.fbdump = 1;
+    command_.dump_time = 4321;
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/fbdump/");
+    init();
+    stage_->process(&record_);
+    fbv1test::expectBlurEditDumps(root_.root(), 4321, src.size(), "DIZ-all_withoutbokeh_");
+}
+
 TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {
     SceneDump& dump = fbv1::stageSceneDump();
     const std::string folder = root_.root() + "/scenedump";
