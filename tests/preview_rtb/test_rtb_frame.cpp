@@ -147,6 +147,49 @@ TEST_F(RtbFrameStep, MonoPortraitInLowLightReportsLowLight) {
     }
 }
 
+TEST_F(RtbFrameStep, MonoPortraitTakesTheMetadataEntriesByPosition) {
+    // Entry 0 gives the slave's lux index and the numerator of the exposure ratio, entry 1 the
+    // master's and the denominator, whichever of them names the master camera.
+    struct Case {
+        const char* what;
+        int32_t masterOfEntry0;  // masterCameraId of entry 0 (its cameraId is 0)
+        float lux0, lux1;
+        double slaveLux, masterLux;
+    } const cases[] = {
+        {"entry 0 is the master camera", 0, 300.0f, 150.0f, 300.0, 150.0},
+        {"entry 1 is the master camera", 1, 300.0f, 150.0f, 300.0, 150.0},
+        {"a master index below 0.1 counts as 1", 0, 300.0f, 0.05f, 300.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSRTBNode* node = started();
+        RtbFrame frame(7);
+        frame.setParam("mono_portrait", "1");
+        auto& e = frame.meta.cameraMetadata;
+        e[0].masterCameraId = c.masterOfEntry0;
+        e[1].isValid = 1;
+        e[1].cameraId = 1;
+        e[1].masterCameraId = c.masterOfEntry0;
+        e[0].lux = c.lux0;
+        e[1].lux = c.lux1;
+        e[0].exposureTime = 20000000;  // 2 x 200
+        e[0].isoSensitivity = 200;
+        e[1].exposureTime = 10000000;  // 1 x 100
+        e[1].isoSensitivity = 100;
+        frame.writeMeta();
+        messages();
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_DOUBLE_EQ(node->m_compare.m_slaveLuxIndex, c.slaveLux);
+        EXPECT_DOUBLE_EQ(node->m_compare.m_masterLuxIndex, c.masterLux);
+        EXPECT_DOUBLE_EQ(node->m_compare.m_luxRatio, c.slaveLux / c.masterLux);
+        bool logged = false;
+        for (const std::string& l : messages())
+            if (l.rfind("skipYuvCmp [1:10]", 0) == 0) logged = l.find("expratio: 4.0,") != std::string::npos;
+        EXPECT_TRUE(logged) << "exposure ratio 400 / 100";
+        release();
+    }
+}
+
 TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
     APSRTBNode* node = started();
     RtbFrame frame(1);

@@ -159,7 +159,7 @@ public:
     uint8_t yuvCmp(rtb::ImageYUV* master, rtb::ImageYUV* slave);
     // The mono-portrait comparison of a frame (lux indexes from the input metadata, the warm-up
     // count, the log line): the message word.
-    int32_t monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, double exposureRatio, bool quickJpegText);
+    int32_t monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, bool quickJpegText);
 
     // Debug dumps: switches, images, the parameter text and the metadata records.
     void setDumpInfo();
