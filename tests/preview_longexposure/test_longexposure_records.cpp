@@ -151,6 +151,37 @@ TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
     }
 }
 
+TEST(LongExposureRecords, BothDescriptorsTakeEveryPlaneOfTheLockedImage) {
+    // A view of four planes, 20 x 12 with rows of 32 bytes; the output copies the input's format.
+    static uint8_t pixels[4][32 * 12];
+    DizBufferPlanes planes;
+    planes.width = 20;
+    planes.height = 12;
+    planes.planeCount = 4;
+    for (int p = 0; p < 4; ++p) {
+        planes.planes[p].data = pixels[p];
+        planes.planes[p].rowStride = uint32_t(32 + 8 * p);
+    }
+    PreviewTestFrame f(3);
+    android::PtImage input{}, output{};
+    input.format = 2050;
+    android::PtInputInfo in{};
+    in.image = &input;
+    android::PtOutputInfo out{nullptr, &output};
+    android::PtFillState state;
+    android::ptFillCommon(&f.data, planes, &in, &out, &state);
+    EXPECT_EQ(in.frameIndex, 3);
+    for (const android::PtImage* d : {&input, &output}) {
+        EXPECT_EQ(d->format, 2050u);
+        EXPECT_EQ(d->width, 20);
+        EXPECT_EQ(d->height, 12);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(d->planes[p], pixels[p]) << p;
+            EXPECT_EQ(d->pitches[p], 32 + 8 * p) << p;
+        }
+    }
+}
+
 TEST(LongExposureRecords, PreviewIsoAndFormat) {
     struct Case {
         float gain;  // < 0: no tag
