@@ -295,10 +295,23 @@ TEST_F(SkinUniformityNode, FailedInitLeavesTheNodeOff) {
     EXPECT_EQ(rc, -1);
     EXPECT_FALSE(node->hasInstance());
     auto f = frame(1);
+    EXPECT_FALSE(node->getEnable(&f->data)) << "no per-frame record after a failed init";
     EXPECT_EQ(stream.driver->runFrame(&f->data).deliveries, 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_process("), 0u);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -1);
+    EXPECT_EQ(stream.stop(), 0);
+}
+
+TEST_F(SkinUniformityNode, ARepeatedInitThatFailsDropsWhatTheFirstOneMade) {
+    DIZSkinUniformityNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    EXPECT_TRUE(node->getEnable(&f->data));
+    root->writeControl(kSu, "{\"fail_init\": -1}");
+    EXPECT_EQ(node->doInit(&f->data), -1);
+    EXPECT_FALSE(node->hasInstance());
+    EXPECT_FALSE(node->getEnable(&f->data));
     EXPECT_EQ(stream.stop(), 0);
 }
 
