@@ -177,6 +177,31 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
     }
 }
 
+TEST_F(AIRectifyNode, TheImageTakesEveryPlaneOfTheLockedBuffer) {
+    // A view of four planes, 20 x 12 with rows of 32, 40, 48 and 56 bytes.
+    static uint8_t pixels[4][56 * 12];
+    DizBufferPlanes planes;
+    planes.format = DIZ_FMT_NV21;
+    planes.width = 20;
+    planes.height = 12;
+    planes.planeCount = 4;
+    for (int p = 0; p < 4; ++p) {
+        planes.planes[p].data = pixels[p];
+        planes.planes[p].rowStride = uint32_t(32 + 8 * p);
+    }
+    android::APSAIRectifyNode* node = start();
+    ASSERT_NE(node, nullptr);
+    archlc::Offscreen image{};
+    EXPECT_EQ(node->prepareAlgoImage(planes, image), 0);
+    EXPECT_EQ(image.u32PixelArrayFormat, 0x802u);
+    EXPECT_EQ(image.i32Width, 20);
+    EXPECT_EQ(image.i32Height, 12);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(image.ppu8Plane[p], pixels[p]) << p;
+        EXPECT_EQ(image.pi32Pitch[p], 32 + 8 * p) << p;
+    }
+}
+
 TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 30}})");
     auto* node = start(false);
