@@ -13,6 +13,7 @@
 #include "DIZAlgoPipeline.h"
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
+#include "FourPlaneView.h"
 #include "DIZNodeDriver.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
@@ -178,27 +179,18 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
 }
 
 TEST_F(AIRectifyNode, TheImageTakesEveryPlaneOfTheLockedBuffer) {
-    // A view of four planes, 20 x 12 with rows of 32, 40, 48 and 56 bytes.
-    static uint8_t pixels[4][56 * 12];
     DizBufferPlanes planes;
-    planes.format = DIZ_FMT_NV21;
-    planes.width = 20;
-    planes.height = 12;
-    planes.planeCount = 4;
-    for (int p = 0; p < 4; ++p) {
-        planes.planes[p].data = pixels[p];
-        planes.planes[p].rowStride = uint32_t(32 + 8 * p);
-    }
+    fourplane::fill(planes, DIZ_FMT_NV21);
     android::APSAIRectifyNode* node = start();
     ASSERT_NE(node, nullptr);
     archlc::Offscreen image{};
     EXPECT_EQ(node->prepareAlgoImage(planes, image), 0);
     EXPECT_EQ(image.u32PixelArrayFormat, 0x802u);
-    EXPECT_EQ(image.i32Width, 20);
-    EXPECT_EQ(image.i32Height, 12);
+    EXPECT_EQ(uint32_t(image.i32Width), fourplane::kWidth);
+    EXPECT_EQ(uint32_t(image.i32Height), fourplane::kHeight);
     for (int p = 0; p < 4; ++p) {
-        EXPECT_EQ(image.ppu8Plane[p], pixels[p]) << p;
-        EXPECT_EQ(image.pi32Pitch[p], 32 + 8 * p) << p;
+        EXPECT_EQ(image.ppu8Plane[p], fourplane::pixels(p)) << p;
+        EXPECT_EQ(uint32_t(image.pi32Pitch[p]), fourplane::stride(p)) << p;
     }
 }
 

@@ -17,12 +17,14 @@
 #include "DIZNodeDriver.h"
 #include "DIZSurfaceBuffer.h"
 #include "DIZTimeCalculater.h"
+#include "FourPlaneView.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "antibanding/DIZAntiBandingNode.h"
+#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -370,6 +372,23 @@ TEST_F(AntibandingNode, InitFramesAndUninitLoop) {
             EXPECT_TRUE(r.fate == DIZFrameFate::Skipped || r.fate == DIZFrameFate::Delivered);
         }
         EXPECT_EQ(stream.stop(), 0);
+    }
+}
+
+TEST(AntibandingImage, FormatSizeAndEveryPlaneOfTheLockedBuffer) {
+    for (const auto& [format, code] : {std::pair<uint32_t, uint32_t>{35, 0x801}, {17, 0x802}, {54, 0x802}}) {
+        SCOPED_TRACE(format);
+        DizBufferPlanes planes;
+        fourplane::fill(planes, format);
+        __tag_ASVL_OFFSCREEN image{};
+        android::antibandingImage(planes, &image);
+        EXPECT_EQ(image.u32PixelArrayFormat, code);
+        EXPECT_EQ(uint32_t(image.i32Width), fourplane::kWidth);
+        EXPECT_EQ(uint32_t(image.i32Height), fourplane::kHeight);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(image.ppu8Plane[p], fourplane::pixels(p)) << p;
+            EXPECT_EQ(uint32_t(image.pi32Pitch[p]), fourplane::stride(p)) << p;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "FourPlaneView.h"
 #include "PreviewTestFrame.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "longexposure/LongExposureRecords.h"
@@ -152,16 +153,9 @@ TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
 }
 
 TEST(LongExposureRecords, BothDescriptorsTakeEveryPlaneOfTheLockedImage) {
-    // A view of four planes, 20 x 12 with rows of 32 bytes; the output copies the input's format.
-    static uint8_t pixels[4][32 * 12];
+    // The output descriptor copies the input's format.
     DizBufferPlanes planes;
-    planes.width = 20;
-    planes.height = 12;
-    planes.planeCount = 4;
-    for (int p = 0; p < 4; ++p) {
-        planes.planes[p].data = pixels[p];
-        planes.planes[p].rowStride = uint32_t(32 + 8 * p);
-    }
+    fourplane::fill(planes, DIZ_FMT_NV21);
     PreviewTestFrame f(3);
     android::PtImage input{}, output{};
     input.format = 2050;
@@ -173,11 +167,11 @@ TEST(LongExposureRecords, BothDescriptorsTakeEveryPlaneOfTheLockedImage) {
     EXPECT_EQ(in.frameIndex, 3);
     for (const android::PtImage* d : {&input, &output}) {
         EXPECT_EQ(d->format, 2050u);
-        EXPECT_EQ(d->width, 20);
-        EXPECT_EQ(d->height, 12);
+        EXPECT_EQ(uint32_t(d->width), fourplane::kWidth);
+        EXPECT_EQ(uint32_t(d->height), fourplane::kHeight);
         for (int p = 0; p < 4; ++p) {
-            EXPECT_EQ(d->planes[p], pixels[p]) << p;
-            EXPECT_EQ(d->pitches[p], 32 + 8 * p) << p;
+            EXPECT_EQ(d->planes[p], fourplane::pixels(p)) << p;
+            EXPECT_EQ(uint32_t(d->pitches[p]), fourplane::stride(p)) << p;
         }
     }
 }
