@@ -190,6 +190,31 @@ TEST_F(RtbFrameStep, MonoPortraitTakesTheMetadataEntriesByPosition) {
     }
 }
 
+TEST_F(RtbFrameStep, TheImageRecordsDescribeThePaddedBuffers) {
+    // Format, width, height, row stride and scanline (bytes 252 to 271 of an image record), as the
+    // library receives the master and the slave of a frame with padded rows.
+    APSRTBNode* node = started();
+    RtbFrame frame(7, kW, kH, false, true, kW + 16);
+    standin_journal_clear(kRtbLib);
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    for (const char* name : {"record master ", "record slave "}) {
+        SCOPED_TRACE(name);
+        const auto lines = journalWith(name);
+        ASSERT_FALSE(lines.empty());
+        const std::string hex = lines.front().substr(lines.front().rfind(' ') + 1);
+        auto word = [&](size_t offset) {
+            uint32_t v = 0;
+            for (int b = 3; b >= 0; --b) v = (v << 8) | uint32_t(std::stoul(hex.substr(2 * (offset + b), 2), nullptr, 16));
+            return int32_t(v);
+        };
+        EXPECT_EQ(word(252), 0) << "format";
+        EXPECT_EQ(word(256), kW);
+        EXPECT_EQ(word(260), kH);
+        EXPECT_EQ(word(264), kW + 16) << "stride";
+        EXPECT_EQ(word(268), kH) << "scanline";
+    }
+}
+
 TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
     APSRTBNode* node = started();
     RtbFrame frame(1);

@@ -134,7 +134,7 @@ protected:
     static std::unique_ptr<PreviewTestFrame> frame(int index, int faces = 1, uint8_t facing = 0, int level = 0,
                                                    size_t faceBytes = sizeof(PlatformFaceROIInfo)) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
         f->setAndroidTag<uint8_t>(-1, ANDROID_LENS_FACING, {facing});
         if (faces >= 0) {
             std::vector<uint8_t> bytes(faceBytes, 0);
