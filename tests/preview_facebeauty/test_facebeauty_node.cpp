@@ -99,7 +99,7 @@ protected:
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->data.cameraId = cameraId;
         f->data.identity = 1000 * (index + 1);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
         if (faces >= 0) {
             auto r = std::make_unique<PlatformFaceROIInfo>();
             r->ROICount = uint32_t(faces);

@@ -55,7 +55,7 @@ std::unique_ptr<PreviewTestFrame> rectifyFrame(int number, const Pixels& px, int
     auto f = std::make_unique<PreviewTestFrame>(number);
     f->data.logicCameraId = camera;
     f->addInput(DIZ_FMT_NV21, uint32_t(px.width), uint32_t(px.height), 0,
-                [&px](int x, int y) { return uint8_t(px.y[size_t(y) * px.width + x]); });
+                [&px](int x, int y) { return uint8_t(px.y[size_t(y) * px.width + x]); }, uint32_t(px.width) + 16);  // padded rows
     const std::vector<uint8_t> blob = rectifytest::calibrationBlob(rectifytest::lens(), 3441);
     if (s.distortion) f->setTagBytes(-1, kDistortionTag, blob.data(), blob.size());
     if (s.arcBlob) f->setTagBytes(-1, kArcBlobTag, blob.data(), blob.size());
