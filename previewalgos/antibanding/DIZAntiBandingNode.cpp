@@ -53,8 +53,8 @@ bool antibandingTag(camera_metadata* meta, int tag, T* out) {
 
 }  // namespace
 
-void antibandingImage(const DizBufferPlanes& planes, __tag_ASVL_OFFSCREEN* image) {
-    *image = __tag_ASVL_OFFSCREEN{};
+void antibandingImage(const DizBufferPlanes& planes, fusion::ASVLOffscreen* image) {
+    *image = fusion::ASVLOffscreen{};
     image->u32PixelArrayFormat = planes.format == 35 ? ASVL_PAF_NV12 : ASVL_PAF_NV21;
     image->i32Width = int32_t(planes.width);
     image->i32Height = int32_t(planes.height);

@@ -24,7 +24,6 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "antibanding/DIZAntiBandingNode.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -380,7 +379,7 @@ TEST(AntibandingImage, FormatSizeAndEveryPlaneOfTheLockedBuffer) {
         SCOPED_TRACE(format);
         DizBufferPlanes planes;
         fourplane::fill(planes, format);
-        __tag_ASVL_OFFSCREEN image{};
+        android::fusion::ASVLOffscreen image{};
         android::antibandingImage(planes, &image);
         EXPECT_EQ(image.u32PixelArrayFormat, code);
         EXPECT_EQ(uint32_t(image.i32Width), fourplane::kWidth);
