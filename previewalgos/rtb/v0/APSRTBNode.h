@@ -190,6 +190,8 @@ public:
     int32_t* m_rtbParams = g_rtbParams;
     uint32_t m_bokehSelect = 0;
     uint32_t m_forceBokeh = 0;
+    // The calibration rules of the node class: 0, 1 and 2 the bokeh generations, 3 the AI colour node.
+    int32_t m_calibRule = 0;
     uint32_t m_packetHeaderValid = 0;
     PacketHeader m_packetHeader{};
     rtb::rtb_process_params_t m_params{};
