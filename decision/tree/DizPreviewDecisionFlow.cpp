@@ -420,6 +420,7 @@ bool DizPreviewDecisionTree::handleConditionByRetOpt(const android::decisionInpu
                                                      const ConditionData& comparison, charArrayPtrAddress* text) {
     const uint64_t t = stamp(debugMode() == 4);
     const RelationalOperationStruct& relation = comparison.relation;
+    // A malformed comparison (no variable) would compare its constant with itself and could pass.
     if (relation.fieldParts[1].empty()) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "condition %s has no variable to compare, answered false",
                  comparison.operatorName.c_str());
