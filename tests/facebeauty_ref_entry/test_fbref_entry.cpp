@@ -84,6 +84,8 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     }
     ASSERT_FALSE(face.empty()) << ::testing::PrintToString(journal());
     EXPECT_NE(face.find(" gender=0 id=7"), std::string::npos) << face;
+    // The one face's preview pitch 0 is analysed as |0 - 5| = 5, the bound of a frontal face.
+    EXPECT_NE(face.find(" frontal=1 "), std::string::npos) << face;
     std::vector<int> levels;
     std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
     for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
