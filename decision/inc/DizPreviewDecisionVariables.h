@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -31,33 +32,21 @@ public:
     DizVarTable(const DizVarTable&) = delete;
     DizVarTable& operator=(const DizVarTable&) = delete;
 
-    void set(const std::string& key, const T& value, int32_t lifeCycle) {
-        Entry& e = mMap[key];
-        if (!e.live) ++mLive;
-        e.value = value;
-        e.lifeCycle = lifeCycle;
-        e.live = true;
-    }
+    void set(const std::string& key, const T& value, int32_t lifeCycle) { put(mMap[key], value, lifeCycle); }
     const Entry* find(const std::string& key) const {
-        if (mLive == 0) return nullptr;
+        if (mLiveList.empty()) return nullptr;
         auto it = mMap.find(key);
         return it != mMap.end() && it->second.live ? &it->second : nullptr;
     }
     // A name given as text (of static storage) finds its entry by the text's address once the
     // entry is known, checked against the entry's name, so that a warm frame neither builds nor
     // hashes a key.
-    void set(const char* key, const T& value, int32_t lifeCycle) {
-        Entry& e = entryOf(key);
-        if (!e.live) ++mLive;
-        e.value = value;
-        e.lifeCycle = lifeCycle;
-        e.live = true;
-    }
+    void set(const char* key, const T& value, int32_t lifeCycle) { put(entryOf(key), value, lifeCycle); }
     const Entry* find(const char* key) const {
-        if (mLive == 0) return nullptr;
+        if (mLiveList.empty()) return nullptr;
         auto known = mByText.find(key);
         const Entry* e = nullptr;
-        if (known != mByText.end() && *known->second.name == key) {
+        if (known != mByText.end() && known->second.names(key)) {
             e = known->second.entry;
         } else {
             auto it = mMap.find(scratch(key));
@@ -67,21 +56,25 @@ public:
         }
         return e->live ? e : nullptr;
     }
-    bool empty() const { return mLive == 0; }
-    size_t size() const { return mLive; }
+    bool empty() const { return mLiveList.empty(); }
+    size_t size() const { return mLiveList.size(); }
+    // Only the live entries are visited (each dropped one leaves the list in place of the last).
     void dropLifeCycle(int32_t lifeCycle) {
-        if (mLive == 0) return;
-        for (auto& kv : mMap) {
-            if (kv.second.live && kv.second.lifeCycle == lifeCycle) {
-                kv.second.live = false;
-                --mLive;
+        for (size_t i = 0; i < mLiveList.size();) {
+            Entry* e = mLiveList[i];
+            if (e->lifeCycle != lifeCycle) {
+                ++i;
+                continue;
             }
+            e->live = false;
+            mLiveList[i] = mLiveList.back();
+            mLiveList.pop_back();
         }
     }
     void clear() {
         mByText.clear();
         mMap.clear();
-        mLive = 0;
+        mLiveList.clear();
     }
     template <typename F>
     void forEach(F f) const {
@@ -93,6 +86,9 @@ private:
     struct Named {
         const std::string* name;
         Entry* entry;
+        // The text is the entry's name: compared up to the name's terminator, so that a shorter
+        // text is never read past its own.
+        bool names(const char* key) const { return std::strncmp(key, name->c_str(), name->size() + 1) == 0; }
     };
 
     static const std::string& scratch(const char* key) {
@@ -100,10 +96,16 @@ private:
         text.assign(key);
         return text;
     }
+    void put(Entry& e, const T& value, int32_t lifeCycle) {
+        if (!e.live) mLiveList.push_back(&e);
+        e.value = value;
+        e.lifeCycle = lifeCycle;
+        e.live = true;
+    }
     // Entries stay in place until clear(), which forgets the addresses too.
     Entry& entryOf(const char* key) {
         Named& n = mByText[key];
-        if (n.entry == nullptr || *n.name != key) {
+        if (n.entry == nullptr || !n.names(key)) {
             auto it = mMap.try_emplace(scratch(key)).first;
             n = Named{&it->first, &it->second};
         }
@@ -112,7 +114,7 @@ private:
 
     std::unordered_map<std::string, Entry> mMap;
     mutable std::unordered_map<const char*, Named> mByText;
-    size_t mLive = 0;
+    std::vector<Entry*> mLiveList;  // the live entries, in no order
 };
 
 // A computed variable: the function that enters it (and the others it computes) and its name.

@@ -37,7 +37,9 @@ int64_t vendorTagId(const char* name) {
         gTagGeneration = g;
     }
     auto it = gTagIds.find(name);
-    if (it != gTagIds.end() && it->second.name == name) return it->second.id;
+    // Compared up to the kept name's terminator, never past the given text's.
+    if (it != gTagIds.end() && std::strncmp(name, it->second.name.c_str(), it->second.name.size() + 1) == 0)
+        return it->second.id;
     const auto& tags = DizPreviewDecisionTree::mCommonParam.vendorTagMap;
     auto m = tags.find(name);
     const int64_t id = m != tags.end() ? static_cast<int64_t>(m->second) : -1;
