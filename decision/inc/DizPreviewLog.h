@@ -13,3 +13,13 @@ void dizpdLogFormat(unsigned level, const DIZLogModule& module, const char* file
         if (dizLogEnabled((level), diztag::module.id))                                                   \
             dizpdLogFormat((level), diztag::module, __FILE__, __LINE__, (func), (format), ##__VA_ARGS__); \
     } while (0)
+
+// A line whose message the caller built (dizpdtext::LineText), with the prefix DIZ_LOG* give it.
+void dizpdLogText(unsigned level, const DIZLogModule& module, const char* file, int line, const char* func,
+                  const char* text);
+
+#define DIZPD_LOG_TEXT(level, module, text)                                                      \
+    do {                                                                                         \
+        if (dizLogEnabled((level), diztag::module.id))                                           \
+            dizpdLogText((level), diztag::module, __FILE__, __LINE__, __func__, (text));         \
+    } while (0)

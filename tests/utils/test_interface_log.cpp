@@ -336,6 +336,39 @@ TEST(LogPrint, CutsLongMessages) {
     EXPECT_EQ(lines[0].text.size(), 1023u);
 }
 
+// A line formatted by the caller: written as logPrint writes its own, at the level's priority,
+// cut as long ones are, and not while the output switch is off.
+TEST(LogPrint, WritesLinesFormattedByTheCaller) {
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    LogCapture cap;
+    const std::string big(3000, 'y');
+    DIZInterfaceLog::logWrite(0, "error text");
+    DIZInterfaceLog::logWrite(1, "warn text");
+    DIZInterfaceLog::logWrite(2, "info text");
+    DIZInterfaceLog::logWrite(3, "debug text");
+    DIZInterfaceLog::logWrite(9, big.c_str());
+    DIZInterfaceLog::logWrite(2, std::string(1023, 'z').c_str());
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    DIZInterfaceLog::logWrite(0, "switched off");
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    auto lines = cap.withTag("DIZ_INTERFACE");
+    ASSERT_EQ(lines.size(), 6u);
+    const struct {
+        const char* text;
+        int priority;
+    } kRows[] = {{"error text", ANDROID_LOG_ERROR},
+                 {"warn text", ANDROID_LOG_WARN},
+                 {"info text", ANDROID_LOG_INFO},
+                 {"debug text", ANDROID_LOG_DEBUG}};
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        EXPECT_EQ(lines[i].text, kRows[i].text);
+        EXPECT_EQ(lines[i].priority, kRows[i].priority);
+    }
+    EXPECT_EQ(lines[4].text, std::string(1023, 'y'));
+    EXPECT_EQ(lines[4].priority, ANDROID_LOG_ERROR);
+    EXPECT_EQ(lines[5].text, std::string(1023, 'z'));
+}
+
 TEST(GroupToString, BracketsTheGroupInOneBufferPerThread) {
     const char* a = DIZInterfaceLog::GroupToString("ALGO_FUSION");
     EXPECT_STREQ(a, "[ALGO_FUSION   ]");
