@@ -16,6 +16,69 @@
 // 3 only when all tables are cleared.
 using KeyValueVariableLifeCycle = int32_t;
 
+// Values kept by a text's address: open addressing over a power-of-two array, so that a look-up
+// neither divides nor follows nodes. Nothing is removed but by clear().
+template <typename V>
+class DizAddressMap {
+public:
+    V* find(const char* key) {
+        if (key == nullptr) return mHasNull ? &mNull : nullptr;
+        if (mSlots.empty()) return nullptr;
+        for (size_t i = slotOf(key);; i = (i + 1) & mMask) {
+            Slot& s = mSlots[i];
+            if (s.key == key) return &s.value;
+            if (s.key == nullptr) return nullptr;
+        }
+    }
+    const V* find(const char* key) const { return const_cast<DizAddressMap*>(this)->find(key); }
+    V& operator[](const char* key) {
+        if (V* v = find(key)) return *v;
+        if (key == nullptr) {
+            mHasNull = true;
+            return mNull = V{};
+        }
+        if (2 * (mUsed + 1) > mSlots.size()) grow();
+        size_t i = slotOf(key);
+        while (mSlots[i].key != nullptr) i = (i + 1) & mMask;
+        mSlots[i].key = key;
+        mSlots[i].value = V{};
+        ++mUsed;
+        return mSlots[i].value;
+    }
+    void clear() {
+        mSlots.clear();
+        mUsed = 0;
+        mMask = 0;
+        mHasNull = false;
+    }
+
+private:
+    struct Slot {
+        const char* key = nullptr;
+        V value{};
+    };
+    size_t slotOf(const char* key) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mMask;
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        mSlots.resize(old.empty() ? 64 : old.size() * 2);
+        mMask = mSlots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.key == nullptr) continue;
+            size_t i = slotOf(s.key);
+            while (mSlots[i].key != nullptr) i = (i + 1) & mMask;
+            mSlots[i] = s;
+        }
+    }
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+    size_t mMask = 0;
+    V mNull{};  // the null text's value
+    bool mHasNull = false;
+};
+
 // A typed table. Dropped entries keep their storage (a later insert of the name reuses it), so
 // that a warm frame enters its variables without allocating.
 template <typename T>
@@ -44,10 +107,10 @@ public:
     void set(const char* key, const T& value, int32_t lifeCycle) { put(entryOf(key), value, lifeCycle); }
     const Entry* find(const char* key) const {
         if (mLiveList.empty()) return nullptr;
-        auto known = mByText.find(key);
+        const Named* known = mByText.find(key);
         const Entry* e = nullptr;
-        if (known != mByText.end() && known->second.names(key)) {
-            e = known->second.entry;
+        if (known != nullptr && known->names(key)) {
+            e = known->entry;
         } else {
             auto it = mMap.find(scratch(key));
             if (it == mMap.end()) return nullptr;
@@ -113,7 +176,7 @@ private:
     }
 
     std::unordered_map<std::string, Entry> mMap;
-    mutable std::unordered_map<const char*, Named> mByText;
+    mutable DizAddressMap<Named> mByText;
     std::vector<Entry*> mLiveList;  // the live entries, in no order
 };
 

@@ -2,7 +2,6 @@
 // copies no more than the entry holds; a missing value leaves the caller's default.
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -27,7 +26,7 @@ struct TagId {
     std::string name;
     int64_t id;
 };
-std::unordered_map<const char*, TagId> gTagIds;
+DizAddressMap<TagId> gTagIds;
 uint32_t gTagGeneration = 0;
 
 int64_t vendorTagId(const char* name) {
@@ -36,10 +35,9 @@ int64_t vendorTagId(const char* name) {
         gTagIds.clear();
         gTagGeneration = g;
     }
-    auto it = gTagIds.find(name);
+    const TagId* known = gTagIds.find(name);
     // Compared up to the kept name's terminator, never past the given text's.
-    if (it != gTagIds.end() && std::strncmp(name, it->second.name.c_str(), it->second.name.size() + 1) == 0)
-        return it->second.id;
+    if (known != nullptr && std::strncmp(name, known->name.c_str(), known->name.size() + 1) == 0) return known->id;
     const auto& tags = DizPreviewDecisionTree::mCommonParam.vendorTagMap;
     auto m = tags.find(name);
     const int64_t id = m != tags.end() ? static_cast<int64_t>(m->second) : -1;

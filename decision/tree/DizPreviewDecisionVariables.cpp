@@ -67,6 +67,17 @@ void setMember(ConditionVal& v, const T& x) {
     if constexpr (std::is_same_v<T, std::string>) v.stringVal = x;
 }
 
+// A variable of the frame found by the address of the configuration's name (the condition keeps
+// it); anything else, and every look-up that logs, takes the path of the name.
+template <typename T>
+bool findEntered(const std::string& name, T& out) {
+    if (name.empty() || debugMode(1)) return false;
+    const auto* e = tableOf<T>().find(name.c_str());
+    if (e == nullptr) return false;
+    out = e->value;
+    return true;
+}
+
 const std::string kSourceMeta = "meta";
 const std::string kSourceTavroMeta = "tavroMeta";
 const std::string kSourceParams = "paramsHolder";
@@ -239,7 +250,7 @@ bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_
     const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
     if (parts[4].empty() || parts[1].empty()) return false;
     const std::string& name = parts[1];
-    bool ret = findValueByKeyInKeyValuePairTable<T>(name, value, input, metadata);
+    bool ret = findEntered<T>(name, value) || findValueByKeyInKeyValuePairTable<T>(name, value, input, metadata);
     if (!ret) {
         value = defaultOf<T>(parts[2]);
         const std::string& source = parts[0];
@@ -296,7 +307,8 @@ bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& in
     const bool timed = debugMode(4);
     const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
     const std::string& name = parts[1];
-    bool ret = findValueByKeyInKeyValuePairTable<std::string>(name, value, input, metadata);
+    bool ret = findEntered<std::string>(name, value) ||
+               findValueByKeyInKeyValuePairTable<std::string>(name, value, input, metadata);
     if (!ret) {
         if (parts[0] == kSourceParams) {
             value = input.mParamsHolder != nullptr ? input.mParamsHolder->getValue(name) : std::string();
