@@ -16,6 +16,10 @@
 // 3 only when all tables are cleared.
 using KeyValueVariableLifeCycle = int32_t;
 
+// Whether the text lies in a read-only segment of this library (its literals): such a text never
+// changes while the library, and so every table keeping it, is loaded.
+bool dizpdLibraryConstant(const char* text);
+
 // Values kept by a text's address: open addressing over a power-of-two array, so that a look-up
 // neither divides nor follows nodes. Nothing is removed but by clear().
 template <typename V>
@@ -114,7 +118,7 @@ public:
         } else {
             auto it = mMap.find(scratch(key));
             if (it == mMap.end()) return nullptr;
-            mByText[key] = Named{&it->first, const_cast<Entry*>(&it->second)};
+            mByText[key] = Named{&it->first, const_cast<Entry*>(&it->second), dizpdLibraryConstant(key)};
             e = &it->second;
         }
         return e->live ? e : nullptr;
@@ -149,9 +153,12 @@ private:
     struct Named {
         const std::string* name;
         Entry* entry;
+        bool constant;  // a literal of the library, compared once when kept
         // The text is the entry's name: compared up to the name's terminator, so that a shorter
         // text is never read past its own.
-        bool names(const char* key) const { return std::strncmp(key, name->c_str(), name->size() + 1) == 0; }
+        bool names(const char* key) const {
+            return constant || std::strncmp(key, name->c_str(), name->size() + 1) == 0;
+        }
     };
 
     static const std::string& scratch(const char* key) {
@@ -170,7 +177,7 @@ private:
         Named& n = mByText[key];
         if (n.entry == nullptr || !n.names(key)) {
             auto it = mMap.try_emplace(scratch(key)).first;
-            n = Named{&it->first, &it->second};
+            n = Named{&it->first, &it->second, dizpdLibraryConstant(key)};
         }
         return *n.entry;
     }

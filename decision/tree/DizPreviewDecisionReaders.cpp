@@ -25,6 +25,7 @@ const void* firstValue(void* data, size_t count, size_t elementSize, size_t byte
 struct TagId {
     std::string name;
     int64_t id;
+    bool constant;  // a literal of the library, compared once when kept
 };
 DizAddressMap<TagId> gTagIds;
 uint32_t gTagGeneration = 0;
@@ -37,11 +38,13 @@ int64_t vendorTagId(const char* name) {
     }
     const TagId* known = gTagIds.find(name);
     // Compared up to the kept name's terminator, never past the given text's.
-    if (known != nullptr && std::strncmp(name, known->name.c_str(), known->name.size() + 1) == 0) return known->id;
+    if (known != nullptr &&
+        (known->constant || std::strncmp(name, known->name.c_str(), known->name.size() + 1) == 0))
+        return known->id;
     const auto& tags = DizPreviewDecisionTree::mCommonParam.vendorTagMap;
     auto m = tags.find(name);
     const int64_t id = m != tags.end() ? static_cast<int64_t>(m->second) : -1;
-    gTagIds[name] = TagId{name, id};
+    gTagIds[name] = TagId{name, id, dizpdLibraryConstant(name)};
     return id;
 }
 

@@ -1,5 +1,7 @@
 // Variable tables of the decision tree: look-ups (running a computed variable on first use),
 // life-cycle sweeps, the variable and constant sides of comparisons, and the table dump.
+#include <link.h>
+
 #include <sstream>
 
 #include "DIZInterfaceLog.h"
@@ -83,6 +85,51 @@ const std::string kSourceTavroMeta = "tavroMeta";
 const std::string kSourceParams = "paramsHolder";
 
 }  // namespace
+
+namespace {
+
+struct ConstantRanges {
+    uintptr_t begin[8] = {};
+    uintptr_t end[8] = {};
+    int count = 0;
+};
+
+// The read-only loadable segments of the object holding this code.
+ConstantRanges libraryConstantRanges() {
+    ConstantRanges r;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& out = *static_cast<ConstantRanges*>(data);
+            const uintptr_t self = reinterpret_cast<uintptr_t>(&libraryConstantRanges);
+            bool mine = false;
+            for (int i = 0; i < info->dlpi_phnum && !mine; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                const uintptr_t at = info->dlpi_addr + ph.p_vaddr;
+                mine = ph.p_type == PT_LOAD && self >= at && self < at + ph.p_memsz;
+            }
+            if (!mine) return 0;
+            for (int i = 0; i < info->dlpi_phnum && out.count < 8; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) != 0) continue;
+                out.begin[out.count] = info->dlpi_addr + ph.p_vaddr;
+                out.end[out.count] = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+                ++out.count;
+            }
+            return 1;
+        },
+        &r);
+    return r;
+}
+
+}  // namespace
+
+bool dizpdLibraryConstant(const char* text) {
+    static const ConstantRanges ranges = libraryConstantRanges();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+    for (int i = 0; i < ranges.count; ++i)
+        if (at >= ranges.begin[i] && at < ranges.end[i]) return true;
+    return false;
+}
 
 void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, const std::string& value,
                                                      const int& lifeCycle) {
