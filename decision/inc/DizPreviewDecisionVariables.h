@@ -112,16 +112,8 @@ public:
     const Entry* find(const char* key) const {
         if (mLiveList.empty()) return nullptr;
         const Named* known = mByText.find(key);
-        const Entry* e = nullptr;
-        if (known != nullptr && known->names(key)) {
-            e = known->entry;
-        } else {
-            auto it = mMap.find(scratch(key));
-            if (it == mMap.end()) return nullptr;
-            mByText[key] = Named{&it->first, const_cast<Entry*>(&it->second), dizpdLibraryConstant(key)};
-            e = &it->second;
-        }
-        return e->live ? e : nullptr;
+        const Entry* e = known != nullptr && known->names(key) ? known->entry : learn(key);
+        return e != nullptr && e->live ? e : nullptr;
     }
     bool empty() const { return mLiveList.empty(); }
     size_t size() const { return mLiveList.size(); }
@@ -174,12 +166,21 @@ private:
     }
     // Entries stay in place until clear(), which forgets the addresses too.
     Entry& entryOf(const char* key) {
-        Named& n = mByText[key];
-        if (n.entry == nullptr || !n.names(key)) {
-            auto it = mMap.try_emplace(scratch(key)).first;
-            n = Named{&it->first, &it->second, dizpdLibraryConstant(key)};
-        }
-        return *n.entry;
+        const Named* known = mByText.find(key);
+        return known != nullptr && known->names(key) ? *known->entry : enter(key);
+    }
+    // The entry of a text not yet known at its address, if the table has one.
+    __attribute__((noinline)) Entry* learn(const char* key) const {
+        auto it = mMap.find(scratch(key));
+        if (it == mMap.end()) return nullptr;
+        Entry* e = const_cast<Entry*>(&it->second);
+        mByText[key] = Named{&it->first, e, dizpdLibraryConstant(key)};
+        return e;
+    }
+    __attribute__((noinline)) Entry& enter(const char* key) {
+        auto it = mMap.try_emplace(scratch(key)).first;
+        mByText[key] = Named{&it->first, &it->second, dizpdLibraryConstant(key)};
+        return it->second;
     }
 
     std::unordered_map<std::string, Entry> mMap;
