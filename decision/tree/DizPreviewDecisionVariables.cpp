@@ -317,7 +317,7 @@ bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_
             if (input.mParamsHolder != nullptr) value = input.mParamsHolder->get<T>(name, value);
             ret = true;
         }
-        tableOf<T>().set(name, value, 0);
+        tableOf<T>().set(name.c_str(), value, 0);  // by the configured name's address
     }
     if (debugMode(1)) {
         ConditionVal shown;
@@ -363,7 +363,7 @@ bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& in
         } else {
             value = parts[2];
         }
-        if (!name.empty()) mStringVar.set(name, value, 0);
+        if (!name.empty()) mStringVar.set(name.c_str(), value, 0);
     }
     if (debugMode(1))
         DIZ_LOGI(ALGO_PREVIEWDECISION, "get [name: %s, type: string, resData: %s, source from %s] %s", parts[4].c_str(),
