@@ -181,7 +181,11 @@ TEST_F(ProjectVariables, SensorModeLinesAtErrorLevel) {
         r.askInt("curSensorMode");
         std::vector<std::string> errors;
         for (const LogLine& l : cap.take())
-            if (l.priority == ANDROID_LOG_ERROR) errors.push_back(l.text);
+            if (l.text.find("turboRawNightLimiter: ") != std::string::npos ||
+                l.text.find("curSensorMode: ") != std::string::npos) {
+                EXPECT_EQ(l.priority, ANDROID_LOG_ERROR) << l.text;
+                errors.push_back(l.text);
+            }
         ASSERT_EQ(errors.size(), 2u) << at(p, i);
         auto endsWith = [](const std::string& text, const char* tail) {
             const size_t n = std::strlen(tail);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "DIZFileSystem.h"
@@ -351,22 +352,24 @@ TEST(LogPrint, WritesLinesFormattedByTheCaller) {
     g_dizInterfaceLogInfo.outputSwitch = 0;
     DIZInterfaceLog::logWrite(0, "switched off");
     g_dizInterfaceLogInfo.outputSwitch = 1;
-    auto lines = cap.withTag("DIZ_INTERFACE");
-    ASSERT_EQ(lines.size(), 6u);
+    // Only the lines written here are looked at (anything else of the process may log meanwhile).
     const struct {
-        const char* text;
+        std::string text;
         int priority;
-    } kRows[] = {{"error text", ANDROID_LOG_ERROR},
-                 {"warn text", ANDROID_LOG_WARN},
-                 {"info text", ANDROID_LOG_INFO},
-                 {"debug text", ANDROID_LOG_DEBUG}};
-    for (size_t i = 0; i < std::size(kRows); ++i) {
-        EXPECT_EQ(lines[i].text, kRows[i].text);
-        EXPECT_EQ(lines[i].priority, kRows[i].priority);
+    } kRows[] = {{"error text", ANDROID_LOG_ERROR},      {"warn text", ANDROID_LOG_WARN},
+                 {"info text", ANDROID_LOG_INFO},        {"debug text", ANDROID_LOG_DEBUG},
+                 {std::string(1023, 'y'), ANDROID_LOG_ERROR}, {std::string(1023, 'z'), ANDROID_LOG_INFO}};
+    std::vector<LogLine> mine;
+    for (const LogLine& l : cap.withTag("DIZ_INTERFACE")) {
+        EXPECT_NE(l.text, "switched off");
+        for (const auto& row : kRows)
+            if (l.text == row.text) mine.push_back(l);
     }
-    EXPECT_EQ(lines[4].text, std::string(1023, 'y'));
-    EXPECT_EQ(lines[4].priority, ANDROID_LOG_ERROR);
-    EXPECT_EQ(lines[5].text, std::string(1023, 'z'));
+    ASSERT_EQ(mine.size(), std::size(kRows));
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        EXPECT_EQ(mine[i].text, kRows[i].text) << i;
+        EXPECT_EQ(mine[i].priority, kRows[i].priority) << i;
+    }
 }
 
 TEST(GroupToString, BracketsTheGroupInOneBufferPerThread) {
