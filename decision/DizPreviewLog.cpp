@@ -27,7 +27,7 @@ void dizpdLogText(unsigned level, const DIZLogModule& module, const char* file, 
                   const char* text) {
     if (level > DIZ_LOG_VERBOSE) level = DIZ_LOG_VERBOSE;
     dizpdtext::LineText out;
-    out.add("[").add(kWords[level]).add("][ ").add(module.text()).add(" ] ").add(dizBaseName(file)).add(": ");
+    out.add("[").add(kWords[level]).add("][ ").add(module.text()).add(" ] ").add(file).add(": ");
     out.add(line).add("  ").add(func).add("()  ").add(text);
     DIZInterfaceLog::logWrite(level > DIZ_LOG_DEBUG ? DIZ_LOG_DEBUG : level, out.c_str());
 }

@@ -193,7 +193,11 @@ TEST_F(ProjectVariables, SensorModeLinesAtErrorLevel) {
         };
         EXPECT_TRUE(endsWith(errors[0], c.limiterLine)) << at(p, i) << ": " << errors[0];
         EXPECT_TRUE(endsWith(errors[1], c.modeLine)) << at(p, i) << ": " << errors[1];
-        EXPECT_NE(errors[1].find("[ERROR][ "), std::string::npos) << errors[1];
+        // The prefix of every logged line: level, tag, file, line and function.
+        for (const std::string& e : errors) {
+            EXPECT_EQ(e.rfind("[ERROR][ ALGO_PREVIEWDECISION ] DizPreviewProjectVariables.cpp: ", 0), 0u) << e;
+            EXPECT_NE(e.find("  sensorModeParameters()  "), std::string::npos) << e;
+        }
     });
 }
 
