@@ -214,6 +214,27 @@ TEST_F(DarkSightTest, DenoiseRows) {
     EXPECT_FLOAT_EQ(r1.denoise, 0.3f);
 }
 
+// A sensor without either denoise key clears the full flag: the registration's enhance level
+// then comes from the lux steps, not from the rows the table kept.
+TEST_F(DarkSightTest, DenoiseKeysAbsentAfterAFullTableUseTheLuxSteps) {
+    burst(3);
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"com.diz.params.darksight.full":
+                                      [500, 0.3, 6, 0.9, 100, 0.7, 7, 0.8]}}})");
+    ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+    EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+    // Lux 300: the row of 100, intensity 7.
+    EXPECT_TRUE(standintest::journalHas(kReg, "registration count 3 16x8 level 7 "));
+    DIZJsonParser::clearJsonValues();
+    standin_rt_reset(root->root().c_str());
+    LogCapture log;
+    EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+    EXPECT_TRUE(saw(log, "ainight json para not configure !!!"));
+    EXPECT_FALSE(android::darksight::denoiseTable().full);
+    // Lux 300 is below 520: level 1.
+    EXPECT_TRUE(standintest::journalHas(kReg, "registration count 3 16x8 level 1 "));
+    EXPECT_TRUE(standintest::journalHas(kNight, "denoise 0.5"));
+}
+
 TEST_F(DarkSightTest, RefusedRequestsKeepTheirFrames) {
     struct Case {
         const char* name;
