@@ -1,6 +1,7 @@
 // Front night, seventh generation on the stand-in turbo fusion portrait engine: the P010 merge
 // into a new first buffer, the kept engine, the time-out with its correct-image fall-back, the
 // failure that destroys the engine, the rejected bursts and the register-time settings.
+#include <cutils/properties.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -289,6 +290,18 @@ TEST_F(FrontNightV7Test, OddRequestsGetTheSoundForm) {
     EXPECT_EQ(frontNightRegisterV7(nullptr), 0);
     EXPECT_TRUE(log.has("com.tavro.diz.sn.v7.early.preprocess holds 5 values, 8 needed: no preparation"));
     EXPECT_FALSE(journalHas("init mode=", kLib));
+    frontNightUnregisterV7(nullptr);
+    // With the bypass property read at registration a full early list prepares nothing either.
+    standin_journal_clear(kLib);
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 9, 6, 0, 0, 0, 4000, 3000});
+    g_PropEnableFlag = true;
+    property_set("persist.vendor.tavro.turbonight.bypass", "1");
+    EXPECT_EQ(frontNightRegisterV7(nullptr), 0);
+    property_set("persist.vendor.tavro.turbonight.bypass", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(fnv7::state().bypass, 1);
+    EXPECT_FALSE(journalHas("init mode=", kLib));
+    EXPECT_EQ(fnv7::state().prepared, 0);
 }
 
 }  // namespace
