@@ -310,6 +310,22 @@ namespace {
 
 // Tables past what the records hold: a gamma tag longer than 257 values is cut to the table, a
 // colour matrix of other than 9 values is not taken.
+// Without SENSOR_BRIGHT_LEVEL and SENSOR_BLACK_LEVEL_V7 the levels follow the pure-raw switch:
+// 1023 and 64 with it off, 4095 and 1024 with it on.
+TEST_F(FrontNightV7Test, LevelDefaultsFollowThePureRawSwitch) {
+    for (const bool pureRaw : {false, true}) {
+        SCOPED_TRACE(pureRaw);
+        if (pureRaw)
+            DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0,
+                "NIGHT_AI_PURERAW_ENABLE_LSC_V7": 1, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        Burst b(spec(8));
+        fnv7::prepareFrontParaInfo(&b.pd());
+        EXPECT_EQ(fnv7::state().para.brightLevel, pureRaw ? 4095 : 1023);
+        EXPECT_EQ(fnv7::state().para.staticBlackLevel, pureRaw ? 1024 : 64);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
+}
+
 TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
     struct Case {
         size_t ccmValues;
