@@ -5,7 +5,7 @@
 #include "DIZExport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "facebaseretouch/FaceBaseRecords.h"
+#include "FaceBaseRecords.h"
 #include "v2/DIZAlgoImageV2.h"
 
 namespace android {

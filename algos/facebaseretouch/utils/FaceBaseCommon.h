@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DIZExport.h"
-#include "facebaseretouch/FaceBaseRecords.h"
+#include "FaceBaseRecords.h"
 #include "v2/DIZAlgoImageV2.h"
 
 namespace facebase {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"
 #include "fdc_v3_behave.h"
 #include "standin_algobase.h"
 #include "standin_image_journal.h"
