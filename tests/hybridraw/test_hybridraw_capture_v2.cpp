@@ -12,6 +12,7 @@
 
 #include "DIZAlgoEntries.h"
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZQmv.h"
@@ -256,6 +257,54 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
         expected.push_back(std::string("qmv ") + c.qmv);
         EXPECT_EQ(lines, expected);
+    }
+}
+
+
+// The run's raised priority ends with the library pass: the host's IPE pass, the hand-offs and the
+// second pass (which raises and restores it again) run after the restore; the fallback of a failed
+// pass runs before it.
+TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
+    struct Row {
+        const char* what;
+        const char* control;
+        std::function<void()> before;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"fusion, then the second pass", "{}", nullptr, "ret 0: -2 0 -2 0"},
+        {"library fails: fallback, then the restore", "{\"fail_status\": -5}", nullptr, "ret -1: -2 0"},
+        // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
+        {"stopped before the pass, then the second pass", "{}", [] { DizHostBuffers::failNthLock(6); },
+         "ret -1: -2 0 -2 0"},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}, {"com.tavro.diz.hybridraw.thread.priority", "[-2]"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridraw::setPassTimeoutMs(2000);
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r.trackMetadata();
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().set<int>("ref_frame_index", 1);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                if (c.before) c.before();
+                android::DIZCmdThread::clearJournal();
+                const int ret = android::hybridRawProcessItf(r.get());
+                std::string calls;
+                for (const std::string& l : android::DIZCmdThread::journal())
+                    if (l.rfind("setPriority(", 0) == 0) calls += " " + l.substr(12, l.find(')') - 12);
+                s.note("ret " + std::to_string(ret) + ":" + calls);
+            }
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
     }
 }
 
