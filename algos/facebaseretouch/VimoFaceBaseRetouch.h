@@ -6,7 +6,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "FaceBaseRecords.h"
-#include "v2/DIZAlgoImageV2.h"
+#include "DIZAlgoImageV2.h"
 
 namespace android {
 

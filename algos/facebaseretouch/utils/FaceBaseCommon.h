@@ -8,7 +8,7 @@
 
 #include "DIZExport.h"
 #include "FaceBaseRecords.h"
-#include "v2/DIZAlgoImageV2.h"
+#include "DIZAlgoImageV2.h"
 
 namespace facebase {
 
