@@ -14,6 +14,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZCmdThread.h"
 #include "DIZHostPasses.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZQmv.h"
 #include "GlueScenario.h"
@@ -301,6 +302,63 @@ TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
                 for (const std::string& l : android::DIZCmdThread::journal())
                     if (l.rfind("setPriority(", 0) == 0) calls += " " + l.substr(12, l.find(')') - 12);
                 s.note("ret " + std::to_string(ret) + ":" + calls);
+            }
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+    }
+}
+
+
+// After a fused pass slot 0 carries the metadata of the frame after the base slot (the base slot
+// itself when it is the last frame); the IPE pass gets crop type 5 and stage 256; the linear mask
+// is made with usage 0x33 on platform 2, else 0x333.
+TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
+    struct Row {
+        const char* what;
+        const char* ref;  // "ref_frame_index", null: absent
+        int platform;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"no reference: base slot 0", nullptr, 2, "ret 0, meta of frame 1, crop 5/256, mask usage 0x33"},
+        {"reference 1", "1", 2, "ret 0, meta of frame 2, crop 5/256, mask usage 0x33"},
+        {"reference 3, the last frame", "3", 2, "ret 0, meta of frame 3, crop 5/256, mask usage 0x33"},
+        {"platform 1", "1", 1, "ret 0, meta of frame 2, crop 5/256, mask usage 0x333"},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::setPlatform(c.platform);
+            android::hybridraw::setPassTimeoutMs(2000);
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r.trackMetadata();
+                camera_metadata* metas[4];
+                for (int i = 0; i < 4; ++i) metas[i] = r->logicMeta[i];
+                r->pLocalHDRMeta = new android::LocalHDRData();
+                DIZMemTrace::nativeMemAdd(
+                    DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                if (c.ref != nullptr) r.params().setValue("ref_frame_index", c.ref);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                const int ret = android::hybridRawProcessItf(r.get());
+                int meta = -1;
+                for (int i = 0; i < 4; ++i)
+                    if (r->logicMeta[0] == metas[i]) meta = i;
+                char usage[16] = "none";
+                DizBufferDesc desc;
+                if (r->pLocalHDRMeta->hwBuffer72 != nullptr && camDizBufferDesc(r->pLocalHDRMeta->hwBuffer72, &desc) == 0)
+                    std::snprintf(usage, sizeof(usage), "0x%llx", static_cast<unsigned long long>(desc.usage));
+                s.note("ret " + std::to_string(ret) + ", meta of frame " + std::to_string(meta) + ", crop " +
+                       r.params().getValue("crop_type") + "/" + r.params().getValue("crop_stage") + ", mask usage " +
+                       usage);
             }
             android::hybridRawUnregisterItf(&s.request());
         });
