@@ -136,6 +136,10 @@ TEST_F(EyeEnhanceTest, GetInfoHalvesTowardTheLastRunAndSizesTheMemory) {
     android::eyeEnhanceGetInfoFunc(&info);
     EXPECT_EQ(info.processTimeEstimate, 210);
     EXPECT_EQ(info.runTimeMemSize, 9);
+    info.width = 4095;  // 0xFFFFFF pixels: still sized, (16777215 x 3 >> 20) + 10
+    info.height = 4097;
+    android::eyeEnhanceGetInfoFunc(&info);
+    EXPECT_EQ(info.runTimeMemSize, 57);
     EXPECT_EQ(android::eyeEnhanceGetInfoFunc(nullptr), 0);
 }
 

@@ -33,7 +33,12 @@ TEST(FbRules, CurvesAndRatios) {
     const std::vector<KeyPonit_t> yaw{{0, 1.0f}, {35, 0.0f}};
     const std::vector<KeyPonit_t> mapping{{0, 0}, {30, 40}, {100, 70}};
     const std::vector<KeyPonit_t> identity{{0, 0}, {30, 30}, {100, 100}};
+    // A step at x 50 (30 for the mapping): the strength curves search for the first point past x,
+    // the mapping for the first point at or past it.
+    const std::vector<KeyPonit_t> step{{0, 0.5f}, {50, 0.5f}, {50, 1.0f}, {100, 1.0f}};
+    const std::vector<KeyPonit_t> mappingStep{{0, 0}, {30, 40}, {30, 60}, {100, 70}};
     Row rows[] = {
+        {"default at a step", def(), step, 50, 1.0f},  {"map at a step", map(), mappingStep, 30, 40},
         {"default 0", def(), soften, 0, 0.6f},           {"default 40", def(), soften, 40, 0.8f},
         {"default 79.9", def(), soften, 79.9f, 0.995f},  {"default 80", def(), soften, 80, 1.0f},
         {"default 150", def(), soften, 150, 1.0f},       {"one point", def(), {{5, 0.3f}}, 50, 0.3f},

@@ -3,6 +3,9 @@
 #include <cutils/properties.h>
 #include <dirent.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
 
@@ -265,6 +268,22 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     }
     EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
     EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
+    // The skin mask's dump: width x height, stride x scanline, each byte times 40 kept to 8 bits
+    // (this fixture runs no skin detector: the mask is empty).
+    const SkinMaskData* mask = android::faceedit::gl_algoProcessData.pSnapFaceInfo->skinMaskData;
+    ASSERT_NE(mask, nullptr);
+    const std::string maskName = "faceinfo_mask_" + std::to_string(mask->width) + "x" + std::to_string(mask->height) +
+                                 "_" + std::to_string(mask->stride) + "x" + std::to_string(mask->scanline) + ".gray";
+    std::string maskFile;
+    for (const std::string& n : names)
+        if (n.size() > maskName.size() && n.compare(n.size() - maskName.size(), std::string::npos, maskName) == 0)
+            maskFile = folder + "/" + n;
+    ASSERT_FALSE(maskFile.empty()) << maskName;
+    std::ifstream in(maskFile, std::ios::binary);
+    const std::vector<uint8_t> dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t size = static_cast<size_t>(mask->stride) * static_cast<size_t>(mask->scanline);
+    ASSERT_EQ(dumped.size(), size);
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(dumped[i], static_cast<uint8_t>(mask->Y[i] * 40)) << i;
 }
 
 TEST_F(BeautyRun, WorkingBufferFailures) {

@@ -1,6 +1,8 @@
 // The reference-frame face beauty's entries end to end on the stand-in 2D slender library and a
 // real GLES context: the faces it hands over, the drawn output, the exchanged ids, the switches
 // that stop it and the faults it survives.
+#include <sstream>
+
 #include "fbref_entry_fixture.h"
 
 namespace {
@@ -63,6 +65,38 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     android::faceBeautyRefUnregister(r());
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
     EXPECT_EQ(journalCount("Slender2D_destory("), 1);
+}
+
+// A face whose gender score is exactly 50 is not flagged; without the two ratio pairs the light
+// deblemish level is the soften level and the AI deblemish level is four tenths of it (in 0..1).
+TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
+    // The simulation file's levels (setparam 1, soften 10) keep the soften level low enough for
+    // the AI deblemish level to stay below its clamp.
+    simulation({2, 1, 1, 0, 0, 0, 1, 10});
+    FaceInfoTag t;
+    t.faces({{200, 200, 500, 500, 50, 0, 7}});
+    tag(t);
+    ASSERT_EQ(run(), 0);
+    std::string face, process;
+    for (const std::string& l : journal()) {
+        if (l.rfind("face 0 levels=", 0) == 0) face = l;
+        if (l.rfind("process in=", 0) == 0) process = l;
+    }
+    ASSERT_FALSE(face.empty()) << ::testing::PrintToString(journal());
+    EXPECT_NE(face.find(" gender=0 id=7"), std::string::npos) << face;
+    // The one face's preview pitch 0 is analysed as |0 - 5| = 5, the bound of a frontal face.
+    EXPECT_NE(face.find(" frontal=1 "), std::string::npos) << face;
+    std::vector<int> levels;
+    std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
+    for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
+    ASSERT_EQ(levels.size(), 27u);
+    ASSERT_GT(levels[0], 0) << "a soften level to scale";
+    ASSERT_LT(levels[0], 25) << "below the clamp";
+    EXPECT_EQ(levels[25], std::min(levels[0], 100));
+    const size_t at = process.find("deblemish=");
+    ASSERT_NE(at, std::string::npos) << process;
+    EXPECT_FLOAT_EQ(std::stof(process.substr(at + 10)), std::min(levels[0] * 4.0f, 100.0f) / 100.0f);
+    android::faceBeautyRefUnregister(r());
 }
 
 struct LibraryRow {

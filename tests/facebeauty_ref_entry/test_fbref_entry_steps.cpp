@@ -20,7 +20,8 @@ TEST(FbRefSteps, GenderScore) {
     struct Row {
         int g, f, score;
     };
-    for (const Row& r : {Row{100, 70, 70}, {0, 30, 30}, {0, 60, 0}, {80, 60, 80}, {80, 0, 80}, {100, 40, 100}})
+    for (const Row& r : {Row{100, 70, 70}, {0, 30, 30}, {0, 60, 0}, {80, 60, 80}, {80, 0, 80}, {100, 40, 100},
+                         {0, 50, 50}, {0, 51, 0}, {100, 50, 50}, {100, 49, 100}})
         EXPECT_EQ(fbref::refGenderScore(r.g, r.f), r.score) << r.g << " " << r.f;
 }
 
@@ -36,6 +37,7 @@ TEST(FbRefSteps, InitRecordTypesAndFeatureFlag) {
              Row{true, 12, 0, 1, off, off, off, 2, 1, 0x8 | 0x20 | 0x1B80},
              Row{true, 7, 1, 1, off, off, off, 1, 2, 0x10 | 0x20 | 0x1B80},
              Row{false, 11, 0, 1, off, off, off, 0, 2, 0x8},
+             Row{true, 11, 0, 1, off, off, off, 2, 2, 0x8 | 0x20 | 0x1B80},  // front whitening 1 only past 11
              Row{false, 5, 1, 1, off, off, off, 0, 0, 0x10 | 0x20},
              Row{true, 12, 0, 1, {1, 7}, {1, 9}, {1, 0x400001}, 7, 9, 0x400001},
              Row{true, 12, 0, 0, off, off, {1, 0x400001}, 2, 1, 0x1},  // no make-up: bit 22 cleared
@@ -54,6 +56,12 @@ TEST(FbRefSteps, InitRecordTypesAndFeatureFlag) {
         EXPECT_EQ(rec.netWidth, 256);
         EXPECT_EQ(rec.countryRegion, 2);
     }
+}
+
+TEST(FbRefSteps, SensorFileCaptureModeOfTheCaptureMode) {
+    for (const auto& [capMode, type] : {std::pair<int, int>{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {7, 0},
+                                        {8, 4}, {9, 1}, {24, 6}, {25, 0}})
+        EXPECT_EQ(fbref::refCapModeType(capMode), type) << capMode;
 }
 
 class FbRefSwitches : public fbreftest::RefEntryBench {};

@@ -2,7 +2,10 @@
 // drawn faces and their landmarks, levels, analyses and the request records.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
+#include <string>
 
 #include "fbv1_fixture.h"
 
@@ -77,5 +80,20 @@ protected:
     fbv1::snapshotProcessParam_t record_{};
     std::unique_ptr<Stage> stage_;
 };
+
+// The blur-edit pass's dumps of its source, before ("in") and after ("output"), under the host's
+// dump folder of root: named with the dump time, the source's sizes and "<tag>-<pass>", and
+// stride x scanline x 3 / 2 bytes each.
+inline void expectBlurEditDumps(const std::string& root, long long dumpTime, const quorvel_test::ImageSize& size,
+                                const std::string& tagAndPass) {
+    const std::string stem = root + "/data/vendor/camera_dump/fbdump/" + std::to_string(dumpTime) + "_" +
+                             std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+                             std::to_string(size.stride) + "x" + std::to_string(size.scanline) + "_270_" + tagAndPass;
+    for (const char* end : {"in.yuv", "output.yuv"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((stem + end).c_str(), &st), 0) << stem + end;
+        EXPECT_EQ(st.st_size, size.stride * size.scanline * 3 / 2);
+    }
+}
 
 }  // namespace fbv1test

@@ -269,6 +269,7 @@ TEST(FbV1Features, FeatureRules) {
         {"lip pink age 14", lip, 14, 70, 0, 0, 1000, 4000, none, 40, 20},
         {"shadow age 9", shadow, 9, 30, 0, 0, 1000, 4000, none, 40, 0},
         {"shadow girl 14", shadow, 14, 20, 0, 0, 1000, 4000, none, 40, 20},
+        {"shadow girl 14 at gender 49", shadow, 14, 49, 0, 0, 1000, 4000, none, 40, 40 * 0.5f * 0.52f},
         {"shadow boy 14, gender factor only", shadow, 14, 60, 0, 0, 1000, 4000, none, 40, 12},
         {"shadow gender 50", shadow, 30, 50, 0, 0, 1000, 4000, none, 40, 20},
         {"shadow gender 80", shadow, 30, 80, 0, 0, 1000, 4000, none, 40, 0},
@@ -287,6 +288,7 @@ TEST(FbV1Features, FeatureRules) {
         {"defolds at soften 40", defolds, 30, 30, 0, 0, 1000, 4000, none, 50, 35},
         {"soften small-face ratio 0.4", soften, 30, 30, 0, 0, 250, 3050, none, 40, 10},
         {"soften small-face ratio 0.6", soften, 30, 30, 0, 0, 250, 2950, none, 40, 24},
+        {"soften small-face ratio 0.5", soften, 30, 30, 0, 0, 250, 3000, none, 40, 20},
         {"AI face warp age 61", warp, 61, 30, 0, 0, 1000, 4000, none, 40, 0},
         {"AI face warp age 60", warp, 60, 30, 0, 0, 1000, 4000, none, 40, 40},
         {"enlarge eyes flash rear", enlarge, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isFlashOn = 1; }, 40, 0},
@@ -315,6 +317,36 @@ TEST(FbV1Features, FeatureRules) {
         float zero = 0;
         r.op(adjust, &record, &zero, &face, &config);
         EXPECT_EQ(zero, 0);
+    }
+}
+
+// Whitening by skin luma: six points when the curve's last three thresholds are not all equal,
+// four when they are.
+TEST(FbV1Features, WhitenCurveByItsThresholds) {
+    struct Row {
+        FbAttrAdjustCurve curve;
+        int luma;
+        float out;
+    };
+    const Row rows[] = {
+        {{0, 1, 65, 75, 75, 85}, 80, 20},  // (75, v) to (85, 0)
+        {{0, 1, 65, 75, 85, 85}, 80, 40},  // (75, v) to (85, v)
+        {{0, 1, 65, 75, 75, 75}, 70, 20},  // (65, v) to (75, 0)
+    };
+    fbv1::ParamAdjustV1 adjust(&gConfig);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.curve.paramT4);
+        Face f;
+        f.attr.skinLuma = r.luma;
+        FaceInfoAnalyseV1 face;
+        f.analyse(face);
+        ASSERT_EQ(face.getFaceSkinLuma(), r.luma);
+        fbv1::ParamAdjustV1::Subset record{};
+        record.attrAdjustCurve[1] = r.curve;
+        fbv1::ParamAdjustV1::Cfg config{};
+        float v = 40;
+        adjust.adjustSkinWhiten(&record, &v, 0, &face, &config);
+        EXPECT_NEAR(v, r.out, 1e-4);
     }
 }
 

@@ -152,6 +152,13 @@ TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(journalCount("processImage"), 1);
     EXPECT_EQ(line("no blur-edit pass"), 1);
+    // With the stages' dumps on, the pass dumps the source before and after its run, tagged by the run.
+    command_.dumpEnable = 1;
+    command_.fbdump = 1;
+    command_.dump_time = 8765;
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/fbdump/");
+    run(2);
+    fbv1test::expectBlurEditDumps(root_.root(), 8765, src.size(), "DIZ-makeup-paralle_withoutbokeh_");
 }
 
 }  // namespace

@@ -173,6 +173,22 @@ TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
         << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("softenMask=ptr"), 1);
     EXPECT_EQ(journalCount("featureFlag=0x0 "), 1);  // the run's own feature word stays 0 in this stage
+    // Either of bits 16 and 17 sends the skin mask, neither keeps it back (each row a new mode key,
+    // so the stage initialises with its feature word).
+    struct Row {
+        uint32_t featureFlag;
+        int modeKey;
+        int sent;
+    };
+    for (const Row& row : {Row{0x20020018, 3, 1}, Row{0x20000018, 1, 0}}) {
+        SCOPED_TRACE(row.featureFlag);
+        p.featureFlag = {1, static_cast<int32_t>(row.featureFlag)};
+        p.initModeKey = row.modeKey;
+        init(p);
+        mark();
+        stage_->process(&record_);
+        EXPECT_EQ(journalCount("mask type=0 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), row.sent);
+    }
 }
 
 TEST_F(V1Stage, BokehCaptureWithoutLandmarks) {
@@ -271,6 +287,24 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     stage_->process(&record_);
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(journalCount("processImage"), 1);
+}
+
+// The rear blur-edit pass dumps the source image before and after its run, named with the dump
+// time and the source's sizes, tagged "DIZ".
+TEST_F(V1Stage, BlurEditRearPassDumpsTheSourceBeforeAndAfter) {
+    facetest::FaceRequest src(1, 96, 64, DIZ_FMT_NV21);
+    std::vector<uint8_t> depth(24 * 16, 0);
+    FbRearDepthInfo rear{depth.data(), static_cast<int32_t>(depth.size()), 24, 16};
+    record_.srcImg = src.get()->dizInputBuff[0].imageBuffer;
+    record_.rearDepthInfo = &rear;
+    record_.blurEditEnable = 1;
+    command_.dumpEnable = 1;
+    command_.fbdump = 1;
+    command_.dump_time = 4321;
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/fbdump/");
+    init();
+    stage_->process(&record_);
+    fbv1test::expectBlurEditDumps(root_.root(), 4321, src.size(), "DIZ-all_withoutbokeh_");
 }
 
 TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {

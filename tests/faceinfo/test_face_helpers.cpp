@@ -167,7 +167,7 @@ TEST(FaceHelpers, LoggerLevelsAndCountryRegion) {
         int32_t expect;
     };
     const Row rows[] = {{"USA", "en-US", 2}, {"IN", "hi-IN", 1}, {"CN", "zh-CN", 0}, {"CN", "ru-RU", 2},
-                        {"IN", "ru-RU", 2},  {"GB", "en", 2},    {nullptr, "x", 0}};
+                        {"IN", "ru-RU", 2},  {"GB", "en", 2},    {nullptr, "x", 0}, {"IN", "ru-KZ", 1}};
     for (const Row& r : rows) {
         EXPECT_EQ(getCountryRegionFD("1.0", r.region, r.language), r.expect) << (r.region ? r.region : "null");
         EXPECT_EQ(getCountryRegionFDV1("1.0", r.region, r.language), r.expect);

@@ -191,6 +191,13 @@ TEST(FaceMetadata, FaceDataLengthDecides) {
     m.faceData(1, 100, 75, {{{10, 10, 10, 10}}});
     ASSERT_EQ(m.run(), 0);
     EXPECT_EQ(faceinfo::previewGenderAvailable(0), 0);
+    // A width of exactly 101 is used; the face data's gender class 100 counts as 1.
+    Meta at;
+    at.faceData(1, 101, 75, {{{10, 10, 10, 10}}}, 100, 70);
+    ASSERT_EQ(at.run(), 0);
+    EXPECT_EQ(faceinfo::previewGenderAvailable(0), 1);
+    EXPECT_EQ(at.param.preFaceNum, 1);
+    EXPECT_EQ(at.gender[0], 70);
 }
 
 TEST(FaceMetadata, RearSelfieMirrorAndFrontZoom) {

@@ -253,15 +253,23 @@ TEST_F(FaceProcess, GroupPhotoViewsRecordAndDump) {
 }
 
 TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
-    root.fbDefault(2, 0, 0, 0);
     struct Row {
         int preview;     // platform faces
         float lumaRatio;
         int iso;
         bool used;
+        const char* lumaThreshold = "0.6";
+        const char* isoThreshold = "2400";
     };
-    const Row rows[] = {{2, 0.9f, 100, true}, {3, 0.9f, 100, false}, {2, 0.5f, 100, false}, {2, 0.9f, 3000, false}};
+    const Row rows[] = {{2, 0.9f, 100, true},   {3, 0.9f, 100, false},  {2, 0.5f, 100, false},
+                        {2, 0.9f, 3000, false}, {2, 0.6f, 100, false},  {2, 0.9f, 2400, false},
+                        // thresholds on the ends of their ranges stay; one outside becomes 0 or 8000
+                        {2, 0.9f, 1500, false, "0.6", "1000"}, {2, 0.9f, 100, false, "1.0", "2400"},
+                        {2, 0.9f, 3000, true, "0.6", "900"},   {2, 0.1f, 100, true, "1.5", "2400"}};
     for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.lumaThreshold) + " " + row.isoThreshold);
+        root.fbDefault(2, 0, 0, 0, std::string("\"genderFaceLumaRatioThreshold\": \"") + row.lumaThreshold +
+                                       "\", \"genderIsoThreshold\": \"" + row.isoThreshold + "\"");
         FaceRequest r;
         twoFaces(r);
         PlatformFaceROIInfo platform = platformFaces(static_cast<uint32_t>(row.preview), 320, 240);

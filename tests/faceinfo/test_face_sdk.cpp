@@ -108,6 +108,37 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
     }
 }
 
+// The binding reads the beauty file's node of the request's capture mode and camera.
+TEST(FaceSdkBinding, GenderThresholdsFromTheNodeOfTheCaptureModeAndCamera) {
+    FaceRoot root;
+    std::string file = "{\"facebeauty_version_id\": 12, \"support_mode_param_flag\": 1";
+    const char* const modes[] = {"commonMode", "videoMode", "portraitMode", "nightMode", "stickerMode"};
+    for (int m = 0; m < 5; ++m) {
+        const auto node = [&](int iso) {
+            return "{\"snapshot\": {\"other_params\": {\"genderIsoThreshold\": \"" + std::to_string(iso) + "\"}}}";
+        };
+        file += std::string(", \"") + modes[m] + "\": {\"front\": " + node(2100 + 100 * m) +
+                ", \"back\": " + node(1100 + 100 * m) + "}";
+    }
+    root.write(root.camera("fb_default"), file + "}");
+    struct Row {
+        int capMode;
+        int cameraId;
+        float iso;
+    };
+    const Row rows[] = {{0, 0, 1100}, {2, 0, 1300}, {3, 0, 1300}, {4, 0, 1400}, {5, 0, 1400},
+                        {8, 0, 1500}, {9, 0, 1200}, {7, 0, 1100}, {2, 1, 2300}, {2, 2, 1300}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.capMode) + " camera " + std::to_string(row.cameraId));
+        android::AlgoProcessData request;
+        request.capMode = static_cast<android::DIZCapMode>(row.capMode);
+        request.cameraId = row.cameraId;
+        ASSERT_EQ(android::faceInfoLoadlib(&request), 0);
+        EXPECT_FLOAT_EQ(faceinfo::bindingValues(0).genderIsoThreshold, row.iso);
+        EXPECT_EQ(android::faceInfoUnLoadlib(), 0);
+    }
+}
+
 TEST_F(FaceSdk, SecondBindingKeepsTheFirstTable) {
     ASSERT_EQ(bindWith(root, 0), 0);
     FaceDetectLib* first = g_ai_face_detect_lib;

@@ -31,6 +31,9 @@ TEST(GroupPhoto, GeometryRows) {
          {0, 0, 800, 600}, {0, 0}},
         {"point outside the crop", 4000, 3000, 0, 1, "2", "0", nullptr, nullptr, {100, 100, 900, 700}, 999, 800,
          {0, 0, 0, 0}, {-1, -1}},
+        // Offset 1333.33 truncated to 1333, rounded down to the even 1332; length 1333.
+        {"front zoom 3", 4000, 3000, 0, 1, "3", "0", nullptr, nullptr, {1332, 1000, 1632, 1300}, 1332, 1000,
+         {0, 0, 900, 900}, {0, 0}},
         {"mirror", 1000, 800, 0, 0, "1", "1", nullptr, nullptr, {100, 50, 300, 250}, 10, 20, {700, 50, 900, 250},
          {990, 20}},
         {"output twice as wide", 1000, 800, 0, 0, "1", "0", "2000", "800", {100, 50, 300, 250}, 10, 20,

@@ -164,6 +164,27 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
     EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1) << "no face";
 }
 
+// The library's format code: 257 for host format 35, 256 for NV21.
+TEST_F(FaceRectifyLite, ImageFormatCodeOfTheInput) {
+    for (const auto& [format, code] : {std::pair<uint32_t, int>{DIZ_FMT_NV21, 256}, {35u, 257}}) {
+        SCOPED_TRACE(format);
+        useFrame(64, 48);
+        if (format != DIZ_FMT_NV21) {
+            DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, format, &request->dizInputBuff[0].imageBuffer, 0x20003,
+                                                          __FILE__, __LINE__),
+                      0);
+        }
+        request->pParamsHolder->set<int>("camera_id", 0);
+        setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+        standin_journal_clear(kLiteLib);
+        ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+        const auto modeLine = lines("lite mode=");
+        ASSERT_EQ(modeLine.size(), 1u);
+        EXPECT_NE(modeLine[0].find(" format=" + std::to_string(code) + " "), std::string::npos) << modeLine[0];
+    }
+}
+
 TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersionTwo) {
     struct Row {
         const char* name;
@@ -177,6 +198,7 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
         {"back, version 1", 0, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270},
         {"front, version 1: mirrored", 1, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270},
         {"front narrow face mirrored", 1, 1, false, {10, 10, 30, 50}, {370, 10, 20, 40}, 270},
+        {"camera 2, version 1: mirrored", 2, 1, false, {10, 10, 30, 50}, {370, 10, 20, 40}, 270},
         {"version 2, platform faces as they are", 1, 2, true, {10, 10, 30, 50}, {10, 10, 20, 40}, 90},
         {"past the image: held to it", 0, 1, false, {390, 290, 500, 400}, {390, 290, 10, 10}, 270},
     };
@@ -220,6 +242,27 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
     ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &face, false, shifted, crop));
     EXPECT_EQ((std::array<uint32_t, 4>{shifted.rects[0][0], shifted.rects[0][1], shifted.rects[0][2], shifted.rects[0][3]}),
               (std::array<uint32_t, 4>{100, 10, 200, 40}));
+    // Version 2: the active array replaces the crop only when both its width and height differ.
+    setMeta([](camera_metadata_t* m) {
+        const int32_t whole[4] = {0, 0, 400, 300};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, whole, 4);
+    });
+    request->pParamsHolder->set<int>("quick_jpeg_version", 2);
+    struct ArrayRow {
+        int32_t array[4];
+        int32_t crop[4];
+    };
+    for (const ArrayRow& a : {ArrayRow{{0, 0, 400, 600}, {0, 0, 400, 300}}, ArrayRow{{0, 0, 800, 300}, {0, 0, 400, 300}},
+                              ArrayRow{{8, 6, 800, 600}, {8, 6, 800, 600}}}) {
+        SCOPED_TRACE(a.array[2]);
+        free_camera_metadata(request->staticMetadata);
+        request->staticMetadata = allocate_camera_metadata(2, 16);
+        add_camera_metadata_entry(request->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, a.array, 4);
+        android::fdcapi::FdcFaceInfo info{};
+        ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &face, false, info, crop));
+        EXPECT_EQ((std::array<int32_t, 4>{crop.x, crop.y, crop.width, crop.height}),
+                  (std::array<int32_t, 4>{a.crop[0], a.crop[1], a.crop[2], a.crop[3]}));
+    }
 }
 
 TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {

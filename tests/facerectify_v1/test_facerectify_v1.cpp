@@ -78,6 +78,26 @@ TEST_F(FaceRectifyV1, CentralRequestsReturnAtOnceUntilABorderFaceJoinsTheInitThr
     EXPECT_EQ(standin_handle_count(kFdcLib), 0);
 }
 
+// The central region is open: a face edge on one of its bounds (a fifth of the 200 x 120 frame
+// in, or a fifth from the far side) makes the request need the correction.
+TEST_F(FaceRectifyV1, AFaceEdgeOnTheCentralBoundNeedsTheCorrection) {
+    const std::vector<fdctest::FaceBox> rows[] = {{{40, 30, 40, 30}}, {{50, 24, 40, 30}}, {{50, 30, 110, 30}},
+                                                  {{50, 30, 40, 66}}};
+    for (const auto& boxes : rows) {
+        SCOPED_TRACE(std::to_string(boxes[0].left) + " " + std::to_string(boxes[0].top) + " " +
+                     std::to_string(boxes[0].width) + " " + std::to_string(boxes[0].height));
+        closeGate();
+        freshFrame();
+        ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+        faces(boxes);
+        releaseGate();
+        EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+        EXPECT_FALSE(android::faceRectifyInitPending()) << "joined";
+        EXPECT_TRUE(corrected());
+        EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+    }
+}
+
 TEST_F(FaceRectifyV1, UnregisterJoinsAPendingInit) {
     closeGate();
     ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);

@@ -72,7 +72,8 @@ protected:
     static void clearDumps() {
         std::system(("rm -rf '" + dizfs::devicePath("/data") + "'").c_str());
     }
-    void runAll(AlgoProcessData* r, bool difference = false) {
+    // failStatus: the correction library fails the correction with it.
+    void runAll(AlgoProcessData* r, bool difference = false, int failStatus = 0) {
         DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
         r->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, markedFaces);
         r->pParamsHolder->setValue("picture_title", "pic");
@@ -82,7 +83,10 @@ protected:
         ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
         ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(r), 0);
         if (difference) ASSERT_EQ(android::faceRectifyProcessDiffV3(r), 0);
-        ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+        if (failStatus != 0)
+            fdcDumpRoot().writeControl(kStepsLib, "{\"fail_process\": " + std::to_string(failStatus) + "}");
+        EXPECT_EQ(android::faceRectifyProcessV3(r), failStatus);
+        fdcDumpRoot().writeControl(kStepsLib, "{}");
         android::faceRectifyFaceDetectUnregisterV3(r);
     }
 };
@@ -99,7 +103,7 @@ TEST_F(FaceRectifyV3Dumps, SwitchesChooseWhichFilesAreWritten) {
         {true, "0", "false", false, false},
         {true, "0", "true", false, true},
         {true, "1", "false", true, false},
-        {false, "1", "true", false, false},  // debug switches count only with the host's flag
+        {false, "1", "true", false, true},  // the dump switch counts only with the host's flag, the log level always
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.dump) + " " + row.faceDebug + (row.propsOn ? " on" : " off"));
@@ -161,6 +165,17 @@ TEST_F(FaceRectifyV3Dumps, TextHoldsTheSectionsInTheOrderTheUnitsRanAndNamesItsF
         ASSERT_EQ(files.count(name), 1u) << name;
         EXPECT_EQ(files.at(name), bytes) << name;
     }
+    android::faceRectifyUnRegisterV3(r);
+}
+
+TEST_F(FaceRectifyV3Dumps, FailedCorrectionStillDumpsItsOutputImage) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facerectify.debug.dump", "1");
+    AlgoProcessData* r = another();
+    runAll(r, false, -5);
+    const auto files = filesIn(kFdcFolder);
+    ASSERT_EQ(files.count("pic_fdcdump_process_dst_320x240_512x280.NV21"), 1u);
+    EXPECT_EQ(files.at("pic_fdcdump_process_dst_320x240_512x280.NV21"), 215040);
     android::faceRectifyUnRegisterV3(r);
 }
 

@@ -49,6 +49,28 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_EQ(self->mFDCProcessParams.pSceneInfo, nullptr);
 }
 
+TEST_F(FaceRectifyV3Steps, OutputFormatOfAnNv21InputByPlatformAndCamera) {
+    struct Row {
+        int platform;
+        int cameraId;
+        uint32_t format;
+    };
+    for (const Row& row : {Row{1, 0, 35}, Row{1, 2, 17}, Row{2, 0, 17}}) {
+        SCOPED_TRACE(std::to_string(row.platform) + " " + std::to_string(row.cameraId));
+        android::setPlatform(row.platform);
+        AlgoProcessData* r = another();
+        r->cameraId = row.cameraId;
+        analyse(r);
+        ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+        DizHostBufferLayout out;
+        ASSERT_TRUE(DizHostBuffers::layout(r->dizInputBuff[0].imageBuffer, &out));
+        EXPECT_EQ(out.format, row.format);
+        EXPECT_EQ(out.width, kW);
+        EXPECT_EQ(out.height, kH);
+        android::faceRectifyUnRegisterV3(r);
+    }
+}
+
 TEST_F(FaceRectifyV3Steps, OutcomesThatKeepFrameZero) {
     struct Row {
         const char* name;
@@ -249,6 +271,19 @@ TEST_F(FaceRectifyV3Steps, WideCameraNeedsTheCropRegionAndMarksMicroMode) {
     EXPECT_EQ(p.stZoomCropRegion.bottom, 220u);
     EXPECT_EQ(p.isMicroMode, 1) << "logical camera 0 is not physical camera 2";
     android::faceRectifyReleaseResourceV3(s);
+    // Only at a zoom whose integer part is 1.
+    AlgoProcessData* zoomed = another();
+    zoomed->capMode = static_cast<android::DIZCapMode>(4);
+    zoomed->pParamsHolder->setValue("zoom_ratio", "2.0");
+    setMeta(zoomed, [](camera_metadata_t* m) {
+        const int32_t crop[4] = {10, 20, 300, 200};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+    });
+    ASSERT_EQ(android::faceRectifyRegisterV3(zoomed), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(zoomed), 0);
+    EXPECT_EQ(bound(zoomed)->mFDCProcessParams.nMode, 1);
+    EXPECT_EQ(bound(zoomed)->mFDCProcessParams.isMicroMode, 0);
+    android::faceRectifyReleaseResourceV3(zoomed);
 }
 
 TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
@@ -357,6 +392,42 @@ TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
         EXPECT_EQ(standin_handle_count(kSeg), 0);
         EXPECT_EQ(arcimagetest::calls(kSeg, "ixo_segment_uninit"), saving ? 2u : 1u);
         standin_journal_clear(kSeg);
+    }
+}
+
+TEST_F(FaceRectifyV3Steps, ImageOrientationReachesTheDetectorAndTheSegmenterInTheirCodes) {
+    constexpr const char* kSeg = "libIxoSegmentSdk";
+    constexpr const char* kFace = "libstfd_mobile_api";
+    struct Row {
+        int32_t degrees;
+        int detectorCode;
+        int32_t segmenterDegrees;
+    };
+    struct SegImages {
+        android::IxoSegImage in, out;
+    };
+    for (const Row& row : {Row{0, 1, 0}, Row{90, 2, 270}, Row{180, 4, 180}, Row{270, 8, 90}}) {
+        SCOPED_TRACE(row.degrees);
+        AlgoProcessData* r = another();
+        setMeta(r, [&](camera_metadata_t* m) { add_camera_metadata_entry(m, ANDROID_JPEG_ORIENTATION, &row.degrees, 1); });
+        standin_journal_clear(kSeg);
+        standin_journal_clear(kFace);
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifySegmentRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(r), 0);
+        ASSERT_EQ(android::faceRectifySegmentProcessV3(r), 0);
+        EXPECT_TRUE(standintest::journalHas(kFace, "orientation=" + std::to_string(row.detectorCode)));
+        const SegImages seen = arcimagetest::lastRecord<SegImages>(kSeg, "IxoSegImages");
+        EXPECT_EQ(seen.in.orientation, row.segmenterDegrees);
+        EXPECT_EQ(seen.out.orientation, row.segmenterDegrees);
+        EXPECT_EQ(seen.in.width, 640);
+        EXPECT_EQ(seen.in.height, 480);
+        ASSERT_EQ(android::faceRectifyProcessV3(r), 0);  // gives the request's working images back
+        android::faceRectifyFaceDetectUnregisterV3(r);
+        android::faceRectifySegmentUnregisterV3(r);
+        android::faceRectifyUnRegisterV3(r);
     }
 }
 

@@ -39,6 +39,7 @@ TEST_F(FaceRestoreV2Conditions, CameraModeFromCameraZoomLuxMotionAndThermalState
         {"rear dark, capture mode 2 limit 6", 0, 2, 8.0, 200, 1, limits, {}, -1, "", 2},
         {"rear dark, thermal too hot", 0, 0, 2.0, 200, 1, limits, {3, 1}, 5, "", 2},
         {"rear dark, thermal switch off", 0, 0, 2.0, 200, 1, limits, {3, 0}, 5, "", 4},
+        {"rear dark, no thermal values: any level", 0, 0, 2.0, 200, 1, limits, {}, 1000000, "", 4},
         {"rear dark, dark debug", 0, 0, 2.0, 200, 1, limits, {}, -1, "1", 2},
         {"rear bright below the divide", 0, 0, 2.0, 400, 1, limits, {}, -1, "", 2},
         {"rear bright zoom 8 with motion", 0, 0, 8.0, 400, 1, limits, {}, -1, "", 2},

@@ -120,7 +120,8 @@ TEST_F(FaceWhitenTest, StrengthAndLookUpTableType) {
         int lut;
     };
     const Case cases[] = {{1, 0.3f, 5000, 1}, {1, 0.5f, 5000, 2}, {1, 0.5f, 3000, 3}, {1, 0.5f, 4500, 0},
-                          {1, 0.5f, 3200, 0}, {1, -1, 5000, 1},   {1, 0.5f, -1, 3},   {2, 0.3f, 5000, 0}};
+                          {1, 0.5f, 3200, 0}, {1, -1, 5000, 1},   {1, 0.5f, -1, 3},   {2, 0.3f, 5000, 0},
+                          {1, 0.4f, 4000, 0}};  // a ratio at the threshold is not below it
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.luma) + " " + std::to_string(c.cct));
         std::vector<Entry> meta;

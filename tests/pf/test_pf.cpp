@@ -253,6 +253,7 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 100},    // by size, configuration 2
         {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 100},  // by name, configuration 3
         {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 100},  // index 3 of 2: default set
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 100},  // index 3 of 3: default set
         {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 100},
         {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250},  // ignored: built-in
     };
@@ -321,16 +322,19 @@ TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
     property_set("vendor.tavro.camera.debug.pi.iContrast", "70");
     struct Case {
         bool flag;
+        bool pi;  // the request's "pi_enable"
         const char* params;
         const char* enable;
     };
     const Case cases[] = {
-        {false, "params max 50 black 12 contrast 93 mode 1 sharpen 0.1 denoise 12 vibrancy 0 colour 0", "enable 1"},
-        {true, "params max 100 black 12 contrast 70 mode 0 sharpen 0.1 denoise 0 vibrancy 39 colour 1", "enable 0"},
+        {false, false, "params max 50 black 12 contrast 93 mode 1 sharpen 0.1 denoise 12 vibrancy 0 colour 0", "enable 1"},
+        {true, false, "params max 100 black 12 contrast 70 mode 0 sharpen 0.1 denoise 0 vibrancy 39 colour 1", "enable 0"},
+        {true, true, "params max 100 black 12 contrast 70 mode 0 sharpen 0.1 denoise 0 vibrancy 39 colour 1", "enable 1"},
     };
     for (const Case& c : cases) {
         g_PropEnableFlag = c.flag;
         AlgoProcessData& pd = request({pfFaces({{2, 2, 6, 5}})});  // a portrait: no automatic set
+        if (c.pi) pd.pParamsHolder->set<int>("pi_enable", 1);
         ASSERT_EQ(android::pfRegister(&pd), 0);
         ASSERT_EQ(android::pfProcess(&pd), 0);
         EXPECT_EQ(lastParams(), c.params);

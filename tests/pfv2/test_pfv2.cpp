@@ -144,6 +144,7 @@ TEST_F(PfV2Test, NormalPathPicksTheSetAndSceneAndSetsLutParametersOnlyWithoutPi)
     const Case cases[] = {
         {16, 0, false, "init scene 16 bits 8 mode 1 set /odm/etc/camera/pf/PerfectColorSet/colormap", 20, true},
         {40, 1, false, "init scene 0 bits 8 mode 1 set /odm/etc/camera/pf/PerfectColorSet/default", 5, false},
+        {35, 1, false, "init scene 0 bits 8 mode 1 set /odm/etc/camera/pf/PerfectColorSet/default", 5, false},
         {16, 1, true, "init scene 16 bits 8 mode 1 set /odm/etc/camera/pf/PerfectColorSet/normal", 10, false},
     };
     for (const Case& c : cases) {

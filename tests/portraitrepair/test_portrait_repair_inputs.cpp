@@ -198,11 +198,13 @@ struct FaceCase {
 
 TEST_F(PortraitRepairTest, FacesOfEachSourceMappedIntoTheImage) {
     const FaceCase cases[] = {
-        {"hal clamp", {halFaces({{3950, 100, 200, 200}, {-5, -5, 10, 3100}})}, {}, {}, 1, 2,
-         {{3950, 100, 3999, 300}, {0, 0, 5, 2999}}},
+        {"hal clamp", {halFaces({{3950, 100, 200, 200}, {-5, -5, 10, 3100}, {3800, 2800, 200, 200}})}, {}, {}, 1, 3,
+         {{3950, 100, 3999, 300}, {0, 0, 5, 2999}, {3800, 2800, 3999, 2999}}},
         {"hal over ten", {blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", faceBlock({{1, 1, 2, 2}}, {}, 0, 0, 40))},
          {}, {}, 1, 10, {{1, 1, 3, 3}}},
         {"preview x4", {platformFaces({{10, 20, 30, 40}}, 1000, 750, 1)},
+         {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
+        {"preview by the larger ratio", {platformFaces({{10, 20, 30, 40}}, 1000, 1000, 1)},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
         {"preview x1", {platformFaces({{10, 20, 30, 40}}, 0, 750, 1), androidRects({{0, 0, 9, 9}})},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{10, 20, 40, 60}}},

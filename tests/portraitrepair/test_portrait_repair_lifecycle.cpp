@@ -196,6 +196,10 @@ TEST_F(PortraitRepairTest, InternalDetectionSendsNoFacesButDrawsAndLogsThem) {
     EXPECT_EQ(at(13, 4), 255);
     EXPECT_EQ(at(4, 9), 255);
     EXPECT_EQ(at(14, 9), 255);
+    // The right column ends a row above the bottom line, which stops before it.
+    const blurlesstest::Pixels plain = blurlesstest::pattern(kW, kH, false);
+    EXPECT_EQ(at(14, 14), plain.y[size_t(14) * kW + 14]);
+    EXPECT_EQ(at(14, 4), plain.y[size_t(4) * kW + 14]);
     EXPECT_EQ(at(60, 40), 255);  // the clipped face's top row
     EXPECT_EQ(at(56, 47), 255);  // its left column down to the last row
     EXPECT_EQ(at(63, 45), blurlesstest::pattern(kW, kH, false).y[size_t(45) * kW + 63]);

@@ -236,6 +236,10 @@ TEST_F(RedeyeTest, GetInfoAveragesTheLastRunAndSizesTheMemory) {
     EXPECT_EQ(android::redeyeGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 147);
     EXPECT_EQ(info.runTimeMemSize, 9);
+    info.width = 4095;  // 4095 x 4097 = 0xFFFFFF pixels: still sized
+    info.height = 4097;
+    EXPECT_EQ(android::redeyeGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 247);
     EXPECT_EQ(android::redeyeGetInfoFunc(nullptr), 0);
     android::redeye::timeEstimate() = 500;
     android::redeye::lastRunMicros() = 500;

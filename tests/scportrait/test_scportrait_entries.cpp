@@ -103,6 +103,9 @@ TEST_F(ScpEntries, GetInfoHalvesTowardsTheLastRunAndSizesTheMemory) {
     EXPECT_EQ(android::scportraitGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 1060);
 
+    android::AlgoInfoData edge{4095, 4097, 1, 0, 77};  // 0xFFFFFF pixels: still sized
+    android::scportraitGetInfoFunc(&edge);
+    EXPECT_EQ(edge.runTimeMemSize, 247);
     android::AlgoInfoData big{4096, 4096, 1, 0, 77};
     android::scportraitGetInfoFunc(&big);
     EXPECT_EQ(big.runTimeMemSize, 77) << "above 0xFFFFFF pixels the host's figure stays";

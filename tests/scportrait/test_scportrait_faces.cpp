@@ -51,6 +51,16 @@ TEST(ScpClarityJudge, BrightnessSharpnessAndTheFlag) {
     EXPECT_EQ(sharp.flag, 1);
     Plane soft(64, 64, [](int x, int) -> uint8_t { return uint8_t(96 + (x / 16 % 2) * 32); });
     EXPECT_EQ(judge(soft, {0, 0, 48, 48}).flag, 0);
+    // Just past both thresholds (ratio above 5.0 but far below 50, per above 3.0) and just short
+    // of the second (per below 3.0 with a large ratio).
+    Plane wide(64, 64, [](int x, int) -> uint8_t { return x % 8 < 4 ? 255 : 0; });
+    Judged past = judge(wide, {0, 0, 48, 48});
+    ASSERT_TRUE(past.ratio > 5.0f && past.ratio < 10.0f && past.per > 3.0f) << past.ratio << " " << past.per;
+    EXPECT_EQ(past.flag, 1);
+    Plane narrow(64, 64, [](int x, int) -> uint8_t { return x % 4 < 2 ? 200 : 50; });
+    Judged shortOf = judge(narrow, {0, 0, 48, 48});
+    ASSERT_TRUE(shortOf.ratio > 5.0f && shortOf.per > 2.9f && shortOf.per < 3.0f) << shortOf.ratio << " " << shortOf.per;
+    EXPECT_EQ(shortOf.flag, 0);
     baseline.check();
 }
 
@@ -124,11 +134,12 @@ TEST_F(ScpParams, FacesEnterBySizeAndShareInsideTheImage) {
         {10, 10, 30, 30, 6.0f},     // exactly 30: enters
         {100, 100, 29, 60, 7.0f},   // 29 wide: dropped
         {200, 100, 40, 50, 8.0f},   // 0.8 of it inside (bottom 150 of an image 140 tall): enters
+        {300, 20, 60, 29, 9.0f},    // 29 tall: dropped
     };
     scene(s, 640, 140);
     android::SCP_param_t p;
     ASSERT_EQ(params(p, 640, 140), 0);
-    EXPECT_EQ(p.previewFaceNum, 4);
+    EXPECT_EQ(p.previewFaceNum, 5);
     ASSERT_EQ(p.validFaceNum, 2);
     EXPECT_EQ(p.rect[0].left, 10);
     EXPECT_EQ(p.rect[0].right, 40);

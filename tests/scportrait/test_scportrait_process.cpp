@@ -182,6 +182,7 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         {"moving at 2000", 20, 1.0, 64, 0, false, moving, true, "SCP:SCPortrait_Process success"},
         {"moving at 2001", 20.01f, 1.0, 64, 0, false, moving, false,
          "superClearPortrait face delete for moving scene, ISO: 2001, highGrad_per: "},
+        {"low light at 2000", 20, 1.0, 64, 0, false, dark, true, "SCP:SCPortrait_Process success"},
         {"low light at 2001", 20.01f, 1.0, 64, 0, false, dark, false,
          "superClearPortrait face delete for low light, ISO: 2001, bright_ave: "},
         {"high-ISO scene at 2401", 24.01f, 1.0, 64, 0, false, noisy, false,

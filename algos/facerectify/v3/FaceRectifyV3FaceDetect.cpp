@@ -97,7 +97,8 @@ int faceDetectLoadLib(DizFaceRectifyFaceDetectLibHandle* h) {
 int VimoFaceRectifyV3::faceDetectInit(const char* modelDir) {
     (void)modelDir;
     char value[PROPERTY_VALUE_MAX] = {};
-    if (g_PropEnableFlag && property_get("vendor.camera.debug.shot.FDC.FB.local.loglevel", value, "") > 0)
+    // A log-level property: read whatever the host's property switch says.
+    if (property_get("vendor.camera.debug.shot.FDC.FB.local.loglevel", value, "") > 0)
         mFaceDetectDebug = std::strcmp(value, "true") == 0;
     if (mFaceDetectLibHandle->openLog != nullptr) mFaceDetectLibHandle->openLog(mFaceDetectDebug ? 1 : 0);
     if (mFaceDetectDebug) DIZ_LOGE(ALGO_RECTIFY, "mFaceDetectLibHandle log is Open!");

@@ -326,7 +326,7 @@ int VimoFaceRectifyV3::process(AlgoProcessData* data) {
                     p.procType = 2;
                     if (mDumpEnable != 0) fdcv3::dumpProcessParams(mDumpTxtPath, &in, p, mDumpPrefix);
                     result = processImage(&in, &outImage, &p, nullptr, nullptr);
-                    if (result == 0 && mDumpEnable != 0)
+                    if (mDumpEnable != 0)
                         fdcv3::dumpFrame(fdcv3::folder() + fdcv3::imageFileName("%s_fdcdump_process_dst_%ux%u_%ux%u.NV21",
                                                                                 mDumpPrefix, outImage),
                                          outImage);

@@ -24,6 +24,9 @@ tz_init_data_t stageInitRecord(const snapshotInitParam_t& p, const char* model, 
                                int32_t whiten);
 // Releases the shared library state for every stage (null handle: nothing).
 void releaseStageLibrary(android::DIZAlgoBase_V2*& handle);
+// A blur-edit pass's image dump "<dump time>_<sizes>_270_<tag>-<name>.yuv" in the dump folder, when
+// the command's dumpEnable asks for the stages' dumps.
+void stageBlurEditDump(const snapshotProcessParam_t& p, const tz_image_data_t& image, const char* tag, const char* name);
 
 template <typename T>
 T* zeroed(size_t count) {

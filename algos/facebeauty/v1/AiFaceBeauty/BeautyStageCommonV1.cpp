@@ -1,5 +1,10 @@
 #include "BeautyStageCallV1.h"
+
+#include <cstdio>
+
+#include "DIZDump.h"
 #include "DIZInterfaceLog.h"
+#include "facebeauty/v1/Utils/FbDumpV1.h"
 
 namespace fbv1 {
 
@@ -69,6 +74,14 @@ tz_init_data_t stageInitRecord(const snapshotInitParam_t& p, const char* model, 
     init.skinwhitenType = whiten;
     init.imageFormat = p.imageFormat;
     return init;
+}
+
+void stageBlurEditDump(const snapshotProcessParam_t& p, const tz_image_data_t& image, const char* tag, const char* name) {
+    if (p.fbCommand == nullptr || p.fbCommand->dumpEnable < 1) return;
+    char pattern[256];
+    std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%lld_%%dx%%d_%%dx%%d_270_%%s-%s.yuv",
+                  android::DIZDump::getDumpPath().c_str(), name);
+    fbdumpV2(image, p.fbCommand, tag, pattern);
 }
 
 void releaseStageLibrary(android::DIZAlgoBase_V2*& handle) {

@@ -246,8 +246,10 @@ void DIZBeautyAllProcessV1::blurEditPass(snapshotProcessParam_t* p, tz_param_dat
     FbBokehData dof{}, seg{};
     if (p->rearDepthInfo != nullptr) {
         param->bokehDOFData = rearDepthMap(p->rearDepthInfo, &dof) ? &dof : nullptr;
+        stageBlurEditDump(*p, image, dumpTag(*p), "all_withoutbokeh_in");
         const int ret = fbAlgoProcess(mDIZHandle, &image, param);
         DIZ_LOGI(ALGO_FACEBEAUTY, "3dFB process Slender3D_process for blurEdit\n");
+        stageBlurEditDump(*p, image, dumpTag(*p), "all_withoutbokeh_output");
         if (ret != 0)
             DIZ_LOGE(ALGO_FACEBEAUTY, "Slender3D_process rear depth failed!!! result = %d", ret);
         else

@@ -169,16 +169,10 @@ void DIZBeautyParallelProcessV1::frontDepthPass(snapshotProcessParam_t* p, tz_pa
                  static_cast<void*>(&seg), seg.width, seg.height, static_cast<void*>(seg.ImgData));
     }
     const char* tag = dumpTag(*p);
-    const bool dumps = p->fbCommand->dumpEnable >= 1;
-    char pattern[256];
-    std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%lld_%%dx%%d_%%dx%%d_270_%%s-paralle_withoutbokeh_in.yuv",
-                  android::DIZDump::getDumpPath().c_str());
-    if (dumps) fbdumpV2(image, p->fbCommand, tag, pattern);
+    stageBlurEditDump(*p, image, tag, "paralle_withoutbokeh_in");
     const int ret = fbAlgoProcess(mDIZHandle, &image, param);
     DIZ_LOGI(ALGO_FACEBEAUTY, "3dFB process Slender3D_process for blurEdit\n");
-    std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%lld_%%dx%%d_%%dx%%d_270_%%s-paralle_withoutbokeh_output.yuv",
-                  android::DIZDump::getDumpPath().c_str());
-    if (dumps) fbdumpV2(image, p->fbCommand, tag, pattern);
+    stageBlurEditDump(*p, image, tag, "paralle_withoutbokeh_output");
     if (ret != 0)
         DIZ_LOGE(ALGO_FACEBEAUTY, "Slender3D_process front depth failed!!! result = %d", ret);
     else
