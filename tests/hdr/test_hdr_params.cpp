@@ -104,6 +104,7 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
         {"[]", 4, {0, 0, 0, 0}},  // nothing read: no reference, nothing converted
         {"[-2147483648, 2147483647, 0, 1]", 4, {INT32_MIN, 2147483646, -1, 1}},  // offsets held to the range
         {"[2147483647, 0, 0, -1]", 4, {INT32_MAX, 1, 1, -1}},
+        {"[-2, 2]", 4, {-4, 0, -2, 0}},  // entries below the frame count less one are offset, listed or not
     };
     for (const Case& k : cases) {
         Capture c({0, 0, 0, 0});
