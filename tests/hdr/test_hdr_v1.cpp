@@ -271,6 +271,56 @@ TEST_F(HdrV1Test, AheadHdrMergesTheFirstFrameInPlaceOfTheThird) {
     EXPECT_EQ(c.luma(2), third);  // the third frame's buffer is not used
 }
 
+// The engine writes its merge over the last frame it is handed: which input buffer that is shows
+// the frame substitutions of the feature types and the ahead-HDR exchange.
+TEST_F(HdrV1Test, FeatureTypesChooseTheFramesMergedAndTheBufferWrittenOver) {
+    struct Case {
+        const char* name;
+        const char* featureType;
+        std::vector<double> evs;
+        bool aheadInverse;
+        bool secondWritten, thirdWritten;
+    } cases[] = {
+        {"24, first and third EV equal: the first in place of the third", "24", {-2, 0, -2}, false, false, false},
+        {"27, likewise", "27", {-2, 0, -2}, false, false, false},
+        {"32, likewise", "32", {-2, 0, -2}, false, false, false},
+        {"34, likewise", "34", {-2, 0, -2}, false, false, false},
+        {"24, EVs apart: no substitution", "24", {-2, 0, 2}, false, false, true},
+        {"31: no substitution", "31", {-2, 0, -2}, false, false, true},
+        {"30, last EV 0 after the rotation, exchange on", "30", {2, 0, 0}, true, true, false},
+        {"30, exchange off", "30", {2, 0, 0}, false, false, true},
+    };
+    quorvel_test::PaddedHostFrames padded;
+    for (const Case& k : cases) {
+        tuning();
+        if (k.aheadInverse) DIZJsonParser::setJsonInts("com.tavro.diz.aheadhdr.need.inverse", {1});
+        Capture c(k.evs, 72, 40);
+        c.param("capture_feature_type", k.featureType);
+        const auto second = c.luma(1), third = c.luma(2);
+        EXPECT_EQ(run(c), 0) << k.name;
+        EXPECT_EQ(c.luma(1) != second, k.secondWritten) << k.name;
+        EXPECT_EQ(c.luma(2) != third, k.thirdWritten) << k.name;
+    }
+}
+
+// On an engine failure the first frame at EV 0, else the first of the smallest |EV|, is delivered.
+TEST_F(HdrV1Test, EngineFailureFallsBackToTheFrameNearestEvZero) {
+    struct Case {
+        std::vector<double> evs;
+        int delivered;
+    } cases[] = {{{-2, 1, 2}, 1}, {{2, -1, 0, 1}, 2}, {{-3, 2, 0, 0}, 2}, {{-2, 2, 3}, 0}, {{0, -1, 1}, 0}};
+    quorvel_test::PaddedHostFrames padded;
+    root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 23}})");
+    for (const Case& k : cases) {
+        Capture c(k.evs, 72, 40);
+        const auto expected = c.luma(k.delivered);
+        const auto expectedChroma = c.chroma(k.delivered);
+        EXPECT_EQ(run(c), 23) << k.delivered;
+        EXPECT_EQ(c.luma(0), expected) << k.delivered;
+        EXPECT_EQ(c.chroma(0), expectedChroma) << k.delivered;
+    }
+}
+
 TEST_F(HdrV1Test, TimeEstimateFollowsTheLastRun) {
     AlgoInfoData info;
     EXPECT_EQ(hdrGetInfoFunc_v1(nullptr), 0);
