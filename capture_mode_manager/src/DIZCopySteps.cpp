@@ -203,7 +203,8 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
     return status;
 }
 
-// One frame of a group copy; runs on its own thread.
+// One frame of a group copy; runs on its own thread. Metadata only with a copied frame, as in the
+// copy-frame step.
 int copyGroupFrame(AlgoProcessData* data, int dst, int src, int featureType) {
     const int status = copyFrameLegacy(data->dizInputBuff, dst, src, featureType, data, kGroupCopyCaller);
     if (status == 0 && data->dizInputBuff[dst].imageBuffer != nullptr) {
