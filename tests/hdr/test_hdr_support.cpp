@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DIZAlgoError.h"
@@ -72,6 +73,14 @@ TEST(HdrSupport, ParseEv) {
         for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(out[i], c.values[i]) << c.text << " [" << i << "]";
         EXPECT_EQ(out[c.values.size()], 99) << c.text;
     }
+}
+
+// Engine orientation codes of face angles at the edges of each band; a negative angle counts as
+// a large one.
+TEST(HdrSupport, FaceAngleBands) {
+    const std::pair<int, int> cases[] = {{0, 1},   {45, 1},  {46, 2},  {135, 2}, {136, 4}, {225, 4},
+                                         {226, 3}, {315, 3}, {316, 1}, {359, 1}, {-5, 1}};
+    for (const auto& [angle, code] : cases) EXPECT_EQ(hdrFaceOrientation(angle), code) << angle;
 }
 
 TEST(HdrSupport, CameraModeAndFormatTest) {

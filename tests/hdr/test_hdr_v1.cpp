@@ -353,6 +353,37 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     EXPECT_EQ(outputs, 1);
 }
 
+// Slot 0 captured after slot 1: the frames go to the engine (and to the dumps) last first,
+// except for the feature types 24 and 30.
+TEST_F(HdrV1Test, LaterFirstSlotHandsTheFramesLastFirst) {
+    struct Case {
+        const char* featureType;
+        std::vector<int64_t> frameIds;
+        int64_t firstDumped;
+    } cases[] = {{"0", {12, 11, 10}, 10}, {"24", {12, 11, 10}, 12}, {"30", {12, 11, 10}, 12}, {"0", {10, 11, 12}, 10}};
+    quorvel_test::PaddedHostFrames padded;
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "1");
+    const std::string folder = root.root() + "/data/vendor/camera_dump/hdrdump";
+    for (const Case& k : cases) {
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        Capture c({-2, 0, 2}, 72, 40);
+        c.param("capture_feature_type", k.featureType);
+        for (int i = 0; i < 3; ++i) c.pd().dizInputBuff[i].frameId = k.frameIds[static_cast<size_t>(i)];
+        EXPECT_EQ(run(c), 0);
+        std::set<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) names.insert(e->d_name);
+            closedir(d);
+        }
+        const std::string first = "_0_256x56_iso1200_idx" + std::to_string(k.firstDumped) + "_";
+        int found = 0;
+        for (const std::string& n : names) found += n.find(first) != std::string::npos;
+        EXPECT_EQ(found, 1) << k.featureType << " " << k.frameIds[0] << ": " << first;
+    }
+    dizandroid::setProperty("persist.camera.ashdr.debug", "");
+}
+
 TEST_F(HdrV1Test, SimulatedFramesAreReadNoFurtherThanTheFrame) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.ashdr.debug", "2");

@@ -87,13 +87,17 @@ protected:
 TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
     struct Case {
         uint32_t format;
-        uint32_t outFormat;  // platform 1, camera 0
+        int cameraId;
+        uint32_t outFormat;  // platform 1
         unsigned engineFormat;
-    } cases[] = {{DIZ_FMT_NV21, DIZ_FMT_YCBCR_420_888, 2050}, {DIZ_FMT_P010, DIZ_FMT_P010, 3842}};
+    } cases[] = {{DIZ_FMT_NV21, 0, DIZ_FMT_YCBCR_420_888, 2050},
+                 {DIZ_FMT_NV21, 2, DIZ_FMT_NV21, 2050},
+                 {DIZ_FMT_P010, 0, DIZ_FMT_P010, 3842}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.format);
+        SCOPED_TRACE(std::to_string(k.format) + " camera " + std::to_string(k.cameraId));
         clearJournal(kV4Lib);
         Capture c = capture(k.format);
+        c.pd().cameraId = k.cameraId;
         void* old = c.pd().dizInputBuff[0].imageBuffer;
         const auto under = c.luma(0), over = c.luma(2);
         int fds[4];

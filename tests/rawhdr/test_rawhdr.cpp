@@ -434,6 +434,7 @@ TEST_F(RawHdrTest, FacesScaledClampedAndRotatedByCamera) {
         {"unscaled, camera 1", 0, 24, kFacesGiven, 1, 2, 2, {10, 4, 16, 12}, 8, 2, 0},
         {"clamped past the image", 8, 8, kFacesGiven, 0, 8, 2, {63, 24, 63, 47}, 8, 0, 15},
         {"eleven faces", 64, 48, 11, 1, 3, 10, {10, 4, 16, 12}, 2, 2, 0},
+        {"one face, camera 1", 64, 48, 1, 1, 4, 1, {10, 4, 16, 12}, 4, 2, 0},
         {"no faces, camera 1", 64, 48, 0, 1, 1, 0, {}, 0, 0, 0},
     };
     DizBufferDesc desc;
