@@ -160,10 +160,12 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
         SCOPED_TRACE(c.what);
         params().setValue(DIZCropUtils::kQuadToBinningKey, "1");
         setPlatform(c.platform);
-        putFrame(0, c.geometry, false, false);
+        putFrame(0, c.geometry, true, false);
         ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), c.callerKind), 0);
         ASSERT_NE(slot(3).imageBuffer, nullptr);
         EXPECT_EQ(widthOf(slot(3).imageBuffer), c.binned ? c.geometry.width / 2 : c.geometry.width);
+        ASSERT_NE(slot(3).tdataBuffer, nullptr);  // the tdata buffer is copied whole, never binned
+        EXPECT_TRUE(rowsEqual(slot(0).tdataBuffer, slot(3).tdataBuffer));
         EXPECT_EQ(DizHostBuffers::name(slot(3).imageBuffer), c.binned ? "QBCCopy" : "normalCopy");
         EXPECT_EQ(params().get<bool>("raw_remosaic_done", false), c.binned);
         if (!c.binned) EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, slot(3).imageBuffer));

@@ -93,6 +93,11 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         Capture again(100, {DIZ_ALGO_TURBO_HDR});
         Capture plain(101, {DIZ_ALGO_HDR});
         turbo.add();
+        // Turbo HDR and hybrid raw both enabled: the turbo-HDR mode, two rows for the rear camera.
+        AlgoProcessData rear;
+        rear.capMode = android::DIZ_CAPMODE_REAR_NORMAL;
+        ASSERT_EQ(mgr()->mCaptureAlgoTriggerModeMap.count(100u), 1u);
+        EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.at(100u)->updateActiveNodesLock(&rear).size(), 2u);
         again.add();
         EXPECT_TRUE(logs.has("had already added"));
         plain.add();
