@@ -151,6 +151,15 @@ TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {
     }
 }
 
+// The exposure value set on the engine is entry 2 of the list made relative to its first entry.
+TEST_F(LlhdrRunTest, EngineExposureValueIsTheThirdRelativeEntry) {
+    Capture c = darkCapture(5, 0);
+    c.param("input_ev_list:", "[-4, 0, 2, 0, -4]");
+    clearJournal(kLib);
+    EXPECT_EQ(run(kV1, c), 0);
+    EXPECT_TRUE(journalHas("settings drc=2 isp=1.5 ev=6 ", kLib));
+}
+
 TEST_F(LlhdrRunTest, FaceAnglesGiveEngineOrientations) {
     const struct {
         float angle;

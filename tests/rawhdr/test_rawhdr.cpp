@@ -208,6 +208,14 @@ TEST_F(RawHdrTest, FrameCountsAddTheFirstTwoFramesAndLockEveryFrame) {
     }
 }
 
+// Each frame handed over carries its sensor gain times its ISP gain (1.0 without the boost tag).
+TEST_F(RawHdrTest, FramesCarrySensorTimesIspGain) {
+    RawCapture c({{0, 10000000, 200, 150}, {2, 40000000, 400, -1}});
+    EXPECT_EQ(run(c), 0);
+    EXPECT_TRUE(journalHas("frame 0 levels=0x0fff0000 gain=3 exposure=10000000 ev=0", kLib));
+    EXPECT_TRUE(journalHas("frame 1 levels=0x0fff0000 gain=4 exposure=40000000 ev=2", kLib));
+}
+
 TEST_F(RawHdrTest, FailuresKeepTheFirstBufferAndUndoEverything) {
     struct Case {
         const char* name;
