@@ -89,6 +89,7 @@ void getVersion() {
 
 namespace blurless {
 
+// The number after the 'v' read as major.minor: "v3 (x)" is 3.0, not the fraction 0.3.
 float versionValue(const std::string& text) {
     size_t at = std::string::npos;
     for (size_t i = 0; i + 1 < text.size(); ++i) {

@@ -35,6 +35,8 @@ bool getVersion() {
 
 namespace facerestore {
 
+// Every leading digit counts, not the first alone: a two-digit major ("10.x") is a newer
+// library and takes version 2.
 int majorVersion(const char* text) {
     if (text == nullptr || !std::isdigit(static_cast<unsigned char>(text[0]))) return -1;
     int major = 0;

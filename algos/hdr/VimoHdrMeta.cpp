@@ -281,10 +281,11 @@ void getHDRAlgoMetaDataV2(hdr_param_v2_t* param, void* procData) {
     int read = pd->pParamsHolder != nullptr ? pd->pParamsHolder->getArray<int>("input_ev_list:", param->m_EV, kHdrV2MaxEv) : 0;
     if (read < 0) read = 0;
     for (int i = 0; i < read; ++i) DIZ_LOGI(ALGO_HDR, "ptrParam->m_EV[%d]: %d", i, param->m_EV[i]);
-    // Exposure values relative to the last one listed (the reference); nothing to do without one.
+    // Exposure values relative to the last one listed (the reference), every entry below the frame
+    // count less one, listed or not; nothing to do without a reference.
     if (read > 0) {
         const int32_t ref = param->m_EV[read - 1];
-        for (int i = 0; i < pd->frameNum - 1 && i < read; ++i) {
+        for (int i = 0; i < pd->frameNum - 1 && i < kHdrV2MaxEv; ++i) {
             const int64_t offset = static_cast<int64_t>(param->m_EV[i]) - ref;  // held to the record's range
             param->m_EV[i] = static_cast<int32_t>(offset > INT32_MAX ? INT32_MAX : (offset < INT32_MIN ? INT32_MIN : offset));
             DIZ_LOGI(ALGO_HDR, "OFFSET ptrParam->m_EV[%d]: %d, tempEV0: %d, frameNum: %d;", i, param->m_EV[i], ref,

@@ -125,6 +125,7 @@ int llhdrRun(LlhdrState& state, AlgoProcessData* pd) {
     std::string key = "diz.params.snapshot.llhdr";
     const auto start = std::chrono::steady_clock::now();
     const int frames = pd->frameNum;
+    // Refused runs and a failed engine start report -1, not 0: nothing was merged.
     if (frames < kMinFrames || frames > AlgoProcessData::kMaxBuffers) {
         DIZ_LOGE(ALGO_HDR, "frameNum(should >=5):%d, param:%p error !!!", frames, static_cast<void*>(pd));
         return -1;

@@ -7,6 +7,7 @@
 
 int32_t gVersion = -1;
 
+// The digits right after the 'v', however many: "v10.2" is code base 10 (V3), not an unread 0.
 int getVersionValue(std::string text) {
     int value = 0;
     const size_t v = text.find('v');

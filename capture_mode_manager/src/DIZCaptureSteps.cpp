@@ -213,7 +213,8 @@ int doGetBaseFrameItf(AlgoProcessData* data) {
 
     const int mfnrNum = holder->get<int>("capture_mfnr_num", 0);
     const int featureType = holder->get<int>("capture_feature_type", 0);
-    // In 64 bits: the count comes from the host and may be any 32-bit value.
+    // In 64 bits: the count comes from the host and may be any 32-bit value. A base frame outside
+    // the burst (-1 without an MFNR count) would send the later steps past the slots: held to it.
     const long long wanted = (featureType == 45 || featureType == 47) ? static_cast<long long>(mfnrNum) - 1 : best;
     const int last = std::max(frames - 1, 0);
     const int base = static_cast<int>(std::clamp<long long>(wanted, 0, last));

@@ -117,6 +117,8 @@ int copyFrameLegacyStep(AlgoProcessData* data, DIZParamsHolder* holder) {
     holder->set<int>("rectify_index", dst);
     holder->set<int>("copied_base_frame_index", dst);
     const int status = copyFrameLegacy(data->dizInputBuff, dst, src, featureType, data, 0);
+    // Metadata only with a copied frame: a slot the copy did not fill is not listed as the
+    // library's, and its metadata would be freed by nobody.
     if (status == 0 && data->dizInputBuff[dst].imageBuffer != nullptr) {
         copySlotMetadata(data, dst, data, src);
     } else {
@@ -201,7 +203,8 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
     return status;
 }
 
-// One frame of a group copy; runs on its own thread.
+// One frame of a group copy; runs on its own thread. Metadata only with a copied frame, as in the
+// copy-frame step.
 int copyGroupFrame(AlgoProcessData* data, int dst, int src, int featureType) {
     const int status = copyFrameLegacy(data->dizInputBuff, dst, src, featureType, data, kGroupCopyCaller);
     if (status == 0 && data->dizInputBuff[dst].imageBuffer != nullptr) {

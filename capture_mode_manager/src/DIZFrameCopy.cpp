@@ -276,6 +276,8 @@ AlgoCaptureProcessDataInfo* captureInfo(AlgoProcessData* data) {
 
 }  // namespace framecopy
 
+// Each source plane is read at its own address and stride (a P010 source's too): the source's
+// planes need not follow each other in one block, and the block copy stays within both images.
 void copyBufferPlanes(DizBufferPlanes& src, DizBufferPlanes& dst) {
     if (src.planes[0].data == nullptr || dst.planes[0].data == nullptr || src.planes[0].data == dst.planes[0].data) {
         return;
@@ -320,6 +322,8 @@ int copyFrameLegacy(DIZBufferInfo* slots, int dstIdx, int srcIdx, int featureTyp
     DIZBufferInfo& src = slots[srcIdx];
     DIZBufferInfo& dst = slots[dstIdx];
     DIZ_LOGI(LOGIC, "src pImage: %p, dst pImage: %p", src.imageBuffer, dst.imageBuffer);
+    // A refused copy copies no tdata either: a copy in a slot whose frame is the host's would be
+    // released by nobody.
     if (src.imageBuffer == nullptr || dst.imageBuffer != nullptr) {
         DIZ_LOGE(LOGIC, "copy failed srcframe[%d] is empty of dstframe[%d] is not empty", srcIdx, dstIdx);
         return kFrameCopyFailed;
@@ -365,6 +369,7 @@ int copyFrame(AlgoProcessData* data, int dstIdx, int srcIdx) {
         return kFrameCopyFailed;
     }
     DIZBufferInfo& src = data->dizInputBuff[srcIdx];
+    // Without a source frame the copy record keeps what it holds (no slot words, metadata or tdata).
     if (src.imageBuffer == nullptr) {
         DIZ_LOGE(LOGIC, "copy failed srcframe[%d] is empty of dstframe[%d] is not empty", srcIdx, dstIdx);
         return kFrameCopyFailed;

@@ -197,6 +197,24 @@ TYPED_TEST(BaseParams, FillsEveryField) {
     EXPECT_TRUE(untouched(base->reserved4));
 }
 
+// The gains are divided by the second only when it is above 1.0; the third then becomes 1.0 too.
+TYPED_TEST(BaseParams, WhiteBalanceGainsNormalisedOnlyAboveOne) {
+    const struct {
+        std::vector<float> read, stored;
+    } cases[] = {{{2.0f, 2.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f, 1.5f}},
+                 {{3.0f, 1.5f, 1.2f, 4.5f}, {2.0f, 1.0f, 1.0f, 3.0f}},
+                 {{1.8f, 1.0f, 1.2f, 2.0f}, {1.8f, 1.0f, 1.2f, 2.0f}},
+                 {{1.8f, 0.5f, 1.2f, 2.0f}, {1.8f, 0.5f, 1.2f, 2.0f}}};
+    for (const auto& k : cases) {
+        Request req;
+        req.get()->frameNum = 1;
+        req.fullFrame(0, 0, 5000, k.read, 100, 100, 10000000, 1.0f, 1.0f);
+        auto base = sentinelRecord();
+        ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+        EXPECT_EQ(std::vector<float>(base->frames[0].wbGain, base->frames[0].wbGain + 4), k.stored) << k.read[1];
+    }
+}
+
 TYPED_TEST(BaseParams, MissingTagsKeepValuesOrTakeDefaults) {
     Request req;
     req.get()->frameNum = 1;

@@ -1,12 +1,15 @@
-// Project 52813's stage tables, row for row, against tests/fixtures/decision/tables_52813.txt
-// (every field of every row: name, state, steps with their process types, dependencies, data
-// letter). On a difference the rendering is written beside the test's temporary files.
+// Project 52813's stage tables, and the rear-normal tables that projects 51203 and 51406 share,
+// row for row against tests/fixtures/decision/tables_52813.txt and tables_51203.txt (every field
+// of every row: name, state, steps with their process types, dependencies, data letter). On a
+// difference the rendering is written beside the test's temporary files.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DizBokehTables.h"
 #include "DizFrontTables.h"
@@ -61,18 +64,50 @@ std::string renderAll() {
         render(out, std::string("rear bokeh ") + name, dizbokeh::rearBokehTable52813(s));
         render(out, std::string("front bokeh ") + name, dizbokeh::frontBokehTable52813(s));
     }
+    for (const auto& [name, s] : fronts) render(out, std::string("front normal ") + name, dizfront::frontNormalTable(s, true));
     return out.str();
 }
 
-TEST(Tables52813, EveryRowAsRecorded) {
-    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/tables_52813.txt");
+// The 51203 and 51406 rear-normal and front-normal tables (51406 drops one dependency while
+// building); the rear single frame with face rectify is the head and the tail together.
+std::string renderRearNormal51203() {
+    using dizrearnormal::Scene;
+    using dizrearnormal::Cfr;
+    std::ostringstream out;
+    const std::pair<const char*, Scene> before[] = {
+        {"HybridRaw", Scene::HybridRaw}, {"TurboHdrFrCopied", Scene::TurboHdrFrCopied}, {"TurboHdrFr", Scene::TurboHdrFr},
+        {"TurboHdr", Scene::TurboHdr},   {"MfnrFr", Scene::MfnrFr},                     {"Mfnr", Scene::Mfnr}};
+    for (const auto& [name, s] : before) render(out, std::string("rear normal ") + name, dizrearnormal::sceneTable(s));
+    const TableSpec head = dizrearnormal::sceneTable(Scene::SingleFrHead);
+    const TableSpec tail = dizrearnormal::sceneTable(Scene::SingleFrTail);
+    std::vector<dizstage::StageSpec> single(head.rows, head.rows + head.size);
+    single.insert(single.end(), tail.rows, tail.rows + tail.size);
+    render(out, "rear normal SingleFr", TableSpec{single.data(), single.size()});
+    render(out, "rear normal Single", dizrearnormal::sceneTable(Scene::Single));
+    const std::pair<const char*, Cfr> cfrs[] = {{"HybridRaw", Cfr::HybridRaw}, {"TurboHdr", Cfr::TurboHdr}, {"Single", Cfr::Single}};
+    for (const auto& [name, c] : cfrs) render(out, std::string("rear normal cfr ") + name, dizrearnormal::cfrTable(c));
+    render(out, "rear normal TurboMoon", dizrearnormal::sceneTable(Scene::TurboMoon));
+    render(out, "rear normal cfr TurboMoon", dizrearnormal::cfrTable(Cfr::TurboMoon));
+    using dizfront::FrontScene;
+    const std::pair<const char*, FrontScene> fronts[] = {
+        {"Single", FrontScene::Single}, {"Mfnr", FrontScene::Mfnr}, {"TurboHdr", FrontScene::TurboHdr}};
+    for (const auto& [name, s] : fronts) render(out, std::string("front normal ") + name, dizfront::frontNormalTable(s, false));
+    return out.str();
+}
+
+void expectFixture(const char* file, const std::string& actual) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/" + file);
     const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string actual = renderAll();
+    EXPECT_FALSE(expected.empty()) << file;
     if (actual != expected) {
-        const std::string path = testing::TempDir() + "tables_52813.actual";
+        const std::string path = testing::TempDir() + file + ".actual";
         std::ofstream(path) << actual;
-        ADD_FAILURE() << "the tables differ from the fixture; rendering written to " << path;
+        ADD_FAILURE() << "the tables differ from " << file << "; rendering written to " << path;
     }
 }
+
+TEST(Tables52813, EveryRowAsRecorded) { expectFixture("tables_52813.txt", renderAll()); }
+
+TEST(Tables51203, RearNormalTablesEveryRowAsTranscribed) { expectFixture("tables_51203.txt", renderRearNormal51203()); }
 
 }  // namespace

@@ -66,24 +66,27 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
     struct Case {
         const char* what;
         int featureType;
+        int source;
         bool tdataOn4;
         bool tdataOn5;
         int expectFrom;  // -1: no tdata copied
     };
     const Case cases[] = {
-        {"odd member first", 50, true, true, 5},
-        {"even member when the odd has none", 50, true, false, 4},
-        {"neither member", 79, false, false, -1},
-        {"other feature types use the source only", 0, false, true, -1},
+        {"odd member first", 50, 4, true, true, 5},
+        {"even member when the odd has none", 50, 4, true, false, 4},
+        {"an odd source is its pair's odd member", 61, 5, true, true, 5},
+        {"an odd source without tdata takes the even member", 61, 5, true, false, 4},
+        {"neither member", 79, 4, false, false, -1},
+        {"other feature types use the source only", 0, 4, false, true, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         putFrame(4, kNv21Frame, c.tdataOn4, false);
-        if (c.tdataOn5) putFrame(5, kNv21Frame, true, false);
-        ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 10, 4, c.featureType, &req(), 0), 0);
+        if (c.tdataOn5 || c.source == 5) putFrame(5, kNv21Frame, c.tdataOn5, false);
+        ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 10, c.source, c.featureType, &req(), 0), 0);
         ASSERT_NE(slot(10).imageBuffer, nullptr);
-        EXPECT_EQ(slot(10).frameId, slot(4).frameId);
-        EXPECT_EQ(slot(10).role, slot(4).role);
+        EXPECT_EQ(slot(10).frameId, slot(c.source).frameId);
+        EXPECT_EQ(slot(10).role, slot(c.source).role);
         if (c.expectFrom < 0) {
             EXPECT_EQ(slot(10).tdataBuffer, nullptr);
         } else {
@@ -157,10 +160,12 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
         SCOPED_TRACE(c.what);
         params().setValue(DIZCropUtils::kQuadToBinningKey, "1");
         setPlatform(c.platform);
-        putFrame(0, c.geometry, false, false);
+        putFrame(0, c.geometry, true, false);
         ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), c.callerKind), 0);
         ASSERT_NE(slot(3).imageBuffer, nullptr);
         EXPECT_EQ(widthOf(slot(3).imageBuffer), c.binned ? c.geometry.width / 2 : c.geometry.width);
+        ASSERT_NE(slot(3).tdataBuffer, nullptr);  // the tdata buffer is copied whole, never binned
+        EXPECT_TRUE(rowsEqual(slot(0).tdataBuffer, slot(3).tdataBuffer));
         EXPECT_EQ(DizHostBuffers::name(slot(3).imageBuffer), c.binned ? "QBCCopy" : "normalCopy");
         EXPECT_EQ(params().get<bool>("raw_remosaic_done", false), c.binned);
         if (!c.binned) EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, slot(3).imageBuffer));

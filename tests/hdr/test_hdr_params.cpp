@@ -47,12 +47,13 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
         int spaceW, spaceH;
         int32_t count;
         int faces;
-        uint32_t left;
+        uint32_t left, top;
     } cases[] = {
-        {32, 24, kFacesGiven, 2, 20},  // scale 2
-        {0, 0, kFacesGiven, 2, 10},    // no coordinate space: unscaled
-        {32, 24, 40, 10, 20},  // a count past the block's ten faces is cut to ten
-        {32, 24, -5, 0, 0},
+        {32, 24, kFacesGiven, 2, 20, 8},  // scale 2
+        {32, 32, kFacesGiven, 2, 20, 8},  // 2 across, 1.5 down: the larger, 2, both ways
+        {0, 0, kFacesGiven, 2, 10, 4},    // no coordinate space: unscaled
+        {32, 24, 40, 10, 20, 8},  // a count past the block's ten faces is cut to ten
+        {32, 24, -5, 0, 0, 0},
     };
     for (const Case& k : cases) {
         Meta m = Meta::typical();
@@ -63,6 +64,7 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
         EXPECT_EQ(p.faceNum, k.faces) << k.count;
         if (k.faces > 0) {
             EXPECT_EQ(p.faceRect[0][0], k.left);
+            EXPECT_EQ(p.faceRect[0][1], k.top);
             EXPECT_EQ(p.faceAngle[0], 100);
         }
     }
@@ -89,10 +91,18 @@ TEST(HdrMetadata, ValuesPastTheIntegerRangeAreHeldToIt) {
 }
 
 TEST(HdrMetadata, EvListsOfBothVersions) {
-    Capture ahead({-4, 4, 0});
-    ahead.param("capture_feature_type", "30");
-    const hdr_param_t p = readV1(ahead);
-    EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), (std::vector<int32_t>{0, -4, 4}));
+    // Feature type 30 with a last EV of 0 rotates the three values right; otherwise they stay.
+    const struct {
+        std::vector<double> evs;
+        const char* featureType;
+        std::vector<int32_t> ev;
+    } v1Cases[] = {{{-4, 4, 0}, "30", {0, -4, 4}}, {{-4, 4, 2}, "30", {-4, 4, 2}}, {{-4, 4, 0}, "24", {-4, 4, 0}}};
+    for (const auto& k : v1Cases) {
+        Capture ahead(k.evs);
+        ahead.param("capture_feature_type", k.featureType);
+        const hdr_param_t p = readV1(ahead);
+        EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), k.ev) << k.featureType;
+    }
 
     struct Case {
         const char* list;
@@ -104,6 +114,7 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
         {"[]", 4, {0, 0, 0, 0}},  // nothing read: no reference, nothing converted
         {"[-2147483648, 2147483647, 0, 1]", 4, {INT32_MIN, 2147483646, -1, 1}},  // offsets held to the range
         {"[2147483647, 0, 0, -1]", 4, {INT32_MAX, 1, 1, -1}},
+        {"[-2, 2]", 4, {-4, 0, -2, 0}},  // entries below the frame count less one are offset, listed or not
     };
     for (const Case& k : cases) {
         Capture c({0, 0, 0, 0});

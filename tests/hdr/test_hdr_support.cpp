@@ -3,14 +3,18 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DIZAlgoError.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "HdrTestUtil.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
+#include "hdr/VimoHdrDebug.h"
 #include "hdr/VimoHdrSupport.h"
 #include "standin_root.h"
 
@@ -72,6 +76,51 @@ TEST(HdrSupport, ParseEv) {
         for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(out[i], c.values[i]) << c.text << " [" << i << "]";
         EXPECT_EQ(out[c.values.size()], 99) << c.text;
     }
+}
+
+// Engine orientation codes of face angles at the edges of each band; a negative angle counts as
+// a large one.
+TEST(HdrSupport, FaceAngleBands) {
+    const std::pair<int, int> cases[] = {{0, 1},   {45, 1},  {46, 2},  {135, 2}, {136, 4}, {225, 4},
+                                         {226, 3}, {315, 3}, {316, 1}, {359, 1}, {-5, 1}};
+    for (const auto& [angle, code] : cases) EXPECT_EQ(hdrFaceOrientation(angle), code) << angle;
+}
+
+// Simulated capture values: ISO only from 101, EVs unless 1000, one face unless 10000, lux above 0.
+TEST(HdrSupport, SimulationPropertiesAndTheirSentinels) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> properties;
+        int32_t iso;
+        std::vector<int32_t> ev;
+        int32_t faces;
+        float lux;
+    } cases[] = {
+        {"nothing set", {}, 1200, {-2, 0, 2}, 0, 240.0f},
+        {"ISO 100 is not taken", {{"persist.camera.hdr.iso", "100"}}, 1200, {-2, 0, 2}, 0, 240.0f},
+        {"ISO 101 is", {{"persist.camera.hdr.iso", "101"}}, 101, {-2, 0, 2}, 0, 240.0f},
+        {"EV sentinel", {{"persist.camera.hdr.ev0", "1000"}, {"persist.camera.hdr.ev2", "-3"}}, 1200, {-2, 0, -3}, 0, 240.0f},
+        {"face sentinel", {{"persist.camera.hdr.faceorient", "10000"}}, 1200, {-2, 0, 2}, 0, 240.0f},
+        {"one face, lux", {{"persist.camera.hdr.faceorient", "90"}, {"persist.camera.hdr.lux", "300.5"}}, 1200, {-2, 0, 2}, 1,
+         300.5f},
+    };
+    g_PropEnableFlag = true;
+    const char* names[] = {"persist.camera.hdr.iso", "persist.camera.hdr.ev0", "persist.camera.hdr.ev2",
+                           "persist.camera.hdr.faceorient", "persist.camera.hdr.lux"};
+    for (const Case& k : cases) {
+        for (const char* n : names) dizandroid::setProperty(n, "");
+        for (const auto& p : k.properties) dizandroid::setProperty(p.first, p.second);
+        int32_t iso = 1200, faces = 0;
+        int32_t ev[3] = {-2, 0, 2};
+        float lux = 240.0f;
+        hdrApplySimulation(iso, ev, 3, faces, lux);
+        EXPECT_EQ(iso, k.iso) << k.name;
+        EXPECT_EQ(std::vector<int32_t>(ev, ev + 3), k.ev) << k.name;
+        EXPECT_EQ(faces, k.faces) << k.name;
+        EXPECT_FLOAT_EQ(lux, k.lux) << k.name;
+    }
+    for (const char* n : names) dizandroid::setProperty(n, "");
+    g_PropEnableFlag = false;
 }
 
 TEST(HdrSupport, CameraModeAndFormatTest) {

@@ -16,6 +16,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "HdrTestUtil.h"
+#include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
@@ -31,12 +32,7 @@ class HdrV1Test : public ::testing::Test {
 protected:
     void SetUp() override {
         dizfs::setDeviceRoot(root.root());
-        DIZJsonParser::clearJsonValues();
-        // ISO rows 1000, 900, 800 with contrast.
-        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr",
-                                     {1.0f, 3.0f, 1000, 11, 12, 13, 14, 15, 16, 17, 0, 19, 900, 21, 22, 23, 24, 25, 26, 27,
-                                      0, 29, 800, 31, 32, 33, 34, 35, 36, 37, 0, 39},
-                                     kSensor);
+        tuning();
         StandinRoot::mkdirs(root.root() + "/odm/etc/camera/ashdr");
         const auto pack = noisePack({{100, 64, 48}, {800, 64, 48}, {3200, 64, 48}, {100, 640, 480}, {800, 640, 480}});
         std::ofstream(root.root() + "/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf", std::ios::binary)
@@ -54,6 +50,14 @@ protected:
                              root.lib64("libarcsoft_hdr_denoise_api.so").c_str()));
         std::string rm = "rm -rf '" + root.root() + "/data/vendor/camera_dump'";
         EXPECT_EQ(std::system(rm.c_str()), 0);
+    }
+    // Only the base section's ISO rows 1000, 900, 800 with contrast.
+    static void tuning() {
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr",
+                                     {1.0f, 3.0f, 1000, 11, 12, 13, 14, 15, 16, 17, 0, 19, 900, 21, 22, 23, 24, 25, 26, 27,
+                                      0, 29, 800, 31, 32, 33, 34, 35, 36, 37, 0, 39},
+                                     kSensor);
     }
     bool logged(LogCapture& log, const std::string& text) {
         for (LogLine& l : log.take()) lines.push_back(std::move(l));
@@ -181,6 +185,83 @@ TEST_F(HdrV1Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgai
     dizfs::setDeviceRoot(root.root());
 }
 
+// Camera mode from the sensor's key or the position, the tuning section, the scene-type rules and
+// the merged frame count, as the engine is handed them.
+TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSettings) {
+    struct Labels {
+        int32_t id0;
+        float level0;
+        int32_t id1;
+        float level1;
+    };
+    struct Case {
+        const char* name;
+        int position;
+        std::vector<double> evs;
+        Labels labels;
+        bool face;
+        float lux;
+        std::vector<std::pair<const char*, int32_t>> settings;  // global keys
+        int32_t modeKey;                                        // the sensor's camera mode key, -1 none
+        int mode, enableFD, scene, tone, merged;
+    } cases[] = {
+        {"rear, label 61", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 1, 15, 3},
+        {"front 1: no scene rules", 1, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 15, 3},
+        {"front 4", 4, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 15, 3},
+        {"position 2", 2, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, -1, 0x500, 0, 1, 15, 3},
+        {"position 3", 3, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 1, 15, 3},
+        {"sensor key over a rear position", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, 0x200, 0x200, 1, 0, 15, 3},
+        {"sensor key over a front position", 1, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, 0x500, 0x500, 0, 1, 15, 3},
+        {"first and third EV equal, below 0", 0, {-2, 0, -2}, {61, 0.95f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 5, 15, 3},
+        {"label 43", 0, {-2, 0, 2}, {43, 0.95f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 6, 15, 3},
+        {"label 43 beside 42", 0, {-2, 0, 2}, {42, 0.95f, 43, 0.95f}, false, 240, {}, -1, 0x0, 0, 0, 15, 3},
+        {"second label 44", 0, {-2, 0, 2}, {3, 0.2f, 44, 0.95f}, false, 240, {}, -1, 0x0, 0, 2, 15, 3},
+        {"confidence 0.9 does not count", 0, {-2, 0, 2}, {43, 0.9f, 61, 0.95f}, false, 240, {}, -1, 0x0, 0, 1, 15, 3},
+        {"rules skipped", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240,
+         {{"com.tavro.diz.hdr.skip.configscenetype", 1}}, -1, 0x0, 0, 0, 15, 3},
+        {"scene type by lux", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 600,
+         {{"com.tavro.diz.hdr.skip.configscenetype", 1}, {"com.tavro.diz.hdr.luxdecisionscenetype", 1}}, -1, 0x0, 0, 2, 15, 3},
+        {"scene type by lux, no label rule", 0, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, false, 240,
+         {{"com.tavro.diz.hdr.luxdecisionscenetype", 1}}, -1, 0x0, 0, 1, 15, 3},
+        {"rear face: face section", 0, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x0, 0, 0, 45, 3},
+        {"front face: no face section", 1, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x200, 1, 0, 15, 3},
+        {"front five frames", 1, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 55, 5},
+        {"rear five frames", 0, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 0, 15, 5},
+        {"forced frame count", 0, {-2, 0, 2, 2}, {3, 0.2f, 3, 0.2f}, false, 240,
+         {{"com.tavro.diz.params.hdrframenum", 3}}, -1, 0x0, 0, 0, 15, 3},
+    };
+    quorvel_test::PaddedHostFrames padded;  // 72x40 frames in rows of 256 bytes, 56 luma rows
+    for (const Case& k : cases) {
+        tuning();
+        // One-row sections: ISO 0, tone 45 (faces) and 55 (five frames).
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.face", {1, 1, 0, 41, 42, 43, 44, 45, 46, 47, 0, 49}, kSensor);
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.fiveframe", {1, 1, 0, 51, 52, 53, 54, 55, 56, 57, 0, 59},
+                                     kSensor);
+        for (const auto& s : k.settings) DIZJsonParser::setJsonInts(s.first, {s.second});
+        if (k.modeKey >= 0) DIZJsonParser::setJsonInts("NORMAL_YUVHDR_CAMERAMODE", {k.modeKey}, kSensor);
+        Meta m;
+        for (const auto& e : Meta::typical().bytes) m.bytes.push_back(e);
+        m.standard = Meta::typical().standard;
+        m.floats.push_back({"com.qti.stats_control.aec_long_gain", {7.0f}});
+        m.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {k.lux}});
+        m.ints.push_back({"com.tavro.sceneClassifyLabelID", {k.labels.id0, k.labels.id1, 0}});
+        m.floats.push_back({"com.tavro.sceneClassifyConfidenceLevel", {k.labels.level0, k.labels.level1, 0.0f}});
+        if (k.face) m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{20, 10, 12, 14, 0.0f}}, 72, 40)});
+        Capture c(k.evs, 72, 40, m);
+        c.pd().logicCameraId = k.position;
+        clearJournal();
+        EXPECT_EQ(run(c), 0) << k.name;
+        char mode[64], tuningLine[128], process[64];
+        snprintf(mode, sizeof mode, "engine cameraMode=0x%x denoise=1", k.mode);
+        snprintf(tuningLine, sizeof tuningLine, "tuning tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=0 enableFD=%d",
+                 k.tone, k.tone + 1, k.tone + 2, k.tone + 4, k.scene, k.enableFD);
+        snprintf(process, sizeof process, "process frames=%d format=2050 size=72x40 pitch=256", k.merged);
+        EXPECT_TRUE(journalHas(mode)) << k.name << ": " << mode;
+        EXPECT_TRUE(journalHas(tuningLine)) << k.name << ": " << tuningLine;
+        EXPECT_TRUE(journalHas(process)) << k.name << ": " << process;
+    }
+}
+
 TEST_F(HdrV1Test, AheadHdrMergesTheFirstFrameInPlaceOfTheThird) {
     Capture c({0, 0, 2});
     c.param("capture_feature_type", "30");
@@ -188,6 +269,56 @@ TEST_F(HdrV1Test, AheadHdrMergesTheFirstFrameInPlaceOfTheThird) {
     EXPECT_EQ(run(c), 0);
     EXPECT_EQ(c.luma(0), first);  // three times the same frame
     EXPECT_EQ(c.luma(2), third);  // the third frame's buffer is not used
+}
+
+// The engine writes its merge over the last frame it is handed: which input buffer that is shows
+// the frame substitutions of the feature types and the ahead-HDR exchange.
+TEST_F(HdrV1Test, FeatureTypesChooseTheFramesMergedAndTheBufferWrittenOver) {
+    struct Case {
+        const char* name;
+        const char* featureType;
+        std::vector<double> evs;
+        bool aheadInverse;
+        bool secondWritten, thirdWritten;
+    } cases[] = {
+        {"24, first and third EV equal: the first in place of the third", "24", {-2, 0, -2}, false, false, false},
+        {"27, likewise", "27", {-2, 0, -2}, false, false, false},
+        {"32, likewise", "32", {-2, 0, -2}, false, false, false},
+        {"34, likewise", "34", {-2, 0, -2}, false, false, false},
+        {"24, EVs apart: no substitution", "24", {-2, 0, 2}, false, false, true},
+        {"31: no substitution", "31", {-2, 0, -2}, false, false, true},
+        {"30, last EV 0 after the rotation, exchange on", "30", {2, 0, 0}, true, true, false},
+        {"30, exchange off", "30", {2, 0, 0}, false, false, true},
+    };
+    quorvel_test::PaddedHostFrames padded;
+    for (const Case& k : cases) {
+        tuning();
+        if (k.aheadInverse) DIZJsonParser::setJsonInts("com.tavro.diz.aheadhdr.need.inverse", {1});
+        Capture c(k.evs, 72, 40);
+        c.param("capture_feature_type", k.featureType);
+        const auto second = c.luma(1), third = c.luma(2);
+        EXPECT_EQ(run(c), 0) << k.name;
+        EXPECT_EQ(c.luma(1) != second, k.secondWritten) << k.name;
+        EXPECT_EQ(c.luma(2) != third, k.thirdWritten) << k.name;
+    }
+}
+
+// On an engine failure the first frame at EV 0, else the first of the smallest |EV|, is delivered.
+TEST_F(HdrV1Test, EngineFailureFallsBackToTheFrameNearestEvZero) {
+    struct Case {
+        std::vector<double> evs;
+        int delivered;
+    } cases[] = {{{-2, 1, 2}, 1}, {{2, -1, 0, 1}, 2}, {{-3, 2, 0, 0}, 2}, {{-2, 2, 3}, 0}, {{0, -1, 1}, 0}};
+    quorvel_test::PaddedHostFrames padded;
+    root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 23}})");
+    for (const Case& k : cases) {
+        Capture c(k.evs, 72, 40);
+        const auto expected = c.luma(k.delivered);
+        const auto expectedChroma = c.chroma(k.delivered);
+        EXPECT_EQ(run(c), 23) << k.delivered;
+        EXPECT_EQ(c.luma(0), expected) << k.delivered;
+        EXPECT_EQ(c.chroma(0), expectedChroma) << k.delivered;
+    }
 }
 
 TEST_F(HdrV1Test, TimeEstimateFollowsTheLastRun) {
@@ -220,6 +351,37 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(outputs, 1);
+}
+
+// Slot 0 captured after slot 1: the frames go to the engine (and to the dumps) last first,
+// except for the feature types 24 and 30.
+TEST_F(HdrV1Test, LaterFirstSlotHandsTheFramesLastFirst) {
+    struct Case {
+        const char* featureType;
+        std::vector<int64_t> frameIds;
+        int64_t firstDumped;
+    } cases[] = {{"0", {12, 11, 10}, 10}, {"24", {12, 11, 10}, 12}, {"30", {12, 11, 10}, 12}, {"0", {10, 11, 12}, 10}};
+    quorvel_test::PaddedHostFrames padded;
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "1");
+    const std::string folder = root.root() + "/data/vendor/camera_dump/hdrdump";
+    for (const Case& k : cases) {
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        Capture c({-2, 0, 2}, 72, 40);
+        c.param("capture_feature_type", k.featureType);
+        for (int i = 0; i < 3; ++i) c.pd().dizInputBuff[i].frameId = k.frameIds[static_cast<size_t>(i)];
+        EXPECT_EQ(run(c), 0);
+        std::set<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) names.insert(e->d_name);
+            closedir(d);
+        }
+        const std::string first = "_0_256x56_iso1200_idx" + std::to_string(k.firstDumped) + "_";
+        int found = 0;
+        for (const std::string& n : names) found += n.find(first) != std::string::npos;
+        EXPECT_EQ(found, 1) << k.featureType << " " << k.frameIds[0] << ": " << first;
+    }
+    dizandroid::setProperty("persist.camera.ashdr.debug", "");
 }
 
 TEST_F(HdrV1Test, SimulatedFramesAreReadNoFurtherThanTheFrame) {

@@ -17,6 +17,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "HdrTestUtil.h"
+#include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
@@ -86,13 +87,17 @@ protected:
 TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
     struct Case {
         uint32_t format;
-        uint32_t outFormat;  // platform 1, camera 0
+        int cameraId;
+        uint32_t outFormat;  // platform 1
         unsigned engineFormat;
-    } cases[] = {{DIZ_FMT_NV21, DIZ_FMT_YCBCR_420_888, 2050}, {DIZ_FMT_P010, DIZ_FMT_P010, 3842}};
+    } cases[] = {{DIZ_FMT_NV21, 0, DIZ_FMT_YCBCR_420_888, 2050},
+                 {DIZ_FMT_NV21, 2, DIZ_FMT_NV21, 2050},
+                 {DIZ_FMT_P010, 0, DIZ_FMT_P010, 3842}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.format);
+        SCOPED_TRACE(std::to_string(k.format) + " camera " + std::to_string(k.cameraId));
         clearJournal(kV4Lib);
         Capture c = capture(k.format);
+        c.pd().cameraId = k.cameraId;
         void* old = c.pd().dizInputBuff[0].imageBuffer;
         const auto under = c.luma(0), over = c.luma(2);
         int fds[4];
@@ -353,6 +358,57 @@ TEST_F(HdrV2Test, ZoomCaptureWithFacesTakesTheZoomSectionWithoutFaces) {
     EXPECT_TRUE(journalHas("tuning zero=0 iso=0 tone=45 brightness=46 saturation=47 contrast=49", kV4Lib));
     EXPECT_TRUE(journalHas("faces n=1 [10,4,16,12/2]", kV4Lib));
     EXPECT_TRUE(journalHas("ncf none", kV4Lib));
+}
+
+// Camera mode from the request's logical camera and capture mode, the face section whatever the
+// position, and the scene-type rules of the version-4 engine.
+TEST_F(HdrV2Test, CameraModeFaceSectionAndSceneTypeOfTheRequest) {
+    struct Case {
+        const char* name;
+        int logicCamera, capMode;
+        bool face;
+        std::vector<double> evs;
+        int32_t label0, label1;
+        int mode, enableFD, scene, tone;
+    } cases[] = {
+        {"rear, label 61", 0, 0, false, {-2, 0, 2, 0}, 61, 3, 0x0, 0, 1, 15},
+        {"logical camera 2", 2, 0, false, {-2, 0, 2, 0}, 61, 3, 0x500, 0, 1, 15},
+        {"front capture: no scene rules", 0, 1, false, {-2, 0, 2, 0}, 61, 3, 0x200, 1, 7, 15},
+        {"front face: face section", 0, 1, true, {-2, 0, 2, 0}, 3, 3, 0x200, 1, 7, 45},
+        {"face, first and third EV equal below 0", 0, 0, true, {-2, 0, -2, 0}, 61, 3, 0x0, 0, 4, 45},
+        {"no face, first and third EV equal", 0, 0, false, {-2, 0, -2, 0}, 3, 3, 0x0, 0, 7, 15},
+        {"label 43", 0, 0, false, {-2, 0, 2, 0}, 43, 3, 0x0, 0, 0, 15},
+        {"label 43 beside 42", 0, 0, false, {-2, 0, 2, 0}, 42, 43, 0x0, 0, 7, 15},
+        {"second label 44", 0, 0, false, {-2, 0, 2, 0}, 3, 44, 0x0, 0, 2, 15},
+    };
+    quorvel_test::PaddedHostFrames padded;
+    for (const Case& k : cases) {
+        DIZJsonParser::clearJsonValues();
+        reuse(0);
+        // One row each (ISO 0, scene type 7): tone 15, and 45 with faces.
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", {1, 1, 0, 11, 12, 13, 14, 15, 16, 17, 7, 19}, kSensor);
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.face", {1, 1, 0, 41, 42, 43, 44, 45, 46, 47, 7, 49}, kSensor);
+        Meta m = Meta::typical();
+        for (auto& e : m.ints)
+            if (e.first == "com.tavro.sceneClassifyLabelID") e.second = {k.label0, k.label1, 0};
+        for (auto& e : m.floats)
+            if (e.first == "com.tavro.sceneClassifyConfidenceLevel") e.second = {0.95f, 0.95f, 0.0f};
+        if (k.face) m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{20, 10, 12, 14, 0.0f}}, 72, 40)});
+        Capture c(k.evs, 72, 40, m);
+        c.pd().cameraId = 0;
+        c.pd().logicCameraId = k.logicCamera;
+        c.pd().capMode = static_cast<decltype(c.pd().capMode)>(k.capMode);
+        clearJournal(kV4Lib);
+        EXPECT_EQ(run(c), 0) << k.name;
+        char mode[64], tuning[160];
+        snprintf(mode, sizeof mode, "cameraMode=0x%x denoise=1 inputMode=3", k.mode);
+        snprintf(tuning, sizeof tuning,
+                 "tuning zero=0 iso=0 tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=0 enableFD=%d",
+                 k.tone, k.tone + 1, k.tone + 2, k.tone + 4, k.scene, k.enableFD);
+        EXPECT_TRUE(journalHas(mode, kV4Lib)) << k.name << ": " << mode;
+        EXPECT_TRUE(journalHas(tuning, kV4Lib)) << k.name << ": " << tuning;
+        EXPECT_TRUE(journalHas("size=72x40 pitch=256,256", kV4Lib)) << k.name;
+    }
 }
 
 TEST_F(HdrV2Test, SecondIpeSwitchAndTimeEstimate) {

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "HdrTestUtil.h"
 #include "LlhdrTestUtil.h"
 #include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
+#include "llhdr/LlhdrDebug.h"
 #include "llhdr/LlhdrMeta.h"
 #include "llhdr/LlhdrParams.h"
 #include "system/camera_metadata_tags.h"
@@ -37,6 +40,8 @@ TEST_F(LlhdrTuning, RowsOfTheArrayWithinTheTableAndTheValuesRead) {
         {"two rows", {2, 3200, 30, 0, 50, 50, 60, 40, 100, 8, 0, 60, 35, 50, 20}, 2, {3200, 30, 0, 50, 50, 60, 40},
          {100, 8, 0, 60, 35, 50, 20}},
         {"truncated toward zero", {1, 800.7f, 29.9f, -1.5f, 0, 0, 0, 0}, 1, {800, 29, -1, 0, 0, 0, 0}, {}},
+        {"values past the declared rows", {1, 3200, 1, 2, 3, 4, 5, 6, 100, 7, 8, 9, 10, 11, 12}, 1, {3200, 1, 2, 3, 4, 5, 6},
+         {}},
         {"declared past the values", {12, 3200, 1, 2, 3, 4, 5, 6, 100, 7, 8, 9, 10, 11, 12, 5}, 2, {3200, 1, 2, 3, 4, 5, 6},
          {100, 7, 8, 9, 10, 11, 12}},
         {"declared past the table", std::vector<float>(71, 20.0f), 10, {20, 20, 20, 20, 20, 20, 20}, {20, 20, 20, 20, 20, 20, 20}},
@@ -181,6 +186,49 @@ TEST(LlhdrMetadata, SecondIpeSwitchOfTheSecondVersion) {
     read(c, false);  // the first version has no switch
     EXPECT_EQ(c.pd().need2IPE, 0);
     DIZJsonParser::clearJsonValues();
+}
+
+// Simulated capture values: each property replaces its field unless it is unset or at its
+// sentinel; unset properties read as their default texts ("10000", ISP gain "0").
+TEST(LlhdrSimulation, PropertiesReplaceTheCaptureValuesUnlessAtTheirSentinel) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> properties;
+        int32_t iso;
+        std::vector<int32_t> ev;  // entries 0 to 4
+        float drc, isp;
+    } cases[] = {
+        {"nothing set", {}, 10000, {10000, 10000, 10000, 10000, 10000}, 10000.0f, 1.5f},
+        {"ISO 100 is not taken", {{"persist.camera.llhdr.iso", "100"}}, 1200, {10000, 10000, 10000, 10000, 10000}, 10000.0f, 1.5f},
+        {"ISO 101 is", {{"persist.camera.llhdr.iso", "101"}}, 101, {10000, 10000, 10000, 10000, 10000}, 10000.0f, 1.5f},
+        {"EV sentinels keep the list",
+         {{"persist.camera.llhdr.ev0", "1000"}, {"persist.camera.llhdr.ev1", "1000"}, {"persist.camera.llhdr.ev2", "1000"}},
+         10000, {0, 4, 0, 4, 0}, 10000.0f, 1.5f},
+        {"EVs and gains",
+         {{"persist.camera.llhdr.ev0", "-2"}, {"persist.camera.llhdr.ev1", "1"}, {"persist.camera.llhdr.ev2", "3"},
+          {"persist.camera.llhdr.drc", "2.5"}, {"persist.camera.llhdr.ispgain", "1.25"}},
+         10000, {-2, 1, -2, 3, -2}, 2.5f, 1.25f},
+    };
+    g_PropEnableFlag = true;
+    const char* names[] = {"persist.camera.llhdr.iso", "persist.camera.llhdr.ev0", "persist.camera.llhdr.ev1",
+                           "persist.camera.llhdr.ev2", "persist.camera.llhdr.drc", "persist.camera.llhdr.ispgain"};
+    for (const Case& k : cases) {
+        for (const char* n : names) dizandroid::setProperty(n, "");
+        for (const auto& p : k.properties) dizandroid::setProperty(p.first, p.second);
+        llhdr_param_t p;
+        p.iso = 1200;
+        p.drcGain = 2.0f;
+        p.ispGain = 1.5f;
+        const int32_t evs[] = {0, 4, 0, 4, 0};
+        std::memcpy(p.m_EV, evs, sizeof(evs));
+        llhdrSimulateCapture(p);
+        EXPECT_EQ(p.iso, k.iso) << k.name;
+        EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 5), k.ev) << k.name;
+        EXPECT_FLOAT_EQ(p.drcGain, k.drc) << k.name;
+        EXPECT_FLOAT_EQ(p.ispGain, k.isp) << k.name;
+    }
+    for (const char* n : names) dizandroid::setProperty(n, "");
+    g_PropEnableFlag = false;
 }
 
 }  // namespace

@@ -151,6 +151,15 @@ TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {
     }
 }
 
+// The exposure value set on the engine is entry 2 of the list made relative to its first entry.
+TEST_F(LlhdrRunTest, EngineExposureValueIsTheThirdRelativeEntry) {
+    Capture c = darkCapture(5, 0);
+    c.param("input_ev_list:", "[-4, 0, 2, 0, -4]");
+    clearJournal(kLib);
+    EXPECT_EQ(run(kV1, c), 0);
+    EXPECT_TRUE(journalHas("settings drc=2 isp=1.5 ev=6 ", kLib));
+}
+
 TEST_F(LlhdrRunTest, FaceAnglesGiveEngineOrientations) {
     const struct {
         float angle;
@@ -314,10 +323,16 @@ TEST_F(LlhdrRunTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsA
 }
 
 TEST_F(LlhdrRunTest, TimeEstimateAveragesTheLastRunAndFormatTestAnswersNo) {
+    // Estimate = (previous + last run in ms) / 2, from 18 ms: whatever the earlier runs took (k ms),
+    // two calls give (18 + k) / 2 and then (that + k) / 2.
     AlgoInfoData info;
     EXPECT_EQ(llhdrGetInfoFunc_v1(&info), 0);
-    EXPECT_EQ(info.processTimeEstimate, 9);  // (18 + 18 us / 1000) / 2
+    const int first = info.processTimeEstimate;
     EXPECT_EQ(info.runTimeMemSize, 260);
+    EXPECT_EQ(llhdrGetInfoFunc_v1(&info), 0);
+    bool fits = false;
+    for (int k = 2 * first - 18; k <= 2 * first - 17; ++k) fits |= k >= 0 && (first + k) / 2 == info.processTimeEstimate;
+    EXPECT_TRUE(fits) << first << " then " << info.processTimeEstimate;
     EXPECT_EQ(llhdrGetInfoFunc_v2(nullptr), 0);
     EXPECT_EQ(isLLHDRSupportFormat(17), 0);
 }

@@ -208,6 +208,14 @@ TEST_F(RawHdrTest, FrameCountsAddTheFirstTwoFramesAndLockEveryFrame) {
     }
 }
 
+// Each frame handed over carries its sensor gain times its ISP gain (1.0 without the boost tag).
+TEST_F(RawHdrTest, FramesCarrySensorTimesIspGain) {
+    RawCapture c({{0, 10000000, 200, 150}, {2, 40000000, 400, -1}});
+    EXPECT_EQ(run(c), 0);
+    EXPECT_TRUE(journalHas("frame 0 levels=0x0fff0000 gain=3 exposure=10000000 ev=0", kLib));
+    EXPECT_TRUE(journalHas("frame 1 levels=0x0fff0000 gain=4 exposure=40000000 ev=2", kLib));
+}
+
 TEST_F(RawHdrTest, FailuresKeepTheFirstBufferAndUndoEverything) {
     struct Case {
         const char* name;
@@ -434,6 +442,7 @@ TEST_F(RawHdrTest, FacesScaledClampedAndRotatedByCamera) {
         {"unscaled, camera 1", 0, 24, kFacesGiven, 1, 2, 2, {10, 4, 16, 12}, 8, 2, 0},
         {"clamped past the image", 8, 8, kFacesGiven, 0, 8, 2, {63, 24, 63, 47}, 8, 0, 15},
         {"eleven faces", 64, 48, 11, 1, 3, 10, {10, 4, 16, 12}, 2, 2, 0},
+        {"one face, camera 1", 64, 48, 1, 1, 4, 1, {10, 4, 16, 12}, 4, 2, 0},
         {"no faces, camera 1", 64, 48, 0, 1, 1, 0, {}, 0, 0, 0},
     };
     DizBufferDesc desc;

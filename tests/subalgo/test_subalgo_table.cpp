@@ -1,7 +1,10 @@
 // The sub-algorithm table: invariants over all rows, the dependency scan, build and failure.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -228,6 +231,98 @@ TEST(SubAlgoTable, StepsAndDependenciesAreConsistent) {
     EXPECT_EQ(refs, 196);
     EXPECT_EQ(maxCount, 10);
     EXPECT_EQ(getSubAlgoInfoById(static_cast<SubAlgoType>(1072))->stepCount[ALGO_FUNC_PROCESS], 10);
+}
+
+std::vector<std::vector<std::string>> fixture(const char* name) {
+    std::vector<std::vector<std::string>> out;
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/subalgo/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::stringstream ss(line);
+        std::string f;
+        while (std::getline(ss, f, '\t')) fields.push_back(f);
+        if (line.back() == '\t') fields.emplace_back();
+        out.push_back(fields);
+    }
+    return out;
+}
+
+int funcTypeOf(const std::string& name) {
+    for (int ft = 0; ft < SubAlgoInfo::kFuncTypes; ++ft)
+        if (name == funcName(ft)) return ft;
+    ADD_FAILURE() << "function type " << name;
+    return 0;
+}
+
+// Every row, entry function, count and slot against the transcribed table: a function named
+// alike in two rows is the same entry, functions named apart are different entries.
+TEST(SubAlgoTable, EveryRowAndSlotAsTranscribed) {
+    const auto rowLines = fixture("rows.tsv");
+    const auto stepLines = fixture("steps.tsv");
+    ASSERT_EQ(rowLines.size(), static_cast<size_t>(kSubAlgoRowCount));
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    std::map<std::string, android::SubAlgoFunc> byName;
+    std::map<android::SubAlgoFunc, std::string> byEntry;
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        const auto& f = rowLines[static_cast<size_t>(i)];
+        ASSERT_EQ(f.size(), 10u) << "line " << i + 1;
+        const SubAlgoInfo& r = rows[i];
+        const std::string where = "row " + f[0] + " (" + f[1] + ")";
+        EXPECT_EQ(std::to_string(i + 1), f[0]);
+        EXPECT_EQ(r.subAlgo, std::stoi(f[1])) << where;
+        EXPECT_EQ(r.algoName, f[2]) << where;
+        EXPECT_EQ(r.mainAlgo, std::stoi(f[3])) << where;
+        for (int ft = 0; ft < SubAlgoInfo::kFuncTypes; ++ft) {
+            const std::string& name = f[4 + static_cast<size_t>(ft)];
+            const android::SubAlgoFunc entry = r.func(ft);
+            if (name == "none") {
+                EXPECT_EQ(entry, nullptr) << where << " " << funcName(ft);
+                continue;
+            }
+            if (entry == nullptr && (name == "rtojGroupProcess" || name == "jpegCodecGroupProcess")) continue;  // host's
+            EXPECT_NE(entry, nullptr) << where << " " << funcName(ft) << " " << name;
+            const auto known = byName.emplace(name, entry);
+            EXPECT_EQ(known.first->second, entry) << where << " " << name << " is another entry elsewhere";
+            const auto owner = byEntry.emplace(entry, name);
+            EXPECT_EQ(owner.first->second, name) << where << " " << name << " shares the entry of " << owner.first->second;
+        }
+        int counts[4] = {};
+        ASSERT_EQ(std::sscanf(f[8].c_str(), "%d/%d/%d/%d", &counts[0], &counts[1], &counts[2], &counts[3]), 4) << where;
+        for (int ft = 0; ft < SubAlgoInfo::kFuncTypes; ++ft) EXPECT_EQ(r.stepCount[ft], counts[ft]) << where << " " << funcName(ft);
+
+        // The slots the row should hold: (function type, slot) -> (process type, waits).
+        std::map<std::pair<int, int>, std::pair<int, std::string>> want;
+        const std::string id = f[1];
+        if (f[9] == "standard") {
+            want[{ALGO_FUNC_UNINIT, 0}] = {0, id + " process 0"};
+            want[{ALGO_FUNC_PROCESS, 0}] = {0, id + " init 0"};
+        } else if (f[9] == "listed") {
+            for (const auto& s : stepLines) {
+                if (s[0] != id) continue;
+                const int ft = funcTypeOf(s[1]);
+                const int slot = std::stoi(s[2]);
+                EXPECT_EQ(slot >= counts[ft], s[3] == "1") << where << " " << s[1] << " slot " << s[2];
+                want[{ft, slot}] = {std::stoi(s[4]), s.size() > 5 ? s[5] : ""};
+            }
+            EXPECT_FALSE(want.empty()) << where;
+        } else {
+            EXPECT_EQ(f[9], "none") << where;
+        }
+        for (int ft = 0; ft < SubAlgoInfo::kFuncTypes; ++ft) {
+            for (int s = 0; s < SubAlgoInfo::kMaxSlots; ++s) {
+                const SubAlgoStepSlot& slot = r.stepSlots[ft][s];
+                const auto w = want.find({ft, s});
+                const int processType = w != want.end() ? w->second.first : 0;
+                const std::string waits = w != want.end() ? w->second.second : "";
+                EXPECT_EQ(slot.processType, processType) << where << " " << funcName(ft) << " slot " << s;
+                EXPECT_EQ(refsText(slot.dependencies), waits) << where << " " << funcName(ft) << " slot " << s;
+            }
+        }
+    }
 }
 
 struct ScanCase {

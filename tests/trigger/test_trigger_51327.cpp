@@ -6,6 +6,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZTestLogs.h"
+#include "PolicyRows.h"
 
 namespace {
 
@@ -26,13 +27,20 @@ TEST(Trigger51327, ProjectTableSelectsTheProjectModesForEveryLaterDecision) {
     DIZJsonParser::setJsonValue("com.tavro.diz.algo.trigger.decision.override", "[\"51327\"]");
     DIZCaptureAlgoTriggerDecision* project = DIZCaptureAlgoTriggerDecisionFactory::createClient();
     EXPECT_TRUE(logs.has("using class: DIZCaptureAlgoTriggerDecision51327"));
-    std::vector<ActiveNode> rows;
-    EXPECT_EQ(rowsOf(*project, DIZ_ALGO_TURBO_HDR, 1, &rows), 2u);  // the default project's has four
-    EXPECT_EQ(rowsOf(*project, DIZ_ALGO_HYBRIDRAW, 2, &rows), 4u);
-    EXPECT_STREQ(rows[0].pipelineName, "notifyNextJob");
-    EXPECT_EQ(rows[0].processType, 90);
-    EXPECT_STREQ(rows[3].pipelineName, "faceBeautyMorph");
-    EXPECT_EQ(rowsOf(*project, DIZ_ALGO_HYBRIDRAW, 3), 0u);
+    // The project's tables by algorithm and capture mode (the default project's front turbo HDR has four).
+    using namespace policyrows;
+    const struct {
+        AlgoType type;
+        int capMode;
+        std::vector<std::string> rows;
+    } tables[] = {{DIZ_ALGO_TURBO_HDR, 0, {R1, R2}}, {DIZ_ALGO_TURBO_HDR, 1, {R1, R2}}, {DIZ_ALGO_TURBO_HDR, 2, {}},
+                  {DIZ_ALGO_HYBRIDRAW, 0, {R5, R2}}, {DIZ_ALGO_HYBRIDRAW, 1, {R5, R2}},
+                  {DIZ_ALGO_HYBRIDRAW, 2, {R5, R2, R6, R7}}, {DIZ_ALGO_HYBRIDRAW, 3, {}}};
+    for (const auto& t : tables) {
+        std::vector<ActiveNode> rows;
+        rowsOf(*project, t.type, t.capMode, &rows);
+        EXPECT_EQ(rowsText(rows), t.rows) << t.type << "/" << t.capMode;
+    }
     EXPECT_TRUE(logs.has("DizCaptureAlgoTriggerHr 51327"));
     // The table stays read: no second question to the host; a default decision made afterwards
     // keeps the project's modes.

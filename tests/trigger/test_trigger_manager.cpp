@@ -10,6 +10,7 @@
 #include "DIZCaptureAlgoTriggerMode.h"
 #include "DIZMemTrace.h"
 #include "DIZTestLogs.h"
+#include "PolicyRows.h"
 #include "TriggerTestUtil.h"
 
 using namespace trigtest;
@@ -93,6 +94,11 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         Capture again(100, {DIZ_ALGO_TURBO_HDR});
         Capture plain(101, {DIZ_ALGO_HDR});
         turbo.add();
+        // Turbo HDR and hybrid raw both enabled: the turbo-HDR mode, two rows for the rear camera.
+        AlgoProcessData rear;
+        rear.capMode = android::DIZ_CAPMODE_REAR_NORMAL;
+        ASSERT_EQ(mgr()->mCaptureAlgoTriggerModeMap.count(100u), 1u);
+        EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.at(100u)->updateActiveNodesLock(&rear).size(), 2u);
         again.add();
         EXPECT_TRUE(logs.has("had already added"));
         plain.add();
@@ -122,25 +128,22 @@ TEST_F(TriggerManagerTest, ReplacingTheDecisionReleasesThePreviousOne) {
 }
 
 TEST_F(TriggerManagerTest, DefaultModesAndTheirRowsByCaptureMode) {
+    using namespace policyrows;
     DIZCaptureAlgoTriggerDecision decision;
     struct Case {
         AlgoType type;
         int capMode;
-        size_t rows;
-    } cases[] = {{DIZ_ALGO_TURBO_HDR, 0, 2}, {DIZ_ALGO_TURBO_HDR, 1, 4}, {DIZ_ALGO_TURBO_HDR, 2, 0},
-                 {DIZ_ALGO_TURBO_HDR, 4, 0}, {DIZ_ALGO_HYBRIDRAW, 0, 0}, {DIZ_ALGO_HYBRIDRAW, 2, 0}};
+        std::vector<std::string> rows;
+    } cases[] = {{DIZ_ALGO_TURBO_HDR, 0, {R1, R2}}, {DIZ_ALGO_TURBO_HDR, 1, {R1, R2, R3, R4}},
+                 {DIZ_ALGO_TURBO_HDR, 2, {}},        {DIZ_ALGO_TURBO_HDR, 4, {}},
+                 {DIZ_ALGO_HYBRIDRAW, 0, {}},        {DIZ_ALGO_HYBRIDRAW, 1, {}},
+                 {DIZ_ALGO_HYBRIDRAW, 2, {}}};
     for (const Case& c : cases) {
         DIZCaptureAlgoTriggerMode* mode = decision.createCaptureAlgoTriggerMode(c.type);
         ASSERT_NE(mode, nullptr);
         AlgoProcessData req;
         req.capMode = static_cast<android::DIZCapMode>(c.capMode);
-        const auto rows = mode->updateActiveNodesLock(&req);
-        EXPECT_EQ(rows.size(), c.rows) << c.type << "/" << c.capMode;
-        if (c.rows == 4) {
-            EXPECT_STREQ(rows[2].pipelineName, "facerestorePreProcess");
-            EXPECT_EQ(rows[2].startWaitType, 1);
-            EXPECT_STREQ(rows[2].wakeUpByNodes.at(0).pipelineName, "facerestoreProcess");
-        }
+        EXPECT_EQ(rowsText(mode->updateActiveNodesLock(&req)), c.rows) << c.type << "/" << c.capMode;
         DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mode, "test", __LINE__));
         delete mode;
     }

@@ -192,6 +192,7 @@ int hdrProcess_v1(AlgoProcessData* pd) {
         return -1;
     }
     const int frames = pd->frameNum;
+    // A refused run reports a failure (not 0), so the host does not take frame 0 for the merge.
     if (gSettings.maxSupportedFrame != -1 && frames > gSettings.maxSupportedFrame) {
         DIZ_LOGE(ALGO_HDR, "frameNum(should >= %d):%d, param:%p error !!!", gSettings.maxSupportedFrame, frames,
                  static_cast<void*>(pd));
@@ -343,7 +344,7 @@ int hdrProcess_v1(AlgoProcessData* pd) {
     const long initStatus = lib.hdrApiInit(&lib.engine, gSettings.denoise ? 1 : 0, cameraMode);
     if (initStatus != 0) {
         DIZ_LOGE(ALGO_HDR, "hdrApiInit error:%ld", initStatus);
-        return static_cast<int>(initStatus);
+        return static_cast<int>(initStatus);  // the engine's status, not 0: nothing was merged
     }
     DIZ_LOGI(ALGO_HDR, "get HDRParams hdr_handle %p", lib.engine);
     long versionStatus = 0;
@@ -405,7 +406,7 @@ int hdrProcess_v1(AlgoProcessData* pd) {
     run.input.pInputImages = static_cast<HdrOffscreen*>(MMemAlloc(nullptr, static_cast<long>(merge) * sizeof(HdrOffscreen)));
     if (run.input.pInputImages == nullptr) {
         DIZ_LOGE(ALGO_HDR, "hdrInput.pInputImages malloc failed!");
-        return versionStatus != 0 ? static_cast<int>(versionStatus) : -1;
+        return versionStatus != 0 ? static_cast<int>(versionStatus) : -1;  // never 0: nothing was merged
     }
     std::memset(run.input.pInputImages, 0, static_cast<size_t>(merge) * sizeof(HdrOffscreen));
     run.input.i32ImgNum = merge;

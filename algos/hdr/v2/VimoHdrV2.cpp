@@ -434,7 +434,7 @@ int hdrProcess_v2(AlgoProcessData* pd) {
     run.input.pInputImages = static_cast<HdrOffscreen*>(MMemAlloc(nullptr, static_cast<long>(merged) * sizeof(HdrOffscreen)));
     if (run.input.pInputImages == nullptr) {
         DIZ_LOGE(ALGO_HDR, "hdrInput.pInputImages malloc failed!");
-        return -1;
+        return -1;  // not the version query's 0: nothing was merged
     }
     std::memset(run.input.pInputImages, 0, static_cast<size_t>(merged) * sizeof(HdrOffscreen));
     run.input.i32ImgNum = merged;
