@@ -109,6 +109,11 @@ TEST_F(UpscaleV2, ExtensionDownscaleAndLibraryFailure) {
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
 }
 
+TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    expectDebugDumps(upScaleProcessV2);
+}
+
 TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {1, 2, 3, 4, 5, 6});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.ultrawide.upscale", {3, 100, 20});
