@@ -109,6 +109,39 @@ TEST_F(UpscaleV2, ExtensionDownscaleAndLibraryFailure) {
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
 }
 
+// The ultra-wide set (capture mode 14 on the 8-bit path, its logical camera id on either path)
+// sharpens at its four sizes; the P010 path looks at the first two only.
+TEST_F(UpscaleV2, UltraWideSetSharpensAtItsSizes) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.ultrawide.upscale", {5, 250, 50, 3, 2000, 16777216, 8000, 6000, 800, 600});
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    struct Case {
+        uint32_t format;
+        int capMode, logicCameraId;
+        const char *outW, *outH, *expected;
+    };
+    for (const Case& c : {Case{DIZ_FMT_NV21, 14, 0, "600", "450", "sharpen 2.00 threads 3"},
+                          Case{DIZ_FMT_NV21, 14, 0, "800", "600", "sharpen 2.00 threads 3"},
+                          Case{DIZ_FMT_NV21, 0, 5, "600", "450", "sharpen 2.00 threads 3"},
+                          Case{DIZ_FMT_P010, 14, 0, "600", "450", "sharpen 0.00 threads 4"},
+                          Case{DIZ_FMT_P010, 0, 5, "600", "450", "sharpen 0.00 threads 3"}}) {
+        SCOPED_TRACE(std::string(c.outW) + " mode " + std::to_string(c.capMode));
+        if (request->dizInputBuff[0].imageBuffer != nullptr) {
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        }
+        makeFrame(c.format, 400, 300, c.format == DIZ_FMT_P010 ? 832 : 416, 304);
+        request->capMode = DIZCapMode(c.capMode);
+        request->logicCameraId = c.logicCameraId;
+        for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+                 {"output_width", c.outW}, {"output_height", c.outH}, {"crop_stage", "1"}, {"crop_type", "1"}}) {
+            params().setValue(k, v);
+        }
+        EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+        const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NE(calls.back().find(c.expected), std::string::npos) << calls.back();
+    }
+}
+
 TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
     expectDebugDumps(upScaleProcessV2);
