@@ -142,6 +142,30 @@ TEST_F(UpscaleV2, UltraWideSetSharpensAtItsSizes) {
     }
 }
 
+// A slogan bitmap with an ultra-wide output size: the picture takes that size from a region of
+// the input's aspect, and the slogan background follows, rounded up and down to even.
+TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300, 416, 304);
+    request->sloganInfo.slogans.assign(1, slogan_info_t());
+    slogan_info_t& s = request->sloganInfo.slogans[0];
+    s.refWidth = s.sloganHeight = s.sloganWidth = 1;
+    s.KV = {{"waterwarkbmpobj", "12"}};
+    request->sloganInfo.bgWidth = 100;
+    request->sloganInfo.bgHeight = 50;
+    params().setValue(DIZCropUtils::kUWOutputSizeKey, "[640, 360]");
+    params().setValue("crop_stage", "1");
+    params().setValue("crop_type", "1");
+    EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+    EXPECT_EQ(frameSize(), std::make_pair(640u, 360u));
+    const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("window 0,37,400,262"), std::string::npos) << calls[0];
+    // (100 x 640 / 400 + 1) and (50 x 360 / 300 + 1), each with bit 0 cleared.
+    EXPECT_EQ(request->sloganInfo.bgWidth, 160u);
+    EXPECT_EQ(request->sloganInfo.bgHeight, 60u);
+}
+
 TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
     expectDebugDumps(upScaleProcessV2);
