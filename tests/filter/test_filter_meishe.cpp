@@ -147,7 +147,8 @@ TEST_F(MeisheTest, SetUpsHandTheRecordAndThePixelsFollowTheKernel) {
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hw);
         EXPECT_TRUE(standintest::journalHas(kMs, c.render)) << testing::PrintToString(standintest::journal(kMs));
         EXPECT_EQ(journalLine("param "), c.param);
-        EXPECT_EQ(standintest::journalHas(kMs, "MsSetLutIntpFactor(ptr, 0.3)"), c.intpCall);
+        EXPECT_EQ(standintest::journalHas(kMs, "MsSetLutIntpFactor("), c.intpCall);
+        if (c.intpCall) EXPECT_TRUE(standintest::journalHas(kMs, "MsSetLutIntpFactor(ptr, 0.3)"));
         if (c.format == DIZ_FMT_P010_QC)
             EXPECT_EQ(journalLine("hdr "), "hdr 40x30 type=5 words=2,2,0 range=1,0");
         // The expected pixels come from the record as journalled, read back field by field.

@@ -24,6 +24,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "MaskCapture.h"
+#include "StandinJournal.h"
 #include "standin_root.h"
 
 namespace {
@@ -457,6 +458,30 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         }
         android::refineUnregister(nullptr);
         EXPECT_FALSE(android::renderInitiated());
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
+// The mask is rendered as the one-channel type with the colour selectors of the request's data
+// space: code k of 0..3 gives matrix k / 2 and range k mod 2, any other code matrix 0, range 1.
+TEST_F(MaskRefineTest, ProMistColourSelectorsFromTheDataSpace) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    struct Case {
+        int dataspace;
+        const char* call;
+    };
+    for (const Case& c : {Case{0, "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, "},
+                          Case{(1 << 16) | (2 << 27), "MsRender(ptr, ptr, ptr, ptr, 4, 1, 0, ptr, "}}) {
+        SCOPED_TRACE(c.dataspace);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        AlgoProcessData* r = capture();
+        r->pParamsHolder->set<int>("blacksoft_enable", 1);
+        r->pParamsHolder->set<int>("input_buffer_dataspace", c.dataspace);
+        ASSERT_EQ(android::refineRegister(r), 0);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(standintest::journalHas("libmsnativefilter", c.call));
+        android::refineUnregister(nullptr);
         dizfs::setDeviceRoot(root.root());
     }
 }
