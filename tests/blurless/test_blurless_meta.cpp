@@ -107,7 +107,8 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
     struct Iso {
         int s, boost, mode, expected;
     };
-    for (const Iso& c : std::vector<Iso>{{400, 200, 7, 800}, {400, 200, 1, 800}, {123, 150, 1, 184}, {123, 150, 7, 200}}) {
+    for (const Iso& c : std::vector<Iso>{{400, 200, 7, 800}, {400, 200, 1, 800}, {123, 150, 1, 184}, {123, 150, 7, 200},
+                                              {123, 150, 13, 200}, {123, 150, 33, 200}}) {
         auto b = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, c.s), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, c.boost)},
                        1, c.mode);
         vd_blurless_param_t p = sized(64, 48);

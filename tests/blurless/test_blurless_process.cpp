@@ -195,6 +195,8 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         std::vector<int32_t> roles;  // empty: all 1
         std::vector<int> selection;  // empty: none
         std::string handed;          // slots of the image records, in order
+        std::vector<int32_t> evs = {};  // "input_ev_list:", empty: none
+        int capMode = 0;
     };
     const std::vector<Case> cases = {
         {"v5 selection", 5, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
@@ -204,6 +206,10 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         {"v6 roles", 6, 4, {1, 1, 2, 1}, {}, "0 1"},
         {"v1 roles", 1, 4, {1, 1, 2, 1}, {}, "0 1"},
         {"v2 roles", 2, 4, {1, 1, 2, 1}, {}, "fused 2"},
+        // Version 1 fuses only the frames at frame 1's exposure in capture modes 0, 1 and 3.
+        {"v1 exposures in mode 0", 1, 4, {}, {}, "1 2 3", {-6, 0, 0, 0}, 0},
+        {"v1 exposures in mode 3", 1, 4, {}, {}, "1 2 3", {-6, 0, 0, 0}, 3},
+        {"v1 exposures in mode 2", 1, 4, {}, {}, "0 1 2 3", {-6, 0, 0, 0}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,6 +223,11 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
             }
             Burst burst(std::move(frames), DIZ_FMT_NV21,
                         {sensorName(kSensor), vendorFloat("com.qti.stats_control.aec_long_gain", 4.0f)});
+            burst.pd().capMode = static_cast<android::DIZCapMode>(c.capMode);
+            if (!c.evs.empty()) {
+                std::vector<int32_t> evs = c.evs;
+                burst.pd().pParamsHolder->setArray<int>("input_ev_list:", evs.data(), int(evs.size()));
+            }
             android::PicBestProcResult pick;
             if (!c.selection.empty()) {
                 pick.picBestProcessFlag = 2;

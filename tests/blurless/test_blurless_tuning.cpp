@@ -146,7 +146,9 @@ struct ZoneCase {
     int iso;
     bool front;
     int index;              // expected
-    int tableIso;           // the chosen row's iso, 0 for the built-in front settings, -1 built-in rear
+    int tableIso;           // the chosen row's iso; 0 the built-in front settings, -1 built-in rear row 0,
+                            // -2 the settings as the caller left them, -3 all zero
+    int start = 0;          // the incoming index
 };
 
 TEST(BlurlessTuning, TheZoneOfTheIso) {
@@ -154,11 +156,12 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
         {"rear between rows", {100, 400, 800}, false, 500, false, 1, 400},
         {"rear above the last", {100, 400, 800}, false, 900, false, 2, 800},
         {"rear below the first: the incoming index", {100, 400, 800}, false, 50, false, 0, 100},
-        {"rear table without rows: built-in", {}, true, 500, false, 0, -1},
+        {"rear below the first from index 2", {100, 400, 800}, false, 50, false, 2, 800, 2},
+        {"rear table without rows: its zeroed row", {}, true, 500, false, 0, -3},
         {"rear without a table: built-in row 0", {}, false, 5000, false, 0, -1},
         {"front: the first row not above", {100, 400, 800}, false, 500, true, 0, 100},
-        {"front finds no zone: front default", {200, 400}, false, 150, true, 0, 0},
-        {"front without a table below 100: front default", {}, false, 99, true, 0, 0},
+        {"front finds no zone: nothing changes", {200, 400}, false, 150, true, 2, -2, 2},
+        {"front without a table below 100: nothing changes", {}, false, 99, true, 2, -2, 2},
         {"front without a table: front default", {}, false, 100, true, 0, 0},
     };
     for (const ZoneCase& c : cases) {
@@ -170,7 +173,8 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
         vd_blurless_param_t p{};
         std::snprintf(p.frameInfo.sensorName, sizeof(p.frameInfo.sensorName), "%s", kSensor);
         engine_cfg_v4_t cfg{};
-        int index = 0;
+        cfg.deghostingStrength = 33;  // what the caller prepared
+        int index = c.start;
         if (c.front) {
             dizBlurlessProcessFrontCamera_v4(&p, cfg, c.iso, 0, 0, &index, 0);
         } else {
@@ -181,9 +185,16 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
             EXPECT_FLOAT_EQ(cfg.lnr[0], static_cast<float>(c.tableIso) / 100.0f);
         } else if (c.tableIso == 0) {
             EXPECT_EQ(cfg.effectiveFrames, 6);  // the front default
-        } else {
+        } else if (c.tableIso == -1) {
             EXPECT_EQ(cfg.deghostingStrength, 70);  // built-in row 0
             EXPECT_EQ(cfg.inputSharpnessThreshold, 20);
+        } else if (c.tableIso == -2) {
+            EXPECT_EQ(cfg.deghostingStrength, 33);
+            EXPECT_EQ(cfg.effectiveFrames, 0);
+        } else {
+            EXPECT_EQ(cfg.deghostingStrength, 0);
+            EXPECT_EQ(cfg.effectiveFrames, 0);
+            EXPECT_FLOAT_EQ(cfg.lnr[0], 0.0f);
         }
     }
 }

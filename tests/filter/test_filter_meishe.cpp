@@ -105,6 +105,9 @@ TEST_F(MeisheTest, SetUpsHandTheRecordAndThePixelsFollowTheKernel) {
         {"pro-mist alone, type 7 clamped to 2", DIZ_FMT_NV21, {{"blacksoft_enable", "1"}, {"blacksoft_type", "7"}},
          "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 40, 30, 0)",
          "param lut=0 path=\"\" intensity=1 " + noVig + " grain=0 0.35 promist=1 2", "", "", 0.f, false},
+        {"pro-mist without a type: type 2", DIZ_FMT_NV21, {{"blacksoft_enable", "1"}},
+         "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 40, 30, 0)",
+         "param lut=0 path=\"\" intensity=1 " + noVig + " grain=0 0.35 promist=1 2", "", "", 0.f, false},
         {"pro-mist type -3 clamped to 0, BT.709 limited", DIZ_FMT_NV21,
          {{"filter_type", "invert.bin"}, {"blacksoft_enable", "1"}, {"blacksoft_type", "-3"},
           {"input_buffer_dataspace", std::to_string(kBt709Limited)}},
@@ -144,7 +147,8 @@ TEST_F(MeisheTest, SetUpsHandTheRecordAndThePixelsFollowTheKernel) {
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hw);
         EXPECT_TRUE(standintest::journalHas(kMs, c.render)) << testing::PrintToString(standintest::journal(kMs));
         EXPECT_EQ(journalLine("param "), c.param);
-        EXPECT_EQ(standintest::journalHas(kMs, "MsSetLutIntpFactor(ptr, 0.3)"), c.intpCall);
+        EXPECT_EQ(standintest::journalHas(kMs, "MsSetLutIntpFactor("), c.intpCall);
+        if (c.intpCall) EXPECT_TRUE(standintest::journalHas(kMs, "MsSetLutIntpFactor(ptr, 0.3)"));
         if (c.format == DIZ_FMT_P010_QC)
             EXPECT_EQ(journalLine("hdr "), "hdr 40x30 type=5 words=2,2,0 range=1,0");
         // The expected pixels come from the record as journalled, read back field by field.

@@ -54,7 +54,7 @@ TEST(FilterGetInfo, EstimateMovesHalfwayAndMemoryStopsAtTheLimit) {
         int32_t width, height;
         int32_t estimate, memory;  // memory -1: left as it was
     };
-    const Step steps[] = {{4000, 3000, 40, 44}, {4096, 4096, 50, -1}, {0, 0, 55, 10}, {4095, 4096, 57, 57}};
+    const Step steps[] = {{4000, 3000, 40, 44}, {4096, 4096, 50, -1}, {0, 0, 55, 10}, {4095, 4096, 57, 57}, {16777215, 1, 58, 57}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.estimate);
         AlgoInfoData info{};

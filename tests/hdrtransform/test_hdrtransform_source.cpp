@@ -160,6 +160,7 @@ TEST_P(SourceGamma, TakesTheFirstSourceThatApplies) {
 
 void isp(hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(195.0f)}); }
 void ispZero(hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(0.0f)}); }
+void ispSmall(hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(0.0005f)}); }
 void ispShort(hdrtest::Meta& m) {
     std::vector<float> g = ispGamma(195.0f);
     g.pop_back();
@@ -181,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 3.9 x 256 = 998.4, whole part 998.
         GammaCase{"isp", isp, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,", {0}},
         GammaCase{"ispZeroAt50", ispZero, false, false, "1025", "1024", "GammaCheck_hlg interpolation: gam[1] = 5,", {1, 0}},
+        // 0.0005 is not below 0.00001: the table is the ISP's.
+        GammaCase{"ispSmallAt50", ispSmall, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 0,", {0}},
         GammaCase{"ispShort", ispShort, false, false, "1025", "1024", "get meta gamma failed!!!", {1, 0}},
         // 1020 + (1020 - 1000) is above 1023.
         GammaCase{"toneCurve", curve, false, false, "1023", "1024", "GammaCheck_hlg from IPE: gam[1] = 3,", {0}},
@@ -218,6 +221,22 @@ TEST_F(SourceStage, AnUnwrittenPresetTableBecomesARamp) {
     EXPECT_EQ(journalField("process ", "hlg256"), "1024");
     EXPECT_EQ(journalField("process ", "srgb256"), "1024");
     EXPECT_TRUE(logged("no preset selected for processMode 1, ramp gamma used"));
+}
+
+// The master capture modes 33 and 34 hand the library its LUT instead of the gamma tables.
+TEST_F(SourceStage, MasterModesTakeTheLutInsteadOfTheGamma) {
+    for (int mode : {33, 34, 0}) {
+        SCOPED_TRACE(mode);
+        standin_journal_clear(kLib);
+        Request r(32, 16);
+        r.source();
+        r.publishRampTables();
+        r.pd().capMode = static_cast<DIZCapMode>(mode);
+        r.processType(72);
+        ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+        EXPECT_EQ(journalField("process ", "GammaEnable"), mode == 0 ? "1" : "0");
+        EXPECT_EQ(journalField("process ", "LutEnable"), mode == 0 ? "0" : "1");
+    }
 }
 
 TEST_F(SourceStage, LightUpOutsideRearBokehKeepsTheConversion) {

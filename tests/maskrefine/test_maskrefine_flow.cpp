@@ -24,6 +24,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "MaskCapture.h"
+#include "StandinJournal.h"
 #include "standin_root.h"
 
 namespace {
@@ -185,6 +186,81 @@ TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     EXPECT_EQ(dump[42], "maskcrop.bottom=3;");
     EXPECT_EQ(dump[44], "%[MaskTuneInfo]");
     EXPECT_EQ(dump[53], "masktune.isLowDynamic=0;");
+}
+
+// The refined mask's size: the output's long and short side over the mask ratio (1 for the front
+// camera unless the small-front switch is on), or half the original output for a camera the
+// half-final table marks (not in the bokeh modes, whose mask copy keeps the plain size).
+TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
+    struct Case {
+        const char* name;
+        int mode, cameraId;
+        bool smallFront, half;
+        int w, h;          // the refined mask
+        int copyW, copyH;  // the bokeh mask copy (mode 3), 0: none
+    } cases[] = {
+        {"rear", 0, 0, false, false, 4, 2, 0, 0},
+        {"front: ratio 1", 0, 1, false, false, 8, 4, 0, 0},
+        {"front with the small-front switch", 0, 1, true, false, 4, 2, 0, 0},
+        {"half final image", 0, 0, false, true, 6, 3, 0, 0},
+        {"half final image, front bokeh", 3, 0, false, true, 6, 3, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        android::resetHalfFinalImg();
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+        if (c.smallFront) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "1");
+        if (c.half) DIZJsonParser::setJsonValue("com.tavro.localhdr.outsize.halfFinalImg", "[0, 0, 1]");
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        AlgoProcessData* r = capture(0, 0, c.mode);
+        r->cameraId = c.cameraId;
+        r->pParamsHolder->set<int>("original_output_width", 12);
+        r->pParamsHolder->set<int>("original_output_height", 6);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, c.h);
+        if (c.copyW != 0) {
+            DizBufferDesc d;
+            ASSERT_EQ(camDizBufferDesc(r->pLocalHDRMeta->bokehMaskBuffer, &d), 0);
+            EXPECT_EQ(int(d.width), c.copyW);
+            EXPECT_EQ(int(d.height), c.copyH);
+        }
+        android::refineUnregister(nullptr);
+    }
+}
+
+// With the makeup watermark the mask gains a zeroed band below it, sized from the output height
+// the mask sees (the short side unless the capture is turned a quarter).
+TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* r = capture();
+    r->pParamsHolder->set<int>("watermark_makeup_enable", 1);
+    r->pParamsHolder->set<int>("watermark_makeup_height", 6);
+    ASSERT_EQ(android::refineProcess(r), 0);
+    // 2 x (6 - 4) / 4 = 1 row under the 4 x 2 mask.
+    EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
+    EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, 3);
+    EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 3), (std::vector<std::vector<int>>{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}));
+}
+
+// Local-HDR data from version 4.0 on is tone-tuned by the second generation, which keeps the
+// mask's statistics (the configured 2.0 and 4.0 become 2.9129 and 4.9129 with the build date).
+TEST_F(MaskRefineTest, ToneTuneGenerationFromVersion4) {
+    for (const char* version : {"2.0", "4.0"}) {
+        SCOPED_TRACE(version);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+        DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.version", version);
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        AlgoProcessData* r = capture();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        const bool second = std::string(version) == "4.0";
+        EXPECT_EQ(r->pLocalHDRMeta->maskTune.maxGain, second ? 1023 : 0);
+        EXPECT_DOUBLE_EQ(r->pLocalHDRMeta->maskTune.maxStop, second ? 10.0 : 0.0);
+        android::refineUnregister(nullptr);
+    }
 }
 
 TEST_F(MaskRefineTest, VersionsFromTheBuildDate) {
@@ -382,6 +458,30 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         }
         android::refineUnregister(nullptr);
         EXPECT_FALSE(android::renderInitiated());
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
+// The mask is rendered as the one-channel type with the colour selectors of the request's data
+// space: code k of 0..3 gives matrix k / 2 and range k mod 2, any other code matrix 0, range 1.
+TEST_F(MaskRefineTest, ProMistColourSelectorsFromTheDataSpace) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    struct Case {
+        int dataspace;
+        const char* call;
+    };
+    for (const Case& c : {Case{0, "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, "},
+                          Case{(1 << 16) | (2 << 27), "MsRender(ptr, ptr, ptr, ptr, 4, 1, 0, ptr, "}}) {
+        SCOPED_TRACE(c.dataspace);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        AlgoProcessData* r = capture();
+        r->pParamsHolder->set<int>("blacksoft_enable", 1);
+        r->pParamsHolder->set<int>("input_buffer_dataspace", c.dataspace);
+        ASSERT_EQ(android::refineRegister(r), 0);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(standintest::journalHas("libmsnativefilter", c.call));
+        android::refineUnregister(nullptr);
         dizfs::setDeviceRoot(root.root());
     }
 }

@@ -225,6 +225,24 @@ TEST_F(UnpackTest, PreSentFramesTakenOverAndFailedOnesUnpackedAgain) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, liveBefore + 3 - 4);
 }
 
+// A slot marked unpacked on arrival whose entry holds no buffer is unpacked by the whole unpack.
+TEST_F(UnpackTest, MarkedSlotWithoutItsBufferIsUnpackedHere) {
+    raw10(3);
+    bool marked[24] = {};
+    marked[2] = true;
+    params().setArray<bool>("is_preUnpacked", marked, 24);
+    android::PreSendFrameInfo e;
+    e.slotIndex = 2;
+    request->preSendFrameInfos.push_back(e);
+    EXPECT_EQ(android::unpackMipiRawProcess(request.get()), 0);
+    EXPECT_TRUE(saw("idx:2, preSendframeptr: (nil), could pre to raw16 fail!"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(formatOf(request->dizInputBuff[i].imageBuffer), uint32_t(DIZ_FMT_RAW16));
+        EXPECT_EQ(samples(request->dizInputBuff[i].imageBuffer), expected(i));
+    }
+}
+
 TEST_F(UnpackTest, PreSentEntriesBeyondTheSlots) {
     raw10(2);
     for (int k = 0; k < 30; ++k) preSend(k < 24 ? 0 : 1, 0);

@@ -167,6 +167,16 @@ TEST_F(PicBestTest, FacesScaledClampedAndOriented) {
         EXPECT_EQ(android::convertToArcsoftOrientation(r.roll), r.code) << r.roll;
 }
 
+// Scaled edges that land exactly on the image's width and height are pulled inside it as well.
+TEST_F(PicBestTest, FaceEdgesOnTheImageBorder) {
+    burst(1, 0);
+    face(0, 12, 4, 20, 20, 32, 24, 90.0f);  // s = 2: right 24 + 40 = 64, bottom 8 + 40 = 48
+    ASSERT_EQ(android::picBestRegister(request.get()), 0);
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("frame 0 face 0 rect 24,8,63,47 orient 2"));
+}
+
 TEST_F(PicBestTest, RegistrationFailures) {
     struct Case {
         const char* variant;

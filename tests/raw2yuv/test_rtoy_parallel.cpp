@@ -165,6 +165,26 @@ TEST_F(RtoyParallelTest, MasterAndSlaveOnTwoThreads) {
     EXPECT_EQ(value("offline_isp_feature"), "0");
 }
 
+// The reference session's input is half the buffer size for feature types 56, 64, 65, 74, 76 and 78.
+TEST_F(RtoyParallelTest, ReferenceInputHalvedForTheListedFeatureTypes) {
+    frames(1, DIZ_FMT_RAW16, 64, 48);
+    set(DIZCropUtils::kRefBufferSizeKey, "[32, 24]");
+    set("buffer_input_width", "4000");
+    set("buffer_input_height", "3000");
+    set("buffer_input_format", "32");
+    for (int type : {56, 64, 65, 74, 76, 78, 0, 57, 66, 75, 77}) {
+        SCOPED_TRACE(type);
+        android::clearB2yJournal();
+        set("capture_feature_type", std::to_string(type));
+        EXPECT_EQ(android::rtoyRefPreProcess(request.get()), 0);
+        const bool halved = type == 56 || type == 64 || type == 65 || type == 74 || type == 76 || type == 78;
+        ASSERT_FALSE(b2yJournal().empty());
+        EXPECT_EQ(b2yJournal()[0], std::string("b2yCreatorProcessor(in=") + (halved ? "2000x1500" : "4000x3000") +
+                                       "/32, out=32x24/35) -> 0");
+        EXPECT_EQ(android::rtoyRefUninit(request.get()), 0);
+    }
+}
+
 TEST_F(RtoyParallelTest, ReferenceSessionConvertsEveryFrameToTheReferenceSize) {
     frames(2, DIZ_FMT_RAW16, 64, 48);
     set(DIZCropUtils::kRefBufferSizeKey, "[32, 24]");

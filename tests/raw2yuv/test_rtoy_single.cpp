@@ -100,6 +100,17 @@ TEST_F(RtoyTest, DngScalesTheRawIntoTheRequestAndConvertsWithTheZoomCrop) {
     EXPECT_EQ(px[32], 3 * 128 + 1);
 }
 
+// The DNG path records the sensor's Bayer pattern only for a SAT master pipeline.
+TEST_F(RtoyTest, DngRecordsTheBayerPatternOnlyInSatMode) {
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx_r2y": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");
+    frames(1, DIZ_FMT_RAW16, 128, 96);
+    metadata("imx_r2y", false);
+    set("dng_fd", "7");
+    EXPECT_EQ(android::rtoyProcess(request.get()), 0);
+    EXPECT_EQ(value("dng_bayer_pattern_type"), "");
+    EXPECT_EQ(b2yJournal().size(), 1u);
+}
+
 TEST_F(RtoyTest, DngWithoutOutputBufferSkipsTheScalerAndStillConverts) {
     frames(1, DIZ_FMT_RAW16, 64, 48);
     set("dng_fd", "3");

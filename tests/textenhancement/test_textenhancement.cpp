@@ -154,6 +154,13 @@ TEST_F(TextEnhanceTest, FrameEnhancedInPlaceWithOneEngine) {
     EXPECT_TRUE(saw(log, "ERROR: tavro TextEnhancement Engine handle is NULL."));
 }
 
+// The bounds a process starts with, before any JSON range: height 1568 to 3136, width 2112 to 4224.
+TEST(TextEnhanceBounds, BuiltInRange) {
+    const android::textenhance::AllowedRange& r = allowedRange();
+    EXPECT_EQ((std::vector<uint32_t>{r.heightMin, r.heightMax, r.widthMin, r.widthMax}),
+              (std::vector<uint32_t>{1568, 3136, 2112, 4224}));
+}
+
 TEST_F(TextEnhanceTest, FrameSizeBounds) {
     struct Case {
         const char* name;

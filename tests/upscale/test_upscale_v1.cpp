@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aspect_flip_needs_crop", DIZ_FMT_NV21, 300, 400,
             {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 1, {}, 0,
             400, 300, "window 0,0,300,400"},
+        Row{"bypass_crop_at_stage_16", DIZ_FMT_NV21, 400, 300,
+            {{"crop_stage", "16"}, {"crop_type", "1"}, {"is_capture_bypass_crop", "1"}}, 0, {}, 0, 0, 0, ""},
+        Row{"stage_16_crops_even_at_input_size", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "16"}, {"crop_type", "1"}},
+            0, {}, 0, 400, 300, "window 0,0,400,300"},
+        Row{"extension_turns_front_zoom_off", DIZ_FMT_NV21, 400, 300,
+            {{"is_from_camera_extension", "1"}, {"crop_stage", "2"}, {"crop_type", "1"}}, 1,
+            {{"com.tavro.diz.upscale.frontzoomsupport", 1}}, 0, 0, 0, ""},
         Row{"same_aspect_no_crop", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 1, {}, 0, 0,
             0, ""},
@@ -96,6 +103,58 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"unsupported_format", DIZ_FMT_RAW16, 200, 150, {{"output_width", "400"}, {"output_height", "300"}}, 0, {},
             0, 0, 0, ""}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
+
+// Capture mode 1 from the camera extension: crop stage 1 and no front zoom, so a smaller output
+// is the host converter's scale of the whole frame, not the library's.
+TEST_F(UpscaleV1, CameraExtensionScalesDownThroughTheHostConverter) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {1});
+    ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300, 448, 320);
+    request->capMode = DIZCapMode(1);
+    for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+             {"is_from_camera_extension", "1"}, {"output_width", "300"}, {"output_height", "200"},
+             {"crop_stage", "16"}, {"crop_type", "1"}}) {
+        params().setValue(k, v);
+    }
+    EXPECT_EQ(upScaleProcessV1(request.get()), 0);
+    EXPECT_EQ(frameSize(), std::make_pair(300u, 200u));
+    EXPECT_TRUE(journal("libVDUpScale", "scale ").empty());
+    EXPECT_TRUE(logged("downscale for extension, ret: 0, roi.left: 0, roi.top: 0, roi.width: 400, roi.height: 300"));
+
+    // Without the extension the same request is a front-zoom crop by the library.
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    makeFrame(DIZ_FMT_NV21, 400, 300, 448, 320);
+    params().setValue("is_from_camera_extension", "0");
+    params().setValue("zoom_ratio", "2");
+    EXPECT_EQ(upScaleProcessV1(request.get()), 0);
+    const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("window 100,74,300,224"), std::string::npos) << calls[0];
+}
+
+// The debug switch dumps the output after scaling, named by its stride and scanline.
+TEST_F(UpscaleV1, DebugSwitchDumpsTheOutput) {
+    ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 200, 150, 256, 160);
+    params().setValue("output_width", "400");
+    params().setValue("output_height", "300");
+    params().setValue("crop_stage", "1");
+    params().setValue("crop_type", "1");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.swmf.debug", "1");
+    createDumpDirectory(DIZDump::getDumpPath());
+    EXPECT_EQ(upScaleProcessV1(request.get()), 0);
+    property_set("persist.camera.swmf.debug", "");
+    DizHostBufferLayout out;
+    DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &out);
+    const std::vector<std::string> names = dumpNames();
+    ASSERT_EQ(names.size(), 1u);
+    // Local time to the second, the output's stride and scanline, the milliseconds.
+    const std::string size = std::to_string(out.planes[0].rowStride) + "x" + std::to_string(out.planes[0].scanline);
+    EXPECT_TRUE(std::regex_match(names[0], std::regex("IMG[0-9]{14}_" + size + "_[0-9]{1,3}_upscale_after\\.yuv")))
+        << names[0];
+    EXPECT_EQ(dumpBytes(names[0]), size_t(out.planes[0].rowStride) * out.planes[0].scanline * 3 / 2);
+}
 
 TEST_F(UpscaleV1, FacesTakeTheFaceSharpenStrength) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {250, 50, 4, 1600, 16777216, 800, 600});

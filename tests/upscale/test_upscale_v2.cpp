@@ -109,6 +109,68 @@ TEST_F(UpscaleV2, ExtensionDownscaleAndLibraryFailure) {
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
 }
 
+// The ultra-wide set (capture mode 14 on the 8-bit path, its logical camera id on either path)
+// sharpens at its four sizes; the P010 path looks at the first two only.
+TEST_F(UpscaleV2, UltraWideSetSharpensAtItsSizes) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.ultrawide.upscale", {5, 250, 50, 3, 2000, 16777216, 8000, 6000, 800, 600});
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    struct Case {
+        uint32_t format;
+        int capMode, logicCameraId;
+        const char *outW, *outH, *expected;
+    };
+    for (const Case& c : {Case{DIZ_FMT_NV21, 14, 0, "600", "450", "sharpen 2.00 threads 3"},
+                          Case{DIZ_FMT_NV21, 14, 0, "800", "600", "sharpen 2.00 threads 3"},
+                          Case{DIZ_FMT_NV21, 0, 5, "600", "450", "sharpen 2.00 threads 3"},
+                          Case{DIZ_FMT_P010, 14, 0, "600", "450", "sharpen 0.00 threads 4"},
+                          Case{DIZ_FMT_P010, 0, 5, "600", "450", "sharpen 0.00 threads 3"}}) {
+        SCOPED_TRACE(std::string(c.outW) + " mode " + std::to_string(c.capMode));
+        if (request->dizInputBuff[0].imageBuffer != nullptr) {
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        }
+        makeFrame(c.format, 400, 300, c.format == DIZ_FMT_P010 ? 832 : 416, 304);
+        request->capMode = DIZCapMode(c.capMode);
+        request->logicCameraId = c.logicCameraId;
+        for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+                 {"output_width", c.outW}, {"output_height", c.outH}, {"crop_stage", "1"}, {"crop_type", "1"}}) {
+            params().setValue(k, v);
+        }
+        EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+        const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NE(calls.back().find(c.expected), std::string::npos) << calls.back();
+    }
+}
+
+// A slogan bitmap with an ultra-wide output size: the picture takes that size from a region of
+// the input's aspect, and the slogan background follows, rounded up and down to even.
+TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300, 416, 304);
+    request->sloganInfo.slogans.assign(1, slogan_info_t());
+    slogan_info_t& s = request->sloganInfo.slogans[0];
+    s.refWidth = s.sloganHeight = s.sloganWidth = 1;
+    s.KV = {{"waterwarkbmpobj", "12"}};
+    request->sloganInfo.bgWidth = 100;
+    request->sloganInfo.bgHeight = 50;
+    params().setValue(DIZCropUtils::kUWOutputSizeKey, "[640, 360]");
+    params().setValue("crop_stage", "1");
+    params().setValue("crop_type", "1");
+    EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+    EXPECT_EQ(frameSize(), std::make_pair(640u, 360u));
+    const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("window 0,37,400,262"), std::string::npos) << calls[0];
+    // (100 x 640 / 400 + 1) and (50 x 360 / 300 + 1), each with bit 0 cleared.
+    EXPECT_EQ(request->sloganInfo.bgWidth, 160u);
+    EXPECT_EQ(request->sloganInfo.bgHeight, 60u);
+}
+
+TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    expectDebugDumps(upScaleProcessV2);
+}
+
 TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {1, 2, 3, 4, 5, 6});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.ultrawide.upscale", {3, 100, 20});

@@ -208,6 +208,11 @@ TEST_F(UpscaleV3, PortraitRatioSwitchRecordsTheScaledPictureSize) {
     }
 }
 
+TEST_F(UpscaleV3, DebugSwitchDumpsBothImagesOnEitherPath) {
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    expectDebugDumps(upScaleProcessV3);
+}
+
 TEST_F(UpscaleV3, ExtensionDownscaleUsesTheHostConverter) {
     ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
     makeFrame(DIZ_FMT_NV21, 400, 300);

@@ -3,7 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <cutils/properties.h>
 #include <system/camera_metadata.h>
+
+#include <algorithm>
+#include <regex>
 
 #include <cstring>
 #include <memory>
@@ -12,6 +18,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -60,11 +67,14 @@ public:
     android::DIZParamsHolder& params() { return *request->pParamsHolder; }
 
     // Frame 0: luma x + 7y, chroma pairs (x, y) of the pair grid, all modulo the sample range.
-    void makeFrame(uint32_t format, uint32_t w, uint32_t h) {
+    // rowStride and scanline 0: the host's default layout.
+    void makeFrame(uint32_t format, uint32_t w, uint32_t h, uint32_t rowStride = 0, uint32_t scanline = 0) {
         DizHostBufferSpec spec;
         spec.format = format;
         spec.width = w;
         spec.height = h;
+        spec.rowStride = rowStride;
+        spec.scanline = scanline;
         spec.name = "input";
         void* buffer = DizHostBuffers::create(spec, __FILE__, __LINE__);
         ASSERT_NE(buffer, nullptr);
@@ -118,6 +128,72 @@ public:
             if (l.find(text) != std::string::npos) out.push_back(l);
         }
         return out;
+    }
+
+    // Files in the host's dump folder, and the size of one of them.
+    static std::vector<std::string> dumpNames() {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(dizfs::devicePath(android::DIZDump::getDumpPath()).c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] != '.') out.push_back(e->d_name);
+            }
+            closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static void clearDumps() {
+        for (const std::string& n : dumpNames()) ::remove(dizfs::devicePath(android::DIZDump::getDumpPath() + n).c_str());
+    }
+    static size_t dumpBytes(const std::string& name) {
+        struct stat st {};
+        return ::stat(dizfs::devicePath(android::DIZDump::getDumpPath() + name).c_str(), &st) == 0 ? size_t(st.st_size)
+                                                                                                     : 0;
+    }
+
+    // With the debug switch the process dumps its input before and its output after scaling,
+    // named by plane 0's stride and scanline: 8-bit frames with the local time to the second and
+    // the milliseconds, P010 frames with the host's time text. Each file holds the padded frame.
+    void expectDebugDumps(int (*process)(android::AlgoProcessData*)) {
+        g_PropEnableFlag = true;
+        property_set("persist.camera.swmf.debug", "1");
+        struct Case {
+            uint32_t format;
+            uint32_t stride;
+            const char* stamp;  // the time text, then what follows the size
+            const char* after;
+        };
+        for (const Case& c : {Case{DIZ_FMT_NV21, 256, "IMG[0-9]{14}_", "_[0-9]{1,3}_"},
+                              Case{DIZ_FMT_P010, 512, "IMG[0-9]{8}_[0-9]{6}_[0-9]{3}_", "_"}}) {
+            SCOPED_TRACE(c.format);
+            clearDumps();
+            android::createDumpDirectory(android::DIZDump::getDumpPath());
+            if (request->dizInputBuff[0].imageBuffer != nullptr) {
+                DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+            }
+            makeFrame(c.format, 200, 150, c.stride, 160);
+            params().setValue("output_width", "400");
+            params().setValue("output_height", "300");
+            params().setValue("crop_stage", "1");
+            params().setValue("crop_type", "1");
+            EXPECT_EQ(process(request.get()), 0);
+            DizHostBufferLayout out;
+            DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &out);
+            const std::string inSize = std::to_string(c.stride) + "x160";
+            const std::string outSize =
+                std::to_string(out.planes[0].rowStride) + "x" + std::to_string(out.planes[0].scanline);
+            size_t before = 0, after = 0;
+            for (const std::string& n : dumpNames()) {
+                if (std::regex_match(n, std::regex(std::string(c.stamp) + inSize + c.after + "upscale_before\\.yuv"))) {
+                    ++before;
+                    EXPECT_EQ(dumpBytes(n), size_t(c.stride) * 160 * 3 / 2) << n;
+                }
+                after += std::regex_match(n, std::regex(std::string(c.stamp) + outSize + c.after + "upscale_after\\.yuv"));
+            }
+            EXPECT_EQ(before, 1u) << ::testing::PrintToString(dumpNames());
+            EXPECT_EQ(after, 1u) << ::testing::PrintToString(dumpNames());
+        }
+        property_set("persist.camera.swmf.debug", "");
     }
 
     bool logged(const std::string& text) {

@@ -32,14 +32,14 @@ bool readTable(Parser<Zone> parse, std::string& tag, const char* sensor, Zone* r
     return parse(tag, sensor, rows, count) == 0;
 }
 
-// Rear: the last row whose iso is not above the capture's; none: the row at the incoming index.
-// Without a table, or a table without rows: the built-in table's first row of the frame count
-// (and scene 2 with faces), else its row at the index.
+// Rear: the last row whose iso is not above the capture's; none (also a table without rows, whose
+// room is zeroed): the row at the incoming index. Without a table: the built-in table's first row
+// of the frame count (and scene 2 with faces), else its row at the index.
 template <typename Zone, typename Cfg>
 void chooseRear(bool haveTable, const Zone* rows, int count, const Zone* builtin, int builtinRows, int iso,
                 int frames, bool hasFace, Cfg& cfg, int* index) {
     int& at = *index;
-    if (haveTable && count > 0) {
+    if (haveTable) {
         for (int i = count - 1; i >= 0; --i) {
             if (rows[i].iso <= iso) {
                 at = i;
@@ -50,7 +50,6 @@ void chooseRear(bool haveTable, const Zone* rows, int count, const Zone* builtin
         cfg = rows[at >= 0 && at < count ? at : 0].cfg;
         return;
     }
-    if (haveTable) DIZ_LOGW(ALGO_BLURLESS, "tuning table without rows, built-in settings used");
     for (int i = 0; i < builtinRows; ++i) {
         if (builtin[i].frames == frames && (!hasFace || builtin[i].scene == 2)) {
             at = i;
@@ -61,8 +60,8 @@ void chooseRear(bool haveTable, const Zone* rows, int count, const Zone* builtin
     cfg = builtin[at].cfg;
 }
 
-// Front: the first row whose iso is not above the capture's; when no row qualifies, or there is no
-// table, the built-in front settings with index 0.
+// Front: the first row whose iso is not above the capture's; none: settings and index as they
+// were. Without a table: the built-in front settings with index 0 from ISO 100 on, else nothing.
 template <typename Zone, typename Cfg>
 void chooseFront(bool haveTable, const Zone* rows, int count, int iso, const Cfg& frontDefault, Cfg& cfg,
                  int* index) {
@@ -74,8 +73,9 @@ void chooseFront(bool haveTable, const Zone* rows, int count, int iso, const Cfg
                 return;
             }
         }
+        return;
     }
-    DIZ_LOGI(ALGO_BLURLESS, "no front tuning zone for iso %d, built-in front settings used", iso);
+    if (iso < 100) return;
     *index = 0;
     cfg = frontDefault;
 }

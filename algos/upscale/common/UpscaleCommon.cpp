@@ -2,6 +2,8 @@
 
 #include <cutils/properties.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -172,14 +174,34 @@ void finishOutput(AlgoProcessData* data, void* input, void* output, int status) 
     data->dizInputBuff[0].imageBuffer = output;
 }
 
-void dumpImage(const DizBufferPlanes& planes, const char* suffix) {
-    char stamp[64];
-    getFormatTime(stamp, sizeof(stamp));
-    char name[256];
-    snprintf(name, sizeof(name), "%sIMG%s_%ux%u_%s.yuv", DIZDump::getDumpPath().c_str(), stamp,
-             planes.planes[0].rowStride, planes.planes[0].scanline, suffix);
+void dumpImage(const DizBufferPlanes& planes, const char* suffix, bool p010) {
+    const std::string dir = DIZDump::getDumpPath();
+    const uint32_t stride = planes.planes[0].rowStride, scanline = planes.planes[0].scanline;
     const size_t size = planes.allocSize != 0 ? planes.allocSize : planes.size;
-    if (DIZDump::dumpImage(name, planes.planes[0].data, size) != 0) DIZ_LOGE(ALGO_UPSCALE, "dump of %s failed", name);
+    if (p010) {
+        char stamp[128];
+        getFormatTime(stamp, sizeof(stamp));
+        char name[92];
+        snprintf(name, sizeof(name), "%s/IMG%s_%ux%u_%s.yuv", dir.c_str(), stamp, stride, scanline, suffix);
+        if (DIZDump::dumpImage(name, planes.planes[0].data, size) != 0) DIZ_LOGE(ALGO_UPSCALE, "dump of %s failed", name);
+        return;
+    }
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local {};
+    localtime_r(&now.tv_sec, &local);
+    char stamp[32];
+    strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local);
+    char name[256];
+    snprintf(name, sizeof(name), "%sIMG%s_%ux%u_%d_%s.yuv", dir.c_str(), stamp, stride, scanline,
+             int(now.tv_nsec / 1000000), suffix);
+    const int fd = dizfs::open(name, O_RDWR | O_CREAT, 0777);
+    if (fd < 0) return;
+    if (planes.planes[0].data != nullptr && size > 0) {
+        const ssize_t written = ::write(fd, planes.planes[0].data, size);
+        (void)written;
+    }
+    ::close(fd);
 }
 
 int32_t memoryMb(double bytesPerPixel, int32_t width, int32_t height) {

@@ -72,8 +72,12 @@ bool makeOutput(uint32_t width, uint32_t height, uint32_t format, void** handle,
 // (the old one released), otherwise the output is released.
 void finishOutput(AlgoProcessData* data, void* input, void* output, int status);
 
-// An image dump under the host's dump folder (bounded name, replaced when present).
-void dumpImage(const DizBufferPlanes& planes, const char* suffix);
+// An image dump named by plane 0's stride and scanline. 8-bit frames:
+// "<dump path>IMG<local time>_<stride>x<scanline>_<ms>_<suffix>.yuv", written here (created 0777,
+// not truncated, skipped when it cannot be opened). P010 frames:
+// "<dump path>/IMG<host time>_<stride>x<scanline>_<suffix>.yuv", at most 91 characters, through the
+// host's image dump.
+void dumpImage(const DizBufferPlanes& planes, const char* suffix, bool p010);
 
 // Memory estimate in megabytes: bytesPerPixel x w x h >> 20, in 64 bits.
 int32_t memoryMb(double bytesPerPixel, int32_t width, int32_t height);

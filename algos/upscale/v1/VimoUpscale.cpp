@@ -269,6 +269,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_UPSCALE,
                  "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
                  int(roi.left), int(roi.top), int(roi.width), int(roi.height));
+        // A failed host scale leaves the frame: its output buffer was never written.
         status = ret == 0 ? 0 : 1;
     } else if (!needCrop) {
         status = lib->scaleImage(&inImg, &outImg, params);
@@ -295,7 +296,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
             status = lib->scaleImage(&inImg, &outImg, params);
         }
     }
-    if (dump) dumpImage(out, "upscale_after");
+    if (dump) dumpImage(out, "upscale_after", false);
     finishOutput(data, input, output, status);
     g_upscale_last_time = getPresentTime() - start;
     DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscale_last_time));

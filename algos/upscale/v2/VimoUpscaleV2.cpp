@@ -224,7 +224,7 @@ int processV2(AlgoProcessData* data, bool p010) {
              double(params.noiseReductionStrength), double(params.colorNoiseReductionStrength), double(params.sharpen),
              params.numberOfProcessingThreads);
     const bool dump = propertyInt("persist.camera.swmf.debug", 0) >= 1;
-    if (dump) dumpImage(in, "upscale_before");
+    if (dump) dumpImage(in, "upscale_before", p010);
 
     const UpScaleV2Lib* lib = g_diz_upscalev2_lib;
     const bool bound =
@@ -254,6 +254,7 @@ int processV2(AlgoProcessData* data, bool p010) {
         DIZ_LOGI(ALGO_UPSCALE,
                  "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
                  int(roi.left), int(roi.top), int(roi.width), int(roi.height));
+        // A failed host scale leaves the frame: its output buffer was never written.
         status = ret == 0 ? 0 : 1;
     } else if (sizeChanged) {
         DIZ_LOGI(ALGO_UPSCALE, "cropRect in upscale(%d, %d, %d, %d)", pictureRoi.left, pictureRoi.right, pictureRoi.top,
@@ -281,7 +282,7 @@ int processV2(AlgoProcessData* data, bool p010) {
         s.bgHeight = ((s.bgHeight * outH / H) + 1) & ~1u;
     }
     if (dump) {
-        dumpImage(out, "upscale_after");
+        dumpImage(out, "upscale_after", p010);
         dumpVDUpScaleProcessParameters(&inImg, &outImg, const_cast<_VDUpScaleRuntimeParams*>(&params), chdr, data,
                                        status);
     }

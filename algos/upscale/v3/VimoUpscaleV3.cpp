@@ -219,7 +219,7 @@ int processV3(AlgoProcessData* data, bool p010) {
                  params.scaleMethod, params.sharpen);
     }
     const bool dump = propertyInt("persist.camera.swmf.debug", 0) >= 1;
-    if (dump) dumpImage(in, "upscale_before");
+    if (dump) dumpImage(in, "upscale_before", p010);
 
     const UpScaleV3Lib* lib = g_diz_upscalev3_lib;
     const bool bound = lib != nullptr && lib->handle != nullptr && lib->upScaleImage != nullptr &&
@@ -307,7 +307,7 @@ int processV3(AlgoProcessData* data, bool p010) {
     }
     if (!p010 && windowed && sizeChanged) scaleBackground(data, outW, outH, W, H);
     if (dump) {
-        dumpImage(out, "upscale_after");
+        dumpImage(out, "upscale_after", p010);
         dumpUpScaleProcessParameters(&inImg, &outImg, &params, chdr, data, status);
     }
     finishOutput(data, input, output, status);

@@ -150,6 +150,7 @@ int videoBlurCaptureRegisterV1(AlgoProcessData*) {
         const int status = VideoBlurCaptureFunctionsApi.createHandle(&handle, model, uint32_t(modelSize), &config);
         DIZ_LOGI(ALGO_VIDEOBLURCAPTURE, "create_handle IXOHUMStatus status =  %d ", status);
         if (status == 0 && handle != nullptr) {
+            // A handle left by an earlier register is released, not leaked, before the new one.
             if (algohandle != nullptr && VideoBlurCaptureFunctionsApi.releaseHandle != nullptr) {
                 void* old = algohandle;
                 VideoBlurCaptureFunctionsApi.releaseHandle(&old);
