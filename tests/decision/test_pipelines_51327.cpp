@@ -579,6 +579,7 @@ TEST_F(Pipelines51327, RearBokehCaptures) {
         {request51327({BK, MF}, 2, 4), {}},
         {request51327({MF, HR, TH}, 2), {true, true}},
         {edit(request51327({BK, RE, FB, FBR}, 2), [](RearCase& c) { c.burst = true; }), {}},
+        {request51327({BK, MF, BT, HT}, 2, 4, kUhdr), {}},  // basic tone without hybrid raw: no basic tone stages
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
@@ -601,6 +602,7 @@ TEST_F(Pipelines51327, FrontBokehCaptures) {
         request51327({SP, MF, FR, WM}, 3, 4),
         request51327({SP, MF}, 3, 4),
         request51327({SP, FI}, 3, 1, kUhdr),
+        request51327({SP, MF, BT, HT}, 3, 4, kUhdr),
         edit(request51327({MF, TH, RE}, 3), [](RearCase& c) { c.burst = true; }),
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
