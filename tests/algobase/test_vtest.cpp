@@ -28,16 +28,21 @@ struct TestImage {
     std::vector<uint8_t> chroma;
     Image img;
 
-    static TestImage nv21(uint8_t y, uint8_t uv, int w = kW, int h = kH) {
+    // A stride past the width fills each row's padding with 0xEE.
+    static TestImage nv21(uint8_t y, uint8_t uv, int w = kW, int h = kH, int stride = 0) {
+        if (stride == 0) stride = w;
         TestImage t;
-        t.luma.assign(static_cast<size_t>(w) * h * 3 / 2, uv);
-        std::memset(t.luma.data(), y, static_cast<size_t>(w) * h);
+        t.luma.assign(static_cast<size_t>(stride) * h * 3 / 2, uv);
+        for (int row = 0; row < h; ++row) {
+            std::memset(t.luma.data() + static_cast<size_t>(row) * stride, y, static_cast<size_t>(w));
+            std::memset(t.luma.data() + static_cast<size_t>(row) * stride + w, 0xEE, static_cast<size_t>(stride - w));
+        }
         t.img.imageWidth = w;
         t.img.imageHeight = h;
         t.img.format = IMAGE_FORMAT_TYPE_NV21;
         t.img.numPlane = 2;
-        t.img.planes[0] = {w, h, w, h, w * h, 0, t.luma.data()};
-        t.img.planes[1] = {w, h / 2, w, h / 2, w * h / 2, 0, t.luma.data() + w * h};
+        t.img.planes[0] = {w, h, stride, h, stride * h, 0, t.luma.data()};
+        t.img.planes[1] = {w, h / 2, stride, h / 2, stride * h / 2, 0, t.luma.data() + stride * h};
         return t;
     }
     static TestImage wide(int32_t format, uint16_t y, uint16_t uv, bool withChroma = true) {
@@ -222,6 +227,21 @@ TEST(VtestSolidColour, GridSamplesDecide) {
          },
          0},
         {"too small to sample", [] { return TestImage::nv21(0, 0, 10, 10); }, 37},
+        // 30 x 20 with padded rows: rows and columns are sampled below H - 10 and W - 10 only.
+        {"row H - 10 is not sampled",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
+             t.setLuma(10, 0, 7);
+             return t;
+         },
+         37},
+        {"column 10 of row 0 is sampled",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
+             t.setLuma(0, 10, 7);
+             return t;
+         },
+         0},
         {"no luma plane",
          [] {
              TestImage t = TestImage::nv21(128, 128);

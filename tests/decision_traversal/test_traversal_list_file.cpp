@@ -281,6 +281,33 @@ TEST_F(TraversalListFile, ReadBackRestoresTheCases) {
     EXPECT_EQ("scene", back->conditions->firstChild->nextSibling->nextSibling->nextSibling->data.relation.fieldParts[1]);
 }
 
+TEST_F(TraversalListFile, ResultMembersTakeNumbersOfEveryJsonKind) {
+    struct Case {
+        const char* result;
+        bool (*holds)(const AlgoTraversalAllResult&);
+    } cases[] = {
+        {R"({"superRawEnable": true})", [](const AlgoTraversalAllResult& r) { return r.algoSwitch.superRawEnable; }},
+        {R"({"cameraId": 2.9, "tripodEnable": true})",
+         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == 2 && r.algoSwitch.tripodEnable == 1; }},
+        {R"({"cameraId": "-3", "multiFrameCnt": "12"})",
+         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == -3 && r.decisionResult.multiFrameCnt == 12; }},
+        {R"({"cameraId": "3a", "zoomRatio": null, "rawValue": 5})",
+         [](const AlgoTraversalAllResult& r) {
+             return r.algoSwitch.cameraId == 0 && r.algoSwitch.zoomRatio == 1.0f && r.algoSwitch.rawValue.empty();
+         }},
+    };
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        const std::string text =
+            std::string(R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "0", "result": )") + c.result + "}]}}";
+        json_object* doc = json_tokener_parse(text.c_str());
+        ASSERT_NE(nullptr, doc) << c.result;
+        EXPECT_TRUE(t().parseAlgoListData(doc)) << c.result;
+        EXPECT_TRUE(c.holds(*DizAlgoTraversal::mKey2AlgoTraversalResult.at(0))) << c.result;
+        json_object_put(doc);
+    }
+}
+
 TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
     struct Case {
         const char* name;
@@ -295,7 +322,7 @@ TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
          R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "x1"}, {"caseId": "4294967296"}, {"caseId": " +7tail"}]}})",
          true, {7}},
         {"conditions of the wrong shape",
-         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "1", "condition": {"eq": ["a", "1", "1"], "not_eq2": ["b", "2", "3", "0"], "gt": ["c", 1, 2, "0"], "lt": ["d", "1", "2", "7"], "elt": ["e", "1", "2", "zz"], "egt": ["f", "1", "2", "99999999999"]}}]}})",
+         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "1", "condition": {"eq": ["a", "1", "1"], "not_eq2": ["b", "2", "3", "0"], "gt": ["c", 1, 2, "0"], "lt": ["d", "1", "2", "7"], "elt": ["e", "1", "2", "zz"], "egt": ["f", "1", "2", "99999999999"], "eq3": ["g", "1", "1", "0", "five"]}}]}})",
          true, {1}},
     };
     for (const Case& c : cases) {

@@ -203,6 +203,7 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         {DIZ_ALGO_HYBRIDRAW, 0, 64, 0, "", -1, 63, true, false, -1},
         {DIZ_ALGO_HYBRIDRAW, 33, 56, 0, "", -1, 63, true, true, -1},
         {DIZ_ALGO_HYBRIDRAW, 0, 78, 1, "", -1, 61, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 78, 7, "", -1, 78, false, false, -1},
         {DIZ_ALGO_HYBRIDRAW, 0, 62, 7, "", -1, 78, true, false, -1},
         {DIZ_ALGO_TURBO_HDR, 0, 64, 0, "", -1, 64, false, false, -1},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 5, "", -1, 48, false, false, 32816},
