@@ -128,6 +128,11 @@ TEST_F(TraversalCases, CaptureModeSearch) {
         }
         DizAlgoTraversal::clearConditionMap(map);
     }
+    // Mode 36, the last one tried, has no name: its switch key is "_" and the camera.
+    t().mAlgoSwitchMap = {{"_0", {algoName(1)}}};
+    ASSERT_TRUE(t().getCaptureMode(map, {1}));
+    EXPECT_EQ(36, map["captureMode"]->data.relation.constant.int32Val);
+    DizAlgoTraversal::clearConditionMap(map);
 }
 
 TEST_F(TraversalCases, SingleAlgorithmRows) {

@@ -82,6 +82,31 @@ TEST_F(TraversalMulti, LevelsChainIntoCases) {
     EXPECT_EQ(1u, cases.count(2));
 }
 
+TEST_F(TraversalMulti, ZoomRatioEntersTheKeyWhileTheFeatureSwitchHoldsAOne) {
+    struct Case {
+        const char* featureOpen;
+        size_t listed;  // of two cases that differ only in the whole part of the zoom ratio
+    } cases[] = {{"1", 2}, {"21", 2}, {"0", 1}, {"2", 1}, {"", 1}};
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        DizAlgoTraversal& x = t();
+        x.mFeatureOpen = c.featureOpen;
+        x.mBranchFlag = 1;
+        x.mRoadNum = 0;
+        x.mCaseKeyMap.clear();
+        for (float zoom : {2.5f, 3.5f}) {
+            AlgoTraversalConditionMap map;
+            AlgoTraversalConditionNode n(relationF("zoomRatio", "eq", zoom), {});
+            x.compareConditionMap(&n, map);
+            AlgoTraversalAllResult record;
+            record.decisionResult.algoList = {1};
+            x.createMultiAlgoCase(&record, map);
+            DizAlgoTraversal::MapVec.push_back(std::move(map));
+        }
+        EXPECT_EQ(c.listed, DizAlgoTraversal::mKey2AlgoTraversalResult.size()) << "featureOpen " << c.featureOpen;
+    }
+}
+
 TEST_F(TraversalMulti, ZoomFallBackSplit) {
     struct Case {
         const char* name;
