@@ -309,6 +309,28 @@ TEST_F(ProjectHooks, OverlappingCapturesEachReleaseTheirOwnBoost) {
     }
 }
 
+// A second start on a request that still holds its boost ends that boost instead of losing it.
+TEST_F(ProjectHooks, ASecondStartOnOneRequestEndsTheBoostItHeld) {
+    for (const char* code : kProjectCodes) {
+        ProjectRig r(code);
+        r.init(1);
+        ClientRequest q(1, {});
+        android::DIZTunelo::clearCalls();
+        const int a = r.rig.decision->onStartCapture(&q.request);
+        const int b = r.rig.decision->onStartCapture(&q.request);
+        auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 3u) << code;
+        EXPECT_EQ(calls[2].op, "release") << code;
+        EXPECT_EQ(calls[2].handle, a) << code;
+        EXPECT_EQ(r.rig.decision->afterCapture(&q.request), 0) << code;
+        calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 4u) << code;
+        EXPECT_EQ(calls[3].op, "release") << code;
+        EXPECT_EQ(calls[3].handle, b) << code;
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << code;
+    }
+}
+
 TEST_F(ProjectHooks, DepthRecordStaysWithoutALivePreview) {
     ProjectRig r("51327");
     r.init(2);
