@@ -95,6 +95,18 @@ TEST_F(TraversalCases, ConditionWalk) {
     EXPECT_TRUE(walk(grp("or", {grp("and", {leaf("x", "eq", 1), leaf("w", "eq", 4)}),
                                 grp("and", {leaf("x", "eq", 2), leaf("z", "eq", 1)}), leaf("y", "eq", 5)})));
     EXPECT_EQ((std::vector<std::string>{"w eq 3", "x eq 2", "z eq 1"}), conditionsOf(map));
+    DizAlgoTraversal::clearConditionMap(map);
+
+    // Each merged leaf runs the rely rules, then the filter rules.
+    const Cond when = leaf("v", "eq", 1);
+    const Cond adds = grp("and", {leaf("r", "eq", 9)});
+    addRule(t().mRelyHead, &when, &adds);
+    EXPECT_TRUE(walk(grp("and", {leaf("v", "eq", 1)})));
+    EXPECT_EQ((std::vector<std::string>{"r eq 9", "v eq 1"}), conditionsOf(map));
+    DizAlgoTraversal::clearConditionMap(map);
+    const Cond forbidden = leaf("w", "eq", 2);
+    addRule(t().mFilterHead, &forbidden, nullptr);
+    EXPECT_FALSE(walk(grp("and", {leaf("w", "eq", 2)})));
 }
 
 TEST_F(TraversalCases, CaptureModeSearch) {
