@@ -4,13 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-struct StandinOffscreen {
-    uint32_t u32PixelArrayFormat;
-    int32_t i32Width;
-    int32_t i32Height;
-    uint8_t* ppu8Plane[4];
-    int32_t pi32Pitch[4];
-};
+#include "AsvlOffscreen.h"
+
+using StandinOffscreen = ASVLOffscreen;
 
 struct StandinBestFace {
     int32_t left, top, right, bottom;
@@ -40,7 +36,6 @@ struct StandinBestVersion {
     const char* CopyRight;
 };
 
-static_assert(sizeof(StandinOffscreen) == 64, "off-screen record");
 static_assert(offsetof(StandinBestParam, faces) == 88, "face part");
 static_assert(offsetof(StandinBestParam, outputImg) == 2136, "output");
 static_assert(sizeof(StandinBestParam) == 2152, "parameter record");
