@@ -198,6 +198,7 @@ TEST_F(Project51609Test, RearBokehMatrix) {
         {Case({kBokeh, kFb}, kRearBokeh, 5).feature(26), "blurless and hdr, frameNum : 5", {"S1"}},
         {Case({kBokeh, kFbr, kRestore}, kRearBokeh, 4).feature(26), "blurless frameNum : 4", {"S2"}},
         {Case({kBokeh}, kRearBokeh, 3).feature(26), "mfnr+hdr, frameNum : 3", {"S3"}},
+        {Case({kBokeh}, kRearBokeh, 6).feature(26), "mfnr+hdr, frameNum : 6", {"S3"}},  // five frames exactly
         {Case({kBokeh, kFb}, kRearBokeh).feature(2), "defalut bokeh path ,frameNum: 1", {"S4"}},
         {Case({}, kRearBokeh, 5).feature(26), "defalut bokeh path ,frameNum: 5", {"S4"}},
         {Case({kBokeh, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MASK_REFINE, kMfnr}, kRearBokeh, 2), "defalut bokeh path ,frameNum: 2", {"S4"}},
