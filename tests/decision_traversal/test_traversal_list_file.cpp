@@ -316,6 +316,7 @@ TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
         std::vector<int32_t> cases;
     } cases[] = {
         {"missing groups", R"({"multi_algo": {}})", false, {}},
+        {"multi_algo missing: false, the single cases still filed", R"({"single_algo": {"X": [{"caseId": "2"}]}})", false, {2}},
         {"caseId not a text: case 0; the later of two equal ids wins",
          R"({"multi_algo": {"S": [{"caseId": 3}, {"caseId": "4"}, {"caseId": "4"}, 5]}, "single_algo": {}})", true, {0, 4}},
         {"caseId not a decimal or too large: skipped",
