@@ -528,6 +528,7 @@ TEST_F(Pipelines51327, RearNormalCaptures) {
         request51327({DIZ_ALGO_EDOF, HR, TH}, 0),
         request51327({}, 0, 5),
         request51327({}, 0, 0),  // frame count 0: serial too
+        request51327({FI, HT, WM, DIZ_ALGO_AICUT, BT}, 0),  // no ultra HDR: the single filter stage only
         edit(request51327({FR, DIZ_ALGO_TILT_SHIFT, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_AICUT}, 0), [](RearCase& c) { c.face = true; }),
         edit(request51327({}, 0), [](RearCase& c) { c.group = true; }),
         edit(request51327({RE, FI, HR, BT}, 0, 1, kUhdr), [](RearCase& c) { c.burst = true; }),
