@@ -551,6 +551,7 @@ TEST_F(Pipelines51327, FrontNormalCaptures) {
         request51327({FRS}, 1),
         request51327({}, 1),
         request51327({BT}, 1, 2, kUhdr),
+        request51327({HT, WM, DIZ_ALGO_AICUT}, 1),  // no ultra HDR: no HDR transform; watermark before AI cut
         edit(request51327({RE, FI}, 1), [](RearCase& c) { c.burst = true; }),
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -582,6 +583,7 @@ TEST_F(Pipelines51327, RearBokehCaptures) {
         {request51327({MF, HR, TH}, 2), {true, true}},
         {edit(request51327({BK, RE, FB, FBR}, 2), [](RearCase& c) { c.burst = true; }), {}},
         {request51327({BK, MF, BT, HT}, 2, 4, kUhdr), {}},  // basic tone without hybrid raw: no basic tone stages
+        {request51327({BK, HT, RE, WM, DIZ_ALGO_AICUT}, 2), {}},  // no burst, no ultra HDR
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
@@ -605,6 +607,7 @@ TEST_F(Pipelines51327, FrontBokehCaptures) {
         request51327({SP, MF}, 3, 4),
         request51327({SP, FI}, 3, 1, kUhdr),
         request51327({SP, MF, BT, HT}, 3, 4, kUhdr),
+        request51327({SP, HT, RE, WM, DIZ_ALGO_AICUT}, 3),
         edit(request51327({MF, TH, RE}, 3), [](RearCase& c) { c.burst = true; }),
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
