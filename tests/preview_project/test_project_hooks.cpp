@@ -94,6 +94,21 @@ TEST_F(ProjectHooks, BeforeCaptureCountsByProject) {
     }
 }
 
+// The condition trace goes on (debug mode 2) for the decisions after a capture, unless a mode is set.
+TEST_F(ProjectHooks, BeforeCaptureTurnsTheConditionTraceOn) {
+    for (const char* code : kProjectCodes) {
+        for (int before : {0, 1}) {
+            ProjectRig r(code);
+            r.init(0);
+            g_debugPreviewDecisionJsonTreeMode = before;
+            android::DIZParamsHolder params;
+            r.rig.decision->beforeCapture(&params);
+            EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), before == 0 ? 2 : 1) << code << " from " << before;
+            g_debugPreviewDecisionJsonTreeMode = 0;
+        }
+    }
+}
+
 TEST_F(ProjectHooks, QuickShotsWithFullQbcAndThe25MegapixelWindow) {
     ProjectRig r("51327");
     gClockMs = 100000;
