@@ -229,7 +229,7 @@ TEST_F(AlgoTestRun, UnitFailures) {
     } cases[] = {
         {"no rootPath",
          [] { put(sp() + "/unitconfig/u.json", R"({"imgPath": "img", "settingPath": "param.json"})"); }, -1, -1,
-         "seg unit config information failed"},
+         "seg unit config information failed, ret:status 258"},  // the adapter's text for 258
         {"broken unit file", [] { put(sp() + "/unitconfig/u.json", "{"); }, -1, -1, "open parse failed!!!"},
         {"no render frame",
          [] {
