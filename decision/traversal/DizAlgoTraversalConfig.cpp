@@ -118,6 +118,7 @@ bool DizAlgoTraversal::parseSingleRelyJson(std::string path, size_t& length, jso
         tail = entry;
     }
     AlgoTraversalRelyNode** slot = kind == ALGO_TRAVERSAL_RELY ? &mRelyHead : kind == ALGO_TRAVERSAL_FILTER ? &mFilterHead : &mBranchHead;
+    // A list read before is released, not lost, when a later read replaces it.
     if (*slot != nullptr) {
         freeAlgoTraversalConditionTree(slot);
         DIZ_TRAVERSAL_DELETE(*slot);

@@ -221,30 +221,31 @@ TEST_F(AdapterV2, SelfTestSwitch) {
         EXPECT_EQ(c.expected, algo.mVtestSwitch) << c.value;
     }
 
-    // Switched on, the self-test follows every processing call, also a failing one.
-    dizandroid::setProperty("vendor.tavro.debug.algo.vtest", "1");
-    g_PropEnableFlag = true;
-    ProbeV2 on;
-    ASSERT_EQ(0, on.loadAlgoAPI(kLibV2, "portrait"));
-    ASSERT_EQ(0, on.initAlgo(nullptr, 0));
-    g_PropEnableFlag = false;
-    root.standins().writeControl(kNameV2, R"({"fail_process": -5})");
-    log.take();
+    // Switched on (any value of 1 or more), the self-test follows every processing call, also a
+    // failing one; 0, a negative value or the property switch off leave it out.
+    struct Run {
+        bool propsAllowed;
+        const char* value;
+        int runs;  // of two processing calls
+    } runs[] = {{true, "1", 2}, {true, "2", 2}, {true, "0", 0}, {true, "-1", 0}, {false, "1", 0}};
     Image out;
     InputImage in;
-    EXPECT_EQ(-5, on.processImage(&in, &out, nullptr, nullptr, nullptr));
-    EXPECT_EQ(-5, on.processImage(&in, &out, nullptr, nullptr, nullptr));
-    EXPECT_EQ(2, vtestRuns(log.take()));
-    on.uninitAlgo(nullptr);
-    on.unLoadAlgoAPI();
-
-    ProbeV2 off;
-    ASSERT_EQ(0, off.loadAlgoAPI(kLibV2, "portrait"));
-    ASSERT_EQ(0, off.initAlgo(nullptr, 0));
-    EXPECT_EQ(-5, off.processImage(&in, &out, nullptr, nullptr, nullptr));
-    EXPECT_EQ(0, vtestRuns(log.take()));
-    off.uninitAlgo(nullptr);
-    off.unLoadAlgoAPI();
+    for (const Run& r : runs) {
+        dizandroid::setProperty("vendor.tavro.debug.algo.vtest", r.value);
+        g_PropEnableFlag = r.propsAllowed;
+        ProbeV2 algo;
+        g_PropEnableFlag = true;
+        ASSERT_EQ(0, algo.loadAlgoAPI(kLibV2, "portrait")) << r.value;
+        ASSERT_EQ(0, algo.initAlgo(nullptr, 0)) << r.value;
+        g_PropEnableFlag = false;
+        root.standins().writeControl(kNameV2, R"({"fail_process": -5})");
+        log.take();
+        EXPECT_EQ(-5, algo.processImage(&in, &out, nullptr, nullptr, nullptr)) << r.value;
+        EXPECT_EQ(-5, algo.processImage(&in, &out, nullptr, nullptr, nullptr)) << r.value;
+        EXPECT_EQ(r.runs, vtestRuns(log.take())) << r.value << " allowed " << r.propsAllowed;
+        algo.uninitAlgo(nullptr);
+        algo.unLoadAlgoAPI();
+    }
 }
 
 TEST_F(AdapterV2, TimingLabels) {

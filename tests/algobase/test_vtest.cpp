@@ -28,17 +28,29 @@ struct TestImage {
     std::vector<uint8_t> chroma;
     Image img;
 
-    static TestImage nv21(uint8_t y, uint8_t uv, int w = kW, int h = kH) {
+    // A stride past the width fills each row's padding with 0xEE; rows past the height up to the
+    // scanline are zero.
+    static TestImage nv21(uint8_t y, uint8_t uv, int w = kW, int h = kH, int stride = 0, int scanline = 0) {
+        if (stride == 0) stride = w;
+        if (scanline == 0) scanline = h;
         TestImage t;
-        t.luma.assign(static_cast<size_t>(w) * h * 3 / 2, uv);
-        std::memset(t.luma.data(), y, static_cast<size_t>(w) * h);
+        const size_t luma = static_cast<size_t>(stride) * scanline;
+        t.luma.assign(luma * 3 / 2, uv);
+        std::memset(t.luma.data(), 0, luma);
+        for (int row = 0; row < h; ++row) {
+            std::memset(t.luma.data() + static_cast<size_t>(row) * stride, y, static_cast<size_t>(w));
+            std::memset(t.luma.data() + static_cast<size_t>(row) * stride + w, 0xEE, static_cast<size_t>(stride - w));
+        }
         t.img.imageWidth = w;
         t.img.imageHeight = h;
         t.img.format = IMAGE_FORMAT_TYPE_NV21;
         t.img.numPlane = 2;
-        t.img.planes[0] = {w, h, w, h, w * h, 0, t.luma.data()};
-        t.img.planes[1] = {w, h / 2, w, h / 2, w * h / 2, 0, t.luma.data() + w * h};
+        t.img.planes[0] = {w, h, stride, scanline, stride * scanline, 0, t.luma.data()};
+        t.img.planes[1] = {w, h / 2, stride, scanline / 2, stride * scanline / 2, 0, t.luma.data() + luma};
         return t;
+    }
+    void setChroma(int row, int index, uint8_t v) {
+        luma[static_cast<size_t>(img.planes[0].plane_size) + static_cast<size_t>(row) * img.planes[0].stride + index] = v;
     }
     static TestImage wide(int32_t format, uint16_t y, uint16_t uv, bool withChroma = true) {
         TestImage t;
@@ -177,6 +189,24 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
         {"P010 grey", [] { return TestImage::wide(IMAGE_FORMAT_TYPE_P010, 512, 512); }, 0},
         {"P010 without chroma plane", [] { return TestImage::wide(IMAGE_FORMAT_TYPE_P010, 512, 512, false); }, 19},
         {"16-bit format without chroma", [] { return TestImage::wide(11, 512, 512); }, 19},
+        {"format 10 reads its chroma plane", [] { return TestImage::wide(10, 512, 512); }, 0},
+        // 30 x 24 in a 40 x 28 buffer: the bottom edge reads chroma row (H - 1) / 2.
+        {"bottom chroma row zero",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int x = 0; x < 30; ++x) t.setChroma(11, x, 0);
+             return t;
+         },
+         17},
+        // Without a chroma plane record the chroma rows follow the padded luma plane.
+        {"chroma after the plane's size",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             t.img.numPlane = 1;
+             t.img.planes[1] = Image::Plane{};
+             return t;
+         },
+         0},
     };
     for (const Case& c : cases) {
         TestImage t = c.make();
@@ -222,6 +252,21 @@ TEST(VtestSolidColour, GridSamplesDecide) {
          },
          0},
         {"too small to sample", [] { return TestImage::nv21(0, 0, 10, 10); }, 37},
+        // 30 x 20 with padded rows: rows and columns are sampled below H - 10 and W - 10 only.
+        {"row H - 10 is not sampled",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
+             t.setLuma(10, 0, 7);
+             return t;
+         },
+         37},
+        {"column 10 of row 0 is sampled",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
+             t.setLuma(0, 10, 7);
+             return t;
+         },
+         0},
         {"no luma plane",
          [] {
              TestImage t = TestImage::nv21(128, 128);

@@ -35,10 +35,14 @@ public:
         int32_t procType;
         uint32_t inputs;
         bool output;
+        int first = -1;   // first byte of the first input frame
+        int second = -1;  // of the second, when the list has one
     };
     int processImage(InputImage* in, Image* out, void* extra1, void*, void*, android::TimeProcessFlag) override {
         const auto* p = static_cast<const BokehProcessParam*>(extra1);
-        calls.push_back({p->procType, in->imageNum, out != nullptr});
+        calls.push_back({p->procType, in->imageNum, out != nullptr,
+                         in->imageNum > 0 ? in->image[0].planes[0].data[0] : -1,
+                         in->imageNum > 1 ? in->image[1].planes[0].data[0] : -1});
         if (calls.size() == 1) {
             param = *p;
             for (int i = 0; i < p->faceCount; ++i)
@@ -100,10 +104,10 @@ protected:
     }
     // NV21 frames of the case: one file per pattern, width x height from the name.
     static void frames(const std::string& c, const std::vector<std::string>& patterns, int w = 8, int h = 6,
-                       int bytes = -1) {
+                       int bytes = -1, int seed = 0) {
         for (const std::string& p : patterns) {
             std::string data(static_cast<size_t>(bytes >= 0 ? bytes : w * h * 3 / 2), '\0');
-            for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + 3);
+            for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + 3 + seed);
             put(sp() + "/srcdata/" + c + "/img/" + p + "_" + std::to_string(w) + "x" + std::to_string(h) + ".nv21",
                 data);
         }
@@ -225,7 +229,7 @@ TEST_F(AlgoTestRun, UnitFailures) {
     } cases[] = {
         {"no rootPath",
          [] { put(sp() + "/unitconfig/u.json", R"({"imgPath": "img", "settingPath": "param.json"})"); }, -1, -1,
-         "seg unit config information failed"},
+         "seg unit config information failed, ret:status 258"},  // the adapter's text for 258
         {"broken unit file", [] { put(sp() + "/unitconfig/u.json", "{"); }, -1, -1, "open parse failed!!!"},
         {"no render frame",
          [] {
@@ -344,6 +348,43 @@ TEST_F(AlgoTestRun, UnitParametersReachTheLibrary) {
     EXPECT_EQ(0, runUnit(t, "u.json"));
     ASSERT_EQ(20u, adapter.faces.size());
     EXPECT_EQ(19, adapter.faces[19][0]);
+}
+
+// Each stage gets its own frame: segmentation the segmentation input and the EV-negative frame,
+// blur map, mask and render the render input, refine the face-beautified frame, for which the
+// render input stands in when the folder has none.
+TEST_F(AlgoTestRun, EachStageGetsItsFrame) {
+    struct Expected {
+        int32_t procType;
+        int first, second;
+    };
+    struct Case {
+        const char* name;
+        bool beautified;
+        std::vector<Expected> stages;
+    } cases[] = {
+        {"beautified frame", true, {{6, 23, 33}, {2, 13, -1}, {3, 13, -1}, {4, 13, -1}, {5, 43, -1}}},
+        {"render stands in", false, {{6, 23, 33}, {2, 13, -1}, {3, 13, -1}, {4, 13, -1}, {5, 13, -1}}},
+    };
+    for (const Case& c : cases) {
+        std::system(("rm -rf '" + dir + "/sdcard'").c_str());
+        unit("u.json", "c", R"(, "equalResult": 1)");
+        frames("c", {"InputImage_BokehInput"}, 10, 6, -1, 10);
+        frames("c", {"InputImage_Seginput"}, 10, 6, -1, 20);
+        frames("c", {"EVNegImgInput"}, 10, 6, -1, 30);
+        if (c.beautified) frames("c", {"InputImage_FaceBeautyOutput"}, 10, 6, -1, 40);
+        params("c", R"({"faceRect": []})");
+        adapter.calls.clear();
+        SinglePortraitBokehTest t;
+        t.mAlgoBaseHandle = &adapter;
+        EXPECT_EQ(0, runUnit(t, "u.json")) << c.name;
+        ASSERT_EQ(c.stages.size(), adapter.calls.size()) << c.name;
+        for (size_t i = 0; i < c.stages.size(); ++i) {
+            EXPECT_EQ(c.stages[i].procType, adapter.calls[i].procType) << c.name << " " << i;
+            EXPECT_EQ(c.stages[i].first, adapter.calls[i].first) << c.name << " " << i;
+            EXPECT_EQ(c.stages[i].second, adapter.calls[i].second) << c.name << " " << i;
+        }
+    }
 }
 
 TEST_F(AlgoTestRun, ImagesAreTheSameAboveNinetyEightPercent) {

@@ -155,6 +155,16 @@ TEST_F(TestFiles, DumpWritesThePlanesBackToBack) {
     std::vector<std::string> got = messages(cap);
     EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "dump image name:" + prefix + "_8x6_8x6.NV21"));
 
+    // Padded rows: the name carries the stride and scanline after the size.
+    std::vector<uint8_t> py(96, 1), puv(48, 2);
+    Image padded;
+    padded.numPlane = 2;
+    padded.planes[0] = {8, 6, 12, 8, 96, 0, py.data()};
+    padded.planes[1] = {8, 3, 12, 4, 48, 0, puv.data()};
+    ASSERT_EQ(0, dumpImage((dir + "/padded").c_str(), &padded));
+    std::ifstream pf(dir + "/padded_8x6_12x8.NV21", std::ios::binary | std::ios::ate);
+    EXPECT_EQ(144, static_cast<int>(pf.tellg()));
+
     cap.take();
     EXPECT_EQ(-1, dumpImage(nullptr, &img));
     EXPECT_EQ(-1, dumpImage(prefix.c_str(), nullptr));

@@ -527,6 +527,8 @@ TEST_F(Pipelines51327, RearNormalCaptures) {
         request51327({MF, BT, HT}, 28, 4, kUhdr),
         request51327({DIZ_ALGO_EDOF, HR, TH}, 0),
         request51327({}, 0, 5),
+        request51327({}, 0, 0),  // frame count 0: serial too
+        request51327({FI, HT, WM, DIZ_ALGO_AICUT, BT}, 0),  // no ultra HDR: the single filter stage only
         edit(request51327({FR, DIZ_ALGO_TILT_SHIFT, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_AICUT}, 0), [](RearCase& c) { c.face = true; }),
         edit(request51327({}, 0), [](RearCase& c) { c.group = true; }),
         edit(request51327({RE, FI, HR, BT}, 0, 1, kUhdr), [](RearCase& c) { c.burst = true; }),
@@ -549,6 +551,7 @@ TEST_F(Pipelines51327, FrontNormalCaptures) {
         request51327({FRS}, 1),
         request51327({}, 1),
         request51327({BT}, 1, 2, kUhdr),
+        request51327({HT, WM, DIZ_ALGO_AICUT}, 1),  // no ultra HDR: no HDR transform; watermark before AI cut
         edit(request51327({RE, FI}, 1), [](RearCase& c) { c.burst = true; }),
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -579,6 +582,8 @@ TEST_F(Pipelines51327, RearBokehCaptures) {
         {request51327({BK, MF}, 2, 4), {}},
         {request51327({MF, HR, TH}, 2), {true, true}},
         {edit(request51327({BK, RE, FB, FBR}, 2), [](RearCase& c) { c.burst = true; }), {}},
+        {request51327({BK, MF, BT, HT}, 2, 4, kUhdr), {}},  // basic tone without hybrid raw: no basic tone stages
+        {request51327({BK, HT, RE, WM, DIZ_ALGO_AICUT}, 2), {}},  // no burst, no ultra HDR
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
@@ -601,6 +606,8 @@ TEST_F(Pipelines51327, FrontBokehCaptures) {
         request51327({SP, MF, FR, WM}, 3, 4),
         request51327({SP, MF}, 3, 4),
         request51327({SP, FI}, 3, 1, kUhdr),
+        request51327({SP, MF, BT, HT}, 3, 4, kUhdr),
+        request51327({SP, HT, RE, WM, DIZ_ALGO_AICUT}, 3),
         edit(request51327({MF, TH, RE}, 3), [](RearCase& c) { c.burst = true; }),
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

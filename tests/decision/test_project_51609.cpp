@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "DizCapDecision51609.h"
 #include "DizCapDecisionMode.h"
 #include "DizFeatureFactory.h"
 #include "DizSceneTables.h"
@@ -31,6 +32,18 @@ protected:
     LogsOn logsOn;
 };
 DizCaptureDecision* Project51609Test::decision = nullptr;
+
+// The multi-frame default path sets the count to 0: the capture is the common stages alone,
+// whatever count was passed in.
+TEST_F(Project51609Test, SerialPathStartsFromNothing) {
+    DizCapDecisionRearNormal51609 builder;
+    auto req = request({}, 0, 3);
+    StageArray a;
+    int count = 2;
+    EXPECT_EQ(0, builder.updatePipelines(req.get(), a.data(), count));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("postprocess", a.records[0].pipelineName);
+}
 
 const char* const kBranches[] = {"rectify-CFR", "face rectify", "plain"};
 const char* const kParts[] = {"first part", "HDR variant", "blurless variant", "blurless-with-merge-HDR variant", "last part"};
@@ -185,6 +198,7 @@ TEST_F(Project51609Test, RearBokehMatrix) {
         {Case({kBokeh, kFb}, kRearBokeh, 5).feature(26), "blurless and hdr, frameNum : 5", {"S1"}},
         {Case({kBokeh, kFbr, kRestore}, kRearBokeh, 4).feature(26), "blurless frameNum : 4", {"S2"}},
         {Case({kBokeh}, kRearBokeh, 3).feature(26), "mfnr+hdr, frameNum : 3", {"S3"}},
+        {Case({kBokeh}, kRearBokeh, 6).feature(26), "mfnr+hdr, frameNum : 6", {"S3"}},  // five frames exactly
         {Case({kBokeh, kFb}, kRearBokeh).feature(2), "defalut bokeh path ,frameNum: 1", {"S4"}},
         {Case({}, kRearBokeh, 5).feature(26), "defalut bokeh path ,frameNum: 5", {"S4"}},
         {Case({kBokeh, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MASK_REFINE, kMfnr}, kRearBokeh, 2), "defalut bokeh path ,frameNum: 2", {"S4"}},

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Capture51327.h"
+#include "DizCapDecision51327.h"
 #include "DizNightTables51327.h"
 #include "DizPreviewDecision.h"
 
@@ -101,6 +102,34 @@ TEST_F(RearNight51327Test, Scenes) {
         EXPECT_EQ(fusion(*r), k.fusion) << k.label;
         EXPECT_EQ(r->stages.names().back(), "postprocess") << k.label;
         EXPECT_EQ(listProblem51327(r->stages), "") << k.label;
+    }
+}
+
+// The single-frame scenes write at the count passed in; the others start at index 0.
+TEST_F(RearNight51327Test, SingleFramesBuildOnTheCountPassedIn) {
+    DizCapDecisionRearNight51327 night;
+    DizCapDecisionRearNormal51327 normal;
+    struct Case {
+        const char* label;
+        DizCapDecisionMode* builder;
+        int mode;
+        std::vector<AlgoType> algos;
+        int frames;
+        bool atPassedCount;
+    } cases[] = {
+        {"night single", &night, kRearNight, {}, 1, true},
+        {"night mfnr", &night, kRearNight, {MF}, 4, false},
+        {"normal single", &normal, 0, {}, 1, true},
+        {"normal mfnr", &normal, 0, {MF}, 4, false},
+    };
+    for (const Case& c : cases) {
+        auto req = request(c.algos, c.mode, c.frames);
+        StageArray a;
+        int count = 2;
+        c.builder->updatePipelines(req.get(), a.data(), count);
+        EXPECT_EQ(a.records[0].pipelineName[0] == '\0', c.atPassedCount) << c.label;
+        EXPECT_EQ(a.records[1].pipelineName[0] == '\0', c.atPassedCount) << c.label;
+        EXPECT_NE(a.records[2].pipelineName[0], '\0') << c.label;
     }
 }
 

@@ -95,6 +95,18 @@ TEST_F(TraversalCases, ConditionWalk) {
     EXPECT_TRUE(walk(grp("or", {grp("and", {leaf("x", "eq", 1), leaf("w", "eq", 4)}),
                                 grp("and", {leaf("x", "eq", 2), leaf("z", "eq", 1)}), leaf("y", "eq", 5)})));
     EXPECT_EQ((std::vector<std::string>{"w eq 3", "x eq 2", "z eq 1"}), conditionsOf(map));
+    DizAlgoTraversal::clearConditionMap(map);
+
+    // Each merged leaf runs the rely rules, then the filter rules.
+    const Cond when = leaf("v", "eq", 1);
+    const Cond adds = grp("and", {leaf("r", "eq", 9)});
+    addRule(t().mRelyHead, &when, &adds);
+    EXPECT_TRUE(walk(grp("and", {leaf("v", "eq", 1)})));
+    EXPECT_EQ((std::vector<std::string>{"r eq 9", "v eq 1"}), conditionsOf(map));
+    DizAlgoTraversal::clearConditionMap(map);
+    const Cond forbidden = leaf("w", "eq", 2);
+    addRule(t().mFilterHead, &forbidden, nullptr);
+    EXPECT_FALSE(walk(grp("and", {leaf("w", "eq", 2)})));
 }
 
 TEST_F(TraversalCases, CaptureModeSearch) {
@@ -128,6 +140,11 @@ TEST_F(TraversalCases, CaptureModeSearch) {
         }
         DizAlgoTraversal::clearConditionMap(map);
     }
+    // Mode 36, the last one tried, has no name: its switch key is "_" and the camera.
+    t().mAlgoSwitchMap = {{"_0", {algoName(1)}}};
+    ASSERT_TRUE(t().getCaptureMode(map, {1}));
+    EXPECT_EQ(36, map["captureMode"]->data.relation.constant.int32Val);
+    DizAlgoTraversal::clearConditionMap(map);
 }
 
 TEST_F(TraversalCases, SingleAlgorithmRows) {
@@ -218,6 +235,17 @@ TEST_F(TraversalCases, ValuesAndSwitches) {
         DizAlgoTraversal::clearConditionMap(map);
     }
 
+    // A string node whose tokens lack "eq" is linked as one node per token.
+    put(withString("meta->tone", "gt", "abc"));
+    put(withString("meta->tone", "lt", "xyz"));
+    AlgoTraversalAllResult* tokens = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
+    ASSERT_TRUE(t().getConditionDefaultValueAndSwitch(map, tokens));
+    std::vector<std::string> linked;
+    for (const AlgoTraversalConditionNode* n = tokens->conditions->firstChild; n != nullptr; n = n->nextSibling)
+        linked.push_back(n->data.operatorName + " " + n->data.relation.constant.stringVal);
+    EXPECT_EQ((std::vector<std::string>{"gt abc", "lt xyz"}), linked);
+    DizAlgoTraversal::clearConditionMap(map);
+
     // Numeric values land in their fields; a float in an integer field is converted.
     put(relationF("zoomRatio", "eq", 2.5f));
     put(relationF("cameraId", "eq", 1.0f));
@@ -241,6 +269,18 @@ TEST_F(TraversalCases, ValuesAndSwitches) {
     EXPECT_EQ((std::vector<std::string>{"gt|5|5", "||", "not|eq_x|eq_x"}), nodes);
 }
 
+// A single-algorithm case is listed even when no value fits its conditions.
+TEST_F(TraversalCases, SingleAlgorithmCaseListedWhenItsValuesFail) {
+    t().mAlgoSwitchMap = {{"common_0", {algoName(1)}}};
+    std::vector<Cond> excluded;
+    for (int v = 0; v < 20; ++v) excluded.push_back(leaf("v", "not_eq", v));
+    t().mSingleAlgoPlan[0][0] = plan(grp("and", excluded), "HDR");
+    t().mSingleAlgoNum = 1;
+    t().getSigleAlgoCase();
+    ASSERT_EQ(1u, DizAlgoTraversal::mKey2AlgoTraversalResult.count(0));
+    EXPECT_EQ("HDR", DizAlgoTraversal::mKey2AlgoTraversalResult.at(0)->decisionResult.singleAlgoName);
+}
+
 TEST_F(TraversalCases, StringMergeOfTheSelectedCase) {
     auto stringLeaf = [](const char* field, const char* value) {
         ConditionData d = relation(field, "eq", 0);
@@ -261,6 +301,19 @@ TEST_F(TraversalCases, StringMergeOfTheSelectedCase) {
     list.push_back(&own);
     ASSERT_EQ(2u, list.size());
     EXPECT_EQ("night", list[0]->data.relation.fieldParts[1]);
+    {
+        // The made node is an equality whatever the operator of the node it comes from.
+        ConditionData d = relation("meta->scene", "not_eq", 0);
+        d.relation.constant.type = CONDITION_VAL_STRING;
+        d.relation.constant.stringVal = "dusk";
+        AlgoTraversalConditionNode unequal(d, {});
+        AlgoTraversalConditionNode* unequalPtr = &unequal;
+        std::vector<AlgoTraversalConditionNode*> made;
+        t().createSecondVariableNode(unequalPtr, made);
+        ASSERT_EQ(1u, made.size());
+        EXPECT_EQ("eq", made[0]->data.operatorName);
+        EXPECT_EQ("dusk", made[0]->data.relation.fieldParts[1]);
+    }
     EXPECT_TRUE(t().insertStringCondition2List(list, map));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(1, t().mCaseSelected);

@@ -12,6 +12,7 @@
 
 #include "dizcommon/DIZAlgoTypes.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DizAlgoTraversal.h"
 #include "traversal_fixture.h"
 
@@ -142,6 +143,17 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
         R"({"diz_capture_configs": [{"mode": "m", "entity": [{"id": 3, "enable": 1, "diz_algo_hdr": 1}, {"diz_algo_bokeh": 1}]}]})");
     EXPECT_TRUE(other.parseSwitchJsonData(doc));
     EXPECT_EQ(2u, other.mAlgoSwitchMap["m_3"].size());
+    json_object_put(doc);
+
+    // Members of algorithm types 0 to 94 are read; one named after type 95 never is.
+    const std::string last = android::algoTypeToString(static_cast<AlgoType>(94));
+    const std::string beyond = android::algoTypeToString(static_cast<AlgoType>(95));
+    DizAlgoTraversal bounds;
+    doc = json_tokener_parse((R"({"diz_capture_configs": [{"mode": "m", "entity": [{"id": 4, "enable": 1, ")" + last +
+                              R"(": 1, ")" + beyond + R"(": 1}]}]})")
+                                 .c_str());
+    EXPECT_TRUE(bounds.parseSwitchJsonData(doc));
+    EXPECT_EQ(std::vector<std::string>{last}, bounds.mAlgoSwitchMap["m_4"]);
     json_object_put(doc);
 
     EXPECT_FALSE(other.parseSwitchJsonData(nullptr));

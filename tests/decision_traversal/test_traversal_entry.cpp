@@ -2,9 +2,11 @@
 // selection of each frame.
 #include <gtest/gtest.h>
 #include <json.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -63,6 +65,24 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
     EXPECT_EQ("0", t().mFeatureOpen);
     EXPECT_EQ("", t().mDecisionJsonCreateTime);  // no configuration file: empty change time
+
+    // With a traversal configuration: its rule lists live for the build only, and its change
+    // time is the ctime text without the newline.
+    newProcess();
+    std::string folder = root.path();
+    for (const char* part : {"/odm", "/etc", "/camera", "/config"}) ::mkdir((folder += part).c_str(), 0755);
+    std::ofstream(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath))
+        << R"({"algoTraversalRely": {"rely": [{"relyId": 1}], "conditionalFilter": [{"filterResult": true}],
+               "conditionalBranch": [{}]}})";
+    DizAlgoTraversal configured;
+    frame(configured, 0);
+    for (AlgoTraversalRelyNode* head : {configured.mRelyHead, configured.mFilterHead, configured.mBranchHead}) {
+        ASSERT_NE(nullptr, head);
+        EXPECT_EQ(nullptr, head->next);
+    }
+    EXPECT_EQ(24u, configured.mTraversalConfigCreateTime.size()) << configured.mTraversalConfigCreateTime;
+    EXPECT_EQ(std::string::npos, configured.mTraversalConfigCreateTime.find('\n'));
+    ASSERT_EQ(0, ::remove(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath).c_str()));
 
     // A list file written with the current state texts (missing files, switch unset).
     newProcess();

@@ -112,11 +112,12 @@ TEST_F(TraversalListFile, ResultAndConditionMembers) {
     s.isHdrDetected = true;
     s.hdrState = 1;
     s.rawValue = "raw";
+    s.superRawEnable = true;
     s.switchTypes = {{"faceBeautyEnable", CONDITION_VAL_INT32}, {"zoomRatio", CONDITION_VAL_FLOAT},
                      {"judgeFlash", CONDITION_VAL_INT32},       {"isHdrDetected", CONDITION_VAL_INT32},
                      {"mode", CONDITION_VAL_INT32},             {"hdrState", CONDITION_VAL_INT32},
                      {"appIso", CONDITION_VAL_DOUBLE},          {"rawValue", CONDITION_VAL_STRING},
-                     {"zoomRatio", CONDITION_VAL_FLOAT}};
+                     {"superRawEnable", CONDITION_VAL_BOOL},    {"zoomRatio", CONDITION_VAL_FLOAT}};
     AlgoTraversalDecisionResult& d = r->decisionResult;
     d.algoName = "multi";
     d.algoPlanNum = 2;
@@ -145,7 +146,7 @@ TEST_F(TraversalListFile, ResultAndConditionMembers) {
     ASSERT_TRUE(json_object_object_get_ex(c, "result", &result));
     ASSERT_TRUE(json_object_object_get_ex(c, "condition", &condition));
     EXPECT_EQ((std::vector<std::string>{"faceBeautyEnable", "zoomRatio", "isHdrDetected", "mode", "hdrState",
-                                        "rawValue", "bracketMode", "multiFrameCnt", "mfsrFrameCnt", "algoName",
+                                        "rawValue", "superRawEnable", "bracketMode", "multiFrameCnt", "mfsrFrameCnt", "algoName",
                                         "algoPlanNum", "algoPlanConditionNum", "algoParamName", "algoParamPlanNum",
                                         "algoParamPlanConditionNum", "algoList"}),
               memberNames(result));
@@ -155,6 +156,7 @@ TEST_F(TraversalListFile, ResultAndConditionMembers) {
     EXPECT_EQ("\"common\"", textOf(result, "mode"));
     EXPECT_EQ("\"hdr_on\"", textOf(result, "hdrState"));
     EXPECT_EQ("\"raw\"", textOf(result, "rawValue"));
+    EXPECT_EQ("\"1\"", textOf(result, "superRawEnable"));  // a recorded bool: decimal text
     EXPECT_EQ("\"INT_DEFAULT_VAULE\"", textOf(result, "bracketMode"));
     EXPECT_EQ("\"2\"", textOf(result, "algoPlanNum"));
     EXPECT_EQ("\"multi\"", textOf(result, "algoName"));
@@ -177,6 +179,23 @@ TEST_F(TraversalListFile, HashLookups) {
     EXPECT_EQ(0, DizAlgoTraversal::getHashInt("com.tavro.auto.hdr.enable", 2));
     EXPECT_EQ(0, DizAlgoTraversal::getHashInt("com.tavro.auto.hdr.enable", -1));
     EXPECT_EQ(0, DizAlgoTraversal::getHashInt("unknown", 0));
+    // The first table that knows the name answers: conditions, multi-algorithm, parameters, single.
+    struct Table {
+        DizParamResultMap* map;
+        int32_t hash;
+    } tables[] = {{&PreviewDecisionLevel::conditionParamMap, 31},
+                  {&PreviewDecisionLevel::multiAlgoResultMap, 32},
+                  {&PreviewDecisionLevel::algoParamResultMap, 33},
+                  {&PreviewDecisionLevel::singleAlgoResultMap, 34}};
+    for (size_t first = 0; first < std::size(tables); ++first) {
+        for (size_t k = first; k < std::size(tables); ++k) {
+            JsonParamResult p;
+            p.intParam.second = {{tables[k].hash, 0}};
+            (*tables[k].map)["traversal.test.param"] = p;
+        }
+        EXPECT_EQ(tables[first].hash, DizAlgoTraversal::getHashInt("traversal.test.param", 0)) << first;
+        for (Table& t : tables) t.map->erase("traversal.test.param");
+    }
     int noRange = 0, unknown = 0;
     for (const LogLine& l : cap.withTag("DIZ_INTERFACE")) {
         noRange += l.text.find("param com.tavro.auto.hdr.enable have no range") != std::string::npos;
@@ -262,6 +281,33 @@ TEST_F(TraversalListFile, ReadBackRestoresTheCases) {
     EXPECT_EQ("scene", back->conditions->firstChild->nextSibling->nextSibling->nextSibling->data.relation.fieldParts[1]);
 }
 
+TEST_F(TraversalListFile, ResultMembersTakeNumbersOfEveryJsonKind) {
+    struct Case {
+        const char* result;
+        bool (*holds)(const AlgoTraversalAllResult&);
+    } cases[] = {
+        {R"({"superRawEnable": true})", [](const AlgoTraversalAllResult& r) { return r.algoSwitch.superRawEnable; }},
+        {R"({"cameraId": 2.9, "tripodEnable": true})",
+         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == 2 && r.algoSwitch.tripodEnable == 1; }},
+        {R"({"cameraId": "-3", "multiFrameCnt": "12"})",
+         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == -3 && r.decisionResult.multiFrameCnt == 12; }},
+        {R"({"cameraId": "3a", "zoomRatio": null, "rawValue": 5})",
+         [](const AlgoTraversalAllResult& r) {
+             return r.algoSwitch.cameraId == 0 && r.algoSwitch.zoomRatio == 1.0f && r.algoSwitch.rawValue.empty();
+         }},
+    };
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        const std::string text =
+            std::string(R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "0", "result": )") + c.result + "}]}}";
+        json_object* doc = json_tokener_parse(text.c_str());
+        ASSERT_NE(nullptr, doc) << c.result;
+        EXPECT_TRUE(t().parseAlgoListData(doc)) << c.result;
+        EXPECT_TRUE(c.holds(*DizAlgoTraversal::mKey2AlgoTraversalResult.at(0))) << c.result;
+        json_object_put(doc);
+    }
+}
+
 TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
     struct Case {
         const char* name;
@@ -270,13 +316,14 @@ TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
         std::vector<int32_t> cases;
     } cases[] = {
         {"missing groups", R"({"multi_algo": {}})", false, {}},
+        {"multi_algo missing: false, the single cases still filed", R"({"single_algo": {"X": [{"caseId": "2"}]}})", false, {2}},
         {"caseId not a text: case 0; the later of two equal ids wins",
          R"({"multi_algo": {"S": [{"caseId": 3}, {"caseId": "4"}, {"caseId": "4"}, 5]}, "single_algo": {}})", true, {0, 4}},
         {"caseId not a decimal or too large: skipped",
          R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "x1"}, {"caseId": "4294967296"}, {"caseId": " +7tail"}]}})",
          true, {7}},
         {"conditions of the wrong shape",
-         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "1", "condition": {"eq": ["a", "1", "1"], "not_eq2": ["b", "2", "3", "0"], "gt": ["c", 1, 2, "0"], "lt": ["d", "1", "2", "7"], "elt": ["e", "1", "2", "zz"], "egt": ["f", "1", "2", "99999999999"]}}]}})",
+         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "1", "condition": {"eq": ["a", "1", "1"], "not_eq2": ["b", "2", "3", "0"], "gt": ["c", 1, 2, "0"], "lt": ["d", "1", "2", "7"], "elt": ["e", "1", "2", "zz"], "egt": ["f", "1", "2", "99999999999"], "eq3": ["g", "1", "1", "0", "five"]}}]}})",
          true, {1}},
     };
     for (const Case& c : cases) {

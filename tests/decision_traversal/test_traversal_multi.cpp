@@ -53,6 +53,16 @@ TEST_F(TraversalMulti, LevelsChainIntoCases) {
     x.mParamPlan[0][1] = plan("r", 2, 3);                // same key: a repeat
     x.mParamPlan[0][2] = plan("currentPipeline", 4, 5);  // pipeline 4 is never listed
     x.mParamPlan[0][3] = plan("r", 3, 6);
+    // The plans' numbers and frame-count name reach the case record.
+    AlgoTraversalPlan* multiPlan = x.mAlgoPlan[0][0].load();
+    multiPlan->planIndex = 2;
+    multiPlan->conditionIndex = 3;
+    for (int column : {0, 1}) {
+        AlgoTraversalPlan* paramPlan = x.mParamPlan[0][column].load();
+        paramPlan->planIndex = 4;
+        paramPlan->conditionIndex = 5;
+        paramPlan->mfsrParamName = "mMfsrFrameCnt1";
+    }
     x.getMultiAlgoCase();
 
     auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
@@ -66,6 +76,11 @@ TEST_F(TraversalMulti, LevelsChainIntoCases) {
     EXPECT_EQ("PARAM", d.algoParamName);
     EXPECT_EQ(3, d.multiFrameCnt);
     EXPECT_EQ("INT_DEFAULT_VAULE", d.bracketMode);
+    EXPECT_EQ(2, d.algoPlanNum);
+    EXPECT_EQ(3, d.algoPlanConditionNum);
+    EXPECT_EQ(4, d.algoParamPlanNum);
+    EXPECT_EQ(5, d.algoParamPlanConditionNum);
+    EXPECT_EQ("mMfsrFrameCnt1", d.mfsrFrameCnt);
     const std::string tree = render(cases[0]->conditions);
     for (const char* c : {"(s eq 1)", "(a eq 1)", "(p eq 1)", "(q eq 1)", "(r eq 1)", "(captureMode eq 0)"})
         EXPECT_NE(std::string::npos, tree.find(c)) << c << " in " << tree;
@@ -80,6 +95,54 @@ TEST_F(TraversalMulti, LevelsChainIntoCases) {
     x.mSingleAlgoNum = 1;
     x.getSigleAlgoCase();
     EXPECT_EQ(1u, cases.count(2));
+}
+
+// A multi-algorithm plan's integer results become equalities of its cases, and its bracket mode
+// the text of that entry of the parameter's value list.
+TEST_F(TraversalMulti, BracketModeOfTheMultiAlgorithmPlan) {
+    DizAlgoTraversal& x = t();
+    x.mSceneNum = 1;
+    x.mSceneCondition[0][0] = road("s", 1, "SCENE");
+    x.mAlgoCondition[0][0] = road("a", 1, "MULTI");
+    x.mAlgoPlan[0][0] = plan("p", 1, 0);
+    x.mAlgoPlan[0][0].load()->level.intResultMap["bracketMode"].first = 1;
+    x.mParamCondition[0][0] = road("q", 1, "PARAM");
+    x.mParamPlan[0][0] = plan("r", 1, 3);
+    JsonParamResult bracket;
+    bracket.intParam.second = {{555, 0}, {777, 1}};
+    PreviewDecisionLevel::multiAlgoResultMap["bracketMode"] = bracket;
+    x.mHashInt2StrMap = {{777, "bracket_b"}};
+    x.getMultiAlgoCase();
+    PreviewDecisionLevel::multiAlgoResultMap.erase("bracketMode");
+    auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
+    ASSERT_EQ(1u, cases.count(0));
+    EXPECT_EQ("bracket_b", cases[0]->decisionResult.bracketMode);
+    EXPECT_NE(std::string::npos, render(cases[0]->conditions).find("(bracketMode eq 1)"));
+}
+
+TEST_F(TraversalMulti, ZoomRatioEntersTheKeyWhileTheFeatureSwitchHoldsAOne) {
+    struct Case {
+        const char* featureOpen;
+        size_t listed;  // of two cases that differ only in the whole part of the zoom ratio
+    } cases[] = {{"1", 2}, {"21", 2}, {"0", 1}, {"2", 1}, {"", 1}};
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        DizAlgoTraversal& x = t();
+        x.mFeatureOpen = c.featureOpen;
+        x.mBranchFlag = 1;
+        x.mRoadNum = 0;
+        x.mCaseKeyMap.clear();
+        for (float zoom : {2.5f, 3.5f}) {
+            AlgoTraversalConditionMap map;
+            AlgoTraversalConditionNode n(relationF("zoomRatio", "eq", zoom), {});
+            x.compareConditionMap(&n, map);
+            AlgoTraversalAllResult record;
+            record.decisionResult.algoList = {1};
+            x.createMultiAlgoCase(&record, map);
+            DizAlgoTraversal::MapVec.push_back(std::move(map));
+        }
+        EXPECT_EQ(c.listed, DizAlgoTraversal::mKey2AlgoTraversalResult.size()) << "featureOpen " << c.featureOpen;
+    }
 }
 
 TEST_F(TraversalMulti, ZoomFallBackSplit) {

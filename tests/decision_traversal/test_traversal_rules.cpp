@@ -66,7 +66,13 @@ TEST_F(TraversalRules, ConditionsOnAMap) {
     ConditionTreeNode* andGroup = build(grp("and", {leaf("v", "eq", 5)}));
     EXPECT_TRUE(t().relyCompare(map, andGroup));
     EXPECT_TRUE(andGroup->data.isInverse);
-    for (ConditionTreeNode* n : {orGroup, andGroup}) DizPreviewDecisionJson::freeConditionTree(&n);
+    // An or-group stops at the first child that holds: the and-group after it is not looked at.
+    ConditionTreeNode* early = build(grp("or", {leaf("v", "eq", 5), grp("and", {leaf("v", "eq", 5)})}));
+    DizAlgoTraversal::clearRelyFlag(early);
+    EXPECT_TRUE(t().relyCompare(map, early));
+    EXPECT_TRUE(early->data.isInverse);
+    EXPECT_FALSE(early->firstChild->nextSibling->data.isInverse);
+    for (ConditionTreeNode* n : {orGroup, andGroup, early}) DizPreviewDecisionJson::freeConditionTree(&n);
     EXPECT_FALSE(t().relyCompare(map, nullptr));
 }
 

@@ -94,6 +94,21 @@ TEST_F(ProjectHooks, BeforeCaptureCountsByProject) {
     }
 }
 
+// The condition trace goes on (debug mode 2) for the decisions after a capture, unless a mode is set.
+TEST_F(ProjectHooks, BeforeCaptureTurnsTheConditionTraceOn) {
+    for (const char* code : kProjectCodes) {
+        for (int before : {0, 1}) {
+            ProjectRig r(code);
+            r.init(0);
+            g_debugPreviewDecisionJsonTreeMode = before;
+            android::DIZParamsHolder params;
+            r.rig.decision->beforeCapture(&params);
+            EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), before == 0 ? 2 : 1) << code << " from " << before;
+            g_debugPreviewDecisionJsonTreeMode = 0;
+        }
+    }
+}
+
 TEST_F(ProjectHooks, QuickShotsWithFullQbcAndThe25MegapixelWindow) {
     ProjectRig r("51327");
     gClockMs = 100000;
@@ -306,6 +321,28 @@ TEST_F(ProjectHooks, OverlappingCapturesEachReleaseTheirOwnBoost) {
         EXPECT_EQ(calls[3].handle, b) << code;
         EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << code;
         q1.pParamsHolder = q2.pParamsHolder = nullptr;
+    }
+}
+
+// A second start on a request that still holds its boost ends that boost instead of losing it.
+TEST_F(ProjectHooks, ASecondStartOnOneRequestEndsTheBoostItHeld) {
+    for (const char* code : kProjectCodes) {
+        ProjectRig r(code);
+        r.init(1);
+        ClientRequest q(1, {});
+        android::DIZTunelo::clearCalls();
+        const int a = r.rig.decision->onStartCapture(&q.request);
+        const int b = r.rig.decision->onStartCapture(&q.request);
+        auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 3u) << code;
+        EXPECT_EQ(calls[2].op, "release") << code;
+        EXPECT_EQ(calls[2].handle, a) << code;
+        EXPECT_EQ(r.rig.decision->afterCapture(&q.request), 0) << code;
+        calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 4u) << code;
+        EXPECT_EQ(calls[3].op, "release") << code;
+        EXPECT_EQ(calls[3].handle, b) << code;
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << code;
     }
 }
 

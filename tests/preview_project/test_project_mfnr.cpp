@@ -456,6 +456,23 @@ TEST_F(ProjectMfnr, RawMaxRule) {
         EXPECT_EQ(r.resultVector.back().key, "previewdecision_capture_forbidden") << at;
         EXPECT_EQ(r.resultVector.back().value, c.forbidden) << at;
     }
+    // An HQ raw capture never calls the switch, also as a quick shot: no pre-collect entry either.
+    for (const char* raw : {"hq_raw", ""}) {
+        ProjectRig p("51327");
+        p.init(0);
+        auto* d = static_cast<DizPreviewDecision51327*>(p.rig.decision);
+        d->mQuickShotInfo.supportQuickShotKey = 1;
+        prepare(p, {64}, {{"quick_shot_mode", "1"}});
+        decisionResult_info_t& r = p.rig.result;
+        r.mRequestFormat = 35;
+        r.mMultiFrameCount = 1;
+        p.rig.input.mRawValue = raw;
+        p.rig.input.mAvailableMemory = 8192LL << 20;
+        d->updateRawMaxQuickShotParams(p.rig.input, r, nullptr);
+        const bool precollect = std::any_of(r.resultVector.begin(), r.resultVector.end(),
+                                            [](const auto& e) { return e.key == "previewdecision_precollect_frame_count"; });
+        EXPECT_EQ(precollect, *raw == '\0') << "raw '" << raw << "'";
+    }
 }
 
 }  // namespace

@@ -151,6 +151,31 @@ TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
     }
 }
 
+TEST_F(ProjectProcess, StoredEventsFromOneOnAreReleased) {
+    struct Case {
+        long long stored[3];
+        std::vector<std::string> released;  // in array order
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, {"release 1"}},
+        {{0, 7, 1}, {"release 7", "release 1"}},
+        {{-1, 0, -9}, {}},
+    };
+    for (const char* code : {"51203", "51327"}) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            ProjectRig r(code);
+            r.init(0);
+            ProcessRequest q(0, {});
+            long long stored[3] = {cases[i].stored[0], cases[i].stored[1], cases[i].stored[2]};
+            q.holder.setArray<long long>("qmv_dfc_handle", stored, 3);
+            android::DIZQmv::getInstance()->clearJournal();
+            EXPECT_EQ(r.rig.decision->afterProcess(&q.request), 0) << code << " row " << i;
+            EXPECT_EQ(android::DIZQmv::getInstance()->journal(), cases[i].released) << code << " row " << i;
+            EXPECT_FALSE(q.holder.hasValue("qmv_dfc_handle")) << code << " row " << i;
+        }
+    }
+}
+
 TEST_F(ProjectProcess, HintsAndDeferredEventsOf51516) {
     struct Case {
         int mode;

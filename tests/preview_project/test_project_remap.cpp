@@ -132,6 +132,27 @@ TEST_F(ProjectRemap, EvListOfTheMasterFrames) {
     }
 }
 
+// Master mode (33) with a single input frame gets no EV list in 51327; with two it does.
+TEST_F(ProjectRemap, MasterModeSingleFrameKeepsItsList51327) {
+    struct Case {
+        std::vector<Slot> slots;
+        bool built[2];  // 51203, 51327
+    } cases[] = {
+        {{{0, 7, true, 6}}, {true, false}},
+        {{{0, 7, true, 6}, {0, 8, true, 12}}, {true, true}},
+    };
+    const char* codes[] = {"51203", "51327"};
+    for (int p = 0; p < 2; ++p) {
+        ProjectRig r(codes[p]);
+        r.init(33);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            RemapRequest q({DIZ_ALGO_HYBRIDRAW}, 33, cases[i].slots, {});
+            r.rig.decision->remapInputImages(&q.request);
+            EXPECT_EQ(q.holder.get<bool>("is_remap_input_evlist", false), cases[i].built[p]) << codes[p] << " row " << i;
+        }
+    }
+}
+
 TEST_F(ProjectRemap, ListBuiltOncePerRequest) {
     for (const char* code : {"51203", "51327"}) {
         ProjectRig r(code);
@@ -203,6 +224,7 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         {DIZ_ALGO_HYBRIDRAW, 0, 64, 0, "", -1, 63, true, false, -1},
         {DIZ_ALGO_HYBRIDRAW, 33, 56, 0, "", -1, 63, true, true, -1},
         {DIZ_ALGO_HYBRIDRAW, 0, 78, 1, "", -1, 61, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 78, 7, "", -1, 78, false, false, -1},
         {DIZ_ALGO_HYBRIDRAW, 0, 62, 7, "", -1, 78, true, false, -1},
         {DIZ_ALGO_TURBO_HDR, 0, 64, 0, "", -1, 64, false, false, -1},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 5, "", -1, 48, false, false, 32816},
