@@ -117,6 +117,10 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
         {"the 6x fallback takes triple 1", true, false, {{"portrait_6x_fallback", "true"}}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=20,1544 | "
                      "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+        {"the 6x fallback takes triple 1 when the value holds only triple 0", true, false,
+         {{"portrait_6x_fallback", "true"}}, {{"com.tavro.rear.bokeh.ois", "[0.5, 0.5, 10.0]"}}, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=1544,1544 | "
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no depth scene: samples and extension, no frame call", true, true, {}, {}, {}, 0,
          {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544",
           "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},

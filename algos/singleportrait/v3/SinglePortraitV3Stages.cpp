@@ -164,6 +164,7 @@ int dvAridoSegmentProcess(AlgoProcessData* data) {
                          static_cast<int32_t>(s.planes[0].rowStride), static_cast<int32_t>(s.planes[0].scanline),
                          static_cast<int32_t>(s.width * s.height * 2), 0, static_cast<uint8_t*>(s.planes[0].data)};
         bp.procType = kProcSegmentSpotlight;
+        if (v3::dumpEnable()) v3::dumpGray(s, "spotlight");
         result = libraryCall(c, nullptr, &bp);
         camDizBufferUnlock(data->spotlightImgo);
     } else if (ev && !v3::bypass()) {
@@ -171,6 +172,7 @@ int dvAridoSegmentProcess(AlgoProcessData* data) {
         bp.procType = kProcSegmentEv;
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "evPlanes.planes[0].data %p", p.evPlanes.planes[0].data);
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "evPlanes.planes[1].data %p", p.evPlanes.planes[1].data);
+        if (v3::dumpEnable()) v3::dumpFrameZero(data, "segment ev- input");
         libraryCall(c, nullptr, &bp);
         portrait::freeCopy(p.evCopy, dizBaseName(__FILE__), __LINE__);
     } else if (!v3::bypass()) {
