@@ -358,11 +358,12 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
 }
 
 // The input files carry the request's frame index (3 here), the slave's that index plus the
-// slave offset (one of two frames), whatever frame the capture chose as its master.
+// slave offset (half the frames: 2 of four in generation 0, 1 of two in generation 1), whatever
+// frame the capture chose as its master.
 TEST(BokehDebugCapture, InputFilesCarryTheRequestsFrameIndex) {
     auto run = [](bool v1Capture) {
         return [v1Capture](Session& s) {
-            StereoCapture c;
+            StereoCapture c(v1Capture ? 2 : 4);
             c.get()->frameIndex = 3;
             v1Capture ? dvAridoRegisterV1(c.get()) : dvAridoRegister(c.get());
             v1Capture ? dvAridoProcessV1(c.get()) : dvAridoProcess(c.get());
@@ -377,7 +378,7 @@ TEST(BokehDebugCapture, InputFilesCarryTheRequestsFrameIndex) {
     };
     std::vector<Row> rows = {
         {"generation 0", debug("1", false, false), run(false),
-         {"inputs: N_144x104_idx3_master.yuv, N_144x104_idx4_slave.yuv, N_idx_w3_t4_params.bin, N_idx_w3_t4_params.txt"}},
+         {"inputs: N_144x104_idx3_master.yuv, N_144x104_idx5_slave.yuv, N_idx_w3_t5_params.bin, N_idx_w3_t5_params.txt"}},
         {"generation 1", v1(debug("1", false, false)), run(true),
          {"inputs: Ngroup_144x104_idx3_master.yuv, Ngroup_144x104_idx4_slave.yuv, Ngroup_idx_w3_t4_params.bin, "
           "Ngroup_idx_w3_t4_params.txt"}},

@@ -460,6 +460,34 @@ TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
     gluetest::runRows(rows);
 }
 
+// The extended creation in the in-sensor zoom mode (0x8030, block 3): the wide camera as master
+// gives type 2; the tele camera as master gives selection 0, and the zoom does not raise it.
+TEST(BokehParal, MasterTypeOfTheExtendedCreationInTheZoomMode) {
+    auto table = [](int teleMaster) {
+        std::string t = "[";
+        for (int w = 0; w < 4 * 27; ++w) t += (w ? ", " : "") + std::to_string(w == 3 * 27 + 3 ? teleMaster : w % 27 == 6 ? 800 : 0);
+        return t + "]";
+    };
+    auto with = [&table](int teleMaster) {
+        Fixture f = paraltest::fixture();
+        f.json.push_back({"com.tavro.diz.params.bokeh", table(teleMaster)});
+        return f;
+    };
+    auto run = [](Session& s) {
+        Capture cap;
+        cap.set("operation_mode", "32816");
+        dvAridoRegisterparal(cap.get());
+        s.note("select " + std::to_string(paral::sSelectMasterType) + " type " + std::to_string(paral::initMasterType) +
+               " context " + std::to_string(paral::g_pBokeh->bokehParam.initMasterType));
+        dvAridoUinit(nullptr);
+    };
+    std::vector<Row> rows = {
+        {"wide camera as master", with(0), run, {"select 1 type 2 context 2"}},
+        {"tele camera as master", with(1), run, {"select 0 type 0 context 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 // Registration over each library variant, then the units: no unit calls an unbound entry.
 TEST(BokehParal, LibraryVariants) {
     auto variant = [](const char* v) {

@@ -262,6 +262,10 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
          {"faces 1/1/1", "master 0 120,40,200,200 angle 270", "slave 0 60,20,100,100 angle 270",
           "record result 0 60,20,100,100 yaw 1.0 fd 1000x750 angle 270",
           "logged get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"}},
+        // The auxiliary crop is half as wide and a fifth as high: each side scales by its own ratio.
+        {"slave rectangles scale by the width and the height ratio apart", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(1, {{10, 20, 30, 40}}), {0, 0, 2000, 1500, 0, 0, 1000, 300},
+         {"faces 1/1/1", "master 0 11,21,30,40 angle 270", "slave 0 5,4,15,8 angle 270"}},
         {"a face count above ten takes ten", "com.tavro.diz.capture.HalInputFaceROI",
          faceRecord(12, std::vector<std::vector<uint32_t>>(10, {1, 2, 3, 4})), {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 10/10/10", "master 9 2,3,3,4 angle 270"}},
@@ -492,6 +496,7 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         {"0x8031 in the 6x fallback is 3", {{"operation_mode", "32817"}, {"portrait_6x_fallback", "true"}}, 2, -1,
          "ev 0/0 fnum 16.0 focal 3 zoom 1.0 touch 0 blur 0"},
         {"0x8030 is 2", {{"operation_mode", "32816"}}, 2, -1, "ev 0/0 fnum 16.0 focal 2 zoom 1.0 touch 0 blur 0"},
+        {"0x8031 is 6", {{"operation_mode", "32817"}}, 2, -1, "ev 0/0 fnum 16.0 focal 6 zoom 1.0 touch 0 blur 0"},
         {"another mode keeps the earlier class", {{"operation_mode", "5"}}, 2, -1,
          "ev 0/0 fnum 16.0 focal 9 zoom 1.0 touch 0 blur 0"},
     };

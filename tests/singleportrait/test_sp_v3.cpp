@@ -406,15 +406,19 @@ TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsRelease
         int32_t rect[4];  // the request's crop
         int segment;      // step 23's result
         int procType;
+        bool smallFront = false;  // the tuning's small front size: the crop is halved
     };
     const Case cases[] = {
         {false, {0, 0, 0, 0}, 0, 7},
         {true, {0, 0, 32, 24}, 0, 7},
         {true, {40, 30, 72, 54}, -1, -1},  // inside the size, outside the image
         {true, {0, 0, 80, 24}, -1, -1},
+        {true, {40, 30, 72, 54}, 0, 7, true},  // halved to (20, 15, 36, 27): inside
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.rect[0]);
+        SCOPED_TRACE(std::to_string(k.rect[0]) + (k.smallFront ? " halved" : ""));
+        DIZJsonParser::clearJsonValues();
+        if (k.smallFront) DIZJsonParser::setJsonInts("com.tavro.diz.localhdr.smallfrontsize.support", {1});
         auto c = capture();
         c->pd().spotlightImgo = spotlight(64, 48);
         void* given = c->pd().spotlightImgo;
@@ -437,6 +441,26 @@ TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsRelease
         }
         uninit(*c);
     }
+}
+
+// With the crop stage the crop is the host's zoom region on platform 2 and that region in input
+// pixels elsewhere: here only the input region lies inside the spotlight image.
+TEST_F(SinglePortraitV3Spotlight, CropStageRegionByPlatform) {
+    const int platform = getPlatform();
+    for (int p : {1, 2}) {
+        SCOPED_TRACE(p);
+        setPlatform(p);
+        auto c = capture();
+        c->pd().spotlightImgo = spotlight(64, 48);
+        c->pd().enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        c->param("crop_stage", "1");
+        c->param("host_crop_region", "[40, 30, 60, 40]");
+        c->param("host_input_crop_region", "[4, 2, 40, 30]");
+        for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+        EXPECT_EQ(step(*c, 23), p == 2 ? -1 : 0);
+        uninit(*c);
+    }
+    setPlatform(platform);
 }
 
 // The spotlight, wider than frame 0 and shorter, is cropped and scaled to frame 0's size; with
