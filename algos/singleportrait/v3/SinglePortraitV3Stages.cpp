@@ -47,8 +47,9 @@ bool turboHdrEnabled(AlgoProcessData* data) {
     return false;
 }
 
-// Image record of a locked view: 8-bit (format 5, tight rows read through the view's strides)
-// or 10-bit (format 9).
+// Image record of a locked view: 8-bit (format 5) or 10-bit (format 9). The 8-bit record too
+// carries the view's row stride and scanline rather than the width and height: the copies keep
+// the frame's padded rows, which tight strides would shear.
 void describe(Image& image, const DizBufferPlanes& view, uint32_t w, uint32_t h, bool tenBit) {
     portrait::describeView(image, tenBit ? 9 : 5, view, w, h);
     if (tenBit) image.imageSize = static_cast<int32_t>(w * h * 3);
