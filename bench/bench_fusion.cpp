@@ -20,7 +20,7 @@
 #include "DIZParamsHolder.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoTypes.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "fusion/common/VimoFusionV2.h"
 #include "fusion/qcom/VimoFusion.h"
 #include "glue/DIZGlueEntries.h"

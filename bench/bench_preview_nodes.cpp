@@ -32,9 +32,9 @@
 #include "centerstage/DIZCenterStageNode.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "rectify/DIZRectifyNode.h"
-#include "rectify/tavro/DCShotRecords.h"
+#include "DCShotRecords.h"
 #include "DIZStabilisationTags.h"
 #include "supereis/SuperEISSamples.h"
 

@@ -15,7 +15,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "superphoto/v2/SuperphotoV2.h"
 #include "superphoto/v3/SuperphotoV3.h"
 #include "yuvsr/VimoYuvsr.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "aicut/AICutRecords.h"
+#include "AICutRecords.h"
 
 namespace android {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "aimoon/AIMoonRecords.h"
+#include "AIMoonRecords.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 

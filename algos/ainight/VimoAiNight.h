@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DIZCommon.h"
-#include "ainight/AiNightRecords.h"
+#include "AiNightRecords.h"
 #include "dizcommon/DIZBufferPlanes.h"
 
 namespace android {

@@ -10,37 +10,9 @@
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "dizcommon/DIZLayout.h"
+#include "CfrRecords.h"
 
 struct PlatformFaceROIInfo;
-
-// The engine library's own records (C layout, global names as the library declares them).
-// The image as the engine takes it (Run, PreRun, PostRun).
-struct CFRInImgInfo {
-    uint32_t m_udFormat;
-    uint32_t m_udStride_0;
-    uint32_t m_udStride_1;
-    uint32_t m_udStride_2;
-    void* m_pBuf_0;
-    void* m_pBuf_1;
-    void* m_pBuf_2;
-};
-DIZ_CHECK_OFFSET(CFRInImgInfo, m_pBuf_0, 16);
-DIZ_CHECK_SIZE(CFRInImgInfo, 40);
-
-struct alCFR_WOI_T {
-    uint16_t m_wLeft;
-    uint16_t m_wTop;
-    uint16_t m_wWidth;
-    uint16_t m_wHeight;
-};
-
-struct alCFR_FACE_T {
-    static constexpr int kMaxFaces = 10;
-    int32_t m_dFaceInfoCount;
-    alCFR_WOI_T m_tFaceInfoWOI[kMaxFaces];
-};
-DIZ_CHECK_OFFSET(alCFR_FACE_T, m_tFaceInfoWOI, 4);
-DIZ_CHECK_SIZE(alCFR_FACE_T, 84);
 
 namespace android {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 
 namespace android::chdr {
 

@@ -8,7 +8,7 @@
 #include "DIZExport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "edof/EdofRecords.h"
+#include "EdofRecords.h"
 
 namespace android {
 

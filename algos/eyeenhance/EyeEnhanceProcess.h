@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "dizcommon/DIZFaceRecords.h"
-#include "eyeenhance/EyeTuneRecords.h"
+#include "EyeTuneRecords.h"
 
 namespace android {
 

@@ -5,8 +5,8 @@
 #include "DIZExport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "facebaseretouch/FaceBaseRecords.h"
-#include "v2/DIZAlgoImageV2.h"
+#include "FaceBaseRecords.h"
+#include "DIZAlgoImageV2.h"
 
 namespace android {
 

@@ -8,7 +8,7 @@
 
 #include "DIZLogTag.h"
 #include "dizcommon/AlgoProcessData.h"
-#include "facewhiten/FaceWhitenRecords.h"
+#include "FaceWhitenRecords.h"
 
 struct camera_metadata;
 struct DizBufferPlanes;

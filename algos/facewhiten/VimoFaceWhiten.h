@@ -6,7 +6,7 @@
 
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "facewhiten/FaceWhitenRecords.h"
+#include "FaceWhitenRecords.h"
 #include "facewhiten/TzFaceLibrary.h"
 
 struct camera_metadata;

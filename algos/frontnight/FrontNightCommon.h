@@ -10,7 +10,7 @@
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
 #include "hdr/VimoHdrMeta.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 
 namespace android {
 namespace frontnight {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "DIZCommon.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "hdrtransform/inc/HDRTransformParam.h"
 

@@ -15,7 +15,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
-#include "maskrefine/ArcRectifyRecords.h"
+#include "ArcRectifyRecords.h"
 
 namespace android {
 

@@ -11,7 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "maskrefine/MaskRefineRecords.h"
-#include "maskrefine/MaskWarpRecords.h"
+#include "MaskWarpRecords.h"
 
 namespace android {
 

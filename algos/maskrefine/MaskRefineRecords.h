@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "DIZCommon.h"
-#include "rectify/tavro/DCShotRecords.h"
+#include "DCShotRecords.h"
 
 namespace android {
 

@@ -13,7 +13,7 @@
 #include "DIZJsonParser.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
-#include "filter/meishe/MsEffectRecords.h"
+#include "MsEffectRecords.h"
 
 namespace android {
 

@@ -8,7 +8,7 @@
 
 #include "DIZCommon.h"
 #include "hdr/VimoHdrTuning.h"
-#include "mergehdr/MergeHdrRecords.h"
+#include "MergeHdrRecords.h"
 
 namespace android {
 

@@ -12,7 +12,7 @@
 #include "dizcommon/DIZLayout.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "dizcommon/DIZResultRecords.h"
-#include "pf/PfRecords.h"
+#include "PfRecords.h"
 
 namespace android {
 

@@ -11,7 +11,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
-#include "pfv2/PfV2Records.h"
+#include "PfV2Records.h"
 #include "photo3d/IxoSegBase.h"
 
 namespace android {

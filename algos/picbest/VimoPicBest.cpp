@@ -20,13 +20,6 @@ namespace android {
 
 namespace {
 
-struct ArcVersion {
-    int32_t lCodebase, lMajor, lMinor, lBuild;
-    const char* Version;
-    const char* BuildDate;
-    const char* CopyRight;
-};
-
 using GetVersionFn = const void* (*)();
 using InitFn = int (*)(void**, int);
 using UninitFn = int (*)(void**);
@@ -39,7 +32,7 @@ struct PicBestLib {
     UninitFn uninit;
     GetResultFn getResult;
     void* engine;
-    const ArcVersion* version;
+    const PicBestVersion* version;
 };
 
 constexpr const char* kLibrary = "/odm/lib64/libarcsoft_pic_best.so";
@@ -86,7 +79,7 @@ void dumpParams(const PicBestParam& p, const std::string& when) {
         }
     }
     std::fprintf(f, "========== face Info End ============\n\n");
-    const ArcVersion* v = gLib->version;
+    const PicBestVersion* v = gLib->version;
     std::fprintf(f, "PicBestVersion:%s, BuildDate:%s, CopyRight:%s\n", v != nullptr ? text(v->Version) : "",
                  v != nullptr ? text(v->BuildDate) : "", v != nullptr ? text(v->CopyRight) : "");
     std::fclose(f);
@@ -140,7 +133,7 @@ int picBestRegister(AlgoProcessData* data) {
     if (!bind(gLib->init, "ARC_BESTF_Init") || !bind(gLib->uninit, "ARC_BESTF_Uninit") ||
         !bind(gLib->getResult, "ARC_BESTF_GetResult") || !bind(gLib->getVersion, "ARC_BESTF_GetVersion"))
         return failRegister();
-    gLib->version = static_cast<const ArcVersion*>(gLib->getVersion());
+    gLib->version = static_cast<const PicBestVersion*>(gLib->getVersion());
     gDebug = stepinput::propertyInt("persist.camera.picbest.debug", 0);
     if (gLib->engine == nullptr) {
         const int status = gLib->init(&gLib->engine, 0);
@@ -150,7 +143,7 @@ int picBestRegister(AlgoProcessData* data) {
             return failRegister();
         }
     }
-    if (const ArcVersion* v = gLib->version)
+    if (const PicBestVersion* v = gLib->version)
         DIZ_LOGI(ALGO_PICBEST, "version %s, %s, %s", text(v->Version), text(v->BuildDate), text(v->CopyRight));
     return 0;
 }

@@ -9,39 +9,10 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
+#include "PicBestRecords.h"
 
 namespace android {
-
-struct PicBestParam {
-    static constexpr int kMaxFrames = 10;
-    static constexpr int kMaxFaces = 10;
-    struct Face {
-        int32_t left, top, right, bottom;  // rcFace
-        int32_t lFaceOrient;
-    };
-    struct FrameFaces {
-        int32_t faceNum;
-        Face faces[kMaxFaces];
-    };
-    struct FaceInfo {
-        int32_t faceFrameNum;
-        FrameFaces frames[kMaxFrames];
-    };
-    int32_t frameNum;
-    int32_t reserved4;
-    __tag_ASVL_OFFSCREEN* inputImg[kMaxFrames];
-    FaceInfo faces;
-    __tag_ASVL_OFFSCREEN* outputImg;
-    int32_t fusionBaseIndex;
-    int32_t reserved2148;
-};
-DIZ_CHECK_OFFSET(PicBestParam, inputImg, 8);
-DIZ_CHECK_OFFSET(PicBestParam, faces, 88);
-DIZ_CHECK_OFFSET(PicBestParam, outputImg, 2136);
-DIZ_CHECK_OFFSET(PicBestParam, fusionBaseIndex, 2144);
-DIZ_CHECK_SIZE(PicBestParam, 2152);
-static_assert(sizeof(PicBestParam::FrameFaces) == 204, "face frame entry");
 
 int picBestRegister(AlgoProcessData* data);
 int picBestUnregister(AlgoProcessData* data);

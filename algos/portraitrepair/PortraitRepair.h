@@ -7,7 +7,7 @@
 #include "DIZCommon.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "portraitrepair/PortraitRepairRecords.h"
+#include "PortraitRepairRecords.h"
 
 struct camera_metadata;
 struct DizBufferPlanes;

@@ -7,7 +7,7 @@
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "rawhdr/VDBayerHDRRecords.h"
+#include "VDBayerHDRRecords.h"
 
 namespace android {
 

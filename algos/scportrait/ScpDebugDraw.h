@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scportrait/ScpRecords.h"
+#include "ScpRecords.h"
 
 namespace android {
 

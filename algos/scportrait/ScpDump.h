@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "DIZDateTime.h"
-#include "scportrait/ScpRecords.h"
+#include "ScpRecords.h"
 
 namespace android {
 

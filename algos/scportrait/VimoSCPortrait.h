@@ -7,7 +7,7 @@
 
 #include "DIZBufferAccess.h"
 #include "dizcommon/AlgoProcessData.h"
-#include "scportrait/ScpRecords.h"
+#include "ScpRecords.h"
 
 namespace android {
 

@@ -7,7 +7,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZLayout.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 
 // A host pixel format code (17 NV21, 35 flexible YUV 4:2:0, ...).
 enum DizImageFormat : uint32_t {};

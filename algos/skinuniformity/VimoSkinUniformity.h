@@ -7,7 +7,7 @@
 
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "skinuniformity/SkinUniformityRecords.h"
+#include "SkinUniformityRecords.h"
 
 struct camera_metadata;
 

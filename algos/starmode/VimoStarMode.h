@@ -11,97 +11,13 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "dizcommon/DIZLayout.h"
+#include "StarModeRecords.h"
 
 struct camera_metadata;
 
 namespace android {
 
 constexpr const char* kStarModeLibPath = "/odm/lib64/libStarMode.so";
-constexpr int kStarModeMaxImages = 20;
-
-struct StarModeInit {
-    int32_t videoFlag;
-    int32_t rawImageType;
-    int32_t width;
-    int32_t height;
-};
-DIZ_CHECK_SIZE(StarModeInit, 16);
-
-struct StarModeImage {
-    int32_t width;
-    int32_t height;
-    int32_t fixed1;  // 1
-    int32_t fixed3;  // 3
-    int32_t orientation;
-    int32_t rawImageType;
-    int32_t rowStride;
-    int32_t pad;
-    uint8_t* data;
-    uint8_t rest[48];
-};
-DIZ_CHECK_OFFSET(StarModeImage, data, 32);
-DIZ_CHECK_SIZE(StarModeImage, 88);
-
-struct inputImage {
-    StarModeImage images[kStarModeMaxImages];
-    int32_t imageNum;
-    int32_t pad;
-};
-DIZ_CHECK_OFFSET(inputImage, imageNum, 1760);
-DIZ_CHECK_SIZE(inputImage, 1768);
-
-struct StarModeRect {
-    int32_t left, top, right, bottom;
-};
-DIZ_CHECK_SIZE(StarModeRect, 16);
-
-struct st_starModeParam {
-    bool hasFirstPreviewFrame = false;
-    bool isBadSensor = false;
-    bool deepNetInference_enable = false;
-    uint8_t pad = 0;
-    int32_t multiThread_num = 2;
-    int32_t minProcessFrameNum = 6;
-    int32_t lowLight_Brightness_referValue = 0;
-    int32_t slightlyHigher_Brightness_referValue = 0;
-};
-DIZ_CHECK_OFFSET(st_starModeParam, multiThread_num, 4);
-DIZ_CHECK_SIZE(st_starModeParam, 20);
-
-struct BaseParameters {
-    int32_t iso;
-    uint8_t reserved4[1772];
-    float fShutter;  // ms
-    uint8_t reserved1780[20];
-    float fWbGain[4];
-    float fBlackLevel[4];
-    uint8_t reserved1832[144];
-    int32_t sensor;
-    uint8_t reserved1980[84];
-    st_starModeParam* starModeParam;
-};
-DIZ_CHECK_OFFSET(BaseParameters, fShutter, 1776);
-DIZ_CHECK_OFFSET(BaseParameters, fWbGain, 1800);
-DIZ_CHECK_OFFSET(BaseParameters, fBlackLevel, 1816);
-DIZ_CHECK_OFFSET(BaseParameters, sensor, 1976);
-DIZ_CHECK_OFFSET(BaseParameters, starModeParam, 2064);
-DIZ_CHECK_SIZE(BaseParameters, 2072);
-
-// The library's table, in the order "image_algo_get_api" fills it.
-struct StarModeApi {
-    const char* (*version)();
-    void* unused;
-    void* (*create)(const StarModeInit* init);
-    int (*setParameters)(void* instance, BaseParameters* params);
-    int (*addImages)(void* instance, inputImage* input);
-    int (*processVideo)(void* instance, StarModeImage* output, StarModeRect* rect);
-    int (*process)(void* instance, inputImage* input, StarModeImage* output, StarModeRect* rect);
-    void (*destroy)(void* instance);
-    int (*processVideoOnce)(void* instance, inputImage* input, StarModeImage* output, StarModeRect* rect);  // may be null
-};
-DIZ_CHECK_SIZE(StarModeApi, 72);
-
 struct ImageAlgoStaticLib {
     void* libHandle;
     void* instance;

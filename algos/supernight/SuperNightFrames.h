@@ -11,7 +11,7 @@
 #include "DIZLogTag.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "hdr/VimoHdrMeta.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 
 namespace android {
 namespace supernight {

@@ -14,7 +14,7 @@
 #include "DIZLogTag.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "supernight/SuperNightFrames.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 #include "supernight/TurboFusionRaw.h"
 
 namespace android {

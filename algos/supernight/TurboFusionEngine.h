@@ -12,7 +12,7 @@
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 
 namespace android {
 namespace tfusion {

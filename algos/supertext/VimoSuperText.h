@@ -9,7 +9,7 @@
 #include "DIZBufferAccess.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "supertext/SuperTextSdk.h"
+#include "SuperTextSdk.h"
 
 namespace android {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "turbohdr/TurboHdrRecords.h"
+#include "TurboHdrRecords.h"
 
 namespace android {
 namespace turbohdr {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "DIZCommon.h"
-#include "turbohdr/TurboHdrRecords.h"
+#include "TurboHdrRecords.h"
 
 struct camera_metadata;
 

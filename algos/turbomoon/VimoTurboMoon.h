@@ -10,10 +10,10 @@
 #include "DIZAlgoEntries.h"
 #include "DIZCommon.h"
 #include "DIZExport.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 #include "supernight/TurboFusionEngine.h"
 #include "supernight/TurboFusionRaw.h"
-#include "turbomoon/TurboMoonRecords.h"
+#include "TurboMoonRecords.h"
 
 struct camera_metadata;
 

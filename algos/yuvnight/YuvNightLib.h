@@ -14,7 +14,7 @@
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "dizcommon/DIZLayout.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 
 namespace android {
 

@@ -10,7 +10,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "yuvsr/YuvsrRecords.h"
+#include "YuvsrRecords.h"
 
 namespace android {
 

@@ -13,7 +13,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "dizcommon/DIZSaturate.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "yuvsr/VimoYuvsr.h"
 #include "yuvsr/YuvsrMeta.h"
 

@@ -12,7 +12,7 @@
 
 #include "APSAIRectifyRecords.h"
 #include "DIZAlgoNode.h"
-#include "maskrefine/ArcRectifyRecords.h"
+#include "ArcRectifyRecords.h"
 
 namespace android {
 

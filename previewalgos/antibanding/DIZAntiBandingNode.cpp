@@ -25,7 +25,7 @@
 #include "DIZNodeUtils.h"
 #include "DIZSurfaceBuffer.h"
 #include "DIZTimeCalculater.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 
 namespace android {
 

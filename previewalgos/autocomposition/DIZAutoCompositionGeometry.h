@@ -4,15 +4,8 @@
 
 #include <cstdint>
 
+#include "AutoFocusCropRecords.h"
 #include "DIZRectUtils.h"
-
-// The crop box of the auto-focus-crop library (its own C record), in pixels of the RGB picture.
-struct AutoCropRect {
-    int32_t left;
-    int32_t top;
-    int32_t width;
-    int32_t height;
-};
 
 namespace android {
 

@@ -11,7 +11,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZNodeUtils.h"
-#include "eyeenhance/EyeTuneRecords.h"
+#include "EyeTuneRecords.h"
 
 namespace android {
 

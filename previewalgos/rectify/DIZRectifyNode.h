@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "AsvlOffscreen.h"
 #include "DIZAlgoNode.h"
 #include "rectify/RectifyConfig.h"
 
@@ -23,10 +24,6 @@ namespace android {
 struct DizRectifyLibHandle;
 struct DizRectifyTavroLib;
 struct RectifyParam;
-
-namespace fusion {
-struct ASVLOffscreen;
-}
 
 // The faces handed to the ArcSoft engine: count (0 to 10), ten rectangles of left, top, right,
 // bottom, ten orientations.

@@ -16,7 +16,7 @@
 #include "DIZRectifyNode.h"
 #include "DIZRectifyTavroLib.h"
 #include "DIZTimeCalculater.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "rectify/RectifyMeta.h"
 #include "rectify/arcsoft/VimoRectify.h"
 

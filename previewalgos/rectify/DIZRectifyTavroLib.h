@@ -1,7 +1,7 @@
 // The own rectify library's entry points when it runs the correction itself.
 #pragma once
 
-#include "rectify/tavro/DCShotRecords.h"
+#include "DCShotRecords.h"
 
 namespace android {
 

@@ -14,7 +14,7 @@
 
 #include "ArcImageTest.h"
 #include "DIZBufferAccess.h"
-#include "basictone/BasicToneRecords.h"
+#include "BasicToneRecords.h"
 #include "basictone/v0/VimoBasicTone.h"
 #include "basictone/v1/VimoBasicToneV1.h"
 #include "sys/stat.h"

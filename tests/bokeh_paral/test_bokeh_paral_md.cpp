@@ -13,7 +13,7 @@
 #include "BokehParalFixture.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
-#include "fusion/qcom/md/MdRecords.h"
+#include "MdRecords.h"
 
 using gluetest::Fixture;
 using gluetest::Row;

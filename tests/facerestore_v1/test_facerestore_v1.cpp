@@ -16,7 +16,7 @@
 #include "StandinJournal.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
-#include "facerestore/v1/FaceRestoreV1Records.h"
+#include "FaceRestoreV1Records.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "landscaperectify/arc/LandscapeRectifyInputs.h"
-#include "maskrefine/ArcRectifyRecords.h"
+#include "ArcRectifyRecords.h"
 #include "standin_root.h"
 
 namespace {

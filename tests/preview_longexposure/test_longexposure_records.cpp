@@ -11,7 +11,7 @@
 #include "DIZMemTrace.h"
 #include "PreviewTestFrame.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
-#include "longexposure/LongExposureRecords.h"
+#include "LongExposureRecords.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "DIZNodeFactory.h"
 #include "PreviewTestFrame.h"
 #include "RectifyTestSupport.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "rectify/DIZRectifyNode.h"
 #include "standin_root.h"
 #include "standin_rt.h"

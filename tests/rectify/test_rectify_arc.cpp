@@ -19,7 +19,7 @@
 #include "DIZParamsHolder.h"
 #include "RectifyTestSupport.h"
 #include "dizandroid/PropertyTable.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "rectify/VimoRectifyInterface.h"
 #include "rectify/arcsoft/VimoRectify.h"
 #include "standin_root.h"

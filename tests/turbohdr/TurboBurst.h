@@ -21,7 +21,7 @@
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbo_raw_merge.h"
-#include "turbohdr/TurboHdrRecords.h"
+#include "TurboHdrRecords.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
 
 namespace trburst {

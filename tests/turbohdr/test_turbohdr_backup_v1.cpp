@@ -16,7 +16,7 @@
 #include "TurboBurst.h"
 #include "TurboTest.h"
 #include "turbo_raw_merge.h"
-#include "turbohdr/TurboHdrRecords.h"
+#include "TurboHdrRecords.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
 

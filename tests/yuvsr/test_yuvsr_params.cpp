@@ -12,7 +12,7 @@
 #include "DIZHostUtils.h"
 #include "FusionTestSupport.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "yuvsr/VimoYuvsr.h"
 
 namespace {

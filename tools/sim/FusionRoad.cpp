@@ -14,7 +14,7 @@
 #include "Scenario.h"
 #include "ScenarioJson.h"
 #include "dizcommon/AlgoProcessData.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "standin_rectify.h"
 #include "system/camera_metadata_tags.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 
 namespace sim::hrblocks {
 

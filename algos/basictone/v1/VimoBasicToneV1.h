@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DIZAlgoBase_V2.h"
-#include "basictone/BasicToneRecords.h"
+#include "BasicToneRecords.h"
 #include "basictone/VimoBasicToneItf.h"
 
 namespace android {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "DIZExport.h"
-#include "facebaseretouch/FaceBaseRecords.h"
-#include "v2/DIZAlgoImageV2.h"
+#include "FaceBaseRecords.h"
+#include "DIZAlgoImageV2.h"
 
 namespace facebase {
 

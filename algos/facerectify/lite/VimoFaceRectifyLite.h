@@ -8,7 +8,7 @@
 
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "facerectify/v1/FdcApiRecords.h"
+#include "FdcApiRecords.h"
 
 namespace android {
 

@@ -9,7 +9,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "facerectify/v1/FdcApiRecords.h"
+#include "FdcApiRecords.h"
 
 namespace android {
 

@@ -7,7 +7,7 @@
 #include "DIZAlgoBase.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"
 
 namespace android {
 

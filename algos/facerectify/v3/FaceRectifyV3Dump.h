@@ -6,7 +6,7 @@
 #include <string>
 
 #include "DIZAlgoImageV2.h"
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"
 
 namespace android {
 namespace fdcv3 {

@@ -7,7 +7,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "DIZAlgoImageV2.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"
 
 namespace android {
 namespace fdcv3 {

@@ -11,7 +11,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "DIZAlgoBase_V2.h"
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"
 
 namespace android {
 

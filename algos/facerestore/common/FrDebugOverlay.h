@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "DIZAlgoImageV2.h"
-#include "facerestore/v2/FaceRestoreV2Records.h"
+#include "FaceRestoreV2Records.h"
 
 namespace android {
 

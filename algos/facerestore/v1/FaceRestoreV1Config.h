@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "facerestore/v1/FaceRestoreV1Records.h"
+#include "FaceRestoreV1Records.h"
 
 struct json_object;
 

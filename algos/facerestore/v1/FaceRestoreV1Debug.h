@@ -6,7 +6,7 @@
 
 #include "DIZAlgoImageV2.h"
 #include "dizcommon/AlgoProcessData.h"
-#include "facerestore/v1/FaceRestoreV1Records.h"
+#include "FaceRestoreV1Records.h"
 
 namespace android {
 namespace facerestorev1 {

@@ -8,7 +8,7 @@
 #include "DIZAlgoImageV2.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAttachedRecords.h"
-#include "facerestore/v2/FaceRestoreV2Records.h"
+#include "FaceRestoreV2Records.h"
 
 namespace android {
 

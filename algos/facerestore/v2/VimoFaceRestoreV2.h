@@ -11,7 +11,7 @@
 #include "DIZAlgoBase_V2.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
-#include "facerestore/v2/FaceRestoreV2Records.h"
+#include "FaceRestoreV2Records.h"
 
 namespace android {
 

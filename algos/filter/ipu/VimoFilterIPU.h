@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "filter/FilterTuning.h"
-#include "filter/meishe/MsEffectRecords.h"
+#include "MsEffectRecords.h"
 
 namespace android {
 

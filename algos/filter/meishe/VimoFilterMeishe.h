@@ -8,7 +8,7 @@
 
 #include "filter/FilterTuning.h"
 #include "filter/VimoFilterInterface.h"
-#include "filter/meishe/MsEffectRecords.h"
+#include "MsEffectRecords.h"
 
 struct camera_metadata;
 

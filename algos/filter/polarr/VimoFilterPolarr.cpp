@@ -25,7 +25,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
-#include "filter/polarr/PolarrRender.h"
+#include "PolarrRender.h"
 
 namespace android {
 

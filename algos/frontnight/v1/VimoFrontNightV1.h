@@ -10,8 +10,8 @@
 #include "DIZExport.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "frontnight/VimoFrontNightInterface.h"
-#include "frontnight/FrontNightRecords.h"
-#include "supernight/SuperNightRecords.h"
+#include "FrontNightRecords.h"
+#include "SuperNightRecords.h"
 
 // The image set and the faces take the super night engines' layouts.
 typedef SNImageInfo PSNImages;

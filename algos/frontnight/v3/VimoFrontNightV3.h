@@ -11,7 +11,7 @@
 #include "dizcommon/DIZBufferPlanes.h"
 #include "frontnight/v1/VimoFrontNightV1.h"
 #include "supernight/SuperNightFrames.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 
 namespace android {
 

@@ -12,7 +12,7 @@
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "supernight/SuperNightFrames.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 #include "supernight/TurboFusionEngine.h"
 #include "supernight/TurboFusionRaw.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 
 namespace android {
 namespace fusion {

@@ -7,7 +7,7 @@
 #include "dizcommon/DIZBufferPlanes.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZVendorTagMap.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 
 struct camera_metadata;
 

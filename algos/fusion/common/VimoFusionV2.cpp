@@ -27,7 +27,7 @@
 #include "fusion/common/FusionJsonParams.h"
 #include "fusion/common/FusionMeta.h"
 #include "fusion/qcom/FusionDumpFiles.h"
-#include "fusion/qcom/dualcamfusion/DualFusionRecords.h"
+#include "DualFusionRecords.h"
 
 namespace android {
 

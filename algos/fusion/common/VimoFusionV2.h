@@ -6,7 +6,7 @@
 
 #include "dizcommon/AlgoProcessData.h"
 #include "fusion/VimoFusionInterface.h"
-#include "fusion/common/ArcFusionObject.h"
+#include "ArcFusionObject.h"
 
 namespace android {
 namespace fusion {

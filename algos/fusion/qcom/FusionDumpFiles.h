@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DIZDateTime.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 
 namespace android {
 namespace fusion {

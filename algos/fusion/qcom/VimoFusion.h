@@ -11,7 +11,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "fusion/qcom/FusionV1Records.h"
+#include "FusionV1Records.h"
 
 namespace android {
 namespace fusion {

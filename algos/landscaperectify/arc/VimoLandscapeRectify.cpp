@@ -16,7 +16,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "faceinfo/FaceGroupPhoto.h"
-#include "maskrefine/ArcRectifyRecords.h"
+#include "ArcRectifyRecords.h"
 
 namespace android {
 

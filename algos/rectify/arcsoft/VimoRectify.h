@@ -8,10 +8,10 @@
 
 #include "DIZCommon.h"
 #include "dizcommon/DIZKeyValue.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "rectify/RectifyConfig.h"
-#include "rectify/arcsoft/ArcDCRecords.h"
-#include "rectify/tavro/DCShotRecords.h"
+#include "ArcDCRecords.h"
+#include "DCShotRecords.h"
 
 struct DizBufferPlanes;
 struct camera_metadata;

@@ -7,7 +7,7 @@
 
 #include "DIZCommon.h"
 #include "rectify/RectifyConfig.h"
-#include "rectify/tavro/DCShotRecords.h"
+#include "DCShotRecords.h"
 
 struct DizBufferPlanes;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dizcommon/AlgoProcessData.h"
-#include "remosaic/samsung/RemosaicRecords.h"
+#include "RemosaicRecords.h"
 
 namespace android {
 

@@ -9,7 +9,7 @@
 #include "DIZExport.h"
 #include "hdr/VimoHdrMeta.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 #include "supernight/VimoSuperNightInterface.h"
 
 namespace android {

@@ -9,7 +9,7 @@
 
 #include "DIZCommon.h"
 #include "DIZExport.h"
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 #include "supernight/TurboFusionEngine.h"
 #include "supernight/TurboFusionRaw.h"
 #include "supernight/VimoSuperNightInterface.h"

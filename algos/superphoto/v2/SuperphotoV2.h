@@ -12,8 +12,8 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "fusion/common/FusionRecords.h"
-#include "fusion/qcom/superphoto/SuperphotoRecords.h"
+#include "FusionRecords.h"
+#include "SuperphotoRecords.h"
 #include "superphoto/VimoSuperphotoInterface.h"
 
 namespace android {

@@ -11,7 +11,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "superphoto/VimoSuperphotoInterface.h"
-#include "superphoto/v3/SuperphotoV3Records.h"
+#include "SuperphotoV3Records.h"
 
 namespace android {
 namespace superphotov3 {

@@ -12,7 +12,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "dizcommon/DIZSaturate.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "fusion/qcom/FusionEngineCommon.h"
 #include "superphoto/SuperphotoShared.h"
 #include "superphoto/v3/SuperphotoV3.h"

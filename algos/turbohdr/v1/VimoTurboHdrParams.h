@@ -2,7 +2,7 @@
 #pragma once
 
 #include "DIZCommon.h"
-#include "turbohdr/TurboHdrRecords.h"
+#include "TurboHdrRecords.h"
 
 namespace android {
 

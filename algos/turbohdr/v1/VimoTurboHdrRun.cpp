@@ -251,7 +251,7 @@ bool prepareBuffers(AlgoProcessData* data, Run& run, bool localHdr) {
         } else {
             camDizBufferLockPlanes(run.mask, &run.maskPlanes, turbohdr1::kLockUsage, -1);
             DIZ_LOGI(ALGO_TURBO_HDR, "turbohdr, linearMaskBufferPlanes.size: %d", run.maskPlanes.size);
-            describeImage(out, 1, 3747, mw, mh, run.maskPlanes, run.mask, false);
+            describeImage(out, 1, kTRFormatMask, mw, mh, run.maskPlanes, run.mask, false);
             imageOne = true;
         }
     } else if (run.frontSpotlight) {
@@ -265,7 +265,7 @@ bool prepareBuffers(AlgoProcessData* data, Run& run, bool localHdr) {
             DizBufferPlanes p;
             camDizBufferLockPlanes(spot, &p, turbohdr1::kLockUsage, -1);
             DIZ_LOGI(ALGO_TURBO_HDR, "turbohdr, spotlightImgPlanes.size: %d", p.size);
-            describeImage(out, 1, 3747, w, h, p, spot, false);
+            describeImage(out, 1, kTRFormatMask, w, h, p, spot, false);
             camDizBufferUnlock(spot);
         }
     }
@@ -282,7 +282,7 @@ bool prepareBuffers(AlgoProcessData* data, Run& run, bool localHdr) {
         camDizBufferLockPlanes(spot, &run.spotPlanes, turbohdr1::kLockUsage, -1);
         run.spotLocked = true;
         if (!imageOne) clearImage(out, 1);
-        describeImage(out, 2, 3713, w, h, run.spotPlanes, spot, false);
+        describeImage(out, 2, kTRFormatSpotlight, w, h, run.spotPlanes, spot, false);
     }
     return true;
 }

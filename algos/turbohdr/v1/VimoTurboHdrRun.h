@@ -6,7 +6,7 @@
 
 #include "DIZCommon.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "turbohdr/TurboHdrRecords.h"
+#include "TurboHdrRecords.h"
 
 namespace android {
 

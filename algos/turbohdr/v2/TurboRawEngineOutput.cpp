@@ -115,7 +115,7 @@ bool TurboRaw::makeBackup(AlgoProcessData* data, TRBufferInfo& buffers) {
 
 void TurboRaw::describeMask(TRBufferInfo& buffers, void* mask, int32_t w, int32_t h) {
     camDizBufferLockPlanes(mask, &buffers.linearMaskBufferPlanes, kLock, -1);
-    describe(mArea.output, 1, 3747, w, h, buffers.linearMaskBufferPlanes, mask, false);
+    describe(mArea.output, 1, kTRFormatMask, w, h, buffers.linearMaskBufferPlanes, mask, false);
     DIZ_LOGI(ALGO_TURBO_HDR, "linearMaskWidth: %d, linearMaskHeight: %d, linearMaskBufferPlanes.size: %d", w, h,
              static_cast<int>(buffers.linearMaskBufferPlanes.size));
 }
@@ -195,7 +195,7 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
             data->spotlightImgo = spot;
             camDizBufferLockPlanes(spot, &buffers.singleSpotlightImgPlanes, kLock, -1);
             DIZ_LOGI(ALGO_TURBO_HDR, "singleSpotlightImgPlanes.size: %d", static_cast<int>(buffers.singleSpotlightImgPlanes.size));
-            describe(out, 1, 3747, snapshotWidth, snapshotHeight, buffers.singleSpotlightImgPlanes, spot, false);
+            describe(out, 1, kTRFormatMask, snapshotWidth, snapshotHeight, buffers.singleSpotlightImgPlanes, spot, false);
             camDizBufferUnlock(spot);
             n = 2;
         }
@@ -212,7 +212,7 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
                 out.images[1].planes[0] = nullptr;
                 out.fd[1] = -1;
             }
-            describe(out, n, 3713, snapshotWidth, snapshotHeight, buffers.singleSpotlightImgPlanes, spot, false);
+            describe(out, n, kTRFormatSpotlight, snapshotWidth, snapshotHeight, buffers.singleSpotlightImgPlanes, spot, false);
             camDizBufferUnlock(spot);
             n += 1;
         }

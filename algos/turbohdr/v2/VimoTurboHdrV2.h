@@ -15,7 +15,7 @@
 #include "dizcommon/DIZGeometry.h"
 #include "turbohdr/TurboCaptureOwner.h"
 #include "turbohdr/TurboHdrParamText.h"
-#include "turbohdr/TurboHdrRecords.h"
+#include "TurboHdrRecords.h"
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
 #include "turbohdr/TurboRawLib.h"

@@ -1,85 +1,10 @@
-// Records handed to the upscale libraries; their layouts are fixed by the libraries.
+// Records handed to the upscale libraries (vendor/UpscaleLibRecords.h) and the sizes the
+// generations share.
 #pragma once
 
 #include <cstdint>
 
-#include "DIZExport.h"
-#include "dizcommon/DIZLayout.h"
-
-// The library records live at global scope, as the libraries declare them.
-
-// The Visidon library's image (generations 1 and 2).
-struct _VDYUVMultiPlaneImage {
-    int32_t format = 0;  // 8 NV21, 9 YCbCr_420_888, 17 P010
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t yPixelStride = 0;
-    int32_t yRowStride = 0;
-    int32_t yColumnStride = 0;  // rows reserved for the luma plane
-    int32_t cbPixelStride = 0;
-    int32_t cbRowStride = 0;
-    int32_t crPixelStride = 0;
-    int32_t crRowStride = 0;
-    uint8_t* y = nullptr;
-    uint8_t* cb = nullptr;
-    uint8_t* cr = nullptr;
-};
-
-// A window of the input: right = left + width, bottom = top + height.
-struct _VDRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-using _VDErrorType = int32_t;
-
-// The maker's library's image (generation 3).
-struct _YUVMultiPlaneImage {
-    int32_t format = 0;      // 8 NV21, 9 YCbCr_420_888, 18 P010
-    int32_t planeCount = 0;  // 2
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bitDepth = 0;    // 8 or 10
-    int32_t rowStride[3] = {};
-    int32_t columnStride[3] = {};
-    int32_t reserved44 = 0;
-    uint8_t* plane[3] = {};
-    int32_t fd = 0;
-    int32_t reserved76[3] = {};
-};
-
-struct _UpScaleRuntimeParams {
-    int32_t scaleMethod = 0;
-    int32_t numThreads = 0;
-    int32_t sharpen = 0;
-};
-
-struct _Rect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-using _ErrorType = int32_t;
-
-// The newer Visidon interface's runtime record (16 bytes) and the older one's (20 bytes), both
-// passed by value.
-struct _VDUpScaleRuntimeParams {
-    float noiseReductionStrength = 0;
-    float colorNoiseReductionStrength = 0;
-    float sharpen = 0;
-    int32_t numberOfProcessingThreads = 0;
-};
-struct _VDUpScaleRuntimeParamsV1 {
-    float noiseReductionStrength = 0;
-    float colorNoiseReductionStrength = 0;
-    float sharpen = 0;
-    int32_t numberOfProcessingThreads = 0;
-    int32_t activeCPUMask = -1;
-};
+#include "UpscaleLibRecords.h"
 
 namespace android {
 
@@ -89,14 +14,3 @@ struct PictureSize {
 };
 
 }  // namespace android
-
-DIZ_CHECK_OFFSET(_VDYUVMultiPlaneImage, y, 40);
-DIZ_CHECK_SIZE(_VDYUVMultiPlaneImage, 64);
-DIZ_CHECK_SIZE(_VDRect, 16);
-DIZ_CHECK_OFFSET(_YUVMultiPlaneImage, columnStride, 32);
-DIZ_CHECK_OFFSET(_YUVMultiPlaneImage, plane, 48);
-DIZ_CHECK_OFFSET(_YUVMultiPlaneImage, fd, 72);
-DIZ_CHECK_SIZE(_YUVMultiPlaneImage, 88);
-DIZ_CHECK_SIZE(_UpScaleRuntimeParams, 12);
-DIZ_CHECK_SIZE(_VDUpScaleRuntimeParams, 16);
-DIZ_CHECK_SIZE(_VDUpScaleRuntimeParamsV1, 20);

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "DIZAlgoNode.h"
-#include "pfv2/PfV2Records.h"
+#include "PfV2Records.h"
 
 namespace android {
 

@@ -23,12 +23,14 @@ inline float gainOf(const void* handle) {
 inline bool isWide(int32_t format) { return format == 9 || (format >= 11 && format <= 20) || format == 39; }
 
 // Bytes of one row of image data.
-inline long rowBytes(const StandinAlgoPlane& p, int32_t format) {
+template <class Plane>
+long rowBytes(const Plane& p, int32_t format) {
     long bpp = format == 8 ? 3 : (isWide(format) ? 2 : 1);
     return static_cast<long>(p.width) * bpp;
 }
 
-inline bool planeOk(const StandinAlgoPlane& p, int32_t format) {
+template <class Plane>
+bool planeOk(const Plane& p, int32_t format) {
     if (p.data == nullptr || p.width <= 0 || p.height <= 0 || p.stride < rowBytes(p, format)) return false;
     long need = static_cast<long>(p.stride) * (p.height - 1) + rowBytes(p, format);
     return p.plane_size <= 0 || need <= p.plane_size;
@@ -44,15 +46,15 @@ int meanGain(const void* handle, const Img* const* inputs, int count, Img* out) 
         const Img* in = inputs[i];
         if (in == nullptr || in->numPlane != out->numPlane || in->format != out->format) return STANDIN_ALGO_BAD_PARAM;
         for (int k = 0; k < out->numPlane; ++k) {
-            const StandinAlgoPlane& a = in->planes[k];
-            const StandinAlgoPlane& b = out->planes[k];
+            const auto& a = in->planes[k];
+            const auto& b = out->planes[k];
             if (!planeOk(a, in->format) || !planeOk(b, out->format) || a.width != b.width || a.height != b.height)
                 return STANDIN_ALGO_BAD_PARAM;
         }
     }
     const bool wide = isWide(out->format);
     for (int k = 0; k < out->numPlane; ++k) {
-        StandinAlgoPlane& o = out->planes[k];
+        auto& o = out->planes[k];
         const void* src[20];
         int strides[20];
         for (int i = 0; i < count; ++i) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 #include "standin_rt.h"
 
 namespace {

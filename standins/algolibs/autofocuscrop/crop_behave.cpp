@@ -4,7 +4,7 @@
 // hand back no instance.
 #include <cstdint>
 
-#include "standin_autofocuscrop.h"
+#include "AutoFocusCropRecords.h"
 #include "standin_rt.h"
 
 namespace {

@@ -1,19 +1,12 @@
-// Records of the CFR engine stand-in, as the caller lays them out (the library's record names).
+// The CFR engine's records (vendor/CfrRecords.h), read by plane index.
 #pragma once
 
-#include <stdint.h>
+#include "CfrRecords.h"
 
-struct CFRInImgInfo {
-    uint32_t format;  // 0xF01 NV21, 0xF00 YUV 4:2:0, 0xF09 P010 (strides in samples)
-    uint32_t stride[3];
-    void* buf[3];
-};
-
-struct alCFR_WOI_T {
-    uint16_t left, top, width, height;
-};
-
-struct alCFR_FACE_T {
-    int32_t count;
-    alCFR_WOI_T faces[10];
-};
+// Format: 0xF01 NV21, 0xF00 YUV 4:2:0, 0xF09 P010 (strides in samples).
+inline uint32_t cfrStride(const CFRInImgInfo& img, int plane) {
+    return plane == 0 ? img.m_udStride_0 : plane == 1 ? img.m_udStride_1 : img.m_udStride_2;
+}
+inline void* cfrPlane(const CFRInImgInfo& img, int plane) {
+    return plane == 0 ? img.m_pBuf_0 : plane == 1 ? img.m_pBuf_1 : img.m_pBuf_2;
+}

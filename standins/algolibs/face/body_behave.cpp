@@ -41,8 +41,8 @@ int mask(const char* fn, const Img* in, Img* out) {
         standin_journal(L, "%s: null record, thread %s", fn, thread);
         return STANDIN_ALGO_BAD_PARAM;
     }
-    const StandinAlgoPlane& p = in->planes[0];
-    const StandinAlgoPlane& o = out->planes[0];
+    const auto& p = in->planes[0];
+    const auto& o = out->planes[0];
     standin_journal(L,
                     "%s: input %dx%d format %d orientation %d planes %d stride %d scanline %d uv %s; output %dx%d "
                     "format %d stride %d scanline %d size %d; thread %s",

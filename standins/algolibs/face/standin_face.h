@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "StFaceSdkRecords.h"
+
 namespace standin_face {
 
 constexpr uint8_t kMarkerLuma = 201;
@@ -64,59 +66,3 @@ uint8_t visibility(const LumaPlane& plane, float x, float y);
 const char* threadName(char* buf, size_t len);
 
 }  // namespace standin_face
-
-// ---- SenseTime face SDK records (libstface_fd_api.so) ----
-
-struct cv_pointf_t {
-    float x;
-    float y;
-};
-
-struct cv_face_attr_point_t {
-    float x;
-    float y;
-    uint8_t reserved8[4];
-};
-
-struct cv_face_t {  // 4712 bytes
-    int32_t rect[4];
-    float score;
-    float yaw;
-    float pitch;
-    float roll;
-    float eye_dist;
-    int32_t ID;
-    cv_face_attr_point_t* points_array;
-    uint8_t reserved48[48];
-    cv_pointf_t landmarks[285];
-    uint8_t reserved2376[1816];
-    uint8_t visibility[285];
-    uint8_t reserved4477[235];
-};
-
-struct cv_detect_setting_t {
-    uint32_t setting;
-    int32_t minFaceSize;
-};
-
-struct cv_face_landmarks_t {
-    cv_face_attr_point_t* points;
-    uint8_t reserved8[8];
-    int32_t count;
-    uint8_t reserved20[36];
-};
-
-struct FaceMainfaceConfig {
-    int32_t enabled;
-    float detect_score_weight;
-    float rect_area_weight;
-    float center_distance_weight;
-};
-
-typedef void* cv_handle_t;
-
-static_assert(sizeof(cv_face_t) == 4712, "SDK face record");
-static_assert(offsetof(cv_face_t, points_array) == 40 && offsetof(cv_face_t, landmarks) == 96 &&
-                  offsetof(cv_face_t, visibility) == 4192,
-              "SDK face record fields");
-static_assert(offsetof(cv_face_landmarks_t, count) == 16 && sizeof(cv_face_landmarks_t) == 56, "landmarks");

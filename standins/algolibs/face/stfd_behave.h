@@ -1,4 +1,4 @@
 // Records of the mobile face-detector stand-in (libstfd_mobile_api.so).
 #pragma once
 
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fb_pixels.h"
+#include "DIZBufferAccess.h"
 #include "standin_rt.h"
 
 namespace {
@@ -19,15 +20,6 @@ constexpr int kLevels = 27;
 constexpr int kPoints = 296;
 
 }  // namespace
-
-// The host's records in the lock calls' signatures, under the host's own names.
-struct params_key_value_t {
-    std::string key;
-    std::string value;
-};
-struct DizUnlockArg {
-    intptr_t value = 0;
-};
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "facerestore/v1/FaceRestoreV1Records.h"
+#include "FaceRestoreV1Records.h"
 #include "fr_sharpen.h"
 #include "standin_algobase.h"
 #include "standin_image_journal.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "facerestore/v2/FaceRestoreV2Records.h"
+#include "FaceRestoreV2Records.h"
 #include "fr_sharpen.h"
 #include "standin_algobase.h"
 #include "standin_image_journal.h"

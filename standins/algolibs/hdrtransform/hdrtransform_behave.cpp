@@ -18,23 +18,8 @@
 #include <vector>
 
 #include "standin_algobase.h"
+#include "DIZBufferAccess.h"
 #include "standin_rt.h"
-
-// The host's records in its buffer calls' signatures, under the host's own names.
-struct params_key_value_t {
-    std::string key;
-    std::string value;
-};
-struct DizUnlockArg {
-    intptr_t value = 0;
-};
-struct DizBufferDesc {
-    uint64_t usage = 0;
-    uint32_t format = 0, width = 0, height = 0, rowStride = 0, sizeNoPadding = 0, allocSize = 0;
-    uint32_t reserved32 = 0, reserved36 = 0;
-    uint32_t planeWords[32] = {};
-    std::vector<params_key_value_t> params;
-};
 
 namespace {
 

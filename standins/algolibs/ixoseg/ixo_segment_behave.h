@@ -1,4 +1,4 @@
 // Records of the person-segmentation stand-in (libIxoSegmentSdk.so).
 #pragma once
 
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"

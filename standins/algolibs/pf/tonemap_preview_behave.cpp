@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "v1/DIZPfRecords.h"
+#include "DIZPfRecords.h"
 #include "standin_rt.h"
 
 int behave_PF_Preview_Process(void* context, void* src, android::DIZPfSize srcSize, android::DIZPfSize srcPitch, void* dst,

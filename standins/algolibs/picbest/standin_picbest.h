@@ -1,46 +1,10 @@
-// Records of the best-picture stand-in (the library's own layouts).
+// Records of the best-picture stand-in: the library's own (vendor/PicBestRecords.h).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "PicBestRecords.h"
 
-struct StandinOffscreen {
-    uint32_t u32PixelArrayFormat;
-    int32_t i32Width;
-    int32_t i32Height;
-    uint8_t* ppu8Plane[4];
-    int32_t pi32Pitch[4];
-};
-
-struct StandinBestFace {
-    int32_t left, top, right, bottom;
-    int32_t lFaceOrient;
-};
-struct StandinBestFrameFaces {
-    int32_t faceNum;
-    StandinBestFace faces[10];
-};
-struct StandinBestFaces {
-    int32_t faceFrameNum;
-    StandinBestFrameFaces frames[10];
-};
-
-struct StandinBestParam {
-    int32_t frameNum;
-    StandinOffscreen* inputImg[10];
-    StandinBestFaces faces;
-    StandinOffscreen* outputImg;
-    int32_t fusionBaseIndex;
-};
-
-struct StandinBestVersion {
-    int32_t lCodebase, lMajor, lMinor, lBuild;
-    const char* Version;
-    const char* BuildDate;
-    const char* CopyRight;
-};
-
-static_assert(sizeof(StandinOffscreen) == 64, "off-screen record");
-static_assert(offsetof(StandinBestParam, faces) == 88, "face part");
-static_assert(offsetof(StandinBestParam, outputImg) == 2136, "output");
-static_assert(sizeof(StandinBestParam) == 2152, "parameter record");
+using StandinOffscreen = ASVLOffscreen;
+using StandinBestParam = android::PicBestParam;
+using StandinBestFaces = android::PicBestParam::FaceInfo;
+using StandinBestFace = android::PicBestParam::Face;
+using StandinBestVersion = android::PicBestVersion;

@@ -87,7 +87,7 @@ int journalEffect(const InputImage* in, const uint8_t* params) {
     const Image& frame = in->image[1];
     // The frame's buffer handle rides in its last eight bytes: any byte set means one was handed.
     uint64_t handle = 0;
-    std::memcpy(&handle, frame.reserved, sizeof(handle));
+    std::memcpy(&handle, frame.reserved160, sizeof(handle));
     const int handed = handle != 0 ? 1 : 0;
     standin_journal(standin_self(),
                     "process command=1 images=%u count=%u spot=%dx%d format=%d frame=%dx%d buffer=%d faces=%d point=%d "

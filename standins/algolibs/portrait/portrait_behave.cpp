@@ -220,7 +220,7 @@ int behave_getParameters(void* h, void* params) {
         // last word's block receives the mask's width and height.
         Image* img = static_cast<Image*>(params);
         void* extra = nullptr;
-        std::memcpy(&extra, img->reserved, sizeof(extra));
+        std::memcpy(&extra, img->reserved160, sizeof(extra));
         img->imageWidth = s.width;
         img->imageHeight = s.height;
         img->numPlane = 1;

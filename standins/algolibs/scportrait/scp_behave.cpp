@@ -3,7 +3,7 @@
 // inside each kept face by 8 + 40 x lighten_face, clipped at 255.
 #include <cstring>
 
-#include "scportrait/ScpRecords.h"
+#include "ScpRecords.h"
 #include "standin_rt.h"
 
 namespace {

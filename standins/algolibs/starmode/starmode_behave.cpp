@@ -20,7 +20,7 @@ int meanInto(const android::inputImage* in, android::StarModeImage* out, const a
         standin_journal(standin_self(), "star rect %d,%d,%d,%d", rect->left, rect->top, rect->right, rect->bottom);
     const android::StarModeImage& f0 = in->images[0];
     standin_journal(standin_self(), "star images %d %dx%d stride %d fixed %d,%d orientation %d raw %d", n, f0.width,
-                    f0.height, f0.rowStride, f0.fixed1, f0.fixed3, f0.orientation, f0.rawType);
+                    f0.height, f0.rowStride, f0.fixed1, f0.fixed3, f0.orientation, f0.rawImageType);
     for (int y = 0; y < h; ++y) {
         auto* d = reinterpret_cast<uint16_t*>(out->data + size_t(y) * out->rowStride);
         for (int x = 0; x < w; ++x) {
@@ -40,7 +40,7 @@ int meanInto(const android::inputImage* in, android::StarModeImage* out, const a
 
 void* behave_star_create(const android::StarModeInit* init) {
     if (init == nullptr) return nullptr;
-    standin_journal(standin_self(), "star init video %d raw %d size %dx%d", init->video, init->rawType, init->width,
+    standin_journal(standin_self(), "star init video %d raw %d size %dx%d", init->videoFlag, init->rawImageType, init->width,
                     init->height);
     return standin_handle_new(standin_self(), sizeof(StandinStarHandle));
 }
@@ -49,12 +49,12 @@ int behave_star_setParams(void* h, android::BaseParameters* p) {
     (void)h;
     if (p == nullptr) return STANDIN_STAR_BAD_PARAM;
     standin_journal(standin_self(), "star params iso %d shutter %.6f wb %g,%g,%g,%g black %g,%g,%g,%g", p->iso,
-                    double(p->shutter), double(p->wb[0]), double(p->wb[1]), double(p->wb[2]), double(p->wb[3]),
-                    double(p->black[0]), double(p->black[1]), double(p->black[2]), double(p->black[3]));
-    const android::st_starModeParam* t = p->tuning;
+                    double(p->fShutter), double(p->fWbGain[0]), double(p->fWbGain[1]), double(p->fWbGain[2]), double(p->fWbGain[3]),
+                    double(p->fBlackLevel[0]), double(p->fBlackLevel[1]), double(p->fBlackLevel[2]), double(p->fBlackLevel[3]));
+    const android::st_starModeParam* t = p->starModeParam;
     if (t != nullptr)
-        standin_journal(standin_self(), "star tuning %d,%d,%d,%d,%d,%d,%d", t->firstPreview, t->badSensor, t->deepNet,
-                        t->threads, t->minFrames, t->lowLight, t->slightlyHigher);
+        standin_journal(standin_self(), "star tuning %d,%d,%d,%d,%d,%d,%d", t->hasFirstPreviewFrame, t->isBadSensor, t->deepNetInference_enable,
+                        t->multiThread_num, t->minProcessFrameNum, t->lowLight_Brightness_referValue, t->slightlyHigher_Brightness_referValue);
     return 0;
 }
 

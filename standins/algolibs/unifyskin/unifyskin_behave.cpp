@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "facebaseretouch/FaceBaseRecords.h"
+#include "FaceBaseRecords.h"
 #include "standin_algobase.h"
 #include "standin_rt.h"
 

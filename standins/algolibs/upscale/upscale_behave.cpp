@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "standin_rt.h"
-#include "standin_upscale.h"
+#include "UpscaleLibRecords.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "standin_rt.h"
-#include "standin_upscale.h"
+#include "UpscaleLibRecords.h"
 
 int standinUpscaleVD(const _VDYUVMultiPlaneImage* in, _VDYUVMultiPlaneImage* out, const _VDRect* roi,
                      bool rowStridesInSamples, float sharpen, int threads);

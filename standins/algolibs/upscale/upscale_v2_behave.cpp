@@ -1,6 +1,6 @@
 // The newer Visidon interface: a 16-bit runtime record and 16-bit row strides in samples.
 #include "standin_rt.h"
-#include "standin_upscale.h"
+#include "UpscaleLibRecords.h"
 
 int standinUpscaleVD(const _VDYUVMultiPlaneImage* in, _VDYUVMultiPlaneImage* out, const _VDRect* roi,
                      bool rowStridesInSamples, float sharpen, int threads);

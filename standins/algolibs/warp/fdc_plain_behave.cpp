@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "facerectify/v1/FdcApiRecords.h"
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FdcApiRecords.h"
+#include "FaceRectifyV3Records.h"
 #include "standin_algobase.h"
 #include "standin_image_journal.h"
 #include "standin_rt.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "facerectify/v3/FaceRectifyV3Records.h"
+#include "FaceRectifyV3Records.h"
 #include "fdc_v3_behave.h"
 #include "standin_algobase.h"
 #include "standin_image_journal.h"
@@ -26,13 +26,13 @@ constexpr int32_t kP010 = 9;
 int sampleBytes(const Image& img) { return img.format == kP010 ? 2 : 1; }
 
 bool planeUsable(const Image& img, int plane) {
-    const StandinAlgoPlane& p = img.planes[plane];
+    const auto& p = img.planes[plane];
     return p.data != nullptr && p.width > 0 && p.height > 0 && p.stride >= p.width * sampleBytes(img);
 }
 
 // 8-bit value of a sample (the high byte of a 16-bit one).
 uint8_t sample(const Image& img, int plane, int x, int y) {
-    const StandinAlgoPlane& p = img.planes[plane];
+    const auto& p = img.planes[plane];
     const uint8_t* row = p.data + static_cast<size_t>(y) * p.stride;
     return sampleBytes(img) == 2 ? row[2 * x + 1] : row[x];
 }
@@ -41,8 +41,8 @@ uint8_t sample(const Image& img, int plane, int x, int y) {
 bool resample(const Image& src, Image& dst) {
     if (!planeUsable(src, 0) || !planeUsable(src, 1) || !planeUsable(dst, 0) || !planeUsable(dst, 1)) return false;
     for (int plane = 0; plane < 2; ++plane) {
-        const StandinAlgoPlane& d = dst.planes[plane];
-        const StandinAlgoPlane& s = src.planes[plane];
+        const auto& d = dst.planes[plane];
+        const auto& s = src.planes[plane];
         for (int y = 0; y < d.height; ++y) {
             const int sy = static_cast<int>(static_cast<long>(y) * s.height / d.height);
             uint8_t* row = d.data + static_cast<size_t>(y) * d.stride;
@@ -71,8 +71,8 @@ bool sameGeometry(const Image& a, const Image& b) {
 
 void copyPlanes(const Image& src, Image& dst) {
     for (int plane = 0; plane < 2; ++plane) {
-        const StandinAlgoPlane& s = src.planes[plane];
-        const StandinAlgoPlane& d = dst.planes[plane];
+        const auto& s = src.planes[plane];
+        const auto& d = dst.planes[plane];
         const size_t bytes = static_cast<size_t>(s.width) * sampleBytes(src);
         for (int y = 0; y < s.height && y < d.height; ++y)
             std::memcpy(d.data + static_cast<size_t>(y) * d.stride, s.data + static_cast<size_t>(y) * s.stride, bytes);
@@ -102,8 +102,8 @@ void narrowFaces(const Image& src, Image& dst, const std::vector<int>& boxes) {
 void shifted(const Image& src, Image& dst, int dx, int dy) {
     const int bytes = sampleBytes(src);
     for (int plane = 0; plane < 2; ++plane) {
-        const StandinAlgoPlane& s = src.planes[plane];
-        const StandinAlgoPlane& d = dst.planes[plane];
+        const auto& s = src.planes[plane];
+        const auto& d = dst.planes[plane];
         const int ddx = plane == 0 ? dx : (dx / 2) * 2, ddy = plane == 0 ? dy : dy / 2;
         for (int y = 0; y < d.height && y < s.height; ++y) {
             int sy = y + ddy;

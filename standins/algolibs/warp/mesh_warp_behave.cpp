@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fdc_v3_behave.h"
-#include "maskrefine/MaskWarpRecords.h"
+#include "MaskWarpRecords.h"
 #include "standin_algobase.h"
 #include "standin_rt.h"
 

@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "fusion/common/FusionJsonParams.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "fusion/qcom/VimoFusion.h"
 #include "fusion/qcom/dualcamfusion/DualFusionParams.h"
 #include "fusion/qcom/superphoto/VimoFusionSuperphoto.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "nightvision/DIZNightVisionRecords.h"
+#include "DIZNightVisionRecords.h"
 
 using namespace android;
 

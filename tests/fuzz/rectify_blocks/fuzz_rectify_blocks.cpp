@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 #include "rectify/RectifyMeta.h"
 
 using namespace android::rectifymeta;

@@ -10,7 +10,7 @@
 
 #include "DIZCommon.h"
 #include "bokeh/v0/hdr/VimvAridoHdr.h"
-#include "fusion/qcom/md/MdRecords.h"
+#include "MdRecords.h"
 
 struct DizBufferPlanes;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "v2/DIZAlgoImageV2.h"
+#include "DIZAlgoImageV2.h"
 
 namespace android {
 

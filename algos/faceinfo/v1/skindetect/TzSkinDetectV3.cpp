@@ -4,7 +4,7 @@
 #include "SceneDump.h"
 #include "faceinfo/v0/skindetect/SkinDetectFlow.h"
 #include "faceinfo/v0/utils/CountryRegion.h"
-#include "v2/DIZAlgoImageV2.h"
+#include "DIZAlgoImageV2.h"
 
 namespace android {
 

@@ -9,8 +9,8 @@
 #include "DIZDateTime.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "fusion/common/FusionRecords.h"
-#include "fusion/qcom/blurless/FusionBlurlessRecords.h"
+#include "FusionRecords.h"
+#include "FusionBlurlessRecords.h"
 
 namespace android {
 namespace fusion {

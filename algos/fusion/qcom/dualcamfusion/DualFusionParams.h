@@ -4,7 +4,7 @@
 
 #include "DIZExport.h"
 #include "dizcommon/AlgoProcessData.h"
-#include "fusion/qcom/dualcamfusion/DualFusionRecords.h"
+#include "DualFusionRecords.h"
 
 namespace android {
 namespace fusion {

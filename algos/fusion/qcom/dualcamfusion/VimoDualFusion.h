@@ -10,7 +10,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "fusion/qcom/dualcamfusion/DualFusionRecords.h"
+#include "DualFusionRecords.h"
 
 namespace android {
 namespace fusion {

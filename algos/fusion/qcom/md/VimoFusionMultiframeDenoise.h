@@ -9,7 +9,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "fusion/qcom/blurless/VimoFusionBlurless.h"
-#include "fusion/qcom/md/MdRecords.h"
+#include "MdRecords.h"
 
 namespace android {
 namespace fusion {

@@ -7,8 +7,8 @@
 #include "DIZExport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
-#include "fusion/common/FusionRecords.h"
-#include "fusion/qcom/superphoto/SuperphotoRecords.h"
+#include "FusionRecords.h"
+#include "SuperphotoRecords.h"
 
 namespace android {
 namespace fusion {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ProcessDecrator.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 
 class ArcStage : public ProcessDecrator {
 public:

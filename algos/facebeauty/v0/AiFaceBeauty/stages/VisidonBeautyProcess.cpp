@@ -1,6 +1,6 @@
 #include "VisidonBeautyProcess.h"
 
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 #include "facebeauty/v0/FaceBeautyLib.h"
 
 VisidonBeautyProcess::VisidonBeautyProcess(const configParam_t* config) : ProcessDecrator(config) {

@@ -2,9 +2,8 @@
 // Wire formats with the libraries; little-endian.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "DIZCommon.h"
 
 // Library image formats.
 enum ImageFormatType : int32_t {
@@ -74,15 +73,15 @@ struct AlgoApiTableV2 {
 // The entry symbol: 0 when it filled the table.
 typedef int (*GetAlgoApiV2Func)(AlgoApiTableV2* table);
 
-DIZ_CHECK_OFFSET(Image::Plane, data, 24);
-DIZ_CHECK_SIZE(Image::Plane, 32);
-DIZ_CHECK_OFFSET(Image, format, 28);
-DIZ_CHECK_OFFSET(Image, planes, 32);
-DIZ_CHECK_OFFSET(Image, reserved160, 160);
-DIZ_CHECK_SIZE(Image, 168);
-DIZ_CHECK_OFFSET(InputImage, imageNum, 8);
-DIZ_CHECK_SIZE(InputImage, 16);
-DIZ_CHECK_OFFSET(AlgoApiTableV2, algoInitHandle, 24);
-DIZ_CHECK_OFFSET(AlgoApiTableV2, processImage, 48);
-DIZ_CHECK_OFFSET(AlgoApiTableV2, releaseHandle, 56);
-DIZ_CHECK_SIZE(AlgoApiTableV2, 64);
+static_assert(offsetof(Image::Plane, data) == 24, "layout");
+static_assert(sizeof(Image::Plane) == 32, "layout");
+static_assert(offsetof(Image, format) == 28, "layout");
+static_assert(offsetof(Image, planes) == 32, "layout");
+static_assert(offsetof(Image, reserved160) == 160, "layout");
+static_assert(sizeof(Image) == 168, "layout");
+static_assert(offsetof(InputImage, imageNum) == 8, "layout");
+static_assert(sizeof(InputImage) == 16, "layout");
+static_assert(offsetof(AlgoApiTableV2, algoInitHandle) == 24, "layout");
+static_assert(offsetof(AlgoApiTableV2, processImage) == 48, "layout");
+static_assert(offsetof(AlgoApiTableV2, releaseHandle) == 56, "layout");
+static_assert(sizeof(AlgoApiTableV2) == 64, "layout");

@@ -3,16 +3,11 @@
 
 #include <cstdint>
 
+#include "AsvlOffscreen.h"
+
 namespace archlc {
 
-struct Offscreen {
-    uint32_t u32PixelArrayFormat;  // 0x701: 8-bit gray
-    int32_t i32Width;
-    int32_t i32Height;
-    uint8_t* ppu8Plane[4];
-    int32_t pi32Pitch[4];
-};
-static_assert(sizeof(Offscreen) == 64, "an image record is 64 bytes");
+using Offscreen = ::ASVLOffscreen;  // u32PixelArrayFormat 0x701: 8-bit gray
 
 struct SensorData {
     int32_t type;  // 9

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fusion/common/FusionRecords.h"
-#include "fusion/qcom/dualcamfusion/DualFusionRecords.h"
+#include "FusionRecords.h"
+#include "DualFusionRecords.h"
 
 namespace android {
 namespace fusion {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "AsvlOffscreen.h"
+
 namespace android {
 namespace fusion {
 
@@ -103,21 +105,7 @@ bool readOpticalZoom(const void* data, size_t bytes, InputMetadataOpticalZoom* o
 // lowest index), or null.
 const OpticalZoomCamera* entryOf(const InputMetadataOpticalZoom& record, int32_t cameraId);
 
-// The ArcSoft image descriptor.
-constexpr uint32_t ASVL_PAF_NV12 = 0x801;
-constexpr uint32_t ASVL_PAF_NV21 = 0x802;
-constexpr uint32_t ASVL_PAF_P010 = 0xF02;
-
-struct ASVLOffscreen {
-    uint32_t u32PixelArrayFormat = 0;
-    int32_t i32Width = 0;
-    int32_t i32Height = 0;
-    uint8_t* ppu8Plane[4] = {};
-    int32_t pi32Pitch[4] = {};
-};
-static_assert(offsetof(ASVLOffscreen, ppu8Plane) == 16, "layout");
-static_assert(offsetof(ASVLOffscreen, pi32Pitch) == 48, "layout");
-static_assert(sizeof(ASVLOffscreen) == 64, "layout");
+// The ArcSoft image descriptor: AsvlOffscreen.h.
 
 // Outcome of one first-generation fusion, handed to the burst merge.
 enum Fusion_Result : int32_t {

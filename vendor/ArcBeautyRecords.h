@@ -4,19 +4,11 @@
 
 #include <cstdint>
 
+#include "AsvlOffscreen.h"
 #include "dizcommon/DIZLayout.h"
 
 // ---- BeautyShot ----
-constexpr uint32_t ASVL_PAF_NV12 = 0x801;
-constexpr uint32_t ASVL_PAF_NV21 = 0x802;
-
-struct __tag_ASVL_OFFSCREEN {
-    uint32_t u32PixelArrayFormat;
-    int32_t i32Width;
-    int32_t i32Height;
-    uint8_t* ppu8Plane[4];
-    int32_t pi32Pitch[4];
-};
+using __tag_ASVL_OFFSCREEN = ASVLOffscreen;
 
 // The four parameter words of one stage call.
 struct ArcBeautyParam {

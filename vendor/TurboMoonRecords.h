@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "supernight/SuperNightRecords.h"
+#include "SuperNightRecords.h"
 
 // Raw information of one frame, handed over with every frame and with the correct-image call.
 typedef struct _tag_ARC_TURBO_FUSION_MOONLIGHT_RawInfo {

@@ -1,6 +1,7 @@
 // Records that the turbo HDR parameter assembly fills for the Turbo RAW SDK, in both generations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace android {
@@ -63,6 +64,7 @@ struct TRProcParam {
     float* pGammaX = nullptr;
     float* pGammaY = nullptr;
 };
+static_assert(sizeof(TRProcParam) == 32, "SDK record size");
 
 // The first generation's parameter record.
 struct TurboHdrParam {
@@ -121,7 +123,10 @@ struct _tag_ARC_Turbo_RAW_MetaInfo {
     int32_t i32LSChannelLength[4];
     float fLSCTable[4][1024];
 };
-static_assert(sizeof(_tag_ARC_Turbo_RAW_MetaInfo) == 16576, "SDK record size");
+static_assert(sizeof(_tag_ARC_Turbo_RAW_MetaInfo) == 16576 && offsetof(_tag_ARC_Turbo_RAW_MetaInfo, fShutter) == 132 &&
+                  offsetof(_tag_ARC_Turbo_RAW_MetaInfo, bEnableLSC) == 168 &&
+                  offsetof(_tag_ARC_Turbo_RAW_MetaInfo, fLSCTable) == 192,
+              "SDK record size");
 
 // The SDK's per-frame input record, also the layout of the output record; 1456 bytes.
 struct TRImgDesc {
@@ -146,6 +151,13 @@ struct TRImgInputInfo {
     int32_t fd[3];
     uint8_t reserved1388[1456 - 1388];
 };
-static_assert(sizeof(TRImgInputInfo) == 1456, "SDK record size");
+static_assert(sizeof(TRImgInputInfo) == 1456 && offsetof(TRImgInputInfo, ev) == 1296 &&
+                  offsetof(TRImgInputInfo, fd) == 1376,
+              "SDK record size");
+
+// Image formats of the output record's entries.
+constexpr int32_t kTRFormatP010 = 3842;
+constexpr int32_t kTRFormatMask = 3747;
+constexpr int32_t kTRFormatSpotlight = 3713;
 
 }  // namespace android

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "facewhiten/FaceWhitenRecords.h"
+#include "FaceWhitenRecords.h"
 
 namespace android {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+#include "ArcBeautyRecords.h"
 
 namespace arcdehaze {
 

@@ -3,9 +3,8 @@
 // generation's image record has the same name; DIZAlgoBase brings them into its scope.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "DIZCommon.h"
 
 namespace algov1 {
 
@@ -82,24 +81,24 @@ struct AlgoApiTable {
 // The entry symbol: 0 when it filled the table.
 typedef int (*GetAlgoApiFunc)(AlgoApiTable* table);
 
-DIZ_CHECK_OFFSET(Image::Plane, plane_size, 16);
-DIZ_CHECK_OFFSET(Image::Plane, fd, 20);
-DIZ_CHECK_OFFSET(Image::Plane, data, 24);
-DIZ_CHECK_SIZE(Image::Plane, 32);
-DIZ_CHECK_OFFSET(Image, imageBufferSize, 16);
-DIZ_CHECK_OFFSET(Image, bufferType, 20);
-DIZ_CHECK_OFFSET(Image, orientation, 24);
-DIZ_CHECK_OFFSET(Image, format, 28);
-DIZ_CHECK_OFFSET(Image, planes, 32);
-DIZ_CHECK_OFFSET(Image, planes[3], 128);
-DIZ_CHECK_SIZE(Image, 160);
-DIZ_CHECK_OFFSET(MultInputImage, images[1], 160);
-DIZ_CHECK_OFFSET(MultInputImage, imageNum, 3200);
-DIZ_CHECK_SIZE(MultInputImage, 3208);
-DIZ_CHECK_OFFSET(AlgoApiTable, algoInitHandle, 16);
-DIZ_CHECK_OFFSET(AlgoApiTable, processImage, 80);
-DIZ_CHECK_OFFSET(AlgoApiTable, releaseHandle, 104);
-DIZ_CHECK_OFFSET(AlgoApiTable, dumpImage, 112);
-DIZ_CHECK_SIZE(AlgoApiTable, 128);
+static_assert(offsetof(Image::Plane, plane_size) == 16, "layout");
+static_assert(offsetof(Image::Plane, fd) == 20, "layout");
+static_assert(offsetof(Image::Plane, data) == 24, "layout");
+static_assert(sizeof(Image::Plane) == 32, "layout");
+static_assert(offsetof(Image, imageBufferSize) == 16, "layout");
+static_assert(offsetof(Image, bufferType) == 20, "layout");
+static_assert(offsetof(Image, orientation) == 24, "layout");
+static_assert(offsetof(Image, format) == 28, "layout");
+static_assert(offsetof(Image, planes) == 32, "layout");
+static_assert(offsetof(Image, planes[3]) == 128, "layout");
+static_assert(sizeof(Image) == 160, "layout");
+static_assert(offsetof(MultInputImage, images[1]) == 160, "layout");
+static_assert(offsetof(MultInputImage, imageNum) == 3200, "layout");
+static_assert(sizeof(MultInputImage) == 3208, "layout");
+static_assert(offsetof(AlgoApiTable, algoInitHandle) == 16, "layout");
+static_assert(offsetof(AlgoApiTable, processImage) == 80, "layout");
+static_assert(offsetof(AlgoApiTable, releaseHandle) == 104, "layout");
+static_assert(offsetof(AlgoApiTable, dumpImage) == 112, "layout");
+static_assert(sizeof(AlgoApiTable) == 128, "layout");
 
 }  // namespace algov1

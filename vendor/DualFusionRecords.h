@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "fusion/common/FusionRecords.h"
+#include "FusionRecords.h"
 
 namespace android {
 namespace fusion {
