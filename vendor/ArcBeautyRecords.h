@@ -2,10 +2,10 @@
 // library). Byte layouts are the libraries': little-endian, 64-bit pointers, zeroed before filling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "AsvlOffscreen.h"
-#include "dizcommon/DIZLayout.h"
 
 // ---- BeautyShot ----
 using __tag_ASVL_OFFSCREEN = ASVLOffscreen;
@@ -128,57 +128,57 @@ struct Slender3DDepth {
     void* buffer;               // host buffer holding the map
 };
 
-DIZ_CHECK_OFFSET(__tag_ASVL_OFFSCREEN, ppu8Plane, 16);
-DIZ_CHECK_OFFSET(__tag_ASVL_OFFSCREEN, pi32Pitch, 48);
-DIZ_CHECK_SIZE(__tag_ASVL_OFFSCREEN, 64);
-DIZ_CHECK_SIZE(ArcBeautyParam, 16);
-DIZ_CHECK_OFFSET(ArcFaceSelection, face, 8);
-DIZ_CHECK_SIZE(ArcFaceSelection, 16);
-DIZ_CHECK_SIZE(ArcResetRecord, 12);
-DIZ_CHECK_OFFSET(VdEyeParam, eyeSharpening, 16);
-DIZ_CHECK_SIZE(VdEyeParam, 20);
-DIZ_CHECK_OFFSET(Slender3DInitParam, versionId, 20);
-DIZ_CHECK_OFFSET(Slender3DInitParam, region, 24);
-DIZ_CHECK_OFFSET(Slender3DInitParam, path, 40);
-DIZ_CHECK_OFFSET(Slender3DInitParam, featureFlag, 48);
-DIZ_CHECK_OFFSET(Slender3DInitParam, skinsoftenType, 52);
-DIZ_CHECK_OFFSET(Slender3DInitParam, skinwhitenType, 60);
-DIZ_CHECK_OFFSET(Slender3DInitParam, shaderPath, 64);
-DIZ_CHECK_OFFSET(Slender3DInitParam, format, 72);
-DIZ_CHECK_SIZE(Slender3DInitParam, 152);
-DIZ_CHECK_OFFSET(Slender3DImage, pBufferUV, 8);
-DIZ_CHECK_OFFSET(Slender3DImage, yuvType, 16);
-DIZ_CHECK_OFFSET(Slender3DImage, width, 20);
-DIZ_CHECK_OFFSET(Slender3DImage, scanline, 32);
-DIZ_CHECK_SIZE(Slender3DImage, 40);
-DIZ_CHECK_OFFSET(Slender3DFacePoint, occluded, 8);
-DIZ_CHECK_SIZE(Slender3DFacePoint, 12);
-DIZ_CHECK_SIZE(Slender3DFaceParam, 108);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, face_num, 4);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, gender, 8);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, race, 16);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, path, 24);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, ffd_points, 32);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, mDIZFbParams, 40);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, hdr_flag, 48);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, cct_value, 52);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, iso_value, 56);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, video_flag, 60);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, withoutSoftenFlag, 62);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, skinLutType, 64);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, contourOptiFlag, 68);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, AIMakeUpType, 76);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, faceCoverRatios, 80);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, hwBuffer, 88);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, featureFlag, 96);
-DIZ_CHECK_OFFSET(Slender3DProcessParam, faceLumaRatio, 100);
-DIZ_CHECK_SIZE(Slender3DProcessParam, 152);
-DIZ_CHECK_OFFSET(Slender3DMask, one, 8);
-DIZ_CHECK_OFFSET(Slender3DMask, maskWidth, 12);
-DIZ_CHECK_OFFSET(Slender3DMask, maskScanline, 24);
-DIZ_CHECK_OFFSET(Slender3DMask, maskType, 28);
-DIZ_CHECK_SIZE(Slender3DMask, 32);
-DIZ_CHECK_OFFSET(Slender3DDepth, width, 8);
-DIZ_CHECK_OFFSET(Slender3DDepth, height, 12);
-DIZ_CHECK_OFFSET(Slender3DDepth, buffer, 16);
-DIZ_CHECK_SIZE(Slender3DDepth, 24);
+static_assert(offsetof(__tag_ASVL_OFFSCREEN, ppu8Plane) == 16, "layout");
+static_assert(offsetof(__tag_ASVL_OFFSCREEN, pi32Pitch) == 48, "layout");
+static_assert(sizeof(__tag_ASVL_OFFSCREEN) == 64, "layout");
+static_assert(sizeof(ArcBeautyParam) == 16, "layout");
+static_assert(offsetof(ArcFaceSelection, face) == 8, "layout");
+static_assert(sizeof(ArcFaceSelection) == 16, "layout");
+static_assert(sizeof(ArcResetRecord) == 12, "layout");
+static_assert(offsetof(VdEyeParam, eyeSharpening) == 16, "layout");
+static_assert(sizeof(VdEyeParam) == 20, "layout");
+static_assert(offsetof(Slender3DInitParam, versionId) == 20, "layout");
+static_assert(offsetof(Slender3DInitParam, region) == 24, "layout");
+static_assert(offsetof(Slender3DInitParam, path) == 40, "layout");
+static_assert(offsetof(Slender3DInitParam, featureFlag) == 48, "layout");
+static_assert(offsetof(Slender3DInitParam, skinsoftenType) == 52, "layout");
+static_assert(offsetof(Slender3DInitParam, skinwhitenType) == 60, "layout");
+static_assert(offsetof(Slender3DInitParam, shaderPath) == 64, "layout");
+static_assert(offsetof(Slender3DInitParam, format) == 72, "layout");
+static_assert(sizeof(Slender3DInitParam) == 152, "layout");
+static_assert(offsetof(Slender3DImage, pBufferUV) == 8, "layout");
+static_assert(offsetof(Slender3DImage, yuvType) == 16, "layout");
+static_assert(offsetof(Slender3DImage, width) == 20, "layout");
+static_assert(offsetof(Slender3DImage, scanline) == 32, "layout");
+static_assert(sizeof(Slender3DImage) == 40, "layout");
+static_assert(offsetof(Slender3DFacePoint, occluded) == 8, "layout");
+static_assert(sizeof(Slender3DFacePoint) == 12, "layout");
+static_assert(sizeof(Slender3DFaceParam) == 108, "layout");
+static_assert(offsetof(Slender3DProcessParam, face_num) == 4, "layout");
+static_assert(offsetof(Slender3DProcessParam, gender) == 8, "layout");
+static_assert(offsetof(Slender3DProcessParam, race) == 16, "layout");
+static_assert(offsetof(Slender3DProcessParam, path) == 24, "layout");
+static_assert(offsetof(Slender3DProcessParam, ffd_points) == 32, "layout");
+static_assert(offsetof(Slender3DProcessParam, mDIZFbParams) == 40, "layout");
+static_assert(offsetof(Slender3DProcessParam, hdr_flag) == 48, "layout");
+static_assert(offsetof(Slender3DProcessParam, cct_value) == 52, "layout");
+static_assert(offsetof(Slender3DProcessParam, iso_value) == 56, "layout");
+static_assert(offsetof(Slender3DProcessParam, video_flag) == 60, "layout");
+static_assert(offsetof(Slender3DProcessParam, withoutSoftenFlag) == 62, "layout");
+static_assert(offsetof(Slender3DProcessParam, skinLutType) == 64, "layout");
+static_assert(offsetof(Slender3DProcessParam, contourOptiFlag) == 68, "layout");
+static_assert(offsetof(Slender3DProcessParam, AIMakeUpType) == 76, "layout");
+static_assert(offsetof(Slender3DProcessParam, faceCoverRatios) == 80, "layout");
+static_assert(offsetof(Slender3DProcessParam, hwBuffer) == 88, "layout");
+static_assert(offsetof(Slender3DProcessParam, featureFlag) == 96, "layout");
+static_assert(offsetof(Slender3DProcessParam, faceLumaRatio) == 100, "layout");
+static_assert(sizeof(Slender3DProcessParam) == 152, "layout");
+static_assert(offsetof(Slender3DMask, one) == 8, "layout");
+static_assert(offsetof(Slender3DMask, maskWidth) == 12, "layout");
+static_assert(offsetof(Slender3DMask, maskScanline) == 24, "layout");
+static_assert(offsetof(Slender3DMask, maskType) == 28, "layout");
+static_assert(sizeof(Slender3DMask) == 32, "layout");
+static_assert(offsetof(Slender3DDepth, width) == 8, "layout");
+static_assert(offsetof(Slender3DDepth, height) == 12, "layout");
+static_assert(offsetof(Slender3DDepth, buffer) == 16, "layout");
+static_assert(sizeof(Slender3DDepth) == 24, "layout");

@@ -6,97 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "HdrEngineRecords.h"
 #include "dizcommon/DIZLayout.h"
 
 namespace android {
 
-// Engine pixel formats.
-constexpr uint32_t ASVL_PAF_NV12 = 2049;
-constexpr uint32_t ASVL_PAF_NV21 = 2050;
-constexpr uint32_t ASVL_PAF_P010_LSB = 3842;
-
-constexpr int kHdrMaxFaces = 10;         // faces the engine records hold
-constexpr int kHdrPerFrameValues = 5;    // per-frame values of the version-1 input record
 constexpr int kHdrV1MaxEv = 8;           // exposure values of the version-1 record
 constexpr int kHdrV2MaxEv = 24;
 constexpr int kHdrIsoRows = 15;          // rows of the ISO-zone tuning table
-constexpr int kHdrNcfTableBytes = 4096;  // one noise-calibration table
-
-struct HdrOffscreen {
-    uint32_t u32PixelArrayFormat = 0;
-    int32_t i32Width = 0;
-    int32_t i32Height = 0;
-    int32_t reserved12 = 0;
-    uint8_t* ppu8Plane[4] = {};
-    int32_t pi32Pitch[4] = {};
-};
-
-struct HdrEngineInput {
-    int32_t i32ImgNum = 0;
-    int32_t reserved4 = 0;
-    HdrOffscreen* pInputImages = nullptr;
-    int32_t perFrame[kHdrPerFrameValues] = {};
-    int32_t extra = 0;
-};
-
-struct HdrFaceRect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-struct HdrFaceInfo {
-    int32_t nFace = 0;
-    int32_t reserved4 = 0;
-    HdrFaceRect* rcFace = nullptr;  // kHdrMaxFaces entries
-    int32_t* lFaceOrient = nullptr; // kHdrMaxFaces entries: 1 up, 2 left, 3 right, 4 down
-};
-
-struct HdrEngineParam {
-    int32_t i32ToneLength = 0;
-    int32_t i32Brightness = 0;
-    int32_t i32Saturation = 0;
-    int32_t i32EnableFD = 0;
-    HdrFaceInfo* pFaceInfo = nullptr;
-    int32_t i32SceneType = 0;
-    int32_t i32SceneRatio = 0;
-    int32_t i32Contrast = 0;
-    int32_t reserved36 = 0;
-};
-
-struct HdrDenoiseParam {
-    int32_t i32RingNoiseLevel = 0;
-    int32_t i32SharpLevel = 0;
-    int32_t i32ColorDenoiseLevel = 0;
-    int32_t i32LuminDenoiseLevel = 0;
-    int32_t DenoiserType = 0;
-    int32_t reserved20 = 0;
-    int64_t needNcf = 0;
-    const uint8_t* pNcfTable = nullptr;
-};
-
-// The parameter block: the engine's version record (its text is the word at offset 32), the
-// tuning and the denoise records. The engine's process call takes the address of the second slot.
-struct HdrApiParams {
-    const void* version = nullptr;
-    HdrEngineParam* engine = nullptr;
-    HdrDenoiseParam* denoise = nullptr;
-};
-
-DIZ_CHECK_SIZE(HdrOffscreen, 64);
-DIZ_CHECK_OFFSET(HdrOffscreen, ppu8Plane, 16);
-DIZ_CHECK_OFFSET(HdrOffscreen, pi32Pitch, 48);
-DIZ_CHECK_SIZE(HdrEngineInput, 40);
-DIZ_CHECK_OFFSET(HdrEngineInput, pInputImages, 8);
-DIZ_CHECK_OFFSET(HdrEngineInput, perFrame, 16);
-DIZ_CHECK_OFFSET(HdrEngineInput, extra, 36);
-DIZ_CHECK_OFFSET(HdrFaceInfo, rcFace, 8);
-DIZ_CHECK_OFFSET(HdrFaceInfo, lFaceOrient, 16);
-DIZ_CHECK_OFFSET(HdrEngineParam, pFaceInfo, 16);
-DIZ_CHECK_OFFSET(HdrEngineParam, i32SceneType, 24);
-DIZ_CHECK_OFFSET(HdrEngineParam, i32Contrast, 32);
-DIZ_CHECK_OFFSET(HdrDenoiseParam, DenoiserType, 16);
-DIZ_CHECK_OFFSET(HdrDenoiseParam, needNcf, 24);
-DIZ_CHECK_OFFSET(HdrDenoiseParam, pNcfTable, 32);
-DIZ_CHECK_SIZE(HdrApiParams, 24);
 
 // A run's capture values (version 1), zeroed before use.
 struct hdr_param_t {

@@ -30,7 +30,7 @@
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "aicolor/APSAIColorNode.h"
 #include "rtb/APSRTBNodeInterface.h"
-#include "rtb/v0/APSRTBRecords.h"
+#include "APSRTBRecords.h"
 #include "rtb/v2/APSRTBDepth.h"
 #include "rtb/v2/APSRTBNodeV2.h"
 

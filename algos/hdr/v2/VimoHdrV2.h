@@ -12,49 +12,6 @@
 
 namespace android {
 
-constexpr int kHdrV4Frames = 4;  // frames the version-4 input record describes
-
-// The version-4 tuning record: the chosen row's ISO threshold in front.
-struct HdrEngineParamV4 {
-    int32_t reserved0 = 0;
-    int32_t i32IsoThreshold = 0;
-    int32_t i32ToneLength = 0;
-    int32_t i32Brightness = 0;
-    int32_t i32Saturation = 0;
-    int32_t i32EnableFD = 0;
-    HdrFaceInfo* pFaceInfo = nullptr;
-    int32_t i32SceneType = 0;
-    int32_t i32SceneRatio = 0;
-    int32_t i32Contrast = 0;
-    int32_t reserved44 = 0;
-};
-
-// The version-4 input record: the frames with their exposure values and buffer descriptors, and
-// the output buffer's descriptor.
-struct HdrEngineInputV4 {
-    int32_t i32ImgNum = 0;
-    int32_t reserved4 = 0;
-    HdrOffscreen* pInputImages = nullptr;
-    float fEV[kHdrV4Frames] = {};
-    int32_t i32InputFd[kHdrV4Frames] = {};
-    int32_t i32OutputFd = 0;
-    int32_t reserved52 = 0;
-};
-
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32IsoThreshold, 4);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32ToneLength, 8);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32Brightness, 12);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32Saturation, 16);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32EnableFD, 20);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, pFaceInfo, 24);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32SceneType, 32);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32SceneRatio, 36);
-DIZ_CHECK_OFFSET(HdrEngineParamV4, i32Contrast, 40);
-DIZ_CHECK_OFFSET(HdrEngineInputV4, pInputImages, 8);
-DIZ_CHECK_OFFSET(HdrEngineInputV4, fEV, 16);
-DIZ_CHECK_OFFSET(HdrEngineInputV4, i32InputFd, 32);
-DIZ_CHECK_OFFSET(HdrEngineInputV4, i32OutputFd, 48);
-
 // The bound version-4 library: one per process, from register to unregister (tracked native
 // memory), with the engine initialised at register.
 struct HdrLibV2 {

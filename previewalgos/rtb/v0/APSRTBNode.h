@@ -13,7 +13,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "rtb/v0/APSRTBFrameCompare.h"
-#include "rtb/v0/APSRTBRecords.h"
+#include "APSRTBRecords.h"
 #include "rtb/v0/APSRTBSampleFiles.h"
 
 namespace android {

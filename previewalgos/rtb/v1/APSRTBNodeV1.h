@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "rtb/v0/APSRTBNode.h"
-#include "rtb/v1/APSRTBRecordsV1.h"
+#include "APSRTBRecordsV1.h"
 
 namespace android {
 

@@ -8,7 +8,7 @@
 
 #include "asd/APSASDTypes.h"
 #include "dizcommon/DIZLayout.h"
-#include "rtb/v0/APSRTBRecords.h"
+#include "APSRTBRecords.h"
 
 namespace android {
 namespace rtb {

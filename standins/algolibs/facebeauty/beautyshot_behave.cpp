@@ -43,8 +43,8 @@ void* behave_VERID_IMAGE_Init(void* offscreenRecord) {
     standin_lib* L = standin_self();
     if (offscreenRecord == nullptr || *static_cast<void**>(offscreenRecord) == nullptr) return nullptr;
     const auto* d = static_cast<const StandinOffscreen*>(*static_cast<void**>(offscreenRecord));
-    standin_journal(L, "descriptor format=0x%x width=%d height=%d pitches=%d,%d,%d,%d", d->format, d->width, d->height,
-                    d->pitches[0], d->pitches[1], d->pitches[2], d->pitches[3]);
+    standin_journal(L, "descriptor format=0x%x width=%d height=%d pitches=%d,%d,%d,%d", d->u32PixelArrayFormat,
+                    d->i32Width, d->i32Height, d->pi32Pitch[0], d->pi32Pitch[1], d->pi32Pitch[2], d->pi32Pitch[3]);
     return standin_handle_new(L, 0);
 }
 

@@ -51,8 +51,8 @@ int behave_rive_init(void** handle, void* param) {
                     "init width=%d height=%d stride=%d scanline=%d versionId=%d region=%d path=%s featureFlag=0x%X "
                     "soften=%d whiten=%d shaderPath=%s format=%d aiDeblemish=%d morph=%d tenBit=%d morphRefine=%d",
                     p->width, p->height, p->stride, p->scanline, p->versionId, p->region, standin_str(p->path),
-                    p->featureFlag, p->softenType, p->whitenType, standin_str(p->shaderPath), p->format, words[21],
-                    words[22], words[23], words[24]);
+                    p->featureFlag, p->skinsoftenType, p->skinwhitenType, standin_str(p->shaderPath), p->format,
+                    words[21], words[22], words[23], words[24]);
     *handle = standin_handle_new(L, 16);
     return *handle != nullptr ? 0 : -1;
 }
@@ -62,10 +62,11 @@ int behave_rive_setMask(void* h, void* params) {
     standin_lib* L = standin_self();
     const auto* m = static_cast<const Standin3DMask*>(params);
     if (m == nullptr) return STANDIN_ALGO_BAD_PARAM;
-    standin_journal(L, "mask type=%d flag=%d width=%d height=%d stride=%d scanline=%d sum=%llu", m->type, m->one,
-                    m->width, m->height, m->stride, m->scanline,
-                    m->data != nullptr ? standin_fb::checksum(m->data, static_cast<long long>(m->stride) * m->scanline)
-                                       : 0ULL);
+    standin_journal(L, "mask type=%d flag=%d width=%d height=%d stride=%d scanline=%d sum=%llu", m->maskType, m->one,
+                    m->maskWidth, m->maskHeight, m->maskStride, m->maskScanline,
+                    m->pBuffer != nullptr
+                        ? standin_fb::checksum(m->pBuffer, static_cast<long long>(m->maskStride) * m->maskScanline)
+                        : 0ULL);
     return 0;
 }
 

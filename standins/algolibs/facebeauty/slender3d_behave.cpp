@@ -54,7 +54,7 @@ void* behave_Slender3D_init(void* initParam) {
                     "init width=%d height=%d stride=%d scanline=%d version=%d region=%d path=%s featureFlag=0x%X "
                     "soften=%d whiten=%d shader=%s format=%d",
                     p->width, p->height, p->stride, p->scanline, p->versionId, p->region, standin_str(p->path),
-                    p->featureFlag, p->softenType, p->whitenType, standin_str(p->shaderPath), p->format);
+                    p->featureFlag, p->skinsoftenType, p->skinwhitenType, standin_str(p->shaderPath), p->format);
     return standin_handle_new(L, 0);
 }
 
@@ -62,9 +62,9 @@ int behave_Slender3D_setMask(void*, void* mask) {
     standin_lib* L = standin_self();
     if (mask == nullptr) return -1;
     const auto* m = static_cast<const Standin3DMask*>(mask);
-    standin_journal(L, "mask type=%d one=%d width=%d height=%d stride=%d scanline=%d sum=%llu", m->type, m->one,
-                    m->width, m->height, m->stride, m->scanline,
-                    standin_fb::checksum(m->data, static_cast<long long>(m->stride) * m->scanline));
+    standin_journal(L, "mask type=%d one=%d width=%d height=%d stride=%d scanline=%d sum=%llu", m->maskType, m->one,
+                    m->maskWidth, m->maskHeight, m->maskStride, m->maskScanline,
+                    standin_fb::checksum(m->pBuffer, static_cast<long long>(m->maskStride) * m->maskScanline));
     return 0;
 }
 
@@ -85,26 +85,26 @@ int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
     standin_journal(L,
                     "process face_num=%d region=%d featureFlag=0x%X yuvType=%d withoutSoften=%d video=%d lut=%d "
                     "contour=%d makeup=%d hdr=%d cct=%d iso=%d cover=%s hwBuffer=%s",
-                    p->faceNum, p->countryRegion, p->featureFlag, img->yuvType, p->withoutSoften, p->video,
-                    p->skinLutType, p->contour, p->makeupType, p->hdr, p->cct, p->iso, standin_ptr(p->cover),
-                    standin_ptr(p->hwBuffer));
-    const int records = p->faceNum > 0 ? p->faceNum : 1;
-    for (int i = 0; i < records && p->levels != nullptr; ++i) {
+                    p->face_num, p->countryRegion, p->featureFlag, img->yuvType, p->withoutSoftenFlag, p->video_flag,
+                    p->skinLutType, p->contourOptiFlag, p->AIMakeUpType, p->hdr_flag, p->cct_value, p->iso_value,
+                    standin_ptr(p->faceCoverRatios), standin_ptr(p->hwBuffer));
+    const int records = p->face_num > 0 ? p->face_num : 1;
+    for (int i = 0; i < records && p->mDIZFbParams != nullptr; ++i) {
         std::string levels;
-        for (int k = 0; k < kLevels; ++k) levels += (k ? "," : "") + std::to_string(p->levels[i * kLevels + k]);
+        for (int k = 0; k < kLevels; ++k) levels += (k ? "," : "") + std::to_string(p->mDIZFbParams[i].level[k]);
         standin_journal(L, "face %d levels=%s gender=%d race=%d", i, levels.c_str(),
                         p->gender != nullptr ? p->gender[i] : -1, p->race != nullptr ? p->race[i] : -1);
     }
-    if (standin_control_int(L, "pixels", 1) == 0 || img->y == nullptr || p->levels == nullptr) return 0;
-    const standin_fb::Plane plane{img->y, img->width, img->height, img->stride};
-    if (p->faceNum <= 0) {
-        standin_fb::soften(plane, standin_fb::wholeImage(plane), p->levels[0]);
-        standin_fb::brighten(plane, standin_fb::wholeImage(plane), p->levels[1]);
+    if (standin_control_int(L, "pixels", 1) == 0 || img->pBufferY == nullptr || p->mDIZFbParams == nullptr) return 0;
+    const standin_fb::Plane plane{img->pBufferY, img->width, img->height, img->stride};
+    if (p->face_num <= 0) {
+        standin_fb::soften(plane, standin_fb::wholeImage(plane), p->mDIZFbParams[0].level[0]);
+        standin_fb::brighten(plane, standin_fb::wholeImage(plane), p->mDIZFbParams[0].level[1]);
         return 0;
     }
-    for (int i = 0; i < p->faceNum && p->points != nullptr; ++i) {
-        const int32_t* lv = p->levels + i * kLevels;
-        const Standin3DPoint* pts = p->points + static_cast<long>(i) * kPoints;
+    for (int i = 0; i < p->face_num && p->ffd_points != nullptr; ++i) {
+        const int32_t* lv = p->mDIZFbParams[i].level;
+        const Standin3DPoint* pts = p->ffd_points + static_cast<long>(i) * kPoints;
         const standin_fb::Rect box = standin_fb::pointBox3D(plane, pts, 0, kPoints - 1);
         standin_fb::soften(plane, box, lv[0]);
         standin_fb::brighten(plane, box, lv[1]);

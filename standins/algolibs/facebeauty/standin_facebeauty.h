@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "ArcBeautyRecords.h"
+
 struct StandinFbImage {          // 80 bytes
     uint32_t format;             // 3 NV21, 2 NV12
     uint32_t reserved4;
@@ -31,64 +33,13 @@ struct StandinFbSelection {      // a face selection, or a face result holder of
     StandinFbFace* faces;
 };
 
-struct StandinOffscreen {
-    uint32_t format;
-    int32_t width, height;
-    uint8_t* planes[4];
-    int32_t pitches[4];
-};
-
-struct Standin3DInit {
-    int32_t width, height, stride, scanline, reserved16, versionId, region;
-    uint8_t reserved28[12];
-    const char* path;
-    uint32_t featureFlag;
-    int32_t softenType, reserved56, whitenType;
-    const char* shaderPath;
-    int32_t format;
-    uint8_t reserved76[76];
-};
-
-struct Standin3DImage {
-    uint8_t* y;
-    uint8_t* uv;
-    int32_t yuvType, width, height, stride, scanline, reserved36;
-};
-
-struct Standin3DPoint {
-    int32_t x, y, occluded;
-};
-
-struct Standin3DProcess {
-    int32_t countryRegion, faceNum;
-    int32_t* gender;
-    int32_t* race;
-    const char* path;
-    Standin3DPoint* points;
-    int32_t* levels;             // 27 per face
-    int32_t hdr, cct, iso;
-    uint8_t video, reserved61, withoutSoften, reserved63;
-    int32_t skinLutType;
-    uint8_t contour, reserved69[7];
-    int32_t makeupType;
-    float* cover;                // 8 per face
-    void* hwBuffer;
-    uint32_t featureFlag;
-    float faceLumaRatio;
-    uint8_t reserved104[48];
-};
-
-struct Standin3DMask {
-    uint8_t* data;
-    int32_t one, width, height, stride, scanline, type;
-};
-
-struct Standin3DDepth {
-    uint8_t reserved0[8];
-    int32_t width, height;
-    void* buffer;
-};
-
+using StandinOffscreen = ASVLOffscreen;
+using Standin3DInit = Slender3DInitParam;
+using Standin3DImage = Slender3DImage;
+using Standin3DPoint = Slender3DFacePoint;
+using Standin3DProcess = Slender3DProcessParam;
+using Standin3DMask = Slender3DMask;
+using Standin3DDepth = Slender3DDepth;
 // The in-house beauty library's run parameters (168 bytes) and the records hung in them.
 struct StandinTzBokeh {
     int32_t width, height, stride, scanline;
@@ -145,6 +96,4 @@ static_assert(sizeof(StandinTzParam) == 168 && sizeof(StandinTzShape) == 152 && 
               "in-house beauty records");
 static_assert(sizeof(StandinFbImage) == 80, "image record");
 static_assert(sizeof(StandinFbFace) == 6188, "face record");
-static_assert(sizeof(Standin3DInit) == 152 && sizeof(Standin3DProcess) == 152, "3D records");
-static_assert(sizeof(Standin3DImage) == 40 && sizeof(Standin3DMask) == 32 && sizeof(Standin3DDepth) == 24, "3D records");
 #endif

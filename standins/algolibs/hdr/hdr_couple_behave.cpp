@@ -72,8 +72,8 @@ long behave_hdrApiProcess(void* handle, void* inputRecord, void* outputRecord, v
     if (input == nullptr || output == nullptr || input->images == nullptr || input->count != 2) return kBadParam;
     const auto* const* slot = static_cast<const CoupleParams* const*>(paramRecord);
     const CoupleParams* params = slot != nullptr ? *slot : nullptr;
-    standin_journal(standin_self(), "process frames=%d format=0x%x size=%dx%d pitch=%d", input->count, output->format,
-                    output->width, output->height, output->pitch[0]);
+    standin_journal(standin_self(), "process frames=%d format=0x%x size=%dx%d pitch=%d", input->count,
+                    output->u32PixelArrayFormat, output->i32Width, output->i32Height, output->pi32Pitch[0]);
     if (params != nullptr) {
         standin_journal(standin_self(), "tuning tone=%d brightness=%d saturation=%d", params->toneLength,
                         params->brightness, params->saturation);
@@ -88,15 +88,16 @@ long behave_hdrApiProcess(void* handle, void* inputRecord, void* outputRecord, v
             }
         }
     }
-    if (output->format != STANDIN_HDR_NV21 && output->format != STANDIN_HDR_NV12) return kBadParam;
+    if (output->u32PixelArrayFormat != STANDIN_HDR_NV21 && output->u32PixelArrayFormat != STANDIN_HDR_NV12)
+        return kBadParam;
     StandinFusionFrame frames[2];
     for (int i = 0; i < 2; ++i) {
         const StandinHdrOffscreen& img = input->images[i];
         if (!standin_hdr_same_geometry(&img, output)) return kBadParam;
-        frames[i] = {img.plane[0], img.plane[1], img.pitch[0], img.pitch[1]};
+        frames[i] = {img.ppu8Plane[0], img.ppu8Plane[1], img.pi32Pitch[0], img.pi32Pitch[1]};
     }
-    if (standin_fuse_420sp(frames, 2, output->plane[0], output->pitch[0], output->plane[1], output->pitch[1],
-                           output->width, output->height, 1) != 0)
+    if (standin_fuse_420sp(frames, 2, output->ppu8Plane[0], output->pi32Pitch[0], output->ppu8Plane[1],
+                           output->pi32Pitch[1], output->i32Width, output->i32Height, 1) != 0)
         return kBadParam;
     return 0;
 }

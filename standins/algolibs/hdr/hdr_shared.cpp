@@ -17,13 +17,13 @@ uint32_t standin_hdr_checksum(const uint8_t* data, size_t size) {
 }
 
 void standin_hdr_journal_faces(const StandinHdrFaceInfo* f) {
-    std::string faces = "faces n=" + std::to_string(f != nullptr ? f->count : -1);
-    if (f != nullptr && f->rects != nullptr && f->orientations != nullptr) {
-        const int n = f->count < 0 ? 0 : (f->count > kMaxFaces ? kMaxFaces : f->count);
+    std::string faces = "faces n=" + std::to_string(f != nullptr ? f->nFace : -1);
+    if (f != nullptr && f->rcFace != nullptr && f->lFaceOrient != nullptr) {
+        const int n = f->nFace < 0 ? 0 : (f->nFace > kMaxFaces ? kMaxFaces : f->nFace);
         for (int i = 0; i < n; ++i) {
             char item[96];
-            snprintf(item, sizeof item, " [%d,%d,%d,%d/%d]", f->rects[i].left, f->rects[i].top, f->rects[i].right,
-                     f->rects[i].bottom, f->orientations[i]);
+            snprintf(item, sizeof item, " [%d,%d,%d,%d/%d]", f->rcFace[i].left, f->rcFace[i].top, f->rcFace[i].right,
+                     f->rcFace[i].bottom, f->lFaceOrient[i]);
             faces += item;
         }
     }
@@ -33,11 +33,11 @@ void standin_hdr_journal_faces(const StandinHdrFaceInfo* f) {
 void standin_hdr_journal_denoise(const StandinHdrDenoiseParam* d) {
     if (d == nullptr) return;
     standin_lib* lib = standin_self();
-    standin_journal(lib, "denoise lumin=%d color=%d sharp=%d ring=%d type=%d needNcf=%lld", d->luminDenoiseLevel,
-                    d->colorDenoiseLevel, d->sharpLevel, d->ringNoiseLevel, d->denoiserType,
+    standin_journal(lib, "denoise lumin=%d color=%d sharp=%d ring=%d type=%d needNcf=%lld", d->i32LuminDenoiseLevel,
+                    d->i32ColorDenoiseLevel, d->i32SharpLevel, d->i32RingNoiseLevel, d->DenoiserType,
                     static_cast<long long>(d->needNcf));
-    if (d->ncfTable != nullptr) {
-        standin_journal(lib, "ncf checksum=%08x", standin_hdr_checksum(d->ncfTable, 4096));
+    if (d->pNcfTable != nullptr) {
+        standin_journal(lib, "ncf checksum=%08x", standin_hdr_checksum(d->pNcfTable, 4096));
     } else {
         standin_journal(lib, "ncf none");
     }
@@ -59,5 +59,6 @@ StandinHdrVersion* standin_hdr_version_record(int major) {
 }
 
 int standin_hdr_same_geometry(const StandinHdrOffscreen* a, const StandinHdrOffscreen* b) {
-    return a->format == b->format && a->width == b->width && a->height == b->height;
+    return a->u32PixelArrayFormat == b->u32PixelArrayFormat && a->i32Width == b->i32Width &&
+           a->i32Height == b->i32Height;
 }

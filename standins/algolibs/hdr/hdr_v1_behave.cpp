@@ -22,8 +22,9 @@ void journalParams(const StandinHdrEngineParam* e, const StandinHdrDenoiseParam*
     if (e != nullptr) {
         standin_journal(standin_self(),
                         "tuning tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=%d enableFD=%d",
-                        e->toneLength, e->brightness, e->saturation, e->contrast, e->sceneType, e->sceneRatio, e->enableFD);
-        standin_hdr_journal_faces(e->faces);
+                        e->i32ToneLength, e->i32Brightness, e->i32Saturation, e->i32Contrast, e->i32SceneType,
+                        e->i32SceneRatio, e->i32EnableFD);
+        standin_hdr_journal_faces(e->pFaceInfo);
     }
     standin_hdr_journal_denoise(d);
 }
@@ -52,23 +53,26 @@ long behave_hdrApiProcess(void* handle, void* inputRecord, void* resultRecord, v
     const auto* state = static_cast<const EngineState*>(handle);
     auto* input = static_cast<StandinHdrInput*>(inputRecord);
     auto* result = static_cast<StandinHdrOffscreen*>(resultRecord);
-    if (input == nullptr || result == nullptr || input->images == nullptr || input->count < 1) return kBadParam;
+    if (input == nullptr || result == nullptr || input->pInputImages == nullptr || input->i32ImgNum < 1)
+        return kBadParam;
     const auto* engine = params != nullptr ? static_cast<const StandinHdrEngineParam*>(params[0]) : nullptr;
     const auto* denoise = params != nullptr ? static_cast<const StandinHdrDenoiseParam*>(params[1]) : nullptr;
-    standin_journal(standin_self(), "process frames=%d format=%u size=%dx%d pitch=%d cameraMode=0x%x", input->count,
-                    result->format, result->width, result->height, result->pitch[0], state->cameraMode);
+    standin_journal(standin_self(), "process frames=%d format=%u size=%dx%d pitch=%d cameraMode=0x%x", input->i32ImgNum,
+                    result->u32PixelArrayFormat, result->i32Width, result->i32Height, result->pi32Pitch[0],
+                    state->cameraMode);
     standin_journal(standin_self(), "perFrame %d %d %d %d %d extra %d", input->perFrame[0], input->perFrame[1],
                     input->perFrame[2], input->perFrame[3], input->perFrame[4], input->extra);
     journalParams(engine, denoise);
-    if (result->format != STANDIN_HDR_NV12 && result->format != STANDIN_HDR_NV21) return kBadParam;
+    if (result->u32PixelArrayFormat != STANDIN_HDR_NV12 && result->u32PixelArrayFormat != STANDIN_HDR_NV21)
+        return kBadParam;
     std::vector<StandinFusionFrame> frames;
-    for (int i = 0; i < input->count; ++i) {
-        const StandinHdrOffscreen& img = input->images[i];
+    for (int i = 0; i < input->i32ImgNum; ++i) {
+        const StandinHdrOffscreen& img = input->pInputImages[i];
         if (!standin_hdr_same_geometry(&img, result)) return kBadParam;
-        frames.push_back({img.plane[0], img.plane[1], img.pitch[0], img.pitch[1]});
+        frames.push_back({img.ppu8Plane[0], img.ppu8Plane[1], img.pi32Pitch[0], img.pi32Pitch[1]});
     }
-    if (standin_fuse_420sp(frames.data(), input->count, result->plane[0], result->pitch[0], result->plane[1],
-                           result->pitch[1], result->width, result->height, 1) != 0)
+    if (standin_fuse_420sp(frames.data(), input->i32ImgNum, result->ppu8Plane[0], result->pi32Pitch[0],
+                           result->ppu8Plane[1], result->pi32Pitch[1], result->i32Width, result->i32Height, 1) != 0)
         return kBadParam;
     return 0;
 }

@@ -38,12 +38,14 @@ int sampleBytes(uint32_t format) {
 const char* checkDescriptor(int fd, const StandinHdrOffscreen& img, int bytesPerSample) {
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) return "bad (not open)";
-    const long long need = static_cast<long long>(img.pitch[0]) * img.height + static_cast<long long>(img.pitch[1]) * (img.height / 2);
+    const long long need = static_cast<long long>(img.pi32Pitch[0]) * img.i32Height +
+                           static_cast<long long>(img.pi32Pitch[1]) * (img.i32Height / 2);
     if (st.st_size < need) return "bad (smaller than the image)";
-    const size_t row = static_cast<size_t>(img.width) * bytesPerSample;
+    const size_t row = static_cast<size_t>(img.i32Width) * bytesPerSample;
     std::vector<uint8_t> first(row);
-    if (img.plane[0] == nullptr || pread(fd, first.data(), row, 0) != static_cast<ssize_t>(row)) return "bad (unreadable)";
-    return std::memcmp(first.data(), img.plane[0], row) == 0 ? "ok" : "bad (other pixels)";
+    if (img.ppu8Plane[0] == nullptr || pread(fd, first.data(), row, 0) != static_cast<ssize_t>(row))
+        return "bad (unreadable)";
+    return std::memcmp(first.data(), img.ppu8Plane[0], row) == 0 ? "ok" : "bad (other pixels)";
 }
 
 }  // namespace
@@ -74,39 +76,42 @@ long behave_hdrApiProcess(void* handle, void* inputRecord, void* resultRecord, v
     const auto* state = static_cast<const EngineState*>(handle);
     auto* input = static_cast<StandinHdrV4Input*>(inputRecord);
     auto* result = static_cast<StandinHdrOffscreen*>(resultRecord);
-    if (input == nullptr || result == nullptr || input->images == nullptr || input->count < 1) return kBadParam;
-    const int bytes = sampleBytes(result->format);
+    if (input == nullptr || result == nullptr || input->pInputImages == nullptr || input->i32ImgNum < 1)
+        return kBadParam;
+    const int bytes = sampleBytes(result->u32PixelArrayFormat);
     standin_journal(lib, "process engine #%d frames=%d format=%u size=%dx%d pitch=%d,%d cameraMode=0x%x inputMode=%d",
-                    state->serial, input->count, result->format, result->width, result->height, result->pitch[0],
-                    result->pitch[1], state->cameraMode, state->inputMode);
-    if (input->count > STANDIN_HDR_V4_FRAMES) return kTooManyFrames;
-    standin_journal(lib, "ev %g %g %g %g", input->ev[0], input->ev[1], input->ev[2], input->ev[3]);
-    for (int i = 0; i < input->count; ++i) {
-        standin_journal(lib, "fd[%d] %d %s", i, input->fd[i],
-                        bytes != 0 ? checkDescriptor(input->fd[i], input->images[i], bytes) : "bad (format)");
+                    state->serial, input->i32ImgNum, result->u32PixelArrayFormat, result->i32Width, result->i32Height,
+                    result->pi32Pitch[0], result->pi32Pitch[1], state->cameraMode, state->inputMode);
+    if (input->i32ImgNum > STANDIN_HDR_V4_FRAMES) return kTooManyFrames;
+    standin_journal(lib, "ev %g %g %g %g", input->fEV[0], input->fEV[1], input->fEV[2], input->fEV[3]);
+    for (int i = 0; i < input->i32ImgNum; ++i) {
+        standin_journal(
+            lib, "fd[%d] %d %s", i, input->i32InputFd[i],
+            bytes != 0 ? checkDescriptor(input->i32InputFd[i], input->pInputImages[i], bytes) : "bad (format)");
     }
-    standin_journal(lib, "output fd %d %s", input->outputFd,
-                    bytes != 0 ? checkDescriptor(input->outputFd, *result, bytes) : "bad (format)");
+    standin_journal(lib, "output fd %d %s", input->i32OutputFd,
+                    bytes != 0 ? checkDescriptor(input->i32OutputFd, *result, bytes) : "bad (format)");
     const auto* engine = params != nullptr ? static_cast<const StandinHdrV4EngineParam*>(params[0]) : nullptr;
     const auto* denoise = params != nullptr ? static_cast<const StandinHdrDenoiseParam*>(params[1]) : nullptr;
     if (engine != nullptr) {
         standin_journal(lib,
                         "tuning zero=%d iso=%d tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=%d "
                         "enableFD=%d",
-                        engine->zero, engine->isoThreshold, engine->toneLength, engine->brightness, engine->saturation,
-                        engine->contrast, engine->sceneType, engine->sceneRatio, engine->enableFD);
-        standin_hdr_journal_faces(engine->faces);
+                        engine->reserved0, engine->i32IsoThreshold, engine->i32ToneLength, engine->i32Brightness,
+                        engine->i32Saturation, engine->i32Contrast, engine->i32SceneType, engine->i32SceneRatio,
+                        engine->i32EnableFD);
+        standin_hdr_journal_faces(engine->pFaceInfo);
     }
     standin_hdr_journal_denoise(denoise);
     if (bytes == 0) return kBadParam;
     std::vector<StandinFusionFrame> frames;
-    for (int i = 0; i < input->count; ++i) {
-        const StandinHdrOffscreen& img = input->images[i];
+    for (int i = 0; i < input->i32ImgNum; ++i) {
+        const StandinHdrOffscreen& img = input->pInputImages[i];
         if (!standin_hdr_same_geometry(&img, result)) return kBadParam;
-        frames.push_back({img.plane[0], img.plane[1], img.pitch[0], img.pitch[1]});
+        frames.push_back({img.ppu8Plane[0], img.ppu8Plane[1], img.pi32Pitch[0], img.pi32Pitch[1]});
     }
-    if (standin_fuse_420sp(frames.data(), input->count, result->plane[0], result->pitch[0], result->plane[1],
-                           result->pitch[1], result->width, result->height, bytes) != 0)
+    if (standin_fuse_420sp(frames.data(), input->i32ImgNum, result->ppu8Plane[0], result->pi32Pitch[0],
+                           result->ppu8Plane[1], result->pi32Pitch[1], result->i32Width, result->i32Height, bytes) != 0)
         return kBadParam;
     return 0;
 }

@@ -64,10 +64,10 @@ long behave_ARC_LLHDR_GetDefaultParam(void* params, int iso, int cameraType) {
     p->yReprocIntensity = 11;
     p->uvReprocIntensity = 12;
     p->enableFDInside = 1;
-    p->faces.count = 1;
-    p->faces.reserved = 0;
-    p->faces.rects = gDefaultRects;
-    p->faces.orientations = gDefaultOrients;
+    p->faces.nFace = 1;
+    p->faces.reserved4 = 0;
+    p->faces.rcFace = gDefaultRects;
+    p->faces.lFaceOrient = gDefaultOrients;
     return 0;
 }
 
@@ -101,8 +101,9 @@ long behave_ARC_LLHDR_Process(void* handle, void* inputRecord, void* faces, void
     const auto* p = static_cast<const StandinLlhdrParam*>(paramRecord);
     if (in == nullptr || out == nullptr || p == nullptr || in->count < 1 || in->count > STANDIN_LLHDR_IMAGES) return kBadParam;
     const float gain = (s->drcGain > 0 ? s->drcGain : 1.0f) * (s->ispGain > 0 ? s->ispGain : 1.0f);
-    standin_journal(lib, "process engine #%d images=%d format=%u size=%dx%d pitch=%d,%d iso=%d cameraType=%d", s->serial,
-                    in->count, out->format, out->width, out->height, out->pitch[0], out->pitch[1], iso, cameraType);
+    standin_journal(lib, "process engine #%d images=%d format=%u size=%dx%d pitch=%d,%d iso=%d cameraType=%d",
+                    s->serial, in->count, out->u32PixelArrayFormat, out->i32Width, out->i32Height, out->pi32Pitch[0],
+                    out->pi32Pitch[1], iso, cameraType);
     std::string evs = "ev";
     for (int i = 0; i < in->count; ++i) evs += " " + std::to_string(static_cast<int>(in->ev[i]));
     standin_journal(lib, "%s", evs.c_str());
@@ -113,34 +114,34 @@ long behave_ARC_LLHDR_Process(void* handle, void* inputRecord, void* faces, void
     standin_hdr_journal_faces(static_cast<const StandinHdrFaceInfo*>(faces));
     standin_journal(lib, "settings drc=%g isp=%g ev=%g step=%d ori=%d gain=%g", s->drcGain, s->ispGain, s->evValue,
                     s->evStep, s->orientation, gain);
-    const int bytes = bytesOf(out->format);
-    if (bytes == 0 || out->plane[0] == nullptr || out->plane[1] == nullptr) return kBadParam;
+    const int bytes = bytesOf(out->u32PixelArrayFormat);
+    if (bytes == 0 || out->ppu8Plane[0] == nullptr || out->ppu8Plane[1] == nullptr) return kBadParam;
     std::vector<const void*> y, uv;
     std::vector<int> yPitch, uvPitch;
     for (int i = 0; i < in->count; ++i) {
         const StandinHdrOffscreen* img = in->images[i];
-        if (img == nullptr || img->width != out->width || img->height != out->height || img->plane[0] == nullptr ||
-            img->plane[1] == nullptr)
+        if (img == nullptr || img->i32Width != out->i32Width || img->i32Height != out->i32Height ||
+            img->ppu8Plane[0] == nullptr || img->ppu8Plane[1] == nullptr)
             return kBadParam;
-        y.push_back(img->plane[0]);
-        uv.push_back(img->plane[1]);
-        yPitch.push_back(img->pitch[0]);
-        uvPitch.push_back(img->pitch[1]);
+        y.push_back(img->ppu8Plane[0]);
+        uv.push_back(img->ppu8Plane[1]);
+        yPitch.push_back(img->pi32Pitch[0]);
+        uvPitch.push_back(img->pi32Pitch[1]);
     }
-    const int w = out->width, h = out->height;
+    const int w = out->i32Width, h = out->i32Height;
     if (bytes == 1) {
-        standin_px_mean_u8(reinterpret_cast<const uint8_t* const*>(y.data()), yPitch.data(), in->count, out->plane[0],
-                           out->pitch[0], w, h);
-        standin_px_gain_u8(out->plane[0], out->pitch[0], out->plane[0], out->pitch[0], w, h, gain);
-        standin_px_mean_u8(reinterpret_cast<const uint8_t* const*>(uv.data()), uvPitch.data(), in->count, out->plane[1],
-                           out->pitch[1], w, h / 2);
+        standin_px_mean_u8(reinterpret_cast<const uint8_t* const*>(y.data()), yPitch.data(), in->count,
+                           out->ppu8Plane[0], out->pi32Pitch[0], w, h);
+        standin_px_gain_u8(out->ppu8Plane[0], out->pi32Pitch[0], out->ppu8Plane[0], out->pi32Pitch[0], w, h, gain);
+        standin_px_mean_u8(reinterpret_cast<const uint8_t* const*>(uv.data()), uvPitch.data(), in->count,
+                           out->ppu8Plane[1], out->pi32Pitch[1], w, h / 2);
     } else {
-        auto* outY = reinterpret_cast<uint16_t*>(out->plane[0]);
+        auto* outY = reinterpret_cast<uint16_t*>(out->ppu8Plane[0]);
         standin_px_mean_u16(reinterpret_cast<const uint16_t* const*>(y.data()), yPitch.data(), in->count, outY,
-                            out->pitch[0], w, h);
-        standin_px_gain_u16(outY, out->pitch[0], outY, out->pitch[0], w, h, gain, 0xFFC0);
+                            out->pi32Pitch[0], w, h);
+        standin_px_gain_u16(outY, out->pi32Pitch[0], outY, out->pi32Pitch[0], w, h, gain, 0xFFC0);
         standin_px_mean_u16(reinterpret_cast<const uint16_t* const*>(uv.data()), uvPitch.data(), in->count,
-                            reinterpret_cast<uint16_t*>(out->plane[1]), out->pitch[1], w, h / 2);
+                            reinterpret_cast<uint16_t*>(out->ppu8Plane[1]), out->pi32Pitch[1], w, h / 2);
     }
     if (resultIndex != nullptr) *resultIndex = 0;
     return 0;

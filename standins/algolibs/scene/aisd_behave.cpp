@@ -39,9 +39,10 @@ double item(int index, const char* field, double def) {
 
 void journalImage(const AISceneImage* img, const char* call) {
     auto off = [img](const uint8_t* p) { return p == nullptr || img->image == nullptr ? 0L : long(p - img->image); };
-    standin_journal(standin_self(), "%s %dx%d stride=%d scanline=%d orientation=%d handshake=%d macro=%d chroma=%+ld/%+ld",
-                    call, img->width, img->height, img->stride, img->scanline, img->orientation, img->handshake,
-                    img->macro, off(img->chroma), off(img->plane2));
+    standin_journal(standin_self(),
+                    "%s %dx%d stride=%d scanline=%d orientation=%d handshake=%d macro=%d chroma=%+ld/%+ld", call,
+                    img->width, img->height, img->stride, img->scanline, img->orientation, img->is_handshake,
+                    img->is_macro, off(img->chroma), off(img->plane2));
 }
 
 // Fills result (and seg) from script entry `calls`.

@@ -23,15 +23,15 @@ int behave_groupProcessImage(void* handle, InputImage* in, Image* out, void* ext
     auto* result = static_cast<GroupResult*>(extra2);
     if (info == nullptr || result == nullptr) return kBad;
     const GroupFaceInfo& f = info->faces;
-    standin_journal(standin_self(), "group camera=%d %dx%d faces=%d fd=%dx%d gyro=%g,%g,%g magnitude=%g", info->cameraId,
-                    info->width, info->height, f.count, f.fdWidth, f.fdHeight, double(info->gyro[0]),
-                    double(info->gyro[1]), double(info->gyro[2]), double(info->gyroMagnitude));
-    for (int i = 0; i < f.count && i < 10; ++i) {
-        standin_journal(standin_self(), "face %d id=%d rect=%d,%d,%d,%d", i, f.faces[i].id, f.faces[i].rect[0],
-                        f.faces[i].rect[1], f.faces[i].rect[2], f.faces[i].rect[3]);
+    standin_journal(standin_self(), "group camera=%d %dx%d faces=%d fd=%dx%d gyro=%g,%g,%g magnitude=%g",
+                    info->cameraId, info->width, info->height, f.faceNum, f.fdWidth, f.fdHeight, double(info->gyro[0]),
+                    double(info->gyro[1]), double(info->gyro[2]), double(info->gyroSqrt));
+    for (int i = 0; i < f.faceNum && i < 10; ++i) {
+        standin_journal(standin_self(), "face %d id=%d rect=%d,%d,%d,%d", i, f.faces[i].id, f.faces[i].left,
+                        f.faces[i].top, f.faces[i].width, f.faces[i].height);
     }
     const int needed = int(standin_control_int(standin_self(), "group_faces", 3));
-    result->isGroup = f.count >= needed ? 1 : 0;
-    result->reason = uint32_t(f.count);
+    result->isGroup = f.faceNum >= needed ? 1 : 0;
+    result->reason = uint32_t(f.faceNum);
     return 0;
 }

@@ -55,8 +55,8 @@ int behave_HDRDetection_Process(void* input, void* output, void* handle) {
     const HDRFrameDesc& f = d->frame;
     const scenepx::Exposure e =
         scenepx::centreExposure(scenepx::lumaOf(f.formatCode, f.image, f.width, f.height, f.stride[0]));
-    out->scope = scenepx::hdrScope(e);
-    out->overExposureRatio = float(e.over);
+    out->hdr_scope = scenepx::hdrScope(e);
+    out->over_exposure_ratio = float(e.over);
     return 0;
 }
 
@@ -112,7 +112,7 @@ int behave_MotionDetection_Process(void* block, void* output, void* handle) {
     MotionDetector* d = scenepx::stateOf<MotionDetector>(handle);
     if (params == nullptr || out == nullptr || d == nullptr) return kBad;
     const int threshold = int(standin_control_int(standin_self(), "block_threshold", d->init.blockThreshold));
-    out->movingObjects = d->haveFrame ? scenepx::movedBlocks(d->previous, d->current, threshold) : 0;
+    out->moving_objects = d->haveFrame ? scenepx::movedBlocks(d->previous, d->current, threshold) : 0;
     return 0;
 }
 

@@ -169,14 +169,14 @@ int behave_VDPostureDetectionProcess(void* block, void* result, void* handle) {
     if (params->postureSwitch != 0) {
         d->posture.addFrame(luma);
         out->shake = d->posture.shake;
-        out->movingObjects = d->posture.moving;
+        out->moving_objects = d->posture.moving;
     }
     if (params->hdrSwitch != 0) {
         const scenepx::Exposure e = scenepx::exposure(luma, params->roi[0], params->roi[1], params->roi[2], params->roi[3]);
-        out->hdrScope = scenepx::hdrScope(e);
-        out->underExposure = float(1.0 + e.black);
-        out->overExposure = float(1.0 + e.white);
-        out->overExposureRatio = float(e.over);
+        out->hdr_scope = scenepx::hdrScope(e);
+        out->under_exposure_factor = float(1.0 + e.black);
+        out->over_exposure_factor = float(1.0 + e.white);
+        out->over_exposure_ratio = float(e.over);
     }
     return 0;
 }

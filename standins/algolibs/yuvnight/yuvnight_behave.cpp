@@ -39,8 +39,8 @@ std::atomic<Progress> g_progress{nullptr};
 std::atomic<void*> g_user{nullptr};
 
 bool fits(const Offscreen& f, const Offscreen& out) {
-    return f.plane[0] != nullptr && f.plane[1] != nullptr && f.width == out.width && f.height == out.height &&
-           f.pitch[0] >= f.width && f.pitch[1] >= f.width;
+    return f.ppu8Plane[0] != nullptr && f.ppu8Plane[1] != nullptr && f.i32Width == out.i32Width &&
+           f.i32Height == out.i32Height && f.pi32Pitch[0] >= f.i32Width && f.pi32Pitch[1] >= f.i32Width;
 }
 
 // Weighted mean of one plane's rows [y0, y1).
@@ -49,12 +49,13 @@ void mergeRows(const Inputs& in, const Offscreen& out, int plane, int y0, int y1
     double total = 0;
     for (int i = 0; i < n; ++i) total += 1.0 / (1.0 + std::fabs(double(in.ev[i])));
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < out.width; ++x) {
+        for (int x = 0; x < out.i32Width; ++x) {
             double sum = 0;
             for (int i = 0; i < n; ++i)
-                sum += in.images[i].plane[plane][size_t(y) * size_t(in.images[i].pitch[plane]) + size_t(x)] /
+                sum += in.images[i].ppu8Plane[plane][size_t(y) * size_t(in.images[i].pi32Pitch[plane]) + size_t(x)] /
                        (1.0 + std::fabs(double(in.ev[i])));
-            out.plane[plane][size_t(y) * size_t(out.pitch[plane]) + size_t(x)] = uint8_t(std::lround(sum / total));
+            out.ppu8Plane[plane][size_t(y) * size_t(out.pi32Pitch[plane]) + size_t(x)] =
+                uint8_t(std::lround(sum / total));
         }
 }
 
@@ -73,22 +74,23 @@ long behave_yuvsn_process(void* handle, void* input, void* output, void* param, 
     standin_lib* lib = standin_self();
     auto* in = static_cast<Inputs*>(input);
     auto* out = static_cast<Offscreen*>(output);
-    if (in == nullptr || out == nullptr || out->plane[0] == nullptr || out->plane[1] == nullptr || in->inputNum < 1 ||
-        in->inputNum > kMaxFrames)
+    if (in == nullptr || out == nullptr || out->ppu8Plane[0] == nullptr || out->ppu8Plane[1] == nullptr ||
+        in->inputNum < 1 || in->inputNum > kMaxFrames)
         return kBadParam;
     for (int i = 0; i < in->inputNum; ++i)
-        if (!fits(in->images[i], *out) || in->images[i].format != out->format) return kBadParam;
+        if (!fits(in->images[i], *out) || in->images[i].u32PixelArrayFormat != out->u32PixelArrayFormat)
+            return kBadParam;
     if (param != nullptr) {
         const auto* t = static_cast<const Tuning*>(param);
         standin_journal(lib, "yuvsn tuning %d,%d,%d gain %g sensor %g isp %g", t->brightness, t->contrast, t->sharpness,
                         double(t->totalGain), double(t->sensorGain), double(t->ispGain));
     }
-    standin_journal(lib, "yuvsn frames %d %dx%d format 0x%x state %d gain %g", in->inputNum, out->width, out->height,
-                    out->format, in->cameraState, double(totalGain));
+    standin_journal(lib, "yuvsn frames %d %dx%d format 0x%x state %d gain %g", in->inputNum, out->i32Width,
+                    out->i32Height, out->u32PixelArrayFormat, in->cameraState, double(totalGain));
     for (int i = 0; i < in->inputNum; ++i) standin_journal(lib, "yuvsn ev %d %g", i, double(in->ev[i]));
     const long slices = std::max(1LL, standin_control_int(lib, "slices", 10));
     const long ms = long(standin_control_int(lib, "process_ms", 0));
-    const int rows = out->height, chromaRows = out->height / 2;
+    const int rows = out->i32Height, chromaRows = out->i32Height / 2;
     for (long s = 0; s < slices; ++s) {
         mergeRows(*in, *out, 0, int(rows * s / slices), int(rows * (s + 1) / slices));
         mergeRows(*in, *out, 1, int(chromaRows * s / slices), int(chromaRows * (s + 1) / slices));

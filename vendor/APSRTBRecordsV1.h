@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dizcommon/DIZLayout.h"
-#include "rtb/v0/APSRTBRecords.h"
+#include "APSRTBRecords.h"
 
 namespace android {
 namespace rtb {
@@ -25,12 +24,12 @@ struct image_data_t_v1 {
     uint8_t* pU;  // plane 2
     uint8_t* pV;  // plane 1, interleaved chroma
 };
-DIZ_CHECK_OFFSET(image_data_t_v1, faceAngles, 164);
-DIZ_CHECK_OFFSET(image_data_t_v1, format, 204);
-DIZ_CHECK_OFFSET(image_data_t_v1, stride, 216);
-DIZ_CHECK_OFFSET(image_data_t_v1, pY, 224);
-DIZ_CHECK_OFFSET(image_data_t_v1, pV, 240);
-DIZ_CHECK_SIZE(image_data_t_v1, 248);
+static_assert(offsetof(image_data_t_v1, faceAngles) == 164, "layout");
+static_assert(offsetof(image_data_t_v1, format) == 204, "layout");
+static_assert(offsetof(image_data_t_v1, stride) == 216, "layout");
+static_assert(offsetof(image_data_t_v1, pY) == 224, "layout");
+static_assert(offsetof(image_data_t_v1, pV) == 240, "layout");
+static_assert(sizeof(image_data_t_v1) == 248, "layout");
 
 struct rtb_process_params_t_v1 {
     image_data_t_v1 master;
@@ -56,20 +55,20 @@ struct rtb_process_params_t_v1 {
     int32_t slaveAfState;
     int32_t slaveDistance;
 };
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, slave, 248);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, output, 496);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, rtFocus, 744);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, flagA, 760);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, valueA, 764);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, blurIntensity, 768);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, flagB, 772);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, valueB, 776);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, cameraImageInfo, 780);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, portrait_mode, 804);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, masterGain, 812);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, masterDistance, 820);
-DIZ_CHECK_OFFSET(rtb_process_params_t_v1, slaveDistance, 836);
-DIZ_CHECK_SIZE(rtb_process_params_t_v1, 840);
+static_assert(offsetof(rtb_process_params_t_v1, slave) == 248, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, output) == 496, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, rtFocus) == 744, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, flagA) == 760, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, valueA) == 764, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, blurIntensity) == 768, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, flagB) == 772, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, valueB) == 776, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, cameraImageInfo) == 780, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, portrait_mode) == 804, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, masterGain) == 812, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, masterDistance) == 820, "layout");
+static_assert(offsetof(rtb_process_params_t_v1, slaveDistance) == 836, "layout");
+static_assert(sizeof(rtb_process_params_t_v1) == 840, "layout");
 
 }  // namespace rtb
 }  // namespace android

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dizcommon/DIZLayout.h"
-
 namespace android {
 namespace rtb {
 
@@ -36,17 +34,17 @@ struct image_data_t {
     int32_t fd;       // master and output only
     int32_t reserved300;
 };
-DIZ_CHECK_OFFSET(image_data_t, faceAngles, 164);
-DIZ_CHECK_OFFSET(image_data_t, rotation, 204);
-DIZ_CHECK_OFFSET(image_data_t, af_state, 220);
-DIZ_CHECK_OFFSET(image_data_t, focusType, 224);
-DIZ_CHECK_OFFSET(image_data_t, object_distance, 248);
-DIZ_CHECK_OFFSET(image_data_t, format, 252);
-DIZ_CHECK_OFFSET(image_data_t, stride, 264);
-DIZ_CHECK_OFFSET(image_data_t, pY, 272);
-DIZ_CHECK_OFFSET(image_data_t, pV, 288);
-DIZ_CHECK_OFFSET(image_data_t, fd, 296);
-DIZ_CHECK_SIZE(image_data_t, 304);
+static_assert(offsetof(image_data_t, faceAngles) == 164, "layout");
+static_assert(offsetof(image_data_t, rotation) == 204, "layout");
+static_assert(offsetof(image_data_t, af_state) == 220, "layout");
+static_assert(offsetof(image_data_t, focusType) == 224, "layout");
+static_assert(offsetof(image_data_t, object_distance) == 248, "layout");
+static_assert(offsetof(image_data_t, format) == 252, "layout");
+static_assert(offsetof(image_data_t, stride) == 264, "layout");
+static_assert(offsetof(image_data_t, pY) == 272, "layout");
+static_assert(offsetof(image_data_t, pV) == 288, "layout");
+static_assert(offsetof(image_data_t, fd) == 296, "layout");
+static_assert(sizeof(image_data_t) == 304, "layout");
 
 // Camera image information of one camera, in the library's order.
 struct rtb_camera_image_t {
@@ -56,7 +54,7 @@ struct rtb_camera_image_t {
     int32_t ispOutWidth, ispOutHeight;
     int32_t tail[2];
 };
-DIZ_CHECK_SIZE(rtb_camera_image_t, 40);
+static_assert(sizeof(rtb_camera_image_t) == 40, "layout");
 
 struct rtb_process_params_t {
     image_data_t master;
@@ -81,21 +79,21 @@ struct rtb_process_params_t {
     float halZoomRatio;
     uint8_t reserved1068[4];
 };
-DIZ_CHECK_OFFSET(rtb_process_params_t, slave, 304);
-DIZ_CHECK_OFFSET(rtb_process_params_t, output, 608);
-DIZ_CHECK_OFFSET(rtb_process_params_t, rtFocus, 912);
-DIZ_CHECK_OFFSET(rtb_process_params_t, flag1, 928);
-DIZ_CHECK_OFFSET(rtb_process_params_t, value3, 932);
-DIZ_CHECK_OFFSET(rtb_process_params_t, blurIntensity, 936);
-DIZ_CHECK_OFFSET(rtb_process_params_t, flag2, 948);
-DIZ_CHECK_OFFSET(rtb_process_params_t, value5, 952);
-DIZ_CHECK_OFFSET(rtb_process_params_t, value4, 960);
-DIZ_CHECK_OFFSET(rtb_process_params_t, cameraImageInfo, 964);
-DIZ_CHECK_OFFSET(rtb_process_params_t, previewLuxIndex, 1044);
-DIZ_CHECK_OFFSET(rtb_process_params_t, portrait_mode, 1052);
-DIZ_CHECK_OFFSET(rtb_process_params_t, identity, 1056);
-DIZ_CHECK_OFFSET(rtb_process_params_t, halZoomRatio, 1064);
-DIZ_CHECK_SIZE(rtb_process_params_t, 1072);
+static_assert(offsetof(rtb_process_params_t, slave) == 304, "layout");
+static_assert(offsetof(rtb_process_params_t, output) == 608, "layout");
+static_assert(offsetof(rtb_process_params_t, rtFocus) == 912, "layout");
+static_assert(offsetof(rtb_process_params_t, flag1) == 928, "layout");
+static_assert(offsetof(rtb_process_params_t, value3) == 932, "layout");
+static_assert(offsetof(rtb_process_params_t, blurIntensity) == 936, "layout");
+static_assert(offsetof(rtb_process_params_t, flag2) == 948, "layout");
+static_assert(offsetof(rtb_process_params_t, value5) == 952, "layout");
+static_assert(offsetof(rtb_process_params_t, value4) == 960, "layout");
+static_assert(offsetof(rtb_process_params_t, cameraImageInfo) == 964, "layout");
+static_assert(offsetof(rtb_process_params_t, previewLuxIndex) == 1044, "layout");
+static_assert(offsetof(rtb_process_params_t, portrait_mode) == 1052, "layout");
+static_assert(offsetof(rtb_process_params_t, identity) == 1056, "layout");
+static_assert(offsetof(rtb_process_params_t, halZoomRatio) == 1064, "layout");
+static_assert(sizeof(rtb_process_params_t) == 1072, "layout");
 
 // A rectangle of the message rules.
 struct bokeh_rect_t {
@@ -115,7 +113,7 @@ struct rtb_depth_map_t {
     int32_t reserved;
     uint8_t* buffer;
 };
-DIZ_CHECK_OFFSET(rtb_depth_map_t, buffer, 16);
+static_assert(offsetof(rtb_depth_map_t, buffer) == 16, "layout");
 
 // Refocus messages published in the frame's message word.
 enum cam_rtb_msg_type_t : int32_t {
