@@ -149,7 +149,7 @@ bool createByType(int type, DIZNodeCreateInfo* info, DIZAlgoNode** node) {
         case DIZ_NODE_EDGE_FILTER: *node = DIZEdgeFilterNode::create(info); return true;
         case DIZ_NODE_LONG_EXPOSURE: *node = DIZLongExposureNode::create(info); return true;
         case DIZ_NODE_GESTURE: *node = DIZGestureNode::create(info); return true;
-        // The fisheye node is made like every other: traced, and null when its init fails.
+        // The fisheye node is traced like every other; it is kept whatever its init answers.
         case DIZ_NODE_FISHEYE: *node = DIZFisheyeNode::create(info); return true;
         case DIZ_NODE_SKIN_UNIFORMITY: *node = DIZSkinUniformityNode::create(info); return true;
         case DIZ_NODE_VIDEO_AICOLOR: *node = DIZVideoAIColorNode::create(info); return true;

@@ -212,6 +212,18 @@ const char* DIZInterfaceLog::GroupToString(const char* group) {
     return text;
 }
 
+namespace {
+
+void writeLine(unsigned int level, const char* line) {
+    int prio = ANDROID_LOG_ERROR;
+    if (level == 1) prio = ANDROID_LOG_WARN;
+    else if (level == 2) prio = ANDROID_LOG_INFO;
+    else if (level == 3) prio = ANDROID_LOG_DEBUG;
+    __android_log_write(prio, "DIZ_INTERFACE", line);
+}
+
+}  // namespace
+
 void DIZInterfaceLog::logPrint(unsigned int level, const char* format, ...) {
     if (g_dizInterfaceLogInfo.outputSwitch != 1) return;
     char buf[1024];
@@ -220,11 +232,21 @@ void DIZInterfaceLog::logPrint(unsigned int level, const char* format, ...) {
     va_start(ap, format);
     vsnprintf(buf, sizeof(buf), format, ap);
     va_end(ap);
-    int prio = ANDROID_LOG_ERROR;
-    if (level == 1) prio = ANDROID_LOG_WARN;
-    else if (level == 2) prio = ANDROID_LOG_INFO;
-    else if (level == 3) prio = ANDROID_LOG_DEBUG;
-    __android_log_write(prio, "DIZ_INTERFACE", buf);
+    writeLine(level, buf);
+}
+
+void DIZInterfaceLog::logWrite(unsigned int level, const char* text) {
+    if (g_dizInterfaceLogInfo.outputSwitch != 1) return;
+    if (text == nullptr) text = "";
+    char buf[1024];
+    const size_t n = strnlen(text, sizeof(buf));
+    if (n < sizeof(buf)) {
+        writeLine(level, text);
+        return;
+    }
+    memcpy(buf, text, sizeof(buf) - 1);
+    buf[sizeof(buf) - 1] = '\0';
+    writeLine(level, buf);
 }
 
 DIZTraceScope::DIZTraceScope(const char* name)

@@ -56,6 +56,8 @@ public:
     static void overrideLogSettings();
     // Formats and writes one line under "DIZ_INTERFACE"; tests no mask.
     static void logPrint(unsigned int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes a line formatted by the caller as logPrint writes its own (cut to 1023 characters).
+    static void logWrite(unsigned int level, const char* text);
     // "[" group "   ]" in a 64-character buffer of the calling thread, overwritten by its next
     // call (cut to fit; a null group reads as empty).
     static const char* GroupToString(const char* group);

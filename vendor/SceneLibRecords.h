@@ -253,4 +253,27 @@ struct GroupParamBlock {
 };
 static_assert(sizeof(GroupParamBlock) == 44, "layout");
 
+// Per-frame detection work record; the posture library's first interface receives it.
+struct ASDProcessUtilData {
+    int32_t moving_objects;
+    int32_t hdr_scope;
+    int32_t shake;
+    int32_t hdr_threshold;
+    int32_t moving_threshold;
+    int32_t reserved20;
+    const uint8_t* imageAddress;
+    int32_t scene_value;        // bit 0 HDR scene, bit 1 moving scene
+    float under_exposure_factor;
+    float over_exposure_factor;
+    float over_exposure_ratio;
+    int32_t hdr_detection_para_index;
+    int32_t reserved52;
+};
+static_assert(offsetof(ASDProcessUtilData, moving_threshold) == 16, "layout");
+static_assert(offsetof(ASDProcessUtilData, imageAddress) == 24, "layout");
+static_assert(offsetof(ASDProcessUtilData, scene_value) == 32, "layout");
+static_assert(offsetof(ASDProcessUtilData, over_exposure_ratio) == 44, "layout");
+static_assert(offsetof(ASDProcessUtilData, hdr_detection_para_index) == 48, "layout");
+static_assert(sizeof(ASDProcessUtilData) == 56, "layout");
+
 }  // namespace android

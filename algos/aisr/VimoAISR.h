@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DIZAlgoBase.h"
+#include "AisrRecords.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 
@@ -25,15 +26,6 @@ public:
 
 // The one object while registered, else null.
 extern VimoAISR* gAISRObj;
-
-struct aisrParam_t {
-    float zoomRatio;
-    float aecLux;
-    float deltaXStrength;
-    float AITextureStrength;
-    float laplaceTextureStrength;
-};
-static_assert(sizeof(aisrParam_t) == 20, "aisr parameter record");
 
 int aisrRegister(AlgoProcessData* data);
 int aisrUnregister(AlgoProcessData* data);

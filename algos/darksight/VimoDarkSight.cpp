@@ -337,6 +337,8 @@ int darkSightProcess(AlgoProcessData* data) {
                  v != nullptr)) {
         denoise = darksight::chooseDenoise(static_cast<const float*>(v), n, full, param.fLuxIndex[0]);
     } else {
+        // The rows stay as the last table left them; the flag is this sensor's: no full table.
+        darksight::denoiseTable().full = false;
         DIZ_LOGE(ION_AI_Night, "ainight json para not configure !!!");
     }
     DIZ_LOGI(ALGO_DARKSIGHT, "darksight process fLuxIndex:%f, denoiseLevel[0]:%f", double(param.fLuxIndex[0]),

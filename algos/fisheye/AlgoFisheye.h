@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DIZAlgoBase.h"
+#include "FisheyeRecords.h"
 #include "dizcommon/DIZGeometry.h"
 
 namespace android {
@@ -13,23 +14,6 @@ namespace android {
 enum ProcessAlgoType : int32_t { PROCESS_ALGO_PREVIEW = 0, PROCESS_ALGO_CAPTURE = 1 };
 
 extern const char* const LIB_PATH;
-
-// Handed to the library once at init (setParameters type 0).
-struct AlgoFisheyeInitParam {
-    float f;
-    int32_t width;
-    int32_t height;
-    int32_t sensorWidth;
-    int32_t sensorHeight;
-    int32_t processMode;
-    int32_t forwardType;
-    int32_t backward;
-    double k1;
-    double k2;
-};
-DIZ_CHECK_OFFSET(AlgoFisheyeInitParam, processMode, 20);
-DIZ_CHECK_OFFSET(AlgoFisheyeInitParam, k1, 32);
-DIZ_CHECK_SIZE(AlgoFisheyeInitParam, 48);
 
 // The per-call record; its fields belong to the library, callers pass it zeroed.
 struct AlgoFisheyeProcessParam {

@@ -7,6 +7,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZLayout.h"
+#include "StBlurRecords.h"
 #include "singleblur/CaptureBlurCommon.h"
 
 namespace android {
@@ -16,17 +17,6 @@ int singleAIColorUnregister(AlgoProcessData* data);
 int singleAIColorProcess(AlgoProcessData* data);
 int singleAIColorGetInfoFunc(AlgoInfoData* info);
 int singleAIColorCancel(AlgoProcessData* data);
-
-struct FaceEffectSettings {
-    int32_t mode;        // 4 with faces, 3 without
-    float ratio;         // 0.7
-    float strength;      // 0..1
-    int32_t reserved;    // 0
-    const char* portraitLut;
-    const char* backgroundLut;
-};
-DIZ_CHECK_OFFSET(FaceEffectSettings, portraitLut, 16);
-DIZ_CHECK_SIZE(FaceEffectSettings, 32);
 
 class AiColorAlgo {
 public:

@@ -8,6 +8,7 @@
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "dizcommon/DIZLayout.h"
 #include "ArcBeautyRecords.h"
+#include "SingleBokehRecords.h"
 
 // A host pixel format code (17 NV21, 35 flexible YUV 4:2:0, ...).
 enum DizImageFormat : uint32_t {};
@@ -25,21 +26,6 @@ struct DIZSingleBokehLib {
 };
 
 extern DIZSingleBokehLib* gDIZSingleBokehLib;
-
-// The face record the library reads.
-struct SingleBokehFaceParam {
-    int32_t reserved0;     // -1
-    int32_t reserved4;     // -1
-    int32_t orientation;   // face orientation code
-    int32_t reserved12;    // 0
-    int32_t (*rects)[4];   // 10 rectangles: left, top, right, bottom
-    int32_t* orientations; // 10 codes
-    int32_t faceCount;     // 1..10
-    int32_t reserved36;    // 0
-};
-DIZ_CHECK_OFFSET(SingleBokehFaceParam, rects, 16);
-DIZ_CHECK_OFFSET(SingleBokehFaceParam, faceCount, 32);
-DIZ_CHECK_SIZE(SingleBokehFaceParam, 40);
 
 int singleBokehRegister(AlgoProcessData* data);
 int singleBokehUnregister(AlgoProcessData* data);

@@ -6,19 +6,12 @@
 #include <cstdint>
 
 #include "ixoeffects/IxoEffectsLibrary.h"
+#include "RetentionRecords.h"
 
 namespace android {
 namespace retention {
 
 using RetentionImage = ixoeffects::EffectsImage;
-
-struct RetentionLutParam {
-    int32_t kind;
-    int32_t reserved4;
-    const char* path;
-    uint64_t length;
-};
-DIZ_CHECK_SIZE(RetentionLutParam, 24);
 
 struct Generation {
     int number;  // 1 or 2

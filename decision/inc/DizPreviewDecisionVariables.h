@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,73 @@
 // When an entry is dropped: 0 at every frame start, 1 at every init, 2 when the sensor changes,
 // 3 only when all tables are cleared.
 using KeyValueVariableLifeCycle = int32_t;
+
+// Whether the text lies in a read-only segment of this library (its literals): such a text never
+// changes while the library, and so every table keeping it, is loaded.
+bool dizpdLibraryConstant(const char* text);
+
+// Values kept by a text's address: open addressing over a power-of-two array, so that a look-up
+// neither divides nor follows nodes. Nothing is removed but by clear().
+template <typename V>
+class DizAddressMap {
+public:
+    V* find(const char* key) {
+        if (key == nullptr) return mHasNull ? &mNull : nullptr;
+        if (mSlots.empty()) return nullptr;
+        for (size_t i = slotOf(key);; i = (i + 1) & mMask) {
+            Slot& s = mSlots[i];
+            if (s.key == key) return &s.value;
+            if (s.key == nullptr) return nullptr;
+        }
+    }
+    const V* find(const char* key) const { return const_cast<DizAddressMap*>(this)->find(key); }
+    V& operator[](const char* key) {
+        if (V* v = find(key)) return *v;
+        if (key == nullptr) {
+            mHasNull = true;
+            return mNull = V{};
+        }
+        if (2 * (mUsed + 1) > mSlots.size()) grow();
+        size_t i = slotOf(key);
+        while (mSlots[i].key != nullptr) i = (i + 1) & mMask;
+        mSlots[i].key = key;
+        mSlots[i].value = V{};
+        ++mUsed;
+        return mSlots[i].value;
+    }
+    void clear() {
+        mSlots.clear();
+        mUsed = 0;
+        mMask = 0;
+        mHasNull = false;
+    }
+
+private:
+    struct Slot {
+        const char* key = nullptr;
+        V value{};
+    };
+    size_t slotOf(const char* key) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mMask;
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        mSlots.resize(old.empty() ? 64 : old.size() * 2);
+        mMask = mSlots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.key == nullptr) continue;
+            size_t i = slotOf(s.key);
+            while (mSlots[i].key != nullptr) i = (i + 1) & mMask;
+            mSlots[i] = s;
+        }
+    }
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+    size_t mMask = 0;
+    V mNull{};  // the null text's value
+    bool mHasNull = false;
+};
 
 // A typed table. Dropped entries keep their storage (a later insert of the name reuses it), so
 // that a warm frame enters its variables without allocating.
@@ -31,57 +99,41 @@ public:
     DizVarTable(const DizVarTable&) = delete;
     DizVarTable& operator=(const DizVarTable&) = delete;
 
-    void set(const std::string& key, const T& value, int32_t lifeCycle) {
-        Entry& e = mMap[key];
-        if (!e.live) ++mLive;
-        e.value = value;
-        e.lifeCycle = lifeCycle;
-        e.live = true;
-    }
+    void set(const std::string& key, const T& value, int32_t lifeCycle) { put(mMap[key], value, lifeCycle); }
     const Entry* find(const std::string& key) const {
-        if (mLive == 0) return nullptr;
+        if (mLiveList.empty()) return nullptr;
         auto it = mMap.find(key);
         return it != mMap.end() && it->second.live ? &it->second : nullptr;
     }
     // A name given as text (of static storage) finds its entry by the text's address once the
     // entry is known, checked against the entry's name, so that a warm frame neither builds nor
     // hashes a key.
-    void set(const char* key, const T& value, int32_t lifeCycle) {
-        Entry& e = entryOf(key);
-        if (!e.live) ++mLive;
-        e.value = value;
-        e.lifeCycle = lifeCycle;
-        e.live = true;
-    }
+    void set(const char* key, const T& value, int32_t lifeCycle) { put(entryOf(key), value, lifeCycle); }
     const Entry* find(const char* key) const {
-        if (mLive == 0) return nullptr;
-        auto known = mByText.find(key);
-        const Entry* e = nullptr;
-        if (known != mByText.end() && *known->second.name == key) {
-            e = known->second.entry;
-        } else {
-            auto it = mMap.find(scratch(key));
-            if (it == mMap.end()) return nullptr;
-            mByText[key] = Named{&it->first, const_cast<Entry*>(&it->second)};
-            e = &it->second;
-        }
-        return e->live ? e : nullptr;
+        if (mLiveList.empty()) return nullptr;
+        const Named* known = mByText.find(key);
+        const Entry* e = known != nullptr && known->names(key) ? known->entry : learn(key);
+        return e != nullptr && e->live ? e : nullptr;
     }
-    bool empty() const { return mLive == 0; }
-    size_t size() const { return mLive; }
+    bool empty() const { return mLiveList.empty(); }
+    size_t size() const { return mLiveList.size(); }
+    // Only the live entries are visited (each dropped one leaves the list in place of the last).
     void dropLifeCycle(int32_t lifeCycle) {
-        if (mLive == 0) return;
-        for (auto& kv : mMap) {
-            if (kv.second.live && kv.second.lifeCycle == lifeCycle) {
-                kv.second.live = false;
-                --mLive;
+        for (size_t i = 0; i < mLiveList.size();) {
+            Entry* e = mLiveList[i];
+            if (e->lifeCycle != lifeCycle) {
+                ++i;
+                continue;
             }
+            e->live = false;
+            mLiveList[i] = mLiveList.back();
+            mLiveList.pop_back();
         }
     }
     void clear() {
         mByText.clear();
         mMap.clear();
-        mLive = 0;
+        mLiveList.clear();
     }
     template <typename F>
     void forEach(F f) const {
@@ -93,6 +145,12 @@ private:
     struct Named {
         const std::string* name;
         Entry* entry;
+        bool constant;  // a literal of the library, compared once when kept
+        // The text is the entry's name: compared up to the name's terminator, so that a shorter
+        // text is never read past its own.
+        bool names(const char* key) const {
+            return constant || std::strncmp(key, name->c_str(), name->size() + 1) == 0;
+        }
     };
 
     static const std::string& scratch(const char* key) {
@@ -100,19 +158,34 @@ private:
         text.assign(key);
         return text;
     }
+    void put(Entry& e, const T& value, int32_t lifeCycle) {
+        if (!e.live) mLiveList.push_back(&e);
+        e.value = value;
+        e.lifeCycle = lifeCycle;
+        e.live = true;
+    }
     // Entries stay in place until clear(), which forgets the addresses too.
     Entry& entryOf(const char* key) {
-        Named& n = mByText[key];
-        if (n.entry == nullptr || *n.name != key) {
-            auto it = mMap.try_emplace(scratch(key)).first;
-            n = Named{&it->first, &it->second};
-        }
-        return *n.entry;
+        const Named* known = mByText.find(key);
+        return known != nullptr && known->names(key) ? *known->entry : enter(key);
+    }
+    // The entry of a text not yet known at its address, if the table has one.
+    __attribute__((noinline)) Entry* learn(const char* key) const {
+        auto it = mMap.find(scratch(key));
+        if (it == mMap.end()) return nullptr;
+        Entry* e = const_cast<Entry*>(&it->second);
+        mByText[key] = Named{&it->first, e, dizpdLibraryConstant(key)};
+        return e;
+    }
+    __attribute__((noinline)) Entry& enter(const char* key) {
+        auto it = mMap.try_emplace(scratch(key)).first;
+        mByText[key] = Named{&it->first, &it->second, dizpdLibraryConstant(key)};
+        return it->second;
     }
 
     std::unordered_map<std::string, Entry> mMap;
-    mutable std::unordered_map<const char*, Named> mByText;
-    size_t mLive = 0;
+    mutable DizAddressMap<Named> mByText;
+    std::vector<Entry*> mLiveList;  // the live entries, in no order
 };
 
 // A computed variable: the function that enters it (and the others it computes) and its name.

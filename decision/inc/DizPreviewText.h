@@ -21,4 +21,23 @@ void formatIntArray(char* out, size_t size, const int* values, int count);
 // Every name followed by one blank, into out (cut to size).
 void joinNames(char* out, size_t size, const std::vector<std::string>& names);
 
+// A log line's text built in a fixed buffer (cut to size) without the printf engine, which a
+// line logged on every frame would pay for each number: numbers as "%d" and "%f" print them.
+class LineText {
+public:
+    LineText() { mText[0] = '\0'; }
+    LineText& add(const char* text);
+    LineText& add(int value);  // "%d"
+    // "%f" in the default rounding mode (printf itself for other modes, non-finite values and
+    // magnitudes from 1e12 on).
+    LineText& fixed(double value);
+    const char* c_str() const { return mText; }
+    size_t size() const { return mUsed; }
+
+private:
+    void put(const char* text, size_t n);
+    char mText[1024];  // as much as a logged line holds; terminated at mUsed
+    size_t mUsed = 0;
+};
+
 }  // namespace dizpdtext

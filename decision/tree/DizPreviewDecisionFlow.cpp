@@ -402,6 +402,17 @@ bool compareValues(DizRelOp op, const T& l, const T& r, bool& supported) {
     return false;
 }
 
+// A copy of the constant that builds no text when the constant holds none.
+void copyCondition(ConditionVal& to, const ConditionVal& from) {
+    to.type = from.type;
+    to.int32Val = from.int32Val;
+    to.int64Val = from.int64Val;
+    to.floatVal = from.floatVal;
+    to.doubleVal = from.doubleVal;
+    to.boolVal = from.boolVal;
+    if (!from.stringVal.empty()) to.stringVal = from.stringVal;
+}
+
 const char* symbolOf(DizRelOp op) {
     switch (op) {
         case DizRelOp::Eq: return "==";
@@ -420,13 +431,16 @@ bool DizPreviewDecisionTree::handleConditionByRetOpt(const android::decisionInpu
                                                      const ConditionData& comparison, charArrayPtrAddress* text) {
     const uint64_t t = stamp(debugMode() == 4);
     const RelationalOperationStruct& relation = comparison.relation;
+    // A malformed comparison (no variable) would compare its constant with itself and could pass.
     if (relation.fieldParts[1].empty()) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "condition %s has no variable to compare, answered false",
                  comparison.operatorName.c_str());
         return false;
     }
-    ConditionVal constant = relation.constant;
-    ConditionVal variable = relation.constant;
+    ConditionVal constant;
+    ConditionVal variable;
+    copyCondition(constant, relation.constant);
+    copyCondition(variable, relation.constant);
     if (constant.type == CONDITION_VAL_STRING && getParseConstants(input, metadata, &constant)) {
         if (!relation.fieldParts[3].empty()) {
             constant.type = variable.type = ConditionVal::str2ConditionValType(relation.fieldParts[3]);

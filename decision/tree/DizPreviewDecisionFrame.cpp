@@ -33,7 +33,7 @@ constexpr uint32_t kTagSensitivity = ANDROID_SENSOR_SENSITIVITY;
 
 int roundHalfAway(float v) { return dizpd::toInt(v < 0 ? v - 0.5f : v + 0.5f); }
 
-int intVar(const std::string& name, const android::decisionInput_info_t& input, const void* meta) {
+int intVar(const char* name, const android::decisionInput_info_t& input, const void* meta) {
     int v = 0;
     T::findValueByKeyInKeyValuePairTable<int32_t>(name, v, input, meta);
     return v;
@@ -71,12 +71,10 @@ void DizPreviewDecisionTree::initInputResultParams(android::decisionInput_info_t
     std::memset(result.mSensorMask, 0, sizeof result.mSensorMask);
     std::memset(result.mSensorMaskExt, 0, sizeof result.mSensorMaskExt);
     std::memset(result.mFlashTypeList, 0, sizeof result.mFlashTypeList);
-    static const std::string kLimiter = "turboRawNightLimiter";
-    static const std::string kReset = "turboRawCntCounterReset";
     bool limiter = false;
-    findValueByKeyInKeyValuePairTable<bool>(kLimiter, limiter, input, metadata);
+    findValueByKeyInKeyValuePairTable<bool>("turboRawNightLimiter", limiter, input, metadata);
     mCommonParam.prevTurboRawNightLimiter = limiter;
-    mCommonParam.prevTurboRawCntCounterReset = intVar(kReset, input, metadata);
+    mCommonParam.prevTurboRawCntCounterReset = intVar("turboRawCntCounterReset", input, metadata);
     if (debugMode1()) debugAllKeyValuePairTable("before clear variables flag");
     clearValueInKeyValuePairTableFlag(0);
     clearValueInKeyValuePairTableFlag(&mComplexParams);
@@ -84,30 +82,55 @@ void DizPreviewDecisionTree::initInputResultParams(android::decisionInput_info_t
     insertInputResParams(input);
 }
 
+namespace {
+
+// The rows of the input variables with their members found once (both tables are constant).
+struct InputRow {
+    const std::string* variable;
+    const std::string* memberName;
+    const DizInputMember* member;  // null: not a member of the input record
+};
+
+const std::vector<InputRow>& inputRows() {
+    static const std::vector<InputRow> rows = [] {
+        std::vector<InputRow> out;
+        const auto& members = dizpdtables::inputInfoMemberMap();
+        for (const auto& row : dizpdtables::inputVarMemberMap()) {
+            auto it = members.find(row.second);
+            out.push_back(InputRow{&row.first, &row.second, it != members.end() ? &it->second : nullptr});
+        }
+        return out;
+    }();
+    return rows;
+}
+
+}  // namespace
+
 void DizPreviewDecisionTree::insertInputResParams(android::decisionInput_info_t& input) {
-    const auto& members = dizpdtables::inputInfoMemberMap();
     const char* base = reinterpret_cast<const char*>(&input);
-    for (const auto& row : dizpdtables::inputVarMemberMap()) {
-        auto it = members.find(row.second);
-        if (it == members.end()) {
-            DIZ_LOGW(ALGO_PREVIEWDECISION, "can't find jsonKey:%s, memberName:%s", row.first.c_str(), row.second.c_str());
+    for (const InputRow& row : inputRows()) {
+        if (row.member == nullptr) {
+            DIZ_LOGW(ALGO_PREVIEWDECISION, "can't find jsonKey:%s, memberName:%s", row.variable->c_str(),
+                     row.memberName->c_str());
             continue;
         }
-        const char* at = base + it->second.offset;
-        switch (it->second.type) {
-            case 0: mInt32Var.set(row.first, *reinterpret_cast<const int32_t*>(at), 0); break;
-            case 1: mInt64Var.set(row.first, *reinterpret_cast<const int64_t*>(at), 0); break;
-            case 2: mFloatVar.set(row.first, *reinterpret_cast<const float*>(at), 0); break;
-            case 3: mDoubleVar.set(row.first, *reinterpret_cast<const double*>(at), 0); break;
-            case 4: mBoolVar.set(row.first, *reinterpret_cast<const uint8_t*>(at) != 0, 0); break;
+        // The names stay where the table keeps them: entered by address.
+        const char* name = row.variable->c_str();
+        const char* at = base + row.member->offset;
+        switch (row.member->type) {
+            case 0: mInt32Var.set(name, *reinterpret_cast<const int32_t*>(at), 0); break;
+            case 1: mInt64Var.set(name, *reinterpret_cast<const int64_t*>(at), 0); break;
+            case 2: mFloatVar.set(name, *reinterpret_cast<const float*>(at), 0); break;
+            case 3: mDoubleVar.set(name, *reinterpret_cast<const double*>(at), 0); break;
+            case 4: mBoolVar.set(name, *reinterpret_cast<const uint8_t*>(at) != 0, 0); break;
             case 5: {
                 const char* text = *reinterpret_cast<const char* const*>(at);
-                mStringVar.set(row.first, text != nullptr ? std::string(text) : std::string(), 0);
+                mStringVar.set(name, text != nullptr ? std::string(text) : std::string(), 0);
                 break;
             }
             default:
-                DIZ_LOGW(ALGO_PREVIEWDECISION, "not support memberName:%s DizDecisionValType: %d", row.first.c_str(),
-                         it->second.type);
+                DIZ_LOGW(ALGO_PREVIEWDECISION, "not support memberName:%s DizDecisionValType: %d", row.variable->c_str(),
+                         row.member->type);
                 break;
         }
     }
@@ -116,11 +139,9 @@ void DizPreviewDecisionTree::insertInputResParams(android::decisionInput_info_t&
 void DizPreviewDecisionTree::initCommonParams(const android::decisionInput_info_t& input, decisionResult_info_t& result,
                                               const void* metadata) {
     android::DIZParamsHolder* h = input.mParamsHolder;
-    static const std::string kCaptureMode = "captureMode";
-    static const std::string kBokehMode = "bokehOperationMode";
-    const int captureMode = intVar(kCaptureMode, input, metadata);
+    const int captureMode = intVar("captureMode", input, metadata);
     sCaptureModeCopy.store(captureMode);
-    const int bokehMode = intVar(kBokehMode, input, metadata);
+    const int bokehMode = intVar("bokehOperationMode", input, metadata);
 
     // Sensor name: at most 32 bytes of the tag.
     std::string sensor = getTavroStringMetaData(metadata, "com.tavro.SensorName");
@@ -269,23 +290,13 @@ void DizPreviewDecisionTree::initCommonParams(const android::decisionInput_info_
         {"gloableEvVal", globalEv},
         {"quickShotNumWithFullQBC", mQuickShotNumWithFullQBC.load()},
     };
-    // The names are built once; a warm frame only finds their entries.
-    static const std::vector<std::string> names = [&] {
-        std::vector<std::string> n;
-        for (const IntVar& v : ints) n.emplace_back(v.name);
-        return n;
-    }();
-    for (size_t i = 0; i < names.size(); ++i) mInt32Var.set(names[i], ints[i].value, 0);
-    static const std::string kPrivacy = "isSensorPrivacyEnabled";
-    static const std::string kText = "textProportion";
-    static const std::string kSensor = "sensorName";
-    static const std::string kGlobalEv = "gloableEvEnable";
-    static const std::string kTouch = "isTouchActive";
-    mBoolVar.set(kPrivacy, privacy != 0, 0);
-    mFloatVar.set(kText, textProportion, 0);
-    mStringVar.set(kSensor, mCommonParam.sensorName, 0);
-    mBoolVar.set(kGlobalEv, globalEvEnable, 0);
-    mBoolVar.set(kTouch, touchActive, 0);
+    // The names are literals: a warm frame finds their entries by address.
+    for (const IntVar& v : ints) mInt32Var.set(v.name, v.value, 0);
+    mBoolVar.set("isSensorPrivacyEnabled", privacy != 0, 0);
+    mFloatVar.set("textProportion", textProportion, 0);
+    mStringVar.set("sensorName", mCommonParam.sensorName, 0);
+    mBoolVar.set("gloableEvEnable", globalEvEnable, 0);
+    mBoolVar.set("isTouchActive", touchActive, 0);
 }
 
 int DizPreviewDecisionTree::cameraModeParameters(const android::decisionInput_info_t& input) {

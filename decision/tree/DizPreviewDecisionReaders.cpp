@@ -2,7 +2,6 @@
 // copies no more than the entry holds; a missing value leaves the caller's default.
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -26,8 +25,9 @@ const void* firstValue(void* data, size_t count, size_t elementSize, size_t byte
 struct TagId {
     std::string name;
     int64_t id;
+    bool constant;  // a literal of the library, compared once when kept
 };
-std::unordered_map<const char*, TagId> gTagIds;
+DizAddressMap<TagId> gTagIds;
 uint32_t gTagGeneration = 0;
 
 int64_t vendorTagId(const char* name) {
@@ -36,12 +36,15 @@ int64_t vendorTagId(const char* name) {
         gTagIds.clear();
         gTagGeneration = g;
     }
-    auto it = gTagIds.find(name);
-    if (it != gTagIds.end() && it->second.name == name) return it->second.id;
+    const TagId* known = gTagIds.find(name);
+    // Compared up to the kept name's terminator, never past the given text's.
+    if (known != nullptr &&
+        (known->constant || std::strncmp(name, known->name.c_str(), known->name.size() + 1) == 0))
+        return known->id;
     const auto& tags = DizPreviewDecisionTree::mCommonParam.vendorTagMap;
     auto m = tags.find(name);
     const int64_t id = m != tags.end() ? static_cast<int64_t>(m->second) : -1;
-    gTagIds[name] = TagId{name, id};
+    gTagIds[name] = TagId{name, id, dizpdLibraryConstant(name)};
     return id;
 }
 

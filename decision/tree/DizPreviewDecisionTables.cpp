@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "DizPreviewDecisionVariables.h"
+
 #pragma clang diagnostic ignored "-Winvalid-offsetof"
 
 static_assert(ANDROID_CONTROL_SCENE_MODE == 0x10010 && ANDROID_SENSOR_SENSITIVITY == 0xE0002 &&
@@ -238,13 +240,39 @@ const std::vector<std::pair<std::string, AlgoType>>& algoEnableVarMap() {
     return t;
 }
 
-const DizResultMember* resultMemberOf(const std::string& name) {
+namespace {
+
+const DizResultMember* findResultMember(const std::string& name) {
     const auto& route = resultVarMemberMap();
     auto r = route.find(name);
     const std::string& member = r != route.end() ? r->second : name;
     const auto& members = resultInfoOffsetMap();
     auto m = members.find(member);
     return m != members.end() ? &m->second : nullptr;
+}
+
+// The answers for the names the levels keep, by the name's address and checked against the name.
+struct KnownMember {
+    std::string name;
+    const DizResultMember* member = nullptr;
+};
+constexpr size_t kKnownMembersMax = 4096;  // names past it are looked up every time
+
+}  // namespace
+
+const DizResultMember* resultMemberOf(const std::string& name) {
+    static thread_local DizAddressMap<KnownMember> known;
+    static thread_local size_t count = 0;
+    const char* text = name.c_str();
+    if (KnownMember* k = known.find(text); k != nullptr && k->name == name) return k->member;
+    const DizResultMember* m = findResultMember(name);
+    if (count < kKnownMembersMax) {
+        KnownMember& k = known[text];
+        if (k.name.empty() && k.member == nullptr) ++count;
+        k.name = name;
+        k.member = m;
+    }
+    return m;
 }
 
 }  // namespace dizpdtables

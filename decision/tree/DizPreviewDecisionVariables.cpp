@@ -1,5 +1,7 @@
 // Variable tables of the decision tree: look-ups (running a computed variable on first use),
 // life-cycle sweeps, the variable and constant sides of comparisons, and the table dump.
+#include <link.h>
+
 #include <sstream>
 
 #include "DIZInterfaceLog.h"
@@ -67,11 +69,67 @@ void setMember(ConditionVal& v, const T& x) {
     if constexpr (std::is_same_v<T, std::string>) v.stringVal = x;
 }
 
+// A variable of the frame found by the address of the configuration's name (the condition keeps
+// it); anything else, and every look-up that logs, takes the path of the name.
+template <typename T>
+bool findEntered(const std::string& name, T& out) {
+    if (name.empty() || debugMode(1)) return false;
+    const auto* e = tableOf<T>().find(name.c_str());
+    if (e == nullptr) return false;
+    out = e->value;
+    return true;
+}
+
 const std::string kSourceMeta = "meta";
 const std::string kSourceTavroMeta = "tavroMeta";
 const std::string kSourceParams = "paramsHolder";
 
 }  // namespace
+
+namespace {
+
+struct ConstantRanges {
+    uintptr_t begin[8] = {};
+    uintptr_t end[8] = {};
+    int count = 0;
+};
+
+// The read-only loadable segments of the object holding this code.
+ConstantRanges libraryConstantRanges() {
+    ConstantRanges r;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& out = *static_cast<ConstantRanges*>(data);
+            const uintptr_t self = reinterpret_cast<uintptr_t>(&libraryConstantRanges);
+            bool mine = false;
+            for (int i = 0; i < info->dlpi_phnum && !mine; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                const uintptr_t at = info->dlpi_addr + ph.p_vaddr;
+                mine = ph.p_type == PT_LOAD && self >= at && self < at + ph.p_memsz;
+            }
+            if (!mine) return 0;
+            for (int i = 0; i < info->dlpi_phnum && out.count < 8; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) != 0) continue;
+                out.begin[out.count] = info->dlpi_addr + ph.p_vaddr;
+                out.end[out.count] = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+                ++out.count;
+            }
+            return 1;
+        },
+        &r);
+    return r;
+}
+
+}  // namespace
+
+bool dizpdLibraryConstant(const char* text) {
+    static const ConstantRanges ranges = libraryConstantRanges();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+    for (int i = 0; i < ranges.count; ++i)
+        if (at >= ranges.begin[i] && at < ranges.end[i]) return true;
+    return false;
+}
 
 void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, const std::string& value,
                                                      const int& lifeCycle) {
@@ -239,7 +297,7 @@ bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_
     const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
     if (parts[4].empty() || parts[1].empty()) return false;
     const std::string& name = parts[1];
-    bool ret = findValueByKeyInKeyValuePairTable<T>(name, value, input, metadata);
+    bool ret = findEntered<T>(name, value) || findValueByKeyInKeyValuePairTable<T>(name, value, input, metadata);
     if (!ret) {
         value = defaultOf<T>(parts[2]);
         const std::string& source = parts[0];
@@ -259,7 +317,7 @@ bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_
             if (input.mParamsHolder != nullptr) value = input.mParamsHolder->get<T>(name, value);
             ret = true;
         }
-        tableOf<T>().set(name, value, 0);
+        tableOf<T>().set(name.c_str(), value, 0);  // by the configured name's address
     }
     if (debugMode(1)) {
         ConditionVal shown;
@@ -296,7 +354,8 @@ bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& in
     const bool timed = debugMode(4);
     const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
     const std::string& name = parts[1];
-    bool ret = findValueByKeyInKeyValuePairTable<std::string>(name, value, input, metadata);
+    bool ret = findEntered<std::string>(name, value) ||
+               findValueByKeyInKeyValuePairTable<std::string>(name, value, input, metadata);
     if (!ret) {
         if (parts[0] == kSourceParams) {
             value = input.mParamsHolder != nullptr ? input.mParamsHolder->getValue(name) : std::string();
@@ -304,7 +363,7 @@ bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& in
         } else {
             value = parts[2];
         }
-        if (!name.empty()) mStringVar.set(name, value, 0);
+        if (!name.empty()) mStringVar.set(name.c_str(), value, 0);
     }
     if (debugMode(1))
         DIZ_LOGI(ALGO_PREVIEWDECISION, "get [name: %s, type: string, resData: %s, source from %s] %s", parts[4].c_str(),

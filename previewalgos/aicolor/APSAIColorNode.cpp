@@ -72,6 +72,7 @@ void describeTable(aicolor::Offscreen& o, uint8_t* buffer) {
 }  // namespace
 
 APSAIColorNode::APSAIColorNode() {
+    m_calibRule = 3;
     m_slaveIsY8 = 1;
     m_lastBokehMsg = 1;
     m_pictureSize[0] = 4000;

@@ -10,6 +10,7 @@
 
 #include "DIZExport.h"
 #include "rtb/v0/APSRTBNode.h"
+#include "AiColorRecords.h"
 
 namespace android {
 
@@ -24,19 +25,6 @@ struct Offscreen {
     int32_t pitches[4];
 };
 static_assert(sizeof(Offscreen) == 64, "64-byte image record");
-
-// What one render call is told: focus point, orientation, face ratio and the face blocks.
-struct ProcessParam {
-    int32_t focusX;
-    int32_t focusY;
-    int32_t faceOri;
-    float faceRatio;
-    int32_t* faceRects;  // 10 x (left, top, right, bottom)
-    int32_t* faceOris;   // 10 codes
-    int32_t faceCount;
-    int32_t reserved36;
-};
-static_assert(sizeof(ProcessParam) == 40, "40-byte process record");
 
 struct LevelParam {
     int32_t kind;  // 47

@@ -301,7 +301,7 @@ int APSAIRectifyNode::prepareAlgoImage(DizBufferPlanes& planes, archlc::Offscree
     DIZ_LOGI(ALGO_AI_RECTIFY, "aiRectify prepareAlgoImage E");
     image.i32Width = int32_t(planes.width);
     image.i32Height = int32_t(planes.height);
-    for (uint32_t i = 0; i < planes.planeCount && i < 3; ++i) {
+    for (uint32_t i = 0; i < planes.planeCount && i < 4; ++i) {
         image.ppu8Plane[i] = static_cast<uint8_t*>(planes.planes[i].data);
         image.pi32Pitch[i] = int32_t(planes.planes[i].rowStride);
     }

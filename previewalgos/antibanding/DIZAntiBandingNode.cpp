@@ -53,6 +53,17 @@ bool antibandingTag(camera_metadata* meta, int tag, T* out) {
 
 }  // namespace
 
+void antibandingImage(const DizBufferPlanes& planes, fusion::ASVLOffscreen* image) {
+    *image = fusion::ASVLOffscreen{};
+    image->u32PixelArrayFormat = planes.format == 35 ? ASVL_PAF_NV12 : ASVL_PAF_NV21;
+    image->i32Width = int32_t(planes.width);
+    image->i32Height = int32_t(planes.height);
+    for (uint32_t i = 0; i < planes.planeCount && i < 4; ++i) {
+        image->ppu8Plane[i] = static_cast<uint8_t*>(planes.planes[i].data);
+        image->pi32Pitch[i] = int32_t(planes.planes[i].rowStride);
+    }
+}
+
 DIZAntibandingNode* DIZAntibandingNode::create(DIZNodeCreateInfo* info) {
     return createTrackedNode<DIZAntibandingNode>(
         info, kAbFile, __LINE__, [](DIZAntibandingNode* node, DIZNodeCreateInfo* record) { return node->initialize(record); });
@@ -284,13 +295,7 @@ int DIZAntibandingNode::doProcess(AlgoPreviewProcessData* frame) {
         return 0;
     }
     __tag_ASVL_OFFSCREEN image{};
-    image.u32PixelArrayFormat = planes.format == 35 ? ASVL_PAF_NV12 : ASVL_PAF_NV21;
-    image.i32Width = int32_t(planes.width);
-    image.i32Height = int32_t(planes.height);
-    for (uint32_t i = 0; i < planes.planeCount && i < 3; ++i) {
-        image.ppu8Plane[i] = static_cast<uint8_t*>(planes.planes[i].data);
-        image.pi32Pitch[i] = int32_t(planes.planes[i].rowStride);
-    }
+    antibandingImage(planes, &image);
     int64_t timestamp = frame->identity;
     if (m_needReset) {
         m_needReset = false;

@@ -7,9 +7,15 @@
 #include <cstdint>
 #include <thread>
 
+#include "AsvlOffscreen.h"
 #include "DIZAlgoNode.h"
 
+struct DizBufferPlanes;
+
 namespace android {
+
+// The library's picture of a locked buffer: NV12 for format 35, else NV21; its planes, up to four.
+void antibandingImage(const DizBufferPlanes& planes, fusion::ASVLOffscreen* image);
 
 // The library's handle and entry points (64 bytes).
 struct AntibandingLib {

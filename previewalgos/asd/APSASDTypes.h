@@ -47,29 +47,6 @@ struct ASDParam {
     float colorSensorLux;
 };
 
-// Per-frame detection work record; the posture library's first interface receives it.
-struct ASDProcessUtilData {
-    int32_t moving_objects;
-    int32_t hdr_scope;
-    int32_t shake;
-    int32_t hdr_threshold;
-    int32_t moving_threshold;
-    int32_t reserved20;
-    const uint8_t* imageAddress;
-    int32_t scene_value;        // bit 0 HDR scene, bit 1 moving scene
-    float under_exposure_factor;
-    float over_exposure_factor;
-    float over_exposure_ratio;
-    int32_t hdr_detection_para_index;
-    int32_t reserved52;
-};
-DIZ_CHECK_OFFSET(ASDProcessUtilData, moving_threshold, 16);
-DIZ_CHECK_OFFSET(ASDProcessUtilData, imageAddress, 24);
-DIZ_CHECK_OFFSET(ASDProcessUtilData, scene_value, 32);
-DIZ_CHECK_OFFSET(ASDProcessUtilData, over_exposure_ratio, 44);
-DIZ_CHECK_OFFSET(ASDProcessUtilData, hdr_detection_para_index, 48);
-DIZ_CHECK_SIZE(ASDProcessUtilData, 56);
-
 // Entry points of an AI scene library build.
 struct asd_dll_export_t {
     void* handle;

@@ -159,8 +159,8 @@ void ptFillCommon(AlgoPreviewProcessData* frame, const DizBufferPlanes& planes, 
     o->format = im->format;
     o->width = im->width;
     o->height = im->height;
-    // The descriptors hold four planes; a view never reports more than it has.
-    const uint32_t n = planes.planeCount < 3 ? planes.planeCount : 3;
+    // The descriptors hold four planes: a view's further planes are not carried.
+    const uint32_t n = planes.planeCount < 4 ? planes.planeCount : 4;
     for (uint32_t i = 0; i < n; ++i) {
         im->planes[i] = o->planes[i] = static_cast<uint8_t*>(planes.planes[i].data);
         im->pitches[i] = o->pitches[i] = int32_t(planes.planes[i].rowStride);

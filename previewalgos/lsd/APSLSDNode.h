@@ -10,17 +10,9 @@
 #include <thread>
 
 #include "DIZAlgoNode.h"
+#include "LsdRecords.h"
 
 namespace android {
-
-struct LSDOffscreen {
-    uint32_t format = 0;  // 0x802 NV21, 0x801 YUV 4:2:0 (U first), 0xF01 P010
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t reserved12 = 0;
-    uint8_t* planes[4] = {};
-    int32_t pitches[4] = {};
-};
 
 struct LSDOps {
     void* libHandle = nullptr;

@@ -142,6 +142,17 @@ DIZSkinUniformityNode::~DIZSkinUniformityNode() {
     }
 }
 
+// A failed init leaves no library table, per-frame record or instance, so getEnable is false.
+int DIZSkinUniformityNode::failInit() {
+    m_instance = nullptr;
+    releaseOps();
+    if (m_pSkinUniformityMetaData != nullptr) {
+        DIZMemTrace::Native::free(m_pSkinUniformityMetaData, kSkinFile, __LINE__);
+        m_pSkinUniformityMetaData = nullptr;
+    }
+    return -1;
+}
+
 void DIZSkinUniformityNode::releaseOps() {
     if (m_pSkinUniformityOps == nullptr) return;
     if (m_pSkinUniformityOps->handle != nullptr) dlclose(m_pSkinUniformityOps->handle);
@@ -220,8 +231,7 @@ int DIZSkinUniformityNode::doInit(AlgoPreviewProcessData* frame) {
     }
     if (doLoadLib() != 0) {
         DIZ_LOGE(ALGO_SKIN_UNIFORMITY, "load skin uniformity lib failed, result: %d", -1);
-        releaseOps();
-        return -1;
+        return failInit();
     }
     m_pSkinUniformityOps->printVersion();
     if (m_pSkinUniformityMetaData == nullptr)
@@ -229,8 +239,7 @@ int DIZSkinUniformityNode::doInit(AlgoPreviewProcessData* frame) {
             DIZMemTrace::Native::calloc(1, sizeof(PreSkinUniformityMeta), kSkinFile, __LINE__));
     if (m_pSkinUniformityMetaData == nullptr) {
         DIZ_LOGE(ALGO_SKIN_UNIFORMITY, "DIZ_NEW m_pSkinUniformityMetaData failed!");
-        releaseOps();
-        return -1;
+        return failInit();
     }
     PreSkinUniformityMeta& meta = *m_pSkinUniformityMetaData;
     camera_metadata_ro_entry_t entry{};
@@ -258,7 +267,7 @@ int DIZSkinUniformityNode::doInit(AlgoPreviewProcessData* frame) {
     init.type = m_type;
     init.platformId = m_platformId;
     m_instance = m_pSkinUniformityOps->init(&init);
-    if (m_instance == nullptr) return -1;
+    if (m_instance == nullptr) return failInit();
     DIZ_LOGI(ALGO_SKIN_UNIFORMITY, "DIZPreSkinUniformity doinit X");
     return 0;
 }

@@ -64,6 +64,7 @@ private:
     };
 
     int doLoadLib();
+    int failInit();
     void releaseOps();
     void getJsonParams();
     RealTimeParam getSkinColorTarget(camera_metadata* meta, DIZVendorTagMap* tags, int gender);

@@ -309,7 +309,8 @@ bool LoadCamSingle(const EisJsonValue& e, EIS_CAM_CFG_HEAD* cam, EIS_CAM_NEW_CFG
     cam->gyroOrientation = static_cast<float*>(std::calloc(9, sizeof(float)));
     if (cam->gyroOrientation != nullptr) JSONGetArray(e, "GyroOrientation", cam->gyroOrientation, 9);
     else DIZ_LOGE(ALGO_SUPEREIS, "alloc GyroOrientation failed");
-    if (newCam == nullptr || cam->gyroOrientation == nullptr) return true;
+    // Without the orientation table the new layout still reads its remaining keys.
+    if (newCam == nullptr) return true;
     eisOptional(e, "undistortion", newCam->undistortion, 0);
     DIZ_LOGI(ALGO_SUPEREIS, "LoadCamSingle form new camcfg, isUndistortion: %d", newCam->undistortion);
     eisCoeffs(e, "gravityLagCoeffs", newCam->gravityLagCoeffs, 4);

@@ -214,6 +214,54 @@ TEST_F(DarkSightTest, DenoiseRows) {
     EXPECT_FLOAT_EQ(r1.denoise, 0.3f);
 }
 
+// A sensor without either denoise key clears the full flag: the registration's enhance level
+// then comes from the lux steps, not from the rows the table kept.
+TEST_F(DarkSightTest, DenoiseKeysAbsentAfterAFullTableUseTheLuxSteps) {
+    burst(3);
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"com.diz.params.darksight.full":
+                                      [500, 0.3, 6, 0.9, 100, 0.7, 7, 0.8]}}})");
+    ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+    EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+    // Lux 300: the row of 100, intensity 7.
+    EXPECT_TRUE(standintest::journalHas(kReg, "registration count 3 16x8 level 7 "));
+    DIZJsonParser::clearJsonValues();
+    standin_rt_reset(root->root().c_str());
+    LogCapture log;
+    EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+    EXPECT_TRUE(saw(log, "ainight json para not configure !!!"));
+    EXPECT_FALSE(android::darksight::denoiseTable().full);
+    // Lux 300 is below 520: level 1.
+    EXPECT_TRUE(standintest::journalHas(kReg, "registration count 3 16x8 level 1 "));
+    EXPECT_TRUE(standintest::journalHas(kNight, "denoise 0.5"));
+}
+
+// Without a full table the registration's enhance level steps by the lux index of frame 0: 6
+// above 540, 5 from 530, 3 from 520, else 1; a camera of physical id 2 doubles it.
+TEST_F(DarkSightTest, EnhanceLevelByLuxStepsWithoutAFullTable) {
+    struct Case {
+        float lux;
+        int physicalId;  // -1: not configured
+        int level;
+    } cases[] = {{541.0f, -1, 6}, {540.0f, -1, 5}, {530.0f, -1, 5}, {529.5f, -1, 3},
+                 {520.5f, -1, 3}, {520.0f, -1, 3}, {519.9f, -1, 1}, {530.0f, 2, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lux);
+        SCOPED_TRACE(c.physicalId);
+        burst(3);
+        ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.qti.chi.statsaec.AecLux", &c.lux, 1),
+                  0);
+        DIZJsonParser::clearJsonValues();
+        if (c.physicalId >= 0)
+            DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"SENSOR_PHYSICAL_ID": [)" +
+                                          std::to_string(c.physicalId) + "]}}}");
+        ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+        standin_rt_reset(root->root().c_str());
+        EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kReg, "registration count 3 16x8 level " + std::to_string(c.level) + " "));
+        android::darkSightUnregister(request.get());
+    }
+}
+
 TEST_F(DarkSightTest, RefusedRequestsKeepTheirFrames) {
     struct Case {
         const char* name;

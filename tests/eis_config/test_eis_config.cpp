@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,6 +18,19 @@
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "supereis/JSONUtils.h"
+
+// The loader's tables come from the process allocator; the link wraps calloc so a test can fail
+// the n-th call from now (0: none).
+namespace {
+int gCallocCountdown = 0;
+}  // namespace
+extern "C" void* __wrap_calloc(size_t count, size_t size) {
+    if (gCallocCountdown > 0 && --gCallocCountdown == 0) return nullptr;
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    void* block = std::malloc(count * size);
+    if (block != nullptr) std::memset(block, 0, count * size);
+    return block;
+}
 
 namespace {
 
@@ -319,6 +334,51 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
         if (c.text != nullptr && !c.version && std::string(c.what) != "number")
             EXPECT_EQ(NodeLogSwitch::count(lines, "Failed to load configuration"), 2u);
         ::remove(path.c_str());
+    }
+}
+
+TEST_F(EisConfig, ATableThatCannotBeAllocated) {
+    // Tables in the order the loader allocates them: the forward LUT, then the orientation.
+    const std::string withLut = element({{"cameraModel", R"({"forwardProjLength": 2, "forwardProjLUT": [0.5, 1.5]})"},
+                                         {"GyroOrientation", "[1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0]"},
+                                         {"undistortion", "3"}, {"gravityEnabled", "1"}, {"panningEnabled", "1"},
+                                         {"horizontalEnabled", "1"}, {"maxHzlCorrectAngle", "2.5"},
+                                         {"gravityLagCoeffs", "[1, 2, 3, 4]"}});
+    struct Case {
+        const char* what;
+        int failing;  // the allocation that fails
+        bool newLayout;
+        bool loaded;
+        bool lut;
+        bool orientation;
+        bool laterKeys;  // the keys read after the orientation (new layout)
+    } const cases[] = {
+        {"the LUT rejects the element", 1, true, false, false, false, false},
+        {"the orientation, new layout: the read goes on", 2, true, true, true, false, true},
+        {"the orientation, old layout: the read ends", 2, false, true, true, false, false},
+        {"none failing", 0, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("{\"SuperEIS\": " + section({withLut}) + "}");
+        records(1, c.newLayout);
+        gCallocCountdown = c.failing;
+        const bool loaded = load(android::EIS_MODE_SUPER, android::EIS_OUTPUT_OTHER, 0, "Normal");
+        gCallocCountdown = 0;
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(cam(0).forwardProjLUT != nullptr, c.lut);
+        if (c.lut) EXPECT_EQ(cam(0).forwardProjLUT[1], 1.5f);
+        EXPECT_EQ(cam(0).gyroOrientation != nullptr, c.orientation);
+        if (c.orientation) EXPECT_EQ(cam(0).gyroOrientation[4], 1.0f);
+        if (c.newLayout) {
+            const android::EIS_CAM_NEW_CFG& n = cfg.camNewCfg[0];
+            EXPECT_EQ(n.undistortion, c.laterKeys ? 3 : 0);
+            EXPECT_EQ(n.gravityEnabled, c.laterKeys ? 1u : 0u);
+            EXPECT_EQ(n.panningEnabled, c.laterKeys ? 1 : 0);
+            EXPECT_EQ(n.horizontalEnabled, c.laterKeys ? 1 : 0);
+            EXPECT_EQ(n.maxHzlCorrectAngle, c.laterKeys ? 2.5f : 0.0f);
+            EXPECT_EQ(n.gravityLagCoeffs[3], c.laterKeys ? 4.0f : 0.0f);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Front night, seventh generation on the stand-in turbo fusion portrait engine: the P010 merge
 // into a new first buffer, the kept engine, the time-out with its correct-image fall-back, the
 // failure that destroys the engine, the rejected bursts and the register-time settings.
+#include <cutils/properties.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -289,6 +290,18 @@ TEST_F(FrontNightV7Test, OddRequestsGetTheSoundForm) {
     EXPECT_EQ(frontNightRegisterV7(nullptr), 0);
     EXPECT_TRUE(log.has("com.tavro.diz.sn.v7.early.preprocess holds 5 values, 8 needed: no preparation"));
     EXPECT_FALSE(journalHas("init mode=", kLib));
+    frontNightUnregisterV7(nullptr);
+    // With the bypass property read at registration a full early list prepares nothing either.
+    standin_journal_clear(kLib);
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 9, 6, 0, 0, 0, 4000, 3000});
+    g_PropEnableFlag = true;
+    property_set("persist.vendor.tavro.turbonight.bypass", "1");
+    EXPECT_EQ(frontNightRegisterV7(nullptr), 0);
+    property_set("persist.vendor.tavro.turbonight.bypass", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(fnv7::state().bypass, 1);
+    EXPECT_FALSE(journalHas("init mode=", kLib));
+    EXPECT_EQ(fnv7::state().prepared, 0);
 }
 
 }  // namespace
@@ -297,6 +310,22 @@ namespace {
 
 // Tables past what the records hold: a gamma tag longer than 257 values is cut to the table, a
 // colour matrix of other than 9 values is not taken.
+// Without SENSOR_BRIGHT_LEVEL and SENSOR_BLACK_LEVEL_V7 the levels follow the pure-raw switch:
+// 1023 and 64 with it off, 4095 and 1024 with it on.
+TEST_F(FrontNightV7Test, LevelDefaultsFollowThePureRawSwitch) {
+    for (const bool pureRaw : {false, true}) {
+        SCOPED_TRACE(pureRaw);
+        if (pureRaw)
+            DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0,
+                "NIGHT_AI_PURERAW_ENABLE_LSC_V7": 1, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        Burst b(spec(8));
+        fnv7::prepareFrontParaInfo(&b.pd());
+        EXPECT_EQ(fnv7::state().para.brightLevel, pureRaw ? 4095 : 1023);
+        EXPECT_EQ(fnv7::state().para.staticBlackLevel, pureRaw ? 1024 : 64);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
+}
+
 TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
     struct Case {
         size_t ccmValues;

@@ -166,7 +166,8 @@ TEST_F(FusionBlurless, SkipRuleAndEntryByCamera) {
         if (!c.merged) continue;
         EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessFront_YUVPlanar"), c.front ? 1u : 0u);
         EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessRear_YUVPlanar"), c.front ? 0u : 1u);
-        EXPECT_EQ(lastRuntime().baseFrame, slot);
+        // The library gets the base frame it is given, -1 too; the merge then takes slot 0.
+        EXPECT_EQ(lastRuntime().baseFrame, c.base);
         EXPECT_EQ(blurlesstest::distance(burst_->read(slot), expectedMerge({frames_[0], frames_[1], frames_[2]}, slot)), 0u);
     }
 }

@@ -448,6 +448,8 @@ TEST_F(DualFusion, FailuresInsideAFusionKeepTheMasterFrame) {
         bool failBuffer;
         const char* line;
         bool engineCalled;
+        float ratio = 0.0f;
+        bool shiftMode = false;  // the correction after the attempt: zoomed view, engine reached
     } cases[] = {
         {"wide preview master", nullptr, Zoom{8000, 0}, 17, false, "bypass daulFunsion!! previewDesignatedMaster:1", false},
         {"image size", R"({"status": {"ARC_DCIOZ_SetImageSize": 5}})", {}, 17, false,
@@ -457,10 +459,15 @@ TEST_F(DualFusion, FailuresInsideAFusionKeepTheMasterFrame) {
         {"engine", R"({"fail_process": -3})", {}, 17, false, "fusion_process with return value:-3", true},
         {"working buffer", nullptr, {}, 17, true, "fusion working buffer not ready, frame 0 kept", false},
         {"unsupported format", nullptr, {}, 54, false, "format is not supported!", false},
+        // A crop query that fails ends the attempt before the engine: the correction stays normal.
+        {"crop query, zoomed", R"({"status": {"ARC_DCIOZ_GetInputCropROI": 6}})", {}, 17, false,
+         "df_getInputCropROI failed with return value:6", false, 2.0f, false},
+        {"engine, zoomed", R"({"fail_process": -3})", {}, 17, false, "fusion_process with return value:-3", true, 2.0f,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AlgoProcessData& pd = request(2, c.zoom, 0.0f, c.format);
+        AlgoProcessData& pd = request(2, c.zoom, c.ratio, c.format);
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         if (c.control != nullptr) root_.writeControl(kLib, c.control);
         log_.clear();
@@ -471,7 +478,8 @@ TEST_F(DualFusion, FailuresInsideAFusionKeepTheMasterFrame) {
         EXPECT_EQ(log_.count(c.line), 1u);
         EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_Process"), c.engineCalled ? 1u : 0u);
         if (c.format == 17) EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
-        EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
+        EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), c.shiftMode ? 0u : 1u);
+        EXPECT_EQ(log_.count("rectify for ultra wide in fusion mode"), c.shiftMode ? 1u : 0u);
         android::dualFusionUnregister(&pd);
         root_.removeControl(kLib);
     }

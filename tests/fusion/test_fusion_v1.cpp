@@ -95,7 +95,8 @@ protected:
 
     // n frames: the master burst textured (frame `sharp` the sharpest, the others blurred), the
     // auxiliary burst flat kAuxY; the zoom record on frame 0; both calibration tags.
-    AlgoProcessData& request(int n, const Geometry& g = {}, int sharp = 0, uint32_t format = 17) {
+    AlgoProcessData& request(int n, const Geometry& g = {}, int sharp = 0, uint32_t format = 17,
+                             const std::vector<Entry>& iso = isoEntries()) {
         burst_.reset();
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         std::vector<uint8_t> dual(3230), tele(2578);
@@ -120,7 +121,7 @@ protected:
             specs.push_back({frames_[i], 1, 0, meta});
         }
         std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
-        for (const Entry& e : isoEntries()) common.push_back(e);
+        for (const Entry& e : iso) common.push_back(e);
         burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, common);
         burst_->pd().staticMetadata = static_;
         return burst_->pd();
@@ -329,6 +330,32 @@ TEST_F(FusionV1, SixFramesFuseTheSharpestMasterFrameAndMoveItToSlotZero) {
     EXPECT_EQ(rectifytest::calls("libVDBlurlessAPI_v2", "VDBlurless_ProcessRear_YUVPlanar"), 1u);
     // The fused centre survives the burst merge.
     EXPECT_NEAR(auxShare(0).first, 0.625, 1.0 / 32);
+}
+
+// No sharpest master frame: no fusion, and the burst merge is told -1, so an outdoor ISO
+// without faces still merges (its skip needs a base frame); the merged image takes slot 0.
+TEST_F(FusionV1, NoSharpestFrameHandsTheMergeMinusOne) {
+    AlgoProcessData& pd = request(4, {}, 0, 17, isoEntries(1.0f, 1.0f, 2.49f));
+    {
+        Views v(pd);
+        for (int i = 0; i < 2; ++i) {
+            DizBufferPlanes& view = v.views[static_cast<size_t>(i)];
+            for (uint32_t y = 0; y < view.height; ++y)
+                std::memset(static_cast<uint8_t*>(view.planes[0].data) + y * view.planes[0].rowStride, 90, view.width);
+        }
+    }
+    void* first = pd.dizInputBuff[0].imageBuffer;
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    log_.clear();
+    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    EXPECT_EQ(log_.count("baseFrame: -1,frameNum:4,enableFusion:1,fusionResult:0 "), 1u);
+    EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
+    EXPECT_EQ(log_.count("outdoor use fusion not use blurless"), 0u);
+    EXPECT_EQ(rectifytest::calls("libVDBlurlessAPI_v2", "VDBlurless_ProcessRear_YUVPlanar"), 1u);
+    const auto runtime = blurlesstest::recordAs<bRuntimeParameters>(
+        rectifytest::lastRecord("libVDBlurlessAPI_v2", "bRuntimeParameters"));
+    EXPECT_EQ(runtime.baseFrame, -1);
+    EXPECT_NE(pd.dizInputBuff[0].imageBuffer, first);
 }
 
 TEST_F(FusionV1, AFrameCountPastTheSlotsUsesTheSlotsThereAre) {

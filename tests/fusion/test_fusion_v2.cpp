@@ -120,7 +120,9 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
         int role0, role1;
         float zoom;
         int masterSlot;
-    } cases[] = {{"zoom 0.8: ultra-wide master in slot 0", 2, 0, 0.8f, 0}, {"zoom 2.0: wide master in slot 1", 3, 0, 2.0f, 1}};
+    } cases[] = {{"zoom 0.8: ultra-wide master in slot 0", 2, 0, 0.8f, 0},
+                 {"zoom 0.8: the tele frame is an auxiliary too", 2, 3, 0.8f, 0},
+                 {"zoom 2.0: wide master in slot 1", 3, 0, 2.0f, 1}};
     for (uint32_t format : {17u, 35u, 54u}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(std::string(k.name) + " format " + std::to_string(format));

@@ -12,7 +12,9 @@
 
 #include "DIZAlgoEntries.h"
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
 #include "DIZHostPasses.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZQmv.h"
 #include "GlueScenario.h"
@@ -256,6 +258,111 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
         expected.push_back(std::string("qmv ") + c.qmv);
         EXPECT_EQ(lines, expected);
+    }
+}
+
+
+// The run's raised priority ends with the library pass: the host's IPE pass, the hand-offs and the
+// second pass (which raises and restores it again) run after the restore; the fallback of a failed
+// pass runs before it.
+TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
+    struct Row {
+        const char* what;
+        const char* control;
+        std::function<void()> before;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"fusion, then the second pass", "{}", nullptr, "ret 0: -2 0 -2 0"},
+        {"library fails: fallback, then the restore", "{\"fail_status\": -5}", nullptr, "ret -1: -2 0"},
+        // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
+        {"stopped before the pass, then the second pass", "{}", [] { DizHostBuffers::failNthLock(6); },
+         "ret -1: -2 0 -2 0"},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}, {"com.tavro.diz.hybridraw.thread.priority", "[-2]"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridraw::setPassTimeoutMs(2000);
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r.trackMetadata();
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().set<int>("ref_frame_index", 1);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                if (c.before) c.before();
+                android::DIZCmdThread::clearJournal();
+                const int ret = android::hybridRawProcessItf(r.get());
+                std::string calls;
+                for (const std::string& l : android::DIZCmdThread::journal())
+                    if (l.rfind("setPriority(", 0) == 0) calls += " " + l.substr(12, l.find(')') - 12);
+                s.note("ret " + std::to_string(ret) + ":" + calls);
+            }
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+    }
+}
+
+
+// After a fused pass slot 0 carries the metadata of the frame after the base slot (the base slot
+// itself when it is the last frame); the IPE pass gets crop type 5 and stage 256; the linear mask
+// is made with usage 0x33 on platform 2, else 0x333.
+TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
+    struct Row {
+        const char* what;
+        const char* ref;  // "ref_frame_index", null: absent
+        int platform;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"no reference: base slot 0", nullptr, 2, "ret 0, meta of frame 1, crop 5/256, mask usage 0x33"},
+        {"reference 1", "1", 2, "ret 0, meta of frame 2, crop 5/256, mask usage 0x33"},
+        {"reference 3, the last frame", "3", 2, "ret 0, meta of frame 3, crop 5/256, mask usage 0x33"},
+        {"platform 1", "1", 1, "ret 0, meta of frame 2, crop 5/256, mask usage 0x333"},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::setPlatform(c.platform);
+            android::hybridraw::setPassTimeoutMs(2000);
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r.trackMetadata();
+                camera_metadata* metas[4];
+                for (int i = 0; i < 4; ++i) metas[i] = r->logicMeta[i];
+                r->pLocalHDRMeta = new android::LocalHDRData();
+                DIZMemTrace::nativeMemAdd(
+                    DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                if (c.ref != nullptr) r.params().setValue("ref_frame_index", c.ref);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                const int ret = android::hybridRawProcessItf(r.get());
+                int meta = -1;
+                for (int i = 0; i < 4; ++i)
+                    if (r->logicMeta[0] == metas[i]) meta = i;
+                char usage[16] = "none";
+                DizBufferDesc desc;
+                if (r->pLocalHDRMeta->hwBuffer72 != nullptr && camDizBufferDesc(r->pLocalHDRMeta->hwBuffer72, &desc) == 0)
+                    std::snprintf(usage, sizeof(usage), "0x%llx", static_cast<unsigned long long>(desc.usage));
+                s.note("ret " + std::to_string(ret) + ", meta of frame " + std::to_string(meta) + ", crop " +
+                       r.params().getValue("crop_type") + "/" + r.params().getValue("crop_stage") + ", mask usage " +
+                       usage);
+            }
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
     }
 }
 

@@ -212,6 +212,7 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
         {"no live photo", 63, 1, 0, 0, 28, nullptr, {1, 0, 0}, 0.96f},
         {"night", 56, 0, 0, -1, 29, "1", {3, 2, 1}, 1.0f},
         {"feature 52", 52, 0, 0, 7, 0, "1", {2, 2, 2}, 1.0f},
+        {"10X QBC", 72, 0, 0, 1, 34, "1", {3, 1, 9}, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

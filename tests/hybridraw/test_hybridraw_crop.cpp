@@ -73,6 +73,7 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
     };
     const Row rows[] = {
         {"pair of the reference", 3, 1, {1, 2, 3, 4, 5, 6}, {}, "3,4 ref@2"},
+        {"reference 0 takes the first pair", 3, 0, {1, 2, 3, 4}, {}, "1,2 ref@2"},
         {"reference past the list", 3, 2, {1, 2, 3, 4}, {}, "none ref@2"},
         {"negative reference", 3, -1, {1, 2}, {}, "none ref@2"},
         {"no list, reference is the last frame", 3, 2, {}, {9, 9}, "none ref@2"},
@@ -217,6 +218,7 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
         EXPECT_EQ(cropOf(r, row.v2, APSRECT{9, 9, 9, 9}), row.want);
     }
     EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[0], 500);  // (4000 - 3000) / 2
+    EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[1], 500);  // (3000 - 2000) / 2
     EXPECT_EQ(hybridraw2::gActiveArrayWidth, 4000u);
     EXPECT_TRUE(DIZCropUtils::cropJournal().empty());
 

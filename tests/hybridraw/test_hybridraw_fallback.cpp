@@ -43,6 +43,10 @@ TEST(HybridRawFallbackCrop, BothRules) {
     FallbackGeometry v1 = geometry(4000, 3000, 4000, 3000, {100, 50, 2100, 0}, 2);
     v1.metaLeft = 100;
     EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(v1)), (std::array<uint32_t, 4>{100, 48, 2000, 1500}));
+    // A crop of another width: W = cropW x H / cropH, then H = W x cropH / cropW.
+    FallbackGeometry narrow = geometry(4000, 3000, 3000, 2000, {100, 50, 2100, 0}, 2);
+    narrow.metaLeft = 100;
+    EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(narrow)), (std::array<uint32_t, 4>{100, 48, 2250, 1500}));
     v1.platform = 1;
     EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(v1)), (std::array<uint32_t, 4>{200, 96, 4000, 3000}));
     v1.metaLeft = 2100;  // an empty span keeps the zoom at 1

@@ -153,6 +153,8 @@ TEST(HybridRawParams, CropCorrections) {
         // qpan: the crop size larger than the frame moves left and top, keeps the size.
         {"qpan", {8, 6, 48, 36}, 64, 48, 128, 72, 0, 0, 0, "8 8 56 44"},
         {"master-mode margin", {0, 0, 400, 300}, 400, 300, 400, 300, 0, 7, 0, "4 0 397 295"},
+        // Only the left edge inside the margin: the width shrinks to 98 %, the height follows the ratio.
+        {"master-mode margin, left only", {0, 10, 400, 300}, 400, 300, 400, 300, 0, 29, 0, "4 8 397 303"},
         {"10X QBC inside the 1 % margin", {0, 0, 400, 300}, 400, 300, 400, 300, 72, 0, 0, "4 0 397 295"},
         {"frame of size 0", {8, 6, 48, 36}, 0, 0, 64, 48, 0, 33, 0, "0 0 0 0"},
     };
@@ -229,6 +231,8 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
          "37 1.50 3 0 1.00"},
         {"feature 63 live photo", {}, {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "1"},
                                        {"livephoto_enable", "1"}}, "29 1.50 2 1 1.00"},
+        {"feature 63, sensor mode 1 without live photo", {},
+         {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "1"}}, "29 1.50 1 0 2.00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

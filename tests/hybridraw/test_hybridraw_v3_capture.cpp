@@ -303,6 +303,71 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     }
 }
 
+// With the dumps on, stage one writes the warped EV-12 image (its first plane's stride and
+// scanline and the request's identity in the name, the plane view's size in bytes) and each table:
+// the depth table as useWidth x useHeight x 8 bytes, the others as their bufferSize; no EV-24 file
+// when the capture asks for none. A 64 x 48 input: depth, mask and tag tables 32 x 24 (8 and 1
+// bytes an element), flows 16 x 12 of 4 bytes.
+TEST(HybridRawV3Bokeh, DumpsOfTheHandOffImageAndTables) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    f.controls = {{"libTZAlgoCamHybridRaw", R"({"hints": [3, 4]})"}};
+    f.properties = {{"vendor.camera.hybrid.raw.debug", "1"}};
+    f.propEnable = true;
+    const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        NoticeBokeh bokeh;
+        tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
+        global.gTavrvAridoObj = &bokeh;
+        {
+            hrtest::Request r(4, 64, 48);
+            r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+            r->identity = 4242;
+            fillFrames(r);
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 64);
+            p.set<int>("crop_height", 48);
+            p.setValue("picture_title", "T");
+            p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            unit(r.get(), 64);
+            HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+            // The warped image's name by the plane the library was given; its size as the view says.
+            DizBufferPlanes ev12;
+            std::string image = "no ev12 image";
+            const std::string dir = s.root() + "/data/vendor/camera_dump/hybridRawDump/";
+            if (record->pBokehNegEv12ImgPtr != nullptr &&
+                camDizBufferLockPlanes(record->pBokehNegEv12ImgPtr, &ev12, 48, -1) == 0) {
+                const std::string name = "T_rawdump_" + std::to_string(ev12.planes[0].rowStride) + "x" +
+                                         std::to_string(ev12.planes[0].scanline) + "_4242_negev.yuv";
+                const size_t written = hrtest::readFile(dir + name).size();
+                image = std::string(written == ev12.size && written > 0 ? "ev12 image of its view's size" : "ev12 image ") +
+                        (written == ev12.size ? "" : std::to_string(written) + " of " + std::to_string(ev12.size));
+                camDizBufferUnlock(record->pBokehNegEv12ImgPtr);
+            }
+            s.note(image);
+            const auto sized = [&dir](const std::string& name) {
+                return name + " " + std::to_string(hrtest::readFile(dir + name).size());
+            };
+            for (const char* name : {"T_remaptable_32x24_out.data", "T_motionmask_32x24.data", "T_basetag_32x24.data",
+                                     "T_ev12flowx_16x12.data", "T_ev12flowy_16x12.data", "T_ev24flowx_16x12.data"})
+                s.note(sized(name));
+            unit(r.get(), 68);
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::stateOf(record).clear();
+            hybridraw3::pool().cache(record);
+        }
+        unit(&s.request(), 77);
+        hybridRawReleaseResource(&s.request());
+        hybridRawUnregisterItf(&s.request());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"ev12 image of its view's size", "T_remaptable_32x24_out.data 6144", "T_motionmask_32x24.data 768",
+                                        "T_basetag_32x24.data 768", "T_ev12flowx_16x12.data 768",
+                                        "T_ev12flowy_16x12.data 768", "T_ev24flowx_16x12.data 0"}));
+}
+
 }  // namespace
 
 namespace {

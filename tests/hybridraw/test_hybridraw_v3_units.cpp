@@ -72,6 +72,24 @@ void fillHandOff(HybridRawGlobalObject* r) {
     setImageBuffer(*r->hrStageOneOutImageP010, copy);
 }
 
+// The second darker frame (EV-24): a 2-DOL feature (61, 78) with bracket 25, or 37 with ais 7;
+// the binning feature 63 with bracket 28; nothing else.
+TEST(HybridRawV3Bokeh, NegativeEv24SwitchByFeatureBracketAndAis) {
+    struct Row {
+        int feature, bracket, ais;
+        bool enabled;
+    } rows[] = {{78, 37, 7, true}, {78, 37, 6, false}, {61, 25, -1, true}, {78, 25, 3, true}, {61, 37, -1, false},
+                {62, 25, -1, false}, {63, 28, -1, true}, {63, 25, -1, false}, {0, 0, -1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.feature) + " " + std::to_string(row.bracket) + " " + std::to_string(row.ais));
+        auto r = newRequest();
+        r->pParamsHolder->set<int>("capture_feature_type", row.feature);
+        r->pParamsHolder->set<int>("decision_bracket_mode", row.bracket);
+        if (row.ais != -1) r->pParamsHolder->set<int>("ais_state", row.ais);
+        EXPECT_EQ(negEv24Enabled(r.get()), row.enabled);
+    }
+}
+
 TEST(HybridRawV3Pool, RecordsComeBackThroughTheRequestsDestructorLastInFirstOut) {
     const size_t before = hybridraw3::pool().freeCount();
     auto a = newRequest();

@@ -173,6 +173,26 @@ TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
     android::hybridraw3::gProcessParams.metaDatas[0] = nullptr;
 }
 
+// Staged: each offset is held to the image before it is scaled, which shows when the rectangle is
+// larger than the image (scale 0.5); the focus rectangle's y values move by the top and scaleH.
+TEST(HybridRawWriteback, StagedHoldsOffsetsToTheImageBeforeScaling) {
+    Fixture f(400, 300, 1);
+    android::HybridRawMetadata record{};
+    android::hybridraw3::gProcessParams.metaDatas[0] = &record;
+    f.set(kFaceTag, faceBlock({{700, 100, 200, 100}}, 1));
+    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{0, 0, 800, 600}), 0);
+    const Face moved = faceAt(f.tagBytes(kFaceTag), 0);
+    EXPECT_EQ(moved.x, 200);  // 0.5 x min(700, 400)
+    EXPECT_EQ(moved.w, 0);    // 0.5 x min(900, 400) - 200
+    EXPECT_EQ(moved.y, 50);
+    EXPECT_EQ(moved.h, 50);
+    const int32_t focus[6] = {9, 30, 50, 110, 105, 7};
+    android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus, 6);
+    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{10, 5, 200, 150}), 0);  // scale 2
+    EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{9, 40, 90, 200, 200, 7}));
+    android::hybridraw3::gProcessParams.metaDatas[0] = nullptr;
+}
+
 TEST(HybridRawWriteback, ShortBlocksEmptyRectsAndMissingMetadata) {
     // A block that holds two faces whole is moved that far and written back at its own size.
     {

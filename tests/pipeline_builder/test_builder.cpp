@@ -305,6 +305,18 @@ TEST_F(BuilderTest, FrameZeroReplacerWaitsForStagesBesideIt) {
           {"filter", {step(1021, ALGO_FUNC_PREPROCESS)}, {}, {}}},
          {"moon replaces frame 0: waits for night", "moon replaces frame 0: waits for filter",
           "night replaces frame 0: waits for filter"}},
+        {"portrait HDR conversion: HDR to SDR and RGB to YUV replace, YUV to RGB does not",
+         {{"h2s", {step(1093, ALGO_FUNC_PROCESS, 78)}, {}, {"frPre"}},
+          {"frPre", {step(1070, ALGO_FUNC_PREPROCESS)}, {}, {}},
+          {"rgb", {step(1093, ALGO_FUNC_PROCESS, 81)}, {"h2s"}, {"h2s"}},
+          {"yuv", {step(1093, ALGO_FUNC_PROCESS, 82)}, {"rgb"}, {"rgb", "s2h"}},
+          {"s2h", {step(1019)}, {"rgb"}, {"rgb"}}},
+         {"h2s replaces frame 0: waits for frPre", "yuv replaces frame 0: waits for s2h"}},
+        {"portrait HDR conversion: SDR to HDR replaces",
+         {{"s2h", {step(1093, ALGO_FUNC_PROCESS, 79)}, {}, {"faces", "frPre"}},
+          {"faces", {step(1019)}, {}, {}},
+          {"frPre", {step(1070, ALGO_FUNC_PREPROCESS)}, {}, {}}},
+         {"s2h replaces frame 0: waits for faces", "s2h replaces frame 0: waits for frPre"}},
     };
     for (DIZProcPipeline* b : {&builder, &autoBuilder}) {
         SCOPED_TRACE(b == &builder ? "records" : "auto pipeline");

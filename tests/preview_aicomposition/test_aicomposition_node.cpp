@@ -129,6 +129,19 @@ TEST_F(AiCompositionNode, OutcomesWithoutAnAcceptedWindow) {
     }
 }
 
+TEST_F(AiCompositionNode, AFaceTooLargeForAnyZoomIsReportedWhenTheHeldSubjectSwitches) {
+    // The failed face sets the followed subject's type to the second type (none); the next
+    // frames follow that held subject for 15 frames without composing anything, and the 16th
+    // switches back to the face, whose failure is reported again.
+    ASSERT_NE(start(), nullptr);
+    for (int i = 1; i <= 34; ++i) {
+        Frame f(i);
+        f.open().orientation(0).objects(aicomp::record({object(1, 4, 220, 140, 200, 200)}));
+        const bool reported = i == 1 || i == 17 || i == 33;
+        EXPECT_EQ(run(f), reported ? "0,0,640,480" : "(none)") << i;
+    }
+}
+
 TEST_F(AiCompositionNode, WatchingReportsAnAbsenceAfterFifteenFrames) {
     ASSERT_NE(start(), nullptr);
     Frame first(0);

@@ -191,6 +191,7 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
         {{74, 55, 492, 369}, 1, false},    // 1.3 again: below the narrow band
         {{600, 200, 100, 100}, 3, false},  // centre within a tenth of its size of the right edge
         {{160, 120, 320, 240}, 0, true},   // scale 2 again
+        {{70, 52, 500, 375}, 0, true},     // 1.28: still inside the wider band
         {{65, 49, 510, 382}, 1, false},    // 640 / 510 = 1.2549: just below the wider band
     };
     for (const Step& s : steps) {

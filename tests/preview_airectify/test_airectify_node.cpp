@@ -13,6 +13,7 @@
 #include "DIZAlgoPipeline.h"
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
+#include "FourPlaneView.h"
 #include "DIZNodeDriver.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
@@ -174,6 +175,22 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
             EXPECT_EQ(key(*f), "(absent)");
         }
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    }
+}
+
+TEST_F(AIRectifyNode, TheImageTakesEveryPlaneOfTheLockedBuffer) {
+    DizBufferPlanes planes;
+    fourplane::fill(planes, DIZ_FMT_NV21);
+    android::APSAIRectifyNode* node = start();
+    ASSERT_NE(node, nullptr);
+    archlc::Offscreen image{};
+    EXPECT_EQ(node->prepareAlgoImage(planes, image), 0);
+    EXPECT_EQ(image.u32PixelArrayFormat, 0x802u);
+    EXPECT_EQ(uint32_t(image.i32Width), fourplane::kWidth);
+    EXPECT_EQ(uint32_t(image.i32Height), fourplane::kHeight);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(image.ppu8Plane[p], fourplane::pixels(p)) << p;
+        EXPECT_EQ(uint32_t(image.pi32Pitch[p]), fourplane::stride(p)) << p;
     }
 }
 

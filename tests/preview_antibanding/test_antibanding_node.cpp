@@ -17,6 +17,7 @@
 #include "DIZNodeDriver.h"
 #include "DIZSurfaceBuffer.h"
 #include "DIZTimeCalculater.h"
+#include "FourPlaneView.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
@@ -370,6 +371,23 @@ TEST_F(AntibandingNode, InitFramesAndUninitLoop) {
             EXPECT_TRUE(r.fate == DIZFrameFate::Skipped || r.fate == DIZFrameFate::Delivered);
         }
         EXPECT_EQ(stream.stop(), 0);
+    }
+}
+
+TEST(AntibandingImage, FormatSizeAndEveryPlaneOfTheLockedBuffer) {
+    for (const auto& [format, code] : {std::pair<uint32_t, uint32_t>{35, 0x801}, {17, 0x802}, {54, 0x802}}) {
+        SCOPED_TRACE(format);
+        DizBufferPlanes planes;
+        fourplane::fill(planes, format);
+        android::fusion::ASVLOffscreen image{};
+        android::antibandingImage(planes, &image);
+        EXPECT_EQ(image.u32PixelArrayFormat, code);
+        EXPECT_EQ(uint32_t(image.i32Width), fourplane::kWidth);
+        EXPECT_EQ(uint32_t(image.i32Height), fourplane::kHeight);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(image.ppu8Plane[p], fourplane::pixels(p)) << p;
+            EXPECT_EQ(uint32_t(image.pi32Pitch[p]), fourplane::stride(p)) << p;
+        }
     }
 }
 

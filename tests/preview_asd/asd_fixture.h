@@ -64,6 +64,7 @@ public:
     void runGyroRule() const { node->gyroMotionRule(); }
     void setStatics() const { node->m_statics = asdFileStatics(); }
     AiSceneOut& saved() const { return node->savedAiSceneOut; }
+    PlatformFaceROIInfo& faces() const { return node->m_platformFaceInfo; }
     bool subInited() const { return node->m_isSubASDInited; }
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "asd/APSASDStatics.h"
 #include "asd_fixture.h"
 
 namespace {
@@ -221,6 +222,8 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"indoor in bright light", 0, 400, 600, 1, 9, 0, 0, 0},
         {"class 1 moves up", 0, 400, 300, 1, 0, 2, 2, 0},
         {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0},
+        {"indoor at iso 150 stays", 0, 150, 300, 1, 9, 0, 9, 0},
+        {"indoor at iso 149", 0, 149, 300, 1, 9, 0, 0, 0},
     };
     auto f = frame(0, grey);
     start(*f);
@@ -239,6 +242,20 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         node->filterAISceneData(&in, &out, c.zoom, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, c.want0) << c.what;
         EXPECT_EQ(out.clsOut[1].cls, c.want1) << c.what;
+    }
+    // Two faces: a group portrait when the first face is above 0.578 and below 1.73 of the second.
+    for (const auto& [first, want] : {std::pair<uint32_t, int>{578, 16}, {579, 17}, {1729, 17}, {1730, 16}}) {
+        p.param().face_num = 2;
+        p.param().iso_value = 100;
+        p.param().luxIndex = 300;
+        p.faces().faces[0].width = first;
+        p.faces().faces[1].width = 1000;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {2, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneData(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, want) << first << " / 1000";
     }
 }
 
@@ -262,6 +279,18 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.detOut[0].cls, c.want) << c.faces << " faces, detection " << c.det;
+    }
+    // A dog long after the last portrait stays from a score of 0.63.
+    p.param().face_num = 0;
+    for (const auto& [score, want] : {std::pair<float, int>{0.63f, 5}, {0.62f, 0}}) {
+        android::resetAsdDelayCounters();
+        android::ai_scene_result_t in{};
+        in.detNum = 1;
+        in.detOut[0].cls = 5;
+        in.detOut[0].score = score;
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.detOut[0].cls, want) << score;
     }
 }
 

@@ -46,10 +46,11 @@ struct AutoCompositionStream {
         return driver->startStream(&f.data) == 0;
     }
     void stop() { stream.stop(); }
-    // A frame with the tap (0, 0: none) and the composition switches.
-    std::unique_ptr<PreviewTestFrame> frame(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21) {
+    // A frame with the tap (0, 0: none) and the composition switches; stride 0 is the host's.
+    std::unique_ptr<PreviewTestFrame> frame(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21,
+                                            uint32_t stride = 0) {
         auto f = std::make_unique<PreviewTestFrame>(next++);
-        f->addInput(format, 64, 48, 0, square);
+        f->addInput(format, 64, 48, 0, square, stride);
         f->addOutput(format, 64, 48);
         f->setParam("auto_composition_open", "true");
         if (composition) f->setParam("ai_composition_open", "true");
@@ -75,9 +76,10 @@ struct AutoCompositionStream {
         }
     }
     // Frames with the tap until one is delivered with the key; its value ("(none)" after 500).
-    std::string untilPublished(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21) {
+    std::string untilPublished(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21,
+                               uint32_t stride = 0) {
         for (int i = 0; i < 500; ++i) {
-            auto f = frame(x, y, composition, format);
+            auto f = frame(x, y, composition, format, stride);
             void* in = f->data.inputImages[0].imageBuffer;
             const auto r = driver->runFrame(&f->data);
             std::string value;
@@ -147,11 +149,14 @@ TEST_F(AutoCompositionNode, TapGivesTheCropOnALaterFrame) {
         uint32_t format;
         const char* box;  // forced by the library's control, "" for the square under the tap
         const char* want;
+        uint32_t stride = 0;  // of the input rows, 0 for the host's
     } const cases[] = {
         {false, DIZ_FMT_NV21, "", "22,20,38,36"},
         {true, DIZ_FMT_NV21, "", "22,18,38,39"},       // recomposed to the picture's aspect
         {false, DIZ_FMT_P010, "", "22,20,38,36"},      // 10-bit frames converted first
         {true, DIZ_FMT_NV21, "[0, 0, 10, 10]", "0,0,0,0"},  // centre in the border: failed check
+        {false, DIZ_FMT_NV21, "", "22,20,38,36", 96},  // padded rows: the worker gets the picture only
+        {false, DIZ_FMT_P010, "", "22,20,38,36", 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -159,10 +164,10 @@ TEST_F(AutoCompositionNode, TapGivesTheCropOnALaterFrame) {
         standin_journal_clear(kCropLib);
         ASSERT_TRUE(stream.start());
         ASSERT_TRUE(stream.untilReady());
-        EXPECT_EQ(stream.untilPublished(30, 28, c.composition, c.format), c.want);
+        EXPECT_EQ(stream.untilPublished(30, 28, c.composition, c.format, c.stride), c.want);
         // The result is cleared once published; the same tap starts no second pass.
         for (int i = 0; i < 5; ++i) {
-            auto f = stream.frame(30, 28, c.composition, c.format);
+            auto f = stream.frame(30, 28, c.composition, c.format, c.stride);
             EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
             EXPECT_FALSE(f->result("composition_app_rect"));
         }

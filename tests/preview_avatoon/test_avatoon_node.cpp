@@ -51,7 +51,7 @@ protected:
     // A frame of flat luma 20; avatar nullptr leaves "avatar_json_info" out.
     static std::unique_ptr<PreviewTestFrame> frame(int index, const char* avatar, int32_t orientation = -1) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(20); });
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(20); }, 48);  // padded rows
         if (avatar != nullptr) f->setParam("avatar_json_info", avatar);
         if (orientation >= 0) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {orientation});
         return f;
@@ -113,6 +113,9 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
         EXPECT_EQ(node->avatarStatus(), s.status);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperPreprocess("), s.preprocess);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperDoprocess("), s.doprocess);
+        // The render record: NV21 code 4, the padded frame's size, row stride and scanline.
+        EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperFrame format 4, 32 x 16, stride 48, scanline 16, "),
+                  s.doprocess);
         EXPECT_EQ(marker(*f), s.marker);
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
     }

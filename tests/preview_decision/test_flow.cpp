@@ -110,6 +110,7 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
     } rows[] = {
         {"[74, 1]", {"diz_algo_mfnr", "diz_algo_blurless"}, 32},
         {"[23, 95, 1]", {"diz_algo_mfll"}, 34},
+        {"[22, 1]", {"diz_algo_raw2yuv", "diz_algo_blurless"}, 34},
         {"[4, 8]", {"diz_algo_hdr", "diz_algo_fusion"}, 35},
         {"[4]", {"diz_algo_none"}, 35},  // no separator: nothing read, the list is emptied
     };
@@ -131,6 +132,22 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
     EXPECT_EQ(result.mDizBracketMode, 0);  // 99 is out of bounds: the rules' value stays
     EXPECT_EQ(result.mMFSRFrameCount, 4);
     EXPECT_EQ(param("previewdecision_show_hdr_icon"), "1");  // scene 33 with the icon decision on
+    // Scenes 1, 11, 14 and 23 always show the icon; others without detection do not.
+    for (const auto& [scene, icon] : {std::pair<const char*, const char*>{"23", "1"}, {"14", "1"}, {"22", "0"}}) {
+        dizandroid::setProperty("tavro.diz.decision.others", std::string("[3, ") + scene + ", -1, 99, 4]");
+        ASSERT_EQ(frame(meta), 0);
+        EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << scene;
+    }
+    // Scene 24 with HDR detected shows it only where the couple-HDR icon is supported.
+    input.mMultiCameraMode = 1;
+    FrameMeta hdr = defaultScene();
+    hdr.i32("com.qti.stats_control.hdr_detected", {1});
+    dizandroid::setProperty("tavro.diz.decision.others", "[3, 24, -1, 99, 4]");
+    for (const auto& [support, icon] : {std::pair<bool, const char*>{true, "1"}, {false, "0"}}) {
+        gDizPd.tuning.sChdrIconSupport = support;
+        ASSERT_EQ(frame(hdr), 0);
+        EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << support;
+    }
 }
 
 TEST_F(PreviewTest, TimingOfDebugMode4) {

@@ -208,6 +208,7 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
         {"not busy, raw 10-bit", 3, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false},
         {"little free memory lowers the limit", 3, 0, 2, 0, 6, 37, 0, -1, 4000, 1300, false, false},
         {"hot: forbidden whenever over the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1300, true, false},
+        {"hot, six raw 10-bit frames at 20 MB: exactly the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1280, false, false},
     };
     for (const Row& r : rows) {
         resetDizPreviewStatics();
@@ -239,6 +240,13 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
             EXPECT_EQ(res.mMultiFrameCount, 4);
             EXPECT_EQ(res.mRequestFormat, 32);
             EXPECT_EQ(res.mCaptureEVList[3], 0);
+            EXPECT_EQ(res.mDizDecisionSceneMode, 9);
+            EXPECT_EQ(res.mDizBracketMode, 0);
+            EXPECT_EQ(res.mMFSRFrameCount, 4);
+            EXPECT_EQ(res.mSupportCaptureZoomFeature, 0);
+            EXPECT_EQ(res.mPreCollectFrameCount, 0);
+            EXPECT_EQ(res.mTurboRwScene, 0);
+            EXPECT_EQ(res.mMetaIndex, 1);
         }
     }
     // The memory a busy plan needs, and the capture modes counted as other modes.

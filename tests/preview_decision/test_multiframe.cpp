@@ -164,6 +164,20 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
          4, -1},
         {"star mode", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 29; }, 15, -1},
         {"portrait night", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 17; }, 8, -1},
+        {"AI night at ISO 6399", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 18;
+             m.parserMetadata.currentIso = 6399;
+         },
+         6, -1},
+        {"AI night at ISO 6400", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 18;
+             m.parserMetadata.currentIso = 6400;
+         },
+         8, -1},
+        {"blur under the bokeh decision 1", blur, [](DizMetadataDecision& m) { m.tempResult.bokehDecision = 1; }, 4, -1},
+        {"hybrid raw scene", common, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 39; }, 8, -1},
         {"AI night at ISO 11519", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 18;

@@ -111,6 +111,30 @@ TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
     EXPECT_EQ(NodeTestRoot::countCalls(kEisLib, "getEisQueueCount"), 0u);
 }
 
+TEST_F(EisNode, TheProcessRecordCarriesTheImageEntriesWords) {
+    // The items take frame id, time stamp, role and stream word of their entries; the input
+    // picture describes the padded buffer.
+    ASSERT_EQ(start("preview_eis"), 0);
+    auto f = std::make_unique<PreviewTestFrame>(5);
+    f->addInput(DIZ_FMT_NV21, kW, kH, 7, [](int, int) { return uint8_t(50); }, 24);
+    image_info_t& in = f->data.inputImages[0];
+    in.frameId = 5;
+    in.timeStamp = 165;
+    in.streamWord = 9;
+    f->addOutput(DIZ_FMT_NV21, kW, kH);
+    image_info_t& out = f->data.outputImages[0];
+    out.frameId = 6;
+    out.timeStamp = 200;
+    out.role = 3;
+    out.streamWord = 4;
+    EXPECT_EQ(run(*f), 0);
+    const auto calls = processCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("process(frame=5 in=5 out=6 rec=1 "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("in[ts=165 role=7 word=9 image=16x8/24] out[ts=200 role=3 word=4]"), std::string::npos)
+        << calls[0];
+}
+
 // How the host answers the held record's request for an output buffer.
 enum class Supply { Buffer, RefusedKeepsOwn, RefusedNoBuffer };
 

@@ -61,9 +61,9 @@ protected:
         EXPECT_EQ(standin_handle_count(kEe), 0);
     }
     // faceNum < 0: no face record; ffdFaces < 0: no landmark record.
-    std::unique_ptr<PreviewTestFrame> frame(int index, int faceNum, int ffdFaces) {
+    std::unique_ptr<PreviewTestFrame> frame(int index, int faceNum, int ffdFaces, uint32_t stride = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, greyFrame);
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, greyFrame, stride);
         // Room for both face records (37592 bytes).
         camera_metadata_t*& meta = f->data.inputImages[0].metadata;
         metas.emplace_back(allocate_camera_metadata(64, 65536), free_camera_metadata);
@@ -104,12 +104,20 @@ TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
         int faceNum;
         int ffdFaces;
         int processed;  // faces the library saw; 0: not called
-    } const cases[] = {{2, 2, 2}, {5, 5, 4}, {0, 3, 0}, {-1, 3, 0}};
+        uint32_t stride;
+        const char* geometry;  // stride, scanline, chroma offset (width x height), size (stride x scanline x 3/2)
+    } const cases[] = {
+        {2, 2, 2, 32, "stride 32 scanline 16 nv21 1 faces 2 chroma +512 size 768"},
+        {5, 5, 4, 32, "stride 32 scanline 16 nv21 1 faces 4 chroma +512 size 768"},
+        {0, 3, 0, 32, nullptr},
+        {-1, 3, 0, 32, nullptr},
+        {2, 2, 2, 48, "stride 48 scanline 16 nv21 1 faces 2 chroma +512 size 1152"},
+    };
     size_t inits = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         standin_journal_clear(kEe);
-        auto f = frame(1, c.faceNum, c.ffdFaces);
+        auto f = frame(1, c.faceNum, c.ffdFaces, c.stride);
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
@@ -121,9 +129,12 @@ TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
             EXPECT_EQ(lumaAt(*f, x + 1, y + 1), lit) << face;
             EXPECT_EQ(lumaAt(*f, x + 2, y), kGrey) << face;
         }
-        EXPECT_EQ(journalCount("process 32x16 stride 32 scanline 16 nv21 1 faces " + std::to_string(c.processed) +
-                               " chroma +512 size 768 model /odm/etc/camera/fb_model/ pfb /odm/etc/camera/pfb_bin/"),
-                  c.processed > 0 ? 1u : 0u);
+        if (c.geometry != nullptr)
+            EXPECT_EQ(journalCount(std::string("process 32x16 ") + c.geometry +
+                                   " model /odm/etc/camera/fb_model/ pfb /odm/etc/camera/pfb_bin/"),
+                      1u);
+        else
+            EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
         inits += NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle(");
     }

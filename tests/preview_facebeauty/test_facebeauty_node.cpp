@@ -95,11 +95,12 @@ protected:
         }
     }
     // faces < 0: no platform record; faceInfo: a face attribute record with one face.
-    static std::unique_ptr<PreviewTestFrame> frame(int index, int cameraId, int level, int faces, bool faceInfo = false) {
+    static std::unique_ptr<PreviewTestFrame> frame(int index, int cameraId, int level, int faces, bool faceInfo = false,
+                                                   uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->data.cameraId = cameraId;
         f->data.identity = 1000 * (index + 1);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
+        f->addInput(format, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
         if (faces >= 0) {
             auto r = std::make_unique<PlatformFaceROIInfo>();
             r->ROICount = uint32_t(faces);
@@ -193,6 +194,31 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
     EXPECT_EQ(frames[1]->data.secondTimeStamp, 2000);
     EXPECT_EQ(frames[1]->data.identity, 3000);
     EXPECT_EQ(DizHostBuffers::lockCount(f.data.inputImages[0].imageBuffer), 0);
+}
+
+// The library's image type: 0 for a buffer laid out as NV12 (format 35), 1 for NV21, on both paths.
+TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
+    const std::string outside = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    struct Case {
+        bool outsideApp;
+        uint32_t format;
+        const char* process;
+    } const cases[] = {
+        {false, DIZ_FMT_NV21, "process type 1 32x16"},
+        {false, DIZ_FMT_YCBCR_420_888, "process type 0 32x16"},
+        {true, DIZ_FMT_NV21, "process type 1 32x16"},
+        {true, DIZ_FMT_YCBCR_420_888, "process type 0 32x16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outsideApp) + " " + std::to_string(c.format));
+        standin_journal_clear(kPfb);
+        ASSERT_NE(start(1, c.outsideApp ? outside : ""), nullptr);
+        auto f = frame(1, 1, 50, 1, true, c.format);
+        if (c.outsideApp) f->setParam("diz_facebeauty_params", outside);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(calls(c.process).size(), 1u) << NodeTestRoot::journal(kPfb).back();
+        stream.stop();
+    }
 }
 
 TEST_F(FaceBeautyNode, RearCameraOutputCarriesThePreviousFramesTime) {

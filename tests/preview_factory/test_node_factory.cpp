@@ -16,6 +16,7 @@
 #include "centerstage/DIZCenterStageNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
+#include "fisheye/DIZFisheyeNode.h"
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "NodeLogSwitch.h"
@@ -153,7 +154,7 @@ TEST_F(NodeFactory, NearMissesAreUnknown) {
 }
 
 // A class whose initialisation fails leaves nothing behind: the factory answers null and the
-// node is out of the memory trace again (the fisheye node included).
+// node is out of the memory trace again.
 TEST_F(NodeFactory, FailedInitGivesNullAndNothingTraced) {
     for (const NameCase& c : kNames) {
         if (c.creator == nullptr || c.creator == kOwn) continue;
@@ -193,6 +194,18 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
         android::releaseAlgoNode(node);
         android::DIZAlgoNode::failNextInits(1);
         EXPECT_EQ(createNode(c.name, &pipeline, &frame), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before);
+    }
+}
+
+TEST_F(NodeFactory, TheFisheyeNodeIsKeptWhateverItsInitAnswers) {
+    for (int fails : {0, 1}) {
+        SCOPED_TRACE(fails);
+        android::DIZAlgoNode::failNextInits(fails);
+        android::DIZAlgoNode* node = createNode("preview_fisheye", &pipeline, &frame);
+        ASSERT_NE(node, nullptr);
+        EXPECT_NE(dynamic_cast<android::DIZFisheyeNode*>(node), nullptr);
+        android::releaseAlgoNode(node);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before);
     }
 }

@@ -46,7 +46,7 @@ protected:
     }
     static std::unique_ptr<PreviewTestFrame> frame(uint8_t luma, bool last, uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(1);
-        f->addInput(format, 16, 8, 0, [luma](int, int) { return luma; });
+        f->addInput(format, 16, 8, 0, [luma](int, int) { return luma; }, format == DIZ_FMT_RAW16 ? 0 : 32);  // padded rows
         f->addOutput(format, 16, 8);
         if (last) f->setParam("capture_last_frame", "true");
         return f;
@@ -113,7 +113,7 @@ TEST_F(FlowingWaterNode, LastFramesRunTheLibraryOthersPassWithTheSkipFlag) {
     }
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStartProcess("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStopProcess("), 2u);
-    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 16"), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 32"), 2u);
 }
 
 TEST_F(FlowingWaterNode, ImageRecordsByFormat) {

@@ -68,6 +68,7 @@ protected:
         spec.format = DIZ_FMT_NV21;
         spec.width = kW;
         spec.height = kH;
+        spec.rowStride = kW + 16;  // padded rows
         spec.batch = uint32_t(batch);
         void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
         buffers.push_back(b);
@@ -380,6 +381,14 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     EXPECT_EQ(hints[0].durationMs, 18000);
     EXPECT_EQ(hints[1].op, "release");
     EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=240 frames=4)"), 1u);
+    // The source pictures carry the padded rows of their buffer.
+    size_t interpolations = 0;
+    for (const std::string& l : NodeTestRoot::journal(kFrcLib)) {
+        if (l.rfind("interpolate(", 0) != 0) continue;
+        ++interpolations;
+        EXPECT_EQ(l.rfind("interpolate(16x8 pitch=32,32 ", 0), 0u) << l;
+    }
+    EXPECT_EQ(interpolations, 8u * 8u) << "every frame of the window's eight records";
     // The next recording starts over with empty queues.
     PreviewTestFrame& next = frame(67, s);
     EXPECT_EQ(run(next), -1024);

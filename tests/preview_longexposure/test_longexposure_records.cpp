@@ -9,6 +9,7 @@
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "FourPlaneView.h"
 #include "PreviewTestFrame.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "LongExposureRecords.h"
@@ -148,6 +149,30 @@ TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
         EXPECT_FLOAT_EQ(in.ispGain, c.isp);
         EXPECT_FLOAT_EQ(in.sensorGain, c.sensor);
         EXPECT_FLOAT_EQ(in.drcGain, 1.0f);
+    }
+}
+
+TEST(LongExposureRecords, BothDescriptorsTakeEveryPlaneOfTheLockedImage) {
+    // The output descriptor copies the input's format.
+    DizBufferPlanes planes;
+    fourplane::fill(planes, DIZ_FMT_NV21);
+    PreviewTestFrame f(3);
+    android::PtImage input{}, output{};
+    input.format = 2050;
+    android::PtInputInfo in{};
+    in.image = &input;
+    android::PtOutputInfo out{nullptr, &output};
+    android::PtFillState state;
+    android::ptFillCommon(&f.data, planes, &in, &out, &state);
+    EXPECT_EQ(in.frameIndex, 3);
+    for (const android::PtImage* d : {&input, &output}) {
+        EXPECT_EQ(d->format, 2050u);
+        EXPECT_EQ(uint32_t(d->width), fourplane::kWidth);
+        EXPECT_EQ(uint32_t(d->height), fourplane::kHeight);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(d->planes[p], fourplane::pixels(p)) << p;
+            EXPECT_EQ(uint32_t(d->pitches[p]), fourplane::stride(p)) << p;
+        }
     }
 }
 

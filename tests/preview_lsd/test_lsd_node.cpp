@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<PreviewTestFrame> frame(int index, PreviewTestFrame::Painter paint, int32_t physic = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->data.physicCameraId = physic;
-        f->addInput(DIZ_FMT_NV21, 32, 24, 0, paint);
+        f->addInput(DIZ_FMT_NV21, 32, 24, 0, paint, 48);  // padded rows
         f->setAndroidTag(0, ANDROID_CONTROL_AF_STATE, std::vector<uint8_t>{ANDROID_CONTROL_AF_STATE_PASSIVE_FOCUSED});
         f->data.outputImages.clear();
         return f;

@@ -41,9 +41,9 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
     // A frame of flat luma; lux < 0 leaves the lux tag out.
-    static std::unique_ptr<PreviewTestFrame> frame(int index, float lux, uint8_t luma = 50) {
+    static std::unique_ptr<PreviewTestFrame> frame(int index, float lux, uint8_t luma = 50, uint32_t stride = kNvWidth) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, kNvWidth, kNvHeight, 0, [luma](int, int) { return luma; }, kNvWidth);
+        f->addInput(DIZ_FMT_NV21, kNvWidth, kNvHeight, 0, [luma](int, int) { return luma; }, stride);
         f->data.inputImages[0].frameId = 200 + index;
         f->data.cameraId = 1;
         if (lux >= 0) f->setTag<float>(0, "com.qti.chi.statsaec.AecLux", {lux});

@@ -152,6 +152,17 @@ TEST_F(NightVisionTest, FrameRecordCarriesExposureLensAndGyro) {
     EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 64 x 8 chroma follows"), 5u);
 }
 
+TEST_F(NightVisionTest, ThePaddedPictureReachesTheLibraryWithItsStrideAndScanline) {
+    // The chroma plane follows the luma at stride x scanline, not at width x height.
+    dizandroid::setProperty("persist.camera.dehaze.enable", "0");
+    ASSERT_NE(start(), nullptr);
+    standin_journal_clear(kNvLib);
+    auto f = frame(1, 400.0f, 50, kNvWidth + 16);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 80 x 8 chroma follows"), 1u);
+    EXPECT_EQ(lumaAt(*f, int(kNvWidth) - 1, int(kNvHeight) - 1), 70);
+}
+
 // The tuning file under the test's device root (its odm/etc/camera made a folder of its own).
 std::string tuningPath(NodeTestRoot& root) {
     const std::string dir = root.path() + "/odm/etc/camera";

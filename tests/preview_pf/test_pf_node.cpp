@@ -136,6 +136,23 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "skip process frame: 3, tonemapID: -1"), 1u);
 }
 
+// A frame with padded rows: the library gets its width and height, and its row stride and
+// scanline as pitch.
+TEST_F(PfNodeTest, APaddedFrameIsHandedWithItsPitch) {
+    start(40, 24);
+    startLoading();
+    standin_journal_clear("libCRuvLceTonemapAPI");
+    auto f = frame(2, 6);
+    void* padded = f->makeBuffer(DIZ_FMT_NV21, 40, 24, 64, 32);
+    PreviewTestFrame::fill(padded, [](int, int) { return uint8_t(100); });
+    f->data.inputImages[0].imageBuffer = padded;
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI",
+                                       "tonemap 40x24 pitch 64x32 -> 40x24 pitch 64x32 mode 1 flag 0 inplace 1"),
+              1u);
+    EXPECT_EQ(lumaAt(*f, 39, 23), 160);
+}
+
 TEST_F(PfNodeTest, TuningBlockReachesTheLibraryOnlyWithNineValues) {
     struct Case {
         std::vector<int32_t> values;

@@ -137,6 +137,20 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
     }
 }
 
+// The init block takes width, height, row stride and scanline of the locked frame; the mask words
+// stay zero.
+TEST_F(PfV2Node, TheInitBlockTakesTheGeometryOfAPaddedFrame) {
+    tuning(0, 0);
+    start();
+    auto make = [] {
+        auto f = v2Frame(1, 0, 0, DIZ_FMT_NV21, 40);
+        f->data.inputImages[0].imageBuffer = f->makeBuffer(DIZ_FMT_NV21, 40, 24, 64, 32);
+        return f;
+    };
+    ASSERT_GE(untilReady(make), 0);
+    EXPECT_EQ(journalled("normal 40x24 stride 64 scanline 32 mask 0x0 row 0 rows 0 null"), 1u);
+}
+
 TEST_F(PfV2Node, PortraitOrSizeChangeInitialisesAgain) {
     tuning(0, 1);
     start();

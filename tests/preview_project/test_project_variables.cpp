@@ -6,6 +6,7 @@
 
 #include "DIZJsonParser.h"
 #include "DizPreviewDecision51203.h"
+#include "LogCapture.h"
 #include "ProjectRig.h"
 
 namespace {
@@ -139,6 +140,64 @@ TEST_F(ProjectVariables, SensorModeAtTheFloatZooms) {
         r.setBool("isSupportTurboRaw2Dol", c.dol);
         r.setBool("turboRawNightLimiter", c.limiter);
         EXPECT_EQ(r.askInt("curSensorMode"), c.mode) << at(p, i);
+    });
+}
+
+// The two error-level lines of every sensor-mode run, numbers as "%d" and "%f" print them.
+TEST_F(ProjectVariables, SensorModeLinesAtErrorLevel) {
+    struct Case {
+        int32_t pipeline, lux, low, high;
+        bool limiter;
+        float zoom, range0, range1;
+        const char* limiterLine;
+        const char* modeLine;
+    };
+    const Case cases[] = {
+        {0, 250, 400, 450, true, 0.6f, 2.0f, 3.0f, "turboRawNightLimiter: 1",
+         "curSensorMode: 3, currentPipeline: 0, currRatio: 0.600000, currLux: 250,iZoomTriggerRatioRange00:2.000000, "
+         "iZoomTriggerRatioRange01: 3.000000, iZoomBinningLuxHighThresh: 450, iZoomBinningLuxLowThresh: 400"},
+        {1, -12, -400, 2147483647, false, 2.0000005f, -0.0000004f, 1234.5678f, "turboRawNightLimiter: 0",
+         "curSensorMode: 0, currentPipeline: 1, currRatio: 2.000000, currLux: -12,iZoomTriggerRatioRange00:-0.000000, "
+         "iZoomTriggerRatioRange01: 1234.567749, iZoomBinningLuxHighThresh: 2147483647, iZoomBinningLuxLowThresh: -400"},
+        {2, 0, 0, 0, true, 10.0f, 0.0078125f, 0.0234375f, "turboRawNightLimiter: 1",
+         "curSensorMode: 3, currentPipeline: 2, currRatio: 10.000000, currLux: 0,iZoomTriggerRatioRange00:0.007812, "
+         "iZoomTriggerRatioRange01: 0.023438, iZoomBinningLuxHighThresh: 0, iZoomBinningLuxLowThresh: 0"},
+    };
+    eachProject(cases, [&](ProjectRig& r, int p, int i) {
+        const Case& c = cases[i];
+        FrameMeta m;
+        m.i32("com.tavro.zoom.state", {0});
+        r.frame(m);
+        r.rig.input.mZoomRatio = c.zoom;
+        r.set("currentPipeline", c.pipeline);
+        r.set("fwkLuxIdx", c.lux);
+        r.set("iZoomBinningLuxLowThresh", c.low);
+        r.set("iZoomBinningLuxHighThresh", c.high);
+        r.setFloat("iZoomTriggerRatioRange00", c.range0);
+        r.setFloat("iZoomTriggerRatioRange01", c.range1);
+        r.setBool("isSupportTurboRaw2Dol", true);
+        r.setBool("turboRawNightLimiter", c.limiter);
+        LogCapture cap;
+        r.askInt("curSensorMode");
+        std::vector<std::string> errors;
+        for (const LogLine& l : cap.take())
+            if (l.text.find("turboRawNightLimiter: ") != std::string::npos ||
+                l.text.find("curSensorMode: ") != std::string::npos) {
+                EXPECT_EQ(l.priority, ANDROID_LOG_ERROR) << l.text;
+                errors.push_back(l.text);
+            }
+        ASSERT_EQ(errors.size(), 2u) << at(p, i);
+        auto endsWith = [](const std::string& text, const char* tail) {
+            const size_t n = std::strlen(tail);
+            return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+        };
+        EXPECT_TRUE(endsWith(errors[0], c.limiterLine)) << at(p, i) << ": " << errors[0];
+        EXPECT_TRUE(endsWith(errors[1], c.modeLine)) << at(p, i) << ": " << errors[1];
+        // The prefix of every logged line: level, tag, file, line and function.
+        for (const std::string& e : errors) {
+            EXPECT_EQ(e.rfind("[ERROR][ ALGO_PREVIEWDECISION ] DizPreviewProjectVariables.cpp: ", 0), 0u) << e;
+            EXPECT_NE(e.find("  sensorModeParameters()  "), std::string::npos) << e;
+        }
     });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -55,7 +56,7 @@ std::unique_ptr<PreviewTestFrame> rectifyFrame(int number, const Pixels& px, int
     auto f = std::make_unique<PreviewTestFrame>(number);
     f->data.logicCameraId = camera;
     f->addInput(DIZ_FMT_NV21, uint32_t(px.width), uint32_t(px.height), 0,
-                [&px](int x, int y) { return uint8_t(px.y[size_t(y) * px.width + x]); });
+                [&px](int x, int y) { return uint8_t(px.y[size_t(y) * px.width + x]); }, uint32_t(px.width) + 16);  // padded rows
     const std::vector<uint8_t> blob = rectifytest::calibrationBlob(rectifytest::lens(), 3441);
     if (s.distortion) f->setTagBytes(-1, kDistortionTag, blob.data(), blob.size());
     if (s.arcBlob) f->setTagBytes(-1, kArcBlobTag, blob.data(), blob.size());
@@ -460,6 +461,51 @@ TEST(RectifyNodeRules, EntryRule) {
         f.inputImages[0].role = c.role;
         EXPECT_EQ(n.isNeedRectify(&f, 0), c.want) << c.camera << " " << c.role;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// doInit's keys: the configuration array only with exactly eight values, the core binding unless
+// 255, the SAT rectify switch that the entry rule reads.
+TEST(RectifyNodeRules, InitKeys) {
+    const int mask = android::DIZCmdThread::getCpuCores();  // binding to it changes nothing
+    struct Case {
+        std::vector<int> config;
+        int cores;
+        int satRectify;  // -1: key absent
+        std::vector<int32_t> want;  // the eight values after doInit
+        bool bound, satUltraWide;   // bindCpuCores called; SAT main entry from the ultra-wide rectified
+    } const cases[] = {
+        {{7, 2, 5, 100, 60, 300, 0, 0}, 255, 1, {7, 2, 5, 100, 60, 300, 0, 0}, false, true},
+        {{7, 2, 5, 100, 60, 300, 0}, mask, -1, {7, 2, -1, 3441, 50, 210, 1, 1}, true, false},
+        {{7, 2, 5, 100, 60, 300, 0, 0, 9}, 255, 0, {7, 2, -1, 3441, 50, 210, 1, 1}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config.size());
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.config);
+        DIZJsonParser::setJsonInts("com.tavro.diz.rectify.bindCpuCores", {c.cores});
+        if (c.satRectify >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {c.satRectify});
+        android::DIZCmdThread::clearJournal();
+        android::DIZRectifyNode n;
+        android::AlgoPreviewProcessData f;
+        f.logicCameraId = 0;  // none of the three cameras: no init thread
+        ASSERT_EQ(n.doInit(&f), 0);
+        std::vector<int32_t> got(8);
+        std::memcpy(got.data(), &n.config(), sizeof(android::RectifyConfig));
+        EXPECT_EQ(got, c.want);
+        size_t binds = 0;
+        for (const std::string& line : android::DIZCmdThread::journal()) binds += line.rfind("bindCpuCores(", 0) == 0;
+        EXPECT_EQ(binds, c.bound ? 1u : 0u);
+        f.logicCameraId = 7;
+        f.physicCameraId = 2;
+        f.inputImages.resize(1);
+        EXPECT_EQ(n.isNeedRectify(&f, 0), c.satUltraWide);
+        EXPECT_EQ(n.doUninit(&f), 0);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace

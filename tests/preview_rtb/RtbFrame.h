@@ -100,17 +100,20 @@ inline std::vector<uint8_t> rtbOisPayload(const std::vector<std::array<uint64_t,
 class RtbFrame : public PreviewTestFrame {
 public:
     // Two NV21 inputs of w x h (roles 0 master, 2 slave) and an NV21 output; the default
-    // calibration (headerless, 2048 bytes) and input metadata with the AF region focus.
-    RtbFrame(int32_t number, int w = 64, int h = 48, bool y8Slave = false, bool calibration = true)
+    // calibration (headerless, 3102 bytes: enough for every node class) and input metadata with the
+    // AF region focus.
+    // stride 0: the host's own row pitch.
+    RtbFrame(int32_t number, int w = 64, int h = 48, bool y8Slave = false, bool calibration = true, uint32_t stride = 0)
         : PreviewTestFrame(number) {
-        addInput(DIZ_FMT_NV21, w, h, 0, rtbPattern);
-        addInput(y8Slave ? DIZ_FMT_Y8 : DIZ_FMT_NV21, w, h, 2, [](int x, int) { return uint8_t(x < 32 ? 0 : 255); });
-        addOutput(DIZ_FMT_NV21, w, h);
+        addInput(DIZ_FMT_NV21, w, h, 0, rtbPattern, stride);
+        addInput(y8Slave ? DIZ_FMT_Y8 : DIZ_FMT_NV21, w, h, 2, [](int x, int) { return uint8_t(x < 32 ? 0 : 255); },
+                 stride);
+        addOutput(DIZ_FMT_NV21, w, h, stride);
         // Input 0 carries the 111192-byte input metadata.
         bigMeta_ = allocate_camera_metadata(64, 262144);
         data.inputImages[0].metadata = bigMeta_;
         data.identity = 1000 + number;
-        std::vector<uint8_t> calib(2048);
+        std::vector<uint8_t> calib(3102);
         for (size_t i = 0; i < calib.size(); ++i) calib[i] = uint8_t(i);
         if (calibration) setTag(-1, "com.tavro.bokeh.dual.calibration", calib);
         meta.cameraMetadata[0].isValid = 1;

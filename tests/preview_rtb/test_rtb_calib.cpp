@@ -1,6 +1,9 @@
 // The generation-0 node's calibration reader: the header cases, the fixed sizes of a headerless
 // blob, the tag the tuning and mode choose with the JSON override, and short inputs.
 #include "RtbFixture.h"
+#include "aicolor/APSAIColorNode.h"
+#include "rtb/v1/APSRTBNodeV1.h"
+#include "rtb/v2/APSRTBNodeV2.h"
 
 namespace {
 
@@ -140,6 +143,75 @@ TEST_F(RtbCalib, TheTuningModeAndOverrideChooseTheTag) {
         EXPECT_TRUE(has(messages(), std::string("get CalibData from tag ") + c.tag)) << c.multiCount;
         node->freeCalibdata(&calib);
     }
+}
+
+// The node classes share the reader but not its rules: the tag each one chooses and the size of
+// a headerless blob.
+TEST_F(RtbCalib, EachNodeClassChoosesItsTagAndHeaderlessSize) {
+    android::APSRTBNodeV1 v1;
+    android::APSRTBNodeV2 v2;
+    android::APSAIColorNode aiColor;
+    struct Case {
+        const char* name;
+        APSRTBNode* node;
+        int entry20;
+        const char* mode;  // nullptr: no "operation_mode"
+        bool fallback;     // the 6x portrait fallback
+        int calibType;
+        const char* tag;   // the only tag on the frame
+        uint32_t size;
+    } const cases[] = {
+        {"gen 0 6x", node, 1, "32817", false, 1, "com.tavro.ultratele.calibration", 2450},
+        {"gen 1 tele", &v1, 1, "32817", false, 1, "com.tavro.tele.calibration", 3102},  // no override, no 2450
+        {"gen 1 wide", &v1, 0, nullptr, false, 0, "com.tavro.bokeh.dual.calibration", 2048},
+        {"gen 2 6x", &v2, 0, "32817", false, 0, "com.tavro.ultratele.calibration", 2048},
+        {"gen 2 6x fallback", &v2, 0, "32817", true, 0, "com.tavro.multi.calibration", 2048},
+        {"gen 2 0x8010", &v2, 0, "32784", false, 1, "com.tavro.multi.calibration", 3102},
+        {"gen 2 default mode", &v2, 1, nullptr, false, 1, "com.tavro.tele.calibration", 2450},
+        {"AI colour", &aiColor, 1, "32817", true, 0, "com.tavro.bokeh.dual.calibration", 3102},
+    };
+    std::vector<int32_t> multi(16, 0);
+    multi[0] = 1;  // tele master: table name 2
+    multi[1] = 2;
+    multi[8] = 1;  // wide master: table name 3
+    multi[9] = 3;
+    std::vector<std::string> names(32, "unused");
+    names[2] = "com.tavro.multi.calibration";
+    names[3] = "com.tavro.tele.calibration";  // a wide master taking the tele blob
+    DIZJsonParser::setJsonInts("com.tavro.diz.bokeh.multicalibration.param", multi);
+    std::string text = "[";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\"";
+    DIZJsonParser::setJsonValue("com.tavro.diz.bokeh.calibration.vendortag", text + "]");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.node->m_rtbParams[20] = c.entry20;
+        RtbFrame frame(0, 64, 48, false, false);
+        if (c.mode != nullptr) frame.setParam("operation_mode", c.mode);
+        if (c.fallback) frame.setParam("portrait_6x_fallback", "1");
+        std::vector<uint8_t> blob(4000);
+        for (size_t i = 0; i < blob.size(); ++i) blob[i] = uint8_t(i * 7);
+        ASSERT_TRUE(frame.setTag(-1, c.tag, blob));
+        calibData_t calib{};
+        const int rc = c.node->getCalibData(&frame.data, &calib, c.calibType);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(calib.size, c.size);
+        if (rc != 0) continue;
+        EXPECT_EQ(0, std::memcmp(calib.data, blob.data(), calib.size));
+        c.node->freeCalibdata(&calib);
+        c.node->m_rtbParams[20] = 0;
+    }
+    // Generation 2 refuses a frame without camera metadata and leaves the record alone; the AI
+    // colour node names a missing record.
+    RtbFrame frame(0);
+    camera_metadata* own = frame.data.metadata;
+    frame.data.metadata = nullptr;
+    calibData_t kept{nullptr, 7, 0};
+    EXPECT_EQ(v2.getCalibData(&frame.data, &kept, 0), -1);
+    EXPECT_EQ(kept.size, 7u);
+    frame.data.metadata = own;
+    messages();
+    EXPECT_EQ(aiColor.getCalibData(&frame.data, nullptr, 0), -1);
+    EXPECT_TRUE(has(messages(), "pCalData is NULL"));
 }
 
 TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {

@@ -147,6 +147,74 @@ TEST_F(RtbFrameStep, MonoPortraitInLowLightReportsLowLight) {
     }
 }
 
+TEST_F(RtbFrameStep, MonoPortraitTakesTheMetadataEntriesByPosition) {
+    // Entry 0 gives the slave's lux index and the numerator of the exposure ratio, entry 1 the
+    // master's and the denominator, whichever of them names the master camera.
+    struct Case {
+        const char* what;
+        int32_t masterOfEntry0;  // masterCameraId of entry 0 (its cameraId is 0)
+        float lux0, lux1;
+        double slaveLux, masterLux;
+    } const cases[] = {
+        {"entry 0 is the master camera", 0, 300.0f, 150.0f, 300.0, 150.0},
+        {"entry 1 is the master camera", 1, 300.0f, 150.0f, 300.0, 150.0},
+        {"a master index below 0.1 counts as 1", 0, 300.0f, 0.05f, 300.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSRTBNode* node = started();
+        RtbFrame frame(7);
+        frame.setParam("mono_portrait", "1");
+        auto& e = frame.meta.cameraMetadata;
+        e[0].masterCameraId = c.masterOfEntry0;
+        e[1].isValid = 1;
+        e[1].cameraId = 1;
+        e[1].masterCameraId = c.masterOfEntry0;
+        e[0].lux = c.lux0;
+        e[1].lux = c.lux1;
+        e[0].exposureTime = 20000000;  // 2 x 200
+        e[0].isoSensitivity = 200;
+        e[1].exposureTime = 10000000;  // 1 x 100
+        e[1].isoSensitivity = 100;
+        frame.writeMeta();
+        messages();
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_DOUBLE_EQ(node->m_compare.m_slaveLuxIndex, c.slaveLux);
+        EXPECT_DOUBLE_EQ(node->m_compare.m_masterLuxIndex, c.masterLux);
+        EXPECT_DOUBLE_EQ(node->m_compare.m_luxRatio, c.slaveLux / c.masterLux);
+        bool logged = false;
+        for (const std::string& l : messages())
+            if (l.rfind("skipYuvCmp [1:10]", 0) == 0) logged = l.find("expratio: 4.0,") != std::string::npos;
+        EXPECT_TRUE(logged) << "exposure ratio 400 / 100";
+        release();
+    }
+}
+
+TEST_F(RtbFrameStep, TheImageRecordsDescribeThePaddedBuffers) {
+    // Format, width, height, row stride and scanline (bytes 252 to 271 of an image record), as the
+    // library receives the master and the slave of a frame with padded rows.
+    APSRTBNode* node = started();
+    RtbFrame frame(7, kW, kH, false, true, kW + 16);
+    standin_journal_clear(kRtbLib);
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    for (const char* name : {"record master ", "record slave "}) {
+        SCOPED_TRACE(name);
+        const auto lines = journalWith(name);
+        ASSERT_FALSE(lines.empty());
+        const std::string hex = lines.front().substr(lines.front().rfind(' ') + 1);
+        auto word = [&](size_t offset) {
+            uint32_t v = 0;
+            for (int b = 3; b >= 0; --b) v = (v << 8) | uint32_t(std::stoul(hex.substr(2 * (offset + b), 2), nullptr, 16));
+            return int32_t(v);
+        };
+        EXPECT_EQ(word(252), 0) << "format";
+        EXPECT_EQ(word(256), kW);
+        EXPECT_EQ(word(260), kH);
+        EXPECT_EQ(word(264), kW + 16) << "stride";
+        EXPECT_EQ(word(268), kH) << "scanline";
+    }
+}
+
 TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
     APSRTBNode* node = started();
     RtbFrame frame(1);

@@ -169,8 +169,8 @@ TEST_F(RtbV1Frame, MonoPortraitReportsACoveredSlaveFromTheFourthCoveredCompariso
         RtbFrame frame(n);
         pipeline.forget(&frame.data);
         frame.setParam("mono_portrait", "1");
-        frame.meta.cameraMetadata[0].lux = 100.0f;
-        frame.meta.cameraMetadata[1].lux = 300.0f;
+        frame.meta.cameraMetadata[0].lux = 300.0f;  // entry 0: the slave's
+        frame.meta.cameraMetadata[1].lux = 100.0f;
         frame.writeMeta();
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         got.push_back(frame.data.processDataResult.previewResult.result);

@@ -21,7 +21,8 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     APSRTBNodeV2* node = make();
     ASSERT_NE(node, nullptr);
     ASSERT_NE(APSRTBNodeV2::gBokehPreivew, nullptr);
-    RtbFrame frame(0);
+    RtbFrame frame(0, 64, 48, false, false);
+    frame.setTag(-1, "com.tavro.bokeh.dual.calibration", std::vector<uint8_t>(2048, 1));
     frame.setParam("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
     EXPECT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_rtbEngineInitialized, 1u);

@@ -134,7 +134,7 @@ protected:
     static std::unique_ptr<PreviewTestFrame> frame(int index, int faces = 1, uint8_t facing = 0, int level = 0,
                                                    size_t faceBytes = sizeof(PlatformFaceROIInfo)) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
         f->setAndroidTag<uint8_t>(-1, ANDROID_LENS_FACING, {facing});
         if (faces >= 0) {
             std::vector<uint8_t> bytes(faceBytes, 0);
@@ -295,10 +295,23 @@ TEST_F(SkinUniformityNode, FailedInitLeavesTheNodeOff) {
     EXPECT_EQ(rc, -1);
     EXPECT_FALSE(node->hasInstance());
     auto f = frame(1);
+    EXPECT_FALSE(node->getEnable(&f->data)) << "no per-frame record after a failed init";
     EXPECT_EQ(stream.driver->runFrame(&f->data).deliveries, 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_process("), 0u);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -1);
+    EXPECT_EQ(stream.stop(), 0);
+}
+
+TEST_F(SkinUniformityNode, ARepeatedInitThatFailsDropsWhatTheFirstOneMade) {
+    DIZSkinUniformityNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    EXPECT_TRUE(node->getEnable(&f->data));
+    root->writeControl(kSu, "{\"fail_init\": -1}");
+    EXPECT_EQ(node->doInit(&f->data), -1);
+    EXPECT_FALSE(node->hasInstance());
+    EXPECT_FALSE(node->getEnable(&f->data));
     EXPECT_EQ(stream.stop(), 0);
 }
 

@@ -52,7 +52,7 @@ protected:
     }
     static std::unique_ptr<PreviewTestFrame> frame(int index, bool effect, uint32_t w = 32, uint32_t h = 16) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, w, h, 0, starburstLight);
+        f->addInput(DIZ_FMT_NV21, w, h, 0, starburstLight, w + 16);  // padded rows
         f->data.inputImages[0].frameId = 100 + index;
         f->addOutput(DIZ_FMT_NV21, w, h);
         if (effect) f->setParam("starburst_enable", "1");
@@ -123,8 +123,8 @@ TEST_F(StarburstNode, HandleKeepsTheFirstFramesSizeAndTheThresholdsLowByte) {
         stream.driver->runFrame(&first->data);
         auto second = frame(2, false, 64, 32);
         stream.driver->runFrame(&second->data);
-        EXPECT_EQ(node()->params().width, 32);
-        EXPECT_EQ(node()->params().height, 16);
+        EXPECT_EQ(node()->params().width, 48) << "the first frame's row stride";
+        EXPECT_EQ(node()->params().height, 16) << "and scanline";
         EXPECT_EQ(node()->params().spotlightThreshold, c.threshold);
         stream.stop();
     }
@@ -138,10 +138,10 @@ TEST_F(StarburstNode, DumpsEachFrameTwiceWhenAsked) {
     auto f = frame(4, true);
     stream.driver->runFrame(&f->data);
     for (const char* side : {"input", "output"}) {
-        const std::string name = dir + "/tzxStarburst_preview_104_32x16_" + side + ".nv21";
+        const std::string name = dir + "/tzxStarburst_preview_104_48x16_" + side + ".nv21";
         struct stat st {};
         ASSERT_EQ(dizfs::stat(name.c_str(), &st), 0) << name;
-        EXPECT_EQ(st.st_size, 32 * 16 * 3 / 2);
+        EXPECT_EQ(st.st_size, 48 * 16 * 3 / 2);
         dizfs::remove(name.c_str());
     }
 }

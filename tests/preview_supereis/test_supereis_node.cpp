@@ -226,6 +226,156 @@ TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(node->easing()[k], expected[k], 5e-4) << k;
 }
 
+TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
+    // The engine's frame is the application input; a hyperlapse video of 3840 wide or 2160 high
+    // streams at that size, or at 4K when asked; the vertical crop takes the horizontal one only
+    // for an input of 16:9 within 0.001.
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        const char* outputSize;  // "hyperlapse_video_output_size", or null
+        const char* create;      // part of the engine's creation line
+    } const cases[] = {
+        {"preview_video_hyperlapse", 1920, 2160, nullptr, "frame=1920x2160 out=1920x2160 crop=1.2000,1.1000"},
+        {"preview_video_hyperlapse", 3840, 1080, nullptr, "frame=3840x1080 out=3840x1080 crop=1.2000,1.1000"},
+        {"preview_video_hyperlapse", 1920, 1080, "3840x2160", "frame=1920x1080 out=3840x2160 crop=1.1000,1.1000"},
+        {"preview_video_hyperlapse", 1920, 1080, "1920x1080", "frame=1920x1080 out=1920x1080 crop=1.2000,1.1000"},
+        {"preview_video_supereis", 3840, 2160, nullptr, "frame=3840x2160 out=1920x1080 crop=1.2000,1.1000"},
+        {"preview_video_supereis", 2000, 1120, nullptr, "frame=2000x1120 out=1920x1080 crop=1.2000,1.1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        standin_journal_clear(kEis);
+        PreviewTestFrame& init = frame(0, 9);
+        init.data.streamGeometry[0] = c.width;
+        init.data.streamGeometry[1] = c.height;
+        if (c.outputSize != nullptr) init.setParam("hyperlapse_video_output_size", c.outputSize);
+        ASSERT_NE(stream.open(c.name, pipeline, &init.data), nullptr);
+        EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.create), std::string::npos)
+            << lineStarting(journal(kEis), "create(");
+        stream.stop();
+    }
+}
+
+TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
+    property_set("fotonation.videoDump", "1");
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool dump;
+    } const cases[] = {{"preview_supereis", 3, false}, {"preview_supereis", 0, true}, {"preview_video_supereis", 9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));
+        auto* node = open(c.name, c.mode);
+        ASSERT_NE(node, nullptr);
+        if (c.mode == 0) {
+            PreviewTestFrame& f = frame(1, 0);
+            stream.node->doProcess(&f.data);
+            for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+        }
+        ASSERT_TRUE(node->ready());
+        EXPECT_EQ(node->videoDump(), c.dump);
+        stream.stop();
+    }
+    property_set("fotonation.videoDump", "");
+    // The dump files the writers left.
+    const std::string folder = root->path() + "/data/vendor/camera_dump";
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.find("_gyro.txt") != std::string::npos || name.find("_frame.txt") != std::string::npos ||
+                name.find("_ois.txt") != std::string::npos)
+                ::remove((folder + "/" + name).c_str());
+        }
+        closedir(d);
+    }
+}
+
+TEST_F(SuperEis, TheLagCoefficientsCorrectTheGyroTimestamps) {
+    // A sample at 1000000 and an exposure of 100: |c0| above 1 takes the larger of c2 x e + c3
+    // and c0; otherwise c2 x e + c3 + c1 x e^2 + c0 x e^3 is taken away.
+    struct Case {
+        const char* lag;
+        const char* imu;
+    } const cases[] = {
+        {"[1.0, 0, 0, 100]", "ts0=18446744073709551516 "},  // 1000000 - 1000100 in 64 unsigned bits
+        {"[-1.0, 0, 0, 100]", "ts0=1999900 "},
+        {"[2000.0, 0, 0, 500]", "ts0=998000 "},
+        {"[2000.0, 0, 30.0, 500]", "ts0=996500 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lag);
+        std::string text = fixtureText();
+        const std::string from = "\"lagCoeffs\": [0.5, 0, 0, 100]";
+        text.replace(text.find(from), from.size(), std::string("\"lagCoeffs\": ") + c.lag);
+        writeConfig(text);
+        standin_journal_clear(kEis);
+        ASSERT_NE(open("preview_supereis", 9), nullptr);
+        run(frame(1, 9));
+        EXPECT_NE(lineStarting(journal(kEis), "imu(").find(c.imu), std::string::npos) << lineStarting(journal(kEis), "imu(");
+        stream.stop();
+    }
+}
+
+// Mode word 0: the master pipeline and its sensor mode pick the source camera; the engine is told
+// when it changes and reset when the camera index changes too (three camera records).
+TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
+    auto* node = open("preview_supereis", 0);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& first = frame(1, 0);
+    stream.node->doProcess(&first.data);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    ASSERT_TRUE(node->ready());
+    struct Row {
+        int32_t pipeline;  // < 0: no tag
+        std::vector<int32_t> modes;
+        int32_t source;  // the engine is told this camera; -1: nothing told
+        bool reset;
+        int32_t cameraIndex;
+    } const rows[] = {
+        {2, {0, 0, 0, 3}, 3, true, 2},     // camera index 3, no in-sensor zoom
+        {2, {0, 0, 0, 1}, -1, false, 2},   // in-sensor zoom gives 5, beyond the 3 records: index 3 again
+        {1, {1, 0, 0, 0}, 0, true, 0},     // index 0 zoomed gives 8, beyond: index 0
+        {0, {0, 0, 0, 0}, 2, true, 1},     // index 2
+        {3, {0, 0, 0, 0, 0}, 4, true, 3},  // index 4 gives 4, beyond: index 4
+        {9, {0, 0, 0, 0}, 1, true, 0},     // a larger pipeline: the camera id word (1)
+        {-1, {}, -1, false, 0},            // no tag: the camera id word again
+    };
+    int n = 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(n);
+        standin_journal_clear(kEis);
+        PreviewTestFrame& f = frame(n++, 0);
+        f.data.physicCameraId = 1;
+        if (r.pipeline >= 0) f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {r.pipeline});
+        if (!r.modes.empty()) f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", r.modes);
+        stream.node->doProcess(&f.data);
+        EXPECT_EQ(count(kEis, "setSourceCamera("), r.source >= 0 ? 1u : 0u);
+        if (r.source >= 0) EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(r.source) + ")"), 1u);
+        EXPECT_EQ(count(kEis, "reset()"), r.reset ? 1u : 0u);
+        EXPECT_EQ(node->cameraIndex(), r.cameraIndex);
+    }
+    stream.stop();
+    // Five camera records: a zoomed camera 3 is source 5; a zoomed camera 4 (6) falls back to 4.
+    DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {5});
+    node = open("preview_supereis", 0);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& start = frame(20, 0);
+    stream.node->doProcess(&start.data);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    ASSERT_TRUE(node->ready());
+    for (const auto& [pipelineValue, source] : {std::pair<int32_t, int32_t>{2, 5}, {3, 4}}) {
+        SCOPED_TRACE(pipelineValue);
+        standin_journal_clear(kEis);
+        PreviewTestFrame& f = frame(n++, 0);
+        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {pipelineValue});
+        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 1, 4});
+        stream.node->doProcess(&f.data);
+        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(source) + ")"), 1u);
+        EXPECT_EQ(node->cameraIndex(), source - 1);
+    }
+}
+
 TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
     struct Case {
         const char* variant;  // null: the library is missing

@@ -99,6 +99,7 @@ TEST_F(TreeApply, ExposureListsFrameByFrame) {
         {"preview, clamped", 6, 1, nullptr, 3, {6, 0, 12}},
         {"still capture", -12, 2, nullptr, 3, {6, 0, 12}},
         {"preview", -12, 1, nullptr, 3, {-12, -12, -4}},
+        {"video snapshot: any intent but preview keeps it", 6, 4, nullptr, 3, {-12, -12, -4}},
         {"a one-frame list: entry 0 compensated", 6, 1, "1", 1, {2, -6, 8}},
         {"second and third plans hold: the second wins", 6, 1, "2", 2, {4, 10, 8}},
     };
@@ -108,6 +109,15 @@ TEST_F(TreeApply, ExposureListsFrameByFrame) {
         const decisionResult_info_t& r = rig->frame(scene(f.ec, f.intent), params);
         EXPECT_EQ(r.mMultiFrameCount, f.count) << f.what;
         EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), f.evs) << f.what;
+    }
+}
+
+TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
+    // 0, -6, 8 with the compensation of 6 against the limits -12 and 12.
+    for (const auto& [enable, third] : {std::pair<int, int>{0, 14}, {1, 12}, {2, 14}, {-1, 14}}) {
+        DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {enable, -12, 12}, "IMX766");
+        const decisionResult_info_t& r = rig->frame(scene(6));
+        EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, third})) << enable;
     }
 }
 

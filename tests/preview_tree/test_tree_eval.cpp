@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -223,6 +225,62 @@ TEST(TreeText, StringValueField) {
     EXPECT_EQ(T::getStringValue(text, "tail"), 0);  // a key in the last field has no value field
     EXPECT_EQ(T::getStringValue(text, "missing"), 0);
     EXPECT_EQ(T::getStringValue("", ""), 0);
+}
+
+// Names given as text: a writable text is followed by what it holds now, never by the address it
+// was first seen at; a literal is found as itself; a frame's drop leaves the other life cycles.
+TEST(TreeVarTable, NamesByAddressFollowTheText) {
+    DizVarTable<int32_t> table;
+    table.set("alpha", 1, 0);
+    char name[16] = "beta";
+    table.set(name, 2, 1);
+    std::strcpy(name, "gamma");
+    EXPECT_EQ(table.find(name), nullptr);
+    table.set(name, 3, 0);
+    std::strcpy(name, "beta");
+    ASSERT_NE(table.find(name), nullptr);
+    EXPECT_EQ(table.find(name)->value, 2);
+    std::strcpy(name, "bet");  // a shorter text at the same address
+    EXPECT_EQ(table.find(name), nullptr);
+    ASSERT_NE(table.find("alpha"), nullptr);
+    EXPECT_EQ(table.find("alpha")->value, 1);
+    EXPECT_EQ(table.find(std::string("gamma"))->value, 3);
+    EXPECT_EQ(table.size(), 3u);
+
+    table.dropLifeCycle(0);
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.find("alpha"), nullptr);
+    EXPECT_EQ(table.find(std::string("gamma")), nullptr);
+    ASSERT_NE(table.find(std::string("beta")), nullptr);
+    table.set("alpha", 4, 0);
+    EXPECT_EQ(table.find("alpha")->value, 4);
+    EXPECT_EQ(table.size(), 2u);
+    table.clear();
+    EXPECT_EQ(table.find("alpha"), nullptr);
+    EXPECT_TRUE(table.empty());
+}
+
+TEST(TreeVarTable, ManyAddressesAndTheNullText) {
+    DizAddressMap<int> map;
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back("name" + std::to_string(i));
+    for (int i = 0; i < 300; ++i) map[names[i].c_str()] = i;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_NE(map.find(names[i].c_str()), nullptr) << i;
+        EXPECT_EQ(*map.find(names[i].c_str()), i);
+    }
+    const std::string other = "name7";
+    EXPECT_EQ(map.find(other.c_str()), nullptr);  // kept by address, not by text
+    EXPECT_EQ(map.find(nullptr), nullptr);
+    map[nullptr] = 9;
+    EXPECT_EQ(*map.find(nullptr), 9);
+    map.clear();
+    EXPECT_EQ(map.find(names[3].c_str()), nullptr);
+    EXPECT_EQ(map.find(nullptr), nullptr);
+    // Texts of the stack and the heap are not the library's literals.
+    char local[8] = "x";
+    EXPECT_FALSE(dizpdLibraryConstant(local));
+    EXPECT_FALSE(dizpdLibraryConstant(names[0].c_str()));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct VideoFrame : PreviewTestFrame {
     explicit VideoFrame(std::vector<std::array<uint32_t, 4>> faces, int count = -1, int fdW = kW, int fdH = kH,
                         uint32_t outFormat = DIZ_FMT_NV21)
         : PreviewTestFrame(1) {
-        addInput(DIZ_FMT_NV21, kW, kH, 0, [](int x, int y) { return uint8_t(40 + x + y); });
+        addInput(DIZ_FMT_NV21, kW, kH, 0, [](int x, int y) { return uint8_t(40 + x + y); }, kW + 16);  // padded rows
         addOutput(outFormat, kW, kH);
         ::PlatformFaceROIInfo info{};
         info.faceNum = uint32_t(count >= 0 ? count : int(faces.size()));

@@ -314,6 +314,21 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
         {"snapshot crop of the ultra-wide entry", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}), 0, {"2.0000"}},
         {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), 0, {"1.0000"}},
         {"55603 bytes", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}, 1), -1, {}},
+        // Entries visited from the fourth to the first: the first ultra-wide entry decides.
+        {"two ultra-wide entries", [] {
+             auto z = std::make_unique<android::fusion::InputMetadataOpticalZoom>();
+             std::memset(z.get(), 0, sizeof(*z));
+             for (int i : {1, 3}) {
+                 auto& e = z->cameraMetadata[i];
+                 e.cameraId = 2;
+                 e.activeWidth = 4000;
+                 e.activeHeight = 3000;
+                 e.snapshotCrop = i == 1 ? APSRECT{0, 0, 2000, 1500} : APSRECT{0, 0, 1000, 750};
+             }
+             std::vector<uint8_t> bytes(sizeof(*z));
+             std::memcpy(bytes.data(), z.get(), bytes.size());
+             return blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag, bytes);
+         }(), 0, {"2.0000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

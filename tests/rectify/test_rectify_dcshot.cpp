@@ -276,6 +276,8 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
     const BypassCase cases[] = {
         {"camera not concerned", [](AlgoProcessData& pd) { pd.logicCameraId = 0; }, {}, 0, "camera id: 0, no need to process", false},
         {"first mask value 0", [](AlgoProcessData& pd) { pd.pParamsHolder->setValue("rectify_index", "1"); }, {mask({0, 1})}, 0, nullptr, false},
+        // On the slot it would correct: still no lock, no correction, the index as it was.
+        {"first mask value 0, slot 0", [](AlgoProcessData&) {}, {mask({0, 1})}, 0, nullptr, false},
         {"two sensors, not the ultra-wide frame", [](AlgoProcessData& pd) { pd.dizInputBuff[0].role = 0; }, {mask({1, 1})}, 0,
          "Bypass the image", false},
         {"two sensors with fusion", [](AlgoProcessData& pd) {

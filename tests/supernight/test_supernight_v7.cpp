@@ -328,6 +328,36 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         EXPECT_EQ(r.i32BlackLevel[0], o.black);
         EXPECT_EQ(r.i32BlackLevel[3], o.black);
     }
+    // No OB list: 1024 for the codes 3337 to 3340, 256 for the others.
+    DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET", kSnSensor);
+    for (const auto& [code, black] : std::vector<std::pair<int32_t, int32_t>>{{3337, 1024}, {3340, 1024}, {3345, 256}}) {
+        SCOPED_TRACE(code);
+        Burst c(eight());
+        _tag_ARC_TFRSN_RawInfo r{};
+        r.i32RawFormat = code;
+        snv7::getBlackLevelByIso(&c.pd(), &r, 0);
+        EXPECT_EQ(r.i32BlackLevel[0], black);
+        EXPECT_EQ(r.i32BlackLevel[3], black);
+    }
+    // EV0 values: a dynamic black level of 64.0 is 1024 on code 3337 and 64 on 3345; exposure
+    // index 100, DRC gain 1.0.
+    for (const auto& [code, black] : std::vector<std::pair<int32_t, int32_t>>{{3337, 1024}, {3345, 64}}) {
+        SCOPED_TRACE(code);
+        Burst c(eight());
+        snv7::State& st = snv7::state();
+        st.global.frameNum = 8;
+        st.global.rawFormat = code;
+        st.dynamicObEnable = 1;
+        for (float& v : st.dynamicBlack) v = 64.0f;
+        st.rawInfo.i32ExpIndex = 0;
+        st.rawInfo.fADRCGain = 0.0f;
+        snv7::getEv0RawInfoMetaData(&c.pd());
+        EXPECT_EQ(st.rawInfo.i32BlackLevel[0], black);
+        EXPECT_EQ(st.rawInfo.i32BlackLevel[3], black);
+        EXPECT_EQ(st.rawInfo.i32ExpIndex, 100);
+        EXPECT_FLOAT_EQ(st.rawInfo.fADRCGain, 1.0f);
+    }
+    snv7::state().dynamicObEnable = 0;
     struct Bayer {
         bool present;
         int32_t value, code;

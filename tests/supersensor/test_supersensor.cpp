@@ -330,6 +330,26 @@ TEST_F(SupersensorTest, RefusedFramesKeepTheBurst) {
     }
 }
 
+// The ISO from the AEC short gain, the DRC gain and the dark boost: their product x 100, rounded,
+// only when both the short gain and the dark boost are above 0.9; else 100.
+TEST_F(SupersensorTest, IsoFromTheGainsOnlyAboveTheirFloor) {
+    struct Case {
+        float shortGain, drc, dark;
+        int32_t iso;
+    } cases[] = {{1.0f, 2.0f, 1.5f, 300}, {0.9f, 2.0f, 1.5f, 100}, {1.0f, 2.0f, 0.9f, 100}, {1.25f, 1.0f, 1.0f, 125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortGain);
+        SCOPED_TRACE(c.dark);
+        burst(2);
+        setTag("com.qti.stats_control.aec_short_gain", c.shortGain);
+        setTag("com.qti.stats_control.drc_gain", c.drc);
+        setTag("com.qti.stats_control.dark_boost_gain", c.dark);
+        android::vimo_supersensor_param_t p{};
+        android::supersensorGetAlgoMetaData(&p, request.get());
+        EXPECT_EQ(p.iso, c.iso);
+    }
+}
+
 TEST_F(SupersensorTest, BlobZoomAndFrameCountRows) {
     // No blob in any frame: zoom 1, no sizes, the burst is left as it is.
     burst(2, false);

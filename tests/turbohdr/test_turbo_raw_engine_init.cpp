@@ -2,6 +2,7 @@
 // set, and the pre-send of arriving frames with its refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -272,4 +273,65 @@ TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {
             EXPECT_EQ(DizHostBuffers::lockCount(d->dizInputBuff[i].imageBuffer), 0) << i;
         }
     }
+}
+
+// The first pre-sent frame starts a burst: the camera state handed with every frame (1 for scene
+// 3 or 4, else 2, whatever the daytime tripod switch) and the burst's exposure maximum reset; a
+// frame the SDK refuses stays unmarked so that the process step adds it again.
+TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* scene;
+        const char* control;  // the SDK's control
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"scene 4", "4", "{}", "states 1,1 marks 110000 max 0"},
+        {"scene 3", "3", "{}", "states 1,1 marks 110000 max 0"},
+        {"scene 5", "5", "{}", "states 2,2 marks 110000 max 0"},
+        {"SDK refuses the frames", "0", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 5}})",
+         "states - marks 000000 max 0"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f = tuned();
+        f.json.push_back({"com.tavro.diz.daytime.tripod.enable", "[0]"});
+        f.controls = {{trtest::kSdk, c.control}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setUp(s);
+            trtest::Request r(6, 64, 48, {trtest::ints("com.tavro.ainight.snapshot.size", {64, 48})}, {});
+            AlgoProcessData* d = r.get();
+            for (int i = 0; i < 6; ++i) {
+                PreSendFrameInfo rec;
+                rec.imagePtr = d->dizInputBuff[i].imageBuffer;
+                rec.logicMetadata = d->logicMeta[i];
+                rec.slotIndex = i;
+                d->preSendFrameInfos.push_back(rec);
+            }
+            r.params().setValue("is_diz_parallel_mode", "false");
+            r.params().setValue("turbo_raw_sence", k.scene);
+            turboHdrRegisterV2(d);
+            engine()->checkAndInitBeforeProcess(d);
+            engine()->maxExposure = 123.0f;  // left by an earlier burst
+            for (int n : {1, 2}) {
+                r.params().setValue(gluetest::processTypeKey(), std::to_string(n));
+                engine()->turbohdrPreSendFrame(d);
+            }
+            std::string states;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "input state="))
+                states += (states.empty() ? "" : ",") + l.substr(12, l.find(' ', 12) - 12);
+            bool sent[24] = {};
+            r.params().getArray<bool>("is_preSendAlgo", sent, 24);
+            std::string marks;
+            for (int i = 0; i < 6; ++i) marks += sent[i] ? "1" : "0";
+            char max[32];
+            std::snprintf(max, sizeof(max), "%g", static_cast<double>(engine()->maxExposure));
+            // A refused frame leaves no journal line.
+            s.note("states " + (states.empty() ? std::string("-") : states) + " marks " + marks + " max " + max);
+            turboHdrUnregisterV2(d);
+        }, {k.expected}});
+    }
+    gluetest::runRows(rows);
 }

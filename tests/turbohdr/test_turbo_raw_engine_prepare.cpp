@@ -5,6 +5,7 @@
 #include <system/camera_metadata.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,4 +198,87 @@ TEST(TurboRawEnginePrepare, BokehCropRecordsHandedToTheSdk) {
             {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}},
             {"zoom 1.0, params param 57 | param 65 | param 38 block 0 0 0 4000"}),
     });
+}
+
+// The second crop record: the first record's flag and rectangle as floats, the camera sizes,
+// fallback flag and calibration crops from the turbo-raw bokeh's record (never its own flag and
+// rectangle); the size-mode rule without zoom crop; and the operation-mode condition, which holds
+// only when the current initialisation is not an iZoom one.
+TEST(TurboRawEnginePrepare, SecondCropRecordAndTheOperationModeCondition) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int capMode;
+        std::vector<std::pair<std::string, std::string>> params;
+        bool bokehRecord;
+        bool izoom;
+        const char* expected;  // flag | rectangle | main, sub sizes | fallback | main crop | sub crop, or "none"
+    };
+    const std::vector<Case> cases = {
+        {"bokeh record: its sizes, fallback and calibration crops", 2,
+         {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[100, 50, 2000, 1500]"}}, true, false,
+         "1 | 100 50 2100 1550 | 4000x3000 3264x2448 | 1 | 1.5 2 3 4 | 5 6 7 8.25"},
+        {"no bokeh record: those fields 0", 2,
+         {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[100, 50, 2000, 1500]"}}, false, false,
+         "1 | 100 50 2100 1550 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0"},
+        {"size mode 1 without zoom crop: the rectangle as given", 2,
+         {{"bokeh_need_crop", "1"}, {"size_mode", "1"}, {DIZCropUtils::kCropRegionKey, "[10, 20, 2001, 1499]"}}, false,
+         false, "1 | 10 20 2011 1519 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0"},
+        {"operation mode 32816, non-iZoom initialisation: prepared", 0,
+         {{"operation_mode", "32816"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}}, false, false,
+         "0 | 0 0 4000 3000 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0"},
+        {"operation mode 32816, iZoom initialisation: nothing", 0,
+         {{"operation_mode", "32816"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}}, false, true, "none"},
+    };
+    std::vector<gluetest::Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            setPlatform(2);
+            TurboRaw* e = engine();
+            e->loadLib();
+            trtest::Request r(4, 16, 8, {}, {});
+            r.get()->capMode = static_cast<DIZCapMode>(k.capMode);
+            for (const auto& [key, v] : k.params) r.params().setValue(key, v);
+            _tag_ARC_TRB_DCIR_CROPHOMOINFO_V2 bokeh;
+            bokeh.i32NeedCrop = 7;
+            for (int i = 0; i < 4; ++i) bokeh.cropRect[i] = 11.0f + static_cast<float>(i);
+            bokeh.MainInputSize[0] = 4000;
+            bokeh.MainInputSize[1] = 3000;
+            bokeh.SubInputSize[0] = 3264;
+            bokeh.SubInputSize[1] = 2448;
+            bokeh.i32NeedFallback = 1;
+            const float mainCrop[4] = {1.5f, 2.0f, 3.0f, 4.0f}, subCrop[4] = {5.0f, 6.0f, 7.0f, 8.25f};
+            std::memcpy(bokeh.recMainCaliCrop, mainCrop, sizeof(mainCrop));
+            std::memcpy(bokeh.recSubCaliCrop, subCrop, sizeof(subCrop));
+            if (k.bokehRecord)
+                r.params().setValue("turbo_bokeh_crop_info_struct",
+                                    std::to_string(reinterpret_cast<intptr_t>(&bokeh)));
+            e->checkAndInitBeforeProcess(r.get());
+            turbohdr2::state().lastIZoomMode = k.izoom;
+            e->snapshotWidth = 4000;
+            e->snapshotHeight = 3000;
+            e->mArea = TRProcessArea{};
+            e->prepareBokehCrop(r.get());
+            const bool handed = !trtest::journal(trtest::kSdk, "param 57").empty();
+            const _tag_ARC_TRB_DCIR_CROPHOMOINFO_V2& v = e->mArea.cropInfoV2;
+            auto num = [](float f) {
+                char b[32];
+                std::snprintf(b, sizeof(b), "%g", static_cast<double>(f));
+                return std::string(b);
+            };
+            auto four = [&](const float* a) {
+                return num(a[0]) + " " + num(a[1]) + " " + num(a[2]) + " " + num(a[3]);
+            };
+            s.note(!handed ? std::string("none")
+                           : std::to_string(v.i32NeedCrop) + " | " + four(v.cropRect) + " | " +
+                                 std::to_string(v.MainInputSize[0]) + "x" + std::to_string(v.MainInputSize[1]) + " " +
+                                 std::to_string(v.SubInputSize[0]) + "x" + std::to_string(v.SubInputSize[1]) + " | " +
+                                 std::to_string(v.i32NeedFallback) + " | " + four(v.recMainCaliCrop) + " | " +
+                                 four(v.recSubCaliCrop));
+            turbohdr2::state().lastIZoomMode = false;
+            e->turboRawUnInit();
+        }, {c.expected}});
+    }
+    gluetest::runRows(rows);
 }

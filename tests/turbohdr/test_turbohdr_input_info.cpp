@@ -87,6 +87,7 @@ TEST(TurboInputInfo, DrcGainByExposureAndEv) {
     EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 80, 1.0f, false), 2.0f);
     EXPECT_FLOAT_EQ(frameDrcGain(-12, 160, 160, 1.0f, false), 1.0f);  // 0.25 raised
     EXPECT_FLOAT_EQ(frameDrcGain(6, 160, 160, 1.5f, false), 3.0f);
+    EXPECT_FLOAT_EQ(frameDrcGain(-6, 160, 40, 1.0f, false), 2.0f);  // 2^-1 x 160 / 40
     EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 40, 1.0f, true), 1.0f);
     EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 0, 1.0f, false), 1.0f);  // no exposure: no division
     EXPECT_FLOAT_EQ(frameDrcGain(1000, 160, 1, 1.0f, false), 1.0f);  // overflow

@@ -497,3 +497,54 @@ TEST(TurboHdrRunV1, FaceRectanglesDrawnClippedToTheImage) {
     }
     gluetest::runRows(rows);
 }
+
+// The camera state and the data zoom mode handed to the SDK's run: state 1 for scene 3, or scene 4
+// with the daytime tripod switch (on when the table is missing), else 2; zoom mode 2 for the
+// zoom feature types or iZoom binning, 1 for type 48, else 0.
+TEST(TurboHdrRunV1, CameraStateAndZoomModeOfTheRun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int scene;
+        const char* tripod;  // the daytime tripod table, null: missing
+        int feature;
+        int platform;
+        const char* operation;  // "operation_mode", null: not set
+        const char* expected;   // state/zoom
+    };
+    const std::vector<Case> cases = {
+        {"scene 0, no zoom feature", 0, "[1]", 0, 2, nullptr, "2/0"},
+        {"scene 3, tripod off", 3, "[0]", 49, 2, nullptr, "1/2"},
+        {"scene 4, tripod on", 4, "[1]", 76, 2, nullptr, "1/2"},
+        {"scene 4, tripod off", 4, "[0]", 48, 2, nullptr, "2/1"},
+        {"scene 4, tripod table missing", 4, nullptr, 75, 2, nullptr, "1/0"},
+        {"type 48 with iZoom binning", 0, "[1]", 48, 1, "32816", "2/2"},
+        {"type 48 on platform 1, other operation mode", 0, "[1]", 48, 1, "32785", "2/1"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.json = {{"com.tavro.diz.support.bokeh2x.binning", "[0]"}};
+        if (c.tripod != nullptr) f.json.push_back({"com.tavro.diz.daytime.tripod.enable", c.tripod});
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(k.platform);
+            tuning();
+            auto r = burst({0, 0, -6, 6});
+            r->params().setValue("turbo_raw_sence", std::to_string(k.scene));
+            r->params().setValue("capture_feature_type", std::to_string(k.feature));
+            if (k.operation != nullptr) r->params().setValue("operation_mode", k.operation);
+            turboHdrRegisterV1(r->get());
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            std::string got = "no run";
+            for (const std::string& l : trtest::journal(trtest::kSdk, "process ")) {
+                const size_t st = l.find(" state=") + 7, z = l.find(" zoom=") + 6;
+                got = l.substr(st, l.find(' ', st) - st) + "/" + l.substr(z, l.find(' ', z) - z);
+            }
+            s.note(got);
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, {"process 0", c.expected}});
+    }
+    gluetest::runRows(rows);
+}

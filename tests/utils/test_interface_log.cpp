@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "DIZFileSystem.h"
@@ -334,6 +335,41 @@ TEST(LogPrint, CutsLongMessages) {
     auto lines = cap.withTag("DIZ_INTERFACE");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text.size(), 1023u);
+}
+
+// A line formatted by the caller: written as logPrint writes its own, at the level's priority,
+// cut as long ones are, and not while the output switch is off.
+TEST(LogPrint, WritesLinesFormattedByTheCaller) {
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    LogCapture cap;
+    const std::string big(3000, 'y');
+    DIZInterfaceLog::logWrite(0, "error text");
+    DIZInterfaceLog::logWrite(1, "warn text");
+    DIZInterfaceLog::logWrite(2, "info text");
+    DIZInterfaceLog::logWrite(3, "debug text");
+    DIZInterfaceLog::logWrite(9, big.c_str());
+    DIZInterfaceLog::logWrite(2, std::string(1023, 'z').c_str());
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    DIZInterfaceLog::logWrite(0, "switched off");
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    // Only the lines written here are looked at (anything else of the process may log meanwhile).
+    const struct {
+        std::string text;
+        int priority;
+    } kRows[] = {{"error text", ANDROID_LOG_ERROR},      {"warn text", ANDROID_LOG_WARN},
+                 {"info text", ANDROID_LOG_INFO},        {"debug text", ANDROID_LOG_DEBUG},
+                 {std::string(1023, 'y'), ANDROID_LOG_ERROR}, {std::string(1023, 'z'), ANDROID_LOG_INFO}};
+    std::vector<LogLine> mine;
+    for (const LogLine& l : cap.withTag("DIZ_INTERFACE")) {
+        EXPECT_NE(l.text, "switched off");
+        for (const auto& row : kRows)
+            if (l.text == row.text) mine.push_back(l);
+    }
+    ASSERT_EQ(mine.size(), std::size(kRows));
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        EXPECT_EQ(mine[i].text, kRows[i].text) << i;
+        EXPECT_EQ(mine[i].priority, kRows[i].priority) << i;
+    }
 }
 
 TEST(GroupToString, BracketsTheGroupInOneBufferPerThread) {

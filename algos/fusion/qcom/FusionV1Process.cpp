@@ -317,11 +317,11 @@ int fusionProcessV1(AlgoProcessData* data) {
         }
         out.release();
     }
-    const int reported = base < 0 ? 0 : base;
     DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]:baseFrame: %d,frameNum:%d,enableFusion:%d,fusionResult:%d ", base, data->frameNum,
              enable, result);
-    if (n >= 4) fusionBlurlessProcess(data, in.views, reported, enable, result, &t);
-    finish(data, in, reported, start);
+    // The merge is told when no frame was the sharpest (-1): its outdoor skip needs a base frame.
+    if (n >= 4) fusionBlurlessProcess(data, in.views, base, enable, result, &t);
+    finish(data, in, base < 0 ? 0 : base, start);
     DIZ_LOGI(ALGO_FUSION, "fusionProcessV1 X");
     return status;
 }

@@ -32,10 +32,15 @@ namespace {
 constexpr uint32_t kFaceMaskW = 1024;
 constexpr uint32_t kFaceMaskH = 768;
 
-// Raised priority for the rest of the run.
+// Raised priority until the tail after the library pass, or until an earlier exit.
 struct PriorityScope {
+    bool raised = true;
     PriorityScope() { hybridRawSetThreadPriorityV2(); }
-    ~PriorityScope() { hybridRawReleaseThreadPriorityV2(); }
+    ~PriorityScope() { release(); }
+    void release() {
+        if (raised) hybridRawReleaseThreadPriorityV2();
+        raised = false;
+    }
 };
 
 // Checks, re-initialisation for the capture's algorithm type; 0 to go on, else the result.
@@ -176,6 +181,8 @@ int hybridRawProcessV2(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
         return -1;
     }
+    // The IPE pass, the hand-offs and the second pass (which raises it again) run at the normal priority.
+    priority.release();
     hybridraw2::copyZslExif(data);  // frame 0's metadata before the swap
     if (result != 0) {
         run.p010.release();

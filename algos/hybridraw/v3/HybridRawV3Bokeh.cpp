@@ -1,16 +1,21 @@
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
+#include "DIZDump.h"
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "DIZMemTrace.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
@@ -307,8 +312,50 @@ int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, Hy
     return 0;
 }
 
+namespace {
+
+// "<dump path>hybridRawDump/<dump name><tail>" in a 256-byte name (a longer one is cut).
+std::string handOffPath(const char* tailFormat, unsigned a, unsigned b) {
+    char tail[96];
+    std::snprintf(tail, sizeof(tail), tailFormat, a, b);
+    char path[256];
+    std::snprintf(path, sizeof(path), "%shybridRawDump/%s%s", DIZDump::getDumpPath().c_str(),
+                  hybridraw3::gDumpName.c_str(), tail);
+    return path;
+}
+
+void dumpWarped(AlgoProcessData* data, const WarpNegImageInfo* lib, const DizBufferPlanes& planes, const char* kind) {
+    if (lib == nullptr || lib->image.planes[0].data == nullptr) return;
+    char tail[96];
+    std::snprintf(tail, sizeof(tail), "_rawdump_%dx%d_%lld_%s.yuv", lib->image.planes[0].stride,
+                  lib->image.planes[0].scanline, static_cast<long long>(data->identity), kind);
+    char path[256];
+    std::snprintf(path, sizeof(path), "%shybridRawDump/%s%s", DIZDump::getDumpPath().c_str(),
+                  hybridraw3::gDumpName.c_str(), tail);
+    DIZDump::dumpImage(path, lib->image.planes[0].data, planes.size);
+}
+
+// One table's log line and, with dump, its file: the depth table as useWidth x useHeight
+// elements of 8 bytes, the others as bufferSize bytes.
+template <class Table>
+void reportTable(const char* name, const Table* t, const char* tailFormat, bool depth, int dump) {
+    if (t == nullptr) return;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "%s:%p, srcWidth:%d %d useWidth:%d %d bufferSize:%d", name, t->table, t->srcWidth,
+             t->srcHeight, t->useWidth, t->useHeight, t->bufferSize);
+    if (dump == 0 || t->table == nullptr) return;
+    const int64_t bytes = depth ? static_cast<int64_t>(t->useWidth) * t->useHeight * 8 : t->bufferSize;
+    if (bytes < 1 || bytes > INT32_MAX) return;
+    const std::string path = handOffPath(tailFormat, static_cast<unsigned>(t->useWidth), static_cast<unsigned>(t->useHeight));
+    hybridRawDumpDataV3(static_cast<const char*>(t->table), path.c_str(), static_cast<int>(bytes));
+}
+
+}  // namespace
+
+void hybridRawDumpDataV3(const char* data, const char* path, int bytes) { hybridraw::dumpRaw(data, path, bytes, 1); }
+
 int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_OutputParamsV3& out,
-                               const HybridRawProcess_InputParamsV3& params) {
+                               const HybridRawProcess_InputParamsV3& params, const DizBufferPlanes& ev12,
+                               const DizBufferPlanes& ev24, int dump) {
     HybridRawGlobalObject* record = hybridraw3::recordOf(data);
     if (data == nullptr || record == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehNegImage pParam is nullptr");
@@ -324,13 +371,24 @@ int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_Out
         ev0->frameIdx = clampFrame(data->pParamsHolder->get<int>("ref_frame_index", -1), params.frameNum);
         if (ev0->frameIdx < kHybridRawMaxFrames) copyExposure(*ev0, params.metaDatas[ev0->frameIdx]);
     }
-    if (record->pBokehNegEv12ImgPtr != nullptr)
-        publishWarp(static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv12ImageInfo),
-                    record->pBokehNegEv12ImgInfo, params.frameNum, params.metaDatas);
+    const auto* ev12Lib = static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv12ImageInfo);
+    const auto* ev24Lib = static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv24ImageInfo);
+    if (record->pBokehNegEv12ImgPtr != nullptr) {
+        if (dump != 0) dumpWarped(data, ev12Lib, ev12, "negev");
+        publishWarp(ev12Lib, record->pBokehNegEv12ImgInfo, params.frameNum, params.metaDatas);
+    }
     // The EV-24 frame's index is held to the request's frames.
-    if (record->pBokehNegEv24ImgPtr != nullptr)
-        publishWarp(static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv24ImageInfo),
-                    record->pBokehNegEv24ImgInfo, data->frameNum, params.metaDatas);
+    if (record->pBokehNegEv24ImgPtr != nullptr) {
+        if (dump != 0) dumpWarped(data, ev24Lib, ev24, "negevpsl");
+        publishWarp(ev24Lib, record->pBokehNegEv24ImgInfo, data->frameNum, params.metaDatas);
+    }
+    reportTable("pDepthRemapTableInfo", record->pDepthRemapTableInfo, "_remaptable_%ux%u_out.data", true, dump);
+    reportTable("pMotionMask", record->pMotionMask, "_motionmask_%ux%u.data", false, dump);
+    reportTable("pBaseTag", record->pBaseTag, "_basetag_%ux%u.data", false, dump);
+    reportTable("pEv12FlowXInfo", record->pEv12FlowXInfo, "_ev12flowx_%ux%u.data", false, dump);
+    reportTable("pEv12FlowYInfo", record->pEv12FlowYInfo, "_ev12flowy_%ux%u.data", false, dump);
+    reportTable("pEv24FlowXInfo", record->pEv24FlowXInfo, "_ev24flowx_%ux%u.data", false, dump);
+    reportTable("pEv24FlowYInfo", record->pEv24FlowYInfo, "_ev24flowy_%ux%u.data", false, dump);
     return 0;
 }
 

@@ -38,9 +38,12 @@ int hybridrawSetSpotlightImgInfo(AlgoProcessData* data, const PictureSize& input
 // The warped images locked into the plane views and prepared for the library.
 int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, HybridRawProcess_OutputParamsV3& out,
                                bool isNegEv24Enable, DizBufferPlanes& ev12, DizBufferPlanes& ev24);
-// After a fusion: the status words, crop and exposures into the hand-off copies.
+// After a fusion: the status words, crop and exposures into the hand-off copies; each table
+// logged; with dump the warped images (ev12, ev24: their plane views) and the tables written
+// under "hybridRawDump/".
 int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_OutputParamsV3& out,
-                               const HybridRawProcess_InputParamsV3& params);
+                               const HybridRawProcess_InputParamsV3& params, const DizBufferPlanes& ev12,
+                               const DizBufferPlanes& ev24, int dump);
 
 // Release unit (process type 68): frees the hand-off buffers of the request's record; 0.
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data);

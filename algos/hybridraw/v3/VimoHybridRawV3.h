@@ -193,6 +193,8 @@ void prepareSegmentation(AlgoProcessData* data, VimoHybridRaw3& object, HybridRa
 // The dump writers: width x height bytes of data; plane 0's width x height and plane 1's half.
 void hybridRawDumpRawV3(const char* data, const char* path, int width, int height);
 void hybridRawDumpOutImageV3(const char* plane0, const void* plane1, const char* path, int width, int height);
+// bytes of data into a new file at path (logged when it cannot be opened).
+void hybridRawDumpDataV3(const char* data, const char* path, int bytes);
 // Appends frame i's values (and after the last frame the capture-wide ones) to the capture's
 // parameter text file, from the request's process and output records.
 void hybridRawSaveParametesV3(AlgoProcessData* data, int frameIndex);

@@ -92,7 +92,7 @@ void releaseImageRecord(::Image*& image, bool withBuffer) {
 
 // The fusion's report for the later units, the bokeh and the HDR transform.
 void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out,
-                   const HybridRawProcess_InputParamsV3& params) {
+                   const HybridRawProcess_InputParamsV3& params, int dump) {
     DIZParamsHolder& p = *data->pParamsHolder;
     p.setArray<float>("light_up_coeff", object.lightUpCoeff, 5);
     DIZ_LOGI(ALGO_HYBRIDRAW, "imageCoeff {%f, %f, %f, %f, %f}", static_cast<double>(object.lightUpCoeff[0]),
@@ -107,7 +107,8 @@ void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProce
              out.AITeleAlgoTag, out.aiFusionFlag, out.cvtmStatus, out.hybridrawModelCaseId);
     p.set<int>("hybridraw_aifusion_flag", out.aiFusionFlag);
     p.set<int>("hybridraw_cvtm_status", out.cvtmStatus);
-    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) hybridrawSetOutInfoTvArido(data, out, params);
+    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH)
+        hybridrawSetOutInfoTvArido(data, out, params, object.ev12Planes, object.ev24Planes, dump);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d rect: left:%d, top:%d, right:%d, bottom:%d, dngBaselineExposure: %f",
              0, out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3],
              static_cast<double>(out.dngBaselineExposure));
@@ -331,7 +332,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret: %d, process img failed raw to yuv", status);
         return failStagedPass(data, state, status, start);
     }
-    publishFusion(data, *object, out, params);
+    publishFusion(data, *object, out, params, dump);
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     frontCropUpdate(data, out, params);
     if (dump != 0) dumpStageOneOutputs(*object, out);

@@ -7,6 +7,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "ixoeffects/IxoEffectsLibrary.h"
+#include "IxoHumRecords.h"
 
 namespace android {
 
@@ -20,19 +21,6 @@ struct VideoBlurFusionIxoParams {
 DIZ_CHECK_OFFSET(VideoBlurFusionIxoParams, output, 80);
 DIZ_CHECK_OFFSET(VideoBlurFusionIxoParams, orientation, 160);
 DIZ_CHECK_SIZE(VideoBlurFusionIxoParams, 168);
-
-// The value record of the set-parameter entry.
-struct IxoHumParamValue {
-    int32_t type;  // 2 integer, 8 float, 10 float array
-    int32_t reserved4;
-    union {
-        int32_t i;
-        float f;
-        const float* array;
-    } value;
-    uint64_t count;
-};
-DIZ_CHECK_SIZE(IxoHumParamValue, 24);
 
 int videoBlurCaptureRegisterV2(AlgoProcessData* data);
 int videoBlurCaptureUnregisterV2(AlgoProcessData* data);

@@ -159,7 +159,7 @@ public:
     uint8_t yuvCmp(rtb::ImageYUV* master, rtb::ImageYUV* slave);
     // The mono-portrait comparison of a frame (lux indexes from the input metadata, the warm-up
     // count, the log line): the message word.
-    int32_t monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, double exposureRatio, bool quickJpegText);
+    int32_t monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, bool quickJpegText);
 
     // Debug dumps: switches, images, the parameter text and the metadata records.
     void setDumpInfo();
@@ -190,6 +190,8 @@ public:
     int32_t* m_rtbParams = g_rtbParams;
     uint32_t m_bokehSelect = 0;
     uint32_t m_forceBokeh = 0;
+    // The calibration rules of the node class: 0, 1 and 2 the bokeh generations, 3 the AI colour node.
+    int32_t m_calibRule = 0;
     uint32_t m_packetHeaderValid = 0;
     PacketHeader m_packetHeader{};
     rtb::rtb_process_params_t m_params{};

@@ -1,9 +1,10 @@
-// Calibration of the generation-0 preview node: the tag chosen by the tuning and mode (with the
+// Calibration of the dual-camera preview nodes: the tag each node class chooses by tuning and mode (with the
 // JSON multi-calibration override), the optional header, the fixed sizes of a headerless blob,
 // and the printout bounded to the bytes held.
 #include <cstring>
 #include <string>
 
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -75,17 +76,35 @@ bool APSRTBNode::isCalibdataValid(calibData_t* calib) { return android::isCalibd
 void APSRTBNode::freeCalibdata(calibData_t* calib) { android::freeCalibdata(calib); }
 
 int APSRTBNode::getCalibData(AlgoPreviewProcessData* frame, calibData_t* calib, int calibType) {
-    if (frame == nullptr || calib == nullptr) return -1;
-    const int32_t mode = param<int>(frame, "operation_mode", 0x8011);
-    std::string tag;
-    if (m_rtbParams[20] == 0) {
-        tag = multiCalibration().wide;
-    } else if (mode == kCalibMode6x) {
-        tag = kUltraTeleTag;
-    } else {
-        tag = multiCalibration().tele;
+    if (frame == nullptr) return -1;
+    if (m_calibRule == 2 && frame->metadata == nullptr) return -1;  // record untouched
+    if (calib == nullptr) {
+        if (m_calibRule == 3) DIZ_LOGE(ALGO_RTB, "pCalData is NULL");
+        return -1;
     }
-    DIZ_LOGI(ALGO_RTB, "get CalibData from tag %s", tag.c_str());
+    const int32_t mode = param<int>(frame, "operation_mode", 0x8011);
+    const bool tele = m_rtbParams[20] != 0;
+    std::string tag;
+    switch (m_calibRule) {
+        case 1:  // no override
+            tag = tele ? kTeleTag : kDualTag;
+            DIZ_LOGI(ALGO_RTB, "get CalibData from tag %s", tag.c_str());
+            break;
+        case 2:
+            if (mode == kCalibMode6x)
+                tag = isPortrait6xFallback(frame->pParamsHolder) ? multiCalibration().tele : kUltraTeleTag;
+            else if (mode == 0x8010)
+                tag = multiCalibration().tele;
+            else
+                tag = multiCalibration().wide;
+            break;
+        case 3: tag = kDualTag; break;
+        default:
+            tag = !tele ? multiCalibration().wide : mode == kCalibMode6x ? std::string(kUltraTeleTag)
+                                                                          : multiCalibration().tele;
+            DIZ_LOGI(ALGO_RTB, "get CalibData from tag %s", tag.c_str());
+            break;
+    }
     void* data = nullptr;
     size_t count = 0;
     m_packetHeaderValid = 0;
@@ -107,7 +126,11 @@ int APSRTBNode::getCalibData(AlgoPreviewProcessData* frame, calibData_t* calib, 
             size = m_packetHeader.caliDataSize;
         }
     }
-    if (m_packetHeaderValid == 0) size = calibType == 0 ? 2048 : m_rtbParams[20] != 0 ? 2450 : 3102;
+    if (m_packetHeaderValid == 0) {
+        // Generation 1 has no 2450-byte form; the AI colour node always takes 3102 bytes.
+        const bool form2450 = tele && (m_calibRule == 0 || m_calibRule == 2);
+        size = m_calibRule == 3 ? 3102 : calibType == 0 ? 2048 : form2450 ? 2450 : 3102;
+    }
     // A tag shorter than what is copied counts as absent.
     if (!present || count < offset + size) {
         DIZ_LOGE(ALGO_RTB, "Dual Calibration data error!");

@@ -138,11 +138,13 @@ uint8_t APSRTBNode::yuvCmp(rtb::ImageYUV* master, rtb::ImageYUV* slave) {
     return m_compare.yuvCmp(master, slave, m_coveredLuxThresh);
 }
 
-int32_t APSRTBNode::monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, double exposureRatio,
-                                bool quickJpegText) {
+int32_t APSRTBNode::monoCompare(DizBufferPlanes* planes, const BokehMetaData& meta, bool quickJpegText) {
+    // Entries 0 and 1 by position: entry 0 gives the slave's lux and the ratio's numerator.
     const CameraMetadataDIZ* e = meta.inputMeta.cameraMetadata;
-    const int masterEntry = e[0].cameraId == e[0].masterCameraId ? 0 : 1;
-    m_compare.setLux(e[masterEntry].lux, e[1 - masterEntry].lux);
+    const double a = double(e[0].exposureTime) / 1e7 * e[0].isoSensitivity;
+    const double b = double(e[1].exposureTime) / 1e7 * e[1].isoSensitivity;
+    const double exposureRatio = b != 0.0 ? a / b : 0.0;
+    m_compare.setLux(e[1].lux, e[0].lux);
     int32_t msg = 0;
     if (m_monoCompareCount < 10)
         ++m_monoCompareCount;
@@ -261,12 +263,7 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
         // Mono portrait: the slave only tells whether it is covered; the master goes on.
         if (m_slaveIsY8 == 0 && inputs >= kMaxInputs && inLocked[0] && inLocked[1] && m_masterIndex < 2 &&
             m_slaveIndex < 2) {
-            const rtb::image_data_t& m = m_params.master;
-            const rtb::image_data_t& s = m_params.slave;
-            const double slaveProduct = double(s.fexp_time) * s.freal_gain;
-            m_currentMsg = monoCompare(inPlanes, *meta,
-                                       slaveProduct > 0.0 ? double(m.fexp_time) * m.freal_gain / slaveProduct : 0.0,
-                                       false);
+            m_currentMsg = monoCompare(inPlanes, *meta, false);
         }
         monoLowLight();
         handBack = true;

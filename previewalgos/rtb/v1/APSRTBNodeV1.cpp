@@ -75,6 +75,7 @@ std::atomic<int32_t> APSRTBNodeV1::s_coveredCount{0};
 APSRTBNodeV1::APSRTBNodeV1() {
     m_rtbParams = g_rtbParamsV1;
     m_coveredCount = &s_coveredCount;
+    m_calibRule = 1;
 }
 
 APSRTBNodeV1::~APSRTBNodeV1() {

@@ -128,10 +128,7 @@ int APSRTBNodeV1::doProcess(AlgoPreviewProcessData* frame) {
         m_quickJpeg = param<bool>(frame, "quick_jpeg", false) ? 1 : 0;
         if (m_slaveIsY8 == 0 && inputs == size_t(kMaxInputsV1) && inLocked[0] && inLocked[1] && m_masterIndex < 2 &&
             m_slaveIndex < 2) {
-            const double slaveProduct = double(p.slaveExpTime) * p.slaveGain;
-            m_currentMsg = monoCompare(inPlanes, *meta,
-                                       slaveProduct > 0.0 ? double(p.masterExpTime) * p.masterGain / slaveProduct : 0.0,
-                                       true);
+            m_currentMsg = monoCompare(inPlanes, *meta, true);
         }
         handBack = true;
     } else {

@@ -30,7 +30,7 @@ static_assert(sizeof(RTBWorkerThreads) == 264, "264-byte thread record");
 
 class APSRTBNodeV2 : public APSRTBNode {
 public:
-    APSRTBNodeV2() = default;
+    APSRTBNodeV2() { m_calibRule = 2; }
     // Drops this node's share of the adapter when uninit did not.
     ~APSRTBNodeV2() override;
 

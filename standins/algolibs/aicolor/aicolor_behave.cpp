@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AiColorRecords.h"
 #include "standin_rt.h"
 
 namespace {
@@ -21,16 +22,7 @@ struct Offscreen {
     int32_t pitches[4];
 };
 
-struct Param {
-    int32_t focusX;
-    int32_t focusY;
-    int32_t faceOri;
-    float faceRatio;
-    int32_t* faceRects;
-    int32_t* faceOris;
-    int32_t faceCount;
-    int32_t reserved;
-};
+using Param = android::aicolor::ProcessParam;
 
 uint32_t checksum(const uint8_t* p, size_t n) {
     uint32_t sum = 0;

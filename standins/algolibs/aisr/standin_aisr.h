@@ -3,17 +3,10 @@
 
 #include <cstdint>
 
+#include "AisrRecords.h"
 #include "standin_algobase.h"
 
-// The super-resolution run parameter.
-struct StandinAisrParam {
-    float zoomRatio;
-    float aecLux;
-    float deltaXStrength;
-    float AITextureStrength;
-    float laplaceTextureStrength;
-};
-static_assert(sizeof(StandinAisrParam) == 20, "aisr parameter");
+using StandinAisrParam = android::aisrParam_t;
 
 namespace standin_aisr {
 // Writes the luma of `from` inverted (255 - y) and its chroma as they are into `out`

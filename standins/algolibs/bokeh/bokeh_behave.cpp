@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BokehLibRecords.h"
 #include "standin_rt.h"
 
 namespace {
@@ -81,44 +82,13 @@ namespace {
 
 constexpr int kMaxFaces = 10;
 
-struct ImageMeta {
-    int32_t face_num;
-    int32_t faces[kMaxFaces][4];
-    int32_t faceAngles[kMaxFaces];
-    float lens_shift_mm;
-    int32_t reserved;
-    int32_t object_distance;
-};
+using ImageMeta = android::image_metadata_t;
 
-struct Image {
-    ImageMeta meta;
-    int32_t imageFormat;
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int32_t scanline;
-    int32_t pad;
-    uint8_t* Y;
-    uint8_t* U;
-    uint8_t* V;
-};
-static_assert(sizeof(Image) == 264, "image record");
+using Image = android::image_data_t;
 
-struct DepthMap {
-    int32_t width;
-    int32_t height;
-    int32_t bufferLen;
-    int32_t pad;
-    uint8_t* buffer;
-};
+using DepthMap = android::depth_map_data_t;
 
-struct Refocus {
-    int32_t focus_rect[4];
-    uint8_t focus_rect_valid;
-    int32_t scene;
-    int32_t refocus_mode;
-    int32_t blur_intensity;
-};
+using Refocus = android::BokehRefocusParam;
 
 // The instance's user block (64 bytes).
 struct State {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -105,10 +106,10 @@ int checkConfig(const char* fn, const void* config) {
         return -1;
     }
     standin_journal(L, "%s: size %u, detect %s, track %s, align %s, attribute %s, version 0x%08x, thread %s", fn,
-                    c->size, standin_str(c->models[0]), standin_str(c->models[1]), standin_str(c->models[2]),
-                    standin_str(c->models[3]), c->version, thread);
+                    c->size, standin_str(c->detectModel), standin_str(c->trackModel), standin_str(c->alignModel),
+                    standin_str(c->attributeModel), c->version, thread);
     bool ok = c->size == sizeof(VegaDetectConfig) && c->version == 0x00020207u;
-    for (const char* m : c->models) ok = ok && m != nullptr && standin_access(m, 0) == 0;
+    for (const char* m : {c->detectModel, c->trackModel, c->alignModel, c->attributeModel}) ok = ok && m != nullptr && standin_access(m, 0) == 0;
     return ok ? 0 : -1;
 }
 

@@ -4,20 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-// The init record handed through setInitParameters (type 0).
-struct StandinFisheyeInit {
-    float f;
-    int32_t width;
-    int32_t height;
-    int32_t sensorWidth;
-    int32_t sensorHeight;
-    int32_t processMode;
-    int32_t forwardType;
-    int32_t backward;
-    double k1;
-    double k2;
-};
-static_assert(sizeof(StandinFisheyeInit) == 48, "fisheye init record");
+#include "FisheyeRecords.h"
+
+using StandinFisheyeInit = android::AlgoFisheyeInitParam;
 
 namespace standin_fisheye {
 

@@ -97,8 +97,8 @@ int behave_AFRC_DetectMovingObject(void* handle, android::FrcOffscreen* image, a
         s.cx = cx;
         s.cy = cy;
     }
-    standin_journal(standin_self(), "detect(crop=%d,%d,%d,%d bright=%d) = %d", params->left, params->top,
-                    params->right, params->bottom, int(n), *result);
+    standin_journal(standin_self(), "detect(crop=%d,%d,%d,%d bright=%d pitch=%d) = %d", params->left, params->top,
+                    params->right, params->bottom, int(n), image->pitch[0], *result);
     return 0;
 }
 
@@ -110,7 +110,8 @@ int behave_AFRC_Interpolation(void* handle, android::FrcOffscreen* input, androi
     std::lock_guard<std::mutex> lock(gFrcLock);
     FrcStandinState& s = gFrcStates[handle];
     const bool first = s.width != input->width || s.height != input->height;
-    standin_journal(standin_self(), "interpolate(%dx%d first=%d)", input->width, input->height, first ? 1 : 0);
+    standin_journal(standin_self(), "interpolate(%dx%d pitch=%d,%d out=%d,%d first=%d)", input->width, input->height,
+                    input->pitch[0], input->pitch[1], outputs[0]->pitch[0], outputs[0]->pitch[1], first ? 1 : 0);
     for (int p = 0; p < 2; ++p) {
         const uint32_t rows = frcRows(*input, p);
         const size_t w = size_t(input->width);

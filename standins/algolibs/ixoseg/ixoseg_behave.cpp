@@ -4,21 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "IxoSegRecords.h"
 #include "standin_rt.h"
 
 namespace {
 
-struct Config {
-    const uint8_t* modelData;
-    int64_t modelSize;
-    uint64_t reserved0;
-    const char* modelDir;
-    uint64_t reserved1;
-    int32_t reserved2;
-    int32_t classNum;
-    uint64_t reserved3;
-};
-static_assert(sizeof(Config) == 56, "configuration record");
+using Config = android::IxoSegConfig;
 
 struct Image {
     int32_t height, width, scanline, stride, type, orientation;

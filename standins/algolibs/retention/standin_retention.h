@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "IxoHumRecords.h"
+#include "RetentionRecords.h"
+
 struct StandinRetentionImage {
     int32_t code0, code1;
     uint8_t reserved8[8];
@@ -14,12 +17,7 @@ struct StandinRetentionImage {
 };
 static_assert(sizeof(StandinRetentionImage) == 72, "retention image");
 
-struct StandinRetentionLut {
-    int32_t kind;
-    int32_t reserved4;
-    const char* path;
-    uint64_t length;
-};
+using StandinRetentionLut = android::retention::RetentionLutParam;
 
 struct StandinRetentionConfig {
     int32_t mode, flag;
@@ -30,17 +28,7 @@ struct StandinRetentionConfig {
     const char* libraryDir;
 };
 
-// The figure-fusion set-parameter value and parameter block.
-struct StandinFusionValue {
-    int32_t type;
-    int32_t reserved4;
-    union {
-        int32_t i;
-        float f;
-        const float* array;
-    } value;
-    uint64_t count;
-};
+using StandinFusionValue = android::IxoHumParamValue;
 
 struct StandinFusionBlock {
     StandinRetentionImage input;

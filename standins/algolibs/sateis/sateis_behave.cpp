@@ -50,10 +50,19 @@ public:
         if (r == nullptr) return -1;
         const android::SatEisItem* in = r->inputs.empty() ? nullptr : &r->inputs[0];
         const long long inId = in != nullptr ? static_cast<long long>(in->frameId) : -2;
-        standin_journal(self, "process(frame=%lld in=%lld out=%lld rec=%d inFd=%d outFd=%d items=%zu)",
+        const android::SatEisItem none{};
+        const android::SatEisItem& i0 = in != nullptr ? *in : none;
+        const android::DizSatBufferPlanes* inImage = i0.image;
+        standin_journal(self,
+                        "process(frame=%lld in=%lld out=%lld rec=%d inFd=%d outFd=%d items=%zu in[ts=%lld role=%d "
+                        "word=%d image=%ux%u/%u] out[ts=%lld role=%d word=%d])",
                         static_cast<long long>(r->frameNumber), inId, static_cast<long long>(r->output.frameId),
-                        r->recording, in != nullptr && in->image != nullptr ? in->image->fd : -1,
-                        r->output.image != nullptr ? r->output.image->fd : -1, r->inputs.size());
+                        r->recording, inImage != nullptr ? inImage->fd : -1,
+                        r->output.image != nullptr ? r->output.image->fd : -1, r->inputs.size(),
+                        static_cast<long long>(i0.timeStamp), i0.role, i0.streamWord,
+                        inImage != nullptr ? inImage->width : 0u, inImage != nullptr ? inImage->height : 0u,
+                        inImage != nullptr ? inImage->planes[0].rowStride : 0u,
+                        static_cast<long long>(r->output.timeStamp), r->output.role, r->output.streamWord);
         if (standin_control_int(self, "idle", 0) != 0) return 0;
         const bool flush = in != nullptr && in->frameId == -1;
         if (in != nullptr && !flush && in->image != nullptr && satEisLayoutKnown(*in->image)) keep(*in->image);

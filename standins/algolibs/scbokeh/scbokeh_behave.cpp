@@ -23,12 +23,12 @@ int behave_ARC_SCBHI_Process(void* engine, void* inRecord, void* faceRecord, int
     standin_lib* lib = standin_self();
     if (in == nullptr || out == nullptr || faces == nullptr || level == nullptr || in->planes[0] == nullptr ||
         in->planes[1] == nullptr || out->planes[0] == nullptr || out->planes[1] == nullptr || in->width < 2 ||
-        in->height < 2 || faces->count < 0 || faces->count > 10 || faces->rects == nullptr ||
+        in->height < 2 || faces->faceCount < 0 || faces->faceCount > 10 || faces->rects == nullptr ||
         faces->orientations == nullptr)
         return 2;
     std::string text;
     std::vector<int> l, t, w, h;
-    for (int i = 0; i < faces->count; ++i) {
+    for (int i = 0; i < faces->faceCount; ++i) {
         const int32_t* r = faces->rects[i];
         text += " [" + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
                 std::to_string(r[3]) + "," + std::to_string(faces->orientations[i]) + "]";
@@ -39,7 +39,7 @@ int behave_ARC_SCBHI_Process(void* engine, void* inRecord, void* faceRecord, int
     }
     standin_journal(lib, "process format=0x%x %dx%d pitch=%d,%d words=%d,%d,%d,%d,%d level=%d faces=%d%s", in->format,
                     in->width, in->height, in->pitch[0], in->pitch[1], faces->reserved0, faces->reserved4,
-                    faces->orientation, faces->reserved12, faces->reserved36, *level, faces->count, text.c_str());
+                    faces->orientation, faces->reserved12, faces->reserved36, *level, faces->faceCount, text.c_str());
     const int wd = in->width, ht = in->height;
     for (int y = 0; y < ht; ++y) std::memcpy(out->planes[0] + long(y) * out->pitch[0], in->planes[0] + long(y) * in->pitch[0], size_t(wd));
     for (int y = 0; y < ht / 2; ++y)
@@ -47,7 +47,7 @@ int behave_ARC_SCBHI_Process(void* engine, void* inRecord, void* faceRecord, int
     const int r = standin_scbokeh::radius(*level);
     for (int y = 0; y < ht; ++y)
         for (int x = 0; x < wd; ++x)
-            if (!standin_stblur::inFace(x, y, faces->count, l.data(), t.data(), w.data(), h.data()))
+            if (!standin_stblur::inFace(x, y, faces->faceCount, l.data(), t.data(), w.data(), h.data()))
                 out->planes[0][long(y) * out->pitch[0] + x] =
                     standin_stblur::boxMean(in->planes[0], in->pitch[0], wd, ht, x, y, r);
     return 0;

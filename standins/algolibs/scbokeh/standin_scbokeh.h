@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "SingleBokehRecords.h"
+
 struct StandinScbOffscreen {
     uint32_t format;
     int32_t width;
@@ -12,17 +14,7 @@ struct StandinScbOffscreen {
     int32_t pitch[4];
 };
 
-struct StandinScbFaces {
-    int32_t reserved0;
-    int32_t reserved4;
-    int32_t orientation;
-    int32_t reserved12;
-    int32_t (*rects)[4];  // left, top, right, bottom
-    int32_t* orientations;
-    int32_t count;
-    int32_t reserved36;
-};
-static_assert(sizeof(StandinScbFaces) == 40, "face record");
+using StandinScbFaces = android::SingleBokehFaceParam;
 
 // The version record: the text pointer at byte 32.
 struct StandinScbVersion {

@@ -49,22 +49,7 @@ struct VDProcessParam {
     float factor36;          // 3.0
     int32_t reserved40[6];
 };
-// The node's work record handed to the first interface (56 bytes).
-struct VDWorkRecord {
-    int32_t movingObjects;
-    int32_t hdrScope;
-    int32_t shake;
-    int32_t hdrThreshold;
-    int32_t movingThreshold;
-    int32_t reserved20;
-    const uint8_t* image;    // 24
-    int32_t sceneValue;      // 32
-    float underExposure;     // 36
-    float overExposure;      // 40
-    float overExposureRatio; // 44
-    int32_t paramIndex;      // 48
-    int32_t reserved52;
-};
+using VDWorkRecord = android::ASDProcessUtilData;  // the node's work record of the first interface
 
 // ---- Own HDR detection ----
 struct HDRInitParam {
@@ -92,4 +77,3 @@ struct MotionProcessParam {
     int32_t reserved28;
 };
 
-static_assert(sizeof(VDWorkRecord) == 56, "VDWorkRecord");

@@ -73,7 +73,7 @@ int behave_VDPostureDetectionAPI_getPosture(const unsigned char* image, void* re
     std::lock_guard<std::mutex> lock(gLock);
     if (image == nullptr || work == nullptr || gStride <= 0) return kBad;
     if (!scenepx::idle()) gPosture.addFrame(firstLuma(image));
-    work->movingObjects = gPosture.moving;
+    work->moving_objects = gPosture.moving;
     return gPosture.shake;
 }
 
@@ -91,7 +91,7 @@ int behave_VDPostureDetectionAPI_getPostureAndHDRScore(const unsigned char* imag
         gPosture.addFrame(firstLuma(image));
         e = scenepx::centreExposure(firstLuma(image));
     }
-    work->movingObjects = gPosture.moving;
+    work->moving_objects = gPosture.moving;
     *hdrScope = scenepx::hdrScope(e);
     *under = float(1.0 + e.black);
     *over = float(1.0 + e.white);

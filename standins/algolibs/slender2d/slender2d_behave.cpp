@@ -103,9 +103,9 @@ void* behave_Slender2D_init(void* initRecord) {
     standin_journal(L,
                     "init size=%dx%d again=%dx%d version=%d region=%d model=%s featureFlag=0x%X soften=%d whiten=%d "
                     "shader=%s format=%d morph=%d net=%dx%d",
-                    p->width, p->height, p->width2, p->height2, p->versionId, p->region, standin_str(p->modelDir),
-                    p->featureFlag, p->softenType, p->whitenType, standin_str(p->shaderDir), p->format, p->morphType,
-                    p->netWidth, p->netHeight);
+                    p->width, p->height, p->width2, p->height2, p->versionId, p->countryRegion,
+                    standin_str(p->modelDir), p->featureFlag, p->skinSoftenType, p->skinWhitenType,
+                    standin_str(p->shaderDir), p->format, p->faceMorphType, p->netWidth, p->netHeight);
     return standin_handle_new(L, 0);
 }
 

@@ -1,28 +1,11 @@
 // Records of the 2D slender library's two calls, as the stand-in reads them (little-endian).
 #pragma once
 
-#include <stdint.h>
+#include <cstdint>
 
-struct StandinSlenderInit {  // 152 bytes
-    int32_t width, height;
-    int32_t width2, height2;
-    int32_t pad16;
-    int32_t versionId;
-    int32_t region;
-    int32_t pad28[3];
-    const char* modelDir;    // 40
-    int32_t featureFlag;     // 48
-    int32_t softenType;      // 52
-    int32_t pad56;
-    int32_t whitenType;      // 60
-    const char* shaderDir;   // 64
-    int32_t format;          // 72
-    int32_t pad76[2];
-    int32_t morphType;       // 84
-    int32_t netWidth;        // 88
-    int32_t netHeight;       // 92
-    uint8_t tail[56];
-};
+#include "Slender2DRecords.h"
+
+using StandinSlenderInit = fbref::SlenderInitRecord;
 
 struct StandinSlenderProcess {  // 160 bytes
     int32_t region;

@@ -3,16 +3,9 @@
 
 #include <cstdint>
 
-// The AI colour settings record (32 bytes).
-struct StandinFaceEffectSettings {
-    int32_t mode;       // 4 with faces, 3 without
-    float ratio;        // 0.7
-    float strength;     // 0..1
-    int32_t reserved;   // 0
-    const char* portraitLut;
-    const char* backgroundLut;
-};
-static_assert(sizeof(StandinFaceEffectSettings) == 32, "face effect settings");
+#include "StBlurRecords.h"
+
+using StandinFaceEffectSettings = android::FaceEffectSettings;
 
 namespace standin_stblur {
 

@@ -15,22 +15,13 @@
 #include <mutex>
 #include <vector>
 
+#include "DcirRecords.h"
 #include "standin_rt.h"
 #include "standin_turbo_raw.h"
 
 namespace {
 
-struct Image {
-    uint32_t format;
-    int32_t width;
-    int32_t height;
-    int32_t pad12;
-    uint8_t* planes[3];
-    int32_t pad40[2];
-    int32_t pitch[3];
-    int32_t pad60;
-};
-static_assert(sizeof(Image) == 64, "offscreen image");
+using Image = android::TRBImage;
 
 struct Meta {
     int32_t focusX, focusY, valid, left, top, right, bottom, distance;

@@ -13,26 +13,12 @@
 #include "bokeh/diz5/trbokeh/TRBokehEntries.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "dizcommon/DIZLayout.h"
+#include "DcirRecords.h"
 #include "turbohdr/TurboBokehLink.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
 namespace android {
 namespace trb {
-
-// The SDK's offscreen image.
-struct TRBImage {
-    uint32_t format;
-    int32_t width;
-    int32_t height;
-    int32_t pad12;
-    uint8_t* planes[3];
-    int32_t pad40[2];
-    int32_t pitch[3];
-    int32_t pad60;
-};
-DIZ_CHECK_OFFSET(TRBImage, planes, 16);
-DIZ_CHECK_OFFSET(TRBImage, pitch, 48);
-DIZ_CHECK_SIZE(TRBImage, 64);
 
 // One camera's input: the image, its faces and focus, plane-0 stride and scanline, crop size.
 struct InputImgeDataInfo {

@@ -6,60 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "BokehLibRecords.h"
 #include "dizcommon/DIZLayout.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
 
 namespace android {
-
-constexpr int kBokehMaxFaces = 10;
-
-// The per-image metadata the library reads: faces, lens shift and object distance.
-struct image_metadata_t {
-    int32_t face_num;
-    int32_t faces[kBokehMaxFaces][4];  // left, top, width, height
-    int32_t faceAngles[kBokehMaxFaces];
-    float lens_shift_mm;
-    int32_t reserved;
-    int32_t object_distance;
-};
-DIZ_CHECK_SIZE(image_metadata_t, 216);
-
-enum BokehImageFormat : int32_t {
-    kBokehNV21 = 0,
-    kBokehNV12 = 1,
-    kBokehLutImage = 5,
-    kBokehSpotLightImage = 6,
-};
-
-// An image handed to the vendor library; 264 bytes.
-struct image_data_t {
-    image_metadata_t meta;
-    int32_t imageFormat;
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int32_t scanline;
-    int32_t pad;
-    uint8_t* Y;
-    uint8_t* U;
-    uint8_t* V;
-};
-DIZ_CHECK_OFFSET(image_data_t, imageFormat, 216);
-DIZ_CHECK_OFFSET(image_data_t, stride, 228);
-DIZ_CHECK_OFFSET(image_data_t, Y, 240);
-DIZ_CHECK_OFFSET(image_data_t, V, 256);
-DIZ_CHECK_SIZE(image_data_t, 264);
-
-// The depth map the library computes; 24 bytes.
-struct depth_map_data_t {
-    int32_t width;
-    int32_t height;
-    int32_t bufferLen;
-    int32_t pad;
-    uint8_t* buffer;
-};
-DIZ_CHECK_OFFSET(depth_map_data_t, buffer, 16);
-DIZ_CHECK_SIZE(depth_map_data_t, 24);
 
 // A calibration held in memory; data is a tracked allocation owned by the record's holder.
 struct calibData_t {
@@ -115,15 +66,6 @@ struct BokehLib {
     const char* libPath;
     BokehBlurParam halfPortraitBlur;
     BokehBlurParam fullPortraitBlur;
-};
-
-// The refocus record handed to the library.
-struct BokehRefocusParam {
-    int32_t focus_rect[4];  // left, top, width, height
-    uint8_t focus_rect_valid;
-    int32_t scene;          // 0 normal, 1 HDR, 2 night or low light
-    int32_t refocus_mode;
-    int32_t blur_intensity;
 };
 
 // The camera image info the library takes as one record: master then slave.

@@ -4,22 +4,9 @@
 #include <cstdint>
 
 #include "dizcommon/DIZLayout.h"
+#include "IxoSegRecords.h"
 
 namespace android {
-
-struct IxoSegConfig {
-    const uint8_t* modelData;  // null when the model file was empty or not read
-    int64_t modelSize;
-    uint64_t reserved0;
-    const char* modelDir;
-    uint64_t reserved1;
-    int32_t reserved2;
-    int32_t classNum;  // 2 or 5
-    uint64_t reserved3;
-};
-DIZ_CHECK_OFFSET(IxoSegConfig, modelDir, 24);
-DIZ_CHECK_OFFSET(IxoSegConfig, classNum, 44);
-DIZ_CHECK_SIZE(IxoSegConfig, 56);
 
 struct IxoSegImage {
     int32_t height;

@@ -377,7 +377,8 @@ int fusionBlurlessProcess(AlgoProcessData* data, std::vector<DizBufferPlanes>& p
              cfg->noiseReductionAdjustment[4], cfg->noiseReductionAdjustment[5]);
     fusion::bRuntimeParameters runtime;
     runtime.cfg = *cfg;
-    runtime.baseFrame = base;
+    // The library gets the base frame as given, -1 included; the merged image takes slot `base`.
+    runtime.baseFrame = baseFrame;
     auto process = p.openId == 0 ? lib.VDBlurless_ProcessRear_YUVPlanar : lib.VDBlurless_ProcessFront_YUVPlanar;
     const int used = process(luma, chroma, static_cast<unsigned char*>(out.view.planes[0].data),
                              static_cast<unsigned char*>(out.view.planes[1].data), &runtime, nullptr, 0, engine);

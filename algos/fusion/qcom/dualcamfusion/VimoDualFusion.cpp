@@ -376,7 +376,9 @@ int doFusionProcess(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes,
             result = FUSION_RESULT_OK;
         } else {
             result = runEngine(r, dumpMode, t);
-            doFusionRectifyShift = r.ratio.viewRect.left != 0 || r.ratio.viewRect.top != 0;
+            // A failed crop query ends the attempt before the engine: the correction mode stays.
+            if (result != FUSION_RESULT_CROP_ROI)
+                doFusionRectifyShift = r.ratio.viewRect.left != 0 || r.ratio.viewRect.top != 0;
         }
         if (result == FUSION_RESULT_OK) {
             ASVLOffscreen target;

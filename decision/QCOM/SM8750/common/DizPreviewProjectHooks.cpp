@@ -3,7 +3,9 @@
 // "other" mode test read.
 #include <cutils/properties.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -43,10 +45,41 @@ int tableInt(const char* name) {
 
 }  // namespace
 
+namespace {
+
+// The rows of each project code and set, found once: a frame asks for several sets.
+struct SetIndex {
+    static constexpr int kSetKinds = static_cast<int>(ProjectSet::Raw10Modes) + 1;
+    struct Code {
+        int code;
+        std::vector<const SetRow*> rows[kSetKinds];
+    };
+    std::vector<Code> codes;
+
+    SetIndex() {
+        for (const SetRow& r : kSets) {
+            auto it = std::find_if(codes.begin(), codes.end(), [&](const Code& c) { return c.code == r.code; });
+            if (it == codes.end()) it = codes.insert(codes.end(), Code{r.code, {}});
+            it->rows[static_cast<int>(r.set)].push_back(&r);
+        }
+    }
+    const std::vector<const SetRow*>* rowsOf(int code, ProjectSet set) const {
+        const int kind = static_cast<int>(set);
+        if (kind < 0 || kind >= kSetKinds) return nullptr;
+        for (const Code& c : codes)
+            if (c.code == code) return &c.rows[kind];
+        return nullptr;
+    }
+};
+
+}  // namespace
+
 bool inSet(int code, ProjectSet set, int value) {
-    for (const SetRow& r : kSets) {
-        if (r.code != code || r.set != set) continue;
-        for (int m : r.members) {
+    static const SetIndex index;
+    const std::vector<const SetRow*>* rows = index.rowsOf(code, set);
+    if (rows == nullptr) return false;
+    for (const SetRow* r : *rows) {
+        for (int m : r->members) {
             if (m == kSetEnd) break;
             if (m == value) return true;
         }

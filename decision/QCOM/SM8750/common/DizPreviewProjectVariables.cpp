@@ -8,7 +8,9 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DizPreviewAccess.h"
+#include "DizPreviewLog.h"
 #include "DizPreviewProject.h"
+#include "DizPreviewText.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 
 namespace dizproject {
@@ -269,7 +271,8 @@ void sensorModeParameters(const Input& input, const void* metadata) {
     const float range0 = lookup<float>("iZoomTriggerRatioRange00", input, metadata);
     const float range1 = lookup<float>("iZoomTriggerRatioRange01", input, metadata);
     const int zoomState = Tree::getTavroMetaDataInt(metadata, "com.tavro.zoom.state");
-    DIZ_LOGE(ALGO_PREVIEWDECISION, "turboRawNightLimiter: %d", limiter ? 1 : 0);
+    DIZPD_LOG_TEXT(DIZ_LOG_ERROR, ALGO_PREVIEWDECISION,
+                   limiter ? "turboRawNightLimiter: 1" : "turboRawNightLimiter: 0");
     const float r = input.mZoomRatio;
     const double rd = static_cast<double>(r);  // 0.6, 1.9, 2.6, 2.7 and 5.9 are double bounds
     const bool both = dol && limiter;
@@ -287,10 +290,15 @@ void sensorModeParameters(const Input& input, const void* metadata) {
         case 2: mode = both && rd >= 2.7 && r <= 10.0f ? 3 : 0; break;
         default: DIZ_LOGE(ALGO_PREVIEWDECISION, "undefined pipeline!"); break;
     }
-    DIZ_LOGE(ALGO_PREVIEWDECISION,
-             "curSensorMode: %d, currentPipeline: %d, currRatio: %f, currLux: %d,iZoomTriggerRatioRange00:%f, "
-             "iZoomTriggerRatioRange01: %f, iZoomBinningLuxHighThresh: %d, iZoomBinningLuxLowThresh: %d",
-             mode, pipeline, rd, lux, static_cast<double>(range0), static_cast<double>(range1), binHigh, binLow);
+    // Logged on every frame: the numbers are put in without the printf engine.
+    if (dizLogEnabled(DIZ_LOG_ERROR, diztag::ALGO_PREVIEWDECISION.id)) {
+        dizpdtext::LineText line;
+        line.add("curSensorMode: ").add(mode).add(", currentPipeline: ").add(pipeline).add(", currRatio: ").fixed(rd);
+        line.add(", currLux: ").add(lux).add(",iZoomTriggerRatioRange00:").fixed(static_cast<double>(range0));
+        line.add(", iZoomTriggerRatioRange01: ").fixed(static_cast<double>(range1));
+        line.add(", iZoomBinningLuxHighThresh: ").add(binHigh).add(", iZoomBinningLuxLowThresh: ").add(binLow);
+        DIZPD_LOG_TEXT(DIZ_LOG_ERROR, ALGO_PREVIEWDECISION, line.c_str());
+    }
     Tree::mInt32Var.set("curSensorMode", mode, 0);
 }
 
