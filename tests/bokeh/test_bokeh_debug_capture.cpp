@@ -357,6 +357,35 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
     gluetest::runRows(rows);
 }
 
+// The input files carry the request's frame index (3 here), the slave's that index plus the
+// slave offset (half the frames: 2 of four in generation 0, 1 of two in generation 1), whatever
+// frame the capture chose as its master.
+TEST(BokehDebugCapture, InputFilesCarryTheRequestsFrameIndex) {
+    auto run = [](bool v1Capture) {
+        return [v1Capture](Session& s) {
+            StereoCapture c(v1Capture ? 2 : 4);
+            c.get()->frameIndex = 3;
+            v1Capture ? dvAridoRegisterV1(c.get()) : dvAridoRegister(c.get());
+            v1Capture ? dvAridoProcessV1(c.get()) : dvAridoProcess(c.get());
+            v1Capture ? dvAridoUnregisterV1(nullptr) : dvAridoUnregister(nullptr);
+            const std::string listing = dumpListing(s);
+            const std::regex match("[^ ,]*(_master|_slave|_params)[^ ,]*");
+            std::string names;
+            for (auto it = std::sregex_iterator(listing.begin(), listing.end(), match); it != std::sregex_iterator(); ++it)
+                names += (names.empty() ? "" : ", ") + it->str();
+            s.note("inputs: " + names);
+        };
+    };
+    std::vector<Row> rows = {
+        {"generation 0", debug("1", false, false), run(false),
+         {"inputs: N_144x104_idx3_master.yuv, N_144x104_idx5_slave.yuv, N_idx_w3_t5_params.bin, N_idx_w3_t5_params.txt"}},
+        {"generation 1", v1(debug("1", false, false)), run(true),
+         {"inputs: Ngroup_144x104_idx3_master.yuv, Ngroup_144x104_idx4_slave.yuv, Ngroup_idx_w3_t4_params.bin, "
+          "Ngroup_idx_w3_t4_params.txt"}},
+    };
+    gluetest::runRows(rows);
+}
+
 // The host's clock, held at 81234567 ms, names the files: the stamps carry it and generation 1's
 // dump id is its whole seconds modulo 10000 on every file of the capture (generation 0's id is
 // the host's date and time text, shown as "IMG").

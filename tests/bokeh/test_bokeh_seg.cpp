@@ -10,6 +10,7 @@
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
 #include "GlueScenario.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
@@ -180,6 +181,45 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
          },
          {"load 0, sdk open", "segment -1", "blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg", "line 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The parallel generation's debug bypass: loading refuses (nothing opened), segmenting answers
+// with an empty mask (format 3, no size, no pixels) and makes no SDK call; off, both work as above.
+TEST(BokehSegmentation, ParallelBypassRefusesTheLoadAndGivesAnEmptyMask) {
+    auto run = [](Session& s) {
+        const size_t before = nativeBlocks();
+        depth_ixo_seg_engine e{};
+        s.note("load " + std::to_string(paral::bokehDepthIxoSegLoadLibraryAndInitParal(&e)) + ", sdk " +
+               (e.libHandle != nullptr ? "open" : "closed"));
+        Frame frame;
+        e.input = &frame.image;
+        const int rc = paral::bokehDepthIxoSegProcessParal(&e);
+        if (rc == 0 && e.mask != nullptr)
+            s.note("segment 0, mask format " + std::to_string(e.mask->imageFormat) + " " + std::to_string(e.mask->width) +
+                   "x" + std::to_string(e.mask->height) + " stride " + std::to_string(e.mask->stride) + " scanline " +
+                   std::to_string(e.mask->scanline) + (e.mask->Y != nullptr ? ", pixels" : ", no pixels"));
+        else
+            s.note("segment " + std::to_string(rc));
+        if (e.mask != nullptr) DIZMemTrace::Native::free(e.mask->Y, "test", __LINE__);
+        bokehDepthIxoSegUnloadLibraryAndUninit(&e);
+        s.note("blocks left " + std::to_string(nativeBlocks() - before) + ", bypass lines " +
+               std::to_string(s.logged("bypass ixoseg")));
+    };
+    auto bypass = [](const char* value) {
+        Fixture f = models();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.bypass.multiseg", value}};
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"bypass on", bypass("1"), run,
+         {"load -1, sdk closed", "segment 0, mask format 3 0x0 stride 0 scanline 0, no pixels",
+          "blocks left 0, bypass lines 2"}},
+        {"bypass 2 is not the bypass", bypass("2"), run,
+         {"load 0, sdk open", "segment 0, mask format 3 640x480 stride 640 scanline 480, pixels",
+          "blocks left 0, bypass lines 0"}},
     };
     gluetest::runRows(rows);
 }

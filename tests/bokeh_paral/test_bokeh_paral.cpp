@@ -460,6 +460,67 @@ TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
     gluetest::runRows(rows);
 }
 
+// The extended creation in the in-sensor zoom mode (0x8030, block 3): the wide camera as master
+// gives type 2; the tele camera as master gives selection 0, and the zoom does not raise it.
+TEST(BokehParal, MasterTypeOfTheExtendedCreationInTheZoomMode) {
+    auto table = [](int teleMaster) {
+        std::string t = "[";
+        for (int w = 0; w < 4 * 27; ++w) t += (w ? ", " : "") + std::to_string(w == 3 * 27 + 3 ? teleMaster : w % 27 == 6 ? 800 : 0);
+        return t + "]";
+    };
+    auto with = [&table](int teleMaster) {
+        Fixture f = paraltest::fixture();
+        f.json.push_back({"com.tavro.diz.params.bokeh", table(teleMaster)});
+        return f;
+    };
+    auto run = [](Session& s) {
+        Capture cap;
+        cap.set("operation_mode", "32816");
+        dvAridoRegisterparal(cap.get());
+        s.note("select " + std::to_string(paral::sSelectMasterType) + " type " + std::to_string(paral::initMasterType) +
+               " context " + std::to_string(paral::g_pBokeh->bokehParam.initMasterType));
+        dvAridoUinit(nullptr);
+    };
+    std::vector<Row> rows = {
+        {"wide camera as master", with(0), run, {"select 1 type 2 context 2"}},
+        {"tele camera as master", with(1), run, {"select 0 type 0 context 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// In a dump mode the depth unit writes its inputs only once the colour-retention call took
+// them: a refused call returns its code at once, with the master's depth input written before
+// it but no input files.
+TEST(BokehParal, RefusedColourRetentionEndsTheDepthUnitBeforeItsInputDump) {
+    auto run = [](Session& s) {
+        Capture cap;
+        dvAridoRegisterparal(cap.get());
+        paral::g_pBokeh->bokehParam.debugMode = 1;
+        initBokehProcessParam(cap.get());
+        s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+        const std::string prefix = paral::g_pBokeh->dumpFileName;
+        dvAridoUinit(nullptr);
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(s.root() + "/data/vendor/camera_dump/bokehdump")) {
+            std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) name = "P" + name.substr(prefix.size());
+            name = std::regex_replace(name, std::regex("_[0-9]+_type_"), "_T_type_");
+            if (name.find("gyro") == std::string::npos) files.push_back(name);
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& f : files) s.note(f);
+    };
+    std::vector<Row> rows = {
+        {"refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetAIColorEffect": 5}})"), run,
+         {"depth 5", "P_144x104_idx0_master_depth_input.yuv"}},
+        {"taken", paraltest::fixture(), run,
+         {"depth 0", "P_144x104_idx0_master.yuv", "P_144x104_idx0_master_depth_input.yuv", "P_144x104_idx0_slave.yuv",
+          "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray", "P_idx_w0_t0_params.bin",
+          "P_idx_w0_t0_params.txt"}},
+    };
+    gluetest::runRows(rows);
+}
+
 // Registration over each library variant, then the units: no unit calls an unbound entry.
 TEST(BokehParal, LibraryVariants) {
     auto variant = [](const char* v) {

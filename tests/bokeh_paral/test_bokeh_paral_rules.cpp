@@ -141,6 +141,34 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
     DIZJsonParser::clearJsonValues();
 }
 
+// The rear self-portrait turns the block's rotation half a turn (as a remainder of 360); with the
+// mirror switch it takes its own table.
+TEST(BokehParalRules, RearSelfRotationAndTable) {
+    struct Case {
+        const char* json;
+        const char* rearSelf;  // null: not set
+        int rotation;
+    } cases[] = {
+        {R"({"com.tavro.diz.params.bokeh": [90]})", nullptr, 90},
+        {R"({"com.tavro.diz.params.bokeh": [90]})", "1", 270},
+        {R"({"com.tavro.diz.params.bokeh": [270]})", "1", 90},
+        {R"({"com.tavro.diz.params.bokeh": [90], "com.tavro.diz.params.bokeh.rearself": [0], "com.tavro.rear.self.mirror": [1]})",
+         "1", 180},
+        {R"({"com.tavro.diz.params.bokeh": [90], "com.tavro.diz.params.bokeh.rearself": [0]})", "1", 270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(c.json);
+        bokehtest::MetaRequest req({});
+        if (c.rearSelf != nullptr) req.set("rearSelfMode", c.rearSelf);
+        auto ctx = context();
+        paral::initBokehParametersParal(ctx.get(), req.get());
+        EXPECT_EQ(ctx->bokehParam.rotation, c.rotation);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 TEST(BokehParalRules, DepthBuffer) {
     auto ctx = context();
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
@@ -325,6 +353,8 @@ TEST(BokehParalRules, BlurStrength) {
         {"default part for focal length 50", "imx999", 2, 1, 50, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 1960},
         {"no listed level below: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 50, {80, 1.0f}, {}, 0},
         {"blur value 0: ratio 1, intensity 0", "imx999", 2, 1, 0, 0, {80, 1.0f}, {}, 0},
+        {"a blur value equal to a listed level passes it: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 40,
+         {80, 1.0f, 40, 0.8f}, {}, 0},
         {"no table, imx586, app does not set: bv / 100 x level", "imx586", 2, 0, 0, 60, {}, {}, 30},
         {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48},
         {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30},

@@ -263,13 +263,16 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
             checkInitProcess(r);
             initTavrvAridoProcessParam(r);
             tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
-            // A mask left by the master stage.
+            // A mask left by the master stage: the engine's record and its pixels.
             obj->segEngine.mask = static_cast<image_data_t*>(DIZMemTrace::Native::calloc(1, sizeof(image_data_t), "test", 1));
+            obj->segEngine.mask->Y = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 64, "test", 2));
             const size_t from = dualtest::journalSize();
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMap(r)));
             const std::string line = dualtest::journalFrom(from, {"process command=0"});
             s.note(line.empty() ? "none" : line);
-            s.note(obj->segEngine.mask == nullptr ? "mask freed" : "mask kept");
+            s.note(obj->segEngine.mask != nullptr && obj->segEngine.mask->Y == nullptr ? "mask freed" : "mask kept");
+            DIZMemTrace::Native::free(obj->segEngine.mask, "test", 3);  // the engine's, freed as it unloads
+            obj->segEngine.mask = nullptr;
             if (s.logged("get meta data [com.tavro.nscdata.gravity] fail") > 0)
                 s.note("logged get meta data [com.tavro.nscdata.gravity] fail");
             for (const char* rc : {"process_fail, rc:0", "process_fail, rc:7"})

@@ -3,12 +3,16 @@
 // mask switches.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "BokehCaptureFixture.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
 #include "DualPortraitJournal.h"
 #include "GlueScenario.h"
 #include "ImageRecordCheck.h"
@@ -117,6 +121,10 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
         {"the 6x fallback takes triple 1", true, false, {{"portrait_6x_fallback", "true"}}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=20,1544 | "
                      "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+        {"the 6x fallback takes triple 1 when the value holds only triple 0", true, false,
+         {{"portrait_6x_fallback", "true"}}, {{"com.tavro.rear.bokeh.ois", "[0.5, 0.5, 10.0]"}}, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=1544,1544 | "
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no depth scene: samples and extension, no frame call", true, true, {}, {}, {}, 0,
          {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544",
           "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},
@@ -197,6 +205,47 @@ TEST(DualPortraitMaster, SegmentationMaskSwitches) {
     }
     bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
     EXPECT_EQ(doTavrvAridoCalDepthMapSetMaster(none.get()), -1);
+}
+
+// With the multi-segment engine loaded, each capture's mask goes with the depth map (dumped in
+// the dump modes as the engine made it) and its pixels are given back after it, the depth stage's
+// and release-resource's alike: captures leave no memory behind.
+TEST(DualPortraitMaster, MultiSegmentMaskIsDumpedAndGivenBack) {
+    Fixture f;
+    f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_2_model.data", std::string(20, 'b')});
+    f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data", std::string(50, 'm')});
+    const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+        dizfs::mkdir("/data/vendor/camera_dump/bokehdump/", 0777);
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        r->rtBokehOutputMsg = 1;
+        checkInitProcess(r);
+        tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+        obj->g_pTavrvArido->param.isMultisemsegEnable = 1;
+        const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+        s.note("engine " + std::to_string(bokehIxoSegInit(r)));
+        std::strcpy(obj->g_pTavrvArido->pictureTitle, "A");
+        for (int capture = 0; capture < 2; ++capture) {
+            initTavrvAridoProcessParam(r);
+            obj->g_pTavrvArido->param.debugMode = 1;
+            doTavrvAridoCalDepthMapSetMaster(r);
+            const bool masked = obj->segEngine.mask != nullptr && obj->segEngine.mask->Y != nullptr;
+            // The first capture ends at the depth map, the second at release-resource.
+            const int depth = capture == 0 ? doTavrvAridoCalDepthMap(r) : doTavrvAridoReleaseResource(r);
+            s.note("capture " + std::to_string(capture) + (masked ? " masked" : " unmasked") + ", " +
+                   std::to_string(depth) + ", mask pixels " +
+                   (obj->segEngine.mask != nullptr && obj->segEngine.mask->Y != nullptr ? "kept" : "given back"));
+        }
+        bokehIxoSegUninit(r);
+        const DIZMemTrace::Usage after = DIZMemTrace::outstanding();
+        s.note("bytes left " + std::to_string(after.bytes > before.bytes ? after.bytes - before.bytes : 0));
+        struct stat st {};
+        const char* dump = "/data/vendor/camera_dump/bokehdump/A_wh=640x480_ss=640x480_multisegmask.gray";
+        s.note(std::string("mask dump ") + (dizfs::stat(dump, &st) == 0 ? std::to_string(st.st_size) : "missing"));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"engine 0", "capture 0 masked, 0, mask pixels given back",
+                                               "capture 1 masked, 0, mask pixels given back", "bytes left 0",
+                                               "mask dump 307200"}));
 }
 
 }  // namespace

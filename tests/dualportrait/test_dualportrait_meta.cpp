@@ -68,6 +68,20 @@ std::string rect(const int32_t* r) {
     return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
 }
 
+// Object i's rectangle in a multi-object record (count at byte 8, 32-byte entries from byte 16,
+// the rectangle in an entry's last 16 bytes).
+const int32_t* objectRect(const uint8_t* record, int i) {
+    static int32_t r[4];
+    std::memcpy(r, record + 16 + 32 * i + 16, sizeof(r));
+    return r;
+}
+Tag objectsTag(uint8_t count, std::vector<int32_t> first, size_t size = 336) {
+    std::string bytes(size, '\0');
+    bytes[8] = static_cast<char>(count);
+    std::memcpy(&bytes[32], first.data(), 16);
+    return bokehtest::bytesTag("com.tavro.multiobjects.objectinfo", bytes.data(), bytes.size());
+}
+
 // The context's metadata as lines a case picks from.
 std::vector<std::string> metaLines(const tavrv::BokehMetaData& m, const tavrv::BokehParam& p) {
     const CameraMetadataDIZ& master = m.inputMeta.cameraMetadata[m.masterIndex];
@@ -88,7 +102,8 @@ std::vector<std::string> metaLines(const tavrv::BokehMetaData& m, const tavrv::B
             std::string("names [") + m.sensorName + "] [" + m.chromatixName + "]",
             "zoom " + std::string(zoom) + " master " + rect(p.masterZoomRatioParam.crop) + " slave " +
                 rect(p.slaveZoomRatioParam.crop),
-            "tele " + std::to_string(m.teleDownSize[0]) + "x" + std::to_string(m.teleDownSize[1])};
+            "tele " + std::to_string(m.teleDownSize[0]) + "x" + std::to_string(m.teleDownSize[1]),
+            "objects " + std::to_string(m.multiObjects[8]) + " first " + rect(objectRect(m.multiObjects, 0))};
 }
 
 struct MetaCase {
@@ -179,6 +194,15 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
          DIZ_CAPMODE_REAR_BOKEH, false,
          {"rc 0", "zoom 2.0 master 0,0,4000,3000 slave 10,20,2000,1500",
           "logged CropInfot: [0, 0, 4000, 3000], zoomRatio :2.000000, ratio:1.333333"}},
+        // The host converts the objects for the master camera's output size (4000 x 3000 here;
+        // the stand-in's objects are in a 1000 x 1000 space).
+        {"multi-object record converted for the master output size",
+         {inputTag(whole), focus, unitCropTag(), objectsTag(1, {100, 200, 300, 400})}, {}, {},
+         DIZ_CAPMODE_REAR_BOKEH, false, {"rc 0", "objects 1 first 400,600,1200,1200"}},
+        {"a multi-object record under 336 bytes is not taken",
+         {inputTag(whole), focus, unitCropTag(), objectsTag(1, {100, 200, 300, 400}, 335)}, {}, {},
+         DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "objects 0 first 0,0,0,0", "logged get meta data [com.tavro.multiobjects.objectinfo] entryCount:335 fail"}},
     };
     for (const MetaCase& c : cases) {
         Fixture f;
@@ -192,6 +216,8 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
             checkInitProcess(cap.meta.get());
             tavrv::Tavrvarido* context = tavrv::objectOf(cap.meta.get())->g_pTavrvArido;
             context->param.isIzoomMode = c.izoom ? 1 : 0;
+            context->param.masterImageInfo.ispOutWidth = 4000;
+            context->param.masterImageInfo.ispOutHeight = 3000;
             s.note("rc " + std::to_string(tavrv::initBokehMetaData(cap.meta.get(), &context->meta)));
             for (const std::string& l : metaLines(context->meta, context->param)) s.note(l);
             for (const std::string& e : c.expect)
@@ -236,6 +262,10 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
          {"faces 1/1/1", "master 0 120,40,200,200 angle 270", "slave 0 60,20,100,100 angle 270",
           "record result 0 60,20,100,100 yaw 1.0 fd 1000x750 angle 270",
           "logged get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"}},
+        // The auxiliary crop is half as wide and a fifth as high: each side scales by its own ratio.
+        {"slave rectangles scale by the width and the height ratio apart", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(1, {{10, 20, 30, 40}}), {0, 0, 2000, 1500, 0, 0, 1000, 300},
+         {"faces 1/1/1", "master 0 11,21,30,40 angle 270", "slave 0 5,4,15,8 angle 270"}},
         {"a face count above ten takes ten", "com.tavro.diz.capture.HalInputFaceROI",
          faceRecord(12, std::vector<std::vector<uint32_t>>(10, {1, 2, 3, 4})), {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 10/10/10", "master 9 2,3,3,4 angle 270"}},
@@ -466,6 +496,7 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         {"0x8031 in the 6x fallback is 3", {{"operation_mode", "32817"}, {"portrait_6x_fallback", "true"}}, 2, -1,
          "ev 0/0 fnum 16.0 focal 3 zoom 1.0 touch 0 blur 0"},
         {"0x8030 is 2", {{"operation_mode", "32816"}}, 2, -1, "ev 0/0 fnum 16.0 focal 2 zoom 1.0 touch 0 blur 0"},
+        {"0x8031 is 6", {{"operation_mode", "32817"}}, 2, -1, "ev 0/0 fnum 16.0 focal 6 zoom 1.0 touch 0 blur 0"},
         {"another mode keeps the earlier class", {{"operation_mode", "5"}}, 2, -1,
          "ev 0/0 fnum 16.0 focal 9 zoom 1.0 touch 0 blur 0"},
     };

@@ -92,6 +92,14 @@ TEST(DualPortraitSetup, RegistrationChoosesTheCameraRowAndSwitches) {
          {{"com.tavro.diz.params.bokeh", table}, {"com.tavro.diz.support.bokeh2x.binning", "1"}},
          "mem 1003 rot 0 pm 2 cal 1 tele 0 fg 8 master 4608x3456 isp 4608x3456/4608x3456 slave 2592x1940 type 2 "
          "izoom 1 flag 0 self 0 fx 0/0/0 op 0x8030"},
+        {"0x8030 with the tele camera as master: the izoom row, master type 0", 0, {{"operation_mode", "32816"}},
+         {{"com.tavro.diz.params.bokeh", [&table] {
+               std::string t = table;
+               const std::string row3 = "0, 2, 1, 0, 0, 8, 1003";
+               return t.replace(t.find(row3), row3.size(), "0, 2, 1, 1, 0, 8, 1003");
+           }()}},
+         "mem 1003 rot 0 pm 2 cal 1 tele 1 fg 8 master 4608x3456 isp 4608x3456/4608x3456 slave 2592x1940 type 0 "
+         "izoom 1 flag 1 self 0 fx 0/0/0 op 0x8030"},
         {"0x8010: row 2, master type 0", 0, {{"operation_mode", "32784"}}, {{"com.tavro.diz.params.bokeh", table}},
          "mem 1002 rot 0 pm 2 cal 1 tele 0 fg 8 master 4608x3456 isp 4608x3456/4608x3456 slave 2592x1940 type 0 "
          "izoom 0 flag 0 self 0 fx 0/0/0 op 0x8010"},

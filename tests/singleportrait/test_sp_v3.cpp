@@ -6,6 +6,8 @@
 #include <cutils/properties.h>
 #include <json.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <tuple>
@@ -20,6 +22,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
 #include "VimoAlgoTestManager.h"
+#include "singleportrait/v3/SinglePortraitV3Internal.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
 namespace {
@@ -194,6 +197,16 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     EXPECT_EQ(DIZBufferManager::releaseLocks(&c->pd()), 1);
     EXPECT_EQ(DizHostBuffers::lockCount(frame1), 0);
     EXPECT_EQ(DIZBufferManager::releaseLocks(&c->pd()), 0);
+    // With the dump switch the segmentation writes frame 0 as its EV- input.
+    for (int t = 22; t <= 23; ++t) {
+        v3::setDumpEnable(t == 23);
+        LogCapture log;
+        EXPECT_EQ(step(*c, t), 0);
+        v3::setDumpEnable(0);
+        if (t == 23) EXPECT_TRUE(logged(log, "_80x56_segment ev- input.yuv"));
+    }
+    EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
+    DIZBufferManager::releaseLocks(&c->pd());
     uninit(*c);
     // One frame: no EV- copy even with the switch and the feature.
     Scene one;
@@ -393,15 +406,19 @@ TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsRelease
         int32_t rect[4];  // the request's crop
         int segment;      // step 23's result
         int procType;
+        bool smallFront = false;  // the tuning's small front size: the crop is halved
     };
     const Case cases[] = {
         {false, {0, 0, 0, 0}, 0, 7},
         {true, {0, 0, 32, 24}, 0, 7},
         {true, {40, 30, 72, 54}, -1, -1},  // inside the size, outside the image
         {true, {0, 0, 80, 24}, -1, -1},
+        {true, {40, 30, 72, 54}, 0, 7, true},  // halved to (20, 15, 36, 27): inside
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.rect[0]);
+        SCOPED_TRACE(std::to_string(k.rect[0]) + (k.smallFront ? " halved" : ""));
+        DIZJsonParser::clearJsonValues();
+        if (k.smallFront) DIZJsonParser::setJsonInts("com.tavro.diz.localhdr.smallfrontsize.support", {1});
         auto c = capture();
         c->pd().spotlightImgo = spotlight(64, 48);
         void* given = c->pd().spotlightImgo;
@@ -422,6 +439,82 @@ TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsRelease
             EXPECT_TRUE(sptest::stages().empty());
             EXPECT_EQ(c->pd().spotlightImgo, given);  // untouched
         }
+        uninit(*c);
+    }
+}
+
+// With the crop stage the crop is the host's zoom region on platform 2 and that region in input
+// pixels elsewhere: here only the input region lies inside the spotlight image.
+TEST_F(SinglePortraitV3Spotlight, CropStageRegionByPlatform) {
+    const int platform = getPlatform();
+    for (int p : {1, 2}) {
+        SCOPED_TRACE(p);
+        setPlatform(p);
+        auto c = capture();
+        c->pd().spotlightImgo = spotlight(64, 48);
+        c->pd().enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        c->param("crop_stage", "1");
+        c->param("host_crop_region", "[40, 30, 60, 40]");
+        c->param("host_input_crop_region", "[4, 2, 40, 30]");
+        for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+        EXPECT_EQ(step(*c, 23), p == 2 ? -1 : 0);
+        uninit(*c);
+    }
+    setPlatform(platform);
+}
+
+// The spotlight, wider than frame 0 and shorter, is cropped and scaled to frame 0's size; with
+// the dump switch its gray plane is written before the crop ("origin") and as handed over
+// ("spotlight"), the whole padded view each time.
+TEST_F(SinglePortraitV3Spotlight, CropTakesFrameZerosSizeAndDumpsBothSides) {
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
+    for (int dump : {0, 1}) {
+        SCOPED_TRACE(dump);
+        auto c = capture();
+        c->pd().spotlightImgo = spotlight(96, 40);
+        DizBufferPlanes given;
+        ASSERT_EQ(camDizBufferLockPlanes(c->pd().spotlightImgo, &given, 51, -1), 0);
+        camDizBufferUnlock(c->pd().spotlightImgo);
+        c->pd().enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        c->pd().cropRect.left = 16;
+        c->pd().cropRect.top = 4;
+        c->pd().cropRect.right = 80;
+        c->pd().cropRect.bottom = 36;
+        for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+        v3::setDumpEnable(dump);
+        LogCapture log;
+        EXPECT_EQ(step(*c, 23), 0);
+        v3::setDumpEnable(0);
+        const std::vector<uint8_t> second = sptest::record("input1");
+        ASSERT_FALSE(second.empty());
+        EXPECT_EQ(sptest::at<int32_t>(second, 0), 64);
+        EXPECT_EQ(sptest::at<int32_t>(second, 4), 48);
+        EXPECT_EQ(sptest::at<int32_t>(second, 28), 39);
+        std::vector<std::string> names;
+        for (const LogLine& l : log.take())
+            if (l.text.find("dump file name: ") != std::string::npos) names.push_back(l.text.substr(l.text.find('/')));
+        ASSERT_EQ(names.size(), dump ? 2u : 0u);
+        if (dump == 0) {
+            uninit(*c);
+            continue;
+        }
+        const std::string origin = "_" + std::to_string(given.planes[0].rowStride) + "x" +
+                                   std::to_string(given.planes[0].scanline) + "_origin.gray";
+        EXPECT_NE(names[0].find("/data/vendor/camera_dump/selfbokeh/IMG"), std::string::npos) << names[0];
+        EXPECT_EQ(names[0].rfind(origin), names[0].size() - origin.size()) << names[0];
+        struct stat st {};
+        EXPECT_EQ(dizfs::stat(names[0].c_str(), &st), 0);
+        EXPECT_EQ(static_cast<uint32_t>(st.st_size), given.size);
+        // The cropped image: frame 0's 64 x 48 in 16-bit samples, its own padded rows.
+        const uint32_t stride = sptest::at<int32_t>(second, 40);
+        const uint32_t scanline = sptest::at<int32_t>(second, 44);
+        EXPECT_GE(stride, 128u);
+        EXPECT_GE(scanline, 48u);
+        const std::string handed = "_" + std::to_string(stride) + "x" + std::to_string(scanline) + "_spotlight.gray";
+        EXPECT_EQ(names[1].rfind(handed), names[1].size() - handed.size()) << names[1];
+        st = {};
+        EXPECT_EQ(dizfs::stat(names[1].c_str(), &st), 0);
+        EXPECT_EQ(static_cast<uint32_t>(st.st_size), stride * scanline);
         uninit(*c);
     }
 }

@@ -244,4 +244,21 @@ TEST_F(Edit, GainMapCropStaysOnTheMap) {
     EXPECT_EQ(nullptr, request->aiMasterWatermarkInfo.elementList[0].gainmapCrop) << "rows 67.. lie below the map";
 }
 
+// A slogan over the photo whose composite text is empty keeps -1, -1 and gets no crop.
+TEST_F(Edit, EmptyCompositeTextMakesNoCrop) {
+    params().setValue("ai_master_watermark_enable", "1");
+    request->sloganInfo.bgWidth = 400;
+    request->sloganInfo.bgHeight = 340;
+    slogan_info_t s = wmtest::makeSlogan(120, 40, 10, 30, wmtest::makeBitmap(120, 40));
+    s.KV.push_back({"watermark_overlay_composite_info", ""});
+    request->sloganInfo.slogans = {s};
+    waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+    ASSERT_EQ(1u, request->aiMasterWatermarkInfo.elementList.size());
+    const AiMasterWatermarkElement& e = request->aiMasterWatermarkInfo.elementList[0];
+    EXPECT_EQ(-1, e.compositeA);
+    EXPECT_EQ(-1, e.compositeB);
+    EXPECT_EQ(nullptr, e.overlapImage);
+    EXPECT_TRUE(e.png.engaged) << "the slogan over the photo is still encoded";
+}
+
 }  // namespace

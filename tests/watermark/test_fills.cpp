@@ -114,6 +114,17 @@ TEST_F(Fills, ColourCardColoursToYuv) {
     EXPECT_EQ(596, yuv[0][1]);
     EXPECT_EQ(981, yuv[0][2]);
     EXPECT_EQ(64, yuv[1][2]) << "the G weight of V is -112";
+    // Fractional colours: each weighted sum is truncated, not each sample.
+    float fractional[1][4] = {{200.75f, 10.5f, 60.25f, 0}};
+    rgbColor2yuv(fractional, yuv, 1);
+    EXPECT_EQ(79, yuv[0][0]);
+    EXPECT_EQ(122, yuv[0][1]);
+    EXPECT_EQ(208, yuv[0][2]);
+    float fractional10[1][4] = {{600.5f, 300.75f, 100.5f, 0}};
+    rgbColor2P010yuv(fractional10, yuv, 1);
+    EXPECT_EQ(368, yuv[0][0]);
+    EXPECT_EQ(361, yuv[0][1]);
+    EXPECT_EQ(672, yuv[0][2]);
     int untouched[1][4] = {{7, 7, 7, 7}};
     rgbColor2yuv(colors, untouched, 0);
     EXPECT_EQ(7, untouched[0][0]);

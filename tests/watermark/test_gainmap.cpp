@@ -53,6 +53,20 @@ TEST_F(GainMap, UltraHdrMapGrowsWithZeroRowsAndTakesTheSloganAtTheOldScale) {
     for (uint32_t r = 0; r < 20; ++r) ASSERT_EQ(0, std::memcmp(px + r * 300, &oldRows[r * 300], 300)) << r;
 }
 
+// A map of another aspect than the photo's (100 x 60 for 400 x 300): the slogan's place scales
+// by the width ratio across and the height ratio down.
+TEST_F(GainMap, SloganPlaceScalesEachSideByItsOwnRatio) {
+    canvasRequest();
+    putGainMap(100, 60, 304);
+    slogan_info_t s = wmtest::makeSlogan(40, 40, 20, 60, wmtest::makeBitmap(40, 40));
+    s.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+    request->sloganInfo.slogans = {s};
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    const auto calls = journal(wmtest::kWmLib, "slogan main=100x68 fmt=7");
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_NE(std::string::npos, calls[0].find("border=(5,12)")) << "20 x 100/400 and 60 x 60/300: " << calls[0];
+}
+
 TEST_F(GainMap, ExtensionCases) {
     struct Case {
         uint32_t bgW, bgH, mapW, mapH, stride;
@@ -93,6 +107,23 @@ TEST_F(GainMap, ExtensionCases) {
                 ASSERT_EQ(want, px[size_t(r) * map->stride + b]) << c.line << " row " << r << " byte " << b;
             }
     }
+}
+
+// A map whose old rows would pass the extended map's bottom at their offset is left as it is,
+// without an error: 400 x 300 photo at (0, 60) of a 480 x 340 canvas, map 100 x 75 (75 + 15 > 85).
+TEST_F(GainMap, MapThatWouldNotFitAtItsOffsetStays) {
+    putPhoto(17, 400, 300);
+    putGainMap(100, 75, 0);
+    request->sloganInfo.bgWidth = 480;
+    request->sloganInfo.bgHeight = 340;
+    request->sloganInfo.makeupY = 60;
+    WaterMarkImage img{};
+    EXPECT_EQ(0, getUHDRGainmapInfo(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), img, 400, 300, 0));
+    EXPECT_TRUE(has(lines(), "maskWidth: 120, maskHeight: 85, picOutWidth: 400, picOutHeight: 300, bgWidth: 480, bgHeight: 340, coordX:0, coordY:15"));
+    EXPECT_EQ(100u, gainMap()->width);
+    EXPECT_EQ(75u, gainMap()->height);
+    EXPECT_EQ(100, img.imageWidth);
+    EXPECT_EQ(75, img.imageHeight);
 }
 
 TEST_F(GainMap, FailedExtensionKeepsTheMapAndDrawsNothingIntoIt) {

@@ -135,6 +135,7 @@ int takeBlurEditData(AlgoProcessData* data, VimoTavrvArido* adapter) {
     record->rearDepth.pData = written >= 1 ? paral::bokehTrackedCopy(buffer, static_cast<size_t>(written), kNoCopy)
                                            : nullptr;
     if (written < 1) DIZ_LOGE(ALGO_BOKEH, "%s", kNoCopy);
+    // No block, no length: a reader never finds a size without its data.
     record->rearDepth.size = record->rearDepth.pData != nullptr ? written : 0;
     DIZ_LOGI(ALGO_BOKEH, "rearDepth pData:%p, iSize:%d", static_cast<void*>(record->rearDepth.pData),
              record->rearDepth.size);

@@ -47,10 +47,17 @@ void put(tavrv::DualPortraitStageParams& params, size_t at, const T& value) {
     std::memcpy(params.bytes + at, &value, sizeof(value));
 }
 
-void freeMask(tavrv::BokehGlobalObject* obj) {
-    if (obj->segEngine.mask == nullptr) return;
-    DIZMemTrace::Native::free(obj->segEngine.mask, __FILE__, __LINE__);
-    obj->segEngine.mask = nullptr;
+void freeMask(tavrv::BokehGlobalObject* obj) { tavrv::freeSegMask(obj); }
+
+// The engine's mask as the dump's image record: its size, rows and pixels.
+void dumpMask(const tavrv::Tavrvarido* context, const ::android::image_data_t& mask) {
+    tavrv::image_data_t image{};
+    image.mData.width = mask.width;
+    image.mData.height = mask.height;
+    image.mData.paddingWidth = mask.stride;
+    image.mData.paddingHeight = mask.scanline;
+    image.y = mask.Y;
+    tavrv::dumpMultiSegToFile(context->pictureTitle, &image);
 }
 
 // The first entry of the list whose key is exactly key; def without one.
@@ -187,8 +194,9 @@ int doTavrvAridoCalDepthMap(AlgoProcessData* data) {
             put(params, kPreviewDepthAt, static_cast<const void*>(getPreviewDepth(data, &preview) == 1 ? &preview : nullptr));
             Image mask{};
             const depth_ixo_seg_engine& seg = obj->segEngine;
-            if (seg.sdkHandle != nullptr && p.isMultisemsegEnable != 0 && seg.mask != nullptr) {
+            if (seg.sdkHandle != nullptr && p.isMultisemsegEnable != 0 && seg.mask != nullptr && seg.mask->Y != nullptr) {
                 DIZ_LOGI(ALGO_BOKEH, "need multisegmask");
+                if (tavrv::dumpsOn(p)) dumpMask(context, *seg.mask);
                 mask.format = 1;
                 mask.imageWidth = seg.mask->width;
                 mask.imageHeight = seg.mask->height;

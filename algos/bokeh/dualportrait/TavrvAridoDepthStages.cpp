@@ -8,6 +8,7 @@
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -38,6 +39,13 @@ BokehGlobalObject* stageObject(AlgoProcessData* data) {
     if (obj != nullptr && obj->gTavrvAridoObj != nullptr && obj->g_pTavrvArido != nullptr) return obj;
     DIZ_LOGE(ALGO_BOKEH, "input params is NULL");
     return nullptr;
+}
+
+void freeSegMask(BokehGlobalObject* obj) {
+    ::android::image_data_t* mask = obj != nullptr ? obj->segEngine.mask : nullptr;
+    if (mask == nullptr || mask->Y == nullptr) return;
+    DIZMemTrace::Native::free(mask->Y, __FILE__, __LINE__);
+    mask->Y = nullptr;
 }
 
 void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes) {

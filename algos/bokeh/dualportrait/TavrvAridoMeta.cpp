@@ -305,6 +305,9 @@ int initBokehMetaData(AlgoProcessData* data, BokehMetaData* meta) {
     const void* objects = frame.find(kMultiObjectTag, &count, &bytes);
     if (objects != nullptr && count >= sizeof(meta->multiObjects) && bytes >= sizeof(meta->multiObjects)) {
         std::memcpy(meta->multiObjects, objects, sizeof(meta->multiObjects));
+        if (context != nullptr)
+            convertMultiObjInfo(reinterpret_cast<CommonMultiObjects*>(meta->multiObjects), nullptr, data,
+                                context->param.masterImageInfo.ispOutWidth, context->param.masterImageInfo.ispOutHeight);
     } else {
         DIZ_LOGE(ALGO_BOKEH, "get meta data [%s] entryCount:%zu fail", kMultiObjectTag, count);
     }

@@ -398,6 +398,9 @@ void deleteAdapter(BokehGlobalObject* obj);
 // A stage's object: the request's object with its adapter and context, else null ("input params
 // is NULL").
 BokehGlobalObject* stageObject(AlgoProcessData* data);
+// Frees the pixels of the multi-segment mask and clears their pointer; the engine keeps its
+// mask record for the next capture and frees it when it unloads.
+void freeSegMask(BokehGlobalObject* obj);
 // The planes of an input slot's frame; left empty without one.
 void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes);
 // The library's image record of a locked or mapped buffer view.

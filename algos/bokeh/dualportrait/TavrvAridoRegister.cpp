@@ -316,10 +316,7 @@ int doTavrvAridoReleaseResource(AlgoProcessData* data) {
         DIZMemTrace::HardwareBuff::release(obj->g_pTavrvArido->frameCopy, __FILE__, __LINE__);
         obj->g_pTavrvArido->frameCopy = nullptr;
     }
-    if (obj->segEngine.mask != nullptr) {
-        DIZMemTrace::Native::free(obj->segEngine.mask, __FILE__, __LINE__);
-        obj->segEngine.mask = nullptr;
-    }
+    freeSegMask(obj);
     DIZ_LOGI(ALGO_BOKEH, "X, ret %d", rc);
     return rc;
 }

@@ -31,18 +31,6 @@ constexpr BeautyStep kWithoutMorph{"doFBWithoutMorphProcess", "without_morph_inp
 constexpr BeautyStep kMorph{"doFMorphProcess", "morph_input", "morph_output", "proc list test E",
                             "proc list test X", 5, false};
 
-// Frame 0 dumped under tag while it is locked.
-void dumpFrameZero(AlgoProcessData* data, const char* tag) {
-    void* frame = data->dizInputBuff[0].imageBuffer;
-    DizBufferPlanes view;
-    if (frame == nullptr || camDizBufferLockPlanes(frame, &view, 51, -1) != 0) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "frame 0 not locked, %s not dumped", tag);
-        return;
-    }
-    singlePortraitDumpImage_V3(singlePortraitContextV3(), view, tag);
-    camDizBufferUnlock(frame);
-}
-
 int runBeautyStep(const BeautyStep& step, AlgoProcessData* data) {
     AutoTimeCalculater timer(step.name);
     DIZTraceScope trace(step.name);
@@ -53,7 +41,7 @@ int runBeautyStep(const BeautyStep& step, AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "parallel pSinglePortrait: %p, procData: %p, input0: %p",
              static_cast<void*>(singlePortraitContextV3()), static_cast<void*>(data), data->dizInputBuff[0].imageBuffer);
-    if (v3::dumpEnable()) dumpFrameZero(data, step.inputTag);
+    if (v3::dumpEnable()) v3::dumpFrameZero(data, step.inputTag);
 
     const std::string makeup =
         step.makeupEnables && data->pParamsHolder != nullptr ? data->pParamsHolder->getValue("makeup_type") : std::string();
@@ -71,7 +59,7 @@ int runBeautyStep(const BeautyStep& step, AlgoProcessData* data) {
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s", step.makeupEnables ? "fb and makeup disabled" : "facebeauty disabled");
     }
 
-    if (v3::dumpEnable()) dumpFrameZero(data, step.outputTag);
+    if (v3::dumpEnable()) v3::dumpFrameZero(data, step.outputTag);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s", step.exitLog);
     return result;
 }

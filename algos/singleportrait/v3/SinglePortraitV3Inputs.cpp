@@ -43,6 +43,25 @@ namespace v3 {
 int dumpEnable() { return gDumpEnable; }
 void setDumpEnable(int value) { gDumpEnable = value; }
 
+int dumpGray(const DizBufferPlanes& planes, const char* tag) {
+    char name[512];
+    std::snprintf(name, sizeof(name), "%sselfbokeh/IMG%s_%ux%u_%s.gray", DIZDump::getDumpPath().c_str(),
+                  timeText().c_str(), planes.planes[0].rowStride, planes.planes[0].scanline, tag);
+    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "dump file name: %s", name);
+    return DIZDump::dumpImage(name, planes.planes[0].data, planes.size);
+}
+
+void dumpFrameZero(AlgoProcessData* data, const char* tag) {
+    void* frame = data->dizInputBuff[0].imageBuffer;
+    DizBufferPlanes view;
+    if (frame == nullptr || camDizBufferLockPlanes(frame, &view, 51, -1) != 0) {
+        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "frame 0 not locked, %s not dumped", tag);
+        return;
+    }
+    singlePortraitDumpImage_V3(singlePortraitContextV3(), view, tag);
+    camDizBufferUnlock(frame);
+}
+
 SinglePortraitV3* loadedContext() {
     SinglePortraitV3* c = singlePortraitContextV3();
     if (c == nullptr) {
@@ -223,6 +242,7 @@ int doCropSpolightImg(AlgoProcessData* data) {
     DizBufferPlanes src, dst;
     camDizBufferLockPlanes(spotlight, &src, 51, -1);
     camDizBufferLockPlanes(cropped, &dst, 51, -1);
+    if (gDumpEnable) v3::dumpGray(src, "origin");
     APSRECT region{static_cast<uint32_t>(rect.left), static_cast<uint32_t>(rect.top),
                    static_cast<uint32_t>(rect.right - rect.left), static_cast<uint32_t>(rect.bottom - rect.top)};
     DIZCropUtils::adjustFrameRatio(data, region);

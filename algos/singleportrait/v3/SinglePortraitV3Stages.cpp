@@ -47,8 +47,9 @@ bool turboHdrEnabled(AlgoProcessData* data) {
     return false;
 }
 
-// Image record of a locked view: 8-bit (format 5, tight rows read through the view's strides)
-// or 10-bit (format 9).
+// Image record of a locked view: 8-bit (format 5) or 10-bit (format 9). The 8-bit record too
+// carries the view's row stride and scanline rather than the width and height: the copies keep
+// the frame's padded rows, which tight strides would shear.
 void describe(Image& image, const DizBufferPlanes& view, uint32_t w, uint32_t h, bool tenBit) {
     portrait::describeView(image, tenBit ? 9 : 5, view, w, h);
     if (tenBit) image.imageSize = static_cast<int32_t>(w * h * 3);
@@ -164,6 +165,7 @@ int dvAridoSegmentProcess(AlgoProcessData* data) {
                          static_cast<int32_t>(s.planes[0].rowStride), static_cast<int32_t>(s.planes[0].scanline),
                          static_cast<int32_t>(s.width * s.height * 2), 0, static_cast<uint8_t*>(s.planes[0].data)};
         bp.procType = kProcSegmentSpotlight;
+        if (v3::dumpEnable()) v3::dumpGray(s, "spotlight");
         result = libraryCall(c, nullptr, &bp);
         camDizBufferUnlock(data->spotlightImgo);
     } else if (ev && !v3::bypass()) {
@@ -171,6 +173,7 @@ int dvAridoSegmentProcess(AlgoProcessData* data) {
         bp.procType = kProcSegmentEv;
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "evPlanes.planes[0].data %p", p.evPlanes.planes[0].data);
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "evPlanes.planes[1].data %p", p.evPlanes.planes[1].data);
+        if (v3::dumpEnable()) v3::dumpFrameZero(data, "segment ev- input");
         libraryCall(c, nullptr, &bp);
         portrait::freeCopy(p.evCopy, dizBaseName(__FILE__), __LINE__);
     } else if (!v3::bypass()) {

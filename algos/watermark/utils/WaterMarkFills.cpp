@@ -24,6 +24,14 @@ int sampleOf(float v, float hi) {
     return static_cast<int>(v > hi ? hi : v);
 }
 
+// A float sample limited to 0..hi (NaN gives 0), kept whole: the weighted sums are truncated.
+float heldSample(float v, float hi) { return !(v > 0.0f) ? 0.0f : (v > hi ? hi : v); }
+
+// One weighted sum of a colour, truncated toward zero.
+int weighted(float wr, float wg, float wb, float add, const float* rgb) {
+    return static_cast<int>(wr * rgb[0] + wg * rgb[1] + wb * rgb[2] + add);
+}
+
 // One hexadecimal pair of a colour text, read as strtol reads base 16 (leading digits only).
 bool hexPair(const std::string& text, size_t at, int* out) {
     const std::string pair = text.substr(at, 2);
@@ -79,6 +87,7 @@ YuvColor convertRGBString2YUV(std::string text, DizColorSpace space) {
     const double u = m.u[0] * r + m.u[1] * g + m.u[2] * b + 128.0;
     const double v = m.v[0] * r + m.v[1] * g + m.v[2] * b + 128.0;
     DIZ_LOGI(ALGO_WATERMARK, "rgb (%d,%d,%d), yuv (%f,%f,%f)", rgb[0], rgb[1], rgb[2], y, u - 128.0, v - 128.0);
+    // Held to a byte: a full-range chroma of 255.5 rounds to 256, which the plane would wrap to 0.
     return YuvColor(clampInt(int(std::lround(y)), 0, 255), clampInt(int(std::lround(u)), 0, 255),
                     clampInt(int(std::lround(v)), 0, 255));
 }
@@ -197,21 +206,22 @@ void gaussianFilterProcess(DizBufferPlanes& src, DizBufferPlanes& dst, bool down
 
 void rgbColor2yuv(float (*colors)[4], int (*yuv)[4], int count) {
     for (int i = 0; i < count; ++i) {
-        const int r = sampleOf(colors[i][0], 255.0f), g = sampleOf(colors[i][1], 255.0f), b = sampleOf(colors[i][2], 255.0f);
-        yuv[i][0] = ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16;
-        yuv[i][1] = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
-        yuv[i][2] = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
+        const float c[3] = {heldSample(colors[i][0], 255.0f), heldSample(colors[i][1], 255.0f),
+                            heldSample(colors[i][2], 255.0f)};
+        yuv[i][0] = (weighted(66, 129, 25, 128, c) >> 8) + 16;
+        yuv[i][1] = (weighted(-38, -74, 112, 128, c) >> 8) + 128;
+        yuv[i][2] = (weighted(112, -94, -18, 128, c) >> 8) + 128;
         yuv[i][3] = sampleOf(colors[i][3], 1023.0f);
     }
 }
 
 void rgbColor2P010yuv(float (*colors)[4], int (*yuv)[4], int count) {
     for (int i = 0; i < count; ++i) {
-        const int r = sampleOf(colors[i][0], 1023.0f), g = sampleOf(colors[i][1], 1023.0f),
-                  b = sampleOf(colors[i][2], 1023.0f);
-        yuv[i][0] = clampInt((77 * r + 150 * g + 29 * b) >> 8, 0, 1023);
-        yuv[i][1] = clampInt(((-43 * r - 85 * g + 128 * b) >> 8) + 512, 0, 1023);
-        yuv[i][2] = clampInt(((128 * r - 112 * g - 21 * b) >> 8) + 512, 0, 1023);
+        const float c[3] = {heldSample(colors[i][0], 1023.0f), heldSample(colors[i][1], 1023.0f),
+                            heldSample(colors[i][2], 1023.0f)};
+        yuv[i][0] = clampInt(weighted(77, 150, 29, 0, c) >> 8, 0, 1023);
+        yuv[i][1] = clampInt((weighted(-43, -85, 128, 0, c) >> 8) + 512, 0, 1023);
+        yuv[i][2] = clampInt((weighted(128, -112, -21, 0, c) >> 8) + 512, 0, 1023);
         yuv[i][3] = sampleOf(colors[i][3], 1023.0f);
     }
 }

@@ -41,6 +41,7 @@ void cropSide(int64_t L, int64_t n, int64_t o, int64_t extent, int64_t* at, int6
         *len = L + n > o + extent ? o + extent - L : n;
     else
         *len = std::min(L + n - o, n);
+    // Held to the photo: a slogan wider than the photo would otherwise crop past its edge.
     *len = std::min(*len, extent - *at);
 }
 
@@ -51,7 +52,7 @@ int encodeBitmap(uint64_t bitmap, uint32_t w, uint32_t h, DIZBuffer* png) {
     info.format = 3;
     info.width = w;
     info.height = h;
-    info.stride = 4 * w;
+    info.stride = 4 * w;  // in bytes, as the host's encoder reads the record
     return DIZFormatConverter::rgba2png(info, 8, 6, png);
 }
 

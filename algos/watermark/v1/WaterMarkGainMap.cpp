@@ -208,6 +208,8 @@ void doWatermarkMaskProcess(AlgoProcessData* data, VimoWaterMark* adapter, Water
         param.imageHeight = uint32_t(gainmap.imageHeight);
         param.displayWidth = data->pParamsHolder->get<unsigned int>("display_metrics_width", param.imageWidth);
         param.displayHeight = data->pParamsHolder->get<unsigned int>("display_metrics_height", param.imageHeight);
+        // Scaled by the map's ratio to the picture before any extension: the extended map's size
+        // over the picture's would move the slogan in a canvas taller or wider than the picture.
         param.borderX = static_cast<int32_t>(static_cast<float>(bx) * scale.sx);
         param.borderY = static_cast<int32_t>(static_cast<float>(by) * scale.sy);
         param.refWidth = s.refWidth;

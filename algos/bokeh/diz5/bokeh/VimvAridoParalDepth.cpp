@@ -299,7 +299,6 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
              static_cast<double>(gravity[1]), static_cast<double>(gravity[2]));
     if (f.bokehSetGSensorInfo != nullptr) f.bokehSetGSensorInfo(h, gravity[0], gravity[1], gravity[2]);
     if (f.bokehSetCameraExtension != nullptr) f.bokehSetCameraExtension(h, &p.cameraExtension);
-    if (isDumpModeParal(p.debugMode)) dumpInputToFileParal(ctx->dumpFileName, &main, 0, &aux, 0, &ctx->outputImage, &p);
     if (gAIColorSupport == 1) {
         if ((rc = f.bokehSetAIColorEffect(h, retention)) != 0) {
             DIZ_LOGE(ALGO_BOKEH, "failed to do AIColor effect");
@@ -307,6 +306,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
         }
         DIZ_LOGE(ALGO_BOKEH, "AIColor Success, effect = %d", retention);
     }
+    if (isDumpModeParal(p.debugMode)) dumpInputToFileParal(ctx->dumpFileName, &main, 0, &aux, 0, &ctx->outputImage, &p);
     setExtraEffects(ctx, r, extraMask);
     if (thermal & 0x10) {
         DIZ_LOGI(ALGO_BOKEH, "skip bokeh depth calc");

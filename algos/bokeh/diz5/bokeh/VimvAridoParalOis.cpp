@@ -226,8 +226,9 @@ namespace {
 // The dual-portrait library's triple: by operation mode, triple 1 in the 6x fallback.
 ConfigHalCoeff dualPortraitCoeff(AlgoProcessData* r, const char* key) {
     const int mode = r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>("operation_mode", 32785) : 32785;
-    if (!isPortrait6xFallback(r->pParamsHolder)) return pickHalCoeff(key, {mode, mode == 32816, false, false, false, 3});
-    return pickHalCoeff(key, {32784, false, false, false, false, 3});
+    // The fallback takes triple 1 however few values the tuning gives.
+    const int forced = isPortrait6xFallback(r->pParamsHolder) ? 1 : -1;
+    return pickHalCoeff(key, {mode, mode == 32816, false, false, false, 3, forced});
 }
 
 // The auxiliary frame's vendor tag: the second metadata list for the dual-portrait reading.

@@ -37,6 +37,8 @@ constexpr const char* kFaceTag = "com.tavro.PlatformFaceROIInfoDIZ";
 
 hdr_2frame_engine* sHdrEngine = nullptr;
 bool sHdrReady = false;  // the pair is set up: the process unit merges
+// The pair's buffers stay locked from the init unit to the next init or the uninit, not only
+// through the init: the process unit's merge reads and writes through the planes taken there.
 void* sHdrLocked[AlgoProcessData::kMaxBuffers] = {};
 int sHdrLockedCount = 0;
 

@@ -218,7 +218,8 @@ int bokehDebugProcess(Vbokeh* ctx, AlgoProcessData* request) {
     p.refIndexEV = idx >= 0 && idx < kMaxFrames ? p.inputEvList[idx] : 0;
     p.minEV = 0;
     for (int i = 0; i < std::min(request->frameNum, kMaxFrames); ++i) p.minEV = std::min(p.minEV, p.inputEvList[i]);
-    const int master = p.frameSelect;
+    // The files carry the request's frame index, not the frame chosen as master.
+    const int master = request->frameIndex;
     dumpInputToFile(ctx->captureId, &ctx->master, static_cast<unsigned>(master), &ctx->slave,
                     static_cast<unsigned>(master + p.slaveOffset), &ctx->output, &p);
     return 0;

@@ -230,7 +230,7 @@ int bokehDebugProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
         DIZ_LOGE(ALGO_BOKEH, "Dump process get meta data [%s] fail", "com.tavro.nscdata.gravity");
     }
     p.exposureTime = 0.0f;
-    const int master = p.frameSelect;
+    const int master = request->frameIndex;
     dumpInputToFileV1(ctx->dumpId, &ctx->master, static_cast<unsigned>(master), &ctx->slave,
                       static_cast<unsigned>(master + p.slaveOffset), &ctx->output, &p);
     return 0;
