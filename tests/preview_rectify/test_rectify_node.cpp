@@ -470,7 +470,10 @@ namespace {
 // doInit's keys: the configuration array only with exactly eight values, the core binding unless
 // 255, the SAT rectify switch that the entry rule reads.
 TEST(RectifyNodeRules, InitKeys) {
-    const int mask = android::DIZCmdThread::getCpuCores();  // binding to it changes nothing
+    // A binding to the cores the process already has changes nothing; on eight cores (0-7) that
+    // mask is 255, the value that means "no binding", so the row binds to cores 1-7 instead.
+    const int allowed = android::DIZCmdThread::getCpuCores();
+    const int mask = allowed != 255 ? allowed : 254;
     struct Case {
         std::vector<int> config;
         int cores;
