@@ -267,6 +267,20 @@ struct BokehSwitches {
     bool parallel = false;
 };
 
+// The closing stages both bokeh modes add, as the rear bokeh builder writes them.
+void bokehClosingStages(Assembly& a, bool uhdr) {
+    const RearCase& c = a.c;
+    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
+    for (auto [type, sub] : {std::pair{DIZ_ALGO_FILTER, 1021}, {DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069},
+                             {DIZ_ALGO_ROTATE_MIRROR, 1001}, {DIZ_ALGO_UPSCALE, 1002}})
+        if (a.on(type)) a.definite(sub);
+    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear bokeh closing HdrTransform", 1, 1);
+    if (a.on(DIZ_ALGO_HYBRIDRAW) && a.on(DIZ_ALGO_BASIC_TONE) && uhdr) a.closing("rear bokeh closing BasicToneIpe");
+    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
+    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
+    a.closing("rear bokeh closing PostProcess", 0, 1);
+}
+
 void rearBokeh(Assembly& a, const BokehSwitches& s) {
     const RearCase& c = a.c;
     const bool bokeh = a.on(DIZ_ALGO_BOKEH);
@@ -281,15 +295,7 @@ void rearBokeh(Assembly& a, const BokehSwitches& s) {
     a.table("rear bokeh " + scene);
     if (!s.parallel) a.base.updatePipeline(a.e.data(), a.e.count, recordOf(sections().at("rear bokeh SerialNotify")[0], c.frameNum));
     const bool uhdr = a.param("ultra_hdr_enable");
-    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
-    for (auto [type, sub] : {std::pair{DIZ_ALGO_FILTER, 1021}, {DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069},
-                             {DIZ_ALGO_ROTATE_MIRROR, 1001}, {DIZ_ALGO_UPSCALE, 1002}})
-        if (a.on(type)) a.definite(sub);
-    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear bokeh closing HdrTransform", 1, 1);
-    if (a.on(DIZ_ALGO_HYBRIDRAW) && a.on(DIZ_ALGO_BASIC_TONE) && uhdr) a.closing("rear bokeh closing BasicToneIpe");
-    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
-    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
-    a.closing("rear bokeh closing PostProcess", 0, 1);
+    bokehClosingStages(a, uhdr);
     if (a.on(DIZ_ALGO_TURBO_HDR)) a.lastWaitsIn(2, "maskrefine");
     if (a.on(DIZ_ALGO_HYBRIDRAW)) {
         a.lastWaitsIn(2, "maskAfterBokeh");
@@ -328,15 +334,7 @@ void frontBokeh(Assembly& a) {
     else if (a.on(DIZ_ALGO_MFNR) && portrait) scene = fr ? "MfnrFr" : "Mfnr";
     a.table("front bokeh " + scene);
     const bool uhdr = a.param("ultra_hdr_enable");
-    if (a.on(DIZ_ALGO_RECTIFY) && c.burst) a.definite(1027);
-    for (auto [type, sub] : {std::pair{DIZ_ALGO_FILTER, 1021}, {DIZ_ALGO_TILT_SHIFT, 1065}, {DIZ_ALGO_SINGLE_BOKEH, 1069},
-                             {DIZ_ALGO_ROTATE_MIRROR, 1001}, {DIZ_ALGO_UPSCALE, 1002}})
-        if (a.on(type)) a.definite(sub);
-    if (a.on(DIZ_ALGO_HDR_TRANSFORM) && uhdr) a.closing("rear bokeh closing HdrTransform", 1, 1);
-    if (a.on(DIZ_ALGO_HYBRIDRAW) && a.on(DIZ_ALGO_BASIC_TONE) && uhdr) a.closing("rear bokeh closing BasicToneIpe");
-    if (a.on(DIZ_ALGO_WATERMARK)) a.definite(1022);
-    if (a.on(DIZ_ALGO_AICUT)) a.definite(1077);
-    a.closing("rear bokeh closing PostProcess", 0, 1);
+    bokehClosingStages(a, uhdr);
     if (uhdr) a.lastWaits("jpegrSrcCodec");
     auto empty = [&](const char* name) {
         a.status = a.base.removeAlgo(name, 0, a.e.data(), a.e.count);
