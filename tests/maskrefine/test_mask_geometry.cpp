@@ -143,14 +143,16 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
         float faces;
         int scene, curve;
         bool low;
+        float evMinus;
+        double headroom, boost;  // from the scene formulas, limited
     } cases[] = {
-        {259.9f, 0, 40000, 0, 0, 1, 1, false},  // maxStop above 14.6
-        {259.9f, 0, 20000, 0, 0, 2, 1, false},  // 14.6 or less
-        {260.0f, 0, 20000, 0, 0, 3, 2, false},
-        {379.0f, 0, 20000, 0, 1, 4, 4, false},
-        {400.0f, 16, 255, 3, 0, 5, 3, true},
-        {400.0f, 16, 255, 0, 0, 5, 2, false},
-        {0.0f, 0, 20000, 0, 2, 1, 0, false},
+        {259.9f, 0, 40000, 0, 0, 1, 1, false, -60, 6.5558, 0.1363},  // maxStop above 14.6
+        {259.9f, 0, 20000, 0, 0, 2, 1, false, -60, 6.2375, 0.1667},  // 14.6 or less
+        {260.0f, 0, 20000, 0, 0, 3, 2, false, -6, 5.4570, 0.2377},
+        {379.0f, 0, 20000, 0, 1, 4, 4, false, -6, 4.2963, 0.2377},
+        {400.0f, 16, 255, 3, 0, 5, 3, true, 0, 2.0001, 0.0},   // halved
+        {400.0f, 16, 255, 0, 0, 5, 2, false, 0, 4.0002, 0.0},
+        {0.0f, 0, 20000, 0, 2, 1, 0, false, -6, 8.0, 0.0},     // lux 1, the upper limit; a negative boost is 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lux + c.maxGain + c.camera);
@@ -158,6 +160,7 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
         d.luxindex = c.lux;
         d.physicCameraId = c.camera;
         d.faceNum = c.faces;
+        d.hdrEVMinus = c.evMinus;
         MaskTune t;
         t.minGain = c.minGain;
         t.maxGain = c.maxGain;
@@ -168,8 +171,8 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
         EXPECT_EQ(getSceneType(&t, &d), c.scene);
         EXPECT_EQ(t.curve, c.curve);
         EXPECT_EQ(t.isLowDynamic, c.low);
-        EXPECT_GE(t.headroom, 1.6f);
-        EXPECT_LE(t.headroom, 8.0f);
+        EXPECT_NEAR(t.headroom, c.headroom, 1e-3);
+        EXPECT_NEAR(t.boost, c.boost, 1e-3);
         if (c.low) EXPECT_DOUBLE_EQ(t.referenceMaxGray, 255.0);
     }
 }
