@@ -5,7 +5,6 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "ArcImageTest.h"
 #include "DIZAlgoBase_V2.h"
 #include "DIZDump.h"
+#include "DirFiles.h"
 #include "DIZHostUtils.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -313,13 +313,7 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         previewFaces(0, 32, 24, 800, c.boost);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
+        const std::vector<std::string> names = testutil::dirFiles(dir);
         ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
         const std::regex stem("IMG.*_64x48_[0-9]+[xX][0-9]+");
         std::vector<std::string> tails;

@@ -1,6 +1,5 @@
 // UPC raw enhancement: the burst reduced to the enhanced frame with the host told once, the
 // failures, the run parameters and the tuning values that outlive a registration.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <cutils/properties.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "DIZAlgoBaseParams.h"
+#include "DirFiles.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -253,13 +253,7 @@ TEST_F(UpcTest, DumpsTheParameterTextAndTheRawFrames) {
     property_set("vendor.upc.photo.dump", "");
     g_PropEnableFlag = false;
 
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = testutil::dirFiles(dir);
     std::string text;
     std::vector<std::string> raws;
     auto endsWith = [](const std::string& n, const std::string& tail) {
