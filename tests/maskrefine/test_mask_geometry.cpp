@@ -11,7 +11,9 @@
 
 #include <memory>
 
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
@@ -284,6 +286,48 @@ TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
             EXPECT_EQ(result, 22);
         }
     }
+}
+
+// Whether the upscale step crops the mask: the rear-self mode always; the small front size in
+// mode 5; else crop stage 16 with the upscale flag (front zoom in mode 1, or mode 9 on the front
+// camera, the bokeh switch in mode 2, else the host's turbo-raw edge crop).
+TEST(MaskCropTest, CropByUpscaleRows) {
+    struct Case {
+        const char* what;
+        int mode, camera, stage;
+        std::vector<std::pair<const char*, const char*>> params;
+        const char* frontZoom;  // JSON value, null: absent
+        bool smallFront;
+        bool expected;
+    } cases[] = {
+        {"rear-self mode, any stage", 0, 0, 3, {{"rearSelfMode", "1"}}, nullptr, false, true},
+        {"mode 1 front zoom at stage 16", 1, 0, 16, {}, "[1]", false, true},
+        {"mode 1 front zoom at stage 15", 1, 0, 15, {}, "[1]", false, false},
+        {"mode 1 without the front zoom", 1, 0, 16, {}, nullptr, false, false},
+        {"mode 9 on the front camera", 9, 1, 16, {}, "[1]", false, true},
+        {"mode 9 on a rear camera", 9, 0, 16, {}, "[1]", false, false},
+        {"mode 2 with the bokeh switch", 2, 0, 16, {{"bokeh_crop_by_upscale", "true"}}, nullptr, false, true},
+        {"mode 2 with the bokeh switch at stage 15", 2, 0, 15, {{"bokeh_crop_by_upscale", "true"}}, nullptr, false,
+         false},
+        {"the host's edge crop", 0, 0, 16, {{DIZCropUtils::kTurboRawEdgeCropKey, "1"}}, nullptr, false, true},
+        {"small front size in mode 5", 5, 1, 15, {}, nullptr, true, true},
+        {"small front size outside mode 5", 4, 1, 15, {}, nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.frontZoom != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.upscale.frontzoomsupport", c.frontZoom, "");
+        if (c.smallFront) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "1", "");
+        auto r = std::make_unique<AlgoProcessData>();
+        r->capMode = DIZCapMode(c.mode);
+        r->cameraId = c.camera;
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        r->pParamsHolder->set<int>("crop_stage", c.stage);
+        for (const auto& [k, v] : c.params) r->pParamsHolder->setValue(k, v);
+        EXPECT_EQ(needCropByUpscale(r.get()), c.expected);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace
