@@ -432,4 +432,20 @@ TEST_F(AiCompositionRules, WideSamplesTakeTheByteTwice) {
     EXPECT_EQ(sample, 0xAAAA);
 }
 
+TEST_F(AiCompositionRules, WideCompositionRectangleTakesTheColourUnchanged) {
+    Frame f(1, 64, 48, DIZ_FMT_P010);
+    APSAICompositionNode node;
+    const int magenta[3] = {255, 0, 255};
+    node.drawRect(f.data(), {10, 10, 40, 30}, 8, magenta);
+    aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+    uint16_t y = 0, u = 1, v = 0;
+    std::memcpy(&y, static_cast<uint8_t*>(view.luma) + 9 * view.stride + 2 * 9, 2);
+    const uint8_t* chroma = DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4);
+    std::memcpy(&u, chroma + 2 * 8, 2);
+    std::memcpy(&v, chroma + 2 * 9, 2);
+    EXPECT_EQ(y, 255);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(v, 255);
+}
+
 }  // namespace
