@@ -410,6 +410,8 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(107, 107), 255);
     EXPECT_EQ(f.luma(108, 108), 20);
     EXPECT_EQ(f.luma(50, 50), 20);
+    EXPECT_EQ(f.luma(15, 50), 255) << "the block at x0 + thickness - 2 is frame";
+    EXPECT_EQ(f.luma(16, 50), 20) << "the block at x0 + thickness is not";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[8], 0) << "colour[1]";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[9], 255) << "colour[2]";
     NodeLogSwitch logs;
