@@ -288,28 +288,78 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     EXPECT_EQ(liveObjects(), 0u);
 }
 
-// A type-3 end never resumes; the pause is released once nothing it waits for is left.
-TEST_F(CaptureJobTest, WakingEndDoesNotResumeButItsRemovalEndsAnEmptyPause) {
+// A type-3 end never resumes, nor does its removal: the pause holds until the earlier job is
+// removed.
+TEST_F(CaptureJobTest, WakingEndNeverResumes) {
     auto reqA = request(1);
     auto reqB = request(2);
     DIZCaptureJob a, b;
+    a.identity = 1;
     b.identity = 2;
     b.setPreJob(&a);
-    AlgoNode* x = addNode(a, finisher(kX, 3));
-    addNode(b, pauser({kX}));
+    addNode(a, finisher(kX, 3));
+    addNode(a, kY);
+    AlgoNode* p = addNode(b, pauser({kX}));
 
     auto done = std::async(std::launch::async, [&] { stepEnd(b, kP, reqB.get()); });
     expectPaused(b);
-    a.wakeUpIfNeed(x, reqA.get());
+    stepEnd(a, kX, reqA.get());
     const size_t from = log.mark();
     expectPaused(b, from);
     EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobPaused);
-    a.removeAlgoNode(x);
-    awaitOrDie(done, "pause after its last resuming step was removed");
-    EXPECT_TRUE(log.has("resume nextJob=2, by removed node of job="));
+    EXPECT_EQ(locked([&] { return b.pauseType; }), 1);
+    EXPECT_TRUE(locked([&] { return p->resumeByNodeList.empty(); }));
+    EXPECT_FALSE(log.has("resume nextJob=2"));
     a.removeJob();
+    awaitOrDie(done, "pause after the earlier job was removed");
+    EXPECT_TRUE(log.has("resume nextJob=2, by currentJob=1"));
     b.removeJob();
     EXPECT_EQ(liveObjects(), 0u);
+}
+
+// The lookups the wake-up and resume parts use, and the manager's direct resume.
+TEST_F(CaptureJobTest, ListLookupsAndDirectResume) {
+    DIZCaptureJob a, b;
+    b.setPreJob(&a);
+    AlgoNode* x = addNode(a, kX);
+    AlgoNode w1 = waiter(1, {kX, kY, kX});
+    w1.pipelineName = "w1";
+    w1.resumeByNodeList = {kY};
+    AlgoNode w2 = waiter(2, {kY});
+    w2.pipelineName = "w2";
+    w2.resumeByNodeList = {kX, kX};
+    AlgoNode* n1 = addNode(b, w1);
+    AlgoNode* n2 = addNode(b, w2);
+    std::lock_guard<std::mutex> g(DIZCaptureJob::sGlobalJobMutex);
+
+    // One entry per matching list entry, in wait-point order.
+    EXPECT_EQ(b.getStartWaitNodesLock(x, &b), (std::vector<AlgoNode*>{n1, n1}));
+    EXPECT_EQ(b.getPauseNodesLock(x, &b), (std::vector<AlgoNode*>{n2, n2}));
+    EXPECT_TRUE(b.getStartWaitNodesLock(nullptr, &b).empty());
+    EXPECT_TRUE(b.getPauseNodesLock(x, nullptr).empty());
+
+    // Whether an entry is still held by the job's previous job.
+    EXPECT_TRUE(b.isWakeUpNodeExistLock(n1, &b));
+    EXPECT_FALSE(b.isWakeUpNodeExistLock(n2, &b));
+    EXPECT_FALSE(b.isResumeNodeExistLock(n1, &b));
+    EXPECT_TRUE(b.isResumeNodeExistLock(n2, &b));
+    EXPECT_FALSE(b.isWakeUpNodeExistLock(n1, nullptr));
+    EXPECT_FALSE(a.isResumeNodeExistLock(n2, &a));  // a has no previous job
+
+    // Every equal entry goes, the rest keep their order.
+    DIZCaptureJob::removeWakeUpByNode(n1, x);
+    ASSERT_EQ(n1->wakeUpByNodeList.size(), 1u);
+    EXPECT_TRUE(DIZCaptureJob::isSameNode(n1->wakeUpByNodeList[0], kY));
+    DIZCaptureJob::removeResumeByNode(n2, x);
+    EXPECT_TRUE(n2->resumeByNodeList.empty());
+    DIZCaptureJob::removeWakeUpByNode(nullptr, x);
+
+    b.jobStatus = kCaptureJobPaused;
+    b.pauseType = 1;
+    a.resumeJobLock();
+    EXPECT_EQ(b.jobStatus, kCaptureJobResumed);
+    EXPECT_EQ(b.pauseType, 0);
+    b.resumeJobLock();  // no next job: nothing
 }
 
 TEST_F(CaptureJobTest, PauseOnlyFromRunningWithAPendingResumeStep) {

@@ -69,6 +69,13 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
         {"no text: generation 1", {.controls = {{"libIxoHumanRetain", "{\"no_text\": 1}"}}}, reg, v1},
         {"no API entry: generation 1", {.variants = {{"retain-noapi", "libIxoHumanRetain.so"}}}, reg, v1},
         {"library absent: generation 1", {.absent = {"libIxoHumanRetain.so"}}, reg, v1},
+        {"the first probe holds: a later register without the library stays on generation 2", {},
+         [&](Session& s) {
+             reg(s);
+             s.removeLibrary("libIxoHumanRetain.so");
+             GLUE_CALL(s, videoRetentionCaptureRegister);
+         },
+         {v2[0], v2[1], "videoRetentionCaptureRegister: videoRetentionCaptureRegisterV2 = 0"}},
         {"before any register: generation 1", {},
          [](Session& s) {
              GLUE_INFO(s, videoRetentionCaptureGetInfoFunc);
