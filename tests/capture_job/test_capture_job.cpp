@@ -211,6 +211,7 @@ TEST_F(CaptureJobTest, WaitEndsAsThePolicySays) {
         const std::string what = "wait " + std::to_string(r.waitType) + ", wake " + std::to_string(r.wakeUpType);
         auto reqA = request(1);
         auto reqB = request(2);
+        const size_t rowStart = log.mark();  // node addresses come back from row to row
         DIZCaptureJob a, b;
         b.setPreJob(&a);
         addNode(a, finisher(kX, r.wakeUpType));
@@ -227,13 +228,62 @@ TEST_F(CaptureJobTest, WaitEndsAsThePolicySays) {
             stepEnd(a, kY, reqA.get());
         }
         awaitOrDie(done, what.c_str());
-        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p))) << what;
-        EXPECT_TRUE(log.has("startNode=" + ptrText(p) + ", wait time=")) << what;
+        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p), ANDROID_LOG_INFO, rowStart)) << what;
+        EXPECT_TRUE(log.has("startNode=" + ptrText(p) + ", wait time=", ANDROID_LOG_INFO, rowStart)) << what;
         stepEnd(b, kP, reqB.get());
         a.removeJob();
         b.removeJob();
         EXPECT_EQ(liveObjects(), 0u) << what;
     }
+}
+
+// One listed step the previous job still holds is enough to wait, wherever it stands in the list;
+// a listed step it no longer holds is not waited for.
+TEST_F(CaptureJobTest, WaitsWhileAnyListedStepIsHeld) {
+    for (const std::vector<AlgoNode>& list : {std::vector<AlgoNode>{kX, kY}, std::vector<AlgoNode>{kY, kX}}) {
+        auto reqA = request(1);
+        auto reqB = request(2);
+        const size_t rowStart = log.mark();
+        DIZCaptureJob a, b;
+        b.setPreJob(&a);
+        addNode(a, finisher(kX, 3));
+        AlgoNode* p = addNode(b, waiter(1, list));
+
+        auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
+        expectWaiting(p, rowStart);
+        EXPECT_FALSE(log.has("wake up node had done", -1, rowStart));
+        stepEnd(a, kX, reqA.get());
+        awaitOrDie(done, "wait for the one held step");
+        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p), ANDROID_LOG_INFO, rowStart));
+        stepEnd(b, kP, reqB.get());
+        a.removeJob();
+        b.removeJob();
+        EXPECT_EQ(liveObjects(), 0u);
+    }
+}
+
+// A step the previous job holds twice is done only when both of its nodes are gone.
+TEST_F(CaptureJobTest, StepHeldTwiceReleasesOnItsLastRemoval) {
+    auto reqA = request(1);
+    auto reqB = request(2);
+    DIZCaptureJob a, b;
+    b.setPreJob(&a);
+    addNode(a, kX);
+    addNode(a, kX);
+    AlgoNode* p = addNode(b, waiter(1, {kX}));
+
+    auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
+    expectWaiting(p);
+    stepEnd(a, kX, reqA.get());
+    const size_t from = log.mark();
+    expectWaiting(p, from);
+    EXPECT_EQ(locked([&] { return p->wakeUpByNodeList.size(); }), 1u);
+    stepEnd(a, kX, reqA.get());
+    awaitOrDie(done, "wait for a step held twice");
+    EXPECT_TRUE(log.has("wakeUp by removed node of job=", ANDROID_LOG_INFO, from));
+    a.removeJob();
+    b.removeJob();
+    EXPECT_EQ(liveObjects(), 0u);
 }
 
 TEST_F(CaptureJobTest, NodeWithoutWaitPointIsStillRemoved) {
