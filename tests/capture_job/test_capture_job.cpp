@@ -64,6 +64,12 @@ protected:
     void TearDown() override { DIZCaptureJob::setWaitWatchdogMs(-1); }
 
     size_t liveObjects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - baseline_; }
+    // Removes both jobs, earlier first; nothing they held stays allocated.
+    void removeBoth(DIZCaptureJob& a, DIZCaptureJob& b) {
+        a.removeJob();
+        b.removeJob();
+        EXPECT_EQ(liveObjects(), 0u);
+    }
 
     // The step of node is blocked in its start wait (after line from).
     void expectWaiting(const AlgoNode* node, size_t from = 0) {
@@ -256,9 +262,7 @@ TEST_F(CaptureJobTest, WaitsWhileAnyListedStepIsHeld) {
         awaitOrDie(done, "wait for the one held step");
         EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p), ANDROID_LOG_INFO, rowStart));
         stepEnd(b, kP, reqB.get());
-        a.removeJob();
-        b.removeJob();
-        EXPECT_EQ(liveObjects(), 0u);
+        removeBoth(a, b);
     }
 }
 
@@ -281,9 +285,7 @@ TEST_F(CaptureJobTest, StepHeldTwiceReleasesOnItsLastRemoval) {
     stepEnd(a, kX, reqA.get());
     awaitOrDie(done, "wait for a step held twice");
     EXPECT_TRUE(log.has("wakeUp by removed node of job=", ANDROID_LOG_INFO, from));
-    a.removeJob();
-    b.removeJob();
-    EXPECT_EQ(liveObjects(), 0u);
+    removeBoth(a, b);
 }
 
 TEST_F(CaptureJobTest, NodeWithoutWaitPointIsStillRemoved) {
