@@ -85,32 +85,47 @@ TEST_F(V1Paths, FaceCounts) {
 }
 
 TEST_F(V1Paths, LipColour) {
-    facetest::Frame frame(64, 48);
-    std::memset(frame.luma(), 76, static_cast<size_t>(frame.stride) * frame.scanline);
-    for (int i = 0; i < frame.stride * frame.scanline / 2; i += 2) {
-        frame.chroma()[i] = 255;      // V
-        frame.chroma()[i + 1] = 85;   // U
+    // Uniform lips: the mean Y, U, V of the twelve samples are the frame's values.
+    struct Row {
+        uint8_t y, u, v;
+        int h, s, val;
+    };
+    const Row rows[] = {
+        {76, 85, 255, 0, 99, 98},
+        {128, 128, 128, 0, 0, 50},
+        // RGB 5, 65, 6: the hue (6 - 5) / 60.00001 x 60 + 120 in single precision is 121.0.
+        {41, 108, 102, 121, 92, 25},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.y));
+        facetest::Frame frame(64, 48);
+        std::memset(frame.luma(), r.y, static_cast<size_t>(frame.stride) * frame.scanline);
+        uint8_t* chroma = frame.luma() + static_cast<size_t>(frame.stride) * frame.scanline;
+        for (int i = 0; i < frame.stride * frame.scanline / 2; i += 2) {
+            chroma[i] = r.v;      // NV21: V first
+            chroma[i + 1] = r.u;
+        }
+        DizBufferPlanes planes;
+        planes.format = 17;
+        planes.width = 64;
+        planes.height = 48;
+        planes.planes[0].data = frame.luma();
+        planes.planes[0].rowStride = static_cast<uint32_t>(frame.stride);
+        planes.planes[0].scanline = static_cast<uint32_t>(frame.scanline);
+        planes.planes[1].data = chroma;
+        planes.planes[1].rowStride = static_cast<uint32_t>(frame.stride);
+        std::vector<FfdFace> faces(12);
+        for (FfdFace& f : faces)
+            for (int k = 198; k <= 250; ++k) f.points[k] = FfdPoint{20 + k % 7, 20 + k % 5, 0, {}};
+        int hsv[12 * 3] = {};
+        EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 12, hsv), 0);
+        EXPECT_EQ(hsv[0], r.h);
+        EXPECT_EQ(hsv[1], r.s);
+        EXPECT_EQ(hsv[2], r.val);
+        EXPECT_EQ(hsv[33], r.h);
+        EXPECT_EQ(hsv[35], r.val);
+        EXPECT_EQ(android::calcuLipColor_V1(planes, nullptr, 1, hsv), -22);
     }
-    DizBufferPlanes planes;
-    planes.format = 17;
-    planes.width = 64;
-    planes.height = 48;
-    planes.planes[0].data = frame.luma();
-    planes.planes[0].rowStride = 64;
-    planes.planes[0].scanline = 48;
-    planes.planes[1].data = frame.chroma();
-    planes.planes[1].rowStride = 64;
-    std::vector<FfdFace> faces(12);
-    for (FfdFace& f : faces)
-        for (int k = 198; k <= 250; ++k) f.points[k] = FfdPoint{20 + k % 7, 20 + k % 5, 0, {}};
-    int hsv[12 * 3] = {};
-    EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 12, hsv), 0);
-    EXPECT_EQ(hsv[0], 0);
-    EXPECT_EQ(hsv[1], 99);
-    EXPECT_EQ(hsv[2], 98);
-    EXPECT_EQ(hsv[33], 0);
-    EXPECT_EQ(hsv[35], 98);
-    EXPECT_EQ(android::calcuLipColor_V1(planes, nullptr, 1, hsv), -22);
 }
 
 TEST_F(V1Paths, ImageDumps) {
