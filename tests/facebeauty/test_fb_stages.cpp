@@ -224,6 +224,10 @@ TEST_F(FbStages, ThreeDEngineRebuiltOnlyForNewValues) {
     without.init(&init);
     EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_init("), 3);
     EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_printVersion("), 3);
+    init.format = 6;  // the cache holds the sizes and the make-up state, not the format
+    all.init(&init);
+    without.init(&init);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_init("), 3);
 }
 
 TEST_F(FbStages, ThreeDLevelsFaceCountsAndMakeUpRule) {
