@@ -95,6 +95,8 @@ TEST_F(V1Paths, LipColour) {
         {128, 128, 128, 0, 0, 50},
         // RGB 5, 65, 6: the hue (6 - 5) / 60.00001 x 60 + 120 in single precision is 121.0.
         {41, 108, 102, 121, 92, 25},
+        // RGB 198, 38, 155: a hue of -43.875 truncates to -43 and wraps to 317.
+        {100, 160, 200, 317, 80, 77},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.y));
