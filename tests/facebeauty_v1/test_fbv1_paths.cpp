@@ -97,6 +97,8 @@ TEST_F(V1Paths, LipColour) {
         {41, 108, 102, 121, 92, 25},
         // RGB 198, 38, 155: a hue of -43.875 truncates to -43 and wraps to 317.
         {100, 160, 200, 317, 80, 77},
+        // RGB 32, 32, 7: R ties with G and stays the maximum, 25 / 25.00001 x 60 gives 59.
+        {30, 115, 130, 59, 78, 12},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.y));
