@@ -198,12 +198,30 @@ TEST_F(V1Paths, ImageDumps) {
 
 TEST_F(V1Paths, OfflineNames) {
     fbv1::OfflineName n{};
-    EXPECT_TRUE(fbv1::parseOfflineName("IMG1_0096x0064_0128x0072_800-5000-45_x.yuv", &n));
+    EXPECT_TRUE(fbv1::parseOfflineName("IMG1_0096x0064_0128x0072_90-800-5000-45_x.yuv", &n));
     EXPECT_STREQ(n.name, "IMG1");
     EXPECT_EQ(n.width, 96);
     EXPECT_EQ(n.scanline, 72);
-    EXPECT_EQ(n.iso, 800);
-    EXPECT_FLOAT_EQ(n.faceLumaRatio, 0.45f);
+    // The fourth piece: orientation (not used), then iso, colour temperature, face luma ratio x 100.
+    struct Row {
+        const char* name;
+        bool scene;
+        int32_t iso, cct;
+        float ratio;
+    };
+    for (const Row& r : {Row{"IMG1_0096x0064_0128x0072_90-800-5000-45_x.yuv", true, 800, 5000, 0.45f},
+                         Row{"IMG1_0096x0064_0128x0072_90-800-5000-45-0-100-1_x.yuv", true, 800, 5000, 0.45f},
+                         Row{"IMG1_0096x0064_0128x0072_800-5000-45_x.yuv", true, 5000, 45, 0.0f},  // no fourth field
+                         Row{"IMG1_0096x0064_0128x0072_270_x.yuv", false, 0, 0, 0.0f},
+                         Row{"IMG1_0096x0064_0128x0072_10-20-30-40-50-60-70-80-90-100_x.yuv", false, 0, 0, 0.0f}}) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(fbv1::parseOfflineName(r.name, &n));
+        EXPECT_EQ(n.haveScene, r.scene);
+        if (!r.scene) continue;
+        EXPECT_EQ(n.iso, r.iso);
+        EXPECT_EQ(n.colorTemperature, r.cct);
+        EXPECT_FLOAT_EQ(n.faceLumaRatio, r.ratio);
+    }
     for (const char* bad : {".a_0096x0064_0096x0064_1-2-3_x.yuv", "a_0096x0064_0096x0064_1-2-3_x.nv21",
                             "a_0096x0064_0096x0064_x.yuv", "a_0096x0064_0096x0064_1_2_x.yuv", "a_96x64_0096x0064_1_x.yuv"})
         EXPECT_FALSE(fbv1::parseOfflineName(bad, &n)) << bad;
@@ -215,7 +233,7 @@ TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {
     for (int v = 0; v < 45; ++v) debug += "v\n" + std::string(v == 0 ? "2" : v == 1 ? "2" : v >= 4 && v <= 7 ? "1" : "0") + "\n";
     root_.write(root_.camera("config/fbparam.txt"), debug);
     StandinRoot::mkdirs(root_.root() + "/data/fbdump");
-    const std::string offline = "IMG_0096x0064_0096x0064_800-5000-45_face.yuv";  // a luma ramp
+    const std::string offline = "IMG_0096x0064_0096x0064_90-800-5000-45_face.yuv";  // a luma ramp
     root_.write(root_.root() + "/data/fbdump/" + offline, fbtest::fixture("../facebeauty_v1/" + offline));
     fbtest::DriverRequest req(true, 0);
     twoFaces(req);
@@ -317,7 +335,7 @@ class V1Offline : public fbv1test::V1Bench {};
 
 TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
     StandinRoot::mkdirs(root_.root() + "/data/fbdump");
-    const std::string name = "IMG_0096x0064_0096x0064_800-5000-45_face.yuv";
+    const std::string name = "IMG_0096x0064_0096x0064_90-800-5000-45_face.yuv";
     const std::string whole = fbtest::fixture("../facebeauty_v1/" + name);
     std::vector<uint8_t> luma(32 * 16, 7), chroma(32 * 8, 128);
     struct Row {

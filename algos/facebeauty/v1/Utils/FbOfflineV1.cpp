@@ -3,6 +3,7 @@
 #include <android/log.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,13 +53,22 @@ bool parseOfflineName(const char* fileName, OfflineName* out) {
     if (count != 5 || !sizePair(parts[1], &n.width, &n.height) || !sizePair(parts[2], &n.stride, &n.scanline))
         return false;
     std::snprintf(n.name, sizeof(n.name), "%s", parts[0].c_str());
-    int iso = 0, cct = 0, ratio = 0;
-    char tail = 0;
-    n.haveScene = std::sscanf(parts[3].c_str(), "%d-%d-%d%c", &iso, &cct, &ratio, &tail) == 3;
+    // A fourth part of 5 to 29 characters: orientation (not used), iso, colour temperature and the
+    // face luma ratio x 100, "-" apart; a missing field is 0.
+    const std::string& scene = parts[3];
+    n.haveScene = scene.size() >= 5 && scene.size() <= 29;
+    if (scene.size() >= 30) DLOG(ANDROID_LOG_DEBUG, "simulation: deviceOrientation parsing error!");
     if (n.haveScene) {
-        n.iso = iso;
-        n.colorTemperature = cct;
-        n.faceLumaRatio = static_cast<float>(ratio) / 100.0f;
+        int32_t fields[4] = {};
+        size_t at = 0;
+        for (int k = 0; k < 4 && at <= scene.size(); ++k) {
+            const size_t end = std::min(scene.find('-', at), scene.size());
+            fields[k] = std::atoi(scene.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+        n.iso = fields[1];
+        n.colorTemperature = fields[2];
+        n.faceLumaRatio = static_cast<float>(fields[3]) / 100.0f;
     }
     *out = n;
     return true;
