@@ -337,17 +337,28 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
     StandinRoot::mkdirs(root_.root() + "/data/fbdump");
     const std::string name = "IMG_0096x0064_0096x0064_90-800-5000-45_face.yuv";
     const std::string whole = fbtest::fixture("../facebeauty_v1/" + name);
+    // A dump of a padded frame: 96 x 64 pixels in rows of 112 bytes, 66 luma rows.
+    const std::string paddedName = "IMG_0096x0064_0112x0066_90-800-5000-45_pad.yuv";
+    std::string padded(112 * 66 * 3 / 2, '\x80');
+    for (int y = 0; y < 66; ++y)
+        for (int x = 0; x < 112; ++x) padded[static_cast<size_t>(y) * 112 + x] = static_cast<char>(x < 96 ? (x + 3 * y) % 251 : 0xEE);
     std::vector<uint8_t> luma(32 * 16, 7), chroma(32 * 8, 128);
     struct Row {
         const char* name;
         size_t bytes;       // of the file
         bool failBuffer;    // no hardware buffer for the frame
         bool replaced;
+        bool padded;        // the padded dump instead of the fixture
     };
-    for (const Row& r : {Row{"whole", whole.size(), false, true}, Row{"short", whole.size() - 1, false, false},
-                         Row{"no buffer", whole.size(), true, false}}) {
+    for (const Row& r : {Row{"whole", whole.size(), false, true, false}, Row{"short", whole.size() - 1, false, false, false},
+                         Row{"no buffer", whole.size(), true, false, false}, Row{"padded rows", padded.size(), false, true, true}}) {
         SCOPED_TRACE(r.name);
-        root_.write(root_.root() + "/data/fbdump/" + name, whole.substr(0, r.bytes));
+        std::remove((root_.root() + "/data/fbdump/" + name).c_str());
+        std::remove((root_.root() + "/data/fbdump/" + paddedName).c_str());
+        if (r.padded)
+            root_.write(root_.root() + "/data/fbdump/" + paddedName, padded);
+        else
+            root_.write(root_.root() + "/data/fbdump/" + name, whole.substr(0, r.bytes));
         fbv1::FbImageData image{};
         image.planes[0] = luma.data();
         image.planes[1] = chroma.data();
@@ -361,10 +372,15 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
         DIZMemTrace::clearFaults();
         EXPECT_EQ(command.iso, 800);
         EXPECT_EQ(image.width, r.replaced ? 96 : 32);
-        EXPECT_EQ(image.scanline, r.replaced ? 64 : 16);
+        EXPECT_EQ(image.scanline, r.replaced ? (r.padded ? 66 : 64) : 16);
         EXPECT_EQ(image.planes[0] != luma.data(), r.replaced);
         if (r.replaced) {
-            EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
+            if (r.padded) {
+                EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 3 * 63) % 251);
+                EXPECT_EQ(image.planes[0][40 * image.stride + 10], (10 + 3 * 40) % 251);
+            } else {
+                EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
+            }
             EXPECT_EQ(DizHostBuffers::lockCount(image.hwBuffer), 1) << "held for the planes it points at";
             camDizBufferUnlock(image.hwBuffer);
             DIZMemTrace::HardwareBuff::release(image.hwBuffer, __FILE__, __LINE__);
@@ -373,6 +389,30 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
         }
         DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
     }
+    // The caller's block of a smaller file is not read into: the larger file still arrives whole.
+    std::remove((root_.root() + "/data/fbdump/" + paddedName).c_str());
+    const std::string small = "IMG_0016x0016_0016x0016_270_s.yuv";
+    root_.write(root_.root() + "/data/fbdump/" + small, std::string(16 * 16 * 3 / 2, '\x10'));
+    fbv1::FbCommand command{};
+    command.fbdump = 2;
+    uint8_t* slot = nullptr;
+    void* buffers[2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        fbv1::FbImageData image{};
+        image.planes[0] = luma.data();
+        image.planes[1] = chroma.data();
+        replaceOfflineDataV1(&image, &command, &slot, false);
+        buffers[pass] = image.hwBuffer;
+        if (pass == 1) EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 3 * 63) % 251);
+        std::remove((root_.root() + "/data/fbdump/" + small).c_str());
+        root_.write(root_.root() + "/data/fbdump/" + paddedName, padded);
+    }
+    for (void* b : buffers) {
+        ASSERT_NE(b, nullptr);
+        camDizBufferUnlock(b);
+        DIZMemTrace::HardwareBuff::release(b, __FILE__, __LINE__);
+    }
+    DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
 }
 
 }  // namespace
