@@ -132,26 +132,18 @@ int superphotoUnloadlib() {
     return 0;
 }
 
+namespace {
+constexpr superphoto::EntryNames kV2Names{"superphotoRegisterV2", "superPhoto", "g_diz_superphoto_lib malloc fail!",
+                                          "superphotoRegisterV2 fail!", "superphotoUnregisterV2"};
+}  // namespace
+
 int superphotoRegisterV2(AlgoProcessData* data) {
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV2 start!");
-    if (data == nullptr) return -1;
-    AutoMemCalculator meter("superPhoto");
-    DIZTraceScope trace("superphotoRegisterV2");
-    if (superphoto::bindRecord(g_diz_superphoto_lib, kScratchBytes, superphotoLoadlib,
-                               "g_diz_superphoto_lib malloc fail!", "superphotoRegisterV2 fail!") != 0)
-        return -1;
-    superphotov2::readRegisterKeys();
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV2 finished!");
-    return 0;
+    return superphoto::registerWith(data, kV2Names, g_diz_superphoto_lib, kScratchBytes, superphotoLoadlib,
+                                    superphotov2::readRegisterKeys);
 }
 
 int superphotoUnregisterV2(AlgoProcessData* data) {
-    if (data == nullptr) return 0;
-    DIZTraceScope trace("superphotoUnregisterV2");
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV2 E param:%p", static_cast<void*>(data));
-    superphoto::releaseRecord(g_diz_superphoto_lib);
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV2 X");
-    return 0;
+    return superphoto::unregisterWith(data, kV2Names, g_diz_superphoto_lib);
 }
 
 int superphotoCancelV2(AlgoProcessData*) { return 0; }
