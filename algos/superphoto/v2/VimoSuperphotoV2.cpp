@@ -88,12 +88,8 @@ int superphotoLoadlib() {
         DIZ_LOGE(ALGO_SUPERPHOTO, "g_diz_superphoto_lib  not register");
         return -1;
     }
-    lib->handle = dizfs::dlopen(kLibPath, RTLD_LAZY | RTLD_NODELETE);
-    if (lib->handle == nullptr) {
-        const char* why = dlerror();
-        DIZ_LOGE(ALGO_SUPERPHOTO, "loadlibrary: %s load failed reason = %s", kLibPath, why != nullptr ? why : "");
-        return -1;
-    }
+    lib->handle = fusion::openLibrary(diztag::ALGO_SUPERPHOTO, kLibPath, RTLD_LAZY | RTLD_NODELETE);
+    if (lib->handle == nullptr) return -1;
     const fusion::EntrySlot required[] = {
         {"VDInitializeSuperPhotoWithCores", &lib->VDInitializeSuperPhotoWithCores,
          "loadlibrary: find VDInitializeSuperPhotoWithCores failed"},
