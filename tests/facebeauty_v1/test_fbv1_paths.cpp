@@ -163,13 +163,13 @@ TEST_F(V1Paths, ImageDumps) {
     // The hardware-buffer form on a buffer that cannot be locked again writes nothing.
     facetest::FaceRequest req(1, 64, 48);
     image.stride = 64;
-    image.hwBuffer = req.get()->dizInputBuff[0].imageBuffer;
+    image.bufferHandle = req.get()->dizInputBuff[0].imageBuffer;
     DizBufferPlanes held;
-    ASSERT_EQ(camDizBufferLockPlanes(image.hwBuffer, &held, 51, -1), 0);  // the caller's lock, which the dump ends
+    ASSERT_EQ(camDizBufferLockPlanes(image.bufferHandle, &held, 51, -1), 0);  // the caller's lock, which the dump ends
     DizHostBuffers::failAllLocks(true);
     fbdumpHardwareBufferV1(&image, &command, "hw", pattern);
     DizHostBuffers::failAllLocks(false);
-    EXPECT_EQ(DizHostBuffers::lockCount(image.hwBuffer), 0);
+    EXPECT_EQ(DizHostBuffers::lockCount(image.bufferHandle), 0);
     EXPECT_EQ(size("sim_64x48_64x48_270_hw-snap-in.yuv"), -1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
@@ -381,11 +381,11 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
             } else {
                 EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
             }
-            EXPECT_EQ(DizHostBuffers::lockCount(image.hwBuffer), 1) << "held for the planes it points at";
-            camDizBufferUnlock(image.hwBuffer);
-            DIZMemTrace::HardwareBuff::release(image.hwBuffer, __FILE__, __LINE__);
+            EXPECT_EQ(DizHostBuffers::lockCount(image.bufferHandle), 1) << "held for the planes it points at";
+            camDizBufferUnlock(image.bufferHandle);
+            DIZMemTrace::HardwareBuff::release(image.bufferHandle, __FILE__, __LINE__);
         } else {
-            EXPECT_EQ(image.hwBuffer, nullptr);
+            EXPECT_EQ(image.bufferHandle, nullptr);
         }
         DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
     }
@@ -402,7 +402,7 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
         image.planes[0] = luma.data();
         image.planes[1] = chroma.data();
         replaceOfflineDataV1(&image, &command, &slot, false);
-        buffers[pass] = image.hwBuffer;
+        buffers[pass] = image.bufferHandle;
         if (pass == 1) EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 3 * 63) % 251);
         std::remove((root_.root() + "/data/fbdump/" + small).c_str());
         root_.write(root_.root() + "/data/fbdump/" + paddedName, padded);

@@ -170,7 +170,7 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
     image->planes[1] = uv;
     image->pitches[0] = image->pitches[1] = static_cast<int32_t>(pitch);
     image->stride = static_cast<int32_t>(pitch);
-    image->hwBuffer = buffer;
+    image->bufferHandle = buffer;
     DLOG(ANDROID_LOG_DEBUG, "read dump:%s, buffer %p", path, buffer);
     done();
 }
