@@ -337,6 +337,7 @@ TEST(TurboHdrAssembly, IpeFrameAndTurboMoonQueries) {
         {"resolution enhance without a kind 6", {1, 1, 1, 1, 2, 2, 2, 2}, nullptr, true, "0", 0, 0},
         {"AIDL BPC on a DOL capture", {1, 1}, nullptr, false, "1", 66, -1},
         {"reference outside the burst", {1, 2, 2}, "9", false, "0", 0, 0},
+        {"reference outside the burst takes the base frame's kind", {1, 2, 1}, "9", false, "0", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
