@@ -326,6 +326,45 @@ TEST_F(FrontNightV7Test, LevelDefaultsFollowThePureRawSwitch) {
     }
 }
 
+TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
+    struct Case {
+        const char* what;
+        int platform;
+        std::vector<std::pair<const char*, float>> tags;
+        float sensorGain, ispGain;
+        int32_t lux;
+        float shutter;
+    };
+    // Sensitivity 400 and 20 ms of exposure on every frame; the lux index starts at -7.
+    const Case cases[] = {
+        {"sensitivity only", 0, {}, 4.0f, 1.0f, -7, 20.0f},
+        {"gain tags, ISP gain below one raised", 0,
+         {{"com.tavro.rawhdr.sensor.gain", 2.5f}, {"com.tavro.rawhdr.isp.digital.gain", 0.8f}}, 2.5f, 1.0f, -7, 20.0f},
+        {"lux index truncated", 0, {{"com.tavro.rawhdr.isp.luxindex", 120.9f}}, 4.0f, 1.0f, 120, 20.0f},
+        {"AEC lux plus a half", 0, {{"com.qti.chi.statsaec.AecLux", 120.6f}}, 4.0f, 1.0f, 121, 20.0f},
+        {"AEC lux plus a half in double precision", 0, {{"com.qti.chi.statsaec.AecLux", 0.49999997f}}, 4.0f, 1.0f, 0,
+         20.0f},
+        {"platform 2 keeps nanoseconds", 2, {}, 4.0f, 1.0f, -7, 20000000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPlatform(c.platform);
+        BurstSpec s = spec(3);
+        s.iso = 400;
+        for (BurstFrame& f : s.frames) f.exposureNs = 20000000;
+        for (const auto& [tag, value] : c.tags) s.extra.floats.push_back({tag, {value}});
+        Burst b(s);
+        _tag_ARC_TFRPSN_RawInfo raw{};
+        raw.i32LuxIndex = -7;
+        fnv7::getRawInfoMetaData(&b.pd(), &raw, 1);
+        EXPECT_EQ(raw.fSensorGain, c.sensorGain);
+        EXPECT_EQ(raw.fISPGain, c.ispGain);
+        EXPECT_EQ(raw.i32LuxIndex, c.lux);
+        EXPECT_EQ(raw.iShutter, c.shutter);
+    }
+    setPlatform(0);
+}
+
 TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
     struct Case {
         size_t ccmValues;
