@@ -369,11 +369,14 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         bool tripod;
         bool nightSe;
         bool deferBypass;
+        bool spotlight = false;       // both register-time spotlight switches are on
+        bool singleSpotlight = false;
     };
     const Case cases[] = {
         {"no tables, front", 1, {}, {}, true, false, true},
         {"tripod table [1, 1, 0] for rear bokeh", 2, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 0]"}}, {}, false,
-         false, false},
+         false, false, true, false},
+        {"front bokeh", 3, {}, {}, true, false, false, false, true},
         {"night-SE table with scene 3 and night SE off", 4,
          {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
          {{"turbo_raw_sence", "3"}, {"night_se_enable", "0"}}, true, true, false},
@@ -391,11 +394,17 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         r.get()->capMode = static_cast<DIZCapMode>(c.capMode);
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
         e->nightSeDisable = 0;
+        e->spotlightSwitch = 1;
+        e->singlePortraitSpotlightSwitch = 1;
         e->parseOtherCommonParams(r.get());
         EXPECT_EQ(e->daytimeTripodEnable, c.tripod);
         EXPECT_EQ(e->disableNightSeInputMode, c.nightSe);
         EXPECT_EQ(e->deferCancelBypassCorrect, c.deferBypass);
+        EXPECT_EQ(e->spotlightEnable, c.spotlight);
+        EXPECT_EQ(e->singlePortraitSpotlightEnable, c.singleSpotlight);
     }
+    e->spotlightSwitch = 0;
+    e->singlePortraitSpotlightSwitch = 0;
     DIZJsonParser::setJsonValue("com.tavro.portrait.support.crop", "1");
     Request r(4, 8, 8, {}, {});
     r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
