@@ -335,6 +335,7 @@ TEST(TurboHdrAssembly, IpeFrameAndTurboMoonQueries) {
         {"reference 0 of kind 1", {1, 1, 1, 1, 2, 2, 2, 2}, "0", false, "0", 0, 3},
         {"reference 7 of kind 2", {1, 1, 1, 1, 2, 2, 2, 2}, "7", false, "0", 0, 7},
         {"resolution enhance without a kind 6", {1, 1, 1, 1, 2, 2, 2, 2}, nullptr, true, "0", 0, 0},
+        {"resolution enhance: the last frame of kind 6", {1, 6, 6, 1}, nullptr, true, "0", 0, 2},
         {"AIDL BPC on a DOL capture", {1, 1}, nullptr, false, "1", 66, -1},
         {"reference outside the burst", {1, 2, 2}, "9", false, "0", 0, 0},
         {"reference outside the burst takes the base frame's kind", {1, 2, 1}, "9", false, "0", 0, 2},
@@ -405,6 +406,21 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
     }
     e->spotlightSwitch = 0;
     e->singlePortraitSpotlightSwitch = 0;
+    // The last zero-shutter-lag frame of four: before the first negative EV, else n - 2, or n - 1
+    // for a two-exposure capture.
+    const struct {
+        int feature;
+        const char* evs;
+        int expected;
+    } zsl[] = {{0, "[0, 0, 0, 0]", 2}, {0, "[0, 0, -6, 0]", 1}, {74, "[0, 0, 0, 0]", 3}, {74, "[0, -6, 0, 0]", 0}};
+    for (const auto& z : zsl) {
+        SCOPED_TRACE(z.evs);
+        Request q(4, 8, 8, {}, {});
+        q.params().setValue("capture_feature_type", std::to_string(z.feature));
+        q.params().setValue("input_ev_list:", z.evs);
+        e->parseOtherCommonParams(q.get());
+        EXPECT_EQ(e->zslLastFrameIndex, z.expected);
+    }
     DIZJsonParser::setJsonValue("com.tavro.portrait.support.crop", "1");
     Request r(4, 8, 8, {}, {});
     r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
