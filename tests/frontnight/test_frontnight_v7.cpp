@@ -326,6 +326,53 @@ TEST_F(FrontNightV7Test, LevelDefaultsFollowThePureRawSwitch) {
     }
 }
 
+TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> sensorJson;
+        int arrangement;  // the static metadata's colour filter arrangement, -1 for none
+        int32_t forcedBlack;  // "com.tavro.blackLevel.force", 0 for none
+        int32_t format, staticBlack;
+        int32_t faces;  // of the face frame: the first largest EV above 0; frame 2 carries a face
+    };
+    const Case cases[] = {
+        {"bayer value 6", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "6"}}, -1, 0, 3347, 64, 1},
+        {"bayer value 7", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "7"}}, -1, 0, 3339, 64, 1},
+        {"bayer value -1", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "-1"}}, -1, 0, 3339, 64, 1},
+        {"arrangement 2 of the static metadata",
+         {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "0"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 2, 0, 3347, 64, 1},
+        {"arrangement 4 keeps the tuning's code",
+         {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "1"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 4, 0, 3340, 64, 1},
+        {"forced black level with pure raw", {{"NIGHT_AI_PURERAW_ENABLE_LSC_V7", "1"}}, -1, 2048, 3337, 2048, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
+        for (const auto& [key, value] : c.sensorJson) DIZJsonParser::setJsonValue(key, value, kSnSensor);
+        if (c.forcedBlack != 0) DIZJsonParser::setJsonValue("com.tavro.blackLevel.force", std::to_string(c.forcedBlack));
+        BurstSpec s = spec(8);
+        s.evList = "[-2, 0, 2, 2, -2, -2, -2, -2]";
+        s.faceBlocks.resize(3);
+        s.faceBlocks[2] = hdrtest::faceBlock({{10, 8, 6, 4, 0.0f}}, 64, 48);
+        Burst b(s);
+        camera_metadata* statics = allocate_camera_metadata(4, 16);
+        if (c.arrangement >= 0) {
+            const uint8_t a = static_cast<uint8_t>(c.arrangement);
+            add_camera_metadata_entry(statics, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &a, 1);
+        }
+        b.pd().staticMetadata = statics;
+        fnv7::prepareFrontParaInfo(&b.pd());
+        EXPECT_EQ(fnv7::state().para.srcFormat, c.format);
+        EXPECT_EQ(fnv7::state().para.staticBlackLevel, c.staticBlack);
+        EXPECT_EQ(fnv7::state().faces.i32FaceNum, c.faces);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+        b.pd().staticMetadata = staticMeta();
+        free_camera_metadata(statics);
+    }
+    fnv7::state().forcedBlackLevel = 1024;
+}
+
 TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
     struct Case {
         const char* what;
