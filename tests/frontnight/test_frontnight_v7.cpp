@@ -373,6 +373,58 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
     fnv7::state().forcedBlackLevel = 1024;
 }
 
+TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
+    const char* kOffsets = "[6400, 30, 3200, 20, 800, 10]";
+    struct Case {
+        const char* what;
+        int iso;              // sensitivity of every frame; no ISP gain tag
+        const char* offsets;  // the sensor's ISO and black-level offset pairs, null for none
+        const char* bayer;
+        int32_t black;
+        std::vector<float> wb;  // of the gains 2.0, 1.0, 1.0, 1.5
+    };
+    const Case cases[] = {
+        {"offsets, ISO 5000", 5000, kOffsets, "0", 1044, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"offsets, ISO 1000", 1000, kOffsets, "0", 1034, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"offsets, ISO 3200 takes the first threshold below it", 3200, kOffsets, "0", 1034, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"offsets, ISO 500 takes a cleared entry", 500, kOffsets, "0", 1024, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"an odd offset list gives the static level", 5000, "[6400, 30, 3200]", "0", 64, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"GRBG gains without offsets", 800, nullptr, "2", 64, {1.0f, 2.0f, 1.5f, 1.0f}},
+    };
+    std::vector<float> map(1360);
+    for (size_t k = 0; k < map.size(); ++k) map[k] = static_cast<float>(k);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
+        DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.bayer, kSnSensor);
+        if (c.offsets != nullptr) DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET", c.offsets, kSnSensor);
+        BurstSpec s = spec(8);
+        s.iso = c.iso;
+        s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
+        s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
+        Burst b(s);
+        fnv7::prepareFrontParaInfo(&b.pd());
+        fnv7::getEv0RawInfoMetaData(&b.pd());
+        const _tag_ARC_TFRPSN_RawInfo& raw = fnv7::state().rawInfo;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(raw.i32BlackLevel[k], c.black);
+            EXPECT_EQ(raw.i32BrightLevel[k], 1023);
+            EXPECT_EQ(raw.fWBGain[k], c.wb[static_cast<size_t>(k)]);
+            EXPECT_EQ(raw.i32LSChannelLength[k], 340);
+        }
+        // 1360 values: 340 points of R, Gr, Gb, B in 20 rows of 17.
+        EXPECT_EQ(fnv7::state().lscRows, 20);
+        EXPECT_EQ(raw.fLscTable[0][1], 4.0f);
+        EXPECT_EQ(raw.fLscTable[1][0], 1.0f);
+        EXPECT_EQ(raw.fLscTable[2][339], 1358.0f);
+        EXPECT_EQ(raw.fLscTable[3][0], 3.0f);
+        EXPECT_EQ(raw.fADRCGain, 1.0f);
+        EXPECT_EQ(raw.i32ExpIndex, 100);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
+}
+
 TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
     struct Case {
         const char* what;
