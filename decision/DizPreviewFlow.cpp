@@ -241,6 +241,8 @@ void DizPreviewDecision::publishResultParams(decisionResult_info_t& result, int 
         {"previewdecision_thermal_algo_mask", md.tempResult.thermalDisableMask},
         {"previewdecision_recording_capture", md.inputParam.recordingCapture},
     };
+    // A key already in the list gets the new value instead of a second entry: a host that reuses
+    // the result record would otherwise see the list grow and its first entry go stale.
     size_t hint = 0;
     for (const auto& p : params) hint = dizpdtext::setParamInt(result.resultVector, p.key, p.value, hint);
 

@@ -100,7 +100,8 @@ public:
 
 private:
     bool algoEnabled(int type) const;
-    // Applies an insertion's result to count: a missing reference changes nothing.
+    // Applies an insertion's result to count: a missing reference changes nothing (its result 0
+    // taken as the count would drop the whole list).
     static void takeCount(int result, int& count);
 
     // Vendor tag ids of the platform reads, resolved by initExt.

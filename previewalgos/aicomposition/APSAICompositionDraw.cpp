@@ -31,13 +31,14 @@ struct CompositionPlane {
     uint8_t* base = nullptr;
     int64_t width = 0, height = 0, stride = 0;
     bool wide = false;
+    bool byteTwice = true;  // object frames write v x 257; the composition rectangle writes v
 
     void put(int64_t x, int64_t y, int v) const {
         const int64_t bytes = wide ? 2 : 1;
         if (x < 0 || y < 0 || x >= width || y >= height || (x + 1) * bytes > stride) return;
         uint8_t* p = base + y * stride + x * bytes;
         if (wide) {
-            const uint16_t s = uint16_t(v * 257);
+            const uint16_t s = uint16_t(byteTwice ? v * 257 : v);
             std::memcpy(p, &s, 2);
         } else {
             *p = uint8_t(v);
@@ -130,9 +131,9 @@ void APSAICompositionNode::drawRect(AlgoPreviewProcessData* data, RectCoordinate
     if (!eightBit(p.format) && !sixteenBit(p.format)) return;
     const bool wide = sixteenBit(p.format);
     const int64_t stride = p.planes[0].rowStride;
-    const CompositionPlane luma{static_cast<uint8_t*>(p.planes[0].data), p.width, p.height, stride, wide};
+    const CompositionPlane luma{static_cast<uint8_t*>(p.planes[0].data), p.width, p.height, stride, wide, false};
     const CompositionPlane chroma{static_cast<uint8_t*>(p.planes[1].data), p.width, (int64_t(p.height) + 1) / 2,
-                                  stride, wide};
+                                  stride, wide, false};
     const int64_t x0 = rect.left & ~3u, x1 = right & ~int64_t(3);
     const int64_t y0 = rect.top & ~3u, y1 = bottom & ~int64_t(3);
     for (int64_t y = y0; y < y1; y += 2) {

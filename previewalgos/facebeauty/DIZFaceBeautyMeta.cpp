@@ -126,10 +126,11 @@ int DIZFaceBeautyNode::getInputMetaData(AlgoPreviewProcessData* frame, pre_face_
         if (ffd != nullptr && bytes >= sizeof(FfdPreviewAppData)) {
             m_ffdDataQueue296.emplace_back();
             std::memcpy(&m_ffdDataQueue296.back(), ffd, sizeof(FfdPreviewAppData));
+            // The point model comes from the queue's front before the older record leaves it.
+            m_pointCount = m_ffdDataQueue296.front().pointCount;
+            DIZ_LOGI(ALGO_PREFACEBEAUTY, "m_ffdDataQueue296.size():%d", int(m_ffdDataQueue296.size()));
             if (m_ffdDataQueue296.size() >= 2) m_ffdDataQueue296.erase(m_ffdDataQueue296.begin());
             meta->ffd296 = &m_ffdDataQueue296.front();
-            m_pointCount = meta->ffd296->pointCount;
-            DIZ_LOGI(ALGO_PREFACEBEAUTY, "m_ffdDataQueue296.size():%d", int(m_ffdDataQueue296.size()));
         }
     }
     DIZ_LOGI(ALGO_PREFACEBEAUTY,

@@ -396,7 +396,7 @@ int APSFADNode::calcuLipColor(DizBufferPlanes& planes, CVFaceROIInformation* roi
             }
         }
         int H2 = int(h);
-        if (H2 < 0) H2 = int(h + 360.0f);
+        if (H2 < 0) H2 += 360;  // the truncated hue
         const int S = int(float(delta * 100) / float(double(mx) + 0.00001));
         const int V2 = int(float(mx * 100) / 255.0f);
         out[3 * i] = H2;

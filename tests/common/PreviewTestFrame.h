@@ -141,8 +141,9 @@ public:
     android::AlgoPreviewProcessData data;
 
 private:
+    // Room for a 296-point landmark record (30724 bytes) beside the face records.
     camera_metadata_t* newMeta() {
-        camera_metadata_t* m = allocate_camera_metadata(64, 32768);
+        camera_metadata_t* m = allocate_camera_metadata(64, 65536);
         metas_.push_back(m);
         return m;
     }

@@ -410,6 +410,8 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(107, 107), 255);
     EXPECT_EQ(f.luma(108, 108), 20);
     EXPECT_EQ(f.luma(50, 50), 20);
+    EXPECT_EQ(f.luma(15, 50), 255) << "the block at x0 + thickness - 2 is frame";
+    EXPECT_EQ(f.luma(16, 50), 20) << "the block at x0 + thickness is not";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[8], 0) << "colour[1]";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[9], 255) << "colour[2]";
     NodeLogSwitch logs;
@@ -430,6 +432,22 @@ TEST_F(AiCompositionRules, WideSamplesTakeTheByteTwice) {
     uint16_t sample = 0;
     std::memcpy(&sample, static_cast<uint8_t*>(view.luma) + 10 * view.stride + 2 * 10, 2);
     EXPECT_EQ(sample, 0xAAAA);
+}
+
+TEST_F(AiCompositionRules, WideCompositionRectangleTakesTheColourUnchanged) {
+    Frame f(1, 64, 48, DIZ_FMT_P010);
+    APSAICompositionNode node;
+    const int magenta[3] = {255, 0, 255};
+    node.drawRect(f.data(), {10, 10, 40, 30}, 8, magenta);
+    aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+    uint16_t y = 0, u = 1, v = 0;
+    std::memcpy(&y, static_cast<uint8_t*>(view.luma) + 9 * view.stride + 2 * 9, 2);
+    const uint8_t* chroma = DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4);
+    std::memcpy(&u, chroma + 2 * 8, 2);
+    std::memcpy(&v, chroma + 2 * 9, 2);
+    EXPECT_EQ(y, 255);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(v, 255);
 }
 
 }  // namespace

@@ -196,6 +196,34 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
     EXPECT_EQ(DizHostBuffers::lockCount(f.data.inputImages[0].imageBuffer), 0);
 }
 
+// The 296-point queue holds one frame back: a frame's point model is read from the queue's front
+// before the older record leaves it, so the model of the previous frame decides this frame.
+TEST_F(FaceBeautyNode, PointModelOfTheHeldBack296PointRecord) {
+    ASSERT_NE(start(1), nullptr);
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 1; i <= 3; ++i) {
+        frames.push_back(frame(i, 1, 50, 1, true));
+        auto ffd = std::make_unique<android::FfdPreviewAppData>();
+        ffd->pointCount = i == 1 ? 296 : 137;
+        std::vector<int32_t> words(sizeof(*ffd) / 4);
+        std::memcpy(words.data(), ffd.get(), sizeof(*ffd));
+        ASSERT_TRUE(frames.back()->setTag<int32_t>(0, "com.tavro.preview.ffd", words));
+        stream.driver->runFrame(&frames.back()->data);
+    }
+    auto lipValue = [](PreviewTestFrame& f) {
+        void* data = nullptr;
+        size_t count = 0;
+        EXPECT_EQ(android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.fb.face.info",
+                                                    &data, &count),
+                  0);
+        return data != nullptr ? static_cast<const face_data_app_new_t*>(data)->lip_HSV[0][2] : -1;
+    };
+    // Frames 1 and 2 go by the 296-point model of frame 1 (no lip colour); frame 3 by frame 2's 137.
+    EXPECT_EQ(lipValue(*frames[0]), 0);
+    EXPECT_EQ(lipValue(*frames[1]), 0);
+    EXPECT_EQ(lipValue(*frames[2]), 31);
+}
+
 // The library's image type: 0 for a buffer laid out as NV12 (format 35), 1 for NV21, on both paths.
 TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
     const std::string outside = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "DIZAlgoPipeline.h"
 #include "DIZHostUtils.h"
@@ -223,6 +224,51 @@ TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {
     EXPECT_EQ(got.lip_HSV[0][2], 108);
     EXPECT_EQ(got.lip_HSV[1][0], 0);
     g_PropEnableFlag = false;
+}
+
+// The lip colour of one sampled pixel, straight on locked planes: a 24 x 12 image with 32-byte
+// rows, every lip point at (14, 7), only that pixel and its chroma pair set.
+TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
+    struct Row {
+        uint32_t format;
+        uint8_t y, chroma0, chroma1;
+        int32_t h, s, v;
+    };
+    const Row rows[] = {
+        {35, 128, 128, 128, 0, 0, 50},   // grey
+        {35, 128, 150, 200, 324, 69, 88},  // U 150, V 200: R 226, G 70, B 166; hue -36 truncated, then +360
+        {17, 128, 150, 200, 265, 65, 98},  // V first: U 200, V 150: R 158, G 88, B 252
+        {35, 100, 80, 136, 59, 85, 43},    // R 110 = G 110, B 16: R counts as the maximum
+    };
+    auto f0 = frame(0, {{16, 16, 24}}, 1);
+    start(*f0);
+    auto* fad = static_cast<android::APSFADNode*>(node);
+    constexpr uint32_t kLipW = 24, kLipH = 12, kStride = 32;
+    for (const Row& r : rows) {
+        std::vector<uint8_t> luma(kStride * kLipH, 0), chroma(kStride * kLipH / 2, 0);
+        luma[7 * kStride + 14] = r.y;
+        chroma[3 * kStride + 14] = r.chroma0;
+        chroma[3 * kStride + 15] = r.chroma1;
+        DizBufferPlanes planes;
+        planes.format = r.format;
+        planes.width = kLipW;
+        planes.height = kLipH;
+        planes.planes[0].data = luma.data();
+        planes.planes[0].rowStride = kStride;
+        planes.planes[1].data = chroma.data();
+        planes.planes[1].rowStride = kStride;
+        auto roi = std::make_unique<android::CVFaceROIInformation>();
+        roi->faceCount = 1;
+        for (int k = 0; k < 137; ++k) {
+            roi->landmarks[0].x[k] = 14;
+            roi->landmarks[0].y[k] = 7;
+        }
+        int32_t out[12] = {};
+        EXPECT_EQ(fad->calcuLipColor(planes, roi.get(), out), 0);
+        EXPECT_EQ(out[0], r.h) << "format " << r.format << " chroma " << int(r.chroma0) << "," << int(r.chroma1);
+        EXPECT_EQ(out[1], r.s);
+        EXPECT_EQ(out[2], r.v);
+    }
 }
 
 TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
