@@ -98,50 +98,48 @@ void DizPreviewDecisionJson::updateSingleMapIndex(const std::string& name, std::
 namespace {
 
 // Reads the members of a result object that the level defines; a name is recorded in the index
-// as soon as its member has the JSON kind of the parameter, also when the value is then refused.
+// only when its value was taken.
 template <typename Level>
 void readLevel(Level& level, json_object* obj, DizParamKeyIndex<Level>& index) {
     using J = DizPreviewDecisionJson;
     for (auto& kv : level.intResultMap) {
         json_object* v = nullptr;
+        bool taken = false;
         if (J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_int)) {
-            J::updateMapIndex(kv.first, &level, 0, index);
-            J::updateIntValByJsonVal(json_object_get_int(v), kv.first, kv.second);
+            taken = J::updateIntValByJsonVal(json_object_get_int(v), kv.first, kv.second);
         } else if (J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_string)) {
-            J::updateMapIndex(kv.first, &level, 0, index);
             const int32_t h = static_cast<int32_t>(PreviewDecisionLevel::bkdrHash(json_object_get_string(v), 0));
-            J::updateIntValByJsonVal(h, kv.first, kv.second);
+            taken = J::updateIntValByJsonVal(h, kv.first, kv.second);
         }
+        if (taken) J::updateMapIndex(kv.first, &level, 0, index);
     }
     for (auto& kv : level.floatResultMap) {
         json_object* v = nullptr;
-        if (!J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_double)) continue;
-        J::updateMapIndex(kv.first, &level, 1, index);
-        J::updateValByJsonVal(static_cast<float>(json_object_get_double(v)), kv.first, kv.second);
+        if (J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_double) &&
+            J::updateValByJsonVal(static_cast<float>(json_object_get_double(v)), kv.first, kv.second))
+            J::updateMapIndex(kv.first, &level, 1, index);
     }
     for (auto& kv : level.strResultMap) {
         json_object* v = nullptr;
-        if (!J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_string)) continue;
-        J::updateMapIndex(kv.first, &level, 2, index);
-        J::updateValByJsonVal(std::string(json_object_get_string(v)), kv.first, kv.second);
+        if (J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_string) &&
+            J::updateValByJsonVal(std::string(json_object_get_string(v)), kv.first, kv.second))
+            J::updateMapIndex(kv.first, &level, 2, index);
     }
     for (auto& kv : level.intArrResultMap) {
         json_object* v = nullptr;
-        if (!J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_array)) continue;
-        J::updateMapIndex(kv.first, &level, 3, index);
-        J::updateIntArrayByJso(v, kv.first, kv.second, level);
+        if (J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_array) &&
+            J::updateIntArrayByJso(v, kv.first, kv.second, level))
+            J::updateMapIndex(kv.first, &level, 3, index);
     }
     for (auto& kv : level.floatArrResultMap) {
         json_object* v = nullptr;
-        if (!J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_array)) continue;
-        J::updateMapIndex(kv.first, &level, 4, index);
-        J::updateArrayByJso(v, kv.first, kv.second);
+        if (J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_array) && J::updateArrayByJso(v, kv.first, kv.second))
+            J::updateMapIndex(kv.first, &level, 4, index);
     }
     for (auto& kv : level.strArrResultMap) {
         json_object* v = nullptr;
-        if (!J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_array)) continue;
-        J::updateMapIndex(kv.first, &level, 5, index);
-        J::updateArrayByJso(v, kv.first, kv.second);
+        if (J::getJsonObjectByJsonKey(v, obj, kv.first, json_type_array) && J::updateArrayByJso(v, kv.first, kv.second))
+            J::updateMapIndex(kv.first, &level, 5, index);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <json.h>
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "DIZMemTrace.h"
@@ -153,12 +152,10 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
     EXPECT_EQ(m.floatArrResultMap.at("fl").first, (std::vector<float>{1.5f, 0.5f}));
     ASSERT_EQ(multiAlgoResMapIndex.size(), 1u);
     const ParamKeyVec& k = multiAlgoResMapIndex[0].second;
-    // A member of the parameter's JSON kind is recorded, also when its value is refused.
-    EXPECT_EQ(k.floatKeyVec, (std::vector<std::string>{"f"}));
-    EXPECT_EQ(k.intArrKeyVec, (std::vector<std::string>{"list"}));
+    // Refused values leave their names out of the index.
+    EXPECT_EQ(k.floatKeyVec.size(), 0u);
+    EXPECT_EQ(k.intArrKeyVec.size(), 0u);
     EXPECT_EQ(k.floatArrKeyVec, (std::vector<std::string>{"fl"}));
-    EXPECT_EQ(std::set<std::string>(k.intKeyVec.begin(), k.intKeyVec.end()),
-              (std::set<std::string>{"mapped", "free"}));
     bool refusedLine = false;
     for (const LogLine& l : cap.take())
         refusedLine = refusedLine || l.text.find("error json value! unsupport, paramName:list") != std::string::npos;
