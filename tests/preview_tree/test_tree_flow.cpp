@@ -32,6 +32,37 @@ protected:
     void TearDown() override { DIZJsonParser::clearJsonValues(); }
 };
 
+// The object's thresholds from construction and from init, and the init-time variables.
+TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.defer.job.mainalgo.max", "[150]");
+    TreeRig rig("params_sample.json", "config_sample.json");
+    DizPreviewDecisionTree& d = *rig.decision;
+    EXPECT_EQ(std::vector<int>(d.mQuickShotInfo.quickShotThreshold, d.mQuickShotInfo.quickShotThreshold + 5),
+              (std::vector<int>{5, 5, 2400, 3800, 3500}));
+    EXPECT_EQ(d.mQuickShotInfo.thresholdTempHigh, 8);
+    EXPECT_EQ(d.mDeferJobMainAlgoMax, 150);
+    EXPECT_EQ(d.mTurboHdrLimitThreshold, 5);
+    DIZJsonParser::setJsonValue("com.tavro.diz.capture.remapThreshold.level", "[4, 6]");
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.availmemory.trigger", "[700, 300]");
+    rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos, {{"total_memory", "2147483648"}, {"thermal_level", "3"}});
+    EXPECT_EQ(std::vector<int>(d.mQuickShotInfo.quickShotThreshold, d.mQuickShotInfo.quickShotThreshold + 5),
+              (std::vector<int>{5, 5, 2100, 3800, 3500}));
+    EXPECT_EQ(d.mQuickShotInfo.switchNewQuickShot, 0);
+    EXPECT_EQ(d.mQuickShotInfo.thresholdTempHigh, 6);
+    EXPECT_EQ(DizPreviewDecisionTree::mLastThermalLevel.load(), 3);
+    const std::pair<const char*, int> ints[] = {{"totalMemory", 2048},
+                                                {"LAvailMemSizeTrigger", 300},
+                                                {"HAvailMemSizeTrigger", 700},
+                                                {"captureMode", static_cast<int>(android::DIZ_CAPMODE_REAR_NIGHT)},
+                                                {"turboRawCntCounterReset", 1}};
+    for (const auto& [name, want] : ints) {
+        int v = -12345;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
+        EXPECT_EQ(v, want) << name;
+    }
+    EXPECT_FALSE(d.needSwitchToMFNR(rig.input, rig.result, nullptr));
+}
+
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
