@@ -7,6 +7,8 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TreeRig.h"
+#include "DIZHostUtils.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -61,6 +63,75 @@ TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
         EXPECT_EQ(v, want) << name;
     }
     EXPECT_FALSE(d.needSwitchToMFNR(rig.input, rig.result, nullptr));
+}
+
+// The base quick-shot rule: the in-flight threshold after a switch, the next shot's memory by
+// format, an unreported storage, the fast-burst property, and the parameters of the switch.
+TEST_F(TreeFlow, QuickShotRuleRows) {
+    struct Case {
+        const char* what;
+        int ft, format, frames, turbo;
+        bool prevSwitch;
+        std::map<std::string, std::string> params;
+        const char* fastBurst;  // nullptr unset
+        const char* logPart;    // "" none looked for
+        int ftAfter;
+    };
+    const Case cases[] = {
+        {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
+        {"RAW16, six frames, type 60", 60, 32, 6, 0, false, {}, nullptr, "[nextShot 576 + ", 60},
+        {"burst with unreported storage", 56, 35, 1, 0, false,
+         {{"current_burst_capture_type", "2"}, {"available_storage", "-1"}}, nullptr, "", 56},
+        {"burst with little storage", 56, 35, 1, 0, false,
+         {{"current_burst_capture_type", "2"}, {"available_storage", "1000"}}, nullptr, "", 3},
+        {"quick shot", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, nullptr, "", 3},
+        {"quick shot with the fast-burst property", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, "5", "", 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        android::DIZParamsHolder holder;
+        for (const auto& kv : c.params) holder.setValue(kv.first, kv.second);
+        rig.input.mParamsHolder = &holder;
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = c.ft;
+        r.mDizDecisionSceneMode = 1;
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (c.fastBurst != nullptr) dizandroid::setProperty("persist.camera.turboraw.fastmode.burstnum", c.fastBurst);
+        r.mRequestFormat = c.format;
+        r.mMultiFrameCount = c.frames;
+        r.mCaptureTurboRawCnt() = c.turbo;
+        r.mCaptureMFNRCnt() = 0;
+        DizPreviewDecisionTree::mCommonParam.prevToMFNR() = c.prevSwitch ? 1 : 0;
+        rig.input.mAvailableMemory = 8LL << 30;
+        g_debugPreviewDecisionJsonTreeMode = 2;
+        LogMasksOn masks;
+        LogCapture cap;
+        rig.decision->updateQuickShotParams(rig.input, r, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        rig.input.mParamsHolder = nullptr;
+        if (*c.logPart != '\0') {
+            bool seen = false;
+            for (const LogLine& l : cap.take()) seen = seen || l.text.find(c.logPart) != std::string::npos;
+            EXPECT_TRUE(seen) << c.logPart;
+        }
+        EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
+        if (c.ft == 56 && c.ftAfter == 3) {
+            EXPECT_EQ(r.mMFSRFrameCount, 6);
+            std::vector<std::string> keys;
+            for (const auto& e : r.resultVector) keys.push_back(e.key);
+            EXPECT_EQ(keys, (std::vector<std::string>{
+                                   "previewdecision_precollect_frame_count", "algo_remapping_original_type",
+                                   "algo_remapping_remap_type", "algo_remapping_motion_scene",
+                                   "algo_remapping_remap_cause", "previewdecision_ais_state",
+                                   "previewdecision_zsl_frame_cnt", "algo_remapping_is_hdr_fusion",
+                                   "previewdecision_capture_forbidden"}));
+        }
+    }
 }
 
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
