@@ -7,6 +7,14 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TreeRig.h"
+#include <dirent.h>
+#include <json.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -132,6 +140,82 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
                                    "previewdecision_capture_forbidden"}));
         }
     }
+}
+
+// The simulation dump of two frames: consecutive file numbers in the dump folder, every
+// variable as a string, and the 43 result keys in their order.
+TEST_F(TreeFlow, SimulationDumpFiles) {
+    const std::string folder = android::DIZDump::getDumpPath() + "simulationParames";
+    dizfs::mkdir(android::DIZDump::getDumpPath().c_str(), 0700);
+    dizfs::mkdir(folder.c_str(), 0700);
+    auto listed = [&] {
+        std::vector<int> numbers;
+        if (DIR* d = dizfs::opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                int n = -1;
+                char tail[8] = {};
+                if (std::sscanf(e->d_name, "json%d%7s", &n, tail) == 2 && std::string(tail) == ".json")
+                    numbers.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    for (int n : listed()) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    rig.decision->mIsNeedDumpSimulationParameters = 1;
+    rig.frame(defaultScene());
+    rig.frame(defaultScene());
+    rig.decision->mIsNeedDumpSimulationParameters = 0;
+    const std::vector<int> numbers = listed();
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[1], numbers[0] + 1);
+    json_object* root = dizfs::jsonFromFile((folder + "/json" + std::to_string(numbers[1]) + ".json").c_str());
+    ASSERT_NE(root, nullptr);
+    json_object* inputs = nullptr;
+    json_object* results = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(root, "inputParams", &inputs));
+    ASSERT_TRUE(json_object_object_get_ex(root, "resultParams", &results));
+    json_object_object_foreach(inputs, name, value) {
+        EXPECT_TRUE(json_object_is_type(value, json_type_string)) << name;
+    }
+    const std::vector<std::string> keys = {
+        "multiFrameCount", "dizAlgoFlag", "dizBurstAlgoFlag", "captureEVList", "requestSensorModeList",
+        "flashTypeList", "captureETList", "dizDecisionFeatureType", "superNightScene", "turboRwScene", "metaIndex",
+        "thumbnailIndex", "nightTotalExpTime", "turboFusionNightTotalExpTime", "dizDecisionSceneMode", "cameraId",
+        "requestFormat", "requestFormatList", "dizBracketMode", "mFSRFrameCount", "preCollectFrameCount",
+        "sensorMask", "sensorMaskExt", "masterPipeline", "supportCaptureZoomFeature", "captureNoNeedMatchMeta",
+        "resultVector", "aiShutterEnable", "highDynamicRangeScene", "isNeedFlash", "reserveValue",
+        "requestMixedFormat", "portraitHDRType", "brackeMode", "decisionSceneMode", "bokehDecision", "superNightHdr",
+        "superNightBlurless", "superNightMode", "superNightSuperPhoto", "brightenFrameIndex", "hdrExtendtionType",
+        "turboRawShutterWaitTime"};
+    std::vector<std::string> got;
+    json_object_object_foreach(results, key, v) {
+        (void)v;
+        got.push_back(key);
+    }
+    EXPECT_EQ(got, keys);
+    const std::pair<const char*, size_t> lists[] = {{"captureEVList", 20}, {"captureETList", 20}, {"sensorMask", 3},
+                                                    {"sensorMaskExt", 4}};
+    for (const auto& [key, size] : lists) {
+        json_object* a = nullptr;
+        ASSERT_TRUE(json_object_object_get_ex(results, key, &a));
+        ASSERT_TRUE(json_object_is_type(a, json_type_array)) << key;
+        EXPECT_EQ(json_object_array_length(a), size) << key;
+        EXPECT_TRUE(json_object_is_type(json_object_array_get_idx(a, 0), json_type_string)) << key;
+    }
+    json_object* flags = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(results, "dizAlgoFlag", &flags));
+    ASSERT_TRUE(json_object_is_type(flags, json_type_string));
+    const std::string text = json_object_get_string(flags);
+    EXPECT_EQ(text.front(), '[');
+    EXPECT_EQ(text.back(), ']');
+    EXPECT_EQ(text.find(' '), std::string::npos);
+    EXPECT_EQ(text.find('"'), std::string::npos);
+    json_object_put(root);
+    for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
