@@ -254,7 +254,8 @@ TEST(TreeExprText, PostfixOfTheShuntingYard) {
 
 TEST_F(TreeEval, MfsrTableCells) {
     const std::array<int, 100> table = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
-    const std::tuple<int, int, int> cases[] = {{500, 2, 6}, {50, 0, 4}, {900, 5, 10}};
+    // On a header or row value the walk takes that column or row.
+    const std::tuple<int, int, int> cases[] = {{500, 2, 6}, {50, 0, 4}, {900, 5, 10}, {400, 2, 6}, {400, 3, 8}};
     for (const auto& [iso, drc, want] : cases) {
         T::mInt32Var.set("fwkShortIso", iso, 0);
         T::mInt32Var.set("fwkDrc", drc, 0);

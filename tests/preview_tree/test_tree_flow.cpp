@@ -218,6 +218,28 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
+// Debug overrides of the result by properties: bracketed lists with ", " between items.
+TEST_F(TreeFlow, DebugParameterLists) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.isNeedDebugParam", "1");
+    dizandroid::setProperty("persist.vendor.camera.debugParam.captureEVList", "[-6, 0, 6]");
+    dizandroid::setProperty("persist.vendor.camera.debugParam.dizAlgoFlag", "[1, 2, 99, 3]");
+    dizandroid::setProperty("persist.vendor.camera.debugParam.dizBurstAlgoFlag", "[1,2]");
+    decisionResult_info_t r;
+    r.mCaptureEVList[3] = 9;
+    r.mDizBurstAlgoFlag = {"diz_algo_hdr"};
+    rig.decision->debugParams(rig.input, r, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(r.mCaptureEVList, r.mCaptureEVList + 4), (std::vector<int32_t>{-6, 0, 6, 9}));
+    EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{android::algoTypeToString(static_cast<AlgoType>(1)),
+                                                         android::algoTypeToString(static_cast<AlgoType>(2))}));
+    EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+}
+
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
