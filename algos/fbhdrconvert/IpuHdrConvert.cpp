@@ -369,7 +369,7 @@ int ipuHdrConvertRegister(std::shared_ptr<android::DIZParamsHolder> holder) {
     if (!holder) return -1;
     android::Locked held = android::lockObject(holder);
     if (held.object != nullptr) {
-        // Loaded and initialised before: kept as it is.
+        // Loaded and initialised before: kept; a second load and init would leave the first ones unreleased.
         if (!held.object->mIsAlgoInit) android::ipuHdrConvertInit(holder, held.object);
         DIZ_LOGI(ALGO_FB_HDR_CONVERT, "ipuHdrConvertRegister X, object %p reused", static_cast<void*>(held.object));
         return 0;

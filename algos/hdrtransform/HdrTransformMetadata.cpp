@@ -18,7 +18,9 @@ namespace {
 
 constexpr size_t kFaceRoiBlockBytes = 12072;
 
+// A QBC first frame (sensor mode 6) is never a zoom capture.
 int zoomMode(AlgoProcessData* request) {
+    if (request->dizInputBuff[0].qbcMode == 6) return 0;
     switch (glue::param<int>(request, "capture_feature_type", 0)) {
         case 52:
         case 56:

@@ -73,9 +73,11 @@ TEST(BlurlessDump, ImageDumpsOfEachVersion) {
 
     const std::vector<File> dumps = files(DIZDump::getDumpPath());
     ASSERT_EQ(dumps.size(), 3u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
     int matched = 0;
     for (const File& f : dumps) {
-        EXPECT_EQ(f.mode, 0660u) << f.name;
+        EXPECT_EQ(f.mode, 0777u & ~mask) << f.name;  // created with mode 0777
         if (endsWith(f.name, "_id3_4096x3072_blurless_in3.yuv")) {
             EXPECT_EQ(f.size, 18874368) << f.name;
             EXPECT_NE(f.name.find("_group"), std::string::npos);

@@ -47,7 +47,8 @@ protected:
                               "com.tavro.diz.capture.HalInputFaceROI", "com.tavro.InputMetadataOpticalZoomDIZ"})
             android::DIZVendorTags::registerTag(t, TYPE_BYTE);
         for (const char* t : {"com.tavro.diz.sat.snapshot.sensors.mask", "com.mediatek.control.capture.inSensorZoom.mode",
-                              "com.tavro.IZOOMsnapshot", "com.qti.stats_control.aec_face_num"})
+                              "com.tavro.IZOOMsnapshot", "com.qti.stats_control.aec_face_num",
+                              "com.tavro.diz.optical.zoom.param", "com.tavro.diz.sat.snapshot.frameDimension"})
             android::DIZVendorTags::registerTag(t, TYPE_INT32);
         for (const char* t : {"com.qti.stats_control.aec_short_gain", "com.qti.stats_control.drc_gain",
                               "com.qti.stats_control.dark_boost_gain"})

@@ -93,10 +93,19 @@ TEST_F(CfrMetaTest, CropFromRecord) {
         std::vector<Entry> entries;
         std::vector<int32_t> window;
         float zoom;
+        int32_t hShift = 0, vShift = 0;
+        bool paramTag = false;        // "com.tavro.diz.optical.zoom.param" present
+        bool inSensor = false;        // in-sensor zoom mode 1
+        bool izoomSnapshot = false;
+        bool frameDimension = false;  // snapshot frame dimension 4000 x 3000
+        int zoomFeature = 0;
+        const char* modify = nullptr;  // "com.tavro.diz.cfr.modify.crop.param"
     };
     const Entry twoOnTwo = {1, 2, 2, 8000, 6000, {800, 600, 4000, 3000}, {0, 0, 8000, 6000}};
+    const Entry twoOnThree = {1, 2, 3, 8000, 6000, {800, 600, 4000, 3000}, {0, 0, 8000, 6000}};
     const Entry zeroOnZero = {1, 0, 0, 8000, 6000, {0, 0, 0, 0}, {2000, 1500, 4000, 3000}};
     const Entry noRule = {1, 1, 2, 8000, 6000, {800, 600, 4000, 3000}, {0, 0, 8000, 6000}};
+    const Entry oneOnOne = {1, 1, 1, 8000, 6000, {800, 600, 4000, 3000}, {0, 0, 8000, 6000}};
     const Entry threeOnThree = {1, 3, 3, 8000, 6000, {0, 0, 0, 0}, {2000, 1500, 4000, 3000}};
     const Case cases[] = {
         {"entry 0 camera 2 on 2: pipeline crop, whatever follows", {twoOnTwo, zeroOnZero}, {400, 300, 2400, 1800}, 2.0f},
@@ -104,11 +113,34 @@ TEST_F(CfrMetaTest, CropFromRecord) {
         {"camera 3 on 3, no zoom feature: snapshot crop", {threeOnThree}, {1000, 750, 3000, 2250}, 2.0f},
         {"no rule matches", {noRule}, {0, 0, 0, 0}, 1.0f},
         {"zero active array: no window", {{1, 2, 2, 0, 0, {800, 600, 4000, 3000}, {}}}, {0, 0, 0, 0}, 1.0f},
+        {"camera 2 on 3: zoom from the pipeline crop, no window", {twoOnThree, zeroOnZero}, {0, 0, 0, 0}, 2.0f},
+        {"camera 1 on 1 without the zoom-param tag: no rule", {oneOnOne}, {0, 0, 0, 0}, 1.0f, 100, -60},
+        {"matching master: pipeline crop with the shifts", {oneOnOne}, {500, 240, 2500, 1740}, 2.0f, 100, -60, true},
+        {"matching master: shifts scaled by the frame dimension", {oneOnOne}, {450, 270, 2450, 1770}, 2.0f, 100, -60, true,
+         false, false, true},
+        {"matching master with in-sensor zoom", {oneOnOne}, {-1100, -960, 2900, 2040}, 2.0f, 100, -60, true, true},
+        {"camera 0 on 0 with the izoom snapshot: in-sensor formula", {zeroOnZero}, {100, -60, 4100, 2940}, 2.0f, 100, -60,
+         false, false, true},
+        {"camera 0 on 0, in-sensor mode alone: pipeline formula", {zeroOnZero}, {1100, 690, 3100, 2190}, 2.0f, 100, -60,
+         false, true},
+        {"camera 3 on 3, zoom feature 4, default factors, widened by 1.5", {threeOnThree}, {1250, 938, 2750, 2063}, 4.0f,
+         0, 0, false, false, false, false, 4, "[1.5]"},
+        {"camera 3 on 3, zoom feature 4", {threeOnThree}, {1500, 1125, 2500, 1875}, 4.0f, 0, 0, false, false, false, false,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.modify != nullptr)
+            DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.diz.cfr.modify.crop.param": )") + c.modify +
+                                          "}}");
         burst({50});
-        record(c.entries);
+        request->pParamsHolder->setValue("previewdecision_zoom_feature", std::to_string(c.zoomFeature));
+        record(c.entries, c.hShift, c.vShift);
+        if (c.paramTag) integer("com.tavro.diz.optical.zoom.param", {1});
+        if (c.inSensor) integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
+        if (c.izoomSnapshot) integer("com.tavro.IZOOMsnapshot", {1});
+        if (c.frameDimension) integer("com.tavro.diz.sat.snapshot.frameDimension", {4000, 3000});
         const android::vd_cfr_param_t p = run();
         EXPECT_EQ(window(p), c.window);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);

@@ -5,12 +5,17 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
+
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "ArcImageTest.h"
 #include "DIZAlgoBase_V2.h"
+#include "DIZDump.h"
+#include "DirFiles.h"
 #include "DIZHostUtils.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -71,15 +76,19 @@ protected:
         face->snapFaceAttrData.gender[0] = 1;
         request->pSnapFaceInfo = face;
     }
-    void previewFaces(uint32_t orientation, uint32_t fdW, uint32_t fdH) {
+    // sensitivity and boost: the standard tags, absent when 0.
+    void previewFaces(uint32_t orientation, uint32_t fdW, uint32_t fdH, int32_t sensitivity = 0, int32_t boost = 0) {
         auto info = std::make_unique<android::PlatformFaceROIInfo>();
         info->ROICount = 1;
         info->faces[0].left = 10, info->faces[0].top = 10, info->faces[0].width = 20, info->faces[0].height = 20;
         info->fdDimensionW = fdW, info->fdDimensionH = fdH;
         info->orientation = orientation;
-        camera_metadata_t* m = allocate_camera_metadata(4, 16384);
+        info->gender[0] = 1;
+        camera_metadata_t* m = allocate_camera_metadata(8, 16384);
         android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(),
                                           int(sizeof(android::PlatformFaceROIInfo)));
+        if (sensitivity != 0) android::DIZMetadata::setMetadata(m, ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
+        if (boost != 0) android::DIZMetadata::setMetadata(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
         if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
         request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
         free_camera_metadata(m);
@@ -138,6 +147,8 @@ TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
         {0, 0, 1, 32, 24, {14, 4, 64, 48}},   // top up by 0.25 H (10)
         {2, 0, 1, 32, 24, {14, 14, 64, 48}},  // platform 2: ratio 0, only the bottom moves
         {0, 0, 2, 32, 24, {4, 14, 64, 48}},
+        {2, 0, 4, 32, 24, {14, 4, 64, 48}},   // platform 2, face down: the top still rises by 0.25 H
+        {2, 0, 8, 32, 24, {4, 14, 64, 48}},   // platform 2, face right: the left still moves by 0.25 W
         {0, 1, 2, 32, 24, {14, 14, 64, 48}},  // front camera: margin only
         {0, 0, 0, 0, 0, {7, 7, 33, 33}},      // no detection size: unscaled
     };
@@ -273,6 +284,58 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     EXPECT_EQ(info.processTimeEstimate, 50);
     EXPECT_EQ(info.runTimeMemSize, 50);
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(nullptr), 0);
+}
+
+// The dump names carry the shooting conditions: JPEG orientation, ISO, colour temperature, face
+// luma ratio x 100, lens facing, zoom x 100, beauty type, preview face count, then each preview face
+// (rectangle and gender x 100); a group photo lists no face.
+TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
+    std::vector<int32_t> hlg(257, 3), srgb(257, 4);
+    params().setValue("hdrTransformHLGGamma", std::to_string(reinterpret_cast<intptr_t>(hlg.data())));
+    params().setValue("hdrTransformSRGBGamma", std::to_string(reinterpret_cast<intptr_t>(srgb.data())));
+    params().setValue("zoom_ratio", "2.5");
+    params().setValue("face_beauty_type", "3");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.dump", "1");
+    const std::string dir = dizfs::devicePath(android::DIZDump::getDumpPath() + "facebasedump");
+    struct Case {
+        int group;
+        int32_t boost;  // 0: absent, the default 100
+        const char* conditions;
+    } cases[] = {
+        {0, 150, "_0-1200-4500-100-0-250-3_1+0014-0014-0064-0048-0100.yuv"},
+        {1, 0, "_0-800-4500-100-0-250-3_0.yuv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conditions);
+        ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
+        params().setValue("group_photo_on_off", std::to_string(c.group));
+        previewFaces(0, 32, 24, 800, c.boost);
+        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+        const std::vector<std::string> names = testutil::dirFiles(dir);
+        ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
+        const std::regex stem("IMG.*_64x48_[0-9]+[xX][0-9]+");
+        std::vector<std::string> tails;
+        for (const std::string& n : names) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(n, m, stem) && m.position(0) == 0) << n;
+            tails.push_back(m.suffix());
+        }
+        std::sort(tails.begin(), tails.end());
+        EXPECT_EQ(tails, (std::vector<std::string>{c.conditions, "_facebaseretouch_in.yuv", "_facebaseretouch_out.yuv",
+                                                   "_gamma_hlg.txt", "_gamma_srgb.txt"}));
+        for (const std::string& n : names)
+            if (n.find("gamma_hlg") != std::string::npos) {
+                std::ifstream in(dir + "/" + n);
+                int lines = 0, first = -1, v = 0;
+                while (in >> v) first = lines++ == 0 ? v : first;
+                EXPECT_EQ(lines, 257);
+                EXPECT_EQ(first, 3);
+            }
+        EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    }
+    property_set("persist.camera.facebaseretouch.dump", "");
 }
 
 }  // namespace

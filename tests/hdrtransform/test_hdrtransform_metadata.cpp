@@ -125,6 +125,43 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FLOAT_EQ(m.ISO, 2147483647.0f);
                         EXPECT_EQ(m.LuxIndex, INT32_MIN);
                     }},
+        SummaryCase{"zoomFeatureOnAQbcFrame", none,
+                    [](AlgoProcessData& pd, Request& r) {
+                        r.param("capture_feature_type", "52");
+                        pd.dizInputBuff[0].qbcMode = 6;
+                    },
+                    [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.IsZoomMode, 0); }},
+        SummaryCase{"zoomFeatureAndScenes", none,
+                    [](AlgoProcessData& pd, Request& r) {
+                        r.param("capture_feature_type", "62");
+                        pd.processDataResult.asdPipelineResult.sceneIcon = 29;
+                    },
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_EQ(m.IsZoomMode, 1);
+                        EXPECT_EQ(m.SceneMode, 6);
+                    }},
+        SummaryCase{"noGainTagsAecLuxAndEvPlus",
+                    [](hdrtest::Meta& t) {
+                        t.floats.clear();
+                        t.ints.clear();
+                        t.standard.clear();
+                        t.floats.push_back({"com.qti.chi.statsaec.AecLux", {99.5f}});
+                        t.floats.push_back({"com.qti.stats_control.hdr_EV_Plus", {12.0f}});
+                        t.floats.push_back({"com.qti.stats_control.drc_gain", {3.0f}});
+                    },
+                    [](AlgoProcessData& pd, Request& r) {
+                        r.param("capture_feature_type", "60");
+                        pd.processDataResult.asdPipelineResult.sceneIcon = 12;
+                    },
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_EQ(m.IsZoomMode, 0);
+                        EXPECT_EQ(m.SceneMode, 3);
+                        EXPECT_FLOAT_EQ(m.TotoalGain, 0.0f);
+                        EXPECT_FLOAT_EQ(m.ISO, 0.0f);
+                        EXPECT_EQ(m.LuxIndex, 100);
+                        EXPECT_FLOAT_EQ(m.AdrcGain, 3.0f) << "no face: the DRC gain unchanged";
+                        EXPECT_FLOAT_EQ(m.IRRatio, 0.0f);
+                    }},
         SummaryCase{"zoomWithoutLivePhoto", none,
                     [](AlgoProcessData&, Request& r) {
                         r.param("capture_feature_type", "63");

@@ -108,6 +108,56 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     EXPECT_EQ(GetPresetGammaFP32::journal().size(), 4u) << "the caches were cleared";
 }
 
+// The enable flags by direction and capture mode (the master modes: gamma for sRGB-in, LUT and
+// sharpening for HLG-in), and the colour matrix only for an HLG-in run outside the master modes
+// with both "filter_enable" and "blacksoft_enable" false.
+TEST_F(ReferencePath, FlagsAndColourMatrixByDirectionAndMode) {
+    DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_TEST": {"HDR_TRANSFORM_CCM": [2.0, 0.0, 0.0, 0.0, 2.0,
+        0.0, 0.0, 0.0, 2.0]}}})");
+    const std::string none = "-1,-1,-1,-1,-1,-1,-1,-1,-1";
+    struct Case {
+        DIZCapMode mode;
+        bool filtersOff;
+        const char *srgbFlags, *hlgFlags;  // GammaEnable, LutEnable, SharpenEnable
+        std::string hlgCcm;
+    } cases[] = {
+        {DIZ_CAPMODE_REAR_NORMAL, true, "100", "100", "2,0,0,0,2,0,0,0,2"},
+        {DIZ_CAPMODE_REAR_NORMAL, false, "100", "100", none},
+        {DIZ_CAPMODE_MASTER, true, "100", "011", none},
+        {DIZ_CAPMODE_QPAN_PARALLEL, true, "100", "011", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.filtersOff ? " filters off" : ""));
+        standin_journal_clear(kQuick);
+        Request srgb(32, 16), hlg(32, 16);
+        hlg.output();
+        for (Request* r : {&srgb, &hlg}) {
+            r->pd().capMode = c.mode;
+            r->param("ultra_hdr_enable", "true");
+            if (c.filtersOff) {
+                r->param("filter_enable", "false");
+                r->param("blacksoft_enable", "false");
+            }
+        }
+        srgb.param("hdr_trans_srgb_in", "true");
+        ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+        // The published tables go with the HLG-in request, which releases them.
+        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+            hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
+            srgb.pd().pParamsHolder->removeValue(key);
+        }
+        ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
+        auto flags = [](size_t n) {
+            return journalField("process ", "GammaEnable", n, kQuick) + journalField("process ", "LutEnable", n, kQuick) +
+                   journalField("process ", "SharpenEnable", n, kQuick);
+        };
+        EXPECT_EQ(flags(0), c.srgbFlags);
+        EXPECT_EQ(journalField("process ", "ccm", 0, kQuick), none) << "no matrix for an sRGB-in run";
+        EXPECT_EQ(flags(1), c.hlgFlags);
+        EXPECT_EQ(journalField("process ", "ccm", 1, kQuick), c.hlgCcm);
+    }
+}
+
 // The metadata of frame 1 serves an sRGB-in run of a couple-HDR capture; frame 0's an HLG-in one.
 TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
     auto request = [](bool srgbIn) {

@@ -153,6 +153,20 @@ TEST_F(MaskBokehTest, FailedBokehLeavesTheMask) {
     EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -9"));
 }
 
+// The faces are halved toward zero before the call; a failing dual-portrait call leaves the mask.
+TEST_F(MaskBokehTest, FailedDualPortraitLeavesTheMask) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    root.writeControl(kDual, R"({"fail_process": -9})");
+    BokehHandOff failing(1, {{-3, 7, 9, 11}, {2, 2, 4, 4}});
+    EXPECT_EQ(rear(&failing), plain);
+    EXPECT_TRUE(log.has("face[0]: -1, 3, 4, 5"));
+    EXPECT_TRUE(log.has("face[1]: 1, 1, 2, 2"));
+    EXPECT_TRUE(log.has("tavrvAridoEffect fail! rc: -9"));
+    EXPECT_TRUE(log.has("failed to do tavrvAridoProcess! rc: -9"));
+}
+
 TEST_F(MaskBokehTest, LibraryMissingAnEntryIsNotUsed) {
     // Not used, and tried again at the next capture.
     root.useVariant("bokeh-nocameraext", "libarcsoft_dualcam_bokeh_api.so");

@@ -146,6 +146,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         Rows gain;
         int procType;  // journalled face-rectify process type; -1 none
         const char* line;
+        int capMode = 0;
     } cases[] = {
         {"face rectify by its result mesh", {true, 1, 0}, true, false, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 2,
          "algoProcess, procType:2"},
@@ -153,6 +154,9 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
          "error distortionMesh:"},
         {"fusion reads the difference buffer", {true, 1, 0}, false, true, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 4,
          "algoProcess, procType:4"},
+        {"fusion in capture mode 3", {true, 1, 0}, false, true, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 4,
+         "algoProcess, procType:4", 3},
+        {"fusion in capture mode 2", {true, 1, 0}, false, true, {}, {}, 5, "algoProcess, procType:5", 2},
         {"morph warp", {}, false, false, {true, 0, 1}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, -1, "faceNum:2"},
         {"face rectify, then the morph warp", {true, -1, 0}, true, false, {true, 0, 1},
          {{1, 1, 0, 0}, {1, 1, 0, 0}}, 2, "algoProcess, procType:2"},
@@ -162,7 +166,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         standin_journal_clear(kFdc);
-        AlgoProcessData* r = capture();
+        AlgoProcessData* r = capture(c.capMode);
         LocalHDRData& h = *r->pLocalHDRMeta;
         if (c.faceRectify.on) h.faceGrid = meshAt(c.faceRectify.dx, c.faceRectify.dy, 66360);
         if (c.cropSensor) h.fdcCropSensor = meshAt(0, 0, 16);
@@ -173,7 +177,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         }
         r->pParamsHolder->set<bool>("fb_fdc_fusion_process", c.fusion);
         ASSERT_EQ(android::refineProcess(r), 0);
-        EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
+        if (!c.gain.empty()) EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
         EXPECT_EQ(recordWord(kFdc, "FdcProcess", 8), c.procType);
         EXPECT_TRUE(log.has(c.line)) << c.line;
         if (c.morph.on) {

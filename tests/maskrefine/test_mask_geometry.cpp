@@ -11,7 +11,9 @@
 
 #include <memory>
 
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
@@ -143,14 +145,16 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
         float faces;
         int scene, curve;
         bool low;
+        float evMinus;
+        double headroom, boost;  // from the scene formulas, limited
     } cases[] = {
-        {259.9f, 0, 40000, 0, 0, 1, 1, false},  // maxStop above 14.6
-        {259.9f, 0, 20000, 0, 0, 2, 1, false},  // 14.6 or less
-        {260.0f, 0, 20000, 0, 0, 3, 2, false},
-        {379.0f, 0, 20000, 0, 1, 4, 4, false},
-        {400.0f, 16, 255, 3, 0, 5, 3, true},
-        {400.0f, 16, 255, 0, 0, 5, 2, false},
-        {0.0f, 0, 20000, 0, 2, 1, 0, false},
+        {259.9f, 0, 40000, 0, 0, 1, 1, false, -60, 6.5558, 0.1363},  // maxStop above 14.6
+        {259.9f, 0, 20000, 0, 0, 2, 1, false, -60, 6.2375, 0.1667},  // 14.6 or less
+        {260.0f, 0, 20000, 0, 0, 3, 2, false, -6, 5.4570, 0.2377},
+        {379.0f, 0, 20000, 0, 1, 4, 4, false, -6, 4.2963, 0.2377},
+        {400.0f, 16, 255, 3, 0, 5, 3, true, 0, 2.0001, 0.0},   // halved
+        {400.0f, 16, 255, 0, 0, 5, 2, false, 0, 4.0002, 0.0},
+        {0.0f, 0, 20000, 0, 2, 1, 0, false, -6, 8.0, 0.0},     // lux 1, the upper limit; a negative boost is 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lux + c.maxGain + c.camera);
@@ -158,6 +162,7 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
         d.luxindex = c.lux;
         d.physicCameraId = c.camera;
         d.faceNum = c.faces;
+        d.hdrEVMinus = c.evMinus;
         MaskTune t;
         t.minGain = c.minGain;
         t.maxGain = c.maxGain;
@@ -168,8 +173,8 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
         EXPECT_EQ(getSceneType(&t, &d), c.scene);
         EXPECT_EQ(t.curve, c.curve);
         EXPECT_EQ(t.isLowDynamic, c.low);
-        EXPECT_GE(t.headroom, 1.6f);
-        EXPECT_LE(t.headroom, 8.0f);
+        EXPECT_NEAR(t.headroom, c.headroom, 1e-3);
+        EXPECT_NEAR(t.boost, c.boost, 1e-3);
         if (c.low) EXPECT_DOUBLE_EQ(t.referenceMaxGray, 255.0);
     }
 }
@@ -281,6 +286,48 @@ TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
             EXPECT_EQ(result, 22);
         }
     }
+}
+
+// Whether the upscale step crops the mask: the rear-self mode always; the small front size in
+// mode 5; else crop stage 16 with the upscale flag (front zoom in mode 1, or mode 9 on the front
+// camera, the bokeh switch in mode 2, else the host's turbo-raw edge crop).
+TEST(MaskCropTest, CropByUpscaleRows) {
+    struct Case {
+        const char* what;
+        int mode, camera, stage;
+        std::vector<std::pair<const char*, const char*>> params;
+        const char* frontZoom;  // JSON value, null: absent
+        bool smallFront;
+        bool expected;
+    } cases[] = {
+        {"rear-self mode, any stage", 0, 0, 3, {{"rearSelfMode", "1"}}, nullptr, false, true},
+        {"mode 1 front zoom at stage 16", 1, 0, 16, {}, "[1]", false, true},
+        {"mode 1 front zoom at stage 15", 1, 0, 15, {}, "[1]", false, false},
+        {"mode 1 without the front zoom", 1, 0, 16, {}, nullptr, false, false},
+        {"mode 9 on the front camera", 9, 1, 16, {}, "[1]", false, true},
+        {"mode 9 on a rear camera", 9, 0, 16, {}, "[1]", false, false},
+        {"mode 2 with the bokeh switch", 2, 0, 16, {{"bokeh_crop_by_upscale", "true"}}, nullptr, false, true},
+        {"mode 2 with the bokeh switch at stage 15", 2, 0, 15, {{"bokeh_crop_by_upscale", "true"}}, nullptr, false,
+         false},
+        {"the host's edge crop", 0, 0, 16, {{DIZCropUtils::kTurboRawEdgeCropKey, "1"}}, nullptr, false, true},
+        {"small front size in mode 5", 5, 1, 15, {}, nullptr, true, true},
+        {"small front size outside mode 5", 4, 1, 15, {}, nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.frontZoom != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.upscale.frontzoomsupport", c.frontZoom, "");
+        if (c.smallFront) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "1", "");
+        auto r = std::make_unique<AlgoProcessData>();
+        r->capMode = DIZCapMode(c.mode);
+        r->cameraId = c.camera;
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        r->pParamsHolder->set<int>("crop_stage", c.stage);
+        for (const auto& [k, v] : c.params) r->pParamsHolder->setValue(k, v);
+        EXPECT_EQ(needCropByUpscale(r.get()), c.expected);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace

@@ -335,4 +335,51 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
     }
 }
 
+// The engine's image record of a locked frame: format code, pixel strides, row strides and the
+// Y, U, V addresses by the frame's format; another format sets only the size.
+TEST(SuperphotoV3Image, RecordByFormat) {
+    static uint8_t y[64], uv[64];
+    struct Case {
+        uint32_t format;
+        int32_t code, pixelY, pixelC;
+        const uint8_t *u, *v;
+    } cases[] = {
+        {17, 10, 1, 2, uv + 1, uv},
+        {35, 11, 1, 2, uv, uv + 1},
+        {54, 18, 2, 4, uv, uv + 2},
+        {2141391882u, 18, 2, 4, uv, uv + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        DizBufferPlanes f;
+        f.format = c.format;
+        f.width = 40;
+        f.height = 30;
+        f.planes[0].data = y;
+        f.planes[0].rowStride = 48;
+        f.planes[1].data = uv;
+        f.planes[1].rowStride = 56;
+        sp3::VDImage_s img{};
+        android::prepreVDImage(f, &img);
+        EXPECT_EQ((std::vector<int32_t>{img.format, img.width, img.height, img.pixelStrides[0], img.pixelStrides[1],
+                                        img.pixelStrides[2], img.rowStrides[0], img.rowStrides[1], img.rowStrides[2]}),
+                  (std::vector<int32_t>{c.code, 40, 30, c.pixelY, c.pixelC, c.pixelC, 48, 56, 56}));
+        EXPECT_EQ(img.planes[0], y);
+        EXPECT_EQ(img.planes[1], c.u);
+        EXPECT_EQ(img.planes[2], c.v);
+    }
+    DizBufferPlanes raw;
+    raw.format = 32;
+    raw.width = 40;
+    raw.height = 30;
+    raw.planes[0].data = y;
+    sp3::VDImage_s img{};
+    img.format = 99;
+    android::prepreVDImage(raw, &img);
+    EXPECT_EQ((std::vector<int32_t>{img.format, img.width, img.height, img.rowStrides[0]}),
+              (std::vector<int32_t>{99, 40, 30, 0}));
+    EXPECT_EQ(img.planes[0], nullptr);
+    android::prepreVDImage(raw, nullptr);
+}
+
 }  // namespace

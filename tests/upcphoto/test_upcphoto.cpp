@@ -1,15 +1,21 @@
 // UPC raw enhancement: the burst reduced to the enhanced frame with the host told once, the
 // failures, the run parameters and the tuning values that outlive a registration.
 #include <gtest/gtest.h>
+#include <cutils/properties.h>
+#include <sys/stat.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DIZAlgoBaseParams.h"
+#include "DirFiles.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -205,6 +211,85 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     const android::UPCRawInfo& text = android::upc::rawInfo();
     EXPECT_EQ(text.faceNum, 10);
     EXPECT_EQ(std::vector<int>(text.faces[9], text.faces[9] + 4), std::vector<int>({20, 40, 80, 120}));
+}
+
+// With the dump property at 1: the parameter text (a block per frame, the shading tables after
+// the last), one raw file per input frame and one of the output, in the step's folder.
+TEST_F(UpcTest, DumpsTheParameterTextAndTheRawFrames) {
+    android::DIZVendorTags::registerTag("com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT);
+    android::DIZVendorTags::registerTag("com.qti.chi.statsaec.AecLux", TYPE_FLOAT);
+    android::DIZVendorTags::registerTag("com.tavro.pf.colortemperature", TYPE_INT32);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    burst(2);
+    // Frame 0: gains 2.0 x 1.5, 10 ms, both lux values, a 17 x 13 shading map; frame 1: the burst's
+    // gains (4.0, a boost of 50 raised to 1.0) and the ISP lux alone.
+    std::vector<float> lsc(17 * 13 * 4);
+    for (size_t i = 0; i < lsc.size(); ++i) lsc[i] = float(i % 4) + float(i / 4) / 1000.0f;
+    for (int i = 0; i < 2; ++i) {
+        camera_metadata* m = allocate_camera_metadata(16, 20000);
+        const int32_t s = i == 0 ? 200 : 400, boost = i == 0 ? 150 : 50, cct = 5100;
+        const int64_t ns = 10000000;
+        const float lux = 123.9f, aec = 250.5f;
+        const float wb[4] = {1.75f, 1.0f, 1.0f, 2.25f};
+        add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &s, 1);
+        add_camera_metadata_entry(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+        add_camera_metadata_entry(m, ANDROID_SENSOR_EXPOSURE_TIME, &ns, 1);
+        add_camera_metadata_entry(m, ANDROID_COLOR_CORRECTION_GAINS, wb, 4);
+        add_camera_metadata_entry(m, ANDROID_STATISTICS_LENS_SHADING_MAP, lsc.data(), lsc.size());
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.rawhdr.isp.luxindex", &lux, 1);
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.pf.colortemperature", &cct, 1);
+        if (i == 0) android::DIZMetadata::setMetadata(m, tags, "com.qti.chi.statsaec.AecLux", &aec, 1);
+        DIZMemTrace::Native::free(request->logicMeta[i], __FILE__, __LINE__);
+        request->logicMeta[i] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
+    request->pParamsHolder->setValue("input_ev_list:", "[0, -12]");
+    const std::string dir = dizfs::devicePath(android::upc::kDumpFolder);
+    ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
+    g_PropEnableFlag = true;
+    property_set("vendor.upc.photo.dump", "1");
+    ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+    property_set("vendor.upc.photo.dump", "");
+    g_PropEnableFlag = false;
+
+    const std::vector<std::string> names = testutil::dirFiles(dir);
+    std::string text;
+    std::vector<std::string> raws;
+    auto endsWith = [](const std::string& n, const std::string& tail) {
+        return n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (const std::string& n : names) {
+        struct stat st {};
+        stat((dir + n).c_str(), &st);
+        if (endsWith(n, "_upc_args.txt")) {
+            std::ifstream in(dir + n);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            text += ss.str();
+        } else {
+            raws.push_back(n.substr(n.find("_upc_")) + " " + std::to_string(st.st_size));
+        }
+    }
+    std::sort(raws.begin(), raws.end());
+    // 2 x width x height bytes each.
+    EXPECT_EQ(raws, (std::vector<std::string>{"_upc_in_w[64]_h[48]_[0].raw 6144", "_upc_in_w[64]_h[48]_[1].raw 6144",
+                                              "_upc_out_w[64]_h[48].raw 6144"}));
+    EXPECT_EQ(text.rfind("UPC_ENHANCE Algorithm\n\n[InputFrameIndex:0]\nredGain:1.750000\nblueGain:2.250000\n"
+                         "totalGain:3.000000\nsensorGain:2.000000\nispGain:1.500000\nEV[0]:0\nISO:300\n"
+                         "shutter:10.000000\nluxIndex:251\n",
+                         0),
+              0u)
+        << text;
+    for (const char* piece : {"\n[InputFrameIndex:1]\n", "totalGain:4.000000\nsensorGain:4.000000\nispGain:1.000000\n"
+                                                          "EV[1]:-12\nISO:400\nshutter:10.000000\nluxIndex:123\n",
+                              "colortemperature 5100\nface_cnt:0\nbEnableLSC:", "nLscChannelLength:221\nlsc_width:17\n"
+                              "lsc_height:13\n\n =======LSC Table R=======\n0.000000, 0.001000, ",
+                              " =======LSC Table B=======\n3.000000, 3.001000, "}) {
+        EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+    }
+    EXPECT_EQ(text.find("bEnableLSC"), text.rfind("bEnableLSC")) << "the tables after the last frame only";
+    EXPECT_LT(text.find("[InputFrameIndex:1]"), text.find("bEnableLSC"));
 }
 
 }  // namespace

@@ -298,6 +298,73 @@ TEST(UpscaleV3Windows, MappingsOfTheRows) {
     EXPECT_EQ(v(rect2SrcRectV3(90, 1, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{200, 100, 1700, 1100}));
     EXPECT_EQ(v(rect2SrcRectV3(0, 1, {100, 0, 1100, 500}, 4000, 3000)), (std::vector<int>{2900, 0, 3900, 500}));
     EXPECT_EQ(v(rect2SrcRectV3(45, 0, {1, 2, 3, 4}, 4000, 3000)), (std::vector<int>{1, 2, 3, 4}));
+    // 180 and 270, with the mirror horizontal at 180 and vertical for 270 and an unknown angle.
+    EXPECT_EQ(v(rect2SrcRectV3(180, 0, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{2900, 1300, 3900, 2800}));
+    EXPECT_EQ(v(rect2SrcRectV3(180, 1, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{100, 1300, 1100, 2800}));
+    EXPECT_EQ(v(rect2SrcRectV3(270, 0, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{2300, 100, 3800, 1100}));
+    EXPECT_EQ(v(rect2SrcRectV3(270, 1, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{2300, 1900, 3800, 2900}));
+    EXPECT_EQ(v(rect2SrcRectV3(45, 1, {1, 2, 3, 4}, 4000, 3000)), (std::vector<int>{1, 2996, 3, 2998}));
+}
+
+// The block of a request: ultra-wide by capture mode 14 for 8-bit frames and by its camera id for
+// P010, then front and tele by camera id, else the default block; sharpen where the output width
+// is one of the block's sizes (the ultra-wide's third and fourth only on the 8-bit path).
+TEST_F(UpscaleV3, RuntimeParametersByCameraBlock) {
+    int32_t saved[4][10];
+    int32_t* arrays[4] = {g_upscalev3_params, g_upscalev3_ultrawide_params, g_upscalev3_front_params,
+                          g_upscalev3_tele_params};
+    const size_t sizes[4] = {9, 10, 8, 8};
+    for (int a = 0; a < 4; ++a) std::copy(arrays[a], arrays[a] + sizes[a], saved[a]);
+    const std::vector<int32_t> ultra = {2, 250, 50, 2, 2500, 16777216, 8000, 6000, 1920, -1};
+    const std::vector<int32_t> front = {1, 250, 50, 3, 3000, 16777216, 4000, 3000};
+    const std::vector<int32_t> tele = {7, 250, 50, 5, 1600, 16777216, 8000, 6000};
+    std::copy(ultra.begin(), ultra.end(), g_upscalev3_ultrawide_params);
+    std::copy(front.begin(), front.end(), g_upscalev3_front_params);
+    std::copy(tele.begin(), tele.end(), g_upscalev3_tele_params);
+    struct Case {
+        const char* what;
+        int capMode, camera, width;
+        bool p010;
+        int method, threads, sharpen;
+    } cases[] = {
+        {"8-bit, mode 14: ultra-wide, third size", 14, 0, 1920, false, 1, 2, 2},
+        {"8-bit, ultra-wide id without mode 14: default", 0, 2, 8000, false, 1, 4, 1},
+        {"P010, ultra-wide id", 0, 2, 8000, true, 0, 2, 2},
+        {"P010, ultra-wide third size not used", 0, 2, 1920, true, 0, 2, 0},
+        {"P010, mode 14 without the id: default", 14, 0, 4000, true, 0, 4, 0},
+        {"front id", 0, 1, 3000, false, 1, 3, 3},
+        {"tele id", 0, 7, 6000, false, 1, 5, 1},
+        {"default, other width", 0, 0, 4000, false, 1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        request->capMode = DIZCapMode(c.capMode);
+        request->logicCameraId = c.camera;
+        const _UpScaleRuntimeParams r = upScaleRuntimeParamsV3(request.get(), c.width, c.p010);
+        EXPECT_EQ((std::vector<int>{r.scaleMethod, r.numThreads, r.sharpen}),
+                  (std::vector<int>{c.method, c.threads, c.sharpen}));
+    }
+    for (int a = 0; a < 4; ++a) std::copy(saved[a], saved[a] + sizes[a], arrays[a]);
+}
+
+TEST_F(UpscaleV3, ZoomWindowUnlessTheCropSizeHasAnotherAspect) {
+    DizBufferPlanes planes;
+    planes.width = 4000;
+    planes.height = 3000;
+    request->cropRect = {12, 34, 1012, 1034, {}};
+    auto window = [&]() {
+        _Rect r{0, 0, 0, 0};
+        getCropInfoV3(request.get(), planes, r);
+        return std::vector<int>{r.left, r.top, r.right, r.bottom};
+    };
+    params().setValue("zoom_ratio", "2");
+    EXPECT_EQ(window(), (std::vector<int>{1000, 750, 3000, 2250}));
+    params().setValue("zoom_ratio", "3");
+    EXPECT_EQ(window(), (std::vector<int>{1332, 1000, 2665, 2000}));
+    setAll({{"crop_width", "3000"}, {"crop_height", "4000"}});
+    EXPECT_EQ(window(), (std::vector<int>{1332, 1000, 2665, 2000}));
+    setAll({{"crop_width", "1000"}, {"crop_height", "1000"}});
+    EXPECT_EQ(window(), (std::vector<int>{12, 34, 1012, 1034}));
 }
 
 TEST_F(UpscaleV3, PictureSizeFollowsTheUltraWideOutputWhenASloganBitmapIsPresent) {

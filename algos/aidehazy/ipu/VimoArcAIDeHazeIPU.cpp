@@ -97,6 +97,7 @@ int doIPUArcDeHazyProcess(std::shared_ptr<DIZParamsHolder> holder) {
     }
     arcdehaze::Offscreen srcImgBuffer = dehaze::describe(in);
     logImage("srcImgBuffer", srcImgBuffer);
+    // A local descriptor, not the exported one: unregister frees that one's plane, which here is the host's output.
     arcdehaze::Offscreen dstImage = dehaze::describe(out);
     logImage("dstImgBuffer", dstImage);
     const bool dumps = stepinput::propertyInt("persist.camera.ipu.arc.aidehazy.dump", 0) != 0;

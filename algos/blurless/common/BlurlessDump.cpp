@@ -21,7 +21,7 @@ namespace android {
 
 namespace {
 
-constexpr mode_t kDumpMode = 0660;
+constexpr mode_t kDumpMode = 0777;  // the open mode; the process umask applies
 constexpr size_t kTextBuffer = 2048;
 
 uint64_t monotonicMs() { return blurless::monotonicUs() / 1000; }
@@ -53,7 +53,7 @@ void writeAll(int fd, const void* data, size_t size, size_t& written) {
     }
 }
 
-// Writes the luma then the chroma bytes to path (created 0660 when absent, written from its start).
+// Writes the luma then the chroma bytes to path (created when absent, written from its start).
 int writeImage(const std::string& path, const void* luma, const void* chroma, int width, int height) {
     const int fd = luma != nullptr && chroma != nullptr && width > 0 && height > 0
                        ? dizfs::open(path.c_str(), O_RDWR | O_CREAT, kDumpMode)
@@ -62,7 +62,6 @@ int writeImage(const std::string& path, const void* luma, const void* chroma, in
         DIZ_LOGE(ALGO_BLURLESS, "failed to write dump to :%s, length:%d ", path.c_str(), 0);
         return 0;
     }
-    (void)::fchmod(fd, kDumpMode);  // whatever the umask
     const size_t lumaBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
     size_t written = 0;
     writeAll(fd, luma, lumaBytes, written);

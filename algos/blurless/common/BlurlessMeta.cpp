@@ -416,6 +416,7 @@ void getAlgoMetaData_v6(vd_blurless_param_t* p, AlgoProcessData* r, int n, Blurl
                  r != nullptr ? static_cast<void*>(r->staticMetadata) : nullptr, kBlurlessFaceFrames, n);
         return;
     }
+    // Past ten frames only the faces are capped: skipping every tag would run the library with no sensor, ISO or gains.
     if (n > kBlurlessFaceFrames) {
         DIZ_LOGW(ALGO_BLURLESS, "%d frames, the faces of the first %d are read", n, kBlurlessFaceFrames);
     }
