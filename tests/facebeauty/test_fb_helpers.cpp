@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -108,9 +109,26 @@ TEST(FbScene, PureSceneByTheTenToNinetySpread) {
         for (int x = 0; x < 256; ++x) ramp[y * 256 + x] = uint8_t(x);
     EXPECT_EQ(detectPureScene(ramp.data(), 256, 16), 0);
     EXPECT_EQ(detectPureScene(nullptr, 64, 64), 0);
-    EXPECT_EQ(getCountryRegion("v", "INxx", "en-IN"), 1);
-    EXPECT_EQ(getCountryRegion("v", "CN", "ru-RU"), 2);
-    EXPECT_EQ(getCountryRegion("v", "US", nullptr), 0);
+    // 64 x 40: the 160 samples (every 4th row and column) half at 100, half at 100 + spread; the
+    // pixels between the samples are 0 and 255. Pure below a spread of 50.
+    for (const auto& [spread, pure] : {std::pair{49, 1}, std::pair{50, 0}}) {
+        std::vector<uint8_t> img(64 * 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x)
+                img[size_t(y) * 64 + x] = (y % 4 || x % 4) ? uint8_t(x % 2 ? 255 : 0) : uint8_t(y < 20 ? 100 : 100 + spread);
+        EXPECT_EQ(detectPureScene(img.data(), 64, 40), pure) << spread;
+    }
+    struct Region {
+        const char* region;
+        const char* language;
+        int32_t want;
+    };
+    for (const Region& r : {Region{"INxx", "en-IN", 1}, Region{"CN", "ru-RU", 2}, Region{"US", nullptr, 0},
+                            Region{"USA", "en-US", 2}, Region{"KZ", "kk-KZ", 2}, Region{"SA", "ar", 2},
+                            Region{"CN", "zh-CN", 0}, Region{"IN", "ru-RUx", 2}, Region{nullptr, "ru-RU", 0},
+                            Region{"I", "en", 0}})
+        EXPECT_EQ(getCountryRegion("v", r.region, r.language), r.want)
+            << (r.region ? r.region : "null") << " " << (r.language ? r.language : "null");
 }
 
 TEST(FbTrace, MarkerLinesAndSwitches) {
@@ -126,6 +144,8 @@ TEST(FbTrace, MarkerLinesAndSwitches) {
     const std::string name(300, 'n');
     trace_begin(fd, name.c_str());
     trace_counter(fd, "c", 7);
+    trace_async_begin(fd, "a", 3);
+    trace_async_end(fd, "a", -4);
     vimo_trace_end(fd, "off", 0);
     vimo_trace_end(fd, "on", 1);
     trace_uninit(fd);
@@ -133,7 +153,7 @@ TEST(FbTrace, MarkerLinesAndSwitches) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string pid = std::to_string(getpid());
     const std::string first = "B|" + pid + "|" + name.substr(0, 255 - 3 - pid.size());
-    EXPECT_EQ(text, first + "C|" + pid + "|c|7" + "E|" + pid + "|on");
+    EXPECT_EQ(text, first + "C|" + pid + "|c|7" + "S|" + pid + "|a|3" + "F|" + pid + "|a|-4" + "E|" + pid + "|on");
     int32_t off = -1;
     EXPECT_EQ(vimo_trace_init(&off, 0), 0);
     EXPECT_EQ(off, -1);
