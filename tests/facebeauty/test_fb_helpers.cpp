@@ -72,6 +72,18 @@ TEST(FbDrawing, PointsStayInsideTheirPlanes) {
     drawPoint_YUV(bare.luma.data(), bare.chroma.data(), {2, 8}, 16, 16, kInk);
     drawPoint_YUV(nullptr, bare.chroma.data(), {8, 8}, 16, 16, kInk);
     EXPECT_EQ(fbtest::countLogged(log.take(), "point out of image!"), 1);
+    // The refusal bounds on a 24 x 16 image: 3 <= x <= stride - 3 and 3 <= y <= scanline - 3.
+    struct Edge {
+        int x, y;
+        bool drawn;
+    };
+    for (const Edge& e : {Edge{21, 8, true}, Edge{22, 8, false}, Edge{3, 8, true}, Edge{2, 8, false},
+                          Edge{12, 13, true}, Edge{12, 14, false}, Edge{12, 3, true}, Edge{12, 2, false}}) {
+        Image wide(24, 16);
+        drawPoint_YUV(wide.luma.data(), wide.chroma.data(), {e.x, e.y}, 24, 16, kInk);
+        EXPECT_EQ(fbtest::countLogged(log.take(), "point out of image!"), e.drawn ? 0 : 1) << e.x << "," << e.y;
+        EXPECT_EQ(wide.at(e.x & ~1, e.y & ~1) == 200, e.drawn) << e.x << "," << e.y;
+    }
 }
 
 TEST(FbDrawing, TextCellsMirroredAndClipped) {
@@ -216,6 +228,10 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     EXPECT_EQ(rec.planes[1], sim + 8);
     EXPECT_EQ(rec.stride, 4);
     EXPECT_EQ(rec.scanline, 2);
+    EXPECT_EQ(rec.width, 4);
+    EXPECT_EQ(rec.height, 2);
+    EXPECT_EQ(rec.pitches[0], 4);
+    EXPECT_EQ(rec.pitches[1], 4);
     EXPECT_EQ(sim[11], 'q');
     ::remove((folder + "IMG_0004x0002_a_b_c.yuv").c_str());
     root.write(folder + "IMG_0008x0004_a_b_c.yuv", std::string(48, 'r'));
