@@ -5,6 +5,7 @@
 #include <cutils/properties.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -151,6 +152,8 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         {"strength between the indoor thresholds", 300, 50, strength, "scene 0 sat 2.0 spot 30 trigger 1 blur 24"},
         {"strength past the last threshold", 700, 50, strength, "scene 2 sat 3.5 spot 80 trigger 1 blur 24"},
         {"strength before the first threshold", 50, 50, strength, "scene 0 sat 2.0 spot 10 trigger 1 blur 24"},
+        {"a lux index that is not a number: strength 0, and day", std::nanf(""), 50, strength,
+         "scene 0 sat 2.0 spot 0 trigger 1 blur 24"},
         {"pairs by night and day; a fixed ratio", 900, 50,
          {{"diz.params.bokeh.LightSpotSaturation", "[1.25, 4.5]"},
           {"diz.params.bokeh.trigerLightSpotBright", "[7, 9]"},
