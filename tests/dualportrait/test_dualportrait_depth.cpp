@@ -207,12 +207,14 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
                           static_cast<double>(r.lightSpotSaturation), r.light_spot_strength, r.trigger_light_spot_bright,
                           r.blur_intensity);
             s.note(line);
-            s.note("fixed " + std::to_string(r.refocus_mode) + " " + std::to_string(r.setDepthLowTh2) + " " +
-                   std::to_string(r.depthLowTh2BlurStrength) + " " + std::to_string(r.spotSharpenAmount) + " roll " +
+            s.note("fixed " + std::to_string(r.refocus_mode) + " " + std::to_string(r.setDepthLowTh1) + " " +
+                   std::to_string(r.depthLowTh1BlurStrength) + " " + std::to_string(r.setDepthLowTh2) + " " +
+                   std::to_string(r.depthLowTh2BlurStrength) + " " + std::to_string(r.spotSharpenAmount) + " " +
+                   std::to_string(r.spotSharpenRadius) + " roll " +
                    std::to_string(p.cameraRoll) + " iso " + std::to_string(p.metaIso) + " distance " +
                    std::to_string(context->masterImage.mData.object_distance));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 4 10 150 roll 270 iso 800 distance 60"})) << c.name;
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 1 0 4 10 150 1 roll 270 iso 800 distance 60"})) << c.name;
     }
 }
 

@@ -495,6 +495,26 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
     gluetest::runRows(rows);
 }
 
+// The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold.
+TEST(TRBokeh, DcirSceneModeByIso) {
+    auto run = [](float gain) {
+        return [gain](Session& s) {
+            Capture cap(2, {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", gain),
+                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+            cap.set("copied_base_frame_index", "0");
+            doTRBokehRegister(cap.get());
+            checkAndInitTRBokeh(cap.get());
+            s.note(journal({"param 34"}));
+            doTRBokehUnregister(cap.get());
+        };
+    };
+    std::vector<Row> rows = {
+        {"ISO 1600 equals the default threshold: normal", fixture(), run(16.0f), {"param 34 int 1"}},
+        {"ISO 1700 is above it: night", fixture(), run(17.0f), {"param 34 int 3"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(TRBokeh, CameraRecordBySceneAndMode) {
     struct Case {
         const char* what;
