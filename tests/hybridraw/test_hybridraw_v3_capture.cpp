@@ -614,6 +614,8 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
         {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
         {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},  // zoom 0 is none
         {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        // Exactly the zoomed size of frame 0's 32 x 24 buffer at zoom 2 (16 x 12): kept.
+        {"[10, 6, 26, 18]", "2", "ref 1 rect 2,2,18,14 tag 8,4,48,36 restore 0 adjust 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.refCrop ? c.refCrop : "-") + " zoom " + (c.zoom ? c.zoom : "-"));
