@@ -211,6 +211,10 @@ public:
     static bool findValueByKeyInKeyValuePairTable(const std::string& key, ConditionVal* out);
     static bool findValueByKeyInComplexParamsTable(const std::string& key, const android::decisionInput_info_t& input,
                                                    const void* metadata);
+    // The same for a name kept in place (the configuration's, or a key text): its entry is found
+    // by the name's address once known.
+    static bool findComplexByKeptName(const std::string& key, const android::decisionInput_info_t& input,
+                                      const void* metadata);
     static void clearAllValueInKeyValuePairTable();
     static void clearValueInKeyValuePairTableFlag(const KeyValueVariableLifeCycle& lifeCycle);
     static void clearValueInKeyValuePairTableFlag(DizComplexParamsTable* table);

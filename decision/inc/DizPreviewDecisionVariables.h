@@ -115,6 +115,15 @@ public:
         const Entry* e = known != nullptr && known->names(key) ? known->entry : learn(key);
         return e != nullptr && e->live ? e : nullptr;
     }
+    // The entry of a text by its address, live or not (null: the table has no entry of the name),
+    // and a store into it, so that a look-up that misses stores without finding the entry again.
+    Entry* entryAt(const char* key) {
+        const Named* known = mByText.find(key);
+        return known != nullptr && known->names(key) ? known->entry : learn(key);
+    }
+    void setAt(Entry* e, const char* key, const T& value, int32_t lifeCycle) {
+        put(e != nullptr ? *e : entryOf(key), value, lifeCycle);
+    }
     bool empty() const { return mLiveList.empty(); }
     size_t size() const { return mLiveList.size(); }
     // Only the live entries are visited (each dropped one leaves the list in place of the last).
