@@ -127,17 +127,20 @@ public:
     bool empty() const { return mLiveList.empty(); }
     size_t size() const { return mLiveList.size(); }
     // Only the live entries are visited (each dropped one leaves the list in place of the last).
+    // The list is walked through local bounds: a store to an entry's flag could otherwise alias them.
     void dropLifeCycle(int32_t lifeCycle) {
-        for (size_t i = 0; i < mLiveList.size();) {
-            Entry* e = mLiveList[i];
+        Entry** list = mLiveList.data();
+        size_t n = mLiveList.size();
+        for (size_t i = 0; i < n;) {
+            Entry* e = list[i];
             if (e->lifeCycle != lifeCycle) {
                 ++i;
                 continue;
             }
             e->live = false;
-            mLiveList[i] = mLiveList.back();
-            mLiveList.pop_back();
+            list[i] = list[--n];
         }
+        mLiveList.resize(n);
     }
     void clear() {
         mByText.clear();
