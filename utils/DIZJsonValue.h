@@ -12,7 +12,8 @@
 namespace DIZJsonParser {
 
 // The first 32-bit item of the key's value (sensorName "" for a global key): int32 for
-// int, non-zero int32 for bool, float32 for float. The default when the key is absent.
+// int, non-zero int32 for bool, float32 for float. The default when the key is absent, and
+// also for a value without items, which has no first item to read.
 template <typename T>
 T getJsonValue(std::string key, T defaultValue, std::string sensorName = "") {
     static_assert(std::is_same_v<T, bool> || (std::is_arithmetic_v<T> && sizeof(T) == 4),

@@ -26,6 +26,21 @@ struct ArcResetRecord {
     int32_t words[3];
 };
 
+// The capture image record (80 bytes): the locked request image, beautified in place. The second
+// beauty generation sets the ten-bit byte; the first leaves it 0.
+struct FaceBeautyImage {
+    uint32_t format;          // 3 NV21, 2 NV12, 11 / 10 ten-bit, else 0
+    uint8_t tenBit;
+    uint8_t reserved5[3];
+    uint8_t* planes[4];       // luma, interleaved chroma, null, null
+    int32_t pitches[4];       // luma stride, luma stride, 0, 0
+    int32_t width;
+    int32_t height;
+    int32_t stride;           // row pitch of both planes in bytes
+    int32_t scanline;         // rows of the luma plane
+    void* bufferHandle;       // the host's hardware buffer of the request
+};
+
 // ---- The eye library ----
 struct VdEyeParam {
     int32_t pupilContrast;
@@ -135,6 +150,17 @@ static_assert(sizeof(ArcBeautyParam) == 16, "layout");
 static_assert(offsetof(ArcFaceSelection, face) == 8, "layout");
 static_assert(sizeof(ArcFaceSelection) == 16, "layout");
 static_assert(sizeof(ArcResetRecord) == 12, "layout");
+static_assert(offsetof(FaceBeautyImage, tenBit) == 4, "layout");
+static_assert(offsetof(FaceBeautyImage, planes) == 8, "layout");
+static_assert(offsetof(FaceBeautyImage, planes[1]) == 16, "layout");
+static_assert(offsetof(FaceBeautyImage, pitches) == 40, "layout");
+static_assert(offsetof(FaceBeautyImage, pitches[1]) == 44, "layout");
+static_assert(offsetof(FaceBeautyImage, width) == 56, "layout");
+static_assert(offsetof(FaceBeautyImage, height) == 60, "layout");
+static_assert(offsetof(FaceBeautyImage, stride) == 64, "layout");
+static_assert(offsetof(FaceBeautyImage, scanline) == 68, "layout");
+static_assert(offsetof(FaceBeautyImage, bufferHandle) == 72, "layout");
+static_assert(sizeof(FaceBeautyImage) == 80, "layout");
 static_assert(offsetof(VdEyeParam, eyeSharpening) == 16, "layout");
 static_assert(sizeof(VdEyeParam) == 20, "layout");
 static_assert(offsetof(Slender3DInitParam, versionId) == 20, "layout");

@@ -66,4 +66,34 @@ struct BokehRefocusParam {
     int32_t blur_intensity;
 };
 
+// The generation-1 library's image metadata and image record (no lens shift, no object distance,
+// no padding before the planes).
+namespace bokehv1 {
+
+struct image_metadata_t {
+    int32_t face_num;
+    int32_t faces[kBokehMaxFaces][4];  // left, top, width, height
+    int32_t faceAngles[kBokehMaxFaces];
+};
+static_assert(offsetof(image_metadata_t, faceAngles) == 164, "layout");
+static_assert(sizeof(image_metadata_t) == 204, "layout");
+
+struct image_data_t {
+    image_metadata_t meta;
+    int32_t imageFormat;  // 0 NV21, 1 NV12
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    int32_t scanline;
+    uint8_t* Y;
+    uint8_t* U;
+    uint8_t* V;
+};
+static_assert(offsetof(image_data_t, imageFormat) == 204, "layout");
+static_assert(offsetof(image_data_t, scanline) == 220, "layout");
+static_assert(offsetof(image_data_t, Y) == 224, "layout");
+static_assert(sizeof(image_data_t) == 248, "layout");
+
+}  // namespace bokehv1
+
 }  // namespace android

@@ -87,6 +87,7 @@ void getFrontBokehVersion() {
     gFrontBokehVersion = bokeh.symbol(kDepthSymbol, true) != nullptr ? 0 : 1;
 }
 
+// With no kind registered there is no engine to drive: -1 rather than the generation-0 call.
 int refuseUnregistered(const char* entry) {
     DIZ_LOGE(ALGO_BOKEH, "%s: no bokeh registered", entry);
     return -1;

@@ -84,7 +84,7 @@ void readFrameGains(const HdrMetaSource& frame, float* sensorGain, float* ispGai
         *lux = dizcommon::saturatedInt32(value);
     } else {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "com.tavro.rawhdr.isp.luxindex is NULL");
-        if (hdrReadFirst(frame, "com.qti.chi.statsaec.AecLux", value)) *lux = dizcommon::saturatedInt32(value + 0.5f);
+        if (hdrReadFirst(frame, "com.qti.chi.statsaec.AecLux", value)) *lux = dizcommon::saturatedInt32(static_cast<double>(value) + 0.5);
     }
 }
 

@@ -16,31 +16,15 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "ArcRectifyRecords.h"
+#include "landscaperectify/arc/HlcLibrary.h"
 
 namespace android {
 
 namespace {
 
-using InitFn = long (*)(void**, int);
-using SensorFn = long (*)(void*, archlc::SensorData*);
-using ProcessFn = long (*)(void*, archlc::Offscreen*, archlc::Meta*, archlc::Offscreen*, archlc::Result*);
-using UninitFn = long (*)(void**);
+using ArcMaskRectifyLib = ArcHlcLib;
 
-struct ArcMaskRectifyLib {
-    void* handle;
-    InitFn init;
-    SensorFn setSensorData;
-    ProcessFn process;
-    UninitFn uninit;
-};
-
-constexpr const char* kHlcLib = "/odm/lib64/libhorizonlinecorrection.arcsoft.so";
 constexpr int kGray = 0x701;
-
-const char* hlcLoaderError() {
-    const char* e = dlerror();
-    return e != nullptr ? e : "unknown";
-}
 
 std::string textParam(AlgoProcessData* data, const char* key) {
     return data->pParamsHolder != nullptr ? data->pParamsHolder->getValue(key) : std::string();
@@ -69,28 +53,8 @@ int32_t lastHeight = 0;
 
 int rectifyLoadArcLib() {
     DIZ_LOGI(ALGO_AI_RECTIFY, "aiRectifyLoadLib E");
-    ArcMaskRectifyLib& lib = *arcMaskRectifyLib;
-    lib.handle = dizfs::dlopen(kHlcLib, RTLD_LAZY | RTLD_NODELETE);
-    if (lib.handle == nullptr) {
-        DIZ_LOGE(ALGO_AI_RECTIFY, "dlopen failed. error:%s", hlcLoaderError());
-        return -1;
-    }
-    struct Bind {
-        const char* name;
-        void** slot;
-    } const binds[] = {
-        {"ARC_HLC_Init", reinterpret_cast<void**>(&lib.init)},
-        {"ARC_HLC_SetSensorData", reinterpret_cast<void**>(&lib.setSensorData)},
-        {"ARC_HLC_Process", reinterpret_cast<void**>(&lib.process)},
-        {"ARC_HLC_Uninit", reinterpret_cast<void**>(&lib.uninit)},
-    };
-    for (const Bind& b : binds) {
-        *b.slot = dizfs::dlsym(lib.handle, b.name);
-        if (*b.slot == nullptr) {
-            DIZ_LOGE(ALGO_AI_RECTIFY, "load %s function failed, error:%s", b.name, hlcLoaderError());
-            return -1;
-        }
-    }
+    // A missing entry leaves the handle for the caller to close.
+    if (hlcLoadLibrary(*arcMaskRectifyLib, "unknown", false) != 0) return -1;
     DIZ_LOGI(ALGO_AI_RECTIFY, "aiRectifyLoadLib X");
     return 0;
 }
@@ -105,7 +69,7 @@ int arcRectifyInit() {
         }
         if (rectifyLoadArcLib() != 0) {
             DIZ_LOGE(ALGO_AI_RECTIFY, "load Rectify lib failed.");
-            if (arcMaskRectifyLib->handle != nullptr) dlclose(arcMaskRectifyLib->handle);
+            if (arcMaskRectifyLib->library != nullptr) dlclose(arcMaskRectifyLib->library);
             DIZMemTrace::Native::free(arcMaskRectifyLib, __FILE__, __LINE__);
             arcMaskRectifyLib = nullptr;
             return -1;
@@ -120,10 +84,10 @@ int arcRectifyInit() {
 
 int arcRectifyUninit() {
     DIZ_LOGI(ALGO_AI_RECTIFY, "arcRectifyUninit E!");
-    if (arcMaskRectifyLib != nullptr && arcMaskRectifyLib->handle != nullptr) {
+    if (arcMaskRectifyLib != nullptr && arcMaskRectifyLib->library != nullptr) {
         if (arcMaskHandle != nullptr) arcMaskRectifyLib->uninit(&arcMaskHandle);
         arcMaskHandle = nullptr;
-        dlclose(arcMaskRectifyLib->handle);
+        dlclose(arcMaskRectifyLib->library);
         DIZMemTrace::Native::free(arcMaskRectifyLib, __FILE__, __LINE__);
         arcMaskRectifyLib = nullptr;
     }

@@ -133,6 +133,8 @@ inline int32_t effectModeOf(int value, int faces) {
 
 // Describes a two-plane 4:2:0 view of w x h (the view's own row strides, scanlines and plane
 // addresses): the record the library reads an input or writes an output through.
+// Strides, scanlines and plane addresses are the view's, not the width and a packed plane 1: a
+// frame with padded rows would otherwise be read sheared.
 inline void describeView(Image& image, int32_t format, const DizBufferPlanes& view, uint32_t w, uint32_t h) {
     image = Image();
     image.imageWidth = static_cast<int32_t>(w);

@@ -1,6 +1,7 @@
 // What both SuperPhoto interfaces do alike: the process-wide library record with its zero-filled
 // scratch block (created at the first register, bound again while unbound, released at
-// unregister) and a rectangle of four int32 from a numbered metadata tag.
+// unregister), the register and unregister around it, and a rectangle of four int32 from a
+// numbered metadata tag.
 #pragma once
 
 #include <dlfcn.h>
@@ -11,6 +12,8 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
+#include "DIZTimeCalculater.h"
+#include "dizcommon/AlgoProcessData.h"
 
 namespace android {
 namespace superphoto {
@@ -54,6 +57,39 @@ void releaseRecord(Table*& record) {
     DIZMemTrace::Native::free(record->scratch, dizBaseName(__FILE__), __LINE__);
     DIZMemTrace::Native::free(record, dizBaseName(__FILE__), __LINE__);
     record = nullptr;
+}
+
+// The texts of one interface's register and unregister lines.
+struct EntryNames {
+    const char* registerName;    // its start and finish lines and its trace
+    const char* meter;
+    const char* allocFailed;
+    const char* bindFailed;
+    const char* unregisterName;  // its E and X lines and its trace
+};
+
+// The register of one interface: the record bound, then the interface's own keys read.
+template <typename Table>
+int registerWith(AlgoProcessData* data, const EntryNames& n, Table*& record, size_t scratchBytes, int (*load)(),
+                 void (*readKeys)()) {
+    DIZ_LOGI(ALGO_SUPERPHOTO, "%s start!", n.registerName);
+    if (data == nullptr) return -1;
+    AutoMemCalculator meter(n.meter);
+    DIZTraceScope trace(n.registerName);
+    if (bindRecord(record, scratchBytes, load, n.allocFailed, n.bindFailed) != 0) return -1;
+    readKeys();
+    DIZ_LOGI(ALGO_SUPERPHOTO, "%s finished!", n.registerName);
+    return 0;
+}
+
+template <typename Table>
+int unregisterWith(AlgoProcessData* data, const EntryNames& n, Table*& record) {
+    if (data == nullptr) return 0;
+    DIZTraceScope trace(n.unregisterName);
+    DIZ_LOGI(ALGO_SUPERPHOTO, "%s E param:%p", n.unregisterName, static_cast<void*>(data));
+    releaseRecord(record);
+    DIZ_LOGI(ALGO_SUPERPHOTO, "%s X", n.unregisterName);
+    return 0;
 }
 
 inline bool region(camera_metadata* meta, uint32_t tag, int32_t out[4]) {

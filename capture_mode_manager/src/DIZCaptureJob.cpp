@@ -287,7 +287,6 @@ bool DIZCaptureJob::pauseJobIfNeed(AlgoNode* node, android::AlgoProcessData* /*r
     }
     jobStatus = kCaptureJobPaused;
     pauseType = node->pauseJob;
-    pPauseNode = node;
     DIZ_LOGI(LOGIC, "pause job: pauseType=%d, identity=%lld, by subAlgoName=%s, funcType=%s, processType=%s", pauseType,
              static_cast<long long>(identity), android::subAlgoType2String(node->subAlgoType).c_str(),
              android::funcType2String(node->funcType).c_str(), android::processType2String(node->processType).c_str());
@@ -297,7 +296,6 @@ bool DIZCaptureJob::pauseJobIfNeed(AlgoNode* node, android::AlgoProcessData* /*r
 void DIZCaptureJob::resumeNextLock(DIZCaptureJob* next) {
     next->pauseType = 0;
     next->jobStatus = kCaptureJobResumed;
-    next->pPauseNode = nullptr;
     next->jobCond.notify_all();
 }
 
@@ -352,6 +350,9 @@ void DIZCaptureJob::wakeUpIfNeed(AlgoNode* node, android::AlgoProcessData* /*req
     }
 }
 
+// A removed step no longer holds anyone of the next job: a waiting step left with nothing to wait
+// for is woken, whatever the step's wake-up type. A paused next job is resumed only by a type-2
+// end, the removal of this job or the manager.
 void DIZCaptureJob::purgeFromNextLock(const AlgoNode& finished) {
     DIZCaptureJob* next = pNextJob;
     if (next == nullptr) return;
@@ -365,15 +366,6 @@ void DIZCaptureJob::purgeFromNextLock(const AlgoNode& finished) {
                      static_cast<long long>(identity));
             act->cond.notify_all();
         }
-    }
-    for (AlgoNode* n : next->algoNodeList) {
-        if (n != nullptr) eraseSame(n->resumeByNodeList, finished);
-    }
-    if (next->jobStatus == kCaptureJobPaused && next->pauseType == 1 &&
-        (next->pPauseNode == nullptr || !isListPendingLock(next->pPauseNode->resumeByNodeList, this))) {
-        resumeNextLock(next);
-        DIZ_LOGI(LOGIC, "resume nextJob=%lld, by removed node of job=%lld", static_cast<long long>(next->identity),
-                 static_cast<long long>(identity));
     }
 }
 
@@ -396,7 +388,6 @@ void DIZCaptureJob::removeAlgoNode(AlgoNode* node) {
     if (it == algoNodeList.end()) return;
     algoNodeList.erase(it);
     if (findNodeLock(*node, this) == nullptr) purgeFromNextLock(*node);
-    if (pPauseNode == node) pPauseNode = nullptr;
     freeTracked(node, __LINE__);
 }
 
@@ -413,7 +404,6 @@ void DIZCaptureJob::freeNodesLock() {
         if (n != nullptr) freeTracked(n, __LINE__);
     }
     algoNodeList.clear();
-    pPauseNode = nullptr;
 }
 
 void DIZCaptureJob::releaseNextLock() {

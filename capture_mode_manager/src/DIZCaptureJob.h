@@ -114,7 +114,7 @@ public:
     // Step end: resumes or wakes the next job's steps that waited for this step.
     void wakeUpIfNeed(AlgoNode* node, android::AlgoProcessData* request);
     // Step end: frees the node and its wait point and releases the next job's steps that waited
-    // for it.
+    // for it; a paused next job stays paused.
     void removeAlgoNode(AlgoNode* node);
     // Capture end: frees every node, unlinks the job and releases the next job.
     void removeJob();
@@ -141,6 +141,5 @@ private:
     void freeNodesLock();
     void unlinkLock();
 
-    AlgoNode* pPauseNode = nullptr;  // the node the job is paused at
     bool removed = false;            // removeJob ran
 };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "FfdFaceRecords.h"
 #include "dizcommon/DIZLayout.h"
 
 namespace android {
@@ -26,47 +27,8 @@ struct DIZFaceRect {
 
 // ---- The face record of a detection -------------------------------------------------------
 
-// Landmark slots of a face record: 0..295 contour and feature points in the library's order (the
-// slots the face block keeps), 406..511 the 106 points the attribute detector consumes; the slots
-// between carry no point.
-constexpr int kFfdPointSlots = 512;
-constexpr int kFaceLandmarkSlots = 296;
-constexpr int kFfdAttrPointFirst = 406;
-constexpr int kFfdAttrPoints = 106;
-
-struct FfdPoint {
-    int32_t x;
-    int32_t y;
-    uint8_t flag;         // 1 = occluded
-    uint8_t reserved[3];
-};
-
-// One detected face (6188 bytes). Written by the detection functions of face information (both
-// generations); face beauty rebuilds it from the face block.
-struct FfdFace {
-    int32_t left;         // adjusted rectangle
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-    float score;
-    float yaw;
-    float pitch;
-    float roll;
-    int32_t eye_dist;
-    int32_t ID;           // tracking id (face beauty overwrites it with the face index)
-    int32_t veridOrien;   // detector orientation code: 1, 2, 4, 8 or 15
-    FfdPoint points[kFfdPointSlots];
-};
-
-// The face record as the face-beauty code names it.
-using FaceFfdResult = FfdFace;
-
-// The result holder of a detection: count and the caller's array of face records.
-struct FfdResultWithFaceNum {
-    int32_t faceNum;
-    int32_t reserved4;
-    FfdFace* faces;
-};
+// The face record of a detection and its result holder: FfdFaceRecords.h (the beauty libraries
+// read them unchanged).
 
 // The attribute record of a face: 32 int32 slots; the named ones are filled, the rest stay 0.
 constexpr int kFaceAttrSlots = 32;
@@ -260,22 +222,6 @@ struct GroupPhotoDeviceInfo {
 
 }  // namespace android
 
-DIZ_CHECK_OFFSET(FfdPoint, flag, 8);
-DIZ_CHECK_SIZE(FfdPoint, 12);
-DIZ_CHECK_OFFSET(FfdFace, top, 4);
-DIZ_CHECK_OFFSET(FfdFace, right, 8);
-DIZ_CHECK_OFFSET(FfdFace, bottom, 12);
-DIZ_CHECK_OFFSET(FfdFace, score, 16);
-DIZ_CHECK_OFFSET(FfdFace, yaw, 20);
-DIZ_CHECK_OFFSET(FfdFace, pitch, 24);
-DIZ_CHECK_OFFSET(FfdFace, roll, 28);
-DIZ_CHECK_OFFSET(FfdFace, eye_dist, 32);
-DIZ_CHECK_OFFSET(FfdFace, ID, 36);
-DIZ_CHECK_OFFSET(FfdFace, veridOrien, 40);
-DIZ_CHECK_OFFSET(FfdFace, points, 44);
-DIZ_CHECK_OFFSET(FfdFace, points[kFfdAttrPointFirst], 44 + 406 * 12);
-DIZ_CHECK_SIZE(FfdFace, 6188);
-DIZ_CHECK_OFFSET(FfdResultWithFaceNum, faces, 8);
 DIZ_CHECK_OFFSET(FaceAttrResult, gender, 4 * kAttrGender);
 DIZ_CHECK_OFFSET(FaceAttrResult, skinLuma, 4 * kAttrSkinLuma);
 DIZ_CHECK_OFFSET(FaceAttrResult, skinType, 4 * kAttrSkinType);
@@ -286,7 +232,6 @@ DIZ_CHECK_OFFSET(FaceAttrResult, black, 4 * kAttrBlack);
 DIZ_CHECK_OFFSET(FaceAttrResult, white, 4 * kAttrWhite);
 DIZ_CHECK_OFFSET(FaceAttrResult, brown, 4 * kAttrBrown);
 DIZ_CHECK_SIZE(FaceAttrResult, 4 * kFaceAttrSlots);
-DIZ_CHECK_SIZE(FfdResultWithFaceNum, 16);
 DIZ_CHECK_OFFSET(FaceExifData, faces, 4);
 DIZ_CHECK_SIZE(FaceExifData, 964);
 DIZ_CHECK_OFFSET(FaceLandmarks, y, 1184);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "APSFADNode.h"
+#include "CvFaceApiRecords.h"
 #include "APSFADShared.h"
 #include "DIZAlgoPipeline.h"
 #include "DIZInterfaceLog.h"
@@ -22,21 +23,7 @@ constexpr const char* kFile = "APSFADProcess.cpp";
 constexpr const char* kFaceTag = "com.tavro.fb.face.info";
 constexpr size_t kExtraResults = 4;
 
-// The tracker's face entry (4200 bytes) as read here.
-struct TrackedFace {
-    int32_t left, top, right, bottom;
-    int32_t reserved16;
-    float yaw, pitch, roll;
-    int32_t reserved32;
-    int32_t id;
-    int32_t reserved40[2];
-    const uint8_t* occlusion;
-    uint8_t reserved56[40];
-    float points[137][2];
-    uint8_t reserved1192[3008];
-};
-static_assert(sizeof(TrackedFace) == 4200, "tracker face entry");
-static_assert(offsetof(TrackedFace, points) == 96, "tracker face points");
+using TrackedFace = ::CvTrackedFace;
 
 int orientationCode(int o, bool facing) {
     if (o == -1) return facing ? 8 : 2;

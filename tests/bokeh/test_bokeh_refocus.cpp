@@ -256,7 +256,13 @@ TEST_F(BokehRefocus, BlurIntensity) {
         // 30 with ratio 0.5: 0.5 x 40 x 140 / 10 = 280.
         {"levels: first below the blur", {{"com.diz.params.bokehLevel", "[60.0, 0.9, 30, 0.5, 10, 0.2, 99]"}}, 40, 0,
          1, 0, 100, 280},
-        {"levels: none below", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, 40, 0, 1, 0, 100, 560},
+        // A level equal to the blur value is not below it: 40 is passed over, 30 (ratio 0.5) gives 280.
+        {"levels: a level equal to the blur", {{"com.diz.params.bokehLevel", "[40.0, 0.9, 30, 0.5]"}}, 40, 0, 1, 0, 100,
+         280},
+        // No listed level below 40: the first unfilled entry (level 0, ratio 0) is, so the blur is 0.
+        {"levels: none below", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, 40, 0, 1, 0, 100, 0},
+        // Blur -10: no entry is below it, ratio 1.0; temp = -10 / 10 x 35 = -35, 1.0 x (-10 x -35) / 10 = 35.
+        {"levels: none below, blur -10", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, -10, 0, 1, 0, 100, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

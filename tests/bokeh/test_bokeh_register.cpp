@@ -193,6 +193,9 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
     initFails.controls.push_back({kRearLib, R"({"status": {"bokehInitializeEx": -3}})"});
     Fixture calibFails = withCalib();
     calibFails.controls.push_back({kRearLib, R"({"status": {"bokehSetCalibData": -9}})"});
+    Fixture tableFails = withCalib();
+    for (const auto& file : bokehtest::colourTableFiles()) tableFails.files.push_back(file);
+    tableFails.controls.push_back({kRearLib, R"({"status": {"bokehSetAIColorLUPTable": -5}})"});
     const std::string none = "register 0, lib none, instance no, calibState 0, copy 0, master type 1, ai colour 0, tables 0";
     const std::string after = "after unregister: tables 0, blocks left 0";
     std::vector<Row> rows = {
@@ -227,6 +230,10 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
          {"register 0, lib loaded, instance no, calibState 0, copy 0, master type 1, ai colour 1, tables 0", "1 lines",
           after}},
         {"calibration refused", calibFails, body("failed to set calib data, rc:-9"),
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
+          "1 lines", after}},
+        // A refused table fails the init: the instance stays for unregister, the table hold is given back.
+        {"lookup tables refused", tableFails, body("failed to do bokehSetAIColorLUPTable, rc: -5"),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
           "1 lines", after}},
     };

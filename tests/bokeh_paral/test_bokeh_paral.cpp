@@ -710,15 +710,32 @@ TEST(BokehParal, BypassAndSkipRows) {
 // The faults of the record and the setup that are mended.
 TEST(BokehParal, MendedFaults) {
     std::vector<Row> rows = {
-        {"one input frame: no master and slave pair, the units refuse", paraltest::fixture(),
+        {"one input frame: an empty master list, the units refuse", paraltest::fixture(),
          [](Session& s) {
              Capture cap(1);
              dvAridoRegisterparal(cap.get());
              s.note(paraltest::runUnits(cap.get()));
-             s.note("line " + std::to_string(s.logged("1 input frames: no master and slave pair")));
+             s.note("line " + std::to_string(s.logged("masterInputPlaness is empty")));
              dvAridoUinit(nullptr);
          },
          {"units 0 -1 0 -1", "line 1"}},
+        // The setup goes on with the empty master list: the records of the last request are
+        // cleared and the request's own switches (neon) are read.
+        {"one input frame after four: no image of the last request is kept", paraltest::fixture(),
+         [](Session& s) {
+             Capture four;
+             dvAridoRegisterparal(four.get());
+             initBokehProcessParam(four.get());
+             const bool before = paral::g_pBokeh->masterImage.Y != nullptr;
+             Capture one(1);
+             one.set("filter_type", "neon-2020.cube.rgb.bin");
+             initBokehProcessParam(one.get());
+             s.note(std::string("before ") + (before ? "set" : "empty") + ", master " +
+                    (paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set") + ", neon " +
+                    std::to_string(paral::g_pBokeh->bokehParam.neonEnable));
+             dvAridoUinit(nullptr);
+         },
+         {"before set, master empty, neon 1"}},
         {"copied base frame 3 of 4: no slave slot", paraltest::fixture(),
          [](Session& s) {
              Capture cap;

@@ -100,11 +100,13 @@ void hdrUnits(Session& s, HdrRun& run, int ev) {
 }
 
 TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
-    auto row = [](int frames, std::vector<int> algos, int ev) {
-        return [frames, algos, ev](Session& s) {
+    auto row = [](int frames, std::vector<int> algos, int ev, int camera = -1) {
+        return [frames, algos, ev, camera](Session& s) {
             const size_t blocks = bokehtest::nativeBlocks();
             {
-                HdrRun run(frames, algos);
+                HdrRun run(frames, algos, [camera](HdrRun& r) {
+                    if (camera >= 0) r.cap.get()->cameraId = camera;
+                });
                 hdrUnits(s, run, ev);
                 s.note(journalWith(kHdr, "engine") + " | " + journalWith(kHdr, "face "));
                 s.note("callbacks " + std::to_string(gCalls) + " message " + std::to_string(gMessage) + " status " +
@@ -121,6 +123,16 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
           "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
           "callbacks 0 message 0 status 0", "blocks left 0"}},
         {"four inputs: frames 0 and 1", paraltest::fixture(), row(4, {4}, 1),
+         {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
+          "callbacks 0 message 0 status 0", "blocks left 0"}},
+        // The engine's init flags: 256 for camera 1 only; camera 257 (low byte 1) gives 0.
+        {"camera 1: init flags 256", paraltest::fixture(), row(4, {4}, 1, 1),
+         {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0",
+          "engine mode=0 flags=256 | face 0 30 20 90 80 orientation=1", "callbacks 0 message 0 status 0",
+          "blocks left 0"}},
+        {"camera 257: init flags 0", paraltest::fixture(), row(4, {4}, 1, 257),
          {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
           "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
           "callbacks 0 message 0 status 0", "blocks left 0"}},

@@ -64,6 +64,12 @@ protected:
     void TearDown() override { DIZCaptureJob::setWaitWatchdogMs(-1); }
 
     size_t liveObjects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - baseline_; }
+    // Removes both jobs, earlier first; nothing they held stays allocated.
+    void removeBoth(DIZCaptureJob& a, DIZCaptureJob& b) {
+        a.removeJob();
+        b.removeJob();
+        EXPECT_EQ(liveObjects(), 0u);
+    }
 
     // The step of node is blocked in its start wait (after line from).
     void expectWaiting(const AlgoNode* node, size_t from = 0) {
@@ -211,6 +217,7 @@ TEST_F(CaptureJobTest, WaitEndsAsThePolicySays) {
         const std::string what = "wait " + std::to_string(r.waitType) + ", wake " + std::to_string(r.wakeUpType);
         auto reqA = request(1);
         auto reqB = request(2);
+        const size_t rowStart = log.mark();  // node addresses come back from row to row
         DIZCaptureJob a, b;
         b.setPreJob(&a);
         addNode(a, finisher(kX, r.wakeUpType));
@@ -227,13 +234,58 @@ TEST_F(CaptureJobTest, WaitEndsAsThePolicySays) {
             stepEnd(a, kY, reqA.get());
         }
         awaitOrDie(done, what.c_str());
-        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p))) << what;
-        EXPECT_TRUE(log.has("startNode=" + ptrText(p) + ", wait time=")) << what;
+        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p), ANDROID_LOG_INFO, rowStart)) << what;
+        EXPECT_TRUE(log.has("startNode=" + ptrText(p) + ", wait time=", ANDROID_LOG_INFO, rowStart)) << what;
         stepEnd(b, kP, reqB.get());
         a.removeJob();
         b.removeJob();
         EXPECT_EQ(liveObjects(), 0u) << what;
     }
+}
+
+// One listed step the previous job still holds is enough to wait, wherever it stands in the list;
+// a listed step it no longer holds is not waited for.
+TEST_F(CaptureJobTest, WaitsWhileAnyListedStepIsHeld) {
+    for (const std::vector<AlgoNode>& list : {std::vector<AlgoNode>{kX, kY}, std::vector<AlgoNode>{kY, kX}}) {
+        auto reqA = request(1);
+        auto reqB = request(2);
+        const size_t rowStart = log.mark();
+        DIZCaptureJob a, b;
+        b.setPreJob(&a);
+        addNode(a, finisher(kX, 3));
+        AlgoNode* p = addNode(b, waiter(1, list));
+
+        auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
+        expectWaiting(p, rowStart);
+        EXPECT_FALSE(log.has("wake up node had done", -1, rowStart));
+        stepEnd(a, kX, reqA.get());
+        awaitOrDie(done, "wait for the one held step");
+        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p), ANDROID_LOG_INFO, rowStart));
+        stepEnd(b, kP, reqB.get());
+        removeBoth(a, b);
+    }
+}
+
+// A step the previous job holds twice is done only when both of its nodes are gone.
+TEST_F(CaptureJobTest, StepHeldTwiceReleasesOnItsLastRemoval) {
+    auto reqA = request(1);
+    auto reqB = request(2);
+    DIZCaptureJob a, b;
+    b.setPreJob(&a);
+    addNode(a, kX);
+    addNode(a, kX);
+    AlgoNode* p = addNode(b, waiter(1, {kX}));
+
+    auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
+    expectWaiting(p);
+    stepEnd(a, kX, reqA.get());
+    const size_t from = log.mark();
+    expectWaiting(p, from);
+    EXPECT_EQ(locked([&] { return p->wakeUpByNodeList.size(); }), 1u);
+    stepEnd(a, kX, reqA.get());
+    awaitOrDie(done, "wait for a step held twice");
+    EXPECT_TRUE(log.has("wakeUp by removed node of job=", ANDROID_LOG_INFO, from));
+    removeBoth(a, b);
 }
 
 TEST_F(CaptureJobTest, NodeWithoutWaitPointIsStillRemoved) {
@@ -288,28 +340,78 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     EXPECT_EQ(liveObjects(), 0u);
 }
 
-// A type-3 end never resumes; the pause is released once nothing it waits for is left.
-TEST_F(CaptureJobTest, WakingEndDoesNotResumeButItsRemovalEndsAnEmptyPause) {
+// A type-3 end never resumes, nor does its removal: the pause holds until the earlier job is
+// removed.
+TEST_F(CaptureJobTest, WakingEndNeverResumes) {
     auto reqA = request(1);
     auto reqB = request(2);
     DIZCaptureJob a, b;
+    a.identity = 1;
     b.identity = 2;
     b.setPreJob(&a);
-    AlgoNode* x = addNode(a, finisher(kX, 3));
-    addNode(b, pauser({kX}));
+    addNode(a, finisher(kX, 3));
+    addNode(a, kY);
+    AlgoNode* p = addNode(b, pauser({kX}));
 
     auto done = std::async(std::launch::async, [&] { stepEnd(b, kP, reqB.get()); });
     expectPaused(b);
-    a.wakeUpIfNeed(x, reqA.get());
+    stepEnd(a, kX, reqA.get());
     const size_t from = log.mark();
     expectPaused(b, from);
     EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobPaused);
-    a.removeAlgoNode(x);
-    awaitOrDie(done, "pause after its last resuming step was removed");
-    EXPECT_TRUE(log.has("resume nextJob=2, by removed node of job="));
+    EXPECT_EQ(locked([&] { return b.pauseType; }), 1);
+    EXPECT_TRUE(locked([&] { return p->resumeByNodeList.empty(); }));
+    EXPECT_FALSE(log.has("resume nextJob=2"));
     a.removeJob();
+    awaitOrDie(done, "pause after the earlier job was removed");
+    EXPECT_TRUE(log.has("resume nextJob=2, by currentJob=1"));
     b.removeJob();
     EXPECT_EQ(liveObjects(), 0u);
+}
+
+// The lookups the wake-up and resume parts use, and the manager's direct resume.
+TEST_F(CaptureJobTest, ListLookupsAndDirectResume) {
+    DIZCaptureJob a, b;
+    b.setPreJob(&a);
+    AlgoNode* x = addNode(a, kX);
+    AlgoNode w1 = waiter(1, {kX, kY, kX});
+    w1.pipelineName = "w1";
+    w1.resumeByNodeList = {kY};
+    AlgoNode w2 = waiter(2, {kY});
+    w2.pipelineName = "w2";
+    w2.resumeByNodeList = {kX, kX};
+    AlgoNode* n1 = addNode(b, w1);
+    AlgoNode* n2 = addNode(b, w2);
+    std::lock_guard<std::mutex> g(DIZCaptureJob::sGlobalJobMutex);
+
+    // One entry per matching list entry, in wait-point order.
+    EXPECT_EQ(b.getStartWaitNodesLock(x, &b), (std::vector<AlgoNode*>{n1, n1}));
+    EXPECT_EQ(b.getPauseNodesLock(x, &b), (std::vector<AlgoNode*>{n2, n2}));
+    EXPECT_TRUE(b.getStartWaitNodesLock(nullptr, &b).empty());
+    EXPECT_TRUE(b.getPauseNodesLock(x, nullptr).empty());
+
+    // Whether an entry is still held by the job's previous job.
+    EXPECT_TRUE(b.isWakeUpNodeExistLock(n1, &b));
+    EXPECT_FALSE(b.isWakeUpNodeExistLock(n2, &b));
+    EXPECT_FALSE(b.isResumeNodeExistLock(n1, &b));
+    EXPECT_TRUE(b.isResumeNodeExistLock(n2, &b));
+    EXPECT_FALSE(b.isWakeUpNodeExistLock(n1, nullptr));
+    EXPECT_FALSE(a.isResumeNodeExistLock(n2, &a));  // a has no previous job
+
+    // Every equal entry goes, the rest keep their order.
+    DIZCaptureJob::removeWakeUpByNode(n1, x);
+    ASSERT_EQ(n1->wakeUpByNodeList.size(), 1u);
+    EXPECT_TRUE(DIZCaptureJob::isSameNode(n1->wakeUpByNodeList[0], kY));
+    DIZCaptureJob::removeResumeByNode(n2, x);
+    EXPECT_TRUE(n2->resumeByNodeList.empty());
+    DIZCaptureJob::removeWakeUpByNode(nullptr, x);
+
+    b.jobStatus = kCaptureJobPaused;
+    b.pauseType = 1;
+    a.resumeJobLock();
+    EXPECT_EQ(b.jobStatus, kCaptureJobResumed);
+    EXPECT_EQ(b.pauseType, 0);
+    b.resumeJobLock();  // no next job: nothing
 }
 
 TEST_F(CaptureJobTest, PauseOnlyFromRunningWithAPendingResumeStep) {

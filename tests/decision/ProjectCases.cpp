@@ -272,6 +272,10 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
             if (l.priority == ANDROID_LOG_ERROR && l.text.find(" failed !!!, ret: ") != std::string::npos) errors.push_back(message(l));
         EXPECT_EQ(errors, failures) << where;
         EXPECT_EQ(listProblem(actual->stages.data(), actual->count, shape.passedOn), "") << where;
+        if (!shape.flagSection.empty()) {
+            const bool taken = std::find(row.sections.begin(), row.sections.end(), shape.flagSection) != row.sections.end();
+            EXPECT_EQ(actual->params.find(shape.flagKey + "=1;") != std::string::npos, taken) << where << " " << shape.flagKey;
+        }
     }
 }
 

@@ -125,6 +125,8 @@ BuilderShape rearBokehShape() {
                 {{DIZ_ALGO_PORTRAITREPAIR}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}}};
     s.removalsAfterCommon = true;
     s.passedOn = {"maskrefine"};
+    s.flagSection = "turbo-raw bokeh";
+    s.flagKey = "faceinfo_serial_process";
     return s;
 }
 

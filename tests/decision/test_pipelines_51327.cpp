@@ -551,6 +551,7 @@ TEST_F(Pipelines51327, FrontNormalCaptures) {
         request51327({BT}, 1, 2, kUhdr),
         request51327({HT, WM, DIZ_ALGO_AICUT}, 1),  // no ultra HDR: no HDR transform; watermark before AI cut
         edit(request51327({RE, FI}, 1), [](RearCase& c) { c.burst = true; }),
+        request51327({RE, FI}, 1),  // rectify without a burst: no closing rectify stage
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         Assembly a(cases[i]);
@@ -663,6 +664,7 @@ TEST_F(Pipelines51327, NightCaptures) {
         request51327({}, 5),
         request51327({FI}, 5, 2),
         edit(request51327({RE, TH}, 5, 3), [](RearCase& c) { c.burst = true; }),
+        request51327({TH, BT}, 5, 0, kUhdr),  // no frame: no basic tone, whose plain group is for one frame
     };
     for (size_t i = 0; i < std::size(front); ++i) {
         Assembly a(front[i]);

@@ -178,6 +178,7 @@ TEST_F(Project51609Test, FrontBokehMatrix) {
         {Case({kPortrait}, kFrontBokeh, 4), "none hdr scene ", {"F23a"}},
         {Case({kPortrait, kFb}, kFrontBokeh, 3).feature(26), "hdr scene ", {"R24"}},
         {Case({kPortrait}, kFrontBokeh).feature(26), "hdr scene ", {"R25"}},
+        {Case({kPortrait}, kFrontBokeh, 6).feature(26), "hdr scene ", {"R25"}},  // four or five frames exactly
         {Case({kPortrait, kFb}, kFrontBokeh).feature(2), "none hdr scene ", {"N23b"}},
         {Case({kPortrait}, kFrontBokeh, 2).feature(2), "none hdr scene ", {"N23a"}},
         {Case({kPortrait}, kFrontBokeh, 3).feature(24), "single frame", {"S20"}},

@@ -153,6 +153,11 @@ TEST_F(RearNight51327Test, PostprocessWaits) {
     auto bare = run({{TH}, 4, true});
     EXPECT_EQ(bare->depsOf("postprocess"), (Names{E, "maskrefine"}));
     EXPECT_EQ(bare->count, 1);
+    // Basic tone first on the empty list keeps its stored wait for the capture's end; then the
+    // HDR transform waits for the basic tone's last stage.
+    auto tone = run({{TH, BT, HT}, 4, true, false, 0, true});
+    EXPECT_EQ(tone->depsOf("basictoneCSLmtProc"), (Names{"basictoneInit", E}));
+    EXPECT_EQ(tone->depsOf("hdrTransformProc"), (Names{"hdrTransformInit", "basictoneUninit"}));
     // CFR off: postprocess inherits what cfrUninit had taken over from cfrModule, and the mask
     // stage's wait comes after all of them.
     auto cfrOff = run({{TH, FBR, DIZ_ALGO_FACE_RESTORE, PR, TE, AM, MR}});

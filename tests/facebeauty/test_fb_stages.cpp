@@ -180,6 +180,7 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         {"front video", true, true, 0, 0, 12, 0, {}, {}, {}, 0x28, 0, 1},
         {"rear platform 1", false, false, 0, 1, 12, 0, {}, {}, {}, 0x30, 0, 2},
         {"rear version 11", false, false, 0, 1, 11, 0, {}, {}, {}, 0x10, 0, 2},
+        {"front version 11", true, false, 0, 0, 11, 0, {}, {}, {}, 0xFBAC, 2, 2},
         {"version 5", false, false, 0, 1, 5, 0, {}, {}, {}, 0x30, 0, 0},
         {"make-up state 1 keeps bit 22", true, false, 0, 0, 12, 1, {1, 0x400020}, {}, {}, 0x400020, 2, 1},
         {"make-up state 3 keeps bit 22", true, false, 0, 0, 12, 3, {1, 0x400020}, {}, {}, 0x400020, 2, 1},
@@ -224,6 +225,10 @@ TEST_F(FbStages, ThreeDEngineRebuiltOnlyForNewValues) {
     without.init(&init);
     EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_init("), 3);
     EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_printVersion("), 3);
+    init.format = 6;  // the cache holds the sizes and the make-up state, not the format
+    all.init(&init);
+    without.init(&init);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_init("), 3);
 }
 
 TEST_F(FbStages, ThreeDLevelsFaceCountsAndMakeUpRule) {

@@ -176,6 +176,16 @@ TEST(FbRefAdjust, SkinLutVote) {
         call(a, f, 0.5f, 5000, &lut);
         EXPECT_EQ(lut, 3);
     }
+    {
+        // Eleven votes win: at the 22nd call categories 2 and 3 both hold 11, and 2 is examined first.
+        ParamAdjustRef a(&kAdjustConfig);
+        int lut = 0;
+        f.cfg.skinLutMode = 0;
+        f.cfg.isFrontCamera = 1;
+        for (int i = 0; i < 11; ++i) call(a, f, 0.5f, 3000, &lut);
+        for (int i = 0; i < 11; ++i) call(a, f, 0.5f, 5000, &lut);
+        EXPECT_EQ(lut, 2);
+    }
 }
 
 TEST(FbRefAdjust, ParamHolderBuffersGoWithIt) {

@@ -31,7 +31,7 @@ inline std::string paramFile(int version, int featureEnable = 0, int featureValu
 // The capture image record of a frame, as the driver hands it to the stages.
 inline fbv1::FbImageData imageOf(facetest::Frame& f, uint32_t format = 3) {
     fbv1::FbImageData image{};
-    image.pixel_format = format;
+    image.format = format;
     image.planes[0] = f.luma();
     image.planes[1] = f.chroma();
     image.width = f.width;

@@ -231,7 +231,7 @@ TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
 TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
     init();
     int hw = 0, sdr = 0;
-    image_.hwBuffer = &hw;
+    image_.bufferHandle = &hw;
     record_.bufferData_rgba = &sdr;
     record_.beautyType = 2;
     record_.aiDeblemishSDKVersion = 2;

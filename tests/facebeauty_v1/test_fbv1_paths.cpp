@@ -85,32 +85,51 @@ TEST_F(V1Paths, FaceCounts) {
 }
 
 TEST_F(V1Paths, LipColour) {
-    facetest::Frame frame(64, 48);
-    std::memset(frame.luma(), 76, static_cast<size_t>(frame.stride) * frame.scanline);
-    for (int i = 0; i < frame.stride * frame.scanline / 2; i += 2) {
-        frame.chroma()[i] = 255;      // V
-        frame.chroma()[i + 1] = 85;   // U
+    // Uniform lips: the mean Y, U, V of the twelve samples are the frame's values.
+    struct Row {
+        uint8_t y, u, v;
+        int h, s, val;
+    };
+    const Row rows[] = {
+        {76, 85, 255, 0, 99, 98},
+        {128, 128, 128, 0, 0, 50},
+        // RGB 5, 65, 6: the hue (6 - 5) / 60.00001 x 60 + 120 in single precision is 121.0.
+        {41, 108, 102, 121, 92, 25},
+        // RGB 198, 38, 155: a hue of -43.875 truncates to -43 and wraps to 317.
+        {100, 160, 200, 317, 80, 77},
+        // RGB 32, 32, 7: R ties with G and stays the maximum, 25 / 25.00001 x 60 gives 59.
+        {30, 115, 130, 59, 78, 12},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.y));
+        facetest::Frame frame(64, 48);
+        std::memset(frame.luma(), r.y, static_cast<size_t>(frame.stride) * frame.scanline);
+        uint8_t* chroma = frame.luma() + static_cast<size_t>(frame.stride) * frame.scanline;
+        for (int i = 0; i < frame.stride * frame.scanline / 2; i += 2) {
+            chroma[i] = r.v;      // NV21: V first
+            chroma[i + 1] = r.u;
+        }
+        DizBufferPlanes planes;
+        planes.format = 17;
+        planes.width = 64;
+        planes.height = 48;
+        planes.planes[0].data = frame.luma();
+        planes.planes[0].rowStride = static_cast<uint32_t>(frame.stride);
+        planes.planes[0].scanline = static_cast<uint32_t>(frame.scanline);
+        planes.planes[1].data = chroma;
+        planes.planes[1].rowStride = static_cast<uint32_t>(frame.stride);
+        std::vector<FfdFace> faces(12);
+        for (FfdFace& f : faces)
+            for (int k = 198; k <= 250; ++k) f.points[k] = FfdPoint{20 + k % 7, 20 + k % 5, 0, {}};
+        int hsv[12 * 3] = {};
+        EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 12, hsv), 0);
+        EXPECT_EQ(hsv[0], r.h);
+        EXPECT_EQ(hsv[1], r.s);
+        EXPECT_EQ(hsv[2], r.val);
+        EXPECT_EQ(hsv[33], r.h);
+        EXPECT_EQ(hsv[35], r.val);
+        EXPECT_EQ(android::calcuLipColor_V1(planes, nullptr, 1, hsv), -22);
     }
-    DizBufferPlanes planes;
-    planes.format = 17;
-    planes.width = 64;
-    planes.height = 48;
-    planes.planes[0].data = frame.luma();
-    planes.planes[0].rowStride = 64;
-    planes.planes[0].scanline = 48;
-    planes.planes[1].data = frame.chroma();
-    planes.planes[1].rowStride = 64;
-    std::vector<FfdFace> faces(12);
-    for (FfdFace& f : faces)
-        for (int k = 198; k <= 250; ++k) f.points[k] = FfdPoint{20 + k % 7, 20 + k % 5, 0, {}};
-    int hsv[12 * 3] = {};
-    EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 12, hsv), 0);
-    EXPECT_EQ(hsv[0], 0);
-    EXPECT_EQ(hsv[1], 99);
-    EXPECT_EQ(hsv[2], 98);
-    EXPECT_EQ(hsv[33], 0);
-    EXPECT_EQ(hsv[35], 98);
-    EXPECT_EQ(android::calcuLipColor_V1(planes, nullptr, 1, hsv), -22);
 }
 
 TEST_F(V1Paths, ImageDumps) {
@@ -144,13 +163,13 @@ TEST_F(V1Paths, ImageDumps) {
     // The hardware-buffer form on a buffer that cannot be locked again writes nothing.
     facetest::FaceRequest req(1, 64, 48);
     image.stride = 64;
-    image.hwBuffer = req.get()->dizInputBuff[0].imageBuffer;
+    image.bufferHandle = req.get()->dizInputBuff[0].imageBuffer;
     DizBufferPlanes held;
-    ASSERT_EQ(camDizBufferLockPlanes(image.hwBuffer, &held, 51, -1), 0);  // the caller's lock, which the dump ends
+    ASSERT_EQ(camDizBufferLockPlanes(image.bufferHandle, &held, 51, -1), 0);  // the caller's lock, which the dump ends
     DizHostBuffers::failAllLocks(true);
     fbdumpHardwareBufferV1(&image, &command, "hw", pattern);
     DizHostBuffers::failAllLocks(false);
-    EXPECT_EQ(DizHostBuffers::lockCount(image.hwBuffer), 0);
+    EXPECT_EQ(DizHostBuffers::lockCount(image.bufferHandle), 0);
     EXPECT_EQ(size("sim_64x48_64x48_270_hw-snap-in.yuv"), -1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
@@ -179,12 +198,30 @@ TEST_F(V1Paths, ImageDumps) {
 
 TEST_F(V1Paths, OfflineNames) {
     fbv1::OfflineName n{};
-    EXPECT_TRUE(fbv1::parseOfflineName("IMG1_0096x0064_0128x0072_800-5000-45_x.yuv", &n));
+    EXPECT_TRUE(fbv1::parseOfflineName("IMG1_0096x0064_0128x0072_90-800-5000-45_x.yuv", &n));
     EXPECT_STREQ(n.name, "IMG1");
     EXPECT_EQ(n.width, 96);
     EXPECT_EQ(n.scanline, 72);
-    EXPECT_EQ(n.iso, 800);
-    EXPECT_FLOAT_EQ(n.faceLumaRatio, 0.45f);
+    // The fourth piece: orientation (not used), then iso, colour temperature, face luma ratio x 100.
+    struct Row {
+        const char* name;
+        bool scene;
+        int32_t iso, cct;
+        float ratio;
+    };
+    for (const Row& r : {Row{"IMG1_0096x0064_0128x0072_90-800-5000-45_x.yuv", true, 800, 5000, 0.45f},
+                         Row{"IMG1_0096x0064_0128x0072_90-800-5000-45-0-100-1_x.yuv", true, 800, 5000, 0.45f},
+                         Row{"IMG1_0096x0064_0128x0072_800-5000-45_x.yuv", true, 5000, 45, 0.0f},  // no fourth field
+                         Row{"IMG1_0096x0064_0128x0072_270_x.yuv", false, 0, 0, 0.0f},
+                         Row{"IMG1_0096x0064_0128x0072_10-20-30-40-50-60-70-80-90-100_x.yuv", false, 0, 0, 0.0f}}) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(fbv1::parseOfflineName(r.name, &n));
+        EXPECT_EQ(n.haveScene, r.scene);
+        if (!r.scene) continue;
+        EXPECT_EQ(n.iso, r.iso);
+        EXPECT_EQ(n.colorTemperature, r.cct);
+        EXPECT_FLOAT_EQ(n.faceLumaRatio, r.ratio);
+    }
     for (const char* bad : {".a_0096x0064_0096x0064_1-2-3_x.yuv", "a_0096x0064_0096x0064_1-2-3_x.nv21",
                             "a_0096x0064_0096x0064_x.yuv", "a_0096x0064_0096x0064_1_2_x.yuv", "a_96x64_0096x0064_1_x.yuv"})
         EXPECT_FALSE(fbv1::parseOfflineName(bad, &n)) << bad;
@@ -196,7 +233,7 @@ TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {
     for (int v = 0; v < 45; ++v) debug += "v\n" + std::string(v == 0 ? "2" : v == 1 ? "2" : v >= 4 && v <= 7 ? "1" : "0") + "\n";
     root_.write(root_.camera("config/fbparam.txt"), debug);
     StandinRoot::mkdirs(root_.root() + "/data/fbdump");
-    const std::string offline = "IMG_0096x0064_0096x0064_800-5000-45_face.yuv";  // a luma ramp
+    const std::string offline = "IMG_0096x0064_0096x0064_90-800-5000-45_face.yuv";  // a luma ramp
     root_.write(root_.root() + "/data/fbdump/" + offline, fbtest::fixture("../facebeauty_v1/" + offline));
     fbtest::DriverRequest req(true, 0);
     twoFaces(req);
@@ -298,19 +335,30 @@ class V1Offline : public fbv1test::V1Bench {};
 
 TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
     StandinRoot::mkdirs(root_.root() + "/data/fbdump");
-    const std::string name = "IMG_0096x0064_0096x0064_800-5000-45_face.yuv";
+    const std::string name = "IMG_0096x0064_0096x0064_90-800-5000-45_face.yuv";
     const std::string whole = fbtest::fixture("../facebeauty_v1/" + name);
+    // A dump of a padded frame: 96 x 64 pixels in rows of 112 bytes, 66 luma rows.
+    const std::string paddedName = "IMG_0096x0064_0112x0066_90-800-5000-45_pad.yuv";
+    std::string padded(112 * 66 * 3 / 2, '\x80');
+    for (int y = 0; y < 66; ++y)
+        for (int x = 0; x < 112; ++x) padded[static_cast<size_t>(y) * 112 + x] = static_cast<char>(x < 96 ? (x + 3 * y) % 251 : 0xEE);
     std::vector<uint8_t> luma(32 * 16, 7), chroma(32 * 8, 128);
     struct Row {
         const char* name;
         size_t bytes;       // of the file
         bool failBuffer;    // no hardware buffer for the frame
         bool replaced;
+        bool padded;        // the padded dump instead of the fixture
     };
-    for (const Row& r : {Row{"whole", whole.size(), false, true}, Row{"short", whole.size() - 1, false, false},
-                         Row{"no buffer", whole.size(), true, false}}) {
+    for (const Row& r : {Row{"whole", whole.size(), false, true, false}, Row{"short", whole.size() - 1, false, false, false},
+                         Row{"no buffer", whole.size(), true, false, false}, Row{"padded rows", padded.size(), false, true, true}}) {
         SCOPED_TRACE(r.name);
-        root_.write(root_.root() + "/data/fbdump/" + name, whole.substr(0, r.bytes));
+        std::remove((root_.root() + "/data/fbdump/" + name).c_str());
+        std::remove((root_.root() + "/data/fbdump/" + paddedName).c_str());
+        if (r.padded)
+            root_.write(root_.root() + "/data/fbdump/" + paddedName, padded);
+        else
+            root_.write(root_.root() + "/data/fbdump/" + name, whole.substr(0, r.bytes));
         fbv1::FbImageData image{};
         image.planes[0] = luma.data();
         image.planes[1] = chroma.data();
@@ -324,18 +372,47 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
         DIZMemTrace::clearFaults();
         EXPECT_EQ(command.iso, 800);
         EXPECT_EQ(image.width, r.replaced ? 96 : 32);
-        EXPECT_EQ(image.scanline, r.replaced ? 64 : 16);
+        EXPECT_EQ(image.scanline, r.replaced ? (r.padded ? 66 : 64) : 16);
         EXPECT_EQ(image.planes[0] != luma.data(), r.replaced);
         if (r.replaced) {
-            EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
-            EXPECT_EQ(DizHostBuffers::lockCount(image.hwBuffer), 1) << "held for the planes it points at";
-            camDizBufferUnlock(image.hwBuffer);
-            DIZMemTrace::HardwareBuff::release(image.hwBuffer, __FILE__, __LINE__);
+            if (r.padded) {
+                EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 3 * 63) % 251);
+                EXPECT_EQ(image.planes[0][40 * image.stride + 10], (10 + 3 * 40) % 251);
+            } else {
+                EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
+            }
+            EXPECT_EQ(DizHostBuffers::lockCount(image.bufferHandle), 1) << "held for the planes it points at";
+            camDizBufferUnlock(image.bufferHandle);
+            DIZMemTrace::HardwareBuff::release(image.bufferHandle, __FILE__, __LINE__);
         } else {
-            EXPECT_EQ(image.hwBuffer, nullptr);
+            EXPECT_EQ(image.bufferHandle, nullptr);
         }
         DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
     }
+    // The caller's block of a smaller file is not read into: the larger file still arrives whole.
+    std::remove((root_.root() + "/data/fbdump/" + paddedName).c_str());
+    const std::string small = "IMG_0016x0016_0016x0016_270_s.yuv";
+    root_.write(root_.root() + "/data/fbdump/" + small, std::string(16 * 16 * 3 / 2, '\x10'));
+    fbv1::FbCommand command{};
+    command.fbdump = 2;
+    uint8_t* slot = nullptr;
+    void* buffers[2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        fbv1::FbImageData image{};
+        image.planes[0] = luma.data();
+        image.planes[1] = chroma.data();
+        replaceOfflineDataV1(&image, &command, &slot, false);
+        buffers[pass] = image.bufferHandle;
+        if (pass == 1) EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 3 * 63) % 251);
+        std::remove((root_.root() + "/data/fbdump/" + small).c_str());
+        root_.write(root_.root() + "/data/fbdump/" + paddedName, padded);
+    }
+    for (void* b : buffers) {
+        ASSERT_NE(b, nullptr);
+        camDizBufferUnlock(b);
+        DIZMemTrace::HardwareBuff::release(b, __FILE__, __LINE__);
+    }
+    DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
 }
 
 }  // namespace

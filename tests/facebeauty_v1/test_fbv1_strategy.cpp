@@ -125,6 +125,16 @@ TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
         }
     }
     EXPECT_EQ(fbtest::countLogged(log.take(), "3-th, isGroupPhoto 1, gender 70, facePercentage 0.0200"), 1);
+    // A share of exactly 0.01 (300 x 400) still drops a male face.
+    faces[0] = FaceInfoAnalyseV1();
+    faces[0].setFaceNum(1);
+    Face edge(300, 400);
+    edge.attr.gender = 70;
+    edge.attr.skinType = 30;
+    edge.analyse(faces[0]);
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinWhiten, 0.0f);
+    EXPECT_NE(out(0).skinSoften, 0.0f);
 }
 
 TEST_F(StrategyBench, SetChoiceAndRefusals) {

@@ -56,7 +56,7 @@ TEST(FbV1Utils, TraceOpenerAndImageType) {
     };
     for (const Row& r : {Row{2, 6}, Row{3, 5}, Row{10, 9}, Row{11, 9}, Row{17, 42}}) {
         fbv1::FbImageData image{};
-        image.pixel_format = r.format;
+        image.format = r.format;
         uint32_t type = 42;
         imageFormatTransferVERIDToImageType(&image, &type);
         EXPECT_EQ(type, r.type) << r.format;

@@ -326,6 +326,144 @@ TEST_F(FrontNightV7Test, LevelDefaultsFollowThePureRawSwitch) {
     }
 }
 
+TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> sensorJson;
+        int arrangement;  // the static metadata's colour filter arrangement, -1 for none
+        int32_t forcedBlack;  // "com.tavro.blackLevel.force", 0 for none
+        int32_t format, staticBlack;
+        int32_t faces;  // of the face frame: the first largest EV above 0; frame 2 carries a face
+    };
+    const Case cases[] = {
+        {"bayer value 6", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "6"}}, -1, 0, 3347, 64, 1},
+        {"bayer value 7", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "7"}}, -1, 0, 3339, 64, 1},
+        {"bayer value -1", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "-1"}}, -1, 0, 3339, 64, 1},
+        {"arrangement 2 of the static metadata",
+         {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "0"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 2, 0, 3347, 64, 1},
+        {"arrangement 4 keeps the tuning's code",
+         {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "1"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 4, 0, 3340, 64, 1},
+        {"forced black level with pure raw", {{"NIGHT_AI_PURERAW_ENABLE_LSC_V7", "1"}}, -1, 2048, 3337, 2048, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
+        for (const auto& [key, value] : c.sensorJson) DIZJsonParser::setJsonValue(key, value, kSnSensor);
+        if (c.forcedBlack != 0) DIZJsonParser::setJsonValue("com.tavro.blackLevel.force", std::to_string(c.forcedBlack));
+        BurstSpec s = spec(8);
+        s.evList = "[-2, 0, 2, 2, -2, -2, -2, -2]";
+        s.faceBlocks.resize(3);
+        s.faceBlocks[2] = hdrtest::faceBlock({{10, 8, 6, 4, 0.0f}}, 64, 48);
+        Burst b(s);
+        camera_metadata* statics = allocate_camera_metadata(4, 16);
+        if (c.arrangement >= 0) {
+            const uint8_t a = static_cast<uint8_t>(c.arrangement);
+            add_camera_metadata_entry(statics, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &a, 1);
+        }
+        b.pd().staticMetadata = statics;
+        fnv7::prepareFrontParaInfo(&b.pd());
+        EXPECT_EQ(fnv7::state().para.srcFormat, c.format);
+        EXPECT_EQ(fnv7::state().para.staticBlackLevel, c.staticBlack);
+        EXPECT_EQ(fnv7::state().faces.i32FaceNum, c.faces);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+        b.pd().staticMetadata = staticMeta();
+        free_camera_metadata(statics);
+    }
+    fnv7::state().forcedBlackLevel = 1024;
+}
+
+TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
+    const char* kOffsets = "[6400, 30, 3200, 20, 800, 10]";
+    struct Case {
+        const char* what;
+        int iso;              // sensitivity of every frame; no ISP gain tag
+        const char* offsets;  // the sensor's ISO and black-level offset pairs, null for none
+        const char* bayer;
+        int32_t black;
+        std::vector<float> wb;  // of the gains 2.0, 1.0, 1.0, 1.5
+    };
+    const Case cases[] = {
+        {"offsets, ISO 5000", 5000, kOffsets, "0", 1044, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"offsets, ISO 1000", 1000, kOffsets, "0", 1034, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"offsets, ISO 3200 takes the first threshold below it", 3200, kOffsets, "0", 1034, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"offsets, ISO 500 takes a cleared entry", 500, kOffsets, "0", 1024, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"an odd offset list gives the static level", 5000, "[6400, 30, 3200]", "0", 64, {2.0f, 1.0f, 1.0f, 1.5f}},
+        {"GRBG gains without offsets", 800, nullptr, "2", 64, {1.0f, 2.0f, 1.5f, 1.0f}},
+    };
+    std::vector<float> map(1360);
+    for (size_t k = 0; k < map.size(); ++k) map[k] = static_cast<float>(k);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
+        DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.bayer, kSnSensor);
+        if (c.offsets != nullptr) DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET", c.offsets, kSnSensor);
+        BurstSpec s = spec(8);
+        s.iso = c.iso;
+        s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
+        s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
+        Burst b(s);
+        fnv7::prepareFrontParaInfo(&b.pd());
+        fnv7::getEv0RawInfoMetaData(&b.pd());
+        const _tag_ARC_TFRPSN_RawInfo& raw = fnv7::state().rawInfo;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(raw.i32BlackLevel[k], c.black);
+            EXPECT_EQ(raw.i32BrightLevel[k], 1023);
+            EXPECT_EQ(raw.fWBGain[k], c.wb[static_cast<size_t>(k)]);
+            EXPECT_EQ(raw.i32LSChannelLength[k], 340);
+        }
+        // 1360 values: 340 points of R, Gr, Gb, B in 20 rows of 17.
+        EXPECT_EQ(fnv7::state().lscRows, 20);
+        EXPECT_EQ(raw.fLscTable[0][1], 4.0f);
+        EXPECT_EQ(raw.fLscTable[1][0], 1.0f);
+        EXPECT_EQ(raw.fLscTable[2][339], 1358.0f);
+        EXPECT_EQ(raw.fLscTable[3][0], 3.0f);
+        EXPECT_EQ(raw.fADRCGain, 1.0f);
+        EXPECT_EQ(raw.i32ExpIndex, 100);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
+}
+
+TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
+    struct Case {
+        const char* what;
+        int platform;
+        std::vector<std::pair<const char*, float>> tags;
+        float sensorGain, ispGain;
+        int32_t lux;
+        float shutter;
+    };
+    // Sensitivity 400 and 20 ms of exposure on every frame; the lux index starts at -7.
+    const Case cases[] = {
+        {"sensitivity only", 0, {}, 4.0f, 1.0f, -7, 20.0f},
+        {"gain tags, ISP gain below one raised", 0,
+         {{"com.tavro.rawhdr.sensor.gain", 2.5f}, {"com.tavro.rawhdr.isp.digital.gain", 0.8f}}, 2.5f, 1.0f, -7, 20.0f},
+        {"lux index truncated", 0, {{"com.tavro.rawhdr.isp.luxindex", 120.9f}}, 4.0f, 1.0f, 120, 20.0f},
+        {"AEC lux plus a half", 0, {{"com.qti.chi.statsaec.AecLux", 120.6f}}, 4.0f, 1.0f, 121, 20.0f},
+        {"AEC lux plus a half in double precision", 0, {{"com.qti.chi.statsaec.AecLux", 0.49999997f}}, 4.0f, 1.0f, 0,
+         20.0f},
+        {"platform 2 keeps nanoseconds", 2, {}, 4.0f, 1.0f, -7, 20000000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPlatform(c.platform);
+        BurstSpec s = spec(3);
+        s.iso = 400;
+        for (BurstFrame& f : s.frames) f.exposureNs = 20000000;
+        for (const auto& [tag, value] : c.tags) s.extra.floats.push_back({tag, {value}});
+        Burst b(s);
+        _tag_ARC_TFRPSN_RawInfo raw{};
+        raw.i32LuxIndex = -7;
+        fnv7::getRawInfoMetaData(&b.pd(), &raw, 1);
+        EXPECT_EQ(raw.fSensorGain, c.sensorGain);
+        EXPECT_EQ(raw.fISPGain, c.ispGain);
+        EXPECT_EQ(raw.i32LuxIndex, c.lux);
+        EXPECT_EQ(raw.iShutter, c.shutter);
+    }
+    setPlatform(0);
+}
+
 TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
     struct Case {
         size_t ccmValues;

@@ -1,6 +1,8 @@
 // Video blur, colour retention, filter, basic tone, segmentation and fusion glue.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "GlueScenario.h"
 #include "basictone/VimoBasicToneItf.h"
 #include "filter/VimoFilterInterface.h"
@@ -69,6 +71,13 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
         {"no text: generation 1", {.controls = {{"libIxoHumanRetain", "{\"no_text\": 1}"}}}, reg, v1},
         {"no API entry: generation 1", {.variants = {{"retain-noapi", "libIxoHumanRetain.so"}}}, reg, v1},
         {"library absent: generation 1", {.absent = {"libIxoHumanRetain.so"}}, reg, v1},
+        {"the first probe holds: a later register whose library reports the first text stays on generation 2", {},
+         [&](Session& s) {
+             reg(s);
+             std::ofstream(s.root() + "/standin/libIxoHumanRetain.json") << "{\"version\": \"Ixo Retain 1.0.447\"}";
+             GLUE_CALL(s, videoRetentionCaptureRegister);
+         },
+         {v2[0], v2[1], "videoRetentionCaptureRegister: videoRetentionCaptureRegisterV2 = 0"}},
         {"before any register: generation 1", {},
          [](Session& s) {
              GLUE_INFO(s, videoRetentionCaptureGetInfoFunc);

@@ -141,6 +141,7 @@ TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
         {0, 49, 31, 0.0f, 0.0f, true, true},    {0, 50, 31, 0.0f, 0.0f, true, false},
         {2, 120, 40, 1.0f, 0.0f, false, false}, {2, 130, 40, 0.995f, 0.0f, false, true},
         {2, 130, 40, NAN, 0.0f, false, false},  {0, 10, 30, 1.0f, 0.0f, true, false},
+        {0, 50, 40, 1.0f, 0.0f, true, false},   // a spread of exactly 50 never avoids
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "preset " << c.preset << " delta " << c.delta << " dark " << c.dark);

@@ -413,6 +413,43 @@ TEST(ResultRecords, AssignmentSkipsTheReservedWordsAndCopiesTheRest) {
     EXPECT_TRUE(dst.params.empty());
     EXPECT_GE(dst.params.capacity(), 1u);
     EXPECT_EQ(dst.reserved0, 21);
+    EXPECT_EQ(dst.asdPipelineResult.reserved0, 22);
+    EXPECT_EQ(dst.previewResult.reserved4, 23);
+}
+
+TEST(ResultRecords, OlderResetKeepsTheClassAndDetectionEntries) {
+    ProcessDataResultOld old;
+    ASDResultDataOld& asd = old.asdPipelineResult.asdResult;
+    asd.sceneResult = 4;
+    asd.sceneOut.header[3] = 5;
+    asd.sceneOut.classOut[1].result[0] = 6;
+    asd.sceneOut.classOut[0].params = {{"c", "1"}};
+    asd.sceneOut.detectOut[9].result[7] = 7;
+    asd.sceneOut.params = {{"s", "2"}};
+    asd.hdrScope = 8;
+    asd.hdrScopeAux = 9;
+    asd.params = {{"a", "3"}};
+    old.asdPipelineResult.flag = 1;
+    old.asdPipelineResult.text = "older scene text long enough for the heap";
+    old.flagGroup.values[8] = 2;
+    old.previewResult.result = 3;
+    old.params = {{"p", "4"}};
+    old.reset();
+    EXPECT_EQ(asd.sceneResult, 0);
+    EXPECT_EQ(asd.sceneOut.header[3], 0);
+    EXPECT_EQ(asd.sceneOut.classOut[1].result[0], 6);
+    ASSERT_EQ(asd.sceneOut.classOut[0].params.size(), 1u);
+    EXPECT_EQ(asd.sceneOut.detectOut[9].result[7], 7);
+    EXPECT_TRUE(asd.sceneOut.params.empty());
+    EXPECT_GE(asd.sceneOut.params.capacity(), 1u);
+    EXPECT_EQ(asd.hdrScope, 0);
+    EXPECT_EQ(asd.hdrScopeAux, 2);
+    EXPECT_TRUE(asd.params.empty());
+    EXPECT_EQ(old.asdPipelineResult.flag, 0);
+    EXPECT_TRUE(old.asdPipelineResult.text.empty());
+    EXPECT_EQ(old.flagGroup.values[8], 0);
+    EXPECT_EQ(old.previewResult.result, -1);
+    EXPECT_TRUE(old.params.empty());
 }
 
 }  // namespace

@@ -258,6 +258,8 @@ TEST_F(RectifyArc, MapDumpIsWrittenOnce) {
 TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
     using android::fusion::APSRECT;
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, 3441, 50, 210, 1, 1});
+    // The extension configuration gives no calibration length: neither calibration path can run.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.extension.rectify", {7, 2, -1, 0, 50, 210, 1, 1});
     struct Case {
         const char* what;
         Entry zoom;
@@ -265,6 +267,7 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         int result;
         std::vector<std::string> factors;
         int rawSlot = -1;
+        bool extension = false;  // the request being corrected comes from a camera extension
     };
     auto shift = [](int l, int t, int r, int b) {
         rect_info_t s;
@@ -284,6 +287,8 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
          {"1.0000", "1.0000"}},
         {"unsupported frame skipped", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 3000, 2250), 0,
          {"1.3333"}, 2},
+        {"configuration of the request being corrected", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}),
+         shift(0, 0, 3000, 2250), -1, {}, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,6 +298,7 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         pd.dizInputBuff[2].role = 2;
         if (c.rawSlot >= 0) rawSlot(pd, c.rawSlot);
         ASSERT_EQ(android::RectifyRegister(&pd), 0);
+        if (c.extension) pd.pParamsHolder->setValue("is_from_camera_extension", "true");
         EXPECT_EQ(android::FusionRectifyProcessShift(&pd, c.shift), c.result);
         EXPECT_EQ(factors(), c.factors);
         if (c.result == 0) EXPECT_GE(log_.count("role 0 skip rectify"), 1u);

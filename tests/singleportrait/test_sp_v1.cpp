@@ -135,6 +135,32 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
     }
 }
 
+// A five-frame portrait burst (feature 46) is put in order before the frames are taken: the
+// library gets request frames 0, 4, 2, 3, 1 and the exposure list with its entries 0 and 3
+// exchanged, then made relative to its first value.
+TEST_F(SinglePortraitV1Test, LowLightBurstOfFeature46IsReorderedBeforeTheFramesAreTaken) {
+    root_.writeControl(kLowLightHdrStandin, "{}");
+    sptest::Scene s;
+    s.frames = 5;
+    auto c = sptest::capture(s);
+    sptest::brighten(c->pd(), 15);  // every frame differs from the others
+    c->param("capture_feature_type", "46");
+    c->param("input_ev_list:", "[-2, 0, 2, 4, 6]");
+    auto firstRow = [](const std::vector<uint8_t>& f) {
+        uint32_t h = 2166136261u;
+        for (int i = 0; i < kW; ++i) h = (h ^ f[static_cast<size_t>(i)]) * 16777619u;
+        return std::to_string(h);
+    };
+    std::vector<std::string> row;
+    for (int i = 0; i < 5; ++i) row.push_back(firstRow(sptest::frameBytes(c->pd(), i)));
+    standin_journal_clear(kLowLightHdrStandin);
+    EXPECT_EQ(capture(*c), 0);
+    const std::string want = "rows " + row[0] + " " + row[4] + " " + row[2] + " " + row[3] + " " + row[1];
+    EXPECT_EQ(sptest::libLines(kLowLightHdrStandin, "rows "), std::vector<std::string>{want});
+    // [-2, 0, 2, 4, 6] with entries 0 and 3 exchanged: [4, 0, 2, -2, 6]; relative: 0 -4 -2 -6 2.
+    EXPECT_EQ(sptest::libLines(kLowLightHdrStandin, "ev "), std::vector<std::string>{"ev 0 -4 -2 -6 2"});
+}
+
 TEST_F(SinglePortraitV1Test, SetupChoosesFlagsFromFeatureSceneAndSensorSwitches) {
     struct Row {
         const char* feature;

@@ -335,8 +335,10 @@ TEST(TurboHdrAssembly, IpeFrameAndTurboMoonQueries) {
         {"reference 0 of kind 1", {1, 1, 1, 1, 2, 2, 2, 2}, "0", false, "0", 0, 3},
         {"reference 7 of kind 2", {1, 1, 1, 1, 2, 2, 2, 2}, "7", false, "0", 0, 7},
         {"resolution enhance without a kind 6", {1, 1, 1, 1, 2, 2, 2, 2}, nullptr, true, "0", 0, 0},
+        {"resolution enhance: the last frame of kind 6", {1, 6, 6, 1}, nullptr, true, "0", 0, 2},
         {"AIDL BPC on a DOL capture", {1, 1}, nullptr, false, "1", 66, -1},
         {"reference outside the burst", {1, 2, 2}, "9", false, "0", 0, 0},
+        {"reference outside the burst takes the base frame's kind", {1, 2, 1}, "9", false, "0", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -368,11 +370,14 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         bool tripod;
         bool nightSe;
         bool deferBypass;
+        bool spotlight = false;       // both register-time spotlight switches are on
+        bool singleSpotlight = false;
     };
     const Case cases[] = {
         {"no tables, front", 1, {}, {}, true, false, true},
         {"tripod table [1, 1, 0] for rear bokeh", 2, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 0]"}}, {}, false,
-         false, false},
+         false, false, true, false},
+        {"front bokeh", 3, {}, {}, true, false, false, false, true},
         {"night-SE table with scene 3 and night SE off", 4,
          {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
          {{"turbo_raw_sence", "3"}, {"night_se_enable", "0"}}, true, true, false},
@@ -390,10 +395,31 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         r.get()->capMode = static_cast<DIZCapMode>(c.capMode);
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
         e->nightSeDisable = 0;
+        e->spotlightSwitch = 1;
+        e->singlePortraitSpotlightSwitch = 1;
         e->parseOtherCommonParams(r.get());
         EXPECT_EQ(e->daytimeTripodEnable, c.tripod);
         EXPECT_EQ(e->disableNightSeInputMode, c.nightSe);
         EXPECT_EQ(e->deferCancelBypassCorrect, c.deferBypass);
+        EXPECT_EQ(e->spotlightEnable, c.spotlight);
+        EXPECT_EQ(e->singlePortraitSpotlightEnable, c.singleSpotlight);
+    }
+    e->spotlightSwitch = 0;
+    e->singlePortraitSpotlightSwitch = 0;
+    // The last zero-shutter-lag frame of four: before the first negative EV, else n - 2, or n - 1
+    // for a two-exposure capture.
+    const struct {
+        int feature;
+        const char* evs;
+        int expected;
+    } zsl[] = {{0, "[0, 0, 0, 0]", 2}, {0, "[0, 0, -6, 0]", 1}, {74, "[0, 0, 0, 0]", 3}, {74, "[0, -6, 0, 0]", 0}};
+    for (const auto& z : zsl) {
+        SCOPED_TRACE(z.evs);
+        Request q(4, 8, 8, {}, {});
+        q.params().setValue("capture_feature_type", std::to_string(z.feature));
+        q.params().setValue("input_ev_list:", z.evs);
+        e->parseOtherCommonParams(q.get());
+        EXPECT_EQ(e->zslLastFrameIndex, z.expected);
     }
     DIZJsonParser::setJsonValue("com.tavro.portrait.support.crop", "1");
     Request r(4, 8, 8, {}, {});

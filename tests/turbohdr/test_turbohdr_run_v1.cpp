@@ -423,6 +423,45 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
     gluetest::runRows(rows);
 }
 
+// Each frame, pre-sent or added by the step, is described at the sensor's single-camera size
+// when that size is configured and not marked as differing, else at the snapshot's.
+TEST(TurboHdrRunV1, FramesDescribedAtTheSingleCameraSize) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* single;  // the sensor's single-camera size entry, null for none
+        const char* sizes;
+    };
+    const Case cases[] = {
+        {"no single-camera size", nullptr, "16x12,16x12,16x12,16x12"},
+        {"single-camera size 12 x 10", "[12, 10]", "12x10,12x10,12x10,12x10"},
+        {"single-camera size marked as differing", "[12, 10, 1]", "16x12,16x12,16x12,16x12"},
+        {"single-camera size without a height", "[12, 0]", "16x12,16x12,16x12,16x12"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            if (k.single != nullptr) trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", k.single}});
+            auto r = burst({0, 0, -6, 6});
+            turboHdrRegisterV1(r->get());
+            s.note("pre-send " + preSend(*r, 2));
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            std::string sizes;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "input image 0 ")) {
+                const size_t at = l.find("size=") + 5;
+                sizes += (sizes.empty() ? "" : ",") + l.substr(at, l.find(' ', at) - at);
+            }
+            s.note(sizes);
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, {"pre-send 0,0", "process 0", c.sizes}});
+    }
+    gluetest::runRows(rows);
+}
+
 // The debug drawing of the faces into the frames before the run (a three-frame burst is refused
 // after it, so the frames keep what was drawn), each face clipped to the image.
 TEST(TurboHdrRunV1, FaceRectanglesDrawnClippedToTheImage) {

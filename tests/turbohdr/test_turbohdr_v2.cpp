@@ -135,6 +135,30 @@ TEST(TurboRawEngine, RegisterSettings) {
          },
          {"700,500,500,700 timeout 2500+500000000 prio -2/16000000 bokeh 00 cancel 11 switches 111 c",
           "700,500,500,700 timeout 40000+500000000 prio -2/16000000 bokeh 00 cancel 00 switches 000 imx766_uw"}},
+        {"cancel timing of 1 ms", [] {
+             Fixture f;
+             f.properties = {{"com.tavro.diz.tr.cancel.timing", "1"}};
+             f.propEnable = true;
+             return f;
+         }(),
+         [&](Session& s) {
+             engine()->deBugAndDump(&s.request());
+             engine()->parseJsonParams(&s.request());
+             s.note(summary(engine()));
+         },
+         {"500,500,500,500 timeout 1+1000000 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw"}},
+        {"short lists replace the leading entries", Fixture{},
+         [&](Session& s) {
+             s.setJson("com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]");
+             s.setJson("com.tavro.diz.turbvarido.support", "[1, 1]");
+             engine()->deBugAndDump(&s.request());
+             engine()->parseJsonParams(&s.request());
+             s.setJson("com.tavro.diz.turboCancel.supportCancel", "[0, 0]");
+             s.setJson("com.tavro.diz.turbvarido.support", "[0]");
+             engine()->parseJsonParams(&s.request());
+             s.note(summary(engine()));
+         },
+         {"500,500,500,500 timeout 15000+0 prio 0/16000000 bokeh 01 cancel 01 switches 000 imx766_uw"}},
     });
 }
 

@@ -218,6 +218,26 @@ TEST_F(Composition, LocalHdrMaskOfAnotherSizeIsHandedAtTheRecordedSize) {
     EXPECT_EQ("<absent>", value(DizWatermarkApp::requests().at(1), "gain_map"));
 }
 
+// The application may answer with the very copy it was handed, marked: the marks reach the
+// request's gain map and the copy is released.
+TEST_F(Composition, HandedGainMapReturnedMarkedIsTakenAndReleased) {
+    putPhoto(17, 64, 48);
+    putGainMap(16, 12);
+    Answer a;
+    a.gainMap = DizWatermarkApp::GainMap::Handed;
+    a.gainFill = 0x44;
+    DizWatermarkApp::push(a);
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    const auto list = DizWatermarkApp::requests().at(0);
+    void* handed = reinterpret_cast<void*>(uintptr_t(std::stoull(value(list, "gain_map"))));
+    EXPECT_FALSE(DizHostBuffers::isBuffer(handed)) << "the handed copy is released";
+    const buffer_info_t* map = gainMap();
+    ASSERT_EQ(16u, map->width);
+    ASSERT_EQ(12u, map->height);
+    const auto* px = static_cast<const uint8_t*>(map->data);
+    for (size_t i : {size_t{0}, size_t{16 * 3 * 5 + 7}, size_t{16 * 12 * 3 - 1}}) EXPECT_EQ(0x44, px[i]) << i;
+}
+
 TEST_F(Composition, ForgedGainMapIsIgnoredLoudly) {
     putPhoto(17, 64, 48);
     putGainMap(16, 12);

@@ -95,21 +95,22 @@ int lipColours(DizBufferPlanes& planes, void* faceLandmarks, int faceCount, int*
         const int mx = std::max(R, std::max(G, B));
         const int mn = std::min(R, std::min(G, B));
         const int delta = mx - mn;
+        // Hue, saturation and value in single precision: a hue of 120.99999 rounds to 121 there.
         int hue = 0;
         if (delta != 0) {
-            const double d = delta + 0.00001;
-            double h = 0;
+            const float d = static_cast<float>(delta) + 0.00001f;
+            float h = 0.0f;
             if (R >= G && R >= B)
-                h = 60.0 * (G - B) / d;
+                h = static_cast<float>(G - B) / d * 60.0f;
             else if (G >= B)
-                h = 60.0 * (B - R) / d + 120.0;
+                h = static_cast<float>(B - R) / d * 60.0f + 120.0f;
             else
-                h = 60.0 * (R - G) / d + 240.0;
+                h = static_cast<float>(R - G) / d * 60.0f + 240.0f;
             hue = static_cast<int>(h);
             if (hue < 0) hue += 360;
         }
-        const int sat = static_cast<int>(100.0 * delta / (mx + 0.00001));
-        const int val = static_cast<int>(100.0 * mx / 255.0);
+        const int sat = static_cast<int>(static_cast<float>(delta * 100) / (static_cast<float>(mx) + 0.00001f));
+        const int val = static_cast<int>(static_cast<float>(mx * 100) / 255.0f);
         lipHSV[3 * i] = hue;
         lipHSV[3 * i + 1] = sat;
         lipHSV[3 * i + 2] = val;

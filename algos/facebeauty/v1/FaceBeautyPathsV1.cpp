@@ -94,7 +94,7 @@ FbImageData imageOf(const LockedInput& in) {
     bool tenBit = false;
     int32_t code = 0;
     imageFormatTransferDIZToVERID(static_cast<int32_t>(in.planes.format), &code, &tenBit);
-    img.pixel_format = static_cast<uint32_t>(code);
+    img.format = static_cast<uint32_t>(code);
     img.tenBit = tenBit ? 1 : 0;
     img.planes[0] = static_cast<uint8_t*>(in.planes.planes[0].data);
     img.planes[1] = static_cast<uint8_t*>(in.planes.planes[1].data);
@@ -103,12 +103,12 @@ FbImageData imageOf(const LockedInput& in) {
     img.height = static_cast<int32_t>(in.planes.height);
     img.stride = static_cast<int32_t>(in.planes.planes[0].rowStride);
     img.scanline = static_cast<int32_t>(in.planes.planes[0].scanline);
-    img.hwBuffer = in.buffer;
+    img.bufferHandle = in.buffer;
     return img;
 }
 
 ImageFacts factsOf(const FbImageData& img, uint32_t hostFormat) {
-    return ImageFacts{img.width, img.height, img.stride, img.scanline, static_cast<int32_t>(img.pixel_format),
+    return ImageFacts{img.width, img.height, img.stride, img.scanline, static_cast<int32_t>(img.format),
                       hostFormat, img.tenBit != 0};
 }
 
@@ -306,7 +306,7 @@ int faceBeauty_process_V1(android::AlgoProcessData* r, faceBeauty_processParam_t
     if ((ret = in.lock(r)) != 0) return ret;
     FbImageData image = imageOf(in);
     DIZ_LOGI(ALGO_FACEBEAUTY, "fb process bufferPlanes.format: %d, inImageData.pixel_format %d", in.planes.format,
-             image.pixel_format);
+             image.format);
     p->is10BitImage = image.tenBit != 0;
     EntryState& s = entryState();
     if (!s.algoInitDone) facebeauty_algo_init_V1(r);
@@ -396,7 +396,7 @@ int faceBeauty_process_V1(android::AlgoProcessData* r, faceBeauty_processParam_t
     DIZ_LOGI(ALGO_FACEBEAUTY, "skinMaskData: %p, dofMaskData: %p,", static_cast<void*>(sp.skinMaskData),
              static_cast<void*>(sp.dofMaskData));
     h->processFactory->process(&proc);
-    if (cmd.fbdump == 2 && image.hwBuffer != in.buffer) in.takeSwapped(r, image.hwBuffer);
+    if (cmd.fbdump == 2 && image.bufferHandle != in.buffer) in.takeSwapped(r, image.bufferHandle);
     copyMeshToOutput(r, sp.parallelStrategy, sp);
     prep.release();
     checkMesh(r);
@@ -475,7 +475,7 @@ int faceBeauty_process3rd_V1(android::AlgoProcessData* r, faceBeauty_processPara
     DIZ_LOGI(ALGO_FACEBEAUTY, "after adjust, skinSoften: %f, skinWhiten: %f", static_cast<double>(face0.skinSoften),
              static_cast<double>(face0.skinWhiten));
     h->processFactory->process(&proc);
-    if (h->fbCommand.fbdump == 2 && image.hwBuffer != in.buffer) in.takeSwapped(r, image.hwBuffer);
+    if (h->fbCommand.fbdump == 2 && image.bufferHandle != in.buffer) in.takeSwapped(r, image.bufferHandle);
     prep.release();
     if (debugProperty("vendor.tavro.diz.enviro.param.debug") != 0) android::printDebugInfo_V1(in.planes, &prep.cfg);
     if (dump) {

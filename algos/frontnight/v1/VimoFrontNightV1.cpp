@@ -19,6 +19,7 @@
 #include "DIZTimeCalculater.h"
 #include "hdr/VimoHdrSupport.h"
 #include "supernight/SuperNightFrames.h"
+#include "supernight/SuperNightLibrary.h"
 #include "supernight/v1/VimoSuperNightV1.h"
 
 namespace android {
@@ -211,16 +212,7 @@ int frontNightLoadlib() {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "g_diz_front_night_lib front night not register.");
         return -1;
     }
-    void* handle = dizfs::dlopen(kLibrary, RTLD_LAZY);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: %s load failed reason = %s", kLibrary, reason != nullptr ? reason : "");
-        return -1;
-    }
-    const struct {
-        const char* name;
-        void** slot;
-    } symbols[] = {
+    const supernight::LibrarySymbol symbols[] = {
         {"ARC_PSN_Init", reinterpret_cast<void**>(&lib->ARC_PSN_Init)},
         {"ARC_PSN_Uninit", reinterpret_cast<void**>(&lib->ARC_PSN_Uninit)},
         {"ARC_PSN_PreProcess", reinterpret_cast<void**>(&lib->ARC_PSN_PreProcess)},
@@ -229,15 +221,11 @@ int frontNightLoadlib() {
         {"ARC_PSN_PostProcess", reinterpret_cast<void**>(&lib->ARC_PSN_PostProcess)},
         {"ARC_PSN_GetVersion", reinterpret_cast<void**>(&lib->ARC_PSN_GetVersion)},
     };
-    for (const auto& sym : symbols) {
-        *sym.slot = dizfs::dlsym(handle, sym.name);
-        if (*sym.slot == nullptr) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: find %s failed!", sym.name);
-            dlclose(handle);
-            *lib = FrontNightLib{};
-            return -1;
-        }
-    }
+    void* handle = nullptr;
+    const supernight::LibraryOpen opened =
+        supernight::openLibrary(kLibrary, symbols, sizeof(symbols) / sizeof(symbols[0]), &handle);
+    if (opened == supernight::LibraryOpen::EntryMissing) *lib = FrontNightLib{};
+    if (opened != supernight::LibraryOpen::Opened) return -1;
     lib->handle = handle;
     return 0;
 }

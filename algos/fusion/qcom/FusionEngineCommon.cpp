@@ -1,5 +1,6 @@
 #include "fusion/qcom/FusionEngineCommon.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +34,15 @@ const EntrySlot* bindEntries(void* dl, const EntrySlot* entries, size_t count) {
         if (sym == nullptr) return &entries[i];
     }
     return nullptr;
+}
+
+void* openLibrary(const DIZLogModule& tag, const char* path, int flags) {
+    void* dl = dizfs::dlopen(path, flags);
+    if (dl == nullptr) {
+        const char* why = dlerror();
+        DIZ_LOGE_TAG(tag, "loadlibrary: %s load failed reason = %s", path, why != nullptr ? why : "");
+    }
+    return dl;
 }
 
 int64_t monotonicUs() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DIZDateTime.h"
+#include "DIZLogTag.h"
 #include "DIZMetadata.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -23,6 +24,8 @@ struct EntrySlot {
 // Binds the entries in order; the first one missing, or null when all were found (the slots of
 // the entries before it are filled).
 const EntrySlot* bindEntries(void* dl, const EntrySlot* entries, size_t count);
+// Opens path with the dlopen flags; null after the failure line is logged under tag.
+void* openLibrary(const DIZLogModule& tag, const char* path, int flags);
 
 // The first value of a vendor tag of the request's map; false when absent or too short.
 template <typename T>

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "hdr/VimoHdrDebug.h"
 #include "hdr/VimoHdrInterface.h"
 #include "hdr/VimoHdrMeta.h"
+#include "hdr/VimoHdrRegister.h"
 #include "hdr/VimoHdrSupport.h"
 #include "hdr/VimoHdrSymbols.h"
 #include "hdr/VimoHdrTuning.h"
@@ -122,48 +124,26 @@ void copyPlanes(const HdrOffscreen& from, uint8_t* toY, uint8_t* toUV, int heigh
 
 }  // namespace
 
+namespace {
+constexpr hdr::GenerationTexts kV1Texts{"hdr_v1_loadlib", "hdr_v1_register", "hdrRegisterV1", "hdrV1"};
+}  // namespace
+
 int hdrLoadlib_v1() {
-    DIZ_LOGI(ALGO_HDR, "hdr_v1_loadlib E");
-    if (g_diz_hdr_lib == nullptr) {
-        DIZ_LOGE(ALGO_HDR, "g_diz_hdr_lib hdr not register.");
-        return -1;
-    }
-    HdrLibV1& lib = *g_diz_hdr_lib;
-    const HdrSymbol symbols[] = {
-        {"hdrApiInit", hdrSlot(lib.hdrApiInit)},
-        {"hdrApiGetHDRVersion", hdrSlot(lib.hdrApiGetHDRVersion)},
-        {"hdrApiGetDenoiseVersion", hdrSlot(lib.hdrApiGetDenoiseVersion)},
-        {"hdrApiUninit", hdrSlot(lib.hdrApiUninit)},
-        {"hdrApiProcess", hdrSlot(lib.hdrApiProcess)},
-        {"hdrApiParameterDetect", &lib.hdrApiParameterDetect},
-        {"hdrApiSetCallback", &lib.hdrApiSetCallback},
-    };
-    void* handle = hdrOpenLibrary(kLibrary, "", symbols, static_cast<int>(sizeof(symbols) / sizeof(symbols[0])));
-    if (handle == nullptr) return -1;
-    lib.handle = handle;
-    DIZ_LOGI(ALGO_HDR, "hdr_v1_loadlib out");
-    return 0;
+    return hdr::loadWith(kV1Texts, g_diz_hdr_lib, kLibrary, [](HdrLibV1& lib) {
+        return std::array<HdrSymbol, 7>{{
+            {"hdrApiInit", hdrSlot(lib.hdrApiInit)},
+            {"hdrApiGetHDRVersion", hdrSlot(lib.hdrApiGetHDRVersion)},
+            {"hdrApiGetDenoiseVersion", hdrSlot(lib.hdrApiGetDenoiseVersion)},
+            {"hdrApiUninit", hdrSlot(lib.hdrApiUninit)},
+            {"hdrApiProcess", hdrSlot(lib.hdrApiProcess)},
+            {"hdrApiParameterDetect", &lib.hdrApiParameterDetect},
+            {"hdrApiSetCallback", &lib.hdrApiSetCallback},
+        }};
+    });
 }
 
 int hdrRegister_v1(AlgoProcessData* data) {
-    DIZTraceScope trace("hdrRegisterV1");
-    AutoMemCalculator memory("hdrV1");
-    DIZ_LOGI(ALGO_HDR, "hdr_v1_register  in param=%p", static_cast<void*>(data));
-    readSettings();
-    if (g_diz_hdr_lib == nullptr) {
-        g_diz_hdr_lib = static_cast<HdrLibV1*>(DIZMemTrace::Native::calloc(1, sizeof(HdrLibV1), dizBaseName(__FILE__), __LINE__));
-        if (g_diz_hdr_lib == nullptr) {
-            DIZ_LOGE(ALGO_HDR, "g_diz_hdr_lib malloc fail!");
-            return -1;
-        }
-        if (hdrLoadlib_v1() != 0) {
-            DIZ_LOGE(ALGO_HDR, "hdr_loadlib fail");
-            freeRecord();  // the next register loads again
-            return -1;
-        }
-    }
-    DIZ_LOGI(ALGO_HDR, "hdr_v1_register out");
-    return 0;
+    return hdr::registerWith(kV1Texts, data, g_diz_hdr_lib, readSettings, hdrLoadlib_v1, freeRecord, nullptr);
 }
 
 int hdrUnregister_v1(AlgoProcessData* data) {

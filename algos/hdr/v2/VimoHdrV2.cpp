@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "hdr/VimoHdrDebug.h"
 #include "hdr/VimoHdrInterface.h"
 #include "hdr/VimoHdrMeta.h"
+#include "hdr/VimoHdrRegister.h"
 #include "hdr/VimoHdrSupport.h"
 #include "hdr/VimoHdrSymbols.h"
 #include "hdr/VimoHdrTuning.h"
@@ -210,49 +212,27 @@ void logLevels(const HdrEngineParamV4& e, const HdrDenoiseParam& d) {
 
 const HdrV2Settings& hdrV2Settings() { return gSettings; }
 
+namespace {
+constexpr hdr::GenerationTexts kV2Texts{"hdr_v2_loadlib", "hdr_v2_register", "hdrRegisterV2", "hdrV2"};
+}  // namespace
+
 int hdrLoadlib_v2() {
-    DIZ_LOGI(ALGO_HDR, "hdr_v2_loadlib E");
-    if (g_diz_hdr_lib_v2 == nullptr) {
-        DIZ_LOGE(ALGO_HDR, "g_diz_hdr_lib hdr not register.");
-        return -1;
-    }
-    HdrLibV2& lib = *g_diz_hdr_lib_v2;
-    const HdrSymbol symbols[] = {
-        {"hdrApiInit", hdrSlot(lib.hdrApiInit)},
-        {"hdrApiGetHDRVersion", hdrSlot(lib.hdrApiGetHDRVersion)},
-        {"hdrApiGetDenoiseVersion", hdrSlot(lib.hdrApiGetDenoiseVersion)},
-        {"hdrApiUninit", hdrSlot(lib.hdrApiUninit)},
-        {"hdrApiProcess", hdrSlot(lib.hdrApiProcess)},
-        {"hdrApiSetCallback", &lib.hdrApiSetCallback},
-    };
-    void* handle = hdrOpenLibrary(kLibrary, "", symbols, static_cast<int>(sizeof(symbols) / sizeof(symbols[0])));
-    if (handle == nullptr) return -1;
-    lib.handle = handle;
-    DIZ_LOGI(ALGO_HDR, "hdr_v2_loadlib out");
-    return 0;
+    return hdr::loadWith(kV2Texts, g_diz_hdr_lib_v2, kLibrary, [](HdrLibV2& lib) {
+        return std::array<HdrSymbol, 6>{{
+            {"hdrApiInit", hdrSlot(lib.hdrApiInit)},
+            {"hdrApiGetHDRVersion", hdrSlot(lib.hdrApiGetHDRVersion)},
+            {"hdrApiGetDenoiseVersion", hdrSlot(lib.hdrApiGetDenoiseVersion)},
+            {"hdrApiUninit", hdrSlot(lib.hdrApiUninit)},
+            {"hdrApiProcess", hdrSlot(lib.hdrApiProcess)},
+            {"hdrApiSetCallback", &lib.hdrApiSetCallback},
+        }};
+    });
 }
 
 int hdrRegister_v2(AlgoProcessData* data) {
-    DIZTraceScope trace("hdrRegisterV2");
-    AutoMemCalculator memory("hdrV2");
-    DIZ_LOGI(ALGO_HDR, "hdr_v2_register  in param=%p", static_cast<void*>(data));
-    readSettings();
-    if (g_diz_hdr_lib_v2 == nullptr) {
-        g_diz_hdr_lib_v2 =
-            static_cast<HdrLibV2*>(DIZMemTrace::Native::calloc(1, sizeof(HdrLibV2), dizBaseName(__FILE__), __LINE__));
-        if (g_diz_hdr_lib_v2 == nullptr) {
-            DIZ_LOGE(ALGO_HDR, "g_diz_hdr_lib malloc fail!");
-            return -1;
-        }
-        if (hdrLoadlib_v2() != 0) {
-            DIZ_LOGE(ALGO_HDR, "hdr_loadlib fail");
-            freeRecord();  // the next register loads again
-            return -1;
-        }
-        initEngine(*g_diz_hdr_lib_v2, data);  // a failure is retried by the run
-    }
-    DIZ_LOGI(ALGO_HDR, "hdr_v2_register out");
-    return 0;
+    // A failed engine start is retried by the run.
+    return hdr::registerWith(kV2Texts, data, g_diz_hdr_lib_v2, readSettings, hdrLoadlib_v2, freeRecord,
+                             [](HdrLibV2& lib, AlgoProcessData* d) { initEngine(lib, d); });
 }
 
 int hdrUnregister_v2(AlgoProcessData* data) {

@@ -16,36 +16,18 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "faceinfo/FaceGroupPhoto.h"
+#include "landscaperectify/arc/HlcLibrary.h"
 #include "ArcRectifyRecords.h"
 
 namespace android {
 
-using HlcInitFn = long (*)(void**, int);
-using HlcSensorFn = long (*)(void*, archlc::SensorData*);
-using HlcProcessFn = long (*)(void*, archlc::Offscreen*, archlc::Meta*, archlc::Offscreen*, archlc::Result*);
-using HlcUninitFn = long (*)(void**);
-
-struct ArcHlcLib {
-    void* library;
-    HlcInitFn init;
-    HlcSensorFn setSensorData;
-    HlcProcessFn process;
-    HlcUninitFn uninit;
-};
-
 namespace {
 
-constexpr const char* kLibrary = "/odm/lib64/libhorizonlinecorrection.arcsoft.so";
 constexpr uint64_t kLockUsage = 0x33;
 constexpr int32_t kSensorType = 9;
 constexpr int32_t kSensorCount = 4;
 
 const params_list_t& attrs() { return stepinput::oneEmptyEntry(); }
-
-const char* loaderError() {
-    const char* e = dlerror();
-    return e != nullptr ? e : "";
-}
 
 std::string textParam(AlgoProcessData* data, const char* key) {
     return data->pParamsHolder != nullptr ? data->pParamsHolder->getValue(key) : std::string();
@@ -92,30 +74,7 @@ int VimoLandscapeRectify::arcRectifyLoadLib() {
         DIZ_LOGE(ALGO_AI_RECTIFY, "arcRectifyLib is null!");
         return -1;
     }
-    ArcHlcLib& lib = *arcRectifyLib;
-    lib.library = dizfs::dlopen(kLibrary, RTLD_LAZY | RTLD_NODELETE);
-    if (lib.library == nullptr) {
-        DIZ_LOGE(ALGO_AI_RECTIFY, "dlopen failed. error:%s", loaderError());
-        return -1;
-    }
-    struct Bind {
-        const char* name;
-        void** slot;
-    } const binds[] = {
-        {"ARC_HLC_Init", reinterpret_cast<void**>(&lib.init)},
-        {"ARC_HLC_SetSensorData", reinterpret_cast<void**>(&lib.setSensorData)},
-        {"ARC_HLC_Process", reinterpret_cast<void**>(&lib.process)},
-        {"ARC_HLC_Uninit", reinterpret_cast<void**>(&lib.uninit)},
-    };
-    for (const Bind& b : binds) {
-        *b.slot = dizfs::dlsym(lib.library, b.name);
-        if (*b.slot == nullptr) {
-            DIZ_LOGE(ALGO_AI_RECTIFY, "load %s function failed, error:%s", b.name, loaderError());
-            dlclose(lib.library);
-            lib.library = nullptr;
-            return -1;
-        }
-    }
+    if (hlcLoadLibrary(*arcRectifyLib, "", true) != 0) return -1;
     DIZ_LOGI(ALGO_AI_RECTIFY, "aiRectifyLoadLib X");
     return 0;
 }

@@ -111,17 +111,17 @@ int VimoRectify::setupEngine() {
     return 0;
 }
 
-int VimoRectify::prepareEngine(AlgoProcessData* calibration) {
+int VimoRectify::prepareEngine(AlgoProcessData* request, AlgoProcessData* calibration) {
     if (mInitStatus == 0) return 0;
-    if (calibration == nullptr) {
+    if (request == nullptr || calibration == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "param: %p or mRectifyLibHandle: %p is NULL return", static_cast<void*>(calibration),
                  static_cast<void*>(mRectifyLibHandle));
         return -1;
     }
-    RectifyPrepareJsonParam(calibration);
+    RectifyPrepareJsonParam(request);
     if (RectifyPrepareParam(calibration, mRectifyLibHandle, mRectifyConfig) != 0) {
         DIZ_LOGE(ALGO_RECTIFY, "RectifyRegister RectifyPrepareParam failed: %d, try to RectifyPrepareArcsoftParam!", -1);
-        if (RectifyPrepareArcsoftParam(calibration, mRectifyLibHandle, mRectifyConfig) != 0) {
+        if (RectifyPrepareArcsoftParam(request, mRectifyLibHandle, mRectifyConfig) != 0) {
             DIZ_LOGE(ALGO_RECTIFY, "RectifyRegister RectifyPrepareArcsoftParam failed: %d", -1);
             return -1;
         }
@@ -169,7 +169,7 @@ int VimoRectify::arcRectifyInit(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_RECTIFY, "arcRectifyInit E, cameraId %d", data->logicCameraId);
     if (!zoomSupported(data)) return 0;
-    if (setupEngine() != 0 || prepareEngine(data) != 0) return -1;
+    if (setupEngine() != 0 || prepareEngine(data, data) != 0) return -1;
     DIZ_LOGI(ALGO_RECTIFY, "arcRectifyInit X");
     return 0;
 }

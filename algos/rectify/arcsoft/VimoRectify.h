@@ -94,7 +94,9 @@ public:
 
 private:
     int setupEngine();
-    int prepareEngine(AlgoProcessData* calibration);
+    // The configuration and the ArcSoft calibration come from the request; the own calibration
+    // path reads the calibration request (the request, or the register-time copy in fusion mode).
+    int prepareEngine(AlgoProcessData* request, AlgoProcessData* calibration);
     // Resets the engine when the image size changed since the last correction.
     void resetOnSizeChange(int width, int height);
     void releaseAll();

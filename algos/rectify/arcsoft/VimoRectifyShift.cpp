@@ -25,7 +25,7 @@ int VimoRectify::arcFusionRectifyProcessShift(AlgoProcessData* data, rect_info_t
         DIZ_LOGE(ALGO_RECTIFY, "param: %p is NULL return", static_cast<void*>(data));
         return -1;
     }
-    if (setupEngine() != 0 || prepareEngine(rectifyRegisterCopy()) != 0) return -1;
+    if (setupEngine() != 0 || prepareEngine(data, rectifyRegisterCopy()) != 0) return -1;
 
     float cropLeft = 1.0f, cropTop = 1.0f, cropW = 1.0f, cropH = 1.0f, sensorW = 1.0f, sensorH = 1.0f;
     if (data->logicCameraId != mRectifyConfig.satCameraId) {

@@ -201,6 +201,9 @@ int llhdrSetup(C* c, AlgoProcessData* data) {
     // The library's input list holds eight images: a longer burst merges its first eight.
     const int used = std::min(frames, kLowLightMaxFrames);
     if (frames > used) DIZ_LOGI(ALGO_SINGLEPORTRAIT, "llhdr merges the first %d of %d frames", used, frames);
+    // The serial form reads the metadata first: a feature-46 burst is put in order before the
+    // frames are taken, so the library gets them in the new order.
+    if constexpr (!kSpHdrPipelined<C>) llhdrMeta(&pp, data, true);
     std::vector<DizBufferPlanes> views;
     if (!spHdrFrameViews(c, data, used, views)) return -1;
     const DizBufferPlanes& f0 = views[0];
@@ -214,7 +217,7 @@ int llhdrSetup(C* c, AlgoProcessData* data) {
             return -1;
         }
     }
-    llhdrMeta(&pp, data, !kSpHdrPipelined<C>);
+    if constexpr (kSpHdrPipelined<C>) llhdrMeta(&pp, data, false);
     const uint64_t frameBytes = uint64_t{stride} * scanline * 3 / 2;
     e.outputSize = f0.size >= frameBytes && f0.size <= INT32_MAX ? static_cast<int32_t>(f0.size) : 0;
     pp.inputInfo.nImages = used;

@@ -343,6 +343,7 @@ int dvAridoDofmaskProcess(void* context) {
     out.imageWidth = static_cast<int32_t>(W);
     out.imageHeight = static_cast<int32_t>(H);
     out.format = 1;
+    // The mask's own W x H bytes, not 3 x W x H / 2: the library must not be told of bytes the mask lacks.
     out.imageSize = static_cast<int32_t>(W * H);
     out.numPlane = 1;
     out.planes[0] = {static_cast<int32_t>(W), static_cast<int32_t>(H), static_cast<int32_t>(W),

@@ -20,6 +20,7 @@
 #include "DIZTimeCalculater.h"
 #include "hdr/VimoHdrSupport.h"
 #include "supernight/SuperNightFrames.h"
+#include "supernight/SuperNightLibrary.h"
 #include "mpbase.h"
 
 namespace android {
@@ -198,16 +199,7 @@ int superNightLoadlib() {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "g_diz_super_night_lib super night not register.");
         return -1;
     }
-    void* handle = dizfs::dlopen(kLibrary, RTLD_LAZY);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: %s load failed reason = %s", kLibrary, reason != nullptr ? reason : "");
-        return -1;
-    }
-    const struct {
-        const char* name;
-        void** slot;
-    } symbols[] = {
+    const supernight::LibrarySymbol symbols[] = {
         {"ARC_SN_Init", reinterpret_cast<void**>(&lib->ARC_SN_Init)},
         {"ARC_SN_Uninit", reinterpret_cast<void**>(&lib->ARC_SN_Uninit)},
         {"ARC_SN_PreProcess", reinterpret_cast<void**>(&lib->ARC_SN_PreProcess)},
@@ -216,15 +208,11 @@ int superNightLoadlib() {
         {"ARC_SN_PostProcess", reinterpret_cast<void**>(&lib->ARC_SN_PostProcess)},
         {"ARC_SN_GetVersion", reinterpret_cast<void**>(&lib->ARC_SN_GetVersion)},
     };
-    for (const auto& sym : symbols) {
-        *sym.slot = dizfs::dlsym(handle, sym.name);
-        if (*sym.slot == nullptr) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: find %s failed!", sym.name);
-            dlclose(handle);
-            *lib = SuperNightLib{};
-            return -1;
-        }
-    }
+    void* handle = nullptr;
+    const supernight::LibraryOpen opened =
+        supernight::openLibrary(kLibrary, symbols, sizeof(symbols) / sizeof(symbols[0]), &handle);
+    if (opened == supernight::LibraryOpen::EntryMissing) *lib = SuperNightLib{};
+    if (opened != supernight::LibraryOpen::Opened) return -1;
     lib->handle = handle;
     DIZ_LOGI(ALGO_SUPER_NIGHT, "super_night_loadlib out");
     return 0;

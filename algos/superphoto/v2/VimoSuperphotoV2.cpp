@@ -88,12 +88,8 @@ int superphotoLoadlib() {
         DIZ_LOGE(ALGO_SUPERPHOTO, "g_diz_superphoto_lib  not register");
         return -1;
     }
-    lib->handle = dizfs::dlopen(kLibPath, RTLD_LAZY | RTLD_NODELETE);
-    if (lib->handle == nullptr) {
-        const char* why = dlerror();
-        DIZ_LOGE(ALGO_SUPERPHOTO, "loadlibrary: %s load failed reason = %s", kLibPath, why != nullptr ? why : "");
-        return -1;
-    }
+    lib->handle = fusion::openLibrary(diztag::ALGO_SUPERPHOTO, kLibPath, RTLD_LAZY | RTLD_NODELETE);
+    if (lib->handle == nullptr) return -1;
     const fusion::EntrySlot required[] = {
         {"VDInitializeSuperPhotoWithCores", &lib->VDInitializeSuperPhotoWithCores,
          "loadlibrary: find VDInitializeSuperPhotoWithCores failed"},
@@ -132,26 +128,18 @@ int superphotoUnloadlib() {
     return 0;
 }
 
+namespace {
+constexpr superphoto::EntryNames kV2Names{"superphotoRegisterV2", "superPhoto", "g_diz_superphoto_lib malloc fail!",
+                                          "superphotoRegisterV2 fail!", "superphotoUnregisterV2"};
+}  // namespace
+
 int superphotoRegisterV2(AlgoProcessData* data) {
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV2 start!");
-    if (data == nullptr) return -1;
-    AutoMemCalculator meter("superPhoto");
-    DIZTraceScope trace("superphotoRegisterV2");
-    if (superphoto::bindRecord(g_diz_superphoto_lib, kScratchBytes, superphotoLoadlib,
-                               "g_diz_superphoto_lib malloc fail!", "superphotoRegisterV2 fail!") != 0)
-        return -1;
-    superphotov2::readRegisterKeys();
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV2 finished!");
-    return 0;
+    return superphoto::registerWith(data, kV2Names, g_diz_superphoto_lib, kScratchBytes, superphotoLoadlib,
+                                    superphotov2::readRegisterKeys);
 }
 
 int superphotoUnregisterV2(AlgoProcessData* data) {
-    if (data == nullptr) return 0;
-    DIZTraceScope trace("superphotoUnregisterV2");
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV2 E param:%p", static_cast<void*>(data));
-    superphoto::releaseRecord(g_diz_superphoto_lib);
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV2 X");
-    return 0;
+    return superphoto::unregisterWith(data, kV2Names, g_diz_superphoto_lib);
 }
 
 int superphotoCancelV2(AlgoProcessData*) { return 0; }

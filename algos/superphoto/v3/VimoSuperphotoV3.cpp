@@ -50,12 +50,8 @@ int superphotoLoadlibV3() {
         DIZ_LOGE(ALGO_SUPERPHOTO, "g_diz_superphoto_lib_v3  not register");
         return -1;
     }
-    lib->handle = dizfs::dlopen(kLibPath, RTLD_LAZY | RTLD_NODELETE);
-    if (lib->handle == nullptr) {
-        const char* why = dlerror();
-        DIZ_LOGE(ALGO_SUPERPHOTO, "loadlibrary: %s load failed reason = %s", kLibPath, why != nullptr ? why : "");
-        return -1;
-    }
+    lib->handle = fusion::openLibrary(diztag::ALGO_SUPERPHOTO, kLibPath, RTLD_LAZY | RTLD_NODELETE);
+    if (lib->handle == nullptr) return -1;
     const fusion::EntrySlot required[] = {
         {"VDSuperPhoto_Initialize", &lib->VDSuperPhoto_Initialize, "loadlibrary: find initSuperPhoto failed"},
         {"VDSuperPhoto_GetDefaultInitParameters", &lib->VDSuperPhoto_GetDefaultInitParameters,
@@ -102,26 +98,19 @@ int superphotoUnloadlibV3() {
     return 0;
 }
 
+namespace {
+constexpr superphoto::EntryNames kV3Names{"superphotoRegisterV3", "superPhotoV3",
+                                          "g_diz_superphoto_lib_v3 DIZ_MEM_MALLOC fail!",
+                                          "superphotoRegisterV3 fail!", "superphotoUnregisterV3"};
+}  // namespace
+
 int superphotoRegisterV3(AlgoProcessData* data) {
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV3 start!");
-    if (data == nullptr) return -1;
-    AutoMemCalculator meter("superPhotoV3");
-    DIZTraceScope trace("superphotoRegisterV3");
-    if (superphoto::bindRecord(g_diz_superphoto_lib_v3, kScratchBytes, superphotoLoadlibV3,
-                               "g_diz_superphoto_lib_v3 DIZ_MEM_MALLOC fail!", "superphotoRegisterV3 fail!") != 0)
-        return -1;
-    readRegisterKeys();
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV3 finished!");
-    return 0;
+    return superphoto::registerWith(data, kV3Names, g_diz_superphoto_lib_v3, kScratchBytes, superphotoLoadlibV3,
+                                    readRegisterKeys);
 }
 
 int superphotoUnregisterV3(AlgoProcessData* data) {
-    if (data == nullptr) return 0;
-    DIZTraceScope trace("superphotoUnregisterV3");
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV3 E param:%p", static_cast<void*>(data));
-    superphoto::releaseRecord(g_diz_superphoto_lib_v3);
-    DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV3 X");
-    return 0;
+    return superphoto::unregisterWith(data, kV3Names, g_diz_superphoto_lib_v3);
 }
 
 int superphotoCancelV3(AlgoProcessData*) { return 0; }

@@ -45,9 +45,17 @@ void resetState() {
     s.processStart = 0;
     s.timeEstimate = s.lastProcessTime = 2500;
     s.lastCpuMask = s.bindCpuMask = 255;
+    s.singleWidth = s.singleHeight = s.singleDiffer = 0;
     s.settings = Settings{};
     turbohdr::noteRequestScene(nullptr);
     gTurboHdrStatus = -1;
+}
+
+void inputRecordSize(int32_t* width, int32_t* height) {
+    const State& s = state();
+    const bool single = s.singleWidth >= 1 && s.singleHeight >= 1 && s.singleDiffer == 0;
+    *width = single ? s.singleWidth : gTurboHdrParam.src_w;
+    *height = single ? s.singleHeight : gTurboHdrParam.src_h;
 }
 
 }  // namespace turbohdr1
@@ -169,6 +177,9 @@ Sizes initSize(AlgoProcessData* data, const char* sensor, int highPic) {
     const size_t nBig = jsonInts("TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", big, 3, sensor);
     const int32_t bigW = nBig >= 2 ? big[0] : 0;
     const int32_t bigH = nBig >= 2 ? big[1] : 0;
+    state().singleWidth = bigW;
+    state().singleHeight = bigH;
+    state().singleDiffer = nBig >= 3 ? big[2] : 0;
     if (nBig >= 2) {
         DIZ_LOGI(ALGO_TURBO_HDR,
                  "sensor %s: 50M sigle camera reconfigure init size, sensorWith: %d sensorHight: %d, isHighpicDiffer: %d",

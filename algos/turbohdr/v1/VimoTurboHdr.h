@@ -67,10 +67,17 @@ struct State {
     std::atomic<int32_t> lastProcessTime{2500};
     int32_t lastCpuMask = 255;
     int32_t bindCpuMask = 255;
+    // The single-camera 50M size and its differ flag, as the last initialisation read them.
+    int32_t singleWidth = 0;
+    int32_t singleHeight = 0;
+    int32_t singleDiffer = 0;
     Settings settings;
 };
 
 State& state();
+// The size a frame is described at to the SDK: the single-camera 50M size when it is configured
+// and not marked as differing, else the snapshot size.
+void inputRecordSize(int32_t* width, int32_t* height);
 // Held by the lifecycle entries: captures that overlap never load, unload or re-create the engine
 // under each other.
 std::recursive_mutex& lifecycleLock();

@@ -68,8 +68,7 @@ int prepareTurboHdrInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>
     turbohdr::InputInfoSource s;
     s.raw = turbohdr1::rawInfoSource();
     s.cameraState = gTurboHdrParam.camera_state;
-    s.width = gTurboHdrParam.src_w;
-    s.height = gTurboHdrParam.src_h;
+    turbohdr1::inputRecordSize(&s.width, &s.height);
     s.stride = gTurboHdrParam.src_stride;
     s.adrcForced = gTurboHdrParam.adrcForced;
     s.inputMode = gTurboHdrParam.inputMode;

@@ -352,7 +352,9 @@ int turbohdrPreSendFrameV1(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_TURBO_HDR, "pre-sent frame %d does not lock", i);
         return -1;
     }
-    if (!turbohdr::frameFitsRecord(planes, i, gTurboHdrParam.src_w, gTurboHdrParam.src_h, gTurboHdrParam.src_stride)) {
+    int32_t recordW = 0, recordH = 0;
+    turbohdr1::inputRecordSize(&recordW, &recordH);
+    if (!turbohdr::frameFitsRecord(planes, i, recordW, recordH, gTurboHdrParam.src_stride)) {
         camDizBufferUnlock(rec.imagePtr);
         return -1;
     }
@@ -375,8 +377,8 @@ int turbohdrPreSendFrameV1(AlgoProcessData* data) {
     in.index = i;
     in.imgNum = param<int>(data, "capture_request_num", 0);
     in.images[0].format = gTurboHdrParam.src_format;
-    in.images[0].width = gTurboHdrParam.src_w;
-    in.images[0].height = gTurboHdrParam.src_h;
+    in.images[0].width = recordW;
+    in.images[0].height = recordH;
     in.images[0].pitch[0] = gTurboHdrParam.src_stride;
     in.images[0].planes[0] = planes.planes[0].data;
     in.fd[0] = camDizBufferGetFd(rec.imagePtr);

@@ -75,6 +75,7 @@ void TurboRaw::preparedProcessParam(AlgoProcessData* data) {
     const bool binning = binningZoom(data, feature);
     const int frames = std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
     if (ref != -1) {
+        // A reference outside the burst would index past the frames: the base is kept.
         if (ref >= 0 && ref < frames) {
             data->baseFrameIndex = ref;
         } else {

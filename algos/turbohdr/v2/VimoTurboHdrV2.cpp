@@ -133,7 +133,9 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_TURBO_HDR, "enable front zoom crop in upscale: %d", frontZoomCropInUpscale ? 1 : 0);
     }
     boundedList("com.tavro.diz.turbvarido.support", turboBokehSupport, 2);
+    // A short list replaces the leading entries only.
     int32_t cancels[5] = {};
+    for (size_t i = 0; i < 5; ++i) cancels[i] = cancelSupport[i].load();
     boundedList("com.tavro.diz.turboCancel.supportCancel", cancels, 5);
     for (size_t i = 0; i < 5; ++i) cancelSupport[i].store(cancels[i]);
     spotlightSwitch = jsonInts("com.tavro.diz.spotlight.enable", v, 1) > 0 ? v[0] : 0;

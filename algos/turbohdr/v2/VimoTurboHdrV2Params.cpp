@@ -23,7 +23,8 @@ int TurboRaw::getIpeMetaIdx(AlgoProcessData* data) {
     if (param<bool>(data, "turboraw_resolution_enhance", false)) {
         target = 6;
     } else {
-        const int ref = r == -1 ? data->baseFrameIndex : r;
+        // A reference outside the burst counts as none: the base frame's kind is the target.
+        const int ref = r >= 0 && r < n ? r : data->baseFrameIndex;
         if (ref >= 0 && ref < n) target = data->dizInputBuff[ref].qbcMode;
     }
     for (int i = n - 1; i >= 1; --i) {

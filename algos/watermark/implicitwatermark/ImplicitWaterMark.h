@@ -7,27 +7,10 @@
 #include <string>
 
 #include "DIZExport.h"
+#include "ImplicitWatermarkRecords.h"
 #include "dizcommon/AlgoProcessData.h"
 
 namespace android {
-
-// The library's image record (64 bytes, built for each call).
-struct ImplicitWaterMarkImage {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint8_t reserved8[8] = {};
-    std::string text;
-    int32_t aigcFlag = -1;
-    int32_t reserved44 = 0;
-    uint8_t* src = nullptr;
-    uint8_t* dst = nullptr;
-};
-
-DIZ_CHECK_HOST_OFFSET(ImplicitWaterMarkImage, text, 16);
-DIZ_CHECK_HOST_OFFSET(ImplicitWaterMarkImage, aigcFlag, 40);
-DIZ_CHECK_HOST_OFFSET(ImplicitWaterMarkImage, src, 48);
-DIZ_CHECK_HOST_OFFSET(ImplicitWaterMarkImage, dst, 56);
-DIZ_CHECK_HOST_SIZE(ImplicitWaterMarkImage, 64);
 
 class DIZ_EXPORT ImplicitWaterMark {
 public:

@@ -112,7 +112,8 @@ void takeGainMapFromApp(AlgoProcessData* data, const GainMapHandOver& handed, co
     if (uhdrApplies(data)) {
         if (handed.handed != nullptr && handed.handed != answer) dropGainMapHandOver(handed);
         DizBufferDesc desc;
-        if (answer == nullptr || answer == handed.handed || !returnedBuffer(answer, kRgb, &desc)) return;
+        // The handed copy itself may come back marked: it is taken like any other answer, then released.
+        if (answer == nullptr || !returnedBuffer(answer, kRgb, &desc)) return;
         buffer_info_t* map = wmGainMap(data);
         WmBuffer g;
         if (g.lock(answer) == 0) {

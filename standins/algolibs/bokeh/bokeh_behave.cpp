@@ -481,20 +481,7 @@ int behave_bokehSetCalibDataV1(void* h, int type, void* calib) {
 
 namespace {
 
-struct ImageV1 {
-    int32_t face_num;
-    int32_t faces[kMaxFaces][4];
-    int32_t faceAngles[kMaxFaces];
-    int32_t imageFormat;
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int32_t scanline;
-    uint8_t* Y;
-    uint8_t* U;
-    uint8_t* V;
-};
-static_assert(sizeof(ImageV1) == 248, "generation-1 image record");
+using ImageV1 = android::bokehv1::image_data_t;
 
 // The generation-0 view of a generation-1 record (the kernels read sizes and planes only).
 bool view(const void* record, Image* out) {
@@ -553,7 +540,7 @@ int behave_bokehdvAridoEffectV1(void* h, void* mainImage, void* outImage, void* 
     if (focus32 != nullptr && journalRecords()) {
         const auto* in = static_cast<const ImageV1*>(mainImage);
         standin_journal(standin_self(), "focus rect %s, %s", rectText(focus32).c_str(),
-                        facesText(in->face_num, in->faces).c_str());
+                        facesText(in->meta.face_num, in->meta.faces).c_str());
     }
     const State* s = state(h);
     const int blur = s->saturationSet != 0

@@ -20,9 +20,9 @@ int run(Feature f, const char* name, void* param, void* faces, void* out) {
     if (param == nullptr || out == nullptr) return -1;
     const auto* words = static_cast<const int32_t*>(*static_cast<void* const*>(param));
     const auto* sel = static_cast<const StandinFbSelection*>(faces);
-    const StandinFbFace* face = sel != nullptr && sel->count > 0 ? sel->faces : nullptr;
+    const StandinFbFace* face = sel != nullptr && sel->faceNum > 0 ? sel->faces : nullptr;
     standin_journal(L, "%s words=%d,%d,%d,%d face=%d count=%d", name, words[0], words[1], words[2], words[3],
-                    face != nullptr ? face->id : -1, sel != nullptr ? sel->count : -1);
+                    face != nullptr ? face->ID : -1, sel != nullptr ? sel->faceNum : -1);
     const auto* img = static_cast<const StandinFbImage*>(out);
     if (standin_control_int(L, "pixels", 1) == 0 || img->planes[0] == nullptr) return 0;
     const Plane p{img->planes[0], img->width, img->height, img->stride};
@@ -55,8 +55,8 @@ int behave_VERID_IMAGE_ResetFaceInImage(void*, void* faces, void*, void*, void*)
         standin_journal(L, "reset faces=null");
         return 0;
     }
-    standin_journal(L, "reset faces=%d", r->count);
-    for (int i = 0; i < r->count && i < 10 && r->faces != nullptr; ++i)
+    standin_journal(L, "reset faces=%d", r->faceNum);
+    for (int i = 0; i < r->faceNum && i < 10 && r->faces != nullptr; ++i)
         standin_journal(L, "reset face %d rect=%d,%d,%d,%d", i, r->faces[i].left, r->faces[i].top, r->faces[i].right,
                         r->faces[i].bottom);
     return 0;

@@ -30,12 +30,12 @@ unsigned long long pointSum(const Standin3DPoint* p, int faces) {
 
 // Pixels the map keeps (value 128 or more) get their old bytes back.
 void keepMapped(const standin_fb::Plane& pl, const std::vector<uint8_t>& before, const StandinTzBokeh* map) {
-    if (map == nullptr || map->data == nullptr || map->width <= 0 || map->height <= 0) return;
+    if (map == nullptr || map->ImgData == nullptr || map->width <= 0 || map->height <= 0) return;
     for (int y = 0; y < pl.height; ++y)
         for (int x = 0; x < pl.width; ++x) {
             const int mx = static_cast<int>(static_cast<long long>(x) * map->width / pl.width);
             const int my = static_cast<int>(static_cast<long long>(y) * map->height / pl.height);
-            if (map->data[static_cast<size_t>(my) * map->width + mx] >= 128)
+            if (map->ImgData[static_cast<size_t>(my) * map->width + mx] >= 128)
                 pl.data[static_cast<size_t>(y) * pl.stride + x] = before[static_cast<size_t>(y) * pl.stride + x];
         }
 }
@@ -76,33 +76,38 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
     (void)extra2;
     standin_lib* L = standin_self();
     const auto* p = static_cast<const StandinTzParam*>(extra1);
-    if (in == nullptr || in->image == nullptr || in->imageNum < 1 || p == nullptr || p->levels == nullptr)
+    if (in == nullptr || in->image == nullptr || in->imageNum < 1 || p == nullptr || p->param == nullptr)
         return STANDIN_ALGO_BAD_PARAM;
     const Image& img = in->image[0];
+    // The 27 levels of each face as words; the landmarks read as the 3D engine's points (same 12 bytes).
+    const auto* levels = reinterpret_cast<const int32_t*>(p->param);
+    const auto* points = reinterpret_cast<const Standin3DPoint*>(p->ffd_points);
     standin_journal_image(L, "process", &img);
-    const int faces = p->faceNum;
+    const int faces = p->face_num;
     standin_journal(L,
                     "param region=%d face_num=%d hdr=%d cct=%d iso=%d video=%d contour=%d makeup=%d featureFlag=0x%X "
                     "group=%d beautyType=%d points=%llu dof=%s seg=%s softenMask=%s faceWarp=%s withoutSoften=%d",
-                    p->countryRegion, faces, p->hdr, p->cct, p->iso, p->video, p->contour, p->makeupType,
-                    p->featureFlag, p->groupPhoto, p->beautyType, pointSum(p->points, faces), standin_ptr(p->dof),
-                    standin_ptr(p->seg), standin_ptr(p->softenMask), standin_ptr(p->faceWarp), p->withoutSoften);
+                    p->countryRegion, faces, p->hdr_flag, p->cct_value, p->iso_value, p->video_flag, p->contourOptiFlag,
+                    p->AIMakeUpType, p->featureFlag, p->isGroupPhoto, p->beautyType, pointSum(points, faces),
+                    standin_ptr(p->bokehDOFData), standin_ptr(p->bokehSEGData), standin_ptr(p->AIsoftenMask),
+                    standin_ptr(p->AIfaceWarpData), p->withoutSoftenFlag);
     for (int i = 0; i < (faces > 0 ? faces : 1); ++i) {
-        const int32_t* lv = p->levels + i * kLevels;
+        const int32_t* lv = levels + i * kLevels;
         standin_journal(L, "face %d levels=%d,%d,%d,%d,%d gender=%d race=%d age=%d", i, lv[0], lv[1], lv[2], lv[13],
                         lv[24], p->gender != nullptr ? p->gender[i] : -1, p->race != nullptr ? p->race[i] : -1,
-                        p->attr != nullptr && p->attr->age != nullptr ? p->attr->age[i] : -1);
+                        p->faceAttr != nullptr && p->faceAttr->age != nullptr ? p->faceAttr->age[i] : -1);
     }
     if (p->regionRatio != nullptr) {
         unsigned long long s = 0;
-        for (int i = 0; i < 4 * 32; ++i) s += p->regionRatio[i];  // the smallest table (4 faces)
+        for (int i = 0; i < 4 * 32; ++i) s += p->regionRatio[i / 32].bytes[i % 32];  // the smallest table (4 faces)
         standin_journal(L, "regionRatio sum=%llu", s);
     }
-    if (p->dof != nullptr)
-        standin_journal(L, "bokeh width=%d height=%d stride=%d scanline=%d type=%d", p->dof->width, p->dof->height,
-                        p->dof->stride, p->dof->scanline, p->dof->type);
-    if (p->shape != nullptr && p->shape->rgbaInfo != nullptr)
-        standin_journal(L, "rgba=%s", standin_ptr(p->shape->rgbaInfo[0]));
+    if (p->bokehDOFData != nullptr)
+        standin_journal(L, "bokeh width=%d height=%d stride=%d scanline=%d type=%d", p->bokehDOFData->width,
+                        p->bokehDOFData->height, p->bokehDOFData->stride, p->bokehDOFData->scanline,
+                        p->bokehDOFData->type);
+    if (p->shapeParams != nullptr && p->shapeParams->rgbaInfo != nullptr)
+        standin_journal(L, "rgba=%s", standin_ptr(*static_cast<void* const*>(p->shapeParams->rgbaInfo)));
     if (p->triangles != nullptr) {
         standin_journal(L, "triangles=%s", standin_ptr(p->triangles));
         if (standin_control_int(L, "mesh", 1) != 0) {
@@ -115,14 +120,14 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
     if (pl.data == nullptr || pl.width <= 0 || pl.height <= 0) return STANDIN_ALGO_BAD_PARAM;
     std::vector<uint8_t> before(pl.data, pl.data + static_cast<size_t>(pl.stride) * pl.height);
     if (faces <= 0) {
-        standin_fb::soften(pl, standin_fb::wholeImage(pl), p->levels[0]);
-        standin_fb::brighten(pl, standin_fb::wholeImage(pl), p->levels[1]);
+        standin_fb::soften(pl, standin_fb::wholeImage(pl), levels[0]);
+        standin_fb::brighten(pl, standin_fb::wholeImage(pl), levels[1]);
     }
-    for (int i = 0; i < faces && p->points != nullptr; ++i) {
-        const standin_fb::Rect r = standin_fb::pointBox3D(pl, p->points + i * kPoints, 0, kPoints - 1);
-        standin_fb::soften(pl, r, p->levels[i * kLevels]);
-        standin_fb::brighten(pl, r, p->levels[i * kLevels + 1]);
+    for (int i = 0; i < faces && points != nullptr; ++i) {
+        const standin_fb::Rect r = standin_fb::pointBox3D(pl, points + i * kPoints, 0, kPoints - 1);
+        standin_fb::soften(pl, r, levels[i * kLevels]);
+        standin_fb::brighten(pl, r, levels[i * kLevels + 1]);
     }
-    keepMapped(pl, before, p->dof);
+    keepMapped(pl, before, p->bokehDOFData);
     return 0;
 }

@@ -107,6 +107,14 @@ long behave_ARC_LLHDR_Process(void* handle, void* inputRecord, void* faces, void
     std::string evs = "ev";
     for (int i = 0; i < in->count; ++i) evs += " " + std::to_string(static_cast<int>(in->ev[i]));
     standin_journal(lib, "%s", evs.c_str());
+    // Which frame sits at which place: the checksum of each image's first luma row.
+    std::string rows = "rows";
+    for (int i = 0; i < in->count; ++i) {
+        const StandinHdrOffscreen* img = in->images[i];
+        const bool row = img != nullptr && img->ppu8Plane[0] != nullptr && img->i32Width > 0;
+        rows += " " + std::to_string(row ? standin_hdr_checksum(img->ppu8Plane[0], static_cast<size_t>(img->i32Width)) : 0u);
+    }
+    standin_journal(lib, "%s", rows.c_str());
     standin_journal(lib, "intensity %d light %d saturation %d sharpen %d y %d uv %d fdInside %lld", p->intensity,
                     p->lightIntensity, p->saturation, p->sharpenIntensity, p->yReprocIntensity, p->uvReprocIntensity,
                     static_cast<long long>(p->enableFDInside));

@@ -7,19 +7,9 @@
 #include <cstdint>
 #include <string>
 
-struct StandinImplicitImage {
-    uint32_t width;
-    uint32_t height;
-    uint8_t reserved8[8];
-    std::string text;
-    int32_t aigcFlag;
-    int32_t reserved44;
-    uint8_t* src;
-    uint8_t* dst;
-};
-#ifdef _LIBCPP_VERSION  // the host's string; another library's string has another size
-static_assert(sizeof(StandinImplicitImage) == 64, "implicit watermark record");
-#endif
+#include "ImplicitWatermarkRecords.h"
+
+using StandinImplicitImage = android::ImplicitWaterMarkImage;
 
 // Reads the mark back from a tightly packed luma plane; false when none fits or it is cut short.
 inline bool standin_implicit_decode(const uint8_t* luma, uint64_t pixels, std::string* text, int32_t* flag) {

@@ -30,8 +30,9 @@ enum class Delivery { Answer, Never, BreakPromise };
 // an address that is no buffer; a buffer of half the size; a RAW16 buffer.
 enum class FinalBuffer { None, Compose, Forged, WrongSize, WrongFormat };
 // "gain_map" of an answer: none; an RGB buffer (format 3) of gainWidth x gainHeight filled with
-// gainFill; an address that is no buffer; a Y8 buffer of that size.
-enum class GainMap { None, Return, Forged, WrongFormat };
+// gainFill; an address that is no buffer; a Y8 buffer of that size; the buffer the request
+// handed over, filled with gainFill.
+enum class GainMap { None, Return, Forged, WrongFormat, Handed };
 
 struct Answer {
     Delivery delivery = Delivery::Answer;

@@ -138,13 +138,17 @@ void* composeFinal(void* photo, uint32_t width, uint32_t height, const std::vect
     return out;
 }
 
-void* makeGainMap(const Answer& a) {
+void* makeGainMap(const Answer& a, const std::vector<std::string>& list) {
     if (a.gainMap == DizWatermarkApp::GainMap::Forged) return reinterpret_cast<void*>(uintptr_t{0x1000});
     const uint32_t format = a.gainMap == DizWatermarkApp::GainMap::WrongFormat ? DIZ_FMT_Y8 : DIZ_FMT_RGB_888;
     void* map = nullptr;
-    if (DIZMemTrace::HardwareBuff::allocate(a.gainWidth, a.gainHeight, format, &map, 0x20003, "app_gain_map", kFile,
-                                            __LINE__) != 0)
+    if (a.gainMap == DizWatermarkApp::GainMap::Handed) {
+        map = addressOf(uint64_t(numberOf(list, "gain_map")));
+        if (map == nullptr) return nullptr;
+    } else if (DIZMemTrace::HardwareBuff::allocate(a.gainWidth, a.gainHeight, format, &map, 0x20003, "app_gain_map",
+                                                   kFile, __LINE__) != 0) {
         return nullptr;
+    }
     DizBufferPlanes p;
     if (camDizBufferLockPlanes(map, &p, 0x33, -1) == 0) {
         std::memset(p.planes[0].data, a.gainFill, uint64_t{p.planes[0].rowStride} * p.planes[0].scanline);
@@ -197,7 +201,7 @@ slogan_info_v build(const Answer& a, const std::vector<std::string>& list) {
     }
     if (final != nullptr) v.reserves.push_back({"final_buffer", std::to_string(reinterpret_cast<uintptr_t>(final))});
     if (a.gainMap != DizWatermarkApp::GainMap::None) {
-        void* map = makeGainMap(a);
+        void* map = makeGainMap(a, list);
         if (map != nullptr) v.reserves.push_back({"gain_map", std::to_string(reinterpret_cast<uintptr_t>(map))});
     }
     return v;

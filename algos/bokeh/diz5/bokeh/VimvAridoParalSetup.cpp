@@ -156,8 +156,9 @@ int initBokehProcessParam(AlgoProcessData* r) {
     int masterIndex = copied;
     int slaveIndex = copied + 1;
     if (copied < 0) {
+        // One frame gives an empty master list: the image fill below then clears the records.
         const int half = n / 2;
-        if (half < 1 || !collect(r, 0, half, master) || !collect(r, half, n, slave)) {
+        if (!collect(r, 0, half, master) || !collect(r, half, n, slave)) {
             DIZ_LOGE(ALGO_BOKEH, "%d input frames: no master and slave pair", n);
             return 0;
         }

@@ -165,7 +165,8 @@ int dvAridoHdrInit(AlgoProcessData* r) {
     bokehFillBufferSlot(buffers->slots[0], planes[0], planes[static_cast<size_t>(ev)]);
     bokehFillBufferSlot(buffers->slots[1], planes[1], planes[static_cast<size_t>(ev)]);
     if (isDumpModeParal(p.debugMode)) dumpHdrInputToFileParal(static_cast<uint64_t>(ctx->dumpTimeStamp), buffers.get());
-    bokeh_hdr_init_arcsoft_param(e, buffers.get(), &faces, r->cameraId);
+    // This generation's init flags: 256 for camera 1, 0 for any other camera (no low-byte rule).
+    bokeh_hdr_init_arcsoft_param(e, buffers.get(), &faces, r->cameraId == 1 ? 1 : 0);
     sHdrReady = is_bokeh_hdr_library_loaded(e) && e->mpbaseHandle != nullptr && !e->incomplete;
     if (r->pParamsHolder != nullptr) r->pParamsHolder->setValue("face_beauty_index", std::to_string(ev));
     return 0;

@@ -165,7 +165,10 @@ int configureInstance(Vbokeh* ctx, AlgoProcessData* request, void* handle, calib
         } else {
             bokehFillLutImage(g_foreground, g_fgBuffer);
             bokehFillLutImage(g_background, g_bgBuffer);
-            f.bokehSetAIColorLUPTable(handle, g_background, g_foreground);
+            if ((rc = f.bokehSetAIColorLUPTable(handle, g_background, g_foreground)) != 0) {
+                DIZ_LOGE(ALGO_BOKEH, "failed to do bokehSetAIColorLUPTable, rc: %d", rc);
+                return rc;
+            }
         }
     }
     if (f.bokehSetExtraEffects != nullptr) {
@@ -205,6 +208,7 @@ int registerSide(Vbokeh*& slot, bool front, AlgoProcessData* request) {
     AutoMemCalculator memory(front ? "frontBokeh" : "bokeh");
     DIZTraceScope trace(front ? "frontBokehRegister" : "bokehRegister");
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "E");
+    // A missing request or context allocation reports -1, not success: the host keeps no context it cannot use.
     int status = -1;
     if (request != nullptr) {
         // A context left from an earlier register is torn down whole, engines and library included.

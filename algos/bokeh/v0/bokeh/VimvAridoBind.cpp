@@ -85,4 +85,25 @@ bool bokehBindEntries(void* lib, const BokehBindEntry* entries, size_t count, in
     return true;
 }
 
+int bokehOpenLibrary(void* ctx, const char* libPath, void** handle, bool (*bind)(void* ctx, void* lib)) {
+    if (ctx == nullptr || libPath == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "invalid arguments, pBokeh:0x%p, pLibPath:0x%p", ctx, static_cast<const void*>(libPath));
+        return -1;
+    }
+    DIZTraceScope trace("dlopen pLibPath");
+    void* lib = dizfs::dlopen(libPath, RTLD_LAZY | RTLD_NODELETE);
+    if (lib == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "%s dlopen failed!! dlerror:%s", libPath, lastError());
+        return -1;
+    }
+    if (!bind(ctx, lib)) {
+        dlclose(lib);
+        DIZ_LOGE(ALGO_BOKEH, "parse lib:%s failed!!", libPath);
+        return -1;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "parse lib:%s OK!", libPath);
+    *handle = lib;
+    return 0;
+}
+
 }  // namespace android

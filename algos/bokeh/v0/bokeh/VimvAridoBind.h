@@ -25,6 +25,10 @@ struct BokehBindEntry {
 // their values). *aiColor becomes 1 when the colour pair is bound, 0 when not.
 bool bokehBindEntries(void* lib, const BokehBindEntry* entries, size_t count, int* aiColor);
 
+// Opens libPath and binds it with bind(ctx, lib); the handle goes to *handle once bound, a failed
+// bind closes it. -1 for a null ctx or path, a library that does not open or a failed bind.
+int bokehOpenLibrary(void* ctx, const char* libPath, void** handle, bool (*bind)(void* ctx, void* lib));
+
 template <typename F>
 void** bokehSlot(F*& fn) {
     return reinterpret_cast<void**>(&fn);

@@ -65,6 +65,7 @@ void bokehFreeDepthBuffer(Ctx* ctx) {
 template <typename Ctx>
 unsigned char* bokehDepthBuffer(Ctx* ctx, int size) {
     if (ctx == nullptr) return nullptr;
+    // A size below 1 releases the buffer even when it exists (no caller keeps a buffer it asked 0 bytes of).
     if (size >= 1 && ctx->depthBuf != nullptr && ctx->depthBufSize >= size) return ctx->depthBuf;
     bokehFreeDepthBuffer(ctx);
     if (size < 1) return nullptr;

@@ -155,9 +155,11 @@ bool levelBlurIntensity(const BokehParam& p, int level, int32_t* out) {
     const JsonValue v = lookup("com.diz.params.bokehLevel", p.sensorName);
     if (!v.found()) return false;
     BokehBlurLevel table[kBokehBlurLevels];
-    const size_t pairs = bokehParseBlurLevels(v.floats(), v.count, table);
+    bokehParseBlurLevels(v.floats(), v.count, table);
+    // The search runs over the whole table: with a positive blur value an unfilled entry (level 0,
+    // ratio 0) is the first below it when no listed level is.
     float ratio = 1.0f;
-    for (size_t i = 0; i < pairs; ++i) {
+    for (size_t i = 0; i < kBokehBlurLevels; ++i) {
         if (table[i].level < b) {
             ratio = table[i].ratio;
             DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity param: appBlurValue:%f, count:%d, blurlevelRatio:%f",

@@ -6,6 +6,7 @@
 
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
+#include "bokeh/v0/bokeh/VimvAridoBind.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 
 namespace android {
@@ -75,25 +76,8 @@ bool bindEntries(Vbokeh* ctx, void* lib) {
 }  // namespace
 
 int bokehLoadLibraryV1(Vbokeh* ctx, const char* libPath) {
-    if (ctx == nullptr || libPath == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "invalid arguments, pBokeh:0x%p, pLibPath:0x%p", static_cast<void*>(ctx),
-                 static_cast<const void*>(libPath));
-        return -1;
-    }
-    DIZTraceScope trace("dlopen pLibPath");
-    void* lib = dizfs::dlopen(libPath, RTLD_LAZY | RTLD_NODELETE);
-    if (lib == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "%s dlopen failed!! dlerror:%s", libPath, lastError());
-        return -1;
-    }
-    if (!bindEntries(ctx, lib)) {
-        dlclose(lib);
-        DIZ_LOGE(ALGO_BOKEH, "parse lib:%s failed!!", libPath);
-        return -1;
-    }
-    DIZ_LOGI(ALGO_BOKEH, "parse lib:%s OK!", libPath);
-    ctx->libHandle = lib;
-    return 0;
+    return bokehOpenLibrary(ctx, libPath, ctx != nullptr ? &ctx->libHandle : nullptr,
+                            [](void* c, void* lib) { return bindEntries(static_cast<Vbokeh*>(c), lib); });
 }
 
 bool isBokehLibraryLoadedV1(Vbokeh* ctx) { return ctx != nullptr && ctx->libHandle != nullptr; }

@@ -57,6 +57,7 @@ int registerSide(Vbokeh*& slot, bool front, AlgoProcessData* request) {
     AutoMemCalculator memory(front ? "frontBokehV1" : "bokehV1");
     DIZTraceScope trace(front ? "frontBokehRegisterV1" : "bokehRegisterV1");
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "E");
+    // A missing request or context allocation reports -1, not success: the host keeps no context it cannot use.
     int status = -1;
     if (request != nullptr) {
         // A context left from an earlier register is unregistered whole first.

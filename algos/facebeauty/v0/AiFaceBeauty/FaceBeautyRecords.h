@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ArcBeautyRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZLayout.h"
 #include "faceinfo/v0/utils/FaceDebugLog.h"
@@ -22,30 +23,6 @@ struct configParam_t {
 // Tag of the capture path's objects and the level they get unless the debug file sets another.
 constexpr const char* kFaceBeautyLogTag = "facebeauty_debug";
 constexpr int32_t kFaceBeautyDefaultLogLevel = 2;
-
-// The capture image record (80 bytes): the locked request image, beautified in place.
-struct FaceBeautyImage {
-    uint32_t format;          // 3 NV21, 2 NV12, else 0
-    uint32_t reserved4;
-    uint8_t* planes[4];       // luma, interleaved chroma, null, null
-    int32_t pitches[4];       // luma stride, luma stride, 0, 0
-    int32_t width;
-    int32_t height;
-    int32_t stride;           // row pitch of both planes in bytes
-    int32_t scanline;         // rows of the luma plane
-    void* bufferHandle;       // the host's hardware buffer of the request
-};
-
-DIZ_CHECK_OFFSET(FaceBeautyImage, planes, 8);
-DIZ_CHECK_OFFSET(FaceBeautyImage, planes[1], 16);
-DIZ_CHECK_OFFSET(FaceBeautyImage, pitches, 40);
-DIZ_CHECK_OFFSET(FaceBeautyImage, pitches[1], 44);
-DIZ_CHECK_OFFSET(FaceBeautyImage, width, 56);
-DIZ_CHECK_OFFSET(FaceBeautyImage, height, 60);
-DIZ_CHECK_OFFSET(FaceBeautyImage, stride, 64);
-DIZ_CHECK_OFFSET(FaceBeautyImage, scanline, 68);
-DIZ_CHECK_OFFSET(FaceBeautyImage, bufferHandle, 72);
-DIZ_CHECK_SIZE(FaceBeautyImage, 80);
 
 // Most faces the capture path beautifies.
 constexpr int kFbMaxFaces = 4;

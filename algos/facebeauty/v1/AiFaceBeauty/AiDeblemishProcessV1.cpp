@@ -312,7 +312,7 @@ chineseRetouch::TZ_ProcessInputParamNew* DIZAiDeblemishProcessCnV1::secondRecord
     r->faceInfo = &mFaceInfo;
     r->one = 1.0f;
     r->ffdPoints = points;
-    r->hwBuffer = p->pImgOut->hwBuffer;
+    r->hwBuffer = p->pImgOut->bufferHandle;
     r->summary = group ? mInfoSummary : nullptr;
     r->sdrHwBuf = p->bufferData_rgba;
     DIZ_LOGI(ALGO_FACEBEAUTY, "FB_RGBA: deblemish process sdrHwBuf: %p", p->bufferData_rgba);
@@ -363,7 +363,7 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
     }
     InputImage input{&image, 1, 0};
     DIZ_LOGI(ALGO_FACEBEAUTY, "faceRetouch inImageData->pixel_format %d, inputImage.format: %d",
-             static_cast<int>(img.pixel_format), image.format);
+             static_cast<int>(img.format), image.format);
     const int n = std::min(std::max(p->ffdResult->faceNum, 0), group ? kMaxFaces : kMaxNormalFaces);
     auto* points = static_cast<FfdPoint12*>(DIZMemTrace::Native::calloc(
         static_cast<size_t>(n) * kFaceLandmarkSlots, sizeof(FfdPoint12), __FILE__, __LINE__));

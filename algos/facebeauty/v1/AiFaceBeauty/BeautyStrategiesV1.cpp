@@ -50,7 +50,8 @@ constexpr StrategyRow kParallel{"DIZParallelProcessStrateryV1", true, true, fals
     DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  " fmt, mConfig.logTag != nullptr ? mConfig.logTag : "", \
              "BeautyStrategiesV1.cpp", __LINE__, __func__, ##__VA_ARGS__)
 
-// The dump pattern of a strategy with the given tail ("in", "out", "outhw").
+// The dump pattern of a strategy with the given tail ("in", "out", "outhw"). The other-app folder
+// takes the same name parts as the rest: fbdumpV1 fills two texts first, which a "%lld" would misread.
 void pattern(const StrategyRow& row, const char* tail, char* out, size_t size) {
     if (row.otherApp)
         std::snprintf(out, size, "%s/%%s%%s_%%dx%%d_%%dx%%d_270_%%s-snap-%s.yuv", kOtherAppDumpFolder, tail);

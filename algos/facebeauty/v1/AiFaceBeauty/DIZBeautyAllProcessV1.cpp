@@ -375,7 +375,7 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
                  mFbParam.SkinSoften, mFbParam.SkinWhiten, mFbParam.SoftenSharp, mFbParam.UnifyColor);
     }
     FbImageData* img = p->pImgOut;
-    const int yuvType = img->pixel_format == 3 ? 1 : 0;
+    const int yuvType = img->format == 3 ? 1 : 0;
     const int64_t start = android::getPresentTime();
     char pattern[256];
     std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%s%%s_%%dx%%d_%%dx%%d_270_%%s-snap-in.yuv",
@@ -402,7 +402,7 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
     param.contourOptiFlag = p->contourOptiFlag != 0 ? 1 : 0;
     param.AIMakeUpType = p->aiMakeUpStyle;
     param.regionRatio = call.regionRatio;
-    param.hwBuffer = img->hwBuffer;
+    param.hwBuffer = img->bufferHandle;
     param.triangles = p->triangles;
     *call.attr = FbFaceAttr{call.age, call.yaw, call.pitch};
     param.faceAttr = call.attr;

@@ -234,7 +234,7 @@ void DIZBeautyReducedV1::process(snapshotProcessParam_t* p) {
         mDIZFbParams[0] = mDIZFbParam;
     }
     FbImageData* img = p->pImgOut;
-    const int yuvType = img->pixel_format == 3 ? 1 : 0;
+    const int yuvType = img->format == 3 ? 1 : 0;
     const uint64_t startUs = rv::monotonicUs();
     const int64_t startMs = android::getPresentTime();
     char pattern[256];
@@ -259,7 +259,7 @@ void DIZBeautyReducedV1::process(snapshotProcessParam_t* p) {
     param.video_flag = cfg.isVideoMode;
     param.withoutSoftenFlag = mRow.withoutSoftenFlag;
     param.contourOptiFlag = mRow.softenWhiten && p->contourOptiFlag != 0 ? 1 : 0;
-    param.hwBuffer = img->hwBuffer;
+    param.hwBuffer = img->bufferHandle;
     if (mRow.softenWhiten)
         DIZ_LOGD(ALGO_FACEBEAUTY,
                  "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d, skinLutType: %d, "

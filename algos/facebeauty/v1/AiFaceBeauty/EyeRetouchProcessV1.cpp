@@ -169,7 +169,7 @@ void DIZEyeRetouchProcessCnv1::process(snapshotProcessParam_t* p) {
     ::Image image = retouchImage(*p->pImgOut);
     InputImage input{&image, 1, 0};
     DIZ_LOGI(ALGO_FACEBEAUTY, "eyeRetouch inImageData->pixel_format %d, inputImage.format: %d",
-             static_cast<int>(p->pImgOut->pixel_format), image.format);
+             static_cast<int>(p->pImgOut->format), image.format);
     EyeRetouchProcessParam_t record{};
     record.level = p->beautyParams[0].eyeRetouch;
     record.one = 1.0f;

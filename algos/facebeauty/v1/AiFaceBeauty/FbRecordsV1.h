@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ArcBeautyRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZLayout.h"
 #include "dizcommon/DIZPortraitDepth.h"
@@ -102,18 +103,7 @@ struct FaceBeautyParamSet_t {
 };
 
 // The face-beauty image record, beautified in place.
-struct FbImageData {
-    uint32_t pixel_format;       // 3 NV21, 2 NV12, 11 / 10 ten-bit
-    uint8_t tenBit;
-    uint8_t reserved5[3];
-    uint8_t* planes[4];          // luma, interleaved chroma
-    int32_t pitches[4];
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int32_t scanline;
-    void* hwBuffer;
-};
+using FbImageData = ::FaceBeautyImage;
 
 // What the request says, as the parameter adjustment and the stages read it.
 struct FaceBeautyConfigParam_t {
@@ -258,11 +248,6 @@ DIZ_CHECK_OFFSET(FbCommand, iso, 328);
 DIZ_CHECK_OFFSET(FbCommand, faceLumaRatio, 336);
 DIZ_CHECK_SIZE(FbCommand, 472);
 DIZ_CHECK_SIZE(FaceBeautyParam_t, 4 * kLevels);
-DIZ_CHECK_OFFSET(FbImageData, planes, 8);
-DIZ_CHECK_OFFSET(FbImageData, pitches, 40);
-DIZ_CHECK_OFFSET(FbImageData, width, 56);
-DIZ_CHECK_OFFSET(FbImageData, hwBuffer, 72);
-DIZ_CHECK_SIZE(FbImageData, 80);
 DIZ_CHECK_SIZE(fileParseInfo_t, 336);
 
 }  // namespace fbv1

@@ -73,11 +73,11 @@ void fbdumpHardwareBufferV1(fbv1::FbImageData* image, fbv1::FbCommand* command, 
     }
     if (command->fbdump < 1) return;
     const params_list_t attrs;
-    camDizBufferUnlock(image->hwBuffer, 0, attrs);
+    camDizBufferUnlock(image->bufferHandle, 0, attrs);
     DizBufferPlanes planes;
-    if (camDizBufferLockPlanes(image->hwBuffer, &planes, 0x33, -1, attrs) != 0 || planes.planes[0].data == nullptr ||
-        planes.planes[1].data == nullptr) {
-        DLOG(ANDROID_LOG_ERROR, "relock of %p failed, not dump", image->hwBuffer);
+    if (camDizBufferLockPlanes(image->bufferHandle, &planes, 0x33, -1, attrs) != 0 ||
+        planes.planes[0].data == nullptr || planes.planes[1].data == nullptr) {
+        DLOG(ANDROID_LOG_ERROR, "relock of %p failed, not dump", image->bufferHandle);
         return;
     }
     image->planes[0] = static_cast<uint8_t*>(planes.planes[0].data);

@@ -6,7 +6,7 @@
 
 #include "DIZExport.h"
 #include "facebeauty/v1/AiFaceBeauty/FbRecordsV1.h"
-#include "facebeauty/v1/AiFaceBeauty/TzBeautyRecords.h"
+#include "TzBeautyRecords.h"
 
 extern "C" {
 // Writes stride x scanline x 3 / 2 bytes of data to path (created or truncated): 0, or -1.

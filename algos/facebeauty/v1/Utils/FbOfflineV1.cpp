@@ -3,6 +3,7 @@
 #include <android/log.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,13 +53,22 @@ bool parseOfflineName(const char* fileName, OfflineName* out) {
     if (count != 5 || !sizePair(parts[1], &n.width, &n.height) || !sizePair(parts[2], &n.stride, &n.scanline))
         return false;
     std::snprintf(n.name, sizeof(n.name), "%s", parts[0].c_str());
-    int iso = 0, cct = 0, ratio = 0;
-    char tail = 0;
-    n.haveScene = std::sscanf(parts[3].c_str(), "%d-%d-%d%c", &iso, &cct, &ratio, &tail) == 3;
+    // A fourth part of 5 to 29 characters: orientation (not used), iso, colour temperature and the
+    // face luma ratio x 100, "-" apart; a missing field is 0.
+    const std::string& scene = parts[3];
+    n.haveScene = scene.size() >= 5 && scene.size() <= 29;
+    if (scene.size() >= 30) DLOG(ANDROID_LOG_DEBUG, "simulation: deviceOrientation parsing error!");
     if (n.haveScene) {
-        n.iso = iso;
-        n.colorTemperature = cct;
-        n.faceLumaRatio = static_cast<float>(ratio) / 100.0f;
+        int32_t fields[4] = {};
+        size_t at = 0;
+        for (int k = 0; k < 4 && at <= scene.size(); ++k) {
+            const size_t end = std::min(scene.find('-', at), scene.size());
+            fields[k] = std::atoi(scene.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+        n.iso = fields[1];
+        n.colorTemperature = fields[2];
+        n.faceLumaRatio = static_cast<float>(fields[3]) / 100.0f;
     }
     *out = n;
     return true;
@@ -122,39 +132,47 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
         takeGeometry();
         return;
     }
-    const size_t bytes = static_cast<size_t>(n.width) * static_cast<size_t>(n.height) * 3 / 2;
+    // The file holds stride x scanline luma bytes, then half as many chroma bytes.
+    const size_t bytes = static_cast<size_t>(n.stride) * static_cast<size_t>(n.scanline) * 3 / 2;
     if (*slot == nullptr) *slot = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
-    if (*slot == nullptr || readDataFromFile(*slot, bytes, path) != bytes) {
+    // The file is read into a block of its own size: the caller's block may be from another file.
+    uint8_t* read = *slot != nullptr ? static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__))
+                                     : nullptr;
+    auto done = [&] { DIZMemTrace::Native::free(read, __FILE__, __LINE__); };
+    if (read == nullptr || readDataFromFile(read, bytes, path) != bytes) {
         DLOG(ANDROID_LOG_ERROR, "read %s failed", path);
-        return;
+        return done();
     }
     void* buffer = nullptr;
     if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(n.stride), static_cast<uint32_t>(n.scanline), 17,
                                             &buffer, 0x33, __FILE__, __LINE__) != 0) {
         DLOG(ANDROID_LOG_ERROR, "allocate offline buffer failed");
-        return;
+        return done();
     }
     DizBufferPlanes planes;
     if (camDizBufferLockPlanes(buffer, &planes, 0x33, -1, params_list_t()) != 0 || planes.planes[0].data == nullptr ||
         planes.planes[1].data == nullptr) {
         DLOG(ANDROID_LOG_ERROR, "lock offline buffer failed");
         DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
-        return;
+        return done();
     }
     auto* y = static_cast<uint8_t*>(planes.planes[0].data);
     auto* uv = static_cast<uint8_t*>(planes.planes[1].data);
     const size_t pitch = planes.planes[0].rowStride;
-    for (int r = 0; r < n.height; ++r) std::memcpy(y + r * pitch, *slot + static_cast<size_t>(r) * n.width, n.width);
-    const uint8_t* srcUv = *slot + static_cast<size_t>(n.width) * n.height;
-    for (int r = 0; r < n.height / 2; ++r)
-        std::memcpy(uv + r * planes.planes[1].rowStride, srcUv + static_cast<size_t>(r) * n.width, n.width);
+    const size_t fileRow = static_cast<size_t>(n.stride);
+    const size_t rowBytes = std::min(fileRow, std::min<size_t>(pitch, planes.planes[1].rowStride));
+    for (int r = 0; r < n.scanline; ++r) std::memcpy(y + r * pitch, read + static_cast<size_t>(r) * fileRow, rowBytes);
+    const uint8_t* srcUv = read + fileRow * static_cast<size_t>(n.scanline);
+    for (int r = 0; r < n.scanline / 2; ++r)
+        std::memcpy(uv + r * planes.planes[1].rowStride, srcUv + static_cast<size_t>(r) * fileRow, rowBytes);
     takeGeometry();
     image->planes[0] = y;
     image->planes[1] = uv;
     image->pitches[0] = image->pitches[1] = static_cast<int32_t>(pitch);
     image->stride = static_cast<int32_t>(pitch);
-    image->hwBuffer = buffer;
+    image->bufferHandle = buffer;
     DLOG(ANDROID_LOG_DEBUG, "read dump:%s, buffer %p", path, buffer);
+    done();
 }
 
 bool detectPureSceneV1(const uint8_t* luma, int32_t width, int32_t height) {

@@ -15,7 +15,7 @@ struct OfflineName {
     int32_t width, height, stride, scanline;
     int32_t iso, colorTemperature;
     float faceLumaRatio;
-    bool haveScene;              // the fourth part held three numbers
+    bool haveScene;              // the fourth part held the scene fields (5 to 29 characters)
 };
 
 // Splits a file name; false unless it holds ".yuv", does not begin with "." and has exactly five

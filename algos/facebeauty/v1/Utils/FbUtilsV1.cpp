@@ -72,7 +72,7 @@ int JsonGetObjLengthV1(json_object* root, const char* path) {
 
 void imageFormatTransferVERIDToImageType(const fbv1::FbImageData* image, uint32_t* type) {
     if (image == nullptr || type == nullptr) return;
-    switch (image->pixel_format) {
+    switch (image->format) {
         case 2: *type = 6; break;
         case 3: *type = 5; break;
         case 10:

@@ -55,12 +55,8 @@ int fusionsuperphotoLoadlib() {
         DIZ_LOGE(ALGO_FUSION, "g_diz_superphoto_lib  not register");
         return -1;
     }
-    lib->handle = dizfs::dlopen(kLibPath, RTLD_NOW | RTLD_GLOBAL);
-    if (lib->handle == nullptr) {
-        const char* why = dlerror();
-        DIZ_LOGE(ALGO_FUSION, "loadlibrary: %s load failed reason = %s", kLibPath, why != nullptr ? why : "");
-        return -1;
-    }
+    lib->handle = fusion::openLibrary(diztag::ALGO_FUSION, kLibPath, RTLD_NOW | RTLD_GLOBAL);
+    if (lib->handle == nullptr) return -1;
     const fusion::EntrySlot entries[] = {
         {"VDInitializeSuperPhotoWithCores", &lib->VDInitializeSuperPhotoWithCores,
          "loadlibrary: find VDInitializeSuperPhotoWithCores failed"},

@@ -123,7 +123,7 @@ void DIZBeauty3DStage::init(snapshotInitParam_t* p) {
     }
     const int32_t makeup = mTraits.makeupState ? p->aimakeupState : 0;
     if (p->width == mWidth && p->height == mHeight && p->stride == mStride && p->scanline == mScanline &&
-        makeup == mMakeupState && p->format == mFormat) {
+        makeup == mMakeupState) {
         STAGE_LOG(4, "%s::init X", mTraits.name);
         return;
     }
@@ -187,7 +187,6 @@ void DIZBeauty3DStage::init(snapshotInitParam_t* p) {
     mStride = p->stride;
     mScanline = p->scanline;
     mMakeupState = makeup;
-    mFormat = p->format;
     STAGE_LOG(4, "%s::init X", mTraits.name);
 }
 

@@ -48,7 +48,7 @@ protected:
     void setMask(const Slender3DMask& mask, bool hostLines);
 
     const Beauty3DTraits& mTraits;
-    int32_t mWidth = 0, mHeight = 0, mStride = 0, mScanline = 0, mMakeupState = 0, mFormat = 0;
+    int32_t mWidth = 0, mHeight = 0, mStride = 0, mScanline = 0, mMakeupState = 0;
     void* mDIZHandle = nullptr;
     Slender3DFaceParam* mDIZFbParams = nullptr;
     Slender3DFaceParam mDIZFbParam{};

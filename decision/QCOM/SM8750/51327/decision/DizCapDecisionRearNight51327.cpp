@@ -148,6 +148,8 @@ int DizCapDecisionRearNight51327::updatePipelines(AlgoProcessData* pd, ProcPipel
 
 void DizCapDecisionRearNight51327::addCommonPipelines(ProcPipelineC* pipelines, AlgoProcessData* pd, int& count) {
     // The rear night closing stages are the rear normal ones (a night capture is never AI high pixel).
+    // On a burst's empty list basic tone keeps its stored wait for the capture's end, as in rear
+    // normal, rather than an empty slot: its process must not start before the frames are in.
     DizCapDecisionRearNormal51327 normal;
     normal.featureType = featureType;
     normal.addCommonPipelines(pipelines, pd, count);
