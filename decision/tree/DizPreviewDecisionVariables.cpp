@@ -106,7 +106,7 @@ bool findAfterMiss(const std::string& name, T& out, const android::decisionInput
                    const void* metadata) {
     if (name.empty() || debugMode(1))
         return DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(name, out, input, metadata);
-    if (!DizPreviewDecisionTree::findComplexByKeptName(name, input, metadata)) return false;
+    if (!DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(name, input, metadata, true)) return false;
     const auto* e = tableOf<T>().find(name.c_str());
     if (e != nullptr) out = e->value;
     return e != nullptr;
@@ -308,11 +308,24 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
     return found;
 }
 
-namespace {
-
-// Runs the computed variable of the entry once per frame (its run mark).
-bool runComplex(const std::string& key, ComplexEntry* found, const android::decisionInput_info_t& input,
-                const void* metadata) {
+bool DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(const std::string& key,
+                                                               const android::decisionInput_info_t& input,
+                                                               const void* metadata, bool keptName) {
+    if (key.empty() || mComplexParams.empty()) {
+        DIZ_LOGE(ALGO_PREVIEWDECISION, "key or complex params table is null, please check!!!");
+        return false;
+    }
+    if (notNeedFindComplexParams.load(std::memory_order_acquire)) {
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "%s notNeedFind", key.c_str());
+        return false;
+    }
+    ComplexEntry* found = nullptr;
+    if (keptName) {
+        found = keptComplexEntry(key);
+    } else {
+        auto it = mComplexParams.find(key);
+        if (it != mComplexParams.end()) found = &*it;
+    }
     if (found == nullptr) {
         if (debugMode(1))
             DIZ_LOGI(ALGO_PREVIEWDECISION, "%s not found in complex parameter table, parsing operation not required",
@@ -328,36 +341,6 @@ bool runComplex(const std::string& key, ComplexEntry* found, const android::deci
         DIZ_LOGI(ALGO_PREVIEWDECISION, "find %s in the complex parameter table, and successfully execute %s",
                  key.c_str(), entry.first.name.c_str());
     return true;
-}
-
-}  // namespace
-
-bool DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(const std::string& key,
-                                                               const android::decisionInput_info_t& input,
-                                                               const void* metadata) {
-    if (key.empty() || mComplexParams.empty()) {
-        DIZ_LOGE(ALGO_PREVIEWDECISION, "key or complex params table is null, please check!!!");
-        return false;
-    }
-    if (notNeedFindComplexParams.load(std::memory_order_acquire)) {
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "%s notNeedFind", key.c_str());
-        return false;
-    }
-    auto it = mComplexParams.find(key);
-    return runComplex(key, it != mComplexParams.end() ? &*it : nullptr, input, metadata);
-}
-
-bool DizPreviewDecisionTree::findComplexByKeptName(const std::string& key, const android::decisionInput_info_t& input,
-                                                   const void* metadata) {
-    if (key.empty() || mComplexParams.empty()) {
-        DIZ_LOGE(ALGO_PREVIEWDECISION, "key or complex params table is null, please check!!!");
-        return false;
-    }
-    if (notNeedFindComplexParams.load(std::memory_order_acquire)) {
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "%s notNeedFind", key.c_str());
-        return false;
-    }
-    return runComplex(key, keptComplexEntry(key), input, metadata);
 }
 
 void DizPreviewDecisionTree::clearAllValueInKeyValuePairTable() {
