@@ -57,7 +57,7 @@ void shading(Text& t, const ParamText& p) {
     const int length = std::clamp(r.i32LSChannelLength[0], 0, kShadingEntries);
     const int rows = length / kShadingColumns;
     t.i("bEnableLSC:", static_cast<long long>(r.bEnableLSC));
-    t.i("nLscChannelLength:", p.generation == 1 ? rows * kShadingColumns : length);
+    t.i("nLscChannelLength:", rows * kShadingColumns);  // both generations: whole rows of 17
     t.i("lsc_width:", kShadingColumns);
     t.i("lsc_height:", rows);
     if (p.generation == 1) t.out() += "\n";

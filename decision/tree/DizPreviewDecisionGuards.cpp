@@ -300,7 +300,8 @@ void DizPreviewDecisionTree::updateQuickShotParams(const android::decisionInput_
     const int featureType = param<int>(h, "capture_feature_type", 0);
     int thr[5];
     std::memcpy(thr, mQuickShotInfo.quickShotThreshold, sizeof thr);
-    // Feature type 73 lowers the two in-flight thresholds for this frame only.
+    // Feature type 73 lowers the two in-flight thresholds for this frame only (kept, one such
+    // capture would lower them for every later frame until the next init).
     if (featureType == 73) thr[0] = thr[1] = 5;
     const int camLimit = availTrig > (input.mAvailableMemory >> 20) ? thr[4] : thr[3];
     const int t = result.mCaptureTurboRawCnt();

@@ -98,7 +98,8 @@ void DizPreviewDecisionJson::updateSingleMapIndex(const std::string& name, std::
 namespace {
 
 // Reads the members of a result object that the level defines; a name is recorded in the index
-// only when its value was taken.
+// only when its value was taken (a refused value kept at its default would otherwise hand the
+// parameter of an override level to the variable of that name).
 template <typename Level>
 void readLevel(Level& level, json_object* obj, DizParamKeyIndex<Level>& index) {
     using J = DizPreviewDecisionJson;

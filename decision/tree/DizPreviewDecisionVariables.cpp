@@ -160,7 +160,8 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
     }
     DizVarTable<T>& table = tableOf<T>();
     const auto* e = table.find(key);
-    // A miss runs the computed variable of the name, also while the table is empty.
+    // A miss runs the computed variable of the name, also while the table is empty (else the
+    // computed variables of a type that has no entry yet could never be reached).
     if (e == nullptr && findValueByKeyInComplexParamsTable(key, input, metadata)) e = table.find(key);
     if (e != nullptr) out = e->value;
     if (debugMode(1))

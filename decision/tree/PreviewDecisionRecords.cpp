@@ -100,6 +100,8 @@ void PreviewDecisionLevel::initStructVal(const DizParamResultMap& table, const c
             else
                 intResultMap[n] = {d.intParam.first, std::move(allowed)};
         } else if (d.strParam.first == kDizParamStrStart) {
+            // Float arrays get an array entry, so that results can set them (a float entry holding
+            // -990.123 would take no array and write the marker into the result).
             if (d.floatParam.first == kDizParamFloatArray)
                 floatArrResultMap[n] = {{}, setOf(d.floatParam.second)};
             else

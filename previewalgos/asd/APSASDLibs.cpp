@@ -438,6 +438,8 @@ int APSASDNode::doASDInit(AlgoPreviewProcessData* frame) {
         if (doTavroASDInit() != 0) result = -1;
     } else if (m_pASDConfig != nullptr && m_pASDLibInfo != nullptr && (m_pASDConfig->vendorMask & 1) != 0 &&
                (m_pASDLibInfo->init_mask & 1) == 0) {
+        // As for the own libraries: a posture detector whose initialisation failed is marked
+        // neither to run nor to be released.
         ASDLibInfo& t = *m_pASDLibInfo;
         if (m_asdLibGeneration == 1 && !m_isDisableHdrAndMotion) {
             DIZ_LOGD(ALGO_ASD, "asd init width=%d, height=%d, stride=%d, scanline=%d, padW=%d, padH=%d", t.width,

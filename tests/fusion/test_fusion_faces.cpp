@@ -61,6 +61,10 @@ TEST(FusionFaces, ConversionByAspectRatio) {
         // reaching past the frame too; the third is kept in its place.
         {"bounds", 4000, 3000, {{-10, 750, 400, 300}, {3900, 750, 400, 300}, {1000, 750, 400, 300}}, 0,
          {{360, 270, 503, 377}}},
+        // A face at the final rectangle's left edge (left 0) or top edge (top 0) is refused; one
+        // whose bottom reaches row 1080 exactly is kept.
+        {"edges", 4000, 3000, {{0, 750, 400, 300}, {1000, 0, 400, 300}, {1000, 2700, 400, 300}}, 0,
+         {{360, 972, 503, 1079}}},
         // A face of negative width (or too small to keep a pixel) is no face.
         {"no size", 4000, 3000, {{1000, 750, -400, 300}, {1000, 750, 2, 300}}, 0, {}},
         // The shift moves the final rectangle: faces move the other way.

@@ -222,8 +222,9 @@ TEST_F(FusionSuperphoto, SensorImx319SetsTheLastSetupWord) {
 }
 
 TEST_F(FusionSuperphoto, TuningSetsByScene) {
-    // A JSON set: row count 3; block zoom thresholds 2.9, 50, 60, 70, 80; row r of block k:
-    // ISO 3000 - 1000 r, noise reduction marker + r + 100 k.
+    // A JSON set: row count 3 (up to 12 rows filled); block zoom thresholds 2.9, 50, 60, 70, 80;
+    // row r of block k: ISO 3000 - 1000 r (rows 3 on: 900 - 80 (r - 3)), noise reduction
+    // marker + r + 100 k.
     auto set = [](float marker, size_t values = kSuperPhotoJsonValues, float rows = 3) {
         std::vector<float> v(kSuperPhotoJsonValues, 0.0f);
         v[0] = rows;
@@ -231,8 +232,8 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         for (int k = 0; k < 5; ++k) {
             float* b = v.data() + 1 + k * kSuperPhotoBlockValues;
             b[0] = zooms[k];
-            for (int r = 0; r < 3; ++r) {
-                b[1 + r * 40] = 3000.0f - 1000.0f * r;
+            for (int r = 0; r < std::min(static_cast<int>(rows), 12); ++r) {
+                b[1 + r * 40] = r < 3 ? 3000.0f - 1000.0f * r : 900.0f - 80.0f * (r - 3);
                 for (int i = 0; i < 10; ++i) b[1 + r * 40 + 1 + i] = marker + r + 100.0f * k;
             }
         }
@@ -263,6 +264,8 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
          1, 0, 1.0f, 2500, 21.0f},
         {"short set: built in", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues - 1) + "}",
          0, 0, 1.0f, 1000, 2.0f},
+        {"row count 12: the last row converted", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" +
+             set(20, kSuperPhotoJsonValues, 12) + "}", 0, 0, 1.0f, 260, 31.0f},
         {"row count past 12 held", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues, 40) + "}",
          0, 0, 1.0f, 2500, 21.0f},
     };

@@ -218,6 +218,7 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
     };
     const Row rows[] = {
         {"raw 14 keeps Gr and Gb", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[1]"}}, {}, "14 1.25 1 0 2.00"},
+        {"raw 30 keeps Gr and Gb", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[7]"}}, {}, "30 1.25 1 0 2.00"},
         {"raw 13 swaps them", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[2]"}}, {}, "13 1.50 1 0 2.00"},
         {"feature 52: zoom mode 2 on the second base ratio", {}, {{"capture_feature_type", "52"}}, "29 1.50 2 1 1.00"},
         {"feature 56 without the switch", {}, {{"capture_feature_type", "56"}}, "29 1.50 1 0 2.00"},

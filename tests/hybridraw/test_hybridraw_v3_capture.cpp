@@ -246,12 +246,7 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
-            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             NoticeBokeh bokeh;
             // A global object of the bokeh's pool whose adapter is the fake.
             tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
@@ -294,10 +289,6 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 hybridraw3::stateOf(record).clear();
                 hybridraw3::pool().cache(record);
             }
-            unit(&s.request(), 77);
-            hybridRawReleaseResource(&s.request());
-            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
-            hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, c.expected);
     }
@@ -394,12 +385,7 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " " + c.control);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
-            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             {
                 hrtest::Request r(4, 64, 48);
                 r->capMode = static_cast<DIZCapMode>(c.capMode);
@@ -426,10 +412,6 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
-            unit(&s.request(), 77);
-            hybridRawReleaseResource(&s.request());
-            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
-            hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
@@ -614,6 +596,8 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
         {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
         {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},  // zoom 0 is none
         {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        // Exactly the zoomed size of frame 0's 32 x 24 buffer at zoom 2 (16 x 12): kept.
+        {"[10, 6, 26, 18]", "2", "ref 1 rect 2,2,18,14 tag 8,4,48,36 restore 0 adjust 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.refCrop ? c.refCrop : "-") + " zoom " + (c.zoom ? c.zoom : "-"));

@@ -90,6 +90,28 @@ TEST(HybridRawV3Bokeh, NegativeEv24SwitchByFeatureBracketAndAis) {
     }
 }
 
+// The spotlight output: half the smaller of the input and the crop in each direction (the crop
+// defaults to the input); a buffer the request holds already is kept.
+TEST(HybridRawV3Bokeh, SpotlightIsHalfTheSmallerOfInputAndCrop) {
+    struct Row {
+        int cropW, cropH;  // 0: not set
+        const char* expected;
+    } rows[] = {{40, 30, "20x15"}, {96, 72, "32x24"}, {0, 0, "32x24"}, {40, 72, "20x24"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.cropW) + "x" + std::to_string(row.cropH));
+        auto r = newRequest();
+        if (row.cropW != 0) r->pParamsHolder->set<int>("crop_width", row.cropW);
+        if (row.cropH != 0) r->pParamsHolder->set<int>("crop_height", row.cropH);
+        ASSERT_EQ(hybridrawSetSpotlightImgInfo(r.get(), PictureSize{64, 48}), 0);
+        DizBufferDesc d;
+        ASSERT_EQ(camDizBufferDesc(r->spotlightImgo, &d), 0);
+        EXPECT_EQ(std::to_string(d.width) + "x" + std::to_string(d.height), row.expected);
+        void* held = r->spotlightImgo;
+        EXPECT_EQ(hybridrawSetSpotlightImgInfo(r.get(), PictureSize{16, 12}), 0);
+        EXPECT_EQ(r->spotlightImgo, held);
+    }
+}
+
 TEST(HybridRawV3Pool, RecordsComeBackThroughTheRequestsDestructorLastInFirstOut) {
     const size_t before = hybridraw3::pool().freeCount();
     auto a = newRequest();

@@ -27,6 +27,7 @@ TEST(HybridRawZslExif, CopyOfFrameZeroByTheSwitchAndBracketMode) {
     const Case cases[] = {
         {"not configured", 0, nullptr, 0, true, "kept"},
         {"on, bracket 0", 0, "[1]", 0, false, "copy of frame 0"},
+        {"on, bracket 26", 0, "[1]", 26, false, "copy of frame 0"},
         {"on, bracket 27, a copy held", 0, "[1]", 27, true, "copy of frame 0"},
         {"on, bracket 28", 0, "[1]", 28, true, "none"},
         {"off", 0, "[0]", 0, true, "none"},

@@ -204,6 +204,38 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     stop();
 }
 
+// The sunset rule's per-face test: low confidence answers the body case; a yaw above 70 compares
+// the face height with a third of the width, exactly 70 answers false, below 70 a fifth of the
+// height (preview 600 x 500).
+TEST_F(AsdFixture, SunsetFaceTestByConfidenceAndYaw) {
+    struct Case {
+        uint32_t confidence;
+        float yaw;
+        int height, bodyCase;
+        bool expected;
+    } const cases[] = {
+        {30, 0.0f, 150, 10, true}, {30, 0.0f, 150, 3, false}, {90, 71.0f, 150, 3, true},
+        {90, -75.0f, 199, 3, true}, {90, 71.0f, 200, 3, false}, {90, 70.0f, 50, 3, false},
+        {90, 70.9f, 50, 3, false}, {90, 69.9f, 150, 3, false}, {90, 69.9f, 99, 3, true},
+    };
+    auto f = frame(0, grey);
+    f->setParam("preview_width", "600");
+    f->setParam("preview_height", "500");
+    start(*f);
+    for (const Case& c : cases) {
+        android::GPFaceInfo faces{};
+        faces.faceNum = 3;
+        faces.faces[2].yaw = c.yaw;
+        faces.faces[2].height = c.height;
+        android::CommonMultiObjects objects{};
+        objects.objectNum = 3;
+        objects.objects[2].confidence = c.confidence;
+        EXPECT_EQ(node->sunSetFaceJudge(&f->data, faces, objects, c.bodyCase, 2), c.expected)
+            << c.confidence << " " << c.yaw << " " << c.height;
+    }
+    stop();
+}
+
 TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
     struct Case {
         const char* what;

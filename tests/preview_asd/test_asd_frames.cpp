@@ -334,6 +334,52 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
     }
 }
 
+// The posture/HDR generation by the libraries present and the posture flag; the AI scene
+// version from the leading number of the library's version text; the HDR threshold properties.
+TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
+    struct Case {
+        const char* what;
+        bool motionLib, hdrLib;
+        const char* intervals;
+        const char* versionText;
+        const char* th1;
+        const char* th2;
+        int generation, version, threshold, faceThreshold;
+        bool fromProp;
+    } const cases[] = {
+        {"both own libraries", true, true, "[1.0, 1.0, 0.0]", "3_AISD", nullptr, nullptr, 3, 2, 20, 110, false},
+        {"HDR library only", false, true, "[1.0, 1.0, 1.0]", "2_AISD", nullptr, nullptr, 2, 1, 20, 110, false},
+        {"posture flag set", false, false, "[1.0, 1.0, 1.0]", "1_AISD", nullptr, nullptr, 1, 0, 20, 110, false},
+        {"posture flag clear", false, false, "[1.0, 1.0, 0.0]", "AISD_3", nullptr, nullptr, 0, 0, 20, 110, false},
+        {"first threshold alone", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "30", nullptr, 3, 2, 30, 110, false},
+        {"face threshold", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "0", "90", 3, 2, 20, 90, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.motionLib) root->removeLibrary("libTAVROMotionDetection.so");
+        if (!c.hdrLib) root->removeLibrary("libHDRDetection.so");
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", c.intervals);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (c.th1 != nullptr) dizandroid::setProperty("vendor.camera.asd.vd_th1", c.th1);
+        if (c.th2 != nullptr) dizandroid::setProperty("vendor.camera.asd.vd_th2", c.th2);
+        script("[]", c.versionText);
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        EXPECT_EQ(probe().generation(), c.generation);
+        EXPECT_EQ(probe().version(), c.version);
+        ASSERT_NE(probe().table(), nullptr);
+        EXPECT_EQ(probe().table()->vd_hdr_threshold, c.threshold);
+        EXPECT_EQ(probe().table()->vd_hdr_threshold_face, c.faceThreshold);
+        EXPECT_EQ(probe().vdThresholdFromProp(), c.fromProp);
+        stop();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
+        root->clearControls();
+    }
+}
+
 TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
     root->writeControl("libai_perception_scene_detect", "{\"type\": 7, \"score\": 0.75}");
     auto f0 = frame(0, grey);

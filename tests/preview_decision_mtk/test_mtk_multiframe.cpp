@@ -128,6 +128,49 @@ TEST_F(MtkLists, RearHdrLists) {
              t.pm().lumaIndex = 300.0f;
          },
          {1, 1, 1, 1, -28}},
+        {"cam 2 no faces, scope 18, lux 365", [&](MtkLists& t) {
+             at(2, 1, 0, 0)(t);
+             t.pm().hdrScope = 18;
+             t.pm().lumaIndex = 365.0f;
+         },
+         {0, -13, 8}},
+        {"cam 2 faces, ratio 0.38, scope 25, lux 380", [&](MtkLists& t) {
+             at(2, 1, 1, 1)(t);
+             t.pm().faceLumaRatio = 0.38f;
+             t.pm().hdrScope = 25;
+             t.pm().lumaIndex = 380.0f;
+         },
+         {3, -15, 5}},
+        {"cam 2 scene 11 no faces, narrow scope, lux 320", [&](MtkLists& t) {
+             at(2, 11, 0, 0)(t);
+             t.pm().hdrScope = 20;
+             t.pm().lumaIndex = 320.0f;
+         },
+         {2, 2, 2, 2, -24}},
+        {"cam 2 scene 11 no faces, scope 60, lux 270", [&](MtkLists& t) {
+             at(2, 11, 0, 0)(t);
+             t.pm().hdrScope = 60;
+             t.pm().lumaIndex = 270.0f;
+         },
+         {1, 1, 1, 1, -24}},
+        {"cam 2 scene 11 faces, scope 60, lux 280", [&](MtkLists& t) {
+             at(2, 11, 0, 1)(t);
+             t.pm().hdrScope = 60;
+             t.pm().lumaIndex = 280.0f;
+         },
+         {2, 2, 2, 2, -21}},
+        {"cam 2 scene 11 faces, scope 20, lux exactly 290", [&](MtkLists& t) {
+             at(2, 11, 0, 1)(t);
+             t.pm().hdrScope = 20;
+             t.pm().lumaIndex = 290.0f;
+         },
+         {0, 0, 0, 0, -25}},
+        {"cam 2 scene 11 faces, scope 20, lux 300", [&](MtkLists& t) {
+             at(2, 11, 0, 1)(t);
+             t.pm().hdrScope = 20;
+             t.pm().lumaIndex = 300.0f;
+         },
+         {2, 2, 2, 2, -28}},
     };
     for (const Row& r : rows) {
         TearDown();

@@ -3,9 +3,11 @@
 // the blur intensity and the bounded copy.
 #include <system/camera_metadata.h>
 
+#include <cstring>
 #include <functional>
 
 #include "DIZHostUtils.h"
+#include "DIZDump.h"
 #include "RtbV1Fixture.h"
 
 namespace {
@@ -240,6 +242,70 @@ TEST_F(RtbV1Frame, CopyStaysInsideBothImages) {
         for (int x = 0; x < 4; ++x) EXPECT_EQ(dst[32 + size_t(y) * 8 + x], src[24 + size_t(y) * 4 + x]);
     s.pY = nullptr;
     EXPECT_EQ(node->copyImage(&d, &s), -22);
+}
+
+}  // namespace
+
+namespace {
+
+// This generation's dumps: count dumps only (no extra dumps for the debug UI), and its own
+// parameter-text name and lines (each face's own angle, the crop size, no OIS lines).
+TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
+    struct Case {
+        const char* name;
+        const char* count;  // nullptr unset
+        bool debugUi;
+        std::vector<std::vector<int>> frames;
+    } const cases[] = {
+        {"count 2", "2", false, {{2}, {1}, {}}},
+        {"debug UI only", nullptr, true, {{}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeRtbDumps("IMG");
+        removeRtbDumps("Bokeh_");
+        dizandroid::clearProperties();
+        if (c.count != nullptr) dizandroid::setProperty("cam.diz.bokeh.dumpcount", c.count);
+        android::DIZDump::mDebugUIPreviewDumpOpen = c.debugUi;
+        started(kW, kH);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            RtbFrame frame(int32_t(30 + i), kW, kH);
+            nodes.back()->doProcess(&frame.data);
+            for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
+                EXPECT_EQ(rtbDumpIndexes(int(30 + i), image), c.frames[i]) << image << " frame " << i;
+        }
+        android::DIZDump::mDebugUIPreviewDumpOpen = false;
+        release();
+    }
+    removeRtbDumps("IMG");
+    removeRtbDumps("Bokeh_");
+    APSRTBNodeV1* node = started(kW, kH);
+    android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
+    p.master.width = 96;
+    p.output.height = 54;
+    p.master.face_num = 2;
+    const int32_t faces[2][4] = {{30, 12, 20, 22}, {60, 8, 10, 12}};
+    std::memcpy(p.master.faceROI, faces, sizeof faces);
+    p.master.faceAngles[0] = 90;
+    p.master.faceAngles[1] = 270;
+    const int32_t focus[4] = {41, 17, 9, 7};
+    std::memcpy(p.rtFocus, focus, sizeof focus);
+    p.blurIntensity = 37;
+    const int32_t info[4] = {88, 66, 44, 33};
+    std::memcpy(p.cameraImageInfo, info, sizeof info);
+    RtbFrame frame(9, kW, kH);
+    EXPECT_EQ(node->dumpPreviewParamTxt(&frame.data), 0);
+    const auto files = rtbDumpFiles("Bokeh_PreviewParams_frameID9_");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(files[0].size() - 4), ".txt");
+    const std::string want = std::string("PARAMS: start\nmetaData==>\n--master info:\n") +
+                             "  image_metadata_t size(96x54)\n  face: face_num=2\n" +
+                             "    face[0] coordinate(30,12,20,22),angles(90)\n" +
+                             "    face[1] coordinate(60,8,10,12),angles(270)\n" +
+                             "--focus info\n  image_metadata_t:ptFocus:[45,20], rtFocus[41,17,9,7]\n" +
+                             "--blur info:37\n--Crop info\n  image_metadata_t:cropsize[0 0 88 66]\nPARAMS: end\n";
+    EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
+    removeRtbDumps("Bokeh_");
 }
 
 }  // namespace

@@ -135,13 +135,15 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
                    {"paramName": "free", "valueType": "int", "dataType": "value", "initValue": 0},
                    {"paramName": "f", "valueType": "float", "dataType": "value", "valueRange": [0.5, 1.0]},
                    {"paramName": "list", "valueType": "int", "dataType": "array", "valueRange": [1, 3]},
-                   {"paramName": "fl", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]})");
+                   {"paramName": "fl", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
+                   {"paramName": "st", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"},
+                   {"paramName": "su", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"})");
     LogMasksOn masks;
     LogCapture cap;
     J parser;
     DecisionResult r;
     json_object* obj =
-        parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "extra": 1})");
+        parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "st": "y", "su": "z", "extra": 1})");
     parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, obj);
     json_object_put(obj);
     const MultiAlgoLevel& m = r.multiAlgoLevel;
@@ -150,6 +152,8 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
     EXPECT_NE(m.floatResultMap.at("f").first, 0.75f);
     EXPECT_EQ(m.intArrResultMap.at("list").first, (std::vector<int32_t>{2}));
     EXPECT_EQ(m.floatArrResultMap.at("fl").first, (std::vector<float>{1.5f, 0.5f}));
+    EXPECT_EQ(m.strResultMap.at("st").first, "y");
+    EXPECT_EQ(m.strResultMap.at("su").first, "x");
     ASSERT_EQ(multiAlgoResMapIndex.size(), 1u);
     const ParamKeyVec& k = multiAlgoResMapIndex[0].second;
     // Refused values leave their names out of the index.

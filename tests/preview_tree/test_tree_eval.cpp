@@ -150,6 +150,56 @@ TEST_F(TreeEval, ComputedVariablesOfAnEmptyTableAreReached) {
     EXPECT_EQ(drc, 0.0f);
 }
 
+int gComputedRuns = 0;
+void computesAnotherName(const android::decisionInput_info_t&, const void*) {
+    ++gComputedRuns;
+    T::mInt32Var.set("storedElsewhere", 3, 0);
+}
+
+// Variable sides and the typed look-ups: the source read, the default stored on a miss, the
+// any-type order, a computed variable run once a frame, a text constant that names nothing.
+TEST_F(TreeEval, VariableSidesAndLookups) {
+    ConditionVal v;
+    v.type = CONDITION_VAL_INT32;
+    // An absent request parameter: true with the default.
+    EXPECT_TRUE(rig->decision->getParseVar(rig->input, nullptr, {"paramsHolder", "absentParam", "7", "int32",
+                                                                  "paramsHolder->absentParam->7->int32"}, v));
+    EXPECT_EQ(v.int32Val, 7);
+    // A tag name outside the metadata table: false, and the default is stored for the frame.
+    v.int32Val = 0;
+    EXPECT_FALSE(rig->decision->getParseVar(rig->input, nullptr, {"meta", "NOT_A_TAG", "4", "int32",
+                                                                   "meta->NOT_A_TAG->4->int32"}, v));
+    EXPECT_EQ(v.int32Val, 4);
+    int stored = 0;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("NOT_A_TAG", stored));
+    EXPECT_EQ(stored, 4);
+    v.int32Val = 0;
+    EXPECT_TRUE(rig->decision->getParseVar(rig->input, nullptr, {"meta", "NOT_A_TAG", "9", "int32",
+                                                                  "meta->NOT_A_TAG->9->int32"}, v));
+    EXPECT_EQ(v.int32Val, 4);
+    // Held as int32 and as text: the any-type look-up answers the int32.
+    T::mStringVar.set("i", "text", 0);
+    ConditionVal any;
+    ASSERT_TRUE(T::findValueByKeyInKeyValuePairTable(std::string("i"), &any));
+    EXPECT_EQ(any.type, CONDITION_VAL_INT32);
+    EXPECT_EQ(any.int32Val, 5);
+    // A computed variable that stores another name: false, and it runs once in the frame.
+    gComputedRuns = 0;
+    T::insertKeyValuePairTable("registeredName", ComplexParams{&computesAnotherName, "computesAnotherName"}, 0);
+    int out = -1;
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("registeredName", out, rig->input, nullptr));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("registeredName", out, rig->input, nullptr));
+    EXPECT_EQ(gComputedRuns, 1);
+    EXPECT_EQ(out, -1);
+    // A text constant that names no variable stays a text constant.
+    ConditionVal constant;
+    constant.type = CONDITION_VAL_STRING;
+    constant.stringVal = "noSuchVariable";
+    EXPECT_FALSE(rig->decision->getParseConstants(rig->input, nullptr, &constant));
+    EXPECT_EQ(constant.type, CONDITION_VAL_STRING);
+    EXPECT_EQ(constant.stringVal, "noSuchVariable");
+}
+
 TEST_F(TreeEval, DefaultTextsNeverThrow) {
     EXPECT_TRUE(eval(R"({"eq": ["paramsHolder->x1->abc->int32", 0]})"));
     EXPECT_TRUE(eval(R"({"eq": ["meta->ANDROID_FLASH_MODE->99999999999999999999->int64", 9223372036854775807]})"));
@@ -204,7 +254,8 @@ TEST(TreeExprText, PostfixOfTheShuntingYard) {
 
 TEST_F(TreeEval, MfsrTableCells) {
     const std::array<int, 100> table = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
-    const std::tuple<int, int, int> cases[] = {{500, 2, 6}, {50, 0, 4}, {900, 5, 10}};
+    // On a header or row value the walk takes that column or row.
+    const std::tuple<int, int, int> cases[] = {{500, 2, 6}, {50, 0, 4}, {900, 5, 10}, {400, 2, 6}, {400, 3, 8}};
     for (const auto& [iso, drc, want] : cases) {
         T::mInt32Var.set("fwkShortIso", iso, 0);
         T::mInt32Var.set("fwkDrc", drc, 0);

@@ -7,6 +7,16 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TreeRig.h"
+#include <dirent.h>
+#include <json.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -31,6 +41,204 @@ protected:
     void SetUp() override { DIZJsonParser::clearJsonValues(); }
     void TearDown() override { DIZJsonParser::clearJsonValues(); }
 };
+
+// The object's thresholds from construction and from init, and the init-time variables.
+TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.defer.job.mainalgo.max", "[150]");
+    TreeRig rig("params_sample.json", "config_sample.json");
+    DizPreviewDecisionTree& d = *rig.decision;
+    EXPECT_EQ(std::vector<int>(d.mQuickShotInfo.quickShotThreshold, d.mQuickShotInfo.quickShotThreshold + 5),
+              (std::vector<int>{5, 5, 2400, 3800, 3500}));
+    EXPECT_EQ(d.mQuickShotInfo.thresholdTempHigh, 8);
+    EXPECT_EQ(d.mDeferJobMainAlgoMax, 150);
+    EXPECT_EQ(d.mTurboHdrLimitThreshold, 5);
+    DIZJsonParser::setJsonValue("com.tavro.diz.capture.remapThreshold.level", "[4, 6]");
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.availmemory.trigger", "[700, 300]");
+    rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos, {{"total_memory", "2147483648"}, {"thermal_level", "3"}});
+    EXPECT_EQ(std::vector<int>(d.mQuickShotInfo.quickShotThreshold, d.mQuickShotInfo.quickShotThreshold + 5),
+              (std::vector<int>{5, 5, 2100, 3800, 3500}));
+    EXPECT_EQ(d.mQuickShotInfo.switchNewQuickShot, 0);
+    EXPECT_EQ(d.mQuickShotInfo.thresholdTempHigh, 6);
+    EXPECT_EQ(DizPreviewDecisionTree::mLastThermalLevel.load(), 3);
+    const std::pair<const char*, int> ints[] = {{"totalMemory", 2048},
+                                                {"LAvailMemSizeTrigger", 300},
+                                                {"HAvailMemSizeTrigger", 700},
+                                                {"captureMode", static_cast<int>(android::DIZ_CAPMODE_REAR_NIGHT)},
+                                                {"turboRawCntCounterReset", 1}};
+    for (const auto& [name, want] : ints) {
+        int v = -12345;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
+        EXPECT_EQ(v, want) << name;
+    }
+    EXPECT_FALSE(d.needSwitchToMFNR(rig.input, rig.result, nullptr));
+}
+
+// The base quick-shot rule: the in-flight threshold after a switch, the next shot's memory by
+// format, an unreported storage, the fast-burst property, and the parameters of the switch.
+TEST_F(TreeFlow, QuickShotRuleRows) {
+    struct Case {
+        const char* what;
+        int ft, format, frames, turbo;
+        bool prevSwitch;
+        std::map<std::string, std::string> params;
+        const char* fastBurst;  // nullptr unset
+        const char* logPart;    // "" none looked for
+        int ftAfter;
+    };
+    const Case cases[] = {
+        {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
+        {"RAW16, six frames, type 60", 60, 32, 6, 0, false, {}, nullptr, "[nextShot 576 + ", 60},
+        {"burst with unreported storage", 56, 35, 1, 0, false,
+         {{"current_burst_capture_type", "2"}, {"available_storage", "-1"}}, nullptr, "", 56},
+        {"burst with little storage", 56, 35, 1, 0, false,
+         {{"current_burst_capture_type", "2"}, {"available_storage", "1000"}}, nullptr, "", 3},
+        {"quick shot", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, nullptr, "", 3},
+        {"quick shot with the fast-burst property", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, "5", "", 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        android::DIZParamsHolder holder;
+        for (const auto& kv : c.params) holder.setValue(kv.first, kv.second);
+        rig.input.mParamsHolder = &holder;
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = c.ft;
+        r.mDizDecisionSceneMode = 1;
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (c.fastBurst != nullptr) dizandroid::setProperty("persist.camera.turboraw.fastmode.burstnum", c.fastBurst);
+        r.mRequestFormat = c.format;
+        r.mMultiFrameCount = c.frames;
+        r.mCaptureTurboRawCnt() = c.turbo;
+        r.mCaptureMFNRCnt() = 0;
+        DizPreviewDecisionTree::mCommonParam.prevToMFNR() = c.prevSwitch ? 1 : 0;
+        rig.input.mAvailableMemory = 8LL << 30;
+        g_debugPreviewDecisionJsonTreeMode = 2;
+        LogMasksOn masks;
+        LogCapture cap;
+        rig.decision->updateQuickShotParams(rig.input, r, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        rig.input.mParamsHolder = nullptr;
+        if (*c.logPart != '\0') {
+            bool seen = false;
+            for (const LogLine& l : cap.take()) seen = seen || l.text.find(c.logPart) != std::string::npos;
+            EXPECT_TRUE(seen) << c.logPart;
+        }
+        EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
+        if (c.ft == 56 && c.ftAfter == 3) {
+            EXPECT_EQ(r.mMFSRFrameCount, 6);
+            std::vector<std::string> keys;
+            for (const auto& e : r.resultVector) keys.push_back(e.key);
+            EXPECT_EQ(keys, (std::vector<std::string>{
+                                   "previewdecision_precollect_frame_count", "algo_remapping_original_type",
+                                   "algo_remapping_remap_type", "algo_remapping_motion_scene",
+                                   "algo_remapping_remap_cause", "previewdecision_ais_state",
+                                   "previewdecision_zsl_frame_cnt", "algo_remapping_is_hdr_fusion",
+                                   "previewdecision_capture_forbidden"}));
+        }
+    }
+}
+
+// The simulation dump of two frames: consecutive file numbers in the dump folder, every
+// variable as a string, and the 43 result keys in their order.
+TEST_F(TreeFlow, SimulationDumpFiles) {
+    const std::string folder = android::DIZDump::getDumpPath() + "simulationParames";
+    dizfs::mkdir(android::DIZDump::getDumpPath().c_str(), 0700);
+    dizfs::mkdir(folder.c_str(), 0700);
+    auto listed = [&] {
+        std::vector<int> numbers;
+        if (DIR* d = dizfs::opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                int n = -1;
+                char tail[8] = {};
+                if (std::sscanf(e->d_name, "json%d%7s", &n, tail) == 2 && std::string(tail) == ".json")
+                    numbers.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    for (int n : listed()) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    rig.decision->mIsNeedDumpSimulationParameters = 1;
+    rig.frame(defaultScene());
+    rig.frame(defaultScene());
+    rig.decision->mIsNeedDumpSimulationParameters = 0;
+    const std::vector<int> numbers = listed();
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[1], numbers[0] + 1);
+    json_object* root = dizfs::jsonFromFile((folder + "/json" + std::to_string(numbers[1]) + ".json").c_str());
+    ASSERT_NE(root, nullptr);
+    json_object* inputs = nullptr;
+    json_object* results = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(root, "inputParams", &inputs));
+    ASSERT_TRUE(json_object_object_get_ex(root, "resultParams", &results));
+    json_object_object_foreach(inputs, name, value) {
+        EXPECT_TRUE(json_object_is_type(value, json_type_string)) << name;
+    }
+    const std::vector<std::string> keys = {
+        "multiFrameCount", "dizAlgoFlag", "dizBurstAlgoFlag", "captureEVList", "requestSensorModeList",
+        "flashTypeList", "captureETList", "dizDecisionFeatureType", "superNightScene", "turboRwScene", "metaIndex",
+        "thumbnailIndex", "nightTotalExpTime", "turboFusionNightTotalExpTime", "dizDecisionSceneMode", "cameraId",
+        "requestFormat", "requestFormatList", "dizBracketMode", "mFSRFrameCount", "preCollectFrameCount",
+        "sensorMask", "sensorMaskExt", "masterPipeline", "supportCaptureZoomFeature", "captureNoNeedMatchMeta",
+        "resultVector", "aiShutterEnable", "highDynamicRangeScene", "isNeedFlash", "reserveValue",
+        "requestMixedFormat", "portraitHDRType", "brackeMode", "decisionSceneMode", "bokehDecision", "superNightHdr",
+        "superNightBlurless", "superNightMode", "superNightSuperPhoto", "brightenFrameIndex", "hdrExtendtionType",
+        "turboRawShutterWaitTime"};
+    std::vector<std::string> got;
+    json_object_object_foreach(results, key, v) {
+        (void)v;
+        got.push_back(key);
+    }
+    EXPECT_EQ(got, keys);
+    const std::pair<const char*, size_t> lists[] = {{"captureEVList", 20}, {"captureETList", 20}, {"sensorMask", 3},
+                                                    {"sensorMaskExt", 4}};
+    for (const auto& [key, size] : lists) {
+        json_object* a = nullptr;
+        ASSERT_TRUE(json_object_object_get_ex(results, key, &a));
+        ASSERT_TRUE(json_object_is_type(a, json_type_array)) << key;
+        EXPECT_EQ(json_object_array_length(a), size) << key;
+        EXPECT_TRUE(json_object_is_type(json_object_array_get_idx(a, 0), json_type_string)) << key;
+    }
+    json_object* flags = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(results, "dizAlgoFlag", &flags));
+    ASSERT_TRUE(json_object_is_type(flags, json_type_string));
+    const std::string text = json_object_get_string(flags);
+    EXPECT_EQ(text.front(), '[');
+    EXPECT_EQ(text.back(), ']');
+    EXPECT_EQ(text.find(' '), std::string::npos);
+    EXPECT_EQ(text.find('"'), std::string::npos);
+    json_object_put(root);
+    for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
+}
+
+// Debug overrides of the result by properties: bracketed lists with ", " between items.
+TEST_F(TreeFlow, DebugParameterLists) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.isNeedDebugParam", "1");
+    dizandroid::setProperty("persist.vendor.camera.debugParam.captureEVList", "[-6, 0, 6]");
+    dizandroid::setProperty("persist.vendor.camera.debugParam.dizAlgoFlag", "[1, 2, 99, 3]");
+    dizandroid::setProperty("persist.vendor.camera.debugParam.dizBurstAlgoFlag", "[1,2]");
+    decisionResult_info_t r;
+    r.mCaptureEVList[3] = 9;
+    r.mDizBurstAlgoFlag = {"diz_algo_hdr"};
+    rig.decision->debugParams(rig.input, r, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(r.mCaptureEVList, r.mCaptureEVList + 4), (std::vector<int32_t>{-6, 0, 6, 9}));
+    EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{android::algoTypeToString(static_cast<AlgoType>(1)),
+                                                         android::algoTypeToString(static_cast<AlgoType>(2))}));
+    EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+}
 
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
     TreeRig rig("params_sample.json", "config_sample.json");

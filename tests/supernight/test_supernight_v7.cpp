@@ -306,6 +306,11 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     EXPECT_FLOAT_EQ(raw.iShutter, 33.333332f);
     EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
     snv7::releaseFaces();
+    // No shading switch configured: shading off.
+    DIZJsonParser::removeJsonValue("NIGHT_AI_PURERAW_ENABLE_LSC");
+    snv7::prepareParaInfo(&b.pd());
+    EXPECT_EQ(snv7::state().lscEnable, 0);
+    snv7::releaseFaces();
 
     // Black level by ISO: ISO 3200, 800, 7000 with the list [6400, 20, 1600, 10] and an odd list;
     // a threshold equal to the ISO is not below it.

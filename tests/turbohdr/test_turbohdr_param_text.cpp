@@ -260,3 +260,29 @@ TEST(TurboHdrParamText, EngineTextCarriesThePreparedValues) {
                value(t, "right:") + "," + value(t, "bottom:") + " rotation " + value(t, "rotation:"));
     }, {"scene 13, zoom mode 1, ratio 2.500000", "faces 1: 10,20,40,60 rotation 90"}}});
 }
+
+// The engine's shading lines: the channel length is the whole rows (entries / 17) times 17; with
+// fewer than 17 entries only the four titles are written.
+TEST(TurboHdrParamText, EngineShadingLengthIsWholeRows) {
+    using namespace android;
+    struct Case {
+        int32_t entries;
+        const char* length;
+        const char* height;
+        size_t rows;
+    };
+    const Case cases[] = {{221, "221", "13", 52}, {230, "221", "13", 52}, {16, "0", "0", 0}};
+    for (const Case& c : cases) {
+        TRMetaInfo r{};
+        r.i32LSChannelLength[0] = c.entries;
+        turbohdr::ParamText p;
+        p.generation = 2;
+        p.record = &r;
+        const std::string t = turbohdr::paramText(p);
+        EXPECT_EQ(value(t, "nLscChannelLength:"), c.length) << c.entries;
+        EXPECT_EQ(value(t, "lsc_width:"), "17") << c.entries;
+        EXPECT_EQ(value(t, "lsc_height:"), c.height) << c.entries;
+        EXPECT_EQ(count(t, ",\n"), c.rows) << c.entries;
+        EXPECT_EQ(count(t, "=======LSC Table"), 4u) << c.entries;
+    }
+}

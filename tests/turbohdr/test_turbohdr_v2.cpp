@@ -214,13 +214,19 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
         s.note(info(e, 0, 66));
         s.note(info(e, 2, 66));
         s.note(info(e, 0, 49));
+        // The estimate held where it is: the two-exposure types and the second iZoom type.
+        turbohdr2::state().lastProcessTime = 3375;
+        std::string sizes;
+        for (int feature : {50, 73, 74, 65}) sizes += info(e, 0, feature) + " ";
+        s.note(sizes);
         g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = kDizLogAllBits;
         e->deBugAndDump(&s.request());
         s.note("log " + std::to_string(e->sdkLogLevel) + " lpnr " + std::to_string(e->lpnrEnable) + " dump " +
                std::to_string(e->dumpLevel));
         EXPECT_EQ(e->turboHdrGetInfo(nullptr), 0);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700", "log 2 lpnr 1 dump 0"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700",
+                                              "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0"}));
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the

@@ -168,8 +168,9 @@ public:
                   const std::string& name);
     // Parameter-text pieces both generations write: the master, focus and blur lines, and the
     // OIS lines of the samples in use (the character count added to size).
+    // faceAngles, when given, holds each face's own angle; else every face line shows the rotation.
     static void paramTextHead(FILE* f, int& size, const rtb::image_data_t& master, int32_t outputHeight,
-                              const int32_t* rtFocus, int32_t blur);
+                              const int32_t* rtFocus, int32_t blur, const int32_t* faceAngles = nullptr);
     void paramTextOis(FILE* f, int& size);
     int dumpPreviewParamTxt(AlgoPreviewProcessData* frame);
     void bokehDumpQInputMetadata(InputMetadataBokehDIZ* meta);

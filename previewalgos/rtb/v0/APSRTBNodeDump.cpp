@@ -70,7 +70,7 @@ void APSRTBNode::dumpFrameImage(rtb::image_data_t* image, int frameNumber, const
 }
 
 void APSRTBNode::paramTextHead(FILE* f, int& size, const rtb::image_data_t& m, int32_t outputHeight,
-                               const int32_t* rt, int32_t blur) {
+                               const int32_t* rt, int32_t blur, const int32_t* faceAngles) {
     rtbTextLine(f, size, "PARAMS: start\n");
     rtbTextLine(f, size, "metaData==>\n");
     rtbTextLine(f, size, "--master info:\n");
@@ -78,7 +78,7 @@ void APSRTBNode::paramTextHead(FILE* f, int& size, const rtb::image_data_t& m, i
     rtbTextLine(f, size, "  face: face_num=%d\n", m.face_num);
     for (int i = 0; i < m.face_num && i < rtb::kRtbMaxFaces; ++i)
         rtbTextLine(f, size, "    face[%d] coordinate(%d,%d,%d,%d),angles(%d)\n", i, m.faceROI[i][0], m.faceROI[i][1], m.faceROI[i][2],
-             m.faceROI[i][3], m.rotation);
+             m.faceROI[i][3], faceAngles != nullptr ? faceAngles[i] : m.rotation);
     rtbTextLine(f, size, "--focus info\n");
     rtbTextLine(f, size, "  image_metadata_t:ptFocus:[%d,%d], rtFocus[%d,%d,%d,%d]\n", int(int64_t(rt[0]) + rt[2] / 2),
          int(int64_t(rt[1]) + rt[3] / 2), rt[0], rt[1], rt[2], rt[3]);

@@ -67,8 +67,10 @@ public:
     int getBlurIntensity(int scene, int width, int distance);
     // Bounded like generation 0's copy: never past either image's planes.
     int copyImage(rtb::image_data_t_v1* dst, rtb::image_data_t_v1* src);
-    // The parameter text of the frame (master, focus and blur lines).
+    // The parameter text of the frame (master, focus, blur and crop lines).
     int dumpPreviewParamTxt(AlgoPreviewProcessData* frame);
+    // Count dumps only: this generation has no extra dumps.
+    void dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine);
 
     // Consecutive covered results of this generation's mono-portrait check.
     static std::atomic<int32_t> s_coveredCount;

@@ -201,15 +201,29 @@ int APSRTBNodeV1::doProcess(AlgoPreviewProcessData* frame) {
 }
 
 int APSRTBNodeV1::dumpPreviewParamTxt(AlgoPreviewProcessData* frame) {
+    char timeText[128] = {};
+    getFormatTime(timeText, sizeof(timeText));
     char file[256];
-    FILE* f = openParamText(frame, file);
+    std::snprintf(file, sizeof(file), "%sBokeh_PreviewParams_frameID%d_%s.txt", DIZDump::getPreviewDumpPath().c_str(),
+                  frame != nullptr ? frame->frameNumber : 0, timeText);
+    FILE* f = dizfs::fopen(file, "w");
     if (f == nullptr) return 0;
+    DIZ_LOGD(ALGO_RTB, "dump APSRTBNode output:%s", file);
+    const rtb::rtb_process_params_t_v1& p = m_paramsV1;
     int size = 0;
-    paramTextHead(f, size, dumpView(m_paramsV1.master), m_paramsV1.output.height, m_paramsV1.rtFocus,
-                  m_paramsV1.blurIntensity);
+    paramTextHead(f, size, dumpView(p.master), p.output.height, p.rtFocus, p.blurIntensity, p.master.faceAngles);
+    rtbTextLine(f, size, "--Crop info\n");
+    rtbTextLine(f, size, "  image_metadata_t:cropsize[0 0 %d %d]\n", p.cameraImageInfo[0], p.cameraImageInfo[1]);
     rtbTextLine(f, size, "PARAMS: end\n");
     DIZ_LOGD(ALGO_RTB, "dumped file: %s size: %d", file, size);
     return std::fclose(f);
+}
+
+void APSRTBNodeV1::dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine) {
+    if (m_dumpCount == 0) return;
+    DIZ_LOGI(ALGO_RTB, "%s pY: %p, pV: %p", pointerLine, image->pY, image->pV);
+    dumpRtb(image, m_dumpCount, frameNumber, name);
+    if (std::strcmp(name, "RTB_output") == 0) --m_dumpCount;
 }
 
 }  // namespace android
