@@ -100,7 +100,7 @@ FBHdrConvert* instanceOf(AlgoProcessData* request, const char* noObjectLine) {
     return object->gFbHdrConvert;
 }
 
-void destroyInstance(FBHdrConvertGlobalObject* object) {
+void destroyInstance(FBHdrConvertGlobalObject* object, AlgoProcessData* request) {
     if (object == nullptr || object->gFbHdrConvert == nullptr) return;
     FBHdrConvert& instance = *object->gFbHdrConvert;
     // What the instance still owns goes with it: a handle no SDR-to-HDR run released and the RGBA
@@ -114,6 +114,8 @@ void destroyInstance(FBHdrConvertGlobalObject* object) {
     }
     if (instance.mRgba16fBuffer != nullptr) {
         DIZ_LOGI(ALGO_FB_HDR_CONVERT, "release RGBA16F");
+        // The request must not keep pointing at the released image.
+        if (request != nullptr && request->pRgbaImage == instance.mRgba16fBuffer) request->pRgbaImage = nullptr;
         DIZMemTrace::HardwareBuff::release(instance.mRgba16fBuffer, __FILE__, __LINE__);
         instance.mRgba16fBuffer = nullptr;
         instance.mRgba16fHandle = nullptr;
@@ -197,7 +199,7 @@ int fbHdrConvertUnregister(AlgoProcessData* request) {
     DIZ_LOGI(ALGO_FB_HDR_CONVERT, "E");
     const int64_t start = getPresentTime();
     if (FBHdrConvertGlobalObject* object = fbhc::objectOf(request)) {
-        fbhc::destroyInstance(object);
+        fbhc::destroyInstance(object, request);
     } else {
         gPool->forEach([](FBHdrConvertGlobalObject* listed) { fbhc::destroyInstance(listed); });
         gPool->release();

@@ -94,7 +94,7 @@ FBHdrConvertGlobalObject* bindObject(AlgoProcessData* request);
 // The request's instance; null with the line for a missing object, or "gFbHdrConvert is null!".
 FBHdrConvert* instanceOf(AlgoProcessData* request, const char* noObjectLine);
 // Releases what the object's instance still owns, then unloads and destroys it, when set.
-void destroyInstance(FBHdrConvertGlobalObject* object);
+void destroyInstance(FBHdrConvertGlobalObject* object, AlgoProcessData* request = nullptr);
 // The portrait switches ("persist.camera.tavro.fbhc.*"), read only while the property switch is on.
 bool bypass();
 bool dumpOn();

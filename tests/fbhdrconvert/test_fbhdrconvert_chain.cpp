@@ -283,6 +283,18 @@ TEST_F(Chain, DestroyingAnInstanceReleasesWhatItStillOwns) {
     EXPECT_TRUE(logged("release RGBA16F"));
 }
 
+// Unregistering a request whose instance still holds the RGBA image leaves the request no
+// pointer to the released image.
+TEST_F(Chain, UnregisterOfTheRequestDropsItsPointerToTheReleasedRgbaImage) {
+    Request r(24, 10, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    ASSERT_EQ(run(r, 81), 0);
+    ASSERT_NE(r.pd().pRgbaImage, nullptr);
+    EXPECT_EQ(fbHdrConvertUnregister(&r.pd()), 0);
+    EXPECT_TRUE(logged("release RGBA16F"));
+    EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+}
+
 // A second YUV-to-RGB run replaces the RGBA image instead of losing the first one.
 TEST_F(Chain, SecondYuvToRgbRunReleasesTheFirstRgbaImage) {
     Request r(16, 8, ispRampMeta());
