@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "DIZCropUtils.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZFormatConverter.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -252,19 +254,81 @@ void jsonSwitch(const char* key, int32_t* value, const char* name) {
     }
 }
 
-void fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel) {
+int fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel) {
+    if (info == nullptr) return 0;
     *estimate = meanEstimate(*estimate, last);
     info->processTimeEstimate = *estimate;
     if (int64_t(info->width) * info->height < memPixelLimit) {
         info->runTimeMemSize = memoryMb(bytesPerPixel, info->width, info->height);
     }
+    return 0;
 }
 
-int unregisterWith(int (*unload)()) {
+int unregisterWith(const char* trace, int (*unload)()) {
+    DIZTraceScope scope(trace);
     DIZ_LOGI(ALGO_UPSCALE, "E");
     unload();
     DIZ_LOGI(ALGO_UPSCALE, "X");
     return 0;
+}
+
+bool takeTuning(const TuningKey& t, bool missingIsWarning, int32_t* estimate, int64_t* last) {
+    size_t count = 0;
+    const int32_t* v = jsonInts(t.key, &count);
+    if (v == nullptr || count == 0 || (t.exact != 0 && count != t.exact)) {
+        if (missingIsWarning) {
+            DIZ_LOGW(ALGO_UPSCALE, "get %s failed", t.key);
+        } else {
+            DIZ_LOGE(ALGO_UPSCALE, "get %s failed", t.key);
+        }
+        return false;
+    }
+    std::copy(v, v + std::min(count, t.size), t.values);
+    const int i = t.estimateIndex;
+    DIZ_LOGI(ALGO_UPSCALE, "estimateTime: %d, runTimeMemSize: %d", t.values[i], t.values[i + 1]);
+    *estimate = t.values[i];
+    *last = t.values[i];
+    return true;
+}
+
+int processByFormat(AlgoProcessData* data, int (*p010Path)(AlgoProcessData*), int (*run)(AlgoProcessData*, bool)) {
+    if (data != nullptr) {
+        DizBufferDesc desc;
+        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry()) == 0 && isP010(desc.format)) {
+            return p010Path(data);
+        }
+    }
+    return run(data, false);
+}
+
+bool eightBitFormat(uint32_t format, int32_t* libFormat) {
+    if (format == kFmtNV21) {
+        *libFormat = 8;
+    } else if (format == kFmtYCbCr420) {
+        *libFormat = 9;
+    } else {
+        DIZ_LOGI(ALGO_UPSCALE, "Format not support: %d", int(format));
+        return false;
+    }
+    DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", *libFormat);
+    return true;
+}
+
+bool lockInput(void* input, DizBufferPlanes* in) {
+    if (camDizBufferLockPlanes(input, in, kUsageInputLock, -1, oneEmptyEntry()) == -1) {
+        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
+        return false;
+    }
+    return true;
+}
+
+int downscaleForExtension(DizBufferPlanes& in, DizBufferPlanes& out) {
+    APSRECT roi{0, 0, in.width, in.height};
+    const int ret = DIZFormatConverter::scale(in, out, roi, false);
+    DIZ_LOGI(ALGO_UPSCALE, "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d",
+             ret, int(roi.left), int(roi.top), int(roi.width), int(roi.height));
+    // A failed host scale leaves the frame: its output buffer was never written.
+    return ret == 0 ? 0 : 1;
 }
 
 void logVersion(const char* (*getVersion)()) {

@@ -8,6 +8,7 @@
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
 #include "DIZStepInputs.h"
+#include "DIZTimeCalculater.h"
 #include "UpscaleRecords.h"
 
 namespace android {
@@ -118,10 +119,104 @@ void releaseLibraryRecord(void*& record, void* handle);
 void jsonSwitch(const char* key, int32_t* value, const char* name);
 
 // Get-info of a generation: the mean estimate, and the memory figure below the pixel limit.
-void fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel);
+// A null info is left alone. Returns 0.
+int fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel);
 
-// Unregister of a generation: "E", the unload, "X".
-int unregisterWith(int (*unload)());
+// Unregister of a generation, traced under its name: "E", the unload, "X".
+int unregisterWith(const char* trace, int (*unload)());
+
+// One tuning array of a generation: its JSON key, the array and its size, the count the key
+// must carry (0: any), and where the estimate stands in it.
+struct TuningKey {
+    const char* key;
+    int32_t* values;
+    size_t size;
+    size_t exact;
+    int estimateIndex;
+};
+
+// One switch of a generation: its JSON key, the value, and the name it is logged under.
+struct SwitchKey {
+    const char* key;
+    int32_t* value;
+    const char* name;
+};
+
+// What registering a generation names and fills.
+struct GenerationRow {
+    const char* registerTrace;
+    const char* memName;
+    const char* mallocError;
+    bool missingIsWarning;  // a missing tuning key logs a warning, otherwise an error
+    TuningKey tunings[4];
+    SwitchKey switches[2];
+    int switchCount;
+    int32_t* estimate;
+    int64_t* last;
+};
+
+// Replaces the leading values of a tuning array from its key (at most its size), and the
+// estimate and last time from it. False (logged) when the key is missing or its count is off.
+bool takeTuning(const TuningKey& t, bool missingIsWarning, int32_t* estimate, int64_t* last);
+
+// The version line of a bound library (only while info logging is on).
+void logVersion(const char* (*getVersion)());
+
+// What binding a generation's library names.
+struct LibraryRow {
+    const char* nullError;  // logged when there is no library record
+    int nullStatus;         // returned then
+    const char* path;
+    const char* openError;
+    const char* const* names;     // the three entries: whole image, window, version
+    const char* const* logNames;  // as named in the error line
+};
+
+// Load of a generation: binds the row's three entries into the record; take copies the slots
+// into the record's entry fields. 0, or 1 (nullStatus without a record).
+template <typename Lib, typename Take>
+int loadLibraryRow(Lib* lib, const LibraryRow& row, Take take) {
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    if (lib == nullptr) {
+        DIZ_LOGE(ALGO_UPSCALE, "%s", row.nullError);
+        return row.nullStatus;
+    }
+    void* slots[3] = {};
+    lib->handle = bindLibrary(row.path, row.openError, row.names, row.logNames, slots, 3);
+    take(*lib, slots);
+    if (lib->handle == nullptr) return 1;
+    logVersion(lib->getVersion);
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return 0;
+}
+
+// Register of a generation: the library record, then its tuning arrays and switches.
+template <typename Lib>
+int registerGeneration(AlgoProcessData* data, Lib*& record, const GenerationRow& row, int (*load)()) {
+    DIZTraceScope trace(row.registerTrace);
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    if (data == nullptr) return -1;
+    AutoMemCalculator mem(row.memName);
+    if (ensureLibrary(record, row.mallocError, load) != 0) return 1;
+    for (const TuningKey& t : row.tunings) takeTuning(t, row.missingIsWarning, row.estimate, row.last);
+    for (int i = 0; i < row.switchCount; ++i) jsonSwitch(row.switches[i].key, row.switches[i].value, row.switches[i].name);
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return 0;
+}
+
+// The process entry of a generation: frames in P010 go to the P010 path, the rest to the
+// 8-bit run.
+int processByFormat(AlgoProcessData* data, int (*p010Path)(AlgoProcessData*), int (*run)(AlgoProcessData*, bool));
+
+// The library format of an 8-bit host format, logged: 8 for NV21, 9 for YCbCr 4:2:0; false
+// (logged) for any other.
+bool eightBitFormat(uint32_t format, int32_t* libFormat);
+
+// Locks the input frame for reading; false (logged, frame left) when it cannot be locked.
+bool lockInput(void* input, DizBufferPlanes* in);
+
+// The host's scale of the whole input onto the output, logged; 0, or 1 when it failed.
+int downscaleForExtension(DizBufferPlanes& in, DizBufferPlanes& out);
 
 // Closes and frees a generation's library record.
 template <typename Lib>
@@ -132,8 +227,15 @@ void unloadLibrary(Lib*& record) {
     record = nullptr;
 }
 
-// The version line of a bound library (only while info logging is on).
-void logVersion(const char* (*getVersion)());
+// Unload of a generation: "E", the record closed and freed, "X".
+template <typename Lib>
+int unloadGeneration(Lib*& record) {
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    unloadLibrary(record);
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return 0;
+}
+
 
 }  // namespace upscale
 }  // namespace android

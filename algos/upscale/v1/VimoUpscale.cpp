@@ -134,15 +134,11 @@ int upScaleRegisterV1(AlgoProcessData* data) {
     return 0;
 }
 
-int upScaleUnregisterV1(AlgoProcessData*) {
-    DIZTraceScope trace("upScaleUnregisterV1");
-    return unregisterWith(upScaleUnLoadlibV1);
-}
+int upScaleUnregisterV1(AlgoProcessData*) { return unregisterWith("upScaleUnregisterV1", upScaleUnLoadlibV1); }
 
 int upScaleGetInfoFuncV1(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    fillInfo(info, &g_upscale_estimate_time, g_upscale_last_time, g_upscale_params[4], double(g_upscale_params[1]));
-    return 0;
+    return fillInfo(info, &g_upscale_estimate_time, g_upscale_last_time, g_upscale_params[4],
+                    double(g_upscale_params[1]));
 }
 
 void getCropInfo(void* request, DizBufferPlanes planes, _VDRect& rect) {
@@ -235,10 +231,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", libFormat);
     DizBufferPlanes in;
-    if (camDizBufferLockPlanes(input, &in, kUsageInputLock, -1, oneEmptyEntry()) == -1) {
-        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
-        return 1;
-    }
+    if (!lockInput(input, &in)) return 1;
     void* output = nullptr;
     DizBufferPlanes out;
     if (!makeOutput(outW, outH, in.format, &output, &out)) {
@@ -264,13 +257,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscale_lib is NULL, cannot process upscale");
         status = 1;
     } else if (extensionDownscale) {
-        APSRECT roi{0, 0, in.width, in.height};
-        const int ret = DIZFormatConverter::scale(in, out, roi, false);
-        DIZ_LOGI(ALGO_UPSCALE,
-                 "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
-                 int(roi.left), int(roi.top), int(roi.width), int(roi.height));
-        // A failed host scale leaves the frame: its output buffer was never written.
-        status = ret == 0 ? 0 : 1;
+        status = downscaleForExtension(in, out);
     } else if (!needCrop) {
         status = lib->scaleImage(&inImg, &outImg, params);
     } else {

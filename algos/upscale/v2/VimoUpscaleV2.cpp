@@ -32,19 +32,25 @@ namespace {
 
 using namespace upscale;
 
-bool takeSet(const char* key, int32_t* values, size_t n, bool exact, int estimateIndex) {
-    size_t count = 0;
-    const int32_t* v = jsonInts(key, &count);
-    if (v == nullptr || count == 0 || (exact && count != n)) {
-        DIZ_LOGW(ALGO_UPSCALE, "get %s failed", key);
-        return false;
-    }
-    std::copy(v, v + std::min(count, n), values);
-    DIZ_LOGI(ALGO_UPSCALE, "estimateTime: %d, runTimeMemSize: %d", values[estimateIndex], values[estimateIndex + 1]);
-    g_upscalev2_estimate_time = values[estimateIndex];
-    g_upscalev2_last_time = values[estimateIndex];
-    return true;
-}
+constexpr const char* kEntriesV2[] = {"VDUpScale_ScaleImage", "VDUpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
+constexpr const char* kEntryLogNamesV2[] = {"VDUpScale_ScaleImage", "UpScale_ScaleImageFromROI",
+                                            "VDUpScale_GetVersion"};
+constexpr LibraryRow kLibraryV2 = {"g_diz_upscalev2_lib is null !", 0, "/odm/lib64/libVDUpScale.so",
+                                   "open libVDUpScale.so fail!", kEntriesV2, kEntryLogNamesV2};
+constexpr GenerationRow kGenerationV2 = {
+    "upScaleRegisterV2",
+    "upscaleV2",
+    "g_diz_upscalev2_lib malloc fail!",
+    true,
+    {{"com.tavro.diz.params.upscale", g_upscalev2_params, 7, 7, 0},
+     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev2_ultrawide_params, 10, 0, 1},
+     {"com.tavro.diz.params.front.upscale", g_upscalev2_front_params, 8, 8, 1},
+     {"com.tavro.diz.params.tele.upscale", g_upscalev2_tele_params, 8, 8, 1}},
+    {{"com.tavro.diz.upscale.frontzoomsupport", &g_upscalev2_frontzoomsupport, "frontzoomsupport"}, {}},
+    1,
+    &g_upscalev2_estimate_time,
+    &g_upscalev2_last_time,
+};
 
 void fillImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
     img = _VDYUVMultiPlaneImage();
@@ -182,22 +188,9 @@ int processV2(AlgoProcessData* data, bool p010) {
         return 0;
     }
     int32_t libFormat = 17;
-    if (!p010) {
-        if (desc.format == kFmtNV21) {
-            libFormat = 8;
-        } else if (desc.format == kFmtYCbCr420) {
-            libFormat = 9;
-        } else {
-            DIZ_LOGI(ALGO_UPSCALE, "Format not support: %d", int(desc.format));
-            return 0;
-        }
-        DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", libFormat);
-    }
+    if (!p010 && !eightBitFormat(desc.format, &libFormat)) return 0;
     DizBufferPlanes in;
-    if (camDizBufferLockPlanes(input, &in, 51, -1, oneEmptyEntry()) == -1) {
-        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
-        return 1;
-    }
+    if (!lockInput(input, &in)) return 1;
     _VDYUVMultiPlaneImage inImg, outImg;
     fillImage(inImg, in, libFormat);
     void* output = nullptr;
@@ -249,13 +242,7 @@ int processV2(AlgoProcessData* data, bool p010) {
     };
     int status = 0;
     if (needDownScale) {
-        APSRECT roi{0, 0, in.width, in.height};
-        const int ret = DIZFormatConverter::scale(in, out, roi, false);
-        DIZ_LOGI(ALGO_UPSCALE,
-                 "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
-                 int(roi.left), int(roi.top), int(roi.width), int(roi.height));
-        // A failed host scale leaves the frame: its output buffer was never written.
-        status = ret == 0 ? 0 : 1;
+        status = downscaleForExtension(in, out);
     } else if (sizeChanged) {
         DIZ_LOGI(ALGO_UPSCALE, "cropRect in upscale(%d, %d, %d, %d)", pictureRoi.left, pictureRoi.right, pictureRoi.top,
                  pictureRoi.bottom);
@@ -296,67 +283,26 @@ int processV2(AlgoProcessData* data, bool p010) {
 }  // namespace
 
 int upScaleLoadlibV2() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    UpScaleV2Lib* lib = g_diz_upscalev2_lib;
-    if (lib == nullptr) {
-        DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscalev2_lib is null !");
-        return 0;
-    }
-    static const char* const kNames[] = {"VDUpScale_ScaleImage", "VDUpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
-    static const char* const kLogNames[] = {"VDUpScale_ScaleImage", "UpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
-    void* slots[3] = {};
-    lib->handle = bindLibrary("/odm/lib64/libVDUpScale.so", "open libVDUpScale.so fail!", kNames, kLogNames, slots, 3);
-    lib->scaleImage = reinterpret_cast<VDScaleImageV2Fn>(slots[0]);
-    lib->scaleImageFromROI = reinterpret_cast<VDScaleImageFromROIV2Fn>(slots[1]);
-    lib->getVersion = reinterpret_cast<VDGetVersionFn>(slots[2]);
-    if (lib->handle == nullptr) return 1;
-    logVersion(lib->getVersion);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return loadLibraryRow(g_diz_upscalev2_lib, kLibraryV2, [](UpScaleV2Lib& lib, void* const* slots) {
+        lib.scaleImage = reinterpret_cast<VDScaleImageV2Fn>(slots[0]);
+        lib.scaleImageFromROI = reinterpret_cast<VDScaleImageFromROIV2Fn>(slots[1]);
+        lib.getVersion = reinterpret_cast<VDGetVersionFn>(slots[2]);
+    });
 }
 
-int upScaleUnLoadlibV2() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    unloadLibrary(g_diz_upscalev2_lib);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
-}
+int upScaleUnLoadlibV2() { return unloadGeneration(g_diz_upscalev2_lib); }
 
 int upScaleRegisterV2(AlgoProcessData* data) {
-    DIZTraceScope trace("upScaleRegisterV2");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    if (data == nullptr) return -1;
-    AutoMemCalculator mem("upscaleV2");
-    if (ensureLibrary(g_diz_upscalev2_lib, "g_diz_upscalev2_lib malloc fail!", upScaleLoadlibV2) != 0) return 1;
-    takeSet("com.tavro.diz.params.upscale", g_upscalev2_params, 7, true, 0);
-    takeSet("com.tavro.diz.params.ultrawide.upscale", g_upscalev2_ultrawide_params, 10, false, 1);
-    takeSet("com.tavro.diz.params.front.upscale", g_upscalev2_front_params, 8, true, 1);
-    takeSet("com.tavro.diz.params.tele.upscale", g_upscalev2_tele_params, 8, true, 1);
-    jsonSwitch("com.tavro.diz.upscale.frontzoomsupport", &g_upscalev2_frontzoomsupport, "frontzoomsupport");
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return registerGeneration(data, g_diz_upscalev2_lib, kGenerationV2, upScaleLoadlibV2);
 }
 
-int upScaleUnregisterV2(AlgoProcessData*) {
-    DIZTraceScope trace("upScaleUnregisterV2");
-    return unregisterWith(upScaleUnLoadlibV2);
-}
+int upScaleUnregisterV2(AlgoProcessData*) { return unregisterWith("upScaleUnregisterV2", upScaleUnLoadlibV2); }
 
 int upScaleGetInfoFuncV2(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    fillInfo(info, &g_upscalev2_estimate_time, g_upscalev2_last_time, g_upscalev2_params[4], 19.5);
-    return 0;
+    return fillInfo(info, &g_upscalev2_estimate_time, g_upscalev2_last_time, g_upscalev2_params[4], 19.5);
 }
 
-int upScaleProcessV2(AlgoProcessData* data) {
-    if (data != nullptr) {
-        DizBufferDesc desc;
-        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry()) == 0 && isP010(desc.format)) {
-            return upScaleProcessP010V2(data);
-        }
-    }
-    return processV2(data, false);
-}
+int upScaleProcessV2(AlgoProcessData* data) { return processByFormat(data, upScaleProcessP010V2, processV2); }
 
 int upScaleProcessP010V2(AlgoProcessData* data) { return processV2(data, true); }
 

@@ -32,23 +32,24 @@ namespace {
 
 using namespace upscale;
 
-constexpr const char* kLibPath = "/odm/lib64/libUpScale.so";
-
-// Replaces the leading values of an array from a JSON key: min(count, n) values, or only a
-// count of exactly `exact` when given. Returns whether the array was taken.
-bool takeArray(const char* key, int32_t* values, size_t n, size_t exact, int32_t estimateIndex) {
-    size_t count = 0;
-    const int32_t* v = jsonInts(key, &count);
-    if (v == nullptr || count == 0 || (exact != 0 && count != exact)) {
-        DIZ_LOGE(ALGO_UPSCALE, "get %s failed", key);
-        return false;
-    }
-    std::copy(v, v + std::min(count, n), values);
-    DIZ_LOGI(ALGO_UPSCALE, "estimateTime: %d, runTimeMemSize: %d", values[estimateIndex], values[estimateIndex + 1]);
-    g_upscalev3_estimate_time = values[estimateIndex];
-    g_upscalev3_last_time = values[estimateIndex];
-    return true;
-}
+constexpr const char* kEntriesV3[] = {"UpScaleImage", "UpScaleImageFromROI", "UpScale_GetVersion"};
+constexpr LibraryRow kLibraryV3 = {"g_diz_upscalev3_lib is null !", 1, "/odm/lib64/libUpScale.so",
+                                   "open libUpScale.so fail!", kEntriesV3, kEntriesV3};
+constexpr GenerationRow kGenerationV3 = {
+    "upScaleRegisterV3",
+    "upscaleV3",
+    " g_diz_upscalev3_lib malloc fail!",
+    false,
+    {{"com.tavro.diz.params.upscale", g_upscalev3_params, 9, 0, 0},
+     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev3_ultrawide_params, 10, 0, 1},
+     {"com.tavro.diz.params.front.upscale", g_upscalev3_front_params, 8, 8, 1},
+     {"com.tavro.diz.params.tele.upscale", g_upscalev3_tele_params, 8, 8, 1}},
+    {{"com.tavro.diz.upscale.frontzoomsupport", &g_upscalev3_frontzoomsupport, "frontzoomsupport"},
+     {"com.tavro.portrait.frame.ratio.support", &g_upscalev3_portraitratiosupport, "portriatRatioSupport"}},
+    2,
+    &g_upscalev3_estimate_time,
+    &g_upscalev3_last_time,
+};
 
 void fillImage(_YUVMultiPlaneImage& img, const DizBufferPlanes& p, void* handle, int32_t format, bool p010) {
     img = _YUVMultiPlaneImage();
@@ -183,23 +184,10 @@ int processV3(AlgoProcessData* data, bool p010) {
         return 0;
     }
     int32_t libFormat = 18;
-    if (!p010) {
-        if (desc.format == kFmtNV21) {
-            libFormat = 8;
-        } else if (desc.format == kFmtYCbCr420) {
-            libFormat = 9;
-        } else {
-            DIZ_LOGI(ALGO_UPSCALE, "Format not support: %d", int(desc.format));
-            return 0;
-        }
-        DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", libFormat);
-    }
+    if (!p010 && !eightBitFormat(desc.format, &libFormat)) return 0;
 
     DizBufferPlanes in;
-    if (camDizBufferLockPlanes(input, &in, kUsageInputLock, -1, oneEmptyEntry()) == -1) {
-        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
-        return 1;
-    }
+    if (!lockInput(input, &in)) return 1;
     if (p010) DIZ_LOGI(ALGO_UPSCALE, "origin inputBufferPlanes size[%d,  %d]", int(in.width), int(in.height));
     _YUVMultiPlaneImage inImg, outImg;
     fillImage(inImg, in, input, libFormat, p010);
@@ -236,13 +224,7 @@ int processV3(AlgoProcessData* data, bool p010) {
     bool windowed = false;
     _Rect window;
     if (needDownScale && !p010) {
-        APSRECT roi{0, 0, in.width, in.height};
-        const int ret = DIZFormatConverter::scale(in, out, roi, false);
-        DIZ_LOGI(ALGO_UPSCALE,
-                 "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
-                 int(roi.left), int(roi.top), int(roi.width), int(roi.height));
-        // A failed host scale leaves the frame: its output buffer was never written.
-        status = ret == 0 ? 0 : 1;
+        status = downscaleForExtension(in, out);
         window = pictureRoi;
         windowed = true;
     } else if (sizeChanged) {
@@ -320,56 +302,23 @@ int processV3(AlgoProcessData* data, bool p010) {
 }  // namespace
 
 int upScaleLoadlibV3() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    UpScaleV3Lib* lib = g_diz_upscalev3_lib;
-    if (lib == nullptr) {
-        DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscalev3_lib is null !");
-        return 1;
-    }
-    static const char* const kNames[] = {"UpScaleImage", "UpScaleImageFromROI", "UpScale_GetVersion"};
-    void* slots[3] = {};
-    lib->handle = bindLibrary(kLibPath, "open libUpScale.so fail!", kNames, kNames, slots, 3);
-    lib->upScaleImage = reinterpret_cast<UpScaleImageFn>(slots[0]);
-    lib->upScaleImageFromROI = reinterpret_cast<UpScaleImageFromROIFn>(slots[1]);
-    lib->getVersion = reinterpret_cast<UpScaleGetVersionFn>(slots[2]);
-    if (lib->handle == nullptr) return 1;
-    logVersion(lib->getVersion);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return loadLibraryRow(g_diz_upscalev3_lib, kLibraryV3, [](UpScaleV3Lib& lib, void* const* slots) {
+        lib.upScaleImage = reinterpret_cast<UpScaleImageFn>(slots[0]);
+        lib.upScaleImageFromROI = reinterpret_cast<UpScaleImageFromROIFn>(slots[1]);
+        lib.getVersion = reinterpret_cast<UpScaleGetVersionFn>(slots[2]);
+    });
 }
 
-int upScaleUnLoadlibV3() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    unloadLibrary(g_diz_upscalev3_lib);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
-}
+int upScaleUnLoadlibV3() { return unloadGeneration(g_diz_upscalev3_lib); }
 
 int upScaleRegisterV3(AlgoProcessData* data) {
-    DIZTraceScope trace("upScaleRegisterV3");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    if (data == nullptr) return -1;
-    AutoMemCalculator mem("upscaleV3");
-    if (ensureLibrary(g_diz_upscalev3_lib, " g_diz_upscalev3_lib malloc fail!", upScaleLoadlibV3) != 0) return 1;
-    takeArray("com.tavro.diz.params.upscale", g_upscalev3_params, 9, 0, 0);
-    takeArray("com.tavro.diz.params.ultrawide.upscale", g_upscalev3_ultrawide_params, 10, 0, 1);
-    takeArray("com.tavro.diz.params.front.upscale", g_upscalev3_front_params, 8, 8, 1);
-    takeArray("com.tavro.diz.params.tele.upscale", g_upscalev3_tele_params, 8, 8, 1);
-    jsonSwitch("com.tavro.diz.upscale.frontzoomsupport", &g_upscalev3_frontzoomsupport, "frontzoomsupport");
-    jsonSwitch("com.tavro.portrait.frame.ratio.support", &g_upscalev3_portraitratiosupport, "portriatRatioSupport");
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return registerGeneration(data, g_diz_upscalev3_lib, kGenerationV3, upScaleLoadlibV3);
 }
 
-int upScaleUnregisterV3(AlgoProcessData*) {
-    DIZTraceScope trace("upScaleUnregisterV3");
-    return unregisterWith(upScaleUnLoadlibV3);
-}
+int upScaleUnregisterV3(AlgoProcessData*) { return unregisterWith("upScaleUnregisterV3", upScaleUnLoadlibV3); }
 
 int upScaleGetInfoFuncV3(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    fillInfo(info, &g_upscalev3_estimate_time, g_upscalev3_last_time, g_upscalev3_params[4], 19.5);
-    return 0;
+    return fillInfo(info, &g_upscalev3_estimate_time, g_upscalev3_last_time, g_upscalev3_params[4], 19.5);
 }
 
 _UpScaleRuntimeParams upScaleRuntimeParamsV3(const AlgoProcessData* data, int32_t outputWidth, bool p010) {
@@ -395,15 +344,7 @@ _UpScaleRuntimeParams upScaleRuntimeParamsV3(const AlgoProcessData* data, int32_
     return r;
 }
 
-int upScaleProcessV3(AlgoProcessData* data) {
-    if (data != nullptr) {
-        DizBufferDesc desc;
-        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry()) == 0 && isP010(desc.format)) {
-            return upScaleProcessP010V3(data);
-        }
-    }
-    return processV3(data, false);
-}
+int upScaleProcessV3(AlgoProcessData* data) { return processByFormat(data, upScaleProcessP010V3, processV3); }
 
 int upScaleProcessP010V3(AlgoProcessData* data) { return processV3(data, true); }
 
