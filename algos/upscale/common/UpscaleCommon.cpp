@@ -38,6 +38,35 @@ void* requestInput(AlgoProcessData* data, DizBufferDesc* desc) {
     return input;
 }
 
+bool startRun(AlgoProcessData* data, bool takeExtension, RunStart* run) {
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    run->start = getPresentTime();
+    run->input = requestInput(data, &run->desc);
+    if (run->input == nullptr) return false;
+    DIZParamsHolder& p = *data->pParamsHolder;
+    run->width = run->desc.width;
+    run->height = run->desc.height;
+    run->outWidth = p.get<unsigned int>("output_width", run->width);
+    run->outHeight = p.get<unsigned int>("output_height", run->height);
+    run->chdr = p.get<bool>("chdr_crop_enable", false);
+    run->extension = takeExtension && p.get<bool>("is_from_camera_extension", false);
+    return true;
+}
+
+int endRun(AlgoProcessData* data, void* input, void* output, int status, int64_t start, int64_t* last) {
+    finishOutput(data, input, output, status);
+    *last = getPresentTime() - start;
+    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(*last));
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return status;
+}
+
+bool frontZoomOn(const AlgoProcessData* data, int32_t support) {
+    const bool on = support == 1 && (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
+    if (on) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    return on;
+}
+
 void cropStageAndType(AlgoProcessData* data, const Ratios& ratios, int* stage, int* type, bool hostType) {
     DIZParamsHolder& p = *data->pParamsHolder;
     if (ratios.any()) {

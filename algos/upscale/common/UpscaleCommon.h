@@ -35,6 +35,27 @@ using stepinput::propertyInt;
 // parameter holder or no buffer.
 void* requestInput(AlgoProcessData* data, DizBufferDesc* desc);
 
+// The start of a run: the first input frame and what the request asks of it.
+struct RunStart {
+    int64_t start = 0;
+    DizBufferDesc desc{};
+    void* input = nullptr;
+    uint32_t width = 0, height = 0, outWidth = 0, outHeight = 0;
+    bool chdr = false, extension = false;
+};
+// "E", the start time, the first input frame, the output size asked (the input's by default),
+// the cHDR crop switch and, where taken, the camera-extension switch. False when there is no
+// input frame (logged).
+bool startRun(AlgoProcessData* data, bool takeExtension, RunStart* run);
+
+// The end of a run that made an output: the output handed over (finishOutput), the run's time
+// into *last (logged), "X". Returns status.
+int endRun(AlgoProcessData* data, void* input, void* output, int status, int64_t start, int64_t* last);
+
+// Front zoom for the request: the switch on, and front capture (mode 1) or mode 9 on camera 1;
+// logged when on.
+bool frontZoomOn(const AlgoProcessData* data, int32_t support);
+
 // The four "upscale_crop_*_ratio" values.
 struct Ratios {
     float left = 0, top = 0, right = 0, bottom = 0;

@@ -168,23 +168,20 @@ void getCropInfo(void* request, DizBufferPlanes planes, _VDRect& rect) {
 
 int upScaleProcessV1(AlgoProcessData* data) {
     DIZTraceScope trace("upScaleProcess");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    const int64_t start = getPresentTime();
-    DizBufferDesc desc;
-    void* const input = requestInput(data, &desc);
-    if (input == nullptr) return 1;
+    RunStart begun;
+    if (!startRun(data, true, &begun)) return 1;
     DIZParamsHolder& p = *data->pParamsHolder;
-    const uint32_t W = desc.width, H = desc.height;
-    uint32_t outW = p.get<unsigned int>("output_width", W), outH = p.get<unsigned int>("output_height", H);
-    const bool chdr = p.get<bool>("chdr_crop_enable", false);
-    const bool extension = p.get<bool>("is_from_camera_extension", false);
+    const DizBufferDesc& desc = begun.desc;
+    void* const input = begun.input;
+    const uint32_t W = begun.width, H = begun.height;
+    uint32_t outW = begun.outWidth, outH = begun.outHeight;
+    const bool chdr = begun.chdr, extension = begun.extension;
     DIZ_LOGI(ALGO_LAO, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H, desc.rowStride,
              int(outW), int(outH));
     const Ratios ratios = readRatios(p);
     int stage = 0, type = 0;
     cropStageAndType(data, ratios, &stage, &type, true);
-    bool frontZoom = g_upscale_frontzoomsupport == 1 && (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
-    if (frontZoom) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    bool frontZoom = frontZoomOn(data, g_upscale_frontzoomsupport);
     if (extension && data->capMode == 1) {
         stage = 1;
         frontZoom = false;
@@ -284,11 +281,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
         }
     }
     if (dump) dumpImage(out, "upscale_after", false);
-    finishOutput(data, input, output, status);
-    g_upscale_last_time = getPresentTime() - start;
-    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscale_last_time));
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return status;
+    return endRun(data, input, output, status, begun.start, &g_upscale_last_time);
 }
 
 }  // namespace android

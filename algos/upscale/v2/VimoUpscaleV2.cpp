@@ -109,16 +109,14 @@ _VDUpScaleRuntimeParams runtimeParams(const AlgoProcessData* data, uint32_t outW
 
 int processV2(AlgoProcessData* data, bool p010) {
     DIZTraceScope trace(p010 ? "upScaleProcessP010" : "upScaleProcess");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    const int64_t start = getPresentTime();
-    DizBufferDesc desc;
-    void* const input = requestInput(data, &desc);
-    if (input == nullptr) return 1;
+    RunStart begun;
+    if (!startRun(data, !p010, &begun)) return 1;
     DIZParamsHolder& p = *data->pParamsHolder;
-    const uint32_t W = desc.width, H = desc.height;
-    uint32_t outW = p.get<unsigned int>("output_width", W), outH = p.get<unsigned int>("output_height", H);
-    const bool chdr = p.get<bool>("chdr_crop_enable", false);
-    const bool extension = !p010 && p.get<bool>("is_from_camera_extension", false);
+    const DizBufferDesc& desc = begun.desc;
+    void* const input = begun.input;
+    const uint32_t W = begun.width, H = begun.height;
+    uint32_t outW = begun.outWidth, outH = begun.outHeight;
+    const bool chdr = begun.chdr, extension = begun.extension;
     if (p010) {
         DIZ_LOGI(ALGO_LAO, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H, desc.rowStride,
                  int(outW), int(outH));
@@ -143,9 +141,7 @@ int processV2(AlgoProcessData* data, bool p010) {
     } else {
         DIZ_LOGI(ALGO_UPSCALE, "zoomRatio = %f, cropStage = %d", zoom, stage);
     }
-    bool frontZoom = g_upscalev2_frontzoomsupport == 1 &&
-                     (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
-    if (frontZoom) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    bool frontZoom = frontZoomOn(data, g_upscalev2_frontzoomsupport);
     if (!p010 && extension && data->capMode == 1) {
         stage = 1;
         frontZoom = false;
@@ -273,11 +269,7 @@ int processV2(AlgoProcessData* data, bool p010) {
         dumpVDUpScaleProcessParameters(&inImg, &outImg, const_cast<_VDUpScaleRuntimeParams*>(&params), chdr, data,
                                        status);
     }
-    finishOutput(data, input, output, status);
-    g_upscalev2_last_time = getPresentTime() - start;
-    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscalev2_last_time));
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return status;
+    return endRun(data, input, output, status, begun.start, &g_upscalev2_last_time);
 }
 
 }  // namespace

@@ -92,16 +92,14 @@ bool usableWindow(_Rect& w, int32_t width, int32_t height) {
 // One run of either path.
 int processV3(AlgoProcessData* data, bool p010) {
     DIZTraceScope trace(p010 ? "upScaleProcessP010" : "upScaleProcess");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    const int64_t start = getPresentTime();
-    DizBufferDesc desc;
-    void* const input = requestInput(data, &desc);
-    if (input == nullptr) return 1;
+    RunStart begun;
+    if (!startRun(data, !p010, &begun)) return 1;
     DIZParamsHolder& p = *data->pParamsHolder;
-    const uint32_t W = desc.width, H = desc.height;
-    uint32_t outW = p.get<unsigned int>("output_width", W), outH = p.get<unsigned int>("output_height", H);
-    const bool chdr = p.get<bool>("chdr_crop_enable", false);
-    const bool extension = !p010 && p.get<bool>("is_from_camera_extension", false);
+    const DizBufferDesc& desc = begun.desc;
+    void* const input = begun.input;
+    const uint32_t W = begun.width, H = begun.height;
+    uint32_t outW = begun.outWidth, outH = begun.outHeight;
+    const bool chdr = begun.chdr, extension = begun.extension;
     if (p010) {
         DIZ_LOGI(ALGO_UPSCALE, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H,
                  desc.rowStride, int(outW), int(outH));
@@ -123,9 +121,7 @@ int processV3(AlgoProcessData* data, bool p010) {
     cropStageAndType(data, ratios, &stage, &type, false);
     DIZ_LOGI(ALGO_UPSCALE, "zoomRatio = %f, cropStage = %d", zoom, stage);
 
-    const bool frontZoom = g_upscalev3_frontzoomsupport == 1 &&
-                           (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
-    if (frontZoom) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    const bool frontZoom = frontZoomOn(data, g_upscalev3_frontzoomsupport);
     if (p010) {
         if (frontZoom && data->capMode == 1 && stage != 1) {
             DIZ_LOGI(ALGO_UPSCALE, "crop stage in upscale");
@@ -292,11 +288,7 @@ int processV3(AlgoProcessData* data, bool p010) {
         dumpImage(out, "upscale_after", p010);
         dumpUpScaleProcessParameters(&inImg, &outImg, &params, chdr, data, status);
     }
-    finishOutput(data, input, output, status);
-    g_upscalev3_last_time = getPresentTime() - start;
-    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscalev3_last_time));
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return status;
+    return endRun(data, input, output, status, begun.start, &g_upscalev3_last_time);
 }
 
 }  // namespace
