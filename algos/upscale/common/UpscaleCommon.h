@@ -7,6 +7,7 @@
 
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
+#include "DIZParamsAccess.h"
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "UpscaleRecords.h"
@@ -85,6 +86,47 @@ int32_t roundDiv(int32_t a, int32_t b);
 // slogan record carries a bitmap and the host has an ultra-wide size for the size mode.
 // Returns false (size and region untouched) otherwise. Region as left, top, width, height.
 bool pictureSizeRegion(AlgoProcessData* data, int32_t width, int32_t height, PictureSize& size, int32_t region[4]);
+
+// The picture size of a run and its window on the input (pictureSizeRegion; both untouched
+// when there is none), logged. Window as left, top, right, bottom.
+template <typename Rect>
+void pictureSizeWindow(void* request, const DizBufferDesc& desc, PictureSize& size, Rect& roi) {
+    auto* data = static_cast<AlgoProcessData*>(request);
+    const int32_t w = int32_t(desc.width), h = int32_t(desc.height);
+    int32_t region[4];
+    if (data != nullptr && pictureSizeRegion(data, w, h, size, region)) {
+        roi = {region[0], region[1], region[0] + region[2], region[1] + region[3]};
+    }
+    DIZ_LOGI(ALGO_LAO, "input WxH: %d x %d, output WxH: %d x %d Roi(%d %d %d %d)", w, h, size.width, size.height,
+             roi.left, roi.top, roi.right, roi.bottom);
+}
+
+// The framing of a run: the picture window, whether the picture size differs from the input
+// (the output size then becomes it), the crop ratios, the zoom and the crop stage and type.
+template <typename Rect>
+struct Framing {
+    Rect pictureRoi{};
+    bool sizeChanged = false;
+    Ratios ratios;
+    double zoom = 1.0;
+    int stage = 0, type = 0;
+};
+template <typename Rect>
+Framing<Rect> frameRun(AlgoProcessData* data, const RunStart& run, uint32_t* outWidth, uint32_t* outHeight) {
+    Framing<Rect> f;
+    PictureSize size{int32_t(run.width), int32_t(run.height)};
+    pictureSizeWindow(data, run.desc, size, f.pictureRoi);
+    f.sizeChanged = size.width != int32_t(run.width) || size.height != int32_t(run.height);
+    if (f.sizeChanged) {
+        *outWidth = uint32_t(size.width);
+        *outHeight = uint32_t(size.height);
+    }
+    DIZParamsHolder& p = *data->pParamsHolder;
+    f.ratios = readRatios(p);
+    f.zoom = p.get<double>("zoom_ratio", 1.0);
+    cropStageAndType(data, f.ratios, &f.stage, &f.type, false);
+    return f;
+}
 
 // Allocates the output buffer (tracked, usage 0x20003) and locks it for writing; false (with
 // nothing left allocated or locked) on failure.

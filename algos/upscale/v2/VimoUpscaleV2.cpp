@@ -124,18 +124,13 @@ int processV2(AlgoProcessData* data, bool p010) {
         DIZ_LOGI(ALGO_UPSCALE, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H,
                  desc.rowStride, int(outW), int(outH));
     }
-    PictureSize size{int32_t(W), int32_t(H)};
-    _VDRect pictureRoi;
-    updatePictureSize(data, desc, size, pictureRoi);
-    const bool sizeChanged = size.width != int32_t(W) || size.height != int32_t(H);
-    if (sizeChanged) {
-        outW = uint32_t(size.width);
-        outH = uint32_t(size.height);
-    }
-    const Ratios ratios = readRatios(p);
-    const double zoom = p.get<double>("zoom_ratio", 1.0);
-    int stage = 0, type = 0;
-    cropStageAndType(data, ratios, &stage, &type, false);
+    const Framing<_VDRect> framing = frameRun<_VDRect>(data, begun, &outW, &outH);
+    const _VDRect pictureRoi = framing.pictureRoi;
+    const bool sizeChanged = framing.sizeChanged;
+    const Ratios ratios = framing.ratios;
+    const double zoom = framing.zoom;
+    int stage = framing.stage;
+    const int type = framing.type;
     if (p010) {
         DIZ_LOGI(ALGO_LAO, "zoomRatio = %f, cropStage = %d", zoom, stage);
     } else {
@@ -321,14 +316,7 @@ void getCropInfoV2(void* request, DizBufferPlanes planes, _VDRect& rect) {
 }
 
 void updatePictureSize(void* request, const DizBufferDesc& desc, PictureSize& size, _VDRect& roi) {
-    auto* data = static_cast<AlgoProcessData*>(request);
-    const int32_t W = int32_t(desc.width), H = int32_t(desc.height);
-    int32_t region[4];
-    if (data != nullptr && pictureSizeRegion(data, W, H, size, region)) {
-        roi = {region[0], region[1], region[0] + region[2], region[1] + region[3]};
-    }
-    DIZ_LOGI(ALGO_LAO, "input WxH: %d x %d, output WxH: %d x %d Roi(%d %d %d %d)", W, H, size.width, size.height,
-             roi.left, roi.top, roi.right, roi.bottom);
+    upscale::pictureSizeWindow(request, desc, size, roi);
 }
 
 void evaluateCropSize(const _VDRect& source, const _VDRect& target, _VDRect& out) {

@@ -107,18 +107,13 @@ int processV3(AlgoProcessData* data, bool p010) {
         DIZ_LOGI(ALGO_UPSCALE, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d,cHDRCropEnable:%d", W,
                  H, desc.rowStride, int(outW), int(outH), int(chdr));
     }
-    PictureSize size{int32_t(W), int32_t(H)};
-    _Rect pictureRoi;
-    updatePictureSize(data, desc, size, pictureRoi);
-    const bool sizeChanged = size.width != int32_t(W) || size.height != int32_t(H);
-    if (sizeChanged) {
-        outW = uint32_t(size.width);
-        outH = uint32_t(size.height);
-    }
-    const Ratios ratios = readRatios(p);
-    const double zoom = p.get<double>("zoom_ratio", 1.0);
-    int stage = 0, type = 0;
-    cropStageAndType(data, ratios, &stage, &type, false);
+    const Framing<_Rect> framing = frameRun<_Rect>(data, begun, &outW, &outH);
+    const _Rect pictureRoi = framing.pictureRoi;
+    const bool sizeChanged = framing.sizeChanged;
+    const Ratios ratios = framing.ratios;
+    const double zoom = framing.zoom;
+    int stage = framing.stage;
+    const int type = framing.type;
     DIZ_LOGI(ALGO_UPSCALE, "zoomRatio = %f, cropStage = %d", zoom, stage);
 
     const bool frontZoom = frontZoomOn(data, g_upscalev3_frontzoomsupport);
