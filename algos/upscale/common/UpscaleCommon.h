@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
@@ -235,10 +236,10 @@ struct LibraryRow {
     const char* const* logNames;  // as named in the error line
 };
 
-// Load of a generation: binds the row's three entries into the record; take copies the slots
-// into the record's entry fields. 0, or 1 (nullStatus without a record).
-template <typename Lib, typename Take>
-int loadLibraryRow(Lib* lib, const LibraryRow& row, Take take) {
+// Load of a generation: binds the row's three entries into the record's whole-image and
+// window entries and its getVersion. 0, or 1 (nullStatus without a record).
+template <auto Whole, auto Window, typename Lib>
+int loadLibraryRow(Lib* lib, const LibraryRow& row) {
     DIZ_LOGI(ALGO_UPSCALE, "E");
     if (lib == nullptr) {
         DIZ_LOGE(ALGO_UPSCALE, "%s", row.nullError);
@@ -246,7 +247,9 @@ int loadLibraryRow(Lib* lib, const LibraryRow& row, Take take) {
     }
     void* slots[3] = {};
     lib->handle = bindLibrary(row.path, row.openError, row.names, row.logNames, slots, 3);
-    take(*lib, slots);
+    lib->*Whole = reinterpret_cast<std::remove_reference_t<decltype(lib->*Whole)>>(slots[0]);
+    lib->*Window = reinterpret_cast<std::remove_reference_t<decltype(lib->*Window)>>(slots[1]);
+    lib->getVersion = reinterpret_cast<decltype(lib->getVersion)>(slots[2]);
     if (lib->handle == nullptr) return 1;
     logVersion(lib->getVersion);
     DIZ_LOGI(ALGO_UPSCALE, "X");

@@ -270,11 +270,8 @@ int processV2(AlgoProcessData* data, bool p010) {
 }  // namespace
 
 int upScaleLoadlibV2() {
-    return loadLibraryRow(g_diz_upscalev2_lib, kLibraryV2, [](UpScaleV2Lib& lib, void* const* slots) {
-        lib.scaleImage = reinterpret_cast<VDScaleImageV2Fn>(slots[0]);
-        lib.scaleImageFromROI = reinterpret_cast<VDScaleImageFromROIV2Fn>(slots[1]);
-        lib.getVersion = reinterpret_cast<VDGetVersionFn>(slots[2]);
-    });
+    return loadLibraryRow<&UpScaleV2Lib::scaleImage, &UpScaleV2Lib::scaleImageFromROI>(g_diz_upscalev2_lib,
+                                                                                       kLibraryV2);
 }
 
 int upScaleUnLoadlibV2() { return unloadGeneration(g_diz_upscalev2_lib); }

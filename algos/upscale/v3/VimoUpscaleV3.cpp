@@ -289,11 +289,8 @@ int processV3(AlgoProcessData* data, bool p010) {
 }  // namespace
 
 int upScaleLoadlibV3() {
-    return loadLibraryRow(g_diz_upscalev3_lib, kLibraryV3, [](UpScaleV3Lib& lib, void* const* slots) {
-        lib.upScaleImage = reinterpret_cast<UpScaleImageFn>(slots[0]);
-        lib.upScaleImageFromROI = reinterpret_cast<UpScaleImageFromROIFn>(slots[1]);
-        lib.getVersion = reinterpret_cast<UpScaleGetVersionFn>(slots[2]);
-    });
+    return loadLibraryRow<&UpScaleV3Lib::upScaleImage, &UpScaleV3Lib::upScaleImageFromROI>(g_diz_upscalev3_lib,
+                                                                                           kLibraryV3);
 }
 
 int upScaleUnLoadlibV3() { return unloadGeneration(g_diz_upscalev3_lib); }
