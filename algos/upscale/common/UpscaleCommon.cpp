@@ -38,6 +38,41 @@ void* requestInput(AlgoProcessData* data, DizBufferDesc* desc) {
     return input;
 }
 
+TuningPick pickTuning(const TuningBlocks& blocks, const AlgoProcessData* data, int32_t outputWidth, bool p010) {
+    const int32_t id = data->logicCameraId;
+    const int32_t* set = blocks.base;
+    bool ultraWide = false;
+    if ((!p010 && data->capMode == 14) || ((p010 || blocks.idPicksUltraWideOn8Bit) && id == blocks.ultraWide[0])) {
+        set = blocks.ultraWide;
+        ultraWide = true;
+    } else if (id == blocks.front[0]) {
+        set = blocks.front;
+    } else if (id == blocks.tele[0]) {
+        set = blocks.tele;
+    }
+    const int o = set == blocks.base ? 0 : 1;
+    bool sharpens = outputWidth == set[5 + o] || outputWidth == set[6 + o];
+    if (ultraWide && !p010) sharpens = sharpens || outputWidth == set[8] || outputWidth == set[9];
+    return {set[2 + o], set[3 + o], sharpens};
+}
+
+void fillPlaneImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
+    img = _VDYUVMultiPlaneImage();
+    img.format = format;
+    img.width = int32_t(p.width);
+    img.height = int32_t(p.height);
+    img.yPixelStride = int32_t(p.planes[0].colStride);
+    img.yRowStride = int32_t(p.planes[0].rowStride);
+    img.yColumnStride = int32_t(p.planes[0].scanline);
+    img.cbPixelStride = int32_t(p.planes[1].colStride);
+    img.cbRowStride = int32_t(p.planes[1].rowStride);
+    img.crPixelStride = int32_t(p.planes[2].colStride);
+    img.crRowStride = int32_t(p.planes[2].rowStride);
+    img.y = static_cast<uint8_t*>(p.planes[0].data);
+    img.cb = static_cast<uint8_t*>(p.planes[1].data);
+    img.cr = static_cast<uint8_t*>(p.planes[2].data);
+}
+
 bool startRun(AlgoProcessData* data, bool takeExtension, RunStart* run) {
     DIZ_LOGI(ALGO_UPSCALE, "E");
     run->start = getPresentTime();

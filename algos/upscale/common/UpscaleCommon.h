@@ -37,6 +37,29 @@ using stepinput::propertyInt;
 // parameter holder or no buffer.
 void* requestInput(AlgoProcessData* data, DizBufferDesc* desc);
 
+// A generation's tuning blocks: the base block (threads at 2, sharpen at 3, sharpen widths at
+// 5 and 6) and the ultra-wide, front and tele blocks (a logical camera id first, then as the
+// base; the ultra-wide block's further sharpen widths at 8 and 9).
+struct TuningBlocks {
+    const int32_t* base;
+    const int32_t* ultraWide;
+    const int32_t* front;
+    const int32_t* tele;
+    bool idPicksUltraWideOn8Bit;  // the ultra-wide id picks its block on 8-bit frames too
+};
+struct TuningPick {
+    int32_t threads;
+    int32_t sharpen;  // the block's sharpen value
+    bool sharpens;    // the output width is one of the block's sharpen widths
+};
+// The block of a request: ultra-wide for capture mode 14 on 8-bit frames or its camera id,
+// else the front or tele block of the request's logical camera id, else the base block. The
+// ultra-wide block's further widths count on 8-bit frames only.
+TuningPick pickTuning(const TuningBlocks& blocks, const AlgoProcessData* data, int32_t outputWidth, bool p010);
+
+// The library image of an 8-bit frame: the sizes, each plane's strides and data.
+void fillPlaneImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format);
+
 // The start of a run: the first input frame and what the request asks of it.
 struct RunStart {
     int64_t start = 0;

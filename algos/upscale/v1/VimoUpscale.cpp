@@ -39,23 +39,6 @@ int32_t libraryFormat(uint32_t hostFormat) {
     }
 }
 
-void fillImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
-    img = _VDYUVMultiPlaneImage();
-    img.format = format;
-    img.width = int32_t(p.width);
-    img.height = int32_t(p.height);
-    img.yPixelStride = int32_t(p.planes[0].colStride);
-    img.yRowStride = int32_t(p.planes[0].rowStride);
-    img.yColumnStride = int32_t(p.planes[0].scanline);
-    img.cbPixelStride = int32_t(p.planes[1].colStride);
-    img.cbRowStride = int32_t(p.planes[1].rowStride);
-    img.crPixelStride = int32_t(p.planes[2].colStride);
-    img.crRowStride = int32_t(p.planes[2].rowStride);
-    img.y = static_cast<uint8_t*>(p.planes[0].data);
-    img.cb = static_cast<uint8_t*>(p.planes[1].data);
-    img.cr = static_cast<uint8_t*>(p.planes[2].data);
-}
-
 // Face count of the platform face record (32-bit at byte 8), 0 when the tag is missing or short.
 int32_t faceCount(AlgoProcessData* data) {
     void* blob = nullptr;
@@ -236,8 +219,8 @@ int upScaleProcessV1(AlgoProcessData* data) {
         return 1;
     }
     _VDYUVMultiPlaneImage inImg, outImg;
-    fillImage(inImg, in, libFormat);
-    fillImage(outImg, out, libFormat);
+    fillPlaneImage(inImg, in, libFormat);
+    fillPlaneImage(outImg, out, libFormat);
     _VDUpScaleRuntimeParamsV1 params;
     params.sharpen = sharpenFor(data, outW, outH);
     params.numberOfProcessingThreads = g_upscale_params[2];

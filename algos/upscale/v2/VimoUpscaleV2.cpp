@@ -37,6 +37,8 @@ constexpr const char* kEntryLogNamesV2[] = {"VDUpScale_ScaleImage", "UpScale_Sca
                                             "VDUpScale_GetVersion"};
 constexpr LibraryRow kLibraryV2 = {"g_diz_upscalev2_lib is null !", 0, "/odm/lib64/libVDUpScale.so",
                                    "open libVDUpScale.so fail!", kEntriesV2, kEntryLogNamesV2};
+constexpr TuningBlocks kBlocksV2 = {g_upscalev2_params, g_upscalev2_ultrawide_params, g_upscalev2_front_params,
+                                   g_upscalev2_tele_params, true};
 constexpr GenerationRow kGenerationV2 = {
     "upScaleRegisterV2",
     "upscaleV2",
@@ -53,57 +55,35 @@ constexpr GenerationRow kGenerationV2 = {
 };
 
 void fillImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
+    auto* c = static_cast<uint8_t*>(p.planes[1].data);
+    if (format != 17) {
+        fillPlaneImage(img, p, format);
+        if (format == 8) {
+            img.cb = c != nullptr ? c + 1 : nullptr;
+            img.cr = c;
+        }
+        return;
+    }
     img = _VDYUVMultiPlaneImage();
     img.format = format;
     img.width = int32_t(p.width);
     img.height = int32_t(p.height);
     img.yColumnStride = int32_t(p.planes[0].scanline);
     img.y = static_cast<uint8_t*>(p.planes[0].data);
-    auto* c = static_cast<uint8_t*>(p.planes[1].data);
-    if (format == 17) {
-        img.yPixelStride = 2;
-        img.yRowStride = int32_t(p.planes[0].rowStride >> 1);
-        img.cbPixelStride = img.crPixelStride = 4;
-        img.cbRowStride = int32_t(p.planes[1].rowStride >> 1);
-        img.crRowStride = int32_t(p.planes[2].rowStride >> 1);
-        img.cb = c;
-        img.cr = c != nullptr ? c + 2 : nullptr;
-        return;
-    }
-    img.yPixelStride = int32_t(p.planes[0].colStride);
-    img.yRowStride = int32_t(p.planes[0].rowStride);
-    img.cbPixelStride = int32_t(p.planes[1].colStride);
-    img.cbRowStride = int32_t(p.planes[1].rowStride);
-    img.crPixelStride = int32_t(p.planes[2].colStride);
-    img.crRowStride = int32_t(p.planes[2].rowStride);
-    if (format == 8) {
-        img.cb = c != nullptr ? c + 1 : nullptr;
-        img.cr = c;
-    } else {
-        img.cb = c;
-        img.cr = static_cast<uint8_t*>(p.planes[2].data);
-    }
+    img.yPixelStride = 2;
+    img.yRowStride = int32_t(p.planes[0].rowStride >> 1);
+    img.cbPixelStride = img.crPixelStride = 4;
+    img.cbRowStride = int32_t(p.planes[1].rowStride >> 1);
+    img.crRowStride = int32_t(p.planes[2].rowStride >> 1);
+    img.cb = c;
+    img.cr = c != nullptr ? c + 2 : nullptr;
 }
 
 _VDUpScaleRuntimeParams runtimeParams(const AlgoProcessData* data, uint32_t outW, bool p010) {
     _VDUpScaleRuntimeParams r;
-    const int32_t id = data->logicCameraId;
-    const int32_t* set = g_upscalev2_params;
-    bool ultraWide = false;
-    if ((!p010 && data->capMode == 14) || id == g_upscalev2_ultrawide_params[0]) {
-        set = g_upscalev2_ultrawide_params;
-        ultraWide = true;
-    } else if (id == g_upscalev2_front_params[0]) {
-        set = g_upscalev2_front_params;
-    } else if (id == g_upscalev2_tele_params[0]) {
-        set = g_upscalev2_tele_params;
-    }
-    const int o = set == g_upscalev2_params ? 0 : 1;
-    r.numberOfProcessingThreads = set[2 + o];
-    const int32_t w = int32_t(outW);
-    bool sharpen = w == set[5 + o] || w == set[6 + o];
-    if (ultraWide && !p010) sharpen = sharpen || w == set[8] || w == set[9];
-    r.sharpen = sharpen ? float(set[3 + o]) / 1000.0f : 0.0f;
+    const TuningPick t = pickTuning(kBlocksV2, data, int32_t(outW), p010);
+    r.numberOfProcessingThreads = t.threads;
+    r.sharpen = t.sharpens ? float(t.sharpen) / 1000.0f : 0.0f;
     return r;
 }
 

@@ -35,6 +35,8 @@ using namespace upscale;
 constexpr const char* kEntriesV3[] = {"UpScaleImage", "UpScaleImageFromROI", "UpScale_GetVersion"};
 constexpr LibraryRow kLibraryV3 = {"g_diz_upscalev3_lib is null !", 1, "/odm/lib64/libUpScale.so",
                                    "open libUpScale.so fail!", kEntriesV3, kEntriesV3};
+constexpr TuningBlocks kBlocksV3 = {g_upscalev3_params, g_upscalev3_ultrawide_params, g_upscalev3_front_params,
+                                   g_upscalev3_tele_params, false};
 constexpr GenerationRow kGenerationV3 = {
     "upScaleRegisterV3",
     "upscaleV3",
@@ -308,23 +310,9 @@ int upScaleGetInfoFuncV3(AlgoInfoData* info) {
 _UpScaleRuntimeParams upScaleRuntimeParamsV3(const AlgoProcessData* data, int32_t outputWidth, bool p010) {
     _UpScaleRuntimeParams r;
     r.scaleMethod = p010 ? g_upscalev3_params[8] : g_upscalev3_params[7];
-    const int32_t id = data->logicCameraId;
-    const int32_t* block = g_upscalev3_params;  // threads at 2, sharpen at 3, sizes at 5 and 6
-    int offset = 0;
-    bool ultraWide = false;
-    if ((!p010 && data->capMode == 14) || (p010 && id == g_upscalev3_ultrawide_params[0])) {
-        block = g_upscalev3_ultrawide_params;
-        ultraWide = true;
-    } else if (id == g_upscalev3_front_params[0]) {
-        block = g_upscalev3_front_params;
-    } else if (id == g_upscalev3_tele_params[0]) {
-        block = g_upscalev3_tele_params;
-    }
-    if (block != g_upscalev3_params) offset = 1;
-    r.numThreads = block[2 + offset];
-    bool sharpen = outputWidth == block[5 + offset] || outputWidth == block[6 + offset];
-    if (ultraWide && !p010) sharpen = sharpen || outputWidth == block[8] || outputWidth == block[9];
-    r.sharpen = sharpen ? int32_t(float(block[3 + offset]) / 1000.0f) : 0;
+    const TuningPick t = pickTuning(kBlocksV3, data, outputWidth, p010);
+    r.numThreads = t.threads;
+    r.sharpen = t.sharpens ? int32_t(float(t.sharpen) / 1000.0f) : 0;
     return r;
 }
 
