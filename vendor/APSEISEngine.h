@@ -5,11 +5,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "dizcommon/DIZBufferPlanes.h"
-
 namespace android {
+
+// One attribute of a plane (both texts owned).
+struct SatEisKeyValue {
+    std::string key;
+    std::string value;
+};
+
+// One plane as the host's lock gives it (48 bytes): address, rows, strides, its attributes last.
+struct SatEisPlane {
+    void* data = nullptr;
+    uint32_t scanline = 0;
+    uint32_t rowStride = 0;
+    uint32_t colStride = 0;
+    uint32_t reserved20 = 0;
+    std::vector<SatEisKeyValue> params;
+};
+static_assert(offsetof(SatEisPlane, params) == 24, "SatEisPlane params");
+static_assert(sizeof(SatEisPlane) == 48, "SatEisPlane");
 
 // A locked buffer as the engine reads it: the head of the plane view, its four planes and the
 // buffer's file descriptor.
@@ -20,7 +37,7 @@ struct DizSatBufferPlanes {
     uint32_t size = 0;        // the view's word after the height
     uint32_t planeCount = 0;
     uint32_t reserved20 = 0;
-    DizBufferPlane planes[4];
+    SatEisPlane planes[4];
     int32_t fd = -1;
     uint32_t reserved220 = 0;
 };

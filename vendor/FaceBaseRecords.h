@@ -1,9 +1,8 @@
 // Records exchanged with the unify-skin library (fixed byte layouts) and the offline-replay command.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "dizcommon/DIZLayout.h"
 
 namespace facebase {
 
@@ -112,22 +111,22 @@ struct FbCommand {
     uint32_t params[kFbParamEntries];
 };
 
-DIZ_CHECK_SIZE(FaceBaseModel, 40);
-DIZ_CHECK_SIZE(FaceBaseShadowModel, 32);
-DIZ_CHECK_OFFSET(FaceBaseShadowModel, loaded, 24);
-DIZ_CHECK_SIZE(FaceBaseRetouchInitParam, 64);
-DIZ_CHECK_OFFSET(FaceBaseRetouchInitParam, doSCEFlag, 24);
-DIZ_CHECK_OFFSET(FaceBaseRetouchInitParam, shadowModel, 32);
-DIZ_CHECK_OFFSET(FaceBaseRetouchInitParam, flashType, 40);
-DIZ_CHECK_SIZE(FaceInfo, 88);
-DIZ_CHECK_OFFSET(FaceInfo, count, 84);
-DIZ_CHECK_SIZE(FaceBaseSkinMask, 32);
-DIZ_CHECK_SIZE(FaceBaseExtraParam, 568);
-DIZ_CHECK_OFFSET(FaceBaseExtraParam, luxIndex, 48);
-DIZ_CHECK_SIZE(FaceBaseLandmark, 12);
-DIZ_CHECK_SIZE(FaceBaseProcessParam, 88);
-DIZ_CHECK_OFFSET(FaceBaseProcessParam, buffer, 40);
-DIZ_CHECK_OFFSET(FaceBaseProcessParam, regionType, 64);
-DIZ_CHECK_OFFSET(FaceBaseProcessParam, extra, 72);
+static_assert(sizeof(FaceBaseModel) == 40, "FaceBaseModel");
+static_assert(sizeof(FaceBaseShadowModel) == 32, "FaceBaseShadowModel");
+static_assert(offsetof(FaceBaseShadowModel, loaded) == 24, "FaceBaseShadowModel loaded");
+static_assert(sizeof(FaceBaseRetouchInitParam) == 64, "FaceBaseRetouchInitParam");
+static_assert(offsetof(FaceBaseRetouchInitParam, doSCEFlag) == 24, "FaceBaseRetouchInitParam doSCEFlag");
+static_assert(offsetof(FaceBaseRetouchInitParam, shadowModel) == 32, "FaceBaseRetouchInitParam shadowModel");
+static_assert(offsetof(FaceBaseRetouchInitParam, flashType) == 40, "FaceBaseRetouchInitParam flashType");
+static_assert(sizeof(FaceInfo) == 88, "FaceInfo");
+static_assert(offsetof(FaceInfo, count) == 84, "FaceInfo count");
+static_assert(sizeof(FaceBaseSkinMask) == 32, "FaceBaseSkinMask");
+static_assert(sizeof(FaceBaseExtraParam) == 568, "FaceBaseExtraParam");
+static_assert(offsetof(FaceBaseExtraParam, luxIndex) == 48, "FaceBaseExtraParam luxIndex");
+static_assert(sizeof(FaceBaseLandmark) == 12, "FaceBaseLandmark");
+static_assert(sizeof(FaceBaseProcessParam) == 88, "FaceBaseProcessParam");
+static_assert(offsetof(FaceBaseProcessParam, buffer) == 40, "FaceBaseProcessParam buffer");
+static_assert(offsetof(FaceBaseProcessParam, regionType) == 64, "FaceBaseProcessParam regionType");
+static_assert(offsetof(FaceBaseProcessParam, extra) == 72, "FaceBaseProcessParam extra");
 
 }  // namespace facebase

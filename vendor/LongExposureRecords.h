@@ -1,17 +1,11 @@
 // The records the long exposure node hands the long-exposure engine (input, output, image
-// descriptors, face block, parameter block), and the fill of the input record from the frame's
-// metadata, the per-sensor JSON values and the locked image. Shared with the stand-in engines.
+// descriptors, face block, parameter block). Shared with the stand-in engines.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-
-struct DizBufferPlanes;
 
 namespace android {
-
-struct AlgoPreviewProcessData;
 
 constexpr int kPtShadingPoints = 1024;
 constexpr int kPtMaxFaces = 10;
@@ -73,25 +67,5 @@ struct PtParam {
     int32_t reserved20;
 };
 static_assert(sizeof(PtParam) == 24, "PtParam");
-
-// What the fill reads and keeps between frames.
-struct PtFillState {
-    int32_t shakeFrames = 0;  // consecutive shaking frames
-    int32_t isPureRaw = 0;
-    bool isDynamicOb = false;
-};
-
-// The sensor name of the frame's first input ("imx586" when absent).
-std::string ptSensorName(AlgoPreviewProcessData* frame);
-// Common fields: frame index, shutter, lux index, face block (allocated; free with
-// ptFreeFaces), shake counter, and both descriptors from the locked planes.
-void ptFillCommon(AlgoPreviewProcessData* frame, const DizBufferPlanes& planes, PtInputInfo* in, PtOutputInfo* out,
-                  PtFillState* state);
-void ptFillPreview(AlgoPreviewProcessData* frame, const DizBufferPlanes& planes, PtInputInfo* in);
-void ptFillCapture(AlgoPreviewProcessData* frame, const std::string& sensor, PtInputInfo* in, PtFillState* state);
-// The face block of a platform face record of 12072 bytes for an image of the given size; null
-// when the record has no faces or an allocation fails.
-PtFaceBlock* ptFacesFromRecord(const void* record, int32_t imageWidth, int32_t imageHeight);
-void ptFreeFaces(PtFaceBlock*& faces);
 
 }  // namespace android

@@ -2,9 +2,8 @@
 // request record the process step fills from the metadata.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "dizcommon/DIZLayout.h"
 
 // Right and bottom exclusive.
 struct SCP_rect_t {
@@ -13,7 +12,7 @@ struct SCP_rect_t {
     int32_t right;
     int32_t bottom;
 };
-DIZ_CHECK_SIZE(SCP_rect_t, 16);
+static_assert(sizeof(SCP_rect_t) == 16, "SCP_rect_t");
 
 struct SCP_img_info_t {
     int32_t format;
@@ -25,21 +24,21 @@ struct SCP_img_info_t {
     int32_t scanline;
     uint8_t reserved56[8];
 };
-DIZ_CHECK_OFFSET(SCP_img_info_t, data, 8);
-DIZ_CHECK_OFFSET(SCP_img_info_t, data[1], 16);
-DIZ_CHECK_OFFSET(SCP_img_info_t, width, 40);
-DIZ_CHECK_OFFSET(SCP_img_info_t, height, 44);
-DIZ_CHECK_OFFSET(SCP_img_info_t, stride, 48);
-DIZ_CHECK_OFFSET(SCP_img_info_t, scanline, 52);
-DIZ_CHECK_SIZE(SCP_img_info_t, 64);
+static_assert(offsetof(SCP_img_info_t, data) == 8, "SCP_img_info_t data");
+static_assert(offsetof(SCP_img_info_t, data[1]) == 16, "SCP_img_info_t data[1]");
+static_assert(offsetof(SCP_img_info_t, width) == 40, "SCP_img_info_t width");
+static_assert(offsetof(SCP_img_info_t, height) == 44, "SCP_img_info_t height");
+static_assert(offsetof(SCP_img_info_t, stride) == 48, "SCP_img_info_t stride");
+static_assert(offsetof(SCP_img_info_t, scanline) == 52, "SCP_img_info_t scanline");
+static_assert(sizeof(SCP_img_info_t) == 64, "SCP_img_info_t");
 
 struct SCP_ffd_result_t {
     static constexpr int kMaxFaces = 10;
     int32_t face_num;
     SCP_rect_t rect[kMaxFaces];
 };
-DIZ_CHECK_OFFSET(SCP_ffd_result_t, rect, 4);
-DIZ_CHECK_SIZE(SCP_ffd_result_t, 164);
+static_assert(offsetof(SCP_ffd_result_t, rect) == 4, "SCP_ffd_result_t rect");
+static_assert(sizeof(SCP_ffd_result_t) == 164, "SCP_ffd_result_t");
 
 struct SCP_meta_t {
     float gamma;
@@ -50,10 +49,10 @@ struct SCP_meta_t {
     float ratio;
     uint8_t reserved24[8];
 };
-DIZ_CHECK_OFFSET(SCP_meta_t, color_temperature, 12);
-DIZ_CHECK_OFFSET(SCP_meta_t, orientation, 16);
-DIZ_CHECK_OFFSET(SCP_meta_t, ratio, 20);
-DIZ_CHECK_SIZE(SCP_meta_t, 32);
+static_assert(offsetof(SCP_meta_t, color_temperature) == 12, "SCP_meta_t color_temperature");
+static_assert(offsetof(SCP_meta_t, orientation) == 16, "SCP_meta_t orientation");
+static_assert(offsetof(SCP_meta_t, ratio) == 20, "SCP_meta_t ratio");
+static_assert(sizeof(SCP_meta_t) == 32, "SCP_meta_t");
 
 struct SCP_tune_strength_t {
     float facial_strength;
@@ -66,11 +65,11 @@ struct SCP_tune_strength_t {
     int32_t onlyface_flag;
     uint8_t reserved32[8];
 };
-DIZ_CHECK_OFFSET(SCP_tune_strength_t, lighten_face, 8);
-DIZ_CHECK_OFFSET(SCP_tune_strength_t, lighten_bg, 12);
-DIZ_CHECK_OFFSET(SCP_tune_strength_t, tone_strength, 24);
-DIZ_CHECK_OFFSET(SCP_tune_strength_t, onlyface_flag, 28);
-DIZ_CHECK_SIZE(SCP_tune_strength_t, 40);
+static_assert(offsetof(SCP_tune_strength_t, lighten_face) == 8, "SCP_tune_strength_t lighten_face");
+static_assert(offsetof(SCP_tune_strength_t, lighten_bg) == 12, "SCP_tune_strength_t lighten_bg");
+static_assert(offsetof(SCP_tune_strength_t, tone_strength) == 24, "SCP_tune_strength_t tone_strength");
+static_assert(offsetof(SCP_tune_strength_t, onlyface_flag) == 28, "SCP_tune_strength_t onlyface_flag");
+static_assert(sizeof(SCP_tune_strength_t) == 40, "SCP_tune_strength_t");
 
 // SCP_type: 3 runs the library, SCP_MODEL_NONE skips the request.
 constexpr int32_t SCP_MODEL_NONE = -23;
@@ -122,7 +121,7 @@ struct SCP_tuning_t {
     float scpFaceHighYaw;
     float scpFaceLowYaw;
 };
-DIZ_CHECK_SIZE(SCP_tuning_t, 60);
+static_assert(sizeof(SCP_tuning_t) == 60, "SCP_tuning_t");
 
 using ScpGetVersionFn = void (*)(char*);
 using ScpSetAdspLibraryPathFn = int (*)(const char*);

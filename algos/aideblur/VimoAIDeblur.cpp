@@ -111,16 +111,10 @@ int run(AlgoProcessData* data, VimoAIDeblur& obj, DizBufferPlanes& in, DizBuffer
 
 }  // namespace
 
-namespace aideblur {
-uint32_t& timeEstimate() {
-    static uint32_t estimate = 510;
-    return estimate;
+RunFigures& aideblur::runFigures() {
+    static RunFigures figures{510};
+    return figures;
 }
-uint32_t& lastRunMs() {
-    static uint32_t last = 0;
-    return last;
-}
-}  // namespace aideblur
 
 int deblurRegister(AlgoProcessData* data) {
     DIZTraceScope trace("deblurRegister");
@@ -164,16 +158,7 @@ int deblurUnregister(AlgoProcessData*) {
 
 int deblurCancel(AlgoProcessData* data) { return data != nullptr ? -1 : 0; }
 
-int deblurGetInfo(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    uint32_t& estimate = aideblur::timeEstimate();
-    estimate = uint32_t((uint64_t(estimate) + aideblur::lastRunMs()) / 2);
-    info->processTimeEstimate = int32_t(estimate);
-    const int32_t pixels = int32_t(uint32_t(info->width) * uint32_t(info->height));
-    if (pixels <= 0xFFFFFF)
-        info->runTimeMemSize = int32_t((3 * int64_t(pixels) + (int64_t(info->count) * pixels) / 2) >> 20);
-    return 0;
-}
+int deblurGetInfo(AlgoInfoData* info) { return fillRunInfo(info, aideblur::runFigures()); }
 
 int deblurGetMetadata(deblurParam_t* param, AlgoProcessData* data, int width, int height, int frame) {
     if (param == nullptr || data == nullptr || frame < 0 || frame >= AlgoProcessData::kMaxBuffers) return -1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DIZAlgoBase.h"
+#include "DIZRunFigures.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 
@@ -48,8 +49,9 @@ int deblurGetMetadata(deblurParam_t* param, AlgoProcessData* data, int width, in
 int deblurDizDumpParams(const char* path, deblurParam_t* param, int unused);
 
 namespace aideblur {
-uint32_t& timeEstimate();
-uint32_t& lastRunMs();
+RunFigures& runFigures();
+inline uint32_t& timeEstimate() { return runFigures().estimate; }
+inline uint32_t& lastRunMs() { return runFigures().lastRunMs; }
 }  // namespace aideblur
 
 }  // namespace android

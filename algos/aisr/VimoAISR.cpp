@@ -143,16 +143,10 @@ int run(AlgoProcessData* data, VimoAISR& obj, std::vector<DizBufferPlanes>& inpu
 
 }  // namespace
 
-namespace aisr {
-uint32_t& timeEstimate() {
-    static uint32_t estimate = 510;
-    return estimate;
+RunFigures& aisr::runFigures() {
+    static RunFigures figures{510};
+    return figures;
 }
-uint32_t& lastRunMs() {
-    static uint32_t last = 0;
-    return last;
-}
-}  // namespace aisr
 
 int vimoDumpAISR(void* data, int width, int height, int lux, const char* prefix, const char* tag) {
     return dumpBlock("NV21", false, data, width, height, lux, prefix, tag,
@@ -198,16 +192,7 @@ int aisrUnregister(AlgoProcessData*) {
 
 int aisrCancel(AlgoProcessData* data) { return data != nullptr ? -1 : 0; }
 
-int aisrGetInfo(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    uint32_t& estimate = aisr::timeEstimate();
-    estimate = uint32_t((uint64_t(estimate) + aisr::lastRunMs()) / 2);
-    info->processTimeEstimate = int32_t(estimate);
-    const int32_t pixels = int32_t(uint32_t(info->width) * uint32_t(info->height));
-    if (pixels <= 0xFFFFFF)
-        info->runTimeMemSize = int32_t((3 * int64_t(pixels) + (int64_t(info->count) * pixels) / 2) >> 20);
-    return 0;
-}
+int aisrGetInfo(AlgoInfoData* info) { return fillRunInfo(info, aisr::runFigures()); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DIZAlgoBase.h"
+#include "DIZRunFigures.h"
 #include "AisrRecords.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
@@ -42,8 +43,9 @@ namespace aisr {
 // refused. False (strengths untouched) when no row holds lux.
 bool pickStrengths(const float* values, size_t count, float lux, float strengths[3]);
 // The scheduler's figures (tests reset them).
-uint32_t& timeEstimate();
-uint32_t& lastRunMs();
+RunFigures& runFigures();
+inline uint32_t& timeEstimate() { return runFigures().estimate; }
+inline uint32_t& lastRunMs() { return runFigures().lastRunMs; }
 }  // namespace aisr
 
 }  // namespace android

@@ -19,8 +19,10 @@ float gBlurlessVersion = glue::kVersionUnset<float>;
 
 // The library record while the version is read (kept after a failed read for the next try).
 struct BlurlessLib {
+    void* handle;
     const char* (*getVersion)();
 };
+static_assert(sizeof(BlurlessLib) == 16);
 BlurlessLib* g_diz_blurlesslib = nullptr;
 
 struct Ops {
@@ -64,17 +66,22 @@ void getVersion() {
             DIZ_LOGE(ALGO_BLURLESS, " g_diz_blurless_lib malloc fail!");
             return;
         }
-        *g_diz_blurlesslib = BlurlessLib{nullptr};
+        *g_diz_blurlesslib = BlurlessLib{nullptr, nullptr};
     }
     DIZ_LOGI(ALGO_BLURLESS, "E");
     glue::LibraryProbe probe(diztag::ALGO_BLURLESS, kBlurlessLibrary, glue::kProbeLazyNoDelete);
     if (!probe.isOpen()) return;
+    g_diz_blurlesslib->handle = probe.handle();
     g_diz_blurlesslib->getVersion = probe.function<const char* (*)()>(kVersionSymbol);
-    if (g_diz_blurlesslib->getVersion == nullptr) return;
+    if (g_diz_blurlesslib->getVersion == nullptr) {
+        g_diz_blurlesslib->handle = nullptr;  // closed with the probe
+        return;
+    }
     const char* text = g_diz_blurlesslib->getVersion();
+    // A null text is not read (it would crash the copy); the version stays unread.
     if (text == nullptr) {
         DIZ_LOGE(ALGO_BLURLESS, "%s gave no text", kVersionSymbol);
-        g_diz_blurlesslib->getVersion = nullptr;
+        *g_diz_blurlesslib = BlurlessLib{nullptr, nullptr};
         return;
     }
     const float value = blurless::versionValue(text);
@@ -89,32 +96,30 @@ void getVersion() {
 
 namespace blurless {
 
-// The number after the 'v' read as major.minor: "v3 (x)" is 3.0, not the fraction 0.3.
-float versionValue(const std::string& text) {
-    size_t at = std::string::npos;
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == 'v' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-            at = i + 1;
-            break;
-        }
-    }
-    if (at == std::string::npos) {
-        for (size_t i = 0; i < text.size() && at == std::string::npos; ++i)
-            if (std::isdigit(static_cast<unsigned char>(text[i]))) at = i;
-    }
-    if (at == std::string::npos) return 0.0f;
-    // Majors beyond kMaxMajor are all the newest interface: the value is capped there.
-    constexpr double kMaxMajor = 1e6;
-    double major = 0.0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        major = std::min(kMaxMajor, major * 10 + (text[at] - '0'));
-    double fraction = 0.0;
-    double scale = 0.1;
-    if (at + 1 < text.size() && text[at] == '.') {
-        for (++at; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at, scale /= 10)
-            fraction += (text[at] - '0') * scale;
-    }
-    return static_cast<float>(major + fraction);
+// The digits between the 'v' and the '(' after it, the first '.' splitting the whole and the
+// fraction. Deliberate: digits without a '.' are the whole number ("v3 (x)" is 3.0, not 0.3).
+float versionValue(const std::string& input) {
+    std::string text = input;
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos && dot >= 2) text.erase(0, dot - 2);
+    const long v = text.find('v') == std::string::npos ? -1 : static_cast<long>(text.find('v'));
+    const long p = text.find('(') == std::string::npos ? -1 : static_cast<long>(text.find('('));
+    if (p - v - 1 < 1) return 0.0f;
+    std::string t = text.substr(static_cast<size_t>(v + 1), static_cast<size_t>(p - v - 1));
+    const size_t first = t.find('.');
+    const size_t d = first == std::string::npos ? t.size() : first;
+    for (size_t i = t.size(); i-- > 1;)
+        if (t[i] == '.' && i != d) t.erase(i, 1);
+    // Wholes beyond kMaxWhole are all the newest interface: the value is capped there.
+    constexpr double kMaxWhole = 1e6;
+    double whole = 0.0;
+    for (size_t i = 0; i < d; ++i)
+        if (std::isdigit(static_cast<unsigned char>(t[i]))) whole = std::min(kMaxWhole, whole * 10 + (t[i] - '0'));
+    float fraction = 0.0f;
+    for (size_t i = t.size(); i-- > d;)
+        if (std::isdigit(static_cast<unsigned char>(t[i])))
+            fraction = static_cast<float>((static_cast<double>(fraction) + (t[i] - '0')) * 0.1);
+    return static_cast<float>(whole + static_cast<double>(fraction));
 }
 
 }  // namespace blurless

@@ -107,6 +107,7 @@ public:
     LibraryProbe& operator=(const LibraryProbe&) = delete;
 
     bool isOpen() const { return mHandle != nullptr; }
+    void* handle() const { return mHandle; }
     // The symbol's address, or null (logged unless quiet). Valid only while the probe is open,
     // unless the library was opened with RTLD_NODELETE.
     void* symbol(const char* name, bool quiet = false) const;

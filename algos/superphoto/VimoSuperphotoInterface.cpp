@@ -1,25 +1,43 @@
 #include "superphoto/VimoSuperphotoInterface.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 
 #include "DIZInterfaceLog.h"
 #include "glue/DIZGlueCommon.h"
 
 int32_t gVersion = -1;
 
-// The digits right after the 'v', however many: "v10.2" is code base 10 (V3), not an unread 0.
+// The number between the 'v' and the next '.', the text first cut to start two characters
+// before its first '.'. Deliberate: a cut through a major of two or more digits keeps them and
+// their 'v' ("v10.2" is code base 10, V3, not an unread 0).
 int getVersionValue(std::string text) {
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos && dot >= 2) {
+        auto digit = [&text](size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
+        size_t start = dot - 2;
+        if (digit(start) && digit(start + 1)) {
+            while (start > 0 && digit(start - 1)) --start;
+            if (start > 0 && text[start - 1] == 'v') --start;
+        }
+        text.erase(0, start);
+    }
     int value = 0;
     const size_t v = text.find('v');
+    const size_t end = v == std::string::npos ? std::string::npos : text.find('.', v);
     if (v == std::string::npos) {
         DIZ_LOGE(ALGO_SUPERPHOTO, "No match was found for 'V', and the result returned is:%d", -1);
         DIZ_LOGE(ALGO_SUPERPHOTO, "No match was found for '.', and the result returned is:%d", -1);
-    } else if (v + 1 >= text.size() || !std::isdigit(static_cast<unsigned char>(text[v + 1]))) {
+    } else if (end == std::string::npos) {
+        DIZ_LOGE(ALGO_SUPERPHOTO, "No match was found for '.', and the result returned is:%d", -1);
+    } else if (end == v + 1) {
         DIZ_LOGE(ALGO_SUPERPHOTO, "Version number acquisition exception, Version length is:%d", 0);
     } else {
-        for (size_t i = v + 1; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 100000;
-             ++i)
-            value = value * 10 + (text[i] - '0');
+        // atoi's reading, clamped to int where its result would be undefined.
+        const long n = std::strtol(text.substr(v + 1, end - v - 1).c_str(), nullptr, 10);
+        value = static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX));
     }
     DIZ_LOGI(ALGO_SUPERPHOTO, "the superphoto version lCodebase is : %d", value);
     return value;
@@ -41,7 +59,7 @@ int32_t getVersion() {
     const char* text = version();
     if (text == nullptr) return 1;
     DIZ_LOGI(ALGO_SUPERPHOTO, "getVersion: %s", text);
-    const char* again = version();
+    const char* again = version();  // a null second text reads the first (a null would crash the copy)
     return getVersionValue(again != nullptr ? again : text);
 }
 

@@ -12,8 +12,9 @@
 // until the first register.
 extern DIZ_EXPORT int32_t gVersion;
 
-// The code base in a version text: the number right after its first 'v' ("VDSuperPhoto_v3.1.0"
-// 3, "v10.2" 10); 0, with an error line, when there is none.
+// The code base in a version text: the number between its 'v' and the next '.'
+// ("VDSuperPhoto_v3.1.0" 3, "v10.2" 10); 0, with an error line, when either is missing or
+// nothing stands between them.
 int getVersionValue(std::string text);
 
 namespace android {

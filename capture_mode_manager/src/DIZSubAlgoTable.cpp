@@ -26,6 +26,7 @@
 #include "portraitrepair/PortraitRepair.h"
 #include "skinuniformity/VimoSkinUniformity.h"
 #include "facebaseretouch/VimoFaceBaseRetouch.h"
+#include "facerectify/VimoFaceRectifyInterface.h"
 #include "raw2yuv/qcom/VimoRtoY.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "unpackmipiraw/VimoUnpackMipiRaw.h"

@@ -209,8 +209,10 @@ public:
     // that runs a computed variable, which looks up further names, keeps its own key).
     static const std::string& keyText(const char* name);
     static bool findValueByKeyInKeyValuePairTable(const std::string& key, ConditionVal* out);
+    // keptName: the name stays in place (the configuration's, or a key text), so that its entry is
+    // found by the name's address once known.
     static bool findValueByKeyInComplexParamsTable(const std::string& key, const android::decisionInput_info_t& input,
-                                                   const void* metadata);
+                                                   const void* metadata, bool keptName = false);
     static void clearAllValueInKeyValuePairTable();
     static void clearValueInKeyValuePairTableFlag(const KeyValueVariableLifeCycle& lifeCycle);
     static void clearValueInKeyValuePairTableFlag(DizComplexParamsTable* table);

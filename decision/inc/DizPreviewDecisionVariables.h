@@ -115,20 +115,32 @@ public:
         const Entry* e = known != nullptr && known->names(key) ? known->entry : learn(key);
         return e != nullptr && e->live ? e : nullptr;
     }
+    // The entry of a text by its address, live or not (null: the table has no entry of the name),
+    // and a store into it, so that a look-up that misses stores without finding the entry again.
+    Entry* entryAt(const char* key) {
+        const Named* known = mByText.find(key);
+        return known != nullptr && known->names(key) ? known->entry : learn(key);
+    }
+    void setAt(Entry* e, const char* key, const T& value, int32_t lifeCycle) {
+        put(e != nullptr ? *e : entryOf(key), value, lifeCycle);
+    }
     bool empty() const { return mLiveList.empty(); }
     size_t size() const { return mLiveList.size(); }
     // Only the live entries are visited (each dropped one leaves the list in place of the last).
+    // The list is walked through local bounds: a store to an entry's flag could otherwise alias them.
     void dropLifeCycle(int32_t lifeCycle) {
-        for (size_t i = 0; i < mLiveList.size();) {
-            Entry* e = mLiveList[i];
+        Entry** list = mLiveList.data();
+        size_t n = mLiveList.size();
+        for (size_t i = 0; i < n;) {
+            Entry* e = list[i];
             if (e->lifeCycle != lifeCycle) {
                 ++i;
                 continue;
             }
             e->live = false;
-            mLiveList[i] = mLiveList.back();
-            mLiveList.pop_back();
+            list[i] = list[--n];
         }
+        mLiveList.resize(n);
     }
     void clear() {
         mByText.clear();

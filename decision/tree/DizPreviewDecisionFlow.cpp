@@ -341,13 +341,24 @@ bool DizPreviewDecisionTree::handleCondition(const android::decisionInput_info_t
     return ret;
 }
 
+namespace {
+
+// The operator word is the literal (compared in place, without a call).
+template <size_t N>
+bool isWord(const std::string& word, const char (&literal)[N]) {
+    return word.size() == N - 1 && std::memcmp(word.data(), literal, N - 1) == 0;
+}
+
+}  // namespace
+
 bool DizPreviewDecisionTree::handleConditionByLogOpt(const android::decisionInput_info_t& input, const void* metadata,
                                                      const ConditionTreeNode* group, charArrayPtrAddress* text) {
     if (group == nullptr || group->data.nodeType != 1 || group->firstChild == nullptr) return false;
     const std::string& word = group->data.operatorName;
-    const bool isAnd = word == "and" || word == "not";
-    const bool isOr = word == "or";
-    strcatS(text, word == "not" ? "!(" : "(");
+    const bool isNot = isWord(word, "not");
+    const bool isAnd = isNot || isWord(word, "and");
+    const bool isOr = isWord(word, "or");
+    strcatS(text, isNot ? "!(" : "(");
     bool decided = false;
     charArrayPtrAddress cmp;
     for (const ConditionTreeNode* child = group->firstChild; child != nullptr; child = child->nextSibling) {

@@ -59,6 +59,25 @@ T defaultOf(const std::string& text) {
     return v;
 }
 
+// The same for a text kept in place (the configuration's): read once, kept by the text's address
+// and checked against the text.
+template <typename T>
+T keptDefaultOf(const std::string& text) {
+    struct Kept {
+        std::string text;
+        T value{};
+        bool known = false;
+    };
+    static DizAddressMap<Kept> kept;
+    Kept& k = kept[text.c_str()];
+    if (!k.known || k.text != text) {
+        k.text = text;
+        k.value = defaultOf<T>(text);
+        k.known = true;
+    }
+    return k.value;
+}
+
 template <typename T>
 void setMember(ConditionVal& v, const T& x) {
     if constexpr (std::is_same_v<T, bool>) v.boolVal = x;
@@ -78,6 +97,56 @@ bool findEntered(const std::string& name, T& out) {
     if (e == nullptr) return false;
     out = e->value;
     return true;
+}
+
+// The rest of a look-up whose name findEntered missed outside the logging mode (the name is not
+// in the table): only its computed variable can enter it. The name stays in place.
+template <typename T>
+bool findAfterMiss(const std::string& name, T& out, const android::decisionInput_info_t& input,
+                   const void* metadata) {
+    if (name.empty() || debugMode(1))
+        return DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(name, out, input, metadata);
+    if (!DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(name, input, metadata, true)) return false;
+    const auto* e = tableOf<T>().find(name.c_str());
+    if (e != nullptr) out = e->value;
+    return e != nullptr;
+}
+
+using ComplexEntry = DizComplexParamsTable::value_type;
+
+// Computed-variable entries by the address of a kept name, checked against the name; forgotten
+// whenever the table gains, loses or replaces entries.
+struct KnownComplex {
+    std::string name;
+    ComplexEntry* entry = nullptr;  // null: no computed variable of the name
+    uint64_t generation = 0;
+};
+DizAddressMap<KnownComplex>& knownComplex() {
+    static DizAddressMap<KnownComplex> known;
+    return known;
+}
+uint64_t gComplexGeneration = 1;
+size_t gComplexSize = 0;
+
+void complexTableChanged() {
+    ++gComplexGeneration;
+    knownComplex().clear();
+}
+
+ComplexEntry* keptComplexEntry(const std::string& key) {
+    DizComplexParamsTable& table = DizPreviewDecisionTree::mComplexParams;
+    if (table.size() != gComplexSize) {
+        gComplexSize = table.size();
+        complexTableChanged();
+    }
+    KnownComplex& k = knownComplex()[key.c_str()];
+    if (k.generation != gComplexGeneration || k.name != key) {
+        auto it = table.find(key);
+        k.entry = it != table.end() ? &*it : nullptr;
+        k.name = key;
+        k.generation = gComplexGeneration;
+    }
+    return k.entry;
 }
 
 const std::string kSourceMeta = "meta";
@@ -139,6 +208,7 @@ void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, con
 void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, const ComplexParams& params,
                                                      const int& flag) {
     mComplexParams[key] = {params, flag};
+    complexTableChanged();
 }
 
 const std::string& DizPreviewDecisionTree::keyText(const char* name) {
@@ -182,6 +252,7 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const char* key, 
             return true;
         }
     }
+    if (key != nullptr && !debugMode(1)) return findAfterMiss<T>(keyText(key), out, input, metadata);
     return findValueByKeyInKeyValuePairTable<T>(keyText(key), out, input, metadata);
 }
 
@@ -240,7 +311,7 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
 
 bool DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(const std::string& key,
                                                                const android::decisionInput_info_t& input,
-                                                               const void* metadata) {
+                                                               const void* metadata, bool keptName) {
     if (key.empty() || mComplexParams.empty()) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "key or complex params table is null, please check!!!");
         return false;
@@ -249,20 +320,27 @@ bool DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(const std::strin
         DIZ_LOGI(ALGO_PREVIEWDECISION, "%s notNeedFind", key.c_str());
         return false;
     }
-    auto it = mComplexParams.find(key);
-    if (it == mComplexParams.end()) {
+    ComplexEntry* found = nullptr;
+    if (keptName) {
+        found = keptComplexEntry(key);
+    } else {
+        auto it = mComplexParams.find(key);
+        if (it != mComplexParams.end()) found = &*it;
+    }
+    if (found == nullptr) {
         if (debugMode(1))
             DIZ_LOGI(ALGO_PREVIEWDECISION, "%s not found in complex parameter table, parsing operation not required",
                      key.c_str());
         return false;
     }
-    if (it->second.second == 0) {
-        it->second.second = 1;
-        if (it->second.first.func != nullptr) it->second.first.func(input, metadata);
+    auto& entry = found->second;
+    if (entry.second == 0) {
+        entry.second = 1;
+        if (entry.first.func != nullptr) entry.first.func(input, metadata);
     }
     if (debugMode(1))
         DIZ_LOGI(ALGO_PREVIEWDECISION, "find %s in the complex parameter table, and successfully execute %s",
-                 key.c_str(), it->second.first.name.c_str());
+                 key.c_str(), entry.first.name.c_str());
     return true;
 }
 
@@ -274,6 +352,7 @@ void DizPreviewDecisionTree::clearAllValueInKeyValuePairTable() {
     mDoubleVar.clear();
     mStringVar.clear();
     mComplexParams.clear();
+    complexTableChanged();
 }
 
 void DizPreviewDecisionTree::clearValueInKeyValuePairTableFlag(const KeyValueVariableLifeCycle& lifeCycle) {
@@ -298,9 +377,16 @@ bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_
     const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
     if (parts[4].empty() || parts[1].empty()) return false;
     const std::string& name = parts[1];
-    bool ret = findEntered<T>(name, value) || findValueByKeyInKeyValuePairTable<T>(name, value, input, metadata);
+    DizVarTable<T>& table = tableOf<T>();
+    // The name's entry, found once by the name's address outside the logging mode.
+    typename DizVarTable<T>::Entry* slot = debugMode(1) ? nullptr : table.entryAt(name.c_str());
+    bool ret = slot != nullptr && slot->live;
+    if (ret)
+        value = slot->value;
+    else
+        ret = findAfterMiss<T>(name, value, input, metadata);
     if (!ret) {
-        value = defaultOf<T>(parts[2]);
+        value = keptDefaultOf<T>(parts[2]);
         const std::string& source = parts[0];
         if (source == kSourceMeta) {
             const auto& tags = dizpdtables::androidTagNameMap();
@@ -318,7 +404,7 @@ bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_
             if (input.mParamsHolder != nullptr) value = input.mParamsHolder->get<T>(name, value);
             ret = true;
         }
-        tableOf<T>().set(name.c_str(), value, 0);  // by the configured name's address
+        table.setAt(slot, name.c_str(), value, 0);  // by the configured name's address
     }
     if (debugMode(1)) {
         ConditionVal shown;
@@ -355,8 +441,7 @@ bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& in
     const bool timed = debugMode(4);
     const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
     const std::string& name = parts[1];
-    bool ret = findEntered<std::string>(name, value) ||
-               findValueByKeyInKeyValuePairTable<std::string>(name, value, input, metadata);
+    bool ret = findEntered<std::string>(name, value) || findAfterMiss<std::string>(name, value, input, metadata);
     if (!ret) {
         if (parts[0] == kSourceParams) {
             value = input.mParamsHolder != nullptr ? input.mParamsHolder->getValue(name) : std::string();

@@ -16,6 +16,7 @@
 #include "DIZSurfaceBuffer.h"
 #include "DIZTimeCalculater.h"
 #include "common/DIZNodeUtils.h"
+#include "dizcommon/DIZBufferPlanes.h"
 
 namespace android {
 
@@ -58,7 +59,9 @@ public:
             desc.planes[i].scanline = planes.planes[i].scanline;
             desc.planes[i].rowStride = planes.planes[i].rowStride;
             desc.planes[i].colStride = planes.planes[i].colStride;
-            desc.planes[i].params = planes.planes[i].params;
+            for (const params_key_value_t& kv : planes.planes[i].params) {
+                desc.planes[i].params.push_back({kv.key, kv.value});
+            }
         }
         desc.fd = camDizBufferGetFd(mBuffer, attrs);
     }

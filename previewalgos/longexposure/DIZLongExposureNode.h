@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "DIZAlgoNode.h"
-#include "LongExposureRecords.h"
+#include "LongExposureFill.h"
 
 namespace android {
 

@@ -1,6 +1,6 @@
 // The fill of the long-exposure engine's input record: common, preview and capture fields, and
 // the face block from the platform face record.
-#include "LongExposureRecords.h"
+#include "LongExposureFill.h"
 
 #include <system/camera_metadata.h>
 

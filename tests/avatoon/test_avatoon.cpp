@@ -223,6 +223,10 @@ TEST_F(AvatoonTest, EstimateHalvesAndMemoryFollowsTheFrame) {
     EXPECT_EQ(android::avatoonGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 30);
     EXPECT_EQ(info.runTimeMemSize, 114);
+    info.width = 4095;
+    info.height = 4097;  // 16777215 pixels, the largest that still reports: (p x 10) >> 20
+    EXPECT_EQ(android::avatoonGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 159);
     EXPECT_EQ(android::avatoonGetInfoFunc(nullptr), 0);
     android::gAvatoonEstimate = saved;
 }

@@ -185,10 +185,14 @@ TEST(BlurlessRegister, GetInfoHalvesTheEstimateAndReportsTheBurstMemory) {
             AlgoInfoData big{4096, 4096, 6, 0, -7};
             v.info(&big);
             s.note("4096x4096x6: " + std::to_string(big.runTimeMemSize) + " MB");
+            AlgoInfoData edge{4095, 4097, 6, 0, -7};
+            v.info(&edge);
+            s.note("4095x4097x6: " + std::to_string(edge.runTimeMemSize) + " MB");
             s.note("null: " + std::to_string(v.info(nullptr)));
         });
         EXPECT_EQ(lines, (std::vector<std::string>{"4000x3000x6: 68 MB", "255 127 63 31 15 7 3 1 0 0 ",
-                                                   v.anySize ? "4096x4096x6: 96 MB" : "4096x4096x6: -7 MB", "null: 0"}));
+                                                   v.anySize ? "4096x4096x6: 96 MB" : "4096x4096x6: -7 MB",
+                                                   "4095x4097x6: 95 MB", "null: 0"}));
     }
     // Version 6 follows the measured process time, 510 ms before any process.
     AlgoInfoData info{1920, 1080, 5, 0, 0};

@@ -119,7 +119,7 @@ protected:
         android::DIZMetadata::setMetadata(meta, tags, tag, value.c_str(), int(value.size() + 1));
     }
     void faces(const char* tag, uint32_t count, uint32_t l, uint32_t t, uint32_t w, uint32_t h, int fdW, int fdH,
-               int outside = -1) {
+               int outside = -1, uint32_t outsideLeft = 5000) {
         auto info = std::make_unique<PlatformFaceROIInfo>();
         std::memset(info.get(), 0, sizeof(PlatformFaceROIInfo));
         info->faceNum = count;
@@ -127,7 +127,7 @@ protected:
             info->faces[f] = {l + uint32_t(f), t, w, h, {}};
             info->captureFaces[f] = {l + 100 + uint32_t(f), t, w, h, {}};
         }
-        if (outside >= 0) info->faces[outside].left = 5000;
+        if (outside >= 0) info->faces[outside].left = outsideLeft;
         info->fdDimensionW = fdW;
         info->fdDimensionH = fdH;
         android::DIZMetadata::setMetadata(meta, tags, tag, info.get(), int(sizeof(PlatformFaceROIInfo)));

@@ -53,6 +53,10 @@ TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
     request->frameNum = 1;
     EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
     EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 32, 16, ptr)"), 1);
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 24, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer, 0x20003), 0);
+    EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 32, 24, ptr)"), 1);
     EXPECT_EQ(standin_handle_count(cfrtest::kLib), 1);
     request->frameNum = 2;
 }
@@ -60,15 +64,18 @@ TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
 TEST_F(CfrTest, PreProcessFacesAndZoom) {
     struct Case {
         const char* name;
-        int outside;      // face index reaching outside the frame, -1 none
+        int outside;      // face index given the left edge below, -1 none
+        uint32_t left;
         const char* zoom;  // "com.tavro.diz.support.setzoominfo", nullptr absent
         bool faceCall;
         bool zoomCall;
     };
     const Case cases[] = {
-        {"all faces inside, zoom on", -1, "1", true, true},
-        {"one face outside, zoom off", 3, "0", false, false},
-        {"zoom key absent", -1, nullptr, true, false},
+        {"all faces inside, zoom on", -1, 0, "1", true, true},
+        {"one face outside, zoom off", 3, 5000, "0", false, false},
+        {"zoom key absent", -1, 0, nullptr, true, false},
+        {"a face starting on the right edge", 1, 64, "0", false, false},
+        {"a face starting on the last column", 1, 63, "0", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +84,7 @@ TEST_F(CfrTest, PreProcessFacesAndZoom) {
             DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.diz.support.setzoominfo": )") + c.zoom + "}}");
         lines.clear();
         burst({30});
-        faces("com.tavro.PlatformFaceROIInfoDIZ", 4, 2, 3, 5, 6, 64, 48, c.outside);
+        faces("com.tavro.PlatformFaceROIInfoDIZ", 4, 2, 3, 5, 6, 64, 48, c.outside, c.left);
         cropRegion(70000, 8, 30, 20);
         attach();
         ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
@@ -86,7 +93,7 @@ TEST_F(CfrTest, PreProcessFacesAndZoom) {
         EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
         EXPECT_EQ(journalHas("faces 4"), c.faceCall);
         EXPECT_TRUE(logged("get faceinfo count 4"));
-        EXPECT_EQ(logged("Face coordinates exceed pic size,skip face"), c.outside >= 0);
+        EXPECT_EQ(logged("Face coordinates exceed pic size,skip face"), !c.faceCall);
         // The crop region unscaled, each value cut to 16 bits.
         EXPECT_EQ(journalHas("zoom 4464,8,30,20 of 64x48"), c.zoomCall);
         request->frameNum = 1;

@@ -5,6 +5,7 @@
 #include <cutils/properties.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -151,6 +152,8 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         {"strength between the indoor thresholds", 300, 50, strength, "scene 0 sat 2.0 spot 30 trigger 1 blur 24"},
         {"strength past the last threshold", 700, 50, strength, "scene 2 sat 3.5 spot 80 trigger 1 blur 24"},
         {"strength before the first threshold", 50, 50, strength, "scene 0 sat 2.0 spot 10 trigger 1 blur 24"},
+        {"a lux index that is not a number: strength 0, and day", std::nanf(""), 50, strength,
+         "scene 0 sat 2.0 spot 0 trigger 1 blur 24"},
         {"pairs by night and day; a fixed ratio", 900, 50,
          {{"diz.params.bokeh.LightSpotSaturation", "[1.25, 4.5]"},
           {"diz.params.bokeh.trigerLightSpotBright", "[7, 9]"},
@@ -204,12 +207,14 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
                           static_cast<double>(r.lightSpotSaturation), r.light_spot_strength, r.trigger_light_spot_bright,
                           r.blur_intensity);
             s.note(line);
-            s.note("fixed " + std::to_string(r.refocus_mode) + " " + std::to_string(r.setDepthLowTh2) + " " +
-                   std::to_string(r.depthLowTh2BlurStrength) + " " + std::to_string(r.spotSharpenAmount) + " roll " +
+            s.note("fixed " + std::to_string(r.refocus_mode) + " " + std::to_string(r.setDepthLowTh1) + " " +
+                   std::to_string(r.depthLowTh1BlurStrength) + " " + std::to_string(r.setDepthLowTh2) + " " +
+                   std::to_string(r.depthLowTh2BlurStrength) + " " + std::to_string(r.spotSharpenAmount) + " " +
+                   std::to_string(r.spotSharpenRadius) + " roll " +
                    std::to_string(p.cameraRoll) + " iso " + std::to_string(p.metaIso) + " distance " +
                    std::to_string(context->masterImage.mData.object_distance));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 4 10 150 roll 270 iso 800 distance 60"})) << c.name;
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 1 0 4 10 150 1 roll 270 iso 800 distance 60"})) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -71,6 +72,18 @@ TEST(FbDrawing, PointsStayInsideTheirPlanes) {
     drawPoint_YUV(bare.luma.data(), bare.chroma.data(), {2, 8}, 16, 16, kInk);
     drawPoint_YUV(nullptr, bare.chroma.data(), {8, 8}, 16, 16, kInk);
     EXPECT_EQ(fbtest::countLogged(log.take(), "point out of image!"), 1);
+    // The refusal bounds on a 24 x 16 image: 3 <= x <= stride - 3 and 3 <= y <= scanline - 3.
+    struct Edge {
+        int x, y;
+        bool drawn;
+    };
+    for (const Edge& e : {Edge{21, 8, true}, Edge{22, 8, false}, Edge{3, 8, true}, Edge{2, 8, false},
+                          Edge{12, 13, true}, Edge{12, 14, false}, Edge{12, 3, true}, Edge{12, 2, false}}) {
+        Image wide(24, 16);
+        drawPoint_YUV(wide.luma.data(), wide.chroma.data(), {e.x, e.y}, 24, 16, kInk);
+        EXPECT_EQ(fbtest::countLogged(log.take(), "point out of image!"), e.drawn ? 0 : 1) << e.x << "," << e.y;
+        EXPECT_EQ(wide.at(e.x & ~1, e.y & ~1) == 200, e.drawn) << e.x << "," << e.y;
+    }
 }
 
 TEST(FbDrawing, TextCellsMirroredAndClipped) {
@@ -108,9 +121,26 @@ TEST(FbScene, PureSceneByTheTenToNinetySpread) {
         for (int x = 0; x < 256; ++x) ramp[y * 256 + x] = uint8_t(x);
     EXPECT_EQ(detectPureScene(ramp.data(), 256, 16), 0);
     EXPECT_EQ(detectPureScene(nullptr, 64, 64), 0);
-    EXPECT_EQ(getCountryRegion("v", "INxx", "en-IN"), 1);
-    EXPECT_EQ(getCountryRegion("v", "CN", "ru-RU"), 2);
-    EXPECT_EQ(getCountryRegion("v", "US", nullptr), 0);
+    // 64 x 40: the 160 samples (every 4th row and column) half at 100, half at 100 + spread; the
+    // pixels between the samples are 0 and 255. Pure below a spread of 50.
+    for (const auto& [spread, pure] : {std::pair{49, 1}, std::pair{50, 0}}) {
+        std::vector<uint8_t> img(64 * 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x)
+                img[size_t(y) * 64 + x] = (y % 4 || x % 4) ? uint8_t(x % 2 ? 255 : 0) : uint8_t(y < 20 ? 100 : 100 + spread);
+        EXPECT_EQ(detectPureScene(img.data(), 64, 40), pure) << spread;
+    }
+    struct Region {
+        const char* region;
+        const char* language;
+        int32_t want;
+    };
+    for (const Region& r : {Region{"INxx", "en-IN", 1}, Region{"CN", "ru-RU", 2}, Region{"US", nullptr, 0},
+                            Region{"USA", "en-US", 2}, Region{"KZ", "kk-KZ", 2}, Region{"SA", "ar", 2},
+                            Region{"CN", "zh-CN", 0}, Region{"IN", "ru-RUx", 2}, Region{nullptr, "ru-RU", 0},
+                            Region{"I", "en", 0}})
+        EXPECT_EQ(getCountryRegion("v", r.region, r.language), r.want)
+            << (r.region ? r.region : "null") << " " << (r.language ? r.language : "null");
 }
 
 TEST(FbTrace, MarkerLinesAndSwitches) {
@@ -126,6 +156,8 @@ TEST(FbTrace, MarkerLinesAndSwitches) {
     const std::string name(300, 'n');
     trace_begin(fd, name.c_str());
     trace_counter(fd, "c", 7);
+    trace_async_begin(fd, "a", 3);
+    trace_async_end(fd, "a", -4);
     vimo_trace_end(fd, "off", 0);
     vimo_trace_end(fd, "on", 1);
     trace_uninit(fd);
@@ -133,7 +165,7 @@ TEST(FbTrace, MarkerLinesAndSwitches) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string pid = std::to_string(getpid());
     const std::string first = "B|" + pid + "|" + name.substr(0, 255 - 3 - pid.size());
-    EXPECT_EQ(text, first + "C|" + pid + "|c|7" + "E|" + pid + "|on");
+    EXPECT_EQ(text, first + "C|" + pid + "|c|7" + "S|" + pid + "|a|3" + "F|" + pid + "|a|-4" + "E|" + pid + "|on");
     int32_t off = -1;
     EXPECT_EQ(vimo_trace_init(&off, 0), 0);
     EXPECT_EQ(off, -1);
@@ -196,6 +228,10 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     EXPECT_EQ(rec.planes[1], sim + 8);
     EXPECT_EQ(rec.stride, 4);
     EXPECT_EQ(rec.scanline, 2);
+    EXPECT_EQ(rec.width, 4);
+    EXPECT_EQ(rec.height, 2);
+    EXPECT_EQ(rec.pitches[0], 4);
+    EXPECT_EQ(rec.pitches[1], 4);
     EXPECT_EQ(sim[11], 'q');
     ::remove((folder + "IMG_0004x0002_a_b_c.yuv").c_str());
     root.write(folder + "IMG_0008x0004_a_b_c.yuv", std::string(48, 'r'));

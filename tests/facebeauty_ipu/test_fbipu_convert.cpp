@@ -252,6 +252,19 @@ TEST_F(FbIpuConvert, CopyAlphaTakesRgbFromOneTextureAndAlphaFromTheOthersRed) {
         GLuint alphaTex = standin_egl::makeTexture(w, h, *alphaPixels);
         Target out(w, h, 222);
         ASSERT_EQ(android::copyAlpha(colourTex, alphaTex, out.framebuffer, w, h, data), 0);
+        // Left behind: framebuffer 0, no texture on units 0 to 2, unit 2 active.
+        GLint active = 0, fbo = -1;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+        EXPECT_EQ(active, GLint(GL_TEXTURE2));
+        EXPECT_EQ(fbo, 0);
+        for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+            GLint bound = -1;
+            glActiveTexture(unit);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(bound, 0) << "unit " << unit - GL_TEXTURE0;
+        }
+        glActiveTexture(GL_TEXTURE0);
         const std::vector<uint8_t> px = out.pixels();
         ASSERT_EQ(px.size(), colour.size());
         for (size_t i = 0; i < size_t(w) * h; ++i) {

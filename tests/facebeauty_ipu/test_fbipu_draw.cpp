@@ -47,6 +47,9 @@ TEST(FbIpuDraw, StampsAndRectanglesStayInsideTheImage) {
         {"point off the image", -5, -5, 3, {-1, 0, 0, 0}, "......\n......\n......\n......\n......\n"},
         {"point at the far corner", 5, 4, 2, {-1, 0, 0, 0}, "......\n......\n...###\n...###\n...###\n"},
         {"rectangle outside", 0, 0, 1, {40, 40, 50, 50}, "......\n......\n......\n......\n......\n"},
+        // Radius 0 covers nothing, for a point and for the brush of a rectangle.
+        {"point of radius 0", 3, 2, 0, {-1, 0, 0, 0}, "......\n......\n......\n......\n......\n"},
+        {"rectangle with brush 0", 0, 0, 0, {1, 1, 4, 3}, "......\n......\n......\n......\n......\n"},
         // Bands of half width 1 around each edge, widened by brush 1 to the left and above.
         {"rectangle", 0, 0, 1, {1, 1, 4, 3}, "#####.\n#####.\n#####.\n####..\n......\n"},
         // Right and bottom edges outside: only the top and left bands.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "dizcommon/DIZBufferPlanes.h"
@@ -147,6 +149,27 @@ TEST(FbIpuHardwareBuffer, CopySizesAndContent) {
         }
         EXPECT_EQ(DIZMemTrace::HardwareBuff::release(copy, "test", 2), 0);
     }
+    // The forced NV12 copy: only on platform 1 with the parameter's first value 1 and an NV21 source.
+    struct Forced {
+        int platform;
+        int force;  // -1: absent
+        uint32_t wantFormat;
+    };
+    for (const Forced& f : {Forced{1, 1, 35}, Forced{2, 1, 17}, Forced{1, 0, 17}, Forced{1, -1, 17}}) {
+        SCOPED_TRACE(std::to_string(f.platform) + " force " + std::to_string(f.force));
+        DIZJsonParser::clearJsonValues();
+        if (f.force >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.yuvsr.forceNV12", {f.force});
+        android::setPlatform(f.platform);
+        void* copy = android::copyHardwareBuffer(src, nullptr, 1001, 751, false, true);
+        ASSERT_NE(copy, nullptr);
+        {
+            Locked d(copy);
+            EXPECT_EQ(d.planes.format, f.wantFormat);
+        }
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::release(copy, "test", 2), 0);
+    }
+    DIZJsonParser::clearJsonValues();
+    android::setPlatform(1);
     // Read-only: the same handle with one more reference.
     EXPECT_EQ(android::copyHardwareBuffer(src, nullptr, 1001, 751, true, false), src);
     int refs = 0;

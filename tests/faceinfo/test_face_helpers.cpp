@@ -185,15 +185,60 @@ TEST(FaceHelpers, ImageObjectBuffersAndExif) {
     EXPECT_EQ(f.mFfdResultWithFaceNum->faces, f.mFfdResult);
     EXPECT_EQ(f.mSkinMask->width, 640);
     EXPECT_EQ(f.mSkinMask->scanline, 480);
+    EXPECT_EQ(f.mSkinMask->stride, 640);
+    EXPECT_EQ(f.mSkinMask->height, 480);
+    EXPECT_EQ(f.mFfdResultSize, 185640);
+    EXPECT_EQ(f.mARttrResultSize, 3840);
+    EXPECT_EQ(f.getExifDataSize(), 964);
     EXPECT_EQ(f.getExifData()->faceNum, 0);
     f.mFfdResultWithFaceNum->faceNum = 2;
-    f.mAttrResult[kFaceAttrSlots + kAttrBrown] = 9;
-    f.mAttrResult[kFaceAttrSlots + kAttrSkinType] = 4;
+    // Every slot of the second face distinct (slot k holds 100 + k): the EXIF entry takes slots
+    // 0, 1, 11, 12, 20, 21, 22 and 23, skipping skin_u and skin_v (13, 14).
+    for (int k = 0; k < kFaceAttrSlots; ++k) f.mAttrResult[kFaceAttrSlots + k] = 100 + k;
     EXPECT_EQ(f.getExifData()->faceNum, 2);
-    EXPECT_EQ(f.getExifData()->faces[1].brown, 9);
-    EXPECT_EQ(f.getExifData()->faces[1].skinType, 4);
-    f.updateImageDataAndParameter(nullptr, &param, nullptr);
+    const FaceExifData::Entry& e = f.getExifData()->faces[1];
+    const int32_t got[8] = {e.age, e.gender, e.skinLuma, e.skinType, e.yellow, e.black, e.white, e.brown};
+    const int32_t want[8] = {100, 101, 111, 112, 120, 121, 122, 123};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(got[k], want[k]) << "EXIF word " << k;
+    EXPECT_EQ(f.getExifData()->faces[0].age, 0);
+    // Any null argument stores nothing: the construction parameters stay.
+    img_info image{};
+    FaceInfoDebug_t debug{};
+    FaceInfoParam_t capture{};
+    f.updateImageDataAndParameter(nullptr, &capture, &debug);
+    f.updateImageDataAndParameter(&image, nullptr, &debug);
+    f.updateImageDataAndParameter(&image, &capture, nullptr);
     EXPECT_EQ(f.mImageData, nullptr);
+    EXPECT_EQ(f.mFaceInfoDebugPtr, nullptr);
+    EXPECT_EQ(f.mFaceInfoParamPtr, &param);
+    f.updateImageDataAndParameter(&image, &capture, &debug);
+    EXPECT_EQ(f.mImageData, &image);
+    EXPECT_EQ(f.mFaceInfoParamPtr, &capture);
+    EXPECT_EQ(f.mFaceInfoDebugPtr, &debug);
+    // The debug mode: 1 (input dump) when fbdumpMode or dumpFlag is 1, else 2 (simulation input)
+    // for fbdumpMode 2. The frame has no planes and the simulation folder is missing, so each
+    // mode leaves only its failure line.
+    FaceRoot root;
+    struct Mode {
+        int32_t fbdumpMode, dumpFlag, mode;
+    };
+    for (const Mode& m : {Mode{0, 0, 0}, Mode{1, 0, 1}, Mode{0, 1, 1}, Mode{2, 1, 1}, Mode{2, 0, 2}, Mode{2, 2, 2},
+                          Mode{3, 2, 0}}) {
+        SCOPED_TRACE(std::to_string(m.fbdumpMode) + "/" + std::to_string(m.dumpFlag));
+        debug.fbdumpMode = m.fbdumpMode;
+        debug.dumpFlag = m.dumpFlag;
+        LogCapture log;
+        f.updateImageDataAndParameter(&image, &capture, &debug);
+        const std::vector<LogLine> lines = log.take();
+        auto logged = [&](const std::string& text) {
+            for (const LogLine& l : lines)
+                if (l.text.find(text) != std::string::npos) return true;
+            return false;
+        };
+        EXPECT_TRUE(logged("fbdump:" + std::to_string(m.mode) + ","));
+        EXPECT_EQ(logged("pBuffer is null!!!"), m.mode == 1);
+        EXPECT_EQ(logged("Simulation find InputYuv error"), m.mode == 2);
+    }
     // One failed buffer: the object says it cannot be used.
     DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
     TzFaceInfo broken(&param);

@@ -204,6 +204,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Dispatch{"r2y", 82, "fbHdrConvertProcessRGB2YUV bypass"}),
     [](const ::testing::TestParamInfo<Dispatch>& i) { return std::string(i.param.name); });
 
+// The init record of the HDR-to-SDR stage and the flag the release hands back.
+struct InitRow {
+    const char* name;
+    const char* tenBits;
+    const char* ultraHdr;
+    int sunset;
+    int physicalCamera;
+    const char* panic;  // persist.sys.assert.panic
+    const char* init;
+    const char* release;
+    const char* levelLine;
+};
+
+class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<InitRow> {};
+
+TEST_P(InitRows, RecordFollowsTheRequest) {
+    const InitRow& c = GetParam();
+    Request r(34, 18, ispRampMeta());
+    r.param("10bits_enable", c.tenBits);
+    r.param("ultra_hdr_enable", c.ultraHdr);
+    r.param("sunsetStatus", std::to_string(c.sunset));
+    r.pd().physicCameraId = c.physicalCamera;
+    dizandroid::setProperty("persist.sys.assert.panic", c.panic);
+    ASSERT_EQ(run(r, 78), 0);
+    EXPECT_EQ(journalCount(c.init), 1u) << journal();
+    EXPECT_TRUE(logged(c.levelLine));
+    ASSERT_EQ(run(r, 79), 0);
+    EXPECT_EQ(journalCount(c.release), 1u) << journal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, InitRows,
+    ::testing::Values(
+        InitRow{"plain", "0", "0", 0, 0, "",
+                "init word0=0 APIType=0 GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=0 HRCameraMode=1 "
+                "hdrTransformFlag=0 tail=zero",
+                "release hdrTransformFlag=0 tail=zero", "the log capture is closed, logLevel: 1"},
+        InitRow{"tenBitsTele", "1", "0", 2, 3, "true", "tmcModeFlag=2 HRCameraMode=4 hdrTransformFlag=1",
+                "release hdrTransformFlag=1", "the log capture is open, logLevel: 31"},
+        InitRow{"ultraFront", "0", "1", 1, 1, "TRUE", "tmcModeFlag=1 HRCameraMode=16 hdrTransformFlag=1",
+                "release hdrTransformFlag=1", "the log capture is closed, logLevel: 1"},
+        InitRow{"ultraWideTrailingBlank", "0", "0", 0, 2, "true ", "HRCameraMode=2 hdrTransformFlag=0",
+                "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1"},
+        InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
+                "the log capture is closed, logLevel: 1"}),
+    [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
+
 TEST_F(Chain, LibraryFailures) {
     Request r(16, 8, ispRampMeta());
     root.writeControl(kPortraitLib, R"({"status": {"getAlgoAPI": 1}})");

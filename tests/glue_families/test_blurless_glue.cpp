@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 
+#include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "blurless/VimoBlurlessInterface.h"
 
@@ -13,16 +14,28 @@ namespace {
 
 constexpr const char* kBlurless = "libVDBlurless.so";
 
+// Bytes the glue still holds in tracked memory.
+std::string heldBytes() {
+    size_t bytes = 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+        if (a.file.find("VimoBlurlessInterface") != std::string::npos) bytes += a.size;
+    return std::to_string(bytes) + " bytes held";
+}
+
 TEST(BlurlessGlue, VersionTextsReadAsMajorDotMinor) {
     struct Case {
         const char* text;
         float value;
     };
     for (const Case& c : {Case{"VDBlurless v5.8.0 (2024)", 5.8f}, Case{"v5.08 (x)", 5.08f}, Case{"v5.81 (x)", 5.81f},
-                          Case{"v5.0 (x)", 5.0f}, Case{"v10.2 (x)", 10.2f}, Case{"VDBlurless_v12.1.3", 12.1f},
-                          Case{"v3 (x)", 3.0f}, Case{"v5.8", 5.8f}, Case{"5.9", 5.9f}, Case{"version x", 0.0f},
-                          Case{"v99999999999999999999999999999999999999999999.1", 1e6f + 0.1f},
-                          Case{"", 0.0f}}) {
+                          Case{"v5.0 (x)", 5.0f}, Case{"v4.6 (x)", 4.6f}, Case{"v2.1 (x)", 2.1f},
+                          Case{"v10.2 (x)", 10.2f}, Case{"v3 (x)", 3.0f},
+                          // every digit after the first '.' up to the '(' is fraction
+                          Case{"VDBlurless v5.8.0_1 (2024)", 5.801f},
+                          // no '(' after the 'v', or nothing between them
+                          Case{"v5.8", 0.0f}, Case{"VDBlurless_v12.1.3", 0.0f}, Case{"5.9", 0.0f},
+                          Case{"v(5.8)", 0.0f}, Case{"version x", 0.0f},
+                          Case{"v99999999999999999999999999999999999999999999 (x)", 1e6f}, Case{"", 0.0f}}) {
         SCOPED_TRACE(c.text);
         EXPECT_FLOAT_EQ(android::blurless::versionValue(c.text), c.value);
     }
@@ -42,6 +55,7 @@ TEST(BlurlessGlue, NumberRangesPickTheVersion) {
         {"2.1: v2", text("v2.1 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v2 = 0"}},
         {"2.0: v1", text("v2.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
         {"no number: v1", text("VDBlurless"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
+        {"no '(' after the 'v': v1", text("v5.8"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
     });
 }
 
@@ -66,10 +80,12 @@ TEST(BlurlessGlue, VersionIsReadOnceAndRetriedAfterAFailure) {
                                  a.getInfo == android::blurlessGetInfoFunc && a.refRegister == nullptr &&
                                  a.releaseResource == nullptr;
              s.note(std::string(same ? "equal" : "different") + " records, " + (fields ? "blurless entries" : "wrong"));
+             s.note(heldBytes());
          },
          {"blurlessRegister: doBlurlessRegister_v6 = 0", "blurlessProcess: doBlurlessProcess_v6 = 0",
           "blurlessCancel: doBlurlessCancel_v6 = 0", "blurlessGetInfoFunc: doBlurlessGetInfoFunc_v6 = 0",
-          "blurlessUnregister: doBlurlessUnregister_v6 = 0", "1 version read", "equal records, blurless entries"}},
+          "blurlessUnregister: doBlurlessUnregister_v6 = 0", "1 version read", "equal records, blurless entries",
+          "0 bytes held"}},
         {"before any register: v1", {},
          [](Session& s) {
              GLUE_CALL(s, blurlessCancel);
@@ -86,15 +102,26 @@ TEST(BlurlessGlue, VersionIsReadOnceAndRetriedAfterAFailure) {
          },
          {"blurlessRegister: doBlurlessRegister_v1 = 0", "1 load error",
           "blurlessRegister: doBlurlessRegister_v6 = 0"}},
+        {"library record not allocated: v1, read at the next register", {},
+         [](Session& s) {
+             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+             GLUE_CALL(s, blurlessRegister);
+             s.note(std::to_string(s.logged(" g_diz_blurless_lib malloc fail!", ANDROID_LOG_ERROR)) + " malloc error, " +
+                    std::to_string(s.standinCalls("libVDBlurless", "VDBlurless_GetVersion")) + " version read");
+             GLUE_CALL(s, blurlessRegister);
+         },
+         {"blurlessRegister: doBlurlessRegister_v1 = 0", "1 malloc error, 0 version read",
+          "blurlessRegister: doBlurlessRegister_v6 = 0"}},
         {"version function missing: v1 at every register", {.variants = {{"blurless-noversion", kBlurless}}},
          [](Session& s) {
              GLUE_CALL(s, blurlessRegister);
              GLUE_CALL(s, blurlessRegister);
              s.note(std::to_string(s.logged("loadlibrary: find VDBlurless_GetVersion failed", ANDROID_LOG_ERROR)) +
                     " symbol errors");
+             s.note(heldBytes());  // the library record, kept for the next try
          },
          {"blurlessRegister: doBlurlessRegister_v1 = 0", "blurlessRegister: doBlurlessRegister_v1 = 0",
-          "2 symbol errors"}},
+          "2 symbol errors", "16 bytes held"}},
     });
 }
 

@@ -2,6 +2,8 @@
 // process from JSON values, ArcSoft code bases, version texts and library probes.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GlueScenario.h"
 #include "LogCapture.h"
 #include "cfr/VimoCfrInterface.h"
@@ -108,7 +110,10 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
         int value;
     };
     for (const Case& c : {Case{"VDSuperPhoto_v3.1.0", 3}, Case{"VDSuperPhoto_v2.9", 2}, Case{"v10.2", 10},
-                          Case{"v.3", 0}, Case{"3.1", 0}, Case{"", 0}}) {
+                          Case{"v.3", 0}, Case{"3.1", 0}, Case{"", 0},
+                          // no '.' after the 'v'; the cut two characters before the first '.'
+                          Case{"VDSuperPhoto_v3", 0}, Case{"VDSuperPhoto_v3a.1", 0},
+                          Case{"VDSuperPhoto_v99999999999.1", INT_MAX}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(getVersionValue(c.text), c.value);
     }
@@ -124,6 +129,13 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
          {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
         {"two-digit code base: V3", text("VDSuperPhoto_v10.2"), sp,
          {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoProcess: superphotoProcessV3 = 0"}},
+        {"no '.' after the 'v': V2", text("VDSuperPhoto_v3"),
+         [](Session& s) {
+             GLUE_CALL(s, superphotoRegister);
+             s.note(std::to_string(s.logged("No match was found for '.', and the result returned is:-1",
+                                            ANDROID_LOG_ERROR)) + " error, gVersion " + std::to_string(gVersion));
+         },
+         {reg("superphotoRegister", "superphotoRegisterV2"), "1 error, gVersion 0"}},
         {"library absent: V2 for the process", {.absent = {"libVDSuperPhotoAPI.so"}},
          [](Session& s) {
              GLUE_CALL(s, superphotoRegister);
@@ -133,6 +145,13 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
          },
          {reg("superphotoRegister", "superphotoRegisterV2"), reg("superphotoRegister", "superphotoRegisterV2"),
           "gVersion 1"}},
+        {"version function missing: V2, code base 1", {.variants = {{"superphoto-noversion", "libVDSuperPhotoAPI.so"}}},
+         [](Session& s) {
+             GLUE_CALL(s, superphotoRegister);
+             s.note(std::to_string(s.logged("loadlibrary: find VDSuperPhoto_GetVersion failed", ANDROID_LOG_ERROR)) +
+                    " symbol error, gVersion " + std::to_string(gVersion));
+         },
+         {reg("superphotoRegister", "superphotoRegisterV2"), "1 symbol error, gVersion 1"}},
         {"no text: V2", {.controls = {{"libVDSuperPhotoAPI", "{\"status\": {\"VDSuperPhoto_GetVersion\": 0}}"}}},
          sp, {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
         {"before any register: V2; cancel 0", {},

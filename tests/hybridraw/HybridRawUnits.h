@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -68,6 +69,21 @@ inline void closeSession(gluetest::Session& s, size_t buffers) {
     android::hybridRawReleaseResource(&s.request());
     if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
     android::hybridRawUnregisterItf(&s.request());
+}
+
+// An isolated session of the version-3 library given its control text: registered, the body run,
+// then closed against the hardware-buffer count taken after registering.
+inline std::vector<std::string> runV3Session(const std::string& control,
+                                             const std::function<void(gluetest::Session&)>& body) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    f.controls = {{"libTZAlgoCamHybridRaw", control}};
+    return gluetest::runIsolated(f, [&](gluetest::Session& s) {
+        android::hybridRawRegisterItf(&s.request());
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        body(s);
+        closeSession(s, buffers);
+    });
 }
 
 }  // namespace hrtest

@@ -246,12 +246,7 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
-            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             NoticeBokeh bokeh;
             // A global object of the bokeh's pool whose adapter is the fake.
             tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
@@ -294,10 +289,6 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 hybridraw3::stateOf(record).clear();
                 hybridraw3::pool().cache(record);
             }
-            unit(&s.request(), 77);
-            hybridRawReleaseResource(&s.request());
-            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
-            hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, c.expected);
     }
@@ -394,12 +385,7 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " " + c.control);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
-            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             {
                 hrtest::Request r(4, 64, 48);
                 r->capMode = static_cast<DIZCapMode>(c.capMode);
@@ -426,10 +412,6 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
-            unit(&s.request(), 77);
-            hybridRawReleaseResource(&s.request());
-            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
-            hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }

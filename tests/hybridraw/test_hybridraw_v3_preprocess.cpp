@@ -34,12 +34,7 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                           {"frame 0 names no sensor", false, -1.0f, -1.0f, "lux 0 camera mode 3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
-            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
             DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", "[16]", hrtest::kSensor);
             DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", "[3]", "none");
             {
@@ -57,7 +52,6 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
-            hrtest::closeSession(s, buffers);
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }

@@ -65,12 +65,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
-            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             {
                 hrtest::PaddedBuffers padded;
                 hrtest::Request r(4, 60, 44);
@@ -110,7 +105,6 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
-            hrtest::closeSession(s, buffers);
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
@@ -120,12 +114,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
 // reference frame's align result and library offset, the gyro drop default -1) and the IPE keys
 // raw align leaves: "ipe_crop" 0, "crop_type" 5, "crop_stage" 256.
 TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
-    gluetest::Fixture f;
-    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-    f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
-    const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-        hybridRawRegisterItf(&s.request());
-        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
         {
             hrtest::Request r(4, 60, 44);
             r->capMode = static_cast<DIZCapMode>(33);
@@ -148,7 +137,6 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                 reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         }
-        hrtest::closeSession(s, buffers);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4", "pass 5,1,5,-1,1,1,2,3,4"}));
 }

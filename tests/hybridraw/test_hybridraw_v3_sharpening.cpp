@@ -32,12 +32,7 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
     };
     for (const Case& c : {Case{"{}", "-"}, Case{R"({"ai_tele_algo_tag": 5})", "2"}}) {
         SCOPED_TRACE(c.control);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
-            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             {
                 hrtest::PaddedBuffers padded;
                 hrtest::Request r(4, 60, 44);
@@ -64,7 +59,6 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                     reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
-            hrtest::closeSession(s, buffers);
         });
         EXPECT_EQ(lines, std::vector<std::string>{std::string("units 0000000 slot0 40x30 record 40x30 "
                                                               "frames 1 pass 1 aigc ") +

@@ -12,7 +12,7 @@
 #include "FourPlaneView.h"
 #include "PreviewTestFrame.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
-#include "LongExposureRecords.h"
+#include "longexposure/LongExposureFill.h"
 
 namespace {
 

@@ -148,9 +148,9 @@ TEST_F(SinglePortraitV3Chdr, FiveFramesMergeFrameFourIntoTheLowerIdSlot) {
 
 TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
     // Lux 321.5 (the capture's tag). Rows: thresholds, tone, brightness, saturation, scene type.
-    auto table = [](int rows, int denoise, std::vector<std::vector<float>> r, size_t total = 0) {
+    auto table = [](float rows, int denoise, std::vector<std::vector<float>> r, size_t total = 0) {
         std::vector<float> v(8 + 10 * r.size(), 0.0f);
-        v[1] = float(rows);
+        v[1] = rows;
         v[2] = float(denoise);
         for (size_t i = 0; i < r.size(); ++i)
             for (size_t k = 0; k < r[i].size(); ++k) v[8 + 10 * i + k] = r[i][k];
@@ -169,6 +169,8 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         {"equal threshold is not exceeded", table(2, 0, {{900, 30, 4, 5}, {321.5f, 40, 6, 7}}),
          "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
         {"rows past the count are not looked at", table(1, 0, {{900, 30, 4, 5}, {100, 40, 6, 7}}),
+         "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
+        {"a row count of 1.5 is one row", table(1.5f, 0, {{900, 30, 4, 5}, {100, 40, 6, 7}}),
          "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
         {"a longer table is read up to its rows", table(2, 0, {{400, 30, 4, 5}, {300, 40, 6, 7}}, 400),
          "engine mode=0 flags=256", "tuning tone=40 brightness=6 saturation=7"},

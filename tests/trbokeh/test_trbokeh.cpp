@@ -467,24 +467,50 @@ std::string halFaces(const std::vector<std::array<int32_t, 4>>& faces, int32_t o
 
 TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
     // Crop (32, 24, 64 x 48) of the 128 x 96 input: scale 2, same ratio as the target.
+    auto run = [](const std::vector<std::array<int32_t, 4>>& faceList, const char* crop) {
+        return [faceList, crop](Session& s) {
+            const std::string faces = halFaces(faceList, 90);
+            Capture cap(2, {bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()),
+                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+            cap.set("copied_base_frame_index", "0");
+            cap.set("portrait_support_zoom_crop", "true");
+            cap.set("host_crop_region", crop);
+            cap.set("host_input_crop_region", crop);
+            doTRBokehRegister(cap.get());
+            checkAndInitTRBokeh(cap.get());
+            s.note(journal({"param 67"}));
+            s.note(logged(s, "drop face ROI [face 0]"));
+            doTRBokehUnregister(cap.get());
+        };
+    };
     std::vector<Row> rows = {
-        {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept",
-         fixture(),
-         [](Session& s) {
-             const std::string faces = halFaces({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, 90);
-             Capture cap(2, {bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()),
-                             bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
-             cap.set("copied_base_frame_index", "0");
-             cap.set("portrait_support_zoom_crop", "true");
-             cap.set("host_crop_region", "[32, 24, 64, 48]");
-             cap.set("host_input_crop_region", "[32, 24, 64, 48]");
-             doTRBokehRegister(cap.get());
-             checkAndInitTRBokeh(cap.get());
-             s.note(journal({"param 67"}));
-             s.note(logged(s, "drop face ROI [face 0]"));
-             doTRBokehUnregister(cap.get());
-         },
-         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 128 72 o90)", "drop face ROI [face 0] 1"}},
+        // Scale 128 / 48: left 10 x 2.67 and width 10 x 2.67 are each cut to 26, so the right
+        // edge is 52 (not the 53 of the uncut sum); top 6 x 2.67 = 16, height 26.
+        {"each scaled value is cut to an integer before the right and bottom edges are formed", fixture(),
+         run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"), {"param 67 faces 1 (26 16 52 42 o90)", "drop face ROI [face 0] 0"}},
+        {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
+         fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),
+         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)", "drop face ROI [face 0] 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold.
+TEST(TRBokeh, DcirSceneModeByIso) {
+    auto run = [](float gain) {
+        return [gain](Session& s) {
+            Capture cap(2, {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", gain),
+                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+            cap.set("copied_base_frame_index", "0");
+            doTRBokehRegister(cap.get());
+            checkAndInitTRBokeh(cap.get());
+            s.note(journal({"param 34"}));
+            doTRBokehUnregister(cap.get());
+        };
+    };
+    std::vector<Row> rows = {
+        {"ISO 1600 equals the default threshold: normal", fixture(), run(16.0f), {"param 34 int 1"}},
+        {"ISO 1700 is above it: night", fixture(), run(17.0f), {"param 34 int 3"}},
     };
     gluetest::runRows(rows);
 }

@@ -283,6 +283,69 @@ TEST_F(UpscaleV3, RegisterReadsTheArraysAndRetriesAFailedLoad) {
     EXPECT_TRUE(logged("g_diz_upscalev3_lib is NULL, cannot process upscale"));
 }
 
+// Register's JSON arrays, one key at a time over the load-time defaults: how many values each
+// array takes, which counts are refused, and which estimate seeds both timing values.
+TEST_F(UpscaleV3, RegisterArrayCountsAndSwitches) {
+    const std::vector<int32_t> base = {250, 50, 4, 1600, 16777216, 8000, 6000, 1, 0};
+    const std::vector<int32_t> wide = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000, -1, -1};
+    const std::vector<int32_t> side = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000};
+    struct ArrayRow {
+        const char* key;
+        std::vector<int32_t> values;
+        std::vector<int32_t> base, wide, front, tele;  // the four arrays after register
+        int32_t estimate;
+        bool refused;
+    };
+    const std::vector<int32_t> eleven = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const std::vector<int32_t> twelve = {5, 120, 60, 2, 2000, 1, 7000, 5000, 900, 800, 11, 12};
+    const ArrayRow rows[] = {
+        {"com.tavro.diz.params.upscale", eleven, {1, 2, 3, 4, 5, 6, 7, 8, 9}, wide, side, side, 1, false},
+        {"com.tavro.diz.params.upscale", {300, 70, 3}, {300, 70, 3, 1600, 16777216, 8000, 6000, 1, 0}, wide, side,
+         side, 300, false},
+        {"com.tavro.diz.params.ultrawide.upscale", twelve, base,
+         {5, 120, 60, 2, 2000, 1, 7000, 5000, 900, 800}, side, side, 120, false},
+        {"com.tavro.diz.params.front.upscale", {2, 140, 1, 2, 3, 4, 5, 6, 7}, base, wide, side, side, 250, true},
+        {"com.tavro.diz.params.front.upscale", {2, 140, 1, 2, 3, 4, 5, 6}, base, wide, {2, 140, 1, 2, 3, 4, 5, 6},
+         side, 140, false},
+        {"com.tavro.diz.params.tele.upscale", {3, 90, 1, 2, 3, 4, 5}, base, wide, side, side, 250, true},
+    };
+    auto values = [](const int32_t* a, size_t n) { return std::vector<int32_t>(a, a + n); };
+    auto reset = [&] {
+        std::copy(base.begin(), base.end(), g_upscalev3_params);
+        std::copy(wide.begin(), wide.end(), g_upscalev3_ultrawide_params);
+        std::copy(side.begin(), side.end(), g_upscalev3_front_params);
+        std::copy(side.begin(), side.end(), g_upscalev3_tele_params);
+        g_upscalev3_estimate_time = 250;
+        g_upscalev3_last_time = 250;
+    };
+    for (const ArrayRow& row : rows) {
+        reset();
+        DIZJsonParser::clearJsonValues();
+        log.take();
+        DIZJsonParser::setJsonInts(row.key, row.values);
+        ASSERT_EQ(upScaleRegisterV3(request.get()), 0) << row.key;
+        EXPECT_EQ(values(g_upscalev3_params, 9), row.base) << row.key;
+        EXPECT_EQ(values(g_upscalev3_ultrawide_params, 10), row.wide) << row.key;
+        EXPECT_EQ(values(g_upscalev3_front_params, 8), row.front) << row.key;
+        EXPECT_EQ(values(g_upscalev3_tele_params, 8), row.tele) << row.key;
+        EXPECT_EQ(g_upscalev3_estimate_time, row.estimate) << row.key;
+        EXPECT_EQ(g_upscalev3_last_time, row.estimate) << row.key;
+        EXPECT_EQ(logged(std::string("get ") + row.key + " failed"), row.refused) << row.key;
+    }
+    reset();
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {1, 0});
+    DIZJsonParser::setJsonInts("com.tavro.portrait.frame.ratio.support", {3});
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    EXPECT_EQ(g_upscalev3_frontzoomsupport, 1);
+    EXPECT_EQ(g_upscalev3_portraitratiosupport, 3);
+    std::string lines;
+    for (const LogLine& l : log.take()) lines += l.text + "\n";
+    EXPECT_NE(lines.find("frontzoomsupport 1\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("portriatRatioSupport 3\n"), std::string::npos) << lines;
+    reset();
+}
+
 TEST(UpscaleV3Windows, MappingsOfTheRows) {
     _Rect out;
     evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 16, 9}, out);

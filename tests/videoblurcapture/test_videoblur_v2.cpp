@@ -45,10 +45,14 @@ TEST_F(VideoBlurV2Test, BlurAndNeonInPlaceOrThroughThePackedCopy) {
     };
     const Case cases[] = {
         {nullptr, 1, 0, {"param 0x50001 int 1", "param 0x50000 float 0.80", "param 0x50002 float 0.30",
-                         "param 0x50003 float 0.00", "param 0x10001 float 22.00", "param 0x50005 float 0.07"}},
+                         "param 0x50003 float 0.00", "param 0x50004 float 0.05", "param 0x50008 float 0.00",
+                         "param 0x10001 float 22.00", "param 0x50009 float 0.01", "param 0x5000a float 0.02",
+                         "param 0x5000b float 0.03", "param 0x5000c float 0.04", "param 0x50005 float 0.07"}},
         {"1", 1, 48, {"param 0x50001 int 1", "param 0x10001 float 22.00"}},
         {"5", 5, 0, {"param 0x50001 int 5", "param 0x50000 float 0.80", "param 0x50002 float 0.20",
-                     "param 0x10001 float 0.60", "param 0x50005 float 0.11"}},
+                     "param 0x50003 float 0.30", "param 0x50004 float 0.40", "param 0x50008 float 0.50",
+                     "param 0x10001 float 0.60", "param 0x50009 float 0.70", "param 0x5000a float 0.80",
+                     "param 0x5000b float 0.90", "param 0x5000c float 0.95", "param 0x50005 float 0.11"}},
         {"5", 5, 48, {"param 0x50001 int 5"}},
     };
     for (const Case& c : cases) {

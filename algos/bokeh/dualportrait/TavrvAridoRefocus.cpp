@@ -1,6 +1,7 @@
 // Dual-portrait capture bokeh: the refocus block of a request (focus rectangle from the
 // auto-focus region or the faces, blur tables, light spots, curve value and blur intensity).
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -157,6 +158,8 @@ void configRefocusParamsParal(Tavrvarido* ctx, BokehMetaData* meta) {
     if (!table.found() || !bokehLightSpotFromTable(p.aecLuxIdx, table.floats(), table.count, &strength)) {
         strength = 64;
         DIZ_LOGI(ALGO_BOKEH, "getJsonMetadata lightspotstrength Null");
+    } else if (std::isnan(p.aecLuxIdx)) {
+        strength = 0;  // a lux index that is not a number falls in no range
     }
     const paral::JsonEntry trigger = lightSpotValue(p, "trigerLightSpotBright");
     const int32_t bright = trigger.count >= 2 && trigger.data != nullptr ? trigger.ints()[night ? 0 : 1] : 1;

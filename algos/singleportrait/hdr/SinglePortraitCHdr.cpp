@@ -63,7 +63,7 @@ int chdrDumpTxt(C* c);
 
 }  // namespace
 
-int singlePortraitChdrTuning(const char* sensorName, float lux, ArcHdrParams* p, uint8_t* denoise) {
+int singlePortraitChdrTuning(const char* sensorName, float lux, ArcHdrParams* p, uint8_t* denoise, bool wholeRowCount) {
     p->i32EnableFD = 0;
     const void* values = nullptr;
     size_t count = 0;
@@ -80,7 +80,8 @@ int singlePortraitChdrTuning(const char* sensorName, float lux, ArcHdrParams* p,
     float table[kCoupleTuningValues] = {};
     std::memcpy(table, values, std::min<size_t>(count, kCoupleTuningValues) * sizeof(float));
     auto at = [&table](int i) { return std::isfinite(table[i]) ? table[i] : 0.0f; };
-    const float zones = at(1);
+    // The row count as a float, or cut to a whole number of rows.
+    const float zones = wholeRowCount ? std::trunc(at(1)) : at(1);
     int chosen = 0;
     for (int z = 0; z < 15 && static_cast<float>(z) < zones; ++z) {
         if (at(8 + 10 * z) < lux) {

@@ -192,8 +192,7 @@ void initTRBokehOISValue(AlgoProcessData* request, TRBokeh* ctx, int frameIndex,
 int setTRBokehParam(TRBokeh* ctx, AlgoProcessData* request);
 void setDCIRFaceROI(AlgoProcessData* request);
 // The DCIR face list of a HAL face record (12072 bytes) inside the crop region of an iw x ih
-// input, scaled to the tw x th target: faces wholly outside dropped, the rest clipped to the
-// target, at most 10. Returns the faces listed.
+// input, scaled to the tw x th target: faces wholly outside dropped, at most 10. Returns the faces listed.
 constexpr size_t kFaceRecordBytes = 12072;
 int buildDcirFaceList(const uint8_t* record, size_t bytes, const APSRECT& crop, int iw, int ih, int tw, int th,
                       TRBFaceList& list);

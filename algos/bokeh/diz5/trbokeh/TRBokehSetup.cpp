@@ -1,6 +1,7 @@
 // Request setup of the turbo-raw bokeh: camera sizes and crop, device id, scene mode and face
 // list to the library; the request metadata, faces, focus rectangle and input images.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -183,28 +184,30 @@ int buildDcirFaceList(const uint8_t* rec, size_t n, const APSRECT& region, int i
                      f[1], f[2], f[3]);
             continue;
         }
-        // Signed offsets from the crop, then clipped to it: a face starting before the crop starts at it.
-        double x = std::max(0.0, scale * (f[0] - cl)), y = std::max(0.0, scale * (f[1] - ct));
-        double w = scale * f[2], h = scale * f[3];
+        // Each value is an unsigned integer after every step; a negative offset (a face starting
+        // before the crop, or a ratio shift past the edge) starts at 0.
+        auto u = [](double v) { return static_cast<int64_t>(std::max(0, bokehTruncInt(v))); };
+        int64_t x = u(scale * (f[0] - cl)), y = u(scale * (f[1] - ct)), w = u(scale * f[2]), h = u(scale * f[3]);
         if (inRatio == tRatio) {
             DIZ_LOGI(ALGO_BOKEH, "picture could downscale");
             const double rx = iw != 0 ? static_cast<double>(tw) / iw : 1.0, ry = ih != 0 ? static_cast<double>(th) / ih : 1.0;
-            x *= rx;
-            w *= rx;
-            y *= ry;
-            h *= ry;
+            x = u(x * rx);
+            w = u(w * rx);
+            y = u(y * ry);
+            h = u(h * ry);
         } else if (tRatio < inRatio) {
             DIZ_LOGI(ALGO_BOKEH, "picture should change ratio(height/width):%f -> %f", inRatio, tRatio);
             const double k = iw != 0 ? static_cast<double>(tw) / iw : 1.0;
-            x *= k, y *= k, w *= k, h *= k;
-            y -= (ih * k - th) / 2.0;
+            x = u(x * k), y = u(y * k), w = u(w * k), h = u(h * k);
+            y = u(y - (ih * k - th) / 2.0);
         } else {
             const double k = ih != 0 ? static_cast<double>(th) / ih : 1.0;
-            x *= k, y *= k, w *= k, h *= k;
-            x -= (iw * k - tw) / 2.0;
+            x = u(x * k), y = u(y * k), w = u(w * k), h = u(h * k);
+            x = u(x - (iw * k - tw) / 2.0);
         }
-        const int32_t l = std::clamp(bokehTruncInt(x), 0, std::max(0, tw)), t = std::clamp(bokehTruncInt(y), 0, std::max(0, th));
-        const int32_t rr = std::clamp(bokehTruncInt(x + w), l, std::max(l, tw)), bb = std::clamp(bokehTruncInt(y + h), t, std::max(t, th));
+        constexpr int64_t kMax = INT32_MAX;
+        const int32_t l = static_cast<int32_t>(x), t = static_cast<int32_t>(y);
+        const int32_t rr = static_cast<int32_t>(std::min(x + w, kMax)), bb = static_cast<int32_t>(std::min(y + h, kMax));
         const int k = list.count++;
         list.rects[k][0] = l;
         list.rects[k][1] = t;

@@ -160,6 +160,8 @@ DIZ_EXPORT int singlePortraitLLHdrDumpTxt_V2(SinglePortrait* context);
 
 // The couple-HDR tuning of the sensor's JSON table for the scene's lux: the four values into
 // params, the denoise switch into denoise; -1 with the defaults (25, 3, 0, 0) without a table.
-int singlePortraitChdrTuning(const char* sensorName, float lux, ArcHdrParams* params, uint8_t* denoise);
+// wholeRowCount: the table's row count is cut to a whole number before the rows are walked.
+int singlePortraitChdrTuning(const char* sensorName, float lux, ArcHdrParams* params, uint8_t* denoise,
+                             bool wholeRowCount = false);
 
 }  // namespace android

@@ -125,7 +125,7 @@ int singlePortraitCHdrUnloadLibrary_V3(CHdrEngine* engine) { return singlePortra
 
 int singlePortraitCHdrParseJsonParam_V3(SinglePortraitV3* context) {
     uint8_t denoise = 0;
-    const int result = singlePortraitChdrTuning(gRun.sensorName, context->param.aecLux, gRun.pHDRParams, &denoise);
+    const int result = singlePortraitChdrTuning(gRun.sensorName, context->param.aecLux, gRun.pHDRParams, &denoise, true);
     if (result == 0) gRun.bDenoiseEnabled = denoise != 0;
     return result;
 }
