@@ -89,7 +89,14 @@ void DizPreviewDecisionTree::replaceParams(const std::string& caseKey, const voi
     }
     if (number != mReplacedCaseNumber || t.currentResult() == nullptr) {
         auto it = DizAlgoTraversal::mKey2AlgoTraversalResult.find(number);
-        if (it != DizAlgoTraversal::mKey2AlgoTraversalResult.end()) t.setCurResult(it->second);
+        if (it == DizAlgoTraversal::mKey2AlgoTraversalResult.end()) {
+            DIZ_LOGE(ALGO_PREVIEWDECISION, "can't find params of keyNum:%d", number);
+            // Not remembered: the same key on the next frame must not reuse the case held before.
+            mReplacedCaseNumber = -1;
+            mReplacedTree = nullptr;
+            return;
+        }
+        t.setCurResult(it->second);
         mReplacedCaseNumber = number;
         mReplacedTree = nullptr;
     }

@@ -221,20 +221,38 @@ TEST_F(TraversalFrames, CaseKeysWithoutACaseChangeNothing) {
     struct Case {
         const char* key;
         bool illegal;
-    } cases[] = {{"case", true}, {"case_", true}, {"case_x", true}, {"case_99999999999", true}, {"case_9", false}};
+        const char* missing;
+    } cases[] = {{"case", true, "can't find params of keyNum:0"},
+                 {"case_", true, "can't find params of keyNum:0"},
+                 {"case_x", true, "can't find params of keyNum:0"},
+                 {"case_99999999999", true, "can't find params of keyNum:0"},
+                 {"case_9", false, "can't find params of keyNum:9"}};
     makeRig();
     LogMasksOn masks;
     for (const Case& c : cases) {
         LogCapture cap;
         rig->decision->replaceParams(c.key, nullptr, rig->input);
-        bool illegal = false, none = false;
+        bool illegal = false, missing = false;
         for (const LogLine& l : cap.take()) {
             illegal |= l.text.find("keyNum illegal !!!") != std::string::npos;
-            none |= l.text.find("algoTraversalAllResult is null") != std::string::npos;
+            missing |= l.text.find(c.missing) != std::string::npos;
         }
         EXPECT_EQ(c.illegal, illegal) << c.key;
-        EXPECT_TRUE(none) << c.key;
+        EXPECT_TRUE(missing) << c.key;
         EXPECT_EQ(nullptr, traversal().currentResult()) << c.key;
+    }
+    // A key with no case after a held one applies nothing, on its first frame and on the next.
+    caseOf(5, {relation("isoForced", "eq", 1600)});
+    rig->decision->replaceParams("case_5", nullptr, rig->input);
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kFrameAlgos);
+    for (int n = 0; n < 2; ++n) {
+        LogCapture cap;
+        rig->decision->replaceParams("case_6", nullptr, rig->input);
+        int32_t iso = 0;
+        EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso)) << "frame " << n;
+        bool missing = false;
+        for (const LogLine& l : cap.take()) missing |= l.text.find("can't find params of keyNum:6") != std::string::npos;
+        EXPECT_TRUE(missing) << "frame " << n;
     }
 }
 
