@@ -250,9 +250,14 @@ public:
     static int getStringValue(std::string_view text, std::string_view key);
 
     // Traversal mode: the host's case hook and the traversal entry of a frame; the selected case's
-    // chosen values over the frame's variables (key "<text>_<case number>").
+    // chosen values written by their sources (key "<text>_<case number>").
     void enterTraversal(android::decisionInput_info_t& input);
     void replaceParams(const std::string& caseKey, const void* metadata, android::decisionInput_info_t& input);
+    // One value of a case by its source: "" the variable tables (until the next init), "meta" an
+    // Android tag, "tavroMeta" a vendor tag, "paramsHolder" the request parameter; false only
+    // when a metadata write fails.
+    bool replaceParamsByType(const std::string& fieldSource, const std::string& fieldName, const std::string& tagKey,
+                             const ConditionVal& val, const void* metadata, const android::decisionInput_info_t& input);
 
     // Simulation dump: every variable and the result record of the frame into
     // "<dump path>simulationParames/json<n>.json".

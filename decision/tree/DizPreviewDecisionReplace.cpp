@@ -1,5 +1,6 @@
 // Traversal mode on the frame: the host's case hook, the traversal entry, and the selected case's
-// values written over the frame's variables before and after their initialisation.
+// values written by their sources (variables, frame metadata, request parameters) before and after
+// the frame's initialisation.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "DIZInterfaceLog.h"
+#include "DIZMetadata.h"
 #include "DIZSimulation.h"
 #include "DizAlgoTraversal.h"
 #include "DizPreviewAccess.h"
+#include "DizPreviewDecisionTables.h"
 #include "DizPreviewDecisionTree.h"
 
 namespace {
@@ -27,17 +30,37 @@ int32_t caseNumberOf(const std::string& key) {
     return static_cast<int32_t>(n);
 }
 
-// The chosen value of a case condition as the frame's variable of its type.
-void forceVariable(const std::string& name, const ConditionVal& v) {
-    if (name.empty()) return;
+camera_metadata* frameMetaOf(const void* meta) {
+    return const_cast<camera_metadata*>(static_cast<const camera_metadata*>(meta));
+}
+
+// One element of the value under a tag (the whole text, terminator included, for a text value).
+template <typename Write>
+int writeOneElement(const ConditionVal& v, Write write) {
     switch (v.type) {
-        case CONDITION_VAL_INT32: DizPreviewDecisionTree::mInt32Var.set(name, v.int32Val, 0); break;
-        case CONDITION_VAL_INT64: DizPreviewDecisionTree::mInt64Var.set(name, v.int64Val, 0); break;
-        case CONDITION_VAL_FLOAT: DizPreviewDecisionTree::mFloatVar.set(name, v.floatVal, 0); break;
-        case CONDITION_VAL_DOUBLE: DizPreviewDecisionTree::mDoubleVar.set(name, v.doubleVal, 0); break;
-        case CONDITION_VAL_BOOL: DizPreviewDecisionTree::mBoolVar.set(name, v.boolVal, 0); break;
-        case CONDITION_VAL_STRING: DizPreviewDecisionTree::mStringVar.set(name, v.stringVal, 0); break;
-        default: break;
+        case CONDITION_VAL_INT32: return write(&v.int32Val, 1);
+        case CONDITION_VAL_INT64: return write(&v.int64Val, 1);
+        case CONDITION_VAL_FLOAT: return write(&v.floatVal, 1);
+        case CONDITION_VAL_DOUBLE: return write(&v.doubleVal, 1);
+        case CONDITION_VAL_BOOL: {
+            const uint8_t b = v.boolVal ? 1 : 0;
+            return write(&b, 1);
+        }
+        case CONDITION_VAL_STRING: return write(v.stringVal.c_str(), static_cast<int>(v.stringVal.size() + 1));
+        default: return 0;
+    }
+}
+
+// Each entry of a case: source, variable (also the tag key), the chosen value and its operator.
+void applyCase(DizPreviewDecisionTree& d, const AlgoTraversalConditionNode* tree, const void* metadata,
+               const android::decisionInput_info_t& input) {
+    for (const AlgoTraversalConditionNode* c = tree->firstChild; c != nullptr; c = c->nextSibling) {
+        const DizFieldParts& parts = c->data.relation.fieldParts;
+        const bool ret = d.replaceParamsByType(parts[0], parts[1], parts[1], c->defaultVal, metadata, input);
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "fieldName:%s, fieldSource:%s, conditionValType:%d, val:%s, ret :%d, opt:%s",
+                 parts[1].c_str(), parts[0].empty() ? "key-value" : parts[0].c_str(),
+                 static_cast<int>(c->defaultVal.type), c->defaultVal.getConditionValStr().c_str(), ret ? 1 : 0,
+                 c->data.operatorName.c_str());
     }
 }
 
@@ -66,7 +89,14 @@ void DizPreviewDecisionTree::replaceParams(const std::string& caseKey, const voi
     }
     if (number != mReplacedCaseNumber || t.currentResult() == nullptr) {
         auto it = DizAlgoTraversal::mKey2AlgoTraversalResult.find(number);
-        if (it != DizAlgoTraversal::mKey2AlgoTraversalResult.end()) t.setCurResult(it->second);
+        if (it == DizAlgoTraversal::mKey2AlgoTraversalResult.end()) {
+            DIZ_LOGE(ALGO_PREVIEWDECISION, "can't find params of keyNum:%d", number);
+            // Not remembered: the same key on the next frame must not reuse the case held before.
+            mReplacedCaseNumber = -1;
+            mReplacedTree = nullptr;
+            return;
+        }
+        t.setCurResult(it->second);
         mReplacedCaseNumber = number;
         mReplacedTree = nullptr;
     }
@@ -77,10 +107,10 @@ void DizPreviewDecisionTree::replaceParams(const std::string& caseKey, const voi
     }
     // The record's strings were merged by an earlier call: only its values are applied again.
     if (cur->conditions == mReplacedTree) {
-        for (const AlgoTraversalConditionNode* c = cur->conditions->firstChild; c != nullptr; c = c->nextSibling)
-            forceVariable(c->data.relation.fieldParts[1], c->defaultVal);
+        applyCase(*this, cur->conditions, metadata, input);
         return;
     }
+    DIZ_LOGI(ALGO_PREVIEWDECISION, "replaceParams keyNum:%d", number);
     AlgoTraversalConditionMap map;
     map.max_load_factor(1.0f);
     std::vector<AlgoTraversalConditionNode*> strings;
@@ -106,9 +136,55 @@ void DizPreviewDecisionTree::replaceParams(const std::string& caseKey, const voi
         return;
     }
     mReplacedTree = cur->conditions;
-    for (const auto& e : map) {
-        if (e.second == nullptr) continue;
-        DizAlgoTraversal::recordMemory(e.second);  // now children of the case's tree
-        forceVariable(e.second->data.relation.fieldParts[1], e.second->defaultVal);
+    for (const auto& e : map)
+        if (e.second != nullptr) DizAlgoTraversal::recordMemory(e.second);  // now children of the case's tree
+    applyCase(*this, cur->conditions, metadata, input);
+}
+
+bool DizPreviewDecisionTree::replaceParamsByType(const std::string& fieldSource, const std::string& fieldName,
+                                                 const std::string& tagKey, const ConditionVal& val,
+                                                 const void* metadata, const android::decisionInput_info_t& input) {
+    if (fieldSource.empty()) {
+        if (fieldName.empty()) return true;
+        switch (val.type) {
+            case CONDITION_VAL_INT32: mInt32Var.set(fieldName, val.int32Val, 1); break;
+            case CONDITION_VAL_INT64: mInt64Var.set(fieldName, val.int64Val, 1); break;
+            case CONDITION_VAL_FLOAT: mFloatVar.set(fieldName, val.floatVal, 1); break;
+            case CONDITION_VAL_DOUBLE: mDoubleVar.set(fieldName, val.doubleVal, 1); break;
+            case CONDITION_VAL_BOOL: mBoolVar.set(fieldName, val.boolVal, 1); break;
+            case CONDITION_VAL_STRING: mStringVar.set(fieldName, val.stringVal, 1); break;
+            default: break;
+        }
+        return true;
     }
+    if (fieldSource == "meta") {
+        const auto& tags = dizpdtables::androidTagNameMap();
+        auto it = tags.find(tagKey);
+        uint32_t tag = 0;
+        if (it == tags.end())
+            DIZ_LOGE(ALGO_PREVIEWDECISION, "can't find :%s in MetadataTagMap", tagKey.c_str());
+        else
+            tag = static_cast<uint32_t>(it->second);
+        return writeOneElement(val, [&](const void* data, int count) {
+                   return android::DIZMetadata::setMetadata(frameMetaOf(metadata), tag, data, count);
+               }) == 0;
+    }
+    if (fieldSource == "tavroMeta") {
+        return writeOneElement(val, [&](const void* data, int count) {
+                   return android::DIZMetadata::setMetadata(frameMetaOf(metadata), mCommonParam.vendorTagMap,
+                                                            tagKey.c_str(), data, count);
+               }) == 0;
+    }
+    if (fieldSource == "paramsHolder" && input.mParamsHolder != nullptr) {
+        switch (val.type) {
+            case CONDITION_VAL_INT32: input.mParamsHolder->set<int32_t>(tagKey, val.int32Val); break;
+            case CONDITION_VAL_INT64: input.mParamsHolder->set<long long>(tagKey, val.int64Val); break;
+            case CONDITION_VAL_FLOAT: input.mParamsHolder->set<float>(tagKey, val.floatVal); break;
+            case CONDITION_VAL_DOUBLE: input.mParamsHolder->setValue(tagKey, val.getConditionValStr()); break;
+            case CONDITION_VAL_BOOL: input.mParamsHolder->set<bool>(tagKey, val.boolVal); break;
+            case CONDITION_VAL_STRING: input.mParamsHolder->setValue(tagKey, val.stringVal); break;
+            default: break;
+        }
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 // list built on the first traversal frame, and the selected case's values over the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "DIZPreviewHost.h"
 #include "DIZSimulation.h"
 #include "DizAlgoTraversal.h"
@@ -135,24 +137,122 @@ TEST_F(TraversalFrames, SelectedCaseValuesOverTheFrameVariables) {
     EXPECT_NE(std::string::npos, tree.find("sceneForced eq night")) << tree;
 }
 
+TEST_F(TraversalFrames, KeyValueReplacementLastsUntilTheNextInit) {
+    makeRig();
+    caseOf(5, {relation("isoForced", "eq", 1600)});
+    rig->decision->replaceParams("case_5", nullptr, rig->input);
+    for (int n = 0; n < 2; ++n) {
+        frame({});  // a frame without traversal drops its own per-frame variables only
+        int32_t iso = 0;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso)) << "frame " << n;
+        EXPECT_EQ(1600, iso) << "frame " << n;
+    }
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kFrameAlgos);
+    int32_t iso = 0;
+    EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
+}
+
+// Each source writes its own target, and every entry leaves its line.
+TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
+    makeRig();
+    const uint32_t vendor = android::DIZVendorTags::registerTag("com.tavro.traversal.forcedLux", TYPE_INT32);
+    ASSERT_NE(0u, vendor);
+    DizPreviewDecisionTree::mCommonParam.vendorTagMap["com.tavro.traversal.forcedLux"] = vendor;
+    caseOf(6, {relation("meta->ANDROID_SENSOR_SENSITIVITY", "eq", 640), relation("meta->NO_SUCH_TAG", "gt", 2),
+               relation("tavroMeta->com.tavro.traversal.forcedLux", "eq", 77),
+               relation("paramsHolder->hdr_forced_level", "eq", 7), relation("sceneLevel", "lt", 3),
+               relation("other->ignored", "eq", 9)});
+    frame({});  // the request parameters of a frame
+    camera_metadata_t* meta = allocate_camera_metadata(8, 256);
+    LogMasksOn masks;
+    LogCapture cap;
+    rig->decision->replaceParams("case_6", meta, rig->input);
+
+    struct Row {
+        uint32_t tag;
+        uint8_t bytes;  // read back as one byte (tag 0) or one int32
+        int32_t value;
+    } rows[] = {{ANDROID_SENSOR_SENSITIVITY, 4, 640}, {0, 1, 2}, {vendor, 4, 77}};
+    for (const Row& r : rows) {
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(0, android::DIZMetadata::getMetadata(meta, static_cast<int>(r.tag), &data, &count)) << r.tag;
+        const int32_t got = r.bytes == 1 ? *static_cast<uint8_t*>(data) : *static_cast<int32_t*>(data);
+        EXPECT_EQ(r.value, got) << r.tag;
+        EXPECT_EQ(1u, count) << r.tag;
+    }
+    EXPECT_EQ(7, rig->input.mParamsHolder->get<int>("hdr_forced_level", -1));
+    int32_t v = 0;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("sceneLevel", v));
+    EXPECT_EQ(3, v);
+    for (const char* name : {"hdr_forced_level", "ignored"})
+        EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(name, v)) << name;
+
+    // The message of each entry's line, and of the missing tag's (the merged case holds no fixed order).
+    std::vector<std::string> lines;
+    for (const LogLine& l : cap.take())
+        for (const char* start : {"fieldName:", "can't find :"})
+            if (size_t at = l.text.find(start); at != std::string::npos) lines.push_back(l.text.substr(at));
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected = {
+        "can't find :NO_SUCH_TAG in MetadataTagMap",
+        "fieldName:ANDROID_SENSOR_SENSITIVITY, fieldSource:meta, conditionValType:0, val:640, ret :1, opt:eq",
+        "fieldName:NO_SUCH_TAG, fieldSource:meta, conditionValType:0, val:2, ret :1, opt:gt",
+        "fieldName:com.tavro.traversal.forcedLux, fieldSource:tavroMeta, conditionValType:0, val:77, ret :1, opt:eq",
+        "fieldName:hdr_forced_level, fieldSource:paramsHolder, conditionValType:0, val:7, ret :1, opt:eq",
+        "fieldName:ignored, fieldSource:other, conditionValType:0, val:9, ret :1, opt:eq",
+        "fieldName:sceneLevel, fieldSource:key-value, conditionValType:0, val:3, ret :1, opt:lt",
+    };
+    EXPECT_EQ(expected, lines);
+
+    // A write the host refuses (no metadata) reports false.
+    LogCapture again;
+    rig->decision->replaceParams("case_6", nullptr, rig->input);
+    bool refused = false;
+    for (const LogLine& l : again.take())
+        refused |= l.text.find("fieldName:ANDROID_SENSOR_SENSITIVITY, fieldSource:meta, conditionValType:0, val:640, "
+                             "ret :0, opt:eq") != std::string::npos;
+    EXPECT_TRUE(refused);
+    free_camera_metadata(meta);
+    DizPreviewDecisionTree::mCommonParam.vendorTagMap.erase("com.tavro.traversal.forcedLux");
+}
+
 TEST_F(TraversalFrames, CaseKeysWithoutACaseChangeNothing) {
     struct Case {
         const char* key;
         bool illegal;
-    } cases[] = {{"case", true}, {"case_", true}, {"case_x", true}, {"case_99999999999", true}, {"case_9", false}};
+        const char* missing;
+    } cases[] = {{"case", true, "can't find params of keyNum:0"},
+                 {"case_", true, "can't find params of keyNum:0"},
+                 {"case_x", true, "can't find params of keyNum:0"},
+                 {"case_99999999999", true, "can't find params of keyNum:0"},
+                 {"case_9", false, "can't find params of keyNum:9"}};
     makeRig();
     LogMasksOn masks;
     for (const Case& c : cases) {
         LogCapture cap;
         rig->decision->replaceParams(c.key, nullptr, rig->input);
-        bool illegal = false, none = false;
+        bool illegal = false, missing = false;
         for (const LogLine& l : cap.take()) {
             illegal |= l.text.find("keyNum illegal !!!") != std::string::npos;
-            none |= l.text.find("algoTraversalAllResult is null") != std::string::npos;
+            missing |= l.text.find(c.missing) != std::string::npos;
         }
         EXPECT_EQ(c.illegal, illegal) << c.key;
-        EXPECT_TRUE(none) << c.key;
+        EXPECT_TRUE(missing) << c.key;
         EXPECT_EQ(nullptr, traversal().currentResult()) << c.key;
+    }
+    // A key with no case after a held one applies nothing, on its first frame and on the next.
+    caseOf(5, {relation("isoForced", "eq", 1600)});
+    rig->decision->replaceParams("case_5", nullptr, rig->input);
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kFrameAlgos);
+    for (int n = 0; n < 2; ++n) {
+        LogCapture cap;
+        rig->decision->replaceParams("case_6", nullptr, rig->input);
+        int32_t iso = 0;
+        EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso)) << "frame " << n;
+        bool missing = false;
+        for (const LogLine& l : cap.take()) missing |= l.text.find("can't find params of keyNum:6") != std::string::npos;
+        EXPECT_TRUE(missing) << "frame " << n;
     }
 }
 
