@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "DIZCropUtils.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZFormatConverter.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -34,6 +36,70 @@ void* requestInput(AlgoProcessData* data, DizBufferDesc* desc) {
         return nullptr;
     }
     return input;
+}
+
+TuningPick pickTuning(const TuningBlocks& blocks, const AlgoProcessData* data, int32_t outputWidth, bool p010) {
+    const int32_t id = data->logicCameraId;
+    const int32_t* set = blocks.base;
+    bool ultraWide = false;
+    if ((!p010 && data->capMode == 14) || ((p010 || blocks.idPicksUltraWideOn8Bit) && id == blocks.ultraWide[0])) {
+        set = blocks.ultraWide;
+        ultraWide = true;
+    } else if (id == blocks.front[0]) {
+        set = blocks.front;
+    } else if (id == blocks.tele[0]) {
+        set = blocks.tele;
+    }
+    const int o = set == blocks.base ? 0 : 1;
+    bool sharpens = outputWidth == set[5 + o] || outputWidth == set[6 + o];
+    if (ultraWide && !p010) sharpens = sharpens || outputWidth == set[8] || outputWidth == set[9];
+    return {set[2 + o], set[3 + o], sharpens};
+}
+
+void fillPlaneImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
+    img = _VDYUVMultiPlaneImage();
+    img.format = format;
+    img.width = int32_t(p.width);
+    img.height = int32_t(p.height);
+    img.yPixelStride = int32_t(p.planes[0].colStride);
+    img.yRowStride = int32_t(p.planes[0].rowStride);
+    img.yColumnStride = int32_t(p.planes[0].scanline);
+    img.cbPixelStride = int32_t(p.planes[1].colStride);
+    img.cbRowStride = int32_t(p.planes[1].rowStride);
+    img.crPixelStride = int32_t(p.planes[2].colStride);
+    img.crRowStride = int32_t(p.planes[2].rowStride);
+    img.y = static_cast<uint8_t*>(p.planes[0].data);
+    img.cb = static_cast<uint8_t*>(p.planes[1].data);
+    img.cr = static_cast<uint8_t*>(p.planes[2].data);
+}
+
+bool startRun(AlgoProcessData* data, bool takeExtension, RunStart* run) {
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    run->start = getPresentTime();
+    run->input = requestInput(data, &run->desc);
+    if (run->input == nullptr) return false;
+    DIZParamsHolder& p = *data->pParamsHolder;
+    run->width = run->desc.width;
+    run->height = run->desc.height;
+    run->outWidth = p.get<unsigned int>("output_width", run->width);
+    run->outHeight = p.get<unsigned int>("output_height", run->height);
+    run->chdr = p.get<bool>("chdr_crop_enable", false);
+    run->extension = takeExtension && p.get<bool>("is_from_camera_extension", false);
+    return true;
+}
+
+int endRun(AlgoProcessData* data, void* input, void* output, int status, int64_t start, int64_t* last) {
+    finishOutput(data, input, output, status);
+    *last = getPresentTime() - start;
+    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(*last));
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return status;
+}
+
+bool frontZoomOn(const AlgoProcessData* data, int32_t support) {
+    const bool on = support == 1 && (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
+    if (on) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    return on;
 }
 
 void cropStageAndType(AlgoProcessData* data, const Ratios& ratios, int* stage, int* type, bool hostType) {
@@ -252,19 +318,81 @@ void jsonSwitch(const char* key, int32_t* value, const char* name) {
     }
 }
 
-void fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel) {
+int fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel) {
+    if (info == nullptr) return 0;
     *estimate = meanEstimate(*estimate, last);
     info->processTimeEstimate = *estimate;
     if (int64_t(info->width) * info->height < memPixelLimit) {
         info->runTimeMemSize = memoryMb(bytesPerPixel, info->width, info->height);
     }
+    return 0;
 }
 
-int unregisterWith(int (*unload)()) {
+int unregisterWith(const char* trace, int (*unload)()) {
+    DIZTraceScope scope(trace);
     DIZ_LOGI(ALGO_UPSCALE, "E");
     unload();
     DIZ_LOGI(ALGO_UPSCALE, "X");
     return 0;
+}
+
+bool takeTuning(const TuningKey& t, bool missingIsWarning, int32_t* estimate, int64_t* last) {
+    size_t count = 0;
+    const int32_t* v = jsonInts(t.key, &count);
+    if (v == nullptr || count == 0 || (t.exact != 0 && count != t.exact)) {
+        if (missingIsWarning) {
+            DIZ_LOGW(ALGO_UPSCALE, "get %s failed", t.key);
+        } else {
+            DIZ_LOGE(ALGO_UPSCALE, "get %s failed", t.key);
+        }
+        return false;
+    }
+    std::copy(v, v + std::min(count, t.size), t.values);
+    const int i = t.estimateIndex;
+    DIZ_LOGI(ALGO_UPSCALE, "estimateTime: %d, runTimeMemSize: %d", t.values[i], t.values[i + 1]);
+    *estimate = t.values[i];
+    *last = t.values[i];
+    return true;
+}
+
+int processByFormat(AlgoProcessData* data, int (*p010Path)(AlgoProcessData*), int (*run)(AlgoProcessData*, bool)) {
+    if (data != nullptr) {
+        DizBufferDesc desc;
+        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry()) == 0 && isP010(desc.format)) {
+            return p010Path(data);
+        }
+    }
+    return run(data, false);
+}
+
+bool eightBitFormat(uint32_t format, int32_t* libFormat) {
+    if (format == kFmtNV21) {
+        *libFormat = 8;
+    } else if (format == kFmtYCbCr420) {
+        *libFormat = 9;
+    } else {
+        DIZ_LOGI(ALGO_UPSCALE, "Format not support: %d", int(format));
+        return false;
+    }
+    DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", *libFormat);
+    return true;
+}
+
+bool lockInput(void* input, DizBufferPlanes* in) {
+    if (camDizBufferLockPlanes(input, in, kUsageInputLock, -1, oneEmptyEntry()) == -1) {
+        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
+        return false;
+    }
+    return true;
+}
+
+int downscaleForExtension(DizBufferPlanes& in, DizBufferPlanes& out) {
+    APSRECT roi{0, 0, in.width, in.height};
+    const int ret = DIZFormatConverter::scale(in, out, roi, false);
+    DIZ_LOGI(ALGO_UPSCALE, "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d",
+             ret, int(roi.left), int(roi.top), int(roi.width), int(roi.height));
+    // A failed host scale leaves the frame: its output buffer was never written.
+    return ret == 0 ? 0 : 1;
 }
 
 void logVersion(const char* (*getVersion)()) {

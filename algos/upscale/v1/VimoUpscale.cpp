@@ -39,23 +39,6 @@ int32_t libraryFormat(uint32_t hostFormat) {
     }
 }
 
-void fillImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
-    img = _VDYUVMultiPlaneImage();
-    img.format = format;
-    img.width = int32_t(p.width);
-    img.height = int32_t(p.height);
-    img.yPixelStride = int32_t(p.planes[0].colStride);
-    img.yRowStride = int32_t(p.planes[0].rowStride);
-    img.yColumnStride = int32_t(p.planes[0].scanline);
-    img.cbPixelStride = int32_t(p.planes[1].colStride);
-    img.cbRowStride = int32_t(p.planes[1].rowStride);
-    img.crPixelStride = int32_t(p.planes[2].colStride);
-    img.crRowStride = int32_t(p.planes[2].rowStride);
-    img.y = static_cast<uint8_t*>(p.planes[0].data);
-    img.cb = static_cast<uint8_t*>(p.planes[1].data);
-    img.cr = static_cast<uint8_t*>(p.planes[2].data);
-}
-
 // Face count of the platform face record (32-bit at byte 8), 0 when the tag is missing or short.
 int32_t faceCount(AlgoProcessData* data) {
     void* blob = nullptr;
@@ -134,15 +117,11 @@ int upScaleRegisterV1(AlgoProcessData* data) {
     return 0;
 }
 
-int upScaleUnregisterV1(AlgoProcessData*) {
-    DIZTraceScope trace("upScaleUnregisterV1");
-    return unregisterWith(upScaleUnLoadlibV1);
-}
+int upScaleUnregisterV1(AlgoProcessData*) { return unregisterWith("upScaleUnregisterV1", upScaleUnLoadlibV1); }
 
 int upScaleGetInfoFuncV1(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    fillInfo(info, &g_upscale_estimate_time, g_upscale_last_time, g_upscale_params[4], double(g_upscale_params[1]));
-    return 0;
+    return fillInfo(info, &g_upscale_estimate_time, g_upscale_last_time, g_upscale_params[4],
+                    double(g_upscale_params[1]));
 }
 
 void getCropInfo(void* request, DizBufferPlanes planes, _VDRect& rect) {
@@ -172,23 +151,20 @@ void getCropInfo(void* request, DizBufferPlanes planes, _VDRect& rect) {
 
 int upScaleProcessV1(AlgoProcessData* data) {
     DIZTraceScope trace("upScaleProcess");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    const int64_t start = getPresentTime();
-    DizBufferDesc desc;
-    void* const input = requestInput(data, &desc);
-    if (input == nullptr) return 1;
+    RunStart begun;
+    if (!startRun(data, true, &begun)) return 1;
     DIZParamsHolder& p = *data->pParamsHolder;
-    const uint32_t W = desc.width, H = desc.height;
-    uint32_t outW = p.get<unsigned int>("output_width", W), outH = p.get<unsigned int>("output_height", H);
-    const bool chdr = p.get<bool>("chdr_crop_enable", false);
-    const bool extension = p.get<bool>("is_from_camera_extension", false);
+    const DizBufferDesc& desc = begun.desc;
+    void* const input = begun.input;
+    const uint32_t W = begun.width, H = begun.height;
+    uint32_t outW = begun.outWidth, outH = begun.outHeight;
+    const bool chdr = begun.chdr, extension = begun.extension;
     DIZ_LOGI(ALGO_LAO, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H, desc.rowStride,
              int(outW), int(outH));
     const Ratios ratios = readRatios(p);
     int stage = 0, type = 0;
     cropStageAndType(data, ratios, &stage, &type, true);
-    bool frontZoom = g_upscale_frontzoomsupport == 1 && (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
-    if (frontZoom) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    bool frontZoom = frontZoomOn(data, g_upscale_frontzoomsupport);
     if (extension && data->capMode == 1) {
         stage = 1;
         frontZoom = false;
@@ -235,10 +211,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", libFormat);
     DizBufferPlanes in;
-    if (camDizBufferLockPlanes(input, &in, kUsageInputLock, -1, oneEmptyEntry()) == -1) {
-        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
-        return 1;
-    }
+    if (!lockInput(input, &in)) return 1;
     void* output = nullptr;
     DizBufferPlanes out;
     if (!makeOutput(outW, outH, in.format, &output, &out)) {
@@ -246,8 +219,8 @@ int upScaleProcessV1(AlgoProcessData* data) {
         return 1;
     }
     _VDYUVMultiPlaneImage inImg, outImg;
-    fillImage(inImg, in, libFormat);
-    fillImage(outImg, out, libFormat);
+    fillPlaneImage(inImg, in, libFormat);
+    fillPlaneImage(outImg, out, libFormat);
     _VDUpScaleRuntimeParamsV1 params;
     params.sharpen = sharpenFor(data, outW, outH);
     params.numberOfProcessingThreads = g_upscale_params[2];
@@ -264,13 +237,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscale_lib is NULL, cannot process upscale");
         status = 1;
     } else if (extensionDownscale) {
-        APSRECT roi{0, 0, in.width, in.height};
-        const int ret = DIZFormatConverter::scale(in, out, roi, false);
-        DIZ_LOGI(ALGO_UPSCALE,
-                 "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
-                 int(roi.left), int(roi.top), int(roi.width), int(roi.height));
-        // A failed host scale leaves the frame: its output buffer was never written.
-        status = ret == 0 ? 0 : 1;
+        status = downscaleForExtension(in, out);
     } else if (!needCrop) {
         status = lib->scaleImage(&inImg, &outImg, params);
     } else {
@@ -297,11 +264,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
         }
     }
     if (dump) dumpImage(out, "upscale_after", false);
-    finishOutput(data, input, output, status);
-    g_upscale_last_time = getPresentTime() - start;
-    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscale_last_time));
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return status;
+    return endRun(data, input, output, status, begun.start, &g_upscale_last_time);
 }
 
 }  // namespace android

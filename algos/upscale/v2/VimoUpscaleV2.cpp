@@ -32,87 +32,71 @@ namespace {
 
 using namespace upscale;
 
-bool takeSet(const char* key, int32_t* values, size_t n, bool exact, int estimateIndex) {
-    size_t count = 0;
-    const int32_t* v = jsonInts(key, &count);
-    if (v == nullptr || count == 0 || (exact && count != n)) {
-        DIZ_LOGW(ALGO_UPSCALE, "get %s failed", key);
-        return false;
-    }
-    std::copy(v, v + std::min(count, n), values);
-    DIZ_LOGI(ALGO_UPSCALE, "estimateTime: %d, runTimeMemSize: %d", values[estimateIndex], values[estimateIndex + 1]);
-    g_upscalev2_estimate_time = values[estimateIndex];
-    g_upscalev2_last_time = values[estimateIndex];
-    return true;
-}
+constexpr const char* kEntriesV2[] = {"VDUpScale_ScaleImage", "VDUpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
+constexpr const char* kEntryLogNamesV2[] = {"VDUpScale_ScaleImage", "UpScale_ScaleImageFromROI",
+                                            "VDUpScale_GetVersion"};
+constexpr LibraryRow kLibraryV2 = {"g_diz_upscalev2_lib is null !", 0, "/odm/lib64/libVDUpScale.so",
+                                   "open libVDUpScale.so fail!", kEntriesV2, kEntryLogNamesV2};
+constexpr TuningBlocks kBlocksV2 = {g_upscalev2_params, g_upscalev2_ultrawide_params, g_upscalev2_front_params,
+                                   g_upscalev2_tele_params, true};
+constexpr GenerationRow kGenerationV2 = {
+    "upScaleRegisterV2",
+    "upscaleV2",
+    "g_diz_upscalev2_lib malloc fail!",
+    true,
+    {{"com.tavro.diz.params.upscale", g_upscalev2_params, 7, 7, 0},
+     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev2_ultrawide_params, 10, 0, 1},
+     {"com.tavro.diz.params.front.upscale", g_upscalev2_front_params, 8, 8, 1},
+     {"com.tavro.diz.params.tele.upscale", g_upscalev2_tele_params, 8, 8, 1}},
+    {{"com.tavro.diz.upscale.frontzoomsupport", &g_upscalev2_frontzoomsupport, "frontzoomsupport"}, {}},
+    1,
+    &g_upscalev2_estimate_time,
+    &g_upscalev2_last_time,
+};
 
 void fillImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
+    auto* c = static_cast<uint8_t*>(p.planes[1].data);
+    if (format != 17) {
+        fillPlaneImage(img, p, format);
+        if (format == 8) {
+            img.cb = c != nullptr ? c + 1 : nullptr;
+            img.cr = c;
+        }
+        return;
+    }
     img = _VDYUVMultiPlaneImage();
     img.format = format;
     img.width = int32_t(p.width);
     img.height = int32_t(p.height);
     img.yColumnStride = int32_t(p.planes[0].scanline);
     img.y = static_cast<uint8_t*>(p.planes[0].data);
-    auto* c = static_cast<uint8_t*>(p.planes[1].data);
-    if (format == 17) {
-        img.yPixelStride = 2;
-        img.yRowStride = int32_t(p.planes[0].rowStride >> 1);
-        img.cbPixelStride = img.crPixelStride = 4;
-        img.cbRowStride = int32_t(p.planes[1].rowStride >> 1);
-        img.crRowStride = int32_t(p.planes[2].rowStride >> 1);
-        img.cb = c;
-        img.cr = c != nullptr ? c + 2 : nullptr;
-        return;
-    }
-    img.yPixelStride = int32_t(p.planes[0].colStride);
-    img.yRowStride = int32_t(p.planes[0].rowStride);
-    img.cbPixelStride = int32_t(p.planes[1].colStride);
-    img.cbRowStride = int32_t(p.planes[1].rowStride);
-    img.crPixelStride = int32_t(p.planes[2].colStride);
-    img.crRowStride = int32_t(p.planes[2].rowStride);
-    if (format == 8) {
-        img.cb = c != nullptr ? c + 1 : nullptr;
-        img.cr = c;
-    } else {
-        img.cb = c;
-        img.cr = static_cast<uint8_t*>(p.planes[2].data);
-    }
+    img.yPixelStride = 2;
+    img.yRowStride = int32_t(p.planes[0].rowStride >> 1);
+    img.cbPixelStride = img.crPixelStride = 4;
+    img.cbRowStride = int32_t(p.planes[1].rowStride >> 1);
+    img.crRowStride = int32_t(p.planes[2].rowStride >> 1);
+    img.cb = c;
+    img.cr = c != nullptr ? c + 2 : nullptr;
 }
 
 _VDUpScaleRuntimeParams runtimeParams(const AlgoProcessData* data, uint32_t outW, bool p010) {
     _VDUpScaleRuntimeParams r;
-    const int32_t id = data->logicCameraId;
-    const int32_t* set = g_upscalev2_params;
-    bool ultraWide = false;
-    if ((!p010 && data->capMode == 14) || id == g_upscalev2_ultrawide_params[0]) {
-        set = g_upscalev2_ultrawide_params;
-        ultraWide = true;
-    } else if (id == g_upscalev2_front_params[0]) {
-        set = g_upscalev2_front_params;
-    } else if (id == g_upscalev2_tele_params[0]) {
-        set = g_upscalev2_tele_params;
-    }
-    const int o = set == g_upscalev2_params ? 0 : 1;
-    r.numberOfProcessingThreads = set[2 + o];
-    const int32_t w = int32_t(outW);
-    bool sharpen = w == set[5 + o] || w == set[6 + o];
-    if (ultraWide && !p010) sharpen = sharpen || w == set[8] || w == set[9];
-    r.sharpen = sharpen ? float(set[3 + o]) / 1000.0f : 0.0f;
+    const TuningPick t = pickTuning(kBlocksV2, data, int32_t(outW), p010);
+    r.numberOfProcessingThreads = t.threads;
+    r.sharpen = t.sharpens ? float(t.sharpen) / 1000.0f : 0.0f;
     return r;
 }
 
 int processV2(AlgoProcessData* data, bool p010) {
     DIZTraceScope trace(p010 ? "upScaleProcessP010" : "upScaleProcess");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    const int64_t start = getPresentTime();
-    DizBufferDesc desc;
-    void* const input = requestInput(data, &desc);
-    if (input == nullptr) return 1;
+    RunStart begun;
+    if (!startRun(data, !p010, &begun)) return 1;
     DIZParamsHolder& p = *data->pParamsHolder;
-    const uint32_t W = desc.width, H = desc.height;
-    uint32_t outW = p.get<unsigned int>("output_width", W), outH = p.get<unsigned int>("output_height", H);
-    const bool chdr = p.get<bool>("chdr_crop_enable", false);
-    const bool extension = !p010 && p.get<bool>("is_from_camera_extension", false);
+    const DizBufferDesc& desc = begun.desc;
+    void* const input = begun.input;
+    const uint32_t W = begun.width, H = begun.height;
+    uint32_t outW = begun.outWidth, outH = begun.outHeight;
+    const bool chdr = begun.chdr, extension = begun.extension;
     if (p010) {
         DIZ_LOGI(ALGO_LAO, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H, desc.rowStride,
                  int(outW), int(outH));
@@ -120,26 +104,19 @@ int processV2(AlgoProcessData* data, bool p010) {
         DIZ_LOGI(ALGO_UPSCALE, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H,
                  desc.rowStride, int(outW), int(outH));
     }
-    PictureSize size{int32_t(W), int32_t(H)};
-    _VDRect pictureRoi;
-    updatePictureSize(data, desc, size, pictureRoi);
-    const bool sizeChanged = size.width != int32_t(W) || size.height != int32_t(H);
-    if (sizeChanged) {
-        outW = uint32_t(size.width);
-        outH = uint32_t(size.height);
-    }
-    const Ratios ratios = readRatios(p);
-    const double zoom = p.get<double>("zoom_ratio", 1.0);
-    int stage = 0, type = 0;
-    cropStageAndType(data, ratios, &stage, &type, false);
+    const Framing<_VDRect> framing = frameRun<_VDRect>(data, begun, &outW, &outH);
+    const _VDRect pictureRoi = framing.pictureRoi;
+    const bool sizeChanged = framing.sizeChanged;
+    const Ratios ratios = framing.ratios;
+    const double zoom = framing.zoom;
+    int stage = framing.stage;
+    const int type = framing.type;
     if (p010) {
         DIZ_LOGI(ALGO_LAO, "zoomRatio = %f, cropStage = %d", zoom, stage);
     } else {
         DIZ_LOGI(ALGO_UPSCALE, "zoomRatio = %f, cropStage = %d", zoom, stage);
     }
-    bool frontZoom = g_upscalev2_frontzoomsupport == 1 &&
-                     (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
-    if (frontZoom) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    bool frontZoom = frontZoomOn(data, g_upscalev2_frontzoomsupport);
     if (!p010 && extension && data->capMode == 1) {
         stage = 1;
         frontZoom = false;
@@ -182,22 +159,9 @@ int processV2(AlgoProcessData* data, bool p010) {
         return 0;
     }
     int32_t libFormat = 17;
-    if (!p010) {
-        if (desc.format == kFmtNV21) {
-            libFormat = 8;
-        } else if (desc.format == kFmtYCbCr420) {
-            libFormat = 9;
-        } else {
-            DIZ_LOGI(ALGO_UPSCALE, "Format not support: %d", int(desc.format));
-            return 0;
-        }
-        DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", libFormat);
-    }
+    if (!p010 && !eightBitFormat(desc.format, &libFormat)) return 0;
     DizBufferPlanes in;
-    if (camDizBufferLockPlanes(input, &in, 51, -1, oneEmptyEntry()) == -1) {
-        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
-        return 1;
-    }
+    if (!lockInput(input, &in)) return 1;
     _VDYUVMultiPlaneImage inImg, outImg;
     fillImage(inImg, in, libFormat);
     void* output = nullptr;
@@ -249,13 +213,7 @@ int processV2(AlgoProcessData* data, bool p010) {
     };
     int status = 0;
     if (needDownScale) {
-        APSRECT roi{0, 0, in.width, in.height};
-        const int ret = DIZFormatConverter::scale(in, out, roi, false);
-        DIZ_LOGI(ALGO_UPSCALE,
-                 "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
-                 int(roi.left), int(roi.top), int(roi.width), int(roi.height));
-        // A failed host scale leaves the frame: its output buffer was never written.
-        status = ret == 0 ? 0 : 1;
+        status = downscaleForExtension(in, out);
     } else if (sizeChanged) {
         DIZ_LOGI(ALGO_UPSCALE, "cropRect in upscale(%d, %d, %d, %d)", pictureRoi.left, pictureRoi.right, pictureRoi.top,
                  pictureRoi.bottom);
@@ -286,77 +244,29 @@ int processV2(AlgoProcessData* data, bool p010) {
         dumpVDUpScaleProcessParameters(&inImg, &outImg, const_cast<_VDUpScaleRuntimeParams*>(&params), chdr, data,
                                        status);
     }
-    finishOutput(data, input, output, status);
-    g_upscalev2_last_time = getPresentTime() - start;
-    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscalev2_last_time));
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return status;
+    return endRun(data, input, output, status, begun.start, &g_upscalev2_last_time);
 }
 
 }  // namespace
 
 int upScaleLoadlibV2() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    UpScaleV2Lib* lib = g_diz_upscalev2_lib;
-    if (lib == nullptr) {
-        DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscalev2_lib is null !");
-        return 0;
-    }
-    static const char* const kNames[] = {"VDUpScale_ScaleImage", "VDUpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
-    static const char* const kLogNames[] = {"VDUpScale_ScaleImage", "UpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
-    void* slots[3] = {};
-    lib->handle = bindLibrary("/odm/lib64/libVDUpScale.so", "open libVDUpScale.so fail!", kNames, kLogNames, slots, 3);
-    lib->scaleImage = reinterpret_cast<VDScaleImageV2Fn>(slots[0]);
-    lib->scaleImageFromROI = reinterpret_cast<VDScaleImageFromROIV2Fn>(slots[1]);
-    lib->getVersion = reinterpret_cast<VDGetVersionFn>(slots[2]);
-    if (lib->handle == nullptr) return 1;
-    logVersion(lib->getVersion);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return loadLibraryRow<&UpScaleV2Lib::scaleImage, &UpScaleV2Lib::scaleImageFromROI>(g_diz_upscalev2_lib,
+                                                                                       kLibraryV2);
 }
 
-int upScaleUnLoadlibV2() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    unloadLibrary(g_diz_upscalev2_lib);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
-}
+int upScaleUnLoadlibV2() { return unloadGeneration(g_diz_upscalev2_lib); }
 
 int upScaleRegisterV2(AlgoProcessData* data) {
-    DIZTraceScope trace("upScaleRegisterV2");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    if (data == nullptr) return -1;
-    AutoMemCalculator mem("upscaleV2");
-    if (ensureLibrary(g_diz_upscalev2_lib, "g_diz_upscalev2_lib malloc fail!", upScaleLoadlibV2) != 0) return 1;
-    takeSet("com.tavro.diz.params.upscale", g_upscalev2_params, 7, true, 0);
-    takeSet("com.tavro.diz.params.ultrawide.upscale", g_upscalev2_ultrawide_params, 10, false, 1);
-    takeSet("com.tavro.diz.params.front.upscale", g_upscalev2_front_params, 8, true, 1);
-    takeSet("com.tavro.diz.params.tele.upscale", g_upscalev2_tele_params, 8, true, 1);
-    jsonSwitch("com.tavro.diz.upscale.frontzoomsupport", &g_upscalev2_frontzoomsupport, "frontzoomsupport");
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return registerGeneration(data, g_diz_upscalev2_lib, kGenerationV2, upScaleLoadlibV2);
 }
 
-int upScaleUnregisterV2(AlgoProcessData*) {
-    DIZTraceScope trace("upScaleUnregisterV2");
-    return unregisterWith(upScaleUnLoadlibV2);
-}
+int upScaleUnregisterV2(AlgoProcessData*) { return unregisterWith("upScaleUnregisterV2", upScaleUnLoadlibV2); }
 
 int upScaleGetInfoFuncV2(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    fillInfo(info, &g_upscalev2_estimate_time, g_upscalev2_last_time, g_upscalev2_params[4], 19.5);
-    return 0;
+    return fillInfo(info, &g_upscalev2_estimate_time, g_upscalev2_last_time, g_upscalev2_params[4], 19.5);
 }
 
-int upScaleProcessV2(AlgoProcessData* data) {
-    if (data != nullptr) {
-        DizBufferDesc desc;
-        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry()) == 0 && isP010(desc.format)) {
-            return upScaleProcessP010V2(data);
-        }
-    }
-    return processV2(data, false);
-}
+int upScaleProcessV2(AlgoProcessData* data) { return processByFormat(data, upScaleProcessP010V2, processV2); }
 
 int upScaleProcessP010V2(AlgoProcessData* data) { return processV2(data, true); }
 
@@ -383,14 +293,7 @@ void getCropInfoV2(void* request, DizBufferPlanes planes, _VDRect& rect) {
 }
 
 void updatePictureSize(void* request, const DizBufferDesc& desc, PictureSize& size, _VDRect& roi) {
-    auto* data = static_cast<AlgoProcessData*>(request);
-    const int32_t W = int32_t(desc.width), H = int32_t(desc.height);
-    int32_t region[4];
-    if (data != nullptr && pictureSizeRegion(data, W, H, size, region)) {
-        roi = {region[0], region[1], region[0] + region[2], region[1] + region[3]};
-    }
-    DIZ_LOGI(ALGO_LAO, "input WxH: %d x %d, output WxH: %d x %d Roi(%d %d %d %d)", W, H, size.width, size.height,
-             roi.left, roi.top, roi.right, roi.bottom);
+    upscale::pictureSizeWindow(request, desc, size, roi);
 }
 
 void evaluateCropSize(const _VDRect& source, const _VDRect& target, _VDRect& out) {

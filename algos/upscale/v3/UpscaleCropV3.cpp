@@ -78,14 +78,7 @@ bool checkCropRectValid(_Rect r, int width, int height) {
 }
 
 void updatePictureSize(void* request, const DizBufferDesc& desc, PictureSize& size, _Rect& roi) {
-    auto* data = static_cast<AlgoProcessData*>(request);
-    const int32_t bw = int32_t(desc.width), bh = int32_t(desc.height);
-    int32_t region[4];
-    if (data != nullptr && upscale::pictureSizeRegion(data, bw, bh, size, region)) {
-        roi = {region[0], region[1], region[0] + region[2], region[1] + region[3]};
-    }
-    DIZ_LOGI(ALGO_LAO, "input WxH: %d x %d, output WxH: %d x %d Roi(%d %d %d %d)", bw, bh, size.width, size.height,
-             roi.left, roi.top, roi.right, roi.bottom);
+    upscale::pictureSizeWindow(request, desc, size, roi);
 }
 
 void getRotateMirrorInfo(AlgoProcessData* data, int& angle, int& mirror) {

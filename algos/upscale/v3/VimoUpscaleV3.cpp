@@ -32,23 +32,26 @@ namespace {
 
 using namespace upscale;
 
-constexpr const char* kLibPath = "/odm/lib64/libUpScale.so";
-
-// Replaces the leading values of an array from a JSON key: min(count, n) values, or only a
-// count of exactly `exact` when given. Returns whether the array was taken.
-bool takeArray(const char* key, int32_t* values, size_t n, size_t exact, int32_t estimateIndex) {
-    size_t count = 0;
-    const int32_t* v = jsonInts(key, &count);
-    if (v == nullptr || count == 0 || (exact != 0 && count != exact)) {
-        DIZ_LOGE(ALGO_UPSCALE, "get %s failed", key);
-        return false;
-    }
-    std::copy(v, v + std::min(count, n), values);
-    DIZ_LOGI(ALGO_UPSCALE, "estimateTime: %d, runTimeMemSize: %d", values[estimateIndex], values[estimateIndex + 1]);
-    g_upscalev3_estimate_time = values[estimateIndex];
-    g_upscalev3_last_time = values[estimateIndex];
-    return true;
-}
+constexpr const char* kEntriesV3[] = {"UpScaleImage", "UpScaleImageFromROI", "UpScale_GetVersion"};
+constexpr LibraryRow kLibraryV3 = {"g_diz_upscalev3_lib is null !", 1, "/odm/lib64/libUpScale.so",
+                                   "open libUpScale.so fail!", kEntriesV3, kEntriesV3};
+constexpr TuningBlocks kBlocksV3 = {g_upscalev3_params, g_upscalev3_ultrawide_params, g_upscalev3_front_params,
+                                   g_upscalev3_tele_params, false};
+constexpr GenerationRow kGenerationV3 = {
+    "upScaleRegisterV3",
+    "upscaleV3",
+    " g_diz_upscalev3_lib malloc fail!",
+    false,
+    {{"com.tavro.diz.params.upscale", g_upscalev3_params, 9, 0, 0},
+     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev3_ultrawide_params, 10, 0, 1},
+     {"com.tavro.diz.params.front.upscale", g_upscalev3_front_params, 8, 8, 1},
+     {"com.tavro.diz.params.tele.upscale", g_upscalev3_tele_params, 8, 8, 1}},
+    {{"com.tavro.diz.upscale.frontzoomsupport", &g_upscalev3_frontzoomsupport, "frontzoomsupport"},
+     {"com.tavro.portrait.frame.ratio.support", &g_upscalev3_portraitratiosupport, "portriatRatioSupport"}},
+    2,
+    &g_upscalev3_estimate_time,
+    &g_upscalev3_last_time,
+};
 
 void fillImage(_YUVMultiPlaneImage& img, const DizBufferPlanes& p, void* handle, int32_t format, bool p010) {
     img = _YUVMultiPlaneImage();
@@ -91,16 +94,14 @@ bool usableWindow(_Rect& w, int32_t width, int32_t height) {
 // One run of either path.
 int processV3(AlgoProcessData* data, bool p010) {
     DIZTraceScope trace(p010 ? "upScaleProcessP010" : "upScaleProcess");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    const int64_t start = getPresentTime();
-    DizBufferDesc desc;
-    void* const input = requestInput(data, &desc);
-    if (input == nullptr) return 1;
+    RunStart begun;
+    if (!startRun(data, !p010, &begun)) return 1;
     DIZParamsHolder& p = *data->pParamsHolder;
-    const uint32_t W = desc.width, H = desc.height;
-    uint32_t outW = p.get<unsigned int>("output_width", W), outH = p.get<unsigned int>("output_height", H);
-    const bool chdr = p.get<bool>("chdr_crop_enable", false);
-    const bool extension = !p010 && p.get<bool>("is_from_camera_extension", false);
+    const DizBufferDesc& desc = begun.desc;
+    void* const input = begun.input;
+    const uint32_t W = begun.width, H = begun.height;
+    uint32_t outW = begun.outWidth, outH = begun.outHeight;
+    const bool chdr = begun.chdr, extension = begun.extension;
     if (p010) {
         DIZ_LOGI(ALGO_UPSCALE, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H,
                  desc.rowStride, int(outW), int(outH));
@@ -108,23 +109,16 @@ int processV3(AlgoProcessData* data, bool p010) {
         DIZ_LOGI(ALGO_UPSCALE, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d,cHDRCropEnable:%d", W,
                  H, desc.rowStride, int(outW), int(outH), int(chdr));
     }
-    PictureSize size{int32_t(W), int32_t(H)};
-    _Rect pictureRoi;
-    updatePictureSize(data, desc, size, pictureRoi);
-    const bool sizeChanged = size.width != int32_t(W) || size.height != int32_t(H);
-    if (sizeChanged) {
-        outW = uint32_t(size.width);
-        outH = uint32_t(size.height);
-    }
-    const Ratios ratios = readRatios(p);
-    const double zoom = p.get<double>("zoom_ratio", 1.0);
-    int stage = 0, type = 0;
-    cropStageAndType(data, ratios, &stage, &type, false);
+    const Framing<_Rect> framing = frameRun<_Rect>(data, begun, &outW, &outH);
+    const _Rect pictureRoi = framing.pictureRoi;
+    const bool sizeChanged = framing.sizeChanged;
+    const Ratios ratios = framing.ratios;
+    const double zoom = framing.zoom;
+    int stage = framing.stage;
+    const int type = framing.type;
     DIZ_LOGI(ALGO_UPSCALE, "zoomRatio = %f, cropStage = %d", zoom, stage);
 
-    const bool frontZoom = g_upscalev3_frontzoomsupport == 1 &&
-                           (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
-    if (frontZoom) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    const bool frontZoom = frontZoomOn(data, g_upscalev3_frontzoomsupport);
     if (p010) {
         if (frontZoom && data->capMode == 1 && stage != 1) {
             DIZ_LOGI(ALGO_UPSCALE, "crop stage in upscale");
@@ -183,23 +177,10 @@ int processV3(AlgoProcessData* data, bool p010) {
         return 0;
     }
     int32_t libFormat = 18;
-    if (!p010) {
-        if (desc.format == kFmtNV21) {
-            libFormat = 8;
-        } else if (desc.format == kFmtYCbCr420) {
-            libFormat = 9;
-        } else {
-            DIZ_LOGI(ALGO_UPSCALE, "Format not support: %d", int(desc.format));
-            return 0;
-        }
-        DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", libFormat);
-    }
+    if (!p010 && !eightBitFormat(desc.format, &libFormat)) return 0;
 
     DizBufferPlanes in;
-    if (camDizBufferLockPlanes(input, &in, kUsageInputLock, -1, oneEmptyEntry()) == -1) {
-        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
-        return 1;
-    }
+    if (!lockInput(input, &in)) return 1;
     if (p010) DIZ_LOGI(ALGO_UPSCALE, "origin inputBufferPlanes size[%d,  %d]", int(in.width), int(in.height));
     _YUVMultiPlaneImage inImg, outImg;
     fillImage(inImg, in, input, libFormat, p010);
@@ -236,13 +217,7 @@ int processV3(AlgoProcessData* data, bool p010) {
     bool windowed = false;
     _Rect window;
     if (needDownScale && !p010) {
-        APSRECT roi{0, 0, in.width, in.height};
-        const int ret = DIZFormatConverter::scale(in, out, roi, false);
-        DIZ_LOGI(ALGO_UPSCALE,
-                 "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
-                 int(roi.left), int(roi.top), int(roi.width), int(roi.height));
-        // A failed host scale leaves the frame: its output buffer was never written.
-        status = ret == 0 ? 0 : 1;
+        status = downscaleForExtension(in, out);
         window = pictureRoi;
         windowed = true;
     } else if (sizeChanged) {
@@ -310,100 +285,38 @@ int processV3(AlgoProcessData* data, bool p010) {
         dumpImage(out, "upscale_after", p010);
         dumpUpScaleProcessParameters(&inImg, &outImg, &params, chdr, data, status);
     }
-    finishOutput(data, input, output, status);
-    g_upscalev3_last_time = getPresentTime() - start;
-    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscalev3_last_time));
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return status;
+    return endRun(data, input, output, status, begun.start, &g_upscalev3_last_time);
 }
 
 }  // namespace
 
 int upScaleLoadlibV3() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    UpScaleV3Lib* lib = g_diz_upscalev3_lib;
-    if (lib == nullptr) {
-        DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscalev3_lib is null !");
-        return 1;
-    }
-    static const char* const kNames[] = {"UpScaleImage", "UpScaleImageFromROI", "UpScale_GetVersion"};
-    void* slots[3] = {};
-    lib->handle = bindLibrary(kLibPath, "open libUpScale.so fail!", kNames, kNames, slots, 3);
-    lib->upScaleImage = reinterpret_cast<UpScaleImageFn>(slots[0]);
-    lib->upScaleImageFromROI = reinterpret_cast<UpScaleImageFromROIFn>(slots[1]);
-    lib->getVersion = reinterpret_cast<UpScaleGetVersionFn>(slots[2]);
-    if (lib->handle == nullptr) return 1;
-    logVersion(lib->getVersion);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return loadLibraryRow<&UpScaleV3Lib::upScaleImage, &UpScaleV3Lib::upScaleImageFromROI>(g_diz_upscalev3_lib,
+                                                                                           kLibraryV3);
 }
 
-int upScaleUnLoadlibV3() {
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    unloadLibrary(g_diz_upscalev3_lib);
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
-}
+int upScaleUnLoadlibV3() { return unloadGeneration(g_diz_upscalev3_lib); }
 
 int upScaleRegisterV3(AlgoProcessData* data) {
-    DIZTraceScope trace("upScaleRegisterV3");
-    DIZ_LOGI(ALGO_UPSCALE, "E");
-    if (data == nullptr) return -1;
-    AutoMemCalculator mem("upscaleV3");
-    if (ensureLibrary(g_diz_upscalev3_lib, " g_diz_upscalev3_lib malloc fail!", upScaleLoadlibV3) != 0) return 1;
-    takeArray("com.tavro.diz.params.upscale", g_upscalev3_params, 9, 0, 0);
-    takeArray("com.tavro.diz.params.ultrawide.upscale", g_upscalev3_ultrawide_params, 10, 0, 1);
-    takeArray("com.tavro.diz.params.front.upscale", g_upscalev3_front_params, 8, 8, 1);
-    takeArray("com.tavro.diz.params.tele.upscale", g_upscalev3_tele_params, 8, 8, 1);
-    jsonSwitch("com.tavro.diz.upscale.frontzoomsupport", &g_upscalev3_frontzoomsupport, "frontzoomsupport");
-    jsonSwitch("com.tavro.portrait.frame.ratio.support", &g_upscalev3_portraitratiosupport, "portriatRatioSupport");
-    DIZ_LOGI(ALGO_UPSCALE, "X");
-    return 0;
+    return registerGeneration(data, g_diz_upscalev3_lib, kGenerationV3, upScaleLoadlibV3);
 }
 
-int upScaleUnregisterV3(AlgoProcessData*) {
-    DIZTraceScope trace("upScaleUnregisterV3");
-    return unregisterWith(upScaleUnLoadlibV3);
-}
+int upScaleUnregisterV3(AlgoProcessData*) { return unregisterWith("upScaleUnregisterV3", upScaleUnLoadlibV3); }
 
 int upScaleGetInfoFuncV3(AlgoInfoData* info) {
-    if (info == nullptr) return 0;
-    fillInfo(info, &g_upscalev3_estimate_time, g_upscalev3_last_time, g_upscalev3_params[4], 19.5);
-    return 0;
+    return fillInfo(info, &g_upscalev3_estimate_time, g_upscalev3_last_time, g_upscalev3_params[4], 19.5);
 }
 
 _UpScaleRuntimeParams upScaleRuntimeParamsV3(const AlgoProcessData* data, int32_t outputWidth, bool p010) {
     _UpScaleRuntimeParams r;
     r.scaleMethod = p010 ? g_upscalev3_params[8] : g_upscalev3_params[7];
-    const int32_t id = data->logicCameraId;
-    const int32_t* block = g_upscalev3_params;  // threads at 2, sharpen at 3, sizes at 5 and 6
-    int offset = 0;
-    bool ultraWide = false;
-    if ((!p010 && data->capMode == 14) || (p010 && id == g_upscalev3_ultrawide_params[0])) {
-        block = g_upscalev3_ultrawide_params;
-        ultraWide = true;
-    } else if (id == g_upscalev3_front_params[0]) {
-        block = g_upscalev3_front_params;
-    } else if (id == g_upscalev3_tele_params[0]) {
-        block = g_upscalev3_tele_params;
-    }
-    if (block != g_upscalev3_params) offset = 1;
-    r.numThreads = block[2 + offset];
-    bool sharpen = outputWidth == block[5 + offset] || outputWidth == block[6 + offset];
-    if (ultraWide && !p010) sharpen = sharpen || outputWidth == block[8] || outputWidth == block[9];
-    r.sharpen = sharpen ? int32_t(float(block[3 + offset]) / 1000.0f) : 0;
+    const TuningPick t = pickTuning(kBlocksV3, data, outputWidth, p010);
+    r.numThreads = t.threads;
+    r.sharpen = t.sharpens ? int32_t(float(t.sharpen) / 1000.0f) : 0;
     return r;
 }
 
-int upScaleProcessV3(AlgoProcessData* data) {
-    if (data != nullptr) {
-        DizBufferDesc desc;
-        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry()) == 0 && isP010(desc.format)) {
-            return upScaleProcessP010V3(data);
-        }
-    }
-    return processV3(data, false);
-}
+int upScaleProcessV3(AlgoProcessData* data) { return processByFormat(data, upScaleProcessP010V3, processV3); }
 
 int upScaleProcessP010V3(AlgoProcessData* data) { return processV3(data, true); }
 
