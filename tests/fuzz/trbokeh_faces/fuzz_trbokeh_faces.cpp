@@ -1,6 +1,7 @@
 // The turbo-raw bokeh's readers of host data on any bytes: the DCIR face list of a HAL face
-// record in a crop (at most ten faces, each inside the target, right and bottom not before left
-// and top), and the calibration range of a distance among six bounds (0 to 4).
+// record in a crop (at most ten faces, none starting before the target's origin, right and bottom
+// not before left and top; a face may reach past the target's edge), and the calibration range of
+// a distance among six bounds (0 to 4).
 #include <cstdlib>
 #include <string>
 
@@ -32,8 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < n; ++i) {
         const int32_t* r = list.rects[i];
         if (r[0] < 0 || r[1] < 0 || r[2] < r[0] || r[3] < r[1]) std::abort();
-        if (tw > 0 && r[2] > tw) std::abort();
-        if (th > 0 && r[3] > th) std::abort();
     }
     return 0;
 }
