@@ -233,6 +233,7 @@ int lateProcess(AlgoProcessData* request) {
                 sceneDump_v5().eraseDump();
             }
         }
+        // A failed initialisation ends the run: no engine entry is called on a handle the library did not set up.
         if (initRet != 0 || engine == nullptr) {
             DIZ_LOGE(ALGO_BLURLESS, "blurless engine not initialised (%d), the frames are kept", initRet);
             status = initRet != 0 ? initRet : -1;
@@ -478,6 +479,7 @@ int lateProcess(AlgoProcessData* request) {
         }
     }
     run.unlock();
+    // An unfused run keeps frame 0's own buffer; the output would only hold its copy.
     if (V == 4 && fused) run.output().replace(request, run.frames().slot(0));
     if (V != 4 && aisPath(aisState) && run.n() != 1) run.keepFirstFrameOnly();
     run.output().release();
