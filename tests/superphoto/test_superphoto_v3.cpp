@@ -297,6 +297,28 @@ TEST_F(SuperphotoV3, AisrOutputSizeRows) {
     EXPECT_FALSE(sp3::aisrOutputSize(builtIn, 9.0f, 2000, 1500, &w, &h));
 }
 
+// The gyro threshold by ISO: 0.5 from 1601 to 3999, 0.1 above 4000, 1.0 otherwise (1600 and 4000
+// included); frames whose gyro value is above it do not count.
+TEST_F(SuperphotoV3, EffectiveFramesFollowTheGyroThresholdOfTheIso) {
+    struct Case {
+        float shortGain;  // ISO = dark 2 x short x DRC 1 x 100
+        int iso;
+        int effective;
+    };
+    const Case cases[] = {{8.0f, 1600, 3}, {8.005f, 1601, 2}, {19.995f, 3999, 2}, {20.0f, 4000, 3}, {20.005f, 4001, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        std::vector<Entry> meta = isoEntries(c.shortGain, 2.0f, 1.0f);
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(4, meta, {0.05f, 0.3f, 0.7f, 1.2f});
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+        const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
+        EXPECT_EQ(pr.effectiveFrames, c.effective);
+        unload();
+    }
+}
+
 TEST_F(SuperphotoV3, ZoomHdrMovesTheHdrFramesBehindTheResult) {
     std::vector<Entry> meta = isoEntries();
     meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
