@@ -333,3 +333,18 @@ TEST_F(UpcTest, HandOverByTheKeepSwitchFrameCountAndCallback) {
         android::upcPhotoUnregister(request.get());
     }
 }
+
+// The library's record holds 20 frames: a longer burst hands the first 20 over and still ends with
+// one frame.
+TEST_F(UpcTest, ABurstLongerThanTheLibraryRecordHandsOverTwenty) {
+    burst(21);
+    ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    LogCapture log;
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("upc frames 20 "));
+    bool logged = false;
+    for (const LogLine& l : log.take()) logged |= l.text.find("21 input frames, the library takes 20") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(request->frameNum, 1);
+    for (int i = 1; i < 21; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr) << i;
+}
