@@ -104,6 +104,22 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     EXPECT_EQ(size(2), (std::pair<uint32_t, uint32_t>{32, 16}));
 }
 
+// Crops fill the slots from 1 up to the last one; a crop beyond them is logged and not placed.
+TEST_F(AICutTest, CropsBeyondTheLastSlotAreNotPlaced) {
+    input();
+    std::string rects;
+    for (int i = 0; i < 24; ++i)
+        rects += std::string(i ? "," : "") + R"({"left": )" + std::to_string(2 * (i % 12)) + R"(, "top": )" +
+                 std::to_string(8 * (i / 12)) + R"(, "width": 8, "height": 8})";
+    root->writeControl(kLib, R"({"rects": [)" + rects + "]}");
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    EXPECT_TRUE(log.has("aiCutProcess no free slot for crop 23"));
+    for (int slot = 1; slot < android::AlgoProcessData::kMaxBuffers; ++slot)
+        EXPECT_EQ(size(slot), (std::pair<uint32_t, uint32_t>{16, 16})) << slot;
+}
+
 TEST_F(AICutTest, BitmapAndRegistrationChecks) {
     LogCapture log;
     input(DIZ_FMT_NV21, 32 * 24 * 4 - 1);
