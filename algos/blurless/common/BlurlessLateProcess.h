@@ -461,6 +461,7 @@ int lateProcess(AlgoProcessData* request) {
             DIZ_LOGI(ALGO_BLURLESS, "process_time = %llu", static_cast<unsigned long long>(us));
             if constexpr (V == 6) s.lastProcessUs = us;
             if (debugWord & 1) run.dumpOutput(imageDump(V));
+            // Version 6 draws into frame 0 as version 5 does; its output buffer is released right after.
             if (V != 4 && g_PropEnableFlag && propertyInt("persist.camera.blurless.printinfo", 0) >= 1) {
                 char texts[5][256];
                 std::snprintf(texts[0], 256, "iso: %d", iso);
