@@ -303,7 +303,8 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 40) << "the mean of the kept estimate and the last time, truncated";
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(nullptr), 0);
-    // A run of 151 ms: the estimate moves halfway toward it on each query.
+    // From 50, a run of 151 ms: the estimate moves halfway toward it on each query.
+    facebase::timeEstimate() = 50;
     facebase::storeProcessTime(151);
     for (int want : {100, 125}) {
         EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
