@@ -166,6 +166,18 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
     }
 }
 
+// A crop takes the input's format: a YUV 4:2:0 input gives YUV 4:2:0 crops (NV21 above).
+TEST_F(AICutTest, CropsKeepTheInputFormat) {
+    input(DIZ_FMT_YCBCR_420_888);
+    root->writeControl(kLib, R"({"rects": [{"left": 4, "top": 2, "width": 16, "height": 12}]})");
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[1].imageBuffer, &l));
+    EXPECT_EQ(l.format, uint32_t(DIZ_FMT_YCBCR_420_888));
+    EXPECT_EQ(std::make_pair(l.width, l.height), (std::pair<uint32_t, uint32_t>{32, 16}));
+}
+
 TEST_F(AICutTest, OnlyYuvInputs) {
     input(DIZ_FMT_P010);
     ASSERT_EQ(android::aiCutRegister(request.get()), 0);
