@@ -70,10 +70,24 @@ TEST_F(FaceRectifyV1, CentralRequestsReturnAtOnceUntilABorderFaceJoinsTheInitThr
     EXPECT_TRUE(corrected());
     EXPECT_EQ(count("init "), 1u);
     EXPECT_EQ(standin_handle_count(kFdcLib), 1);
-    // A second register of an initialised engine starts no new init (the handle would leak).
+    // A later register initialises again for its own capture mode, after releasing the engine it
+    // replaces: front normal takes flag 0, and one engine is held.
+    request->capMode = static_cast<android::DIZCapMode>(1);
     EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
-    EXPECT_FALSE(android::faceRectifyInitPending());
-    EXPECT_EQ(count("init "), 1u);
+    freshFrame();
+    faces(border());
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_FALSE(android::faceRectifyInitPending()) << "joined";
+    EXPECT_TRUE(corrected());
+    EXPECT_EQ(count("init "), 2u);
+    EXPECT_FALSE(lastLine("init settings=/odm/etc/camera/ extra=16 format=-1 flag=0").empty());
+    EXPECT_EQ(standin_handle_count(kFdcLib), 1);
+    // A capture mode without an init leaves no engine behind.
+    request->capMode = static_cast<android::DIZCapMode>(2);
+    EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
+    EXPECT_EQ(count("init "), 2u);
+    EXPECT_EQ(standin_handle_count(kFdcLib), 0);
     EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kFdcLib), 0);
 }
