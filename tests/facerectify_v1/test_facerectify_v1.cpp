@@ -33,7 +33,8 @@ protected:
     }
     bool corrected() { return arcimagetest::luma(slot0(), 10, 50) != fdctest::ramp(10, 50); }
     static const std::vector<fdctest::FaceBox>& central() {
-        static const std::vector<fdctest::FaceBox> boxes = {{50, 30, 40, 30}};
+        // The second reaches one pixel short of the far fifths (x 159 of 160, y 95 of 96).
+        static const std::vector<fdctest::FaceBox> boxes = {{50, 30, 40, 30}, {50, 30, 109, 65}};
         return boxes;
     }
     static const std::vector<fdctest::FaceBox>& border() {
