@@ -216,6 +216,27 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              r.set("operation_mode", "32784");
          },
          "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20) valid 1, words 3 4 1.5, flag 0, blur 100"},
+        // The AF region's fall-backs when "com.tavro.af.focus.roi" is absent, and a tag of five values.
+        {"no AF tag: the MediaTek region's values 2 to 5, leading word 0", [](Tags& t, Input&, Faces&, Req&) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" + focus + block0 +
+             ", blur 100"},
+        {"no AF tag, capture mode 3: 200 x 200 about the picture's centre", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" +
+             " | focus (200, 100, 400, 400)" + block0 + ", blur 100"},
+        {"an AF tag of five values: no region", [](Tags& t, Input&, Faces&, Req&) {
+             t.clear();
+             t.push_back(bokehtest::focusTag({1, 10, 5, 30, 20}));
+             t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)" +
+             block0 + ", blur 100"},
         {"front camera without faces: source 0, no focus", [](Tags&, Input&, Faces& f, Req& r) {
              r.get()->cameraId = 1;
              f.faceNum = 0;
@@ -260,6 +281,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             bokehtest::MetaRequest req(tags);
             AlgoProcessData* r = req.get();
             r->cameraId = scratch.get()->cameraId;
+            r->capMode = scratch.get()->capMode;
             for (const char* key : {"operation_mode"}) {
                 const std::string v = scratch.get()->pParamsHolder->getValue(key);
                 if (!v.empty()) req.set(key, v);

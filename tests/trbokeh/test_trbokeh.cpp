@@ -639,6 +639,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         std::string blob;
         int mode;
         std::string expected;
+        int capMode = 2;  // rear bokeh
     };
     const std::string good = bokehtest::packet();
     const std::string broken = bokehtest::packet("tavro", true);
@@ -656,6 +657,11 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         {"32817: the ultra-tele tag", "com.tavro.ultratele.calibration", good, 32817,
          "calibration 3946 bytes, first 3, last 226"},
         {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, ""},
+        // The tele tag only when the master type selection is 0: outside the rear bokeh capture
+        // mode (or with a tele master); a rear bokeh capture with a wide master looks for the dual tags.
+        {"32784, another capture mode: the tele tag", "com.tavro.tele.calibration", good, 32784,
+         "calibration 3946 bytes, first 3, last 226", 1},
+        {"32784, rear bokeh with a wide master: not the tele tag", "com.tavro.tele.calibration", good, 32784, ""},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -663,6 +669,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
                         [c](Session& s) {
                             Capture cap(2, {bokehtest::bytesTag(c.tag, c.blob.data(), c.blob.size())});
                             cap.set("operation_mode", std::to_string(c.mode));
+                            cap.get()->capMode = static_cast<DIZCapMode>(c.capMode);
                             doTRBokehRegister(cap.get());
                             checkAndInitTRBokeh(cap.get());
                             s.note(journal({"calibration 0", "calibration 1", "calibration 2", "calibration 3",
