@@ -325,11 +325,13 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
                        for (const std::string& n : names) s.note(n);
                        std::ifstream text(dir.string() + "/77_idx_w0_t0_params.txt");
                        std::string line, first, last;
+                       int ends = 0;
                        while (std::getline(text, line)) {
                            if (first.empty()) first = line;
                            last = line;
+                           if (line == "PARAMS: end") ++ends;
                        }
-                       if (!first.empty()) s.note(first + " ... " + last);
+                       if (!first.empty()) s.note(first + " ... " + last + ", end lines " + std::to_string(ends));
                        doTRBokehUnregister(t.get());
                    },
                    std::move(expected)};
@@ -339,7 +341,7 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
         run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_144x104_idx0_before_dvAridoEffect.yuv 22464",
                   "77_144x104_idx0_inputforMattingPlanes.yuv 22464", "77_144x104_idx0_master.yuv 22464",
                   "77_144x104_idx0_slave.yuv 22464", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
-                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2029", "PARAMS: start ... PARAMS: end"}),
+                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2017", "PARAMS: start ... PARAMS: end, end lines 1"}),
         run("3", {}),
     };
     gluetest::runRows(rows);
