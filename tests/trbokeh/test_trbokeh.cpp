@@ -347,6 +347,52 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
     gluetest::runRows(rows);
 }
 
+// With the crop switch in a dump mode the effect outlines the crop (left, top, right, bottom, as
+// the output's file name carries it) in white on the output's luma before dumping it.
+TEST(TRBokeh, CropOutlinedOnTheDumpedOutput) {
+    auto run = [](const char* drawCrop, std::vector<std::string> expected) {
+        Fixture f = fixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", "1"}, {"tavro.camera.bokeh.draw_crop", drawCrop}};
+        return Row{drawCrop, f,
+                   [](Session& s) {
+                       TrCapture t;
+                       t.cap.set("picture_title", "77");
+                       t.cap.set("portrait_support_zoom_crop", "true");
+                       // The host's input crop: 40 x 30, its height rounded up to 32, centred in
+                       // the 128 x 96 frame at (44, 32).
+                       t.cap.set("host_input_crop_region", "10,6,40,30");
+                       doTRBokehRegister(t.get());
+                       units(t.get());
+                       const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+                       const std::regex name("77_([0-9]+)x([0-9]+)_idx0_after_dvAridoEffect_CropRect_(-?[0-9]+)_(-?[0-9]+)_(-?[0-9]+)_(-?[0-9]+)\\.yuv");
+                       for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                           const std::string n = e.path().filename().string();
+                           std::smatch m;
+                           if (!std::regex_match(n, m, name)) continue;
+                           const int stride = std::stoi(m[1]), l = std::stoi(m[3]), tp = std::stoi(m[4]),
+                                     r = std::stoi(m[5]), b = std::stoi(m[6]);
+                           std::ifstream in(e.path(), std::ios::binary);
+                           const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                           // "w" for a white pixel.
+                           auto at = [&](int x, int y) {
+                               return static_cast<uint8_t>(bytes[static_cast<size_t>(y) * stride + x]) == 255 ? "w" : ".";
+                           };
+                           s.note("crop " + std::to_string(l) + " " + std::to_string(tp) + " " + std::to_string(r) + " " +
+                                  std::to_string(b));
+                           // Top and bottom rows from the left column for the width; the left and
+                           // right columns for the rows of the height: the bottom-right corner stays.
+                           s.note(std::string("edges ") + at(l, tp) + at(r - 1, tp) + at(l, b) + at(r - 1, b) + at(l, b - 1) +
+                                  at(r, tp) + at(r, b - 1) + ", corner " + at(r, b) + ", inside " + at((l + r) / 2, (tp + b) / 2));
+                       }
+                       doTRBokehUnregister(t.get());
+                   },
+                   std::move(expected)};
+    };
+    gluetest::runRows({run("1", {"crop 44 32 84 64", "edges wwwwwww, corner ., inside ."}),
+                       run("0", {"crop 44 32 84 64", "edges ......., corner ., inside ."})});
+}
+
 // Unit 40's OIS record: the nearest gyroscope sample and the Hall samples of master (frame 0) and
 // slave (frame 1), coefficients by mode (32818 keeps triple 0 here), the block from the master
 // Hall on in the focus record, and the samples' text in a dump mode.
