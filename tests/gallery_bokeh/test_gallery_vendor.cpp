@@ -55,7 +55,7 @@ TEST_F(GalleryVendorTest, EditBlursTheBackgroundIntoTheOutputAndKeepsTheSubject)
                                             "bokehSetExtraEffects(ptr, 2, 0)",
                                             "bokehSetExtraEffects(ptr, 3, 0)",
                                             "bokehSetHalfsize(ptr, 1)",
-                                            "bokehSetCameraExtension(ptr, ptr, 1)",
+                                            "bokehSetCameraExtension(ptr, ptr)",
                                             "bokehSetGallerySpotLightData(ptr, 4, 2, 8, ptr)",
                                             "bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)"};
     std::vector<std::string> seen;

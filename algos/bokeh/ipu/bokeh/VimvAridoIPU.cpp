@@ -27,7 +27,7 @@ using InitFn = int (*)(void**, int, int);
 using HandleIntFn = int (*)(void*, int);
 using ExtraFn = int (*)(void*, int, int);
 using DeinitFn = int (*)(void**);
-using ExtensionFn = int (*)(void*, void*, int);
+using ExtensionFn = int (*)(void*, void*);
 using SpotFn = int (*)(void*, int, int, long, void*);
 using EffectFn = int (*)(void*, void*, void*, void*, void*);
 
@@ -164,7 +164,7 @@ int prepareProcess(DIZParamsHolder& holder, Vbokeh* bokeh) {
              static_cast<double>(bokeh->cameraExtension.fNumber));
     if (auto ext = libFunc<ExtensionFn>(bokeh, "bokehSetCameraExtension", __func__)) {
         CameraExtension copy = bokeh->cameraExtension;
-        if (ext(bokeh->handle, &copy, 1) == -1) DIZ_LOGW(ALGO_BOKEH, "bokehSetCameraExtension failed!");
+        if (ext(bokeh->handle, &copy) == -1) DIZ_LOGW(ALGO_BOKEH, "bokehSetCameraExtension failed!");
     }
     void* spot = gallery::holderAddress(holder, gallery::spotlightKey());
     if (spot == nullptr) return 0;
