@@ -96,6 +96,13 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         p = prepare(r);
         EXPECT_EQ(p.ref, 1);
         EXPECT_EQ(p.zoom, 0);
+        // Scene 4: camera state 1 only with the daytime tripod switch on.
+        r.params().setValue("turbo_raw_sence", "4");
+        for (bool tripod : {true, false}) {
+            engine()->daytimeTripodEnable = tripod;
+            EXPECT_EQ(prepare(r).state, tripod ? 1 : 2) << tripod;
+        }
+        engine()->daytimeTripodEnable = true;
     }
     {
         // Faces of the platform tag scaled from the detection space; fifteen give ten.
