@@ -116,6 +116,16 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         EXPECT_EQ(p.fog, 1);
     }
     {
+        // Backlight case 10: 10 without faces, 0 with them.
+        trtest::Request bare(2, 16, 8, {trtest::ints("com.tavro.aec.isbigbacklightcase", {10})}, {});
+        EXPECT_EQ(prepare(bare).fog, 10);
+        trtest::Request faced(2, 16, 8,
+                              {platformFaces(1, 1000, 750, {100, 100, 50, 50}),
+                               trtest::ints("com.tavro.aec.isbigbacklightcase", {10})},
+                              {});
+        EXPECT_EQ(prepare(faced).fog, 0);
+    }
+    {
         trtest::Request r(2, 16, 8, {platformFaces(1, 0, 0, {100, 100, 50, 50})}, {});
         EXPECT_EQ(prepare(r).face0, "100,100,150,150");
     }
