@@ -260,6 +260,24 @@ TEST_F(FaceBeautyNode, RearCameraOutputCarriesThePreviousFramesTime) {
     EXPECT_EQ(b->data.secondTimeStamp, 2000);
 }
 
+// The parameter file is chosen by the sensor the frame names; a frame without the tag keeps the
+// record's name empty.
+TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
+    struct Case {
+        const char* sensor;
+        const char* expected;
+    } cases[] = {{"imx766", "sensor_name: imx766,"}, {nullptr, "sensor_name: ,"}};
+    for (const Case& c : cases) {
+        ASSERT_NE(start(1), nullptr);
+        auto f = frame(1, 1, 50, 1);
+        if (c.sensor != nullptr) f->setTagBytes(0, "com.tavro.SensorName", c.sensor, std::strlen(c.sensor) + 1);
+        log.take();
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.expected), 1u) << (c.sensor != nullptr ? c.sensor : "(none)");
+        stream.stop();
+    }
+}
+
 TEST_F(FaceBeautyNode, PlatformZeroPassesEveryFrameUnprocessed) {
     writeDefaults(0);
     DIZFaceBeautyNode* node = start(1);
