@@ -261,6 +261,8 @@ TEST_F(AiCompositionNode, GroupsByDetectorId) {
               "5:4, 5.5:4, 6:2, ");
     EXPECT_EQ(keys({object(5, 4, 1, 1, 9, 9), object(5, 6, 1, 1, 9, 9), object(5, 6, 2, 2, 9, 9)}), "5:4,6, ")
         << "one person keeps the first of a type";
+    EXPECT_EQ(keys({object(5, 3, 1, 1, 9, 9), object(5, 6, 1, 1, 9, 9), object(5, 6, 2, 2, 9, 9)}), "5:3,6, ")
+        << "a single head counts one person as well";
 }
 
 TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
