@@ -194,6 +194,39 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
     gluetest::runRows(rows);
 }
 
+// The thermal mask's low three bits switch the extra effects off capture by capture: a new mask
+// clears the effects of its bits and tells the library all three; the same mask again makes no
+// call; mask 0 after another mask restores the configured values.
+TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
+    Fixture f = withCalib();
+    f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
+    std::vector<Row> rows = {
+        {"masks 1, 1, 6, 0", f,
+         [](Session& s) {
+             StereoCapture c;
+             const size_t before = nativeBlocks();
+             dvAridoRegister(c.get());
+             for (const char* mask : {"1", "1", "6", "0"}) {
+                 c.meta().set("thermal_algo_mask", mask);
+                 const size_t mark = standin_journal_count(kRearLib);
+                 const int rc = dvAridoProcess(c.get());
+                 std::string calls;
+                 const std::string j = journal(kRearLib, mark);
+                 for (size_t at = j.find("bokehSetExtraEffects"); at != std::string::npos;
+                      at = j.find("bokehSetExtraEffects", at + 1)) {
+                     calls += " " + j.substr(at + 21, j.find(')', at) - at - 21);
+                 }
+                 s.note(std::string("mask ") + mask + ": " + std::to_string(rc) + (calls.empty() ? " none" : calls));
+             }
+             dvAridoUnregister(nullptr);
+             s.note("blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"mask 1: 0 ptr, 1, 0 ptr, 2, 1 ptr, 3, 1", "mask 1: 0 none", "mask 6: 0 ptr, 1, 0 ptr, 2, 0 ptr, 3, 0",
+          "mask 0: 0 ptr, 1, 1 ptr, 2, 1 ptr, 3, 1", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 // A capture that renders nothing returns 0 and leaves frame 0 as it was.
 // The image records the depth and effect calls receive carry the frame's width, height, row
 // stride and scanline, each in its own field.

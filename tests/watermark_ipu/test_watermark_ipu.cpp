@@ -89,6 +89,7 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
     set("watermark_height", "4");
     slogan("slogan_buff", 8, 4);
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    EXPECT_TRUE(log_.has("mem: ipuWatermarkRegister ")) << "register runs in a memory scope of its name";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
