@@ -194,6 +194,30 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
     gluetest::runRows(rows);
 }
 
+// The gravity tag's three values reach the library's G-sensor call; without the tag it gets zeros.
+TEST(BokehProcess, GravityTagReachesTheGSensorCall) {
+    auto gsensor = [](bool tag) {
+        return [tag](Session& s) {
+            const float g[3] = {1.5f, -2.0f, 9.75f};
+            std::vector<bokehtest::Tag> extra;
+            if (tag) extra.push_back({"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, std::string(reinterpret_cast<const char*>(g), sizeof(g))});
+            StereoCapture c(2, {}, extra);
+            dvAridoRegister(c.get());
+            const size_t mark = standin_journal_count(kRearLib);
+            const int rc = dvAridoProcess(c.get());
+            const std::string j = journal(kRearLib, mark);
+            const size_t at = j.find("bokehSetGSensorInfo");
+            s.note(std::to_string(rc) + ": " + (at == std::string::npos ? "no call" : j.substr(at, j.find(')', at) - at + 1)));
+            dvAridoUnregister(nullptr);
+        };
+    };
+    std::vector<Row> rows = {
+        {"tag (1.5, -2, 9.75)", withCalib(), gsensor(true), {"0: bokehSetGSensorInfo(ptr, 1.5, -2, 9.75)"}},
+        {"no tag", withCalib(), gsensor(false), {"0: bokehSetGSensorInfo(ptr, 0, 0, 0)"}},
+    };
+    gluetest::runRows(rows);
+}
+
 // The thermal mask's low three bits switch the extra effects off capture by capture: a new mask
 // clears the effects of its bits and tells the library all three; the same mask again makes no
 // call; mask 0 after another mask restores the configured values.
