@@ -427,6 +427,37 @@ TEST_F(CapRules, CaptureRemap) {
     }
 }
 
+// The two thermal levels of the remap come from the host's global value as soon as the decision
+// is initialised, also while no frame has named a sensor.
+TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
+    struct Row {
+        const char* what;
+        std::vector<int32_t> levels;  // empty: not configured
+        int thermal;
+        int remapped, burstAfter;
+    } const rows[] = {
+        {"levels 2 and 10, thermal 3: no reset, over the limit 15", {2, 10}, 3, 1, 20},
+        {"default levels 4 and 20, thermal 3: reset, under the limit", {}, 3, 0, 0},
+        {"levels 2 and 10, thermal 1: reset", {2, 10}, 1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        DIZJsonParser::clearJsonValues();
+        if (!r.levels.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.capture.remapThreshold.level", r.levels);
+        makeDecision(0);
+        android::setPlatform(1);
+        frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        DizPreviewDecision::sBurstCaptureNums.store(20);
+        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
+        md.inputParam.captureMode = 0;
+        DizCapMode rule;
+        rule.captureRemapDecision(md);
+        EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
+        EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
+    }
+}
+
 TEST_F(CapRules, TurboRawPlans) {
     // 16 of the 20 gyro values above 0.01: not stable.
     for (int i = 0; i < 20; ++i) gDizPd.parse.sGyroValues[i] = i < 16 ? 0.5f : 0.0f;
