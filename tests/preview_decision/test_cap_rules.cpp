@@ -205,6 +205,20 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
         pm().hdrScope = scope;
         EXPECT_EQ(rule.isCoupleHdrNeeded(md), needed) << scope;
     }
+    // One face: the face thresholds, 7 between the regions (9 and 6), 6 above lux 350.
+    struct FaceRow {
+        float lux;
+        int scope;
+        bool needed;
+    } const faceRows[] = {{330.0f, 7, true}, {330.0f, 6, false}, {400.0f, 6, true}, {400.0f, 5, false}};
+    pm().faceCnt = 1;
+    for (const FaceRow& r : faceRows) {
+        pm().aecLux = r.lux;
+        pm().hdrScope = r.scope;
+        EXPECT_EQ(rule.isCoupleHdrNeeded(md), r.needed) << "lux " << r.lux << " scope " << r.scope;
+    }
+    pm().faceCnt = 0;
+    pm().aecLux = 330.0f;
     // The AEC's own HDR decision 0 in the HDR scene mode.
     pm().aecHdrDecisionValid = 1;
     pm().controlSceneMode = 18;
@@ -349,9 +363,13 @@ TEST_F(CapRules, BokehSatAndFront) {
         bool aec;
         int ec, faces;
         int scene;
+        float window = -1.0f;  // the older window entries; -1: the same as gyro
     };
     const std::vector<FrontRow> front = {
         {"gyro 0.7, scope at the threshold", 0.7f, 6, false, 0, 0, 1},
+        // Nine zeros and a newest 7.0: the average is 0.7 exactly, not above it.
+        {"an average of exactly 0.7", 7.0f, 6, false, 0, 0, 1, 0.0f},
+        {"an average just above 0.7", 7.01f, 6, false, 0, 0, 2, 0.0f},
         {"gyro above 0.7", 0.8f, 6, false, 0, 0, 2},
         {"scope below, AEC decision trusted", 0.0f, 3, true, 0, 0, 1},
         {"scope below", 0.0f, 3, false, 0, 0, 2},
@@ -360,7 +378,7 @@ TEST_F(CapRules, BokehSatAndFront) {
     for (const FrontRow& r : front) {
         SetUp();
         resetDizPreviewStatics();
-        for (float& g : gDizPd.rules.gyroWindow) g = r.gyro;
+        for (float& g : gDizPd.rules.gyroWindow) g = r.window < 0.0f ? r.gyro : r.window;
         pm().gyroSqrCustom = r.gyro;
         pm().hdrScope = r.scope;
         gDizPd.tuning.sIsSupportAecHdrDecision = r.aec;

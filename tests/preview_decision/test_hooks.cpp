@@ -60,6 +60,8 @@ TEST_F(Hooks, BeforeCaptureSequences) {
          {{{{"capture_feature_type", "48"}, {"capture_job_type", "1"}}, {0, 1, 1, 0}},
           {{{"capture_feature_type", "48"}, {"capture_job_type", "1"}, {"vtest_force_defer_job", "true"}}, {1, 2, 2, 0}}}},
         {"type 64 counts", {{{{"capture_feature_type", "64"}}, {1, 1, 1, 0}}}},
+        {"turbo raw types 49 and 50 count",
+         {{{{"capture_feature_type", "49"}}, {1, 1, 1, 0}}, {{{"capture_feature_type", "50"}}, {2, 2, 2, 0}}}},
     };
     for (const auto& [what, steps] : sequences) {
         resetDizPreviewStatics();
