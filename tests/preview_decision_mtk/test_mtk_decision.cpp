@@ -197,6 +197,7 @@ TEST_F(MtkDecision, PortraitRepairBoundsAndFullList) {
         {"ISO 3200, two faces", 3200, 2, {}, true},
         {"ISO 12800, one face", 12800, 1, {}, true},
         {"four faces", 3200, 4, {}, false},
+        {"three faces, the most allowed", 3200, 3, {}, true},
         {"no face", 3200, 0, {}, false},
         {"ISO 3199", 3199, 2, {}, false},
         {"ISO 12801", 12801, 2, {}, false},
