@@ -197,6 +197,7 @@ FbCommand& fbCommand() { return gCommand; }
 int platformId() { return gPlatform; }
 bool debugDrawing() { return android::stepinput::propertyInt("persist.camera.facebaseretouch.debug", 0) != 0; }
 void storeProcessTime(int32_t ms) { gLastTime = ms; }
+int32_t& timeEstimate() { return gEstimate; }
 
 int requestStatus(android::AlgoProcessData* data) {
     if (data == nullptr) {

@@ -35,8 +35,9 @@ namespace facebase {
 FbCommand& fbCommand();
 int platformId();
 bool debugDrawing();
-// The last measured time for get-info.
+// The last measured time for get-info, and the estimate get-info reports and keeps (50 at load).
 void storeProcessTime(int32_t ms);
+int32_t& timeEstimate();
 // 22 (logged) without a request, -1 (logged) without the adapter, else 0.
 int requestStatus(android::AlgoProcessData* data);
 

@@ -147,5 +147,11 @@ int propertyInt(const char* name, int fallback) {
     return std::atoi(value);
 }
 
+void reportEstimate(int32_t& estimate, int64_t lastProcessTime, int32_t runTimeMemSize, AlgoInfoData* info) {
+    estimate = static_cast<int32_t>((static_cast<int64_t>(estimate) + static_cast<int32_t>(lastProcessTime)) / 2);
+    info->processTimeEstimate = estimate;
+    info->runTimeMemSize = runTimeMemSize;
+}
+
 }  // namespace supernight
 }  // namespace android

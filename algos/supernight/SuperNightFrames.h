@@ -68,5 +68,9 @@ RunSize readRunSize(const HdrMetaSource& frame0, void* buffer0, int32_t* width, 
 // when it is unset or empty.
 int propertyInt(const char* name, int fallback);
 
+// The time estimate a get-info call reports: the mean of the last estimate and the low 32 bits of
+// the last run's time (without overflow), kept as the new estimate; with the run-time memory size.
+void reportEstimate(int32_t& estimate, int64_t lastProcessTime, int32_t runTimeMemSize, AlgoInfoData* info);
+
 }  // namespace supernight
 }  // namespace android

@@ -365,10 +365,7 @@ int getInfo(State& s, AlgoInfoData* info) {
         DIZ_LOGE_TAG(snTag(s), "superNightGetInfo: info is null");
         return 0;
     }
-    // The mean of two 32-bit values (the low 32 bits of the last time), without overflow.
-    s.timeEstimate = static_cast<int32_t>((static_cast<int64_t>(s.timeEstimate) + static_cast<int32_t>(s.lastProcessTime)) / 2);
-    info->processTimeEstimate = s.timeEstimate;
-    info->runTimeMemSize = kRunTimeMemSize;
+    supernight::reportEstimate(s.timeEstimate, s.lastProcessTime, kRunTimeMemSize, info);
     return 0;
 }
 

@@ -98,11 +98,7 @@ bool earlyPreparation(const DIZLogModule& tag, const char* key, int32_t bypass, 
 
 void reportEstimate(Settings& s, AlgoInfoData* info) {
     if (info == nullptr) return;
-    // The mean of two 32-bit values (the low 32 bits of the last time), without overflow.
-    s.timeEstimate =
-        static_cast<int32_t>((static_cast<int64_t>(s.timeEstimate) + static_cast<int32_t>(s.lastProcessTime)) / 2);
-    info->processTimeEstimate = s.timeEstimate;
-    info->runTimeMemSize = s.runTimeMem;
+    supernight::reportEstimate(s.timeEstimate, s.lastProcessTime, s.runTimeMem, info);
 }
 
 void closeEngineLibrary(void** handle, void** qnn) {

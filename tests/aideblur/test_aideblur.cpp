@@ -20,45 +20,24 @@
 #include "LogCapture.h"
 #include "StandinJournal.h"
 #include "aideblur/VimoAIDeblur.h"
-#include "standin_root.h"
+#include "StandinRequestTest.h"
 
 namespace {
 
 constexpr const char* kLib = "libaideblur";
 
-class DeblurTest : public ::testing::Test {
+class DeblurTest : public StandinRequestTest {
 protected:
-    void SetUp() override {
-        saved = g_dizInterfaceLogInfo;
-        g_dizInterfaceLogInfo.outputSwitch = 1;
-        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_AI_DEBLUR.id;
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
-        android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
-        android::DIZVendorTags::fillVendorTagMap(tags);
-        DIZJsonParser::clearJsonValues();
-        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-        nativeBefore = DIZMemTrace::nativeMemTotal();
-        fresh();
-    }
-    void TearDown() override {
-        android::deblurUnregister(nullptr);
-        request.reset();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
-        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);
+    DeblurTest() : StandinRequestTest(0, diztag::ALGO_AI_DEBLUR.id, {{"com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE}}) {}
+    void makeRequest() override { fresh(); }
+    void unregister() override { android::deblurUnregister(nullptr); }
+    void resetFigures() override {
         android::aideblur::timeEstimate() = 510;
         android::aideblur::lastRunMs() = 0;
-        DIZJsonParser::clearJsonValues();
-        root.reset();
-        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
-        g_dizInterfaceLogInfo = saved;
     }
 
     void fresh(int capMode = 1) {
-        request = std::make_unique<android::AlgoProcessData>();
-        request->pParamsHolder = new android::DIZParamsHolder();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
-        request->vendorTagMap = &tags;
+        newRequest();
         request->capMode = android::DIZCapMode(capMode);
         request->frameNum = 1;
         ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &request->dizInputBuff[0].imageBuffer, 0x20003),
@@ -100,13 +79,6 @@ protected:
         return y;
     }
     bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
-
-    android::DIZVendorTagMap tags;
-    std::unique_ptr<StandinRoot> root;
-    std::unique_ptr<android::AlgoProcessData> request;
-    DIZInterfaceLogInfo saved;
-    size_t hwBefore = 0;
-    int64_t nativeBefore = 0;
 };
 
 TEST_F(DeblurTest, MapsThenTheFrameAndTheOutputInPlaceOfFrameZero) {

@@ -20,50 +20,30 @@
 #include "StandinJournal.h"
 #include "aisr/VimoAISR.h"
 #include "dizandroid/PropertyTable.h"
-#include "standin_root.h"
+#include "StandinRequestTest.h"
 #include <cutils/properties.h>
 
 namespace {
 
 constexpr const char* kLib = "libaisr";
 
-class AisrTest : public ::testing::Test {
+class AisrTest : public StandinRequestTest {
 protected:
-    void SetUp() override {
-        saved = g_dizInterfaceLogInfo;
-        g_dizInterfaceLogInfo.outputSwitch = 1;
-        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[1][level] |= diztag::ALGO_AI_SR.id;
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
-        android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
-        android::DIZVendorTags::registerTag("com.qti.chi.statsaec.AecLux", TYPE_FLOAT);
-        android::DIZVendorTags::fillVendorTagMap(tags);
-        DIZJsonParser::clearJsonValues();
-        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-        nativeBefore = DIZMemTrace::nativeMemTotal();
-        fresh();
-    }
-    void TearDown() override {
-        android::aisrUnregister(nullptr);
-        request.reset();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
-        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);
+    AisrTest()
+        : StandinRequestTest(1, diztag::ALGO_AI_SR.id,
+                             {{"com.tavro.SensorName", TYPE_BYTE}, {"com.qti.chi.statsaec.AecLux", TYPE_FLOAT}}) {}
+    void makeRequest() override { fresh(); }
+    void unregister() override { android::aisrUnregister(nullptr); }
+    void resetFigures() override {
         android::aisr::timeEstimate() = 510;
         android::aisr::lastRunMs() = 0;
-        DIZJsonParser::clearJsonValues();
         dizandroid::clearProperties();
         g_PropEnableFlag = false;
-        root.reset();
-        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
-        g_dizInterfaceLogInfo = saved;
     }
 
     // A request with frames NV21 64 x 48 frames of luma 40 + slot, metadata with sensor and lux on frame 0.
     void fresh(int frames = 2, const char* sensor = "imx_sr", float lux = 150.0f) {
-        request = std::make_unique<android::AlgoProcessData>();
-        request->pParamsHolder = new android::DIZParamsHolder();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
-        request->vendorTagMap = &tags;
+        newRequest();
         request->frameNum = frames;
         for (int i = 0; i < frames; ++i) {
             ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &request->dizInputBuff[i].imageBuffer,
@@ -102,12 +82,6 @@ protected:
     bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
     static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
 
-    android::DIZVendorTagMap tags;
-    std::unique_ptr<StandinRoot> root;
-    std::unique_ptr<android::AlgoProcessData> request;
-    DIZInterfaceLogInfo saved;
-    size_t hwBefore = 0;
-    int64_t nativeBefore = 0;
 };
 
 TEST_F(AisrTest, OutputReplacesFrameZero) {

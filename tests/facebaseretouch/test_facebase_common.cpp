@@ -98,6 +98,8 @@ protected:
     void unregisterAll() override {
         android::faceBaseRetouchUnregister(nullptr);
         fbCommand() = FbCommand{};
+        timeEstimate() = 50;
+        storeProcessTime(50);
     }
     void write(const std::string& path, const std::string& bytes) {
         const std::string full = root->root() + path;

@@ -52,6 +52,9 @@ protected:
         android::faceBaseRetouchUnregister(nullptr);
         property_set("persist.camera.facebaseretouch.emptynode", "");
         android::setPlatform(0);
+        // The time figures as a fresh load has them, whatever the test's runs measured.
+        facebase::timeEstimate() = 50;
+        facebase::storeProcessTime(50);
     }
     void writeFile(const std::string& path, const std::string& text) {
         const std::string full = root->root() + path;
@@ -283,6 +286,9 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 50);
     EXPECT_EQ(info.runTimeMemSize, 50);
+    facebase::storeProcessTime(31);
+    EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 40) << "the mean of the kept estimate and the last time, truncated";
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(nullptr), 0);
 }
 

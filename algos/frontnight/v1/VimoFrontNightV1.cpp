@@ -270,9 +270,7 @@ int frontNightCancelV1(AlgoProcessData*) { return 0; }
 
 int frontNightGetInfoV1(AlgoInfoData* info) {
     if (info == nullptr) return 0;
-    gTimeEstimate = static_cast<int32_t>((static_cast<int64_t>(gTimeEstimate) + static_cast<int32_t>(gLastProcessTime)) / 2);
-    info->processTimeEstimate = gTimeEstimate;
-    info->runTimeMemSize = kRunTimeMemSize;
+    supernight::reportEstimate(gTimeEstimate, gLastProcessTime, kRunTimeMemSize, info);
     return 0;
 }
 

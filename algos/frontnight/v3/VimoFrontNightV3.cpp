@@ -20,6 +20,7 @@
 #include "DIZTimeCalculater.h"
 #include "frontnight/FrontNightCommon.h"
 #include "hdr/VimoHdrSupport.h"
+#include "supernight/SuperNightFrames.h"
 #include "supernight/SuperNightRaw.h"
 #include "supernight/TurboFusionEngine.h"
 
@@ -251,9 +252,7 @@ int frontNightCancelV3(AlgoProcessData*) { return 0; }
 int frontNightGetInfoV3(AlgoInfoData* info) {
     if (info == nullptr) return 0;
     State& s = state();
-    s.timeEstimate = static_cast<int32_t>((static_cast<int64_t>(s.timeEstimate) + static_cast<int32_t>(s.lastProcessTime)) / 2);
-    info->processTimeEstimate = s.timeEstimate;
-    info->runTimeMemSize = kRunTimeMemSize;
+    supernight::reportEstimate(s.timeEstimate, s.lastProcessTime, kRunTimeMemSize, info);
     return 0;
 }
 

@@ -266,10 +266,7 @@ int superNightCancelV1(AlgoProcessData*) { return 0; }
 int superNightGetInfoV1(AlgoInfoData* info) {
     if (info == nullptr) return 0;
     State& s = state();
-    // The mean of two 32-bit values (the low 32 bits of the last time), without overflow.
-    s.timeEstimate = static_cast<int32_t>((static_cast<int64_t>(s.timeEstimate) + static_cast<int32_t>(s.lastProcessTime)) / 2);
-    info->processTimeEstimate = s.timeEstimate;
-    info->runTimeMemSize = kRunTimeMemSize;
+    supernight::reportEstimate(s.timeEstimate, s.lastProcessTime, kRunTimeMemSize, info);
     return 0;
 }
 
