@@ -251,6 +251,22 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
             EXPECT_EQ(res.mMetaIndex, 1);
         }
     }
+    // Switching a turbo plan to MFNR: feature types 56, 64, 65 and 76 also set sensor mode 1.
+    for (const auto& [ft, mode] : std::vector<std::pair<int, int>>{{48, -1}, {56, 1}, {64, 1}, {65, 1}, {76, 1}}) {
+        resetDizPreviewStatics();
+        decision->mDizDecision.tempResult.sensorMode = -1;
+        for (int& m : decision->mDizDecision.tempResult.sensorModeList) m = -1;
+        decision->mDizDecision.parserMetadata.pipelineIndex = 2;
+        decisionResult_info_t res;
+        android::decisionInput_info_t in;
+        res.mDizDecisionSceneMode = 34;
+        res.mTurboRwScene = 1;
+        res.mDizDecisionFeatureType = ft;
+        EXPECT_TRUE(decision->switchToMFNR(in, res)) << ft;
+        EXPECT_EQ(decision->mDizDecision.tempResult.sensorMode, mode) << ft;
+        EXPECT_EQ(decision->mDizDecision.tempResult.sensorModeList[2], mode) << ft;
+        EXPECT_EQ(decision->mDizDecision.tempResult.sensorModeList[1], -1) << ft;
+    }
     // The memory a busy plan needs, and the capture modes counted as other modes.
     decisionResult_info_t res;
     android::decisionInput_info_t in;

@@ -249,6 +249,8 @@ TEST_F(MtkDecision, QuickCaptureChoosesAinrUntilTheLimitThenMfll) {
     };
     const std::vector<Row> rows = {
         {"8 GB, none in flight", "8000000000", 0, {29}, 18},
+        {"exactly 10 GB: limit 1", "10000000000", 1, {23}, 3},
+        {"just above 10 GB: limit 2", "10000000001", 1, {29}, 18},
         {"8 GB, one in flight", "8000000000", 1, {23}, 3},
         {"16 GB, one in flight", "16000000000", 1, {29}, 18},
         {"16 GB, two in flight", "16000000000", 2, {23}, 3},
@@ -344,6 +346,7 @@ TEST_F(MtkDecision, CoupleHdrThresholdOverBrightness) {
         {"bv 45, faces", 45, 1, 0, 0, 2250},
         {"bv 110: bright floor", 110, 0, 0, 0, 5000},
         {"bv 100: below the floor's start", 100, 0, 0, 0, 1333},
+        {"bv 101: the floor's start", 101, 0, 0, 0, 5000},
         {"bv 110, HDR mode 2: cap", 110, 0, 2, 0, 100},
         {"bv 45, HDR mode 2: cap", 45, 0, 2, 0, 100},
         {"special AI scene", 110, 0, 0, 22, 400},
