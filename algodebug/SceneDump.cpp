@@ -92,6 +92,7 @@ void SceneDump::dump(const void* data, size_t size, const char* path) {
     const size_t written = size > 0 ? std::fwrite(data, 1, size, file) : 0;
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
+    // A short or failed write is logged as such, not as a success.
     if (written == size && flushed && closed) {
         SD_LOGI("dump %s success!", path);
     } else {
@@ -203,6 +204,7 @@ void SceneDump::renameDumpSuffix(const char* suffix) {
 
 size_t readDataFromFile(void* dst, size_t size, const char* path) {
     SD_LOGI("E");
+    // Opened for reading only: a dump without write permission still reads back.
     FILE* file = path != nullptr ? dizfs::fopen(path, "rb") : nullptr;
     if (file == nullptr) {
         SD_LOGE("%s not exist", path != nullptr ? path : "(null)");

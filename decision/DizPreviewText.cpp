@@ -60,6 +60,11 @@ LineText& LineText::add(const char* text) {
     return *this;
 }
 
+LineText& LineText::add(const char* text, size_t n) {
+    put(text, n);
+    return *this;
+}
+
 LineText& LineText::add(int value) {
     char digits[12];
     char* p = digits + sizeof digits;

@@ -63,7 +63,8 @@ int registerPath(Path& path, AlgoProcessData* data) {
     return path.arc->arcRectifyRegister(data);
 }
 
-// The object the path registered, whatever the block says now.
+// The object the path registered, whatever the block says now: a block changed by the other
+// path's register would otherwise skip the correction and still report success.
 int processPath(Path& path, AlgoProcessData* data) {
     if (path.arc != nullptr) return path.arc->arcRectifyProcess(data);
     if (path.dcShot != nullptr) return path.dcShot->tavroRectifyProcess(data);

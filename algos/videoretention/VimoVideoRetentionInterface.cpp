@@ -22,6 +22,7 @@ int32_t gVideoRetentionVersion = -1;
 // Generation 2 when the library's table gives a version text other than the first
 // generation's. The entry, the table slot and the text are each checked before use.
 int32_t probeVersion() {
+    // RTLD_NODELETE alone names no binding mode, which dlopen refuses: lazy binding with it.
     glue::LibraryProbe probe(diztag::ALGO_VIDEOBLURCAPTURE, kLibrary, glue::kProbeLazyNoDelete);
     if (!probe.isOpen()) return 1;
     auto getApi = probe.function<GetApi>(kApiSymbol);

@@ -15,7 +15,8 @@ void dizpdLogFormat(unsigned level, const DIZLogModule& module, const char* file
     } while (0)
 
 // A line whose message the caller built (dizpdtext::LineText), with the prefix DIZ_LOG* give it;
-// file is the base name the line shows.
+// file is the base name the line shows. file and func are texts that never change (the macro's
+// literals): a thread keeps the prefix of its last few call sites by them.
 void dizpdLogText(unsigned level, const DIZLogModule& module, const char* file, int line, const char* func,
                   const char* text);
 

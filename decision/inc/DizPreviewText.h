@@ -27,6 +27,7 @@ class LineText {
 public:
     LineText() { mText[0] = '\0'; }
     LineText& add(const char* text);
+    LineText& add(const char* text, size_t n);  // the first n bytes
     LineText& add(int value);  // "%d"
     // "%f" in the default rounding mode (printf itself for other modes, non-finite values and
     // magnitudes from 1e12 on).

@@ -100,14 +100,15 @@ bool findEntered(const std::string& name, T& out) {
 }
 
 // The rest of a look-up whose name findEntered missed outside the logging mode (the name is not
-// in the table): only its computed variable can enter it. The name stays in place.
+// in the table): only its computed variable can enter it. The name stays in place; slot is the
+// name's entry when the caller found it dropped (entries stay in place while the table lives).
 template <typename T>
 bool findAfterMiss(const std::string& name, T& out, const android::decisionInput_info_t& input,
-                   const void* metadata) {
+                   const void* metadata, const typename DizVarTable<T>::Entry* slot = nullptr) {
     if (name.empty() || debugMode(1))
         return DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(name, out, input, metadata);
     if (!DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(name, input, metadata, true)) return false;
-    const auto* e = tableOf<T>().find(name.c_str());
+    const auto* e = slot == nullptr ? tableOf<T>().find(name.c_str()) : slot->live ? slot : nullptr;
     if (e != nullptr) out = e->value;
     return e != nullptr;
 }
@@ -384,7 +385,7 @@ bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_
     if (ret)
         value = slot->value;
     else
-        ret = findAfterMiss<T>(name, value, input, metadata);
+        ret = findAfterMiss<T>(name, value, input, metadata, slot);
     if (!ret) {
         value = keptDefaultOf<T>(parts[2]);
         const std::string& source = parts[0];

@@ -179,6 +179,7 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
          },
          16},
         {"narrow: top and bottom have no positions", [] { return TestImage::nv21(128, 128, 4, kH); }, 17},
+        {"four rows: left and right have no positions", [] { return TestImage::nv21(128, 128, kW, 4, kW + 8); }, 19},
         {"no luma plane",
          [] {
              TestImage t = TestImage::nv21(128, 128);

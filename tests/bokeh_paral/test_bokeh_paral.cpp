@@ -195,6 +195,13 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         };
     };
     auto none = [](Capture&) {};
+    // Frame 0's metadata (packets included) copied to the given slots, and request parameters.
+    auto withMeta = [](std::vector<int> slots, std::vector<std::pair<std::string, std::string>> params = {}) {
+        return [slots, params](Capture& cap) {
+            for (int slot : slots) cap.get()->logicMeta[slot] = DIZMetadata::copyMetadata(cap.get()->logicMeta[0]);
+            for (const auto& [k, v] : params) cap.set(k, v);
+        };
+    };
     std::vector<Row> rows = {
         {"nearest samples, no slave packet", paraltest::fixture(), row(none, false),
          {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
@@ -205,6 +212,18 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
              cap.set("rear_bokeh_2x_ois_xcoeff", "-0.5");
          }, false),
          {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.5 2000 -0.0868961 1544", "slave line 1"}},
+        // The frames read: the master at "ref_frame_index" (default the base frame 0), the slave at
+        // "slave_base_index" (default the master's plus half the inputs); only the frames given
+        // the metadata carry the packets.
+        {"the slave frame of four: slot 2", paraltest::fixture(), row(withMeta({2}), false),
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
+        {"slot 3 holds the packets but is not the slave", paraltest::fixture(), row(withMeta({3}), false),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
+        {"reference frame 1: master slot 1, slave slot 3", paraltest::fixture(),
+         row(withMeta({1, 3}, {{"ref_frame_index", "1"}}), false),
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
+        {"slave_base_index 3", paraltest::fixture(), row(withMeta({3}, {{"slave_base_index", "3"}}), false),
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
         {"debug mode 2: the samples' dump", paraltest::fixture(), row(none, true),
          {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
           // The dump file, one line per note.
@@ -736,6 +755,27 @@ TEST(BokehParal, MendedFaults) {
              dvAridoUinit(nullptr);
          },
          {"before set, master empty, neon 1"}},
+        // A copied base frame k: the master image from slot k, the slave from k + 1, frame select
+        // 0, and the request's base-frame index left as it was.
+        {"copied base frame 4 of 6: slots 4 and 5", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap(6);
+             for (int i = 0; i < 6; ++i) paraltest::fillLuma(cap, i, static_cast<uint8_t>(10 + i));
+             cap.set("copied_base_frame_index", "4");
+             cap.get()->baseFrameIndex = 7;
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             const paral::Vbokeh* b = paral::g_pBokeh;
+             const int w = cap.c.scene().width / 2, h = cap.c.scene().height / 2;
+             auto at = [w, h](const image_data_t& im) {
+                 return im.Y == nullptr ? std::string("empty") : std::to_string(im.Y[static_cast<size_t>(h) * im.stride + w]);
+             };
+             s.note("master " + at(b->masterImage) + ", slave " + at(b->slaveImage) + ", output " + at(b->outputImage) +
+                    ", select " + std::to_string(b->bokehParam.masterInputBuffIndex) + ", base " +
+                    std::to_string(cap.get()->baseFrameIndex));
+             dvAridoUinit(nullptr);
+         },
+         {"master 14, slave 15, output 14, select 0, base 7"}},
         {"copied base frame 3 of 4: no slave slot", paraltest::fixture(),
          [](Session& s) {
              Capture cap;

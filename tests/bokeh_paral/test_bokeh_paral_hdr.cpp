@@ -145,6 +145,48 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
     gluetest::runRows(rows);
 }
 
+// The merge's tone, brightness and saturation: 25, -17, 0, or the first three words of the
+// plain tuning key; in rear-self mode 1 only the rear-self key counts.
+TEST(BokehParalHdr, TuningKeyByRearSelfMode) {
+    auto row = [](const char* rearSelf) {
+        return [rearSelf](Session& s) {
+            HdrRun run(4, {4}, [rearSelf](HdrRun& r) {
+                if (rearSelf != nullptr) r.cap.set("rearSelfMode", rearSelf);
+            });
+            hdrUnits(s, run, 1);
+            s.note(journalWith(kHdr, "tuning"));
+            dvAridoUinit(nullptr);
+        };
+    };
+    auto json = [](gluetest::Pairs pairs) {
+        Fixture f = paraltest::fixture();
+        for (auto& p : pairs) f.json.push_back(p);
+        return f;
+    };
+    const std::vector<std::string> run = {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+                                          "first input holds the merge, face_beauty_index '0'",
+                                          "locks 0, mpbase blocks 0"};
+    auto with = [&run](const char* line) {
+        std::vector<std::string> out = run;
+        out.push_back(line);
+        return out;
+    };
+    const gluetest::Pairs both = {{"com.tavro.diz.params.thr.bokehhdr", "[30, -5, 7]"},
+                                  {"com.tavro.diz.params.thr.rearself.bokehhdr", "[12, 3, 4]"}};
+    std::vector<Row> rows = {
+        {"no key: the defaults", paraltest::fixture(), row(nullptr),
+         with("tuning tone=25 brightness=-17 saturation=0")},
+        {"plain key", json({both[0]}), row(nullptr), with("tuning tone=30 brightness=-5 saturation=7")},
+        {"rear-self mode 0 with both keys: the plain key", json(both), row("0"),
+         with("tuning tone=30 brightness=-5 saturation=7")},
+        {"rear-self mode 1, plain key only: the defaults", json({both[0]}), row("1"),
+         with("tuning tone=25 brightness=-17 saturation=0")},
+        {"rear-self mode 1 with both keys: the rear-self key", json(both), row("1"),
+         with("tuning tone=12 brightness=3 saturation=4")},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
     auto row = [](int frames, const char* line, bool addFrame = true) {
         return [frames, line, addFrame](Session& s) {

@@ -303,6 +303,62 @@ TEST(BokehParalRules, LightSpotStrengthBySensorAndLux) {
     DIZJsonParser::clearJsonValues();
 }
 
+// The background saturation by lux: B1 below T1, B2 from T1 to below T2, B3 from T2 on (no
+// interpolation), from the neon key with neon, the ".izoom" key in in-sensor zoom; the property
+// "vendor.camera.intensity" wins. The foreground blur scale property: 6 stores 1, -1 keeps the value.
+TEST(BokehParalRules, BackgroundSaturationAndForegroundBlurScale) {
+    struct Case {
+        const char* what;
+        float lux;
+        bool neon, izoom;
+        std::vector<std::pair<const char*, const char*>> properties;
+        float saturation;
+        int32_t foreground;  // 8 before the call
+    };
+    const std::vector<Case> cases = {
+        {"below the first threshold", 99.5f, false, false, {}, 0.5f, 8},
+        {"at the first threshold", 100.0f, false, false, {}, 1.5f, 8},
+        {"just below the second", 199.5f, false, false, {}, 1.5f, 8},
+        {"at the second threshold", 200.0f, false, false, {}, 2.5f, 8},
+        {"neon: its own key", 15.0f, true, false, {}, 8.0f, 8},
+        {"in-sensor zoom: the zoom key", 250.0f, false, true, {}, 4.5f, 8},
+        {"the property wins", 99.5f, false, false, {{"vendor.camera.intensity", "0.75"}}, 0.75f, 8},
+        {"foreground scale 6 stores 1", 99.5f, false, false, {{"persist.camera.bokeh.foregroundBlurScale", "6"}}, 0.5f, 1},
+        {"foreground scale 3", 99.5f, false, false, {{"persist.camera.bokeh.foregroundBlurScale", "3"}}, 0.5f, 3},
+        {"foreground scale -1 keeps the value", 99.5f, false, false,
+         {{"persist.camera.bokeh.foregroundBlurScale", "-1"}}, 0.5f, 8},
+    };
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.backgroundsaturation", {100, 200, 0.5f, 1.5f, 2.5f}, "imx999");
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.neonbackgroundsaturation", {10, 20, 7, 8, 9}, "imx999");
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.backgroundsaturation.izoom", {300, 400, 4.5f, 5.5f, 6.5f}, "imx999");
+    g_PropEnableFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dizandroid::clearProperties();
+        for (const auto& [k, v] : c.properties) dizandroid::setProperty(k, v);
+        auto ctx = context();
+        auto& p = ctx->bokehParam;
+        std::snprintf(p.sensorName, sizeof(p.sensorName), "%s", "imx999");
+        p.aecLuxIdx = c.lux;
+        p.neonEnable = c.neon ? 1 : 0;
+        p.izoomMode = c.izoom ? 1 : 0;
+        p.refocusParam.foregroundBlurScale = 8;
+        paral::bokehEffectTuningParal(ctx.get(), false);
+        EXPECT_FLOAT_EQ(p.bgsaturation, c.saturation);
+        EXPECT_EQ(p.refocusParam.foregroundBlurScale, c.foreground);
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    {
+        auto ctx = context();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx000");
+        paral::bokehEffectTuningParal(ctx.get(), false);
+        EXPECT_FLOAT_EQ(ctx->bokehParam.bgsaturation, 0.0f) << "no key";
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 TEST(BokehParalRules, NeonValuesWinOverTheOtherKeys) {
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.lightSpotStrength", {40, 41, 42}, "imx999");

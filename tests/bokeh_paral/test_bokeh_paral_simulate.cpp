@@ -3,6 +3,7 @@
 // file. Each row runs in a child process on a private root.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "BokehParalFixture.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalInputDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalSimulate.h"
 
@@ -218,3 +220,140 @@ TEST(BokehParalSimulate, ReplayOfADumpedCaptureGivesItsOutput) {
     gluetest::runRows({row(true, 3, "the dumped capture's output"), row(false, 3, "an output of its own"),
                        row(true, 0, "an output of its own")});
 }
+
+namespace {
+
+// The readers the host calls one by one, each row on a private root: the strict parameter file,
+// a bundle's frames under the fixed names, the after-denoise frame, a denoise burst and a relight
+// bundle. Frames are 16 x 8 (stride 16, scanline 8).
+TEST(BokehParalSimulate, HostReaders) {
+    auto frame = [](std::vector<uint8_t>& pixels, int stride = 16, int scanline = 8) {
+        image_data_t im{};
+        im.width = 16;
+        im.height = 8;
+        im.stride = stride;
+        im.scanline = scanline;
+        pixels.assign(static_cast<size_t>(stride) * scanline * 3 / 2, 0);
+        im.Y = pixels.data();
+        return im;
+    };
+    const std::string exact = paramsFile();
+    std::vector<Row> rows = {
+        {"strict parameter file", paraltest::fixture(),
+         [exact](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             auto record = std::make_unique<paral::BokehInputParams>();
+             const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+             auto read = [&](paral::Vbokeh* ctx, const std::string& name) {
+                 return std::to_string(paral::simulateReadParamsFromFileParal(ctx, (dir + name).c_str(), record.get()));
+             };
+             write(s, "exact.bin", exact);
+             write(s, "long.bin", exact + "X");
+             write(s, "short.bin", exact.substr(0, exact.size() - 1));
+             s.note("exact " + read(paral::g_pBokeh, "exact.bin") + ", blur " +
+                    std::to_string(record->refocus.focus.blur_intensity) + ", long " + read(paral::g_pBokeh, "long.bin") +
+                    ", short " + read(paral::g_pBokeh, "short.bin") + ", missing " + read(paral::g_pBokeh, "none.bin"));
+             auto bare = std::make_unique<paral::Vbokeh>();
+             s.note("no library " + read(bare.get(), "exact.bin") + ", line " +
+                    std::to_string(s.logged("bokeh algo doesn't work")));
+             dvAridoUinit(nullptr);
+         },
+         {"exact 0, blur 77, long -2, short -2, missing -1", "no library 1, line 1"}},
+        {"a bundle under the fixed names", paraltest::fixture(),
+         [exact, frame](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             write(s, "params.bin", exact);
+             write(s, "master.yuv", std::string(192, 'M'));
+             std::vector<uint8_t> mp, sp, wide;
+             image_data_t master = frame(mp), slave = frame(sp);
+             // The slave file is absent: the frame reader creates it empty and reads nothing.
+             const int rc = paral::simulateReadInputParamsFromFileParal(paral::g_pBokeh, &master, &slave, nullptr, 0);
+             const bool created = std::filesystem::exists(s.root() + "/data/vendor/camera_dump/bokehdump/slave.yuv");
+             s.note("rc " + std::to_string(rc) + ", master " + std::string(1, static_cast<char>(mp[0])) +
+                    std::string(1, static_cast<char>(mp[191])) + ", V at " + std::to_string(master.V - master.Y) +
+                    ", U at " + std::to_string(master.U - master.Y) + ", slave " + std::to_string(sp[0]) +
+                    (created ? ", slave file created" : ", no slave file"));
+             image_data_t other = frame(wide, 32, 8);
+             s.note("other stride " +
+                    std::to_string(paral::simulateReadInputParamsFromFileParal(paral::g_pBokeh, &other, &slave, nullptr, 0)) +
+                    ", line " + std::to_string(s.logged("params bin not match!!! params_valid:1")));
+             dvAridoUinit(nullptr);
+         },
+         {"rc 0, master MM, V at 128, U at 129, slave 0, slave file created", "other stride -2, line 1"}},
+        {"the after-denoise frame of a listed bundle", paraltest::fixture(),
+         [frame](Session& s) {
+             write(s, "7_after_denoise.yuv", std::string(192, 'D'));
+             auto list = std::make_unique<BokehYuvFile>();
+             std::memset(static_cast<void*>(list.get()), 0, sizeof(*list));
+             list->count = 1;
+             std::snprintf(list->entries[0].names[kBundleAfterDenoise], kBokehReplayName, "%s", "7_after_denoise.yuv");
+             std::vector<uint8_t> pixels;
+             image_data_t im = frame(pixels);
+             const int rc = paral::simulateReadDenoiseResultFromFileParal(&im, list.get(), 0);
+             s.note("rc " + std::to_string(rc) + ", " + std::string(1, static_cast<char>(pixels[100])) + ", past the list " +
+                    std::to_string(paral::simulateReadDenoiseResultFromFileParal(&im, list.get(), 1)) + ", no image " +
+                    std::to_string(paral::simulateReadDenoiseResultFromFileParal(nullptr, list.get(), 0)));
+         },
+         {"rc 0, D, past the list -1, no image -1"}},
+        {"a denoise burst stops at the first frame that cannot be opened", paraltest::fixture(),
+         [](Session& s) {
+             auto list = std::make_unique<DenoiseYuvFile>();
+             std::memset(static_cast<void*>(list.get()), 0, sizeof(*list));
+             list->count = 1;
+             for (int k = 0; k < 4; ++k)
+                 std::snprintf(list->entries[0].names[k], kBokehReplayName, "3_other_before_denoise_id%d.yuv", k);
+             write(s, "3_other_before_denoise_id0.yuv", std::string(24, 'a'));
+             write(s, "3_other_before_denoise_id1.yuv", std::string(24, 'b'));
+             write(s, "3_other_before_denoise_id3.yuv", std::string(24, 'd'));
+             std::vector<std::vector<unsigned char>> frames(4, std::vector<unsigned char>(24, '.'));
+             unsigned char* buffers[4] = {frames[0].data(), frames[1].data(), frames[2].data(), frames[3].data()};
+             paral::simulateReadDenoiseInputYuvFromFileParal(buffers, 24, list.get(), 0);
+             std::string firsts;
+             for (const auto& f : frames) firsts += static_cast<char>(f[23]);
+             s.note("frames " + firsts + ", line " +
+                    std::to_string(s.logged("read VD2 from file file ")));
+         },
+         {"frames ab.., line 1"}},
+        {"a relight bundle", paraltest::fixture(),
+         [frame](Session& s) {
+             PortraitInputParams record{};
+             record.out.meta.face_num = 1;
+             record.out.meta.faces[0][2] = 40;
+             record.out.stride = 32;  // twice the output's plane: the read stays inside it
+             record.out.scanline = 8;
+             record.depthWidth = 4;
+             record.depthHeight = 2;
+             record.depthLength = 8;
+             record.ts = 1234;
+             record.headerLength = 5;
+             record.fourthSize = 6;
+             write(s, "9_relight_param.bin", std::string(reinterpret_cast<const char*>(&record), sizeof(record)));
+             write(s, "9_id_16x8_ts_type_0__relightin.yuv", std::string(256, 'R'));
+             write(s, "9_depthmap.gray", std::string(8, 'Z'));
+             PortraitBundleInfo bundle{};
+             std::snprintf(bundle.names[0], kBokehReplayName, "%s", "9_id_16x8_ts_type_0__relightin.yuv");
+             std::snprintf(bundle.names[1], kBokehReplayName, "%s", "9_depthmap.gray");
+             std::snprintf(bundle.names[2], kBokehReplayName, "%s", "9_relight_param.bin");
+             auto ctx = std::make_unique<paral::Vbokeh>();
+             std::vector<uint8_t> pixels;
+             ctx->outputImage = frame(pixels);
+             int header = 0, fourth = 0;
+             paral::simulateReadPortraitFileParal(ctx.get(), &bundle, &header, &fourth);
+             const auto& d = ctx->depthMap;
+             s.note("faces " + std::to_string(ctx->outputImage.meta.face_num) + " width " +
+                    std::to_string(ctx->outputImage.meta.faces[0][2]) + ", depth " + std::to_string(d.width) + "x" +
+                    std::to_string(d.height) + " " + std::to_string(d.bufferLen) + " " +
+                    (d.buffer != nullptr ? std::string(reinterpret_cast<const char*>(d.buffer), 8) : "none") + ", ts " +
+                    std::to_string(ctx->dumpTimeStamp) + ", header " + std::to_string(header) + ", fourth " +
+                    std::to_string(fourth) + ", output " + std::string(1, static_cast<char>(pixels[127])) +
+                    std::to_string(pixels[128]));
+             paral::freeDepthmapDataBufferParal(ctx.get());
+         },
+         {"faces 1 width 40, depth 4x2 8 ZZZZZZZZ, ts 1234, header 5, fourth 6, output R0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+}  // namespace

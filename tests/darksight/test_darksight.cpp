@@ -410,6 +410,26 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
 }
 
 
+// "SENSOR_RAW_SIZE" replaces the frame's size only when its width differs.
+TEST_F(DarkSightTest, SensorRawSizeReplacesOnlyAnotherWidth) {
+    struct Case {
+        const char* what;
+        const char* size;
+        int width, height, stride;
+    } cases[] = {{"the frame's width: the frame's size", "[16, 6]", kW, kH, 2 * kW},
+                 {"another width: the tuning's size", "[20, 10]", 20, 10, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        burst(2);
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"imx766": {"SENSOR_RAW_SIZE": )") + c.size + "}}}");
+        android::DarkSightParam p{};
+        android::getDarkSightAlgoMetaData(&p, request.get());
+        EXPECT_EQ(p.iWidth, c.width);
+        EXPECT_EQ(p.iHeight, c.height);
+        EXPECT_EQ(p.stride, c.stride);
+    }
+}
+
 // Dumps under the night folder, switched by "vendor.tavro.night.dump", and the face overlay.
 class DarkSightDumpTest : public DarkSightTest {
 protected:

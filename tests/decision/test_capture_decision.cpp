@@ -82,6 +82,10 @@ TEST_F(CaptureDecisionTest, CaptureModesWithAndWithoutABuilder) {
     EXPECT_EQ(d->captureDecision(parallel.get(), a.data()), 0);
     EXPECT_EQ(count(log.take(), "updatePipelines is blank"), 1u);
     EXPECT_TRUE(isZero(a.records[0]));
+    // Without a stage array or a request there is nothing to fill: -1 and no builder is asked.
+    EXPECT_EQ(d->captureDecision(parallel.get(), nullptr), -1);
+    EXPECT_EQ(d->captureDecision(nullptr, a.data()), -1);
+    EXPECT_EQ(count(log.take(), "updatePipelines is blank"), 0u);
 
     auto unknown = request({}, 6);
     EXPECT_EQ(d->captureDecision(unknown.get(), a.data()), -1);

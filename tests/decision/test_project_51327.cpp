@@ -443,6 +443,8 @@ TEST_F(Project51327Test, LargestListsStayWithinTheArray) {
         EXPECT_EQ(n, k.count) << k.label;
         ASSERT_GT(n, 0) << k.label;
         EXPECT_STREQ(a.records[static_cast<size_t>(n - 1)].pipelineName, "postprocess") << k.label;
+        a.count = n;
+        EXPECT_NE(a.find("singlebokeh"), nullptr) << k.label;  // the definite stage of single bokeh (1069)
     }
     DIZJsonParser::removeJsonValue("com.tavro.diz.tavro.bokeh.support");
 }

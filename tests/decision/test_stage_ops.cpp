@@ -142,6 +142,16 @@ TEST_F(StageOpsTest, DefiniteStageWaitsForTheCaptureAndEveryEarlierStage) {
     EXPECT_EQ(deps(a.records[3]), (Names{"endCaptureParallelProc", "rotateMirror"}));
 }
 
+TEST_F(StageOpsTest, DefiniteStageInTheLastPlaceWaitsForAllNinetyNineBefore) {
+    for (int i = 0; i < 99; ++i) a.add("S" + std::to_string(i));
+    ASSERT_TRUE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1001)));
+    const Names waits = deps(a.records[99]);
+    ASSERT_EQ(waits.size(), 100u);
+    EXPECT_EQ(waits.front(), "endCaptureParallelProc");
+    EXPECT_EQ(waits[1], "S0");
+    EXPECT_EQ(waits.back(), "S98");
+}
+
 TEST_F(StageOpsTest, AppendsRefuseAFullList) {
     for (int i = 0; i < 100; ++i) a.add("S" + std::to_string(i));
     EXPECT_FALSE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1001)));

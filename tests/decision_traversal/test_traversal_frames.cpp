@@ -217,6 +217,28 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
     DizPreviewDecisionTree::mCommonParam.vendorTagMap.erase("com.tavro.traversal.forcedLux");
 }
 
+// A double value goes under its tag as one element, as the other kinds do.
+TEST_F(TraversalFrames, DoubleCaseValueIsOneElementOfItsTag) {
+    makeRig();
+    const uint32_t vendor = android::DIZVendorTags::registerTag("com.tavro.traversal.forcedGain", TYPE_DOUBLE);
+    ASSERT_NE(0u, vendor);
+    DizPreviewDecisionTree::mCommonParam.vendorTagMap["com.tavro.traversal.forcedGain"] = vendor;
+    ConditionData gain = relation("tavroMeta->com.tavro.traversal.forcedGain", "eq", 0);
+    gain.relation.constant.type = CONDITION_VAL_DOUBLE;
+    gain.relation.constant.doubleVal = 2.5;
+    caseOf(7, {gain});
+    frame({});
+    camera_metadata_t* meta = allocate_camera_metadata(4, 64);
+    rig->decision->replaceParams("case_7", meta, rig->input);
+    void* data = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(0, android::DIZMetadata::getMetadata(meta, static_cast<int>(vendor), &data, &count));
+    EXPECT_EQ(1u, count);
+    EXPECT_EQ(2.5, *static_cast<double*>(data));
+    free_camera_metadata(meta);
+    DizPreviewDecisionTree::mCommonParam.vendorTagMap.erase("com.tavro.traversal.forcedGain");
+}
+
 TEST_F(TraversalFrames, CaseKeysWithoutACaseChangeNothing) {
     struct Case {
         const char* key;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -359,6 +360,8 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         doTavrvAridoCalDepthMapSetMaster(r);
         doTavrvAridoCalDepthMapSetSlave(r);
         context->param.debugMode = 1;
+        context->param.iso_value = 321;
+        context->param.exp_time = 0.04f;
         doTavrvAridoCalDepthMap(r);
         tavrvAridoCopyBeforeFBBuffer(r);
         auto faces = captureFaces(1);
@@ -379,6 +382,18 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
             if (line.rfind("--Aspect Ratio", 0) == 0 || line == "PARAMS: end") last += line + ";";
         }
         s.note("calibration lines [" + calibration + "] " + last);
+        // The record's exposure time and ISO words (bytes 1052 and 1056).
+        std::ifstream bin(s.root() + "/data/vendor/camera_dump/bokehdump/.._up_A_idx_w0_t0_params.bin", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+        float exposure = 0;
+        int32_t iso = 0;
+        if (bytes.size() >= 1060) {
+            std::memcpy(&exposure, bytes.data() + 1052, 4);
+            std::memcpy(&iso, bytes.data() + 1056, 4);
+        }
+        char words[64];
+        std::snprintf(words, sizeof(words), "exposure %g, iso %d", static_cast<double>(exposure), iso);
+        s.note(words);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          ".._up_A_cap_faceKeypoints.txt text",
@@ -393,6 +408,7 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          ".._up_A_wh=128x96_ss=144x104_idx0_slave_depth_input.yuv 22464",
                          "contained",
                          "calibration lines [] --Aspect Ratio:  AspectRatio=4:3;PARAMS: end;",
+                         "exposure 0.04, iso 321",
                      }));
 }
 

@@ -340,6 +340,8 @@ TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
          {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 1}, {kFbShadow, 0}}},
         {"small face", [](FbAdjust& t) { t.faces_[0].record.right = 1100; },
          {{kFbSkinSoften, 0.25f}, {kFbSkinWhiten, 1}, {kFbDeblemish, 0}, {kFbEnlargeEyes, 0}}},
+        {"small face ratio 0.5", [](FbAdjust& t) { t.faces_[0].record.bottom = 1250; },
+         {{kFbSkinSoften, 0.5f}, {kFbSkinWhiten, 1}}},
         {"skin type 10", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinType] = 10; }, {{kFbSkinSoften, 0.9f}}},
         {"skin luma 70", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinLuma] = 70; }, {{kFbSkinWhiten, 0.5f}}},
         {"skin luma 120", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinLuma] = 120; }, {{kFbSkinWhiten, 1}}},
@@ -395,7 +397,11 @@ TEST_F(FbAdjust, ColourTemperatureWhiteningAndTheSkinTable) {
                         {0.5f, 3000, 12, true, {0, 0}, 3}, {0.5f, 4000, 12, true, {0, 0}, 0},
                         {0.3f, 4000, 11, true, {0, 0}, 0}, {0.3f, 4000, 12, false, {0, 0}, 0},
                         {0.3f, 4000, 12, true, {1, 2}, 0}, {0.3f, 4000, 12, true, {1, 1}, 1},
-                        {0.0f, 0, 12, true, {0, 0}, 0}};
+                        {0.0f, 0, 12, true, {0, 0}, 0},
+                        // The limits: 4501 K is warm light, 3200 K is not, a ratio of 0.4 is not dark.
+                        {0.5f, 4501, 12, true, {0, 0}, 2}, {0.5f, 4500, 12, true, {0, 0}, 0},
+                        {0.5f, 3199, 12, true, {0, 0}, 3}, {0.5f, 3200, 12, true, {0, 0}, 0},
+                        {0.4f, 4000, 12, true, {0, 0}, 0}};
     for (const Lut& r : rows) {
         cfg_.faceLumaRatio = r.ratio;
         cfg_.colorTemperature = r.kelvin;

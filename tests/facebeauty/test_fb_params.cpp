@@ -126,6 +126,11 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     EXPECT_EQ(p.set.bp_params[0].skinSoften, 25);
     EXPECT_EQ(p.set.bp_params[0].skinStyle, 50);
     EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbDeblemish], 0.0f);
+    // Five members are still read; six are refused (below).
+    root.writeCamera("fb_bp5", replaced(sample, "\"SkinStyle\": \"50,50", "\"A\": \"1\", \"SkinStyle\": \"50,50"));
+    p = parse(info("bp5", 2));
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.set.bp_params[0].skinStyle, 50);
 
     struct Failing {
         const char* name;

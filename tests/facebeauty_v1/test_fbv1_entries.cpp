@@ -157,6 +157,38 @@ namespace {
 
 class V1TenBit : public fbv1test::V1Bench {};
 
+// With an init version the ten-bit flag is set by either parameter; a raw buffer's format does not
+// change it, an NV21 one clears it.
+TEST_F(V1TenBit, AnInitVersionTakesTheTenBitFlagFromEitherParameter) {
+    writeParams(fbv1test::paramFile(12));
+    struct Row {
+        const char* tenBits;  // null: absent
+        const char* ultraHdr;
+        uint32_t format;
+        bool tenBit;
+    };
+    const Row rows[] = {
+        {"1", "0", DIZ_FMT_NV21, true},  {"0", "0", DIZ_FMT_NV21, false},  {nullptr, "0", DIZ_FMT_NV21, false},
+        {"0", "1", DIZ_FMT_RAW16, true}, {"1", "1", DIZ_FMT_RAW16, true},  {nullptr, "1", DIZ_FMT_RAW16, true},
+        {"1", "1", DIZ_FMT_NV21, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.tenBits != nullptr ? r.tenBits : "-") + "/" + r.ultraHdr + "/" +
+                     std::to_string(r.format));
+        fbv1::resetEntryState();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.fbinitversion", {2});
+        fbtest::DriverRequest req(true, 0, r.format);
+        fbv1test::twoFaces(req);
+        if (r.tenBits != nullptr) req.set("10bits_enable", r.tenBits);
+        req.set("ultra_hdr_enable", r.ultraHdr);
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        EXPECT_TRUE(fbv1::entryState().algoInitDone);
+        EXPECT_EQ(fbv1::entryState().lastTenBit, r.tenBit);
+        android::faceBeautyUnregisterV1(req.get());
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 TEST_F(V1TenBit, ATenBitCaptureWithoutUltraHdrTakesModeThree) {
     writeParams(fbv1test::paramFile(12));
     for (const bool ultraHdr : {false, true}) {

@@ -382,6 +382,12 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
                 EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
             }
             EXPECT_EQ(DizHostBuffers::lockCount(image.bufferHandle), 1) << "held for the planes it points at";
+            // NV21, CPU read often and camera write; locked for CPU reading and writing.
+            DizBufferDesc desc;
+            ASSERT_EQ(camDizBufferDesc(image.bufferHandle, &desc), 0);
+            EXPECT_EQ(desc.format, 17u);
+            EXPECT_EQ(desc.usage, 0x20003u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(image.bufferHandle), 0x30u);
             camDizBufferUnlock(image.bufferHandle);
             DIZMemTrace::HardwareBuff::release(image.bufferHandle, __FILE__, __LINE__);
         } else {

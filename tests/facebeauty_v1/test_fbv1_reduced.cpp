@@ -72,6 +72,23 @@ TEST_F(ReducedStage, InitRecordPerMember) {
     }
 }
 
+// The soften-whiten member's shader folder: the cached binaries once three entries not beginning
+// with "." are there.
+TEST_F(ReducedStage, SoftenWhitenShaderFolderWithThreeBinaries) {
+    const std::string dir = root_.root() + "/mnt/wexa/shader/fb_binary";
+    StandinRoot::mkdirs(dir);
+    for (const char* f : {"a", "b", ".hidden"}) root_.write(dir + "/" + f, "x");
+    use(4);
+    mark();
+    initAs(initRecord(false, 12));
+    EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 1);
+    root_.write(dir + "/c", "x");
+    use(4);
+    mark();
+    initAs(initRecord(false, 12));
+    EXPECT_EQ(journalCount("shaderPath=/mnt/wexa/shader/fb_binary/ "), 1);
+}
+
 TEST_F(ReducedStage, InitRuleAndAFailedInit) {
     use(0);
     mark();

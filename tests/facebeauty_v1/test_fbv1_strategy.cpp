@@ -135,6 +135,23 @@ TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
     strategy.updateParameters(&param, faces, &config);
     EXPECT_EQ(out(0).skinWhiten, 0.0f);
     EXPECT_NE(out(0).skinSoften, 0.0f);
+    // A share of exactly 0.005 (200 x 300) drops a female face too.
+    faces[0] = FaceInfoAnalyseV1();
+    faces[0].setFaceNum(1);
+    Face female(200, 300);
+    female.attr.gender = 30;
+    female.attr.skinType = 30;
+    female.analyse(faces[0]);
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinWhiten, 0.0f);
+    EXPECT_NE(out(0).skinSoften, 0.0f);
+}
+
+TEST_F(StrategyBench, NeckSoftenStartsFromTheFacesSkinSoften) {
+    analyse(1);
+    param.mSubsets[0].levels.neckSoften = 10;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).neckSoften, 30);
 }
 
 TEST_F(StrategyBench, SetChoiceAndRefusals) {

@@ -2,6 +2,7 @@
 // files, through the generation-1 objects over the stand-in Vega library.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -172,6 +173,35 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     const std::string attr = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1312X968_snap_out_attr.txt");
     EXPECT_EQ(attr.substr(0, 2 + 3 + 3), "2\n30\n25\n");
     EXPECT_EQ(std::count(attr.begin(), attr.end(), '\n'), 1 + 2 * 13);
+}
+
+// The last preview face's gender marks the first preview record: male above 50, probability / 100.
+TEST_F(FaceSimulation, TheLastPreviewGenderOfTheNameMarksTheFirstRecord) {
+    Frame dumped(1280, 960);
+    dumped.face(100, 100, 300, 340);
+    struct Row {
+        const char* gender;
+        const char* seen;
+    };
+    for (const Row& r : {Row{"0050", "gender 0 probability 0.5"}, Row{"0051", "gender 1 probability 0.51"}}) {
+        SCOPED_TRACE(r.gender);
+        const std::string name =
+            std::string("IMGT2_1280x960_1312x968_90-800-5000-45-0-100-1_1+0120-0340-0560-0780-") + r.gender + ".yuv";
+        std::ofstream(root.root() + "/data/fbdump/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(dumped.data.data()), static_cast<std::streamsize>(dumped.data.size()));
+        faceinfov1::FaceInfoDebug_t debug{};
+        debug.fbdumpMode = 2;
+        debug.detectExMode = -1;
+        standin_journal_clear(kVega);
+        run(debug);
+        EXPECT_EQ(countContaining(journal(kVega),
+                                  std::string("vega_face_to_vega_common_result: face 0 [120, 340, 560, 780] age 0 ") + r.seen),
+                  1);
+        ASSERT_NE(capture.hardwareBuffer, static_cast<void*>(&own));
+        camDizBufferUnlock(capture.hardwareBuffer, -1);
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__), 0);
+        std::remove((root.root() + "/data/fbdump/" + name).c_str());
+    }
 }
 
 TEST_F(FaceSimulation, ShortFilesAreZeroFilledAndCountSevenKeepsTheFaces) {

@@ -150,6 +150,8 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
         {"header only\n", 0, 0, 0, 0, 0, -1},
         {"x\nFaceInfoParams:\na\n1\nb\n2\nc\n0\nd\n0\ne\n4\nf\n90\ng\n0\nh\n0\ni\n2\n", 0, 1, 2, 4, 90, 2},
         {"FaceInfoParams:\na\n1\nb\n1\nc\n0\nd\n0\ne\n0\nf\n0\ng\n0\nh\n0\ni\n5\n", 0, 1, 1, 0, 0, -1},
+        {"FaceInfoParams:\na\n0\nb\n0\nc\n0\nd\n0\ne\n0\nf\n0\ng\n0\nh\n0\ni\n3\n", 0, 0, 0, 0, 0, -1},
+        {"FaceInfoParams:\na\n0\nb\n0\nc\n0\nd\n0\ne\n0\nf\n0\ng\n0\nh\n0\ni\n0\n", 0, 0, 0, 0, 0, 0},
         {"FaceInfoParams:\na\n3\nFbParams:\nmode\n7\n", 0, 3, 0, 0, 0, -1},
     };
     for (const Row& r : rows) {
@@ -201,6 +203,11 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 170);
     EXPECT_EQ(info.runTimeMemSize, 7);
+    info.width = 4095;
+    info.height = 4097;  // 16,777,215 pixels: still reported
+    EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 159);
+    info.runTimeMemSize = 7;
     info.width = 70000;
     info.height = 70000;  // wraps a 32-bit product
     EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);

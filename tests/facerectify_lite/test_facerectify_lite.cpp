@@ -162,6 +162,13 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
     }
     setMeta({});
     EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1) << "no face";
+    // A face tag that holds no face: the same, and the library is not called.
+    setMeta([](camera_metadata_t* m) { statFaces(m, {}); });
+    standin_journal_clear(kLiteLib);
+    LogCapture log;
+    EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "no active face detected, return directly"));
+    EXPECT_TRUE(lines("lite mode=").empty());
 }
 
 // The library's format code: 257 for host format 35, 256 for NV21.

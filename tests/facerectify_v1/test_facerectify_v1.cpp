@@ -33,7 +33,8 @@ protected:
     }
     bool corrected() { return arcimagetest::luma(slot0(), 10, 50) != fdctest::ramp(10, 50); }
     static const std::vector<fdctest::FaceBox>& central() {
-        static const std::vector<fdctest::FaceBox> boxes = {{50, 30, 40, 30}};
+        // The second reaches one pixel short of the far fifths (x 159 of 160, y 95 of 96).
+        static const std::vector<fdctest::FaceBox> boxes = {{50, 30, 40, 30}, {50, 30, 109, 65}};
         return boxes;
     }
     static const std::vector<fdctest::FaceBox>& border() {
@@ -70,10 +71,24 @@ TEST_F(FaceRectifyV1, CentralRequestsReturnAtOnceUntilABorderFaceJoinsTheInitThr
     EXPECT_TRUE(corrected());
     EXPECT_EQ(count("init "), 1u);
     EXPECT_EQ(standin_handle_count(kFdcLib), 1);
-    // A second register of an initialised engine starts no new init (the handle would leak).
+    // A later register initialises again for its own capture mode, after releasing the engine it
+    // replaces: front normal takes flag 0, and one engine is held.
+    request->capMode = static_cast<android::DIZCapMode>(1);
     EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
-    EXPECT_FALSE(android::faceRectifyInitPending());
-    EXPECT_EQ(count("init "), 1u);
+    freshFrame();
+    faces(border());
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_FALSE(android::faceRectifyInitPending()) << "joined";
+    EXPECT_TRUE(corrected());
+    EXPECT_EQ(count("init "), 2u);
+    EXPECT_FALSE(lastLine("init settings=/odm/etc/camera/ extra=16 format=-1 flag=0").empty());
+    EXPECT_EQ(standin_handle_count(kFdcLib), 1);
+    // A capture mode without an init leaves no engine behind.
+    request->capMode = static_cast<android::DIZCapMode>(2);
+    EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
+    EXPECT_EQ(count("init "), 2u);
+    EXPECT_EQ(standin_handle_count(kFdcLib), 0);
     EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kFdcLib), 0);
 }

@@ -222,6 +222,18 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
              DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
              r->pParamsHolder->setValue("zoom_ratio", "2.0");
          }, 1, 3, unit, 0},
+        {"multi-angle at zoom 1.0001", [](AlgoProcessData* r, camera_metadata_t*) {
+             DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
+             r->pParamsHolder->setValue("zoom_ratio", "1.0001");
+         }, 1, 4, unit, 0},
+        {"multi-angle at zoom 0.9999", [](AlgoProcessData* r, camera_metadata_t*) {
+             DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
+             r->pParamsHolder->setValue("zoom_ratio", "0.9999");
+         }, 1, 4, unit, 0},
+        {"multi-angle at zoom 1.0003", [](AlgoProcessData* r, camera_metadata_t*) {
+             DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
+             r->pParamsHolder->setValue("zoom_ratio", "1.0003");
+         }, 1, 3, unit, 0},
         {"front zoom at any zoom", [](AlgoProcessData* r, camera_metadata_t*) {
              DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {1});
              r->pParamsHolder->setValue("zoom_ratio", "2.0");

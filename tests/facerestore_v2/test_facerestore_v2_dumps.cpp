@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "FaceRestoreV2Capture.h"
+#include "facerestore/common/FrDebugOverlay.h"
 #include "facerestore/v2/FaceRestoreV2Dump.h"
 
 namespace {
@@ -194,6 +195,48 @@ TEST_F(FaceRestoreV2Dumps, PreProcessBackupKeepsItsOwnMotionMapAndAtMostTenFaces
     EXPECT_NE(text.find("============motionMaps:\nbuf:9,8,7,6\nwidth:2\nheight:2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("============faces[9]:\nfaceID:109\n"), std::string::npos);
     EXPECT_EQ(text.find("faces[10]"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A box paints the same colour at both depths: P010 (formats 9 and 10) in 16-bit samples, times 4,
+// U before V; any other format in bytes, V before U.
+TEST(FaceRestoreV2Boxes, BothDepthsPaintTheBorderAndLeaveTheMiddle) {
+    constexpr int W = 40, H = 24, kStrideSamples = 48;
+    constexpr int kColour = 0x30 | (0x60 << 8) | (0x90 << 16);
+    struct Row {
+        int format;
+        bool wide;
+    };
+    for (const Row& r : {Row{9, true}, Row{10, true}, Row{3, false}}) {
+        SCOPED_TRACE(r.format);
+        const int sampleBytes = r.wide ? 2 : 1;
+        std::vector<uint8_t> luma(static_cast<size_t>(kStrideSamples) * H * sampleBytes, 0);
+        std::vector<uint8_t> chroma(static_cast<size_t>(kStrideSamples) * H / 2 * sampleBytes, 0);
+        Image image;
+        image.imageWidth = W;
+        image.imageHeight = H;
+        image.numPlane = 2;
+        image.format = r.format;
+        image.planes[0] = {W, H, kStrideSamples * sampleBytes, H, 0, 0, luma.data()};
+        image.planes[1] = {W, H / 2, kStrideSamples * sampleBytes, H / 2, 0, 0, chroma.data()};
+        android::facerestorev2::Rect box{9, 5, 30, 21};  // aligned to 8, 4, 28, 20
+        android::facerestorev2::drawRect(image, box, 4, kColour);
+        auto sample = [&](const std::vector<uint8_t>& plane, int x, int y) -> int {
+            const size_t at = static_cast<size_t>(y) * kStrideSamples + static_cast<size_t>(x);
+            return r.wide ? plane[2 * at] | plane[2 * at + 1] << 8 : plane[at];
+        };
+        const int scale = r.wide ? 4 : 1;
+        EXPECT_EQ(sample(luma, 8, 4), 0x30 * scale);
+        EXPECT_EQ(sample(luma, 27, 19), 0x30 * scale);
+        EXPECT_EQ(sample(chroma, 8, 2), (r.wide ? 0x90 : 0x60) * scale);
+        EXPECT_EQ(sample(chroma, 9, 2), (r.wide ? 0x60 : 0x90) * scale);
+        EXPECT_EQ(sample(luma, 16, 12), 0) << "the middle";
+        EXPECT_EQ(sample(luma, 7, 4), 0) << "left of the box";
+        EXPECT_EQ(sample(luma, 28, 12), 0) << "right of the box";
+    }
 }
 
 }  // namespace

@@ -341,6 +341,8 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
         {"bayer value -1", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "-1"}}, -1, 0, 3339, 64, 1},
         {"arrangement 2 of the static metadata",
          {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "0"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 2, 0, 3347, 64, 1},
+        {"arrangement 3 of the static metadata",
+         {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "0"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 3, 0, 3348, 64, 1},
         {"arrangement 4 keeps the tuning's code",
          {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "1"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 4, 0, 3340, 64, 1},
         {"forced black level with pure raw", {{"NIGHT_AI_PURERAW_ENABLE_LSC_V7", "1"}}, -1, 2048, 3337, 2048, 1},
@@ -462,6 +464,35 @@ TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
         EXPECT_EQ(raw.iShutter, c.shutter);
     }
     setPlatform(0);
+}
+
+// The gamma length: the tuning's X count, cut to the frame's Y count; 0 without an X table.
+TEST_F(FrontNightV7Test, GammaLengthFromTheXAndYTables) {
+    struct Case {
+        const char* what;
+        int xValues;  // "SUPER_NIGHT_GAMMA", 0 for none
+        size_t yValues;  // "com.tavro.gamma.info" of frame 0
+        int32_t length;
+    } cases[] = {{"X of 257, Y of 256", 257, 256, 256}, {"no X table, Y of 256", 0, 256, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
+        if (c.xValues > 0) {
+            std::string gamma = "[";
+            for (int i = 0; i < c.xValues; ++i) gamma += std::string(i ? "," : "") + std::to_string(i);
+            DIZJsonParser::setJsonValue("SUPER_NIGHT_GAMMA", gamma + "]", kSnSensor);
+        }
+        BurstSpec s = spec(8);
+        s.extra.floats.push_back({"com.tavro.gamma.info", std::vector<float>(c.yValues, 0.25f)});
+        Burst b(s);
+        fnv7::prepareFrontParaInfo(&b.pd());
+        const auto& isp = fnv7::state().isp;
+        EXPECT_EQ(isp.i32GammaLen, c.length);
+        EXPECT_EQ(isp.pGammaX != nullptr, c.xValues > 0);
+        EXPECT_NE(isp.pGammaY, nullptr);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
 }
 
 TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {

@@ -183,7 +183,8 @@ TEST_F(FusionV2Test, FocusWindowRows) {
         float diopters;
         std::vector<int32_t> window;
         bool pass;
-    } cases[] = {{0.5f, {100, 300}, true}, {0.5f, {250}, false}, {0.0f, {1, 0}, false}, {0.5f, {250, -1}, true}, {0.5f, {0, 100}, true}};
+    } cases[] = {{0.5f, {100, 300}, true}, {0.5f, {250}, false}, {0.0f, {1, 0}, false}, {0.5f, {250, -1}, true}, {0.5f, {0, 100}, true},
+                   {0.5f, {200}, true}, {0.5f, {100, 200}, true}};
     DIZJsonParser::setJsonValue("com.tavro.diz.fusion.sensorName", R"(["W0"])");
     DIZJsonParser::setJsonInts("NEED_CHECK_AUX_FOCUS", {1}, "W0");
     for (const Case& k : cases) {

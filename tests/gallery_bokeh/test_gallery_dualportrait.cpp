@@ -61,6 +61,40 @@ TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
     EXPECT_TRUE(calls(kVendorLib, "").empty());  // version 1 never reaches the vendor library
 }
 
+// The half-size setting by "scaleSize": on below 1, off at 1.0; a value out of range is logged
+// and set as half size, and the edit goes on; a missing one stops it before the library's half size.
+TEST_F(GalleryDualTest, ScaleSizeSetsHalfSizeAndOnlyAMissingOneStops) {
+    struct Case {
+        const char* scale;
+        int result;
+        const char* half;  // the library's half-size line, null: none
+        const char* log;
+    };
+    const Case cases[] = {
+        {"0.5", 0, "param 3 half=1", nullptr},
+        {"1.0", 0, "param 3 half=0", nullptr},
+        {"2.0", 0, "param 3 half=1", "scaleSize is out of range, please check!"},
+        {"0", -1, nullptr, "get scaleSize failed, please check!"},
+    };
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        set("scaleSize", c.scale);
+        standin_journal_clear(kDualLib);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::ipuBokehProcess(holder), c.result);
+        std::vector<std::string> half;
+        for (const std::string& l : standintest::journal(kDualLib))
+            if (l.rfind("param 3 ", 0) == 0) half.push_back(l.substr(0, 14));
+        if (c.half == nullptr) {
+            EXPECT_TRUE(half.empty());
+        } else {
+            EXPECT_EQ(half, std::vector<std::string>{c.half});
+        }
+        if (c.log != nullptr) EXPECT_TRUE(log.has(c.log));
+    }
+}
+
 TEST_F(GalleryDualTest, FaceTextsGiveAtMostTheFacesEveryTextDescribes) {
     struct Case {
         const char* name;

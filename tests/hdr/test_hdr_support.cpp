@@ -69,12 +69,14 @@ TEST(HdrSupport, ParseEv) {
         {"3-4,5", 3, {3, 5}, 1},   // 3 directly followed by -4 gives only 3
         {"a - b 7", 3, {0, 7}, 1},  // a '-' without a digit gives 0
         {"1,2", 0, {}, 3},
+        {nullptr, 3, {}, 0},  // no text: nothing stored, length 0
     };
     for (const Case& c : cases) {
         int out[8] = {99, 99, 99, 99, 99, 99, 99, 99};
-        EXPECT_EQ(parseEV(out, c.text, c.max), c.result) << c.text;
-        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(out[i], c.values[i]) << c.text << " [" << i << "]";
-        EXPECT_EQ(out[c.values.size()], 99) << c.text;
+        const char* label = c.text != nullptr ? c.text : "(null)";
+        EXPECT_EQ(parseEV(out, c.text, c.max), c.result) << label;
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(out[i], c.values[i]) << label << " [" << i << "]";
+        EXPECT_EQ(out[c.values.size()], 99) << label;
     }
 }
 

@@ -175,6 +175,8 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         {"override RGGB keeps 11", 2, "[0]", nullptr, "0", 0, 11, 0},
         {"override under night", 2, "[2]", "[1]", "56", 2, 36, 1},
         {"arrangement above 3", 2, "[3]", nullptr, "0", 4, 12, 0},
+        {"override GRBG over 12", 2, "[3]", nullptr, "0", 1, 29, 0},
+        {"override GBRG over 11 v3", 3, "[0]", nullptr, "0", 2, 28, 0},
         // The staged version's night features: 56, 60, 64, 72 and 78.
         {"index 2 feature 72 v3", 3, "[2]", "[1]", "72", -1, 33, 1},
         {"index 2 feature 78 v3", 3, "[2]", "[1]", "78", -1, 33, 1},

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZCropUtils.h"
@@ -459,6 +460,12 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
     EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 33), 14);
     EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 38), 0);
     EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 40), 15);
+    // Below 33: 10 for bracket 0 or 12 with feature 61, 62 or 78, else 15.
+    for (const auto& [bracket, feature, code] : {std::tuple{0, 78, 10}, {12, 62, 10}, {12, 60, 15}, {5, 61, 15}}) {
+        Request r(1);
+        r.params().set<int>("capture_feature_type", feature);
+        EXPECT_EQ(hybridRawGetBracketModeProfV3(r.get(), bracket), code) << bracket << "/" << feature;
+    }
     EXPECT_EQ(hybridrawGetCaptureModeV3(nullptr), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "system/camera_metadata.h"
 
@@ -20,7 +21,7 @@ namespace {
 using namespace android;
 
 // Frame 0 names its sensor: that sensor's first mode (16). Without the name the staged current
-// name stays "none" (the process is fresh), whose first mode is 3. The lux index: the ISP's,
+// name stays what it held: "none" here (set first, as a fresh process has it), whose first mode is 3. The lux index: the ISP's,
 // truncated; else the AEC's plus 0.5, truncated; else 0.
 TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
     struct Case {
@@ -35,6 +36,11 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+            {
+                // Earlier tests of this process may have left a staged name.
+                hybridraw::StagedSensorName staged;
+                hybridraw::setCurrentSensorName("none", 4);
+            }
             DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", "[16]", hrtest::kSensor);
             DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", "[3]", "none");
             {

@@ -15,6 +15,8 @@
 #include "DIZQmv.h"
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
+#include "DIZHostUtils.h"
+#include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "bokeh/BokehNpuNotice.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -572,6 +574,8 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
     const Case cases[] = {
         {"no object: created and loaded", false, {{0, 0, "12000000000"}}, {"check 0 loaded inits 0"}},
         {"small device: nothing", true, {{0, 0, "8000000000"}}, {"check 0 loaded inits 0"}},
+        {"10000000000 bytes: nothing", true, {{0, 0, "10000000000"}}, {"check 0 loaded inits 0"}},
+        {"10000000001 bytes: initialised", true, {{0, 0, "10000000001"}}, {"check 0 inited inits 1"}},
         {"same type and mode once initialised", true, {{0, 0, "12000000000"}, {4, 0, "12000000000"}},
          {"check 0 inited inits 1", "check 0 inited inits 1"}},
         {"new type", true, {{0, 0, "12000000000"}, {33, 0, "12000000000"}},
@@ -594,6 +598,38 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
             hybridRawUnregisterV3(&s.request());
         });
         EXPECT_EQ(lines, c.expected);
+    }
+}
+
+// The init record the library receives: the algorithm type (byte 168) by capture mode, the init
+// camera mode (byte 192) by physical camera.
+TEST(HybridRawV3Lifecycle, InitTypeByCaptureModeAndCameraModeByPhysicalCamera) {
+    struct Case {
+        int capMode, physicCameraId;
+        bool masterHighResolution;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {28, 4, false, "init 0 type 1 camera mode 8"},  {2, 2, false, "init 0 type 1 camera mode 2"},
+        {29, 1, false, "init 0 type 2 camera mode 16"}, {33, 1, true, "init 0 type 5 camera mode 16"},
+        {34, 3, false, "init 0 type 5 camera mode 4"},  {6, 0, false, "init 0 type 0 camera mode 1"},
+        {0, 5, false, "init 0 type 1 camera mode 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capMode) + " camera " + std::to_string(c.physicCameraId));
+        const auto lines = gluetest::runIsolated(staged(), [&](Session& s) {
+            hybridRawRegisterV3(&s.request());
+            s.request().capMode = static_cast<DIZCapMode>(c.capMode);
+            s.request().physicCameraId = c.physicCameraId;
+            DizHostAnswers::setMasterModeHighResolution(c.masterHighResolution);
+            const int ret = hybridRawInitV3(&s.request());
+            DizHostAnswers::setMasterModeHighResolution(false);
+            const std::string init = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.init");
+            s.note("init " + std::to_string(ret) + " type " + std::to_string(hrtest::at<int32_t>(init, 168)) +
+                   " camera mode " + std::to_string(hrtest::at<int32_t>(init, 192)));
+            hybridRawUnregisterV3(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
 }
 

@@ -89,6 +89,9 @@ TEST(PfScene, PresetFromSceneFaceAndLight) {
         {8, 0, 0, 0.0f, 0, 9, 9},           {23, 100, 0, 0.0f, 0, 3, 3},       {12, 0, 0, 0.0f, 0, 5, 5},
         {15, 0, 0, 0.0f, 0, 4, 4},          {15, 100, 0, 0.0f, 3000, 3, 11},   {19, 0, 0, 0.0f, 0, 2, 2},
         {-3, 0, 0, 0.0f, 9000, 0, 0},       {40, 100, 0, 0.0f, 9000, 3, 3},
+        // The limits themselves do not pass: lux 340, the bright lux of each generation, 2500 K.
+        {0, 0, 12, 340.0f, 5000, 1, 1},     {0, 0, 0, 200.0f, 5000, 0, 0},     {0, 0, 0, 300.0f, 5000, 1, 0},
+        {0, 0, 0, 0.0f, 2500, 0, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scene " << c.scene << " area " << c.area << " lux " << c.lux);

@@ -92,6 +92,26 @@ TEST_F(AiCompositionNode, OverlappingSubjectsAreFramedAsOne) {
     EXPECT_EQ(node->followedSubject().mergedSubject, 1);
 }
 
+TEST_F(AiCompositionNode, MergedSubjectsJoinTheirSecondObjectsToo) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    Frame f(1);
+    // Two persons of a head and a face each, the heads overlapping: the later subject's head and
+    // face each carry the union with the earlier one's.
+    f.open().orientation(0).objects(aicomp::record({object(1, 3, 300, 190, 40, 50), object(1, 4, 305, 200, 30, 30),
+                                                    object(2, 3, 330, 190, 40, 50), object(2, 4, 335, 200, 30, 30)}));
+    run(f);
+    const auto& s = node->followedSubject();
+    ASSERT_EQ(s.objects.size(), 2u);
+    EXPECT_EQ(s.mergedSubject, 1);
+    const auto rect = [](const android::RectCoordinate_t& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
+               std::to_string(r.height);
+    };
+    EXPECT_EQ(rect(s.objects[0].rect), "300,190,70,50");
+    EXPECT_EQ(rect(s.objects[1].rect), "305,200,60,30");
+}
+
 TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
@@ -261,6 +281,8 @@ TEST_F(AiCompositionNode, GroupsByDetectorId) {
               "5:4, 5.5:4, 6:2, ");
     EXPECT_EQ(keys({object(5, 4, 1, 1, 9, 9), object(5, 6, 1, 1, 9, 9), object(5, 6, 2, 2, 9, 9)}), "5:4,6, ")
         << "one person keeps the first of a type";
+    EXPECT_EQ(keys({object(5, 3, 1, 1, 9, 9), object(5, 6, 1, 1, 9, 9), object(5, 6, 2, 2, 9, 9)}), "5:3,6, ")
+        << "a single head counts one person as well";
 }
 
 TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {

@@ -148,10 +148,23 @@ namespace {
 std::atomic<long> gErrorLines{0};
 const char* const* gNotCounted = nullptr;
 char gFirstLine[256];
+// The text of a library line after its "func()  " prefix; the whole line when it has none.
+const char* lineBody(const char* message) {
+    for (const char* p = std::strchr(message, ')'); p != nullptr; p = std::strchr(p + 1, ')'))
+        if (p > message && p[-1] == '(' && p[1] == ' ' && p[2] == ' ') return p + 3;
+    return message;
+}
+bool startsWith(const char* text, const char* prefix) {
+    while (*prefix != '\0' && *text == *prefix) ++text, ++prefix;
+    return *prefix == '\0';
+}
 void countErrorLine(const struct __android_logger_data* data, const char* message) {
     if (data->priority < ANDROID_LOG_ERROR) return;
-    for (const char* const* p = gNotCounted; message != nullptr && p != nullptr && *p != nullptr; ++p)
-        if (std::strstr(message, *p) != nullptr) return;
+    if (message != nullptr && gNotCounted != nullptr && *gNotCounted != nullptr) {
+        const char* body = lineBody(message);
+        for (const char* const* p = gNotCounted; *p != nullptr; ++p)
+            if (startsWith(body, *p)) return;
+    }
     if (gErrorLines.fetch_add(1) == 0 && message != nullptr)
         std::snprintf(gFirstLine, sizeof gFirstLine, "%s", message);
 }

@@ -32,8 +32,9 @@ extern const int kPreviewRigSceneCount;
 long previewRigKeyAllocations(int scene);
 
 // Counts the system-log lines at error level or above while it lives, without allocating; the
-// standard-error logger is back when it is destroyed. One at a time. Lines that hold one of
-// the given texts (a null-terminated list the caller keeps) are not counted.
+// standard-error logger is back when it is destroyed. One at a time. Lines whose message
+// (after the "func()  " prefix of the library's lines) begins with one of the given texts (a
+// null-terminated list the caller keeps) are not counted.
 class ErrorLineCount {
 public:
     explicit ErrorLineCount(const char* const* notCounted = nullptr);

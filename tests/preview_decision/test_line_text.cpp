@@ -10,7 +10,9 @@
 #include <limits>
 #include <string>
 
+#include "DizPreviewLog.h"
 #include "DizPreviewText.h"
+#include "preview_fixture.h"
 
 namespace {
 
@@ -76,6 +78,36 @@ TEST(LineText, JoinsPiecesAndCutsAtTheBufferEnd) {
     line.add(longText.c_str()).add(12345);
     EXPECT_EQ(line.size(), 1023u);
     EXPECT_EQ(std::string(line.c_str()), "mode: 3, ratio: 2.500000" + std::string(1023 - 24, 'x'));
+}
+
+using LogTextTest = PreviewTest;
+
+// Lines of six call sites (more than a thread keeps prefixes of), each logged again after the
+// others, at two levels, keep their own prefix: "[LEVEL][ module ] file: line  func()  text".
+TEST_F(LogTextTest, EachCallSiteKeepsItsPrefix) {
+    struct Site {
+        unsigned level;
+        const char* file;
+        int line;
+        const char* func;
+        const char* expected;
+    };
+    const Site kSites[] = {
+        {DIZ_LOG_ERROR, "a.cpp", 10, "first", "[ERROR][ ALGO_PREVIEWDECISION ] a.cpp: 10  first()  x"},
+        {DIZ_LOG_ERROR, "a.cpp", 11, "first", "[ERROR][ ALGO_PREVIEWDECISION ] a.cpp: 11  first()  x"},
+        {DIZ_LOG_INFO, "a.cpp", 10, "first", "[INFO][ ALGO_PREVIEWDECISION ] a.cpp: 10  first()  x"},
+        {DIZ_LOG_ERROR, "b.cpp", 10, "first", "[ERROR][ ALGO_PREVIEWDECISION ] b.cpp: 10  first()  x"},
+        {DIZ_LOG_ERROR, "a.cpp", 10, "second", "[ERROR][ ALGO_PREVIEWDECISION ] a.cpp: 10  second()  x"},
+        {DIZ_LOG_WARN, "c.cpp", 7, "third", "[WARN][ ALGO_PREVIEWDECISION ] c.cpp: 7  third()  x"},
+    };
+    for (int round = 0; round < 3; ++round) {
+        log->take();
+        for (const Site& site : kSites)
+            dizpdLogText(site.level, diztag::ALGO_PREVIEWDECISION, site.file, site.line, site.func, "x");
+        const std::vector<LogLine> lines = log->take();
+        ASSERT_EQ(lines.size(), std::size(kSites)) << round;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, kSites[i].expected) << round << " " << i;
+    }
 }
 
 }  // namespace

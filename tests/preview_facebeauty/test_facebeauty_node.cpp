@@ -260,6 +260,24 @@ TEST_F(FaceBeautyNode, RearCameraOutputCarriesThePreviousFramesTime) {
     EXPECT_EQ(b->data.secondTimeStamp, 2000);
 }
 
+// The parameter file is chosen by the sensor the frame names; a frame without the tag keeps the
+// record's name empty.
+TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
+    struct Case {
+        const char* sensor;
+        const char* expected;
+    } cases[] = {{"imx766", "sensor_name: imx766,"}, {nullptr, "sensor_name: ,"}};
+    for (const Case& c : cases) {
+        ASSERT_NE(start(1), nullptr);
+        auto f = frame(1, 1, 50, 1);
+        if (c.sensor != nullptr) f->setTagBytes(0, "com.tavro.SensorName", c.sensor, std::strlen(c.sensor) + 1);
+        log.take();
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.expected), 1u) << (c.sensor != nullptr ? c.sensor : "(none)");
+        stream.stop();
+    }
+}
+
 TEST_F(FaceBeautyNode, PlatformZeroPassesEveryFrameUnprocessed) {
     writeDefaults(0);
     DIZFaceBeautyNode* node = start(1);
@@ -345,6 +363,35 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
     EXPECT_EQ(node->doProcess(&closed->data), 0);
     EXPECT_EQ(closed->data.faceBeautyFlag, 0);
     EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+}
+
+// An outside-app frame whose face record gives both detection dimensions uses the record's
+// landmarks; a record with a zero dimension falls back to the platform rectangles.
+TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    struct Case {
+        int32_t dimA, dimB;
+        const char* mode;
+    } cases[] = {{64, 32, "rect 0"}, {64, 0, "rect 1"}, {0, 32, "rect 1"}};
+    for (const Case& c : cases) {
+        standin_journal_clear(kPfb);
+        ASSERT_NE(start(1, text), nullptr);
+        auto f = frame(1, 1, 0, 1, true);
+        f->setParam("diz_facebeauty_params", text);
+        std::vector<int32_t> words(sizeof(face_data_app_new_t) / 4);
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(), "com.tavro.fb.face.info",
+                                                    &data, &count),
+                  0);
+        std::memcpy(words.data(), data, words.size() * 4);
+        words[6844 / 4] = c.dimA;  // the record's two face-dimension words
+        words[6848 / 4] = c.dimB;
+        f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(calls(c.mode).size(), 1u) << c.dimA << "x" << c.dimB << ": " << NodeTestRoot::journal(kPfb).back();
+        stream.stop();
+    }
 }
 
 TEST_F(FaceBeautyNode, FailedLibraryInitDeliversFramesUnprocessed) {

@@ -321,6 +321,7 @@ TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
         {8193, 1000, "5", coupled, true, "false", 2, true},
         {8193, 1000, "5", coupled, false, "false", 2, true},
         {8193, 1000, "5", {"diz_algo_hdr"}, false, "false", 6, true},
+        {8192, 749, "5", {"diz_algo_hdr"}, false, "true", 6, false},  // no MFNR: the frame count stays
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

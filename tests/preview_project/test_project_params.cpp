@@ -374,6 +374,12 @@ TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
         const bool reads = p == 3 || p == 5;
         EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), reads) << at;
         EXPECT_EQ(filter, reads) << at;
+        // The request switches live for the frame only (life cycle 0), as every variable here.
+        for (const char* name : {"sFilterOpen", "sAutoCompositionEnable", "sAutoCompositionOpen"}) {
+            const auto* entry = Tree::mBoolVar.find(name);
+            ASSERT_EQ(entry != nullptr, reads) << at << " " << name;
+            if (entry != nullptr) EXPECT_EQ(entry->lifeCycle, 0) << at << " " << name;
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 // The capture side's reference frame of a quick-JPEG capture, rendered through the live preview
 // node: the road by node version and retention, the frame swap, the focus taken from the frame.
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,239 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
     g_rtbVersion.store(keptVersion);
     for (auto* entry : {android::bokehRefRegister, android::bokehRefUnregister, android::bokehRefPreProcess})
         EXPECT_EQ(entry(nullptr), 0);
+}
+
+// What the preview library receives for the reference frame: the image record's orientation
+// word, face and camera values, and the refocus record's focus, RTB block words and blur level.
+// A 100 x 60 frame; the master block's 50 x 30 field of view (ratios 2), focus distance 600.7,
+// exposure 0.02 s at ISO 300; faces in a 50 x 30 detection frame; the AF region (10, 5)-(30, 20).
+TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<bokehtest::Tag>&, android::InputMetadataBokehDIZ&, PlatformFaceROIInfo&,
+                           bokehtest::MetaRequest&)>
+            prepare;
+        std::string expected;
+    };
+    // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
+    // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
+    auto rtbTable = [](int slope = 100, int intercept = 0) {
+        std::vector<int32_t> t(326, 0);
+        auto block = [&t](int start, int w1, int w3, int w4, int w5, int w20) {
+            t[start + 1] = w1;
+            t[start + 3] = w3;
+            t[start + 4] = w4;
+            t[start + 5] = w5;
+            t[start + 20] = w20;
+        };
+        block(0, 1, 7, 8, 25, 1);
+        block(21, 0, 5, 6, 35, 1);
+        block(42, 1, 3, 4, 15, 0);
+        block(102, 1, 9, 2, 45, 1);
+        t[67] = slope;
+        t[68] = intercept;
+        return t;
+    };
+    // Blur rows: scene 0 by face width (300, 30, 15, 0 give 11, 22, 33, 44), scene 1 by distance
+    // (100, 500, 700 give 51, 52, 53).
+    auto blurTable = [] {
+        std::vector<int32_t> t(56, 0);
+        const int widths[4] = {300, 30, 15, 0}, distances[3] = {100, 500, 700};
+        t[0] = 0;
+        for (int i = 0; i < 4; ++i) {
+            t[1 + 3 * i] = widths[i];
+            t[3 + 3 * i] = 11 * (i + 1);
+        }
+        t[28] = 1;
+        for (int i = 0; i < 3; ++i) {
+            t[28 + 2 + 3 * i] = distances[i];
+            t[28 + 3 + 3 * i] = 51 + i;
+        }
+        DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", t);
+    };
+    using Tags = std::vector<bokehtest::Tag>;
+    using Input = android::InputMetadataBokehDIZ;
+    using Faces = PlatformFaceROIInfo;
+    using Req = bokehtest::MetaRequest;
+    auto orientation = [](int v) {
+        return [v](Tags& t, Input&, Faces&, Req&) { t.push_back(bokehtest::intsTag("com.tavro.preview.orientation", {v})); };
+    };
+    auto roll = [](float v) { return [v](Tags&, Input&, Faces& f, Req&) { f.roll[0] = v; }; };
+    auto level = [](float v) {
+        return [v](Tags& t, Input&, Faces&, Req&) { t.push_back(bokehtest::floatTag("com.tavro.bokeh.level", v)); };
+    };
+    auto noFaces = [](Tags&, Input&, Faces& f, Req&) { f.faceNum = 0; };
+    // rotation, face angle, faces and face 0, focus source, distance, exposure, gain | focus
+    // rectangle, valid, word 20, word 48, word 40, flag 36, blur level.
+    const std::string camera = " source 1, distance 600, exposure 0.02, gain 300";
+    const std::string face = "faces 1 (40, 20, 20, 20)";
+    const std::string block0 = " valid 1, words 7 8 2.5, flag 1";
+    const std::string focus = " | focus (20, 10, 40, 30)";
+    const std::vector<Case> cases = {
+        {"orientation absent (0): 180", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"orientation 90 stays", orientation(90), "rotation 90, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"orientation 180 gives 0", orientation(180), "rotation 0, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"orientation 360 gives 180", orientation(360),
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 45: angle 0", roll(45.0f), "rotation 180, angle 0, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 315: angle 270", roll(315.0f), "rotation 180, angle 270, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 316: angle 0", roll(316.0f), "rotation 180, angle 0, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 180: angle 180", roll(180.0f), "rotation 180, angle 180, " + face + camera + focus + block0 + ", blur 100"},
+        // Blur level from the application's level, dynamic blur off: (50 x 100 - 1) / 100 + 1.
+        {"level 0.5, slope 100: 50", level(0.5f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 50"},
+        {"level 0.5, intercept 60: past 99, the face's table step", [&](Tags& t, Input& i, Faces& f, Req& r) {
+             level(0.5f)(t, i, f, r);
+             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", rtbTable(100, 60));
+             blurTable();
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 33"},
+        {"dynamic blur: 0.5 x 33 x 100 / 100 + 1", [&](Tags& t, Input& i, Faces& f, Req& r) {
+             level(0.5f)(t, i, f, r);
+             blurTable();
+             DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 17"},
+        {"no level, no faces, distance 600: scene 1's third step", [&](Tags&, Input&, Faces& f, Req&) {
+             f.faceNum = 0;
+             blurTable();
+         },
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 53"},
+        {"no level, no faces, distance 900 past every step: step 0", [&](Tags&, Input& i, Faces& f, Req&) {
+             f.faceNum = 0;
+             i.cameraMetadata[0].focusDistCm = 900.0f;
+             blurTable();
+         },
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300" + focus + block0 +
+             ", blur 51"},
+        {"no faces, distance 600, built-in table: 100", noFaces,
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100"},
+        {"master block invalid: the slave's distance", [](Tags&, Input& i, Faces&, Req&) {
+             i.cameraMetadata[0].isValid = 0;
+             i.cameraMetadata[1].focusDistCm = 250.2f;
+         },
+         "rotation 180, angle 90, " + face + " source 1, distance 250, exposure 0.02, gain 300" + focus + block0 +
+             ", blur 100"},
+        // RTB blocks: 0x8010 before the front camera, the front camera before 0x8030.
+        {"operation mode 0x8010: block 42", [](Tags&, Input&, Faces&, Req& r) { r.set("operation_mode", "32784"); },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 3 4 1.5, flag 0, blur 100"},
+        // 0x8030 without the binning key also doubles the AF size: ratios 1.
+        {"operation mode 0x8030: block 102", [](Tags&, Input&, Faces&, Req& r) { r.set("operation_mode", "32816"); },
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15) valid 1, words 9 2 4.5, flag 1, blur 100"},
+        {"front camera: block 21, focus on face 0", [](Tags&, Input&, Faces&, Req& r) { r.get()->cameraId = 1; },
+         "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20) valid 0, words 5 6 3.5, flag 1, blur 100"},
+        {"front camera, 0x8010: block 42", [](Tags&, Input&, Faces&, Req& r) {
+             r.get()->cameraId = 1;
+             r.set("operation_mode", "32784");
+         },
+         "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20) valid 1, words 3 4 1.5, flag 0, blur 100"},
+        // The AF region's fall-backs when "com.tavro.af.focus.roi" is absent, and a tag of five values.
+        {"no AF tag: the MediaTek region's values 2 to 5, leading word 0", [](Tags& t, Input&, Faces&, Req&) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" + focus + block0 +
+             ", blur 100"},
+        {"no AF tag, capture mode 3: 200 x 200 about the picture's centre", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" +
+             " | focus (200, 100, 400, 400)" + block0 + ", blur 100"},
+        {"an AF tag of five values: no region", [](Tags& t, Input&, Faces&, Req&) {
+             t.clear();
+             t.push_back(bokehtest::focusTag({1, 10, 5, 30, 20}));
+             t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)" +
+             block0 + ", blur 100"},
+        {"front camera without faces: source 0, no focus", [](Tags&, Input&, Faces& f, Req& r) {
+             r.get()->cameraId = 1;
+             f.faceNum = 0;
+         },
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)"
+         " valid 0, words 5 6 3.5, flag 1, blur 100"},
+    };
+    const int32_t keptVersion = g_rtbVersion.load();
+    g_rtbVersion.store(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        android::APSRTBNode* node = make();
+        RtbFrame frame(0);
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", rtbTable());
+        standin_journal_clear(kRtbLib);
+        auto input = std::make_unique<android::InputMetadataBokehDIZ>();
+        std::memset(static_cast<void*>(input.get()), 0, sizeof(*input));
+        android::CameraMetadataDIZ& m = input->cameraMetadata[0];
+        m.isValid = 1;
+        m.fovRectIFE = {0, 0, 50, 30};
+        m.focusDistCm = 600.7f;
+        m.exposureTime = 20000000;
+        m.isoSensitivity = 300;
+        input->cameraMetadata[1].isValid = 1;
+        input->cameraMetadata[1].focusDistCm = 80.0f;
+        auto faces = std::make_unique<PlatformFaceROIInfo>();
+        std::memset(static_cast<void*>(faces.get()), 0, sizeof(*faces));
+        faces->faceNum = 1;
+        faces->fdDimensionW = 50;
+        faces->fdDimensionH = 30;
+        faces->faces[0] = {20, 10, 10, 10, {}};
+        faces->roll[0] = 45.5f;
+        std::vector<bokehtest::Tag> tags = {bokehtest::focusTag({1, 10, 5, 30, 20, 1})};
+        // The request is built after the case's changes; a first request only carries them.
+        {
+            bokehtest::MetaRequest scratch({});
+            if (c.prepare) c.prepare(tags, *input, *faces, scratch);
+            tags.push_back(bokehtest::inputTag(*input));
+            tags.push_back(bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces)));
+            bokehtest::MetaRequest req(tags);
+            AlgoProcessData* r = req.get();
+            r->cameraId = scratch.get()->cameraId;
+            r->capMode = scratch.get()->capMode;
+            for (const char* key : {"operation_mode"}) {
+                const std::string v = scratch.get()->pParamsHolder->getValue(key);
+                if (!v.empty()) req.set(key, v);
+            }
+            void* buffer = nullptr;
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(100, 60, 17, &buffer, 0x20003, "test", 1), 0);
+            r->dizInputBuff[0].imageBuffer = buffer;
+            req.set("quick_jpeg_version", "2");
+            EXPECT_EQ(android::bokehRefProcess(r), 0);
+        }
+        auto record = [](const std::string& name) {
+            std::string bytes;
+            const auto lines = journalWith("record " + name + " ");
+            if (lines.empty()) return bytes;
+            const std::string hex = lines.front().substr(lines.front().rfind(' ') + 1);
+            for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoul(hex.substr(i, 2), nullptr, 16));
+            return bytes;
+        };
+        const std::string img = record("master"), ref = record("quick_refocus");
+        ASSERT_GE(img.size(), sizeof(android::rtb::image_data_t));
+        ASSERT_EQ(ref.size(), 52u);
+        android::rtb::image_data_t im;
+        std::memcpy(&im, img.data(), sizeof(im));
+        int32_t rect[4], word20, blur, word48;
+        float word40;
+        std::memcpy(rect, ref.data(), 16);
+        std::memcpy(&word20, ref.data() + 20, 4);
+        std::memcpy(&blur, ref.data() + 24, 4);
+        std::memcpy(&word40, ref.data() + 40, 4);
+        std::memcpy(&word48, ref.data() + 48, 4);
+        char text[400];
+        std::snprintf(text, sizeof(text),
+                      "rotation %d, angle %d, faces %d (%d, %d, %d, %d) source %d, distance %d, exposure %g, gain %g | "
+                      "focus (%d, %d, %d, %d) valid %d, words %d %d %g, flag %d, blur %d",
+                      im.rotation, im.faceAngles[0], im.face_num, im.faceROI[0][0], im.faceROI[0][1], im.faceROI[0][2],
+                      im.faceROI[0][3], im.focusType, im.object_distance, double(im.fexp_time), double(im.freal_gain),
+                      rect[0], rect[1], rect[2], rect[3], int(uint8_t(ref[16])), word20, word48, double(word40),
+                      int(uint8_t(ref[36])), blur);
+        EXPECT_EQ(std::string(text), c.expected);
+        release();
+    }
+    g_rtbVersion.store(keptVersion);
 }
 
 TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {

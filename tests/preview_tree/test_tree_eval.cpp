@@ -200,6 +200,28 @@ TEST_F(TreeEval, VariableSidesAndLookups) {
     EXPECT_EQ(constant.stringVal, "noSuchVariable");
 }
 
+void computesItsName(const android::decisionInput_info_t&, const void*) {
+    ++gComputedRuns;
+    T::mInt32Var.set("computedHere", 11, 0);
+}
+
+// A condition's computed variable on frame after frame: each frame start drops it and resets the
+// run marks, and the next condition runs the function again and reads what it stored.
+TEST_F(TreeEval, ComputedVariableReadOnEveryFrame) {
+    gComputedRuns = 0;
+    T::insertKeyValuePairTable("computedHere", ComplexParams{&computesItsName, "computesItsName"}, 0);
+    const DizFieldParts parts = {"", "computedHere", "0", "int32", "computedHere"};
+    for (int frame = 1; frame <= 3; ++frame) {
+        T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
+        T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
+        ConditionVal v;
+        v.type = CONDITION_VAL_INT32;
+        EXPECT_TRUE(rig->decision->getParseVar(rig->input, nullptr, parts, v)) << frame;
+        EXPECT_EQ(v.int32Val, 11) << frame;
+        EXPECT_EQ(gComputedRuns, frame);
+    }
+}
+
 TEST_F(TreeEval, DefaultTextsNeverThrow) {
     EXPECT_TRUE(eval(R"({"eq": ["paramsHolder->x1->abc->int32", 0]})"));
     EXPECT_TRUE(eval(R"({"eq": ["meta->ANDROID_FLASH_MODE->99999999999999999999->int64", 9223372036854775807]})"));

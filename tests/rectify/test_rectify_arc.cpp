@@ -281,6 +281,9 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         {"shifted view", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 3000, 2250), 0, {"1.3333", "1.3333"}},
         {"shift beyond the crop", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 3400, 2250), 0,
          {"1.2500", "1.2500"}},
+        // 4000 / 2000 = 2 across, 3000 / 2250 down: the smaller ratio.
+        {"narrow shift", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 2000, 2250), 0,
+         {"1.3333", "1.3333"}},
         {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), shift(0, 0, 2, 2), 0, {"0.5000", "0.5000"}},
         {"record one byte short", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}, 1), shift(0, 0, 3000, 2250), -1, {}},
         {"zero crop gives no factor", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 0, 0), 0,

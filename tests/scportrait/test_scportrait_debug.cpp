@@ -55,11 +55,8 @@ TEST(ScpDebugDraw, BordersInsideKeptBoxesAndBoxesPastTheImageSkipped) {
         for (int x = 0; x < W; ++x) {
             const bool box = x >= 8 && x < 28 && y >= 8 && y < 28;
             const bool middle = x >= 16 && x < 22 && y >= 16 && y < 22;
-            if (!box || middle) EXPECT_EQ(at(x, y), 50) << x << "," << y;
+            EXPECT_EQ(at(x, y), !box || middle ? 50 : 255) << x << "," << y;
         }
-    EXPECT_EQ(at(8, 8), 255);
-    EXPECT_EQ(at(27, 20), 255);
-    EXPECT_EQ(at(20, 27), 255);
 }
 
 TEST(ScpDebugDraw, OverlayLinesPlainOrMirrored) {

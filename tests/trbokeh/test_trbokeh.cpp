@@ -325,11 +325,13 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
                        for (const std::string& n : names) s.note(n);
                        std::ifstream text(dir.string() + "/77_idx_w0_t0_params.txt");
                        std::string line, first, last;
+                       int ends = 0;
                        while (std::getline(text, line)) {
                            if (first.empty()) first = line;
                            last = line;
+                           if (line == "PARAMS: end") ++ends;
                        }
-                       if (!first.empty()) s.note(first + " ... " + last);
+                       if (!first.empty()) s.note(first + " ... " + last + ", end lines " + std::to_string(ends));
                        doTRBokehUnregister(t.get());
                    },
                    std::move(expected)};
@@ -339,10 +341,56 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
         run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_144x104_idx0_before_dvAridoEffect.yuv 22464",
                   "77_144x104_idx0_inputforMattingPlanes.yuv 22464", "77_144x104_idx0_master.yuv 22464",
                   "77_144x104_idx0_slave.yuv 22464", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
-                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2029", "PARAMS: start ... PARAMS: end"}),
+                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2017", "PARAMS: start ... PARAMS: end, end lines 1"}),
         run("3", {}),
     };
     gluetest::runRows(rows);
+}
+
+// With the crop switch in a dump mode the effect outlines the crop (left, top, right, bottom, as
+// the output's file name carries it) in white on the output's luma before dumping it.
+TEST(TRBokeh, CropOutlinedOnTheDumpedOutput) {
+    auto run = [](const char* drawCrop, std::vector<std::string> expected) {
+        Fixture f = fixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", "1"}, {"tavro.camera.bokeh.draw_crop", drawCrop}};
+        return Row{drawCrop, f,
+                   [](Session& s) {
+                       TrCapture t;
+                       t.cap.set("picture_title", "77");
+                       t.cap.set("portrait_support_zoom_crop", "true");
+                       // The host's input crop: 40 x 30, its height rounded up to 32, centred in
+                       // the 128 x 96 frame at (44, 32).
+                       t.cap.set("host_input_crop_region", "10,6,40,30");
+                       doTRBokehRegister(t.get());
+                       units(t.get());
+                       const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+                       const std::regex name("77_([0-9]+)x([0-9]+)_idx0_after_dvAridoEffect_CropRect_(-?[0-9]+)_(-?[0-9]+)_(-?[0-9]+)_(-?[0-9]+)\\.yuv");
+                       for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                           const std::string n = e.path().filename().string();
+                           std::smatch m;
+                           if (!std::regex_match(n, m, name)) continue;
+                           const int stride = std::stoi(m[1]), l = std::stoi(m[3]), tp = std::stoi(m[4]),
+                                     r = std::stoi(m[5]), b = std::stoi(m[6]);
+                           std::ifstream in(e.path(), std::ios::binary);
+                           const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                           // "w" for a white pixel.
+                           auto at = [&](int x, int y) {
+                               return static_cast<uint8_t>(bytes[static_cast<size_t>(y) * stride + x]) == 255 ? "w" : ".";
+                           };
+                           s.note("crop " + std::to_string(l) + " " + std::to_string(tp) + " " + std::to_string(r) + " " +
+                                  std::to_string(b));
+                           // Top and bottom rows from the left column for the width; the left and
+                           // right columns for the rows of the height: the bottom-right corner stays.
+                           s.note(std::string("edges ") + at(l, tp) + at(r - 1, tp) + at(l, b) + at(r - 1, b) + at(l, b - 1) +
+                                  at(r, tp) + at(r, b - 1) + ", corner " + at(r, b) + ", inside " + at((l + r) / 2, (tp + b) / 2));
+                       }
+                       doTRBokehUnregister(t.get());
+                   },
+                   std::move(expected)};
+    };
+    gluetest::runRows({run("1", {"crop 44 32 84 64", "edges wwwwwww, corner ., inside ."}),
+                       run("0", {"crop 44 32 84 64", "edges ......., corner ., inside ."})});
 }
 
 // Unit 40's OIS record: the nearest gyroscope sample and the Hall samples of master (frame 0) and
@@ -639,6 +687,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         std::string blob;
         int mode;
         std::string expected;
+        int capMode = 2;  // rear bokeh
     };
     const std::string good = bokehtest::packet();
     const std::string broken = bokehtest::packet("tavro", true);
@@ -656,6 +705,11 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         {"32817: the ultra-tele tag", "com.tavro.ultratele.calibration", good, 32817,
          "calibration 3946 bytes, first 3, last 226"},
         {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, ""},
+        // The tele tag only when the master type selection is 0: outside the rear bokeh capture
+        // mode (or with a tele master); a rear bokeh capture with a wide master looks for the dual tags.
+        {"32784, another capture mode: the tele tag", "com.tavro.tele.calibration", good, 32784,
+         "calibration 3946 bytes, first 3, last 226", 1},
+        {"32784, rear bokeh with a wide master: not the tele tag", "com.tavro.tele.calibration", good, 32784, ""},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -663,6 +717,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
                         [c](Session& s) {
                             Capture cap(2, {bokehtest::bytesTag(c.tag, c.blob.data(), c.blob.size())});
                             cap.set("operation_mode", std::to_string(c.mode));
+                            cap.get()->capMode = static_cast<DIZCapMode>(c.capMode);
                             doTRBokehRegister(cap.get());
                             checkAndInitTRBokeh(cap.get());
                             s.note(journal({"calibration 0", "calibration 1", "calibration 2", "calibration 3",

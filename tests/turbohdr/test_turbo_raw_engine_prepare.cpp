@@ -96,6 +96,13 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         p = prepare(r);
         EXPECT_EQ(p.ref, 1);
         EXPECT_EQ(p.zoom, 0);
+        // Scene 4: camera state 1 only with the daytime tripod switch on.
+        r.params().setValue("turbo_raw_sence", "4");
+        for (bool tripod : {true, false}) {
+            engine()->daytimeTripodEnable = tripod;
+            EXPECT_EQ(prepare(r).state, tripod ? 1 : 2) << tripod;
+        }
+        engine()->daytimeTripodEnable = true;
     }
     {
         // Faces of the platform tag scaled from the detection space; fifteen give ten.
@@ -107,6 +114,16 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         EXPECT_EQ(p.faces, 10);
         EXPECT_EQ(p.face0, "400,400,600,600");
         EXPECT_EQ(p.fog, 1);
+    }
+    {
+        // Backlight case 10: 10 without faces, 0 with them.
+        trtest::Request bare(2, 16, 8, {trtest::ints("com.tavro.aec.isbigbacklightcase", {10})}, {});
+        EXPECT_EQ(prepare(bare).fog, 10);
+        trtest::Request faced(2, 16, 8,
+                              {platformFaces(1, 1000, 750, {100, 100, 50, 50}),
+                               trtest::ints("com.tavro.aec.isbigbacklightcase", {10})},
+                              {});
+        EXPECT_EQ(prepare(faced).fog, 0);
     }
     {
         trtest::Request r(2, 16, 8, {platformFaces(1, 0, 0, {100, 100, 50, 50})}, {});

@@ -15,6 +15,7 @@
 #include "DIZJsonParser.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
+#include "turbohdr/TurboHdrAssembly.h"
 #include "turbohdr/TurboHdrFaces.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
@@ -159,6 +160,25 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_EQ(arcBackGroundParam.index, 9);
     EXPECT_FLOAT_EQ(arcBackGroundParam.fBackBroundFixAE, 2.0f);
     releaseTurboHdrFaces();
+}
+
+// The tone-mapping record: the switch from tuning; the EV switch and the fixed AE from the
+// composition, by the scene kind (2 for the scenes 2 and 3).
+TEST(TurboHdrAssembly, ToneMappingRecordByScene) {
+    struct Case {
+        int scene, composition;
+        int32_t evSwitch;
+        float fixAe;
+    } cases[] = {{0, 3, 1, 0.5f}, {3, 3, 0, 3.0f}, {2, 0, 0, 0.0f}, {1, 0, 0, 0.0f}, {4, 6, 1, 1.0f}};
+    DIZJsonParser::setJsonValue("TURBO_RAW_TMC_PARAMETERS", "[1, 7, 7]", "tmc_sensor");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scene) + "/" + std::to_string(c.composition));
+        const android::TRTmcParam t = android::turbohdr::tmcParam("tmc_sensor", c.composition, c.scene);
+        EXPECT_EQ(t.turnONTMC, 1);
+        EXPECT_EQ(t.turnONTMCEV, c.evSwitch);
+        EXPECT_FLOAT_EQ(t.eVFixAE, c.fixAe);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST(TurboHdrAssembly, FirstGenerationDefaultsFromAnEmptySensor) {

@@ -271,6 +271,40 @@ TEST(TurboHdrRunV1, PreSendRefusals) {
     }, {"before register -1", "number 0 -1, index 20 -1", "refusal lines 1+1", "added "}}});
 }
 
+// A finished run, merged or corrected, leaves its camera's engine to be checked again: without a
+// new register the next capture's process step ends the engine and creates it anew.
+TEST(TurboHdrRunV1, AFinishedRunLeavesTheEngineToBeCheckedAgain) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        std::string control;
+    };
+    const Case cases[] = {{"merged run", "{}"},
+                          {"corrected base frame", R"({"status": {"ARC_Turbo_RAW_Process": 3}})"}};
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, c.control}};
+        rows.push_back({c.what, f, [](Session& s) {
+            setPlatform(2);
+            tuning();
+            {
+                auto first = burst({0, 0, -6, -12, 6, 0});
+                turboHdrRegisterV1(first->get());
+                s.note("first pre-send " + preSend(*first, 2) + ", process " +
+                       std::to_string(turboHdrProcessV1(first->get())));
+            }
+            auto second = burst({0, 0, -6, -12, 6, 0});
+            s.note("second process " + std::to_string(turboHdrProcessV1(second->get())));
+            s.note("engine creations " + std::to_string(trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_InitV2(").size()) +
+                   ", ended before a new one " + std::to_string(s.logged("switch to another sensor, need to unit first")));
+            second.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, {"first pre-send 0,0, process 0", "second process 0", "engine creations 2, ended before a new one 1"}});
+    }
+    gluetest::runRows(rows);
+}
+
 // Two captures at once: the second's pre-send is refused and its register and process wait for
 // the first's process step (a short wait gives up); a cancel of the second does not stop the
 // first's merge; only the last unregister ends the engine.

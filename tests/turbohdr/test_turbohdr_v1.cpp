@@ -150,6 +150,21 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
                 s.request().dizInputBuff[0].overrideHeight = 1500;
             },
             inits, "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 2000, 1500, 0, 0)"),
+        row("bokeh size of three values: not taken", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[3264, 2448, 1]"}});
+            },
+            inits, "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 0)"),
+        // Feature 76 is an iZoom capture: the next initialisation, of feature 0, makes a new engine.
+        row("feature 76, then feature 0", base(),
+            [](Session& s) { s.params().setValue("capture_feature_type", "76"); },
+            [inits](Session& s) {
+                s.params().setValue("capture_feature_type", "0");
+                turboHdrPreProcess(&s.request());
+                return inits(s);
+            },
+            "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 0) | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 0)"),
         row("sensor table shorter than its block", base(),
             [](Session&) {
                 // Count 2, then "abc" and the start of a second name, 12 bytes in all.

@@ -376,8 +376,11 @@ TEST_F(TurboMoonParams, FacesInSnapshotPixels) {
         const char* what;
         std::vector<uint8_t> block;  // empty: no tag
         int result, faces;
+        std::vector<int32_t> rect = {};  // the one face's left, top, right, bottom
     } cases[] = {
-        {"one face", hdrtest::faceBlock({{10, 20, 30, 40, 0}}, 640, 480), 0, 1},
+        {"one face", hdrtest::faceBlock({{10, 20, 30, 40, 0}}, 640, 480), 0, 1, {64, 128, 256, 384}},
+        // 6.4 x 2 = 12.8 cut to 12; right = 12.8 + 12 cut to 24 (not 6.4 x 4 = 25.6).
+        {"one face off the pixel grid", hdrtest::faceBlock({{2, 2, 2, 2, 0}}, 640, 480), 0, 1, {12, 12, 24, 24}},
         {"twelve faces", hdrtest::faceBlock(std::vector<hdrtest::Face>(10, {1, 1, 2, 2, 0}), 640, 480, 12), 0, 10},
         {"no face", hdrtest::faceBlock({}, 640, 480, 0), -1, 0},
         {"no record", {}, 0, 0},
@@ -396,7 +399,7 @@ TEST_F(TurboMoonParams, FacesInSnapshotPixels) {
         EXPECT_EQ(f.pFaceRects != nullptr, k.faces > 0);
         if (k.faces == 1) {
             const SNFaceRect& r = f.pFaceRects[0];
-            EXPECT_EQ(std::vector<int32_t>({r.left, r.top, r.right, r.bottom}), std::vector<int32_t>({64, 128, 256, 384}));
+            EXPECT_EQ(std::vector<int32_t>({r.left, r.top, r.right, r.bottom}), k.rect);
             EXPECT_TRUE(log.has("turbo moon face_num _1"));
         }
         if (k.block.size() != 12072) EXPECT_TRUE(log.has("com.tavro.PlatformFaceROIInfoDIZ is null"));

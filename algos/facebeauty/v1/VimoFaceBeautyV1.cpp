@@ -158,6 +158,7 @@ int faceBeautyLoadlib_V1() {
     int flag = 7;
     getFbAlgoLibFlagV1(path, &flag);
     DIZ_LOGI(ALGO_FACEBEAUTY, "fbParamFile: %s, algoLibFlag: %d", path, flag);
+    // A second register keeps the bound adapter rather than binding (and losing) another one.
     if ((flag & 4) == 0 || gTzRiveDezoduZur != nullptr) return 0;
     gTzRiveDezoduZur = facebeauty::trackedNew<android::DIZAlgoBase_V2>(__LINE__);
     if (gTzRiveDezoduZur == nullptr) {
@@ -332,7 +333,7 @@ int facebeauty_algo_init_V1(android::AlgoProcessData* r) {
     bool fromBuffer = true;
     if (s.fbinitversion != 0) {
         const bool ultraHdr = h != nullptr && h->get<bool>("ultra_hdr_enable", false);
-        tenBit = h != nullptr && h->hasValue("10bits_enable") ? h->get<bool>("10bits_enable", false) : ultraHdr;
+        tenBit = (h != nullptr && h->get<bool>("10bits_enable", false)) || ultraHdr;
         if (!ultraHdr) {
             img = ImageFacts{3328, 2464, 3328, 2464, 0, 17, tenBit};
             fromBuffer = false;

@@ -277,11 +277,12 @@ int faceRectifyRegisterV1(AlgoProcessData* data) {
             releaseLibHandle();
             return -1;
         }
-    } else if (!gFaceRectifyInitThread.joinable() && gFaceRectifyLibHandle->m_param->hRectifySDK != nullptr) {
-        // Already initialised: a new init would overwrite the engine handle.
-        DIZ_LOGI(ALGO_RECTIFY, "faceRectifyRegister already initialised");
-        DIZ_LOGI(ALGO_RECTIFY, "faceRectifyRegister X");
-        return 0;
+    } else if (!gFaceRectifyInitThread.joinable() && gFaceRectifyLibHandle->m_param != nullptr &&
+               gFaceRectifyLibHandle->m_param->hRectifySDK != nullptr) {
+        // A later register initialises again for its capture mode; the old engine is released
+        // first, not overwritten.
+        gFaceRectifyLibHandle->uninit(&gFaceRectifyLibHandle->m_param->hRectifySDK);
+        gFaceRectifyLibHandle->m_param->hRectifySDK = nullptr;
     }
     int result = 0;
     if (!gFaceRectifyInitThread.joinable()) {

@@ -191,7 +191,6 @@ void endEngineAfterFailure() {
         }
         s.engine = nullptr;
     }
-    if (s.cameraIndex >= 0 && s.cameraIndex < turbohdr::kCameraSlots) s.engineInited[s.cameraIndex] = false;
 }
 
 }  // namespace
@@ -227,6 +226,9 @@ int completeRun(AlgoProcessData* data, Run& run) {
     releaseTurboHdrFaces();
     handMask(data, run);
     if (run.result != 0) endEngineAfterFailure();
+    // Whatever the outcome, the next capture checks its camera's engine again.
+    if (state().cameraIndex >= 0 && state().cameraIndex < turbohdr::kCameraSlots)
+        state().engineInited[state().cameraIndex] = false;
     if (run.backup != nullptr) {
         camDizBufferUnlock(run.backup);
         DIZMemTrace::HardwareBuff::release(run.backup, __FILE__, __LINE__);

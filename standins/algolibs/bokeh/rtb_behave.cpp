@@ -280,6 +280,8 @@ int behave_rtbdvAridoEffectTimeStamp(void* h, void* master, void* output, void* 
 int behave_rtbQuickProcess(void* h, void* master, void* refocus, long long timestamp, void* output) {
     standin_journal(standin_self(), "quick timestamp %lld", timestamp);
     journalImage("master", static_cast<const Image*>(master));
+    // The capture's 52-byte refocus record as received.
+    standin_journal_record(standin_self(), "quick_refocus", refocus, refocus != nullptr ? 52 : 0);
     const auto* fb = static_cast<const FocusAndBlur*>(refocus);
     if (fb == nullptr) return -1;
     const auto* m = static_cast<const Image*>(master);

@@ -124,6 +124,7 @@ int dvAridoDoeffect(AlgoProcessData* r) {
                 DIZ_LOGI(ALGO_BOKEH, "monoPortrait: %d, debugMode: %d", mono, 0);
             }
             if (ctx->masterBackup.Y != nullptr) {
+                // The master record points at the frame again, not at the copy about to be freed.
                 ctx->masterImage = original;
                 bokehFreeMainCopy(ctx->masterBackup);
             }

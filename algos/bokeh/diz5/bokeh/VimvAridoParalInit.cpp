@@ -133,6 +133,8 @@ int configure(Vbokeh* ctx, AlgoProcessData* request, void* handle, bool* ok) {
 
 }  // namespace
 
+// Only a context's own hold goes back: an uninit without a context leaves the count, which would
+// otherwise fall below zero and keep the next context's tables for good.
 void bokehReleaseLutParal(Vbokeh* ctx) {
     if (ctx != nullptr) bokehLutRelease(kLuts, &ctx->lutHolds);
 }

@@ -112,6 +112,7 @@ int textLines(FILE* f, const BokehInputParams& in, const BokehParam& p) {
     n += std::fprintf(f, "                  refIndexEV=%d, minEV=%d\n", in.extension.refIndexEV, in.extension.minEV);
     n += std::fprintf(f, "CalibrationData==>\n");
     if (isCalibdataValidParal(const_cast<calibData_t*>(&p.calibData))) n += calibrationLines(f, p.calibData);
+    // The parameters hold no gravity vector (the depth unit reads it for its own call): zeros.
     n += std::fprintf(f, "--GsensorParams:  GsensorX=%f, GsensorY=%f, GsensorZ=%f\n", 0.0, 0.0, 0.0);
     return n;
 }
@@ -143,7 +144,7 @@ void dumpInputToFileParal(char* prefix, const image_data_t* master, unsigned mas
     record->slave = *slave;
     record->output = *output;
     record->refocus = param->refocusParam;
-    record->iso = param->iso_value;
+    record->iso = param->iso_value;  // the exposure time stays 0: the parameters hold none
     record->extension = param->cameraExtension;
     std::snprintf(path, sizeof(path), "%s%s_idx_w%u_t%u_%s.bin", folder.c_str(), prefix, masterIdx, slaveIdx, "params");
     if (File f{dizfs::fopen(path, "wb")}) {

@@ -32,11 +32,6 @@ namespace {
 
 constexpr int kLibRows = 6;
 
-const char* lastError() {
-    const char* e = dlerror();
-    return e != nullptr ? e : "";
-}
-
 bool bindEntries(Vbokeh* ctx, void* lib) {
     BokehFuncs& f = ctx->funcs.base;
     BokehParalFuncs& p = ctx->funcs;

@@ -276,6 +276,7 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
             std::memset(&rec, 0, sizeof(rec));
         }
         const int count = static_cast<int>(std::min<uint32_t>(rec.faceNum, kBokehMaxFaces));
+        // A record without its reference size scales nothing usable: its faces land at 0 (no division by 0).
         const float sx = rec.fdDimensionW > 0 ? static_cast<float>(mb.ifeAppliedCrop.width) / rec.fdDimensionW : 0.0f;
         const float sy = rec.fdDimensionH > 0 ? static_cast<float>(mb.ifeAppliedCrop.height) / rec.fdDimensionH : 0.0f;
         for (int i = 0; i < count; ++i) {

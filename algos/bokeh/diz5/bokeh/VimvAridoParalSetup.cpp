@@ -165,6 +165,7 @@ int initBokehProcessParam(AlgoProcessData* r) {
         const int base = getBaseFramIndex(ctx, r);
         p.masterInputBuffIndex = base;
         r->baseFrameIndex = base;
+        // A reference index past the last input takes the last input (later slots are not this request's).
         masterIndex = std::min(std::max(0, param(r, "ref_frame_index", base)), n - 1);
         slaveIndex = param(r, "slave_base_index", masterIndex + half);
         DIZ_LOGD(ALGO_BOKEH, "masterIndex: %d, slaveIndex: %d", masterIndex, slaveIndex);

@@ -7,6 +7,7 @@
 
 #include "DIZExport.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalInputDump.h"
 #include "bokeh/v0/bokeh/VimvAridoBuffers.h"
 
 namespace android {
@@ -50,6 +51,25 @@ DIZ_EXPORT void readDenoiseInputParamsAndYuvFormDumpFileParal(Vbokeh* ctx, p_buf
 // whole, dark master luma only; each bounded by its slot), the platform's faces.
 DIZ_EXPORT void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers,
                                                          bokeh_platform_param_t* platform, HdrBundleInfo* bundle);
+// The readers the host calls one by one. The parameter file of exactly the record and 3946
+// calibration bytes (calibration handed to the library): 0, -1 (open), -2 (length), -3
+// (allocation), the library's status, or 1 without a library instance.
+DIZ_EXPORT int simulateReadParamsFromFileParal(Vbokeh* ctx, const char* path, BokehInputParams* params);
+// One frame into the image's first plane (created empty when absent), NV21 planes after it.
+DIZ_EXPORT int simulateReadInputFromFileParal(char* path, image_data_t* image);
+// The parameters, master and slave of bundle index (list null: "params.bin", "master.yuv",
+// "slave.yuv"): 0, -1 (no image or unreadable frame) or -2 (parameters unread or of other frames).
+DIZ_EXPORT int simulateReadInputParamsFromFileParal(Vbokeh* ctx, image_data_t* master, image_data_t* slave,
+                                                    BokehYuvFile* list, int index);
+// The after-denoise frame of bundle index (list null: "denoise.yuv").
+DIZ_EXPORT int simulateReadDenoiseResultFromFileParal(image_data_t* image, BokehYuvFile* list, int index);
+// size bytes of each of bundle index's four denoise frames, in order, until one cannot be opened.
+DIZ_EXPORT void simulateReadDenoiseInputYuvFromFileParal(unsigned char** buffers, unsigned size, DenoiseYuvFile* list,
+                                                         int index);
+// A relight bundle: the record's image metadata into the output image, its depth map size, time
+// stamp, header length and fourth size; the input frame and the depth data read back.
+DIZ_EXPORT void simulateReadPortraitFileParal(Vbokeh* ctx, PortraitBundleInfo* bundle, int* headerLength,
+                                              int* fourthSize);
 // The after-denoise frame of the last replay (kept as the denoise debug output), its bytes.
 DIZ_EXPORT const uint8_t* replayedDenoiseParal(int64_t* bytes);
 void releaseReplayedDenoiseParal();

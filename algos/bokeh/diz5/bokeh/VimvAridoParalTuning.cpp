@@ -125,6 +125,7 @@ float backgroundSaturation(const BokehParam& p) {
                             : p.izoomMode ? "diz.params.bokeh.backgroundsaturation.izoom"
                                           : "diz.params.bokeh.backgroundsaturation";
     const Entry e = lookup(key, p.sensorName);
+    // Fewer than five numbers count as missing (the rest would be read past the entry's end).
     if (!e.found() || e.count < 5) return 0.0f;
     const float* v = e.floats();
     const float l = p.aecLuxIdx;

@@ -68,13 +68,10 @@ void dumpDepthMapData(const char* prefix, TRBDepthMapData* d, const char* tag) {
     DIZ_LOGI(ALGO_BOKEH, "dumped depthmap file: %s size:%d", tag, d->size);
 }
 
+// The status lines and the text's one "PARAMS: end".
 void dumpBokehAlgoStatus(const char* path, TRBAlgoStatus* s) {
     bokeh_algostatus_t status{s->matting, s->bigFace, s->petHair};
     dumpBokehAlgoStatusTxt(path, &status);
-    FILE* f = dizfs::fopen(path, "a");
-    if (f == nullptr) return;
-    std::fputs("PARAMS: end\n", f);
-    std::fclose(f);
 }
 
 void dumpTRInputToFileParal(const char* prefix, TRBProcessParams* q, TRBokehParam* p) {

@@ -13,6 +13,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZThreadGroupUtil.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOverlay.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
 #include "bokeh/diz5/trbokeh/TRBokehDump.h"
@@ -319,6 +320,17 @@ int doTRBokehEffect(AlgoProcessData* r) {
     if (isDumpMode(p.debugMode)) {
         char tag[96];
         const _tag_ARC_TRB_DCIR_CROPHOMOINFO_V2& c = ctx->proc.cropInfo;
+        if (p.draw_crop) {
+            // The crop (left, top, right, bottom) outlined in white on the output's luma plane.
+            DebugImage plane;
+            initDebugImageParal(&plane, static_cast<int>(outPlanes.planes[0].rowStride),
+                                static_cast<int>(outPlanes.planes[0].scanline),
+                                static_cast<unsigned char*>(outPlanes.planes[0].data));
+            const int32_t left = bokehTruncInt(c.recMainCaliCrop[0]), top = bokehTruncInt(c.recMainCaliCrop[1]);
+            const rect_t crop{left, top, bokehTruncInt(c.recMainCaliCrop[2]) - left,
+                              bokehTruncInt(c.recMainCaliCrop[3]) - top};
+            drawDebugRectParal(&plane, &crop, 255);
+        }
         std::snprintf(tag, sizeof(tag), "after_dvAridoEffect_CropRect_%d_%d_%d_%d", bokehTruncInt(c.recMainCaliCrop[0]),
                       bokehTruncInt(c.recMainCaliCrop[1]), bokehTruncInt(c.recMainCaliCrop[2]),
                       bokehTruncInt(c.recMainCaliCrop[3]));

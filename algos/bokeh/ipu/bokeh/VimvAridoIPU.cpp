@@ -164,6 +164,8 @@ int prepareProcess(DIZParamsHolder& holder, Vbokeh* bokeh) {
              static_cast<double>(bokeh->cameraExtension.fNumber));
     if (auto ext = libFunc<ExtensionFn>(bokeh, "bokehSetCameraExtension", __func__)) {
         CameraExtension copy = bokeh->cameraExtension;
+        // The capture paths bind this entry of the same library as (handle, record); a third value
+        // here would give the one entry two signatures, so the gallery edit calls it the same way.
         if (ext(bokeh->handle, &copy) == -1) DIZ_LOGW(ALGO_BOKEH, "bokehSetCameraExtension failed!");
     }
     void* spot = gallery::holderAddress(holder, gallery::spotlightKey());

@@ -145,12 +145,13 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
     }
     void* buffer = nullptr;
     if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(n.stride), static_cast<uint32_t>(n.scanline), 17,
-                                            &buffer, 0x33, __FILE__, __LINE__) != 0) {
+                                            &buffer, 0x20003, __FILE__, __LINE__) != 0) {
         DLOG(ANDROID_LOG_ERROR, "allocate offline buffer failed");
         return done();
     }
     DizBufferPlanes planes;
-    if (camDizBufferLockPlanes(buffer, &planes, 0x33, -1, params_list_t()) != 0 || planes.planes[0].data == nullptr ||
+    // Kept locked: the record points the stages at these planes; the caller unlocks it with the input.
+    if (camDizBufferLockPlanes(buffer, &planes, 0x30, -1, params_list_t(1)) != 0 || planes.planes[0].data == nullptr ||
         planes.planes[1].data == nullptr) {
         DLOG(ANDROID_LOG_ERROR, "lock offline buffer failed");
         DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
@@ -168,6 +169,7 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
     takeGeometry();
     image->planes[0] = y;
     image->planes[1] = uv;
+    // The planes' own pitch and chroma address: the frame is read in rows of the buffer's pitch.
     image->pitches[0] = image->pitches[1] = static_cast<int32_t>(pitch);
     image->stride = static_cast<int32_t>(pitch);
     image->bufferHandle = buffer;

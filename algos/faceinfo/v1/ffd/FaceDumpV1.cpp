@@ -158,6 +158,7 @@ void readYuvData10Bit(TzFaceInfoV1* f, const char* name, const char* path) {
         std::memset(f->mSimulateBuffer, 0, static_cast<size_t>(n / 2));
         DIZFormatConverter::p010LSB2NV21(p010, f->mSimulateBuffer, p->width, p->height, p->stride * 2,
                                                  p->scanline, p->stride, p->scanline);
+        // NV21 only with the converted frame: a failed read keeps the caller's frame and its format.
         f->mImageData->pixelFormat = 3;
         takeSimulationFrame(f, p->stride, name, got);
     }
