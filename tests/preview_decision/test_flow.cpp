@@ -111,6 +111,7 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
         {"[74, 1]", {"diz_algo_mfnr", "diz_algo_blurless"}, 32},
         {"[23, 95, 1]", {"diz_algo_mfll"}, 34},
         {"[22, 1]", {"diz_algo_raw2yuv", "diz_algo_blurless"}, 34},
+        {"[29, 1]", {"diz_algo_ainr", "diz_algo_blurless"}, 34},
         {"[4, 8]", {"diz_algo_hdr", "diz_algo_fusion"}, 35},
         {"[4]", {"diz_algo_none"}, 35},  // no separator: nothing read, the list is emptied
     };
@@ -133,7 +134,7 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
     EXPECT_EQ(result.mMFSRFrameCount, 4);
     EXPECT_EQ(param("previewdecision_show_hdr_icon"), "1");  // scene 33 with the icon decision on
     // Scenes 1, 11, 14 and 23 always show the icon; others without detection do not.
-    for (const auto& [scene, icon] : {std::pair<const char*, const char*>{"23", "1"}, {"14", "1"}, {"22", "0"}}) {
+    for (const auto& [scene, icon] : {std::pair<const char*, const char*>{"23", "1"}, {"14", "1"}, {"22", "0"}, {"34", "0"}}) {
         dizandroid::setProperty("tavro.diz.decision.others", std::string("[3, ") + scene + ", -1, 99, 4]");
         ASSERT_EQ(frame(meta), 0);
         EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << scene;
