@@ -174,6 +174,23 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
     }
 }
 
+// The device counts as stable while at most 15 of the last 20 gyro magnitudes exceed 0.01.
+TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    auto frameWithGyro = [&](float g) {
+        rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.0f, g, 0.0f}));
+        bool stable = false;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
+        return stable;
+    };
+    for (int i = 0; i < 5; ++i) frameWithGyro(0.0f);
+    bool stable = false;
+    for (int i = 0; i < 15; ++i) stable = frameWithGyro(0.5f);
+    EXPECT_TRUE(stable);               // 15 of 20
+    EXPECT_FALSE(frameWithGyro(0.5f));  // the oldest still sample replaced: 16 of 20
+}
+
 // The sensor name of a frame is its first 32 bytes.
 TEST_F(TreeFlow, SensorNameIsCutAt32Bytes) {
     TreeRig rig("params_sample.json", "config_sample.json");
