@@ -188,7 +188,7 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
     bool stable = false;
     for (int i = 0; i < 15; ++i) stable = frameWithGyro(0.5f);
     EXPECT_TRUE(stable);               // 15 of 20
-    EXPECT_FALSE(frameWithGyro(0.5f));  // the oldest still sample replaced: 16 of 20
+    EXPECT_FALSE(frameWithGyro(0.5f));  // the oldest steady sample replaced: 16 of 20
 }
 
 // The sensor name of a frame is its first 32 bytes.
