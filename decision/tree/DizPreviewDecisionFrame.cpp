@@ -435,6 +435,7 @@ float DizPreviewDecisionTree::getGyroValueAvg(float value) {
 
 bool DizPreviewDecisionTree::gyroscopeParameters(const android::decisionInput_info_t&, const void* metadata) {
     static const std::string kIndex = "gyroValuesIndex";
+    // A negative stored index wraps into the ring instead of writing before it.
     const int index = ((var<int32_t>(kIndex, 0) % 20) + 20) % 20;
     float gyro[3] = {};
     float maxGyro = 0.0f;

@@ -122,11 +122,40 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
 }
 
 TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
-    // Memory for the shortest interval (no HAL memory reported): the thermal floor decides.
-    const std::pair<const char*, const char*> cases[] = {{"-1", "500"}, {"9", "800"}, {"10", "800"}, {"11", "1200"}};
-    for (const auto& [thermal, interval] : cases) {
-        const decisionResult_info_t& r = rig->frame(scene(0), {{"thermal_level", thermal}});
-        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), interval) << thermal;
+    // Three frames of 18 MiB each, 8 continuous captures, a third of 12 GiB (4096 MiB) to spend
+    // above the HAL's and the cache's memory and 500 MiB. No HAL memory reported: room for the
+    // shortest interval, the thermal floor decides.
+    struct Case {
+        const char* thermal;
+        long long halMiB, cacheMiB;  // -1: not reported
+        const char* interval;
+    };
+    const Case cases[] = {
+        {"-1", -1, -1, "500"}, {"9", -1, -1, "800"}, {"10", -1, -1, "800"}, {"11", -1, -1, "1200"},
+        {"12", -1, -1, "1200"},
+        // 36 MiB left: not even one frame.
+        {"-1", 3560, -1, "9999"},
+        {"12", 3560, -1, "9999"},
+        // 136 MiB: two frames fit (1100), three do not (1000).
+        {"-1", 3460, -1, "1200"},
+        // 196 MiB: three frames fit (1000, 900), four do not (800).
+        {"-1", 3400, -1, "800"},
+        {"-1", 3300, 100, "800"},
+        {"11", 3400, -1, "1200"},
+        // 300 MiB: five frames fit (600), six do not (500).
+        {"-1", 3296, -1, "500"},
+        // 260 MiB: four frames fit (800, 700), five do not (600).
+        {"-1", 3336, -1, "800"},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> params = {{"thermal_level", c.thermal}};
+        if (c.halMiB >= 0) params["runtime_hal_memory_size"] = std::to_string(c.halMiB << 20);
+        if (c.cacheMiB >= 0) params["diz_cache_memory"] = std::to_string(c.cacheMiB << 20);
+        const decisionResult_info_t& r = rig->frame(scene(0), params);
+        ASSERT_EQ(r.mMultiFrameCount, 3);
+        ASSERT_EQ(r.mMFSRFrameCount, 0);
+        ASSERT_NE(r.mRequestFormat, 32);
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
     }
 }
 

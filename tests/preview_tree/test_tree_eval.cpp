@@ -291,6 +291,52 @@ TEST_F(TreeEval, MfsrTableCells) {
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
 }
 
+// The exposure variables of a frame, from the sensor and stats tags: the ISP boost multiplies
+// the ISO only from 100 up, the gains are rounded by adding a half and truncating.
+TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
+    struct Case {
+        int boost, iso;  // boost -1: absent
+        int64_t exposureNs;
+        float drc, darkBoost, lux;
+        int ispGain, currentIso, fwkDrc, fwkLongIso, fwkDrcIso, fwkLuxIdx;
+        float exposure;
+    };
+    const Case cases[] = {
+        {50, 400, 33000000, 1.5f, 2.0f, 120.4f, 0, 400, 300, 1200, 600, 120, 0.033f},
+        {250, 400, 500000000, 1.25f, 1.1f, 99.5f, 2, 800, 138, 1100, 1000, 100, 0.5f},
+        {-1, 640, 0, 0.5f, 0.5f, 0.49f, 0, 640, 25, 160, 320, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FrameMeta f;
+        if (c.boost >= 0) f.tag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {c.boost});
+        f.tag(ANDROID_SENSOR_SENSITIVITY, {c.iso}).tag(ANDROID_SENSOR_EXPOSURE_TIME, {c.exposureNs});
+        f.f32("com.qti.stats_control.drc_gain", {c.drc}).f32("com.qti.stats_control.dark_boost_gain", {c.darkBoost});
+        f.f32("com.qti.chi.statsaec.AecLux", {c.lux});
+        camera_metadata* m = f.build();
+        T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
+        T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
+        auto askInt = [&](const char* name) {
+            int32_t v = -7;
+            EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig->input, m)) << name;
+            return v;
+        };
+        EXPECT_EQ(askInt("currentIspGain"), c.ispGain) << c.boost;
+        EXPECT_EQ(askInt("sensorIso"), c.iso) << c.boost;
+        EXPECT_EQ(askInt("currentIso"), c.currentIso) << c.boost;
+        EXPECT_EQ(askInt("fwkShortIso"), c.currentIso) << c.boost;
+        EXPECT_EQ(askInt("fwkDrc"), c.fwkDrc) << c.boost;
+        EXPECT_EQ(askInt("fwkLongIso"), c.fwkLongIso) << c.boost;
+        EXPECT_EQ(askInt("fwkDrcIso"), c.fwkDrcIso) << c.boost;
+        EXPECT_EQ(askInt("fwkLuxIdx"), c.fwkLuxIdx) << c.boost;
+        float exposure = -1.0f, lumaIndex = -1.0f;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("currentexposuretime", exposure, rig->input, m));
+        EXPECT_FLOAT_EQ(exposure, c.exposure) << c.boost;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("lumaIndex", lumaIndex, rig->input, m));
+        EXPECT_EQ(lumaIndex, 0.0f) << "absent";
+        free_camera_metadata(m);
+    }
+}
+
 TEST(TreeText, StringValueField) {
     const std::string text = "ASD_scene_icon;a;5;ASD_hdr_scope;b;12;tail";
     EXPECT_EQ(T::getStringValue(text, "ASD_scene_icon"), 5);
