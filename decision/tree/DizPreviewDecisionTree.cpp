@@ -327,6 +327,7 @@ int DizPreviewDecisionTree::afterProcess(android::AlgoProcessData* data) {
         if (!(param<int>(h, "capture_job_type", 0) == 1 && !param<bool>(h, "vtest_force_defer_job", false))) {
             updateAlgoRefs(data, -1);
             const int ft = param<int>(h, "capture_feature_type", 0);
+            // Not below 0: a test-forced deferred job takes back a capture that was never counted.
             if (ft == 60 || (ft == 56 && data->capMode == 33)) addClamped(mRawMaxMultiFrameCacheCaptureNums, -1);
         }
         if (param<long long>(h, "diz_cache_memory", 0) == 0) {

@@ -186,6 +186,8 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
         {"turbo HDR done", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}}, {DIZ_ALGO_TURBO_HDR}, "2", "1", 0, 1},
         {"both done: turbo HDR stays at 0", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}},
          {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}, "2", "1", 0, 0},
+        {"both in flight again", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
+        {"nothing cached any more: every count cleared", After, {{"decision_ptr", "1"}}, {}, "2", "1", 0, 0},
     };
     for (const Step& s : steps) {
         android::DIZParamsHolder p;
@@ -205,6 +207,41 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
     }
     bool stable = false;
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
+}
+
+// The raw-max captures cached: counted before a capture of feature type 60 that is not deferred,
+// taken back after its processing, all dropped once nothing is cached.
+TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
+    enum Hook { Before, After };
+    struct Step {
+        const char* what;
+        Hook hook;
+        std::map<std::string, std::string> params;
+        int cached;
+    } steps[] = {
+        {"counted", Before, {{"capture_feature_type", "60"}}, 1},
+        {"counted again", Before, {{"capture_feature_type", "60"}}, 2},
+        {"a deferred job is not counted", Before, {{"capture_feature_type", "60"}, {"capture_job_type", "1"}}, 2},
+        {"another feature type", Before, {{"capture_feature_type", "56"}}, 2},
+        {"processed", After, {{"decision_ptr", "1"}, {"capture_feature_type", "60"}, {"diz_cache_memory", "1"}}, 1},
+        {"a deferred job's processing takes none back", After,
+         {{"decision_ptr", "1"}, {"capture_feature_type", "60"}, {"capture_job_type", "1"}, {"diz_cache_memory", "1"}}, 1},
+        {"no decision: nothing", After, {{"capture_feature_type", "60"}}, 1},
+        {"counted", Before, {{"capture_feature_type", "60"}}, 2},
+        {"nothing cached any more", After, {{"decision_ptr", "1"}, {"capture_feature_type", "3"}}, 0},
+    };
+    DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
+    for (const Step& s : steps) {
+        android::DIZParamsHolder p;
+        for (const auto& kv : s.params) p.setValue(kv.first, kv.second);
+        android::AlgoProcessData request;
+        request.pParamsHolder = &p;
+        if (s.hook == Before) EXPECT_EQ(rig->decision->beforeCapture(&p), -1) << s.what;
+        if (s.hook == After) EXPECT_EQ(rig->decision->afterProcess(&request), 0) << s.what;
+        request.pParamsHolder = nullptr;
+        EXPECT_EQ(DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.load(), s.cached) << s.what;
+    }
+    DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
 }
 
 }  // namespace
