@@ -108,6 +108,10 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
          true, 'i', 0, {{h("off"), 0}, {14651, 1}}, 0, {}, "", {}, nullptr},
         {"int custom numbers, shorter wins", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb","ccc"],"enumIntValueRange":[10,20]})",
          true, 'i', kDizParamIntArray, {{h("aaa"), 10}, {h("bbb"), 20}}, 0, {}, "", {}, "valueRange:3 - enumIntValueRange:2 have diff lengths"},
+        // With custom numbers every range element is a name, a number by its JSON text; the
+        // short text's hash lies below the name threshold, so the default is the smaller number.
+        {"int custom numbers name numbers too", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[5,"bbb"],"enumIntValueRange":[10,20]})",
+         true, 'i', 10, {{h("5"), 10}, {h("bbb"), 20}}, 0, {}, "", {}, nullptr},
         {"int custom number not an integer skips the name", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb"],"enumIntValueRange":[1,"x"]})",
          true, 'i', kDizParamIntArray, {{h("aaa"), 1}}, 0, {}, "", {}, "custom enum type error"},
         {"int range element of another kind skipped", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[1,2.5,3]})",
