@@ -265,4 +265,37 @@ TEST_F(ParamFile, EnumLookupPrefersConditionsThenSections) {
     }
 }
 
+// The debug texts of a record's tables: six lines of name and value pairs (floats as a stream
+// writes them), and one value line with fixed six-decimal floats.
+TEST_F(ParamFile, RecordDebugTexts) {
+    L level;
+    level.intResultMap["hdrEnable"] = {1, {}};
+    level.floatResultMap["gain"] = {1.5f, {}};
+    level.strResultMap["type"] = {"hdr10", {}};
+    level.intArrResultMap["algoList"] = {{}, {}};
+    level.floatArrResultMap["evs"] = {{0.5f, -990.123f}, {}};
+    level.strArrResultMap["names"] = {{"a", "b"}, {}};
+    cap.take();
+    level.printDecisionParamsForDebug("algoParam");
+    level.printParamValForDebug("multiAlgo");
+    std::vector<std::string> lines;
+    for (const LogLine& l : cap.take()) lines.push_back(l.text);
+    const char* const want[] = {
+        "key-value: algoParam-intResultMap 1: hdrEnable: 1, ",
+        "key-value: algoParam-floatResultMap 1: gain: 1.5, ",
+        "key-value: algoParam-strResultMap 1: type: hdr10, ",
+        "key-value: algoParam-intArrResultMap 1: algoList: ()",
+        "key-value: algoParam-floatArrResultMap 1: evs: (0.5, -990.123, )",
+        "key-value: algoParam-strArrResultMap 1: names: (a, b, )",
+        "multiAlgo: [hdrEnable:1, gain:1.500000, type:hdr10, algoList:[], evs:[0.500000, -990.122986, ], names:[a, b, ], ]",
+    };
+    ASSERT_EQ(lines.size(), std::size(want));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& t = lines[i];
+        const std::string w = want[i];
+        EXPECT_TRUE(t.size() >= w.size() && t.compare(t.size() - w.size(), w.size(), w) == 0) << t;
+    }
+    EXPECT_EQ(L::jsonParamMap2stringstream(DizParamResultMap{}).str(), "[]");
+}
+
 }  // namespace
