@@ -344,6 +344,57 @@ TEST(TreeText, StringValueField) {
     EXPECT_EQ(T::getStringValue(text, "tail"), 0);  // a key in the last field has no value field
     EXPECT_EQ(T::getStringValue(text, "missing"), 0);
     EXPECT_EQ(T::getStringValue("", ""), 0);
+    EXPECT_EQ(T::getStringValue("k;x;;7;", "k"), 0);      // the third field follows the second at once
+    EXPECT_EQ(T::getStringValue("k;x;abc;", "k"), 0);     // not a number
+    EXPECT_EQ(T::getStringValue("k;x;-42z;", "k"), -42);  // the number it starts with
+    EXPECT_EQ(T::getStringValue("a;b;9;k;x;3;", ""), 9);  // an empty key matches at the start
+}
+
+// The tuning readers: the sensor's section is its whole name (empty before one is known), the
+// global store has the empty section; a miss leaves the output, a count of 0 asks for presence.
+TEST_F(TreeEval, TuningReadersBySection) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    DIZJsonParser::setJsonInts("TEST_KEY", {7, 8}, "");
+    DIZJsonParser::setJsonInts("TEST_KEY", {3, 4}, "IMX766_W");
+    DIZJsonParser::setJsonFloats("TEST_FLOAT", {1.25f}, "IMX766_W");
+    const std::string kept = T::mCommonParam.sensorName;
+    T::mCommonParam.sensorName = "";
+    int v = -1;
+    EXPECT_TRUE(T::getSensorConfigData<int>("TEST_KEY", v));
+    EXPECT_EQ(v, 7);
+    T::mCommonParam.sensorName = "IMX766_W";
+    int pair[2] = {-1, -1};
+    EXPECT_TRUE(T::getSensorConfigData<int>("TEST_KEY", 2, pair));
+    EXPECT_EQ(pair[0], 3);
+    EXPECT_EQ(pair[1], 4);
+    float f = -1.0f;
+    EXPECT_TRUE(T::getSensorConfigData<float>("TEST_FLOAT", f));
+    EXPECT_EQ(f, 1.25f);
+    v = -1;
+    EXPECT_FALSE(T::getSensorConfigData<int>("NO_SUCH_KEY", v));
+    EXPECT_EQ(v, -1);
+    int global[2] = {-1, -1};
+    EXPECT_TRUE(T::getDizConfigData("TEST_KEY", 2, global));
+    EXPECT_EQ(global[0], 7);
+    EXPECT_EQ(global[1], 8);
+    int untouched = -5;
+    EXPECT_TRUE(T::getDizConfigData("TEST_KEY", 0, &untouched));
+    EXPECT_EQ(untouched, -5);
+    EXPECT_FALSE(T::getDizConfigData("NO_SUCH_KEY", 1, &untouched));
+    EXPECT_EQ(untouched, -5);
+    EXPECT_EQ(T::getMetaDataInt(nullptr, ANDROID_SENSOR_SENSITIVITY), 0);
+    T::mCommonParam.sensorName = kept;
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    std::string all;
+    for (const LogLine& l : cap.take()) all += l.text + "\n";
+    for (const std::string& line : std::vector<std::string>{"get TEST_KEY from  successfully", "get TEST_KEY from IMX766_W successfully",
+                                   "get NO_SUCH_KEY from IMX766_W failed",
+                                   "get TEST_KEY from diz config successfully", "get NO_SUCH_KEY from diz config failed",
+                                   "get [ " + std::to_string(ANDROID_SENSOR_SENSITIVITY) +
+                                       " type: camera_metadata_tag] from metadata failed"})
+        EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
 // Names given as text: a writable text is followed by what it holds now, never by the address it
