@@ -8,6 +8,7 @@
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "DizPreviewDecisionTables.h"
 #include "TreeRig.h"
 
 namespace {
@@ -242,6 +243,84 @@ TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
         EXPECT_EQ(DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.load(), s.cached) << s.what;
     }
     DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
+}
+
+// The request parameter key each result is published under, and a name without one.
+TEST(TreeResultKeys, PublishedUnderTheirKeys) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"multiFrameCnt", "previewdecision_multiframecnt"},
+        {"thumbnailIndex", "previewdecision_thumbnail_index"},
+        {"metaIndex", "previewdecision_meta_index"},
+        {"superNightScene", "previewdecision_supernight_scene"},
+        {"turboRawScene", "previewdecision_turboraw_scene"},
+        {"mNightTotalExpTime", "previewdecision_night_total_exptime"},
+        {"turboFusionNightTotalExpTime", "previewdecision_turbo_fusion_night_total_exptime"},
+        {"sceneMode", "previewdecision_scene_mode"},
+        {"featureType", "previewdecision_feature_type"},
+        {"physicalCameraId", "previewdecision_physical_camera_id"},
+        {"algoList", "previewdecision_algolist"},
+        {"burstAlgoList", "previewdecision_burstalgolist"},
+        {"captureEVList", "previewdecision_evlist"},
+        {"bracketMode", "previewdecision_bracket_mode"},
+        {"mfsrFrameCnt", "previewdecision_mfsr_frame_count"},
+        {"preCollectFrameCnt", "previewdecision_precollect_frame_count"},
+        {"supportCaptureZoomFeature", "previewdecision_zoom_feature"},
+        {"mAiShutterEnable", "previewdecision_aishutter_enable"},
+        {"aisState", "previewdecision_ais_state"},
+        {"supportQuickJpeg", "previewdecision_quick_jpeg"},
+        {"hdrExtendTionType", "previewdecision_specificprocessalgo"},
+        {"turboShutterWaitTime", "previewdecision_turbo_fusion_night_shutter_wait_time"},
+        {"captureInterval", "previewdecision_capture_interval"},
+        {"isNeedFlash", "previewdecision_is_need_flash"},
+        {"decisionCaptureIntent", "previewdecision_capture_intent"},
+        {"isShowHDRIcon", "previewdecision_show_hdr_icon"},
+        {"isRemapped", "algo_remapping_is_remapped"},
+        {"turboRawCntCounterReset", "algo_remapping_is_counter_reset"},
+        {"originalType", "algo_remapping_original_type"},
+        {"remapType", "algo_remapping_remap_type"},
+        {"remapCause", "algo_remapping_remap_cause"},
+        {"isHdrFusion", "algo_remapping_is_hdr_fusion"},
+        {"motionScene", "algo_remapping_motion_scene"},
+        {"zslFrameCnt", "previewdecision_zsl_frame_cnt"},
+        {"isPortraitFallback", "portrait_fallback_state"},
+        {"isPortraitPreFallback", "portrait_pre_fallback_state"},
+        // No row: the prefix and the name; the input variable's spelling is not the result's.
+        {"physicCameraId", "previewdecision_physicCameraId"},
+        {"thermalDisableMask", "previewdecision_thermalDisableMask"},
+    };
+    for (const auto& [name, key] : rows) {
+        decisionResult_info_t r;
+        DizPreviewDecisionTree::updateResVector(name, "1", r);
+        DizPreviewDecisionTree::updateResVector(name, "2", r);
+        ASSERT_EQ(r.resultVector.size(), 1u) << name;
+        EXPECT_EQ(r.resultVector[0].key, key) << name;
+        EXPECT_EQ(r.resultVector[0].value, "2") << name;
+    }
+}
+
+// Result names resolved to the result record's members: through the routing table, else as
+// member names; the flash-type list and names only published have no member.
+TEST(TreeResultKeys, ResultNamesToMembers) {
+    const std::pair<const char*, size_t> rows[] = {
+        {"multiFrameCnt", offsetof(decisionResult_info_t, mMultiFrameCount)},
+        {"featureType", offsetof(decisionResult_info_t, mDizDecisionFeatureType)},
+        {"turboRawScene", offsetof(decisionResult_info_t, mTurboRwScene)},
+        {"DizRequestFormat", offsetof(decisionResult_info_t, mRequestFormat)},
+        {"hdrExtendTionType", offsetof(decisionResult_info_t, mHdrExtendtionType)},
+        {"turboShutterWaitTime", offsetof(decisionResult_info_t, mTurboRawShutterWaitTime)},
+        {"mfsrFrameCnt", offsetof(decisionResult_info_t, mMFSRFrameCount)},
+        {"portraitHDRType", offsetof(decisionResult_info_t, portraitHDRType)},
+        {"mCaptureETList", offsetof(decisionResult_info_t, mCaptureETList)},
+        {"superNightBlurless", offsetof(decisionResult_info_t, superNightBlurless)},
+    };
+    for (const auto& [name, offset] : rows) {
+        const DizResultMember* m = dizpdtables::resultMemberOf(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_EQ(m->offset, offset) << name;
+    }
+    for (const char* none : {"flashTypeList", "mFlashTypeList", "algoList", "captureInterval", "mIsMfnrSelected",
+                             "mCaptureTurboRawCnt"})
+        EXPECT_EQ(dizpdtables::resultMemberOf(none), nullptr) << none;
 }
 
 }  // namespace
