@@ -9,6 +9,7 @@
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DizMetadataDecision.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TreeRig.h"
@@ -333,6 +334,53 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
         EXPECT_FLOAT_EQ(exposure, c.exposure) << c.boost;
         EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("lumaIndex", lumaIndex, rig->input, m));
         EXPECT_EQ(lumaIndex, 0.0f) << "absent";
+        free_camera_metadata(m);
+    }
+}
+
+// A face needs rectifying unless it lies strictly inside the central fifths of the face space
+// (1000 x 800 here: 200..800 across, 160..640 down), every edge on its own side of the bounds.
+TEST_F(TreeEval, FaceRectifyOutsideTheCentralFifths) {
+    using Rect = std::array<int32_t, 4>;  // left, top, width, height
+    struct Case {
+        const char* what;
+        std::vector<Rect> faces;
+        int32_t faceNum;  // the block's face count; -1: the number of rectangles
+        bool need;
+        int32_t roiCount;
+    };
+    const std::vector<Rect> tenInside(10, Rect{250, 200, 300, 300});
+    const Case cases[] = {
+        {"inside", {{250, 200, 300, 300}}, -1, false, 1},
+        {"left edge on W/5", {{200, 200, 100, 100}}, -1, true, 1},
+        {"top edge on H/5", {{250, 160, 100, 100}}, -1, true, 1},
+        {"right edge on 4W/5", {{250, 200, 550, 100}}, -1, true, 1},
+        {"bottom edge on 4H/5", {{250, 200, 100, 440}}, -1, true, 1},
+        {"a negative width puts the right edge left of W/5", {{300, 200, -150, 100}}, -1, true, 1},
+        {"a negative height puts the bottom edge above H/5", {{250, 600, 100, -500}}, -1, true, 1},
+        {"the second face outside", {{250, 200, 300, 300}, {700, 500, 200, 100}}, -1, true, 2},
+        {"a count of 0 examines none", {{200, 200, 100, 100}}, 0, false, 0},
+        {"a negative count examines none", {{200, 200, 100, 100}}, -3, false, -3},
+        {"a count past the record's ten faces examines ten", tenInside, 11, false, 11},
+        {"no face block", {}, -1, false, 0},
+    };
+    for (const Case& c : cases) {
+        FrameMeta f;
+        if (!c.faces.empty()) {
+            std::vector<uint8_t> block = faceBlock(c.faces, 1000, 800, 0);
+            const int32_t n = c.faceNum == -1 ? static_cast<int32_t>(c.faces.size()) : c.faceNum;
+            std::memcpy(&block[DizFaceBlock::kFaceNumAt], &n, sizeof n);
+            f.bytes("com.tavro.PlatformFaceROIInfoDIZ", block);
+        }
+        camera_metadata* m = f.build();
+        T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
+        T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
+        bool need = !c.need;
+        int32_t count = -99;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<bool>("isNeedFaceRectify", need, rig->input, m)) << c.what;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("ROICount", count, rig->input, m)) << c.what;
+        EXPECT_EQ(need, c.need) << c.what;
+        EXPECT_EQ(count, c.roiCount) << c.what;
         free_camera_metadata(m);
     }
 }
