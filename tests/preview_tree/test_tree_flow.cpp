@@ -17,6 +17,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZTunelo.h"
 #include "ProcessTempDir.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -454,6 +455,73 @@ INSTANTIATE_TEST_SUITE_P(
             if (c == ' ' || c == '-') c = '_';
         return n;
     });
+
+// The performance hint around post-processing: asked for 8000 ms (action 5 in AIS state 3, else
+// 0, or the property's action name), its handle kept as "capture_request" and released once with
+// it; the capture-time debug mode goes back to the property's value after the capture.
+TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    struct Case {
+        const char* aisState;  // nullptr: absent
+        const char* property;  // the action name property, nullptr: unset
+        int action;
+        const char* actionName;
+    };
+    const Case cases[] = {{"3", nullptr, 5, ""}, {"2", nullptr, 0, ""}, {nullptr, nullptr, 0, ""},
+                          {"3", "boost_process", -1, "boost_process"}};
+    for (const Case& c : cases) {
+        dizandroid::clearProperties();
+        if (c.property != nullptr) dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", c.property);
+        android::DIZTunelo::clearCalls();
+        android::DIZTunelo client("hint");
+        char address[32];
+        std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
+        android::DIZParamsHolder holder;
+        holder.setValue("vrms_ptr", address);
+        if (c.aisState != nullptr) holder.setValue("ais_state", c.aisState);
+        android::AlgoProcessData request;
+        request.pParamsHolder = &holder;
+        const int64_t handle = rig.decision->beforeProcess(&request);
+        auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].op, "apply");
+        EXPECT_EQ(calls[0].client, &client);
+        EXPECT_EQ(calls[0].durationMs, 8000);
+        EXPECT_EQ(calls[0].action, c.action) << c.property;
+        EXPECT_EQ(calls[0].actionName, c.actionName);
+        EXPECT_EQ(calls[0].handle, handle);
+        EXPECT_EQ(holder.getValue("capture_request"), std::to_string(handle));
+        // Without the decision pointer nothing is released.
+        EXPECT_EQ(rig.decision->afterProcess(&request), 0);
+        EXPECT_EQ(android::DIZTunelo::calls().size(), 1u);
+        holder.setValue("decision_ptr", "1");
+        holder.setValue("diz_cache_memory", "1");
+        EXPECT_EQ(rig.decision->afterProcess(&request), 0);
+        calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[1].op, "release");
+        EXPECT_EQ(calls[1].handle, handle);
+        EXPECT_FALSE(holder.hasValue("capture_request"));
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+        request.pParamsHolder = nullptr;
+    }
+    dizandroid::clearProperties();
+    g_PropEnableFlag = true;
+    for (const auto& [property, after] : {std::pair<const char*, uint32_t>{nullptr, 0}, {"1", 1}}) {
+        if (property != nullptr) dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", property);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        android::DIZParamsHolder params;
+        rig.decision->beforeCapture(&params);
+        EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), 2u);
+        android::AlgoProcessData request;
+        EXPECT_EQ(rig.decision->afterCapture(&request), 0);
+        EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), after) << (property ? property : "unset");
+    }
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
 
 // Accepted configurations: the two heads and each node's links by name ("-": none), node list
 // order prerequisites, multi-algorithm, algorithm-parameter, single-algorithm.
