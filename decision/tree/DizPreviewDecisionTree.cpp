@@ -348,6 +348,7 @@ int DizPreviewDecisionTree::updateAlgoRefs(android::DIZParamsHolder* params) {
     android::splitString(list.substr(1, list.size() - 2), names, ",");
     const auto& table = dizAlgoTypeNames();
     for (std::string& n : names) {
+        // Trimmed: the list comes as "[a, b]", and a name with its space would match no type.
         const size_t b = n.find_first_not_of(' ');
         if (b == std::string::npos) continue;
         n = n.substr(b, n.find_last_not_of(' ') - b + 1);
