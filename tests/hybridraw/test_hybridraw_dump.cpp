@@ -256,3 +256,104 @@ TEST(HybridRawDump, StagedLocalShadingRowsStayInsideTheBlob) {
 }
 
 }  // namespace
+
+namespace {
+
+// The capture block of one call, with the second version's (staged null) or the staged lines.
+std::string captureText(const DumpRoot& root, AlgoProcessData* data, const HybridRawProcess_InputParamsV3* staged,
+                        const std::string& name) {
+    auto frame = std::make_unique<HybridRawMetadataV3>();
+    std::memset(frame.get(), 0, sizeof(HybridRawMetadataV3));
+    const int32_t crop[4] = {1, 2, 3, 4};
+    const int32_t points[4] = {5, 6, 7, 8};
+    static const float sharpness[20] = {0.5f, 0.25f, 1.0f, 2.0f, 9.0f};
+    hybridraw::StagedText text;
+    text.frame = frame.get();
+    text.record = staged;
+    hybridraw::TextSource source;
+    source.frame = &frame->head;
+    source.motionCrop = crop;
+    source.sharpness = sharpness;
+    source.lscPointInfo = points;
+    source.staged = staged != nullptr ? &text : nullptr;
+    {
+        hybridraw::TextDump f(name, 64, 48, true);
+        if (!f.open()) return "(not open)";
+        hybridraw::writeCaptureBlock(f, data, source);
+    }
+    return root.read(name + "_rawdump_64x48.txt");
+}
+
+}  // namespace
+
+// Useless frames: the count is the smaller of "hybridraw_remove_frames_num" and the input frame
+// count (0 for a negative number or none), the list its first values joined by ",".
+TEST(HybridRawDump, UselessFrameLines) {
+    DumpRoot root;
+    struct Case {
+        const char* number;  // null: not set
+        const char* list;
+        const char* lines;  // from the count line up to the motion crop
+    };
+    const Case cases[] = {
+        {"2", "[3, 1, 0]", "uselessFrameNum:2\nuselessFrameList:3,1\n"},
+        {"9", "[0, 1, 2, 3, 4]", "uselessFrameNum:4\nuselessFrameList:0,1,2,3\n"},
+        {"1", "[2]", "uselessFrameNum:1\nuselessFrameList:2\n"},
+        {"0", "[2]", "uselessFrameNum:0\n"},
+        {"-1", "[2]", "uselessFrameNum:0\n"},
+        {nullptr, "[2]", "uselessFrameNum:0\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool stagedVersion : {false, true}) {
+            SCOPED_TRACE(std::string(c.number != nullptr ? c.number : "none") + (stagedVersion ? " staged" : ""));
+            auto r = hrtest::fourFrames(4);
+            if (c.number != nullptr) r->params().setValue("hybridraw_remove_frames_num", c.number);
+            r->params().setValue("hybridraw_remove_frames_list", c.list);
+            auto record = std::make_unique<HybridRawProcess_InputParamsV3>();
+            std::memset(record.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+            record->gyroDropEv0 = 3;
+            const std::string t =
+                captureText(root, r->get(), stagedVersion ? record.get() : nullptr, "IMG_useless" + std::to_string(n++));
+            const std::string want = std::string(stagedVersion ? "gyroDropEv0:3\n" : "baseFrameIndex:0\n") + c.lines +
+                                     "motionCropRegion:1, 2, 3, 4\n";
+            EXPECT_NE(t.find(want), std::string::npos) << t;
+            // One sharpness value per input frame, no blank.
+            EXPECT_NE(t.find("\nsharpness:0.500000,0.250000,1.000000,2.000000\n"), std::string::npos);
+        }
+    }
+}
+
+// The staged capture block after the sharpness list, and its PNC entries: value 0 alone with a
+// blank, then values 1 to 129 joined by ", ".
+TEST(HybridRawDump, StagedCaptureBlockTail) {
+    DumpRoot root;
+    auto r = hrtest::fourFrames(4);
+    auto record = std::make_unique<HybridRawProcess_InputParamsV3>();
+    std::memset(record.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+    record->macroCloseUpEnable = 1;
+    record->fallbackEnable = 2;
+    record->shutterTimestamp = 123456789012LL;
+    record->IsOpenSD = 3;
+    record->ev0SBaseId = 4;
+    record->brustFlickerMotionType = 5;
+    record->captureFeatureRemaped = 6;
+    record->evMinusGamma = 7;
+    record->PNCCalibData_enable = 1;
+    record->PNCCalibData_len = 2;
+    for (int e = 0; e < 2; ++e)
+        for (int i = 0; i < 130; ++i) record->PNCCalibData[e][i] = static_cast<int16_t>(e == 0 ? i - 3 : -i);
+    std::string pnc;
+    for (int e = 0; e < 2; ++e) {
+        pnc += std::to_string(e == 0 ? -3 : 0) + " \n";
+        for (int i = 1; i < 130; ++i) pnc += std::to_string(e == 0 ? i - 3 : -i) + (i < 129 ? ", " : "\n");
+    }
+    const std::string t = captureText(root, r->get(), record.get(), "IMG_tail");
+    const std::string want = "\nsharpness:0.500000,0.250000,1.000000,2.000000\nmacroCloseUpEnable:1\nfallbackEnable:2\n"
+                             "shutterTimestamp:123456789012\nIsOpenSD:3\nev0SBaseId:4\nbrustFlickerMotionType:5\n"
+                             "captureFeatureRemaped:6\nevMinusGamma:7\nlscPointInfo\nstartx: 5\nstartY: 6\n"
+                             "fullWidth: 7\nfullHeight: 8\n\n\nPNCCalibData_enable:1\nPNCCalibData_len:2\n"
+                             "PNCCalibData: \n" + pnc;
+    ASSERT_GE(t.size(), want.size());
+    EXPECT_EQ(t.substr(t.size() - want.size()), want);
+}
