@@ -357,3 +357,47 @@ TEST(HybridRawDump, StagedCaptureBlockTail) {
     ASSERT_GE(t.size(), want.size());
     EXPECT_EQ(t.substr(t.size() - want.size()), want);
 }
+
+// The staged frame block's gyro, object and OIS lines: blank-separated sample lists under their
+// labels, one object line pair per object.
+TEST(HybridRawDump, StagedMotionLines) {
+    DumpRoot root;
+    auto frame = std::make_unique<HybridRawMetadataV3>();
+    std::memset(frame.get(), 0, sizeof(HybridRawMetadataV3));
+    frame->gyroActiveNum = 2;
+    frame->frame_sof = 900;
+    frame->gyro[0] = {0.5f, -1.0f, 2.0f, {}, 11};
+    frame->gyro[1] = {0.25f, 3.0f, -4.0f, {}, 12};
+    frame->multiObjects.requestId = 5;
+    frame->multiObjects.count = 2;
+    frame->multiObjects.focusIndexArray[0] = 3;
+    frame->multiObjects.focusIndexArray[1] = 6;
+    frame->multiObjects.objects[0] = {8, 2, 90, 70, 10, 20, 30, 40};
+    frame->multiObjects.objects[1] = {9, 1, 80, 60, 50, 60, 70, 80};
+    frame->oisActiveNum = 3;
+    frame->oisDataSof = 901;
+    frame->ois[0] = {-1, 4, 21};
+    frame->ois[1] = {2, -5, 22};
+    frame->ois[2] = {3, 6, 23};
+    HybridRawProcess_InputParamsV3 record{};
+    hybridraw::StagedText staged;
+    staged.frame = frame.get();
+    staged.record = &record;
+    hybridraw::TextSource source;
+    source.frame = &frame->head;
+    source.staged = &staged;
+    {
+        hybridraw::TextDump f("IMG_motion", 64, 48, true);
+        ASSERT_TRUE(f.open());
+        hybridraw::writeFrameBlock(f, 1, source);
+    }
+    const std::string want =
+        " =======gyro data=======\nactiveNum:2\nframe_sof:900\nx:0.500000 0.250000 \ny:-1.000000 3.000000 \n"
+        "z:2.000000 -4.000000 \ntimestamp:11 12 \n =======multi object=======\nrequestId:5\ncount:2\n"
+        "focusIndexArray:3,id:8,type:2,confidence:90,evaluationScore:70\nrect left:10, top:20, width:30, height:40\n"
+        "focusIndexArray:6,id:9,type:1,confidence:80,evaluationScore:60\nrect left:50, top:60, width:70, height:80\n"
+        " =======ois data=======\nactiveNum:3\noisDataSof:901\nx:-1 2 3 \ny:4 -5 6 \ntimestamp:21 22 23 \n";
+    const std::string t = root.read("IMG_motion_rawdump_64x48.txt");
+    ASSERT_GE(t.size(), want.size());
+    EXPECT_EQ(t.substr(t.size() - want.size()), want);
+}

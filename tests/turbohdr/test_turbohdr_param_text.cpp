@@ -400,11 +400,35 @@ TEST(TurboHdrParamText, LinesInOrderAndListStyles) {
                                        : "1.000000,2.000000,3.000000,4.000000,5.000000,6.000000,7.000000,8.000000,9.000000\n";
         EXPECT_NE(t.find("\nCCM:" + matrix), std::string::npos);
         EXPECT_NE(t.find("\nfaceCCM:" + matrix), std::string::npos);
-        EXPECT_NE(t.find("\nbEnableFaceCurve:1\nnFaceCurveLength:2\nface_curve_x=3 ,4 \nface_curve_y=5 ,6 \n"),
+        EXPECT_NE(t.find("\nnFaceHighlightThres:0\nbEnableFaceCurve:1\nnFaceCurveLength:2\nface_curve_x=3 ,4 \n"
+                         "face_curve_y=5 ,6 \n"),
                   std::string::npos);
         EXPECT_NE(t.find("\nfBodyFixAE:-0.500000\n"), std::string::npos);
         EXPECT_NE(t.find("\nipe_gamma_table_y=0 ," ), std::string::npos);
         EXPECT_EQ(count(t, "\ngamma_table_x=0.000000 ,"), 1u);
         EXPECT_EQ(count(value(t, "gamma_table_y="), " ,") + 1, 256u);
+    }
+}
+
+// The red and blue gains by the raw code's Bayer order, any other code as RGGB.
+TEST(TurboHdrParamText, GainsByBayerOrder) {
+    using namespace android;
+    struct Case {
+        int32_t code;
+        const char* red;
+        const char* blue;
+    };
+    const Case cases[] = {{3337, "1.100000", "1.000000"}, {3346, "1.800000", "2.000000"}, {4375, "2.000000", "1.800000"},
+                          {4392, "1.000000", "1.100000"}, {3340, "1.000000", "1.100000"}, {0, "1.100000", "1.000000"}};
+    for (const Case& c : cases) {
+        TRMetaInfo r{};
+        r.i32RawType = c.code;
+        const float wb[4] = {1.1f, 1.8f, 2.0f, 1.0f};
+        std::copy(wb, wb + 4, r.fWBGain);
+        turbohdr::ParamText p;
+        p.record = &r;
+        const std::string t = turbohdr::paramText(p);
+        EXPECT_EQ(value(t, "redGain:"), c.red) << c.code;
+        EXPECT_EQ(value(t, "blueGain:"), c.blue) << c.code;
     }
 }
