@@ -90,6 +90,7 @@ void copyRows(const DizBufferPlane& from, const DizBufferPlane& to, uint64_t row
 void copyPlanes(const DizBufferPlanes& s, const DizBufferPlanes& d) {
     const DizBufferPlane &s0 = s.planes[0], &d0 = d.planes[0];
     if (s0.rowStride == d0.rowStride && s0.scanline == d0.scanline) {
+        // The source's size, but never past a smaller destination.
         std::memcpy(d0.data, s0.data, std::min(s.size, d.size));
         return;
     }
@@ -252,7 +253,7 @@ int alphaUnpad(const uint8_t* src, uint8_t* dst, int width, int height, int srcS
 }
 
 void saveBitmap(int width, int height, const uint8_t* pixels, const char* path, bool isRgba) {
-    if (pixels == nullptr || path == nullptr) return;
+    if (pixels == nullptr || path == nullptr) return;  // nothing to convert: no file is made
     FILE* f = dizfs::fopen(path, "wb");
     if (f == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "fopen failed!!!");
