@@ -216,8 +216,8 @@ TEST(FbIpuHardwareBuffer, CopiesEachLayout) {
         std::vector<Plane> planes;
     };
     const Row rows[] = {
-        {35, {{0, 751, 1001}, {1, 375, 1001}}},
-        {0x7FA30C0A, {{0, 751, 2002}, {1, 375, 2002}}},
+        {35, {{0, 751, 1001}, {1, 376, 1001}}},
+        {0x7FA30C0A, {{0, 751, 2002}, {1, 376, 2002}}},
         {1, {{0, 751, 4004}}},
     };
     const auto before = DIZMemTrace::outstanding().count;

@@ -225,6 +225,16 @@ TEST_F(FbRefParams, IsoGroupOfSixteenKeysIsNotRead) {
     EXPECT_EQ(fbtest::countLogged(log.take(), "isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: 16"), 1);
 }
 
+// Fifteen ISO keys are still read; "Shadow" among them.
+TEST_F(FbRefParams, IsoGroupOfFifteenKeysIsRead) {
+    std::string iso = "\"Shadow\": \"0.5\"";
+    for (int k = 0; k < 14; ++k) iso += ", \"k" + std::to_string(k) + "\": \"3\"";
+    root_.writeCamera("fb_default", "{\"front\": {\"snapshot\": {\"iso\": {" + iso + "}}}}");
+    ASSERT_EQ(read(refChoice("imx", 0)), 0);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[0].shadowRatio, 0.5f);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[0].softenRatio, 1);
+}
+
 TEST_F(FbRefParams, BackPortraitTruncatesAndRefusesLargeNodes) {
     root_.writeCamera("fb_default",
                       "{\"back_portrait\": {\"snapshot\": {\"ISO\": \"12.9,-3.7\", \"SkinSoften\": \"40\","
@@ -242,6 +252,11 @@ TEST_F(FbRefParams, BackPortraitTruncatesAndRefusesLargeNodes) {
     SetUp();
     EXPECT_EQ(read(refChoice("imx", 2)), -1);
     EXPECT_TRUE(untouched());
+    // Five keys are still read.
+    root_.writeCamera("fb_default", "{\"back_portrait\": {\"snapshot\": {\"ISO\": 1, \"SkinSoften\": 1, "
+                                    "\"SkinWhiten\": 6, \"SkinStyle\": 1, \"a\": 1}}}");
+    ASSERT_EQ(read(refChoice("imx", 2)), 0);
+    EXPECT_EQ(set_.bp_params[0].skinWhiten, 6);
 }
 
 TEST_F(FbRefParams, ChoosesSensorDefaultAndOriginalFiles) {

@@ -85,6 +85,35 @@ TEST(FbRefStrategy, IsoRowsOfTheBuiltInSet) {
     }
 }
 
+// With no parameter file the built-in set stands in both sets, the fields no reading writes included.
+TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
+    StrategyRig rig;
+    for (const fbref::FaceBeautyParamSet_t* set : {rig.holder.paramSet, rig.holder.originalParamSet}) {
+        EXPECT_EQ(set->versionId, 12);
+        const FbOtherParam& o = set->otherFbParam;
+        const float other[5] = {o.outdoorIsoThreshold, o.outdoorFemaleWihtenThreshold, o.outdoorMaleWhitenThreshold,
+                                o.genderFaceLumaRatioThreshold, o.genderIsoThreshold};
+        const float wantOther[5] = {300, 0.8f, 0.75f, 0.6f, 2400};
+        for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(other[k], wantOther[k]) << k;
+        int32_t tail[3];
+        std::memcpy(tail, &set->originFbParam[32], sizeof tail);
+        EXPECT_EQ(tail[0], 30);
+        EXPECT_EQ(tail[1], 1);
+        EXPECT_EQ(tail[2], 20);
+        const FbAttrAdjustCurve& soften = set->attrAdjustCurve[4][0];
+        const FbAttrAdjustCurve& whiten = set->attrAdjustCurve[4][1];
+        EXPECT_FLOAT_EQ(soften.minParamRatio, 0.9f);
+        EXPECT_FLOAT_EQ(soften.paramT4, 70);
+        EXPECT_FLOAT_EQ(whiten.maxParamRatio, 1.0f);
+        EXPECT_FLOAT_EQ(whiten.paramT1, 65);
+        EXPECT_FLOAT_EQ(set->inputMappingCurve[1][fbref::kEyeBrown], 20);
+        EXPECT_FLOAT_EQ(set->inputMappingCurve[3][fbref::kLipsPink], 80);
+        EXPECT_FLOAT_EQ(set->countryRegionRatio[2][fbref::kUnifyColor], 0);
+        EXPECT_FLOAT_EQ(set->countryRegionRatio[1][fbref::kProtectTilak], 1);
+        EXPECT_EQ(set->bp_params[9].skinStyle, 50);
+    }
+}
+
 TEST(FbRefStrategy, ApplicationLevelsAndTheirRefusals) {
     {
         StrategyRig rig;
@@ -248,14 +277,19 @@ TEST(FbRefStrategy, IsoRatiosAndSoftenPoints) {
         SCOPED_TRACE(faces);
         StrategyRig rig;
         fbref::FaceBeautyParamSet_t& set = *rig.holder.paramSet;
-        set.originFbParam[fbref::kSoftenSharpen] = 40;
-        for (auto& row : set.ageGenderRegionAdjustRatio) row[fbref::kSoftenSharpen] = 1.0f;
+        constexpr int kEyeSharpenOwn = 22;
+        for (int k : {int(fbref::kSoftenSharpen), kEyeSharpenOwn}) {
+            set.originFbParam[k] = 40;
+            for (auto& row : set.ageGenderRegionAdjustRatio) row[k] = 1.0f;
+        }
         fbref::IsoAdjustRatio_t& q = set.isoAdjustRatio[7];  // ISO 800: first row below is 400
         q.softenSharpenRatio = 0.5f;
+        q.eyeSharpenOwnRatio = 0.25f;
         q.softenPoint1X = 2, q.softenPoint1Y = 0.5f, q.softenPoint2X = 1, q.softenPoint2Y = 3;
         rig.cfg.faceDrState = 1;
         rig.run(faces);
         EXPECT_FLOAT_EQ(rig.result(0).softenSharpen, 20);
+        EXPECT_FLOAT_EQ(rig.result(0).eyeSharpenOwn, faces == 1 ? 10 : 40);  // with a face only
         const fbref::FaceBeautyParamSubset_t& s = rig.holder.faceParamSubsets[0];
         EXPECT_FLOAT_EQ(s.inputMappingCurve[0].skinSoften, 60);
         EXPECT_FLOAT_EQ(s.inputMappingCurve[1].skinSoften, 15);
