@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -375,6 +376,36 @@ TEST(FbIpuTextures, SaversByFramebufferAndPendingErrors) {
     android::dumpData("/none/d.raw", raw, sizeof raw);
     EXPECT_EQ(logged(log, "can't open /none/d.raw"), 1);
     glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+}
+
+// The read-backs leave the caller's pack alignment as it was.
+TEST(FbIpuTextures, ReadBacksKeepThePackAlignment) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    const int w = 3, h = 2;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 9);
+    GLuint tex = 0;
+    ASSERT_EQ(android::LoadTexture(rgba.data(), GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &tex), 0);
+    std::vector<uint8_t> back(rgba.size());
+    struct Row {
+        const char* name;
+        std::function<void()> read;
+    };
+    const Row rows[] = {
+        {"download", [&] { android::downloadTexture(tex, w, h, back.data()); }},
+        {"save", [&] { android::saveTextureAsBMP(tex, w, h, "/odm/etc/camera/a.bmp"); }},
+    };
+    for (const Row& r : rows)
+        for (GLint alignment : {2, 8}) {
+            glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+            r.read();
+            GLint now = 0;
+            glGetIntegerv(GL_PACK_ALIGNMENT, &now);
+            EXPECT_EQ(now, alignment) << r.name;
+        }
+    EXPECT_EQ(back, rgba);  // read tightly packed at alignment 8 too
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glDeleteTextures(1, &tex);
 }
 
