@@ -224,6 +224,41 @@ TEST_F(FaceBeautyNode, PointModelOfTheHeldBack296PointRecord) {
     EXPECT_EQ(lipValue(*frames[2]), 31);
 }
 
+// Without an active face attribute node each frame's face record is queued: the first frame
+// republishes its own faces, every later frame those of the frame before it.
+TEST_F(FaceBeautyNode, InactiveFaceAttributesDelayTheFaceRecordByOneFrame) {
+    ASSERT_NE(start(1), nullptr);
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 1; i <= 3; ++i) {
+        frames.push_back(frame(i, 1, 50, 1, true));
+        auto d = std::make_unique<face_data_app_new_t>();
+        d->face_num = 1;
+        d->points_count = 137;
+        d->age[0] = 20 + i;
+        d->gender[0] = 10 * i;
+        for (int k = 0; k < 137; ++k) {
+            d->ffd_data[0].x[k] = 6 + i + k % 8;
+            d->ffd_data[0].y[k] = 4 + k % 6;
+        }
+        std::vector<int32_t> words(sizeof(*d) / 4);
+        std::memcpy(words.data(), d.get(), sizeof(*d));
+        ASSERT_TRUE(frames.back()->setTag<int32_t>(0, "com.tavro.fb.face.info", words));
+        stream.driver->runFrame(&frames.back()->data);
+    }
+    const int expected[3] = {1, 1, 2};  // the frame whose faces each frame republishes
+    for (int i = 0; i < 3; ++i) {
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(frames[i]->data.inputImages[0].metadata, frames[i]->tags(),
+                                                    "com.tavro.fb.face.info", &data, &count),
+                  0);
+        const auto* out = static_cast<const face_data_app_new_t*>(data);
+        EXPECT_EQ(out->gender[0], 10 * expected[i]) << i;
+        EXPECT_EQ(out->age[0], 20 + expected[i]) << i;
+        EXPECT_EQ(out->ffd_data[0].x[0], 6 + expected[i]) << i;
+    }
+}
+
 // The library's image type: 0 for a buffer laid out as NV12 (format 35), 1 for NV21, on both paths.
 TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
     const std::string outside = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
