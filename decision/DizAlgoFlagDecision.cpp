@@ -104,9 +104,8 @@ bool rowMatches(const SceneRow& r, int scene, bool motionBlur) {
     if (r.motion == Motion::Yes && !motionBlur) return false;
     if (r.motion == Motion::No && motionBlur) return false;
     for (int i = 0; i < 5; ++i) {
-        if (r.scenes[i] == kAnyScene) return true;
-        if (r.scenes[i] == scene) return true;
-        if (i > 0 && r.scenes[i] == 0) break;
+        if (i > 0 && r.scenes[i] == 0) break;  // the end of the row's list, before scene 0 could match it
+        if (r.scenes[i] == kAnyScene || r.scenes[i] == scene) return true;
     }
     return false;
 }

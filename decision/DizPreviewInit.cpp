@@ -11,6 +11,7 @@
 #include "DizPreviewAccess.h"
 #include "DIZTimeCalculater.h"
 #include "DizPreviewDecision.h"
+#include "DizPreviewStatics.h"
 #include "dizcommon/AlgoProcessData.h"
 
 #include <system/camera_metadata_tags.h>
@@ -141,6 +142,8 @@ void readGlobalSettings(DizPreviewDecision& d) {
     } else if (d.switchNewQuickShot == 1) {
         d.thresholdTempHigh = 8;
     }
+    // The remap reads the same levels: known from init on, before any sensor's tuning loads.
+    dizPreviewLoadRemapLevels();
 }
 
 // The sensor's pixel-array size from the request: its static metadata, else its first frame's.

@@ -402,13 +402,20 @@ void loadCachedValues(const char* sensor) {
     DIZJsonParser::getJsonMetadata("INSENSORZOOM_ZOOMRATIO", &v, &count, sensor);
     t.sInsensorZoomRatioSet = v != nullptr && count >= 1;
     t.sInsensorZoomRatio = t.sInsensorZoomRatioSet ? *static_cast<const float*>(v) : 2.0f;
+    dizPreviewLoadRemapLevels();
+}
+
+}  // namespace
+
+void dizPreviewLoadRemapLevels() {
+    DizPreviewTuning& t = gDizPd.tuning;
+    const void* v = nullptr;
+    size_t count = 0;
     DIZJsonParser::getJsonMetadata("com.tavro.diz.capture.remapThreshold.level", &v, &count, "");
     t.sRemapLevelSet = v != nullptr && count >= 2;
     t.sRemapLowTempLevel = t.sRemapLevelSet ? static_cast<const int32_t*>(v)[0] : 4;
     t.sRemapHighTempLevel = t.sRemapLevelSet ? static_cast<const int32_t*>(v)[1] : 20;
 }
-
-}  // namespace
 
 size_t dizPreviewTuningKeyCount() { return sizeof(kTableV1) / sizeof(kTableV1[0]) + sizeof(kTableV2) / sizeof(kTableV2[0]); }
 

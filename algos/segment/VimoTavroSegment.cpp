@@ -90,6 +90,7 @@ int VimoTavroSegment::init(AlgoProcessData* data) {
     size_t count = 0;
     size_t bytes = 0;
     DIZJsonParser::getJsonMetadata("com.tavro.diz.params.segment", &block, &count, &bytes, "");
+    // A block shorter than the two words is not read past its end: the defaults stay.
     if (block != nullptr && bytes >= 2 * sizeof(int32_t)) {
         int32_t words[2];
         std::memcpy(words, block, sizeof(words));

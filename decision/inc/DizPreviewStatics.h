@@ -106,6 +106,9 @@ struct DizPreviewTuning {
     bool sRemapLevelSet = false;
 };
 
+// The remap's two thermal levels from the host's global value (init and every tuning load).
+void dizPreviewLoadRemapLevels();
+
 // Global JSON settings read by init, and the flags it derives.
 struct DizPreviewSettings {
     int sSupportedForceColorMap[2] = {};

@@ -104,6 +104,22 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     EXPECT_EQ(size(2), (std::pair<uint32_t, uint32_t>{32, 16}));
 }
 
+// Crops fill the slots from 1 up to the last one; a crop beyond them is logged and not placed.
+TEST_F(AICutTest, CropsBeyondTheLastSlotAreNotPlaced) {
+    input();
+    std::string rects;
+    for (int i = 0; i < 24; ++i)
+        rects += std::string(i ? "," : "") + R"({"left": )" + std::to_string(2 * (i % 12)) + R"(, "top": )" +
+                 std::to_string(8 * (i / 12)) + R"(, "width": 8, "height": 8})";
+    root->writeControl(kLib, R"({"rects": [)" + rects + "]}");
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    EXPECT_TRUE(log.has("aiCutProcess no free slot for crop 23"));
+    for (int slot = 1; slot < android::AlgoProcessData::kMaxBuffers; ++slot)
+        EXPECT_EQ(size(slot), (std::pair<uint32_t, uint32_t>{16, 16})) << slot;
+}
+
 TEST_F(AICutTest, BitmapAndRegistrationChecks) {
     LogCapture log;
     input(DIZ_FMT_NV21, 32 * 24 * 4 - 1);
@@ -148,6 +164,18 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
         EXPECT_EQ(info.processTimeEstimate, expected);
         EXPECT_EQ(info.runTimeMemSize, 500);
     }
+}
+
+// A crop takes the input's format: a YUV 4:2:0 input gives YUV 4:2:0 crops (NV21 above).
+TEST_F(AICutTest, CropsKeepTheInputFormat) {
+    input(DIZ_FMT_YCBCR_420_888);
+    root->writeControl(kLib, R"({"rects": [{"left": 4, "top": 2, "width": 16, "height": 12}]})");
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[1].imageBuffer, &l));
+    EXPECT_EQ(l.format, uint32_t(DIZ_FMT_YCBCR_420_888));
+    EXPECT_EQ(std::make_pair(l.width, l.height), (std::pair<uint32_t, uint32_t>{32, 16}));
 }
 
 TEST_F(AICutTest, OnlyYuvInputs) {

@@ -157,6 +157,25 @@ TEST_F(BasicToneV1Test, CaptureTablesAndTheVignetteHandOff) {
     EXPECT_EQ(records("param"), tables + 1);
 }
 
+// The JSON table sizes: a LUT edge of at most 129 is taken, a larger one keeps the defaults.
+TEST_F(BasicToneV1Test, TableSizesFromJsonUpToALutEdgeOf129) {
+    request->capMode = static_cast<android::DIZCapMode>(33);
+    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    struct Case {
+        std::vector<int32_t> dims;
+        int lut, vig;
+    } cases[] = {{{129, 2, 3}, 3 * 129 * 129 * 129, 6}, {{130, 2, 3}, 3 * 16 * 16 * 16, 17 * 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dims[0]);
+        DIZJsonParser::setJsonInts(kTableKey, c.dims);
+        input(DIZ_FMT_NV21);
+        ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+        const OutputParam out = arcimagetest::lastRecord<OutputParam>(kLib, "outparam");
+        EXPECT_EQ(out.iCombinedLutTableSize, c.lut);
+        EXPECT_EQ(out.iVigTableSize, c.vig);
+    }
+}
+
 TEST_F(BasicToneV1Test, DolbyUltraHdrCaptureLeavesBothImages) {
     setParam("dolby_enable", "1");
     setParam("ultra_hdr_enable", "1");

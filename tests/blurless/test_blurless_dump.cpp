@@ -2,6 +2,7 @@
 // and the listing handed to the host.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <time.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -67,7 +68,10 @@ TEST(BlurlessDump, ImageDumpsOfEachVersion) {
     std::vector<uint8_t> luma(static_cast<size_t>(w) * h, 7), chroma(static_cast<size_t>(w) * h / 2, 9);
     EXPECT_EQ(diz_dump_v5(luma.data(), chroma.data(), 3, w, h, "blurless_in3"), 18874368);
     EXPECT_EQ(diz_dump_v4(luma.data(), chroma.data(), 15, 64, 48, "output"), 64 * 48 * 3 / 2);
+    timespec before{}, after{};
+    clock_gettime(CLOCK_MONOTONIC, &before);
     EXPECT_EQ(diz_dump(luma.data(), chroma.data(), 0, 64, 48, "blurless_in0"), 64 * 48 * 3 / 2);
+    clock_gettime(CLOCK_MONOTONIC, &after);
     EXPECT_EQ(diz_dump_v6(luma.data(), chroma.data(), 1, 64, 48, "blurless_in1"), 64 * 48 * 3 / 2);
     EXPECT_EQ(diz_dump_v6(nullptr, chroma.data(), 1, 64, 48, "blurless_in1"), 0);
 
@@ -84,6 +88,9 @@ TEST(BlurlessDump, ImageDumpsOfEachVersion) {
             ++matched;
         } else if (f.name.rfind("group", 0) == 0 && endsWith(f.name, "_blurless_in0.yuv")) {
             EXPECT_NE(f.name.find("_id0_64x48_t"), std::string::npos) << f.name;  // version 1
+            // The group is the monotonic clock's whole seconds modulo 10000 when the file is written.
+            const long group = std::stol(f.name.substr(5, f.name.find("_id") - 5));
+            EXPECT_TRUE(group == before.tv_sec % 10000 || group == after.tv_sec % 10000) << f.name;
             ++matched;
         } else if (f.name.rfind("IMG", 0) == 0 && endsWith(f.name, "_id1_64x48_blurless_in1.yuv")) {
             ++matched;  // version 6

@@ -31,6 +31,21 @@ vd_blurless_param_t sized(int w, int h) {
     return p;
 }
 
+// The sensor name keeps at most 31 characters.
+TEST(BlurlessMeta, SensorNameOfAtMost31Characters) {
+    const std::string name31 = "SENSOR_NAME_OF_31_CHARACTERS_AB";
+    ASSERT_EQ(name31.size(), 31u);
+    for (const std::string& given : {name31, name31 + "CDEFGHIJK"}) {
+        SCOPED_TRACE(given);
+        std::vector<FrameSpec> specs(1);
+        specs[0].pixels = pattern(16, 12, false);
+        Burst b(std::move(specs), DIZ_FMT_NV21, {sensorName(given.c_str())});
+        vd_blurless_param_t p{};
+        getAlgoMetaData(&p, &b.pd());
+        EXPECT_EQ(std::string(p.frameInfo.sensorName), name31);
+    }
+}
+
 TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     auto b = burst({vendorFloat("com.qti.stats_control.aec_long_gain", 2.555f), vendorInt("com.tavro.BracketMode", 11),
                     vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),

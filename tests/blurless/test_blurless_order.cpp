@@ -105,6 +105,7 @@ TEST(BlurlessOrder, RemapKeepsTheFusedFrameAndReleasesTheConsumed) {
         {"3 of 5 fused", kV6, 5, 3, 0, {0, 3, 4}, 2},
         {"2 of 5, base 2", kV6, 5, 2, 2, {2, 3, 0, 4}, 1},
         {"a base beyond the kept frames stays on the fused frame", kV4, 5, 4, 4, {4, 0}, 3},
+        {"a base equal to the kept count is the last kept position", kV5, 5, 4, 2, {4, 0}, 3},
         {"no fused count: nothing moves", kV4, 5, 0, 0, {0, 1, 2, 3, 4}, 0},
         {"a fused count above the frames: nothing moves", kV5, 5, 6, 0, {0, 1, 2, 3, 4}, 0},
         {"v6 without the count", kV6, 5, 0, 0, {0, 1, 2, 3, 4}, 0},

@@ -23,6 +23,7 @@
 #include "GlueScenario.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessDump.h"
+#include "blurless/common/BlurlessProcess.h"
 #include "blurless/common/BlurlessTuning.h"
 #include "dizandroid/PropertyTable.h"
 #include "blurless/common/BlurlessVersions.h"
@@ -142,6 +143,25 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
 
 // The library record: the base frame, the effective frames and the tuning row the ISO picks from
 // the sensor's table (rows at ISO 100, 400 and 800 whose values are ISO / 100).
+// The frame counts byte: used | 16 x given, low 8 bits; version 6 first holds each count to 15.
+TEST(BlurlessProcess, FrameCountsByteOfTheBaseFrame) {
+    struct Case {
+        int used, given;
+        bool clamp;
+        int byte;
+    } cases[] = {{3, 4, false, 67}, {5, 16, false, 5}, {5, 16, true, 0xF5}, {17, 2, true, 0x2F}, {3, 4, true, 67}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.used) + " of " + std::to_string(c.given) + (c.clamp ? " held" : ""));
+        std::vector<FrameSpec> specs(2);
+        for (FrameSpec& f : specs) f.pixels = pattern(16, 12, false);
+        Burst b(std::move(specs), DIZ_FMT_NV21, {});
+        b.pd().baseFrameIndex = 1;
+        android::blurless::writeFrameCounts(&b.pd(), c.used, c.given, 0, c.clamp, false);
+        EXPECT_EQ(b.noiseReductionStrength(1), c.byte);
+        EXPECT_EQ(b.noiseReductionStrength(0), -1);
+    }
+}
+
 TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
     struct Case {
         int version;

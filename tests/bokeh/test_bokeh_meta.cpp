@@ -166,7 +166,8 @@ TEST_F(BokehMeta, GainsBeyondTheIntRangeAreHeld) {
         float gain;
         int32_t iso;
     };
-    const Case cases[] = {{2.6e37f, INT32_MAX}, {-2.6e37f, INT32_MIN}, {std::nanf(""), 100}};
+    // gain x 100 + 0.5, truncated: 1.236 gives 124, 1.234 gives 123.
+    const Case cases[] = {{1.236f, 124}, {1.234f, 123}, {2.6e37f, INT32_MAX}, {-2.6e37f, INT32_MIN}, {std::nanf(""), 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gain);
         MetaRequest req({inputTag(inputMeta()), focusTag(), floatTag("com.qti.stats_control.aec_long_gain", c.gain)});

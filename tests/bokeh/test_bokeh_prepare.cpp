@@ -3,9 +3,11 @@
 // the per-capture switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "BokehCaptureFixture.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -233,6 +235,9 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         int portraitMode, multi, faceNum, capMode, blur;
         int rect[4];
         int valid, intensity;
+        int face0[4] = {3000, 2000, 100, 100};
+        int face1[4] = {};
+        int platform = 1, touch = 0, crop12m = 0;
     } cases[] = {
         // no faces: the region halved about its centre
         {2, 0, 0, 2, 40, {600, 500, 400, 200}, 1, 19},
@@ -241,7 +246,20 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         // faces away from the region: a square at its corner; the front takes the first face
         {2, 0, 1, 2, 40, {400, 400, 400, 400}, 0, 19},
         {2, 0, 1, 3, 40, {3000, 2000, 100, 100}, 0, 19},
+        // With faces the region is not halved: {400, 400, 800, 400}. The first face over it wins.
+        {2, 0, 2, 2, 40, {900, 500, 60, 60}, 0, 19, {3000, 2000, 100, 100}, {900, 500, 60, 60}},
+        {2, 0, 2, 2, 40, {500, 450, 100, 100}, 0, 19, {500, 450, 100, 100}, {900, 500, 60, 60}},
+        // A face touching the region's right edge does not overlap it.
+        {2, 0, 1, 2, 40, {400, 400, 400, 400}, 0, 19, {1200, 500, 50, 50}},
+        // The 16M-crop switch takes the first face without the overlap test.
+        {2, 0, 1, 2, 40, {3000, 2000, 100, 100}, 0, 19, {3000, 2000, 100, 100}, {}, 1, 0, 1},
+        // Second platform: face 0, or the first face both wider and taller than it.
+        {2, 0, 2, 2, 40, {100, 100, 200, 150}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 150}, 2},
+        {2, 0, 2, 2, 40, {3000, 2000, 100, 100}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 100}, 2},
+        // ... but not for a touch focus: the overlap rule, no face over the region.
+        {2, 0, 2, 2, 40, {400, 400, 400, 400}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 150}, 2, 1},
     };
+    const int platform = getPlatform();
     for (const Case& k : cases) {
         BokehMetaData meta{};
         CameraMetadataDIZ& cam = meta.inputMeta.cameraMetadata[0];
@@ -257,11 +275,14 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         ctx.param.blur_value = k.blur;
         ctx.param.isAppSetBlurintensity = 1;  // without ratio keys: blur x 0.48
         ctx.master.meta.face_num = k.faceNum;
-        ctx.master.meta.faces[0][0] = 3000;
-        ctx.master.meta.faces[0][1] = 2000;
-        ctx.master.meta.faces[0][2] = 100;
-        ctx.master.meta.faces[0][3] = 100;
+        std::copy(k.face0, k.face0 + 4, ctx.master.meta.faces[0]);
+        std::copy(k.face1, k.face1 + 4, ctx.master.meta.faces[1]);
+        ctx.param.isTouch = k.touch;
+        setPlatform(k.platform);
+        DIZJsonParser::clearJsonValues();
+        if (k.crop12m != 0) DIZJsonParser::setJsonValue("com.tavro.diz.sensor16m.crop12m", "[1]", "");
         configRefocusParams(&ctx, &meta);
+        setPlatform(platform);
         const BokehRefocusParam& rf = ctx.param.refocusParam;
         EXPECT_EQ((std::vector<int>(rf.focus_rect, rf.focus_rect + 4)), (std::vector<int>(k.rect, k.rect + 4)))
             << k.portraitMode << " " << k.faceNum << " " << k.capMode;

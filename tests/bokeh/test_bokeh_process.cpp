@@ -194,6 +194,63 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
     gluetest::runRows(rows);
 }
 
+// The gravity tag's three values reach the library's G-sensor call; without the tag it gets zeros.
+TEST(BokehProcess, GravityTagReachesTheGSensorCall) {
+    auto gsensor = [](bool tag) {
+        return [tag](Session& s) {
+            const float g[3] = {1.5f, -2.0f, 9.75f};
+            std::vector<bokehtest::Tag> extra;
+            if (tag) extra.push_back({"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, std::string(reinterpret_cast<const char*>(g), sizeof(g))});
+            StereoCapture c(2, {}, extra);
+            dvAridoRegister(c.get());
+            const size_t mark = standin_journal_count(kRearLib);
+            const int rc = dvAridoProcess(c.get());
+            const std::string j = journal(kRearLib, mark);
+            const size_t at = j.find("bokehSetGSensorInfo");
+            s.note(std::to_string(rc) + ": " + (at == std::string::npos ? "no call" : j.substr(at, j.find(')', at) - at + 1)));
+            dvAridoUnregister(nullptr);
+        };
+    };
+    std::vector<Row> rows = {
+        {"tag (1.5, -2, 9.75)", withCalib(), gsensor(true), {"0: bokehSetGSensorInfo(ptr, 1.5, -2, 9.75)"}},
+        {"no tag", withCalib(), gsensor(false), {"0: bokehSetGSensorInfo(ptr, 0, 0, 0)"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The thermal mask's low three bits switch the extra effects off capture by capture: a new mask
+// clears the effects of its bits and tells the library all three; the same mask again makes no
+// call; mask 0 after another mask restores the configured values.
+TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
+    Fixture f = withCalib();
+    f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
+    std::vector<Row> rows = {
+        {"masks 1, 1, 6, 0", f,
+         [](Session& s) {
+             StereoCapture c;
+             const size_t before = nativeBlocks();
+             dvAridoRegister(c.get());
+             for (const char* mask : {"1", "1", "6", "0"}) {
+                 c.meta().set("thermal_algo_mask", mask);
+                 const size_t mark = standin_journal_count(kRearLib);
+                 const int rc = dvAridoProcess(c.get());
+                 std::string calls;
+                 const std::string j = journal(kRearLib, mark);
+                 for (size_t at = j.find("bokehSetExtraEffects"); at != std::string::npos;
+                      at = j.find("bokehSetExtraEffects", at + 1)) {
+                     calls += " " + j.substr(at + 21, j.find(')', at) - at - 21);
+                 }
+                 s.note(std::string("mask ") + mask + ": " + std::to_string(rc) + (calls.empty() ? " none" : calls));
+             }
+             dvAridoUnregister(nullptr);
+             s.note("blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"mask 1: 0 ptr, 1, 0 ptr, 2, 1 ptr, 3, 1", "mask 1: 0 none", "mask 6: 0 ptr, 1, 0 ptr, 2, 0 ptr, 3, 0",
+          "mask 0: 0 ptr, 1, 1 ptr, 2, 1 ptr, 3, 1", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 // A capture that renders nothing returns 0 and leaves frame 0 as it was.
 // The image records the depth and effect calls receive carry the frame's width, height, row
 // stride and scanline, each in its own field.

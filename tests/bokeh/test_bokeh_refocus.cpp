@@ -170,8 +170,9 @@ TEST_F(BokehRefocus, NeonTriggerAndSaturations) {
         float saturation, background;
         int neonStrength;
     };
-    for (const Case& c : {Case{99, false, 9, 1.5f, 0.1f, 40}, Case{150, true, 3, 4.5f, 0.2f, 50},
-                          Case{200, false, 9, 1.5f, 0.3f, 40}}) {
+    // Lux below t0 (100) gives the first value, from t0 up to below t1 (200) the second, from t1 the third.
+    for (const Case& c : {Case{99, false, 9, 1.5f, 0.1f, 40}, Case{100, false, 9, 1.5f, 0.2f, 40},
+                          Case{150, true, 3, 4.5f, 0.2f, 50}, Case{200, false, 9, 1.5f, 0.3f, 40}}) {
         SCOPED_TRACE(c.lux);
         auto ctx = context("imx999", c.lux);
         ctx->master.meta.face_num = 1;
@@ -245,6 +246,8 @@ TEST_F(BokehRefocus, BlurIntensity) {
         {"default ratio 0.48", {}, 40, 1, 1, 0, 100, 19},
         {"ratio and intercept", {{"diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0]"}}, 40, 1, 1, 0, 100, 23},
         {"ratio alone", {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}}, 40, 1, 1, 0, 100, 20},
+        // An intercept only with exactly two values: three values give 0.5 x 40 = 20.
+        {"ratio with three values", {{"diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0, 7.0]"}}, 40, 1, 1, 0, 100, 20},
         {"2x ratio at zoom 2",
          {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}, {"diz.params.bokeh.blurlevel.ratio.2x", "[0.25]"}}, 40, 1, 2,
          0, 100, 10},

@@ -166,6 +166,7 @@ TEST(BokehParalRules, RearSelfRotationAndTable) {
         paral::initBokehParametersParal(ctx.get(), req.get());
         EXPECT_EQ(ctx->bokehParam.rotation, c.rotation);
     }
+    paral::rearSelfMode = 0;  // the request's mode stays process-wide after the set-up
     DIZJsonParser::clearJsonValues();
 }
 

@@ -97,7 +97,7 @@ TEST_F(CfrMetaTest, CropFromRecord) {
         bool paramTag = false;        // "com.tavro.diz.optical.zoom.param" present
         bool inSensor = false;        // in-sensor zoom mode 1
         bool izoomSnapshot = false;
-        bool frameDimension = false;  // snapshot frame dimension 4000 x 3000
+        std::vector<int32_t> frameDimension = {};  // snapshot frame dimension, absent when empty
         int zoomFeature = 0;
         const char* modify = nullptr;  // "com.tavro.diz.cfr.modify.crop.param"
     };
@@ -117,15 +117,17 @@ TEST_F(CfrMetaTest, CropFromRecord) {
         {"camera 1 on 1 without the zoom-param tag: no rule", {oneOnOne}, {0, 0, 0, 0}, 1.0f, 100, -60},
         {"matching master: pipeline crop with the shifts", {oneOnOne}, {500, 240, 2500, 1740}, 2.0f, 100, -60, true},
         {"matching master: shifts scaled by the frame dimension", {oneOnOne}, {450, 270, 2450, 1770}, 2.0f, 100, -60, true,
-         false, false, true},
+         false, false, {4000, 3000}},
+        {"matching master: a frame dimension of one value is not used", {oneOnOne}, {500, 240, 2500, 1740}, 2.0f, 100,
+         -60, true, false, false, {4000}},
         {"matching master with in-sensor zoom", {oneOnOne}, {-1100, -960, 2900, 2040}, 2.0f, 100, -60, true, true},
         {"camera 0 on 0 with the izoom snapshot: in-sensor formula", {zeroOnZero}, {100, -60, 4100, 2940}, 2.0f, 100, -60,
          false, false, true},
         {"camera 0 on 0, in-sensor mode alone: pipeline formula", {zeroOnZero}, {1100, 690, 3100, 2190}, 2.0f, 100, -60,
          false, true},
         {"camera 3 on 3, zoom feature 4, default factors, widened by 1.5", {threeOnThree}, {1250, 938, 2750, 2063}, 4.0f,
-         0, 0, false, false, false, false, 4, "[1.5]"},
-        {"camera 3 on 3, zoom feature 4", {threeOnThree}, {1500, 1125, 2500, 1875}, 4.0f, 0, 0, false, false, false, false,
+         0, 0, false, false, false, {}, 4, "[1.5]"},
+        {"camera 3 on 3, zoom feature 4", {threeOnThree}, {1500, 1125, 2500, 1875}, 4.0f, 0, 0, false, false, false, {},
          4},
     };
     for (const Case& c : cases) {
@@ -140,7 +142,7 @@ TEST_F(CfrMetaTest, CropFromRecord) {
         if (c.paramTag) integer("com.tavro.diz.optical.zoom.param", {1});
         if (c.inSensor) integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
         if (c.izoomSnapshot) integer("com.tavro.IZOOMsnapshot", {1});
-        if (c.frameDimension) integer("com.tavro.diz.sat.snapshot.frameDimension", {4000, 3000});
+        if (!c.frameDimension.empty()) integer("com.tavro.diz.sat.snapshot.frameDimension", c.frameDimension);
         const android::vd_cfr_param_t p = run();
         EXPECT_EQ(window(p), c.window);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);

@@ -75,6 +75,7 @@ TEST_F(CfrTest, TuningFileChoiceAndSize) {
         size_t deflt;    // bytes of the default file, 0: none
         int status;
         const char* path;
+        bool emptyOwn = false;  // CFR_<sensor>.bin present with no bytes
     };
     const Case cases[] = {
         {"imx766", 8128, 0, 0, "/odm/etc/camera/cfr_bin/CFR_imx766.bin"},
@@ -83,13 +84,14 @@ TEST_F(CfrTest, TuningFileChoiceAndSize) {
         {"", 0, 100, 0, "/odm/etc/camera/cfr_bin/CFR_Tavro_QK482_UW_snapshot.bin"},
         {"imx766", 0, 0, -1, "/odm/etc/camera/cfr_bin/CFR_Tavro_QK482_UW_snapshot.bin"},
         {"../../../data/x", 0, 100, 0, "/odm/etc/camera/cfr_bin/CFR_Tavro_QK482_UW_snapshot.bin"},
+        {"imx766", 0, 100, -2, "/odm/etc/camera/cfr_bin/CFR_imx766.bin", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sensor) + " " + std::to_string(c.own));
         root.reset();
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
-        if (c.own != 0) tuning(c.sensor, c.own);
+        if (c.own != 0 || c.emptyOwn) tuning(c.sensor, c.own);
         if (c.deflt != 0) tuning("", c.deflt, "CFR_Tavro_QK482_UW_snapshot.bin");
         std::string empty = root->root() + "/odm/etc/camera/cfr_bin/CFR_.bin";
         android::VcfrEngine engine{};
@@ -98,12 +100,14 @@ TEST_F(CfrTest, TuningFileChoiceAndSize) {
         lines.clear();
         EXPECT_EQ(android::cfr::loadTuningFile(&engine), c.status);
         EXPECT_EQ(engine.pCFRTuningData != nullptr, c.status == 0);
-        if (c.status == -2) EXPECT_TRUE(logged("Error: Altek CFR tuning file size 8129 is greater than allowed size 8128"));
+        if (c.status == -2)
+            EXPECT_TRUE(logged(std::string("Error: Altek CFR tuning file size ") + std::to_string(c.own) +
+                               " is greater than allowed size 8128"));
         if (c.status == -1) EXPECT_TRUE(logged(std::string("Error: Altek CFR tuning file not found. Path:") + c.path));
         if (c.status == 0) EXPECT_TRUE(logged("Altek CFR tuning file loaded successfully."));
         if (c.sensor[0] == '\0') EXPECT_TRUE(logged("Altek CFR tuning file Path:/odm/etc/camera/cfr_bin/CFR_.bin"));
         if (c.sensor[0] == '.') EXPECT_TRUE(logged("sensor name ../../../data/x refused for the tuning path"));
-        if (c.deflt != 0 && c.own == 0) EXPECT_TRUE(logged(std::string("CFR tuning file not found, use default. Path:") + c.path));
+        if (c.deflt != 0 && c.own == 0 && !c.emptyOwn) EXPECT_TRUE(logged(std::string("CFR tuning file not found, use default. Path:") + c.path));
         if (engine.pCFRTuningData != nullptr) DIZMemTrace::Native::free(engine.pCFRTuningData, "test", 0);
     }
 }

@@ -135,6 +135,19 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     EXPECT_FLOAT_EQ(param.scale1, 1.0f);
 }
 
+// Point 18 at the centre of [19, 9, 37, 27] is equally far from every corner: it counts as the
+// top-left and bottom-left corners, so the left side moves to 37 - 1.25 x 18 = 14.5, cut to 14.
+TEST_F(FaceBaseRetouchTest, NeckPointEquallyFarFromEveryCornerStretchesTheLeft) {
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    captureFace(28, 18);
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
+    ASSERT_EQ(faces.count, 1);
+    EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
+              (std::vector<int>{14, 9, 37, 27}));
+}
+
 TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
     struct Case {
         int platform;
@@ -290,6 +303,13 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 40) << "the mean of the kept estimate and the last time, truncated";
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(nullptr), 0);
+    // From 50, a run of 151 ms: the estimate moves halfway toward it on each query.
+    facebase::timeEstimate() = 50;
+    facebase::storeProcessTime(151);
+    for (int want : {100, 125}) {
+        EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, want);
+    }
 }
 
 // The dump names carry the shooting conditions: JPEG orientation, ISO, colour temperature, face

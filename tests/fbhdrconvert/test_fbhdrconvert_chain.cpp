@@ -270,6 +270,15 @@ TEST_F(Chain, LibraryFailures) {
     EXPECT_TRUE(logged("processImage failed! ret = -5"));
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
     EXPECT_EQ(published(r, "hdrTransformHLGGamma"), nullptr);
+    // A failing SDR-to-HDR run keeps the request's image too.
+    root.removeControl(kPortraitLib);
+    ASSERT_EQ(run(r, 78), 0);
+    image = r.pd().dizInputBuff[0].imageBuffer;
+    root.writeControl(kPortraitLib, R"({"fail_process": -5})");
+    EXPECT_NE(run(r, 79), 0);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(image));
+    root.removeControl(kPortraitLib);
 }
 
 // A pooled instance still holding its handle and RGBA image releases both when it is destroyed.

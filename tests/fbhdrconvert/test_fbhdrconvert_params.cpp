@@ -1,6 +1,9 @@
 // The portrait conversion's input records by direction, their summary record and light-up inputs,
 // and the source gamma tables of an HDR-to-SDR run.
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -192,6 +195,47 @@ INSTANTIATE_TEST_SUITE_P(
                   1023, "GammaCheck_hlg from ANDROID_TONEMAP_CURVE_GREEN: gam[1] = 3,"},
         GammaCase{"none", [](hdrtest::Meta&) {}, 1024, "get meta gamma failed, get preset gamma from config"}),
     [](const ::testing::TestParamInfo<GammaCase>& i) { return std::string(i.param.name); });
+
+// The preset tables by the face light ratio at lux 50: a negative ratio counts as 0 and so falls in
+// the face entry of ratio [0, 1); without the ratio tag it is -1, below both ratio ranges of the lux
+// group, and no entry is taken.
+TEST_F(GammaSources, PresetFaceEntryByTheLightRatio) {
+    auto gamma = [](int v) {
+        std::string t = "[";
+        for (int i = 0; i < 257; ++i) t += (i ? "," : "") + std::to_string(v);
+        return t + "]";
+    };
+    auto entry = [&](int luxLow, int luxHigh, double low, double high, int v) {
+        return "{\"luxLow\": " + std::to_string(luxLow) + ", \"luxHigh\": " + std::to_string(luxHigh) +
+               ", \"faceLightRatioLow\": " + std::to_string(low) +
+               ", \"faceLightRatioHigh\": " + std::to_string(high) + ", \"gammaTable\": " + gamma(v) + "}";
+    };
+    const std::string path = root.root() + "/odm/etc/camera/gamma_photo_sdr_conf.json";
+    ::mkdir((root.root() + "/odm/etc").c_str(), 0755);
+    ::mkdir((root.root() + "/odm/etc/camera").c_str(), 0755);
+    std::ofstream(path) << "{\"MainGammaSet\": {\"NofaceGammaSet\": [], \"FaceGammaSet\": [" << entry(0, 100, 0, 1, 100) << ","
+                        << entry(0, 100, 2, 3, 200) << "," << entry(200, 300, 0, 3, 500) << "]}}";
+    struct Case {
+        const char* what;
+        bool ratioTag;
+        float ratio;
+        int srgb256;  // the sRGB table (processing mode 0): 100 the first face entry, 1024 the built-in ramp
+    };
+    const Case cases[] = {{"negative ratio", true, -0.5f, 100}, {"ratio 0.5", true, 0.5f, 100}, {"no ratio", false, 0, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hdrtest::Meta m = hdrtest::Meta::typical();
+        for (auto& f : m.floats)
+            if (f.first == "com.tavro.rawhdr.isp.luxindex") f.second = {50.0f};
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", hdrtest::faceBlock({{10, 8, 20, 16, 0}}, 64, 48)});
+        if (c.ratioTag) m.floats.push_back({"com.tavro.aec.faceLumaRatio", {c.ratio}});
+        Request r(16, 8, m);
+        int32_t hlg[257] = {}, srgb[257] = {};
+        ASSERT_EQ(getGammaTable(&r.pd(), hlg, srgb), 0);
+        EXPECT_EQ(srgb[256], c.srgb256);
+    }
+    ::remove(path.c_str());
+}
 
 TEST_F(GammaSources, NoFrameMetadataLeavesTheTables) {
     Request r(16, 8);

@@ -179,6 +179,38 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
     }
 }
 
+// The scene by lux and maxStop at every bound, and the curve by scene, faces and low dynamic.
+TEST(MaskToneTest, SceneBoundsAndCurveChoice) {
+    struct SceneCase {
+        float lux;
+        double maxStop;
+        int scene;
+    } scenes[] = {{209.9f, 20, 1}, {210, 14.6, 2},  {210, 14.61, 1}, {259.9f, 14.6, 2}, {260, 20, 3},
+                  {339.9f, 20, 3}, {340, 20, 4},    {379.9f, 20, 4}, {380, 20, 5}};
+    for (const SceneCase& c : scenes) {
+        LocalHDRData d;
+        d.luxindex = c.lux;
+        MaskTune t;
+        t.maxStop = c.maxStop;
+        EXPECT_EQ(getSceneType(&t, &d), c.scene) << c.lux << " " << c.maxStop;
+    }
+    EXPECT_EQ(getSceneType(nullptr, nullptr), kSceneNone);
+    struct CurveCase {
+        SceneType scene;
+        float faces;
+        bool low;
+        int curve;
+    } curves[] = {{kScene1, 0, false, 1}, {kScene1, 0, true, 3}, {kScene2, 0, true, 3}, {kScene2, 1, true, 0},
+                  {kScene3, 0, false, 2}, {kScene3, 0, true, 3}, {kScene4, 1, false, 4}, {kScene5, 0, true, 3}};
+    for (const CurveCase& c : curves) {
+        LocalHDRData d;
+        d.faceNum = c.faces;
+        MaskTune t;
+        t.isLowDynamic = c.low;
+        EXPECT_EQ(chooseCurve(&t, &d, c.scene), c.curve) << c.scene << " " << c.faces << " " << c.low;
+    }
+}
+
 TEST(MaskToneTest, StoredBoostStaysBelowOne) {
     // A huge under-exposure gives a table boost above 1, which would flatten the lift.
     LocalHDRData d;

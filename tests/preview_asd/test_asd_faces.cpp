@@ -40,6 +40,10 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
         {"width past the int range", 1, "2.0", 1000, {{100, 200, INT32_MAX, 100}, {240, 200, 20, 100}}, {1, 2}},
         {"height past the int range", 1, "2.0", 1000, {{240, 100, 20, INT32_MAX}}, {1}},
         {"zoom near 0", 1, "1e-30", 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2}},
+        // Zoom 2.5: the view is [1200, 2800] x [900, 2100]; a face touching an edge stays.
+        {"faces touching each edge", 1, "2.5", 1000,
+         {{200, 400, 100, 20}, {700, 400, 20, 20}, {400, 200, 20, 25}, {400, 525, 20, 20}, {400, 526, 20, 20}},
+         {1, 2, 3, 4}},
     };
     auto f = frame(0, grey);
     start(*f);

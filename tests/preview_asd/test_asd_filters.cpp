@@ -217,6 +217,7 @@ TEST_F(AsdFixture, SunsetFaceTestByConfidenceAndYaw) {
         {30, 0.0f, 150, 10, true}, {30, 0.0f, 150, 3, false}, {90, 71.0f, 150, 3, true},
         {90, -75.0f, 199, 3, true}, {90, 71.0f, 200, 3, false}, {90, 70.0f, 50, 3, false},
         {90, 70.9f, 50, 3, false}, {90, 69.9f, 150, 3, false}, {90, 69.9f, 99, 3, true},
+        {40, 0.0f, 99, 3, true},  // a confidence of 40 is not low
     };
     auto f = frame(0, grey);
     f->setParam("preview_width", "600");
@@ -254,6 +255,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"indoor in bright light", 0, 400, 600, 1, 9, 0, 0, 0},
         {"class 1 moves up", 0, 400, 300, 1, 0, 2, 2, 0},
         {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0},
+        {"backlight at lux 400 stays", 0, 400, 400, 1, 19, 0, 19, 0},
         {"indoor at iso 150 stays", 0, 150, 300, 1, 9, 0, 9, 0},
         {"indoor at iso 149", 0, 149, 300, 1, 9, 0, 0, 0},
     };
@@ -311,6 +313,19 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.detOut[0].cls, c.want) << c.faces << " faces, detection " << c.det;
+    }
+    // Indoor (class 9) stays from ISO 150 within lux 240 to 500.
+    for (const auto& [iso, want] : {std::pair<int, int>{150, 9}, {149, 0}}) {
+        android::resetAsdDelayCounters();
+        p.param().face_num = 0;
+        p.param().iso_value = iso;
+        p.param().luxIndex = 300;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {9, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, want) << "iso " << iso;
     }
     // A dog long after the last portrait stays from a score of 0.63.
     p.param().face_num = 0;

@@ -159,6 +159,9 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
         {0.1f, 0.6f, 0, 0, 1, -1, 0},      // too long for a state
         {0.03f, 0.2f, 51, 1, 2, -1, 0},    // factor 2 doubles the base
         {0.04f, 0.4f, 101, 0, 1, 100, 1},  // dark, last column
+        {0.035f, 0.2f, 51, 0, 1, 50, 1},   // 0.035 is still low light
+        {0.05f, 0.2f, 61, 0, 1, 60, 1},    // 0.05 is still dark
+        {0.02f, 0.2f, 46, 0, 1, 45, 1},    // 0.02 is daytime, and within the first state band
     };
     auto f = frame(0, grey);
     start(*f);

@@ -205,6 +205,20 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
         pm().hdrScope = scope;
         EXPECT_EQ(rule.isCoupleHdrNeeded(md), needed) << scope;
     }
+    // One face: the face thresholds, 7 between the regions (9 and 6), 6 above lux 350.
+    struct FaceRow {
+        float lux;
+        int scope;
+        bool needed;
+    } const faceRows[] = {{330.0f, 7, true}, {330.0f, 6, false}, {400.0f, 6, true}, {400.0f, 5, false}};
+    pm().faceCnt = 1;
+    for (const FaceRow& r : faceRows) {
+        pm().aecLux = r.lux;
+        pm().hdrScope = r.scope;
+        EXPECT_EQ(rule.isCoupleHdrNeeded(md), r.needed) << "lux " << r.lux << " scope " << r.scope;
+    }
+    pm().faceCnt = 0;
+    pm().aecLux = 330.0f;
     // The AEC's own HDR decision 0 in the HDR scene mode.
     pm().aecHdrDecisionValid = 1;
     pm().controlSceneMode = 18;
@@ -349,9 +363,13 @@ TEST_F(CapRules, BokehSatAndFront) {
         bool aec;
         int ec, faces;
         int scene;
+        float window = -1.0f;  // the older window entries; -1: the same as gyro
     };
     const std::vector<FrontRow> front = {
         {"gyro 0.7, scope at the threshold", 0.7f, 6, false, 0, 0, 1},
+        // Nine zeros and a newest 7.0: the average is 0.7 exactly, not above it.
+        {"an average of exactly 0.7", 7.0f, 6, false, 0, 0, 1, 0.0f},
+        {"an average just above 0.7", 7.01f, 6, false, 0, 0, 2, 0.0f},
         {"gyro above 0.7", 0.8f, 6, false, 0, 0, 2},
         {"scope below, AEC decision trusted", 0.0f, 3, true, 0, 0, 1},
         {"scope below", 0.0f, 3, false, 0, 0, 2},
@@ -360,7 +378,7 @@ TEST_F(CapRules, BokehSatAndFront) {
     for (const FrontRow& r : front) {
         SetUp();
         resetDizPreviewStatics();
-        for (float& g : gDizPd.rules.gyroWindow) g = r.gyro;
+        for (float& g : gDizPd.rules.gyroWindow) g = r.window < 0.0f ? r.gyro : r.window;
         pm().gyroSqrCustom = r.gyro;
         pm().hdrScope = r.scope;
         gDizPd.tuning.sIsSupportAecHdrDecision = r.aec;
@@ -424,6 +442,37 @@ TEST_F(CapRules, CaptureRemap) {
         EXPECT_EQ(type(), r.type) << r.what;
         EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
         EXPECT_EQ(tr().sensorMode, r.remapped ? 2 : 3) << r.what;  // 2-DOL becomes 1-DOL when remapped
+    }
+}
+
+// The two thermal levels of the remap come from the host's global value as soon as the decision
+// is initialised, also while no frame has named a sensor.
+TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
+    struct Row {
+        const char* what;
+        std::vector<int32_t> levels;  // empty: not configured
+        int thermal;
+        int remapped, burstAfter;
+    } const rows[] = {
+        {"levels 2 and 10, thermal 3: no reset, over the limit 15", {2, 10}, 3, 1, 20},
+        {"default levels 4 and 20, thermal 3: reset, under the limit", {}, 3, 0, 0},
+        {"levels 2 and 10, thermal 1: reset", {2, 10}, 1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        DIZJsonParser::clearJsonValues();
+        if (!r.levels.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.capture.remapThreshold.level", r.levels);
+        makeDecision(0);
+        android::setPlatform(1);
+        frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        DizPreviewDecision::sBurstCaptureNums.store(20);
+        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
+        md.inputParam.captureMode = 0;
+        DizCapMode rule;
+        rule.captureRemapDecision(md);
+        EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
+        EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
     }
 }
 

@@ -41,6 +41,13 @@ TEST_F(Flags, SceneAndBokehTables) {
     };
     const std::vector<Row> rows = {
         {"video mode: the single candidate 0", [](DizMetadataDecision& m) { m.inputParam.captureMode = 9; }, {"diz_algo_none"}, {}},
+        {"scene 0: the single candidate 0", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 0; },
+         {"diz_algo_none"}, {}},
+        {"rear bokeh, scene 0 without motion blur: the single candidate 0", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 2;
+             m.tempResult.decisionSceneMode = 0;
+         },
+         {"diz_algo_none"}, {}},
         {"rear bokeh, scene 35", [](DizMetadataDecision& m) {
              m.inputParam.captureMode = 2;
              m.tempResult.decisionSceneMode = 35;
@@ -132,6 +139,29 @@ TEST_F(Flags, SceneAndBokehTables) {
     d().parserMetadata.pipeline = 2;
     flags();
     EXPECT_EQ(d().tempResult.bracketMode, 23);
+}
+
+// Rear super-clear portrait: the narrowest face against the zoom bands and the ISO limit.
+TEST_F(Flags, RearSuperClearPortraitByFaceWidthZoomAndIso) {
+    struct Row {
+        int32_t faceWidth;
+        float zoom;
+        int iso;
+        bool scp;
+    } const rows[] = {
+        {11, 1.0f, 100, true},   {10, 1.0f, 100, false},  {21, 1.5f, 100, true},  {20, 1.5f, 100, false},
+        {25, 19.9f, 100, true},  {25, 20.0f, 100, false}, {25, 1.0f, 29999, true}, {25, 1.0f, 30000, false},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        d().inputParam.scpEnable = 1;
+        d().inputParam.zoomRatio = r.zoom;
+        d().parserMetadata.currentIso = r.iso;
+        faces({{1500, 1200, r.faceWidth, 40}, {2200, 900, 60, 60}});
+        const Names expected = r.scp ? Names{"diz_algo_none", "diz_algo_scportrait"} : Names{"diz_algo_none"};
+        EXPECT_EQ(flags().first, expected) << "face " << r.faceWidth << " zoom " << r.zoom << " iso " << r.iso;
+    }
 }
 
 TEST_F(Flags, ParallelBokehAndCandidatesNotEnabled) {

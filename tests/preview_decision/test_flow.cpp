@@ -111,6 +111,7 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
         {"[74, 1]", {"diz_algo_mfnr", "diz_algo_blurless"}, 32},
         {"[23, 95, 1]", {"diz_algo_mfll"}, 34},
         {"[22, 1]", {"diz_algo_raw2yuv", "diz_algo_blurless"}, 34},
+        {"[29, 1]", {"diz_algo_ainr", "diz_algo_blurless"}, 34},
         {"[4, 8]", {"diz_algo_hdr", "diz_algo_fusion"}, 35},
         {"[4]", {"diz_algo_none"}, 35},  // no separator: nothing read, the list is emptied
     };
@@ -133,7 +134,7 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
     EXPECT_EQ(result.mMFSRFrameCount, 4);
     EXPECT_EQ(param("previewdecision_show_hdr_icon"), "1");  // scene 33 with the icon decision on
     // Scenes 1, 11, 14 and 23 always show the icon; others without detection do not.
-    for (const auto& [scene, icon] : {std::pair<const char*, const char*>{"23", "1"}, {"14", "1"}, {"22", "0"}}) {
+    for (const auto& [scene, icon] : {std::pair<const char*, const char*>{"23", "1"}, {"14", "1"}, {"22", "0"}, {"34", "0"}}) {
         dizandroid::setProperty("tavro.diz.decision.others", std::string("[3, ") + scene + ", -1, 99, 4]");
         ASSERT_EQ(frame(meta), 0);
         EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << scene;
@@ -161,6 +162,33 @@ TEST_F(PreviewTest, TimingOfDebugMode4) {
     EXPECT_GT(decision->mTimeCostStatistics->mTotalCost, 0u);
 }
 
+// After the rules: feature type 42 takes bracket 22 only with six frames; capture modes 9 to 11
+// drop the feature type, and 6, 8, 10, 11 and 22 the bracket, MFSR count and zoom feature.
+TEST_F(PreviewTest, CorrectionsAfterTheRulesByFeatureTypeAndCaptureMode) {
+    makeDecision(0);
+    dizandroid::setProperty("tavro.diz.decision.others", "[42, 9, -1, 7, 4]");
+    for (const auto& [evs, bracket] : {std::pair<const char*, int>{"[0, 0, 0, 0, 0, 0]", 22},
+                                       {"[0, 0, 0, 0, 0, 0, 0]", 21}, {"[0, 0, 0, 0, 0]", 21}}) {
+        dizandroid::setProperty("tavro.diz.decision.evlist", evs);
+        ASSERT_EQ(frame(defaultScene()), 0);
+        EXPECT_EQ(result.mDizBracketMode, bracket) << evs;
+    }
+    dizandroid::setProperty("tavro.diz.decision.evlist", "");
+    dizandroid::setProperty("tavro.diz.decision.others", "[3, 9, -1, 7, 4]");
+    struct Row {
+        int mode;
+        int type, bracket, mfsr;
+    } const rows[] = {{0, 3, 7, 4}, {11, 0, 0, 0}, {10, 0, 0, 0}, {9, 0, 7, 4}, {22, 3, 0, 0}, {12, 3, 7, 4}};
+    for (const Row& r : rows) {
+        makeDecision(r.mode);
+        captureModeName = android::getDIZCapModeString(r.mode);
+        ASSERT_EQ(frame(defaultScene()), 0) << r.mode;
+        EXPECT_EQ(result.mDizDecisionFeatureType, r.type) << r.mode;
+        EXPECT_EQ(result.mDizBracketMode, r.bracket) << r.mode;
+        EXPECT_EQ(result.mMFSRFrameCount, r.mfsr) << r.mode;
+    }
+}
+
 TEST_F(PreviewTest, TuningParametersArePublishedEveryFrame) {
     makeDecision(0, {3, 69});
     DIZJsonParser::setJsonInts("IS_SUPPORT_2DOL", {1}, "IMX766");
@@ -180,7 +208,8 @@ TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
         std::vector<int32_t> mdhdr;  // the JSON value, empty: absent
         int want;
     } rows[] = {
-        {1, 2, 0, {}, 2}, {1, 8, 0, {}, 3}, {1, 24, 0, {}, 5}, {1, 33, 0, {}, 4}, {1, 9, 0, {}, 0},
+        {1, 2, 0, {}, 2}, {1, 8, 0, {}, 3}, {1, 24, 0, {}, 5}, {1, 30, 0, {}, 5}, {1, 4, 0, {}, 4},
+        {1, 33, 0, {}, 4}, {1, 9, 0, {}, 0},
         {0, 0, 2, {}, 1}, {0, 0, 4, {}, 2}, {0, 0, 5, {}, 3}, {0, 0, 5, {1}, 6}, {0, 0, 5, {0}, 0}, {0, 0, 3, {}, 0},
     };
     for (const auto& r : rows) {

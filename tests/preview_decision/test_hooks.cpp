@@ -60,6 +60,8 @@ TEST_F(Hooks, BeforeCaptureSequences) {
          {{{{"capture_feature_type", "48"}, {"capture_job_type", "1"}}, {0, 1, 1, 0}},
           {{{"capture_feature_type", "48"}, {"capture_job_type", "1"}, {"vtest_force_defer_job", "true"}}, {1, 2, 2, 0}}}},
         {"type 64 counts", {{{{"capture_feature_type", "64"}}, {1, 1, 1, 0}}}},
+        {"turbo raw types 49 and 50 count",
+         {{{{"capture_feature_type", "49"}}, {1, 1, 1, 0}}, {{{"capture_feature_type", "50"}}, {2, 2, 2, 0}}}},
     };
     for (const auto& [what, steps] : sequences) {
         resetDizPreviewStatics();
@@ -248,6 +250,22 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
             EXPECT_EQ(res.mTurboRwScene, 0);
             EXPECT_EQ(res.mMetaIndex, 1);
         }
+    }
+    // Switching a turbo plan to MFNR: feature types 56, 64, 65 and 76 also set sensor mode 1.
+    for (const auto& [ft, mode] : std::vector<std::pair<int, int>>{{48, -1}, {56, 1}, {64, 1}, {65, 1}, {76, 1}}) {
+        resetDizPreviewStatics();
+        decision->mDizDecision.tempResult.sensorMode = -1;
+        for (int& m : decision->mDizDecision.tempResult.sensorModeList) m = -1;
+        decision->mDizDecision.parserMetadata.pipelineIndex = 2;
+        decisionResult_info_t res;
+        android::decisionInput_info_t in;
+        res.mDizDecisionSceneMode = 34;
+        res.mTurboRwScene = 1;
+        res.mDizDecisionFeatureType = ft;
+        EXPECT_TRUE(decision->switchToMFNR(in, res)) << ft;
+        EXPECT_EQ(decision->mDizDecision.tempResult.sensorMode, mode) << ft;
+        EXPECT_EQ(decision->mDizDecision.tempResult.sensorModeList[2], mode) << ft;
+        EXPECT_EQ(decision->mDizDecision.tempResult.sensorModeList[1], -1) << ft;
     }
     // The memory a busy plan needs, and the capture modes counted as other modes.
     decisionResult_info_t res;

@@ -60,6 +60,10 @@ TEST_F(MetaParse, StepRules) {
                         EXPECT_EQ(gDizPd.parse.sNightTripodModeTotalExpTime, 1500);
                         EXPECT_EQ(gDizPd.parse.sNightModeTotalExpTime, 1500);  // night-mode entry absent
                     }});
+    rows.push_back({"count-down of 1999 ms is raised", FrameMeta().i64("com.tavro.count.down.estimator", {1999999999}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2000); }});
+    rows.push_back({"count-down of 2001 ms stays", FrameMeta().i64("com.tavro.count.down.estimator", {2001000000}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2001); }});
     rows.push_back({"count-down below one millisecond is not", FrameMeta().i64("com.tavro.count.down.estimator", {999999}),
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 0); }});
     rows.push_back({"HDR scene mode", FrameMeta().i32("com.tavro.auto.hdr.enable", {0}).tag(ANDROID_CONTROL_SCENE_MODE, {18}),
@@ -144,6 +148,16 @@ TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
     for (const auto& l : lux) {
         parse(FrameMeta().f32("com.qti.chi.statsaec.AecLux", {l.lux}));
         EXPECT_EQ(gDizPd.parse.sTurboRawNightLimiter, l.on) << l.lux;
+    }
+    // In-sensor zoom DRC-ISO trigger: on at 1300, held up to 1600, off above it.
+    resetDizPreviewStatics();
+    const struct {
+        int iso;
+        bool on;
+    } drcIso[] = {{1301, false}, {1300, true}, {1600, true}, {1601, false}, {1450, false}};
+    for (const auto& d : drcIso) {
+        parse(FrameMeta().f32("com.qti.stats_control.drc_gain", {1.0f}).tag(ANDROID_SENSOR_SENSITIVITY, {d.iso}));
+        EXPECT_EQ(gDizPd.parse.sIsIZoomDrcISOTrigger, d.on) << d.iso;
     }
     resetDizPreviewStatics();
     for (int i = 0; i < 21; ++i) parse(FrameMeta().f32("com.tavro.gyro.data", {0.0f, 0.5f, 0.0f}));

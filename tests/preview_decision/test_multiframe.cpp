@@ -503,6 +503,37 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.nightEVZero = -6.0f;
          },
          {-24, -12, 0, 0}, -99},
+        // e clamped to [-30, -4]; entry 1 is ec + (e + zero) / 2 toward zero.
+        {"super night SE, night EV above -4", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 31;
+             m.finalResult.decisionFeatureType = 35;
+             m.finalResult.multiFrameCount = 4;
+             m.parserMetadata.nightEVMinus = -2.0f;
+             m.parserMetadata.nightEVZero = -6.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-3, -4, -5, -5, 0}, -99},
+        {"super night SE, night EV below -30", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 31;
+             m.finalResult.decisionFeatureType = 35;
+             m.finalResult.multiFrameCount = 4;
+             m.parserMetadata.nightEVMinus = -35.0f;
+             m.parserMetadata.nightEVZero = -6.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-29, -17, -5, -5, 0}, -99},
+        {"super night SE, night EV -13.7", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 31;
+             m.finalResult.decisionFeatureType = 35;
+             m.finalResult.multiFrameCount = 4;
+             m.parserMetadata.nightEVMinus = -13.7f;
+             m.parserMetadata.nightEVZero = -6.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-12, -8, -5, -5, 0}, -99},
         {"hand-held night of 10 frames: the 8 entries, then ec", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 15;

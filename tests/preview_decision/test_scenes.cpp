@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "DIZJsonParser.h"
+#include "dizandroid/PropertyTable.h"
 #include "preview_fixture.h"
 
 namespace {
@@ -127,6 +128,19 @@ TEST_F(PreviewTest, FrontBokehTurboRawFollowsTheGyroWindow) {
     }
     expectPlan(result, {34, 48, 25, 5, {"diz_algo_turbo_hdr"}, {0, 0, 0, 0, 0}, 32}, "frame 5");
     EXPECT_EQ(result.mPreCollectFrameCount, 4);
+
+    // An HDR turbo capture publishes its fusion flag; after the rules only feature types 48, 49
+    // and 50 keep it.
+    FrameMeta hdr = defaultScene();
+    hdr.i32("com.qti.stats_control.hdr_detected", {1})
+        .text("com.tavro.diz.result.data", "ASD_scene_icon;x;3;ASD_hdr_scope;y;30;ASD_hdr_scene;z;0;");
+    for (const auto& [others, fusion] : {std::pair<const char*, const char*>{"", "1"},
+                                         {"[50, 34, -1, 25, 0]", "1"},
+                                         {"[3, 34, -1, 25, 0]", "0"}}) {
+        dizandroid::setProperty("tavro.diz.decision.others", others);
+        ASSERT_EQ(frame(hdr), 0);
+        EXPECT_EQ(param("algo_remapping_is_hdr_fusion"), fusion) << others;
+    }
 }
 
 }  // namespace

@@ -158,6 +158,11 @@ TEST_F(InitSettings, KeysOneByOne) {
          [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.sNightThermalLevelUpperLimit, 15); }},
         {"burst limits: 23 values are refused", {{"com.tavro.diz.params.turboraw.thermallevel", std::vector<int32_t>(23, 1)}},
          all, [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[0], 15); }},
+        {"burst limits: all 22 values are taken", {{"com.tavro.diz.params.turboraw.thermallevel", std::vector<int32_t>(22, 4)}},
+         all, [](DizPreviewDecision&) {
+             EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[0], 4);
+             EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[21], 4);
+         }},
         {"burst limits: the first values", {{"com.tavro.diz.params.turboraw.thermallevel", {2, 3}}}, all,
          [](DizPreviewDecision&) {
              EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[1], 3);

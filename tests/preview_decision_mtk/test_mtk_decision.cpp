@@ -197,6 +197,7 @@ TEST_F(MtkDecision, PortraitRepairBoundsAndFullList) {
         {"ISO 3200, two faces", 3200, 2, {}, true},
         {"ISO 12800, one face", 12800, 1, {}, true},
         {"four faces", 3200, 4, {}, false},
+        {"three faces, the most allowed", 3200, 3, {}, true},
         {"no face", 3200, 0, {}, false},
         {"ISO 3199", 3199, 2, {}, false},
         {"ISO 12801", 12801, 2, {}, false},
@@ -248,6 +249,8 @@ TEST_F(MtkDecision, QuickCaptureChoosesAinrUntilTheLimitThenMfll) {
     };
     const std::vector<Row> rows = {
         {"8 GB, none in flight", "8000000000", 0, {29}, 18},
+        {"exactly 10 GB: limit 1", "10000000000", 1, {23}, 3},
+        {"just above 10 GB: limit 2", "10000000001", 1, {29}, 18},
         {"8 GB, one in flight", "8000000000", 1, {23}, 3},
         {"16 GB, one in flight", "16000000000", 1, {29}, 18},
         {"16 GB, two in flight", "16000000000", 2, {23}, 3},
@@ -343,6 +346,7 @@ TEST_F(MtkDecision, CoupleHdrThresholdOverBrightness) {
         {"bv 45, faces", 45, 1, 0, 0, 2250},
         {"bv 110: bright floor", 110, 0, 0, 0, 5000},
         {"bv 100: below the floor's start", 100, 0, 0, 0, 1333},
+        {"bv 101: the floor's start", 101, 0, 0, 0, 5000},
         {"bv 110, HDR mode 2: cap", 110, 0, 2, 0, 100},
         {"bv 45, HDR mode 2: cap", 45, 0, 2, 0, 100},
         {"special AI scene", 110, 0, 0, 22, 400},

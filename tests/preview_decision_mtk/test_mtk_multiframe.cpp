@@ -122,6 +122,21 @@ TEST_F(MtkLists, RearHdrLists) {
              t.pm().lumaIndex = 370.0f;
          },
          {2, 2, 2, 2, -22}},
+        // D exactly 211 with lux below 390: the second branch, 2 for 325 <= L < 365.
+        {"cam 0 scene 11 no faces, D 211, lux 330", [&](MtkLists& t) {
+             at(0, 11, 0, 0)(t);
+             t.pm().currentdrcGain = 2.11f;
+             t.pm().darkBoostGain = 1.0f;
+             t.pm().lumaIndex = 330.0f;
+         },
+         {2, 2, 2, 2, -22}},
+        {"cam 0 scene 11 no faces, D 210, lux 330", [&](MtkLists& t) {
+             at(0, 11, 0, 0)(t);
+             t.pm().currentdrcGain = 2.10f;
+             t.pm().darkBoostGain = 1.0f;
+             t.pm().lumaIndex = 330.0f;
+         },
+         {1, 1, 1, 1, -22}},
         {"cam 0 scene 11 faces, low ratio", [&](MtkLists& t) {
              at(0, 11, 0, 1)(t);
              t.pm().faceLumaRatio = 0.2f;
@@ -147,6 +162,12 @@ TEST_F(MtkLists, RearHdrLists) {
              t.pm().lumaIndex = 320.0f;
          },
          {2, 2, 2, 2, -24}},
+        {"cam 2 scene 11 no faces, scope exactly 55, lux 320", [&](MtkLists& t) {
+             at(2, 11, 0, 0)(t);
+             t.pm().hdrScope = 55;
+             t.pm().lumaIndex = 320.0f;
+         },
+         {3, 3, 3, 3, -24}},
         {"cam 2 scene 11 no faces, scope 60, lux 270", [&](MtkLists& t) {
              at(2, 11, 0, 0)(t);
              t.pm().hdrScope = 60;
@@ -252,6 +273,19 @@ TEST_F(MtkLists, FrontHdrLists) {
         rule.aeConfigDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
     }
+    // A tuned bright list: lux 220 already takes it.
+    const int bright[3] = {1, -10, -20};
+    std::copy(bright, bright + 3, gDizPd.tuning.sFrontAutoHdrOutDoorLuxHighEv);
+    clearList();
+    pm().lumaIndex = 220.0f;
+    pm().hdrScope = 0;
+    pm().exposureCompensation = 0;
+    pm().isHdrDetected = 0;
+    gDizMtk.sEnableFiveHDR = 0;
+    d().tempResult.frontFiveHdr = 0;
+    H rule;
+    rule.aeConfigDecision(ev, 20, d());
+    EXPECT_EQ(list(3), (std::vector<int>{1, -10, -20}));
 }
 
 TEST_F(MtkLists, BokehHdrLists) {
@@ -266,6 +300,8 @@ TEST_F(MtkLists, BokehHdrLists) {
         {"30, no faces, scope 4", 30, 0, 4, 90, 0, {0, 0, 0, 0, -14}},
         {"35, faces, bv 120, scope 31", 35, 1, 31, 120, 0, {0, 0, 0, 0, -16}},
         {"38, faces, bv 40, scope 13", 38, 1, 13, 40, 0, {0, 0, 0, 0, 0, 0, -16}},
+        {"30, faces, bv 79, scope 13", 30, 1, 13, 79, 0, {0, 0, 0, 0, -12}},
+        {"30, faces, bv 80, scope 13", 30, 1, 13, 80, 0, {0, 0, 0, 0, -10}},
         {"13", 13, 0, 0, 0, 0, {0, -12, 0, -18, 0}},
         {"12, faces, indoor gain, scope 30", 12, 1, 30, 0, 4.6f, {1, -25}},
         {"12, faces, outdoor gain, scope 5", 12, 1, 5, 0, 2.6f, {-1, -17}},

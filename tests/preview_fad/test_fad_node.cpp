@@ -126,6 +126,36 @@ protected:
     LogCapture log;
 };
 
+// The tracker's orientation code from the preview orientation (90 and 270 swapped first) and the
+// camera: the boundary angles 45, 135, 225 and 315 differ between front and rear.
+TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
+    struct Case {
+        int32_t cameraId, orientation, code;
+    } const cases[] = {{0, 135, 8}, {1, 135, 4}, {0, 45, 1}, {1, 45, 8}, {0, 225, 4}, {1, 225, 2},
+                       {0, 315, 2}, {1, 315, 1}, {0, 90, 2}, {1, 270, 8}, {0, 400, 1}, {1, 400, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cameraId) + " " + std::to_string(c.orientation));
+        const std::vector<Square> faces = {{16, 16, 24}};
+        auto f0 = frame(0, faces, c.cameraId);
+        start(*f0);
+        waitReady(*f0);
+        standin_journal_clear("libcvface_api");
+        auto f = frame(1, faces, c.cameraId);
+        f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{c.orientation});
+        driver->runFrame(&f->data);
+        std::string call;
+        for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
+            if (l.find("cv_face_track(") != std::string::npos) call = l;
+        ASSERT_FALSE(call.empty());
+        // The seventh argument is the orientation code.
+        size_t at = call.find('(');
+        for (int i = 0; i < 6 && at != std::string::npos; ++i) at = call.find(", ", at + 1);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(std::atoi(call.c_str() + at + 2), c.code) << call;
+        stop();
+    }
+}
+
 TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
     root->writeControl("libcvface_api", "{\"faces\": [{\"yaw\": 10.5, \"pitch\": -3.25, \"roll\": 2.0}]}");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "3");

@@ -154,6 +154,21 @@ TEST_F(GestureNode, LowLightThinning) {
     EXPECT_FALSE(node->getEnable(&noLux->data));  // no lux tag: 0, below the threshold
 }
 
+TEST_F(GestureNode, ConfiguredLuxThresholdReplacesTheDefault) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture.skip.frame", "[2, 200]");
+    start();
+    untilReady(discs({}), nullptr);
+    EXPECT_EQ(node->luxThreshold(), 200);
+    for (const auto& [lux, enabled] : {std::pair{199.4f, std::vector<bool>{true, false, true, false}},
+                                       {199.5f, std::vector<bool>(4, true)}}) {
+        for (int i = 0; i < 4; ++i) {
+            auto f = frame(i, discs({}));
+            f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{lux});
+            EXPECT_EQ(node->getEnable(&f->data), enabled[size_t(i)]) << lux << " frame " << i;
+        }
+    }
+}
+
 TEST_F(GestureNode, ParametersAreConvertedByTheirStoredType) {
     struct Case {
         const char* json;

@@ -116,7 +116,7 @@ TEST_F(RtbLifecycle, CaptureRenderGoesThroughTheSharedInstance) {
     RtbFrame frame(0);
     ASSERT_EQ(node->doInit(&frame.data), 0);
     android::rtb::image_data_t master{}, output{};
-    int32_t refocus[8] = {16, 12, 32, 24, 0, 0, 60, 0};
+    int32_t refocus[13] = {16, 12, 32, 24, 0, 0, 60, 0};  // the capture's 52-byte refocus record
     std::vector<uint8_t> in(64 * 48 * 3 / 2), out(in.size());
     for (size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i * 13);
     for (auto* im : {&master, &output}) {

@@ -93,6 +93,23 @@ TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
     }
 }
 
+// The application's level through slope and intercept: 0 to 99 give 1 to 100.
+TEST_F(RtbMeta, BlurLevelEndsOfTheRange) {
+    struct Case {
+        float level;
+        int32_t slope, intercept, intensity;
+    } const cases[] = {{1.0f, 100, 0, 100}, {0.45f, 0, 0, 1}, {0.45f, 100, 55, 100}};
+    for (const Case& c : cases) {
+        RtbFrame frame(1);
+        frame.writeMeta();
+        frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
+        node->m_blurSlope = c.slope;
+        node->m_blurIntercept = c.intercept;
+        read(frame);
+        EXPECT_EQ(node->m_params.blurIntensity, c.intensity) << c.level << " " << c.slope << " " << c.intercept;
+    }
+}
+
 TEST_F(RtbMeta, ShortTagsCountAsAbsent) {
     RtbFrame frame(1);
     frame.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{360});

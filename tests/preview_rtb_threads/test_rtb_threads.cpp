@@ -23,7 +23,7 @@ TEST_F(RtbThreads, ReferenceRenderAgainstInitFramesAndRelease) {
     master.pV = in.data() + 64 * 48;
     output.pY = out.data();
     output.pV = out.data() + 64 * 48;
-    int32_t refocus[8] = {16, 12, 32, 24, 0, 0, 50, 0};
+    int32_t refocus[13] = {16, 12, 32, 24, 0, 0, 50, 0};  // the capture's 52-byte refocus record
 
     std::atomic<bool> stop{false};
     std::atomic<int> rendered{0}, refused{0}, wrong{0};

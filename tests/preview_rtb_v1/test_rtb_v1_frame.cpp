@@ -223,6 +223,25 @@ TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
     EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{"saturation 40"});
 }
 
+// 1 and 100 are blur intensities of their own; 0 and 101 take the substitute.
+TEST_F(RtbV1Frame, BlurIntensityRangeEnds) {
+    dizandroid::setProperty("cam.diz.bokeh.blur_preview", "40");
+    APSRTBNodeV1* node = started();
+    std::vector<uint8_t> planes(kW * kH * 3 / 2, 1), out(planes.size(), 0);
+    android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
+    p.master.width = p.output.width = kW;
+    p.master.height = p.output.height = kH;
+    p.master.stride = p.output.stride = kW;
+    p.master.scanline = p.output.scanline = kH;
+    p.master.pY = planes.data();
+    p.output.pY = out.data();
+    for (const auto& [given, used] : {std::pair{100, 100}, {1, 1}, {0, 40}, {101, 40}}) {
+        p.blurIntensity = given;
+        EXPECT_EQ(node->doRTBProcess(&p), 0);
+        EXPECT_EQ(p.blurIntensity, used) << given;
+    }
+}
+
 TEST_F(RtbV1Frame, CopyStaysInsideBothImages) {
     // Destination 8 x 4 (stride 8), source 4 x 6 (stride 4): rows clipped to 4 bytes and 4 rows.
     std::vector<uint8_t> dst(8 * 4 * 3 / 2, 0), src(4 * 6 * 3 / 2);

@@ -142,6 +142,110 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
     }
 }
 
+// A burst about to start switches to MFNR with ten defer jobs left or from thermal level 11.
+TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
+    struct Case {
+        const char* amount;
+        int thermal;
+        int ftAfter;
+    } const cases[] = {{"190", 0, 3}, {"189", 0, 56}, {"0", 11, 3}, {"0", 10, 56}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("amount ") + c.amount + " thermal " + std::to_string(c.thermal));
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        android::DIZParamsHolder holder;
+        holder.setValue("current_burst_capture_type", "2");
+        holder.setValue("available_storage", "20000000000");
+        holder.setValue("burst_defer_job_amount", c.amount);
+        rig.input.mParamsHolder = &holder;
+        rig.input.mAvailableMemory = 8LL << 30;
+        DizPreviewDecisionTree::mInt32Var.set("thermalLevel", c.thermal, 0);
+        DizPreviewDecisionTree::mCommonParam.prevToMFNR() = 0;
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = 56;
+        r.mDizDecisionSceneMode = 1;
+        r.mRequestFormat = 35;
+        r.mMultiFrameCount = 1;
+        r.mCaptureTurboRawCnt() = 0;
+        r.mCaptureMFNRCnt() = 0;
+        rig.decision->updateQuickShotParams(rig.input, r, nullptr);
+        rig.input.mParamsHolder = nullptr;
+        EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
+    }
+}
+
+// The device counts as stable while at most 15 of the last 20 gyro magnitudes exceed 0.01.
+TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    auto frameWithGyro = [&](float g) {
+        rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.0f, g, 0.0f}));
+        bool stable = false;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
+        return stable;
+    };
+    for (int i = 0; i < 5; ++i) frameWithGyro(0.0f);
+    bool stable = false;
+    for (int i = 0; i < 15; ++i) stable = frameWithGyro(0.5f);
+    EXPECT_TRUE(stable);               // 15 of 20
+    EXPECT_FALSE(frameWithGyro(0.5f));  // the oldest steady sample replaced: 16 of 20
+}
+
+// The sensor name of a frame is its first 32 bytes.
+TEST_F(TreeFlow, SensorNameIsCutAt32Bytes) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    const std::string name = "IMX766_SENSOR_WITH_A_VERY_LONG_NAME_40CH";
+    ASSERT_EQ(name.size(), 40u);
+    rig.frame(defaultScene().text("com.tavro.SensorName", name.c_str()));
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.sensorName, name.substr(0, 32));
+    rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.sensorName, "OV64B");
+}
+
+// The base decision's HDR icon hold (up to 5 in front normal capture) and the fusion sensor mask
+// by zoom in the multi-camera preview.
+TEST_F(TreeFlow, BaseHdrIconHoldAndFusionMask) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    struct Step {
+        int mode;
+        std::vector<std::string> algos;
+        int bracket;
+        int count;
+    };
+    const std::vector<std::string> merge = {"diz_algo_mfnr", "diz_algo_merge_hdr"};
+    const Step steps[] = {{0, merge, 0, 1},  {1, {"diz_algo_none"}, 0, 2}, {1, {"diz_algo_none"}, 2, 1},
+                          {1, merge, 2, 2},  {1, merge, 2, 3},           {1, merge, 2, 4},
+                          {1, merge, 2, 5},  {1, merge, 2, 5},           {1, {"diz_algo_mfnr"}, 0, 1}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        DizPreviewDecisionTree::mInt32Var.set("captureMode", steps[i].mode, 0);
+        DizPreviewDecisionTree::mInt32Var.set("bracketMode", steps[i].bracket, 0);
+        decisionResult_info_t r;
+        r.mDizAlgoFlag = steps[i].algos;
+        rig.decision->updateOtherParams(rig.input, r, nullptr);
+        int32_t v = 0;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v));
+        EXPECT_EQ(v, steps[i].count) << "step " << i;
+    }
+    struct Zoom {
+        float zoom;
+        std::vector<int> mask;
+    } const zooms[] = {{0.99f, {1, 1, 0, 0}}, {1.0f, {0, 1, 0, 0}}, {2.0f, {0, 1, 0, 0}}, {2.01f, {0, 1, 1, 0}}};
+    for (const Zoom& z : zooms) {
+        DizPreviewDecisionTree::mInt32Var.set("captureMode", 0, 0);
+        DizPreviewDecisionTree::mBoolVar.set("isFusionEnable", true, 0);
+        DizPreviewDecisionTree::mBoolVar.set("DIZ_ALGO_FUSION", true, 0);
+        rig.input.mMultiCameraMode = 2;
+        rig.input.mZoomRatio = z.zoom;
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = 3;
+        rig.decision->updateOtherParams(rig.input, r, nullptr);
+        EXPECT_EQ(std::vector<int>(r.mSensorMaskExt, r.mSensorMaskExt + 4), z.mask) << "zoom " << z.zoom;
+    }
+    rig.input.mMultiCameraMode = 0;
+}
+
 // The simulation dump of two frames: consecutive file numbers in the dump folder, every
 // variable as a string, and the 43 result keys in their order.
 TEST_F(TreeFlow, SimulationDumpFiles) {

@@ -543,4 +543,15 @@ TEST_F(Segment, ConcurrentRequestsShareTheNodeSafely) {
     EXPECT_EQ(standin_handle_count(kLib), 0);
 }
 
+// The pre-processor wait is 30000 ms only under exactly "true"; any other text, a longer one
+// beginning with it included, gives 5000 ms.
+TEST_F(Segment, PreProcessorWaitFollowsTheHwaddressProperty) {
+    const std::pair<const char*, int32_t> rows[] = {{"true", 30000}, {"1", 5000}, {"truex", 5000}, {"false", 5000}};
+    for (const auto& [value, wait] : rows) {
+        dizandroid::setProperty("ro.sanitize.hwaddress", value);
+        VimoTavroSegment node;
+        EXPECT_EQ(node.maxPreResTime(), wait) << value;
+    }
+}
+
 }  // namespace

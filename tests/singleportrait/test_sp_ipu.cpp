@@ -218,6 +218,37 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     EXPECT_EQ(holder_->getValue("front_blur:process:linear_mask_result:BITMAP_OBJECT"), "");
 }
 
+// "scaleSize" above 0.99 renders in mode 2, another non-zero value in mode 1, 0 keeps the 1 of
+// register; the mask is half size only when both photo sides are twice its sides.
+TEST_F(SinglePortraitIpu, ScaleSizeChoosesTheRenderModeAndPhotoSizeTheHalfMask) {
+    const std::pair<const char*, const char*> scales[] = {
+        {"0", "renderMode=1"}, {"0.5", "renderMode=1"}, {"0.99", "renderMode=1"}, {"0.995", "renderMode=2"}, {"1.0", "renderMode=2"}};
+    for (const auto& [scale, mode] : scales) {
+        SCOPED_TRACE(scale);
+        holder_->setValue("scaleSize", scale);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+        std::string render;
+        for (const std::string& l : standintest::journal(kLib))
+            if (l.find("gallery render ") != std::string::npos) render = l;
+        EXPECT_NE(render.find(mode), std::string::npos) << render;
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    }
+    struct Half {
+        const char *width, *height;
+        int half;
+    };
+    for (const Half& k : {Half{"24", "16", 1}, Half{"24", "17", 0}, Half{"25", "16", 0}}) {
+        SCOPED_TRACE(std::string(k.width) + "x" + k.height);
+        holder_->setValue("origin_image_width", k.width);
+        holder_->setValue("origin_image_height", k.height);
+        mask(12, 8, 16);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->localHdrCreateParam)[40], k.half);
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    }
+}
+
 TEST_F(SinglePortraitIpu, AnEmptyMaskLeavesLocalHdrOff) {
     mask(0, 8, 4);
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);

@@ -332,7 +332,10 @@ TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
         int32_t rect[4];
         int32_t crop[4];
     };
-    const Case cases[] = {{{10, 20, 3980, 2990}, {26, 20, 3974, 2980}}, {{40, 10, 3960, 2995}, {40, 30, 3960, 2970}}};
+    // Margins 31 and 20: 4/3 x 20 is not above 31, so the top margin is 31 x 3/4 = 23, made even: 22.
+    const Case cases[] = {{{10, 20, 3980, 2990}, {26, 20, 3974, 2980}},
+                          {{40, 10, 3960, 2995}, {40, 30, 3960, 2970}},
+                          {{10, 20, 3969, 2990}, {31, 22, 3969, 2978}}};
     for (const Case& k : cases) {
         int32_t out[4];
         sp2::hdrCropOf(k.rect, 4000, 3000, out);

@@ -223,6 +223,9 @@ TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
         std::vector<int> values;
     } lowRows[] = {
         {2000, 1, hdrtest::kSensor, 0, {200, 201, 202, 203, 204, 205}},
+        // A threshold equal to the ISO is at most the ISO: 1600 takes zone 1, 800 zone 2.
+        {1600, 1, hdrtest::kSensor, 0, {200, 201, 202, 203, 204, 205}},
+        {800, 1, hdrtest::kSensor, 0, {300, 301, 302, 303, 304, 305}},
         {500, 1, hdrtest::kSensor, 0, {100, 101, 102, 103, 104, 105}},
         {4000, 1, hdrtest::kSensor, 0, {100, 101, 102, 103, 104, 105}},
         {2000, 0, hdrtest::kSensor, 0, {40, 0, 50, 0, 20, 10}},

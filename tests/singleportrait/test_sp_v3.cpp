@@ -240,11 +240,13 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
         const char* ultra;
         bool copy;
         bool filled;
+        const char* blurList = "[60, 0, 30]";
     };
+    // Blur value 0 first is mapped all the same (to the 0.01 floor); a later 0 stays 0.
     const Case cases[] = {{"1", 0, "0", true, true}, {"0", 0, "0", false, false}, {"1", 1, "0", false, false},
-                          {"1", 0, "1", false, true}};
+                          {"1", 0, "1", false, true}, {"1", 0, "0", true, true, "[0, 0, 30]"}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.edit) + " " + std::to_string(k.rxjs) + " " + k.ultra);
+        SCOPED_TRACE(std::string(k.edit) + " " + std::to_string(k.rxjs) + " " + k.ultra + " " + k.blurList);
         Scene s;
         s.width = 4000 / 50 * 2;
         auto c = capture();
@@ -252,7 +254,7 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
         c->pd().frontDepthInfo = &info;
         c->param("blur_edit_enable", k.edit);
         c->param("ultra_hdr_enable", k.ultra);
-        c->param("blur_value_list", "[60, 0, 30]");
+        c->param("blur_value_list", k.blurList);
         c->param("blur_apertures_list", "[1.4, 2.8]");
         g_PropEnableFlag = k.rxjs != 0;
         property_set("persist.vendor.camera.rxjs.bypass", k.rxjs ? "1" : "");
@@ -278,6 +280,7 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
             EXPECT_FLOAT_EQ(info.apertures[1], 2.8f);
             EXPECT_FLOAT_EQ(info.blurValues[0], 0.01f);  // 64 x 48: d x 60 / 60 below the floor
             EXPECT_FLOAT_EQ(info.blurValues[1], 0.0f);
+            EXPECT_FLOAT_EQ(info.blurValues[2], 0.01f);
         }
         if (k.copy) {
             // The copy holds frame 0 as it was before refine.

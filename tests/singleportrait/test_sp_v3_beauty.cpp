@@ -3,12 +3,16 @@
 // observed through link-time wrappers of its registered test and its process entry.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HdrTestUtil.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "facebeauty/VimoFaceBeautyInterface.h"
+#include "singleportrait/v2/SinglePortraitSteps_V2.h"
+#include "singleportrait/v2/VimoSinglePortrait_V2.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
 
 namespace {
@@ -139,6 +143,38 @@ TEST_F(SinglePortraitV3Beauty, DumpsFrameZeroBeforeAndAfterEvenWhenOff) {
                 }
             }
         }
+    }
+}
+
+// The dependency-driven form's beauty and makeup steps: the stage word face beauty sees (1; 2
+// with a makeup type, else 3) and the makeup step marking the request's beauty as done.
+TEST_F(SinglePortraitV3Beauty, DependencyDrivenStepsTellTheStageAndMarkBeautyDone) {
+    struct Row {
+        const char* what;
+        const char* fbEnable;  // null: not set
+        const char* makeup;    // null: not set
+        std::vector<int32_t> beauty, makeupStages;
+    } rows[] = {
+        {"beauty on, no makeup", "1", nullptr, {1}, {3}},
+        {"beauty off, a makeup type", "0", "lipstick", {}, {2}},
+        {"beauty on, a makeup type", "1", "lipstick", {1}, {2}},
+        {"nothing asked", nullptr, nullptr, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        hdrtest::Capture c({0.0});
+        if (row.fbEnable != nullptr) c.param("face_beauty_enable", row.fbEnable);
+        if (row.makeup != nullptr) c.param("makeup_type", row.makeup);
+        auto context = std::make_unique<SinglePortrait>();
+        context->procData = &c.pd();
+        context->facebeautyFunc.process = faceBeautyProcess;
+        gStages.clear();
+        EXPECT_EQ(sp2::doFacebeautyProcess(context.get()), 0);
+        EXPECT_EQ(gStages, row.beauty);
+        gStages.clear();
+        EXPECT_EQ(sp2::doFBMakeupProcess(context.get()), 0);
+        EXPECT_EQ(gStages, row.makeupStages);
+        EXPECT_EQ(c.pd().faceBeautyDoneBySinglePortrait, 1);
     }
 }
 

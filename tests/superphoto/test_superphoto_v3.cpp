@@ -63,15 +63,16 @@ protected:
     }
     // n textured frames of w x h with the common entries, frame i's gyro value gyro[i], and the
     // active array 2w x 2h.
-    AlgoProcessData& request(int n, std::vector<Entry> common, std::vector<float> gyro = {}, int w = kW, int h = kH) {
-        frames_ = blurlesstest::texturedFrames(n, w, h, false, -1);
+    AlgoProcessData& request(int n, std::vector<Entry> common, std::vector<float> gyro = {}, int w = kW, int h = kH,
+                             uint32_t format = 17) {
+        frames_ = blurlesstest::texturedFrames(n, w, h, format == DIZ_FMT_P010 || format == DIZ_FMT_P010_QC, -1);
         std::vector<blurlesstest::FrameSpec> specs;
         for (int i = 0; i < n; ++i) {
             specs.push_back({frames_[i], 1, 0, {}});
             if (size_t(i) < gyro.size()) specs.back().meta.push_back(blurlesstest::vendorFloat("com.tavro.gyroSqrCutom", gyro[i]));
         }
         common.push_back(blurlesstest::sensorName(sensor_));
-        burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), 17, std::move(common));
+        burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, std::move(common));
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 2 * w, 2 * h})});
         burst_->pd().staticMetadata = static_;
@@ -295,6 +296,48 @@ TEST_F(SuperphotoV3, AisrOutputSizeRows) {
     builtIn.header[1] = 1000;
     uint32_t w = 4000, h = 3000;
     EXPECT_FALSE(sp3::aisrOutputSize(builtIn, 9.0f, 2000, 1500, &w, &h));
+}
+
+// The gyro threshold by ISO: 0.5 from 1601 to 3999, 0.1 above 4000, 1.0 otherwise (1600 and 4000
+// included); frames whose gyro value is above it do not count.
+TEST_F(SuperphotoV3, EffectiveFramesFollowTheGyroThresholdOfTheIso) {
+    struct Case {
+        float shortGain;  // ISO = dark 2 x short x DRC 1 x 100
+        int iso;
+        int effective;
+    };
+    const Case cases[] = {{8.0f, 1600, 3}, {8.005f, 1601, 2}, {19.995f, 3999, 2}, {20.0f, 4000, 3}, {20.005f, 4001, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        std::vector<Entry> meta = isoEntries(c.shortGain, 2.0f, 1.0f);
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(4, meta, {0.05f, 0.3f, 0.7f, 1.2f});
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+        const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
+        EXPECT_EQ(pr.effectiveFrames, c.effective);
+        unload();
+    }
+}
+
+// A P010 capture below zoom 2.0 starts the engine on 4 cores; from 2.0 on it keeps the 8.
+TEST_F(SuperphotoV3, P010BelowZoomTwoInitialisesFourCores) {
+    struct Case {
+        std::vector<int> scaler;  // on the 128 x 96 array
+        int cores;
+    } cases[] = {{{24, 18, 80, 60}, 4}, {{32, 24, 64, 48}, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cores);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(c.scaler[0], c.scaler[1], c.scaler[2], c.scaler[3]));
+        AlgoProcessData& pd = request(3, meta, {}, kW, kH, DIZ_FMT_P010);
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+        const auto init = last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s");
+        EXPECT_EQ(init.format, 18);
+        EXPECT_EQ(init.cores, c.cores);
+        unload();
+    }
 }
 
 TEST_F(SuperphotoV3, ZoomHdrMovesTheHdrFramesBehindTheResult) {

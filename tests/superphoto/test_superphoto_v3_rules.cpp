@@ -273,6 +273,14 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
     }
+    // A second threshold equal to the base ratio is not above it: no decision, the doubled crop stays.
+    DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {2.0f});
+    p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                 vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 64, 48}));
+    EXPECT_FLOAT_EQ(p.zoomRatio, 1.0f);
+    DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {3.0f});
     // Four in-sensor factors (x0, x1, x2, x3) take the place of the doubling: the crop
     // (16, 12, 48, 36) becomes (16 x 2 - 10, 12 x 2 - 6, 48 x 2 - 10, 36 x 2 - 6).
     DIZJsonParser::setJsonInts("com.tavro.diz.inSensorZoom.Xin1", {2, 2, 10, 6});

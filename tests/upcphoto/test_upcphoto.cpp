@@ -293,3 +293,58 @@ TEST_F(UpcTest, DumpsTheParameterTextAndTheRawFrames) {
 }
 
 }  // namespace
+
+// The hand-over of frame 0 under the keep-input switch, a single frame and a request without the
+// host's data callback.
+TEST_F(UpcTest, HandOverByTheKeepSwitchFrameCountAndCallback) {
+    struct Case {
+        const char* what;
+        int frames;
+        bool keepInput;  // "vendor.upc.photo.debugev0" 1 with the property switch on
+        bool callback;   // "jni_custom_data_callback_ptr" set
+        bool replaced;   // slot 0 holds a new buffer
+        int callbacks;
+    };
+    const Case cases[] = {
+        {"keep switch: frame 0 stays, the others go", 3, true, true, false, 1},
+        {"one frame: enhanced, nothing else released", 1, false, true, true, 1},
+        {"no callback address", 3, false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        burst(c.frames);
+        if (!c.callback) request->pParamsHolder->setValue("jni_custom_data_callback_ptr", "0");
+        gCallbacks = 0;
+        g_PropEnableFlag = c.keepInput;
+        property_set("vendor.upc.photo.debugev0", c.keepInput ? "1" : "");
+        ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+        void* old = request->dizInputBuff[0].imageBuffer;
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+        property_set("vendor.upc.photo.debugev0", "");
+        g_PropEnableFlag = false;
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer != old, c.replaced);
+        EXPECT_EQ(first(request->dizInputBuff[0].imageBuffer), c.replaced ? (c.frames == 1 ? 100 : 130) : 100);
+        EXPECT_EQ(request->frameNum, 1);
+        for (int i = 1; i < c.frames; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr) << i;
+        // One buffer per frame before; one after (the output took frame 0's place or was released).
+        EXPECT_EQ(before - DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, size_t(c.frames - 1));
+        EXPECT_EQ(gCallbacks, c.callbacks);
+        android::upcPhotoUnregister(request.get());
+    }
+}
+
+// The library's record holds 20 frames: a longer burst hands the first 20 over and still ends with
+// one frame.
+TEST_F(UpcTest, ABurstLongerThanTheLibraryRecordHandsOverTwenty) {
+    burst(21);
+    ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    LogCapture log;
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("upc frames 20 "));
+    bool logged = false;
+    for (const LogLine& l : log.take()) logged |= l.text.find("21 input frames, the library takes 20") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(request->frameNum, 1);
+    for (int i = 1; i < 21; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr) << i;
+}

@@ -36,6 +36,7 @@ struct Row {
     int32_t frontZoom;
     uint32_t outW, outH;  // 0: frame unchanged
     const char* journal;
+    int cameraId = 0;
 };
 
 class UpscaleV2Rows : public UpscaleV2, public ::testing::WithParamInterface<Row> {};
@@ -48,6 +49,7 @@ TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
     makeFrame(r.format, 400, 300);
     request->capMode = DIZCapMode(r.capMode);
+    request->cameraId = r.cameraId;
     for (const auto& [k, v] : r.params) params().setValue(k, v);
     EXPECT_EQ(upScaleProcessV2(request.get()), 0);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
@@ -85,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
             0, 0, 0, ""},
         Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300"},
         Row{"mode_1_without_front_zoom", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}}, 1, 0, 0, 0, ""},
+        // Mode 9 turns the front zoom on for camera 1 only: a P010 output of the input's size is then
+        // still processed, and skipped for camera 0.
+        Row{"front_zoom_mode_9_front_camera", DIZ_FMT_P010,
+            {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 400, 300, "", 1},
+        Row{"mode_9_rear_camera_without_front_zoom", DIZ_FMT_P010,
+            {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 0, 0, "", 0},
         Row{"unsupported_format", DIZ_FMT_RAW16, {{"output_width", "800"}, {"output_height", "600"}}, 0, 0, 0, 0, ""}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
 

@@ -64,7 +64,7 @@ TEST_F(RetentionTest, PersonKeptAndBackgroundGreyedInEveryLayout) {
         uint32_t rowStride;  // 0: packed rows
         int camera;
     };
-    const Case cases[] = {{DIZ_FMT_NV21, 0, 0}, {DIZ_FMT_NV21, 48, 1}, {DIZ_FMT_YCBCR_420_888, 0, 0}};
+    const Case cases[] = {{DIZ_FMT_NV21, 0, 0}, {DIZ_FMT_NV21, 48, 1}, {DIZ_FMT_YCBCR_420_888, 0, 0}, {DIZ_FMT_NV21, 0, 2}};
     for (const Gen& g : kGens) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(g.number) + " stride " + std::to_string(c.rowStride) + " format " +
@@ -78,7 +78,9 @@ TEST_F(RetentionTest, PersonKeptAndBackgroundGreyedInEveryLayout) {
             EXPECT_EQ(g.process(request.get()), 0);
             EXPECT_EQ(log.has("use input buffer"), c.rowStride == 0);
             EXPECT_TRUE(log.has("sensor imx766 : angle not config"));
-            const std::string portrait = android::retention::portraitLut(c.camera);
+            // Camera 1 takes the front portrait look-up image, every other camera the other one.
+            const std::string portrait = c.camera == 1 ? "/odm/etc/camera/ixo/videolut_portrait_front.png"
+                                                       : "/odm/etc/camera/ixo/videolut_portrait.png";
             std::vector<std::string> want = {
                 "config mode=2 flag=1 model=5 cache=/sdcard/Android/data/com.tavro.camera//ixo/cache77 lib=odm/lib64 "
                 "tail=0x5a",

@@ -19,6 +19,9 @@ class Composition : public WaterMarkTest {
 protected:
     void SetUp() override {
         WaterMarkTest::SetUp();
+        SetUpRequest();
+    }
+    void SetUpRequest() {
         params().setValue("jni_custom_data_callback_ptr", "12345");
         params().setValue("ai_master_watermark_rebuild", "1");
         request->identity = 77;
@@ -216,6 +219,79 @@ TEST_F(Composition, LocalHdrMaskOfAnotherSizeIsHandedAtTheRecordedSize) {
     DizWatermarkApp::push(Answer());
     ASSERT_EQ(0, watermarkProcess(request.get()));
     EXPECT_EQ("<absent>", value(DizWatermarkApp::requests().at(1), "gain_map"));
+}
+
+// The local-HDR mask exchange: a mask of the recorded size is handed as it is (the second slot
+// when set); a smaller one is copied into a buffer of the recorded size that takes its slot; an
+// answer without a map, or with the handed mask itself, changes nothing.
+TEST_F(Composition, LocalHdrMaskHandedAsRecordedAndKeptWithoutANewOne) {
+    struct Row {
+        const char* what;
+        uint32_t w, h;
+        bool secondSlot;
+        uint32_t recordedW, recordedH;
+        DizWatermarkApp::GainMap answer;
+        bool sameHandle;  // the request's slot still names the mask it had
+    };
+    const Row rows[] = {
+        {"recorded size, no map back", 18, 12, false, 0, 0, DizWatermarkApp::GainMap::None, true},
+        {"recorded size, second slot, the mask itself back", 18, 12, true, 0, 0, DizWatermarkApp::GainMap::Handed,
+         true},
+        {"smaller than recorded, no map back", 14, 10, false, 18, 12, DizWatermarkApp::GainMap::None, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (&r != rows) {  // a fresh request for each row: the last one releases its buffers
+            request = std::make_unique<AlgoProcessData>();
+            request->pParamsHolder = new DIZParamsHolder();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+            SetUpRequest();
+        }
+        putPhoto(17, 64, 48);
+        void* mask = putMask(r.w, r.h, r.secondSlot, r.recordedW, r.recordedH);
+        std::vector<std::vector<uint8_t>> before;
+        for (uint32_t y = 0; y < r.h; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(mask, 0, y);
+            before.emplace_back(row, row + r.w);
+        }
+        Answer a;
+        a.gainMap = r.answer;
+        a.gainFill = 0x5a;
+        DizWatermarkApp::push(a);
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+        const auto list = DizWatermarkApp::requests().back();
+        void*& slot = r.secondSlot ? request->pLocalHDRMeta->hwBuffer64 : request->pLocalHDRMeta->hwBuffer56;
+        EXPECT_EQ("18", value(list, "gain_map_width"));
+        EXPECT_EQ("12", value(list, "gain_map_height"));
+        EXPECT_EQ(wmtest::decimal(reinterpret_cast<uintptr_t>(slot)), value(list, "gain_map"));
+        EXPECT_EQ(18, request->pLocalHDRMeta->maskWidth);
+        EXPECT_EQ(12, request->pLocalHDRMeta->maskHeight);
+        ASSERT_TRUE(DizHostBuffers::isBuffer(slot));
+        EXPECT_EQ(r.sameHandle, slot == mask);
+        if (!r.sameHandle) {
+            EXPECT_FALSE(DizHostBuffers::isBuffer(mask)) << "the smaller mask is released";
+            EXPECT_EQ("tempgainmap", DizHostBuffers::name(slot));
+            // The mask's rows at the top left of the new one, row by row.
+            for (uint32_t y = 0; y < r.h; ++y) {
+                const uint8_t* row = DizHostBuffers::planeRow(slot, 0, y);
+                EXPECT_EQ(before[y], std::vector<uint8_t>(row, row + r.w)) << "row " << y;
+            }
+        }
+    }
+}
+
+// A text style keeps the local-HDR mask out of the exchange, not the Ultra HDR gain map.
+TEST_F(Composition, TextStyleKeepsTheGainMapInTheExchange) {
+    putPhoto(17, 64, 48);
+    putGainMap(20, 14);
+    params().setValue("watermark_style_id", "ai_text_style_3");
+    DizWatermarkApp::push(Answer());
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    const auto list = DizWatermarkApp::requests().at(0);
+    EXPECT_EQ("20", value(list, "gain_map_width"));
+    EXPECT_EQ("14", value(list, "gain_map_height"));
+    EXPECT_EQ("3", value(list, "gain_map_format"));
+    EXPECT_NE("<absent>", value(list, "gain_map"));
 }
 
 // The application may answer with the very copy it was handed, marked: the marks reach the

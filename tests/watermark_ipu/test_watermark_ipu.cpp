@@ -89,6 +89,7 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
     set("watermark_height", "4");
     slogan("slogan_buff", 8, 4);
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    EXPECT_TRUE(log_.has("mem: ipuWatermarkRegister ")) << "register runs in a memory scope of its name";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
@@ -104,6 +105,31 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->sloganBuffers.empty());
     EXPECT_EQ(c->mainImage.planes[0].stride, 64);
+}
+
+// The picture record's format: 6 for an output buffer of format 35, 5 for any other; the slogan is 5.
+TEST_F(WatermarkIpu, PictureFormatFollowsTheOutputBuffer) {
+    set("watermark_width", "8");
+    set("watermark_height", "4");
+    slogan("slogan_buff", 8, 4);
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_YCBCR_420_888;
+    spec.width = kW;
+    spec.height = kH;
+    void* nv12 = DizHostBuffers::create(spec, "test", 2);
+    ASSERT_NE(nv12, nullptr);
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    for (void* out : {out_, nv12}) {
+        set("output_image_addr", address(out));
+        ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+    }
+    std::vector<std::string> lines;
+    for (const std::string& l : standintest::journal(kLib))
+        if (l.rfind("slogan main=", 0) == 0) lines.push_back(l.substr(0, l.find(" border=")));
+    EXPECT_EQ(lines, (std::vector<std::string>{"slogan main=32x24 fmt=5 planes=2 slogan=8x4 fmt=5 planes=3",
+                                                "slogan main=32x24 fmt=6 planes=2 slogan=8x4 fmt=5 planes=3"}));
+    set("output_image_addr", address(out_));
+    DIZMemTrace::HardwareBuff::release(nv12);
 }
 
 TEST_F(WatermarkIpu, AiMasterDrawsEverySlotWithASize) {

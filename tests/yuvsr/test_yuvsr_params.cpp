@@ -291,6 +291,36 @@ TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
     }
 }
 
+// In-sensor zoom on the MediaTek record with the doubled in-sensor zoom supported: the second
+// threshold becomes the basic ratio once the zoom reaches it.
+TEST_F(YuvsrMeta, SecondInSensorThresholdReplacesTheBasicRatioFromItsZoom) {
+    struct Case {
+        const char* zoom;
+        bool twice;
+        float ratio;
+    } cases[] = {{"3.5", true, 2.0f}, {"4.0", true, 4.0f}, {"4.5", true, 4.0f}, {"4.0", false, 2.0f}};
+    android::setPlatform(2);
+    std::vector<uint8_t> mtk(12 + 136, 0);
+    mtk[4] = 1;
+    const int32_t ids[3] = {5, 3, 5};
+    std::memcpy(mtk.data() + 12, ids, 12);
+    const int32_t rect[4] = {16, 12, 48, 36};
+    std::memcpy(mtk.data() + 40, rect, 16);
+    const uint32_t full[2] = {64, 48};
+    std::memcpy(mtk.data() + 100, full, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zoom) + (c.twice ? " twice" : ""));
+        DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f}, "");
+        DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {c.twice ? 1 : 0});
+        DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {4.0f}, "");
+        AlgoProcessData& m = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", mtk),
+                                      blurlesstest::vendorInt("com.tavro.preview.inSensorZoom.en", 1)});
+        m.pParamsHolder->setValue("zoom_ratio", c.zoom);
+        crop(m);
+        EXPECT_FLOAT_EQ(ys::state().inSensorZoomBasicRatio, c.ratio);
+    }
+}
+
 // Without the run's face record: the count of the platform record, the rectangles of the
 // standard tag as corners, moved into the in-sensor-zoom frame when it is on, then held below
 // the frame size; the angle of the last face.

@@ -233,6 +233,7 @@ int lateProcess(AlgoProcessData* request) {
                 sceneDump_v5().eraseDump();
             }
         }
+        // A failed initialisation ends the run: no engine entry is called on a handle the library did not set up.
         if (initRet != 0 || engine == nullptr) {
             DIZ_LOGE(ALGO_BLURLESS, "blurless engine not initialised (%d), the frames are kept", initRet);
             status = initRet != 0 ? initRet : -1;
@@ -460,6 +461,7 @@ int lateProcess(AlgoProcessData* request) {
             DIZ_LOGI(ALGO_BLURLESS, "process_time = %llu", static_cast<unsigned long long>(us));
             if constexpr (V == 6) s.lastProcessUs = us;
             if (debugWord & 1) run.dumpOutput(imageDump(V));
+            // Version 6 draws into frame 0 as version 5 does; its output buffer is released right after.
             if (V != 4 && g_PropEnableFlag && propertyInt("persist.camera.blurless.printinfo", 0) >= 1) {
                 char texts[5][256];
                 std::snprintf(texts[0], 256, "iso: %d", iso);
@@ -478,6 +480,7 @@ int lateProcess(AlgoProcessData* request) {
         }
     }
     run.unlock();
+    // An unfused run keeps frame 0's own buffer; the output would only hold its copy.
     if (V == 4 && fused) run.output().replace(request, run.frames().slot(0));
     if (V != 4 && aisPath(aisState) && run.n() != 1) run.keepFirstFrameOnly();
     run.output().release();

@@ -127,6 +127,7 @@ void fixedSteps(bool wide, int32_t steps[3]) {
 
 void writeFrameCounts(AlgoProcessData* request, int used, int given, int callbackBaseFrame, bool clampFields,
                       bool errorLevel) {
+    // Version 6 holds each count to its four bits: a 16-frame burst would otherwise read as none given.
     if (clampFields) {
         used = std::max(0, std::min(used, 15));
         given = std::max(0, std::min(given, 15));

@@ -355,6 +355,7 @@ int dvAridoDofmaskProcess(void* context) {
         record->width = static_cast<int32_t>(W);
         record->height = static_cast<int32_t>(H);
     } else if (mask != nullptr) {
+        // Without the hand-off record nothing would free the mask after the capture: none is used.
         freeTracked(mask);
         out.planes[0].data = nullptr;
     }

@@ -343,7 +343,7 @@ bool arrayItems(const std::string& text, std::vector<int32_t>* items) {
 }  // namespace wmipu
 
 int ipuWatermarkRegister(std::shared_ptr<DIZParamsHolder> holder) {
-    AutoTimeCalculater timer("ipuWatermarkRegister");
+    AutoMemCalculator memory("ipuWatermarkRegister");
     DIZ_LOGI(ALGO_WATERMARK, "%s E", __func__);
     if (holder == nullptr) return -1;
     DIZParamsHolder& h = *holder;

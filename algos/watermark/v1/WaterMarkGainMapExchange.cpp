@@ -92,6 +92,7 @@ GainMapHandOver handGainMapToApp(AlgoProcessData* data, std::vector<std::string>
         const DizBufferPlane& s = old.planes().planes[0];
         const DizBufferPlane& d = temp.planes().planes[0];
         std::memset(d.data, 0, uint64_t{d.rowStride} * d.scanline);
+        // Row by row at each buffer's own pitch, not one run of w x h bytes: the two masks differ in size.
         copyRows(static_cast<const uint8_t*>(s.data), s.rowStride, std::min(desc.height, h), static_cast<uint8_t*>(d.data),
                  d.rowStride, h, std::min(desc.width, w));
         old.reset();
