@@ -270,9 +270,9 @@ TEST_F(FaceBeautyNode, RepublishedRecordsCarryTheSceneValuesAndThe296PointRecord
         const float ratio = 0.4567f;
         const float faceLuma = 87.9f;
         const int32_t cct = 5100 + i;
-        f.setTagBytes(0, "com.tavro.aec.faceLumaRatio", &ratio, sizeof(ratio));
-        f.setTagBytes(0, "com.tavro.aec.faceLuma", &faceLuma, sizeof(faceLuma));
-        f.setTagBytes(0, "com.tavro.pf.colortemperature", &cct, sizeof(cct));
+        f.setTag<float>(0, "com.tavro.aec.faceLumaRatio", {ratio});
+        f.setTag<float>(0, "com.tavro.aec.faceLuma", {faceLuma});
+        f.setTag<int32_t>(0, "com.tavro.pf.colortemperature", {cct});
         auto ffd = std::make_unique<android::FfdPreviewAppData>();
         ffd->pointCount = 296;
         ffd->faces[0].x[0] = 300 + i;
