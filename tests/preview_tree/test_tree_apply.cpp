@@ -10,6 +10,7 @@
 #include "LogMasks.h"
 #include "DizPreviewDecisionTables.h"
 #include "TreeRig.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -158,6 +159,20 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         ASSERT_NE(r.mRequestFormat, 32);
         EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
     }
+}
+
+// The continuous captures come from the property when property reading is on: 4 captures of
+// three 18 MiB frames fit down to the shortest step in 196 MiB, where 8 stop at 800.
+TEST_F(TreeApply, CaptureIntervalWithTheContinuousCaptureProperty) {
+    const std::map<std::string, std::string> params = {{"thermal_level", "-1"},
+                                                       {"runtime_hal_memory_size", std::to_string(3400LL << 20)}};
+    dizandroid::setProperty("persist.camera.continuous.capture", "4");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "800");
+    g_PropEnableFlag = true;
+    EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "500");
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
 }
 
 TEST_F(TreeApply, PhysicalCameraOutsideTheTableKeepsNoSensorMode) {
