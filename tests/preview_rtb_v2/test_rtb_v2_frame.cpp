@@ -240,4 +240,37 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
     EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));
 }
 
+// The message correction by the library's confidence: the real-time distance threshold (22 while
+// the last message is 1, else 25) for a touch focus or a frame without faces, and the negative
+// confidences.
+TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
+    struct Case {
+        const char* name;
+        uint32_t focusType;
+        int32_t faces, confidence, last, portraitMode, message;
+    } const cases[] = {
+        {"below the threshold of a shown effect", 0, 0, 10, 1, 0, 0},
+        {"above it", 0, 0, 30, 1, 0, 1},
+        {"between the two thresholds, effect shown", 0, 0, 23, 1, 4, 1},
+        {"between the two thresholds, effect not shown", 0, 0, 23, 3, 7, 0},
+        {"touch focus with a face", 2, 1, 1, 1, 0, 0},
+        {"faces without a touch focus", 0, 1, 10, 3, 0, 1},
+        {"no depth effect", 0, 1, -50, 3, 0, 0},
+        {"another negative confidence", 0, 1, -3, 3, 0, 3},
+        {"a portrait mode without messages", 0, 0, -50, 3, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNodeV2 node;
+        node.m_paramsV2.master.focusType = int32_t(c.focusType);
+        node.m_paramsV2.master.face_num = c.faces;
+        node.m_paramsV2.portrait_mode = c.portraitMode;
+        node.m_confidence = c.confidence;
+        node.m_lastBokehMsg = c.last;
+        int32_t message = 1;
+        EXPECT_EQ(node.fillBokehRetMsg(&message, &node.m_paramsV2), 0);
+        EXPECT_EQ(message, c.message);
+    }
+}
+
 }  // namespace
