@@ -327,6 +327,38 @@ TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
     dizandroid::clearProperties();
 }
 
+// The input rotation of the tuning row: right angles through the rotation entry, any other
+// degree through the degree entry when the library has it.
+TEST_F(RtbLifecycle, RotationEntryOfTheDegree) {
+    struct Case {
+        int32_t degrees;
+        const char* variant;  // nullptr: the staged library
+        const char* call;     // the one rotation call, or nullptr
+    } const cases[] = {
+        {90, nullptr, "rtbSetInputRotation(ptr, 90)"},
+        {270, nullptr, "rtbSetInputRotation(ptr, 270)"},
+        {45, nullptr, "rtbSetInputRotationDegree(ptr, 45)"},
+        {-90, nullptr, "rtbSetInputRotationDegree(ptr, -90)"},
+        {45, "rtb-norotdeg", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " " << (c.variant ? c.variant : ""));
+        if (c.variant != nullptr) root->useVariant(c.variant, kRtbFile);
+        std::vector<int32_t> tuning(326, 0);
+        tuning[0] = c.degrees;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+        standin_journal_clear(kRtbLib);
+        APSRTBNode* node = make();
+        RtbFrame frame(0, 80, 48, false, true, 96);
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        std::vector<std::string> calls = journalWith("rtbSetInputRotation");
+        EXPECT_EQ(calls, c.call != nullptr ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+        release();
+        root->restore(kRtbFile);
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
 TEST_F(RtbLifecycle, SensorModeOutsideTheListIsNoMode) {
     APSRTBNode* node = make();
     RtbFrame frame(0);
