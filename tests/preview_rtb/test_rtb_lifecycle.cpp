@@ -359,6 +359,24 @@ TEST_F(RtbLifecycle, RotationEntryOfTheDegree) {
     }
 }
 
+// The exits without a frame record: init refuses, uninit still releases the library.
+TEST_F(RtbLifecycle, NoFrameRecord) {
+    APSRTBNode* node = make();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
+    RtbFrame frame(0, 80, 48, false, true, 96);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    messages();
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
+    EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
+    EXPECT_EQ(node->m_rtbInitialized, 0u);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 0);
+    EXPECT_EQ(APSRTBNode::destroy(7), 7);
+}
+
 TEST_F(RtbLifecycle, SensorModeOutsideTheListIsNoMode) {
     APSRTBNode* node = make();
     RtbFrame frame(0);
