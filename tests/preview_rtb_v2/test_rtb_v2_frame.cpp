@@ -240,6 +240,26 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
     EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));
 }
 
+// The motion check: the fourth frame in a row that moves past the threshold passes through
+// without library calls, and the fourth still frame after them brings the library back.
+TEST_F(RtbV2Frame, FourMovingFramesPassThroughAndFourStillFramesReturn) {
+    APSRTBNodeV2* node = started();
+    node->m_acceThreshold = 60;
+    // A jump of 2 (200 after scaling) moves; negative readings count as 0.
+    const float samples[] = {0, 2, 0, 2, 0, -3, 0, 0, 0};
+    const bool through[] = {false, false, false, false, true, true, true, true, false};
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        RtbFrame frame(int32_t(10 + i), kV2W, kV2H);
+        pipeline.forget(&frame.data);
+        float v[3] = {samples[i], 0, 0};
+        frame.data.pParamsHolder->setArray<float>("accelerometer_data", v, 3);
+        standin_journal_clear(kRtbV2Lib);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(journalWith("process ").empty(), through[i]);
+    }
+}
+
 // The message correction by the library's confidence: the real-time distance threshold (22 while
 // the last message is 1, else 25) for a touch focus or a frame without faces, and the negative
 // confidences.
