@@ -295,6 +295,7 @@ TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
             DIZJsonParser::setJsonInts("com.tavro.devicerotation.flip.enable", {2});
             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.2xblurslope", {9});
             DIZJsonParser::setJsonInts("com.tavro.diz.rtb.priority", {3});
+            DIZJsonParser::setJsonInts("com.tavro.diz.rtb.bindCpuCores", {12});
             frame.setParam("quick_jpeg", "1");
             frame.setParam("zoom_focal_length", "27");
         }
@@ -314,9 +315,13 @@ TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
         EXPECT_EQ(node->m_dualOis, c.dualOis);
         EXPECT_EQ(node->m_zoomFocalLength, c.focal);
         EXPECT_FLOAT_EQ(node->m_coveredLuxThresh, c.covered);
-        size_t priorities = 0;
-        for (const std::string& l : android::DIZCmdThread::journal()) priorities += l.rfind("setPriority(3)", 0) == 0;
+        size_t priorities = 0, cores = 0;
+        for (const std::string& l : android::DIZCmdThread::journal()) {
+            priorities += l.rfind("setPriority(3)", 0) == 0;
+            cores += l.rfind("bindCpuCores(0xc)", 0) == 0;
+        }
         EXPECT_EQ(priorities, c.configured ? 1u : 0u);
+        EXPECT_EQ(cores, c.configured ? 1u : 0u);
         const auto lines = log.take();
         EXPECT_EQ(NodeLogSwitch::messages(lines, "INFO", "ALGO_RECTIFY"),
                   c.configured ? std::vector<std::string>{"rtb thread priority: 3"} : std::vector<std::string>{});
