@@ -314,6 +314,18 @@ TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
 }
 
 TEST_F(FadNode, LifecycleOneNodeAtATime) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "5");
+    auto prior = frame(0, {});
+    start(*prior);
+    waitReady(*prior);
+    stop();
+    // A new node starts from a cached number of 1 until its init reads the key.
+    node = createNode("preview_fad", &pipeline, &prior->data);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(android::APSFADNode::cachedNum(), 1);
+    android::releaseAlgoNode(node);
+    node = nullptr;
+    DIZJsonParser::clearJsonValues();
     auto f0 = frame(0, {});
     start(*f0);
     EXPECT_EQ(createNode("preview_fad", &pipeline, &f0->data), nullptr);
