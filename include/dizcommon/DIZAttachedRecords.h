@@ -332,7 +332,7 @@ struct RawImage {
     // size is empty or the allocation fails.
     RawImage(int32_t w, int32_t h, int32_t imageKind) : kind(imageKind), width(w), height(h), stride(w > 0 && w <= 0x3FFFFFFF ? 2 * w : 0) {
         if (stride > 0 && h > 0)
-            hwBuffer = dizrec::allocateHardware(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0x20, 0x20003, 3510);
+            hwBuffer = dizrec::allocateHardware(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0x20, 0x20003, 3503);
     }
     RawImage(const RawImage&) = delete;
     RawImage& operator=(const RawImage&) = delete;

@@ -44,6 +44,7 @@ double sideChange(uint32_t now, uint32_t previous) {
     return std::fabs(double(now) - double(previous)) / double(previous);
 }
 
+// Moved by a displacement; held at 0 where unsigned arithmetic would wrap to a huge coordinate.
 uint32_t shifted(uint32_t base, uint32_t now, uint32_t before) {
     return uint32_t(std::clamp<int64_t>(int64_t(now) - int64_t(before) + int64_t(base), 0, UINT32_MAX));
 }

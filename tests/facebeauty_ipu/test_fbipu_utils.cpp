@@ -2,7 +2,9 @@
 // on a real GLES context.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -80,6 +82,10 @@ TEST(FbIpuBitmap, RowsArePaddedBottomUpInBlueGreenRed) {
         const int step = r.rgba ? 4 : 3;
         std::vector<uint8_t> pixels(size_t(r.width) * 2 * step, 0);
         pixels[0] = 10, pixels[1] = 20, pixels[2] = 30;  // top-left pixel
+        pixels[size_t(step)] = 40, pixels[size_t(step) + 1] = 50, pixels[size_t(step) + 2] = 60;
+        if (r.rgba) pixels[3] = 70, pixels[size_t(step) + 3] = 80;
+        uint8_t* bottom = &pixels[size_t(r.width) * size_t(step)];
+        bottom[0] = 1, bottom[1] = 2, bottom[2] = 3;
         android::saveBitmap(r.width, 2, pixels.data(), "/odm/etc/camera/b.bmp", r.rgba);
         const std::vector<uint8_t> b = fileBytes(root.camera("b.bmp"));
         ASSERT_EQ(b.size(), r.fileSize);
@@ -90,8 +96,21 @@ TEST(FbIpuBitmap, RowsArePaddedBottomUpInBlueGreenRed) {
         EXPECT_EQ(le32(b, 22), 2u);
         const size_t rowSize = (size_t(r.width) * 3 + 3) & ~size_t{3};
         // The top row is written last.
-        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + rowSize, b.begin() + 54 + rowSize + 3),
-                  (std::vector<uint8_t>{30, 20, 10}));
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + rowSize, b.begin() + 54 + rowSize + 6),
+                  (std::vector<uint8_t>{30, 20, 10, 60, 50, 40}));
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54, b.begin() + 57), (std::vector<uint8_t>{3, 2, 1}));
+        // Row padding is zero.
+        for (size_t y = 0; y < 2; ++y)
+            for (size_t x = size_t(r.width) * 3; x < rowSize; ++x) EXPECT_EQ(b[54 + y * rowSize + x], 0) << y << " " << x;
+        struct Field {
+            size_t at, bytes;
+            uint32_t want;
+        };
+        for (const Field& f : {Field{6, 4, 0}, Field{14, 4, 40}, Field{26, 2, 1}, Field{28, 2, 24}, Field{30, 4, 0},
+                               Field{34, 4, 0}, Field{38, 4, 0}, Field{42, 4, 0}, Field{46, 4, 0}, Field{50, 4, 0}}) {
+            const uint32_t got = f.bytes == 2 ? uint32_t(b[f.at] | b[f.at + 1] << 8) : le32(b, f.at);
+            EXPECT_EQ(got, f.want) << "header offset " << f.at;
+        }
     }
     LogCapture log;
     android::saveBitmap(0, 2, std::vector<uint8_t>(4).data(), "/odm/etc/camera/z.bmp", true);
@@ -186,6 +205,61 @@ TEST(FbIpuHardwareBuffer, CopySizesAndContent) {
     DIZMemTrace::HardwareBuff::release(src, "test", 4);
 }
 
+// Row by row for each layout (the copy is one row and one column taller and wider), and into a
+// destination the caller gives.
+TEST(FbIpuHardwareBuffer, CopiesEachLayout) {
+    struct Plane {
+        int index;
+        uint32_t rows, bytes;
+    };
+    struct Row {
+        uint32_t format;
+        std::vector<Plane> planes;
+    };
+    const Row rows[] = {
+        {35, {{0, 751, 1001}, {1, 376, 1001}}},
+        {0x7FA30C0A, {{0, 751, 2002}, {1, 376, 2002}}},
+        {1, {{0, 751, 4004}}},
+    };
+    const auto before = DIZMemTrace::outstanding().count;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.format);
+        void* src = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(1001, 751, r.format, &src, 0x20003, "test", 1), 0);
+        {
+            Locked s(src);
+            for (const Plane& p : r.planes) {
+                auto* d = static_cast<uint8_t*>(s.planes.planes[p.index].data);
+                for (uint32_t y = 0; y < p.rows; ++y)
+                    for (uint32_t x = 0; x < p.bytes; ++x)
+                        d[y * s.planes.planes[p.index].rowStride + x] = uint8_t(y * 5 + x * 3 + p.index);
+            }
+        }
+        void* given = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(1001, 751, r.format, &given, 0x20003, "test", 2), 0);
+        for (void* dst : {static_cast<void*>(nullptr), given}) {
+            void* copy = android::copyHardwareBuffer(src, dst, 1001, 751, false, false);
+            ASSERT_NE(copy, nullptr);
+            if (dst != nullptr) EXPECT_EQ(copy, dst);
+            {
+                Locked s(src), d(copy);
+                for (const Plane& p : r.planes) {
+                    const DizBufferPlane &sp = s.planes.planes[p.index], &dp = d.planes.planes[p.index];
+                    bool same = true;
+                    for (uint32_t y = 0; y < p.rows && same; ++y)
+                        same = std::memcmp(static_cast<uint8_t*>(dp.data) + y * dp.rowStride,
+                                           static_cast<uint8_t*>(sp.data) + y * sp.rowStride, p.bytes) == 0;
+                    EXPECT_TRUE(same) << "plane " << p.index << (dst ? " given" : " made");
+                }
+            }
+            if (dst == nullptr) EXPECT_EQ(DIZMemTrace::HardwareBuff::release(copy, "test", 3), 0);
+        }
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::release(given, "test", 4), 0);  // the caller's, still one reference
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::release(src, "test", 5), 0);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
     ASSERT_TRUE(fbipu::glContext().ok());
     facetest::FaceRoot root;
@@ -229,6 +303,110 @@ TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
     android::downloadTexture(empty, w, h, junk.data());
     EXPECT_EQ(logged(log, "Framebuffer not complete, status: 36054, should be 36053"), 1);
     for (GLuint t : {in, alpha, out, empty}) glDeleteTextures(1, &t);
+}
+
+// The framebuffer savers and the raw dump; a pending GL error stops all but the simple saver.
+TEST(FbIpuTextures, SaversByFramebufferAndPendingErrors) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    const int w = 6, h = 3;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 3 + 2);
+    GLuint tex = 0, fbo = 0;
+    ASSERT_EQ(android::LoadTexture(rgba.data(), GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &tex), 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const size_t rowSize = 20, fileSize = 54 + 3 * rowSize;
+    // Texture row 0 is the buffer's first row, written last.
+    const std::vector<uint8_t> lastRowStart = {rgba[2], rgba[1], rgba[0]};
+    auto exists = [&](const char* name) { return std::ifstream(root.camera(name)).good(); };
+    struct Row {
+        const char* name;
+        bool pendingError;
+        bool written;
+        const char* line;  // null: none
+    };
+    const Row rows[] = {
+        {"fbo.bmp", false, true, nullptr},
+        {"simple.bmp", false, true, nullptr},
+        {"fbo_err.bmp", true, false, "Error: glReadPixels failed 1280"},
+        {"simple_err.bmp", true, true, nullptr},
+        {"tex_err.bmp", true, false, "Error: glGenFramebuffers failed 1280"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string name = r.name, path = std::string("/odm/etc/camera/") + r.name;
+        LogCapture log;
+        if (r.pendingError) glEnable(0xFFFF);
+        if (name.rfind("fbo", 0) == 0) {
+            android::saveTextureAsBMPWithFBO(fbo, w, h, path.c_str());
+            GLint bound = -1;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            EXPECT_EQ(bound, 0);
+        } else if (name.rfind("simple", 0) == 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // it reads what is bound
+            android::saveTextureAsBMPSimple(12345, w, h, path.c_str());
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+            android::saveTextureAsBMP(tex, w, h, path.c_str());
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        EXPECT_EQ(exists(r.name), r.written);
+        if (r.written) {
+            const std::vector<uint8_t> b = fileBytes(root.camera(r.name));
+            ASSERT_EQ(b.size(), fileSize);
+            EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + 2 * rowSize, b.begin() + 54 + 2 * rowSize + 3), lastRowStart);
+        }
+        if (r.line != nullptr) EXPECT_EQ(logged(log, r.line), 1);
+    }
+    // downloadTexture hands the pending error back.
+    std::vector<uint8_t> junk(rgba.size());
+    glEnable(0xFFFF);
+    EXPECT_EQ(android::downloadTexture(tex, w, h, junk.data()), GL_INVALID_ENUM);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    const uint8_t raw[5] = {1, 0, 2, 0, 3};
+    android::dumpData("/odm/etc/camera/d.raw", raw, sizeof raw);
+    EXPECT_EQ(fileBytes(root.camera("d.raw")), std::vector<uint8_t>(raw, raw + 5));
+    LogCapture log;
+    android::dumpData("/none/d.raw", raw, sizeof raw);
+    EXPECT_EQ(logged(log, "can't open /none/d.raw"), 1);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+}
+
+// The read-backs leave the caller's pack alignment as it was.
+TEST(FbIpuTextures, ReadBacksKeepThePackAlignment) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    const int w = 3, h = 2;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 9);
+    GLuint tex = 0;
+    ASSERT_EQ(android::LoadTexture(rgba.data(), GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &tex), 0);
+    std::vector<uint8_t> back(rgba.size());
+    struct Row {
+        const char* name;
+        std::function<void()> read;
+    };
+    const Row rows[] = {
+        {"download", [&] { android::downloadTexture(tex, w, h, back.data()); }},
+        {"save", [&] { android::saveTextureAsBMP(tex, w, h, "/odm/etc/camera/a.bmp"); }},
+    };
+    for (const Row& r : rows)
+        for (GLint alignment : {2, 8}) {
+            glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+            r.read();
+            GLint now = 0;
+            glGetIntegerv(GL_PACK_ALIGNMENT, &now);
+            EXPECT_EQ(now, alignment) << r.name;
+        }
+    EXPECT_EQ(back, rgba);  // read tightly packed at alignment 8 too
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glDeleteTextures(1, &tex);
 }
 
 TEST(FbIpuTextures, TargetsAndTheirRefusals) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "fb_fixture.h"
@@ -118,6 +119,102 @@ TEST_F(FbRefParams, ConvertsEveryGroupIntoTheSet) {
     EXPECT_EQ(set_.softenType_flag.enable, 0);
 }
 
+// Every key of the file reaches its own field of the set.
+TEST_F(FbRefParams, EveryKeyReachesItsField) {
+    const char* features[32] = {"Deblemish",  "ProtectTilak", "Depouch",    "PupilContrast", "PupilBright",
+                                "EyeWhiten",  "EyeSharpening", "SkinSoften", "SkinWhiten",   "HigherNose",
+                                "NarrowNose", "EnlargeEyes",  "SlimFace",   "SmallFace",     "CheekBone",
+                                "DragChin",   "Shadow",       "MakeUp",     "EyeBrown",      "LipsPink",
+                                "TeethWhite", "SoftenSharp",  "EyeSharpenOwn", "Defolds",    "BeardSharp",
+                                "UnifyColor", "AiMakeUp",     "NarrowFace", "FullTemple",    "SqueezeZygoma",
+                                "DragHairline", "StretchFace"};
+    const char* adjust[12] = {"softenMin", "softenMax", "skinTypeT1", "skinTypeT2", "skinTypeT3", "skinTypeT4",
+                              "whitenMin", "whitenMax", "skinLumaT1", "skinLumaT2", "skinLumaT3", "skinLumaT4"};
+    const char* other[5] = {"outdoorIsoThreshold", "outdoorFemaleBrightThreshold", "outdoorMaleBrightThreshold",
+                            "genderFaceLumaRatioThreshold", "genderIsoThreshold"};
+    const char* iso[14] = {"IsoRange", "Depouch", "SkinSoften", "SoftenSharp", "SkinWhiten", "EyeWhiten",
+                           "EyeSharpenOwn", "Shadow", "MakeUp", "LipsPink", "soften_p1_x", "soften_p1_y",
+                           "soften_p2_x", "soften_p2_y"};
+    auto group = [](const char* const* keys, int n, const std::function<std::string(int)>& value) {
+        std::string g;
+        for (int k = 0; k < n; ++k) g += std::string(k ? ", \"" : "\"") + keys[k] + "\": \"" + value(k) + "\"";
+        return "{" + g + "}";
+    };
+    const std::string body =
+        "{\"default_params\": " + group(features, 32, [](int k) { return std::to_string(k + 1); }) +
+        ", \"adjust_params\": " +
+        group(adjust, 12, [](int k) { return std::to_string(10 * k + 1) + "," + std::to_string(10 * k + 2); }) +
+        ", \"other_params\": " + group(other, 5, [](int k) { return std::to_string(201 + k); }) +
+        ", \"iso\": " + group(iso, 14, [](int k) { return std::to_string(300 + k) + "," + std::to_string(400 + k); }) +
+        ", \"feature_flag\": {\"enable\": 1, \"value\": 2}, \"softenType_flag\": {\"enable\": 3, \"value\": 4},"
+        " \"whitenType_flag\": {\"enable\": 5, \"value\": 6},"
+        " \"aiDeblemishRatio_flag\": {\"enable\": 7, \"value\": 8, \"netwidth\": 9, \"netheight\": 10},"
+        " \"lightDeblemishRatio_flag\": {\"enable\": 11, \"value\": 12}, \"morphType_flag\": {\"enable\": 13, \"value\": 14}}";
+    root_.writeCamera("fb_default",
+                      "{\"facebeauty_version_id\": 21, \"facebeauty_platform\": 22, \"support_video_allfeature_flag\": 23,"
+                      " \"contour_optimize_flag\": 24, \"gpu_cache_frame_num\": 25, \"ai_make_up_version\": 26,"
+                      " \"support_back_camera_allfeature_flag\": 27, \"front\": {\"preview\": " + body + "}}");
+    fileParseInfo_t info = refChoice("imx", 0);
+    info.stream_type = 0;
+    ASSERT_EQ(read(info), 0);
+    for (int k = 0; k < 32; ++k) EXPECT_FLOAT_EQ(set_.originFbParam[k], k + 1.0f) << features[k];
+    // Curve j takes number j + 1 of each key: the soften keys into its first half, the whiten keys
+    // into its second.
+    for (int j = 0; j < 2; ++j) {
+        const FbAttrAdjustCurve &sc = set_.attrAdjustCurve[j][0], &wc = set_.attrAdjustCurve[j][1];
+        const float got[12] = {sc.minParamRatio, sc.maxParamRatio, sc.paramT1, sc.paramT2, sc.paramT3, sc.paramT4,
+                               wc.minParamRatio, wc.maxParamRatio, wc.paramT1, wc.paramT2, wc.paramT3, wc.paramT4};
+        for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(got[k], 10.0f * k + 1 + j) << adjust[k] << " curve " << j;
+    }
+    const FbOtherParam& o = set_.otherFbParam;
+    const float others[5] = {o.outdoorIsoThreshold, o.outdoorFemaleWihtenThreshold, o.outdoorMaleWhitenThreshold,
+                             o.genderFaceLumaRatioThreshold, o.genderIsoThreshold};
+    for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(others[k], 201.0f + k) << other[k];
+    const fbref::IsoAdjustRatio_t& i0 = set_.isoAdjustRatio[0];
+    const float step0[14] = {i0.iso, i0.depouchRatio, i0.softenRatio, i0.softenSharpenRatio, i0.skinWhitenRatio,
+                             i0.eyeWhiteningRatio, i0.eyeSharpenOwnRatio, i0.shadowRatio, i0.makeUpRatio,
+                             i0.lipsPinkRatio, i0.softenPoint1X, i0.softenPoint1Y, i0.softenPoint2X, i0.softenPoint2Y};
+    for (int k = 0; k < 14; ++k) EXPECT_FLOAT_EQ(step0[k], 300.0f + k) << iso[k];
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[1].softenPoint2Y, 413);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[2].softenPoint2Y, 1);
+    struct Word {
+        const char* name;
+        int got, want;
+    };
+    const Word words[] = {
+        {"version", set_.versionId, 21},           {"platform", set_.platFormId, 22},
+        {"video", set_.video_allfeature_flag, 23}, {"contour", set_.contourOptiFlag, 24},
+        {"cache", set_.gpuCacheFrameNum, 25},      {"ai make-up", set_.aiMakeUpVersion, 26},
+        {"back all", set_.supportBackCameraAllfeatureFlag, 27},
+        {"feature", set_.featureFlag.enable, 1},   {"feature value", set_.featureFlag.value, 2},
+        {"soften", set_.softenType_flag.enable, 3}, {"soften value", set_.softenType_flag.value, 4},
+        {"whiten", set_.whitenType_flag.enable, 5}, {"whiten value", set_.whitenType_flag.value, 6},
+        {"ai deblemish", set_.aiDeblemishRatio_flag.enable, 7}, {"ai value", set_.aiDeblemishRatio_flag.value, 8},
+        {"net width", set_.aiDeblemishRatio_flag.netwidth, 9}, {"net height", set_.aiDeblemishRatio_flag.netheight, 10},
+        {"light", set_.lightDeblemishRatio_flag.enable, 11}, {"light value", set_.lightDeblemishRatio_flag.value, 12},
+        {"morph", set_.morphType_flag.enable, 13}, {"morph value", set_.morphType_flag.value, 14},
+    };
+    for (const Word& w : words) EXPECT_EQ(w.got, w.want) << w.name;
+}
+
+// Each capture mode reads its own node under the mode level; a mode without one reads "commonMode".
+TEST_F(FbRefParams, EveryModeKeyNamesItsNode) {
+    const char* modes[7] = {"commonMode",  "videoMode",         "portraitMode", "nightMode",
+                            "stickerMode", "dualViewVideoMode", "idPhotoMode"};
+    std::string file = "{\"support_mode_param_flag\": 1";
+    for (int m = 0; m < 7; ++m)
+        file += std::string(", \"") + modes[m] + "\": {\"back\": {\"preview\": {\"default_params\": {\"SkinSoften\": \"" +
+                std::to_string(m + 10) + "\"}}}}";
+    root_.writeCamera("fb_default", file + "}");
+    for (int m = 0; m < 7; ++m) {
+        SCOPED_TRACE(modes[m]);
+        fileParseInfo_t info = refChoice("imx", 1, m);
+        info.stream_type = 0;
+        ASSERT_EQ(read(info), 0);
+        EXPECT_FLOAT_EQ(set_.originFbParam[7], m + 10.0f);
+    }
+}
+
 TEST_F(FbRefParams, IsoGroupOfSixteenKeysIsNotRead) {
     std::string iso;
     for (int k = 0; k < 16; ++k) iso += (k ? ", " : "") + std::string("\"k") + std::to_string(k) + "\": \"3\"";
@@ -126,6 +223,16 @@ TEST_F(FbRefParams, IsoGroupOfSixteenKeysIsNotRead) {
     ASSERT_EQ(read(refChoice("imx", 0)), 0);
     for (const auto& step : set_.isoAdjustRatio) EXPECT_FLOAT_EQ(step.shadowRatio, 0);
     EXPECT_EQ(fbtest::countLogged(log.take(), "isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: 16"), 1);
+}
+
+// Fifteen ISO keys are still read; "Shadow" among them.
+TEST_F(FbRefParams, IsoGroupOfFifteenKeysIsRead) {
+    std::string iso = "\"Shadow\": \"0.5\"";
+    for (int k = 0; k < 14; ++k) iso += ", \"k" + std::to_string(k) + "\": \"3\"";
+    root_.writeCamera("fb_default", "{\"front\": {\"snapshot\": {\"iso\": {" + iso + "}}}}");
+    ASSERT_EQ(read(refChoice("imx", 0)), 0);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[0].shadowRatio, 0.5f);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[0].softenRatio, 1);
 }
 
 TEST_F(FbRefParams, BackPortraitTruncatesAndRefusesLargeNodes) {
@@ -145,6 +252,11 @@ TEST_F(FbRefParams, BackPortraitTruncatesAndRefusesLargeNodes) {
     SetUp();
     EXPECT_EQ(read(refChoice("imx", 2)), -1);
     EXPECT_TRUE(untouched());
+    // Five keys are still read.
+    root_.writeCamera("fb_default", "{\"back_portrait\": {\"snapshot\": {\"ISO\": 1, \"SkinSoften\": 1, "
+                                    "\"SkinWhiten\": 6, \"SkinStyle\": 1, \"a\": 1}}}");
+    ASSERT_EQ(read(refChoice("imx", 2)), 0);
+    EXPECT_EQ(set_.bp_params[0].skinWhiten, 6);
 }
 
 TEST_F(FbRefParams, ChoosesSensorDefaultAndOriginalFiles) {

@@ -85,6 +85,35 @@ TEST(FbRefStrategy, IsoRowsOfTheBuiltInSet) {
     }
 }
 
+// With no parameter file the built-in set stands in both sets, the fields no reading writes included.
+TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
+    StrategyRig rig;
+    for (const fbref::FaceBeautyParamSet_t* set : {rig.holder.paramSet, rig.holder.originalParamSet}) {
+        EXPECT_EQ(set->versionId, 12);
+        const FbOtherParam& o = set->otherFbParam;
+        const float other[5] = {o.outdoorIsoThreshold, o.outdoorFemaleWihtenThreshold, o.outdoorMaleWhitenThreshold,
+                                o.genderFaceLumaRatioThreshold, o.genderIsoThreshold};
+        const float wantOther[5] = {300, 0.8f, 0.75f, 0.6f, 2400};
+        for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(other[k], wantOther[k]) << k;
+        int32_t tail[3];
+        std::memcpy(tail, &set->originFbParam[32], sizeof tail);
+        EXPECT_EQ(tail[0], 30);
+        EXPECT_EQ(tail[1], 1);
+        EXPECT_EQ(tail[2], 20);
+        const FbAttrAdjustCurve& soften = set->attrAdjustCurve[4][0];
+        const FbAttrAdjustCurve& whiten = set->attrAdjustCurve[4][1];
+        EXPECT_FLOAT_EQ(soften.minParamRatio, 0.9f);
+        EXPECT_FLOAT_EQ(soften.paramT4, 70);
+        EXPECT_FLOAT_EQ(whiten.maxParamRatio, 1.0f);
+        EXPECT_FLOAT_EQ(whiten.paramT1, 65);
+        EXPECT_FLOAT_EQ(set->inputMappingCurve[1][fbref::kEyeBrown], 20);
+        EXPECT_FLOAT_EQ(set->inputMappingCurve[3][fbref::kLipsPink], 80);
+        EXPECT_FLOAT_EQ(set->countryRegionRatio[2][fbref::kUnifyColor], 0);
+        EXPECT_FLOAT_EQ(set->countryRegionRatio[1][fbref::kProtectTilak], 1);
+        EXPECT_EQ(set->bp_params[9].skinStyle, 50);
+    }
+}
+
 TEST(FbRefStrategy, ApplicationLevelsAndTheirRefusals) {
     {
         StrategyRig rig;
@@ -113,6 +142,167 @@ TEST(FbRefStrategy, ApplicationLevelsAndTheirRefusals) {
         EXPECT_EQ(rig.result(0).makeUp, 0.0f);  // a 0 level stays 0 through the strategy
         EXPECT_EQ(rig.result(0).shadow, 0.0f);
     }
+}
+
+// Where each requested level lands in the face's base levels.
+TEST(FbRefStrategy, LevelSourcesLandInTheirFields) {
+    StrategyRig rig;
+    rig.custom = {41, 42, 43, 44, 45, 46, 47, 48};
+    rig.app.customParams = rig.custom.data();
+    rig.app.makeUpValue = 61;
+    rig.app.narrowFace = 62, rig.app.fullTemple = 63, rig.app.squeezeZygoma = 64, rig.app.dragHairline = 65;
+    rig.app.stretchFace = 66;
+    rig.app.skinWhiten = 67;
+    std::vector<int32_t> portrait = {11, 12, 13, 14};
+    rig.app.portraitParams = portrait.data();
+    rig.app.portraitParamNum = 4;
+    std::vector<int32_t> shape = {99, 1, 2, 3, 4, 5, 6, 7};
+    rig.app.faceShapeParams = shape.data();
+    rig.app.faceShapeParamNum = 8;
+    rig.app.faceShapeSelector = -1;
+    rig.app.faceShapeFaceIndex = 1;
+    rig.analyse(2);
+    rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+    const fbref::FaceBeautyParam_t& a = rig.holder.faceParamSubsets[0].base;
+    const fbref::FaceBeautyParam_t& b = rig.holder.faceParamSubsets[1].base;
+    struct Row {
+        const char* name;
+        float got, want;
+    };
+    const Row rows[] = {
+        // Portrait levels over the custom ones; face shape only for its face index.
+        {"skinSoften", a.skinSoften, 11}, {"skinWhiten", a.skinWhiten, 12}, {"softenSharpen", a.softenSharpen, 13},
+        {"shadow", a.shadow, 14},         {"slimFace", a.slimFace, 42},     {"smallFace", a.smallFace, 43},
+        {"dragChin", a.dragChin, 44},     {"enlargeEyes", a.enlargeEyes, 45}, {"narrowNose", a.narrowNose, 46},
+        {"makeUp", a.makeUp, 47},         {"eyeBrown", a.eyeBrown, 47},     {"lipsPink", a.lipsPink, 47},
+        {"aiMakeUp", a.aiMakeUp, 61},     {"narrowFace", a.narrowFace, 62}, {"fullTemple", a.fullTemple, 63},
+        {"squeezeZygoma", a.squeezeZygoma, 64}, {"dragHairline", a.dragHairline, 65},
+        {"stretchFace", a.stretchFace, 66}, {"higherNose", a.higherNose, 0}, {"cheekBone", a.cheekBone, 0},
+        {"deblemish", a.deblemish, 70},
+        {"face 1 higherNose", b.higherNose, 1}, {"face 1 narrowNose", b.narrowNose, 2},
+        {"face 1 enlargeEyes", b.enlargeEyes, 3}, {"face 1 slimFace", b.slimFace, 4},
+        {"face 1 smallFace", b.smallFace, 5}, {"face 1 cheekBone", b.cheekBone, 6}, {"face 1 dragChin", b.dragChin, 7},
+    };
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(r.got, r.want) << r.name;
+
+    // Without portrait levels the application's skin whiten stands; -1 keeps the set's.
+    rig.app.portraitParams = nullptr;
+    rig.app.faceShapeSelector = 0;
+    rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+    EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.skinWhiten, 67);
+    EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.skinSoften, 41);
+    EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[1].base.higherNose, 0);  // selector not -1
+    rig.app.skinWhiten = -1;
+    rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+    EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.skinWhiten, 30);
+}
+
+// The simulated levels replace fields 0 to 20 and 27 to 31, and the ISO row's soften and whiten.
+TEST(FbRefStrategy, SimulatedLevelsReplaceTheirFields) {
+    StrategyRig rig;
+    rig.cmd.setparam = 1;
+    int32_t* from[] = {&rig.cmd.deblemish,   &rig.cmd.protectTilak, &rig.cmd.depouch,   &rig.cmd.pupilContrast,
+                       &rig.cmd.pupilBright, &rig.cmd.eyeWhiten,    &rig.cmd.eyeSharpening, &rig.cmd.skinSoften,
+                       &rig.cmd.skinWhiten,  &rig.cmd.higherNose,   &rig.cmd.narrowNose, &rig.cmd.enlargeEye,
+                       &rig.cmd.slimFace,    &rig.cmd.smallFace,    &rig.cmd.cheekBone, &rig.cmd.dragChin,
+                       &rig.cmd.modelling,   &rig.cmd.touchup,      &rig.cmd.eyeBrown,  &rig.cmd.lipsPink,
+                       &rig.cmd.teethWhite,  &rig.cmd.narrowFace,   &rig.cmd.fullTemple, &rig.cmd.squeezeZygoma,
+                       &rig.cmd.dragHairline, &rig.cmd.stretchFace};
+    for (int j = 0; j < 26; ++j) *from[j] = 101 + j;
+    rig.app.makeUpValue = 55;
+    std::vector<int32_t> portrait = {11, 12, 13};
+    rig.app.portraitParams = portrait.data();
+    rig.app.portraitParamNum = 3;
+    rig.analyse(1);
+    rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+    const fbref::FaceBeautyParamSubset_t& s = rig.holder.faceParamSubsets[0];
+    const float* f = reinterpret_cast<const float*>(&s.base);
+    for (int k = 0; k <= 20; ++k) EXPECT_FLOAT_EQ(f[k], 101.0f + k) << k;
+    for (int k = 27; k <= 31; ++k) EXPECT_FLOAT_EQ(f[k], 101.0f + k - 6) << k;
+    EXPECT_FLOAT_EQ(s.base.softenSharpen, 13);  // the application's, kept
+    EXPECT_FLOAT_EQ(s.base.aiMakeUp, 55);
+    EXPECT_EQ(s.bp_params.skinSoften, 108);
+    EXPECT_EQ(s.bp_params.skinWhiten, 109);
+}
+
+TEST(FbRefStrategy, AllZeroRuleByMakeUpSupport) {
+    struct Row {
+        std::vector<int32_t> custom;
+        int supportMakeUp;
+        float wantDepouch;
+    };
+    const Row rows[] = {
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
+        {{0, 0, 0, 0, 0, 0, 0, 10}, 0, 50},   // shadow counts without make-up support
+        {{0, 0, 0, 0, 0, 0, 0, 10}, 1, 0},    // and not with it
+        {{0, 0, 0, -5, 0, 0, 0, 0}, 1, 50},   // dragChin by its absolute value
+    };
+    for (const Row& r : rows) {
+        StrategyRig rig;
+        rig.custom = r.custom;
+        rig.app.customParams = rig.custom.data();
+        rig.app.supportMakeUp = r.supportMakeUp;
+        rig.app.skinWhiten = 0;
+        rig.analyse(1);
+        rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+        EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.depouch, r.wantDepouch)
+            << r.custom[3] << " " << r.custom[7] << " " << r.supportMakeUp;
+    }
+}
+
+TEST(FbRefStrategy, SetByPreviewTypeAndIsoSource) {
+    struct Row {
+        int type, faces, faceIso;
+        float deblemish;
+        int bpSoften;
+    };
+    // Configuration ISO 800 (row 7, soften 25); a face ISO of 5000 is row 2 (soften 35).
+    for (const Row& r : {Row{0, 1, 5000, 70, 25}, Row{1, 1, 5000, 70, 25}, Row{2, 1, 5000, 55, 25},
+                         Row{0, 0, 5000, 70, 35}}) {
+        SCOPED_TRACE(testing::Message() << r.type << " faces " << r.faces);
+        StrategyRig rig;
+        rig.holder.originalParamSet->originFbParam[fbref::kDeblemish] = 55;
+        rig.cfg.faceBeautyType = r.type;
+        rig.analyse(r.faces);
+        rig.faces[0].setIso(r.faceIso);
+        rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+        EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.deblemish, r.deblemish);
+        EXPECT_EQ(rig.holder.faceParamSubsets[0].bp_params.skinSoften, r.bpSoften);
+    }
+}
+
+// The ISO row's ratios scale the levels; its soften points scale the face's soften mapping points.
+TEST(FbRefStrategy, IsoRatiosAndSoftenPoints) {
+    for (int faces : {1, 0}) {
+        SCOPED_TRACE(faces);
+        StrategyRig rig;
+        fbref::FaceBeautyParamSet_t& set = *rig.holder.paramSet;
+        constexpr int kEyeSharpenOwn = 22;
+        for (int k : {int(fbref::kSoftenSharpen), kEyeSharpenOwn}) {
+            set.originFbParam[k] = 40;
+            for (auto& row : set.ageGenderRegionAdjustRatio) row[k] = 1.0f;
+        }
+        fbref::IsoAdjustRatio_t& q = set.isoAdjustRatio[7];  // ISO 800: first row below is 400
+        q.softenSharpenRatio = 0.5f;
+        q.eyeSharpenOwnRatio = 0.25f;
+        q.softenPoint1X = 2, q.softenPoint1Y = 0.5f, q.softenPoint2X = 1, q.softenPoint2Y = 3;
+        rig.cfg.faceDrState = 1;
+        rig.run(faces);
+        EXPECT_FLOAT_EQ(rig.result(0).softenSharpen, 20);
+        EXPECT_FLOAT_EQ(rig.result(0).eyeSharpenOwn, faces == 1 ? 10 : 40);  // with a face only
+        const fbref::FaceBeautyParamSubset_t& s = rig.holder.faceParamSubsets[0];
+        EXPECT_FLOAT_EQ(s.inputMappingCurve[0].skinSoften, 60);
+        EXPECT_FLOAT_EQ(s.inputMappingCurve[1].skinSoften, 15);
+        EXPECT_FLOAT_EQ(s.inputMappingCurve[2].skinSoften, 100);
+        EXPECT_FLOAT_EQ(s.inputMappingCurve[3].skinSoften, 300);
+        EXPECT_EQ(rig.cfg.faceDrState, faces == 1 ? 0 : 1);  // soften 40 is not 30
+    }
+    // Soften exactly 30 leaves the state.
+    StrategyRig rig;
+    rig.custom[0] = 30;
+    rig.cfg.faceDrState = 1;
+    rig.run(1);
+    EXPECT_EQ(rig.cfg.faceDrState, 1);
 }
 
 TEST(FbRefStrategy, BeautyOffNoFaceAndRearPortrait) {

@@ -256,3 +256,148 @@ TEST(HybridRawDump, StagedLocalShadingRowsStayInsideTheBlob) {
 }
 
 }  // namespace
+
+namespace {
+
+// The capture block of one call, with the second version's (staged null) or the staged lines.
+std::string captureText(const DumpRoot& root, AlgoProcessData* data, const HybridRawProcess_InputParamsV3* staged,
+                        const std::string& name) {
+    auto frame = std::make_unique<HybridRawMetadataV3>();
+    std::memset(frame.get(), 0, sizeof(HybridRawMetadataV3));
+    const int32_t crop[4] = {1, 2, 3, 4};
+    const int32_t points[4] = {5, 6, 7, 8};
+    static const float sharpness[20] = {0.5f, 0.25f, 1.0f, 2.0f, 9.0f};
+    hybridraw::StagedText text;
+    text.frame = frame.get();
+    text.record = staged;
+    hybridraw::TextSource source;
+    source.frame = &frame->head;
+    source.motionCrop = crop;
+    source.sharpness = sharpness;
+    source.lscPointInfo = points;
+    source.staged = staged != nullptr ? &text : nullptr;
+    {
+        hybridraw::TextDump f(name, 64, 48, true);
+        if (!f.open()) return "(not open)";
+        hybridraw::writeCaptureBlock(f, data, source);
+    }
+    return root.read(name + "_rawdump_64x48.txt");
+}
+
+}  // namespace
+
+// Useless frames: the count is the smaller of "hybridraw_remove_frames_num" and the input frame
+// count (0 for a negative number or none), the list its first values joined by ",".
+TEST(HybridRawDump, UselessFrameLines) {
+    DumpRoot root;
+    struct Case {
+        const char* number;  // null: not set
+        const char* list;
+        const char* lines;  // from the count line up to the motion crop
+    };
+    const Case cases[] = {
+        {"2", "[3, 1, 0]", "uselessFrameNum:2\nuselessFrameList:3,1\n"},
+        {"9", "[0, 1, 2, 3, 4]", "uselessFrameNum:4\nuselessFrameList:0,1,2,3\n"},
+        {"1", "[2]", "uselessFrameNum:1\nuselessFrameList:2\n"},
+        {"0", "[2]", "uselessFrameNum:0\n"},
+        {"-1", "[2]", "uselessFrameNum:0\n"},
+        {nullptr, "[2]", "uselessFrameNum:0\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool stagedVersion : {false, true}) {
+            SCOPED_TRACE(std::string(c.number != nullptr ? c.number : "none") + (stagedVersion ? " staged" : ""));
+            auto r = hrtest::fourFrames(4);
+            if (c.number != nullptr) r->params().setValue("hybridraw_remove_frames_num", c.number);
+            r->params().setValue("hybridraw_remove_frames_list", c.list);
+            auto record = std::make_unique<HybridRawProcess_InputParamsV3>();
+            std::memset(record.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+            record->gyroDropEv0 = 3;
+            const std::string t =
+                captureText(root, r->get(), stagedVersion ? record.get() : nullptr, "IMG_useless" + std::to_string(n++));
+            const std::string want = std::string(stagedVersion ? "gyroDropEv0:3\n" : "baseFrameIndex:0\n") + c.lines +
+                                     "motionCropRegion:1, 2, 3, 4\n";
+            EXPECT_NE(t.find(want), std::string::npos) << t;
+            // One sharpness value per input frame, no blank.
+            EXPECT_NE(t.find("\nsharpness:0.500000,0.250000,1.000000,2.000000\n"), std::string::npos);
+        }
+    }
+}
+
+// The staged capture block after the sharpness list, and its PNC entries: value 0 alone with a
+// blank, then values 1 to 129 joined by ", ".
+TEST(HybridRawDump, StagedCaptureBlockTail) {
+    DumpRoot root;
+    auto r = hrtest::fourFrames(4);
+    auto record = std::make_unique<HybridRawProcess_InputParamsV3>();
+    std::memset(record.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+    record->macroCloseUpEnable = 1;
+    record->fallbackEnable = 2;
+    record->shutterTimestamp = 123456789012LL;
+    record->IsOpenSD = 3;
+    record->ev0SBaseId = 4;
+    record->brustFlickerMotionType = 5;
+    record->captureFeatureRemaped = 6;
+    record->evMinusGamma = 7;
+    record->PNCCalibData_enable = 1;
+    record->PNCCalibData_len = 2;
+    for (int e = 0; e < 2; ++e)
+        for (int i = 0; i < 130; ++i) record->PNCCalibData[e][i] = static_cast<int16_t>(e == 0 ? i - 3 : -i);
+    std::string pnc;
+    for (int e = 0; e < 2; ++e) {
+        pnc += std::to_string(e == 0 ? -3 : 0) + " \n";
+        for (int i = 1; i < 130; ++i) pnc += std::to_string(e == 0 ? i - 3 : -i) + (i < 129 ? ", " : "\n");
+    }
+    const std::string t = captureText(root, r->get(), record.get(), "IMG_tail");
+    const std::string want = "\nsharpness:0.500000,0.250000,1.000000,2.000000\nmacroCloseUpEnable:1\nfallbackEnable:2\n"
+                             "shutterTimestamp:123456789012\nIsOpenSD:3\nev0SBaseId:4\nbrustFlickerMotionType:5\n"
+                             "captureFeatureRemaped:6\nevMinusGamma:7\nlscPointInfo\nstartx: 5\nstartY: 6\n"
+                             "fullWidth: 7\nfullHeight: 8\n\n\nPNCCalibData_enable:1\nPNCCalibData_len:2\n"
+                             "PNCCalibData: \n" + pnc;
+    ASSERT_GE(t.size(), want.size());
+    EXPECT_EQ(t.substr(t.size() - want.size()), want);
+}
+
+// The staged frame block's gyro, object and OIS lines: blank-separated sample lists under their
+// labels, one object line pair per object.
+TEST(HybridRawDump, StagedMotionLines) {
+    DumpRoot root;
+    auto frame = std::make_unique<HybridRawMetadataV3>();
+    std::memset(frame.get(), 0, sizeof(HybridRawMetadataV3));
+    frame->gyroActiveNum = 2;
+    frame->frame_sof = 900;
+    frame->gyro[0] = {0.5f, -1.0f, 2.0f, {}, 11};
+    frame->gyro[1] = {0.25f, 3.0f, -4.0f, {}, 12};
+    frame->multiObjects.requestId = 5;
+    frame->multiObjects.count = 2;
+    frame->multiObjects.focusIndexArray[0] = 3;
+    frame->multiObjects.focusIndexArray[1] = 6;
+    frame->multiObjects.objects[0] = {8, 2, 90, 70, 10, 20, 30, 40};
+    frame->multiObjects.objects[1] = {9, 1, 80, 60, 50, 60, 70, 80};
+    frame->oisActiveNum = 3;
+    frame->oisDataSof = 901;
+    frame->ois[0] = {-1, 4, 21};
+    frame->ois[1] = {2, -5, 22};
+    frame->ois[2] = {3, 6, 23};
+    HybridRawProcess_InputParamsV3 record{};
+    hybridraw::StagedText staged;
+    staged.frame = frame.get();
+    staged.record = &record;
+    hybridraw::TextSource source;
+    source.frame = &frame->head;
+    source.staged = &staged;
+    {
+        hybridraw::TextDump f("IMG_motion", 64, 48, true);
+        ASSERT_TRUE(f.open());
+        hybridraw::writeFrameBlock(f, 1, source);
+    }
+    const std::string want =
+        " =======gyro data=======\nactiveNum:2\nframe_sof:900\nx:0.500000 0.250000 \ny:-1.000000 3.000000 \n"
+        "z:2.000000 -4.000000 \ntimestamp:11 12 \n =======multi object=======\nrequestId:5\ncount:2\n"
+        "focusIndexArray:3,id:8,type:2,confidence:90,evaluationScore:70\nrect left:10, top:20, width:30, height:40\n"
+        "focusIndexArray:6,id:9,type:1,confidence:80,evaluationScore:60\nrect left:50, top:60, width:70, height:80\n"
+        " =======ois data=======\nactiveNum:3\noisDataSof:901\nx:-1 2 3 \ny:4 -5 6 \ntimestamp:21 22 23 \n";
+    const std::string t = root.read("IMG_motion_rawdump_64x48.txt");
+    ASSERT_GE(t.size(), want.size());
+    EXPECT_EQ(t.substr(t.size() - want.size()), want);
+}

@@ -325,4 +325,68 @@ TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
     EXPECT_EQ(empty.objects[1].rect.width, 142u);
 }
 
+// Smoother sequences: each frame a guide object (face 4 or head 3) and an upper body (10) of one
+// person; the upper body's rectangle as the frame's record holds it after the last frame.
+TEST_F(AiCompositionNode, BodySmoothingCountersAndSwitch) {
+    using Rect = android::RectCoordinate_t;
+    struct Run {
+        int from, to;  // frame indexes, consecutive
+        uint32_t id, guideType;
+        Rect guide, upper;
+        const char* property;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Run> runs;
+        const char* out;
+    };
+    const Rect face{120, 120, 30, 30};
+    const Rect upper{100, 100, 100, 100};
+    const Rect grown{100, 100, 200, 200};
+    const std::vector<Case> cases = {
+        {"switched off: untouched, and the frames before do not count",
+         {{1, 8, 1, 4, face, upper, "0"}, {9, 9, 1, 4, face, grown, "1"}},
+         "100,100,200,200"},
+        {"a jump of two frames restarts the count",
+         {{1, 5, 1, 4, face, upper, "1"}, {7, 12, 1, 4, face, upper, "1"}, {13, 13, 1, 4, face, grown, "1"}},
+         "100,100,200,200"},
+        {"a jump of more than seven frames releases a held slot",
+         {{1, 8, 1, 4, face, upper, "1"}, {16, 16, 1, 4, face, grown, "1"},
+          {17, 17, 1, 4, face, {100, 100, 400, 400}, "1"}},
+         "100,100,400,400"},
+        {"without a face the head guides the held rectangle",
+         {{1, 8, 1, 3, {120, 60, 30, 30}, upper, "1"}, {9, 9, 1, 3, {130, 75, 30, 30}, {100, 100, 105, 105}, "1"}},
+         "110,115,100,100"},
+        {"one person in both frames is matched whatever its id",
+         {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 2, 4, face, grown, "1"}},
+         "100,100,142,142"},
+    };
+    for (const Case& c : cases) {
+        APSAICompositionNode node;
+        std::string got;
+        for (const Run& r : c.runs) {
+            dizandroid::setProperty("persist.vendor.camera.body.smooth", r.property);
+            for (int frame = r.from; frame <= r.to; ++frame) {
+                Frame f(frame);
+                auto rec = aicomp::record({object(r.id, r.guideType, r.guide.left, r.guide.top, r.guide.width,
+                                                  r.guide.height),
+                                           object(r.id, 10, r.upper.left, r.upper.top, r.upper.width, r.upper.height)});
+                node.smoothBodyInfo(f.data(), &rec);
+                const auto& u = rec.objects[1].rect;
+                got = std::to_string(u.left) + "," + std::to_string(u.top) + "," + std::to_string(u.width) + "," +
+                      std::to_string(u.height);
+            }
+        }
+        EXPECT_EQ(got, c.out) << c.name;
+    }
+    // Null records: nothing happens.
+    APSAICompositionNode node;
+    Frame f(3);
+    node.smoothBodyInfo(nullptr, nullptr);
+    node.smoothBodyInfo(f.data(), nullptr);
+    android::PersonData person;
+    node.sortBodyInfo(f.data(), nullptr, &person);
+    EXPECT_EQ(person.num, 0);
+}
+
 }  // namespace

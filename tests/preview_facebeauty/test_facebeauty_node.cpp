@@ -224,6 +224,86 @@ TEST_F(FaceBeautyNode, PointModelOfTheHeldBack296PointRecord) {
     EXPECT_EQ(lipValue(*frames[2]), 31);
 }
 
+// Without an active face attribute node each frame's face record is queued: the first frame
+// republishes its own faces, every later frame those of the frame before it.
+TEST_F(FaceBeautyNode, InactiveFaceAttributesDelayTheFaceRecordByOneFrame) {
+    ASSERT_NE(start(1), nullptr);
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 1; i <= 3; ++i) {
+        frames.push_back(frame(i, 1, 50, 1, true));
+        auto d = std::make_unique<face_data_app_new_t>();
+        d->face_num = 1;
+        d->points_count = 137;
+        d->age[0] = 20 + i;
+        d->gender[0] = 10 * i;
+        for (int k = 0; k < 137; ++k) {
+            d->ffd_data[0].x[k] = 6 + i + k % 8;
+            d->ffd_data[0].y[k] = 4 + k % 6;
+        }
+        std::vector<int32_t> words(sizeof(*d) / 4);
+        std::memcpy(words.data(), d.get(), sizeof(*d));
+        ASSERT_TRUE(frames.back()->setTag<int32_t>(0, "com.tavro.fb.face.info", words));
+        stream.driver->runFrame(&frames.back()->data);
+    }
+    const int expected[3] = {1, 1, 2};  // the frame whose faces each frame republishes
+    for (int i = 0; i < 3; ++i) {
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(frames[i]->data.inputImages[0].metadata, frames[i]->tags(),
+                                                    "com.tavro.fb.face.info", &data, &count),
+                  0);
+        const auto* out = static_cast<const face_data_app_new_t*>(data);
+        EXPECT_EQ(out->gender[0], 10 * expected[i]) << i;
+        EXPECT_EQ(out->age[0], 20 + expected[i]) << i;
+        EXPECT_EQ(out->ffd_data[0].x[0], 6 + expected[i]) << i;
+    }
+}
+
+// The republished face record carries the frame's scene values (face luma truncated, the ratio
+// times 1000, colour temperature); a 296-point record goes back out as this frame received it.
+TEST_F(FaceBeautyNode, RepublishedRecordsCarryTheSceneValuesAndThe296PointRecord) {
+    ASSERT_NE(start(1), nullptr);
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 1; i <= 2; ++i) {
+        frames.push_back(frame(i, 1, 50, 1, true));
+        PreviewTestFrame& f = *frames.back();
+        const float ratio = 0.4567f;
+        const float faceLuma = 87.9f;
+        const int32_t cct = 5100 + i;
+        f.setTagBytes(0, "com.tavro.aec.faceLumaRatio", &ratio, sizeof(ratio));
+        f.setTagBytes(0, "com.tavro.aec.faceLuma", &faceLuma, sizeof(faceLuma));
+        f.setTagBytes(0, "com.tavro.pf.colortemperature", &cct, sizeof(cct));
+        auto ffd = std::make_unique<android::FfdPreviewAppData>();
+        ffd->pointCount = 296;
+        ffd->faces[0].x[0] = 300 + i;
+        ffd->faces[4].flag[295] = 7 * i;
+        std::vector<int32_t> words(sizeof(*ffd) / 4);
+        std::memcpy(words.data(), ffd.get(), sizeof(*ffd));
+        ASSERT_TRUE(f.setTag<int32_t>(0, "com.tavro.preview.ffd", words));
+        stream.driver->runFrame(&f.data);
+    }
+    for (int i = 1; i <= 2; ++i) {
+        PreviewTestFrame& f = *frames[size_t(i - 1)];
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.fb.face.info",
+                                                    &data, &count),
+                  0);
+        const auto* out = static_cast<const face_data_app_new_t*>(data);
+        EXPECT_EQ(out->faceLuma[0], 87) << i;
+        EXPECT_EQ(out->faceLumaRatio, 456) << i;
+        EXPECT_EQ(out->colorTemperature, 5100 + i) << i;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.preview.ffd",
+                                                    &data, &count),
+                  0);
+        ASSERT_EQ(count, 7681u);
+        const auto* ffd = static_cast<const android::FfdPreviewAppData*>(data);
+        EXPECT_EQ(ffd->pointCount, 296) << i;
+        EXPECT_EQ(ffd->faces[0].x[0], 300 + i) << i;
+        EXPECT_EQ(ffd->faces[4].flag[295], 7 * i) << i;
+    }
+}
+
 // The library's image type: 0 for a buffer laid out as NV12 (format 35), 1 for NV21, on both paths.
 TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
     const std::string outside = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";

@@ -213,4 +213,88 @@ TEST(RawImage, LocksOnFirstAddressOnlyAndUnlocksBeforeRelease) {
     EXPECT_EQ(mt::outstanding(mt::Kind::HardwareBuff).count, buffers);
 }
 
+// An output image allocates its own RAW16 buffer, entered under the common header's name and line.
+TEST(RawImage, OutputImageAllocatesARaw16BufferAndLocksItForTheCpu) {
+    const size_t errors = mt::errorCount();
+    const size_t buffers = mt::outstanding(mt::Kind::HardwareBuff).count;
+    {
+        android::RawImage raw(24, 10, 0);
+        ASSERT_NE(raw.hwBuffer, nullptr);
+        EXPECT_EQ(raw.addr, nullptr);
+        EXPECT_EQ(raw.kind, 0);
+        EXPECT_EQ(raw.stride, 48);
+        EXPECT_EQ(raw.bytesPerPixel, 2);
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(raw.hwBuffer, desc), 0);
+        EXPECT_EQ(desc.format, 32u);
+        EXPECT_EQ(desc.width, 24u);
+        EXPECT_EQ(desc.height, 10u);
+        EXPECT_EQ(desc.usage, 0x20003u);
+        bool listed = false;
+        for (const mt::Allocation& a : mt::outstandingList(mt::Kind::HardwareBuff)) {
+            if (a.ptr != raw.hwBuffer) continue;
+            listed = true;
+            EXPECT_EQ(a.file, "DIZCommon");
+            EXPECT_EQ(a.line, 3503);
+        }
+        EXPECT_TRUE(listed);
+        ASSERT_NE(raw.getAddr(), nullptr);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(raw.hwBuffer), 51u);
+    }
+    // A failed allocation leaves a record without a buffer: no address, nothing to release.
+    mt::failNthAllocation(1, mt::Kind::HardwareBuff);
+    {
+        android::RawImage failed(24, 10, 0);
+        EXPECT_EQ(failed.hwBuffer, nullptr);
+        EXPECT_EQ(failed.getAddr(), nullptr);
+    }
+    mt::clearFaults();
+    EXPECT_EQ(mt::outstanding(mt::Kind::HardwareBuff).count, buffers);
+    EXPECT_EQ(mt::errorCount(), errors);
+}
+
+// The AI watermark record's reset drops texts and elements and keeps its first word; a
+// segmentation list's release frees both masks of each entry and keeps the list's storage.
+TEST(AttachedRecords, WatermarkResetAndSegmentationRelease) {
+    const size_t errors = mt::errorCount();
+    const mt::Usage base = mt::outstanding();
+    android::AiMasterWatermarkInfo wm;
+    wm.scale = 1.0f;
+    wm.styleId = std::string(40, 's');
+    wm.backgroundType = 2;
+    wm.backgroundColor = "#00ff00";
+    wm.backgroundPath = std::string(40, 'p');
+    wm.elementList.resize(3);
+    wm.imageDisplayRect[2] = 640.0f;
+    wm.videoDisplayRect[3] = 480.0f;
+    wm.reset();
+    EXPECT_EQ(wm.scale, 1.0f) << "the first 8 bytes keep their value";
+    EXPECT_TRUE(wm.styleId.empty());
+    EXPECT_TRUE(wm.backgroundColor.empty());
+    EXPECT_TRUE(wm.backgroundPath.empty());
+    EXPECT_EQ(wm.backgroundType, 0);
+    EXPECT_TRUE(wm.elementList.empty());
+    EXPECT_EQ(wm.elementList.capacity(), 0u) << "the element storage is released";
+    EXPECT_EQ(wm.imageDisplayRect[2], 0.0f);
+    EXPECT_EQ(wm.videoDisplayRect[3], 0.0f);
+
+    android::bokehSegInfo empty;
+    empty.count = 3;
+    empty.release();
+    EXPECT_EQ(empty.count, 0);
+
+    android::bokehSegInfo seg;
+    seg.count = 2;
+    seg.doCrop = 1;
+    for (int i = 0; i < 2; ++i)
+        seg.entries.push_back({mt::Native::malloc(96, kFile, __LINE__), mt::Native::malloc(48, kFile, __LINE__),
+                               64, 36, 60, 30});
+    seg.release();
+    EXPECT_EQ(seg.count, 0);
+    EXPECT_TRUE(seg.entries.empty());
+    EXPECT_GE(seg.entries.capacity(), 2u) << "the list keeps its storage";
+    EXPECT_EQ(mt::outstanding().count, base.count) << mt::report();
+    EXPECT_EQ(mt::errorCount(), errors);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -284,5 +285,150 @@ TEST(TurboHdrParamText, EngineShadingLengthIsWholeRows) {
         EXPECT_EQ(value(t, "lsc_height:"), c.height) << c.entries;
         EXPECT_EQ(count(t, ",\n"), c.rows) << c.entries;
         EXPECT_EQ(count(t, "=======LSC Table"), 4u) << c.entries;
+    }
+}
+
+namespace {
+
+// The key of each line: the text up to its first ':' or '=' (the whole of a title line or of a
+// line with neither).
+std::vector<std::string> keys(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        out.push_back(line.rfind(" =", 0) == 0 ? line : line.substr(0, line.find_first_of(":=")));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Both generations' lines in their fixed order, from the header to the tail, and the list styles:
+// the first generation's matrices as its other lists ("v ," and "v \n"), the second's matrices as
+// "v," and "v\n", the curves and gamma lists of both as "v ," and "v \n".
+TEST(TurboHdrParamText, LinesInOrderAndListStyles) {
+    using namespace android;
+    TRMetaInfo r{};
+    r.i32LSChannelLength[0] = 17;
+    const TRFaceRect face[1] = {{30, 40, 50, 60}};
+    static TRFace1DLut curve;
+    curve.enable = 1;
+    curve.xCount = 2;
+    curve.yCount = 2;
+    curve.x[0] = 3, curve.x[1] = 4, curve.y[0] = 5, curve.y[1] = 6;
+    static float gamma[256];
+    static uint16_t ipe[kGammaEntries];
+    const float ccm[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    turbohdr::ParamTextEngineTail engine;
+    engine.hasZoom = true;
+    const std::vector<std::string> frame1 = {
+        "", "[InputFrameIndex", "redGain", "blueGain", "totalGain", "sensorGain", "ispGain", "EV[0]", "MetaEV[0]",
+        "ISO", "bFlashUsed", "CCM", "shutter", "luxIndex", "expIndex", "blackLevel[0]", "blackLevel[1]",
+        "blackLevel[2]", "blackLevel[3]", "adrc_gain", "darkBoostGain", "faceLightRatio", "turboRawMode",
+        "isIZoomMode", "scene_mode", "inputMode", "data_zoom_mode", "camera_state", "camera_mode", "raw_format",
+        "device_orientation", "cls[0]", "cls[1]", "hdrScope", "face_cnt", "left", "top", "right", "bottom",
+        "rotation", "IRRatio", "bEnableLSC", "nLscChannelLength", "lsc_width", "lsc_height", "",
+        " =======LSC Table R=======", "row",
+        " =======LSC Table Gr=======", "row",
+        " =======LSC Table Gb=======", "row",
+        " =======LSC Table B=======", "row"};
+    const std::vector<std::string> tailStart = {
+        "bEnableBackgroundEV", "fBackgroundFixAE", "bEnableBodyEV", "fBodyFixAE", "bEnableSkyEV", "fSkyFixAE",
+        "bTurnONTCM", "bTurnONTCMEV", "EVFixAE", "nFaceHighlightThres", "bEnableFaceCurve", "nFaceCurveLength",
+        "face_curve_x", "face_curve_y", "gamma_table_len", "gamma_table_x", "gamma_table_y", "ipe_gamma_table_x",
+        "ipe_gamma_table_y", "CCT", "baseFrameIndex"};
+    for (int generation : {1, 2}) {
+        SCOPED_TRACE(generation);
+        turbohdr::ParamText p;
+        p.generation = generation;
+        p.header = p.tail = true;
+        p.sdkVersion = "sdk";
+        p.algVersion = "alg";
+        p.identity = 77;
+        p.record = &r;
+        p.ccm = ccm;
+        p.faces = face;
+        p.faceSlots = p.faceCount = 1;
+        p.faceCurve = &curve;
+        p.gammaX = p.gammaY = gamma;
+        p.ipeGammaX = p.ipeGammaY = ipe;
+        p.deleteFrames = "2,5";
+        p.faceCcm = ccm;
+        p.engine = generation == 2 ? &engine : nullptr;
+        const std::string t = turbohdr::paramText(p);
+        std::vector<std::string> want = {"TR Version", "TR Algo Version", "ArcsoftArgs TurboRaw Algorithm, identity"};
+        std::vector<std::string> frame = frame1;
+        if (generation == 2) {
+            frame.erase(frame.begin());                   // no empty line before the index
+            frame.erase(std::find(frame.begin(), frame.end(), "lsc_height") + 1);  // nor after lsc_height
+            frame.insert(frame.begin() + 1, "[frameId");
+            frame.insert(std::find(frame.begin(), frame.end(), "data_zoom_mode"), "algMode");
+            frame.insert(std::find(frame.begin(), frame.end(), "bEnableLSC"), {"isFoggingScene", "flickerMode"});
+        }
+        // One shading row of 17 values.
+        std::string row;
+        for (int k = 0; k < 17; ++k) row += generation == 1 ? "0.000000, " : "0.000000,";
+        for (std::string& line : frame)
+            if (line == "row") line = row;
+        want.insert(want.end(), frame.begin(), frame.end());
+        want.insert(want.end(), tailStart.begin(), tailStart.end());
+        if (generation == 1) {
+            want.insert(want.end(), {"deleteFrame", "faceCCM"});
+        } else {
+            want.insert(want.end(),
+                        {"trBokehCameraID", "isNeedCrop", "crop_left", "crop_top", "crop_right", "crop_bottom",
+                         "mainInputWidth", "mainInputHeight", "subInputWidth", "subInputHeight", "needFallback",
+                         "recMainCaliCrop left", "recMainCaliCrop top", "recMainCaliCrop right",
+                         "recMainCaliCrop bottom", "recSubCaliCrop left", "recSubCaliCrop top",
+                         "recSubCaliCrop right", "recSubCaliCrop bottom", "deleteFrame", "faceCCM", "fakepslnum",
+                         "zoomratio", "zoom_left", "zoom_top", "zoom_right", "zoom_bottom", "grf_flickermode",
+                         "grf_livephotomode"});
+        }
+        const std::vector<std::string> got = keys(t);
+        size_t at = 0;
+        while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+        EXPECT_EQ(got, want) << "first difference at line " << at << ": \""
+                             << (at < got.size() ? got[at] : "(end)") << "\", want \""
+                             << (at < want.size() ? want[at] : "(end)") << "\"";
+        EXPECT_NE(t.find(generation == 1 ? "identity: 77\n" : "identity:77\n"), std::string::npos);
+        const std::string matrix = generation == 1
+                                       ? "1.000000 ,2.000000 ,3.000000 ,4.000000 ,5.000000 ,6.000000 ,7.000000 ,8.000000 ,9.000000 \n"
+                                       : "1.000000,2.000000,3.000000,4.000000,5.000000,6.000000,7.000000,8.000000,9.000000\n";
+        EXPECT_NE(t.find("\nCCM:" + matrix), std::string::npos);
+        EXPECT_NE(t.find("\nfaceCCM:" + matrix), std::string::npos);
+        EXPECT_NE(t.find("\nnFaceHighlightThres:0\nbEnableFaceCurve:1\nnFaceCurveLength:2\nface_curve_x=3 ,4 \n"
+                         "face_curve_y=5 ,6 \n"),
+                  std::string::npos);
+        EXPECT_NE(t.find("\nfBodyFixAE:-0.500000\n"), std::string::npos);
+        EXPECT_NE(t.find("\nipe_gamma_table_y=0 ," ), std::string::npos);
+        EXPECT_EQ(count(t, "\ngamma_table_x=0.000000 ,"), 1u);
+        EXPECT_EQ(count(value(t, "gamma_table_y="), " ,") + 1, 256u);
+    }
+}
+
+// The red and blue gains by the raw code's Bayer order, any other code as RGGB.
+TEST(TurboHdrParamText, GainsByBayerOrder) {
+    using namespace android;
+    struct Case {
+        int32_t code;
+        const char* red;
+        const char* blue;
+    };
+    const Case cases[] = {{3337, "1.100000", "1.000000"}, {3346, "1.800000", "2.000000"}, {4375, "2.000000", "1.800000"},
+                          {4392, "1.000000", "1.100000"}, {3340, "1.000000", "1.100000"}, {0, "1.100000", "1.000000"}};
+    for (const Case& c : cases) {
+        TRMetaInfo r{};
+        r.i32RawType = c.code;
+        const float wb[4] = {1.1f, 1.8f, 2.0f, 1.0f};
+        std::copy(wb, wb + 4, r.fWBGain);
+        turbohdr::ParamText p;
+        p.record = &r;
+        const std::string t = turbohdr::paramText(p);
+        EXPECT_EQ(value(t, "redGain:"), c.red) << c.code;
+        EXPECT_EQ(value(t, "blueGain:"), c.blue) << c.code;
     }
 }

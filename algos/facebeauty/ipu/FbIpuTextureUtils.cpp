@@ -38,6 +38,16 @@ GLenum attachTexture(const FbIpuGles* gl, GLuint texture, GLuint* fbo) {
     return GL_NO_ERROR;
 }
 
+// width x height RGBA bytes of the bound framebuffer, tightly packed (an alignment of 8 would pad
+// odd widths past the buffer); the caller's pack alignment is restored.
+void readRgba(const FbIpuGles* gl, int width, int height, uint8_t* pixels) {
+    GLint alignment = 4;
+    gl->GetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    gl->PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    gl->PixelStorei(GL_PACK_ALIGNMENT, alignment);
+}
+
 // A zeroed tracked buffer of width x height x 4 bytes, null (logged) when none.
 uint8_t* rgbaBuffer(int width, int height) {
     const int64_t bytes = int64_t{width} * height * 4;
@@ -58,9 +68,7 @@ uint8_t* rgbaBuffer(int width, int height) {
 void readAndSave(const FbIpuGles* gl, int width, int height, const char* path, bool checkError) {
     uint8_t* pixels = rgbaBuffer(width, height);
     if (pixels == nullptr) return;
-    gl->PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl->ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    gl->PixelStorei(GL_PACK_ALIGNMENT, 4);
+    readRgba(gl, width, height, pixels);
     if (checkError)
         if (const GLenum err = gl->GetError(); err != GL_NO_ERROR) {
             DIZ_LOGE(ALGO_FACEBEAUTY, "Error: glReadPixels failed %d\n", err);
@@ -90,6 +98,7 @@ void copyRows(const DizBufferPlane& from, const DizBufferPlane& to, uint64_t row
 void copyPlanes(const DizBufferPlanes& s, const DizBufferPlanes& d) {
     const DizBufferPlane &s0 = s.planes[0], &d0 = d.planes[0];
     if (s0.rowStride == d0.rowStride && s0.scanline == d0.scanline) {
+        // The source's size, but never past a smaller destination.
         std::memcpy(d0.data, s0.data, std::min(s.size, d.size));
         return;
     }
@@ -186,9 +195,7 @@ int downloadTexture(GLuint texture, int width, int height, uint8_t* pixels) {
     if (gl == nullptr) return GL_INVALID_OPERATION;
     GLuint fbo = 0;
     if (const GLenum err = attachTexture(gl, texture, &fbo); err != GL_NO_ERROR) return int(err);
-    gl->PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl->ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    gl->PixelStorei(GL_PACK_ALIGNMENT, 4);
+    readRgba(gl, width, height, pixels);
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl->DeleteFramebuffers(1, &fbo);
     if (const GLenum err = gl->GetError(); err != GL_NO_ERROR) {
@@ -252,7 +259,7 @@ int alphaUnpad(const uint8_t* src, uint8_t* dst, int width, int height, int srcS
 }
 
 void saveBitmap(int width, int height, const uint8_t* pixels, const char* path, bool isRgba) {
-    if (pixels == nullptr || path == nullptr) return;
+    if (pixels == nullptr || path == nullptr) return;  // nothing to convert: no file is made
     FILE* f = dizfs::fopen(path, "wb");
     if (f == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "fopen failed!!!");

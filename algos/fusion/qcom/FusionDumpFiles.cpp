@@ -41,6 +41,7 @@ int open(const char* path) {
         errno = EINVAL;
         return -1;
     }
+    // Created 0660: a camera dump is not left world-writable or executable.
     return dizfs::open(path, O_RDWR | O_CREAT, 0660);
 }
 

@@ -243,6 +243,7 @@ void ParamAdjustFactoryRef::updateParamByAppParam(fbref::AppFaceBeautyParam_t* a
     }
     if (app->faceShapeParams != nullptr && app->faceShapeParamNum >= 1 && app->faceShapeSelector == -1 &&
         app->faceShapeFaceIndex == faceIndex) {
+        // Levels 1 to 7; a shorter list gives the ones it has.
         float* dst[8] = {nullptr, &L->higherNose, &L->narrowNose, &L->enlargeEyes, &L->slimFace, &L->smallFace,
                          &L->cheekBone, &L->dragChin};
         const int n = app->faceShapeParamNum < 8 ? app->faceShapeParamNum : 8;
