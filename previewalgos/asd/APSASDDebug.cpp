@@ -151,7 +151,8 @@ void APSASDNode::printAIDetecetResult(SceneResult_t result) {
     DIZ_LOGD(ALGO_ASD, "print the reault of aisene_execute, scnRet.moire : %d", result.moire);
 }
 
-// The per-frame parameter file, under the host's dump folder, readable by its owner and group.
+// The per-frame parameter file, under the host's dump folder, readable by its owner and group;
+// truncated when it exists, so a shorter rewrite keeps no old tail.
 void APSASDNode::dumpParams(AlgoPreviewProcessData* frame) {
     char stamp[16] = {};
     getTimeFormat(stamp);

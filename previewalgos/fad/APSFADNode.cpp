@@ -130,6 +130,7 @@ int APSFADNode::doFADInit() {
     int stride = 0;
     int scanline = 0;
     getPreviewStrideAndScanline(int(m_previewWidth), int(m_previewHeight), &stride, &scanline);
+    // Deliberate: the stride and scanline words carry the same values, as the frame information reads them.
     s.reg->width = s.reg->stride = uint32_t(stride);
     s.reg->height = s.reg->scanline = uint32_t(scanline);
     void* block = DIZMemTrace::Native::malloc(sizeof(FADLibInfo), kFile, __LINE__);
@@ -209,7 +210,7 @@ int APSFADNode::setFADInitConfig(void* config) {
         if (rc != 0 || info->tracker == nullptr) {
             DIZ_LOGE(ALGO_FACEINFO, "FRONT: cv_face_create_tracker error: %d!", rc);
             info->tracker = nullptr;
-            return rc != 0 ? rc : -1;
+            return rc != 0 ? rc : -1;  // a null handle with a zero result still fails
         }
         DIZ_LOGE(ALGO_FACEINFO, "Create front camera tracker spends %d ms", int(getPresentTime() - start));
     }
@@ -233,6 +234,7 @@ int APSFADNode::setFADInitConfig(void* config) {
         info->attrThreadEnabled = 1;
         try {
             info->attrThread = std::thread([] { face_attr_thread_loop(nullptr); });
+            // Thread names hold 15 characters: the full loop name would be refused.
             pthread_setname_np(info->attrThread.native_handle(), "face_attr_loop");
             DIZ_LOGI(ALGO_FACEINFO, "Succeed to create the face_attr_thread_loop thread");
         } catch (const std::system_error&) {

@@ -434,4 +434,45 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[1].key, "textProportion");
 }
 
+// The readable result's names: pure colours, scene classes (at most two listed) and detection
+// labels, as the library reported them.
+TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
+    struct Case {
+        const char* scene;  // the script entry
+        std::vector<std::string> present, absent;
+    } const cases[] = {
+        {R"("pure_color": 0)", {" P_C_NONE focusDistance: "}, {"\nclsNum: 1"}},
+        {R"("pure_color": 5)", {" P_C_YELLOW_BLUE focusDistance: "}, {}},
+        {R"("pure_color": 7)", {" P_C_YELLOW_GREEN_BLUE focusDistance: "}, {}},
+        {R"("microspur": 1, "moire": 1)", {"\nMacro & Moire scene P_C_NONE"}, {"non Macro"}},
+        {R"("cls": 17)", {"\nclsNum: 0 Multi_portrait, score: 0.900000 "}, {}},
+        {R"("cls": 30)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}},
+        {R"("cls": 1, "cls1": 23, "precision1": 0.5, "cls_num": 3)",
+         {"\nclsNum: 0 Beach, score: 0.900000 \nclsNum: 1 Plant, score: 0.500000 "}, {"\nclsNum: 2"}},
+        {R"("cls_num": 0)", {}, {"\nclsNum: "}},
+        {R"("det": 0)", {"\ndetNum: 0cls Normal, score: 0.900000 (x, y, xMax, yMax): ("}, {}},
+        {R"("det": 3)", {"\ndetNum: 0cls Cat, score: "}, {}},
+        {R"("det": 5)", {"\ndetNum: 0cls Dog, score: "}, {}},
+        {R"("det": 7)", {"\ndetNum: 0cls Gourmet, score: "}, {}},
+        {R"("det": 16)", {"\ndetNum: 0cls Portrait, score: "}, {}},
+        {R"("det": 9)", {"\ndetNum: 0cls Else, score: "}, {}},
+    };
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.printInfo", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        script(std::string("[{") + c.scene + "}, {" + c.scene + "}]");
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        auto f = frame(12, brightOverDark);
+        run(*f);
+        const std::string& text = f->data.processDataResult.asdPipelineResult.text;
+        for (const std::string& p : c.present) EXPECT_NE(text.find(p), std::string::npos) << p << " in " << text;
+        for (const std::string& a : c.absent) EXPECT_EQ(text.find(a), std::string::npos) << a << " in " << text;
+        stop();
+    }
+}
+
 }  // namespace

@@ -314,6 +314,18 @@ TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
 }
 
 TEST_F(FadNode, LifecycleOneNodeAtATime) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "5");
+    auto prior = frame(0, {});
+    start(*prior);
+    waitReady(*prior);
+    stop();
+    // A new node starts from a cached number of 1 until its init reads the key.
+    node = createNode("preview_fad", &pipeline, &prior->data);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(android::APSFADNode::cachedNum(), 1);
+    android::releaseAlgoNode(node);
+    node = nullptr;
+    DIZJsonParser::clearJsonValues();
     auto f0 = frame(0, {});
     start(*f0);
     EXPECT_EQ(createNode("preview_fad", &pipeline, &f0->data), nullptr);
@@ -387,6 +399,47 @@ TEST_F(FadNode, ConsumerOnItsOwnThread) {
     done.store(true);
     beauty.join();
     SUCCEED() << written.load();
+}
+
+// The engine's set-up calls, and the attribute thread and library log switches, which follow
+// their properties only while property reads are allowed.
+TEST_F(FadNode, EngineSetUpAndItsSwitches) {
+    struct Case {
+        bool properties;
+        const char* attri;   // "vendor.tavro.camera.attri.enable" (null: unset)
+        const char* pfdLog;  // "tavro.camera.pfdLog.enable"
+        bool thread;
+        const char* openLog;
+    } const cases[] = {
+        {false, "0", "1", true, "cv_face_open_log(0)"},
+        {true, "0", "0", false, "cv_face_open_log(0)"},
+        {true, "-2", nullptr, false, "cv_face_open_log(0)"},
+        {true, "1", "3", true, "cv_face_open_log(1)"},
+        {true, nullptr, nullptr, true, "cv_face_open_log(0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.properties << " " << (c.attri ? c.attri : "-") << " " << (c.pfdLog ? c.pfdLog : "-"));
+        dizandroid::clearProperties();
+        if (c.attri != nullptr) dizandroid::setProperty("vendor.tavro.camera.attri.enable", c.attri);
+        if (c.pfdLog != nullptr) dizandroid::setProperty("tavro.camera.pfdLog.enable", c.pfdLog);
+        g_PropEnableFlag = c.properties;
+        standin_journal_clear("libcvface_api");
+        log.take();
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        auto lines = NodeTestRoot::journal("libcvface_api");
+        lines.resize(std::min<size_t>(lines.size(), 5));
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "cv_face_get_version()", c.openLog, "cv_face_create_tracker(ptr, \"null\", 514)",
+                             "cv_face_create_matrix_attribute_detector(ptr, "
+                             "\"/odm/etc/fad/M_FaceAttribute_RGB_age_gender_1.7.1.model.hardcode\", 8)",
+                             "cv_face_track_set_detect_face_cnt_limit(ptr, 4, ptr)"}));
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "Succeed to create the face_attr_thread_loop thread"),
+                  c.thread ? 1u : 0u);
+        stop();
+        g_PropEnableFlag = false;
+    }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ inline void registerRtbTags() {
         {"com.tavro.sensor.mode.list", TYPE_INT32},      {"com.tavro.bokeh.picture.size", TYPE_INT32},
         {"com.mediatek.3afeature.afroi", TYPE_INT32},
         {"com.tavro.camera.gyro.value.gyrotoeis", TYPE_BYTE}, {"com.tavro.camera.ois.value.oistoeis", TYPE_BYTE},
-        {"com.tavro.af.dac.value", TYPE_INT32},
+        {"com.tavro.af.dac.value", TYPE_INT32},          {"com.tavro.sensor.mode.list.result", TYPE_INT32},
     };
     for (const auto& t : tags) DIZVendorTags::registerTag(t.name, t.type);
 }

@@ -226,6 +226,44 @@ TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
     EXPECT_EQ(node->doProcess(nullptr), -22);
 }
 
+// The still-capture drop test: a still intent with a bracket mode of 2, 3, 4 or 13, unless a
+// quick JPEG without exposure compensation.
+TEST_F(RtbFrameStep, StillCapturesOfABracketModeAreDropped) {
+    struct Case {
+        const char* name;
+        int intent;  // -1: no tag
+        int32_t bracket;
+        bool quickJpeg;
+        int ev;  // -100: no tag
+        bool dropped;
+    } const cases[] = {
+        {"bracket 3", ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE, 3, false, -100, true},
+        {"bracket 13", ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE, 13, false, 0, true},
+        {"bracket 5", ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE, 5, false, 0, false},
+        {"bracket 0", ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE, 0, false, 0, false},
+        {"quick JPEG without compensation", ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE, 3, true, 0, false},
+        {"quick JPEG without the tag", ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE, 3, true, -100, false},
+        {"quick JPEG with compensation", ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE, 4, true, -2, true},
+        {"preview intent", ANDROID_CONTROL_CAPTURE_INTENT_PREVIEW, 3, false, 0, false},
+        {"no intent", -1, 3, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNode node;
+        node.m_bracketmode = c.bracket;
+        node.m_quickJpeg = c.quickJpeg ? 1 : 0;
+        RtbFrame frame(9, 80, 48, false, true, 96);
+        if (c.intent >= 0) frame.setAndroidTag(0, ANDROID_CONTROL_CAPTURE_INTENT, std::vector<uint8_t>{uint8_t(c.intent)});
+        if (c.ev != -100) frame.setAndroidTag(0, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, std::vector<int32_t>{c.ev});
+        messages();
+        EXPECT_EQ(node.skipFrame(&frame.data), c.dropped);
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, "captureIntent 2 m_bracketmode " + std::to_string(c.bracket)), c.dropped);
+        EXPECT_EQ(has(lines, "get capture intent fail"), c.intent < 0);
+        EXPECT_EQ(has(lines, "get ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION fail"), c.ev == -100);
+    }
+}
+
 TEST_F(RtbFrameStep, FourMovingFramesBypassAndFourStillFramesReturn) {
     APSRTBNode* node = started();
     // A jump of 2 (200 after scaling) is over the threshold of 60: frames 1 to 4 move.

@@ -1,6 +1,9 @@
 // The generation-0 preview bokeh node's library binding, init and release: the entry table, its
 // failures, the init steps' failures, instances held across nodes, and the capture side's render.
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
 #include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -192,6 +195,191 @@ TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
         release();
         DIZJsonParser::clearJsonValues();
     }
+}
+
+// Init's choices by mode: the face-size pair, the low-light message threshold and the picture
+// size key (the frame's own tag first); the platform depth tag skips the calibration.
+TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
+    android::DIZVendorTags::registerTag("com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", TYPE_INT32);
+    struct Case {
+        const char* name;
+        int mode;
+        int32_t cameraId;
+        bool faceArray, msgArray, frameSize, platformDepth, arcsoftDepth;
+        int32_t falling, rising, msgThresh, width;
+        bool calibration;  // the calibration reached the library
+    } const cases[] = {
+        {"default mode", 32785, 0, true, true, false, false, false, 10, 11, 100, 1, true},
+        {"2x", 32784, 0, true, true, false, false, false, 30, 31, 102, 2, true},
+        {"2x on the front camera", 32784, 1, true, true, false, false, false, 30, 31, 102, 2, true},
+        {"front camera", 32785, 1, true, true, false, false, false, 10, 11, 101, 1, true},
+        {"in-sensor zoom", 32816, 0, true, true, false, false, false, 20, 21, 100, 3, true},
+        {"6x", 32817, 0, true, true, false, false, false, 40, 41, 100, 6, true},
+        {"4x in-sensor zoom", 32818, 0, true, true, false, false, false, 50, 51, 100, 4, true},
+        {"another mode", 32800, 0, true, true, false, false, false, 10, 11, 100, 0, true},
+        {"no arrays: tuning entries", 32785, 0, false, false, false, false, false, 70, 71, 0, 1, true},
+        {"the frame's size tag", 32784, 0, true, true, true, false, false, 30, 31, 102, 7, true},
+        {"platform depth", 32785, 0, true, true, false, true, false, 10, 11, 100, 1, false},
+        {"platform depth with own depth", 32785, 0, true, true, false, true, true, 10, 11, 100, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> tuning(326, 0);
+        tuning[65] = 70;
+        tuning[66] = 71;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+        if (c.faceArray)
+            DIZJsonParser::setJsonInts("com.tavro.rtb.facesize.distance.threshold", {10, 11, 20, 21, 30, 31, 40, 41, 50, 51});
+        if (c.msgArray)
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {100, 101, 102, 103, 104, 105, 106, 107});
+        if (c.arcsoftDepth) DIZJsonParser::setJsonInts("com.tavro.rtb.support.arcsoft.depth", {1});
+        const std::pair<const char*, int32_t> sizes[] = {{"1x", 1}, {"2x", 2}, {"2xizoom", 3}, {"4xizoom", 4}, {"6x", 6}};
+        for (const auto& [key, w] : sizes)
+            DIZJsonParser::setJsonInts(std::string("com.tavro.bokeh.picture.size.") + key, {w, 10 * w});
+        APSRTBNode* node = make();
+        RtbFrame frame(0, 80, 48, false, true, 96);
+        frame.data.cameraId = c.cameraId;
+        frame.setParam("operation_mode", std::to_string(c.mode));
+        if (c.frameSize) frame.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{7, 70});
+        if (c.platformDepth)
+            frame.setTag(-1, "com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", std::vector<int32_t>{240, 180});
+        standin_journal_clear(kRtbLib);
+        EXPECT_EQ(node->doInit(&frame.data), 0);
+        EXPECT_EQ(node->m_rtbInitialized, 1u);
+        EXPECT_EQ(node->focusDistanceThresholdFallingFace, c.falling);
+        EXPECT_EQ(node->focusDistanceThresholdRisingFace, c.rising);
+        EXPECT_EQ(node->m_lowLightRtbMsgThresh, c.msgThresh);
+        EXPECT_EQ(node->m_pictureSize[0], c.width);
+        EXPECT_EQ(node->m_pictureSize[1], 10 * c.width);
+        if (c.cameraId == 0)
+            EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetCalibDataType("), c.calibration ? 1u : 0u);
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, "lowlight.rtbmsg.thresh get failed !!!"), !c.msgArray);
+        EXPECT_EQ(has(lines, "MTK hw-depth support"), c.platformDepth && !c.arcsoftDepth);
+        release();
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
+// The node switches init reads: JSON keys, the request, and properties only while property reads
+// are allowed (the thread priority line goes under the rectify tag).
+TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
+    struct Case {
+        bool configured;  // JSON keys, request values and properties set, property reads allowed
+        int32_t acce, blurSlope;
+        uint8_t luxTrigger, rotation, quickJpeg;
+        uint32_t select;
+        int32_t logLevel, previewSwitch, dualOis, focal;
+        float covered;
+    } const cases[] = {
+        {true, 25, 9, 1, 1, 1, 0, 3, 1, 0, 27, 2.5f},
+        {false, 60, 5, 0, 0, 0, 0, 2, 0, 1, 0, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured);
+        dizandroid::clearProperties();
+        std::vector<int32_t> tuning(326, 0);
+        tuning[63] = 250;
+        tuning[67] = 5;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+        RtbFrame frame(0, 80, 48, false, true, 96);
+        frame.setParam("operation_mode", "32784");
+        dizandroid::setProperty("persist.camera.bokeh.selectp", "-1");
+        dizandroid::setProperty("com.tavro.rtb.log.level", "3");
+        dizandroid::setProperty("cam.diz.preview_switch", "1");
+        dizandroid::setProperty("cam.diz.bokeh.dualois.enable", "0");
+        g_PropEnableFlag = c.configured;
+        if (c.configured) {
+            DIZJsonParser::setJsonInts("com.tavro.diz.rtb.moving.acce.threshold", {25});
+            DIZJsonParser::setJsonInts("com.tavro.rtb.msg.luxindex.trigger.enable", {1});
+            DIZJsonParser::setJsonInts("com.tavro.devicerotation.flip.enable", {2});
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.2xblurslope", {9});
+            DIZJsonParser::setJsonInts("com.tavro.diz.rtb.priority", {3});
+            DIZJsonParser::setJsonInts("com.tavro.diz.rtb.bindCpuCores", {12});
+            frame.setParam("quick_jpeg", "1");
+            frame.setParam("zoom_focal_length", "27");
+        }
+        android::DIZCmdThread::clearJournal();
+        standin_journal_clear(kRtbLib);
+        log.take();
+        APSRTBNode* node = make();
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        EXPECT_EQ(node->m_acceThreshold, c.acce);
+        EXPECT_EQ(node->m_blurSlope, c.blurSlope);
+        EXPECT_EQ(node->m_supportMsgLuxTrigger, c.luxTrigger);
+        EXPECT_EQ(node->m_supportRTBDeviceRotation, c.rotation);
+        EXPECT_EQ(node->m_quickJpeg, c.quickJpeg);
+        EXPECT_EQ(node->m_bokehSelect, c.select);
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetLogLevel(ptr, " + std::to_string(c.logLevel) + ")"), 1u);
+        EXPECT_EQ(node->m_previewSwitch, c.previewSwitch);
+        EXPECT_EQ(node->m_dualOis, c.dualOis);
+        EXPECT_EQ(node->m_zoomFocalLength, c.focal);
+        EXPECT_FLOAT_EQ(node->m_coveredLuxThresh, c.covered);
+        size_t priorities = 0, cores = 0;
+        for (const std::string& l : android::DIZCmdThread::journal()) {
+            priorities += l.rfind("setPriority(3)", 0) == 0;
+            cores += l.rfind("bindCpuCores(0xc)", 0) == 0;
+        }
+        EXPECT_EQ(priorities, c.configured ? 1u : 0u);
+        EXPECT_EQ(cores, c.configured ? 1u : 0u);
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::messages(lines, "INFO", "ALGO_RECTIFY"),
+                  c.configured ? std::vector<std::string>{"rtb thread priority: 3"} : std::vector<std::string>{});
+        release();
+        DIZJsonParser::clearJsonValues();
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
+
+// The input rotation of the tuning row: right angles through the rotation entry, any other
+// degree through the degree entry when the library has it.
+TEST_F(RtbLifecycle, RotationEntryOfTheDegree) {
+    struct Case {
+        int32_t degrees;
+        const char* variant;  // nullptr: the staged library
+        const char* call;     // the one rotation call, or nullptr
+    } const cases[] = {
+        {90, nullptr, "rtbSetInputRotation(ptr, 90)"},
+        {270, nullptr, "rtbSetInputRotation(ptr, 270)"},
+        {45, nullptr, "rtbSetInputRotationDegree(ptr, 45)"},
+        {-90, nullptr, "rtbSetInputRotationDegree(ptr, -90)"},
+        {45, "rtb-norotdeg", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " " << (c.variant ? c.variant : ""));
+        if (c.variant != nullptr) root->useVariant(c.variant, kRtbFile);
+        std::vector<int32_t> tuning(326, 0);
+        tuning[0] = c.degrees;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+        standin_journal_clear(kRtbLib);
+        APSRTBNode* node = make();
+        RtbFrame frame(0, 80, 48, false, true, 96);
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        std::vector<std::string> calls = journalWith("rtbSetInputRotation");
+        EXPECT_EQ(calls, c.call != nullptr ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+        release();
+        root->restore(kRtbFile);
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
+// The exits without a frame record: init refuses, uninit still releases the library.
+TEST_F(RtbLifecycle, NoFrameRecord) {
+    APSRTBNode* node = make();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
+    RtbFrame frame(0, 80, 48, false, true, 96);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    messages();
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
+    EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
+    EXPECT_EQ(node->m_rtbInitialized, 0u);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 0);
+    EXPECT_EQ(APSRTBNode::destroy(7), 7);
 }
 
 TEST_F(RtbLifecycle, SensorModeOutsideTheListIsNoMode) {

@@ -1,8 +1,15 @@
 // The capture side's depth fetch from the shared generation-2 preview library and the reference
 // render with that depth map: the record handed over, its parameter texts, and the failures that
 // leave the record untouched and free what was allocated.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
 #include "RtbV2Fixture.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -117,6 +124,81 @@ TEST_F(RtbV2Depth, AFailedFetchFreesItsBufferAndLeavesTheRecord) {
         EXPECT_EQ(DIZMemTrace::outstanding().count, outstanding);
         EXPECT_TRUE(has(messages(), c.line));
     }
+}
+
+// The depth maps written for a debug capture: one at the fetch (time text, "get_preview") and
+// one at the render (time stamp, "quick_process"), under "bokehdump/" of the dump folder.
+TEST_F(RtbV2Depth, DebugCaptureWritesBothMaps) {
+    struct Case {
+        bool properties;
+        const char* debugcap;
+        bool files;
+    } const cases[] = {{true, "8", true}, {true, "13", true}, {true, "12", false}, {false, "8", false}};
+    const std::string folder = rtbDumpFolder() + "bokehdump/";
+    ::mkdir(folder.c_str(), 0777);
+    auto listed = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    started();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.debugcap) + (c.properties ? "" : " without property reads"));
+        for (const std::string& n : listed()) ::remove((folder + n).c_str());
+        dizandroid::setProperty("persist.camera.bokeh.debugcap", c.debugcap);
+        g_PropEnableFlag = c.properties;
+        depth_map_data d;
+        ASSERT_EQ(APSRTBNodeV2::rtbGetPreviewDepth(&d), 0);
+        keep(d);
+        // Without its zoom entry the render's zoom type stays 0.
+        d.params.erase(std::remove_if(d.params.begin(), d.params.end(),
+                                      [](const params_key_value_t& kv) { return kv.key == "depth_zoom_type"; }),
+                       d.params.end());
+        RtbFrame capture(1, 80, 48, false, true, 96);
+        DizBufferPlanes master, output;
+        ASSERT_EQ(camDizBufferLockPlanes(capture.data.inputImages[0].imageBuffer, &master, 51, -1), 0);
+        ASSERT_EQ(camDizBufferLockPlanes(capture.data.outputImages[0].imageBuffer, &output, 51, -1), 0);
+        uint8_t refocus[52] = {};
+        android::rtb::image_data_t image{};
+        android::quickProcessInputParam in;
+        in.master = &master;
+        in.output = &output;
+        in.refocus = refocus;
+        in.timestamp = 987654;
+        in.params = capture.data.pParamsHolder;
+        in.image = &image;
+        in.depth = &d;
+        standin_journal_clear(kRtbV2Lib);
+        EXPECT_EQ(APSRTBNodeV2::rtbQuickProcess(in), 0);
+        camDizBufferUnlock(capture.data.inputImages[0].imageBuffer, nullptr);
+        camDizBufferUnlock(capture.data.outputImages[0].imageBuffer, nullptr);
+        const auto render = journalWith("process type=2");
+        ASSERT_EQ(render.size(), 1u);
+        EXPECT_NE(render[0].find(" zoom=0 "), std::string::npos) << render[0];
+        const auto names = listed();
+        if (!c.files) {
+            EXPECT_TRUE(names.empty());
+            continue;
+        }
+        ASSERT_EQ(names.size(), 2u);
+        const std::string renderName = "IMG987654_quick_process_depth_48x32_len_1536.gray";
+        EXPECT_EQ(std::count(names.begin(), names.end(), renderName), 1);
+        const std::string& fetch = names[0] == renderName ? names[1] : names[0];
+        const std::string fetchTail = "_get_preview_depth_48x32_len_1536.gray";
+        EXPECT_EQ(fetch.rfind("IMG", 0), 0u);
+        ASSERT_GT(fetch.size(), fetchTail.size() + 3);
+        EXPECT_EQ(fetch.substr(fetch.size() - fetchTail.size()), fetchTail);
+        for (const std::string& n : names) EXPECT_EQ(fileText(folder + n).size(), 1536u) << n;
+    }
+    for (const std::string& n : listed()) ::remove((folder + n).c_str());
+    ::rmdir(folder.c_str());
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The generation-2 node's debug dumps: frame images by the count and the motion dump (one count
 // step per frame, below zero while the motion dump is on) and the parameter text of a frame.
+#include <system/camera_metadata.h>
+
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "RtbV2Fixture.h"
@@ -82,6 +84,45 @@ TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
     EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
     EXPECT_TRUE(has(messages(), "dumped file: " + android::DIZDump::getDumpPath() + files[0] +
                                     " size: " + std::to_string(want.size())));
+}
+
+// A recording with the motion dump: both cameras' Hall samples go to the master OIS files in
+// arrival order, the sample in use as time stamp and Hall pair; the slave files keep their headers.
+TEST_F(RtbV2Dump, ARecordingHoldsBothCamerasInTheMasterOisFiles) {
+    using namespace std::string_literals;
+    dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
+    android::APSRTBNodeV2* node = make();
+    RtbFrame init(0);
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    EXPECT_TRUE(has(messages(), "rtb eis dump open"));
+    RtbFrame frame(7, 80, 48, false, true, 96);
+    frame.setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", rtbGyroPayload(3, 250, {100, 200, 300}).data(), 2896);
+    const auto master = rtbOisPayload({{100, 65535, 100}, {32769, 32768, 200}, {7, 8, 300}});
+    frame.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", master.data(), master.size());
+    const auto slave = rtbOisPayload({{5, 6, 240}});
+    frame.setTagBytes(1, "com.tavro.camera.ois.value.oistoeis", slave.data(), slave.size());
+    frame.setTag(0, "com.tavro.af.dac.value", std::vector<int32_t>{11, 22, 33});
+    frame.setAndroidTag(0, ANDROID_SENSOR_TIMESTAMP, std::vector<int64_t>{123456});
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    release();
+    auto text = [&](const std::string& suffix) {
+        for (const std::string& n : rtbDumpFiles("VID"))
+            if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return fileText(rtbDumpFolder() + n);
+        return "missing "s + suffix;
+    };
+    const std::string allHeader = "TimeStamp , Hall_x , Hall_y \n";
+    const std::string usedHeader = "TimeStamp , Hall_x , Hall_y , Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n";
+    EXPECT_EQ(text("_ois_all.txt"), allHeader +
+                                        "\n0.000100, 100.000000, -1.000000 \n0.000200, -32767.000000, 0.000000 \n"
+                                        "0.000300, 7.000000, 8.000000 \n\n0.000240, 5.000000, 6.000000 \n");
+    EXPECT_EQ(text("_ois.txt"), usedHeader + "0.000300, 7.000000, 8.000000 \n0.000240, 5.000000, 6.000000 \n");
+    EXPECT_EQ(text("_ois_slave_all.txt"), allHeader);
+    EXPECT_EQ(text("_ois_slave.txt"), usedHeader);
+    EXPECT_EQ(text("_frame.txt"),
+              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"s +
+                  '\0');
+    EXPECT_EQ(text("_gyro.txt"), "TimeStamp , RotateX , RotateY , RotateZ \n0.000300, 2.000000, 4.000000, 6.000000 \n"s + '\0');
 }
 
 }  // namespace

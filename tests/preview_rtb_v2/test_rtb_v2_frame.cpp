@@ -1,6 +1,7 @@
 // The generation-2 node's frame step: the depth and effect calls on the master in place, the
 // refocus message with its low-light, distance, face and covered-camera rules, the hold-back of a
 // change, the pass-through choices and the refused frame.
+#include "DIZAlgoImageV2.h"
 #include "DIZHostUtils.h"
 #include "RtbV2Fixture.h"
 #include "dizandroid/PropertyTable.h"
@@ -238,6 +239,109 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
     EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
     EXPECT_EQ(node->doProcess(nullptr), -22);
     EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));
+}
+
+// The motion check: the fourth frame in a row that moves past the threshold passes through
+// without library calls, and the fourth still frame after them brings the library back.
+TEST_F(RtbV2Frame, FourMovingFramesPassThroughAndFourStillFramesReturn) {
+    APSRTBNodeV2* node = started();
+    node->m_acceThreshold = 60;
+    // A jump of 2 (200 after scaling) moves; negative readings count as 0.
+    const float samples[] = {0, 2, 0, 2, 0, -3, 0, 0, 0};
+    const bool through[] = {false, false, false, false, true, true, true, true, false};
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        RtbFrame frame(int32_t(10 + i), kV2W, kV2H);
+        pipeline.forget(&frame.data);
+        float v[3] = {samples[i], 0, 0};
+        frame.data.pParamsHolder->setArray<float>("accelerometer_data", v, 3);
+        standin_journal_clear(kRtbV2Lib);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(journalWith("process ").empty(), through[i]);
+    }
+}
+
+// The image routines: the record's format code and the library image of locked planes (NV21 5,
+// YUV 420 888 6, P010 9; another format keeps only the header words).
+TEST_F(RtbV2Frame, ImageRecordsAndLibraryImagesByFormat) {
+    struct Case {
+        uint32_t hostFormat;
+        int32_t recordCode, imageFormat;  // imageFormat 0: header words only
+    } const cases[] = {
+        {17, 0, 5}, {35, 1, 6}, {54, 7, 9}, {0x7FA30C0A, 7, 9}, {0x20203859, 0, 0},
+    };
+    uint8_t y[128 * 52] = {}, uv[128 * 26] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostFormat);
+        EXPECT_EQ(android::rtbV2FormatCode(c.hostFormat), c.recordCode);
+        DizBufferPlanes planes;
+        planes.format = c.hostFormat;
+        planes.width = 100;
+        planes.height = 50;
+        planes.planes[0].rowStride = 128;
+        planes.planes[0].scanline = 52;
+        planes.planes[0].data = y;
+        planes.planes[1].rowStride = 128;
+        planes.planes[1].scanline = 26;
+        planes.planes[1].data = uv;
+        Image image;
+        EXPECT_EQ(android::rtbV2PrepareImage(&planes, &image), 0);
+        EXPECT_EQ(image.imageWidth, 100);
+        EXPECT_EQ(image.imageHeight, 50);
+        EXPECT_EQ(image.imageSize, 5000);
+        EXPECT_EQ(image.bufferType, 1);
+        EXPECT_EQ(image.format, c.imageFormat);
+        if (c.imageFormat == 0) {
+            EXPECT_EQ(image.imageBufferSize, 0);
+            EXPECT_EQ(image.planes[0].data, nullptr);
+            continue;
+        }
+        EXPECT_EQ(image.imageBufferSize, 128 * 52 + 128 * 26);
+        const Image::Plane& p0 = image.planes[0];
+        const Image::Plane& p1 = image.planes[1];
+        EXPECT_EQ(std::vector<int32_t>({p0.width, p0.height, p0.stride, p0.scanline, p0.plane_size, p0.fd}),
+                  std::vector<int32_t>({100, 50, 128, 52, 128 * 52, 0}));
+        EXPECT_EQ(std::vector<int32_t>({p1.width, p1.height, p1.stride, p1.scanline, p1.plane_size, p1.fd}),
+                  std::vector<int32_t>({100, 25, 128, 26, 128 * 26, 0}));
+        EXPECT_EQ(p0.data, y);
+        EXPECT_EQ(p1.data, uv);
+    }
+    Image image;
+    EXPECT_EQ(android::rtbV2PrepareImage(nullptr, &image), 1);
+    EXPECT_TRUE(has(messages(), "the format bufferPlanes->format 538982489 not find"));
+}
+
+// The message correction by the library's confidence: the real-time distance threshold (22 while
+// the last message is 1, else 25) for a touch focus or a frame without faces, and the negative
+// confidences.
+TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
+    struct Case {
+        const char* name;
+        uint32_t focusType;
+        int32_t faces, confidence, last, portraitMode, message;
+    } const cases[] = {
+        {"below the threshold of a shown effect", 0, 0, 10, 1, 0, 0},
+        {"above it", 0, 0, 30, 1, 0, 1},
+        {"between the two thresholds, effect shown", 0, 0, 23, 1, 4, 1},
+        {"between the two thresholds, effect not shown", 0, 0, 23, 3, 7, 0},
+        {"touch focus with a face", 2, 1, 1, 1, 0, 0},
+        {"faces without a touch focus", 0, 1, 10, 3, 0, 1},
+        {"no depth effect", 0, 1, -50, 3, 0, 0},
+        {"another negative confidence", 0, 1, -3, 3, 0, 3},
+        {"a portrait mode without messages", 0, 0, -50, 3, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNodeV2 node;
+        node.m_paramsV2.master.focusType = int32_t(c.focusType);
+        node.m_paramsV2.master.face_num = c.faces;
+        node.m_paramsV2.portrait_mode = c.portraitMode;
+        node.m_confidence = c.confidence;
+        node.m_lastBokehMsg = c.last;
+        int32_t message = 1;
+        EXPECT_EQ(node.fillBokehRetMsg(&message, &node.m_paramsV2), 0);
+        EXPECT_EQ(message, c.message);
+    }
 }
 
 }  // namespace

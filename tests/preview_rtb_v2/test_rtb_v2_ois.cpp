@@ -112,6 +112,7 @@ TEST_F(RtbV2Ois, CoefficientTripleOfTheMode) {
         int mode;
         bool fallback6x;
         int triple;  // -1: the defaults
+        const char* sensorTag = nullptr;  // a sensor-mode list of the first input (mode 1 at camera 0)
     };
     const Case cases[] = {
         {3, 32784, false, 0},    // too few for a mode triple
@@ -124,9 +125,12 @@ TEST_F(RtbV2Ois, CoefficientTripleOfTheMode) {
         {12, 32817, true, 1},    // the 6x fallback takes triple 1
         {3, 32785, true, -1},    // ... even when it is not tuned
         {30, 32817, false, 3},   // only 21 values are read
+        {9, 32785, false, 2, "com.tavro.sensor.mode.list.result"},  // the sensor's 2x zoom
+        {9, 32785, false, 0, "com.tavro.sensor.mode.list"},         // only the result list counts
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.values << " values, mode " << c.mode << " fallback " << c.fallback6x);
+        SCOPED_TRACE(testing::Message() << c.values << " values, mode " << c.mode << " fallback " << c.fallback6x << " "
+                                        << (c.sensorTag != nullptr ? c.sensorTag : ""));
         std::vector<float> tuning;
         for (size_t i = 0; i < c.values; ++i) tuning.push_back(float(i + 1));
         DIZJsonParser::setJsonFloats("com.tavro.rear.bokeh.ois", tuning);
@@ -134,6 +138,7 @@ TEST_F(RtbV2Ois, CoefficientTripleOfTheMode) {
         RtbFrame frame(1);
         frame.setParam("operation_mode", std::to_string(c.mode));
         if (c.fallback6x) frame.setParam("portrait_6x_fallback", "1");
+        if (c.sensorTag != nullptr) frame.setTag(0, c.sensorTag, std::vector<int32_t>{1, 0});
         android::paral::ConfigHalCoeff got{};
         node.getRtbHalCoeffData(&frame.data, got, "com.tavro.rear.bokeh.ois");
         const float base = float(3 * c.triple + 1);

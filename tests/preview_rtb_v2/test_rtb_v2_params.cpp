@@ -156,4 +156,42 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
     }
 }
 
+// The 2x in-sensor zoom test of both generations: generation 2 reads only the result list of
+// sensor modes, generation 0 falls back to the plain list.
+TEST_F(RtbV2Params, SensorZoomOfBothGenerations) {
+    struct Case {
+        const char* name;
+        int mode;
+        const char* zoom;
+        bool inputs;
+        std::vector<int32_t> result, plain;  // sensor-mode lists (empty: absent)
+        int32_t camera;
+        bool gen0, gen2;
+    } const cases[] = {
+        {"0x8030 whatever the zoom", 32816, "1.0", true, {}, {}, 0, true, true},
+        {"0x8030 at init", 32816, "1.0", false, {}, {}, 0, true, true},
+        {"init zoomed to 2", 32785, "2.0", false, {}, {}, 0, true, true},
+        {"init zoomed to 1.5", 32785, "1.5", false, {}, {}, 0, false, false},
+        {"a frame needs the sensor mode", 32785, "2.0", true, {}, {}, 0, false, false},
+        {"result mode 5", 32785, "1.0", true, {0, 5}, {}, 1, true, true},
+        {"result mode 2", 32785, "1.0", true, {2, 7}, {}, 0, false, false},
+        {"the result list wins", 32785, "1.0", true, {0, 0}, {1, 1}, 1, false, false},
+        {"plain list only", 32785, "1.0", true, {}, {3, 7}, 1, true, false},
+        {"another mode", 32784, "2.0", true, {1, 1}, {}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNodeV2 node;
+        RtbFrame frame(3);
+        frame.setParam("operation_mode", std::to_string(c.mode));
+        frame.setParam("zoom_ratio", c.zoom);
+        if (!c.result.empty()) frame.setTag(0, "com.tavro.sensor.mode.list.result", c.result);
+        if (!c.plain.empty()) frame.setTag(0, "com.tavro.sensor.mode.list", c.plain);
+        frame.data.physicCameraId = c.camera;
+        if (!c.inputs) frame.data.inputImages.clear();
+        EXPECT_EQ(node.isPortrait2xIZOOM(&frame.data), c.gen2);
+        EXPECT_EQ(static_cast<android::APSRTBNode&>(node).isPortrait2xIZOOM(&frame.data), c.gen0);
+    }
+}
+
 }  // namespace

@@ -158,10 +158,33 @@ int RtbSampleFiles::dumpOISSamplesAll(unsigned int count, const float* hallX, co
         DIZ_LOGE(ALGO_RTB, "Error writing to ois all file, isSlave: %d", isSlave ? 1 : 0);
         return -1;
     }
-    const char* overflow = isSlave ? kOisSlaveOverflow : kOisOverflow;
-    if (!append(k, overflow, "\n")) return 0;
+    appendHallSamples(k, isSlave ? kOisSlaveOverflow : kOisOverflow, count, hallX, hallY, timestamps);
+    return 0;
+}
+
+int RtbSampleFiles::dumpOISSamplesAll(unsigned int count, const float* hallX, const float* hallY,
+                                      const uint64_t* timestamps) {
+    if (mFile[OisAll] == nullptr || mBuffer[OisAll] == nullptr) {
+        DIZ_LOGE(ALGO_RTB, "Error writing to ois all file");
+        return -1;
+    }
+    appendHallSamples(OisAll, kOisOverflow, count, hallX, hallY, timestamps);
+    return 0;
+}
+
+void RtbSampleFiles::appendHallSamples(Kind kind, const char* overflow, unsigned int count, const float* hallX,
+                                       const float* hallY, const uint64_t* timestamps) {
+    if (!append(kind, overflow, "\n")) return;
     for (unsigned int i = 0; i < count; ++i)
-        if (!append(k, overflow, "%f, %f, %f \n", ms(timestamps[i]), double(hallX[i]), double(hallY[i]))) break;
+        if (!append(kind, overflow, "%f, %f, %f \n", ms(timestamps[i]), double(hallX[i]), double(hallY[i]))) break;
+}
+
+int RtbSampleFiles::dumpOISSamples(float hallX, float hallY, uint64_t timestamp) {
+    if (mFile[Ois] == nullptr || mBuffer[Ois] == nullptr) {
+        DIZ_LOGE(ALGO_RTB, "Error writing to ois file");
+        return -1;
+    }
+    append(Ois, kOisOverflow, "%f, %f, %f \n", ms(timestamp), double(hallX), double(hallY));
     return 0;
 }
 

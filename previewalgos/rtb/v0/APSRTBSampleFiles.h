@@ -41,6 +41,10 @@ public:
     int dumpOISSamplesAll(unsigned int count, const float* hallX, const float* hallY,
                           const uint64_t* timestamps, bool isSlave);
     int dumpOISSamples(const ois_data_t* sample, uint64_t timestamp, bool isSlave);
+    // Generation 2's writers: both cameras' samples into the master OIS files, the sample in use
+    // as time stamp and Hall pair.
+    int dumpOISSamplesAll(unsigned int count, const float* hallX, const float* hallY, const uint64_t* timestamps);
+    int dumpOISSamples(float hallX, float hallY, uint64_t timestamp);
     int dumpFrameSample(int frameNumber, const int* afDac, long long frameTimestamp, long long frameSof);
 
     // Capacity of a buffer (bytes).
@@ -50,6 +54,9 @@ public:
 private:
     // Room for one more line in the buffer; false (with the overflow line logged) when none.
     bool append(Kind kind, const char* overflow, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // An empty line, then one line per Hall sample while they fit.
+    void appendHallSamples(Kind kind, const char* overflow, unsigned int count, const float* hallX, const float* hallY,
+                           const uint64_t* timestamps);
 
     FILE* mFile[kCount] = {};
     char* mBuffer[kCount] = {};

@@ -222,6 +222,7 @@ int APSRTBNodeV1::dumpPreviewParamTxt(AlgoPreviewProcessData* frame) {
 void APSRTBNodeV1::dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine) {
     if (m_dumpCount == 0) return;
     DIZ_LOGI(ALGO_RTB, "%s pY: %p, pV: %p", pointerLine, image->pY, image->pV);
+    // Deliberate: a Y8 slave's file holds its luma only, as in the other generations; its buffer has no chroma.
     dumpRtb(image, m_dumpCount, frameNumber, name);
     if (std::strcmp(name, "RTB_output") == 0) --m_dumpCount;
 }

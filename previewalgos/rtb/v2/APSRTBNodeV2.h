@@ -77,6 +77,8 @@ public:
                        uint32_t entry);
     void fillMasterFaceInfo(AlgoPreviewProcessData* frame, BokehMetaData* meta);
     void fillSlaveFaceInfo(AlgoPreviewProcessData* frame, InputMetadataBokehDIZ* record, uint32_t entry);
+    // The 2x in-sensor zoom test; unlike generation 0 only the result list of sensor modes counts.
+    bool isPortrait2xIZOOM(AlgoPreviewProcessData* frame);
     // The face-angle bucket; a NaN angle gives 90.
     int getFaceOri(float angle);
     void fillRtbZoomCropInfo(rtb::zoom_ratio_t& zoom, float ratio, APSRECT& rect);

@@ -40,6 +40,33 @@ int APSRTBNodeV2::getFaceOri(float angle) {
     return APSRTBNode::getFaceOri(angle);
 }
 
+bool APSRTBNodeV2::isPortrait2xIZOOM(AlgoPreviewProcessData* frame) {
+    const int32_t mode = param<int>(frame, "operation_mode", kMetaV2Mode1x);
+    const float zoom = float(param<double>(frame, "zoom_ratio", 1.0));
+    const bool init = frame->inputImages.empty();
+    bool sensorZoom = false;
+    camera_metadata* m0 = init ? nullptr : frame->inputImages[0].metadata;
+    if (m0 == nullptr) {
+        DIZ_LOGI(ALGO_RTB, "isInit : %d, zoomRatio:%f, metaAddr is nullptr !", init ? 1 : 0, double(zoom));
+    } else {
+        size_t bytes = 0;
+        if (const void* v = metaV2Tag(m0, frame->vendorTagMap, "com.tavro.sensor.mode.list.result", &bytes)) {
+            const auto* list = static_cast<const int32_t*>(v);
+            const size_t n = bytes / sizeof(int32_t);
+            const int32_t id = frame->physicCameraId;
+            // A camera id outside the list gives no mode.
+            const int32_t sensorMode = id >= 0 && size_t(id) < n ? list[id] : -1;
+            auto at = [&](size_t i) { return i < n ? list[i] : 0; };
+            DIZ_LOGI(ALGO_RTB, "curSensorMode : %d, physicCameraId: %d, list[%d, %d, %d, %d]", sensorMode, id, at(0),
+                     at(1), at(2), at(3));
+            sensorZoom = sensorMode == 1 || sensorMode == 5 || sensorMode == 7;
+        }
+    }
+    if (mode == 32816) return true;
+    if (mode != kMetaV2Mode1x) return false;
+    return sensorZoom || (init && zoom > 1.9999f);
+}
+
 void APSRTBNodeV2::fillRtbZoomCropInfo(rtb::zoom_ratio_t& zoom, float ratio, APSRECT& rect) {
     zoom = {ratio, int32_t(rect.left), int32_t(rect.top), int32_t(rect.width), int32_t(rect.height)};
     DIZ_LOGI(ALGO_RTB, "zoomRatio :%f, cropRect : [%d, %d, %d, %d]", double(ratio), zoom.left, zoom.top, zoom.width,

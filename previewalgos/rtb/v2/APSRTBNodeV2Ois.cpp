@@ -64,11 +64,11 @@ int APSRTBNodeV2::setRtbOISParams(AlgoPreviewProcessData* frame) {
         half.y = y;
         half.ts = ts;
         half.sof = uint64_t(m_frameSof);
+        // Both cameras go to the master files, the slave's lines after the master's.
         if (dump) {
             const uint32_t k = paral::getSimilarSamples(uint32_t(n), ts, uint64_t(m_frameSof));
-            m_sampleFiles.dumpOISSamplesAll(uint32_t(n), x, y, ts, slave);
-            const rtb::ois_data_t used = {x[k], y[k], half.coeff[0], half.coeff[1], half.coeff[2]};
-            m_sampleFiles.dumpOISSamples(&used, ts[k], slave);
+            m_sampleFiles.dumpOISSamplesAll(uint32_t(n), x, y, ts);
+            m_sampleFiles.dumpOISSamples(x[k], y[k], ts[k]);
         }
         return true;
     };
