@@ -339,7 +339,7 @@ void DizPreviewDecisionTree::nightParameters(const android::decisionInput_info_t
 void DizPreviewDecisionTree::faceRectifyParameters(const android::decisionInput_info_t&, const void* metadata) {
     constexpr size_t kRecord = 12072;
     constexpr size_t kRects = 11468;
-    constexpr size_t kMaxFaces = (11740 - kRects) / 24;
+    constexpr size_t kMaxFaces = 10;  // the rectangles the record holds; larger counts examine these
     int32_t words[kRecord / 4] = {};
     int count = 0;
     if (!getTavroMetaData(metadata, "org.quic.camera2.oemfdresults.OEMFDResults", words, kRecord / 4, &count))
@@ -352,8 +352,11 @@ void DizPreviewDecisionTree::faceRectifyParameters(const android::decisionInput_
     for (int i = 0; i < faces; ++i) {
         const size_t b = kRects + static_cast<size_t>(i) * 24;
         const int64_t left = at(b), top = at(b + 4), right = left + at(b + 8), bottom = top + at(b + 12);
-        const bool central = top > hgt / 5 && bottom < 4 * static_cast<int64_t>(hgt) / 5 && left > w / 5 &&
-                             right < 4 * static_cast<int64_t>(w) / 5;
+        const int64_t h5 = hgt / 5, h45 = 4 * static_cast<int64_t>(hgt) / 5;
+        const int64_t w5 = w / 5, w45 = 4 * static_cast<int64_t>(w) / 5;
+        // Every edge on its own side of the bounds, so a negative width or height is not central.
+        const bool central = top > h5 && top < h45 && bottom > h5 && bottom < h45 && left > w5 && left < w45 &&
+                             right > w5 && right < w45;
         if (!central) need = true;
         if (debugMode1())
             DIZ_LOGI(ALGO_PREVIEWDECISION, "FaceRectify faceRect:[%d, %d, %d, %d], fullsize: [%d, %d], isNeedFaceRectify %d",
@@ -435,6 +438,7 @@ float DizPreviewDecisionTree::getGyroValueAvg(float value) {
 
 bool DizPreviewDecisionTree::gyroscopeParameters(const android::decisionInput_info_t&, const void* metadata) {
     static const std::string kIndex = "gyroValuesIndex";
+    // A negative stored index wraps into the ring instead of writing before it.
     const int index = ((var<int32_t>(kIndex, 0) % 20) + 20) % 20;
     float gyro[3] = {};
     float maxGyro = 0.0f;

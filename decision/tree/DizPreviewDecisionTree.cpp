@@ -327,6 +327,7 @@ int DizPreviewDecisionTree::afterProcess(android::AlgoProcessData* data) {
         if (!(param<int>(h, "capture_job_type", 0) == 1 && !param<bool>(h, "vtest_force_defer_job", false))) {
             updateAlgoRefs(data, -1);
             const int ft = param<int>(h, "capture_feature_type", 0);
+            // Not below 0: a test-forced deferred job takes back a capture that was never counted.
             if (ft == 60 || (ft == 56 && data->capMode == 33)) addClamped(mRawMaxMultiFrameCacheCaptureNums, -1);
         }
         if (param<long long>(h, "diz_cache_memory", 0) == 0) {
@@ -347,6 +348,7 @@ int DizPreviewDecisionTree::updateAlgoRefs(android::DIZParamsHolder* params) {
     android::splitString(list.substr(1, list.size() - 2), names, ",");
     const auto& table = dizAlgoTypeNames();
     for (std::string& n : names) {
+        // Trimmed: the list comes as "[a, b]", and a name with its space would match no type.
         const size_t b = n.find_first_not_of(' ');
         if (b == std::string::npos) continue;
         n = n.substr(b, n.find_last_not_of(' ') - b + 1);

@@ -1,11 +1,13 @@
 // The per-frame flow around the rules: rejected frames, overrides, the request format, the
 // result parameters of a reused result record, the debug overrides and the timing switch.
 #include <cmath>
+#include <cstring>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZParamsAccess.h"
 #include "dizandroid/PropertyTable.h"
+#include "DizMetadataDecision.h"
 #include "preview_fixture.h"
 
 namespace {
@@ -225,6 +227,81 @@ TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
     frameParams.setValue("algo_visualization_enable", "true");
     ASSERT_EQ(frame(defaultScene()), 0);
     EXPECT_EQ(frameParams.getValue("algo_visualization_hdr_type"), "2");  // 4 frames of the bokeh plan
+}
+
+// The per-frame reset of the digest: the values each field starts a frame with, the input copied,
+// the kept fields left as the previous frame wrote them.
+TEST(DigestReset, ValuesAtTheStartOfAFrame) {
+    DizMetadataDecision md;
+    // A previous frame that wrote everything.
+    std::memset(static_cast<void*>(&md.superNight), 0x5a, sizeof md.superNight);
+    md.inputParam.captureMode = 7;
+    md.inputParam.highPicSizeEnable = 1;
+    md.inputParam.operationMode = 32783;
+    md.inputParam.isFromMainMenuApp = 1;
+    md.inputParam.tenBitsEnable = 1;
+    md.inputParam.rawSREnable = 1;
+    md.parserMetadata.isHdrDetected = 1;
+    md.parserMetadata.sodInfo = -1;
+    std::strcpy(md.parserMetadata.sensorName, "IMX766");
+    md.parserMetadata.minZoomRatio = 0.6f;
+    md.parserMetadata.lastZoomRatio = 2.5f;
+    md.parserMetadata.lastPipeline = 2;
+    md.tempResult.sensorMode = 3;
+    md.tempResult.sensorModeList[4] = 2;
+    md.tempResult.bracketMode = 17;
+    md.finalResult.metaIndex = 4;
+    md.finalResult.thumbnailIndex = 5;
+    md.finalResult.supportQuickJpeg = 1;
+    md.finalResult.captureInterval = 500;
+    md.finalResult.algoFlagList = {4, 74};
+    md.remapping.isRemapped = 1;
+    md.remapping.remapDisable = 1;
+    android::decisionInput_info_t in;
+    in.mMultiCameraMode = 1;
+    in.mCameraId = 1;
+    in.mRequestFormat = 35;
+    in.mZoomRatio = 1.8f;
+    in.mRecordingCapture = 1;
+    in.mPhysicCameraId = 3;
+    in.mAvailableMemory = 5LL << 30;
+    md.resetForFrame(in, 1, 1);
+
+    EXPECT_EQ(md.inputParam.captureMode, 7);
+    EXPECT_EQ(md.inputParam.highPicSizeEnable, 1);
+    EXPECT_EQ(md.inputParam.operationMode, 32783);
+    EXPECT_EQ(md.inputParam.isFromMainMenuApp, 1);
+    EXPECT_EQ(md.inputParam.tenBitsEnable, 1);
+    EXPECT_EQ(md.inputParam.rawSREnable, 0);
+    EXPECT_EQ(md.inputParam.offlineMfnr, 1);
+    EXPECT_EQ(md.inputParam.multiCameraMode, 1);
+    EXPECT_EQ(md.inputParam.cameraId, 1);
+    EXPECT_EQ(md.inputParam.requestFormat, 35);
+    EXPECT_FLOAT_EQ(md.inputParam.zoomRatio, 1.8f);
+    EXPECT_EQ(md.inputParam.recordingCapture, 1);
+    EXPECT_EQ(md.inputParam.physicCameraId, 3);
+    EXPECT_EQ(md.inputParam.availableMemory, 5LL << 30);
+    EXPECT_EQ(md.superNight.superNightMode, 0);
+    EXPECT_EQ(md.superNight.superNightScene, 0);
+    EXPECT_EQ(md.superNight.nightTotalExpTime, 0);
+    EXPECT_EQ(md.superNight.superNightFrameMode, 1);
+    EXPECT_EQ(md.parserMetadata.isHdrDetected, 0);
+    EXPECT_EQ(md.parserMetadata.sodInfo, 0);
+    EXPECT_STREQ(md.parserMetadata.sensorName, "");
+    EXPECT_FLOAT_EQ(md.parserMetadata.minZoomRatio, 0.6f);
+    EXPECT_FLOAT_EQ(md.parserMetadata.lastZoomRatio, 2.5f);
+    EXPECT_EQ(md.parserMetadata.lastPipeline, 2);
+    EXPECT_EQ(md.tempResult.sensorMode, -1);
+    for (int m : md.tempResult.sensorModeList) EXPECT_EQ(m, -1);
+    EXPECT_EQ(md.tempResult.bracketMode, 0);
+    EXPECT_EQ(md.finalResult.metaIndex, 1);
+    EXPECT_EQ(md.finalResult.thumbnailIndex, 1);
+    EXPECT_EQ(md.finalResult.supportQuickJpeg, -1);
+    EXPECT_EQ(md.finalResult.captureInterval, 0);
+    EXPECT_EQ(md.finalResult.algoFlagList, (std::vector<int>{4, 74}));
+    EXPECT_EQ(md.remapping.isRemapped, 0);
+    EXPECT_EQ(md.remapping.remapDisable, 0);
+    EXPECT_EQ(md.remapping.turboRawCntCounterReset, 1);
 }
 
 }  // namespace

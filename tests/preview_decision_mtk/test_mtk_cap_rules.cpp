@@ -139,6 +139,27 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
              t.pm().currentbv = 99;
          },
          {11, 8}},
+        // On camera 2 the short gain counts times a DRC gain of 1 or more: 4.0 x 2.1 is above 810.
+        {"cam 2 short gain times DRC: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentAecShortGain = 4.0f;
+             t.pm().currentdrcGain = 2.1f;
+         },
+         {11, 8}},
+        {"cam 1 short gain alone", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 4.0f;
+             t.pm().currentdrcGain = 2.1f;
+         },
+         {1, 4}},
+        {"cam 2 lux index above 800: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().lumaIndex = 800.5f;
+         },
+         {11, 8}},
         {"cam 2 scope 10", [&](MtkCapRules& t) {
              base(t);
              t.d().inputParam.logicCameraId = 2;

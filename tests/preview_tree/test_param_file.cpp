@@ -108,6 +108,10 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
          true, 'i', 0, {{h("off"), 0}, {14651, 1}}, 0, {}, "", {}, nullptr},
         {"int custom numbers, shorter wins", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb","ccc"],"enumIntValueRange":[10,20]})",
          true, 'i', kDizParamIntArray, {{h("aaa"), 10}, {h("bbb"), 20}}, 0, {}, "", {}, "valueRange:3 - enumIntValueRange:2 have diff lengths"},
+        // With custom numbers every range element is a name, a number by its JSON text; the
+        // short text's hash lies below the name threshold, so the default is the smaller number.
+        {"int custom numbers name numbers too", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[5,"bbb"],"enumIntValueRange":[10,20]})",
+         true, 'i', 10, {{h("5"), 10}, {h("bbb"), 20}}, 0, {}, "", {}, nullptr},
         {"int custom number not an integer skips the name", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb"],"enumIntValueRange":[1,"x"]})",
          true, 'i', kDizParamIntArray, {{h("aaa"), 1}}, 0, {}, "", {}, "custom enum type error"},
         {"int range element of another kind skipped", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[1,2.5,3]})",
@@ -259,6 +263,39 @@ TEST_F(ParamFile, EnumLookupPrefersConditionsThenSections) {
         if (c.found) EXPECT_EQ(target, c.target);
         if (c.log != nullptr) EXPECT_TRUE(logged(cap, c.log));
     }
+}
+
+// The debug texts of a record's tables: six lines of name and value pairs (floats as a stream
+// writes them), and one value line with fixed six-decimal floats.
+TEST_F(ParamFile, RecordDebugTexts) {
+    L level;
+    level.intResultMap["hdrEnable"] = {1, {}};
+    level.floatResultMap["gain"] = {1.5f, {}};
+    level.strResultMap["type"] = {"hdr10", {}};
+    level.intArrResultMap["algoList"] = {{}, {}};
+    level.floatArrResultMap["evs"] = {{0.5f, -990.123f}, {}};
+    level.strArrResultMap["names"] = {{"a", "b"}, {}};
+    cap.take();
+    level.printDecisionParamsForDebug("algoParam");
+    level.printParamValForDebug("multiAlgo");
+    std::vector<std::string> lines;
+    for (const LogLine& l : cap.take()) lines.push_back(l.text);
+    const char* const want[] = {
+        "key-value: algoParam-intResultMap 1: hdrEnable: 1, ",
+        "key-value: algoParam-floatResultMap 1: gain: 1.5, ",
+        "key-value: algoParam-strResultMap 1: type: hdr10, ",
+        "key-value: algoParam-intArrResultMap 1: algoList: ()",
+        "key-value: algoParam-floatArrResultMap 1: evs: (0.5, -990.123, )",
+        "key-value: algoParam-strArrResultMap 1: names: (a, b, )",
+        "multiAlgo: [hdrEnable:1, gain:1.500000, type:hdr10, algoList:[], evs:[0.500000, -990.122986, ], names:[a, b, ], ]",
+    };
+    ASSERT_EQ(lines.size(), std::size(want));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& t = lines[i];
+        const std::string w = want[i];
+        EXPECT_TRUE(t.size() >= w.size() && t.compare(t.size() - w.size(), w.size(), w) == 0) << t;
+    }
+    EXPECT_EQ(L::jsonParamMap2stringstream(DizParamResultMap{}).str(), "[]");
 }
 
 }  // namespace

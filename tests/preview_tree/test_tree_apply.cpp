@@ -8,7 +8,9 @@
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "DizPreviewDecisionTables.h"
 #include "TreeRig.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -122,12 +124,55 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
 }
 
 TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
-    // Memory for the shortest interval (no HAL memory reported): the thermal floor decides.
-    const std::pair<const char*, const char*> cases[] = {{"-1", "500"}, {"9", "800"}, {"10", "800"}, {"11", "1200"}};
-    for (const auto& [thermal, interval] : cases) {
-        const decisionResult_info_t& r = rig->frame(scene(0), {{"thermal_level", thermal}});
-        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), interval) << thermal;
+    // Three frames of 18 MiB each, 8 continuous captures, a third of 12 GiB (4096 MiB) to spend
+    // above the HAL's and the cache's memory and 500 MiB. No HAL memory reported: room for the
+    // shortest interval, the thermal floor decides.
+    struct Case {
+        const char* thermal;
+        long long halMiB, cacheMiB;  // -1: not reported
+        const char* interval;
+    };
+    const Case cases[] = {
+        {"-1", -1, -1, "500"}, {"9", -1, -1, "800"}, {"10", -1, -1, "800"}, {"11", -1, -1, "1200"},
+        {"12", -1, -1, "1200"},
+        // 36 MiB left: not even one frame.
+        {"-1", 3560, -1, "9999"},
+        {"12", 3560, -1, "9999"},
+        // 136 MiB: two frames fit (1100), three do not (1000).
+        {"-1", 3460, -1, "1200"},
+        // 196 MiB: three frames fit (1000, 900), four do not (800).
+        {"-1", 3400, -1, "800"},
+        {"-1", 3300, 100, "800"},
+        {"11", 3400, -1, "1200"},
+        // 300 MiB: five frames fit (600), six do not (500).
+        {"-1", 3296, -1, "500"},
+        // 260 MiB: four frames fit (800, 700), five do not (600).
+        {"-1", 3336, -1, "800"},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> params = {{"thermal_level", c.thermal}};
+        if (c.halMiB >= 0) params["runtime_hal_memory_size"] = std::to_string(c.halMiB << 20);
+        if (c.cacheMiB >= 0) params["diz_cache_memory"] = std::to_string(c.cacheMiB << 20);
+        const decisionResult_info_t& r = rig->frame(scene(0), params);
+        ASSERT_EQ(r.mMultiFrameCount, 3);
+        ASSERT_EQ(r.mMFSRFrameCount, 0);
+        ASSERT_NE(r.mRequestFormat, 32);
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
     }
+}
+
+// The continuous captures come from the property when property reading is on: 4 captures of
+// three 18 MiB frames fit down to the shortest step in 196 MiB, where 8 stop at 800.
+TEST_F(TreeApply, CaptureIntervalWithTheContinuousCaptureProperty) {
+    const std::map<std::string, std::string> params = {{"thermal_level", "-1"},
+                                                       {"runtime_hal_memory_size", std::to_string(3400LL << 20)}};
+    dizandroid::setProperty("persist.camera.continuous.capture", "4");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "800");
+    g_PropEnableFlag = true;
+    EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "500");
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
 }
 
 TEST_F(TreeApply, PhysicalCameraOutsideTheTableKeepsNoSensorMode) {
@@ -157,6 +202,8 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
         {"turbo HDR done", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}}, {DIZ_ALGO_TURBO_HDR}, "2", "1", 0, 1},
         {"both done: turbo HDR stays at 0", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}},
          {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}, "2", "1", 0, 0},
+        {"both in flight again", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
+        {"nothing cached any more: every count cleared", After, {{"decision_ptr", "1"}}, {}, "2", "1", 0, 0},
     };
     for (const Step& s : steps) {
         android::DIZParamsHolder p;
@@ -176,6 +223,119 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
     }
     bool stable = false;
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
+}
+
+// The raw-max captures cached: counted before a capture of feature type 60 that is not deferred,
+// taken back after its processing, all dropped once nothing is cached.
+TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
+    enum Hook { Before, After };
+    struct Step {
+        const char* what;
+        Hook hook;
+        std::map<std::string, std::string> params;
+        int cached;
+    } steps[] = {
+        {"counted", Before, {{"capture_feature_type", "60"}}, 1},
+        {"counted again", Before, {{"capture_feature_type", "60"}}, 2},
+        {"a deferred job is not counted", Before, {{"capture_feature_type", "60"}, {"capture_job_type", "1"}}, 2},
+        {"another feature type", Before, {{"capture_feature_type", "56"}}, 2},
+        {"processed", After, {{"decision_ptr", "1"}, {"capture_feature_type", "60"}, {"diz_cache_memory", "1"}}, 1},
+        {"a deferred job's processing takes none back", After,
+         {{"decision_ptr", "1"}, {"capture_feature_type", "60"}, {"capture_job_type", "1"}, {"diz_cache_memory", "1"}}, 1},
+        {"no decision: nothing", After, {{"capture_feature_type", "60"}}, 1},
+        {"counted", Before, {{"capture_feature_type", "60"}}, 2},
+        {"nothing cached any more", After, {{"decision_ptr", "1"}, {"capture_feature_type", "3"}}, 0},
+    };
+    DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
+    for (const Step& s : steps) {
+        android::DIZParamsHolder p;
+        for (const auto& kv : s.params) p.setValue(kv.first, kv.second);
+        android::AlgoProcessData request;
+        request.pParamsHolder = &p;
+        if (s.hook == Before) EXPECT_EQ(rig->decision->beforeCapture(&p), -1) << s.what;
+        if (s.hook == After) EXPECT_EQ(rig->decision->afterProcess(&request), 0) << s.what;
+        request.pParamsHolder = nullptr;
+        EXPECT_EQ(DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.load(), s.cached) << s.what;
+    }
+    DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
+}
+
+// The request parameter key each result is published under, and a name without one.
+TEST(TreeResultKeys, PublishedUnderTheirKeys) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"multiFrameCnt", "previewdecision_multiframecnt"},
+        {"thumbnailIndex", "previewdecision_thumbnail_index"},
+        {"metaIndex", "previewdecision_meta_index"},
+        {"superNightScene", "previewdecision_supernight_scene"},
+        {"turboRawScene", "previewdecision_turboraw_scene"},
+        {"mNightTotalExpTime", "previewdecision_night_total_exptime"},
+        {"turboFusionNightTotalExpTime", "previewdecision_turbo_fusion_night_total_exptime"},
+        {"sceneMode", "previewdecision_scene_mode"},
+        {"featureType", "previewdecision_feature_type"},
+        {"physicalCameraId", "previewdecision_physical_camera_id"},
+        {"algoList", "previewdecision_algolist"},
+        {"burstAlgoList", "previewdecision_burstalgolist"},
+        {"captureEVList", "previewdecision_evlist"},
+        {"bracketMode", "previewdecision_bracket_mode"},
+        {"mfsrFrameCnt", "previewdecision_mfsr_frame_count"},
+        {"preCollectFrameCnt", "previewdecision_precollect_frame_count"},
+        {"supportCaptureZoomFeature", "previewdecision_zoom_feature"},
+        {"mAiShutterEnable", "previewdecision_aishutter_enable"},
+        {"aisState", "previewdecision_ais_state"},
+        {"supportQuickJpeg", "previewdecision_quick_jpeg"},
+        {"hdrExtendTionType", "previewdecision_specificprocessalgo"},
+        {"turboShutterWaitTime", "previewdecision_turbo_fusion_night_shutter_wait_time"},
+        {"captureInterval", "previewdecision_capture_interval"},
+        {"isNeedFlash", "previewdecision_is_need_flash"},
+        {"decisionCaptureIntent", "previewdecision_capture_intent"},
+        {"isShowHDRIcon", "previewdecision_show_hdr_icon"},
+        {"isRemapped", "algo_remapping_is_remapped"},
+        {"turboRawCntCounterReset", "algo_remapping_is_counter_reset"},
+        {"originalType", "algo_remapping_original_type"},
+        {"remapType", "algo_remapping_remap_type"},
+        {"remapCause", "algo_remapping_remap_cause"},
+        {"isHdrFusion", "algo_remapping_is_hdr_fusion"},
+        {"motionScene", "algo_remapping_motion_scene"},
+        {"zslFrameCnt", "previewdecision_zsl_frame_cnt"},
+        {"isPortraitFallback", "portrait_fallback_state"},
+        {"isPortraitPreFallback", "portrait_pre_fallback_state"},
+        // No row: the prefix and the name; the input variable's spelling is not the result's.
+        {"physicCameraId", "previewdecision_physicCameraId"},
+        {"thermalDisableMask", "previewdecision_thermalDisableMask"},
+    };
+    for (const auto& [name, key] : rows) {
+        decisionResult_info_t r;
+        DizPreviewDecisionTree::updateResVector(name, "1", r);
+        DizPreviewDecisionTree::updateResVector(name, "2", r);
+        ASSERT_EQ(r.resultVector.size(), 1u) << name;
+        EXPECT_EQ(r.resultVector[0].key, key) << name;
+        EXPECT_EQ(r.resultVector[0].value, "2") << name;
+    }
+}
+
+// Result names resolved to the result record's members: through the routing table, else as
+// member names; the flash-type list and names only published have no member.
+TEST(TreeResultKeys, ResultNamesToMembers) {
+    const std::pair<const char*, size_t> rows[] = {
+        {"multiFrameCnt", offsetof(decisionResult_info_t, mMultiFrameCount)},
+        {"featureType", offsetof(decisionResult_info_t, mDizDecisionFeatureType)},
+        {"turboRawScene", offsetof(decisionResult_info_t, mTurboRwScene)},
+        {"DizRequestFormat", offsetof(decisionResult_info_t, mRequestFormat)},
+        {"hdrExtendTionType", offsetof(decisionResult_info_t, mHdrExtendtionType)},
+        {"turboShutterWaitTime", offsetof(decisionResult_info_t, mTurboRawShutterWaitTime)},
+        {"mfsrFrameCnt", offsetof(decisionResult_info_t, mMFSRFrameCount)},
+        {"portraitHDRType", offsetof(decisionResult_info_t, portraitHDRType)},
+        {"mCaptureETList", offsetof(decisionResult_info_t, mCaptureETList)},
+        {"superNightBlurless", offsetof(decisionResult_info_t, superNightBlurless)},
+    };
+    for (const auto& [name, offset] : rows) {
+        const DizResultMember* m = dizpdtables::resultMemberOf(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_EQ(m->offset, offset) << name;
+    }
+    for (const char* none : {"flashTypeList", "mFlashTypeList", "algoList", "captureInterval", "mIsMfnrSelected",
+                             "mCaptureTurboRawCnt"})
+        EXPECT_EQ(dizpdtables::resultMemberOf(none), nullptr) << none;
 }
 
 }  // namespace

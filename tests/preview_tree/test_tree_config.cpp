@@ -241,6 +241,98 @@ TEST_F(TreeConfig, PlanListHeadCountsPlans) {
     EXPECT_TRUE(all.empty());
 }
 
+// A comparison's constant: the field's type part first, then the third element, then the JSON
+// kind of the value; what cannot be read so gives an empty relation (no parts, int32 0).
+TEST_F(TreeConfig, ComparisonConstantTypes) {
+    struct Case {
+        const char* value;
+        ConditionValType type;
+        const char* text;  // the constant as text; nullptr: an empty relation
+    };
+    const Case cases[] = {
+        {R"(["x", 2.5])", CONDITION_VAL_FLOAT, "2.500000"},
+        {R"(["x", 2.5, "double"])", CONDITION_VAL_DOUBLE, "2.500000"},
+        {R"(["p->x->1->int64", 2.5, "double"])", CONDITION_VAL_INT64, "2"},
+        {R"(["x", 7])", CONDITION_VAL_INT32, "7"},
+        {R"(["x", 3000000000, "int64"])", CONDITION_VAL_INT64, "3000000000"},
+        {R"(["x", true])", CONDITION_VAL_BOOL, "1"},
+        {R"(["x", 3, "bool"])", CONDITION_VAL_BOOL, "1"},
+        {R"(["x", "abc"])", CONDITION_VAL_STRING, "abc"},
+        {R"(["x", 5, "string"])", CONDITION_VAL_INT32, nullptr},
+        {R"(["x", [1]])", CONDITION_VAL_INT32, nullptr},
+        {R"(["x", null])", CONDITION_VAL_INT32, nullptr},
+        {R"(["x", 5, "int"])", CONDITION_VAL_INT32, nullptr},
+        {R"(["x", 5, "Int32"])", CONDITION_VAL_INT32, nullptr},
+        {R"(["x"])", CONDITION_VAL_INT32, nullptr},
+        {R"(["x", 5, "int32", 4])", CONDITION_VAL_INT32, nullptr},
+        {R"("x")", CONDITION_VAL_INT32, nullptr},
+    };
+    for (const Case& c : cases) {
+        json_object* v = parse(c.value);
+        const RelationalOperationStruct r = J::getVarConstantTuple(v);
+        json_object_put(v);
+        EXPECT_EQ(r.constant.type, c.type) << c.value;
+        if (c.text == nullptr) {
+            for (const std::string& part : r.fieldParts) EXPECT_EQ(part, "") << c.value;
+            EXPECT_EQ(r.constant.int32Val, 0) << c.value;
+        } else {
+            EXPECT_EQ(r.constant.getConditionValStr(), c.text) << c.value;
+            EXPECT_FALSE(r.fieldParts[1].empty()) << c.value;
+        }
+    }
+}
+
+// The tree of a condition object: member words cut before the first digit, groups by word,
+// depth and 1-based index, member counts, children in file order.
+TEST_F(TreeConfig, ConditionTreeShape) {
+    json_object* o = parse(R"({"and17": {"eq0": ["x", 1], "a2nd": ["y", 2], "or": {"not3": {}, "xor": {"gt": ["z", 3]}}}})");
+    ConditionData d;
+    d.nodeType = 2;
+    ConditionTreeNode* root = new ConditionTreeNode(d, nullptr);
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(root, sizeof(ConditionTreeNode), __FILE__, __LINE__));
+    J::constructConditionTree(o, &root);
+    json_object_put(o);
+    struct Want {
+        uint32_t nodeType;
+        const char *word, *symbol;
+        bool inverse;
+        uint32_t childNum, depth, index;
+    };
+    // Pre-order, children in member order.
+    const Want want[] = {
+        {2, "", "", false, 1, 0, 0},        {1, "and", "&&", false, 3, 1, 1}, {0, "eq", "", false, 0, 2, 1},
+        {0, "a", "", false, 0, 2, 2},       {1, "or", "||", true, 2, 2, 3},   {1, "not", "&&", true, 0, 3, 1},
+        {1, "xor", "", false, 1, 3, 2},     {0, "gt", "", false, 0, 4, 1},
+    };
+    std::vector<const ConditionTreeNode*> order;
+    std::vector<const ConditionTreeNode*> stack{root};
+    while (!stack.empty()) {
+        const ConditionTreeNode* n = stack.back();
+        stack.pop_back();
+        order.push_back(n);
+        std::vector<const ConditionTreeNode*> kids;
+        for (const ConditionTreeNode* k = n->firstChild; k != nullptr; k = k->nextSibling) {
+            EXPECT_EQ(k->parent, n);
+            kids.push_back(k);
+        }
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
+    ASSERT_EQ(order.size(), std::size(want));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const ConditionData& g = order[i]->data;
+        EXPECT_EQ(g.nodeType, want[i].nodeType) << i;
+        EXPECT_EQ(g.operatorName, want[i].word) << i;
+        EXPECT_EQ(g.logicalSymbol, want[i].symbol) << i;
+        EXPECT_EQ(g.isInverse, want[i].inverse) << i;
+        EXPECT_EQ(g.childNum, want[i].childNum) << i;
+        EXPECT_EQ(g.depth, want[i].depth) << i;
+        EXPECT_EQ(g.index, want[i].index) << i;
+    }
+    EXPECT_EQ(order[3]->data.relation.fieldParts[1], "y");
+    EXPECT_EQ(order[3]->data.relation.constant.int32Val, 2);
+    J::freeConditionTree(&root);
+}
+
 struct SplitCase {
     const char* field;
     std::array<const char*, 4> parts;

@@ -9,6 +9,7 @@
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DizMetadataDecision.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TreeRig.h"
@@ -291,6 +292,99 @@ TEST_F(TreeEval, MfsrTableCells) {
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
 }
 
+// The exposure variables of a frame, from the sensor and stats tags: the ISP boost multiplies
+// the ISO only from 100 up, the gains are rounded by adding a half and truncating.
+TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
+    struct Case {
+        int boost, iso;  // boost -1: absent
+        int64_t exposureNs;
+        float drc, darkBoost, lux;
+        int ispGain, currentIso, fwkDrc, fwkLongIso, fwkDrcIso, fwkLuxIdx;
+        float exposure;
+    };
+    const Case cases[] = {
+        {50, 400, 33000000, 1.5f, 2.0f, 120.4f, 0, 400, 300, 1200, 600, 120, 0.033f},
+        {250, 400, 500000000, 1.25f, 1.1f, 99.5f, 2, 800, 138, 1100, 1000, 100, 0.5f},
+        {-1, 640, 0, 0.5f, 0.5f, 0.49f, 0, 640, 25, 160, 320, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FrameMeta f;
+        if (c.boost >= 0) f.tag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {c.boost});
+        f.tag(ANDROID_SENSOR_SENSITIVITY, {c.iso}).tag(ANDROID_SENSOR_EXPOSURE_TIME, {c.exposureNs});
+        f.f32("com.qti.stats_control.drc_gain", {c.drc}).f32("com.qti.stats_control.dark_boost_gain", {c.darkBoost});
+        f.f32("com.qti.chi.statsaec.AecLux", {c.lux});
+        camera_metadata* m = f.build();
+        T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
+        T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
+        auto askInt = [&](const char* name) {
+            int32_t v = -7;
+            EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig->input, m)) << name;
+            return v;
+        };
+        EXPECT_EQ(askInt("currentIspGain"), c.ispGain) << c.boost;
+        EXPECT_EQ(askInt("sensorIso"), c.iso) << c.boost;
+        EXPECT_EQ(askInt("currentIso"), c.currentIso) << c.boost;
+        EXPECT_EQ(askInt("fwkShortIso"), c.currentIso) << c.boost;
+        EXPECT_EQ(askInt("fwkDrc"), c.fwkDrc) << c.boost;
+        EXPECT_EQ(askInt("fwkLongIso"), c.fwkLongIso) << c.boost;
+        EXPECT_EQ(askInt("fwkDrcIso"), c.fwkDrcIso) << c.boost;
+        EXPECT_EQ(askInt("fwkLuxIdx"), c.fwkLuxIdx) << c.boost;
+        float exposure = -1.0f, lumaIndex = -1.0f;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("currentexposuretime", exposure, rig->input, m));
+        EXPECT_FLOAT_EQ(exposure, c.exposure) << c.boost;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("lumaIndex", lumaIndex, rig->input, m));
+        EXPECT_EQ(lumaIndex, 0.0f) << "absent";
+        free_camera_metadata(m);
+    }
+}
+
+// A face needs rectifying unless it lies strictly inside the central fifths of the face space
+// (1000 x 800 here: 200..800 across, 160..640 down), every edge on its own side of the bounds.
+TEST_F(TreeEval, FaceRectifyOutsideTheCentralFifths) {
+    using Rect = std::array<int32_t, 4>;  // left, top, width, height
+    struct Case {
+        const char* what;
+        std::vector<Rect> faces;
+        int32_t faceNum;  // the block's face count; -1: the number of rectangles
+        bool need;
+        int32_t roiCount;
+    };
+    const std::vector<Rect> tenInside(10, Rect{250, 200, 300, 300});
+    const Case cases[] = {
+        {"inside", {{250, 200, 300, 300}}, -1, false, 1},
+        {"left edge on W/5", {{200, 200, 100, 100}}, -1, true, 1},
+        {"top edge on H/5", {{250, 160, 100, 100}}, -1, true, 1},
+        {"right edge on 4W/5", {{250, 200, 550, 100}}, -1, true, 1},
+        {"bottom edge on 4H/5", {{250, 200, 100, 440}}, -1, true, 1},
+        {"a negative width puts the right edge left of W/5", {{300, 200, -150, 100}}, -1, true, 1},
+        {"a negative height puts the bottom edge above H/5", {{250, 600, 100, -500}}, -1, true, 1},
+        {"the second face outside", {{250, 200, 300, 300}, {700, 500, 200, 100}}, -1, true, 2},
+        {"a count of 0 examines none", {{200, 200, 100, 100}}, 0, false, 0},
+        {"a negative count examines none", {{200, 200, 100, 100}}, -3, false, -3},
+        {"a count past the record's ten faces examines ten", tenInside, 11, false, 11},
+        {"no face block", {}, -1, false, 0},
+    };
+    for (const Case& c : cases) {
+        FrameMeta f;
+        if (!c.faces.empty()) {
+            std::vector<uint8_t> block = faceBlock(c.faces, 1000, 800, 0);
+            const int32_t n = c.faceNum == -1 ? static_cast<int32_t>(c.faces.size()) : c.faceNum;
+            std::memcpy(&block[DizFaceBlock::kFaceNumAt], &n, sizeof n);
+            f.bytes("com.tavro.PlatformFaceROIInfoDIZ", block);
+        }
+        camera_metadata* m = f.build();
+        T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
+        T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
+        bool need = !c.need;
+        int32_t count = -99;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<bool>("isNeedFaceRectify", need, rig->input, m)) << c.what;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("ROICount", count, rig->input, m)) << c.what;
+        EXPECT_EQ(need, c.need) << c.what;
+        EXPECT_EQ(count, c.roiCount) << c.what;
+        free_camera_metadata(m);
+    }
+}
+
 TEST(TreeText, StringValueField) {
     const std::string text = "ASD_scene_icon;a;5;ASD_hdr_scope;b;12;tail";
     EXPECT_EQ(T::getStringValue(text, "ASD_scene_icon"), 5);
@@ -298,6 +392,57 @@ TEST(TreeText, StringValueField) {
     EXPECT_EQ(T::getStringValue(text, "tail"), 0);  // a key in the last field has no value field
     EXPECT_EQ(T::getStringValue(text, "missing"), 0);
     EXPECT_EQ(T::getStringValue("", ""), 0);
+    EXPECT_EQ(T::getStringValue("k;x;;7;", "k"), 0);      // the third field follows the second at once
+    EXPECT_EQ(T::getStringValue("k;x;abc;", "k"), 0);     // not a number
+    EXPECT_EQ(T::getStringValue("k;x;-42z;", "k"), -42);  // the number it starts with
+    EXPECT_EQ(T::getStringValue("a;b;9;k;x;3;", ""), 9);  // an empty key matches at the start
+}
+
+// The tuning readers: the sensor's section is its whole name (empty before one is known), the
+// global store has the empty section; a miss leaves the output, a count of 0 asks for presence.
+TEST_F(TreeEval, TuningReadersBySection) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    DIZJsonParser::setJsonInts("TEST_KEY", {7, 8}, "");
+    DIZJsonParser::setJsonInts("TEST_KEY", {3, 4}, "IMX766_W");
+    DIZJsonParser::setJsonFloats("TEST_FLOAT", {1.25f}, "IMX766_W");
+    const std::string kept = T::mCommonParam.sensorName;
+    T::mCommonParam.sensorName = "";
+    int v = -1;
+    EXPECT_TRUE(T::getSensorConfigData<int>("TEST_KEY", v));
+    EXPECT_EQ(v, 7);
+    T::mCommonParam.sensorName = "IMX766_W";
+    int pair[2] = {-1, -1};
+    EXPECT_TRUE(T::getSensorConfigData<int>("TEST_KEY", 2, pair));
+    EXPECT_EQ(pair[0], 3);
+    EXPECT_EQ(pair[1], 4);
+    float f = -1.0f;
+    EXPECT_TRUE(T::getSensorConfigData<float>("TEST_FLOAT", f));
+    EXPECT_EQ(f, 1.25f);
+    v = -1;
+    EXPECT_FALSE(T::getSensorConfigData<int>("NO_SUCH_KEY", v));
+    EXPECT_EQ(v, -1);
+    int global[2] = {-1, -1};
+    EXPECT_TRUE(T::getDizConfigData("TEST_KEY", 2, global));
+    EXPECT_EQ(global[0], 7);
+    EXPECT_EQ(global[1], 8);
+    int untouched = -5;
+    EXPECT_TRUE(T::getDizConfigData("TEST_KEY", 0, &untouched));
+    EXPECT_EQ(untouched, -5);
+    EXPECT_FALSE(T::getDizConfigData("NO_SUCH_KEY", 1, &untouched));
+    EXPECT_EQ(untouched, -5);
+    EXPECT_EQ(T::getMetaDataInt(nullptr, ANDROID_SENSOR_SENSITIVITY), 0);
+    T::mCommonParam.sensorName = kept;
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    std::string all;
+    for (const LogLine& l : cap.take()) all += l.text + "\n";
+    for (const std::string& line : std::vector<std::string>{"get TEST_KEY from  successfully", "get TEST_KEY from IMX766_W successfully",
+                                   "get NO_SUCH_KEY from IMX766_W failed",
+                                   "get TEST_KEY from diz config successfully", "get NO_SUCH_KEY from diz config failed",
+                                   "get [ " + std::to_string(ANDROID_SENSOR_SENSITIVITY) +
+                                       " type: camera_metadata_tag] from metadata failed"})
+        EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
 // Names given as text: a writable text is followed by what it holds now, never by the address it

@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZTunelo.h"
+#include "ProcessTempDir.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -452,5 +455,172 @@ INSTANTIATE_TEST_SUITE_P(
             if (c == ' ' || c == '-') c = '_';
         return n;
     });
+
+// The performance hint around post-processing: asked for 8000 ms (action 5 in AIS state 3, else
+// 0, or the property's action name), its handle kept as "capture_request" and released once with
+// it; the capture-time debug mode goes back to the property's value after the capture.
+TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    struct Case {
+        const char* aisState;  // nullptr: absent
+        const char* property;  // the action name property, nullptr: unset
+        int action;
+        const char* actionName;
+    };
+    const Case cases[] = {{"3", nullptr, 5, ""}, {"2", nullptr, 0, ""}, {nullptr, nullptr, 0, ""},
+                          {"3", "boost_process", -1, "boost_process"}};
+    for (const Case& c : cases) {
+        dizandroid::clearProperties();
+        if (c.property != nullptr) dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", c.property);
+        android::DIZTunelo::clearCalls();
+        android::DIZTunelo client("hint");
+        char address[32];
+        std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
+        android::DIZParamsHolder holder;
+        holder.setValue("vrms_ptr", address);
+        if (c.aisState != nullptr) holder.setValue("ais_state", c.aisState);
+        android::AlgoProcessData request;
+        request.pParamsHolder = &holder;
+        const int64_t handle = rig.decision->beforeProcess(&request);
+        auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].op, "apply");
+        EXPECT_EQ(calls[0].client, &client);
+        EXPECT_EQ(calls[0].durationMs, 8000);
+        EXPECT_EQ(calls[0].action, c.action) << c.property;
+        EXPECT_EQ(calls[0].actionName, c.actionName);
+        EXPECT_EQ(calls[0].handle, handle);
+        EXPECT_EQ(holder.getValue("capture_request"), std::to_string(handle));
+        // Without the decision pointer nothing is released.
+        EXPECT_EQ(rig.decision->afterProcess(&request), 0);
+        EXPECT_EQ(android::DIZTunelo::calls().size(), 1u);
+        holder.setValue("decision_ptr", "1");
+        holder.setValue("diz_cache_memory", "1");
+        EXPECT_EQ(rig.decision->afterProcess(&request), 0);
+        calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[1].op, "release");
+        EXPECT_EQ(calls[1].handle, handle);
+        EXPECT_FALSE(holder.hasValue("capture_request"));
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+        request.pParamsHolder = nullptr;
+    }
+    dizandroid::clearProperties();
+    g_PropEnableFlag = true;
+    for (const auto& [property, after] : {std::pair<const char*, uint32_t>{nullptr, 0}, {"1", 1}}) {
+        if (property != nullptr) dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", property);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        android::DIZParamsHolder params;
+        rig.decision->beforeCapture(&params);
+        EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), 2u);
+        android::AlgoProcessData request;
+        EXPECT_EQ(rig.decision->afterCapture(&request), 0);
+        EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), after) << (property ? property : "unset");
+    }
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
+
+// Accepted configurations: the two heads and each node's links by name ("-": none), node list
+// order prerequisites, multi-algorithm, algorithm-parameter, single-algorithm.
+struct HeadsCase {
+    const char* what;
+    const char* config;
+    const char* multiHead;   // nullptr: none
+    const char* singleHead;  // nullptr: none
+    std::vector<std::pair<std::string, std::string>> links;  // next, child per node in list order
+    const char* line;  // a line logged, or nullptr
+};
+
+class TreeHeads : public ::testing::TestWithParam<HeadsCase> {};
+
+TEST_P(TreeHeads, HeadsAndLinks) {
+    const HeadsCase& c = GetParam();
+    const std::string path = testutil::processTempDir() + "tree_heads.json";
+    std::ofstream(path) << c.config;
+    LogMasksOn masks;
+    LogCapture cap;
+    TreeRig rig("params_sample.json", path);
+    auto name = [](const PreviewDecisionJsonNode* n) { return n == nullptr ? std::string("-") : n->mode; };
+    EXPECT_EQ(name(rig.decision->mMultiAlgoHeadNode), c.multiHead != nullptr ? c.multiHead : "-");
+    EXPECT_EQ(name(rig.decision->mSingleAlgoHeadNode), c.singleHead != nullptr ? c.singleHead : "-");
+    const DizPreviewDecisionJson* parser = DizPreviewDecisionTreeInstance::getInstance().parser();
+    ASSERT_NE(parser, nullptr);
+    ASSERT_EQ(parser->mAllJsonNodes.size(), c.links.size());
+    for (size_t i = 0; i < c.links.size(); ++i) {
+        EXPECT_EQ(name(parser->mAllJsonNodes[i]->nextNode), c.links[i].first) << i;
+        EXPECT_EQ(name(parser->mAllJsonNodes[i]->childNode), c.links[i].second) << i;
+    }
+    if (c.line != nullptr) {
+        bool found = false;
+        for (const LogLine& l : cap.take()) found = found || l.text.find(c.line) != std::string::npos;
+        EXPECT_TRUE(found) << c.line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, TreeHeads,
+    ::testing::Values(
+        HeadsCase{"all four lists",
+                  R"({"multiAlgo": {"prerequisites": [{"mode": "p", "nextMode": "a", "childMode": "q"}, {"mode": "q"}],
+                       "algo": [{"mode": "a", "childMode": "r"}], "algoParam": [{"mode": "r"}]},
+                      "singleAlgo": {"algo": [{"mode": "s", "nextMode": "t"}, {"mode": "t"}]}})",
+                  "p", "s", {{"a", "q"}, {"-", "-"}, {"-", "r"}, {"-", "-"}, {"t", "-"}, {"-", "-"}},
+                  "allJsonNodeSize: 6 [2, 1, 1, 2]"},
+        HeadsCase{"single-algorithm nodes only",
+                  R"({"multiAlgo": {"prerequisites": [], "algo": [], "algoParam": []},
+                      "singleAlgo": {"algo": [{"mode": "s", "nextMode": "t"}, {"mode": "t"}]}})",
+                  "s", nullptr, {{"t", "-"}, {"-", "-"}}, nullptr},
+        HeadsCase{"no single-algorithm node",
+                  R"({"multiAlgo": {"prerequisites": [{"mode": "p", "childMode": "a"}], "algo": [{"mode": "a"}],
+                       "algoParam": []}, "singleAlgo": {"algo": []}})",
+                  "p", nullptr, {{"-", "a"}, {"-", "-"}}, nullptr},
+        HeadsCase{"all lists empty",
+                  R"({"multiAlgo": {"prerequisites": [], "algo": [], "algoParam": []}, "singleAlgo": {"algo": []}})",
+                  nullptr, nullptr, {}, "allJsonNodeSize: 0 [0, 0, 0, 0]"},
+        // Without a next name the link is the text "null", which a node may carry as its name.
+        HeadsCase{"a node named null",
+                  R"({"multiAlgo": {"prerequisites": [{"mode": "p"}], "algo": [],
+                       "algoParam": [{"mode": "null", "nextMode": "x", "childMode": "p"}]},
+                      "singleAlgo": {"algo": [{"mode": "s"}]}})",
+                  "p", "s", {{"null", "null"}, {"-", "-"}, {"null", "-"}}, nullptr},
+        HeadsCase{"a condition that is not an object",
+                  R"({"multiAlgo": {"prerequisites": [{"mode": "p", "condition": [1, 2]}], "algo": [],
+                       "algoParam": []}, "singleAlgo": {"algo": []}})",
+                  "p", nullptr, {{"-", "-"}},
+                  "get [condition] failed, the type [object, array] is inconsistent, please check!!!"}),
+    [](const ::testing::TestParamInfo<HeadsCase>& i) {
+        std::string n = i.param.what;
+        for (char& c : n)
+            if (c == ' ' || c == '-') c = '_';
+        return n;
+    });
+
+TEST_F(TreeFlow, UnreadableConfigurationsAreRefused) {
+    const std::string dir = testutil::processTempDir();
+    std::ofstream(dir + "tree_empty_object.json") << "{}";
+    std::ofstream(dir + "tree_not_json.json") << "{\"multiAlgo\": [";
+    const std::pair<std::string, std::string> cases[] = {
+        {dir + "tree_no_such_file.json", "unable to open " + dir + "tree_no_such_file.json: No such file or directory, not support json preview decision"},
+        {dir + "tree_empty_object.json", "X readRet: 0"},
+        {dir + "tree_not_json.json", "unable to parse contents of " + dir + "tree_not_json.json: "},
+    };
+    for (const auto& [path, line] : cases) {
+        LogMasksOn masks;
+        LogCapture cap;
+        TreeRig rig("params_sample.json", path);
+        EXPECT_EQ(rig.decision->mMultiAlgoHeadNode, nullptr) << path;
+        EXPECT_EQ(rig.decision->mSingleAlgoHeadNode, nullptr) << path;
+        bool found = false, refused = false;
+        for (const LogLine& l : cap.take()) {
+            found = found || l.text.find(line) != std::string::npos;
+            refused = refused || l.text.find("read preview decision json failed, please check again!!!") != std::string::npos;
+        }
+        EXPECT_TRUE(found) << line;
+        EXPECT_TRUE(refused) << path;
+    }
+}
 
 }  // namespace
