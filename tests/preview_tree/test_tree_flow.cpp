@@ -19,6 +19,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZMetadata.h"
 #include "DIZTunelo.h"
 #include "ProcessTempDir.h"
 #include "dizandroid/PropertyTable.h"
@@ -275,6 +276,40 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
     rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0, 0}));
     const int* mask = DizPreviewDecisionTree::mCommonParam.sensorMask;
     EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{0, 1, 1, 0}));
+}
+
+// Two-exposure motion capture reports the flicker state and takes the pipeline of the camera.
+TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
+    ASSERT_NE(android::DIZVendorTags::registerTag("com.tavro.aec.flickermode", TYPE_INT32), 0u);  // before init builds the map
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    struct Case {
+        const char* what;
+        int support;  // -1: flag absent
+        const char* enable;
+        int flicker;  // -1: tag absent
+        const char* reported;
+        int pipeline;
+    } const cases[] = {
+        {"flicker", 1, "1", 2, "1", 2},
+        {"no flicker", 1, "1", 0, "0", 2},
+        {"no flicker tag", 1, "1", -1, "", 2},
+        {"flag zero", 0, "1", 2, "", -1},
+        {"flag absent", -1, "1", 2, "", -1},
+        {"motion capture off", 1, "0", 2, "", -1},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.support >= 0) DIZJsonParser::setJsonInts("com.tavro.motioncapture.2exp.support", {c.support}, "");
+        FrameMeta m = defaultScene();
+        if (c.flicker >= 0) m.i32("com.tavro.aec.flickermode", {c.flicker});
+        rig.input.mPhysicCameraId = 3;
+        const decisionResult_info_t& r = rig.frame(m, {{"motion_capture_enable", c.enable}});
+        EXPECT_EQ(resultParam(r, "preview_is_flicker"), c.reported) << c.what;
+        int32_t pipeline = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
+        EXPECT_EQ(pipeline, c.pipeline) << c.what;
+    }
 }
 
 // The sensor name of a frame is its first 32 bytes.
