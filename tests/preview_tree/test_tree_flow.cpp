@@ -312,6 +312,20 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
     }
 }
 
+// Without pipeline tags, rear bokeh takes the pipeline of its operation mode, another mode the last.
+TEST_F(TreeFlow, BokehPipelineByOperationMode) {
+    const std::pair<const char*, int> cases[] = {{"32784", 2}, {"32785", 1}, {"32817", 3}, {"32816", 2}};
+    for (const auto& [mode, expected] : cases) {
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(android::DIZ_CAPMODE_REAR_BOKEH, kAllAlgos, {{"operation_mode", mode}});
+        rig.frame(defaultScene().i32("com.tavro.diz.sat.snapshot.master.pipeline", {2}));  // the last pipeline
+        rig.frame(defaultScene());
+        int32_t pipeline = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
+        EXPECT_EQ(pipeline, expected) << mode;
+    }
+}
+
 // The sensor name of a frame is its first 32 bytes.
 TEST_F(TreeFlow, SensorNameIsCutAt32Bytes) {
     TreeRig rig("params_sample.json", "config_sample.json");
