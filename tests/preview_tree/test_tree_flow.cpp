@@ -326,6 +326,41 @@ TEST_F(TreeFlow, BokehPipelineByOperationMode) {
     }
 }
 
+// The camera mode: the night mode of the sensor, its in-sensor zoom modes by feature type.
+TEST_F(TreeFlow, CameraModeBySensorAndFeatureType) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    struct Case {
+        const char* feature;
+        const char* operationMode;  // nullptr: unset
+        int binning;                // -1: flag absent
+        int platform;
+        bool sensorModes;
+        int mode;
+    } const cases[] = {
+        {"0", nullptr, -1, 1, true, 4},     {"49", nullptr, -1, 1, true, 7},   {"66", nullptr, -1, 1, true, 7},
+        {"65", nullptr, -1, 1, true, 9},    {"48", "32816", -1, 1, true, 7},   {"48", "32816", 0, 1, true, 7},
+        {"48", "32816", 1, 1, true, 4},     {"48", nullptr, -1, 1, true, 4},   {"48", "32816", -1, 2, true, 4},
+        {"49", nullptr, -1, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.sensorModes) {
+            DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_MODE_V7", {4}, "IMX766");
+            DIZJsonParser::setJsonInts("IZOOM_CAMERA_MODE_V7", {7}, "IMX766");
+            DIZJsonParser::setJsonInts("IZOOM_QBC_CAMERA_MODE_V7", {9}, "IMX766");
+        }
+        if (c.binning >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.support.bokeh2x.binning", {c.binning}, "");
+        std::map<std::string, std::string> params = {{"capture_feature_type", c.feature}};
+        if (c.operationMode != nullptr) params["operation_mode"] = c.operationMode;
+        android::setPlatform(c.platform);
+        rig.frame(defaultScene(), params);
+        android::setPlatform(1);
+        EXPECT_EQ(DizPreviewDecisionTree::mCommonParam[kCpCameraMode], c.mode)
+            << c.feature << " " << (c.operationMode ? c.operationMode : "-") << " " << c.binning << " " << c.platform;
+    }
+}
+
 // The sensor name of a frame is its first 32 bytes.
 TEST_F(TreeFlow, SensorNameIsCutAt32Bytes) {
     TreeRig rig("params_sample.json", "config_sample.json");
