@@ -61,6 +61,7 @@ void APSAICompositionNode::getPreviewFaceInfo(AlgoPreviewProcessData* data, GPFa
     const uint8_t* record = entryBytes(data, kHostFaceTag, &bytes);
     if (record != nullptr && bytes >= kHostFaceBytes) {
         const uint32_t recordFaces = wordAt<uint32_t>(record, 8);
+        // The count never passes the ten records the list holds.
         faces.faceNum = int32_t(std::min(n, std::min<uint32_t>(recordFaces, GPFaceInfo::kMaxFaces)));
         faces.fdWidth = wordAt<int32_t>(record, 11740);
         faces.fdHeight = wordAt<int32_t>(record, 11744);

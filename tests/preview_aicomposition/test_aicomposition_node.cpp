@@ -3,6 +3,8 @@
 // hand-back by exchange; the face list and the body smoothing it composes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,68 @@ TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {
     android::GPFaceInfo repeat = {};
     node.getPreviewFaceInfo(again.data(), repeat);
     EXPECT_EQ(repeat.faceNum, 1) << "a repeated frame index gets the same list";
+}
+
+TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    struct Case {
+        const char* what;
+        uint32_t recordFaces;
+        int rectangles;  // camera face rectangles, -1: no entry
+        int faceNum;
+    } const cases[] = {
+        {"fewer camera rectangles", 3, 2, 2},
+        {"fewer record faces", 2, 5, 2},
+        {"no rectangle entry", 2, -1, 0},
+        {"twelve faces: ten records", 12, 12, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> host(12072, 0);
+        auto put = [&](size_t at, auto v) { std::memcpy(host.data() + at, &v, sizeof v); };
+        put(8, c.recordFaces);
+        put(11740, int32_t(4000));
+        put(11744, int32_t(3000));
+        put(11908, uint32_t(90));
+        for (uint32_t i = 0; i < 10; ++i) {
+            put(11460 + 24 * i, int32_t(30 + i));
+            put(11468 + 24 * i, int32_t(100 + i));
+            put(11472 + 24 * i, int32_t(200 + i));
+            put(11476 + 24 * i, int32_t(50));
+            put(11480 + 24 * i, int32_t(60));
+            put(11912 + 4 * i, 10.0f + float(i));
+            put(11952 + 4 * i, -5.0f - float(i));
+            put(11992 + 4 * i, 3.0f + float(i));
+        }
+        APSAICompositionNode node;
+        Frame f(5, 720, 480);
+        f.f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", host.data(), host.size());
+        if (c.rectangles >= 0)
+            f.f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, std::vector<int32_t>(4 * c.rectangles, 1));
+        android::GPFaceInfo faces = {};
+        node.getPreviewFaceInfo(f.data(), faces);
+        EXPECT_EQ(faces.faceNum, c.faceNum);
+        EXPECT_EQ(faces.fdWidth, 4000);
+        EXPECT_EQ(faces.fdHeight, 3000);
+        EXPECT_EQ(faces.orientation, 90u);
+        // Every face of the record is filled, also those past the face count.
+        const uint32_t filled = std::min<uint32_t>(c.recordFaces, 10);
+        for (uint32_t i = 0; i < 10; ++i) {
+            const android::GPFaceEntry& e = faces.faces[i];
+            if (i >= filled) {
+                EXPECT_EQ(e.id, 0) << i;
+                continue;
+            }
+            EXPECT_EQ(e.id, int32_t(30 + i)) << i;
+            EXPECT_EQ(e.left, int32_t(100 + i)) << i;
+            EXPECT_EQ(e.top, int32_t(200 + i)) << i;
+            EXPECT_EQ(e.width, 50) << i;
+            EXPECT_EQ(e.height, 60) << i;
+            EXPECT_FLOAT_EQ(e.yaw, 10.0f + float(i)) << i;
+            EXPECT_FLOAT_EQ(e.roll, -5.0f - float(i)) << i;
+            EXPECT_FLOAT_EQ(e.pitch, 3.0f + float(i)) << i;
+        }
+    }
 }
 
 TEST_F(AiCompositionNode, SupplementCorrectsTheFacesWhenItHoldsThemAll) {

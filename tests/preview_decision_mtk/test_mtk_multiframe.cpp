@@ -204,6 +204,66 @@ TEST_F(MtkLists, RearHdrLists) {
     }
 }
 
+TEST_F(MtkLists, TableCellsAtTheirBreakpoints) {
+    // On an axis breakpoint the lookup is the cell itself; drc gain 1 gives no gain steps.
+    struct Row {
+        int cam;
+        int faces;
+        int scope;
+        float ratio;
+        float lux;
+        float drcGain;
+        std::vector<int> out;  // normal, short, long
+    } const rows[] = {
+        {0, 0, 120, 0.0f, 430.0f, 1.0f, {0, -25, 7}},
+        {0, 0, 30, 0.0f, 395.0f, 1.0f, {0, -19, 8}},
+        {0, 0, 80, 0.0f, 410.0f, 1.0f, {0, -25, 8}},
+        // drc 3: 9 steps; 7.2 + 1, 4.608 - 20, 7.2 + 9 truncated toward zero
+        {0, 0, 50, 0.0f, 350.0f, 3.0f, {8, -15, 16}},
+        // drc 4: 12 steps; 9.6 + 1, 6.144 - 16, 9.6 + 8
+        {0, 0, 15, 0.0f, 380.0f, 4.0f, {10, -9, 17}},
+        {0, 1, 70, 0.45f, 410.0f, 1.0f, {1, -25, 5}},
+        {0, 1, 140, 1.2f, 425.0f, 1.0f, {0, -26, 6}},
+        {0, 1, 20, 0.1f, 395.0f, 1.0f, {2, -17, 4}},
+        {2, 0, 60, 0.0f, 425.0f, 1.0f, {0, -21, 8}},
+        {2, 0, 36, 0.0f, 410.0f, 1.0f, {0, -19, 8}},
+        {2, 0, 120, 0.0f, 395.0f, 1.0f, {0, -24, 9}},
+        {2, 1, 150, 0.9f, 425.0f, 1.0f, {0, -27, 5}},
+        {2, 1, 40, 0.15f, 365.0f, 1.0f, {3, -19, 5}},
+        {2, 1, 120, 1.5f, 380.0f, 1.0f, {0, -24, 6}},
+    };
+    for (const Row& r : rows) {
+        clearList(0);
+        d().inputParam.logicCameraId = r.cam;
+        d().tempResult.decisionSceneMode = 1;
+        pm().exposureCompensation = 0;
+        pm().faceCnt = r.faces;
+        pm().hdrScope = r.scope;
+        pm().faceLumaRatio = r.ratio;
+        pm().lumaIndex = r.lux;
+        pm().currentdrcGain = r.drcGain;
+        H rule;
+        rule.rearHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(3), r.out) << "cam " << r.cam << " faces " << r.faces << " scope " << r.scope << " lux " << r.lux;
+    }
+    // Couple-HDR short frame over its own scope axes and the seven-row lux axis.
+    struct Couple {
+        int faces;
+        int scope;
+        float lux;
+        int value;
+    } const couples[] = {
+        {0, 12, 465.0f, -20}, {0, 8, 425.0f, -16}, {0, 20, 395.0f, -14},
+        {1, 40, 425.0f, -17}, {1, 80, 465.0f, -21}, {1, 25, 410.0f, -13},
+    };
+    for (const Couple& c : couples) {
+        pm().faceCnt = c.faces;
+        pm().hdrScope = c.scope;
+        pm().lumaIndex = c.lux;
+        EXPECT_EQ(H::getCoupleHdrEv(d()), c.value) << "faces " << c.faces << " scope " << c.scope << " lux " << c.lux;
+    }
+}
+
 TEST_F(MtkLists, CoupleHdrListsClampTheirFrameCount) {
     struct Row {
         int frames;

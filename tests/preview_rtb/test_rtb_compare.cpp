@@ -83,6 +83,35 @@ TEST(RtbCompare, CoveredStateSequences) {
     }
 }
 
+TEST(RtbCompare, LuxRatioThresholdByMasterBrightness) {
+    // Flat frames give a gradient ratio of 0: only the smoothed lux ratio can cover.
+    struct Step {
+        float masterLux, slaveLux;
+        uint8_t result;
+    };
+    struct Case {
+        const char* name;
+        float coveredLuxThresh;
+        std::vector<Step> steps;
+    } const cases[] = {
+        {"bright master: the configured 2.5 holds 2.0 off", 2.5f, {{200, 1000, 0}}},
+        {"bright master: the configured 1.5 is passed", 1.5f, {{200, 1000, 1}}},
+        {"dark master: 1.85 in place of the configured 2.5", 2.5f, {{100, 500, 1}}},
+        {"stays at 1.82, above 1.85 - 0.05", 2.5f, {{100, 500, 1}, {100, 155, 1}}},
+        {"leaves at 1.78", 2.5f, {{100, 500, 1}, {100, 145, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtbFrameCompare cmp;
+        Plane master(100, 0, 40), slave(100, 0, 40);
+        master.view.height = slave.view.height = 30;  // 36 x 30 in rows of 40
+        for (const Step& s : c.steps) {
+            cmp.setLux(s.masterLux, s.slaveLux);
+            EXPECT_EQ(cmp.yuvCmp(&master.view, &slave.view, c.coveredLuxThresh), s.result);
+        }
+    }
+}
+
 TEST(RtbCompare, BadViewsAndOtherGeometriesLeaveTheState) {
     RtbFrameCompare c;
     Plane master(100, 150), black(16);

@@ -3,6 +3,8 @@
 // configurations the walk could not decide.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -17,6 +19,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZMetadata.h"
 #include "DIZTunelo.h"
 #include "ProcessTempDir.h"
 #include "dizandroid/PropertyTable.h"
@@ -192,6 +195,170 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
     for (int i = 0; i < 15; ++i) stable = frameWithGyro(0.5f);
     EXPECT_TRUE(stable);               // 15 of 20
     EXPECT_FALSE(frameWithGyro(0.5f));  // the oldest steady sample replaced: 16 of 20
+}
+
+// The frame's variables from metadata and request parameters, each with its default.
+TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    using Params = std::map<std::string, std::string>;
+    struct Row {
+        const char* what;
+        std::function<void(FrameMeta&)> meta;
+        Params params;
+        const char* name;
+        char kind;  // i int, b bool, f float
+        double value;
+    };
+    auto none = [](FrameMeta&) {};
+    auto ev = [](int intent, int ec) {
+        return [=](FrameMeta& m) {
+            m.tag(ANDROID_CONTROL_CAPTURE_INTENT, {intent}).tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {ec});
+        };
+    };
+    auto pipeline = [](const char* tag, int p) { return [=](FrameMeta& m) { m.i32(tag, {p}); }; };
+    const char* kPreview = "com.tavro.diz.sat.preview.master.pipeline";
+    const std::vector<Row> rows = {
+        {"no focus distance", none, {}, "focusDistCM", 'i', 1000},
+        {"focus 0.05 diopter", [](FrameMeta& m) { m.tagF(ANDROID_LENS_FOCUS_DISTANCE, 0.05f); }, {}, "focusDistCM", 'i', 1000},
+        {"focus 0.5 diopter", [](FrameMeta& m) { m.tagF(ANDROID_LENS_FOCUS_DISTANCE, 0.5f); }, {}, "focusDistCM", 'i', 200},
+        {"focus 3 diopters", [](FrameMeta& m) { m.tagF(ANDROID_LENS_FOCUS_DISTANCE, 3.0f); }, {}, "focusDistCM", 'i', 33},
+        {"ec outside preview intent", ev(2, 6), {}, "exposureCompenstation", 'i', 0},
+        {"capture intent", ev(2, 6), {}, "captureIntent", 'i', 2},
+        {"thermal level default", none, {}, "thermalLevel", 'i', -1},
+        {"thermal level", none, {{"thermal_level", "3"}}, "thermalLevel", 'i', 3},
+        {"runtime memory in millions", none, {{"runtime_memory_size", "2500000000"}}, "runtime_memory_size", 'i', 2500},
+        {"face count", [](FrameMeta& m) { m.i32("com.qti.stats_control.aec_face_num", {3}); }, {}, "faceCnt", 'i', 3},
+        {"hdr scene default", none, {}, "hdrSceneState", 'i', 2},
+        {"scene from request parameters", none, {{"result_using_string", "1"}, {"ASD_hdr_scene", "5"}},
+         "hdrSceneState", 'i', 5},
+        {"scene default under request parameters", none, {{"result_using_string", "1"}}, "hdrSceneState", 'i', 2},
+        {"text proportion", none, {{"result_using_string", "1"}, {"ASD_scene_text_seg_proportion", "0.25"}},
+         "textProportion", 'f', 0.25},
+        {"global ev", none, {{"global_ev_value", "2"}}, "gloableEvVal", 'i', 2},
+        {"total ev differs from the global ev", none, {{"global_ev_value", "2"}}, "isTouchActive", 'b', 1},
+        {"no touch", none, {}, "isTouchActive", 'b', 0},
+        {"touch value", none, {{"touch_ev_value", "-3"}}, "isTouchActive", 'b', 1},
+        {"global ev switch", none, {{"global_ev_enable", "1"}}, "gloableEvEnable", 'b', 1},
+        {"preview pipeline 0", pipeline(kPreview, 0), {}, "physicalId", 'i', 2},
+        {"preview pipeline 1", pipeline(kPreview, 1), {}, "physicalId", 'i', 0},
+        {"preview pipeline 2", pipeline(kPreview, 2), {}, "physicalId", 'i', 3},
+        {"preview pipeline 3", pipeline(kPreview, 3), {}, "currentPipeline", 'i', 3},
+        {"preview pipeline 3 camera", pipeline(kPreview, 3), {}, "physicalId", 'i', 4},
+        {"snapshot pipeline", pipeline("com.tavro.diz.sat.snapshot.master.pipeline", 2), {}, "currentPipeline", 'i', 2},
+        {"no pipeline outside capture mode 2", none, {}, "currentPipeline", 'i', -1},
+        {"macro on camera 3", none, {{"macro_closeup_enable", "1"}}, "currentPipeline", 'i', 2},
+        {"macro switch", none, {{"macro_closeup_enable", "1"}}, "forceMacroMode", 'i', 1},
+    };
+    for (const Row& r : rows) {
+        FrameMeta m = defaultScene();
+        r.meta(m);
+        rig.input.mPhysicCameraId = 3;
+        rig.frame(m, r.params);
+        double got = -999;
+        if (r.kind == 'i') {
+            int32_t v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(r.name, v)) << r.what;
+            got = v;
+        } else if (r.kind == 'b') {
+            bool v = false;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(r.name, v)) << r.what;
+            got = v ? 1 : 0;
+        } else {
+            float v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<float>(r.name, v)) << r.what;
+            got = v;
+        }
+        EXPECT_DOUBLE_EQ(got, r.value) << r.what;
+    }
+    // An all-zero sensor mask restores the last non-zero one.
+    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 1, 1, 0}));
+    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0, 0}));
+    const int* mask = DizPreviewDecisionTree::mCommonParam.sensorMask;
+    EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{0, 1, 1, 0}));
+}
+
+// Two-exposure motion capture reports the flicker state and takes the pipeline of the camera.
+TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
+    ASSERT_NE(android::DIZVendorTags::registerTag("com.tavro.aec.flickermode", TYPE_INT32), 0u);  // before init builds the map
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    struct Case {
+        const char* what;
+        int support;  // -1: flag absent
+        const char* enable;
+        int flicker;  // -1: tag absent
+        const char* reported;
+        int pipeline;
+    } const cases[] = {
+        {"flicker", 1, "1", 2, "1", 2},
+        {"no flicker", 1, "1", 0, "0", 2},
+        {"no flicker tag", 1, "1", -1, "", 2},
+        {"flag zero", 0, "1", 2, "", -1},
+        {"flag absent", -1, "1", 2, "", -1},
+        {"motion capture off", 1, "0", 2, "", -1},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.support >= 0) DIZJsonParser::setJsonInts("com.tavro.motioncapture.2exp.support", {c.support}, "");
+        FrameMeta m = defaultScene();
+        if (c.flicker >= 0) m.i32("com.tavro.aec.flickermode", {c.flicker});
+        rig.input.mPhysicCameraId = 3;
+        const decisionResult_info_t& r = rig.frame(m, {{"motion_capture_enable", c.enable}});
+        EXPECT_EQ(resultParam(r, "preview_is_flicker"), c.reported) << c.what;
+        int32_t pipeline = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
+        EXPECT_EQ(pipeline, c.pipeline) << c.what;
+    }
+}
+
+// Without pipeline tags, rear bokeh takes the pipeline of its operation mode, another mode the last.
+TEST_F(TreeFlow, BokehPipelineByOperationMode) {
+    const std::pair<const char*, int> cases[] = {{"32784", 2}, {"32785", 1}, {"32817", 3}, {"32816", 2}};
+    for (const auto& [mode, expected] : cases) {
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(android::DIZ_CAPMODE_REAR_BOKEH, kAllAlgos, {{"operation_mode", mode}});
+        rig.frame(defaultScene().i32("com.tavro.diz.sat.snapshot.master.pipeline", {2}));  // the last pipeline
+        rig.frame(defaultScene());
+        int32_t pipeline = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
+        EXPECT_EQ(pipeline, expected) << mode;
+    }
+}
+
+// The camera mode: the night mode of the sensor, its in-sensor zoom modes by feature type.
+TEST_F(TreeFlow, CameraModeBySensorAndFeatureType) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    struct Case {
+        const char* feature;
+        const char* operationMode;  // nullptr: unset
+        int binning;                // -1: flag absent
+        int platform;
+        bool sensorModes;
+        int mode;
+    } const cases[] = {
+        {"0", nullptr, -1, 1, true, 4},     {"49", nullptr, -1, 1, true, 7},   {"66", nullptr, -1, 1, true, 7},
+        {"65", nullptr, -1, 1, true, 9},    {"48", "32816", -1, 1, true, 7},   {"48", "32816", 0, 1, true, 7},
+        {"48", "32816", 1, 1, true, 4},     {"48", nullptr, -1, 1, true, 4},   {"48", "32816", -1, 2, true, 4},
+        {"49", nullptr, -1, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.sensorModes) {
+            DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_MODE_V7", {4}, "IMX766");
+            DIZJsonParser::setJsonInts("IZOOM_CAMERA_MODE_V7", {7}, "IMX766");
+            DIZJsonParser::setJsonInts("IZOOM_QBC_CAMERA_MODE_V7", {9}, "IMX766");
+        }
+        if (c.binning >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.support.bokeh2x.binning", {c.binning}, "");
+        std::map<std::string, std::string> params = {{"capture_feature_type", c.feature}};
+        if (c.operationMode != nullptr) params["operation_mode"] = c.operationMode;
+        android::setPlatform(c.platform);
+        rig.frame(defaultScene(), params);
+        android::setPlatform(1);
+        EXPECT_EQ(DizPreviewDecisionTree::mCommonParam[kCpCameraMode], c.mode)
+            << c.feature << " " << (c.operationMode ? c.operationMode : "-") << " " << c.binning << " " << c.platform;
+    }
 }
 
 // The sensor name of a frame is its first 32 bytes.
