@@ -137,10 +137,11 @@ int readEvList(int32_t* ev, int maxValues, AlgoProcessData* pd) {
 
 }  // namespace
 
-HdrMetaSource::HdrMetaSource(AlgoProcessData* pd) {
+HdrMetaSource::HdrMetaSource(AlgoProcessData* pd) : HdrMetaSource(pd, pd != nullptr ? pd->metaIndex : 0) {}
+
+HdrMetaSource::HdrMetaSource(AlgoProcessData* pd, int index) {
     if (pd == nullptr) return;
-    const int index = pd->metaIndex >= 0 && pd->metaIndex < AlgoProcessData::kMaxBuffers ? pd->metaIndex : 0;
-    meta = pd->logicMeta[index];
+    meta = pd->logicMeta[index >= 0 && index < AlgoProcessData::kMaxBuffers ? index : 0];
     tags = pd->vendorTagMap;
 }
 

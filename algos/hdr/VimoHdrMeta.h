@@ -21,6 +21,8 @@ struct HdrMetaSource {
     DIZVendorTagMap* tags = nullptr;
 
     explicit HdrMetaSource(AlgoProcessData* pd);
+    // The metadata of input slot index (slot 0 when index names no slot).
+    HdrMetaSource(AlgoProcessData* pd, int index);
     // The tag's values, or null when absent or holding fewer than minCount values.
     const void* named(const char* name, size_t minCount = 1, size_t* count = nullptr) const;
     const void* standard(int tag, size_t minCount = 1) const;

@@ -131,6 +131,8 @@ int HybridHDR::mChdrProcess(AlgoProcessData* pd) {
         }
     }
     run.outputIntoSlot0();
+    pd->baseFrameIndex = 0;
+    // metaIndex too: with one frame left, any other index names a released slot.
     pd->metaIndex = 0;
     run.releaseOtherSlots();
     pd->frameNum = 1;

@@ -50,7 +50,8 @@ float readFloat(const HdrMetaSource& src, const char* name, float fallback, bool
 
 void HybridHDR::getHDRAlgoMetaData(MergeHdrParam* param, AlgoProcessData* request) {
     if (param == nullptr || request == nullptr) return;
-    const HdrMetaSource src(request);
+    // The base frame is the record's baseFrameIndex (the base-frame step's choice), not the host's metaIndex.
+    const HdrMetaSource src(request, request->baseFrameIndex);
 
     const void* hal = src.named("com.tavro.diz.capture.HalInputFaceROI", kMergeHdrFaceBlockBytes);
     if (hal != nullptr) {

@@ -207,12 +207,15 @@ int HybridHDR::mHdrprocess(AlgoProcessData* pd) {
         } else {
             run.outputIntoSlot0();
         }
-        const int base = pd->metaIndex;
+        // The base frame is the record's baseFrameIndex (the base-frame step's choice), not the host's metaIndex.
+        const int base = pd->baseFrameIndex;
         if (base >= 0 && base < n) {
             std::swap(pd->logicMeta[0], pd->logicMeta[base]);
         } else {
             DIZ_LOGE(ALGO_HDR, "base frame %d outside the %d frames: slot 0 keeps its metadata", base, n);
         }
+        pd->baseFrameIndex = 0;
+        // metaIndex too: with one frame left, any other index names a released slot.
         pd->metaIndex = 0;
         run.releaseOtherSlots();
         handBackImages(pd);

@@ -6,9 +6,9 @@
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
-#include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
 #include "dizcommon/DIZSaturate.h"
+#include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrSupport.h"
 #include "mergehdr/HybridHDR.h"
 
@@ -161,13 +161,10 @@ void HybridHDR::setupArcParam(MergeHdrEngine* engine, MergeHdrParam* param, Algo
     faces.nFace = n;
 
     other.iImgOri = 0;
-    const int base = request->metaIndex >= 0 && request->metaIndex < kMergeHdrSlots ? request->metaIndex : 0;
-    void* data = nullptr;
-    size_t count = 0;
-    if (request->logicMeta[base] != nullptr &&
-        DIZMetadata::getMetadata(request->logicMeta[base], ANDROID_JPEG_ORIENTATION, &data, &count) == 0 &&
-        data != nullptr && count >= 1) {
-        std::memcpy(&other.iImgOri, data, 4);
+    // The base frame is the record's baseFrameIndex (the base-frame step's choice), not the host's metaIndex.
+    const HdrMetaSource base(request, request->baseFrameIndex);
+    if (const void* angle = base.standard(ANDROID_JPEG_ORIENTATION)) {
+        std::memcpy(&other.iImgOri, angle, 4);
     } else {
         DIZ_LOGE(ALGO_HDR, "get angle is null!");
     }

@@ -72,12 +72,15 @@ bool framesAgree(const std::vector<DizBufferPlanes>& frames) {
 // The offline raw-to-YUV step gets one frame carrying the base frame's metadata.
 void handToRaw2Yuv(AlgoProcessData* data) {
     const int count = std::min<int>(data->frameNum, AlgoProcessData::kMaxBuffers);
-    const int base = data->metaIndex;
+    // The base frame is the record's baseFrameIndex (the base-frame step's choice), not the host's metaIndex.
+    const int base = data->baseFrameIndex;
     if (base < 0 || base >= std::max(count, 1)) {
         DIZ_LOGE(ALGO_STAR_MODE, "baseFrameIndex %d outside the %d frames, the frames are kept", base, count);
         return;
     }
     std::swap(data->logicMeta[0], data->logicMeta[base]);
+    data->baseFrameIndex = 0;
+    // metaIndex too: with one frame left, any other index names a released slot.
     data->metaIndex = 0;
     for (int i = 1; i < count; ++i) data->releaseInputBuffer(i);
     data->frameNum = 1;

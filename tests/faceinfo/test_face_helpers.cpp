@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -105,7 +107,7 @@ TEST(FaceHelpers, TextIsClippedAndUnknownBytesAreBlank) {
     EXPECT_EQ(mir[24], 7);
 }
 
-TEST(FaceHelpers, FrameFilesAndOfflineInput) {
+TEST(FaceHelpers, FrameFiles) {
     FaceRoot root;
     StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump");
     std::vector<uint8_t> data(64, 3);
@@ -128,26 +130,81 @@ TEST(FaceHelpers, FrameFilesAndOfflineInput) {
     fbdump_FD(&info, &cmd, 5, "/data/vendor/camera_dump/IMG%llu_%dx%d_%dx%d_%llu.yuv");
     ASSERT_EQ(stat((root.root() + "/data/vendor/camera_dump/IMG77_8x4_8x4_5.yuv").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 48);
+}
 
-    // Offline input: no file leaves the planes and creates none; a short file gives zeros after
-    // its bytes; a buffer made for a smaller size is replaced.
-    cmd.mode = 2;
-    cmd.offlineWidth = 16;
-    cmd.offlineHeight = 8;
-    unsigned char* buffer = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(48, "test", 1));
-    replaceOfflineData_FD(&info, &cmd, &buffer);
-    EXPECT_EQ(info.planes[0], f.luma());
-    EXPECT_NE(stat((root.root() + "/data/fbdump/int.yuv").c_str(), &st), 0);
-    EXPECT_EQ(DIZMemTrace::allocationSize(buffer), 16u * 8 * 3 / 2);
-    StandinRoot::mkdirs(root.root() + "/data/fbdump");
-    root.write(root.root() + "/data/fbdump/int.yuv", "abc");
-    replaceOfflineData_FD(&info, &cmd, &buffer);
-    EXPECT_EQ(info.planes[0], buffer);
-    EXPECT_EQ(info.planes[1], buffer + 128);
-    EXPECT_EQ(info.stride, 16);
-    EXPECT_EQ(buffer[2], 'c');
-    EXPECT_EQ(buffer[3], 0);
-    DIZMemTrace::Native::free(buffer, "test", 2);
+// The frame takes the offline size only together with planes on the offline buffer.
+TEST(FaceHelpers, OfflineInputKeepsGeometryAndPlanesTogether) {
+    struct Row {
+        const char* name;
+        bool folder;
+        const char* file;  // null: none
+        int32_t width, height;
+        size_t callerBuffer;  // bytes of a buffer the caller already holds, 0: none
+        bool replaced;
+    };
+    const Row rows[] = {
+        {"no folder: nothing to open", false, nullptr, 16, 8, 0, false},
+        {"no file: made empty", true, nullptr, 16, 8, 0, true},
+        {"short file", true, "abc", 16, 8, 0, true},
+        {"caller's buffer too small: replaced", true, "abc", 16, 8, 48, true},
+        {"one-byte frame", true, "Z", 1, 1, 0, true},
+        {"size 0", true, "abc", 0, 8, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FaceRoot root;
+        const std::string file = root.root() + "/data/fbdump/int.yuv";
+        if (r.folder) StandinRoot::mkdirs(root.root() + "/data/fbdump");
+        if (r.file != nullptr) root.write(file, r.file);
+        Frame f(6, 4, 8, 4);
+        int32_t orientation = 0;
+        img_info info{};
+        info.planes[0] = f.luma();
+        info.planes[1] = f.chroma();
+        info.pitches[0] = info.pitches[1] = 8;
+        info.width = 6;
+        info.height = 4;
+        info.stride = 8;
+        info.scanline = 4;
+        info.orientation = &orientation;
+        const img_info before = info;
+        FbCommand cmd{};
+        cmd.mode = 2;
+        cmd.offlineWidth = r.width;
+        cmd.offlineHeight = r.height;
+        const auto held = DIZMemTrace::outstanding().count;
+        unsigned char* buffer =
+            r.callerBuffer != 0 ? static_cast<unsigned char*>(DIZMemTrace::Native::malloc(r.callerBuffer, "test", 1))
+                                : nullptr;
+        LogCapture log;
+        replaceOfflineData_FD(&info, &cmd, &buffer);
+        if (r.replaced) {
+            const size_t frame = static_cast<size_t>(r.width) * r.height;
+            EXPECT_EQ((std::vector<int32_t>{info.width, info.stride, info.height, info.scanline, info.pitches[0],
+                                            info.pitches[1]}),
+                      (std::vector<int32_t>{r.width, r.width, r.height, r.height, r.width, r.width}));
+            EXPECT_EQ(info.planes[0], buffer);
+            EXPECT_EQ(info.planes[1], buffer + frame);
+            const std::string text = r.file != nullptr ? r.file : "";
+            if (buffer != nullptr) {
+                EXPECT_EQ(DIZMemTrace::allocationSize(buffer), frame * 3 / 2);
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), text.size()), text);
+            }
+            struct stat st {};
+            EXPECT_EQ(stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_size, static_cast<off_t>(text.size()));
+        } else {
+            EXPECT_EQ(std::memcmp(&info, &before, sizeof before), 0);
+        }
+        if (r.folder && r.width == 0) {
+            bool refused = false;
+            for (const LogLine& l : log.take())
+                refused = refused || l.text.find("simualtionY is null!") != std::string::npos;
+            EXPECT_TRUE(refused);
+        }
+        if (buffer != nullptr) DIZMemTrace::Native::free(buffer, "test", 2);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, held);
+    }
 }
 
 TEST(FaceHelpers, LoggerLevelsAndCountryRegion) {

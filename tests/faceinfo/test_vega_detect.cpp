@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -140,6 +141,53 @@ TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
     const uint32_t words[10] = {294, 71, 40, 4, 10, 48, 2, 13, 32, 28};
     EXPECT_EQ(std::memcmp(config.layoutWords, words, sizeof(words)), 0);
     EXPECT_EQ(config.isDetectIndependent, 0);
+}
+
+TEST_F(VegaDetect, OnlyTheListedFieldsOfTheCallersRecordsAreWritten) {
+    create();
+    constexpr uint8_t kFill = 0xA5;
+    constexpr int32_t kPattern = static_cast<int32_t>(0xA5A5A5A5u);
+    std::vector<uint8_t> untouched(sizeof(FfdFace), kFill);
+    struct Row {
+        const char* control;
+        int32_t faceNum;
+    } rows[] = {{"{}", 2}, {R"({"nonface_at": 0})", 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.control);
+        root.writeControl(kVega, r.control);
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        std::memset(faces, kFill, sizeof(faces));
+        std::memset(attrs, kFill, sizeof(attrs));
+        result = {-7, 0, faces};
+        ASSERT_EQ(VEGA_face_detect(detectHandle, attributeHandle, &image, &config, &result, attrs), 0);
+        ASSERT_EQ(result.faceNum, r.faceNum);
+        for (int i = 0; i < r.faceNum; ++i) {
+            SCOPED_TRACE(i);
+            const FfdFace& f = faces[i];
+            EXPECT_NE(f.ID, kPattern);
+            // Every slot's flag is cleared; slots 68-70, 254, 255 and the tail keep their points;
+            // the bytes after each flag are never written.
+            for (int s = 0; s < kFfdPointSlots; ++s) {
+                const FfdPoint& p = f.points[s];
+                EXPECT_NE(p.flag, kFill) << s;
+                for (uint8_t b : p.reserved) EXPECT_EQ(b, kFill) << s;
+                const bool unnamed = (s >= 68 && s <= 70) || s == 254 || s == 255 || s >= kFaceLandmarkSlots;
+                if (unnamed) {
+                    EXPECT_EQ(p.x, kPattern) << s;
+                    EXPECT_EQ(p.y, kPattern) << s;
+                    EXPECT_EQ(p.flag, 0) << s;
+                }
+            }
+            // Attributes: age, gender and the four race scores only.
+            const auto* words = reinterpret_cast<const int32_t*>(&attrs[i]);
+            for (int k = 0; k < 32; ++k) {
+                const bool listed = k == 0 || k == 1 || (k >= 20 && k <= 23);
+                EXPECT_EQ(words[k] == kPattern, !listed) << k;
+            }
+        }
+        for (int i = r.faceNum; i < kVegaMaxFaces; ++i)
+            EXPECT_EQ(std::memcmp(&faces[i], untouched.data(), sizeof(FfdFace)), 0) << i;
+    }
 }
 
 TEST_F(VegaDetect, RollFoldsIntoQuarterTurns) {

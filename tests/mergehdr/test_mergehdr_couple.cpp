@@ -171,6 +171,23 @@ TEST_F(MergeHdrCoupleTest, AlignedOutputPitchesFollowTheOutputBufferInBothRuns) 
     }
 }
 
+TEST_F(MergeHdrCoupleTest, TheCoupleRunSetsTheBaseFrameToZeroWithoutExchangingMetadata) {
+    Capture c = coupleCapture(4.0f);
+    c.param("HDR5_COPYFRAME_SLOT", "");
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+    camera_metadata* resultMeta = c.pd().logicMeta[0];
+    c.param("HDR5_COPYFRAME_SLOT", "5");
+    c.pd().baseFrameIndex = 1;
+    c.pd().metaIndex = 1;
+    EXPECT_EQ(hdr.mChdrProcess(&c.pd()), 0);
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    expectOneFrame(c.pd());
+    EXPECT_EQ(c.pd().logicMeta[0], resultMeta);
+    EXPECT_EQ(c.pd().baseFrameIndex, 0);
+    EXPECT_EQ(c.pd().metaIndex, 0);
+}
+
 TEST_F(MergeHdrCoupleTest, ACopyFrameOfAnotherSizeIsRefusedWithTheFramesUnlocked) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.mchd.force.debug", "1");

@@ -15,6 +15,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "MergeHdrFixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_rt.h"
@@ -41,6 +42,7 @@ protected:
     // One frame left: slot 0 a live buffer, the other slots empty.
     static void expectOneFrame(AlgoProcessData& pd) {
         EXPECT_EQ(pd.frameNum, 1);
+        EXPECT_EQ(pd.baseFrameIndex, 0);
         EXPECT_EQ(pd.metaIndex, 0);
         EXPECT_TRUE(DIZMemTrace::isAllocated(pd.dizInputBuff[0].imageBuffer, DIZMemTrace::Kind::HardwareBuff));
         for (int i = 1; i < AlgoProcessData::kMaxBuffers; ++i) {
@@ -54,7 +56,7 @@ protected:
 TEST_F(MergeHdrRunTest, ThreeBracketedFramesFuseIntoSlotZeroWithTheBaseFramesMetadata) {
     Capture c = capture({-2, 0, 2});
     c.param("capture_scene", "1");
-    c.pd().metaIndex = 1;
+    c.pd().baseFrameIndex = 1;
     camera_metadata* baseMeta = c.pd().logicMeta[1];
     const auto dark = c.luma(0), bright = c.luma(2);
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -72,6 +74,26 @@ TEST_F(MergeHdrRunTest, ThreeBracketedFramesFuseIntoSlotZeroWithTheBaseFramesMet
     EXPECT_TRUE(journalHas("other enableFD=0 scene=2 sceneRatio=0 inputMode=3 tuningIso=1000"));
     EXPECT_TRUE(journalHas("denoise lumin=120 color=150 sharp=50 ring=0 type=0 needNcf=0"));
     EXPECT_TRUE(logged("do HDR2.0 uninit after process"));
+}
+
+TEST_F(MergeHdrRunTest, TheBaseFrameIsTheBaseFrameStepsChoiceNotTheHostsMetaIndex) {
+    // Base frame 2, the host's metaIndex 1: ISO, orientation and the metadata kept come from frame 2.
+    Capture c = capture({-2, -1, 1, 0});
+    c.param("capture_scene", "1");
+    c.pd().metaIndex = 1;
+    c.pd().baseFrameIndex = 2;
+    const int32_t base[2] = {400, 270}, host[2] = {1600, 90};
+    for (const auto& [slot, values] : {std::pair{2, base}, std::pair{1, host}}) {
+        ASSERT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[slot], ANDROID_SENSOR_SENSITIVITY, &values[0], 1), 0);
+        ASSERT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[slot], ANDROID_JPEG_ORIENTATION, &values[1], 1), 0);
+    }
+    camera_metadata* baseMeta = c.pd().logicMeta[2];
+    EXPECT_EQ(run(c), 0);
+    // ISO 400 x the boost 1.5.
+    EXPECT_TRUE(logged("getHDRAlgoMetaData total iso:600"));
+    EXPECT_TRUE(journalHas("imgOri=270")) << ::testing::PrintToString(journal());
+    EXPECT_EQ(c.pd().logicMeta[0], baseMeta);
+    expectOneFrame(c.pd());
 }
 
 TEST_F(MergeHdrRunTest, FourFrameRearSceneOneUsesHdrModeOneAndTheTuningRows) {
@@ -305,7 +327,7 @@ TEST_F(MergeHdrRunTest, AllocationFailuresEndWithTheirStatusAndLine) {
 TEST_F(MergeHdrRunTest, BaseFrameOutsideTheBurstKeepsSlotZerosMetadata) {
     Capture c = capture({-2, 0, 2});
     camera_metadata* own = c.pd().logicMeta[0];
-    c.pd().metaIndex = 7;
+    c.pd().baseFrameIndex = 7;
     EXPECT_EQ(run(c), 0);
     EXPECT_TRUE(logged("base frame 7 outside the 3 frames"));
     EXPECT_EQ(c.pd().logicMeta[0], own);

@@ -354,7 +354,8 @@ TEST_F(StarModeTest, HandOffToRawToYuvLeavesOneFrameWithTheBaseMetadata) {
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
         fresh(0, 6);
         request->enabledAlgoList = {AlgoType(DIZ_ALGO_STARMODE), AlgoType(DIZ_ALGO_RAW2YUV)};
-        request->metaIndex = c.base;
+        request->baseFrameIndex = c.base;
+        request->metaIndex = 1;  // the host's index is not the base frame
         request->pParamsHolder->set<bool>("10bits_enable", c.tenBits);
         request->pParamsHolder->set<long long>("jni_custom_data_callback_ptr",
                                                static_cast<long long>(reinterpret_cast<intptr_t>(&onData)));
@@ -366,6 +367,7 @@ TEST_F(StarModeTest, HandOffToRawToYuvLeavesOneFrameWithTheBaseMetadata) {
         EXPECT_EQ(request->frameNum, c.frames);
         if (c.frames == 1) {
             EXPECT_EQ(request->logicMeta[0], baseMeta);
+            EXPECT_EQ(request->baseFrameIndex, 0);
             EXPECT_EQ(request->metaIndex, 0);
             EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
             EXPECT_EQ(gCallbacks, 1);

@@ -1,12 +1,9 @@
 #include "FbDumpRef.h"
 
 #include <android/log.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 
-#include "DIZFileSystem.h"
 #include "faceinfo/v0/utils/FaceDebugDump.h"
 
 #define FBREF_DUMP_LOG(prio, fmt, ...) \
@@ -39,12 +36,8 @@ void replaceOfflineDataRef(fbv1::FbImageData* image, fbref::FbCommand* command, 
     // A frame needs at least two bytes (the shared reader makes no smaller buffer).
     if (w < 1 || h < 1 || int64_t{w} * h * 3 / 2 < 2) return;
     const char* path = "/data/fbdump/int.yuv";
-    // A developer places the file; an empty one is left for it (not world-writable).
-    const int fd = dizfs::open(path, O_RDONLY | O_CREAT, 0644);
-    if (fd < 0) return;
-    ::close(fd);
     static const faceinfo::OfflineTexts kTexts{"replaceOfflineDataRef", "*simualtionY is null ,fb malloc",
-                                               "simualtionY is null!", ANDROID_LOG_ERROR, nullptr};
+                                               "simualtionY is null!", ANDROID_LOG_ERROR, nullptr, 2, true};
     const int64_t got = faceinfo::readOfflineFrame(kTexts, path, w, h, simulationY);
     if (got < 0) return;
     FBREF_DUMP_LOG(ANDROID_LOG_DEBUG, "read dump:%s, lengthyuv:%d", path, static_cast<int>(got));

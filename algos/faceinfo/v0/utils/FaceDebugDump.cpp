@@ -1,6 +1,8 @@
 #include "FaceDebugDump.h"
 
 #include <android/log.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,11 +67,18 @@ int64_t readOfflineFrame(const OfflineTexts& t, const char* path, int32_t width,
     }
     if (*buffer == nullptr) {
         FD_DEBUG(fn, 190, "%s", t.noBuffer);
-        if (bytes > 1) *buffer = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
+        if (bytes > 0 && static_cast<int64_t>(bytes) >= t.minBytes)
+            *buffer = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
         if (*buffer == nullptr) {
             __android_log_print(t.allocFailedPriority, "debug_info", "[%s][%d]: %s", fn, 194, t.allocFailed);
             return -1;
         }
+    }
+    if (t.createMissing) {
+        // A developer places the file; an empty one is left for it (not world-writable).
+        const int fd = dizfs::open(path, O_RDONLY | O_CREAT, 0644);
+        if (fd < 0) return -1;
+        ::close(fd);
     }
     FILE* f = dizfs::fopen(path, "rb");
     if (f == nullptr) {
@@ -114,15 +123,17 @@ void fbdump_FD(img_info* frame, FbCommand* command, uint64_t value, const char* 
 
 void replaceOfflineData_FD(img_info* frame, FbCommand* command, unsigned char** buffer) {
     if (frame == nullptr || command == nullptr || buffer == nullptr || command->mode != 2) return;
-    frame->width = frame->stride = command->offlineWidth;
-    frame->height = frame->scanline = command->offlineHeight;
-    frame->pitches[0] = frame->pitches[1] = command->offlineWidth;
+    const int32_t w = command->offlineWidth, h = command->offlineHeight;
     const char* path = "/data/fbdump/int.yuv";
     static const faceinfo::OfflineTexts kTexts{"replaceOfflineData_FD", "*simualtionY is null ,fb malloc",
-                                               "simualtionY is null!", ANDROID_LOG_ERROR, nullptr};
-    const int64_t got = faceinfo::readOfflineFrame(kTexts, path, frame->stride, frame->scanline, buffer);
+                                               "simualtionY is null!", ANDROID_LOG_ERROR, nullptr, 1, true};
+    const int64_t got = faceinfo::readOfflineFrame(kTexts, path, w, h, buffer);
+    // The frame takes the offline size only with planes that hold it: a refused read keeps its own.
     if (got < 0) return;
+    frame->width = frame->stride = w;
+    frame->height = frame->scanline = h;
+    frame->pitches[0] = frame->pitches[1] = w;
     frame->planes[0] = *buffer;
-    frame->planes[1] = *buffer + static_cast<int64_t>(frame->stride) * frame->scanline;
+    frame->planes[1] = *buffer + static_cast<int64_t>(w) * h;
     FD_DEBUG("replaceOfflineData_FD", 214, "read dump: %s, lengthyuv: %d", path, static_cast<int>(got));
 }

@@ -18,9 +18,9 @@ DIZ_EXPORT void saveDumpData_FD(const void* data, const char* path, int32_t widt
 DIZ_EXPORT void fbdump_FD(img_info* frame, FbCommand* command, uint64_t value, const char* format);
 }
 
-// When the command's mode is 2: gives the frame the command's offline size, reads
-// "/data/fbdump/int.yuv" (a short file leaves zeros) into *buffer (tracked; the caller owns it; a
-// buffer too small for the size is replaced) and points the frame's planes at it.
+// When the command's mode is 2: reads "/data/fbdump/int.yuv" (created empty when missing; a short
+// file leaves zeros) into *buffer (tracked; the caller owns it; a buffer too small for the size is
+// replaced) and gives the frame the command's offline size with its planes on that buffer.
 DIZ_EXPORT void replaceOfflineData_FD(img_info* frame, FbCommand* command, unsigned char** buffer);
 
 namespace faceinfo {
@@ -45,6 +45,8 @@ struct OfflineTexts {
     const char* allocFailed;
     int allocFailedPriority;
     const char* openFailed;     // debug; null: not logged
+    int64_t minBytes = 2;       // a frame of fewer bytes gets no buffer
+    bool createMissing = false;  // a missing file is created empty first
 };
 int64_t readOfflineFrame(const OfflineTexts& texts, const char* path, int32_t width, int32_t height,
                          unsigned char** buffer);

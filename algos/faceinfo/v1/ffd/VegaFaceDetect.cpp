@@ -522,18 +522,14 @@ int VEGA_face_detect(uint64_t detectHandle, uint64_t attributeHandle, faceinfov1
 
     int32_t written = 0;
     for (int32_t i = 0; i < count && written < kVegaMaxFaces; ++i) {
+        // The caller's record keeps every byte the conversion does not name.
         FfdFace& face = result->faces[written];
-        std::memset(&face, 0, sizeof(face));
         int32_t attr[kFaceAttrSlots] = {};
         bool gotAttributes = false;
         const int outcome = convertObject(lib, vegaResult, i, imageCode, withAttributes, image->width, image->height,
                                           &face, attr, &gotAttributes);
-        if (outcome == 1) {
-            std::memset(&face, 0, sizeof(face));
-            continue;
-        }
+        if (outcome == 1) continue;
         if (outcome != 0) {
-            std::memset(&face, 0, sizeof(face));
             status = outcome;
             break;
         }
