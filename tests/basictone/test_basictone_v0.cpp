@@ -234,6 +234,14 @@ TEST_F(BasicToneV0Test, FailuresKeepTheInputSlot) {
     EXPECT_EQ(android::basicToneRefProcessV0(request.get()), 0) << "the reference path hides failures";
     EXPECT_EQ(android::basicToneRegisterV0(nullptr), -1);
     android::basicToneUnregisterV0(nullptr);
+    // A failed library init is passed up: the adapter's 1, as no instance came back.
+    for (auto entry : {&android::basicToneRegisterV0, &android::basicToneRefRegisterV0}) {
+        root->writeControl(kLib, R"({"fail_init": -7})");
+        EXPECT_EQ(entry(request.get()), 1);
+        EXPECT_TRUE(log.has("algo: VimoBasicTone get the handle is nullptr"));
+        root->removeControl(kLib);
+        android::basicToneUnregisterV0(nullptr);
+    }
 
     ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);

@@ -117,6 +117,13 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
     }
 }
 
+TEST_F(BasicToneV1Test, RegisterPassesUpAFailedInit) {
+    root->writeControl(kLib, R"({"fail_init": -7})");
+    EXPECT_EQ(android::basicToneRegisterV1(request.get()), 1);  // no instance came back
+    root->removeControl(kLib);
+    EXPECT_EQ(android::basicToneUnregisterV1(request.get()), 0);
+}
+
 TEST_F(BasicToneV1Test, CaptureTablesAndTheVignetteHandOff) {
     request->capMode = static_cast<android::DIZCapMode>(33);
     ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);

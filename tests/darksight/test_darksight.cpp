@@ -262,6 +262,37 @@ TEST_F(DarkSightTest, EnhanceLevelByLuxStepsWithoutAFullTable) {
     }
 }
 
+// With the full table the registration takes the first row whose lux threshold lies strictly
+// below the lux index of frame 0 (rows 500 and 100, then eight zero rows); with none, level 4
+// and kick 0.99. The library always gets the kick 0.99.
+TEST_F(DarkSightTest, EnhanceLevelByTheFullTableRows) {
+    struct Case {
+        float lux;
+        int level;
+        const char* line;
+    } cases[] = {{501.0f, 6, "intensityEnhanceLevel is 6, kickThres is 0.900000"},
+                 {500.0f, 7, "intensityEnhanceLevel is 7, kickThres is 0.800000"},
+                 {100.0f, 0, "intensityEnhanceLevel is 0, kickThres is 0.000000"},
+                 {0.0f, 4, "intensityEnhanceLevel is 4, kickThres is 0.990000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lux);
+        burst(3);
+        ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.qti.chi.statsaec.AecLux", &c.lux, 1),
+                  0);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"com.diz.params.darksight.full":
+                                          [500, 0.3, 6, 0.9, 100, 0.7, 7, 0.8]}}})");
+        ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+        standin_rt_reset(root->root().c_str());
+        LogCapture log;
+        EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kReg, "registration count 3 16x8 level " + std::to_string(c.level) + " "));
+        EXPECT_TRUE(standintest::journalHas(kReg, " kick 0.99 "));
+        EXPECT_TRUE(saw(log, c.line));
+        android::darkSightUnregister(request.get());
+    }
+}
+
 TEST_F(DarkSightTest, RefusedRequestsKeepTheirFrames) {
     struct Case {
         const char* name;

@@ -107,14 +107,25 @@ TEST_F(FlagsTest, BokehClassesReorderTheFaceFlags) {
 
 TEST_F(FlagsTest, FrontBokehBlackListsOneParallelUnitAndDropsDisabledBeauty) {
     DizCapDecisionFrontBokeh front;
-    auto both = request({DIZ_ALGO_AINR, DIZ_ALGO_MFLL});
-    front.setBlackList(both.get());
     auto* ruler = android::pipeline::PipelineRuler::getRuler();
-    const auto black = ruler->takeBlackList();
-    EXPECT_EQ(black, (std::set<std::string>{"ainrProcessParallel"}));
+    // AINR decides the unit; MFLL only when AINR is off.
+    struct Case {
+        const char* name;
+        std::vector<AlgoType> algos;
+        std::set<std::string> black;
+    } const cases[] = {
+        {"both", {DIZ_ALGO_AINR, DIZ_ALGO_MFLL}, {"ainrProcessParallel"}},
+        {"AINR", {DIZ_ALGO_AINR}, {"ainrProcessParallel"}},
+        {"MFLL", {DIZ_ALGO_MFLL}, {"mfllProcessParallel"}},
+        {"neither", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto req = request(c.algos);
+        front.setBlackList(req.get());
+        EXPECT_EQ(ruler->takeBlackList(), c.black);
+    }
     auto none = request({});
-    front.setBlackList(none.get());
-    EXPECT_TRUE(ruler->takeBlackList().empty());
 
     LogCapture log;
     Names flags = {"diz_subalgo_single_portrait"};

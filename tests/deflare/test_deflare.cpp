@@ -1,11 +1,14 @@
 // Deflare: the ghost removed in place through the adapter, one adapter however often the host
-// registers, the dumps' names, and the failures of register and process.
+// registers, the library closed at unregister, the dumps' names, and the failures of register and
+// process.
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
 #include <dirent.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,25 @@
 #include "DIZAlgoBase_V2.h"
 #include "DIZAlgoEntries.h"
 #include "deflare/VimoDeflare.h"
+
+// The product's dlclose calls, recorded (the library is opened never to be unmapped, so a
+// missing close shows nowhere else).
+extern "C" int __real_dlclose(void* handle);
+
+namespace {
+
+std::mutex gClosedLock;
+std::vector<void*> gClosed;
+
+}  // namespace
+
+extern "C" int __wrap_dlclose(void* handle) {
+    {
+        std::lock_guard<std::mutex> hold(gClosedLock);
+        gClosed.push_back(handle);
+    }
+    return __real_dlclose(handle);
+}
 
 namespace {
 
@@ -61,6 +83,23 @@ TEST_F(DeflareTest, RemovesTheGhostInPlace) {
     info.processTimeEstimate = 9;
     EXPECT_EQ(android::deflareGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 9);
+}
+
+TEST_F(DeflareTest, UnregisterClosesTheLibrary) {
+    input();
+    ASSERT_EQ(android::deflareRegister(request.get()), 0);
+    // The loader hands out one handle per library: this lookup names the adapter's.
+    void* lib = dlopen(dizfs::devicePath("/odm/lib64/libdeglare.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    __real_dlclose(lib);
+    {
+        std::lock_guard<std::mutex> hold(gClosedLock);
+        gClosed.clear();
+    }
+    EXPECT_EQ(android::deflareUnregister(request.get()), 0);
+    EXPECT_EQ(android::gTzDeflare, nullptr);
+    std::lock_guard<std::mutex> hold(gClosedLock);
+    EXPECT_EQ(std::count(gClosed.begin(), gClosed.end(), lib), 1);
 }
 
 TEST_F(DeflareTest, FailuresOfRegisterAndProcess) {

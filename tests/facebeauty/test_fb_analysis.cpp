@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "facebeauty/v0/AiFaceBeauty/FaceInfoAnalyse.h"
+#include "facebeauty/v0/FaceBeautyFaces.h"
 #include "fb_fixture.h"
 
 namespace {
@@ -89,6 +90,29 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
     outside.occlude(125, 11);
     for (int k = 125; k < 136; ++k) outside.record.points[k].x = 4000;
     EXPECT_FALSE(outside.analyse()->isEyeCover());
+}
+
+// Each face's analysis gets the frame's ISO and the face count; with no face the first object
+// gets the ISO and the count 0 and is not run.
+TEST(FbAnalysis, EveryFaceAnalysisGetsTheIsoAndTheCount) {
+    for (const int faceNum : {3, 0}) {
+        SCOPED_TRACE(faceNum);
+        Face face;
+        FaceFfdResult records[kFbMaxFaces];
+        FaceAttrResult attrs[kFbMaxFaces];
+        for (int i = 0; i < kFbMaxFaces; ++i) {
+            records[i] = face.record;
+            std::memcpy(&attrs[i], face.attrs, sizeof(FaceAttrResult));
+        }
+        FaceInfoAnalyse analyses[kFbMaxFaces];
+        configParam_t config{"facebeauty_debug", 4, 0};
+        facebeauty::analyseFaces(analyses, faceNum, records, attrs, 4000, 3000, 800, kRegion0, &config);
+        const int given = faceNum > 0 ? faceNum : 1;
+        for (int i = 0; i < kFbMaxFaces; ++i) {
+            EXPECT_EQ(analyses[i].getIso(), i < given ? 800 : 0) << i;
+            if (i < given) EXPECT_EQ(analyses[i].getFaceNum(), faceNum) << i;
+        }
+    }
 }
 
 TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {

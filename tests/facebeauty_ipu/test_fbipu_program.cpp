@@ -1,15 +1,18 @@
 // Shader programs on Mesa: compile and link failures with the driver's log, the binary file round
-// trip and its refusals, and the array and block setters.
+// trip and its refusals (with a driver's reason), and the array and block setters.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "face_fixture.h"
+#include "facebeauty/ipu/FbIpuGles.h"
 #include "facebeauty/ipu/hwbuffer2oes/GLSLProgram.h"
 #include "fbipu_fixture.h"
 
@@ -163,6 +166,72 @@ TEST(FbIpuProgram, BinaryFileRoundTripAndRefusals) {
         loaded.ReleaseProgram();
     }
     linked.ReleaseProgram();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, held) << DIZMemTrace::report();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A driver that refuses a binary with a reason (Mesa gives none): the program queries of the
+// library's GLES table answer an info log while a test holds this; the rest is Mesa's.
+class RefusingDriver {
+public:
+    explicit RefusingDriver(const char* reason) {
+        gl_ = const_cast<android::FbIpuGles*>(android::fbIpuGles());
+        if (gl_ == nullptr) return;
+        reason_ = reason;
+        realIv_ = gl_->GetProgramiv;
+        realLog_ = gl_->GetProgramInfoLog;
+        gl_->GetProgramiv = &programiv;
+        gl_->GetProgramInfoLog = &infoLog;
+    }
+    ~RefusingDriver() {
+        if (gl_ == nullptr) return;
+        gl_->GetProgramiv = realIv_;
+        gl_->GetProgramInfoLog = realLog_;
+    }
+    bool ok() const { return gl_ != nullptr; }
+    // The buffer the log was read into, and whether the memory trace held it at its length then.
+    static inline const void* buffer = nullptr;
+    static inline bool bufferTracked = false;
+
+private:
+    static void programiv(GLuint program, GLenum name, GLint* value) {
+        if (name == GL_INFO_LOG_LENGTH) {
+            *value = GLint(std::strlen(reason_) + 1);
+            return;
+        }
+        realIv_(program, name, value);
+    }
+    static void infoLog(GLuint, GLsizei size, GLsizei* length, GLchar* text) {
+        buffer = text;
+        bufferTracked = DIZMemTrace::isAllocated(text) && DIZMemTrace::allocationSize(text) == size_t(size);
+        const GLsizei n = std::min<GLsizei>(size - 1, GLsizei(std::strlen(reason_)));
+        std::memcpy(text, reason_, size_t(n));
+        text[n] = '\0';
+        if (length != nullptr) *length = n;
+    }
+    android::FbIpuGles* gl_ = nullptr;
+    static inline const char* reason_ = "";
+    static inline PFNGLGETPROGRAMIVPROC realIv_ = nullptr;
+    static inline PFNGLGETPROGRAMINFOLOGPROC realLog_ = nullptr;
+};
+
+TEST(FbIpuProgram, RefusedBinaryLogsTheDriversReasonAndReleasesTheLogBuffers) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    root.write(root.camera("foreign.bin"), std::string("\x01\x02\x03\x04", 4) + std::string(64, 'z'));
+    const auto held = DIZMemTrace::outstanding().count;
+    LogCapture log;
+    android::GLSLProgram foreign;
+    {
+        RefusingDriver driver("binary from another GPU");
+        ASSERT_TRUE(driver.ok());
+        EXPECT_FALSE(foreign.CreateProgramFromBinary("/odm/etc/camera/foreign.bin"));
+    }
+    EXPECT_EQ(foreign.get_id(), 0u);
+    EXPECT_EQ(programCount(log, "ERROR : Failed to load binary program: binary from another GPU."), 1);
+    ASSERT_NE(RefusingDriver::buffer, nullptr);
+    EXPECT_TRUE(RefusingDriver::bufferTracked) << "the info log is read into a tracked buffer of its length";
+    EXPECT_FALSE(DIZMemTrace::isAllocated(RefusingDriver::buffer));
     EXPECT_EQ(DIZMemTrace::outstanding().count, held) << DIZMemTrace::report();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

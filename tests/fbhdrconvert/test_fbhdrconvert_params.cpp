@@ -24,6 +24,18 @@ protected:
         EXPECT_EQ(fbHdrConvertRegister(&r.pd()), 0);
         return *fbhc::objectOf(&r.pd())->gFbHdrConvert;
     }
+    // The request's local-HDR record with an 8 x 4 linear mask of that format, and light-up on.
+    void lightUpMask(Request& r, uint32_t format) {
+        auto* local = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
+        r.pd().pLocalHDRMeta = local;
+        DizHostBufferSpec spec;
+        spec.format = format;
+        spec.width = 8;
+        spec.height = 4;
+        local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
+        r.param("hdrtransform_lightup", "true");
+    }
 };
 
 struct DirectionCase {
@@ -78,15 +90,7 @@ INSTANTIATE_TEST_SUITE_P(All, Directions,
 TEST_F(InputRecord, LightUpMaskAndTheHybridRawSummary) {
     Request r(16, 8, ispRampMeta());
     instance(r);
-    auto* local = new LocalHDRData();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
-    r.pd().pLocalHDRMeta = local;
-    DizHostBufferSpec spec;
-    spec.format = DIZ_FMT_RAW16;
-    spec.width = 8;
-    spec.height = 4;
-    local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
-    r.param("hdrtransform_lightup", "true");
+    lightUpMask(r, DIZ_FMT_RAW16);
     auto* summary = static_cast<HdrTransformMetadataHDR*>(
         DIZMemTrace::Native::calloc(1, sizeof(HdrTransformMetadataHDR), "test", __LINE__));
     summary->LuxIndex = 777;
@@ -110,6 +114,28 @@ TEST_F(InputRecord, LightUpMaskAndTheHybridRawSummary) {
     EXPECT_EQ(in.lightUpEnable, 1);
     EXPECT_EQ(in.linearImage, nullptr);
     fbHdrConvertReleaseInputParam(&r.pd(), in);
+}
+
+// A mask image the instance cannot prepare (the adapter refuses RGBA with 1): the record is still
+// filled and the failure is the result.
+TEST_F(InputRecord, RefusedLightUpImageIsTheResult) {
+    Request r(16, 8, ispRampMeta());
+    instance(r);
+    lightUpMask(r, DIZ_FMT_RGBA_8888);
+    r.param("light_up_coeff", "[1.5, 2]");
+
+    HDRTransformProcess_InputParams in{};
+    EXPECT_EQ(fbHdrConvertPrepareInputParam(&r.pd(), in, HDR_TO_SDR, "n"), 1);
+    EXPECT_TRUE(logged("prepare linearImage error, bufferPlanes: "));
+    EXPECT_EQ(in.APIType, 0);
+    EXPECT_EQ(in.lightUpEnable, 1);
+    EXPECT_NE(in.linearImage, nullptr);
+    EXPECT_NE(in.linearMaskNativeHandle, nullptr);
+    EXPECT_NE(in.hlgGammaTable, nullptr);
+    ASSERT_NE(in.imageCoeff, nullptr);
+    EXPECT_FLOAT_EQ(in.imageCoeff[1], 2.0f);
+    fbHdrConvertReleaseInputParam(&r.pd(), in);
+    EXPECT_EQ(in.linearImage, nullptr);
 }
 
 TEST_F(InputRecord, WithoutObjectOrInstanceMinusOne) {

@@ -4,11 +4,16 @@
 // burst merge, slot exchange, fallbacks, debug views, dumps) with the file and sort utilities.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -624,6 +629,75 @@ TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
     DumpBuffer(nullptr, 4, (dir + "ok.txt").c_str());
     DumpYUVData(nullptr, (dir + "ok.nv21").c_str());
     EXPECT_EQ(log.count("NULL POINTER!"), 2u);
+}
+
+size_t openFiles() {
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// A write that fails (a full disk: /dev/full under the dump's name) ends the dump, and every dump
+// gives its file back. Each dump runs in a child, which a dump that kept on writing would not leave.
+TEST(FusionV1Dumps, AFailedWriteEndsTheDumpAndEveryDumpClosesItsFile) {
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    const std::string dir = android::DIZDump::getDumpPath() + "fusionblurless/";
+    ASSERT_EQ(system(("mkdir -p " + dizfs::devicePath(dir)).c_str()), 0);
+    for (const char* name : {"full.nv21", "full.txt"})
+        ASSERT_EQ(symlink("/dev/full", dizfs::devicePath(dir + name).c_str()), 0);
+    // 40 x 6 in rows of 48 bytes.
+    std::vector<uint8_t> luma(48 * 6, 16), chroma(48 * 3, 128);
+    ASVLOffscreen image;
+    image.u32PixelArrayFormat = ASVL_PAF_NV21;
+    image.i32Width = 40;
+    image.i32Height = 6;
+    image.pi32Pitch[0] = image.pi32Pitch[1] = 48;
+    image.ppu8Plane[0] = luma.data();
+    image.ppu8Plane[1] = chroma.data();
+    char text[] = "0\n1,2,3\n";
+    struct Case {
+        const char* file;
+        std::function<void(const char*)> dump;
+        long bytes;  // of the file written, -1 for the full disk
+    } const cases[] = {
+        {"image.nv21", [&](const char* path) { DumpYUVData(&image, path); }, 48 * 6 + 48 * 3},
+        {"full.nv21", [&](const char* path) { DumpYUVData(&image, path); }, -1},
+        {"text.txt", [&](const char* path) { DumpBuffer(text, 8, path); }, 8},
+        {"full.txt", [&](const char* path) { DumpText(text, 8, path); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + c.file;
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const size_t before = openFiles();
+            c.dump(path.c_str());
+            _exit(openFiles() == before ? 0 : 3);
+        }
+        int status = 0;
+        pid_t done = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+            usleep(2000);
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the dump did not end";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the dump left its file open";
+        if (c.bytes < 0) continue;
+        struct stat st {};
+        ASSERT_EQ(stat(dizfs::devicePath(path).c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, c.bytes);
+    }
+    dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
 }
 
 }  // namespace

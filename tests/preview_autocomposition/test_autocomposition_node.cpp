@@ -46,9 +46,10 @@ struct AutoCompositionStream {
         return driver->startStream(&f.data) == 0;
     }
     void stop() { stream.stop(); }
-    // A frame with the tap (0, 0: none) and the composition switches; stride 0 is the host's.
+    // A frame with the tap (0, 0: none), the composition switches and the device orientation;
+    // stride 0 is the host's.
     std::unique_ptr<PreviewTestFrame> frame(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21,
-                                            uint32_t stride = 0) {
+                                            uint32_t stride = 0, int orientation = 0) {
         auto f = std::make_unique<PreviewTestFrame>(next++);
         f->addInput(format, 64, 48, 0, square, stride);
         f->addOutput(format, 64, 48);
@@ -56,6 +57,7 @@ struct AutoCompositionStream {
         if (composition) f->setParam("ai_composition_open", "true");
         f->setParam("auto_composition_click_x", std::to_string(x));
         f->setParam("auto_composition_click_y", std::to_string(y));
+        if (orientation != 0) f->setParam("auto_composition_device_orientation", std::to_string(orientation));
         return f;
     }
     // Frames until the library is ready (true) or 500 frames passed refused.
@@ -77,9 +79,9 @@ struct AutoCompositionStream {
     }
     // Frames with the tap until one is delivered with the key; its value ("(none)" after 500).
     std::string untilPublished(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21,
-                               uint32_t stride = 0) {
+                               uint32_t stride = 0, int orientation = 0) {
         for (int i = 0; i < 500; ++i) {
-            auto f = frame(x, y, composition, format, stride);
+            auto f = frame(x, y, composition, format, stride, orientation);
             void* in = f->data.inputImages[0].imageBuffer;
             const auto r = driver->runFrame(&f->data);
             std::string value;
@@ -150,6 +152,7 @@ TEST_F(AutoCompositionNode, TapGivesTheCropOnALaterFrame) {
         const char* box;  // forced by the library's control, "" for the square under the tap
         const char* want;
         uint32_t stride = 0;  // of the input rows, 0 for the host's
+        int orientation = 0;
     } const cases[] = {
         {false, DIZ_FMT_NV21, "", "22,20,38,36"},
         {true, DIZ_FMT_NV21, "", "22,18,38,39"},       // recomposed to the picture's aspect
@@ -157,17 +160,26 @@ TEST_F(AutoCompositionNode, TapGivesTheCropOnALaterFrame) {
         {true, DIZ_FMT_NV21, "[0, 0, 10, 10]", "0,0,0,0"},  // centre in the border: failed check
         {false, DIZ_FMT_NV21, "", "22,20,38,36", 96},  // padded rows: the worker gets the picture only
         {false, DIZ_FMT_P010, "", "22,20,38,36", 160},
+        // The tap (30, 28) of the application's frame lies on the square whatever the turn of the
+        // picture; the box found there comes back turned around it. Left unturned it would be
+        // (28, 22, 16, 16) at 90, (10, 28, 16, 16) at 180 and (20, 10, 16, 16) at 270.
+        {false, DIZ_FMT_NV21, "", "22,20,38,36", 96, 90},
+        {false, DIZ_FMT_NV21, "", "22,20,38,36", 96, 180},
+        {false, DIZ_FMT_NV21, "", "22,20,38,36", 96, 270},
+        // A 20 x 10 box at (4, 6) of the 64 x 48 picture at 270: width and height change places.
+        {false, DIZ_FMT_NV21, "[4, 6, 20, 10]", "32,4,42,24", 96, 270},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
+        SCOPED_TRACE(c.orientation);
         root->writeControl(kCropLib, *c.box ? std::string("{\"box\": ") + c.box + "}" : "{}");
         standin_journal_clear(kCropLib);
         ASSERT_TRUE(stream.start());
         ASSERT_TRUE(stream.untilReady());
-        EXPECT_EQ(stream.untilPublished(30, 28, c.composition, c.format, c.stride), c.want);
+        EXPECT_EQ(stream.untilPublished(30, 28, c.composition, c.format, c.stride, c.orientation), c.want);
         // The result is cleared once published; the same tap starts no second pass.
         for (int i = 0; i < 5; ++i) {
-            auto f = stream.frame(30, 28, c.composition, c.format, c.stride);
+            auto f = stream.frame(30, 28, c.composition, c.format, c.stride, c.orientation);
             EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
             EXPECT_FALSE(f->result("composition_app_rect"));
         }

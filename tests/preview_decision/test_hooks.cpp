@@ -281,4 +281,66 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
     }
 }
 
+// The switch records the remap and publishes it, each value as decimal text; a plan of another
+// kind is left as it is.
+TEST_F(Hooks, SwitchToMfnrRecordsAndPublishesTheRemap) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const Pairs remap = {{"algo_remapping_is_remapped", "1"},   {"algo_remapping_remap_cause", "2"},
+                         {"algo_remapping_original_type", "48"}, {"algo_remapping_remap_type", "3"},
+                         {"algo_remapping_is_hdr_fusion", "0"},  {"algo_remapping_motion_scene", "0"},
+                         {"previewdecision_ais_state", "0"},     {"previewdecision_zsl_frame_cnt", "0"}};
+    Pairs precollected = {{"previewdecision_precollect_frame_count", "0"}};
+    precollected.insert(precollected.end(), remap.begin(), remap.end());
+    struct Row {
+        const char* what;
+        int scene, turbo, featureType;
+        bool switched;
+        Pairs params;
+    };
+    const std::vector<Row> rows = {
+        {"turbo plan of turbo scene 4", 34, 4, 48, true, remap},
+        {"feature type 56 outside scene 34: the pre-collect count first", 2, 0, 56, true, precollected},
+        {"turbo scene 2: no switch", 34, 2, 48, false, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        resetDizPreviewStatics();
+        DizMetadataDecision::Remapping& rec = decision->mDizDecision.remapping;
+        rec = DizMetadataDecision::Remapping{};
+        rec.originalType = 48;  // as the frame's rules left it
+        rec.remapType = 7;
+        rec.remapCause = 9;
+        rec.isHdrFusion = 1;
+        rec.motionScene = 1;
+        decisionResult_info_t res;
+        android::decisionInput_info_t in;
+        res.mDizDecisionSceneMode = r.scene;
+        res.mTurboRwScene = r.turbo;
+        res.mDizDecisionFeatureType = r.featureType;
+        EXPECT_EQ(decision->switchToMFNR(in, res), r.switched);
+        Pairs got;
+        for (const auto& kv : res.resultVector) got.emplace_back(kv.key, kv.value);
+        EXPECT_EQ(got, r.params);
+        EXPECT_EQ(rec.isRemapped, r.switched ? 1 : 0);
+        EXPECT_EQ(rec.remapType, r.switched ? 3 : 7);
+        EXPECT_EQ(rec.remapCause, r.switched ? 2 : 9);
+        EXPECT_EQ(rec.isHdrFusion, r.switched ? 0 : 1);
+        EXPECT_EQ(rec.motionScene, r.switched ? 0 : 1);
+        EXPECT_EQ(rec.originalType, 48);
+    }
+    // A list that already carries the frame's remap values: the host reads the switch's.
+    resetDizPreviewStatics();
+    decision->mDizDecision.remapping = DizMetadataDecision::Remapping{};
+    decisionResult_info_t res;
+    android::decisionInput_info_t in;
+    res.mDizDecisionSceneMode = 34;
+    res.mTurboRwScene = 1;
+    res.resultVector.push_back({"algo_remapping_is_remapped", "0"});
+    ASSERT_TRUE(decision->switchToMFNR(in, res));
+    std::string last;
+    for (const auto& kv : res.resultVector)
+        if (kv.key == "algo_remapping_is_remapped") last = kv.value;
+    EXPECT_EQ(last, "1");
+}
+
 }  // namespace

@@ -44,15 +44,23 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
     auto blur = [] { return new DizMultiFeatureBlur(); };
     auto hdr = [] { return new DizMultiFeatureHdr(); };
     auto night = [] { return new DizMultiFeatureNight(); };
+    // The offline MFSR scene, and any scene, at a short-exposure ISO and DRC gain.
+    auto mfsrAt = [](int iso, int drc) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = 9;
+            m.inputParam.offlineMfnr = 1;
+            gDizPd.parse.sFwkShortIso = iso;
+            gDizPd.parse.sFwkDrc = drc;
+        };
+    };
+    auto at = [](int iso, int drc) -> Prep {
+        return [=](DizMetadataDecision&) {
+            gDizPd.parse.sFwkShortIso = iso;
+            gDizPd.parse.sFwkDrc = drc;
+        };
+    };
     const std::vector<Row> rows = {
-        {"MFSR at ISO 2500, DRC 700 (entry 28)", common,
-         [](DizMetadataDecision& m) {
-             m.tempResult.decisionSceneMode = 9;
-             m.inputParam.offlineMfnr = 1;
-             gDizPd.parse.sFwkShortIso = 2500;
-             gDizPd.parse.sFwkDrc = 700;
-         },
-         8, -1},
+        {"MFSR at ISO 2500, DRC 700 (entry 28)", common, mfsrAt(2500, 700), 8, -1},
         {"MFSR with the ADRC bracket", common,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 9;
@@ -62,6 +70,17 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              gDizPd.parse.sFwkDrc = 700;
          },
          9, -1},
+        // Rows a table read without its last two rows would miss: the 120 rows of the DRC tables
+        // and the 550 and 120 rows of the ISO tables.
+        {"MFSR at ISO 600, DRC 500 (entry 19)", common, mfsrAt(600, 500), 7, -1},
+        {"MFSR at ISO 100, DRC 150 (entry 6)", common, mfsrAt(100, 150), 6, -1},
+        {"blurless at ISO 150, DRC 200 (entry 17)", blur, at(150, 200), 4, -1},
+        {"blurless at ISO 100, DRC 150 (entry 8, tuned to 7)", blur,
+         [at](DizMetadataDecision& m) {
+             at(100, 150)(m);
+             gDizPd.tuning.swmf_framenum_table[8] = 7;
+         },
+         7, -1},
         {"blur on the front camera", blur, [](DizMetadataDecision& m) { m.inputParam.cameraId = 1; }, 4, -1},
         {"blur, three front faces: the best picture", blur,
          [](DizMetadataDecision& m) {

@@ -190,6 +190,34 @@ TEST_F(LsdNode, WithTwoImagesTheCamerasOneIsAnalysed) {
     EXPECT_EQ(journal.back().rfind("process fmt=0x802 48x32", 0), 0u) << journal.back();
 }
 
+// The library takes at most two images: a frame of three or more is handed on and refused
+// without analysis, and the run goes on with the next frame.
+TEST_F(LsdNode, ThreeImagesOrMoreAreRefused) {
+    start();
+    ASSERT_GT(offerUntilTaken(bars), 0);
+    struct Case {
+        int images;
+        int status;
+        size_t analysed;
+        const char* line;
+    } const cases[] = {{3, -22, 0, "input images number 3 exceed 2!"},
+                       {4, -22, 0, "input images number 4 exceed 2!"},
+                       {2, 0, 1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.images);
+        auto f = frame(500 + c.images, bars);
+        for (int i = 1; i < c.images; ++i) f->addInput(DIZ_FMT_NV21, 48, 32, 1, bars);
+        standin_journal_clear("libarcsoft_lensstaindetection");
+        log.take();
+        const auto r = driver->runFrame(&f->data);
+        ASSERT_TRUE(r.processed);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Process"), c.analysed);
+        if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+    }
+}
+
 TEST_F(LsdNode, SwitchesAndParameters) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 10.0]");
     start();

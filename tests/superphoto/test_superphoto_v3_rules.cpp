@@ -294,9 +294,11 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
 // valid entry counting as none.
 TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
     auto record = [](int cameraId, int masterId, uint32_t valid, std::vector<uint32_t> pipeline,
-                     std::vector<uint32_t> snapshot) {
+                     std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0) {
         std::vector<uint8_t> b(sp3::kZoomEntryBytes, 0);
         auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+        put(8, uint32_t(shiftH));
+        put(12, uint32_t(shiftV));
         put(16, valid);
         put(20, uint32_t(cameraId));
         put(24, uint32_t(masterId));
@@ -330,6 +332,13 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true},
         {"no valid entry: the crop region", record(3, 3, 0, {32, 24, 64, 48}, {0, 0, 32, 24}), {16, 12, 48, 36},
          2.0f, false},
+        // The output shift (8, 6) of the 128 x 96 active array: scaled by the frame dimension
+        // (256, 192) to (16, 12), else (8, 6).
+        {"camera 3 shifted, with the frame dimension", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}, 8, 6),
+         {32, 24, 48, 36}, 4.0f, true,
+         {rectifytest::vendorInts("com.tavro.diz.sat.snapshot.frameDimension", {256, 192})}},
+        {"camera 3 shifted, without the frame dimension", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}, 8, 6),
+         {24, 18, 40, 30}, 4.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
