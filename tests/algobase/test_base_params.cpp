@@ -298,14 +298,30 @@ TYPED_TEST(BaseParams, FrameCounts) {
         EXPECT_EQ(270, this->algo.mOrientation);
         EXPECT_EQ(1, base->faces.face_num);
         for (int i = 0; i < ImageAlgoBaseParameters::kMaxFrames; ++i) {
-            bool written = i < c.written && i != c.nullFrame;
+            const bool written = i < c.written;
             EXPECT_EQ(!written, frameUntouched(base->frames[i])) << c.frameNum << " frame " << i;
-            if (written) EXPECT_FLOAT_EQ(static_cast<float>(i + 1), base->frames[i].sensorGain);
+            if (written && i != c.nullFrame) EXPECT_FLOAT_EQ(static_cast<float>(i + 1), base->frames[i].sensorGain);
             EXPECT_TRUE(untouched(base->frames[i].reserved8));
             EXPECT_TRUE(untouched(base->frames[i].reserved1868));
         }
-        if (c.nullFrame >= 0)
-            EXPECT_TRUE(AdapterLog::has(this->log.take(), "frame 1 has no metadata: skipped"));
+        if (c.nullFrame >= 0) {
+            // A frame without metadata has every tag missing: the named defaults, the rest kept.
+            const ImageAlgoBaseFrameParam& f = base->frames[c.nullFrame];
+            const float wb[4] = {1.586f, 1.0f, 1.0f, 2.125f};
+            EXPECT_EQ(0, std::memcmp(wb, f.wbGain, sizeof(wb)));
+            const float ccm[9] = {1.40625f, -0.367188f, -0.039062f, -0.546875f, 1.507812f,
+                                  0.039062f, -0.382812f, -0.265625f, 1.648438f};
+            EXPECT_EQ(0, std::memcmp(ccm, f.ccm, sizeof(ccm)));
+            for (float b : f.blackLevel) EXPECT_EQ(64.0f, b);
+            EXPECT_EQ(1.0f, f.ispGain);
+            EXPECT_TRUE(untouched(f.ev));
+            EXPECT_TRUE(untouched(f.sensorGain));
+            EXPECT_TRUE(untouched(f.exposureTime));
+            EXPECT_TRUE(untouched(f.fLuxIndex));
+            EXPECT_TRUE(untouched(f.fDRCGain));
+            EXPECT_TRUE(untouched(f.colorTemperature));
+            EXPECT_TRUE(AdapterLog::has(this->log.take(), "frame 1 has no metadata"));
+        }
     }
 }
 
