@@ -386,6 +386,7 @@ int writeDumpFile(const char* algoName, const char* path, const DumpPiece* piece
         DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s not find %s", algoName, "(null)");
         return kImageOpFailed;
     }
+    // Truncated, so a shorter dump over an older file keeps no stale tail; no access for other users.
     int fd = dizfs::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
     if (fd < 0) {
         DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s not find %s", algoName, path);
