@@ -37,6 +37,7 @@ constexpr uint64_t kLockUsage = 0x33;  // software read and write, often
 constexpr float kDefaultWbGain[4] = {1.586f, 1.0f, 1.0f, 2.125f};
 constexpr float kDefaultCcm[9] = {1.40625f,   -0.367188f, -0.039062f, -0.546875f, 1.507812f,
                                   0.039062f, -0.382812f, -0.265625f, 1.648438f};
+// Without the black-level tag: 64 a channel, the level a 0x40 fill stands for (not the float it spells).
 constexpr float kDefaultBlackLevel = 64.0f;
 
 // The request's metadata (logicMeta at metaIndex), or null.
@@ -60,7 +61,10 @@ bool readEntry(const char* algoName, const char* what, int rc, void* data, size_
     return true;
 }
 
+// A frame without metadata has none of its tags: the host is not asked.
 bool readTag(const char* algoName, camera_metadata* meta, uint32_t tag, size_t bytes, const void** out) {
+    *out = nullptr;
+    if (meta == nullptr) return false;
     void* data = nullptr;
     size_t count = 0;
     size_t elementSize = 0;
@@ -72,7 +76,7 @@ bool readTag(const char* algoName, camera_metadata* meta, uint32_t tag, size_t b
 bool readVendorTag(const char* algoName, camera_metadata* meta, DIZVendorTagMap* tags, const char* name,
                    size_t bytes, const void** out) {
     *out = nullptr;
-    if (tags == nullptr) return false;
+    if (tags == nullptr || meta == nullptr) return false;
     void* data = nullptr;
     size_t count = 0;
     size_t elementSize = 0;
@@ -328,11 +332,9 @@ int fillBaseParameters(const char* algoName, void* param, ImageAlgoBaseParameter
     int frames = request->frameNum < ImageAlgoBaseParameters::kMaxFrames ? request->frameNum
                                                                           : ImageAlgoBaseParameters::kMaxFrames;
     for (int i = 0; i < frames; ++i) {
+        // Without metadata every tag of the frame is missing: the defaults of missing tags apply.
         camera_metadata* frameMeta = request->logicMeta[i];
-        if (frameMeta == nullptr) {
-            DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s frame %d has no metadata: skipped", algoName, i);
-            continue;
-        }
+        if (frameMeta == nullptr) DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s frame %d has no metadata", algoName, i);
         fillFrame(algoName, frameMeta, tags, i, &base->frames[i]);
     }
     return 0;
@@ -384,6 +386,7 @@ int writeDumpFile(const char* algoName, const char* path, const DumpPiece* piece
         DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s not find %s", algoName, "(null)");
         return kImageOpFailed;
     }
+    // Truncated, so a shorter dump over an older file keeps no stale tail; no access for other users.
     int fd = dizfs::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
     if (fd < 0) {
         DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s not find %s", algoName, path);

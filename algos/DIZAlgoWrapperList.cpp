@@ -34,6 +34,7 @@ DIZJobLevelMap dizBuildJobLevelMap() {
 int getAlgoWrapperList(void* buffer, size_t byteCount) {
     const size_t bytes = byteCount < kDizAlgoWrapperTableBytes ? byteCount : kDizAlgoWrapperTableBytes;
     if (bytes == 0) return kDizAlgoWrapperCount;
+    // Copying into a null buffer would crash the host: refused with -1 instead of the count.
     if (buffer == nullptr) {
         DIZ_LOGE(ALGO_INTERFACE, "null buffer for %zu bytes of the wrapper table, nothing copied", byteCount);
         return -1;
@@ -45,7 +46,7 @@ int getAlgoWrapperList(void* buffer, size_t byteCount) {
 int getIPUAlgoWrapperList(std::vector<IPUAlgoWrapper>& list) {
     try {
         list.insert(list.end(), std::begin(kIPUAlgoWrappers), std::end(kIPUAlgoWrappers));
-    } catch (const std::exception&) {
+    } catch (const std::exception&) {  // no exception crosses to the host
         DIZ_LOGE(ALGO_INTERFACE, "no memory to append %d gallery-edit records", kDizIPUAlgoWrapperCount);
         return -1;
     }

@@ -5,7 +5,7 @@
 // An empty value reads as absent. Readers never throw: a text without a number gives
 // the default, a number out of the type's range is clamped, and reading stops at the
 // first character that cannot continue the number ("12abc" reads as 12). List readers
-// accept both array forms.
+// accept both array forms: the preview decisions write the comma form into keys others read.
 #pragma once
 
 #include <cerrno>

@@ -70,7 +70,7 @@ int unregisterFamily(Family& f, AlgoProcessData* data) {
 
 // A capture in a new mode may switch the implementation before it is processed: the old one
 // is unregistered (when it was registered) and the new one registered; a failed register ends
-// the call with its status.
+// the call with its status (the new version would otherwise process unregistered).
 int processFamily(Family& f, AlgoProcessData* data) {
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HDR, "%sProcess: no request", f.name);

@@ -106,6 +106,7 @@ int RectifyProcess(AlgoProcessData* data) {
     return processPath(gCapture, data);
 }
 
+// The object registered, as processPath does.
 int RectifyGetInfoFunc(AlgoInfoData* info) {
     std::lock_guard<std::mutex> lock(gPathMutex);
     if (gCapture.arc != nullptr) return gCapture.arc->arcRectifyGetInfoFunc(info);
@@ -136,7 +137,8 @@ int rectifyRefProcess(AlgoProcessData* data) {
     return 0;
 }
 
-// The fusion callers reach the capture path's object: under the same lock.
+// The fusion callers reach the capture path's object: under the same lock, and by the object
+// registered, as processPath does.
 int FusionRectifyProcess(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);
     return gCapture.arc != nullptr ? gCapture.arc->arcFusionRectifyProcess(data) : 0;

@@ -64,7 +64,8 @@ int processAndCopyNegEv(AlgoProcessData* data) {
     return ret;
 }
 
-// Process type 28: the blurless family on the same request; a failed register ends it.
+// Process type 28: the blurless family on the same request; a failed register ends it (its
+// process and unregister would run on nothing registered).
 int blurlessOnRequest(AlgoProcessData* data) {
     const AlgoWrapper blurless = getBlurlessFunc();
     const int reg = blurless.registerFunc(data);

@@ -46,7 +46,8 @@ struct Ratios {
     float bottom = 0.0f;
 
     bool any() const { return left != 0.0f || top != 0.0f || right != 0.0f || bottom != 0.0f; }
-    // Each ratio within [0, 1], and the far edges beyond the near ones.
+    // Each ratio within [0, 1], and the far edges beyond the near ones: other ratios would give a
+    // crop outside the frame or an unsigned size wrapped around.
     bool valid() const {
         auto unit = [](float r) { return r >= 0.0f && r <= 1.0f; };
         return unit(left) && unit(top) && unit(right) && unit(bottom) && right > left && bottom > top;

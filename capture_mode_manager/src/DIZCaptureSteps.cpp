@@ -134,12 +134,17 @@ Quorvel* hostObject(AlgoProcessData* data, const char* step) {
 
 std::string processTypeKey() { return "process_type" + std::to_string(gettid()); }
 
-// Hands the request to one operation of the host's algorithm-interface object, in a trace
-// section and a timing scope of the step's name (the step logs its own "E" and "X").
+// The trace section and timing scope of a step that hands a pass to the host, named after the
+// step; its "E" and "X" lines fall inside both.
+struct HostPassScopes {
+    explicit HostPassScopes(const char* step) : trace(step), timer(step, 20, 0) {}
+    DIZTraceScope trace;
+    AutoTimeCalculater timer;
+};
+
+// Hands the request to one operation of the host's algorithm-interface object.
 template <class Op>
 void forwardToHost(AlgoProcessData* data, const char* step, Op op) {
-    DIZTraceScope trace(step);
-    AutoTimeCalculater timer(step, 20, 0);
     if (Quorvel* q = hostObject(data, step)) op(*q, data);
 }
 
@@ -351,8 +356,7 @@ int sortFrame(AlgoProcessData* data) {
 // ---------------------------------------------------------------- host passes
 
 int ipeProcess(AlgoProcessData* data) {
-    DIZTraceScope trace("ipeProcess");
-    AutoTimeCalculater timer("ipeProcess", 20, 0);
+    HostPassScopes scopes("ipeProcess");
     DIZ_LOGI(LOGIC, "E");
     if (checkRequest(data)) {
         DIZParamsHolder* holder = data->pParamsHolder;
@@ -385,6 +389,7 @@ int ipeProcess(AlgoProcessData* data) {
 }
 
 int postProcess(AlgoProcessData* data) {
+    HostPassScopes scopes("postProcess");
     DIZ_LOGI(LOGIC, "E");
     forwardToHost(data, "postProcess", [](Quorvel& q, AlgoProcessData* d) { q.postProcess(d); });
     DIZ_LOGI(LOGIC, "X");
@@ -392,6 +397,7 @@ int postProcess(AlgoProcessData* data) {
 }
 
 int serialInit(AlgoProcessData* data) {
+    HostPassScopes scopes("serialInit");
     DIZ_LOGI(LOGIC, "E");
     forwardToHost(data, "serialInit", [](Quorvel& q, AlgoProcessData* d) { q.init(d); });
     DIZ_LOGI(LOGIC, "X");
@@ -399,6 +405,7 @@ int serialInit(AlgoProcessData* data) {
 }
 
 int serialProcess(AlgoProcessData* data) {
+    HostPassScopes scopes("serialProcess");
     DIZ_LOGI(LOGIC, "E");
     forwardToHost(data, "serialProcess", [](Quorvel& q, AlgoProcessData* d) { q.process(d); });
     DIZ_LOGI(LOGIC, "X");
@@ -406,6 +413,7 @@ int serialProcess(AlgoProcessData* data) {
 }
 
 int serialUninit(AlgoProcessData* data) {
+    HostPassScopes scopes("serialUninit");
     DIZ_LOGI(LOGIC, "E");
     forwardToHost(data, "serialUninit", [](Quorvel& q, AlgoProcessData* d) { q.uninit(d); });
     DIZ_LOGI(LOGIC, "X");

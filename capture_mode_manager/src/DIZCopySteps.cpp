@@ -250,6 +250,7 @@ void copyGroup(AlgoProcessData* data, DIZParamsHolder* holder) {
 
     std::vector<GroupCandidate> selection;  // ascending distance, equal ones in arrival order
     const int frames = isAlgoEnabled(data, DIZ_ALGO_MERGE_HDR) ? data->captureMfnrNum : data->frameNum;
+    // Slots from the start on receive this step's copies: never candidates themselves.
     const int candidates = std::min({frames, kSlotCount, std::max(start, 0)});
     for (int i = 0; i < candidates && limit > 0; ++i) {
         const DIZBufferInfo& slot = data->dizInputBuff[i];
@@ -366,6 +367,7 @@ int doReleaseCopyFrameItf(AlgoProcessData* data) {
     DIZParamsHolder* holder = data->pParamsHolder;
     if (holder->hasValue("copied_base_frame_index")) {
         const long long first = holder->get<int>("copied_base_frame_index", data->frameNum);
+        // Only this step's listed copies go: the slot after the copy may hold a frame of the host.
         // Group-photo copies stay for the group photo; the request's destructor frees them.
         const int groupStart = holder->get<int>("group_photo_start_index", 0);
         const int groupEnd = holder->get<int>("group_photo_end_index", 0);

@@ -291,6 +291,7 @@ void DIZProcPipeline::getPipelinesList(AlgoProcessData* request, PipelineList* p
         }
     }
 
+    // A cyclic set never completes on the host: none of this request's stages is handed over.
     if (!removeIndirectDependency(*pipelines)) {
         DIZ_LOGE(LOGIC, "circular pipeline dependency: the %d stages of this request are dropped",
                  static_cast<int>(pipelines->size() - firstNew));

@@ -138,6 +138,8 @@ bool DIZProcPipeline::checkAlgoUnitDependency(const algolistKeyValueS& step, con
     if (ft >= 0 && ft < SubAlgoInfo::kFuncTypes) {
         const int n = std::min(std::max(row->stepCount[ft], 0), SubAlgoInfo::kMaxSlots);
         for (int s = 0; s < n; ++s) {
+            // The last matching slot counts (the table's scan, stepDependencies, appends them all;
+            // no row of the table has two slots of one function type with one process type).
             if (row->stepSlots[ft][s].processType == step.processType) deps = row->stepSlots[ft][s].dependencies;
         }
     }

@@ -305,7 +305,7 @@ struct AlgoProcessData {
     AlgoProcessData& operator=(const AlgoProcessData&) = delete;
 
     // Back to the empty state. Owned blocks still attached are released first (as the
-    // destructor does), then every word is zeroed; refCropRect, preSendFrameInfos, the locks and
+    // destructor does; zeroing their pointers alone would leak them), then every word is zeroed; refCropRect, preSendFrameInfos, the locks and
     // releaseCallbacks are kept.
     void reset();
     // Releases what input slot index owns (buffers, metadata, the face block's frame block);

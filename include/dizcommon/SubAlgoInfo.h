@@ -71,7 +71,7 @@ struct SubAlgoInfo {
 
     // Dependencies of the step (funcType, processType) of this row: the references of every
     // counted slot of that function type with that process type, in slot order. Slots past
-    // the count are never read.
+    // the count are never read. The pipeline check takes the last matching slot alone instead.
     std::vector<SubAlgoStep> stepDependencies(int funcType, int processType) const {
         std::vector<SubAlgoStep> out;
         const int n = countedSlots(funcType);

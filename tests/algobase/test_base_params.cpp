@@ -114,6 +114,20 @@ bool untouched(const T& field) {
 
 bool frameUntouched(const ImageAlgoBaseFrameParam& f) { return untouched(f); }
 
+// A frame whose EV, colour temperature, WB, black level, boost, exposure, lux and DRC tags are
+// missing: the named defaults, the other fields as the caller left them.
+void expectMissingTagDefaults(const ImageAlgoBaseFrameParam& f) {
+    const float wb[4] = {1.586f, 1.0f, 1.0f, 2.125f};
+    EXPECT_EQ(0, std::memcmp(wb, f.wbGain, sizeof(wb)));
+    for (float b : f.blackLevel) EXPECT_EQ(64.0f, b);
+    EXPECT_FLOAT_EQ(1.0f, f.ispGain);
+    EXPECT_TRUE(untouched(f.ev));
+    EXPECT_TRUE(untouched(f.colorTemperature));
+    EXPECT_TRUE(untouched(f.exposureTime));
+    EXPECT_TRUE(untouched(f.fLuxIndex));
+    EXPECT_TRUE(untouched(f.fDRCGain));
+}
+
 PlatformFaceROIInfo faceInfo(uint32_t count, int32_t fdW, int32_t fdH, int32_t orientation) {
     PlatformFaceROIInfo info;
     std::memset(&info, 0, sizeof(info));
@@ -239,17 +253,9 @@ TYPED_TEST(BaseParams, MissingTagsKeepValuesOrTakeDefaults) {
     EXPECT_STREQ("", this->algo.getSensorName());
     EXPECT_TRUE(untouched(base->faces));
     const ImageAlgoBaseFrameParam& f = base->frames[0];
-    const float wb[4] = {1.586f, 1.0f, 1.0f, 2.125f};
-    EXPECT_EQ(0, std::memcmp(wb, f.wbGain, sizeof(wb)));
-    for (float b : f.blackLevel) EXPECT_EQ(64.0f, b);
-    EXPECT_FLOAT_EQ(1.0f, f.ispGain);
+    expectMissingTagDefaults(f);
     EXPECT_FLOAT_EQ(3.0f, f.sensorGain);
     EXPECT_EQ(3, f.totalGain);
-    EXPECT_TRUE(untouched(f.ev));
-    EXPECT_TRUE(untouched(f.colorTemperature));
-    EXPECT_TRUE(untouched(f.exposureTime));
-    EXPECT_TRUE(untouched(f.fLuxIndex));
-    EXPECT_TRUE(untouched(f.fDRCGain));
 }
 
 TYPED_TEST(BaseParams, ShortEntriesAreSkipped) {
@@ -298,14 +304,22 @@ TYPED_TEST(BaseParams, FrameCounts) {
         EXPECT_EQ(270, this->algo.mOrientation);
         EXPECT_EQ(1, base->faces.face_num);
         for (int i = 0; i < ImageAlgoBaseParameters::kMaxFrames; ++i) {
-            bool written = i < c.written && i != c.nullFrame;
+            const bool written = i < c.written;
             EXPECT_EQ(!written, frameUntouched(base->frames[i])) << c.frameNum << " frame " << i;
-            if (written) EXPECT_FLOAT_EQ(static_cast<float>(i + 1), base->frames[i].sensorGain);
+            if (written && i != c.nullFrame) EXPECT_FLOAT_EQ(static_cast<float>(i + 1), base->frames[i].sensorGain);
             EXPECT_TRUE(untouched(base->frames[i].reserved8));
             EXPECT_TRUE(untouched(base->frames[i].reserved1868));
         }
-        if (c.nullFrame >= 0)
-            EXPECT_TRUE(AdapterLog::has(this->log.take(), "frame 1 has no metadata: skipped"));
+        if (c.nullFrame >= 0) {
+            // A frame without metadata has every tag missing: the named defaults, the rest kept.
+            const ImageAlgoBaseFrameParam& f = base->frames[c.nullFrame];
+            expectMissingTagDefaults(f);
+            const float ccm[9] = {1.40625f, -0.367188f, -0.039062f, -0.546875f, 1.507812f,
+                                  0.039062f, -0.382812f, -0.265625f, 1.648438f};
+            EXPECT_EQ(0, std::memcmp(ccm, f.ccm, sizeof(ccm)));
+            EXPECT_TRUE(untouched(f.sensorGain));
+            EXPECT_TRUE(AdapterLog::has(this->log.take(), "frame 1 has no metadata"));
+        }
     }
 }
 

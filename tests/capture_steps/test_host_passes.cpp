@@ -94,6 +94,16 @@ TEST_P(Forward, CallsTheHostPassOnce) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(countText(lines, std::string(c.name) + "()  E"), 1u);
     EXPECT_EQ(countText(lines, std::string(c.name) + "()  X"), 1u);
+    // "X" is logged before the step's timing scope ends (the host's "time:" line).
+    auto at = [&lines](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].text.find(text) != std::string::npos) return i;
+        return lines.size();
+    };
+    const size_t exitLine = at(std::string(c.name) + "()  X");
+    const size_t timerEnd = at("time: " + std::string(c.name) + " ");
+    ASSERT_LT(timerEnd, lines.size());
+    EXPECT_LT(exitLine, timerEnd);
 }
 
 // Without a host object (or a request) the step logs and still returns 0.

@@ -89,6 +89,37 @@ TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
     EXPECT_TRUE(has(ls, "mExecutedAlgoUnitName faceinfo_process_PT_0"));
 }
 
+// Row 1020 with two counted process slots of process type 30 (no row of the table has such a
+// pair): slot 0 waits for 1019, slot 1 for 1029.
+SubAlgoInfo* twoSlotLookup(SubAlgoType id) {
+    static SubAlgoInfo* const row = [] {
+        auto* r = new SubAlgoInfo(*fakeLookup(static_cast<SubAlgoType>(1020)));
+        r->stepCount[ALGO_FUNC_PROCESS] = 2;
+        r->stepSlots[ALGO_FUNC_PROCESS][0].processType = 30;
+        r->stepSlots[ALGO_FUNC_PROCESS][0].dependencies = {step(1019, ALGO_FUNC_PROCESS, 0)};
+        r->stepSlots[ALGO_FUNC_PROCESS][1].processType = 30;
+        r->stepSlots[ALGO_FUNC_PROCESS][1].dependencies = {step(1029, ALGO_FUNC_PROCESS, 0)};
+        return r;
+    }();
+    return static_cast<int>(id) == 1020 ? row : fakeLookup(id);
+}
+
+TEST_F(BuilderTest, CheckTakesTheLastSlotOfAProcessType) {
+    builder.setSubAlgoLookup(&twoSlotLookup);
+    struct Case {
+        int before;  // the step run ahead of 1020 process 30
+        bool pass;
+    } cases[] = {{1029, true}, {1019, false}};
+    for (const Case& c : cases) {
+        Stages in{stage("S", {}, {step(c.before), step(1020, ALGO_FUNC_PROCESS, 30)})};
+        Request req;
+        EXPECT_EQ(builder.checkPipelineInfo(req.get(), &in), c.pass) << c.before;
+        if (!c.pass) EXPECT_TRUE(has(lines(), "algoDepencyList: hdr_process_PT_0", ANDROID_LOG_ERROR));
+    }
+    // The table's own scan of the same row appends both slots.
+    EXPECT_EQ(twoSlotLookup(static_cast<SubAlgoType>(1020))->stepDependencies(ALGO_FUNC_PROCESS, 30).size(), 2u);
+}
+
 TEST_F(BuilderTest, CheckCountsDataAgainstTheCapturedFrames) {
     struct Case {
         std::vector<int> counts;
