@@ -32,6 +32,9 @@ StagedCapture& staged() {
     static StagedCapture values;
     return values;
 }
+
+// Made at load with the pool: the tone-mapping values read zero before any request.
+StagedCapture* const gStagedAtLoad = &staged();
 }  // namespace hybridraw3
 
 using hybridraw3::staged;
