@@ -139,6 +139,7 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     void*& mask = linear ? object.linearMaskBuffer : object.grayBuffer;
     DizBufferPlanes& maskPlanes = linear ? object.linearPlanes : object.grayPlanes;
     if (mask == nullptr || hdr == nullptr) return;  // without a record the release takes the mask
+    // The hand-over only stores the new mask, which would lose one already there: released first.
     if (hdr->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
     fillHrLocalHDRDataV3(data, nullptr, &maskPlanes);
     const int w = static_cast<int>(maskPlanes.width), h = static_cast<int>(maskPlanes.height);
