@@ -147,9 +147,13 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     maskPlanes.reset();
     hdr->hwBuffer72 = mask;
     mask = nullptr;
-    // The linear mask serves the HDR transform only.
-    if (linear) hdr->valid = 0;
-    DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72, w, h);
+    if (linear) {
+        hdr->valid = 0;  // the linear mask serves the HDR transform only
+        DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer for hdrTransform is valid: %p %d, width * height: (%d %d)",
+                 hdr->hwBuffer72, static_cast<int>(hdr->valid), w, h);
+    } else {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72, w, h);
+    }
     releaseImageRecord(linear ? out.linearImage : out.grayImage, false);
 }
 
