@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include <cutils/properties.h>
-#include <cutils/trace.h>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -25,10 +24,6 @@ int intPropertyOr(const char* name, int unset) {
     return v;
 }
 
-bool traceCounter(const char* name, int32_t value) {
-    if (g_dizInterfaceLogInfo.traceSwitch == 0 || (atrace_get_enabled_tags() & ATRACE_TAG_CAMERA) == 0) return false;
-    atrace_int(ATRACE_TAG_CAMERA, name, value);
-    return true;
-}
+bool traceCounter(const char* name, int32_t value) { return DIZTraceCounter(name, value); }
 
 }  // namespace dizpd

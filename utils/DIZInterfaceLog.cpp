@@ -257,3 +257,9 @@ DIZTraceScope::DIZTraceScope(const char* name)
 DIZTraceScope::~DIZTraceScope() {
     if (open_) atrace_end(ATRACE_TAG_CAMERA);
 }
+
+bool DIZTraceCounter(const char* name, int32_t value) {
+    if (g_dizInterfaceLogInfo.traceSwitch == 0 || (atrace_get_enabled_tags() & ATRACE_TAG_CAMERA) == 0) return false;
+    atrace_int(ATRACE_TAG_CAMERA, name, value);
+    return true;
+}

@@ -103,6 +103,9 @@ private:
     bool open_;
 };
 
+// Sets a system trace counter under the same switches as a section; whether it was set.
+bool DIZTraceCounter(const char* name, int32_t value);
+
 #define DIZ_TRACE_CONCAT2(a, b) a##b
 #define DIZ_TRACE_CONCAT(a, b) DIZ_TRACE_CONCAT2(a, b)
 #define DIZ_TRACE_FUNC() DIZTraceScope DIZ_TRACE_CONCAT(dizTrace_, __LINE__)(__func__)

@@ -35,9 +35,9 @@ bool basicToneTenBit(AlgoProcessData* data) {
     return isAlgoEnabled(data, static_cast<AlgoType>(78)) && use8bit == 0;
 }
 
-bool tenBitWantedV2(AlgoProcessData* data) {
+bool tenBitWanted(AlgoProcessData* data, const char* switchKey) {
     if (data == nullptr || data->pParamsHolder == nullptr) return false;
-    if (data->pParamsHolder->get<bool>("10bits_enable", false)) return true;
+    if (data->pParamsHolder->get<bool>(switchKey, false)) return true;
     return basicToneTenBit(data);
 }
 
@@ -215,8 +215,8 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     g.descH = desc.height;
     g.platform = getPlatform();
     if (v.number >= 2) g.feature = p.get<int>("capture_feature_type", 0);
-    const bool tenBit = staged ? p.get<bool>("ultra_hdr_enable", false)
-                               : (v.number == 2 ? tenBitWantedV2(data) : p.get<bool>("10bits_enable", false));
+    const bool tenBit = v.number == 1 ? p.get<bool>("10bits_enable", false)
+                                      : tenBitWanted(data, staged ? "ultra_hdr_enable" : "10bits_enable");
     g.cropW = static_cast<uint32_t>(p.get<int>("crop_width", v.recordW));
     g.cropH = static_cast<uint32_t>(p.get<int>("crop_height", v.recordH));
     DIZ_LOGI(ALGO_HYBRIDRAW, "cropWidth: %u, cropHeight:%u outputFormat:%d", g.cropW, g.cropH, outputFormat(tenBit));

@@ -24,10 +24,11 @@ namespace hybridraw {
 // The output pixel format of a capture: 17, or for 10-bit output 54 on platform 2 and
 // 0x7FA30C0A elsewhere.
 int outputFormat(bool tenBit);
-// Version 2's 10-bit wish: "10bits_enable", or basic tone enabled without its 8-bit switch.
 // Basic tone (type 78) is on for the request and not switched to 8 bits.
 bool basicToneTenBit(AlgoProcessData* data);
-bool tenBitWantedV2(AlgoProcessData* data);
+// The 10-bit wish of versions 2 and 3: the switch ("10bits_enable", version 3 "ultra_hdr_enable"),
+// or basic tone enabled without its 8-bit switch.
+bool tenBitWanted(AlgoProcessData* data, const char* switchKey);
 
 struct FallbackGeometry {
     uint32_t descW = 0, descH = 0;  // base frame size

@@ -208,8 +208,8 @@ int APSFADNode::setFADInitConfig(void* config) {
     if (info->tracker == nullptr) {
         const int rc = info->cv_face_create_tracker(&info->tracker, nullptr, 0x202);
         if (rc != 0 || info->tracker == nullptr) {
+            // A handle the library handed back with its error stays, for the teardown to destroy.
             DIZ_LOGE(ALGO_FACEINFO, "FRONT: cv_face_create_tracker error: %d!", rc);
-            info->tracker = nullptr;
             return rc != 0 ? rc : -1;  // a null handle with a zero result still fails
         }
         DIZ_LOGE(ALGO_FACEINFO, "Create front camera tracker spends %d ms", int(getPresentTime() - start));
@@ -220,8 +220,7 @@ int APSFADNode::setFADInitConfig(void* config) {
         const int rc = info->cv_face_create_matrix_attribute_detector(&info->attrDetector, kModel, 8);
         if (rc != 0 || info->attrDetector == nullptr) {
             DIZ_LOGE(ALGO_FACEINFO, "cv_face_create_matrix_attribute_detector error: %d!", rc);
-            info->attrDetector = nullptr;
-            return rc != 0 ? rc : -1;
+            return rc != 0 ? rc : -1;  // as for the tracker
         }
         DIZ_LOGE(ALGO_FACEINFO, "Create attribute detector spends %d ms", int(getPresentTime() - start));
     }

@@ -10,9 +10,12 @@
 #include "DIZBufferAccess.h"
 #include "DIZBufferPool.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "HybridRawRequest.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -217,6 +220,21 @@ TEST(HybridRawFallback, UnequalStridesAreCopiedRowByRow) {
     }
 }
 
+// The staged process record of a w x h burst: its base frame's metadata holds the crop region.
+struct StagedBase {
+    StagedBase(int baseIndex, int32_t w, int32_t h, std::array<int32_t, 4> region) {
+        std::memcpy(meta.cropRegion, region.data(), sizeof(meta.cropRegion));
+        record.baseFrameIndex = baseIndex;
+        record.width = w;
+        record.height = h;
+        record.metaDatas[baseIndex] = &meta;
+    }
+    StagedBase(const StagedBase&) = delete;
+    StagedBase& operator=(const StagedBase&) = delete;
+    android::HybridRawMetadata meta{};
+    android::HybridRawProcess_InputParamsV3 record{};
+};
+
 // The staged version's fallback over the request's process record. Frames 64 x 48, crop 48 x 30,
 // the base frame's crop region (8, 6)-(40, 30): a zoom of 2. With feature 72 the reference size
 // is the P010 size the 10X QBC configuration chose (48 x 30 here: width and height both match
@@ -252,14 +270,8 @@ TEST(HybridRawFallback, StagedVersionCropFlagCancelAndBypass) {
             r.params().set<int>("crop_height", 30);
             r.params().set<int>("capture_feature_type", c.feature);
             r.params().set<bool>("algo_cancel_status", c.cancel);
-            android::HybridRawMetadata meta{};
-            const int32_t region[4] = {8, 6, 40, 30};
-            std::memcpy(meta.cropRegion, region, sizeof(region));
-            android::HybridRawProcess_InputParamsV3 record{};
-            record.baseFrameIndex = 2;
-            record.width = 64;
-            record.height = 48;
-            record.metaDatas[2] = &meta;
+            const StagedBase base(2, 64, 48, {8, 6, 40, 30});
+            const android::HybridRawProcess_InputParamsV3& record = base.record;
             android::hybridraw3::StagedCapture& staged = android::hybridraw3::staged();
             staged.outputWidthP010 = 48;
             staged.outputHeightP010 = 30;
@@ -290,6 +302,70 @@ TEST(HybridRawFallback, StagedVersionCropFlagCancelAndBypass) {
             for (int i = 0; i < 3; ++i)
                 if (r->dizInputBuff[i].imageBuffer != nullptr)
                     EXPECT_EQ(DizHostBuffers::lockCount(r->dizInputBuff[i].imageBuffer), 0) << i;
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
+    }
+}
+
+// The output format each version logs with the crop size: 17, or for 10-bit output 54 on
+// platform 2 and 0x7FA30C0A elsewhere. Version 1 follows "10bits_enable"; version 2 also basic
+// tone (type 78) without "com.tavro.diz.params.basictone.use.8bit"; version 3 the same with
+// "ultra_hdr_enable" in the place of "10bits_enable".
+TEST(HybridRawFallback, OutputFormatOfEachVersion) {
+    struct Case {
+        int version;
+        const char* key;      // set true (null: none)
+        bool basicTone;       // type 78 enabled
+        const char* use8bit;  // the JSON array (null: absent)
+        int platform;
+        int format;
+    };
+    const Case cases[] = {
+        {3, nullptr, false, nullptr, 2, 17},
+        {3, "ultra_hdr_enable", false, nullptr, 2, 54},
+        {3, "ultra_hdr_enable", false, nullptr, 1, 2141391882},
+        {3, "10bits_enable", false, nullptr, 2, 17},
+        {3, nullptr, true, nullptr, 2, 54},
+        {3, nullptr, true, "[0]", 1, 2141391882},
+        {3, nullptr, true, "[1]", 2, 17},
+        {3, nullptr, false, "[0]", 2, 17},
+        {2, "10bits_enable", false, nullptr, 2, 54},
+        {2, "ultra_hdr_enable", false, nullptr, 2, 17},
+        {2, nullptr, true, nullptr, 2, 54},
+        {2, nullptr, true, "[1]", 2, 17},
+        {1, "10bits_enable", false, nullptr, 2, 54},
+        {1, nullptr, true, nullptr, 2, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "v" << c.version << " " << (c.key ? c.key : "-") << " tone " << c.basicTone
+                                        << " 8bit " << (c.use8bit ? c.use8bit : "-") << " platform " << c.platform);
+        const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            Objects objects;
+            android::setPlatform(c.platform);
+            hrtest::Request r(2, 60, 44);
+            r.params().set<int>("crop_width", 48);
+            r.params().set<int>("crop_height", 30);
+            if (c.key != nullptr) r.params().set<bool>(c.key, true);
+            if (c.basicTone) r->enabledAlgoList.push_back(static_cast<AlgoType>(78));
+            if (c.use8bit != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.params.basictone.use.8bit", c.use8bit);
+            StagedBase base(0, 60, 44, {0, 0, 60, 44});
+            android::hybridraw2::gProcessParams.metaDatas[0] = &base.meta;
+            android::hybridraw1::gProcessParams.cropRegion[2] = 60;
+            LogMasksOn masks;
+            LogCapture log;
+            int object = 0;
+            const int ret = c.version == 3   ? android::hybridRawFailProcessV3(r.get(), base.record, &object)
+                            : c.version == 2 ? android::hybridRawFailProcessV2(r.get())
+                                             : android::hybridRawFailProcess(r.get());
+            android::hybridraw2::gProcessParams.metaDatas[0] = nullptr;
+            DIZJsonParser::clearJsonValues();
+            EXPECT_EQ(ret, 0);
+            size_t found = 0;
+            for (const LogLine& l : log.take())
+                found += l.text.find("cropWidth: 48, cropHeight:30 outputFormat:" + std::to_string(c.format)) !=
+                         std::string::npos;
+            EXPECT_EQ(found, 1u);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
     }

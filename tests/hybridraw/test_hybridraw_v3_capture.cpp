@@ -423,6 +423,44 @@ namespace {
 
 using namespace android;
 
+// Stage one hands its mask to the local-HDR record: the gray mask keeps the record valid; with
+// ultra HDR the linear mask clears the flag (it serves the HDR transform only), has its own log
+// line, and without light-up is released again.
+TEST(HybridRawV3Capture, StageOneHandsTheGrayOrTheLinearMaskToTheLocalHdrRecord) {
+    struct Case {
+        bool ultraHdr;
+        const char* expected;
+    };
+    const Case cases[] = {{false, "one 0 valid 1 mask set | gray line 1 linear line 0"},
+                          {true, "one 0 valid 0 mask none | gray line 0 linear line 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ultraHdr ? "linear" : "gray");
+        const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+            hrtest::Request r(4, 64, 48);
+            fillFrames(r);
+            r->pLocalHDRMeta = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData)));
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 32);
+            p.set<int>("crop_height", 24);
+            p.set<bool>("ultra_hdr_enable", c.ultraHdr);
+            for (int type : {76, 86, 85}) unit(r.get(), type);
+            const int one = unit(r.get(), 64);
+            const LocalHDRData* h = r->pLocalHDRMeta;
+            s.note("one " + std::to_string(one) + " valid " + std::to_string(h->valid) + " mask " +
+                   (h->hwBuffer72 != nullptr ? "set" : "none") + " | gray line " +
+                   std::to_string(s.logged("linearmaskbuffer is valid: ")) + " linear line " +
+                   std::to_string(s.logged("linearmaskbuffer for hdrTransform is valid: ")));
+            // What the destruction callback does with the record once the harness's holder is gone.
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::stateOf(hybridraw3::recordOf(r.get())).clear();
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
 TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
     struct Case {
         const char* sunset;

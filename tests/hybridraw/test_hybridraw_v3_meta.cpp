@@ -134,6 +134,44 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     EXPECT_EQ(s.params->motionTypeForModel, 4);
 }
 
+// The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
+// samples: below the bound the count itself (a negative one too, which copies no sample), else
+// the bound; the samples up to the count are copied, none past it.
+TEST(HybridRawV3Gather, GyroAndOisCountsComparedSignedWithTheirBounds) {
+    struct Case {
+        uint32_t blobCount;
+        int32_t activeNum;
+    };
+    const Case gyroCases[] = {{0xFFFFFFFFu, -1}, {0, 0}, {29, 29}, {30, 30}, {31, 30}};
+    const Case oisCases[] = {{0xFFFFFFFFu, -1}, {0, 0}, {99, 99}, {100, 100}, {101, 100}};
+    for (size_t k = 0; k < std::size(gyroCases); ++k) {
+        const Case& g = gyroCases[k];
+        const Case& o = oisCases[k];
+        SCOPED_TRACE(testing::Message() << "gyro " << g.blobCount << ", ois " << o.blobCount);
+        Staged s(1, 60, 44);
+        const auto gyro = gyroBlob(g.blobCount);
+        s.r.bytes(0, "com.tavro.camera.gyro.base.startOfExposure", gyro.data(), gyro.size());
+        std::vector<uint8_t> ois(kOisBlobBytes);
+        std::memcpy(ois.data(), &o.blobCount, 4);
+        for (int i = 0; i < kHybridRawOisSamples; ++i) {
+            const HybridRawOisSample sample{i + 1, -(i + 1), uint64_t(2000 + i)};
+            std::memcpy(ois.data() + 8 + 16 * i, &sample, sizeof(sample));
+        }
+        s.r.bytes(0, "com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size());
+        ASSERT_EQ(s.gather(0), 0);
+        const HybridRawMetadataV3& m = s.meta(0);
+        EXPECT_EQ(m.gyroActiveNum, g.activeNum);
+        EXPECT_EQ(m.frame_sof, 777u);
+        for (int i = 0; i < kHybridRawGyroSamples; ++i)
+            EXPECT_EQ(m.gyro[i].timestamp, i < g.activeNum ? uint64_t(1000 + i) : 0u) << "gyro sample " << i;
+        EXPECT_EQ(m.oisActiveNum, o.activeNum);
+        for (int i = 0; i < kHybridRawOisSamples; ++i) {
+            EXPECT_EQ(m.ois[i].timestamp, i < o.activeNum ? uint64_t(2000 + i) : 0u) << "ois sample " << i;
+            EXPECT_EQ(m.ois[i].y, i < o.activeNum ? -(i + 1) : 0) << "ois sample " << i;
+        }
+    }
+}
+
 TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     Staged s(1);
     std::vector<uint8_t> block(kMultiObjectBlockBytes);

@@ -40,6 +40,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         bool dropBaseMeta;    // the parameter fill fails on the reference frame
         bool ultraHdr;
         std::string expected;
+        bool priorMask = false;  // the local-HDR record already holds a mask
     };
     const Case cases[] = {
         // The request's "sunsetStatus" is not the library's: the output record starts cleared.
@@ -50,6 +51,11 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
          false, false,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
          "ipe_type 3 sunset 1 dng 0.500000 format 17 | flag 0"},
+        // An earlier mask is released for the new one: no buffer is left at the end.
+        {"a mask already in the record", 33, "{}", false, false,
+         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0",
+         true},
         {"ultra HDR: no mask", 33, "{}", false, true,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
          "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0"},
@@ -82,6 +88,9 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                 }
                 r->pLocalHDRMeta = new LocalHDRData();
                 DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
+                if (c.priorMask)
+                    DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->pLocalHDRMeta->hwBuffer72, 0, __FILE__,
+                                                        __LINE__);
                 DIZParamsHolder& p = r.params();
                 p.set<int>("crop_width", 48);
                 p.set<int>("crop_height", 30);

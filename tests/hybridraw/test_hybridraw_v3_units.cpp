@@ -23,6 +23,7 @@
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3HdrTransform.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "standin_rt.h"
 
@@ -112,6 +113,23 @@ TEST(HybridRawV3Bokeh, SpotlightIsHalfTheSmallerOfInputAndCrop) {
         EXPECT_EQ(hybridrawSetSpotlightImgInfo(r.get(), PictureSize{16, 12}), 0);
         EXPECT_EQ(r->spotlightImgo, held);
     }
+}
+
+// What the library's load made, taken while this program's own statics are made: after the
+// library's, before any test has used the pool or the staged values.
+struct AtLoad {
+    const void* pool = hybridraw3::gPoolAtLoad;
+    size_t pooled = hybridraw3::gPoolAtLoad != nullptr ? hybridraw3::gPoolAtLoad->freeCount() : ~size_t(0);
+    const void* staged = hybridraw3::gStagedAtLoad;
+    bool stagedZero = hybridraw3::gStagedAtLoad != nullptr && hybridraw3::gStagedAtLoad->turnONTMC == 0 &&
+                      hybridraw3::gStagedAtLoad->turnONTMCEV == 0 && hybridraw3::gStagedAtLoad->eVFixAE == 0.0f;
+} const kAtLoad;
+
+TEST(HybridRawV3Pool, PoolAndToneMappingValuesAreMadeAtLoad) {
+    EXPECT_EQ(kAtLoad.pool, &hybridraw3::pool());
+    EXPECT_EQ(kAtLoad.pooled, 0u);
+    EXPECT_EQ(kAtLoad.staged, &hybridraw3::staged());
+    EXPECT_TRUE(kAtLoad.stagedZero);
 }
 
 TEST(HybridRawV3Pool, RecordsComeBackThroughTheRequestsDestructorLastInFirstOut) {

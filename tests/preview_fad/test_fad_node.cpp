@@ -367,6 +367,53 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
     }
 }
 
+// A creation that fails but hands back a handle: the library's code is passed up, no face limit
+// is set and no attribute thread starts, the handle stays and the teardown destroys it. A null
+// handle with a zero result still fails the set-up.
+TEST_F(FadNode, FailedCreationsKeepTheirHandleForTheTeardown) {
+    struct Case {
+        const char* what;
+        const char* control;
+        const char* error;  // the creation's error line
+        int status;         // passed up by the set-up
+        long liveWhileReady;
+        size_t tracked;  // frames the tracker saw
+        size_t trackerDestroys, detectorDestroys;
+    } const cases[] = {
+        {"tracker error with a handle", R"({"tracker_create_status": -7})", "FRONT: cv_face_create_tracker error: -7!",
+         -7, 1, 0, 1, 0},
+        {"attribute detector error with a handle", R"({"attribute_create_status": -9})",
+         "cv_face_create_matrix_attribute_detector error: -9!", -9, 2, 1, 1, 1},
+        {"tracker without a handle or an error", R"({"tracker_create_handle": 0})",
+         "FRONT: cv_face_create_tracker error: 0!", -1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->writeControl("libcvface_api", c.control);
+        standin_journal_clear("libcvface_api");
+        log.take();
+        auto f0 = frame(0, {{16, 16, 24}});
+        start(*f0);
+        waitReady(*f0);
+        auto f = frame(1, {{40, 8, 24}});
+        driver->runFrame(&f->data);
+        EXPECT_EQ(standin_handle_count("libcvface_api"), c.liveWhileReady);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), c.tracked);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track_set_detect_face_cnt_limit("), 0u);
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, c.error), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "Failed in setting SW FDEgnine config, result: " + std::to_string(c.status)),
+                  1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "Succeed to create the face_attr_thread_loop thread"), 0u);
+        stop();
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_destroy_tracker("), c.trackerDestroys);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_destroy_matrix_attribute_detector("),
+                  c.detectorDestroys);
+        EXPECT_EQ(standin_handle_count("libcvface_api"), 0);
+        root->clearControls();
+    }
+}
+
 // A buffer below the preview size's stride and scanline is not tracked.
 TEST_F(FadNode, SmallerBufferIsNotTracked) {
     auto f0 = std::make_unique<PreviewTestFrame>(0);

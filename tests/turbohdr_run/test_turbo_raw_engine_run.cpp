@@ -16,6 +16,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "TraceCounters.h"
 #include "TurboBurst.h"
 #include "turbohdr/TurboBokehLink.h"
 #include "turbohdr/TurboHdrShared.h"
@@ -120,45 +121,57 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
     };
     const std::string slow = R"({"frame_sleep_ms": 80})";
     const std::string failing = R"({"status": {"ARC_Turbo_RAW_Process": 3}})";
+    // The trace counter "turboHdrCancel": 1 at each progress report while a stop is asked (the
+    // exit's own report of status 90 for a run that never reached it included), 0 at every end.
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected reference", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, kNone, false,
-         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports -, deferred mark -"}},
+         {"process 0, counter 0",
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports -, deferred mark -"}},
         {"run and correction fail: own frame, engine ended",
          R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, kNone, false,
-         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -"}},
+         {"process 0, counter 0",
+          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -"}},
         {"cancel of this capture stops the merge at the next frame", slow, {}, 6, kCancelOwn, false,
-         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark -"}},
+         {"process 0, counter 1,1,0",
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark -"}},
         {"another capture's cancel does not stop it", slow, {}, 6, kCancelOther, false,
-         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90",
+         {"process 0, counter 0", "frames 1, slot 0 new, engine kept, mask set, status 90",
           "corrected 0, reports 92:0,0:0,0:0,0:0,0:0,0:0,90:0, deferred mark -"}},
         {"cancelled deferred job", slow, {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[0]"}}, 6, kCancelOwn, true,
-         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark 1"}},
+         {"process 0, counter 1,1,0",
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark 1"}},
         {"cancelled deferred job whose mode bypasses correction", slow,
          {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[1]"}}, 6, kCancelOwn, true,
-         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports 92:0,0:6, deferred mark 1"}},
+         {"process 0, counter 1,1,0",
+          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports 92:0,0:6, deferred mark 1"}},
         {"time-out of a deferred job", R"({"frame_sleep_ms": 300})", {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}},
          6, kNone, true,
-         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:6, deferred mark -"}},
+         {"process 0, counter 1,1,0",
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:6, deferred mark -"}},
         {"three frames: refused, all kept", "{}", {}, 3, kNone, false,
-         {"process -1", "frames 3, slot 0 own, engine kept, mask none, status 0", "corrected 0, reports -, deferred mark -"}},
+         {"process -1, counter 0",
+          "frames 3, slot 0 own, engine kept, mask none, status 0", "corrected 0, reports -, deferred mark -"}},
         {"no backup: own frame, engine ended", failing, {}, 6, kNone, false,
-         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
+         {"process 0, counter 0",
+          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
           "line 1, correct calls 0"},
          {}, "TRbackup", nullptr, "turboExitProcess backupBuffer is null"},
         {"re-allocated output fails: old output kept, no correction", slow, {}, 6, kCancelOwn, false,
-         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90",
+         {"process 0, counter 1,1,0", "frames 1, slot 0 own, engine ended, mask none, status 90",
           "corrected 0, reports 92:0,0:6, deferred mark -", "line 1, correct calls 0"},
          {{"turboraw_resolution_enhance", "1"}}, nullptr, "TROut", "outputBuffer error, Allocate failed"},
         {"output never allocated: no correction, own frame, engine ended", "{}", {}, 6, kNone, false,
-         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
+         {"process 0, counter 0",
+          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
           "line 1, correct calls 0", "exit line 1"},
          {}, "TROut", nullptr, "outputBuffer error, camDizBufferAllocate failed", nullptr, "release output buffer, nRet = -1"},
         {"cropped mask fails: the full mask kept", failing, {}, 6, kNone, false,
-         {"process 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90",
+         {"process 0, counter 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90",
           "corrected 1, reports -, deferred mark -", "line 1, correct calls 1"},
          {{"operation_mode", std::to_string(0x8030)}}, "croplMask", nullptr, "croplMask error, Allocate failed"},
         {"no Process entry: the run fails, the corrected reference", "{}", {}, 6, kNone, false,
-         {"process 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90", "corrected 1, reports -, deferred mark -",
+         {"process 0, counter 0",
+          "frames 1, slot 0 new, engine kept, mask set 8x6, status 90", "corrected 1, reports -, deferred mark -",
           "line 1, correct calls 1"},
          {}, nullptr, nullptr, "nRet: -1, mTRHandle: ", "turboraw-noprocess"},
     };
@@ -201,7 +214,14 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
                     turboHdrCancelV2(target);
                 });
             }
-            s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            {
+                TraceCounters counters;
+                const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+                g_dizInterfaceLogInfo.traceSwitch = 1;
+                const int status = turboHdrProcessV2(r->get());
+                g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+                s.note("process " + std::to_string(status) + ", counter " + counters.values("turboHdrCancel"));
+            }
             if (canceller.joinable()) canceller.join();
             DIZMemTrace::clearFaults();
             void* mask = r->get()->pLocalHDRMeta->hwBuffer72;

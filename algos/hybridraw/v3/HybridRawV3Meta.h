@@ -151,6 +151,8 @@ struct StagedCapture {
     int32_t adjustedCropRegion[4] = {};
 };
 StagedCapture& staged();
+// The staged values as the library's load made them.
+extern StagedCapture* const gStagedAtLoad;
 
 }  // namespace hybridraw3
 

@@ -114,6 +114,8 @@ hybridraw::PassState& passState();
 
 // The request pool and the state kept beside each of its records.
 AlgoObjectManager<HybridRawGlobalObject>& pool();
+// The pool as the library's load made it.
+extern AlgoObjectManager<HybridRawGlobalObject>* const gPoolAtLoad;
 HybridRawRequestState& stateOf(HybridRawGlobalObject* record);
 
 // The request's "hybridraw_global_object" (null when absent or without parameters).

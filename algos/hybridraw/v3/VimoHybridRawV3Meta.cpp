@@ -32,6 +32,9 @@ StagedCapture& staged() {
     static StagedCapture values;
     return values;
 }
+
+// Made at load with the pool: the tone-mapping values read zero before any request.
+StagedCapture* const gStagedAtLoad = &staged();
 }  // namespace hybridraw3
 
 using hybridraw3::staged;
@@ -184,6 +187,15 @@ void readBpsGammaV3(AlgoProcessData* data, camera_metadata* meta, HybridRawMetad
     m.bpsGamma[256] = static_cast<uint32_t>(next < limit ? next : limit);
 }
 
+// The sample count a record keeps: the blob's when below the record's room (compared signed, so a
+// negative count stays as the host gave it and copies no sample), else the room; and the samples.
+template <class Sample, size_t N>
+int32_t takeSamples(int32_t count, const uint8_t* from, Sample (&to)[N]) {
+    const int32_t kept = count < static_cast<int32_t>(N) ? count : static_cast<int32_t>(N);
+    std::memcpy(to, from, sizeof(Sample) * static_cast<size_t>(std::max(kept, 0)));
+    return kept;
+}
+
 void readStagedTail(AlgoProcessData* data, camera_metadata* meta, int frameIndex, HybridRawMetadataV3& r) {
     const TagValue ccm = exactTag(data, meta, "com.tavro.custom.awb.local.ccm", 18, sizeof(float));
     if (ccm) {
@@ -201,8 +213,7 @@ void readStagedTail(AlgoProcessData* data, camera_metadata* meta, int frameIndex
         const auto count = static_cast<int32_t>(gyro.atByte<uint32_t>(0));
         r.frame_sof = gyro.atByte<uint64_t>(8);
         DIZ_LOGI(ALGO_HYBRIDRAW, "activeNum: %d, frame_sof: %lld", count, static_cast<long long>(r.frame_sof));
-        r.gyroActiveNum = count < kHybridRawGyroSamples ? (count < 0 ? 0 : count) : kHybridRawGyroSamples;
-        std::memcpy(r.gyro, gyro.data + 16, sizeof(HybridRawGyroSample) * static_cast<size_t>(r.gyroActiveNum));
+        r.gyroActiveNum = takeSamples(count, gyro.data + 16, r.gyro);
     } else {
         DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.camera.gyro.base.startOfExposure");
     }
@@ -234,8 +245,7 @@ void readStagedTail(AlgoProcessData* data, camera_metadata* meta, int frameIndex
     if (ois) {
         const auto count = static_cast<int32_t>(ois.atByte<uint32_t>(0));
         DIZ_LOGI(ALGO_HYBRIDRAW, "activeNum: %d", count);
-        r.oisActiveNum = count < kHybridRawOisSamples ? (count < 0 ? 0 : count) : kHybridRawOisSamples;
-        std::memcpy(r.ois, ois.data + 8, sizeof(HybridRawOisSample) * static_cast<size_t>(r.oisActiveNum));
+        r.oisActiveNum = takeSamples(count, ois.data + 8, r.ois);
     } else {
         DIZ_LOGE(ALGO_HYBRIDRAW, "get ois.value.oistoeis failed");
     }

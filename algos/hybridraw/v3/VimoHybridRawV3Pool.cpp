@@ -55,10 +55,14 @@ void releaseHardware(void*& buffer) {
 }  // namespace
 
 AlgoObjectManager<HybridRawGlobalObject>& pool() {
-    // Lives as long as the process: its records stay reachable and are never deleted.
+    // Never destroyed, not even at exit: a request released while the process ends still finds
+    // it, and its records stay reachable.
     static auto* instance = new AlgoObjectManager<HybridRawGlobalObject>("HybridRaw", freshRecord);
     return *instance;
 }
+
+// Made at load, before any entry of the library can run.
+AlgoObjectManager<HybridRawGlobalObject>* const gPoolAtLoad = &pool();
 
 HybridRawRequestState& stateOf(HybridRawGlobalObject* record) {
     static std::unordered_map<const HybridRawGlobalObject*, HybridRawRequestState> states;

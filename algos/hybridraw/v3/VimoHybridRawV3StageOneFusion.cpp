@@ -139,6 +139,7 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     void*& mask = linear ? object.linearMaskBuffer : object.grayBuffer;
     DizBufferPlanes& maskPlanes = linear ? object.linearPlanes : object.grayPlanes;
     if (mask == nullptr || hdr == nullptr) return;  // without a record the release takes the mask
+    // The hand-over only stores the new mask, which would lose one already there: released first.
     if (hdr->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
     fillHrLocalHDRDataV3(data, nullptr, &maskPlanes);
     const int w = static_cast<int>(maskPlanes.width), h = static_cast<int>(maskPlanes.height);
@@ -146,9 +147,13 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     maskPlanes.reset();
     hdr->hwBuffer72 = mask;
     mask = nullptr;
-    // The linear mask serves the HDR transform only.
-    if (linear) hdr->valid = 0;
-    DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72, w, h);
+    if (linear) {
+        hdr->valid = 0;  // the linear mask serves the HDR transform only
+        DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer for hdrTransform is valid: %p %d, width * height: (%d %d)",
+                 hdr->hwBuffer72, static_cast<int>(hdr->valid), w, h);
+    } else {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72, w, h);
+    }
     releaseImageRecord(linear ? out.linearImage : out.grayImage, false);
 }
 

@@ -47,6 +47,7 @@ long processCallback(long progress, long status, void* /*user*/) {
              static_cast<long long>(getPresentTime() - s.processStart.load()));
     long answer = kAnswerGoOn;
     if (stopAsked()) {
+        DIZTraceCounter("turboHdrCancel", 1);
         s.cancelSeen.store(true);
         if (s.cancelTiming >= 1) {
             int ms = 0;
@@ -344,6 +345,10 @@ int TurboRaw::processOwned(AlgoProcessData* data) {
     s.processStart.store(start);
     s.timedOut.store(false);
     DIZTraceScope trace("turboHdrProcess");
+    // Every exit of the step sets the cancel counter back to 0 after the buffers, inside the section.
+    struct CancelCounterReset {
+        ~CancelCounterReset() { DIZTraceCounter("turboHdrCancel", 0); }
+    } cancelCounter;
     DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrProcess in");
     {
         std::lock_guard<std::mutex> lock(s.workerLock);

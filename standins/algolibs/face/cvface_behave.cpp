@@ -2,9 +2,13 @@
 // plane, at most the face limit, left to right; each face gets 137 points around its outline,
 // ids by position, and yaw, pitch and roll from the control file's "faces" script entry of its
 // index. The attribute detector answers age and gender from the same entries ("age",
-// "gender"). Control "fail_track" makes tracking answer that status.
+// "gender"). Control "fail_track" makes tracking answer that status; "tracker_create_status" and
+// "attribute_create_status" make a creation answer that status, and "tracker_create_handle" or
+// "attribute_create_handle" 0 makes it hand back no handle (by default it hands one back, also
+// with an error status: the caller must destroy it).
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -97,6 +101,23 @@ void outline(CvTrackedFace& f) {
 
 }  // namespace
 
+namespace {
+
+// The scripted answer of a creation: its status, and whether the handle made is handed back.
+int scriptedCreation(const char* what, void* made, void** handle) {
+    char key[64];
+    std::snprintf(key, sizeof(key), "%s_create_handle", what);
+    if (standin_control_int(standin_self(), key, 1) != 0) {
+        *handle = made;
+    } else {
+        standin_handle_free(standin_self(), made);
+    }
+    std::snprintf(key, sizeof(key), "%s_create_status", what);
+    return int(standin_control_int(standin_self(), key, 0));
+}
+
+}  // namespace
+
 int behave_cv_face_create_tracker(void** handle, const char* model, unsigned config) {
     (void)model;
     (void)config;
@@ -104,8 +125,7 @@ int behave_cv_face_create_tracker(void** handle, const char* model, unsigned con
     void* h = standin_handle_new(standin_self(), sizeof(Tracker));
     if (h == nullptr) return kBad;
     new (h) Tracker();
-    *handle = h;
-    return 0;
+    return scriptedCreation("tracker", h, handle);
 }
 
 int behave_cv_face_track_set_detect_face_cnt_limit(void* handle, int limit, int* previous) {
@@ -180,8 +200,9 @@ void behave_cv_face_release_tracker_result(void* faces, int count) {
 int behave_cv_face_create_matrix_attribute_detector(void** handle, const char* model, unsigned config) {
     (void)config;
     if (handle == nullptr || model == nullptr || standin_access(model, 4) != 0) return kBad;
-    *handle = standin_handle_new(standin_self(), 8);
-    return *handle != nullptr ? 0 : kBad;
+    void* h = standin_handle_new(standin_self(), 8);
+    if (h == nullptr) return kBad;
+    return scriptedCreation("attribute", h, handle);
 }
 
 int behave_cv_face_matrix_attribute_detect(void* handle, const unsigned char* image, int format, int width,

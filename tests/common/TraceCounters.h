@@ -1,0 +1,21 @@
+// The system trace counters a test program's code sets. A program that compiles
+// TraceCounters.cpp answers the trace's tag query and takes its counter calls itself (the
+// program's definitions come before the trace library's): while a TraceCounters lives the camera
+// tag is enabled and every counter set is recorded, in order; otherwise tracing is off.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TraceCounters {
+public:
+    TraceCounters();
+    ~TraceCounters();
+    TraceCounters(const TraceCounters&) = delete;
+    TraceCounters& operator=(const TraceCounters&) = delete;
+
+    // The values the counter of this name was set to, comma-separated ("-" when never set).
+    std::string values(const std::string& name) const;
+};
