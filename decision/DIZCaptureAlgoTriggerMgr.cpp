@@ -302,6 +302,7 @@ void DIZCaptureAlgoTriggerMgr::setDeferJobRunningStatusCallback(android::IAPSDef
     mDeferJobStatusFunc = func;
 }
 
+// The decision replaced is released: the manager is its only holder (called before captures run).
 DIZCaptureAlgoTriggerDecision* DIZCaptureAlgoTriggerMgr::createAlgoTriggerDecision() {
     DIZCaptureAlgoTriggerDecision* decision = DIZCaptureAlgoTriggerDecisionFactory::createClient();
     if (decision != mCaptureAlgoTriggerDecision) deleteTracked(mCaptureAlgoTriggerDecision, __LINE__);

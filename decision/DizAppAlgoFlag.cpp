@@ -106,6 +106,7 @@ void DizPreviewDecision::appAlgoflagDecision(std::vector<std::string>& algoList,
     const bool faceBeautyOn = on("face_beauty_enable");
     const bool faceInfoWish = faceBeautyOn || on("dered_eys") || makeupOn || restore || flag("fbre_need_faceinfo");
 
+    // Room for every row the table can yield (24): none is dropped.
     int ids[32];
     int n = 0;
     auto add = [&](int id) {

@@ -343,6 +343,8 @@ void logValues(unsigned level, const TuningKey& k, const char* fmt, const uint8_
 }
 
 void loadRow(DizPreviewDecision& d, const TuningKey& k, const char* sensor, const char* func) {
+    // A fresh pointer per key: a host that leaves its outputs as they were on a miss would
+    // otherwise hand an absent key the values of the key before it.
     const void* values = nullptr;
     size_t count = 0;
     DIZJsonParser::getJsonMetadata(k.key, &values, &count, sensor);

@@ -130,6 +130,7 @@ int parseJsonParams_v1(const char* section, const char* sensor, arcsoft_hdr_sens
     DIZ_LOGI(ALGO_HDR, "isContrastVaild: %d", gContrastValid ? 1 : 0);
     if (!found) return -1;
     const int rows = usableRows(data, n, gContrastValid ? 10 : 9);
+    // A table without a row would tune the engine with zeros: the built-in table serves instead.
     if (rows < 1) {
         DIZ_LOGE(ALGO_HDR, "get json param %s: no usable row, use default params", section);
         return -1;

@@ -83,7 +83,8 @@ public:
 
     // The table of the pack of the sensor (or the default pack) for the frame size and ISO, or
     // null; needNcf is cleared when no pack can be opened, and also when the pack holds no table
-    // unless keepOnUnusable. A sensor name that would not fit the path takes the default pack.
+    // unless keepOnUnusable (the engine is never told to use a table it is not given). A sensor
+    // name that would not fit the path takes the default pack.
     const uint8_t* choose(const char* sensor, int width, int height, int iso, int64_t& needNcf,
                           bool keepOnUnusable = false);
     void release();

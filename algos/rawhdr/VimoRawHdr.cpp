@@ -202,7 +202,8 @@ int rawhdrProcess(AlgoProcessData* pd) {
         DIZ_LOGE(ALGO_RAWHDR, "rawhdrProcess: library not loaded, register first");
         return -1;
     }
-    if (pd->frameNum < 1 || pd->frameNum > AlgoProcessData::kMaxBuffers - 1) {
+    // Up to every slot of the request; without a frame there is no frame 0 to describe.
+    if (pd->frameNum < 1 || pd->frameNum > AlgoProcessData::kMaxBuffers) {
         DIZ_LOGE(ALGO_RAWHDR, "rawhdrProcess: %d input frames, error!", pd->frameNum);
         return -1;
     }

@@ -15,7 +15,7 @@
 
 // Copies the host's value into table (zeroed first): the count word and as many project codes as
 // the host reported (entryCount, at most 32), each cut to 127 characters. Null value: table stays
-// zero.
+// zero. The reported count bounds the copy: a value shorter than a whole table is not read past.
 void dizCopyProjectTable(DecisionProjectTable& table, const void* value, size_t entryCount);
 // Reads the table under key from the host when its count is still 0 (a table without entries is
 // asked for again next time). Returns entry 0, the project code ("" when none).

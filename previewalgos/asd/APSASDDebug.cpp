@@ -151,12 +151,12 @@ void APSASDNode::printAIDetecetResult(SceneResult_t result) {
     DIZ_LOGD(ALGO_ASD, "print the reault of aisene_execute, scnRet.moire : %d", result.moire);
 }
 
-// The per-frame parameter file, under the host's dump folder, readable by its owner and group;
-// truncated when it exists, so a shorter rewrite keeps no old tail.
+// The per-frame parameter file in the camera application's parameter folder. Created 0640, not
+// world-writable; truncated when it exists, so a shorter rewrite keeps no old tail.
 void APSASDNode::dumpParams(AlgoPreviewProcessData* frame) {
     char stamp[16] = {};
     getTimeFormat(stamp);
-    const std::string folder = DIZDump::getDumpPath() + "params";
+    const std::string folder = "/sdcard/Android/data/com.ruvi.camera/files/params";
     DIZDump::createDumpDirectory(folder);
     char path[512];
     snprintf(path, sizeof(path), "%s/IMG%s_idx_%d%s", folder.c_str(), stamp, frame->frameNumber, ".txt");

@@ -317,9 +317,10 @@ int APSASDNode::doTavroASDInit() {
     m_hdrInitParam.words[asdword::kHdrInitWord0] = 1;
     m_hdrInitParam.words[asdword::kHdrInitGeneration] = m_asdLibGeneration == 2 ? 1 : 0;
     m_hdrInitParam.words[asdword::kHdrInitInterval] = int32_t(s.hdrInterval);
-    if (t.HDRDetection_Initialize(&m_hdrInitParam, &m_hdrHandle) != 0) {
+    m_detectorsNeedRelease = true;
+    const bool hdrReady = t.HDRDetection_Initialize(&m_hdrInitParam, &m_hdrHandle) == 0;
+    if (!hdrReady) {
         DIZ_LOGE(ALGO_ASD, "asd init HDRDetectInit failed");
-        m_hdrHandle = nullptr;
         rc = -1;
     } else {
         DIZ_LOGD(ALGO_ASD, "asd init HDRDetectInit successed");
@@ -333,17 +334,16 @@ int APSASDNode::doTavroASDInit() {
         } else {
             m_motionInitParam.words[asdword::kMotionInitFormat] = code;
         }
-        if (t.MotionDetection_Initialize(&m_motionInitParam, &m_motionHandle) != 0) {
+        m_motionReady = t.MotionDetection_Initialize(&m_motionInitParam, &m_motionHandle) == 0;
+        if (!m_motionReady) {
             DIZ_LOGE(ALGO_ASD, "asd init  failed");
-            m_motionHandle = nullptr;
             rc = -1;
         } else {
             DIZ_LOGD(ALGO_ASD, "asd init  successed");
             t.MotionDetection_GetDefaultProcessParameters(&m_motionProcessParam, m_motionHandle);
         }
     }
-    // The detectors run (and are released) only when initialised.
-    if (m_hdrHandle != nullptr) t.init_mask |= 1;
+    if (hdrReady) t.init_mask |= 1;
     return rc;
 }
 
@@ -438,8 +438,8 @@ int APSASDNode::doASDInit(AlgoPreviewProcessData* frame) {
         if (doTavroASDInit() != 0) result = -1;
     } else if (m_pASDConfig != nullptr && m_pASDLibInfo != nullptr && (m_pASDConfig->vendorMask & 1) != 0 &&
                (m_pASDLibInfo->init_mask & 1) == 0) {
-        // As for the own libraries: a posture detector whose initialisation failed is marked
-        // neither to run nor to be released.
+        // As for the own libraries: a posture detector whose initialisation failed is not run,
+        // but released with the table.
         ASDLibInfo& t = *m_pASDLibInfo;
         if (m_asdLibGeneration == 1 && !m_isDisableHdrAndMotion) {
             DIZ_LOGD(ALGO_ASD, "asd init width=%d, height=%d, stride=%d, scanline=%d, padW=%d, padH=%d", t.width,
@@ -453,9 +453,9 @@ int APSASDNode::doASDInit(AlgoPreviewProcessData* frame) {
             } else {
                 m_vdInitParam.words[asdword::kVdInitFormat] = code;
             }
+            m_detectorsNeedRelease = true;
             if (t.VDPostureDetectionInitialize(&m_vdInitParam, &m_vdHandle) != 0) {
                 DIZ_LOGE(ALGO_ASD, "asd init dlVD_PostureDetectInit failed");
-                m_vdHandle = nullptr;
                 result = -1;
             } else {
                 DIZ_LOGD(ALGO_ASD, "asd init dlVD_PostureDetectInit successed");
@@ -464,6 +464,7 @@ int APSASDNode::doASDInit(AlgoPreviewProcessData* frame) {
             }
         } else if (m_asdLibGeneration == 0) {
             DIZ_LOGD(ALGO_ASD, "ASD_TYPE_VD_MOTION stride %d, scanline %d", t.stride, t.scanline);
+            m_detectorsNeedRelease = true;
             if (t.VDPostureDetectionAPI_initialize_hdrdetector(m_pASDConfig->stride, m_pASDConfig->scanline) != 0) {
                 DIZ_LOGE(ALGO_ASD, "asd init dlVD_PostureHdrDetectInit failed");
                 result = -1;
@@ -569,9 +570,10 @@ void freeTable(ASDLibInfo*& table) {
 int APSASDNode::clearASDLibInfo(AlgoPreviewProcessData*) {
     if (m_pASDLibInfo == nullptr) return 0;
     ASDLibInfo& t = *m_pASDLibInfo;
-    if ((t.init_mask & 1) != 0 && t.VDPostureDetectionAPI_release != nullptr) {
+    if (m_detectorsNeedRelease && t.VDPostureDetectionAPI_release != nullptr) {
         if (t.VDPostureDetectionAPI_release() != 0) DIZ_LOGD(ALGO_ASD, "dlVD_DetectRelease failed");
     }
+    m_detectorsNeedRelease = false;
     unLoadVDlib();
     t.init_mask &= ~1;
     freeTable(m_pASDLibInfo);
@@ -581,10 +583,11 @@ int APSASDNode::clearASDLibInfo(AlgoPreviewProcessData*) {
 int APSASDNode::clearASDLibInfo_v2(AlgoPreviewProcessData*) {
     if (m_pASDLibInfo == nullptr) return 0;
     ASDLibInfo& t = *m_pASDLibInfo;
-    if ((t.init_mask & 1) != 0 && m_vdHandle != nullptr && t.VDPostureDetectionRelease != nullptr) {
+    if (m_detectorsNeedRelease && m_vdHandle != nullptr && t.VDPostureDetectionRelease != nullptr) {
         if (t.VDPostureDetectionRelease(&m_vdHandle) != 0) DIZ_LOGD(ALGO_ASD, "dlVD_PostureDetectRelease failed");
     }
     m_vdHandle = nullptr;
+    m_detectorsNeedRelease = false;
     unLoadVDlib();
     t.init_mask &= ~1;
     freeTable(m_pASDLibInfo);
@@ -602,6 +605,8 @@ int APSASDNode::clearASDTavroLibInfo(AlgoPreviewProcessData*) {
     }
     m_hdrHandle = nullptr;
     m_motionHandle = nullptr;
+    m_motionReady = false;
+    m_detectorsNeedRelease = false;
     unLoadTavrolib();
     t.init_mask &= ~1;
     freeTable(m_pASDLibInfo);

@@ -153,6 +153,11 @@ private:
     void* m_vdHandle = nullptr;
     void* m_hdrHandle = nullptr;
     void* m_motionHandle = nullptr;
+    // A detector runs only after its initialisation succeeded (init_mask bit 0, m_motionReady);
+    // once one was initialised, whatever it answered, the release step runs and every instance
+    // the library handed back is given back to it.
+    bool m_detectorsNeedRelease = false;
+    bool m_motionReady = false;
     bool m_isAIPerceptionInited = false;
     ai_perception::AIPerceptionMethods m_aiPerceptionMethods = {};
     asd_dll_export_t m_aisdLib = {};  // the AI scene library, kept open across streams

@@ -328,7 +328,7 @@ void APSASDNode::runDetectors(const DizBufferPlanes& planes, bool& processed) {
         h.chroma1 = chroma1;
         h.chroma2 = chroma2;
         m_hdrIn.drc_gain = p.drc_gain;
-        const bool motion = m_asdLibGeneration == 3 && m_motionHandle != nullptr;
+        const bool motion = m_asdLibGeneration == 3 && m_motionReady;
         if (motion) {
             fillFrameDescriptor(m_motionDesc, fmt.code, width, height, stride, w.imageAddress, chroma1, chroma2);
             int32_t* mw = m_motionProcessParam.words;

@@ -192,8 +192,8 @@ int DIZGestureNode::doGestureInit(AlgoPreviewProcessData*) {
     }
     int rc = mFuncDetectCreate(&mHandle, 0);
     if (rc != 0) {
+        // A handle the library handed back anyway stays for doUninit to destroy.
         DIZ_LOGE(ALGO_GESTURE, "hand_detect_create fail ret = %d", rc);
-        mHandle = nullptr;
         return -1;
     }
     for (int i = 0; i < 3; ++i) {

@@ -151,8 +151,8 @@ int APSLSDNode::lsdInit() {
     }
     long rc = ops.ARC_LSD_Init(&ops.engine);
     if (rc != 0) {
+        // An engine the library handed back anyway stays for doUninit to release.
         DIZ_LOGE(ALGO_LSD, "ARC_LSD_Init error, rc: %ld", rc);
-        ops.engine = nullptr;
         m_bypass.store(true);
         return -22;
     }

@@ -409,8 +409,8 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
               "\nclsNum: 0 Bluesky, score: 0.500000 "
               "\ndetNum: 0cls Text, score: 0.750000 (x, y, xMax, yMax): (0.200000, 0.100000, 0.700000, 0.600000) "
               "area: 0.250000");
-    // The parameter file of frame 12 in the dump folder.
-    const std::string folder = root->path() + "/data/vendor/camera_dump/params";
+    // The parameter file of frame 12 in the application's parameter folder.
+    const std::string folder = root->path() + "/sdcard/Android/data/com.ruvi.camera/files/params";
     std::string name;
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d))

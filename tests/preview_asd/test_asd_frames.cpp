@@ -337,6 +337,56 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
     }
 }
 
+// A detector whose initialisation fails is not run, but what the library handed back is given
+// back at the end of the stream (and a first-interface posture library is released too).
+TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
+    struct Case {
+        const char* what;
+        bool motionLib, hdrLib;
+        const char* variant;  // of libVDPostureDetection.so, or null
+        const char* intervals;
+        const char* lib;
+        const char* control;
+        const char* release;
+        const char* neverRun;
+        const char* stillRun;  // a detector of the same table that initialised, or null
+    } const cases[] = {
+        {"own HDR", true, true, nullptr, "[1.0, 1.0, 0.0]", "libHDRDetection", "{\"init_status\": 4}",
+         "HDRDetection_Release", "HDRDetection_Process", nullptr},
+        {"own motion", true, true, nullptr, "[1.0, 1.0, 0.0]", "libTAVROMotionDetection", "{\"init_status\": 4}",
+         "MotionDetection_Release", "MotionDetection_Process", "HDRDetection_Process"},
+        {"posture, first interface", false, false, nullptr, "[1.0, 1.0, 0.0]", "libVDPostureDetection",
+         "{\"fail_init\": -3}", "VDPostureDetectionAPI_release", "VDPostureDetectionAPI_getPostureAndHDRScore", nullptr},
+        {"posture, second interface", false, false, "vd-v2", "[1.0, 1.0, 1.0]", "libVDPostureDetection",
+         "{\"init_status\": 4}", "VDPostureDetectionRelease", "VDPostureDetectionProcess", nullptr},
+    };
+    // The second-interface posture library stays loaded once opened: it comes last.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.motionLib) root->removeLibrary("libTAVROMotionDetection.so");
+        if (!c.hdrLib) root->removeLibrary("libHDRDetection.so");
+        if (c.variant != nullptr) root->useVariant(c.variant, "libVDPostureDetection.so");
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", c.intervals);
+        root->writeControl(c.lib, c.control);
+        for (const char* lib : kLibs) standin_journal_clear(lib);
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        for (int i = 0; i < 8; ++i) {
+            auto f = frame(i, brightOverDark);
+            EXPECT_EQ(run(*f).fate, DIZFrameFate::Forwarded);
+        }
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverRun), 0u);
+        if (c.stillRun != nullptr) EXPECT_GT(NodeTestRoot::countCalls("libHDRDetection", c.stillRun), 0u);
+        stop();
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.release), 1u);
+        EXPECT_EQ(standin_handle_count(c.lib), 0);
+        root->clearControls();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
+        root->restore("libVDPostureDetection.so");
+    }
+}
+
 // The posture/HDR generation by the libraries present and the posture flag; the AI scene
 // version from the leading number of the library's version text; the HDR threshold properties.
 TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {

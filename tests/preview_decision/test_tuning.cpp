@@ -89,6 +89,21 @@ TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
     EXPECT_EQ(frameOf("IMX766"), 88u);
 }
 
+// A host that keeps its outputs on a miss: every key the sparse sensor lacks is still absent.
+TEST_F(Tuning, AbsentKeysStayAbsentWhenTheHostKeepsItsOutputs) {
+    DIZJsonParser::setKeepOutputsOnMiss(true);
+    makeDecision(0);
+    const DizPreviewTuning& t = gDizPd.tuning;
+    frameOf("IMX766");
+    frameOf("OV64B");
+    DIZJsonParser::setKeepOutputsOnMiss(false);
+    EXPECT_FALSE(t.sIsSupportMFNR);
+    EXPECT_EQ(t.DELAY_SHOW_OR_HIND_HDR_ICON, 5);
+    EXPECT_EQ(t.g_fusionTriggerThreshInt[1], 20);
+    EXPECT_FALSE(decision->mIsSupport2Dol);
+    EXPECT_EQ(decision->mIsoThreshold, 6400);
+}
+
 TEST_F(Tuning, PortraitTurboNightAndMotionSwitchFollowTheDecision) {
     makeDecision(2, allAlgos(), {{"motion_capture_enable", "1"}});
     frameOf("IMX766");

@@ -231,6 +231,27 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     EXPECT_EQ(gesture(*g), "(none)");
 }
 
+// A create that fails but hands back a handle: frames pass for the node's life and the
+// teardown destroys that handle.
+TEST_F(GestureNode, AFailedCreateKeepsItsHandleForTheTeardown) {
+    root->writeControl("libeffect_custom", "{\"create_status\": 5}");
+    start();
+    size_t failed = 0;
+    for (int i = 0; i < 500 && failed == 0; ++i) {
+        auto f = frame(i, discs({{20, 20}}));
+        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        failed = NodeLogSwitch::count(log.take(), "hand_detect_create fail ret = 5");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(failed, 1u);
+    auto f = frame(600, discs({{20, 20}}));
+    EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(standin_handle_count("libeffect_custom"), 1);
+    stop();
+    EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "bef_effect_ai_hand_detect_destroy"), 1u);
+    EXPECT_EQ(standin_handle_count("libeffect_custom"), 0);
+}
+
 TEST_F(GestureNode, AFrameAfterUninitFindsNoDetector) {
     root->writeControl("libeffect_custom", "{\"actions\": [1]}");
     start();

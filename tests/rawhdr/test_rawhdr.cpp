@@ -188,7 +188,7 @@ TEST_F(RawHdrTest, TwoExposuresMergeIntoANewFirstBufferWithTheCropRectangle) {
 TEST_F(RawHdrTest, FrameCountsAddTheFirstTwoFramesAndLockEveryFrame) {
     struct Case {
         int frames, added;
-    } cases[] = {{1, 1}, {5, 2}, {7, 2}};
+    } cases[] = {{1, 1}, {5, 2}, {7, 2}, {AlgoProcessData::kMaxBuffers, 2}};  // every slot of the request
     for (const Case& k : cases) {
         SCOPED_TRACE(k.frames);
         clearJournal(kLib);

@@ -440,7 +440,7 @@ int hdrProcess_v2(AlgoProcessData* pd) {
                                                 dizBaseName(__FILE__), __LINE__) != 0 ||
             run.output == nullptr) {
             DIZ_LOGE(ALGO_HDR, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed");
-            return -1;
+            return -1;  // as above: a failure, nothing was merged
         }
         if (camDizBufferLockPlanes(run.output, &out, kLockUsage, -1) != 0) {
             DIZ_LOGE(ALGO_HDR, "outputBuffer error, the output buffer cannot be locked");

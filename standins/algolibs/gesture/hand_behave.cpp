@@ -1,6 +1,7 @@
 // Behaviour of libeffect_custom.so, the hand detector: bright discs (luma >= 200) of the image
 // are hands, at most two, left to right; the action of hand i is entry i of the control
-// file's "actions" (default 0). Models must exist to be set.
+// file's "actions" (default 0). Models must exist to be set. "create_status": the create answers
+// it and still hands back its handle (a detector that fails late).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +53,14 @@ std::vector<int> blobs(const uint8_t* luma, int width, int height, int stride) {
 }
 
 }  // namespace
+
+int behave_bef_effect_ai_hand_detect_create(void** handle, unsigned flag) {
+    (void)flag;
+    if (handle == nullptr) return kBad;
+    *handle = standin_handle_new(standin_self(), 8);
+    if (*handle == nullptr) return kBad;
+    return int(standin_control_int(standin_self(), "create_status", 0));
+}
 
 int behave_bef_effect_ai_hand_detect_setmodel(void* handle, int type, const char* path) {
     (void)handle;

@@ -1,6 +1,7 @@
 // Behaviour of libarcsoft_lensstaindetection.so: a frame is dirty when the luma contrast of its
 // central region (largest minus smallest sample) is below "contrast_threshold" (default 24);
-// the confidence is one minus the contrast over 255.
+// the confidence is one minus the contrast over 255. "init_status": the init answers it and still
+// hands back its engine.
 #include <algorithm>
 
 #include "standin_lsd.h"
@@ -8,6 +9,13 @@
 
 namespace {
 constexpr int kBad = -2;
+}
+
+int behave_ARC_LSD_Init(void** engine) {
+    if (engine == nullptr) return kBad;
+    *engine = standin_handle_new(standin_self(), 8);
+    if (*engine == nullptr) return kBad;
+    return int(standin_control_int(standin_self(), "init_status", 0));
 }
 
 const void* behave_ARC_LSD_GetVersion(void) {

@@ -127,7 +127,9 @@ T* stateOf(void* handle) {
     return handle != nullptr ? *static_cast<T**>(handle) : nullptr;
 }
 
-// A new handle with a fresh T (its init member set); 0, or -2 when out of memory.
+// A new handle with a fresh T (its init member set); 0, or -2 when out of memory. The control
+// key "init_status" makes it answer that status with the handle still handed back (an
+// initialisation that fails late).
 template <typename T, typename Init>
 int makeHandle(const Init& init, void** handle) {
     void* h = standin_handle_new(standin_self(), sizeof(T*));
@@ -140,7 +142,7 @@ int makeHandle(const Init& init, void** handle) {
     state->init = init;
     *static_cast<T**>(h) = state;
     *handle = h;
-    return 0;
+    return int(standin_control_int(standin_self(), "init_status", 0));
 }
 
 // Frees a handle made by makeHandle; -2 for an unknown handle.
