@@ -12,6 +12,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "DIZParamsHolder.h"
 #include "faceinfo/FaceInfoCommon.h"
 #include "facebaseretouch/utils/FaceBaseCommon.h"
 
@@ -24,6 +25,8 @@ constexpr int8_t kPre = ALGO_FUNC_PREPROCESS;
 constexpr int8_t kProc = ALGO_FUNC_PROCESS;
 constexpr Frame kSlot0 = Frame::kSlotZero;
 constexpr Frame kCopied = Frame::kCopiedBase;
+constexpr Frame kCopiedFace = Frame::kCopiedBaseInParallelFacePath;
+constexpr Frame kCopiedRectify = Frame::kCopiedBaseOffRearBokehSerial;
 
 // Every step that reads, locks or writes input frame 0's buffer, with when it hands its output
 // over in slot 0 and releases the old buffer. flow follows the order the projects' scene tables
@@ -66,7 +69,7 @@ constexpr StepRow kSteps[] = {
     {1072, kProc, 0, Replaces::kAlways, kSlot0, 340},                      // hybrid raw, whole
     {1072, kProc, 66, Replaces::kAlways, kSlot0, 350},                     // hybrid raw post stage
     {1045, kProc, kAnyType, Replaces::kAlways, kSlot0, 360},               // AI deblur
-    {1024, kPre, kAnyType, Replaces::kNever, kCopied, 370},                // face rectify pre-process
+    {1024, kPre, kAnyType, Replaces::kNever, kCopiedRectify, 370},                // face rectify pre-process
     {1024, kProc, 2, Replaces::kAlways, kSlot0, 380},                      // face rectify correction
     {1055, kProc, kAnyType, Replaces::kNever, kSlot0, 390},                // auto correction
     {1068, kProc, kAnyType, Replaces::kNever, kSlot0, 400},                // skin uniformity
@@ -82,7 +85,7 @@ constexpr StepRow kSteps[] = {
     {1011, kProc, 40, Replaces::kNever, kSlot0, 500},                      // turbo-raw bokeh set-up: reference frame
     {1011, kProc, 35, Replaces::kAlways, kSlot0, 510},                     // turbo-raw bokeh engine run
     {1049, kProc, 22, Replaces::kNever, kSlot0, 520},                      // single portrait set-up: base frame copy
-    {1019, kProc, kAnyType, Replaces::kFaceInfoSimulation, kCopied, 530},  // face information
+    {1019, kProc, kAnyType, Replaces::kFaceInfoSimulation, kCopiedFace, 530},  // face information
     {1003, kProc, kAnyType, Replaces::kNever, kSlot0, 540},                // bokeh multi-frame denoise
     {1004, kProc, kAnyType, Replaces::kNever, kSlot0, 550},                // bokeh HDR
     {1070, kProc, kAnyType, Replaces::kNever, kSlot0, 560},                // face restore
@@ -166,6 +169,23 @@ const StepRow* stepRows(int* count) {
 
 bool isCopyFrameStep(int32_t subAlgo, int32_t funcType) {
     return subAlgo == kCopyFrameSubAlgo && funcType == ALGO_FUNC_PREPROCESS;
+}
+
+Switches::Switches(const android::AlgoProcessData* request) {
+    android::DIZParamsHolder* holder = request != nullptr ? request->pParamsHolder : nullptr;
+    if (holder == nullptr) return;
+    mParallel = holder->get<bool>("is_diz_parallel_mode", false);
+    mSerialFace = holder->get<bool>("faceinfo_serial_process", false);
+    mRearBokeh = request->capMode == android::DIZ_CAPMODE_REAR_BOKEH;
+}
+
+bool Switches::takesCopy(Frame f) const {
+    switch (f) {
+        case Frame::kCopiedBase: return true;
+        case Frame::kCopiedBaseInParallelFacePath: return mParallel && !mSerialFace;
+        case Frame::kCopiedBaseOffRearBokehSerial: return !(mRearBokeh && mSerialFace);
+        default: return false;
+    }
 }
 
 // The modes as the steps' own readers take them from the command file; a missing file leaves

@@ -26,6 +26,9 @@ enum class Replaces : uint8_t {
 enum class Frame : uint8_t {
     kSlotZero,    // input slot 0
     kCopiedBase,  // the copied base frame when a copy-frame step ran before it, else slot 0
+    kCopiedBaseInParallelFacePath,  // the same, in parallel mode ("is_diz_parallel_mode") off the
+                                    // serial face path ("faceinfo_serial_process"); else slot 0
+    kCopiedBaseOffRearBokehSerial,  // the same, except on the serial face path of a rear bokeh capture
 };
 
 struct StepRow {
@@ -43,13 +46,20 @@ const StepRow* findStep(int32_t subAlgo, int32_t funcType, int32_t processType);
 // The table, for tests.
 const StepRow* stepRows(int* count);
 
-// The debug and configuration switches of the replacing steps, read once per pipeline build.
+// What decides, for one capture, whether a step replaces frame 0 and which frame it takes: the
+// request's parameters and the steps' debug and configuration switches (read once, when asked).
 class Switches {
 public:
+    explicit Switches(const android::AlgoProcessData* request);
     bool on(Replaces r);
+    // True when a step of that frame kind takes the copy once a copy-frame step ran before it.
+    bool takesCopy(Frame f) const;
 
 private:
     void readCommandFile();
+    bool mParallel = false;
+    bool mSerialFace = false;
+    bool mRearBokeh = false;
     bool mRead = false;
     uint32_t mFbMode = 0;        // value 1 of the face-beauty command file's "FbParams:" section
     int32_t mFaceInfoMode = 0;   // value 0 of its "FaceInfoParams:" section

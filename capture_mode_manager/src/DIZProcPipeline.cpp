@@ -132,9 +132,10 @@ int replacingFlow(const ProcPipeline& stage, framezero::Switches& switches) {
 }
 
 // Flow position of the stage's last step that uses frame 0 (kNoFlow: none does); before lists
-// the stages it waits for. A step on the copied base frame uses frame 0 only when no copy-frame
-// stage runs before it.
-int usingFlow(const DIZProcPipeline::PipelineList& pipelines, size_t index, const std::vector<bool>& before) {
+// the stages it waits for. A step that takes the copied base frame uses frame 0 only when no
+// copy-frame stage runs before it.
+int usingFlow(const DIZProcPipeline::PipelineList& pipelines, size_t index, const std::vector<bool>& before,
+              const framezero::Switches& switches) {
     bool copied = false;
     for (size_t j = 0; j < pipelines.size() && !copied; ++j) {
         if (!before[j]) continue;
@@ -144,7 +145,7 @@ int usingFlow(const DIZProcPipeline::PipelineList& pipelines, size_t index, cons
     int flow = kNoFlow;
     for (const algolistKeyValueS& s : pipelines[index].procAlgoList) {
         const framezero::StepRow* row = framezero::findStep(s.subAlgo, s.funcType, s.processType);
-        if (row == nullptr || (copied && row->frame == framezero::Frame::kCopiedBase)) continue;
+        if (row == nullptr || (copied && switches.takesCopy(row->frame))) continue;
         flow = std::max(flow, static_cast<int>(row->flow));
     }
     return flow;
@@ -315,7 +316,7 @@ void DIZProcPipeline::getPipelinesList(AlgoProcessData* request, PipelineList* p
     }
     // Builders write closing waits on stages a scene may lack; the host gets none of them.
     dropWaitsOnAbsentStages(*pipelines);
-    orderFrameZeroReplacers(*pipelines);
+    orderFrameZeroReplacers(*pipelines, request);
     DIZ_LOGI(LOGIC, "capmode: %d, mProcPipelineV.size(): %d", static_cast<int>(request->capMode),
              static_cast<int>(pipelines->size()));
 
@@ -414,11 +415,11 @@ int DIZProcPipeline::dropWaitsOnAbsentStages(PipelineList& pipelines) {
     return dropped;
 }
 
-int DIZProcPipeline::orderFrameZeroReplacers(PipelineList& pipelines) {
+int DIZProcPipeline::orderFrameZeroReplacers(PipelineList& pipelines, AlgoProcessData* request) {
     // The replaced buffer is released while a stage running beside the replacer may still hold it
     // (locked, described or being read). Of the two, the stage that takes frame 0 later in the
     // data flow waits for the other; at an equal position the replacer waits.
-    framezero::Switches switches;
+    framezero::Switches switches(request);
     WaitIndex waits = waitIndex(pipelines);
     int added = 0;
     for (size_t r = 0; r < pipelines.size(); ++r) {
@@ -428,7 +429,7 @@ int DIZProcPipeline::orderFrameZeroReplacers(PipelineList& pipelines) {
             if (o == r || pipelines[o].pipelineName == pipelines[r].pipelineName) continue;
             const std::vector<bool> beforeOther = waitedFor(waits, o);
             if (beforeOther[r] || waitedFor(waits, r)[o]) continue;
-            const int use = usingFlow(pipelines, o, beforeOther);
+            const int use = usingFlow(pipelines, o, beforeOther, switches);
             if (use == kNoFlow) continue;
             const bool after = use > replacing;
             const size_t w = after ? o : r, f = after ? r : o;

@@ -88,8 +88,9 @@ public:
     // Orders each stage with a step that replaces input frame 0 (hands its output over in slot 0
     // and releases the old buffer) with each stage neither before nor after it that uses frame 0's
     // buffer (the steps of DIZFrameZeroSteps): the one later in the data flow waits for the other.
-    // Returns the number of waits added; the set stays free of cycles.
-    int orderFrameZeroReplacers(PipelineList& pipelines);
+    // The request's parameters, when given, tell which frame the face steps take. Returns the
+    // number of waits added; the set stays free of cycles.
+    int orderFrameZeroReplacers(PipelineList& pipelines, android::AlgoProcessData* request = nullptr);
     // Depth-first walk below name, collecting reached names; false after reporting a cycle.
     // walked holds the names already walked for the current stage (each is walked once).
     bool findIndirectDependency(const PipelineIndex& index, const std::string& name,

@@ -76,6 +76,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
         std::vector<std::string> warnings;
         int commandMode = -1;  // value 1 of the command file; -1: no file
         bool rectifyOutput = false;
+        std::vector<std::pair<const char*, const char*>> params;
     } cases[] = {
         {"AI deblur beside face beauty's register, which reads frame 0 later: the register waits",
          {{"hdr", {step(1057, kI), step(1057), step(1057, kU)}, {}, {}},
@@ -112,6 +113,22 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
           {"fRPreProcess", {step(1024, kPre)}, {"copyFrame"}, {"copyFrame"}},
           {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
          {}},
+        {"face information in parallel mode takes the copied base frame: no wait",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"faceinfoProcess", {step(1019)}, {"copyFrame"}, {"copyFrame"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {},
+         -1,
+         false,
+         {{"is_diz_parallel_mode", "1"}}},
+        {"face information on the serial face path takes slot 0 after a copy too",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"faceinfoProcess", {step(1019)}, {"copyFrame"}, {"copyFrame", "turboHDRProc"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {"faceinfoProcess uses frame 0 after turboHDRProc replaces it: waits for it"},
+         -1,
+         false,
+         {{"is_diz_parallel_mode", "1"}, {"faceinfo_serial_process", "1"}}},
         {"face rectify's pre-process without a copy reads frame 0 after turbo HDR",
          {{"fRPreProcess", {step(1024, kPre)}, {}, {"turboHDRProc"}}, {"turboHDRProc", {step(1064)}, {}, {}}},
          {"fRPreProcess uses frame 0 after turboHDRProc replaces it: waits for it"}},
@@ -166,6 +183,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
             }
             b->setDecisionHook(&decision);
             Request req;
+            for (const auto& [key, value] : c.params) req.holder.setValue(key, value);
             Stages got;
             log.take();
             b->getPipelinesList(req.get(), &got);
@@ -190,7 +208,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
             for (const std::string& w : c.warnings) EXPECT_TRUE(has(ls, w, ANDROID_LOG_WARN)) << w;
             // Called on its own: the count of waits added.
             Stages direct = decision.stages;
-            EXPECT_EQ(b->orderFrameZeroReplacers(direct), static_cast<int>(c.warnings.size()));
+            EXPECT_EQ(b->orderFrameZeroReplacers(direct, req.get()), static_cast<int>(c.warnings.size()));
         }
     }
 }
