@@ -86,10 +86,12 @@ constexpr StepRow kSteps[] = {
     {1011, kProc, 35, Replaces::kAlways, kSlot0, 510},                     // turbo-raw bokeh engine run
     {1049, kProc, 22, Replaces::kNever, kSlot0, 520},                      // single portrait set-up: base frame copy
     {1019, kProc, kAnyType, Replaces::kFaceInfoSimulation, kCopiedFace, 530},  // face information
+    // (its dynamic re-run takes slot 0 whatever the copy; that depends on the faces found: not told apart)
     {1003, kProc, kAnyType, Replaces::kNever, kSlot0, 540},                // bokeh multi-frame denoise
     {1004, kProc, kAnyType, Replaces::kNever, kSlot0, 550},                // bokeh HDR
     {1070, kProc, kAnyType, Replaces::kNever, kSlot0, 560},                // face restore
     {1020, kInit, kAnyType, Replaces::kNever, kSlot0, 570},                // face beauty register: frame 0's geometry
+    // (counted whatever the generation and init version: with a fixed init size it reads no buffer)
     {1060, kProc, kAnyType, Replaces::kAlways, kSlot0, 580},               // ICE AI noise reduction
     {1056, kProc, kAnyType, Replaces::kNever, kSlot0, 590},                // portrait repair
     {1093, kProc, 79, Replaces::kAlways, kSlot0, 600},                     // portrait HDR conversion: SDR to HDR
@@ -189,7 +191,7 @@ bool Switches::takesCopy(Frame f) const {
 }
 
 // The modes as the steps' own readers take them from the command file; a missing file leaves
-// every mode off.
+// every mode off (face base retouch then keeps an earlier read's mode: 0 on a device without it).
 void Switches::readCommandFile() {
     mRead = true;
     std::string text;
