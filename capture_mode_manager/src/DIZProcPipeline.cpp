@@ -16,6 +16,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZCaptureModeManager.h"
+#include "DIZFrameZeroSteps.h"
 #include "DIZProcPipelineShared.h"
 #include "DizCaptureDecision.h"
 
@@ -88,50 +89,66 @@ bool isHostPoint(const std::string& name) {
     return name == DIZProcPipeline::kEndCaptureParallelProc || name.compare(0, kFrameArrival.size(), kFrameArrival) == 0;
 }
 
-// Process steps that hand their output over in input frame 0 and release the buffer that held
-// it: sub-algorithm id and process type (-1: every type).
-struct FrameZeroReplacer {
-    int32_t subAlgo;
-    int32_t processType;
-};
-constexpr FrameZeroReplacer kFrameZeroReplacers[] = {
-    {1001, -1}, {1002, -1}, {1011, 39}, {1022, -1}, {1024, 2},  {1024, 70}, {1029, -1}, {1038, -1},
-    {1039, -1}, {1057, -1}, {1058, -1}, {1059, -1}, {1063, -1}, {1064, -1}, {1071, -1}, {1072, -1},
-    {1073, -1}, {1074, -1}, {1081, -1}, {1086, 50}, {1089, -1}, {1093, 78}, {1093, 79}, {1093, 82},
-};
+// The stages each stage waits for, by index (a name may stand for several stages).
+using WaitIndex = std::vector<std::vector<size_t>>;
 
-bool replacesFrameZero(const ProcPipeline& stage) {
-    return std::any_of(stage.procAlgoList.begin(), stage.procAlgoList.end(), [](const algolistKeyValueS& s) {
-        return s.funcType == ALGO_FUNC_PROCESS &&
-               std::any_of(std::begin(kFrameZeroReplacers), std::end(kFrameZeroReplacers), [&](const FrameZeroReplacer& r) {
-                   return r.subAlgo == s.subAlgo && (r.processType < 0 || r.processType == s.processType);
-               });
-    });
+WaitIndex waitIndex(const DIZProcPipeline::PipelineList& pipelines) {
+    WaitIndex waits(pipelines.size());
+    for (size_t i = 0; i < pipelines.size(); ++i) {
+        for (const std::string& d : pipelines[i].dependency) {
+            for (size_t j = 0; j < pipelines.size(); ++j)
+                if (pipelines[j].pipelineName == d) waits[i].push_back(j);
+        }
+    }
+    return waits;
 }
 
-bool worksOnFrames(const ProcPipeline& stage) {
-    return std::any_of(stage.procAlgoList.begin(), stage.procAlgoList.end(), [](const algolistKeyValueS& s) {
-        return s.funcType == ALGO_FUNC_PREPROCESS || s.funcType == ALGO_FUNC_PROCESS;
-    });
-}
-
-// True when stage from waits, directly or through other stages, for stage to.
-bool waitsFor(const DIZProcPipeline::PipelineList& pipelines, size_t from, size_t to) {
+// reached[j]: stage from waits, directly or through other stages, for stage j.
+std::vector<bool> waitedFor(const WaitIndex& waits, size_t from) {
     std::vector<size_t> pending{from};
-    std::vector<bool> seen(pipelines.size(), false);
+    std::vector<bool> reached(waits.size(), false);
     while (!pending.empty()) {
         const size_t i = pending.back();
         pending.pop_back();
-        for (const std::string& d : pipelines[i].dependency) {
-            for (size_t j = 0; j < pipelines.size(); ++j) {
-                if (seen[j] || pipelines[j].pipelineName != d) continue;
-                if (j == to) return true;
-                seen[j] = true;
-                pending.push_back(j);
-            }
+        for (size_t j : waits[i]) {
+            if (reached[j]) continue;
+            reached[j] = true;
+            pending.push_back(j);
         }
     }
-    return false;
+    return reached;
+}
+
+constexpr int kNoFlow = INT_MIN;
+
+// Flow position of the stage's first step that replaces frame 0 (kNoFlow: none does).
+int replacingFlow(const ProcPipeline& stage, framezero::Switches& switches) {
+    int flow = kNoFlow;
+    for (const algolistKeyValueS& s : stage.procAlgoList) {
+        const framezero::StepRow* row = framezero::findStep(s.subAlgo, s.funcType, s.processType);
+        if (row != nullptr && switches.on(row->replaces) && (flow == kNoFlow || row->flow < flow)) flow = row->flow;
+    }
+    return flow;
+}
+
+// Flow position of the stage's last step that uses frame 0 (kNoFlow: none does); before lists
+// the stages it waits for. A step that takes the copied base frame uses frame 0 only when no
+// copy-frame stage runs before it.
+int usingFlow(const DIZProcPipeline::PipelineList& pipelines, size_t index, const std::vector<bool>& before,
+              const framezero::Switches& switches) {
+    bool copied = false;
+    for (size_t j = 0; j < pipelines.size() && !copied; ++j) {
+        if (!before[j]) continue;
+        for (const algolistKeyValueS& t : pipelines[j].procAlgoList)
+            copied = copied || framezero::isCopyFrameStep(t.subAlgo, t.funcType);
+    }
+    int flow = kNoFlow;
+    for (const algolistKeyValueS& s : pipelines[index].procAlgoList) {
+        const framezero::StepRow* row = framezero::findStep(s.subAlgo, s.funcType, s.processType);
+        if (row == nullptr || (copied && switches.takesCopy(row->frame))) continue;
+        flow = std::max(flow, static_cast<int>(row->flow));
+    }
+    return flow;
 }
 
 }  // namespace
@@ -300,7 +317,7 @@ void DIZProcPipeline::getPipelinesList(AlgoProcessData* request, PipelineList* p
     }
     // Builders write closing waits on stages a scene may lack; the host gets none of them.
     dropWaitsOnAbsentStages(*pipelines);
-    orderFrameZeroReplacers(*pipelines);
+    orderFrameZeroReplacers(*pipelines, request);
     DIZ_LOGI(LOGIC, "capmode: %d, mProcPipelineV.size(): %d", static_cast<int>(request->capMode),
              static_cast<int>(pipelines->size()));
 
@@ -399,22 +416,37 @@ int DIZProcPipeline::dropWaitsOnAbsentStages(PipelineList& pipelines) {
     return dropped;
 }
 
-int DIZProcPipeline::orderFrameZeroReplacers(PipelineList& pipelines) {
-    // The replaced buffer is released while a stage running beside the replacer may still hold
-    // it (locked or being read): such stages run before the replacer.
+int DIZProcPipeline::orderFrameZeroReplacers(PipelineList& pipelines, AlgoProcessData* request) {
+    // The replaced buffer is released while a stage running beside the replacer may still hold it
+    // (locked, described or being read). Of the two, the stage that takes frame 0 later in the
+    // data flow waits for the other; at an equal position the replacer waits.
+    framezero::Switches switches(request);
+    WaitIndex waits = waitIndex(pipelines);
     int added = 0;
     for (size_t r = 0; r < pipelines.size(); ++r) {
-        if (!replacesFrameZero(pipelines[r])) continue;
+        const int replacing = replacingFlow(pipelines[r], switches);
+        if (replacing == kNoFlow) continue;
         for (size_t o = 0; o < pipelines.size(); ++o) {
-            if (o == r || pipelines[o].pipelineName == pipelines[r].pipelineName || !worksOnFrames(pipelines[o]) ||
-                waitsFor(pipelines, r, o) || waitsFor(pipelines, o, r))
-                continue;
-            const std::string& other = pipelines[o].pipelineName;
-            const std::string& self = pipelines[r].pipelineName;
-            DIZ_LOGW(LOGIC, "%s replaces frame 0: waits for %s", self.c_str(), other.c_str());
-            pipelines[r].dependency.push_back(other);
-            std::vector<std::string>& next = pipelines[o].nextPipeline;
-            if (mAutoPipeline != 0 && !contains(next, self)) next.push_back(self);
+            if (o == r || pipelines[o].pipelineName == pipelines[r].pipelineName) continue;
+            const std::vector<bool> beforeOther = waitedFor(waits, o);
+            if (beforeOther[r] || waitedFor(waits, r)[o]) continue;
+            const int use = usingFlow(pipelines, o, beforeOther, switches);
+            if (use == kNoFlow) continue;
+            const bool after = use > replacing;
+            const size_t w = after ? o : r, f = after ? r : o;
+            ProcPipeline& waiting = pipelines[w];
+            ProcPipeline& first = pipelines[f];
+            if (after) {
+                DIZ_LOGW(LOGIC, "%s uses frame 0 after %s replaces it: waits for it", waiting.pipelineName.c_str(),
+                         first.pipelineName.c_str());
+            } else {
+                DIZ_LOGW(LOGIC, "%s replaces frame 0: waits for %s", waiting.pipelineName.c_str(), first.pipelineName.c_str());
+            }
+            waiting.dependency.push_back(first.pipelineName);
+            for (size_t j = 0; j < pipelines.size(); ++j)
+                if (pipelines[j].pipelineName == first.pipelineName) waits[w].push_back(j);
+            std::vector<std::string>& next = first.nextPipeline;
+            if (mAutoPipeline != 0 && !contains(next, waiting.pipelineName)) next.push_back(waiting.pipelineName);
             ++added;
         }
     }

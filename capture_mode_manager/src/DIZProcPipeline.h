@@ -85,10 +85,12 @@ public:
     // "endCaptureParallelProc" and the "receivePreSendFrameNo" points, which the host resolves):
     // such a wait counts as met. Returns the number of names taken out.
     int dropWaitsOnAbsentStages(PipelineList& pipelines);
-    // A stage with a process step that puts its output in input frame 0 waits for each stage
-    // neither before nor after it that works on the frames (a pre-process or process step).
-    // Returns the number of waits added; the set stays free of cycles.
-    int orderFrameZeroReplacers(PipelineList& pipelines);
+    // Orders each stage with a step that replaces input frame 0 (hands its output over in slot 0
+    // and releases the old buffer) with each stage neither before nor after it that uses frame 0's
+    // buffer (the steps of DIZFrameZeroSteps): the one later in the data flow waits for the other.
+    // The request's parameters, when given, tell which frame the face steps take. Returns the
+    // number of waits added; the set stays free of cycles.
+    int orderFrameZeroReplacers(PipelineList& pipelines, android::AlgoProcessData* request = nullptr);
     // Depth-first walk below name, collecting reached names; false after reporting a cycle.
     // walked holds the names already walked for the current stage (each is walked once).
     bool findIndirectDependency(const PipelineIndex& index, const std::string& name,

@@ -284,6 +284,33 @@ TEST_F(TurboHdrRoad, FrontNormalFaceRestoreOfTheSecondCaptureWaitsForTheFirst) {
     EXPECT_EQ(deps(stage(first, "postprocess")).back(), "maskrefine");
 }
 
+// Front-normal merge HDR captures of project 51203 without faces: AI deblur hands its frame over in
+// slot 0 while face beauty's register reads slot 0's buffer; the register waits for the deblur, so
+// none of 56 captures faults on a released buffer.
+TEST_F(TurboHdrRoad, MergeHdrWithAiDeblurAndFaceBeautyRunsWithoutAHostFault) {
+    const std::string body = R"("json_params": "params.json", "capture_mode": 1,
+        "enabled_algos": ["diz_algo_merge_hdr", "diz_algo_ai_deblur", "diz_algo_face_beauty"], "steps": [],
+        "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48, "ev": -1}},
+                   {"generate": {"format": "NV21", "width": 64, "height": 48, "ev": 0}},
+                   {"generate": {"format": "NV21", "width": 64, "height": 48, "ev": 1}}],
+        "decision": {"camera_id": 1, "captures": 8})";
+    for (int run = 0; run < 7; ++run) {
+        SCOPED_TRACE(run);
+        fs::remove_all(dir_ / "out");
+        const RunResult r = runScenario(body);
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(occurrences(r.err, "quorvel-sim: host fault:"), 0u) << r.err;
+        Json rep = report(dir_ / "out");
+        ASSERT_TRUE(rep);
+        for (size_t k = 0; k < 8; ++k) {
+            json_object* cap = capture(rep, k);
+            EXPECT_EQ(deps(stage(cap, "facebeautyInit")), (std::vector<std::string>{"hdr", "aiDeblurProcess"}));
+            EXPECT_EQ(num(step(cap, "facebeautyInit"), "status"), 0);
+        }
+    }
+}
+
 // Captures of projects 53041, 51425, 51516 and 51609 from request to report: each project's builder
 // writes the records, the road runs every stage after the stages it waits for, and the capture
 // ends with its result image.

@@ -1,0 +1,243 @@
+// The waits the builder adds between a stage that replaces input frame 0 and the stages beside it
+// that use frame 0's buffer, in the order the data flows.
+#include <android/log.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "BuilderTestUtil.h"
+#include "DIZFileSystem.h"
+#include "DIZFrameZeroSteps.h"
+#include "DIZJsonParser.h"
+#include "ProcessTempDir.h"
+
+using namespace buildertest;
+
+namespace {
+
+// The face-beauty command file with value 1 of its "FbParams:" section set to mode.
+std::string commandFile(int mode) {
+    std::string text = "FbParams:\n";
+    for (int i = 0; i < 45; ++i) text += "value" + std::to_string(i) + "\n" + std::to_string(i == 1 ? mode : 0) + "\n";
+    return text;
+}
+
+class FrameZeroTest : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        root_ = testutil::processTempDir() + "framezero";
+        std::filesystem::create_directories(root_ + "/odm/etc/camera/config");
+        savedRoot_ = dizfs::deviceRoot();
+        dizfs::setDeviceRoot(root_);
+    }
+    void TearDown() override {
+        std::filesystem::remove(root_ + kCommandFile);
+        dizfs::setDeviceRoot(savedRoot_);
+        DIZJsonParser::removeJsonValue(kRectifyKey);
+        BuilderTest::TearDown();
+    }
+    void setCommandFile(int mode) {
+        if (mode < 0) {
+            std::filesystem::remove(root_ + kCommandFile);
+            return;
+        }
+        std::ofstream(root_ + kCommandFile) << commandFile(mode);
+    }
+
+    static constexpr const char* kCommandFile = "/odm/etc/camera/config/fbparam.txt";
+    static constexpr const char* kRectifyKey = "com.tavro.diz.rectify.process.on.output.buffer";
+
+private:
+    std::string root_, savedRoot_;
+};
+
+// One row per kind of replacing step: a race that needs a wait (and which way), a pair that needs
+// none, a stage that consumes the replacer's frame after it.
+TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
+    ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
+    DIZProcPipeline autoBuilder;
+    DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
+    autoBuilder.setSubAlgoLookup(&fakeLookup);
+    using Names = std::vector<std::string>;
+    const int kI = ALGO_FUNC_INIT, kU = ALGO_FUNC_UNINIT, kPre = ALGO_FUNC_PREPROCESS, kP = ALGO_FUNC_PROCESS;
+    struct Row {
+        const char* name;
+        std::vector<algolistKeyValueS> steps;
+        Names in;
+        Names out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::string> warnings;
+        int commandMode = -1;  // value 1 of the command file; -1: no file
+        bool rectifyOutput = false;
+        std::vector<std::pair<const char*, const char*>> params;
+    } cases[] = {
+        {"AI deblur beside face beauty's register, which reads frame 0 later: the register waits",
+         {{"hdr", {step(1057, kI), step(1057), step(1057, kU)}, {}, {}},
+          {"facebeautyInit", {step(1020, kI)}, {"hdr"}, {"hdr", "aiDeblurProcess"}},
+          {"aiDeblurProcess", {step(1045)}, {"hdr"}, {"hdr"}}},
+         {"facebeautyInit uses frame 0 after aiDeblurProcess replaces it: waits for it"}},
+        {"ICE AI noise reduction beside face restore's pre-process: the replacer waits",
+         {{"facerestorePreProcess", {step(1070, kPre)}, {}, {}}, {"iceAinrProc", {step(1060)}, {}, {"facerestorePreProcess"}}},
+         {"iceAinrProc replaces frame 0: waits for facerestorePreProcess"}},
+        {"turbo HDR beside face restore's pre-process and the closing pass",
+         {{"facerestorePreProcess", {step(1070, kPre)}, {}, {}},
+          {"turboHDRProc", {step(1064)}, {}, {"facerestorePreProcess"}},
+          {"postprocess", {step(1047)}, {}, {"turboHDRProc"}}},
+         {"turboHDRProc replaces frame 0: waits for facerestorePreProcess",
+          "postprocess uses frame 0 after turboHDRProc replaces it: waits for it"}},
+        {"SDR-to-HDR beside the JPEG-R source stage, which works on the Ultra HDR copy, and the closing pass",
+         {{"fbHdrConvertProcessS2H", {step(1093, kP, 79)}, {}, {}},
+          {"jpegrSrcCodec", {step(1088, kP, 72), step(1091)}, {}, {}},
+          {"postprocess", {step(1047)}, {}, {"fbHdrConvertProcessS2H"}}},
+         {"postprocess uses frame 0 after fbHdrConvertProcessS2H replaces it: waits for it"}},
+        {"hair refinement beside the segmentation-result stages and the JPEG-R source stage: no wait",
+         {{"bokeh3", {step(1086, kP, 50)}, {}, {}},
+          {"bokehSetTavroSegResult1", {step(1086, kP, 87)}, {}, {}},
+          {"jpegrSrcCodec", {step(1088, kP, 72), step(1091)}, {}, {}}},
+         {}},
+        {"hybrid raw set-up and release units touch no frame: no wait",
+         {{"hybridrawProcStageOneInit", {step(1072, kP, 76)}, {}, {}},
+          {"hybridrawProcStageOneUninit", {step(1072, kP, 77)}, {}, {}},
+          {"hybridrawProcStagePostUninit", {step(1072, kP, 84)}, {}, {}},
+          {"faceinfoProcess", {step(1019)}, {}, {}}},
+         {}},
+        {"face rectify's pre-process on the copied base frame: no wait",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"fRPreProcess", {step(1024, kPre)}, {"copyFrame"}, {"copyFrame"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {}},
+        {"face information in parallel mode takes the copied base frame: no wait",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"faceinfoProcess", {step(1019)}, {"copyFrame"}, {"copyFrame"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {},
+         -1,
+         false,
+         {{"is_diz_parallel_mode", "1"}}},
+        {"face information on the serial face path takes slot 0 after a copy too",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"faceinfoProcess", {step(1019)}, {"copyFrame"}, {"copyFrame", "turboHDRProc"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {"faceinfoProcess uses frame 0 after turboHDRProc replaces it: waits for it"},
+         -1,
+         false,
+         {{"is_diz_parallel_mode", "1"}, {"faceinfo_serial_process", "1"}}},
+        {"face rectify's pre-process without a copy reads frame 0 after turbo HDR",
+         {{"fRPreProcess", {step(1024, kPre)}, {}, {"turboHDRProc"}}, {"turboHDRProc", {step(1064)}, {}, {}}},
+         {"fRPreProcess uses frame 0 after turboHDRProc replaces it: waits for it"}},
+        {"model loads, line detection and the watermark pre-process use no frame: no wait",
+         {{"faceBeautyPreprocess", {step(1020, kPre)}, {}, {}},
+          {"teInit", {step(1066, kI), step(1066, kPre)}, {}, {}},
+          {"fRlinedetectProcess", {step(1024, kP, 1)}, {}, {}},
+          {"watermarkPreProcess", {step(1022, kPre)}, {}, {}},
+          {"fRProcess", {step(1024, kP, 2)}, {}, {}}},
+         {}},
+        {"face base retouch without its replay mode replaces nothing",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"faceBaseRetouchProcess", {step(1071)}, {}, {}}},
+         {},
+         1},
+        {"face base retouch in replay mode 3 replaces frame 0",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"faceBaseRetouchProcess", {step(1071)}, {}, {"faceinfoProcess"}}},
+         {"faceBaseRetouchProcess replaces frame 0: waits for faceinfoProcess"},
+         3},
+        {"rectify in its output-buffer mode replaces frame 0",
+         {{"faceinfoProcess", {step(1019)}, {}, {"rectifyModule"}}, {"rectifyModule", {step(1027)}, {}, {}}},
+         {"faceinfoProcess uses frame 0 after rectifyModule replaces it: waits for it"},
+         -1,
+         true},
+        {"two replacers and a filter: two waits, no cycle",
+         {{"AIMoonProcess", {step(1073)}, {}, {"superNightProc"}},
+          {"superNightProc", {step(1058)}, {}, {}},
+          {"filterProc", {step(1021)}, {}, {"AIMoonProcess"}}},
+         {"AIMoonProcess replaces frame 0: waits for superNightProc",
+          "filterProc uses frame 0 after AIMoonProcess replaces it: waits for it"}},
+        {"init and uninit stages beside the replacer",
+         {{"AIMoonInit", {step(1073, kI)}, {}, {}},
+          {"portraitrepairinit", {step(1056, kI)}, {}, {}},
+          {"AIMoonProcess", {step(1073)}, {"AIMoonInit"}, {"AIMoonInit"}},
+          {"supernightUninit", {step(1058, kU)}, {}, {}}},
+         {}},
+    };
+    for (DIZProcPipeline* b : {&builder, &autoBuilder}) {
+        SCOPED_TRACE(b == &builder ? "records" : "auto pipeline");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            setCommandFile(c.commandMode);
+            if (c.rectifyOutput) {
+                ASSERT_EQ(DIZJsonParser::setJsonInts(kRectifyKey, {1}), 0);
+            } else {
+                DIZJsonParser::removeJsonValue(kRectifyKey);
+            }
+            FakeDecision decision;
+            for (const Row& r : c.rows) {
+                ProcPipelineC& rec = decision.add(r.name, {}, r.in);
+                for (size_t i = 0; i < r.steps.size(); ++i) rec.procAlgoList[i] = r.steps[i];
+                decision.stages.push_back(stage(r.name, r.in, r.steps));
+            }
+            b->setDecisionHook(&decision);
+            Request req;
+            for (const auto& [key, value] : c.params) req.holder.setValue(key, value);
+            Stages got;
+            log.take();
+            b->getPipelinesList(req.get(), &got);
+            ASSERT_EQ(got.size(), c.rows.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].dependency, c.rows[i].out) << got[i].pipelineName;
+                EXPECT_EQ(got[i].state, c.rows[i].out.empty() ? 1 : 0) << got[i].pipelineName;
+                if (b != &autoBuilder) continue;
+                // Each stage waited for names the waiting stage among its next stages.
+                for (const std::string& w : got[i].dependency) {
+                    auto first = std::find_if(got.begin(), got.end(), [&](const ProcPipeline& p) { return p.pipelineName == w; });
+                    ASSERT_NE(first, got.end());
+                    EXPECT_NE(std::find(first->nextPipeline.begin(), first->nextPipeline.end(), got[i].pipelineName),
+                              first->nextPipeline.end())
+                        << w << " -> " << got[i].pipelineName;
+                }
+            }
+            auto ls = lines();
+            size_t warned = 0;
+            for (const Line& l : ls) warned += l.msg.find("frame 0") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(warned, c.warnings.size());
+            for (const std::string& w : c.warnings) EXPECT_TRUE(has(ls, w, ANDROID_LOG_WARN)) << w;
+            // Called on its own: the count of waits added.
+            Stages direct = decision.stages;
+            EXPECT_EQ(b->orderFrameZeroReplacers(direct, req.get()), static_cast<int>(c.warnings.size()));
+        }
+    }
+}
+
+// The replacing steps against their list as the algorithms' descriptions give them.
+TEST(FrameZeroSteps, ReplacingStepsAreTheListedOnes) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/pipeline_builder/frame_zero_replacers.txt");
+    ASSERT_TRUE(in.good());
+    std::set<std::string> listed, tabled;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string sub, func, type, when;
+        words >> sub >> func >> type >> when;
+        listed.insert(sub + " " + func + " " + type + " " + when);
+    }
+    const char* const kWhen[] = {"never", "always", "fb-replay", "fb-offline", "fb-simulation-10bit",
+                                 "faceinfo-simulation", "rectify-output-buffer"};
+    const char* const kFunc[] = {"init", "uninit", "preprocess", "process"};
+    int count = 0;
+    const framezero::StepRow* rows = framezero::stepRows(&count);
+    for (int i = 0; i < count; ++i) {
+        const framezero::StepRow& r = rows[i];
+        if (r.replaces == framezero::Replaces::kNever) continue;
+        tabled.insert(std::to_string(r.subAlgo) + " " + kFunc[r.funcType] + " " +
+                      (r.processType == framezero::kAnyType ? "any" : std::to_string(r.processType)) + " " +
+                      kWhen[static_cast<int>(r.replaces)]);
+    }
+    EXPECT_EQ(tabled, listed);
+}
+
+}  // namespace
