@@ -270,12 +270,7 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
             s.note("depth: " + standintest::imageRecordCheck(lib, frame, "bokehCalcDepthMap"));
             s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
             // The main and auxiliary image records, logged at debug level before the depth.
-            const std::string size = "width x height:[" + std::to_string(scene.width) + ", " +
-                                     std::to_string(scene.height) + "]";
-            const std::string pitch = "stride x scanline:[" + std::to_string(scene.stride()) + ", " +
-                                      std::to_string(scene.scanline()) + "]";
-            s.note("logged: " + std::to_string(s.logged(size, ANDROID_LOG_DEBUG)) + " sizes, " +
-                   std::to_string(s.logged(pitch, ANDROID_LOG_DEBUG)) + " pitches");
+            s.note(bokehtest::imageLogNote(s, scene));
         };
     };
     Fixture images = control(R"({"journal_images": 1})");
