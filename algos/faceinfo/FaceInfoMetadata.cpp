@@ -117,7 +117,12 @@ const PlatformFaceROIInfo* faceTag(camera_metadata* meta, android::AlgoProcessDa
     return static_cast<const PlatformFaceROIInfo*>(data);
 }
 
-int32_t clampedCount(uint32_t count) { return count < kPreviewFaces ? static_cast<int32_t>(count) : kPreviewFaces; }
+// ROICount is a signed count, at most 10 taken. A negative one takes no face and leaves the
+// detector 0 previous faces, never a negative count.
+int32_t clampedCount(uint32_t raw) {
+    const int32_t count = static_cast<int32_t>(raw);
+    return count < 0 ? 0 : (count < kPreviewFaces ? count : kPreviewFaces);
+}
 
 // The rear-selfie move of a face into the mirrored and zoomed frame.
 template <class G>

@@ -113,7 +113,8 @@ std::string textOf(float v) { return fixedText(v); }
 
 // Integer and float parameters of a level. An override level writes only the names it set; one
 // that set a name to its default hands the name to the variable of that name. Floats are
-// converted for the int members, never stored as their bits.
+// converted for the int32 members and the common block, never stored as their bits: the host and
+// the fixed parameters' decimal texts read those members as numbers.
 template <typename V, typename Table>
 void applyNumbers(const Table& table, const std::vector<std::string>& keys, const DizParamResultMap& defs, bool base,
                   const android::decisionInput_info_t& input, decisionResult_info_t& result, const void* metadata) {

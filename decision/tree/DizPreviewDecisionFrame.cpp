@@ -2,8 +2,10 @@
 // metadata, request parameters and counters the conditions read, and the computed variables.
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -143,9 +145,11 @@ void DizPreviewDecisionTree::initCommonParams(const android::decisionInput_info_
     sCaptureModeCopy.store(captureMode);
     const int bokehMode = intVar("bokehOperationMode", input, metadata);
 
-    // Sensor name: at most 32 bytes of the tag.
-    std::string sensor = getTavroStringMetaData(metadata, "com.tavro.SensorName");
-    if (sensor.size() > 32) sensor.resize(32);
+    // Sensor name: at most 32 bytes of the tag, cut at its NUL. Read as bytes, so a miss logs this
+    // step's line "get %s from metadata failed", not the text reader's "get %s failed".
+    const std::string_view tag = getTavroMetaDataBytes(metadata, "com.tavro.SensorName");
+    const size_t cut = tag.empty() ? 0 : strnlen(tag.data(), std::min<size_t>(tag.size(), 32));
+    const std::string sensor(tag.substr(0, cut));
     if (!sensor.empty() && sensor != mCommonParam.sensorName) {
         mCommonParam.sensorName = sensor;
         clearValueInKeyValuePairTableFlag(2);

@@ -41,6 +41,7 @@ DizRelOp opOf(const std::string& w) {
 DizRelOp dizRelOpOf(const std::string& word) { return opOf(word); }
 
 const char* dizDecisionJsonKeyWord(int key) {
+    // Key 18 has no word (the table ends at 17): it fails like the keys above it.
     return key >= 0 && key < DIZ_JSON_KEY_COUNT ? kKeyWords[key] : nullptr;
 }
 
@@ -275,6 +276,7 @@ bool DizPreviewDecisionJson::getJsonObjectByNameJsonType(json_object** out, json
     return true;
 }
 
+// No caller keeps the keys it looked up, so the key form takes no list to append copies of them to.
 bool DizPreviewDecisionJson::getJsonObjectByNameJsonType(json_object** out, json_object* src,
                                                          DizDecisionJsonKeyType key, int type) {
     const char* word = dizDecisionJsonKeyWord(key);

@@ -168,7 +168,8 @@ bool PreviewDecisionLevel::parseParamResultJson(json_object* root, const char* s
     }
     if (debugMode1()) {
         const std::string text = jsonParamMap2stringstream(table).str();
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "%s:\n%s", section, text.c_str());
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "key-value: %s-ResultParamMap %d: %s", section, static_cast<int>(table.size()),
+                 text.c_str());
     }
     return true;
 }

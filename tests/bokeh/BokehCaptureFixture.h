@@ -5,6 +5,8 @@
 // for the other shows.
 #pragma once
 
+#include <android/log.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -156,5 +158,17 @@ struct RearAndFrontCaptures {
         front.meta().set("retention_enable", "2");
     }
 };
+
+// How many debug lines of the scene's frame size and row pitch a capture logged (the image
+// records of its main and auxiliary frames), as the session's logged(text, priority) counts them.
+template <class Session>
+std::string imageLogNote(Session& s, const StereoScene& scene) {
+    const std::string size =
+        "width x height:[" + std::to_string(scene.width) + ", " + std::to_string(scene.height) + "]";
+    const std::string pitch =
+        "stride x scanline:[" + std::to_string(scene.stride()) + ", " + std::to_string(scene.scanline()) + "]";
+    return "logged: " + std::to_string(s.logged(size, ANDROID_LOG_DEBUG)) + " sizes, " +
+           std::to_string(s.logged(pitch, ANDROID_LOG_DEBUG)) + " pitches";
+}
 
 }  // namespace bokehtest

@@ -13,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "ImageRecordCheck.h"
+#include "LogMasks.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
@@ -195,6 +196,7 @@ TEST(BokehCaptureV1, DepthAtTheLibrarySizeAndProcessTime) {
 TEST(BokehCaptureV1, ImageRecordsCarryTheFrameGeometry) {
     auto run = [](bool front, StereoScene scene) {
         return [front, scene](Session& s) {
+            LogMasksOn masks;
             StereoCapture c(2, scene, {}, front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
             if (front) c.get()->cameraId = 1;
             front ? doFrontBokehRegisterV1(c.get()) : dvAridoRegisterV1(c.get());
@@ -205,6 +207,8 @@ TEST(BokehCaptureV1, ImageRecordsCarryTheFrameGeometry) {
             s.note("process " + std::to_string(rc));
             s.note("depth: " + standintest::imageRecordCheck(lib, frame, "bokehCalcDepthMap"));
             s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
+            // The main and auxiliary image records, logged at debug level before the depth.
+            s.note(bokehtest::imageLogNote(s, scene));
         };
     };
     Fixture images = control(R"({"journal_images": 1})");
@@ -217,7 +221,7 @@ TEST(BokehCaptureV1, ImageRecordsCarryTheFrameGeometry) {
     wide.subject[0] = 90;
     wide.subject[1] = 60;
     const std::vector<std::string> asTheFrame = {"process 0", "depth: 2 records as the frame",
-                                                 "effect: 2 records as the frame"};
+                                                 "effect: 2 records as the frame", "logged: 2 sizes, 2 pitches"};
     gluetest::runRows({
         {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
         {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},

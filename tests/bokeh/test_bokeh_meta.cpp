@@ -2,11 +2,14 @@
 // the camera records, focus region sources, faces, orientation, names, ISO and lux.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BokehMetaFixture.h"
 #include "DIZJsonParser.h"
 #include "DIZBufferAccess.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 
 namespace {
 
@@ -141,6 +144,55 @@ TEST_F(BokehMeta, FacesClampedAndSquared) {
     MetaRequest shortFaces({inputTag(inputMeta()), focusTag(), bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &faces, 100)});
     ASSERT_EQ(read(shortFaces), 0);
     EXPECT_EQ(meta.faceInfo.faceNum, 0u);
+}
+
+// The records the reader copies are logged at debug level, line by line: the valid camera
+// entries of the input metadata, the focus region and the (clamped) face record.
+TEST_F(BokehMeta, RecordsLoggedLineByLine) {
+    InputMetadataBokehDIZ m = inputMeta();
+    m.cameraMetadata[1].isValid = 0;
+    CameraMetadataDIZ& c = m.cameraMetadata[0];
+    c.userCropRegion = {1, 2, 3, 4};
+    c.afFocusROI = {10, 20, 30, 40};
+    c.afFocusWeight = 5;
+    c.lux = 2.5f;
+    c.isoSensitivity = 400;
+    c.exposureTime = 33000000;
+    PlatformFaceROIInfo faces;
+    std::memset(&faces, 0, sizeof(faces));
+    faces.requestId = 77;
+    faces.faceNum = 12;
+    faces.previewScaleRatioW = 0.5f;
+    faces.fdDimensionW = 640;
+    faces.fdDimensionH = 480;
+    MetaRequest req({inputTag(m), focusTag(), bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &faces, sizeof(faces))});
+    LogMasksOn masks;
+    LogCapture cap;
+    ASSERT_EQ(read(req), 0);
+    std::vector<std::string> debug;
+    for (const LogLine& l : cap.take()) {
+        if (l.priority != ANDROID_LOG_DEBUG) continue;
+        const size_t at = l.text.find("()  ");
+        debug.push_back(at == std::string::npos ? l.text : l.text.substr(at + 4));
+    }
+    const std::vector<std::string> want = {
+        "i                  :0", "isValid            :1", "userCropRegion     :[1, 2, 3, 4]",
+        "pipelineCropRegion :[0, 0, 0, 0]", "fovRectIFE         :[0, 0, 4000, 3000]",
+        "ifeAppliedCrop     :[0, 0, 4000, 3000]", "afFocusROI         :[10, 20, 30, 40] -- weight:5",
+        "activeArraySize     :[0, 0, 0, 0]", "lux                 :2.500000", "focusDistCm         :60.000000",
+        "afState             :0", "isoSensitivity      :400", "exposureTime        :33000000",
+        "roiType            :1", "weightedRegion     :[100, 200, 300, 400], weight=1",
+        "------------------------", "requestId            :77", "ROICount             :10",
+        "previewScaleRatioW   :0.500000", "previewScaleRatioH   :0.000000", "fdDimensionW         :640",
+        "fdDimensionH         :480"};
+    // In this order, and the invalid second entry not at all.
+    size_t from = 0;
+    for (const std::string& w : want) {
+        auto it = std::find(debug.begin() + static_cast<long>(from), debug.end(), w);
+        ASSERT_NE(it, debug.end()) << w;
+        from = static_cast<size_t>(it - debug.begin()) + 1;
+    }
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "i                  :1"), 0);
 }
 
 TEST_F(BokehMeta, OrientationNamesIsoAndLux) {

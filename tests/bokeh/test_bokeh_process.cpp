@@ -13,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "ImageRecordCheck.h"
+#include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "standin_rt.h"
@@ -257,6 +258,7 @@ TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
 TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
     auto run = [](bool front, bokehtest::StereoScene scene) {
         return [front, scene](Session& s) {
+            LogMasksOn masks;
             StereoCapture c(2, scene, {}, front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
             if (front) c.get()->cameraId = 1;
             front ? doFrontBokehRegister(c.get()) : dvAridoRegister(c.get());
@@ -267,6 +269,8 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
             s.note("process " + std::to_string(rc));
             s.note("depth: " + standintest::imageRecordCheck(lib, frame, "bokehCalcDepthMap"));
             s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
+            // The main and auxiliary image records, logged at debug level before the depth.
+            s.note(bokehtest::imageLogNote(s, scene));
         };
     };
     Fixture images = control(R"({"journal_images": 1})");
@@ -280,7 +284,7 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
     wide.subject[1] = 60;
     // Main and auxiliary frame to the depth call, main and output to the effect.
     const std::vector<std::string> asTheFrame = {"process 0", "depth: 2 records as the frame",
-                                                 "effect: 2 records as the frame"};
+                                                 "effect: 2 records as the frame", "logged: 2 sizes, 2 pitches"};
     gluetest::runRows({
         {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
         {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},

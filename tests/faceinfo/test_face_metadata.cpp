@@ -158,6 +158,24 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     s.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", shortTag, 11900);
     ASSERT_EQ(s.run(), 0);
     EXPECT_EQ(s.param.preFaceNum, 0);
+
+    // ROICount is signed: a negative count takes no face from either tag.
+    for (const char* tag : {"com.tavro.PlatformFaceROIInfoDIZ", "com.tavro.diz.capture.HalInputFaceROI"}) {
+        SCOPED_TRACE(tag);
+        Meta n;
+        PlatformFaceROIInfo negative = platformFaces(1, 640, 480);
+        negative.faceNum = static_cast<uint32_t>(-1);
+        for (int i = 0; i < 10; ++i) {
+            negative.faces[i] = {100, 48, 50, 24, {}};
+            negative.captureFaces[i] = {120, 90, 200, 240, {}};
+        }
+        n.request.addFaceTag(tag, negative);
+        ASSERT_EQ(n.run(), 0);
+        EXPECT_EQ(n.param.preFaceNum, 0);
+        EXPECT_EQ(n.faces[0].rect[2], 0);
+        ASSERT_EQ(n.runV1(), 0);
+        EXPECT_EQ(n.paramV1.preFaceNum, 0);
+    }
 }
 
 TEST(FaceMetadata, FaceDataLengthDecides) {

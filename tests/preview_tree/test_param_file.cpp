@@ -194,6 +194,18 @@ TEST_F(ParamFile, SectionReadingOrder) {
     EXPECT_TRUE(logged(cap, "jsonParamObjectPtr is nullptr, please check parse json"));
 }
 
+TEST_F(ParamFile, SectionDebugLineInModeOne) {
+    // Debug mode 1 logs the section with its name, its number of definitions and its text.
+    const char* kDef = R"({"paramName":"fps","valueType":"int","dataType":"value","valueRange":[10, 30],"initValue":30})";
+    const std::string want = "key-value: algoResult-ResultParamMap 1: [fps(30-2--999.123-0-defaltString-0), ]";
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    parseSection(kDef);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_TRUE(logged(cap, want));
+    parseSection(kDef);
+    EXPECT_FALSE(logged(cap, "ResultParamMap"));
+}
+
 TEST_F(ParamFile, SampleLoadsOnceAndPrintsGolden) {
     const char* path = QUORVEL_SOURCE_DIR "/tests/fixtures/preview_tree/params_sample.json";
     L::loadParamFile(path);

@@ -371,6 +371,21 @@ TEST_F(TreeFlow, SensorNameIsCutAt32Bytes) {
     EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.sensorName, name.substr(0, 32));
     rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
     EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.sensorName, "OV64B");
+    // A frame without the tag keeps the name; debug mode 1 logs the miss as a warning.
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig.frame(FrameMeta());
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.sensorName, "OV64B");
+    int misses = 0;
+    for (const LogLine& l : cap.take()) {
+        if (l.text.find("get com.tavro.SensorName ") == std::string::npos) continue;
+        EXPECT_NE(l.text.find("get com.tavro.SensorName from metadata failed"), std::string::npos) << l.text;
+        EXPECT_EQ(l.priority, ANDROID_LOG_WARN) << l.text;
+        ++misses;
+    }
+    EXPECT_EQ(misses, 1);
 }
 
 // The base decision's HDR icon hold (up to 5 in front normal capture) and the fusion sensor mask

@@ -7,72 +7,21 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
+#include "bokeh/v0/bokeh/VimvAridoRecordLog.h"
 
 namespace android {
 
-namespace {
+void bokehDumpQInputMetadataParal(InputMetadataBokehDIZ* meta) { bokehlog::inputMetadata(meta, true); }
 
-constexpr int kCameraEntries = 8;
+void bokehDumpQFocusRoiInfoParal(QFocusRoiInfo* roi) { bokehlog::focusRoi(roi); }
 
-void region(const char* label, const BokehRegion& r) {
-    DIZ_LOGD(ALGO_BOKEH, "%s:[%d, %d, %d, %d]", label, r.left, r.top, r.width, r.height);
-}
-
-}  // namespace
-
-void bokehDumpQInputMetadataParal(InputMetadataBokehDIZ* meta) {
-    if (meta == nullptr) return;
-    for (int i = 0; i < kCameraEntries; ++i) {
-        const CameraMetadataDIZ& c = meta->cameraMetadata[i];
-        if (c.isValid == 0) continue;
-        DIZ_LOGD(ALGO_BOKEH, "i                  :%d", i);
-        DIZ_LOGD(ALGO_BOKEH, "isValid            :%d", c.isValid);
-        region("userCropRegion     ", c.userCropRegion);
-        region("pipelineCropRegion ", c.pipelineCropRegion);
-        region("fovRectIFE         ", c.fovRectIFE);
-        region("ifeAppliedCrop     ", c.ifeAppliedCrop);
-        DIZ_LOGD(ALGO_BOKEH, "afFocusROI         :[%d, %d, %d, %d] -- weight:%d", c.afFocusROI.left, c.afFocusROI.top,
-                 c.afFocusROI.width, c.afFocusROI.height, c.afFocusWeight);
-        region("activeArraySize     ", c.activeArraySize);
-        DIZ_LOGD(ALGO_BOKEH, "lux                 :%f", static_cast<double>(c.lux));
-        DIZ_LOGD(ALGO_BOKEH, "focusDistCm         :%f", static_cast<double>(c.focusDistCm));
-        DIZ_LOGD(ALGO_BOKEH, "afState             :%u", c.afState);
-        DIZ_LOGD(ALGO_BOKEH, "isoSensitivity      :%d", c.isoSensitivity);
-        DIZ_LOGD(ALGO_BOKEH, "exposureTime        :%llu", static_cast<unsigned long long>(c.exposureTime));
-    }
-}
-
-void bokehDumpQFocusRoiInfoParal(QFocusRoiInfo* roi) {
-    if (roi == nullptr) return;
-    DIZ_LOGD(ALGO_BOKEH, "roiType            :%d", roi->roiType);
-    DIZ_LOGD(ALGO_BOKEH, "weightedRegion     :[%d, %d, %d, %d], weight=%d", roi->region.xmin, roi->region.ymin,
-             roi->region.xmax, roi->region.ymax, roi->region.weight);
-}
-
-void bokehDumpPlatformFaceROIInfoParal(PlatformFaceROIInfo* f) {
-    if (f == nullptr) return;
-    DIZ_LOGD(ALGO_BOKEH, "------------------------");
-    DIZ_LOGD(ALGO_BOKEH, "requestId            :%llu", static_cast<unsigned long long>(f->requestId));
-    DIZ_LOGD(ALGO_BOKEH, "ROICount             :%d", static_cast<int>(f->faceNum));
-    DIZ_LOGD(ALGO_BOKEH, "previewScaleRatioW   :%f", static_cast<double>(f->previewScaleRatioW));
-    DIZ_LOGD(ALGO_BOKEH, "previewScaleRatioH   :%f", static_cast<double>(f->previewScaleRatioH));
-    DIZ_LOGD(ALGO_BOKEH, "fdDimensionW         :%d", f->fdDimensionW);
-    DIZ_LOGD(ALGO_BOKEH, "fdDimensionH         :%d", f->fdDimensionH);
-}
+void bokehDumpPlatformFaceROIInfoParal(PlatformFaceROIInfo* f) { bokehlog::platformFaces(f, true); }
 
 void dumpVendorTagParal(DIZVendorTagMap& tags) {
     for (const auto& [name, id] : tags) DIZ_LOGD(ALGO_BOKEH, "%s -- %d", name.c_str(), static_cast<int>(id));
 }
 
-void dumpImageDataParal(image_data_t* image, const char* label) {
-    if (image == nullptr) return;
-    if (label != nullptr) DIZ_LOGD(ALGO_BOKEH, "%s", label);
-    DIZ_LOGD(ALGO_BOKEH, "width x height:[%d, %d]", image->width, image->height);
-    DIZ_LOGD(ALGO_BOKEH, "stride x scanline:[%d, %d]", image->stride, image->scanline);
-    DIZ_LOGD(ALGO_BOKEH, "imageFormat:%d", image->imageFormat);
-    DIZ_LOGD(ALGO_BOKEH, "YUV:%p, %p, %p", static_cast<void*>(image->Y), static_cast<void*>(image->U),
-             static_cast<void*>(image->V));
-}
+void dumpImageDataParal(image_data_t* image, const char* label) { bokehlog::image(image, label); }
 
 void bokehDumpAlgoProcessDataParal(AlgoProcessData* r, const char* indent) {
     if (r == nullptr) return;

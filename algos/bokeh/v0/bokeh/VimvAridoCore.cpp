@@ -18,6 +18,7 @@
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v0/bokeh/VimvAridoRecordLog.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
 #include "glue/DIZGlueCommon.h"
@@ -136,6 +137,7 @@ int calcDepth(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main, image_d
         ctx->segEngine.input = &main;
         const int rc = bokehDepthIxoSegProcess(&ctx->segEngine);
         if (rc == 0 && ctx->segEngine.mask != nullptr) {
+            dumpImageData(ctx->segEngine.mask, "multisegmask");
             if (bokehdump::inModes(bokehdump::kBokehDumpModes.masks, p.debugMode)) {
                 dumpMultisegmaskToFile(ctx->captureId, ctx->segEngine.mask);
             }
@@ -243,6 +245,8 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
         return noBokehExit(ctx, rc);
     }
     DIZ_LOGI(ALGO_BOKEH, "pAlgoHandle:0x%p, bufferLen:%d", h, ctx->depthMap.bufferLen);
+    dumpImageData(&main, "master");
+    dumpImageData(&aux, "slave");
     if (bokehdump::inModes(bokehdump::kBokehDumpModes.depthYuv, p.debugMode) || p.dumpCalibImg) {
         dumpDepthYuvToFile(ctx->captureId, &main);
     }

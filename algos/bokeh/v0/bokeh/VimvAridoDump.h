@@ -117,7 +117,9 @@ void writeHdrInputs(const char* id, const p_buffer_construct_t* frames);
 
 }  // namespace bokehdump
 
-// Generation 0's writers.
+// Generation 0's writers. Not built, as no flow calls them: the relight dumps
+// (dumpRelightInputToFile and its writers), dumpMultiframeDenoiseOutputToFile,
+// bokehDumpAlgoProcessData with its buffer and metadata logs, dumpVendorTag and bokehGetCurrentTime.
 DIZ_EXPORT int dumpYuvToFile(const char* path, const void* data, unsigned size, bool truncate);
 DIZ_EXPORT void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode);
 // One denoise input frame; "max" for the chosen frame, else "other"; the ISO is named when non-zero.

@@ -186,6 +186,8 @@ int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* met
     const CameraMetadataDIZ* cams = meta->inputMeta.cameraMetadata;
     APSRECT masterCrop = bokehCropFrame(cams[std::clamp(meta->masterIndex, 0, 7)].ifeAppliedCrop);
     APSRECT slaveCrop = bokehCropFrame(cams[std::clamp(meta->slaveIndex, 0, 7)].ifeAppliedCrop);
+    // The face fill scales the metadata faces by each camera's applied crop and returns nothing,
+    // so no face failure is logged here.
     bokehFillFaceInfo(meta, &masterCrop, &ctx->master.meta);
     bokehFillFaceInfo(meta, &slaveCrop, &ctx->slave.meta);
     if (isSimulateMode(p.debugMode)) {

@@ -12,6 +12,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "bokeh/v0/bokeh/VimvAridoRecordLog.h"
 #include "glue/DIZGlueCommon.h"
 
 namespace android {
@@ -99,20 +100,6 @@ void correctPictureSize(AlgoProcessData* request, BokehMetaData* meta, bool gene
     }
 }
 
-void dumpInputMeta(const BokehMetaData* meta) {
-    for (int i = 0; i < 2; ++i) {
-        const CameraMetadataDIZ& c = meta->inputMeta.cameraMetadata[i];
-        DIZ_LOGD(ALGO_BOKEH, "camera[%d] valid %d, id %d, master id %d, fovRectIFE %dx%d, ifeAppliedCrop (%d, %d, %d, %d)",
-                 i, c.isValid, c.cameraId, c.masterCameraId, c.fovRectIFE.width, c.fovRectIFE.height,
-                 c.ifeAppliedCrop.left, c.ifeAppliedCrop.top, c.ifeAppliedCrop.width, c.ifeAppliedCrop.height);
-    }
-}
-
-void dumpFocusRoi(const QFocusRoiInfo& r) {
-    DIZ_LOGI(ALGO_BOKEH, "focus roi type %d: (%d, %d, %d, %d) weight %d", r.roiType, r.region.xmin, r.region.ymin,
-             r.region.xmax, r.region.ymax, r.region.weight);
-}
-
 // The 100-pixel box around the centre of the first frame of role 1, held inside the frame.
 void frontCentreBox(AlgoProcessData* request, QFocusRoiInfo& roi) {
     uint32_t w = 0;
@@ -140,13 +127,13 @@ int readFocusRoi(AlgoProcessData* request, BokehMetaData* meta) {
     void* roi = bokehGetMetaData(request, kFocusRoiTag, &count);
     if (roi != nullptr && count == 6) {
         std::memcpy(&meta->focusRoi, roi, sizeof(meta->focusRoi));
-        dumpFocusRoi(meta->focusRoi);
+        bokehDumpQFocusRoiInfo(&meta->focusRoi);
         return 0;
     }
     DIZ_LOGI(ALGO_BOKEH, "get meta data [%s] entryCount:%zu fail", kFocusRoiTag, count);
     if (request->capMode == DIZ_CAPMODE_FRONT_BOKEH) {
         frontCentreBox(request, meta->focusRoi);
-        dumpFocusRoi(meta->focusRoi);
+        bokehDumpQFocusRoiInfo(&meta->focusRoi);
         return 0;
     }
     if (roi != nullptr) return 0;  // present with another count: no focus region
@@ -184,7 +171,7 @@ void readFaces(AlgoProcessData* request, BokehMetaData* meta) {
             r.height = r.width;
         }
     }
-    DIZ_LOGD(ALGO_BOKEH, "faces %u, fd %dx%d", f.faceNum, f.fdDimensionW, f.fdDimensionH);
+    bokehDumpPlatformFaceROIInfo(&f);
 }
 
 void readName(AlgoProcessData* request, const char* tag, char (&out)[33], const char* line, bool errorWhenAbsent) {
@@ -236,7 +223,7 @@ int initMetaData(AlgoProcessData* request, BokehMetaData* meta, bool generation1
     meta->masterIndex = first.cameraId != first.masterCameraId ? 1 : 0;
     meta->slaveIndex = 1 - meta->masterIndex;
     correctPictureSize(request, meta, generation1);
-    dumpInputMeta(meta);
+    bokehDumpQInputMetadata(&meta->inputMeta);
     if (readFocusRoi(request, meta) != 0) return -1;
     readFaces(request, meta);
 

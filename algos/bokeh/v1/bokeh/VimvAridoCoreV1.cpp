@@ -8,6 +8,7 @@
 #include "DIZTimeCalculater.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/VimvAridoEngineSteps.h"
+#include "bokeh/v0/bokeh/VimvAridoRecordLog.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoInputDumpV1.h"
@@ -178,6 +179,8 @@ int bokehAlgoProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
     ctx->depthMap.width = p.depthMapSize[0];
     ctx->depthMap.height = p.depthMapSize[1];
     DIZ_LOGI(ALGO_BOKEH, "pAlgoHandle:0x%p, bufferLen:%d", h, ctx->depthMap.bufferLen);
+    bokehlog::image(&main, "master");
+    bokehlog::image(&second, "slave");
     DIZ_LOGI(ALGO_BOKEH, "BokehSetGSensorInfo GsensorX:%f, GsensorY:%f, GsensorZ:%f", static_cast<double>(gravity[0]),
              static_cast<double>(gravity[1]), static_cast<double>(gravity[2]));
     bokeh_rect_t& focus = p.refocusParam.focus_rect;

@@ -31,6 +31,9 @@ DIZ_EXPORT void dumpHdrParamTxtV1(Vbokeh* ctx, AlgoProcessData* request);
 // The depth map's bufferLen bytes, replacing the file.
 DIZ_EXPORT void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFileV1(int32_t id, image_data_t* image);
+// Not built, as no flow calls them: dumpMultiframeDenoiseOutputToFileV1, dumpVendorTagV1 and
+// bokehDumpAlgoProcessDataV1 with its buffer and metadata logs. The record logs of the V1 names
+// print generation 0's lines (VimvAridoRecordLog.h), which the shared metadata reader calls.
 // Monotonic microseconds.
 DIZ_EXPORT uint64_t bokehGetCurrentTimeV1();
 

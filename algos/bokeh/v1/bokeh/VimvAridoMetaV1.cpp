@@ -2,6 +2,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZMetadata.h"
+#include "bokeh/v0/bokeh/VimvAridoRecordLog.h"
 
 namespace android {
 
@@ -33,7 +34,9 @@ InputMetadataBokehDIZ* bokehGetInputMetaDataV1(camera_metadata* meta, DIZVendorT
         return nullptr;
     }
     DIZ_LOGI(ALGO_BOKEH, "vendorTagName:%s", kTag);
-    return static_cast<InputMetadataBokehDIZ*>(data);
+    auto* record = static_cast<InputMetadataBokehDIZ*>(data);
+    bokehDumpQInputMetadata(record);
+    return record;
 }
 
 }  // namespace android
