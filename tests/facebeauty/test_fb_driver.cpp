@@ -366,23 +366,10 @@ TEST_F(FbDriver, FaultsOfTheRequest) {
     }
 }
 
+// An other-application request runs its own strategy with its set read from the file's "wechat"
+// camera nodes: their soften curve (0,0), (30,60), (100,90) maps the request's level 40 to
+// 60 + 10 x 30 / 70.
 TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
-    registerWith(paramFile(12));
-    DriverRequest req(false, 1);
-    req.capture(3, "imx", -1);
-    req.addFace(20, 10, 60, 50);
-    req.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
-    LogCapture log;
-    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
-    const auto logged = log.take();
-    EXPECT_EQ(countLogged(logged, "faceBeautyMode:16"), 1);
-    EXPECT_EQ(countLogged(logged, "after adjust, skinSoften:"), 1);
-    EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
-}
-
-// The other-application set is read from the file's "wechat" camera nodes: their soften curve
-// (0,0), (30,60), (100,90) maps the request's level 40 to 60 + 10 x 30 / 70.
-TEST_F(FbDriver, OtherAppSetComesFromTheWechatNodes) {
     std::string file = paramFile(12);
     const std::string from = "\"SkinSoften\": \"30,1,30,40,100,70,1,1,0.5,1,1\"";
     const size_t at = file.find(from);
@@ -395,7 +382,10 @@ TEST_F(FbDriver, OtherAppSetComesFromTheWechatNodes) {
     req.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
     LogCapture log;
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
-    EXPECT_EQ(countLogged(log.take(), "after adjust, skinSoften: 64.2857"), 1);
+    const auto logged = log.take();
+    EXPECT_EQ(countLogged(logged, "faceBeautyMode:16"), 1);
+    EXPECT_EQ(countLogged(logged, "after adjust, skinSoften: 64.2857"), 1);
+    EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
 }
 
 TEST(FbLipColour, GreyLipsAndNullArguments) {
