@@ -76,16 +76,23 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
     return readFaceRects(diztag::ALGO_SUPER_NIGHT, "super night", block, width, height, maxFaces, faces);
 }
 
-int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
-                  SNFaceInfo* faces) {
+namespace {
+
+int readFaces(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
+              bool signedCount, SNFaceInfo* faces) {
     releaseFaceRects(faces);
     if (block == nullptr) return 0;
     PlatformFaceROIInfo info;
     std::memcpy(&info, block, sizeof(info));
-    DIZ_LOGI_TAG(tag, "%s face_num _%u", label, info.faceNum);
+    const int32_t signedNum = static_cast<int32_t>(info.faceNum);
+    if (signedCount)
+        DIZ_LOGI_TAG(tag, "%s face_num _%d", label, signedNum);
+    else
+        DIZ_LOGI_TAG(tag, "%s face_num _%u", label, info.faceNum);
     // The count is cut to the cap (none below 1) and to the block's face slots.
     const int cap = std::clamp(maxFaces, 0, static_cast<int>(std::size(info.faces)));
-    const int count = static_cast<int>(std::min(info.faceNum, static_cast<uint32_t>(cap)));
+    const int count = signedCount ? std::clamp(signedNum, 0, cap)
+                                  : static_cast<int>(std::min(info.faceNum, static_cast<uint32_t>(cap)));
     faces->i32Orientation = info.orientation;
     faces->i32FaceNum = count;
     if (count >= 1) {
@@ -115,6 +122,17 @@ int readFaceRects(const DIZLogModule& tag, const char* label, const void* block,
                      label, k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH, info.orientation);
     }
     return 0;
+}
+
+}  // namespace
+
+int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
+                  SNFaceInfo* faces) {
+    return readFaces(tag, label, block, width, height, maxFaces, false, faces);
+}
+
+int readFaceRectsSigned(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces) {
+    return readFaces(diztag::ALGO_SUPER_NIGHT, "super night", block, width, height, maxFaces, true, faces);
 }
 
 void releaseFaceRects(SNFaceInfo* faces) {

@@ -57,6 +57,9 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
 // The same, logged under the caller's tag with its label ("<label> face_num _%u", ...).
 int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
                   SNFaceInfo* faces);
+// The first generation's reading: the record's count taken signed ("super night face_num _%d"),
+// so a negative count gives no face.
+int readFaceRectsSigned(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces);
 void releaseFaceRects(SNFaceInfo* faces);
 
 // The raw size of a run: "com.tavro.ainight.snapshot.size" when it holds a width of at least 1

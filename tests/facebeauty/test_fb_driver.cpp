@@ -129,6 +129,23 @@ unsigned long long seqOf(const char* lib, const std::string& text) {
     return 0;
 }
 
+// The factory's strategy and stages are entered in the memory trace under the file that makes them.
+TEST_F(FbStrategies, ObjectsAreTracedUnderTheirCreatingFile) {
+    auto tracedIn = [](const char* file) {
+        int n = 0;
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+            n += a.file.find(file) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const int before = tracedIn("BeautyStrategies.cpp");
+    {
+        ProcessFactory factory(&config, 5);  // a strategy of three stages
+        EXPECT_EQ(tracedIn("BeautyStrategies.cpp") - before, 4);
+        EXPECT_EQ(tracedIn("ProcessDecrator.h"), 0);
+    }
+    EXPECT_EQ(tracedIn("BeautyStrategies.cpp"), before);
+}
+
 TEST_F(FbStrategies, ModeOneInitialisesItsSecondStageFirstAndRunsItLast) {
     addFace(8, 8, 40, 40);
     params[0].value[kFbSkinSoften] = 30;
@@ -349,8 +366,16 @@ TEST_F(FbDriver, FaultsOfTheRequest) {
     }
 }
 
+// An other-application request runs its own strategy with its set read from the file's "wechat"
+// camera nodes: their soften curve (0,0), (30,60), (100,90) maps the request's level 40 to
+// 60 + 10 x 30 / 70.
 TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
-    registerWith(paramFile(12));
+    std::string file = paramFile(12);
+    const std::string from = "\"SkinSoften\": \"30,1,30,40,100,70,1,1,0.5,1,1\"";
+    const size_t at = file.find(from);
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, from.size(), "\"SkinSoften\": \"30,1,30,60,100,90,1,1,0.5,1,1\"");
+    registerWith(file);
     DriverRequest req(false, 1);
     req.capture(3, "imx", -1);
     req.addFace(20, 10, 60, 50);
@@ -359,7 +384,7 @@ TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
     const auto logged = log.take();
     EXPECT_EQ(countLogged(logged, "faceBeautyMode:16"), 1);
-    EXPECT_EQ(countLogged(logged, "after adjust, skinSoften:"), 1);
+    EXPECT_EQ(countLogged(logged, "after adjust, skinSoften: 64.2857"), 1);
     EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
 }
 

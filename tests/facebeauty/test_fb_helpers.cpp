@@ -240,6 +240,23 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     EXPECT_EQ(sim[47], 'r');
     EXPECT_EQ(cmd.offlineWidth, 8);
     DIZMemTrace::Native::free(sim, "test", 3);
+    // Without a buffer for the offline image the record keeps its own size and planes.
+    sim = nullptr;
+    FaceBeautyImage kept = rec;
+    kept.width = kept.stride = kept.pitches[0] = kept.pitches[1] = 16;
+    kept.height = kept.scanline = 6;
+    kept.planes[0] = img.luma.data();
+    rec = kept;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    replaceOfflineData(&rec, &cmd, &sim);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(sim, nullptr);
+    EXPECT_EQ(rec.width, 16);
+    EXPECT_EQ(rec.stride, 16);
+    EXPECT_EQ(rec.pitches[1], 16);
+    EXPECT_EQ(rec.height, 6);
+    EXPECT_EQ(rec.scanline, 6);
+    EXPECT_EQ(rec.planes[0], img.luma.data());
 }
 
 }  // namespace

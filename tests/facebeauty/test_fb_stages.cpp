@@ -329,6 +329,32 @@ TEST_F(FbStages, ThreeDNoFaceHandsOneRecordAndMasksNeedTheirBits) {
     }
 }
 
+// A landmark array that cannot be had ends the call before the engine, with the stage's own name
+// for the array, and gives back the buffers already taken.
+TEST_F(FbStages, ThreeDLandmarkArrayFailureNamesItsArray) {
+    addFace(4, 4, 30, 44);
+    const struct {
+        ProcessDecrator* stage;
+        const char* line;
+    } rows[] = {{new DIZBeautySoftenWhiten(&config), "ffdPoints DIZ_MEM_MALLOC failed!!!"},
+                {new DIZBeautyAllProcess(&config), "ffd_points DIZ_MEM_MALLOC failed!!!"}};
+    for (const auto& r : rows) {
+        snapshotInitParam_t init = initRecord();
+        r.stage->init(&init);
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);  // the level records come first
+        r.stage->process(&p);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(countLogged(log.take(), r.line), 1) << r.line;
+        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held);
+        delete r.stage;
+    }
+}
+
 TEST_F(FbStages, NullEngineLeavesTheImage) {
     root_.writeControl(k3DLib, R"({"status": {"Slender3D_init": 0}})");
     DIZBeautyAllProcess stage(&config);
@@ -395,6 +421,24 @@ protected:
     snapshotInitParam_t init{};
     void* src = nullptr;
 };
+
+// The parallel stage times its re-initialisation after the engine's init in the host's
+// "doFacebeautyInit" scope; the complete stage has no such scope.
+TEST_F(FbParallel, ReinitialisationIsTimedInItsScope) {
+    DIZBeautyParallelProcess parallel(&config);
+    DIZBeautyAllProcess all(&config);
+    {
+        LogCapture log;
+        parallel.init(&init);
+        EXPECT_EQ(countLogged(log.take(), "time: doFacebeautyInit "), 1);
+    }
+    {
+        LogCapture log;
+        parallel.init(&init);  // the same values: no re-initialisation
+        all.init(&init);
+        EXPECT_EQ(countLogged(log.take(), "time: doFacebeautyInit "), 0);
+    }
+}
 
 TEST_F(FbParallel, PassFeatureSets) {
     const struct {

@@ -247,6 +247,21 @@ TEST_F(FaceSimulation, TenBitFilesBecomeNv21OfHalfTheStride) {
     DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
 }
 
+// This generation reads its debug switches unsigned: a dumpFlag of -1 (4294967295 in the file)
+// dumps the detection's frame and names the outputs after the simulation input.
+TEST_F(FaceSimulation, DebugSwitchesReadUnsigned) {
+    faceinfov1::FaceInfoDebug_t debug{};
+    debug.detectExMode = -1;
+    debug.snapOutFlag = 1;
+    debug.dumpFlag = -1;
+    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T7");
+    std::snprintf(debug.simulationName, sizeof(debug.simulationName), "%s", "SIM");
+    own.face(40, 40, 100, 120);
+    run(debug);
+    EXPECT_FALSE(file("/data/vendor/camera_dump/fbdump/IMGSIM_320x240_352X248_snap_out.txt").empty());
+    EXPECT_EQ(file("/data/vendor/camera_dump/fbdump/SIM_320x240_352x248_fd-snap-out.yuv").size(), 352u * 248 * 3 / 2);
+}
+
 TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
     faceinfov1::FaceInfoDebug_t debug{};
     debug.fbdumpMode = 2;

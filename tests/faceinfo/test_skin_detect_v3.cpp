@@ -3,7 +3,13 @@
 // records, the mask, and registration failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "DIZHostUtils.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "StandinJournal.h"
 #include "DIZMemTrace.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_fixture.h"
@@ -88,6 +94,8 @@ TEST_F(SkinDetectV3, MaskOfTheFrameAndItsRecords) {
     EXPECT_EQ(object->mSkinMask->scanline, 480);
     expectImageRecord(journal(kNormal), "input {w}x{h} format 6 orientation 270 planes 2 stride {s} scanline {sl} "
                                         "uv ptr; output 640x480 format 1 stride 640 scanline 480", frame.size());
+    // The mask record carries the image size only: no plane count, no plane size.
+    EXPECT_EQ(countContaining(journal(kNormal), "size 307200 planes 0 plane size 0;"), 1);
     struct Row {
         uint32_t format;
         int code;
@@ -108,7 +116,40 @@ TEST_F(SkinDetectV3, MaskOfTheFrameAndItsRecords) {
     EXPECT_EQ(android::skinDetectUnregisterV3(), 0);
 }
 
+// The mask dump takes the simulation name for a dumpFlag of 2 or more, read unsigned: a negative
+// switch counts as a large one.
+TEST_F(SkinDetectV3, MaskDumpNamedAfterTheSimulationForAnUnsignedSwitch) {
+    ASSERT_EQ(android::skinDetectRegisterV3(nullptr), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.skindetect.dump", "1");
+    faceinfov1::FaceInfoDebug_t debug{};
+    debug.dumpFlag = -1;
+    std::snprintf(debug.simulationName, sizeof(debug.simulationName), "SIMU");
+    object->mFaceInfoDebugPtr = &debug;
+    const std::string folder = root.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/fbdump";
+    StandinRoot::mkdirs(folder);
+    ASSERT_EQ(android::skinDetectProcessV3(object.get()), 0);
+    std::ifstream dump(folder + "/SIMU_640x480_640x480.gray", std::ios::binary);
+    EXPECT_TRUE(dump.good());
+    g_PropEnableFlag = false;
+}
+
 TEST_F(SkinDetectV3, RegistrationFailuresLeaveNoDetector) {
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(android::skinDetectRegisterV3(nullptr), 0);
+        EXPECT_TRUE(standintest::logged(log, "skinDetectRegisterV3 finished!"));
+        android::skinDetectUnregisterV3();
+    }
+    {
+        // The model buffer is the registration's first native allocation.
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::skinDetectRegisterV3(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_TRUE(standintest::logged(log, "DIZ_MEM_MALLOC failed! fileSize: 9"));
+    }
     root.write(root.camera("fb_model/beauty_body.bin"), "");
     EXPECT_EQ(android::skinDetectRegisterV3(nullptr), -1);
     ::remove(root.camera("fb_model/beauty_body.bin").c_str());

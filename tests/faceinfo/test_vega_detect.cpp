@@ -151,7 +151,7 @@ TEST_F(VegaDetect, OnlyTheListedFieldsOfTheCallersRecordsAreWritten) {
     struct Row {
         const char* control;
         int32_t faceNum;
-    } rows[] = {{"{}", 2}, {R"({"nonface_at": 0})", 1}};
+    } rows[] = {{"{}", 2}, {R"({"nonface_at": 1})", 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.control);
         root.writeControl(kVega, r.control);
@@ -271,10 +271,10 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         int faceNum;
         const char* line;
     } rows[] = {
-        {R"({"nonface_at": 0})", 0, 1, "face[0] not human face!"},
+        {R"({"nonface_at": 0})", 0, 0, "face[0] not human face!"},
         {R"({"points_cnt": 284})", 0, 0, "vega_common_ret_get_object_points_cnt, points_cnt: 284"},
         {R"({"points_buf": 0})", -1, 0, "points.buf_size error, buf_size 0!"},
-        {R"({"points_buf": 2279})", 0, 0, "points.buf_size 2279 below 2280, face[1] skipped"},
+        {R"({"points_buf": 2279})", 0, 0, "points.buf_size 2279 below 2280, face[0] skipped"},
         {R"({"status": {"vega_common_ret_get_face_attribute": -10006}})", 0, 2, "face[1] has no attributes"},
         {R"({"status": {"vega_common_ret_get_face_euler_angle": -10006}})", 0, 2, "yaw is 0.000000"},
         {R"({"object_count": 40})", 0, 30, "verid faces Count: 40"},
@@ -300,11 +300,16 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0) << r.control;
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held) << r.control;
     }
-    // The non-face object is passed over: the second face fills record 0.
-    root.writeControl(kVega, R"({"nonface_at": 0})");
+    // A non-face object ends the walk with 0: the face before it stays, the one after it is not read.
+    root.writeControl(kVega, R"({"nonface_at": 1})");
     faceinfov1::img_info image = imageOf(frame, &degrees);
     ASSERT_EQ(detect(&image), 0);
-    EXPECT_EQ(faces[0].ID, 101);
+    EXPECT_EQ(result.faceNum, 1);
+    EXPECT_EQ(faces[0].ID, 100);
+    root.writeControl(kVega, R"({"nonface_at": 0})");
+    image = imageOf(frame, &degrees);
+    ASSERT_EQ(detect(&image), 0);
+    EXPECT_EQ(result.faceNum, 0);
     // Faces whose attributes are not ready keep their records; their attribute entries stay as they were.
     root.writeControl(kVega, R"({"status": {"vega_common_ret_get_face_attribute": -10006}})");
     image = imageOf(frame, &degrees);

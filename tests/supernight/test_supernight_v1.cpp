@@ -180,6 +180,19 @@ TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
     }
 }
 
+// This generation takes the record's face count signed: a count of -1 hands the engine no face.
+TEST_F(SuperNightV1Test, ANegativeFaceCountGivesNoFace) {
+    {
+        BurstSpec spec;
+        for (int i = 0; i < 6; ++i) spec.faceBlocks.push_back(hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12, -1));
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas("faces count=0")) << journalText();
+        EXPECT_FALSE(journalHas("face 0 ("));
+    }
+    expectNothingOutstanding();
+}
+
 TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
     struct Case {
         const char* name;

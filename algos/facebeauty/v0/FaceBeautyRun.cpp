@@ -246,7 +246,8 @@ int runDriver(android::AlgoProcessData* data, faceBeauty_processParam_t* param, 
         fileParseInfo_t info;
         facebeauty::RequestFacts front{true, 0, 0, 0, 0, 0, 0, false};
         facebeauty::fillFileInfo(param->sensorName, front, region, &info);
-        info.camera_type = 3;  // the other-application camera's nodes
+        // Camera 3 ("wechat"), where the other-application file keeps its nodes; front's 0 finds none there.
+        info.camera_type = 3;
         info.capmode_type = 0;
         h->paramAdjustFactory->getParamFromFile3rd(fp, &info);
         updateParameters3rd(fp, &face0);

@@ -40,6 +40,10 @@ struct img_info {
 
 using FaceInfoDebug_t = ::FaceInfoDebug_t;
 
+// A debug switch as this generation reads it: unsigned, so a negative file value counts as a large
+// one (generation 0 reads the same record signed).
+inline uint32_t debugSwitch(int32_t value) { return static_cast<uint32_t>(value); }
+
 // Parameters: the construction copy (registration) and the per-capture copy (process).
 struct FaceInfoParam_t {
     uint8_t isFrontCamera;

@@ -192,6 +192,7 @@ int fusionRegisterV1(AlgoProcessData* data) {
                                              : nullptr;
     if (m_calibrations[0] == nullptr || m_calibrations[2] == nullptr) {
         DIZ_LOGE(ALGO_FUSION, "[ARC_TCF]%s:%d  errCode = %d: NULL POINTER!", __func__, __LINE__, 4);
+        // Nothing of a refused register stays open: the host need not unregister it.
         freeCalibrations();
         closeLibrary();
         return 4;

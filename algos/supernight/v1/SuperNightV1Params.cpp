@@ -69,7 +69,7 @@ void redBluePositions(int32_t code, int* red, int* blue) {
 void readFaces(AlgoProcessData* data, int baseFrame, State& s, int* status) {
     const void* block = frameMeta(data, baseFrame).named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
     if (block == nullptr) DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
-    *status = supernight::readFaceRects(block, s.global.width, s.global.height, kMaxFaces, &s.faceInfo);
+    *status = supernight::readFaceRectsSigned(block, s.global.width, s.global.height, kMaxFaces, &s.faceInfo);
 }
 
 bool rawDumpSwitch() {

@@ -155,6 +155,7 @@ void readIpeGamma(AlgoProcessData* data, const char* sensor, bool faces) {
 }  // namespace
 
 int32_t bayerCode(bool present, int32_t value) {
+    // A negative pattern has no code of its own: it counts as absent.
     if (!present || value < 0) return 3337;
     static const int32_t kCodes[8] = {3337, 3340, 3338, 3339, 3347, 3346, 3345, 3348};
     return value < 8 ? kCodes[value] : 3339;

@@ -45,10 +45,10 @@ int mask(const char* fn, const Img* in, Img* out) {
     const auto& o = out->planes[0];
     standin_journal(L,
                     "%s: input %dx%d format %d orientation %d planes %d stride %d scanline %d uv %s; output %dx%d "
-                    "format %d stride %d scanline %d size %d; thread %s",
+                    "format %d stride %d scanline %d size %d planes %d plane size %d; thread %s",
                     fn, in->imageWidth, in->imageHeight, in->format, in->orientation, in->numPlane, p.stride,
                     p.scanline, standin_ptr(in->planes[1].data), out->imageWidth, out->imageHeight, out->format,
-                    o.stride, o.scanline, out->imageSize, thread);
+                    o.stride, o.scanline, out->imageSize, out->numPlane, o.plane_size, thread);
     if (p.data == nullptr || o.data == nullptr || in->imageWidth <= 0 || in->imageHeight <= 0 || o.width <= 0 ||
         o.height <= 0 || o.stride < o.width)
         return STANDIN_ALGO_BAD_PARAM;

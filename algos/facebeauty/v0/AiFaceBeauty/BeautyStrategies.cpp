@@ -136,6 +136,7 @@ void SnapshotStratery::dump(snapshotProcessParam_t* p, const char* tail) {
 }
 
 void SnapshotStratery::process(faceBeautyParam_process_t* record) {
+    // Opened before the null-record check too: a section only marks the trace.
     std::optional<DIZTraceScope> trace;
     if (mTraits.parallel) trace.emplace("DIZParallelProcessStratery::process");
     if (record == nullptr) {

@@ -110,13 +110,16 @@ void replaceOfflineData(FaceBeautyImage* image, FbCommand* command, unsigned cha
         command->offlineWidth = w;
         command->offlineHeight = h;
     }
-    image->width = image->stride = image->pitches[0] = image->pitches[1] = command->offlineWidth;
-    image->height = image->scanline = command->offlineHeight;
+    const int32_t width = command->offlineWidth;
+    const int32_t height = command->offlineHeight;
     static const faceinfo::OfflineTexts kTexts{"replaceOfflineData", "*simualtionY is null ,fb DIZ_MEM_MALLOC",
                                                "*simualtionY is null! DIZ_MEM_MALLOC failed!", ANDROID_LOG_DEBUG,
                                                "open file_fd fail"};
-    const int64_t got = faceinfo::readOfflineFrame(kTexts, path.c_str(), image->width, image->height, simulation);
+    const int64_t got = faceinfo::readOfflineFrame(kTexts, path.c_str(), width, height, simulation);
+    // The record takes the offline size only with planes that hold it: a refused read keeps its own.
     if (got >= 0) {
+        image->width = image->stride = image->pitches[0] = image->pitches[1] = width;
+        image->height = image->scanline = height;
         image->planes[0] = *simulation;
         image->planes[1] = *simulation + static_cast<int64_t>(image->width) * image->height;
         FB_DEBUG("read dump:%s, lengthyuv:%d", path.c_str(), static_cast<int>(got));

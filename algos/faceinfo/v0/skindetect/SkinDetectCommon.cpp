@@ -73,7 +73,7 @@ int copyTree(const char* from, const char* to) {
     return status;
 }
 
-int prepareSkinModel(SkinModel* model, CountryRegionFn regionOf) {
+int prepareSkinModel(SkinModel* model, CountryRegionFn regionOf, SkinTexts generation) {
     DeviceTexts texts;
     readDeviceTexts("ro.tavro.version", true, &texts);
     const int32_t region = (regionOf != nullptr ? regionOf : &getCountryRegionFD)(texts.version, texts.region,
@@ -118,7 +118,10 @@ int prepareSkinModel(SkinModel* model, CountryRegionFn regionOf) {
     }
     void* data = DIZMemTrace::Native::malloc(static_cast<size_t>(size), __FILE__, __LINE__);
     if (data == nullptr) {
-        DIZ_LOGE(ALGO_FACEINFO, "malloc failed! fileSize: %d", size);
+        if (generation == SkinTexts::kV3)
+            DIZ_LOGE(ALGO_FACEINFO, "DIZ_MEM_MALLOC failed! fileSize: %d", size);
+        else
+            DIZ_LOGE(ALGO_FACEINFO, "malloc failed! fileSize: %d", size);
         fclose(file);
         return -1;
     }

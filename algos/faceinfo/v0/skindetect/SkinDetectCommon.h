@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
@@ -12,6 +13,8 @@
 
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
 #include "faceinfo/v1/FaceInfoV1Types.h"
+
+class TzFaceInfoV1;
 
 namespace faceinfo {
 
@@ -50,11 +53,14 @@ struct SkinModel {
     bool indian = false;
 };
 
+// Whose registration texts a step logs: generation 0's skin detection or version 3's.
+enum class SkinTexts { kV0, kV3 };
+
 // Registration steps before the library: device texts and country region (by the given rule),
 // face-beauty values, the model cache copy, the model read into a tracked buffer. 0, or -1 with
 // nothing held.
 using CountryRegionFn = int32_t (*)(const char* version, const char* region, const char* language);
-int prepareSkinModel(SkinModel* model, CountryRegionFn region = nullptr);
+int prepareSkinModel(SkinModel* model, CountryRegionFn region = nullptr, SkinTexts texts = SkinTexts::kV0);
 void releaseSkinModel(SkinModel* model);
 // The library's log level: 1, or "vendor.tavro.skindetect.loglevel" when property reading is on.
 int skinLibraryLogLevel();
@@ -133,14 +139,17 @@ void dumpScaledMask(uint8_t* mask, int32_t bytes, Write write) {
 }
 
 // Writes the (scaled) mask under "<folder>/IMG<time>_<w>x<h>_<stride>x<scanline>.gray", or with
-// the simulation name when the debug record asks for it; no debug record, no dump.
+// the simulation name when the debug record asks for it (dumpFlag 2 or more, read unsigned in
+// generation 1); no debug record, no dump.
 template <class Face, class Image>
 void dumpSkinMask(const Face* f, const Image* out) {
     const FaceInfoDebug_t* debug = f->mFaceInfoDebugPtr;
     if (debug == nullptr) return;
     char name[512];
     const auto& p = out->planes[0];
-    if (debug->dumpFlag >= 2) {
+    const bool simulationNamed = std::is_same_v<Face, TzFaceInfoV1> ? faceinfov1::debugSwitch(debug->dumpFlag) >= 2
+                                                                     : debug->dumpFlag >= 2;
+    if (simulationNamed) {
         std::snprintf(name, sizeof(name), "%s/%s_%ux%u_%ux%u.gray", kSkinDumpFolder, debug->simulationName,
                       out->imageWidth, out->imageHeight, p.stride, p.scanline);
     } else {

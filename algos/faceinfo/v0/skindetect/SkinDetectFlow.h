@@ -33,17 +33,20 @@ void destroySkinDetector(Detector*& object, bool initialised) {
 // afterLoad(model) runs after a successful load, afterInit(status) after init.
 template <class Detector, class AfterLoad, class AfterInit>
 int registerSkinDetector(Detector*& object, const char* normalLibrary, AfterLoad afterLoad, AfterInit afterInit,
-                         CountryRegionFn region = nullptr) {
+                         CountryRegionFn region = nullptr, SkinTexts texts = SkinTexts::kV0) {
     if (object != nullptr) {
         DIZ_LOGE(ALGO_FACEINFO, "gTzSkinDetect is not null, %p", static_cast<void*>(object));
         return -1;
     }
     SkinModel model;
-    if (prepareSkinModel(&model, region) != 0) return -1;
+    if (prepareSkinModel(&model, region, texts) != 0) return -1;
     int result = 0;
     object = new (std::nothrow) Detector();
     if (object == nullptr) {
-        DIZ_LOGE(ALGO_FACEINFO, "new gTzSkinDetect failed!");
+        if (texts == SkinTexts::kV3)
+            DIZ_LOGE(ALGO_FACEINFO, "DIZ_NEW gTzSkinDetect failed!");
+        else
+            DIZ_LOGE(ALGO_FACEINFO, "new gTzSkinDetect failed!");
         result = -1;
     } else {
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, sizeof(Detector), __FILE__, __LINE__));
@@ -64,7 +67,10 @@ int registerSkinDetector(Detector*& object, const char* normalLibrary, AfterLoad
         if (result != 0) destroySkinDetector(object, false);
     }
     releaseSkinModel(&model);
-    DIZ_LOGI(ALGO_FACEINFO, "skinDetectRegister finished!");
+    if (texts == SkinTexts::kV3)
+        DIZ_LOGI(ALGO_FACEINFO, "skinDetectRegisterV3 finished!");
+    else
+        DIZ_LOGI(ALGO_FACEINFO, "skinDetectRegister finished!");
     return result;
 }
 

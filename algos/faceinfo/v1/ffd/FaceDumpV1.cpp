@@ -43,7 +43,7 @@ DebugImageView viewOf(const faceinfov1::img_info* image) {
 
 // Name part after "IMG": the simulation name when fbdumpOut asks for it, else the call's time.
 const char* nameStem(const faceinfov1::FaceInfoDebug_t* d) {
-    return d->dumpFlag >= 2 ? d->simulationName : d->currentTime;
+    return faceinfov1::debugSwitch(d->dumpFlag) >= 2 ? d->simulationName : d->currentTime;
 }
 
 int32_t previewFaceCount(const faceinfov1::FaceInfoParam_t* p) {
@@ -289,9 +289,9 @@ void drawDetectionV1(TzFaceInfoV1* f, int32_t level) {
                             r.points[k].flag == 0 ? DebugColor{255, 0, 255} : DebugColor{0, 255, 255});
         }
     }
-    if (d->dumpFlag >= 1) {
+    if (faceinfov1::debugSwitch(d->dumpFlag) >= 1) {
         char name[512];
-        if (d->dumpFlag >= 2)
+        if (faceinfov1::debugSwitch(d->dumpFlag) >= 2)
             std::snprintf(name, sizeof(name), "%sfbdump/%s_%dx%d_%dx%d_fd-snap-out.yuv", fbdumpDumpPath().c_str(),
                           d->simulationName, p->width, p->height, p->stride, p->scanline);
         else

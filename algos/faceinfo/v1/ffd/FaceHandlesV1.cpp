@@ -106,6 +106,7 @@ int FaceDetectHandleV1::initFaceHandleThread(faceinfov1::FaceHandleInfo_t* info)
         status = VEGA_face_create_detector(&mDetectHandle, &mAttributeHandle, info);
         if (status == 0 && mDetectHandle == 0) status = -1;
     }
+    // The line tells whether a detector exists: the 64-bit handle under %d would show only its low half.
     if (status != 0)
         FD_LOGE(logLevel, "failed to init VEGA_face_create_detector! ret: %d, FaceDetectHandleV1: %d", status,
                 static_cast<int>(mDetectHandle != 0));

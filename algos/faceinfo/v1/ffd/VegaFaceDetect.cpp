@@ -96,7 +96,7 @@ void logPreviewResult(const VegaCommonDetectLib* lib, void* result) {
 }
 
 // One object into a face record (and attributes, *gotAttributes set when they were read): 0 written,
-// 1 skipped, else a failure status.
+// 1 not written (the walk ends there with 0), else a failure status.
 int convertObject(const VegaCommonDetectLib* lib, void* result, int32_t i, int32_t imageCode, bool withAttributes,
                   int32_t width, int32_t height, FfdFace* face, int32_t* attr, bool* gotAttributes) {
     *gotAttributes = false;
@@ -120,7 +120,6 @@ int convertObject(const VegaCommonDetectLib* lib, void* result, int32_t i, int32
     if (status != 0) return status;
     VEGA_LOG("main object evaluation score: %f", static_cast<double>(evaluation));
     if (type != kFaceType) {
-        // Other objects are passed over; the faces after them still count.
         VEGA_LOG("face[%d] not human face!", i);
         return 1;
     }
@@ -528,7 +527,8 @@ int VEGA_face_detect(uint64_t detectHandle, uint64_t attributeHandle, faceinfov1
         bool gotAttributes = false;
         const int outcome = convertObject(lib, vegaResult, i, imageCode, withAttributes, image->width, image->height,
                                           &face, attr, &gotAttributes);
-        if (outcome == 1) continue;
+        // An object that gives no face record ends the walk; the faces before it stay.
+        if (outcome == 1) break;
         if (outcome != 0) {
             status = outcome;
             break;
@@ -544,7 +544,7 @@ int VEGA_face_detect(uint64_t detectHandle, uint64_t attributeHandle, faceinfov1
         }
         ++written;
     }
-    // The count of records written: the library's count may hold skipped objects or more than 30.
+    // The count of records written: the library's count may hold objects after the walk's end or more than 30.
     result->faceNum = written;
     std::memcpy(pFdConfig->layoutWords, kLayoutWords, sizeof(kLayoutWords));
     return release(status);

@@ -37,7 +37,8 @@ int skinDetectRegisterV3(faceinfov1::FaceHandleInfo_t* info) {
     return faceinfo::registerSkinDetector(
         gTzSkinDetect, faceinfo::kSkinLibraryV2,
         [](const faceinfo::SkinModel& model) { faceinfo::dumpInitRecords(gSceneDump, model); },
-        [](int status) { faceinfo::settleSceneDump(gSceneDump, status, "initFailed"); }, &getCountryRegionFDV1);
+        [](int status) { faceinfo::settleSceneDump(gSceneDump, status, "initFailed"); }, &getCountryRegionFDV1,
+        faceinfo::SkinTexts::kV3);
 }
 
 int skinDetectProcessV3(TzFaceInfoV1* f) {
@@ -45,6 +46,9 @@ int skinDetectProcessV3(TzFaceInfoV1* f) {
     return faceinfo::processSkinDetector<TzSkinDetectV3, Image>(
         object, f, formatOf(f),
         [object](Image* in, Image* out) {
+            // This library's mask record names no plane count and no plane size.
+            out->numPlane = 0;
+            out->planes[0].plane_size = 0;
             const size_t w = in->imageWidth > 0 ? static_cast<size_t>(in->imageWidth) : 0;
             const size_t h = in->imageHeight > 0 ? static_cast<size_t>(in->imageHeight) : 0;
             return faceinfo::processImageV2WithDump(object, gSceneDump, in, out, w * h * 3 / 2);

@@ -60,6 +60,7 @@ void ArcStage::init(snapshotInitParam_t* p) {
         return;
     }
     STAGE_LOG(4, "%s::init E", mName);
+    // The format is cached with the four sizes: an engine made for NV21 would read NV12 chroma swapped.
     if (p->width == mWidth && p->height == mHeight && p->stride == mStride && p->scanline == mScanline &&
         p->imageFormat == mFormat) {
         STAGE_LOG(4, "%s::init X", mName);

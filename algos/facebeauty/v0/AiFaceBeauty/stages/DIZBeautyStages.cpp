@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
@@ -173,9 +174,12 @@ void DIZBeauty3DStage::init(snapshotInitParam_t* p) {
               record.width, record.height, record.stride, record.scanline, record.versionId, record.region, model,
               record.shaderPath != nullptr ? shader : "null", softenType, whitenType, flag);
     {
+        // Every 3D stage brackets its engine calls in the parallel stage's sections: they only mark the trace.
         DIZTraceScope trace("Slender3D_init");
         mDIZHandle = g_ai_face_beauty_lib->Slender3D_init(&record);
     }
+    std::optional<android::AutoTimeCalculater> timing;
+    if (mTraits.initScope != nullptr) timing.emplace(mTraits.initScope, 20, 0);
     if (mDIZHandle == nullptr) STAGE_LOG(1, "3dFB init Slender3D_init failed!!!\n");
     if (mTraits.msTiming)
         STAGE_LOG(3, "DIZ face beauty init time = %lld ms", static_cast<long long>(android::getPresentTime() - startMs));
@@ -282,7 +286,7 @@ void DIZBeauty3DStage::process(snapshotProcessParam_t* p) {
         mDIZFbParams = nullptr;
     };
     if (points == nullptr) {
-        STAGE_LOG(1, "ffd_points DIZ_MEM_MALLOC failed!!!");
+        STAGE_LOG(1, "%s DIZ_MEM_MALLOC failed!!!", mTraits.pointsName);
         return release();
     }
     const bool noFaceTolerant = mTraits.levelMode == 3 && mFaceNum == 0;
@@ -430,9 +434,9 @@ constexpr Beauty3DTraits kWithoutDD{"DIZBeautyWithoutDeblemishDepouch", false, 0
                                     false, false, false, 0, false, false, 0, kSoftenWhiten | kShape | kTail | kEyeExtras,
                                     kSoftenWhiten};
 constexpr Beauty3DTraits kSoftenWhitenTraits{"DIZBeautySoftenWhiten", false, 0x50, 0x50, false, false, true, true, false,
-                                             false, true, 0, false, true, 2, 0, 0};
+                                             false, true, 0, false, true, 2, 0, 0, "ffdPoints"};
 constexpr Beauty3DTraits kParallel{"DIZBeautyParallelProcess", true, 0, 0, true, true, true, false, false, true, true, 0,
-                                   false, true, 3, 0, 0};
+                                   false, true, 3, 0, 0, "ffd_points", "doFacebeautyInit"};
 
 }  // namespace
 

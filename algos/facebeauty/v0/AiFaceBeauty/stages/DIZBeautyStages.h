@@ -24,6 +24,8 @@ struct Beauty3DTraits {
     int levelMode;            // 0 fixed masks, 1 by flag, 2 by flag without neck and make-up, 3 without neck
     uint32_t facesLevels;     // fixed masks over Slender3DLevel
     uint32_t noFaceLevels;
+    const char* pointsName = "ffd_points";  // the landmark array as its allocation failure names it
+    const char* initScope = nullptr;        // host timing scope of a re-initialisation after the engine's init
 };
 
 class DIZBeauty3DStage : public ProcessDecrator {

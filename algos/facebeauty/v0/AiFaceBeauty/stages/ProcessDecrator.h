@@ -53,18 +53,27 @@ void dumpPattern(char* out, size_t size, const char* tail);
 // fbdump of the image with the pattern of tail when level >= 1.
 void stageDump(FaceBeautyImage* image, FbCommand* command, int level, const char* tag, const char* tail);
 
-// Objects the strategies own, entered in the host's memory trace.
+// The place of a memory-trace entry: the caller's line, and its source file taken where the line
+// converts (the call site).
+struct TrackSite {
+    TrackSite(int l, const char* f = __builtin_FILE()) : line(l), file(f) {}
+    int line;
+    const char* file;
+};
+
+// Objects the strategies own, entered in the host's memory trace under the caller's file and line.
 template <typename T, typename... Args>
-T* trackedNew(int line, Args&&... args) {
+T* trackedNew(TrackSite site, Args&&... args) {
     T* object = new (std::nothrow) T(static_cast<Args&&>(args)...);
-    if (object != nullptr) DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, sizeof(T), __FILE__, line));
+    if (object != nullptr)
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, sizeof(T), site.file, site.line));
     return object;
 }
 
 template <typename T>
-void trackedDelete(T*& object, int line) {
+void trackedDelete(T*& object, TrackSite site) {
     if (object == nullptr) return;
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(object, __FILE__, line));
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(object, site.file, site.line));
     delete object;
     object = nullptr;
 }
