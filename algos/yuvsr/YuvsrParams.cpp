@@ -300,6 +300,8 @@ void fillProcessParams(AlgoProcessData* data) {
             std::memcpy(s.imu.gyro[i], g, sizeof(s.imu.gyro[i]));
         else
             DIZ_LOGD(ALGO_YUVSR, "com.tavro.gyro.data is NULL");
+        std::memcpy(s.imu.acc[i], data->dizInputBuff[i].accelerometer, sizeof(s.imu.acc[i]));
+        std::memcpy(s.imu.mag[i], data->dizInputBuff[i].magnetometer, sizeof(s.imu.mag[i]));
         s.imu.words[i] = 0;
     }
 }

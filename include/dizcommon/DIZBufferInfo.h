@@ -24,7 +24,10 @@ struct DIZBufferInfo {
     int32_t reserved52 = 0;
     int64_t frameId = 0;           // frame id
     int64_t timestamp = 0;         // frame timestamp
-    int64_t reserved72[3] = {};    // host-filled
+    // The motion samples take the 24 host-filled bytes after the timestamp (the slot's layout
+    // leaves them unnamed; the YUV super resolution reads them per frame).
+    float accelerometer[3] = {};   // host-filled: the frame's accelerometer sample (x, y, z)
+    float magnetometer[3] = {};    // host-filled: the frame's magnetometer sample (x, y, z)
     int32_t sizeOverride = 0;      // host-filled: non-zero when the two words after it give the
     int32_t overrideWidth = 0;     // frame's size (first slot of a turbo HDR burst)
     int32_t overrideHeight = 0;
@@ -64,7 +67,8 @@ DIZ_CHECK_OFFSET(DIZBufferInfo, reserved40, 40);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved48, 48);
 DIZ_CHECK_OFFSET(DIZBufferInfo, frameId, 56);
 DIZ_CHECK_OFFSET(DIZBufferInfo, timestamp, 64);
-DIZ_CHECK_OFFSET(DIZBufferInfo, reserved72, 72);
+DIZ_CHECK_OFFSET(DIZBufferInfo, accelerometer, 72);
+DIZ_CHECK_OFFSET(DIZBufferInfo, magnetometer, 84);
 DIZ_CHECK_OFFSET(DIZBufferInfo, sizeOverride, 96);
 DIZ_CHECK_OFFSET(DIZBufferInfo, overrideWidth, 100);
 DIZ_CHECK_OFFSET(DIZBufferInfo, overrideHeight, 104);

@@ -7,7 +7,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "DIZAlgoPipeline.h"
 #include "DIZFileSystem.h"
@@ -72,11 +74,7 @@ DIZSuperEISNode::~DIZSuperEISNode() {
     if (m_eisReady.load()) JsonUtils::freeConfiguration(&m_eisCfg);
     if (m_tmpbuffer != nullptr) DIZMemTrace::HardwareBuff::release(m_tmpbuffer, kSuperEisFile, __LINE__);
     releaseOwnRecord();
-    if (m_dump != nullptr) {
-        m_dump->closeDumpFiles();
-        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_dump, kSuperEisFile, __LINE__));
-        delete m_dump;
-    }
+    releaseDump();
 }
 
 int DIZSuperEISNode::initialize(DIZNodeCreateInfo* info) {
@@ -277,24 +275,31 @@ void DIZSuperEISNode::joinThreads() {
     }
 }
 
+void DIZSuperEISNode::releaseDump() {
+    if (m_dump == nullptr) return;
+    m_dump->closeDumpFiles();
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_dump, kSuperEisFile, __LINE__));
+    delete m_dump;
+    m_dump = nullptr;
+}
+
 int DIZSuperEISNode::doUninit(AlgoPreviewProcessData* data) {
-    DIZAlgoNode::doUninit(data);
     DIZTraceScope trace("DIZ SuperEIS doUninit");
-    if (m_dump != nullptr) {
-        m_dump->closeDumpFiles();
-        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_dump, kSuperEisFile, __LINE__));
-        delete m_dump;
-        m_dump = nullptr;
-    }
+    DIZAlgoNode::doUninit(data);
     DIZ_LOGI(ALGO_SUPEREIS, "Queue size%d", int(heldCount()));
     // The init and video-stop threads end before the engine, the configuration and the queue go.
     joinThreads();
+    // The dump writer goes after the joins, not before them: a video stop still running after a
+    // cancel writes its frames through it (freed first, the stop used a freed writer).
+    releaseDump();
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_processedFrame = 0;
     }
     if (m_eisEngine != nullptr && m_eisEngine->ops->destroy != nullptr) m_eisEngine->ops->destroy(m_eisEngine);
     m_eisEngine = nullptr;
+    // A pause between the engine's destroy and the close of its library.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (m_eisReady.load()) {
         m_eisReady = false;
         if (m_eisLibHandle != nullptr) dlclose(m_eisLibHandle);

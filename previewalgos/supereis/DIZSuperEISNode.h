@@ -94,6 +94,7 @@ public:
     const EIS_CFG& config() const { return m_eisCfg; }
     bool defaultHall() const { return useDefaultHall; }
     bool videoDump() const { return m_videoDump; }
+    const DIZSuperEISDump* dumpWriter() const { return m_dump; }
     uint32_t streamWidth() const { return m_streamWidth; }
     uint32_t streamHeight() const { return m_streamHeight; }
     size_t heldCount();
@@ -112,6 +113,8 @@ public:
 private:
     void startInitThread(AlgoPreviewProcessData* data);
     void joinThreads();
+    // Writes and frees the dump writer; after the threads that write through it have ended.
+    void releaseDump();
     // Frees the held preview record the node made (the records it holds are the host's).
     void releaseOwnRecord();
     // The engine resets and the selection state; the caller holds the queue lock.

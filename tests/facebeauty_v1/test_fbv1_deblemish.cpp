@@ -226,6 +226,37 @@ TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     EXPECT_EQ(logged("no blur-edit pass"), 1);
 }
 
+// The process record of either version is an object entered in the host's memory map while the
+// library reads it (both calls of a blur-edit capture), and goes back on every way out; the third
+// version hands over none.
+TEST_F(DeblemishStage, ProcessRecordIsEnteredForTheCallsAndGivenBack) {
+    init();
+    const size_t held = ownAllocations();  // the stage's adapter
+    facetest::FaceRequest src(1, kW, kH, DIZ_FMT_NV21);
+    struct Row {
+        int version;
+        bool blurEdit;
+        const char* control;
+        int entered;  // library calls that read an entered record
+    } const rows[] = {
+        {1, false, nullptr, 1}, {1, true, nullptr, 2}, {1, true, R"({"fail_process": 7})", 0},
+        {2, true, nullptr, 2},  {2, false, R"({"fail_process": 7})", 0}, {3, false, nullptr, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.version) + (r.blurEdit ? " blur edit" : "") + (r.control ? " failing" : ""));
+        record_.aiDeblemishSDKVersion = r.version;
+        record_.blurEditEnable = r.blurEdit ? 1 : 0;
+        record_.srcImg = r.blurEdit ? src.get()->dizInputBuff[0].imageBuffer : nullptr;
+        if (r.control != nullptr) root_.writeControl(kRetouchLib, r.control);
+        mark();
+        stage_->process(&record_);
+        root_.removeControl(kRetouchLib);
+        EXPECT_EQ(journalCount("record entered=1"), r.entered) << ::testing::PrintToString(journal());
+        EXPECT_EQ(journalCount("record entered=0"), 0);
+        EXPECT_EQ(ownAllocations(), held) << DIZMemTrace::report();
+    }
+}
+
 // The second record version: level blocks, the buffers and the mode; a group photo's summary of
 // every face (n + 1 values per array) instead of the face record; both released with the call.
 TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {

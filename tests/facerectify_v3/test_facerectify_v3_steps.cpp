@@ -580,8 +580,17 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     request->meshCoordData = DIZMemTrace::Native::malloc(64, __FILE__, __LINE__);
     std::memset(request->meshCoordData, 0, 64);
     static_cast<float*>(request->meshCoordData)[0] = 8.0f;
+    // The crop-sensor block a correction left in the local-HDR record: given back, not only cleared.
+    void* cropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
+    request->pLocalHDRMeta->fdcCropSensor = cropSensor;
     analyse(request.get());
-    ASSERT_EQ(android::faceRectifyProcessRemapV3(request.get()), 0);
+    {
+        standintest::KeptLog timed;
+        ASSERT_EQ(android::faceRectifyProcessRemapV3(request.get()), 0);
+        EXPECT_TRUE(timed.has("time: faceRectifyProcessRemap ")) << "the remap's time scope";
+    }
+    EXPECT_EQ(request->pLocalHDRMeta->fdcCropSensor, nullptr);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(cropSensor));
     EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 64 ptr"));
     for (uint32_t x : {0u, 5u, 100u}) EXPECT_EQ(arcimagetest::luma(slot0(), x, 20), stripes(x + 8, 0)) << x;
     EXPECT_EQ(request->meshCoordResult[1], 3) << "the face count";
@@ -641,8 +650,10 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         if (row.failPre) r->pParamsHolder->set<int>("copied_base_frame_index", 3);
         ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
         android::faceRectifyPreProcessV3(r);
-        // A mesh a correction left in the local-HDR record.
+        // The mesh and crop-sensor blocks a correction left in the local-HDR record.
         r->pLocalHDRMeta->faceGrid = DIZMemTrace::Native::malloc(16, __FILE__, __LINE__);
+        void* cropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
+        r->pLocalHDRMeta->fdcCropSensor = cropSensor;
         void* original = r->dizInputBuff[0].imageBuffer;
         if (row.control != nullptr) root->writeControl(kStepsLib, row.control);
         standintest::KeptLog log;
@@ -650,6 +661,9 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
         EXPECT_TRUE(log.has(row.line));
         EXPECT_EQ(r->pLocalHDRMeta->faceGrid == nullptr, row.meshFreed);
+        // With the mesh the crop-sensor block goes too, given back and not only cleared.
+        EXPECT_EQ(r->pLocalHDRMeta->fdcCropSensor == nullptr, row.meshFreed);
+        EXPECT_EQ(DIZMemTrace::isAllocated(cropSensor), !row.meshFreed);
         EXPECT_EQ(r->cropRect.right, 320) << "the crop update still runs";
         EXPECT_EQ(r->pParamsHolder->getValue("crop_stage"), "0");
         root->writeControl(kStepsLib, "{}");

@@ -9,6 +9,9 @@
 #include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "DizPreviewDecision52813.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 
 namespace {
@@ -88,14 +91,30 @@ TEST_F(ProjectUpdate, TurboLimitOf52813FromTheAlgorithmMix) {
     }
 }
 
+// 52813's thermal decision, a member of its own that updateOtherParams calls: any non-zero
+// "thermal_decision_data" asks for the MFNR switch.
 TEST_F(ProjectUpdate, ThermalDecisionSwitchesTo52813sMfnr) {
-    for (const char* thermal : {"0", "2"}) {
+    const struct {
+        const char* thermal;
+        bool switched;
+    } rows[] = {{"0", false}, {"2", true}, {"-1", true}, {nullptr, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.thermal != nullptr ? row.thermal : "absent");
         ProjectRig r("52813");
         r.init(0);
         updateFrame(r, FrameMeta(), {"diz_algo_turbo_hdr"}, 0, 79);
-        r.frameParams.setValue("thermal_decision_data", thermal);
+        if (row.thermal != nullptr) r.frameParams.setValue("thermal_decision_data", row.thermal);
+        LogMasksOn masks;
+        LogCapture log;
         runUpdate(r);
-        EXPECT_EQ(Tree::mCommonParam.prevToMFNR(), std::string(thermal) == "2" ? 1 : 0) << thermal;
+        EXPECT_EQ(Tree::mCommonParam.prevToMFNR(), row.switched ? 1 : 0);
+        Tree::mCommonParam.prevToMFNR() = 0;
+        updateFrame(r, FrameMeta(), {"diz_algo_turbo_hdr"}, 0, 79);
+        static_cast<DizPreviewDecision52813*>(r.rig.decision)->updateThermalDecision(r.rig.input, r.rig.result, r.meta());
+        EXPECT_EQ(Tree::mCommonParam.prevToMFNR(), row.switched ? 1 : 0);
+        size_t lines = 0;
+        for (const LogLine& l : log.take()) lines += l.text.find("switch mfnr on thermal decision") != std::string::npos;
+        EXPECT_EQ(lines, row.switched ? 2u : 0u);
     }
 }
 

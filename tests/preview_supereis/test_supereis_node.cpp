@@ -9,12 +9,15 @@
 #include <system/camera_metadata.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
@@ -128,6 +131,19 @@ protected:
         return stream.open(name, pipeline, &f.data);
     }
     int run(PreviewTestFrame& f) { return stream.driver->runFrame(&f.data).status; }
+    // The dump texts the writers of dump mode left.
+    void removeDumpTexts() {
+        const std::string folder = root->path() + "/data/vendor/camera_dump";
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.find("_gyro.txt") != std::string::npos || name.find("_frame.txt") != std::string::npos ||
+                    name.find("_ois.txt") != std::string::npos)
+                    ::remove((folder + "/" + name).c_str());
+            }
+            closedir(d);
+        }
+    }
     static std::vector<std::string> journal(const char* lib) { return NodeTestRoot::journal(lib); }
     static size_t count(const char* lib, const std::string& prefix) { return NodeTestRoot::countCalls(lib, prefix); }
 
@@ -278,17 +294,7 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
         stream.stop();
     }
     property_set("fotonation.videoDump", "");
-    // The dump files the writers left.
-    const std::string folder = root->path() + "/data/vendor/camera_dump";
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.find("_gyro.txt") != std::string::npos || name.find("_frame.txt") != std::string::npos ||
-                name.find("_ois.txt") != std::string::npos)
-                ::remove((folder + "/" + name).c_str());
-        }
-        closedir(d);
-    }
+    removeDumpTexts();
 }
 
 TEST_F(SuperEis, TheLagCoefficientsCorrectTheGyroTimestamps) {
@@ -433,7 +439,10 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
                   (std::vector<std::string>{"input param is NULL", c.line}));
         EXPECT_FALSE(node->ready());
         EXPECT_EQ(node->processedFrames(), 0u);
+        // The 50 ms pause after the engine's destroy is taken whatever was set up.
+        const auto start = std::chrono::steady_clock::now();
         stream.stop();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
     }
 }
 
@@ -1238,6 +1247,97 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     EXPECT_EQ(backs[1].lastFrame, 0);
     EXPECT_EQ(backs[1].outputBuffer, nullptr);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 1u);
+}
+
+// A stop right after a cancel in dump mode writes every record it hands back through the dump
+// writer, which the uninitialisation frees only once the stop has ended. In the first round the
+// engine holds the stop at its first selection ("selected_gate") while the uninitialisation runs
+// beside it: the writer stays in the memory trace until the gate opens. The plain rounds repeat
+// the stop right after the cancel.
+TEST_F(SuperEisVideo, UninitRightAfterACancelInDumpModeKeepsTheWriterUntilTheStopEnds) {
+    using Clock = std::chrono::steady_clock;
+    property_set("fotonation.videoDump", "1");
+    // A video node in dump mode holding three records (frame_count 3, four frames), with output
+    // buffers for the stop; the journal from here on.
+    auto prepare = [this] {
+        pipeline.clearHandBacks();
+        ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+        ASSERT_TRUE(stream.node->videoDump());
+        for (int i = 1; i <= 4; ++i) {
+            PreviewTestFrame& f = frame(i, 10);
+            if (i == 4) android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
+            run(f);
+        }
+        for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+        standin_journal_clear(kEis);
+    };
+    // The cancel, on a thread of its own: true once it has returned while the stop waits at the
+    // gate. (A stop that takes the queue lock before the cancel's last step keeps the cancel
+    // waiting until it ends: the gate opens, the stop runs through and the answer is false.)
+    auto cancelBesideAHeldStop = [this] {
+        root->writeControl(kEis, R"({"selected_gate": 1})");
+        std::atomic<bool> returned{false};
+        std::thread cancel([this, &returned] {
+            stream.node->doCancel(nullptr);
+            returned = true;
+        });
+        for (const auto end = Clock::now() + std::chrono::milliseconds(500);
+             !(returned && count(kEis, "selected(") == 1) && Clock::now() < end;)
+            usleep(1000);
+        const bool held = returned && count(kEis, "selected(") == 1;
+        if (!held) root->writeControl(kEis, "{}");
+        cancel.join();
+        return held;
+    };
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        const bool gated = round == 0;
+        std::unique_ptr<LogCapture> log;
+        const void* writer = nullptr;
+        bool held = false;
+        for (int attempt = 0; attempt < (gated ? 5 : 1) && !held; ++attempt) {
+            if (attempt > 0) stream.stop();
+            prepare();
+            writer = stream.node->dumpWriter();
+            ASSERT_TRUE(DIZMemTrace::isAllocated(writer, DIZMemTrace::Kind::Object));
+            log.reset();  // one capture at a time: a capture's end restores the plain logger
+            log = std::make_unique<LogCapture>();
+            if (gated) {
+                held = cancelBesideAHeldStop();
+            } else {
+                stream.node->doCancel(nullptr);
+            }
+        }
+        if (gated) {
+            ASSERT_TRUE(held) << "no stop was held beside a returned cancel";
+            std::thread uninit([this] { stream.stop(); });
+            // However long the uninitialisation runs beside the held stop, the writer stays.
+            bool freed = false;
+            for (const auto end = Clock::now() + std::chrono::milliseconds(100); !freed && Clock::now() < end;) {
+                usleep(1000);
+                freed = !DIZMemTrace::isAllocated(writer, DIZMemTrace::Kind::Object);
+            }
+            EXPECT_FALSE(freed) << "the dump writer went while the stop still wrote through it";
+            root->writeControl(kEis, "{}");
+            uninit.join();
+        } else {
+            stream.stop();
+        }
+        EXPECT_FALSE(DIZMemTrace::isAllocated(writer, DIZMemTrace::Kind::Object));
+        // Every record the stop handed back went through the writer's frame copy (dump mode calls
+        // no engine frame); the last one ends the video. (Three, unless a slow machine spent the
+        // stop's budget on the held one: then the others are dropped.)
+        const auto backs = pipeline.handBacks();
+        ASSERT_FALSE(backs.empty());
+        EXPECT_EQ(backs.back().lastFrame, 1);
+        const auto infos = NodeLogSwitch::messages(log->take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(size_t(std::count_if(infos.begin(), infos.end(),
+                                       [](const std::string& m) { return m.rfind("inputRowStride:", 0) == 0; })),
+                  backs.size());
+        EXPECT_EQ(count(kEis, "frame("), 0u);
+    }
+    property_set("fotonation.videoDump", "");
+    removeDumpTexts();
 }
 
 TEST_F(SuperEisVideo, FramesArrivingDuringTheStopWaitForItsLock) {

@@ -177,6 +177,37 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     EXPECT_EQ(android::yuvsrGetInfoFunc(nullptr), 0);
 }
 
+// Each input slot's accelerometer and magnetometer samples reach the library's IMU block at the
+// frame's index (per-frame words 0, gyroscope samples from the frames' metadata, none here).
+TEST_F(Yuvsr, TheSlotsMotionSamplesReachTheImuBlock) {
+    AlgoProcessData& pd = request(5);
+    auto acc = [](int i, int axis) { return float(10 * (i + 1) + axis) + 0.5f; };
+    auto mag = [](int i, int axis) { return -float(100 * (i + 1) + axis) - 0.25f; };
+    for (int i = 0; i < 5; ++i)
+        for (int a = 0; a < 3; ++a) {
+            pd.dizInputBuff[i].accelerometer[a] = acc(i, a);
+            pd.dizInputBuff[i].magnetometer[a] = mag(i, a);
+        }
+    ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+    ASSERT_EQ(android::yuvsrProcess(&pd), 0);
+    ASSERT_EQ(blocks().back(), "block 1020.0 type 133 size 440");
+    const std::vector<uint8_t> bytes = rectifytest::lastRecord(kLib, "block");
+    ASSERT_EQ(bytes.size(), 440u);
+    int32_t words[11];
+    float samples[3][11][3];  // accelerometer, gyroscope, magnetometer
+    std::memcpy(words, bytes.data(), sizeof(words));
+    std::memcpy(samples, bytes.data() + sizeof(words), sizeof(samples));
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(words[i], 0);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(samples[0][i][a], i < 5 ? acc(i, a) : 0.0f) << a;
+            EXPECT_EQ(samples[1][i][a], 0.0f) << a;
+            EXPECT_EQ(samples[2][i][a], i < 5 ? mag(i, a) : 0.0f) << a;
+        }
+    }
+}
+
 TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
     DIZJsonParser::setJsonInts("com.tavro.yuvsr.SkipRegister", {1});
     AlgoProcessData& pd = request(2);

@@ -2,7 +2,9 @@
 // into frame 0 (the stand-in's rounded mean over the whole frame) and the request keeps one frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "sim_harness.h"
 
@@ -14,14 +16,26 @@ using simtest::str;
 
 class YuvsrSim : public simtest::Sim {};
 
+// Frame i's slot samples: accelerometer [i + 1, i + 2, i + 3] / 4, magnetometer their negatives
+// minus 8 (quarters are exact in the block's floats).
+float accelerometer(int i, int axis) { return float(i + 1 + axis) / 4; }
+float magnetometer(int i, int axis) { return -accelerometer(i, axis) - 8; }
+
 TEST_F(YuvsrSim, FiveFramesMergeIntoFrameZero) {
     std::string frames;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
+        std::string acc, mag;
+        for (int a = 0; a < 3; ++a) {
+            acc += std::string(a ? ", " : "") + std::to_string(accelerometer(i, a));
+            mag += std::string(a ? ", " : "") + std::to_string(magnetometer(i, a));
+        }
         frames += std::string(i ? ", " : "") + "{\"generate\": {\"format\": \"NV21\", \"width\": 64, \"height\": 48, "
-                  "\"pattern\": \"noise\", \"ev\": " + std::to_string(0.25 * (i - 2)) + "}}";
+                  "\"pattern\": \"noise\", \"ev\": " + std::to_string(0.25 * (i - 2)) + "}, \"accelerometer\": [" + acc +
+                  "], \"magnetometer\": [" + mag + "]}";
+    }
     simtest::writeText(dir_ / "yuvsr.json", "{\"frames\": [" + frames + "], \"steps\": [], "
-                                            "\"wrapper\": {\"algo\": 13, \"calls\": [\"register\", \"process\", "
-                                            "\"get_info\", \"unregister\"]}}");
+                                            "\"wrapper\": {\"algo\": 13, \"journals\": [\"libsdk_sr\"], "
+                                            "\"calls\": [\"register\", \"process\", \"get_info\", \"unregister\"]}}");
     const auto r = run({(dir_ / "yuvsr.json").string(), "--out", (dir_ / "out").string()});
     ASSERT_TRUE(r.exited && r.code == 0) << r.err;
     simtest::Json report = this->report(dir_ / "out");
@@ -43,6 +57,23 @@ TEST_F(YuvsrSim, FiveFramesMergeIntoFrameZero) {
         wrong += static_cast<uint8_t>(out[p]) != (sum + 2) / 5;
     }
     EXPECT_EQ(wrong, 0u);
+    // The samples the host put in the slots, in the library's IMU block (words, accelerometer,
+    // gyroscope, magnetometer samples of 11 frames).
+    const std::string journal = simtest::wrapperJournal(w, "libsdk_sr");
+    const std::string head = "record block 440 ";
+    const size_t at = journal.rfind(head);
+    ASSERT_NE(at, std::string::npos) << journal;
+    std::vector<uint8_t> block;
+    for (size_t p = at + head.size(); p + 1 < journal.size() && journal[p] != '\n'; p += 2)
+        block.push_back(uint8_t(std::stoi(journal.substr(p, 2), nullptr, 16)));
+    ASSERT_EQ(block.size(), 440u);
+    float samples[3][11][3];
+    std::memcpy(samples, block.data() + 44, sizeof(samples));
+    for (int i = 0; i < 11; ++i)
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(samples[0][i][a], i < 5 ? accelerometer(i, a) : 0.0f) << i << " " << a;
+            EXPECT_EQ(samples[2][i][a], i < 5 ? magnetometer(i, a) : 0.0f) << i << " " << a;
+        }
 }
 
 }  // namespace

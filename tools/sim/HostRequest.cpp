@@ -278,6 +278,8 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
             s.frames[i].packed10 ? makeRaw10HostBuffer(frames[i], where) : makeHostBuffer(frames[i], where);
         slot.frameId = int64_t(i);
         slot.timestamp = int64_t(i) * 33333333;  // 30 fps
+        std::copy(std::begin(s.frames[i].accelerometer), std::end(s.frames[i].accelerometer), slot.accelerometer);
+        std::copy(std::begin(s.frames[i].magnetometer), std::end(s.frames[i].magnetometer), slot.magnetometer);
         std::vector<const MetaEntry*> entries;
         for (const MetaEntry& e : s.metadata) entries.push_back(&e);
         for (const MetaEntry& e : s.frames[i].metadata) entries.push_back(&e);

@@ -298,9 +298,17 @@ int getDimension(json_object* obj, const char* key, const std::string& where) {
     return int(getInt(requireField(obj, key, where), sub(where, key), 1, kMaxDimension));
 }
 
+// A motion sample [x, y, z] of a frame's slot; absent: zero.
+void parseSample(json_object* v, const std::string& where, float out[3]) {
+    if (v == nullptr) return;
+    if (json_object_array_length(expectType(v, json_type_array, where)) != 3) fail(where, "needs [x, y, z]");
+    for (size_t i = 0; i < 3; ++i) out[i] = float(getNumber(json_object_array_get_idx(v, i), idx(where, i)));
+}
+
 FrameSpec parseFrame(json_object* v, const std::string& where, const std::string& baseDir) {
     expectType(v, json_type_object, where);
-    checkKeys(v, {"generate", "file", "jpeg", "format", "width", "height", "stride", "metadata"}, where);
+    checkKeys(v, {"generate", "file", "jpeg", "format", "width", "height", "stride", "metadata", "accelerometer",
+                  "magnetometer"}, where);
     FrameSpec f;
     const int kinds = (field(v, "generate") != nullptr) + (field(v, "file") != nullptr) + (field(v, "jpeg") != nullptr);
     if (kinds != 1) fail(where, "needs exactly one of \"generate\", \"file\" or \"jpeg\"");
@@ -360,6 +368,8 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
         f.format = PixelFormat::NV21;
     }
     if (json_object* m = field(v, "metadata")) f.metadata = parseMetaList(m, sub(where, "metadata"));
+    parseSample(field(v, "accelerometer"), sub(where, "accelerometer"), f.accelerometer);
+    parseSample(field(v, "magnetometer"), sub(where, "magnetometer"), f.magnetometer);
     return f;
 }
 

@@ -67,6 +67,8 @@ struct FrameSpec {
     std::string path;           // file and jpeg frames, resolved against the scenario folder
     std::vector<MetaEntry> metadata;  // this frame only, after the common entries
     std::vector<MetaEntry> physicalMetadata;  // the frame's physical camera metadata (none: no block)
+    float accelerometer[3] = {};  // the slot's motion samples (x, y, z), as the host fills them
+    float magnetometer[3] = {};
 };
 
 struct AlgoRef {

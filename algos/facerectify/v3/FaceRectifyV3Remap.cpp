@@ -10,6 +10,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
@@ -25,6 +26,8 @@ constexpr int kRemapMaxFaces = 10;
 constexpr int32_t kMeshScaleWord = 0x40000000;  // 2.0f
 constexpr int32_t kMeshRatioWord = 0x3f600000;  // 0.875f
 
+// The crop-sensor block is freed, not only its pointer cleared: the record is the block's only
+// owner, and a cleared pointer would leave it outstanding for the rest of the process.
 void freeLocalHdrMesh(LocalHDRData* hdr) {
     if (hdr == nullptr) return;
     DIZMemTrace::Native::free(hdr->faceGrid, __FILE__, __LINE__);
@@ -91,6 +94,7 @@ void VimoFaceRectifyV3::updFdcProcCropInfo(AlgoProcessData* data, const int32_t*
 }
 
 int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
+    AutoTimeCalculater timer("faceRectifyProcessRemap");
     if (data == nullptr || data->pParamsHolder == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, " pParam %p", static_cast<void*>(data));
         return -1;
@@ -200,6 +204,7 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
                 DIZMemTrace::Native::free(hdr->faceGrid, __FILE__, __LINE__);
                 hdr->faceGrid = nullptr;
             }
+            // Freed as well as cleared, as in freeLocalHdrMesh: nothing else holds the block.
             DIZMemTrace::Native::free(hdr->fdcCropSensor, __FILE__, __LINE__);
             hdr->fdcCropSensor = nullptr;
         }

@@ -4,9 +4,11 @@
 // its plane address). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
 // selects ("stop_selected", default 1) and ends after "stop_end_after" calls (0: never).
-// Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info".
+// Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info", and
+// "selected_gate": while it is 1 the selected-frames call waits (at most 20 s) after its journal line.
 #include <time.h>
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -59,7 +61,13 @@ int eisDualOis(android::EisEngine*, uint32_t type, uint32_t count, const float* 
     return 0;
 }
 int eisSelected(android::EisEngine*, const uint32_t* ids, uint32_t count) {
-    standin_journal(eisSelf(), "selected(count=%u first=%u)", count, count > 0 && ids != nullptr ? ids[0] : 0u);
+    standin_lib* self = eisSelf();
+    standin_journal(self, "selected(count=%u first=%u)", count, count > 0 && ids != nullptr ? ids[0] : 0u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (standin_control_int(self, "selected_gate", 0) != 0 && std::chrono::steady_clock::now() < until) {
+        standin_sleep_ms(self, 1, 0);
+        standin_control_reload(standin_lib_name(self));
+    }
     return 0;
 }
 int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMAGE_FRAME* out) {

@@ -373,16 +373,22 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
             const FfdPoint& s = p->ffdResult->faces[i].points[k];
             points[i * kFaceLandmarkSlots + k] = FfdPoint12{s.x, s.y, s.flag != 0 ? 1 : 0};
         }
-    RetouchProcessParam_t v1{};
+    RetouchProcessParam_t* v1 = nullptr;
     chineseRetouch::TZ_ProcessInputParamNew* v2 = nullptr;
     void* record = nullptr;
     if (p->aiDeblemishSDKVersion == 1) {
-        v1.level = mLevel;
-        v1.faceInfo = &mFaceInfo;
-        v1.one = 1.0f;
-        v1.ffdPoints = points;
-        std::copy(mLevelFW, mLevelFW + 5, v1.levelFW);
-        record = &v1;
+        // Entered in the memory map like the second version's record; without one the library gets null.
+        v1 = facebeauty::trackedNew<RetouchProcessParam_t>(__LINE__);
+        if (v1 != nullptr) {
+            v1->level = mLevel;
+            v1->faceInfo = &mFaceInfo;
+            v1->one = 1.0f;
+            v1->ffdPoints = points;
+            std::copy(mLevelFW, mLevelFW + 5, v1->levelFW);
+            record = v1;
+        } else {
+            DEB_ERR("pInputParam new failed!!!");
+        }
         DIZ_LOGI(ALGO_FACEBEAUTY, "AiDeblemish level: %.2f", static_cast<double>(mLevel));
     } else if (p->aiDeblemishSDKVersion == 2) {
         v2 = secondRecord(p, points, n, group);
@@ -393,7 +399,7 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
     SceneDump& dump = stageSceneDump();
     if (dump.mDumpLevel != 0) {
         if (record != nullptr)
-            dump.dumpData(record, v2 != nullptr ? sizeof(*v2) : sizeof(v1), "AiDeblemish__processImage__pInputParam");
+            dump.dumpData(record, v2 != nullptr ? sizeof(*v2) : sizeof(*v1), "AiDeblemish__processImage__pInputParam");
         dump.dumpData(&mFaceInfo, sizeof(mFaceInfo), "AiDeblemish__processImage__pInputParam_faceInfo");
         dump.dumpData(&input, sizeof(input), "AiDeblemish__processImage__pInputImage");
         dump.dumpData(&image, sizeof(image), "AiDeblemish__processImage__pInputImage_image");
@@ -423,6 +429,7 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
     DIZ_LOGD(ALGO_FACEBEAUTY, "DIZAiDeblemishProcessCnV1 process time = %lld ms",
              static_cast<long long>(android::getPresentTime() - start));
     DIZMemTrace::Native::free(points, __FILE__, __LINE__);
+    facebeauty::trackedDelete(v1, __LINE__);
     facebeauty::trackedDelete(v2, __LINE__);
     releaseRetouchSummary(mInfoSummary);
     retouchDump(p, "AI", "out");

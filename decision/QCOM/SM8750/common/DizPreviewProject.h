@@ -114,7 +114,8 @@ struct FrameRules {
 };
 const FrameRules* frameRulesOf(int code);
 
-using RawMaxRule = void (*)(DizPreviewDecisionTree& decision, const android::decisionInput_info_t& input,
+// A per-frame rule that the project class keeps as a member of its own.
+using MemberRule = void (*)(DizPreviewDecisionTree& decision, const android::decisionInput_info_t& input,
                             decisionResult_info_t& result, const void* metadata);
 
 // The members the per-frame rules keep (null where the project has none).
@@ -124,7 +125,8 @@ struct FrameState {
     const QuickShotThresholdInfo* rearNightSet = nullptr;  // the frame's set without it
     float* lastSensivity = nullptr;
     const std::atomic<int32_t>* captureNumsOf25M = nullptr;
-    RawMaxRule rawMax = nullptr;
+    MemberRule rawMax = nullptr;
+    MemberRule thermal = nullptr;  // the thermal decision, after the quick-shot rule
     int32_t* keepHdrScene = nullptr;  // the project's keep-HDR-scene counter
 };
 

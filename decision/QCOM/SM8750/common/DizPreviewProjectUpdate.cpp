@@ -164,10 +164,7 @@ void updateFrameResult(int code, DizPreviewDecisionTree& decision, const FrameSt
     } else {
         decision.DizPreviewDecisionTree::updateQuickShotParams(input, result, metadata);
     }
-    if (fr.thermalSwitch && dizpd::param<int>(h, "thermal_decision_data", 0) != 0) {
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "switch mfnr on thermal decision");
-        decision.switchToMFNR(input, result, metadata);
-    }
+    if (fr.thermalSwitch && state.thermal != nullptr) state.thermal(decision, input, result, metadata);
     const int frames = result.mMultiFrameCount;
 
     const int pipeline = frameInt("currentPipeline", input, metadata);

@@ -2,6 +2,7 @@
 #include "DizPreviewDecision52813.h"
 
 #include "DIZInterfaceLog.h"
+#include "DizPreviewAccess.h"
 #include "DizPreviewDecisionFactory.h"
 
 int32_t DizPreviewDecision52813::mBurstThermalThreshold[dizproject::kThermalEntries] = DIZ_BURST_THERMAL_DEFAULTS;
@@ -51,4 +52,11 @@ void DizPreviewDecision52813::remapInputImages(android::AlgoProcessData* data) {
 bool DizPreviewDecision52813::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,
                                          const void* metadata) {
     return dizproject::isOtherMode(rules(), input, metadata);
+}
+
+void DizPreviewDecision52813::updateThermalDecision(const android::decisionInput_info_t& input,
+                                                    decisionResult_info_t& result, const void* metadata) {
+    if (dizpd::param<int>(input.mParamsHolder, "thermal_decision_data", 0) == 0) return;
+    DIZ_LOGI(ALGO_PREVIEWDECISION, "switch mfnr on thermal decision");
+    switchToMFNR(input, result, metadata);
 }

@@ -24,9 +24,17 @@ public:
     DIZ_PREVIEW_PROJECT_FUNCTIONS(52813)
 
     dizproject::FrameState frameState() {
-        return dizproject::latchAndSets(mIZoomBinningState, mQuickShotThresholdNormal, mQuickShotThresholdRearNight,
-                                        &mLastSensivity);
+        dizproject::FrameState s = dizproject::latchAndSets(mIZoomBinningState, mQuickShotThresholdNormal,
+                                                            mQuickShotThresholdRearNight, &mLastSensivity);
+        s.thermal = [](DizPreviewDecisionTree& d, const android::decisionInput_info_t& i, decisionResult_info_t& r,
+                       const void* m) { static_cast<DizPreviewDecision52813&>(d).updateThermalDecision(i, r, m); };
+        return s;
     }
+
+    // The frame's thermal decision: a non-zero "thermal_decision_data" asks for the MFNR switch of
+    // the next capture (whether the project takes it is not looked at).
+    void updateThermalDecision(const android::decisionInput_info_t& input, decisionResult_info_t& result,
+                               const void* metadata);
 
     std::atomic<int64_t> mAddFrameTuneloRequest{-1};
     dizproject::AddFrameBoosts mAddFrameBoosts;
