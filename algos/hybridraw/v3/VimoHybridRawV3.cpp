@@ -11,6 +11,7 @@
 
 #include "DIZCodecs.h"
 #include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
@@ -29,6 +30,11 @@ std::atomic<bool> gThreadsInBackground{false};
 std::atomic<bool> gCancelFlag{false};
 int32_t gLastL0TimeMs = 0;
 int32_t gL0L1Count = 0;
+
+void setCancelFlag(bool cancel) {
+    gCancelFlag.store(cancel);
+    DIZTraceCounter("HRV3_CANCEL", gCancelFlag.load() ? 1 : 0);
+}
 
 PassState& passState() {
     static PassState state;
