@@ -51,6 +51,7 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 // The last record the library received is the sharpening's.
                 const std::vector<std::string> records = hrtest::receivedRecords(s.root());
                 const std::string last = records.empty() ? std::string() : records.back();
+                s.note("sharpening time scopes " + std::to_string(s.logged("time: hybridRawProcessStageSharpening ")));
                 s.note("units " + results + " slot0 " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
                        " record " + hrtest::recordWords(last, {4}) + "x" + hrtest::recordWords(last, {8}) +
                        " frames " + hrtest::recordWords(last, {0}) + " pass " + hrtest::recordWords(last, {12}) +
@@ -60,9 +61,10 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });
-        EXPECT_EQ(lines, std::vector<std::string>{std::string("units 0000000 slot0 40x30 record 40x30 "
-                                                              "frames 1 pass 1 aigc ") +
-                                                  c.aigc});
+        EXPECT_EQ(lines, (std::vector<std::string>{"sharpening time scopes 1",
+                                                   std::string("units 0000000 slot0 40x30 record 40x30 "
+                                                               "frames 1 pass 1 aigc ") +
+                                                       c.aigc}));
     }
 }
 

@@ -82,6 +82,8 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
         result = instance.status;
         if (instance.inited) {
             hybridRawSetThreadPriorityV2();
+            // The one image record lives on the stack for the call: nothing else ever sees it, so it
+            // needs no memory-map entry and has no allocation to fail.
             Image inImage{};
             std::memcpy(inImage.reserved160, &input, sizeof(input));
             result = instance.object->prepareImage(&inPlanes, &inImage, data, 0);

@@ -73,6 +73,8 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
     if (w <= 0) w = static_cast<int>(inPlanes.width);
     if (h <= 0) h = static_cast<int>(inPlanes.height);
     if (format <= 0) format = static_cast<int>(inPlanes.format);
+    // The image record lives on the stack for the call: nothing else ever sees it, so it needs no
+    // memory-map entry and has no allocation to fail.
     ::Image inImage{};
     setImageBuffer(inImage, input);
     int result = object->prepareImage(&inPlanes, &inImage, data, 0);
@@ -250,6 +252,7 @@ int hybridRawProcessStageSharpening(AlgoProcessData* data) {
         return -1;
     }
     DIZTraceScope trace("hybridRawProcessStageSharpening");
+    AutoTimeCalculater timer("hybridRawProcessStageSharpening");
     int result = 0;
     DIZAlgoBase_V2* object = newInstance(kSharpeningType, false, &result);
     if (object != nullptr) {
