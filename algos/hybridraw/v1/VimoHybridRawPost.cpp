@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
@@ -22,11 +23,8 @@ using hybridraw1::gProcessParams;
 namespace {
 
 void dumpImage(const Image& image, const DizBufferPlanes& planes, AlgoProcessData* data, const char* suffix) {
-    char path[512];
-    std::snprintf(path, sizeof(path), "%shybridRawDump/%s_rawdump_%dx%d_%lld_%s.yuv", DIZDump::getDumpPath().c_str(),
-                  hybridraw1::gDumpName.c_str(), image.imageWidth, image.imageHeight,
-                  static_cast<long long>(data->identity), suffix);
-    DIZDump::dumpImage(path, image.planes[0].data, planes.size);
+    hybridraw::dumpYuv(hybridraw1::gDumpName, image.imageWidth, image.imageHeight, data->identity, suffix,
+                       image.planes[0].data, planes.size);
 }
 
 }  // namespace
