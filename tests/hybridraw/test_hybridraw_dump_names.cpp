@@ -14,6 +14,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "DIZMemTrace.h"
@@ -76,13 +77,14 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         return v;
     };
     // Staged: raw align's frames (image size in the name) and their text, stage one's P010 (luma stride in bytes
-    // and scanline) and gray mask of half the crop, the IPE output (its luma stride and scanline) and the
-    // post pass's input and output with the request's identifier.
+    // and scanline) and gray mask of half the crop, the IPE output (its luma stride and scanline), the post
+    // pass's and the sharpening's input and output with the request's identifier.
     const std::vector<std::string> stagedPost =
         with({"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw", "T_rawdump_64x48_02.raw",
               "T_rawdump_64x48_03.raw"},
              {"T_rawdump_128x48_out.p010", "T_rawdump_16x12_out_gray.gray", "T_rawdump_64x48_77_ipe_out.yuv",
-              "T_rawdump_64x48_77_in.yuv", "T_rawdump_32x24_77_out.yuv"});
+              "T_rawdump_64x48_77_in.yuv", "T_rawdump_32x24_77_out.yuv", "T_rawdump_32x24_77_sharpen_in.yuv",
+              "T_rawdump_32x24_77_sharpen_out.yuv"});
     // With the EV-12 fusion weight map of half the P010 (rear normal captures).
     const std::vector<std::string> stagedFused = with(stagedPost, {"T_ev12FusionWeight_32x24_out.data"});
     const Row rows[] = {
@@ -160,6 +162,8 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                     r->pSegResult = seg;
                 }
                 android::hybridRawProcessItf(r.get());
+                // The sharpening unit after the plain call, on the post stage's frame.
+                if (row.version == 3 && !row.softwareBypass) hrtest::unit(r.get(), 67);
                 if (row.version == 3) {
                     DIZMemTrace::Native::free(reinterpret_cast<void*>(
                         static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
