@@ -147,5 +147,13 @@ void dumpTwoPlanes(const char* plane0, const void* plane1, const char* path, int
     dumpPlanes(plane0, plane1, path, width, height, true);
 }
 
+void dumpYuv(const std::string& name, int width, int height, int64_t identity, const char* suffix, const void* data,
+             size_t bytes) {
+    char path[512];
+    std::snprintf(path, sizeof(path), "%shybridRawDump/%s_rawdump_%dx%d_%lld_%s.yuv", DIZDump::getDumpPath().c_str(),
+                  name.c_str(), width, height, static_cast<long long>(identity), suffix);
+    DIZDump::dumpImage(path, data, bytes);
+}
+
 }  // namespace hybridraw
 }  // namespace android

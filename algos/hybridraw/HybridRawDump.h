@@ -57,6 +57,10 @@ void dumpRaw(const char* data, const char* path, int width, int height);
 // (nothing while its buffer is not locked).
 void dumpBayer(const RawImage& raw, const std::string& name);
 void dumpTwoPlanes(const char* plane0, const void* plane1, const char* path, int width, int height);
+// A YUV image of a second pass (or the IPE output): "<dump path>hybridRawDump/<name>_rawdump_
+// <width>x<height>_<identity>_<suffix>.yuv", bytes from data (the locked buffer's size).
+void dumpYuv(const std::string& name, int width, int height, int64_t identity, const char* suffix, const void* data,
+             size_t bytes);
 
 }  // namespace hybridraw
 }  // namespace android

@@ -29,11 +29,14 @@ int outputFormat(bool tenBit) {
     return getPlatform() == 2 ? 54 : 0x7FA30C0A;
 }
 
-bool basicToneTenBit(AlgoProcessData* data) {
-    int32_t use8bit = 0;
-    readJsonInts("com.tavro.diz.params.basictone.use.8bit", &use8bit, 1);
-    return isAlgoEnabled(data, static_cast<AlgoType>(78)) && use8bit == 0;
+BasicTone basicTone(AlgoProcessData* data) {
+    BasicTone tone;
+    readJsonInts("com.tavro.diz.params.basictone.use.8bit", &tone.use8bit, 1);
+    tone.enabled = isAlgoEnabled(data, static_cast<AlgoType>(78));
+    return tone;
 }
+
+bool basicToneTenBit(AlgoProcessData* data) { return basicTone(data).tenBit(); }
 
 bool tenBitWanted(AlgoProcessData* data, const char* switchKey) {
     if (data == nullptr || data->pParamsHolder == nullptr) return false;

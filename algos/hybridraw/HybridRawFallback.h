@@ -24,7 +24,14 @@ namespace hybridraw {
 // The output pixel format of a capture: 17, or for 10-bit output 54 on platform 2 and
 // 0x7FA30C0A elsewhere.
 int outputFormat(bool tenBit);
-// Basic tone (type 78) is on for the request and not switched to 8 bits.
+// Basic tone (type 78) for the request and its 8-bit switch "com.tavro.diz.params.basictone.use.8bit".
+struct BasicTone {
+    bool enabled = false;
+    int32_t use8bit = 0;
+    // On and not switched to 8 bits.
+    bool tenBit() const { return enabled && use8bit == 0; }
+};
+BasicTone basicTone(AlgoProcessData* data);
 bool basicToneTenBit(AlgoProcessData* data);
 // The 10-bit wish of versions 2 and 3: the switch ("10bits_enable", version 3 "ultra_hdr_enable"),
 // or basic tone enabled without its 8-bit switch.

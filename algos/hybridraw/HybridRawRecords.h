@@ -631,4 +631,12 @@ DIZ_CHECK_OFFSET(HybridRawProcess_OutputParamsV3, hybridrawModelCaseId, 868);
 DIZ_CHECK_OFFSET(HybridRawProcess_OutputParamsV3, frontZoomCorp, 872);
 DIZ_CHECK_SIZE(HybridRawProcess_OutputParamsV3, 1144);
 
+// The hardware buffer an Image record names (its last 8 bytes).
+inline void* imageBuffer(const ::Image& image) {
+    void* buffer = nullptr;
+    __builtin_memcpy(&buffer, image.reserved160, sizeof(buffer));
+    return buffer;
+}
+inline void setImageBuffer(::Image& image, void* buffer) { __builtin_memcpy(image.reserved160, &buffer, sizeof(buffer)); }
+
 }  // namespace android

@@ -111,6 +111,20 @@ void copyZslExif(AlgoProcessData* data, int bracket, bool withBracket37) {
     data->zslMetadata = next;
 }
 
+::Image* nativeImages(int count) {
+    if (count < 1) return nullptr;
+    void* block = DIZMemTrace::Native::calloc(static_cast<size_t>(count), sizeof(::Image), __FILE__, __LINE__);
+    if (block == nullptr) return nullptr;
+    auto* images = static_cast<::Image*>(block);
+    for (int i = 0; i < count; ++i) new (&images[i])::Image();
+    return images;
+}
+
+void freeNativeImages(::Image*& images) {
+    DIZMemTrace::Native::free(images, __FILE__, __LINE__);
+    images = nullptr;
+}
+
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result) {
     if (result != 0) {
         if (output != nullptr) DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);

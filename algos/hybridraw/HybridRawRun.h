@@ -48,6 +48,11 @@ bool rawValueWantsBayer(DIZParamsHolder& p);
 // withBracket37) or none; a copy it held before is released. Unconfigured: left as it is.
 void copyZslExif(AlgoProcessData* data, int bracket, bool withBracket37);
 
+// The first version's adapter images: count zeroed records from the host's tracked native memory
+// (null when it refuses them), given back with freeNativeImages.
+::Image* nativeImages(int count);
+void freeNativeImages(::Image*& images);
+
 // After a second pass: its output replaces slot 0's input (result 0) or is released.
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result);
 

@@ -231,12 +231,13 @@ void fillOutputImage(SNImageInfo& image, int32_t state, int32_t width, int32_t h
     image.i32Pitch[1] = static_cast<int32_t>(out.planes.planes[1].rowStride);
 }
 
-void handOver(AlgoProcessData* data, RunBuffer& output, bool success) {
+void handOver(AlgoProcessData* data, RunBuffer& output, bool success, int32_t AlgoProcessData::*reference) {
     if (success && output.buffer != nullptr) {
         DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);
         data->dizInputBuff[0].imageBuffer = output.take();
     }
-    std::swap(data->logicMeta[0], data->logicMeta[data->metaIndex]);
+    std::swap(data->logicMeta[0], data->logicMeta[data->*reference]);
+    data->*reference = 0;
     data->metaIndex = 0;
     for (int i = 1; i < std::min(data->frameNum, AlgoProcessData::kMaxBuffers); ++i) data->releaseInputBuffer(i);
     data->frameNum = 1;

@@ -124,8 +124,10 @@ void fillOutputImage(SNImageInfo& image, int32_t state, int32_t width, int32_t h
 
 // The common end of a run: on success the output takes slot 0 (frame 0's buffer released); then
 // the metadata of slot 0 and of the reference slot change places, the reference index becomes 0,
-// slots 1 and up are released and the request holds one frame.
-void handOver(AlgoProcessData* data, RunBuffer& output, bool success);
+// slots 1 and up are released and the request holds one frame. reference names the request's
+// field that holds the reference index (metaIndex unless said otherwise); metaIndex becomes 0 too.
+void handOver(AlgoProcessData* data, RunBuffer& output, bool success,
+              int32_t AlgoProcessData::*reference = &AlgoProcessData::metaIndex);
 
 // The host's data callback under "jni_custom_data_callback_ptr" with message 6 and one result
 // record over the request's image list; nothing when the value is absent or not an address.

@@ -126,6 +126,8 @@ bool tuningAxis(const char* key, const char* sensor, float* table, int32_t* coun
     return true;
 }
 
+// An empty list arrives as an absent key (the store has no first item to point at), so the second
+// generation's count of 257 "also for an empty y list" never applies.
 int ipeAxis(const char* key, const char* sensor, uint16_t* table) {
     float values[kGammaEntries] = {};
     const size_t n = jsonFloats(key, values, kGammaEntries, sensor);

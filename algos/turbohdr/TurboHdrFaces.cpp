@@ -32,7 +32,7 @@ void clearFaces(TRFaceParam& faces) {
 }
 
 bool facesFromRoiRecord(const uint8_t* record, size_t bytes, FaceLayout layout, int32_t snapshotWidth,
-                        int32_t snapshotHeight, TRFaceParam& faces) {
+                        int32_t snapshotHeight, TRFaceParam& faces, int frame) {
     clearFaces(faces);
     if (record == nullptr || bytes < kFaceRoiBytes) return false;
     const uint32_t count = word<uint32_t>(record, 8);
@@ -76,10 +76,17 @@ bool facesFromRoiRecord(const uint8_t* record, size_t bytes, FaceLayout layout, 
             r.right = saturateToInt(std::trunc(static_cast<double>(sx * w) + r.left));
             r.bottom = saturateToInt(std::trunc(static_cast<double>(sy * h) + r.top));
         }
-        DIZ_LOGI(ALGO_TURBO_HDR,
-                 "super night faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d "
-                 "fdDimensionH=%d oritation=%d",
-                 i, r.left, r.top, r.right, r.bottom, fdW, fdH, faces.orientation);
+        if (frame >= 0) {
+            DIZ_LOGI(ALGO_TURBO_HDR,
+                     "MutipleFrameInfo faceInfo.resultROI[%d]-frame[%d].faceRect.left=%d top=%d right=%d bottom=%d "
+                     "fdDimensionW=%d fdDimensionH=%d oritation=%d",
+                     i, frame, r.left, r.top, r.right, r.bottom, fdW, fdH, faces.orientation);
+        } else {
+            DIZ_LOGI(ALGO_TURBO_HDR,
+                     "super night faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d "
+                     "fdDimensionH=%d oritation=%d",
+                     i, r.left, r.top, r.right, r.bottom, fdW, fdH, faces.orientation);
+        }
     }
     faces.pFaceRects = rects;
     faces.faceNum = n;

@@ -20,9 +20,10 @@ enum class FaceLayout {
 void clearFaces(TRFaceParam& faces);
 
 // Replaces faces with those of a record of `bytes` bytes (fewer than 12072: false, set emptied).
-// At most 10 faces; a failed allocation empties the set. Coordinates saturate to int32.
+// At most 10 faces; a failed allocation empties the set. Coordinates saturate to int32. A frame
+// index of 0 or more names a per-frame set in each face's log line.
 bool facesFromRoiRecord(const uint8_t* record, size_t bytes, FaceLayout layout, int32_t snapshotWidth,
-                        int32_t snapshotHeight, TRFaceParam& faces);
+                        int32_t snapshotHeight, TRFaceParam& faces, int frame = -1);
 
 }  // namespace turbohdr
 }  // namespace android

@@ -141,6 +141,7 @@ int prepareInputInfo(InputInfoSource& s, AlgoProcessData* data, std::vector<DizB
     bool marked[kPreSendSlots] = {};
     if (data->pParamsHolder != nullptr) data->pParamsHolder->getArray<bool>("is_preSendAlgo", marked, kPreSendSlots);
     const bool skipDrc = gen == 2 && param<int>(data, "decision_bracket_mode", 0) == 39;
+    // A lux frame past the 20 measured frames reads entry 19.
     const int luxFrame = gen == 1 ? std::min(frames - 1, kEvEntries - 1) : std::min(std::max(s.refFrame, 0), kEvEntries - 1);
     for (int i = 0; i < frames; ++i) {
         if (marked[i]) continue;

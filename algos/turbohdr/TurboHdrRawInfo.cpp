@@ -339,6 +339,7 @@ void fillShading(RawInfoSource& s, AlgoProcessData* data, TRMetaInfo& r, int i, 
     const int n = shadingSourceFrame(fix, s.generation, i, ev, data->baseFrameIndex, s.zslLastFrameIndex, data->frameNum);
     r.bEnableLSC = s.generation == 2 ? 1 : s.lsc;
     DIZ_LOGI(ALGO_TURBO_HDR, "bEnableLSC:%ld, shadingTableFixNum: %d", static_cast<long>(r.bEnableLSC), n);
+    // A source frame past the burst (the first generation does not bound it) has no map, as when the tag is missing.
     const bool inBurst = n >= 0 && n < data->frameNum && n < AlgoProcessData::kMaxBuffers;
     size_t count = 0;
     const float* map = nullptr;
@@ -351,7 +352,7 @@ void fillShading(RawInfoSource& s, AlgoProcessData* data, TRMetaInfo& r, int i, 
             if (map != nullptr) DIZ_LOGI(ALGO_TURBO_HDR, "shading map: logicMeta lack the tags, use physicMeta");
         }
     }
-    if (map == nullptr || count < 4) {
+    if (map == nullptr) {
         DIZ_LOGE(ALGO_TURBO_HDR, "ANDROID_STATISTICS_LENS_SHADING_MAP get error");
         DIZErrorCode::getInstance()->setErrorCode(0, 65, 302, true);
         return;

@@ -22,7 +22,9 @@ constexpr long kAnswerGoOn = 0;
 constexpr long kAnswerStop = 6;
 
 // Copies at most max int32 values of a JSON key (sensor "" for the common section) into out; the
-// key's element count, 0 when absent (a null pointer or no element).
+// key's element count, 0 when absent (a null pointer or no element). A value of no element counts
+// as absent also for the keys of the pointer rule: the store hands no pointer for a list without a
+// first item, so an empty list is never told from an absent key.
 size_t jsonInts(const char* key, int32_t* out, size_t max, const char* sensor = "");
 size_t jsonFloats(const char* key, float* out, size_t max, const char* sensor = "");
 // The key's element count and whether its value pointer is set (the pointer rule).

@@ -92,6 +92,7 @@ void closeBoth(void*& sdk, void*& qnn) {
 
 }  // namespace
 
+// Register takes the record from the tracked allocator too (not a plain one): unloading frees either owner's record.
 TurboHdrLib* turboHdrAllocLib() {
     auto* lib = static_cast<TurboHdrLib*>(DIZMemTrace::Native::calloc(1, sizeof(TurboHdrLib), __FILE__, __LINE__));
     gTurboHdrLib = lib;

@@ -93,7 +93,7 @@ int32_t held(int64_t v) { return static_cast<int32_t>(std::max<int64_t>(std::min
 
 // The crop of the input image the output shows (left, top, right, bottom).
 void zoomRect(AlgoProcessData* data, const HdrMetaSource& m0, Params& p) {
-    const int index = data->metaIndex;
+    const int index = data->baseFrameIndex;
     APSRECT crop{}, input{};
     int64_t r[4] = {};
     bool found = false;

@@ -120,7 +120,7 @@ void getRawInfoMetaData(AlgoProcessData* data, RawInfo* raw, int frameIndex) {
     }
     if (v.hasIspGain) {
         raw->fISPGain = v.ispGain;
-        if (v.ispFromBoost && data != nullptr && frameIndex == data->metaIndex) s.refPostRawBoost = v.boost;
+        if (v.ispFromBoost && data != nullptr && frameIndex == data->baseFrameIndex) s.refPostRawBoost = v.boost;
     } else {
         DIZ_LOGE(ALGO_TURBO_MOON, "prepareInputInfo ISP digital gain is null, use default value");
         raw->fISPGain = 1.0f;

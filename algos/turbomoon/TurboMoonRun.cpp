@@ -42,15 +42,15 @@ int32_t held(int64_t v) { return static_cast<int32_t>(std::max<int64_t>(std::min
 
 // The reference frame inside the request's frames and its 24 slots.
 bool referenceInside(const AlgoProcessData* data) {
-    return data->metaIndex >= 0 && data->metaIndex < std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
+    return data->baseFrameIndex >= 0 && data->baseFrameIndex < std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
 }
 
 // The request keeps its frames: the reference frame gets the post-RAW boost of an earlier
 // frame fill, and every lock is undone.
 int inputErrorExit(AlgoProcessData* data, supernight::LockedFrames& frames) {
     const State& s = state();
-    if (referenceInside(data) && data->logicMeta[data->metaIndex] != nullptr)
-        DIZMetadata::setMetadata(data->logicMeta[data->metaIndex], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST,
+    if (referenceInside(data) && data->logicMeta[data->baseFrameIndex] != nullptr)
+        DIZMetadata::setMetadata(data->logicMeta[data->baseFrameIndex], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST,
                                  &s.refPostRawBoost, 1);
     const uint32_t format0 = frames.locked > 0 ? frames.planes[0].format : 0;
     DIZ_LOGE(ALGO_TURBO_MOON, "inputNum: %d, format: %d input params error! just Ignore it.", data->frameNum,
@@ -91,7 +91,7 @@ long addFrames(AlgoProcessData* data, const supernight::LockedFrames& frames) {
 // values written.
 void updateReferenceTags(AlgoProcessData* data) {
     const State& s = state();
-    const HdrMetaSource ref = metaSource(data, data->metaIndex);
+    const HdrMetaSource ref = metaSource(data, data->baseFrameIndex);
     size_t count = 0;
     if (const void* v = ref.named("com.qti.cropregions.crop_regions", 8, &count)) {
         std::vector<int32_t> regions(count);
@@ -155,8 +155,8 @@ long correctReference(AlgoProcessData* data, const tfusion::RunBuffer& reference
     }
     if (s.lib->CorrectImage == nullptr || s.handle == nullptr) return status;
     tfusion::fillImage(s.input, p.cameraState, 0, 1, p.srcFormat, p.srcWidth, p.srcHeight, reference.planes.planes[0].data,
-                       p.srcStride, evAt(s, data->metaIndex), camDizBufferGetFd(reference.buffer));
-    getRawInfoMetaData(data, &s.raw, data->metaIndex);
+                       p.srcStride, evAt(s, data->baseFrameIndex), camDizBufferGetFd(reference.buffer));
+    getRawInfoMetaData(data, &s.raw, data->baseFrameIndex);
     status = s.lib->CorrectImage(s.handle, &s.raw, &s.proc, &s.input, s.param.zoomRect, &s.output);
     DIZ_LOGE(ALGO_TURBO_MOON, "TM_EXIT correctImage nRet: %ld", status);
     return status;
@@ -175,7 +175,9 @@ int turboMoonProcess(AlgoProcessData* data) {
     }
     State& s = state();
     DIZParamsHolder* holder = data->pParamsHolder;
-    s.refIndex = holder != nullptr ? holder->get<int>("ref_frame_index", data->metaIndex) : data->metaIndex;
+    // The reference frame index is the request's base frame index, the field turbo HDR reads too;
+    // metaIndex is not read, and is set to 0 with it at the end.
+    s.refIndex = holder != nullptr ? holder->get<int>("ref_frame_index", data->baseFrameIndex) : data->baseFrameIndex;
     s.timeout.store(false);
     DIZTraceScope trace("turboMoonProcess");
     DIZ_LOGI(ALGO_TURBO_MOON, "TM_process in");
@@ -186,7 +188,7 @@ int turboMoonProcess(AlgoProcessData* data) {
     s.param.exposureComposition = holder != nullptr ? holder->get<int>("exposure_composition_from_app", 0) : 0;
     tfusion::setIpeHandOff(holder);
     // With -1 the request's index stays for our copy, metadata and swap; the engine gets -1.
-    if (s.refIndex != -1) data->metaIndex = s.refIndex;
+    if (s.refIndex != -1) data->baseFrameIndex = s.refIndex;
     const int64_t start = getPresentTime();
     stepwords::setSecondIpePass(*data, 1);
     getFormatTime(s.formatTime, sizeof(s.formatTime));
@@ -196,7 +198,7 @@ int turboMoonProcess(AlgoProcessData* data) {
     if (data->frameNum > AlgoProcessData::kMaxBuffers)
         DIZ_LOGE(ALGO_TURBO_MOON, "%d frames past the request's %d slots", data->frameNum, AlgoProcessData::kMaxBuffers);
     if (!referenceInside(data))
-        DIZ_LOGE(ALGO_TURBO_MOON, "reference frame %d outside the %d frames", data->metaIndex, data->frameNum);
+        DIZ_LOGE(ALGO_TURBO_MOON, "reference frame %d outside the %d frames", data->baseFrameIndex, data->frameNum);
     if (data->frameNum < kMinFrames || data->frameNum > AlgoProcessData::kMaxBuffers || frames.locked == 0 ||
         frames.planes[0].format != kRaw16 || !referenceInside(data))
         return inputErrorExit(data, frames);
@@ -220,7 +222,7 @@ int turboMoonProcess(AlgoProcessData* data) {
         const DizBufferPlanes& frame0 = frames.planes[0];
         if (reference.allocate(frame0.width, frame0.height, frame0.format)) {
             if (reference.lock()) {
-                copyBufferPlanes(frames.planes[static_cast<size_t>(data->metaIndex)], reference.planes);
+                copyBufferPlanes(frames.planes[static_cast<size_t>(data->baseFrameIndex)], reference.planes);
             } else {
                 DIZ_LOGE(ALGO_TURBO_MOON, "saveBuffer cannot be locked: no saved copy");
                 reference.release();
@@ -256,7 +258,7 @@ int turboMoonProcess(AlgoProcessData* data) {
         output.release();
         DIZ_LOGI(ALGO_TURBO_MOON, "error nRet %ld", status);
     }
-    tfusion::handOver(data, output, status == 0);
+    tfusion::handOver(data, output, status == 0, &AlgoProcessData::baseFrameIndex);
     cores.restore();
     tfusion::notifyHost(data);
     releaseFaces();

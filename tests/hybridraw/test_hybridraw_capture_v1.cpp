@@ -73,6 +73,12 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
          {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(1); }},
+        // The input images come from the host's tracked native memory: refused, no pass runs, the
+        // second pass still runs on frame 0 (its own image record the next native block).
+        {"input images refused", "{}", 2000, 0,
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+          "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
+         4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,8 +147,11 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                                            "lock errors 0"};
     const Row rows[] = {
         {"runs", DIZ_FMT_NV21, "32", nullptr,
-         {"ret 0", "slot0 17 32x24 uniform Y=100", "second pass 64x48 -> 32x24", "locks 0", "buffers 1",
-          "lock errors 0"}},
+         {"ret 0", "slot0 17 32x24 uniform Y=100", "second pass 64x48 -> 32x24", "pass2 handles in=set out=set",
+          "locks 0", "buffers 1", "lock errors 0"}},
+        // The image record comes from the host's tracked native memory: refused, nothing runs.
+        {"image record refused", DIZ_FMT_NV21, "32", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
+         kept},
         {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}},
         {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept},
         {"frame 0 not preparable", DIZ_FMT_RGBA_8888, "32", nullptr,
@@ -175,7 +184,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                 s.note("ret " + std::to_string(android::hybridRawPostProcess(r.get())));
                 void* b = r->dizInputBuff[0].imageBuffer;
                 s.note("slot0 " + hrtest::slotText(b));
-                for (const std::string& l : hrtest::journalLines({"second pass"})) s.note(l);
+                for (const std::string& l : hrtest::journalLines({"second pass", "pass2 handles"})) s.note(l);
                 s.note("locks " + std::to_string(b != nullptr ? DizHostBuffers::lockCount(b) : 0));
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));

@@ -14,6 +14,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawUnits.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "DIZMemTrace.h"
@@ -32,7 +33,8 @@ std::vector<std::string> filesUnder(const std::string& root, const std::string& 
          it != std::filesystem::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file()) continue;
         std::string name = it->path().string().substr(folder.size());
-        const size_t at = name.find("_rawdump_");
+        size_t at = name.find("_rawdump_");
+        if (at == std::string::npos) at = name.find("_ev12FusionWeight_");
         const std::string prefix = "hybridRawDump/";
         if (name.compare(0, prefix.size(), prefix) == 0 && at != std::string::npos &&
             name.substr(prefix.size(), at - prefix.size()) != title)
@@ -75,11 +77,16 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         return v;
     };
     // Staged: raw align's frames (image size in the name) and their text, stage one's P010 (luma stride in bytes
-    // and scanline) and gray mask of half the crop.
-    const std::vector<std::string> stagedFused =
+    // and scanline) and gray mask of half the crop, the IPE output (its luma stride and scanline), the post
+    // pass's and the sharpening's input and output with the request's identifier.
+    const std::vector<std::string> stagedPost =
         with({"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw", "T_rawdump_64x48_02.raw",
               "T_rawdump_64x48_03.raw"},
-             {"T_rawdump_128x48_out.p010", "T_rawdump_16x12_out_gray.gray"});
+             {"T_rawdump_128x48_out.p010", "T_rawdump_16x12_out_gray.gray", "T_rawdump_64x48_77_ipe_out.yuv",
+              "T_rawdump_64x48_77_in.yuv", "T_rawdump_32x24_77_out.yuv", "T_rawdump_32x24_77_sharpen_in.yuv",
+              "T_rawdump_32x24_77_sharpen_out.yuv"});
+    // With the EV-12 fusion weight map of half the P010 (rear normal captures).
+    const std::vector<std::string> stagedFused = with(stagedPost, {"T_ev12FusionWeight_32x24_out.data"});
     const Row rows[] = {
         {"first version fused", 1, 0, "T", "{}", fusedV1},
         {"first version fails", 1, 0, "T", "{\"fail_status\": -5}", failed},
@@ -98,10 +105,12 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                             "T_rawdump_2x2_in_petmask.gray", "T_rawdump_640x480_out_skinmask.gray",
                             "skin centre 40 corner 0"}),
          true},
-        {"staged version professional", 3, 33, "T", "{}", with(stagedFused, {"T_rawdump_32x24_outputProcessBayer.raw"})},
-        {"staged software bypass", 3, 0, "T", "{}", {"T_rawdump_128x48_swbypass_out.p010"}, false, true},
-        {"staged software bypass, title with /", 3, 0, "a/T", "{}", {"<time>_rawdump_128x48_swbypass_out.p010"},
-         false, true},
+        {"staged version professional", 3, 33, "T", "{}", with(stagedPost, {"T_rawdump_32x24_outputProcessBayer.raw"})},
+        // The IPE stage of the debug path still writes its output.
+        {"staged software bypass", 3, 0, "T", "{}",
+         {"T_rawdump_128x48_swbypass_out.p010", "T_rawdump_64x48_77_ipe_out.yuv"}, false, true},
+        {"staged software bypass, title with /", 3, 0, "a/T", "{}",
+         {"<time>_rawdump_128x48_swbypass_out.p010", "<time>_rawdump_64x48_77_ipe_out.yuv"}, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -153,6 +162,8 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                     r->pSegResult = seg;
                 }
                 android::hybridRawProcessItf(r.get());
+                // The sharpening unit after the plain call, on the post stage's frame.
+                if (row.version == 3 && !row.softwareBypass) hrtest::unit(r.get(), 67);
                 if (row.version == 3) {
                     DIZMemTrace::Native::free(reinterpret_cast<void*>(
                         static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
+#include "TraceCounters.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -134,9 +136,19 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             p.set<int>("ref_frame_index", 1);
             p.set<int>("is_ref_frame_align_failed", 1);
             p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
-            unit(r.get(), 76);
-            unit(r.get(), 85);
-            unit(r.get(), 64);
+            {
+                // A cancel left from before: raw align clears it at its start, then the professional raw align.
+                TraceCounters counters;
+                g_dizInterfaceLogInfo.traceSwitch = 1;
+                p.set<bool>("algo_cancel_status", true);
+                hybridRawCancelV3(r.get());
+                p.set<bool>("algo_cancel_status", false);
+                unit(r.get(), 76);
+                unit(r.get(), 85);
+                unit(r.get(), 64);
+                g_dizInterfaceLogInfo.traceSwitch = 0;
+                s.note("cancel counter " + counters.values("HRV3_CANCEL"));
+            }
             s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
             // type, base, job level, gyro drop, align failed, offset rectangle
             for (const std::string& rec : hrtest::receivedRecords(s.root()))
@@ -147,7 +159,8 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         }
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4", "pass 5,1,5,-1,1,1,2,3,4"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"cancel counter 1,0,0", "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
+                                               "pass 5,1,5,-1,1,1,2,3,4"}));
 }
 
 }  // namespace

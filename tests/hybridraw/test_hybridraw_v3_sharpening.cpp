@@ -51,6 +51,9 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 // The last record the library received is the sharpening's.
                 const std::vector<std::string> records = hrtest::receivedRecords(s.root());
                 const std::string last = records.empty() ? std::string() : records.back();
+                for (const char* stage : {"IPE", "Post", "Sharpening"})
+                    s.note(std::string(stage) + " time scopes " +
+                           std::to_string(s.logged(std::string("time: hybridRawProcessStage") + stage + " ")));
                 s.note("units " + results + " slot0 " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
                        " record " + hrtest::recordWords(last, {4}) + "x" + hrtest::recordWords(last, {8}) +
                        " frames " + hrtest::recordWords(last, {0}) + " pass " + hrtest::recordWords(last, {12}) +
@@ -60,9 +63,10 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });
-        EXPECT_EQ(lines, std::vector<std::string>{std::string("units 0000000 slot0 40x30 record 40x30 "
-                                                              "frames 1 pass 1 aigc ") +
-                                                  c.aigc});
+        EXPECT_EQ(lines, (std::vector<std::string>{"IPE time scopes 1", "Post time scopes 1", "Sharpening time scopes 1",
+                                                   std::string("units 0000000 slot0 40x30 record 40x30 "
+                                                               "frames 1 pass 1 aigc ") +
+                                                       c.aigc}));
     }
 }
 

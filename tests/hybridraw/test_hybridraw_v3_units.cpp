@@ -16,8 +16,10 @@
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "TraceCounters.h"
 #include "bokeh/BokehNpuNotice.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -322,10 +324,24 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
 TEST(HybridRawV3Controls, CancelReachesTheNextPollAndHintsSkipDeferredJobs) {
     ControlObject object;
     auto r = newRequest();
-    r->pParamsHolder->set<bool>("algo_cancel_status", true);
-    EXPECT_EQ(hybridRawCancelV3(r.get()), 0);
-    EXPECT_EQ(hybridProcessCallbackV3(nullptr), 1);
-    r->pParamsHolder->set<bool>("algo_cancel_status", false);
+    {
+        // Each store of the flag sets "HRV3_CANCEL" to it, also raw align's clearing at its start.
+        TraceCounters counters;
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        r->pParamsHolder->set<bool>("algo_cancel_status", true);
+        EXPECT_EQ(hybridRawCancelV3(r.get()), 0);
+        EXPECT_EQ(hybridProcessCallbackV3(nullptr), 1);
+        hybridRawCancelV3(nullptr);  // no request: nothing changes
+        EXPECT_EQ(hybridRawProcessStageOneRawAlign(r.get()), -1);  // no request record: refused after the clearing
+        EXPECT_EQ(hybridProcessCallbackV3(nullptr), 0);
+        hybridRawCancelV3(r.get());
+        r->pParamsHolder->set<bool>("algo_cancel_status", false);
+        hybridRawCancelV3(r.get());
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        EXPECT_EQ(counters.values("HRV3_CANCEL"), "1,0,1,0");
+    }
+    EXPECT_EQ(hybridProcessCallbackV3(nullptr), 0);
     hybridRawCancelV3(r.get());
     EXPECT_EQ(hybridProcessCallbackV3(nullptr), 0);
 

@@ -60,6 +60,7 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         int base = 0;           // the request's base frame
         int baseWidth = 64;     // frame 1's size, 3:4 of it high
         int backupFrame = 0;    // the frame the backup copies
+        bool frontSpotlight = false;
     };
     const Case cases[] = {
         {"rear normal with local HDR", 0, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 32x24", true},
@@ -70,6 +71,10 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         {"local HDR and rear spotlight", 2, true, true, true, false, {}, nullptr, "3: 3842 64x48 3747 32x24 3713 64x48", true},
         {"rear spotlight alone", 2, false, true, true, false, {}, nullptr, "2: 3842 64x48 3713 64x48", true},
         {"no local-HDR record: no mask", 0, true, false, false, false, {}, nullptr, "1: 3842 64x48", true},
+        {"no local-HDR record: local HDR still rules out the front spotlight", 3, true, false, false, false, {}, nullptr,
+         "1: 3842 64x48", true, 0, 64, 0, true},
+        {"front spotlight without local HDR", 3, false, true, false, false, {}, nullptr, "2: 3842 64x48 3747 64x48", true, 0,
+         64, 0, true},
         {"deferred quick-JPEG watermark: no backup", 0, false, true, false, true, {}, nullptr, "1: 3842 64x48", false},
         {"backup of a smaller base frame: its rows", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48", true, 1, 32, 1},
         {"base frame past the burst: the first frame backed up", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48",
@@ -102,7 +107,7 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         e->snapshotHeight = 48;
         e->localHdrEnable = c.localHdr;
         e->spotlightEnable = c.spotlight;
-        e->singlePortraitSpotlightEnable = false;
+        e->singlePortraitSpotlightEnable = c.frontSpotlight;
         e->mArea = TRProcessArea{};
         TRBufferInfo b;
         ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
@@ -114,7 +119,7 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         EXPECT_EQ(e->fillOutputBufferInfo(d, b), 0);
         EXPECT_EQ(images(e->mArea.output), c.expected);
         EXPECT_EQ(b.backupBuffer != nullptr, c.backup);
-        EXPECT_EQ(d->spotlightImgo != nullptr, c.spotlight);
+        EXPECT_EQ(d->spotlightImgo != nullptr, c.spotlight || (c.frontSpotlight && !c.localHdr));
         if (b.backupBuffer != nullptr) {
             EXPECT_EQ(b.backupFrameIndex, c.backupFrame);
             // The copied frame's rows, as many as both hold; the backup's other rows untouched.

@@ -13,6 +13,8 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "GlueScenario.h"
+#include "DIZInterfaceLog.h"
+#include "LogCapture.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
@@ -33,6 +35,16 @@ trtest::Entry platformFaces(uint32_t count, int32_t fdW, int32_t fdH, const std:
     std::memcpy(rec.data() + 11740, &fdW, 4);
     std::memcpy(rec.data() + 11744, &fdH, 4);
     return trtest::bytes("com.tavro.PlatformFaceROIInfoDIZ", rec);
+}
+
+// A face-ROI record with one face in the HAL layout (x, y, width, height).
+trtest::Entry halFace(int32_t x, int32_t y, int32_t w, int32_t h) {
+    std::vector<uint8_t> rec(12072, 0);
+    const uint32_t count = 1;
+    const int32_t face[4] = {x, y, w, h};
+    std::memcpy(rec.data() + 8, &count, 4);
+    std::memcpy(rec.data() + 260, face, sizeof(face));
+    return trtest::bytes("com.tavro.diz.capture.HalInputFaceROI", rec);
 }
 
 struct Prepared {
@@ -128,6 +140,29 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
     {
         trtest::Request r(2, 16, 8, {platformFaces(1, 0, 0, {100, 100, 50, 50})}, {});
         EXPECT_EQ(prepare(r).face0, "100,100,150,150");
+    }
+    {
+        // With dump level 1 every frame gets its own set, logged under the frame's name; the main set
+        // keeps its own line.
+        trtest::Request r(2, 16, 8, {halFace(100, 200, 50, 60)}, {});
+        const uint64_t info[2] = {g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO], g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO]};
+        g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = ~0ULL;
+        engine()->dumpLevel = 1;
+        LogCapture log;
+        EXPECT_EQ(prepare(r).face0, "100,200,150,260");
+        engine()->dumpLevel = 0;
+        g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = info[0];
+        g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = info[1];
+        std::vector<std::string> faces;
+        for (const LogLine& l : log.take())
+            if (l.text.find("faceInfo.resultROI") != std::string::npos) faces.push_back(l.text.substr(l.text.find("()") + 4));
+        EXPECT_EQ(faces, (std::vector<std::string>{
+                             "MutipleFrameInfo faceInfo.resultROI[0]-frame[0].faceRect.left=100 top=200 right=150 bottom=260 "
+                             "fdDimensionW=0 fdDimensionH=0 oritation=0",
+                             "MutipleFrameInfo faceInfo.resultROI[0]-frame[1].faceRect.left=100 top=200 right=150 bottom=260 "
+                             "fdDimensionW=0 fdDimensionH=0 oritation=0",
+                             "super night faceInfo.resultROI[0].faceRect.left=100 top=200 right=150 bottom=260 "
+                             "fdDimensionW=0 fdDimensionH=0 oritation=0"}));
     }
     {
         // An entry shorter than the record counts as absent.

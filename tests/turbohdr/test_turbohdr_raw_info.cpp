@@ -206,17 +206,19 @@ TEST(TurboRawInfo, ShadingTablesAndTheirSourceFrame) {
         int errors;
     };
     for (const Case& c : {Case{"13 rows of 17", 4 * 221, 221, 0}, Case{"220 points", 4 * 220, 220, 0},
-                          Case{"past 4096 values", 4 * 1100, 1024, 0}}) {
+                          Case{"past 4096 values", 4 * 1100, 1024, 0},
+                          Case{"a map of 3 values is found, with no whole point", 3, 0, 0}}) {
         trtest::Request req(1, 8, 8, {map(c.values)}, {});
         int32_t ev[20] = {}, metaEv[20] = {};
         RawInfoSource s = source(1, ev, metaEv);
         s.lsc = 1;
         auto r = record();
+        for (int32_t& length : r->i32LSChannelLength) length = 99;
         DIZErrorCode::clearJournal();
         android::turbohdr::fillShading(s, req.get(), *r, 0, nullptr, nullptr);
         EXPECT_EQ(r->i32LSChannelLength[3], c.length) << c.what;
         EXPECT_EQ(r->bEnableLSC, 1) << c.what;
-        EXPECT_EQ(r->fLSCTable[2][c.length - 1], static_cast<float>(4 * (c.length - 1) + 2)) << c.what;
+        if (c.length > 0) EXPECT_EQ(r->fLSCTable[2][c.length - 1], static_cast<float>(4 * (c.length - 1) + 2)) << c.what;
         EXPECT_EQ(static_cast<int>(DIZErrorCode::journal().size()), c.errors) << c.what;
     }
     using android::turbohdr::shadingSourceFrame;

@@ -212,7 +212,7 @@ TEST_F(TurboMoonParams, ZoomRectangleFromTheCropOrTheRegionTag) {
         }
         b.param(DIZCropUtils::kCropRegionMissKey, k.miss ? "1" : "0");
         if (k.input != nullptr) b.param(DIZCropUtils::kInputCropRegionKey, k.input);
-        b.pd().metaIndex = 2;
+        b.pd().baseFrameIndex = 2;
         DIZCropUtils::clearCropJournal();
         assemble(b);
         const int32_t* r = tmoon::state().param.zoomRect;

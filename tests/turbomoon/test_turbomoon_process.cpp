@@ -80,6 +80,7 @@ TEST_F(TurboMoonProcess, EightFramesFuseIntoANewTenBitFrame) {
         EXPECT_EQ(b.pd().frameNum, 1);
         for (int i = 1; i < 8; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, nullptr) << i;
         EXPECT_EQ(b.pd().logicMeta[0], meta2);
+        EXPECT_EQ(b.pd().baseFrameIndex, 0);
         EXPECT_EQ(b.pd().metaIndex, 0);
         EXPECT_EQ(gCallbacks, 1);
         EXPECT_EQ(gLastCode, 6);
@@ -193,7 +194,7 @@ TEST_F(TurboMoonProcess, RefusedRequestsKeepEveryFrameAndGetTheBoostTag) {
     } cases[] = {
         {"reference outside the frames", [](Burst& b) { b.param("ref_frame_index", "8"); },
          "reference frame 8 outside the 8 frames"},
-        {"negative reference", [](Burst& b) { b.pd().metaIndex = -2; }, "reference frame -2 outside the 8 frames"},
+        {"negative reference", [](Burst& b) { b.pd().baseFrameIndex = -2; }, "reference frame -2 outside the 8 frames"},
         {"a frame cannot be locked", [](Burst&) { DizHostBuffers::failNthLock(4); }, "frame 3 cannot be locked, no run"},
         {"frame 5 not RAW16", [](Burst& b) {
              void* other = nullptr;
@@ -221,7 +222,7 @@ TEST_F(TurboMoonProcess, RefusedRequestsKeepEveryFrameAndGetTheBoostTag) {
         BurstSpec spec = eight();
         spec.extra.ints.push_back({"com.tavro.ainight.snapshot.size", {0, 0}});
         Burst b(spec);
-        b.pd().metaIndex = 1;
+        b.pd().baseFrameIndex = 1;
         s.refPostRawBoost = 123;
         void* first = b.pd().dizInputBuff[0].imageBuffer;
         k.setUp(b);
@@ -234,9 +235,9 @@ TEST_F(TurboMoonProcess, RefusedRequestsKeepEveryFrameAndGetTheBoostTag) {
         EXPECT_TRUE(log.has(k.line)) << k.line;
         EXPECT_TRUE(log.has("input params error! just Ignore it."));
         EXPECT_FALSE(journalHas("init mode="));
-        if (b.pd().metaIndex >= 0 && b.pd().metaIndex < 8) {
+        if (b.pd().baseFrameIndex >= 0 && b.pd().baseFrameIndex < 8) {
             void* boost = nullptr;
-            ASSERT_EQ(DIZMetadata::getMetadata(b.pd().logicMeta[b.pd().metaIndex], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST,
+            ASSERT_EQ(DIZMetadata::getMetadata(b.pd().logicMeta[b.pd().baseFrameIndex], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST,
                                                &boost),
                       0);
             EXPECT_EQ(*static_cast<int32_t*>(boost), 123);
@@ -251,17 +252,20 @@ TEST_F(TurboMoonProcess, RefusedRequestsKeepEveryFrameAndGetTheBoostTag) {
     none.pd().frameNum = 1;
 }
 
+// The reference frame index is the request's base frame index; the host's metaIndex (6 here)
+// names no frame of the run.
 TEST_F(TurboMoonProcess, ReferenceIndexForUsAndForTheEngine) {
     struct Case {
         const char* param;  // nullptr: absent
-        int metaIndex;
+        int baseFrameIndex;
         int engineRef, ourRef;
     } cases[] = {{nullptr, 2, 2, 2}, {"-1", 3, -1, 3}, {"5", 0, 5, 5}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.engineRef);
         Burst b(eight());
         if (k.param != nullptr) b.param("ref_frame_index", k.param);
-        b.pd().metaIndex = k.metaIndex;
+        b.pd().baseFrameIndex = k.baseFrameIndex;
+        b.pd().metaIndex = 6;
         camera_metadata* ours = b.pd().logicMeta[k.ourRef];
         // A fusion failure shows which frame was saved.
         root.writeControl(kLib, R"({"status": {"ARC_Turbo_Fusion_MoonLight_Process": -5}})");
@@ -272,6 +276,8 @@ TEST_F(TurboMoonProcess, ReferenceIndexForUsAndForTheEngine) {
         // The process call's last arguments: composition, orientation, reference index.
         EXPECT_TRUE(journalHas(", null, 0, 0, " + std::to_string(k.engineRef) + ")"));
         EXPECT_EQ(b.pd().logicMeta[0], ours);
+        EXPECT_EQ(b.pd().baseFrameIndex, 0);
+        EXPECT_EQ(b.pd().metaIndex, 0);
         // The corrected copy is the reference frame's: its mean (black off, gains 2/1/1.1/1.5
         // in the RGGB cell).
         double sum = 0;

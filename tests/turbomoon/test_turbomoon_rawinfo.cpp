@@ -43,7 +43,7 @@ TEST_F(TurboMoonRawInfo, FrameValuesAndTheRecordKeptBetweenFrames) {
     m.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 150});
     m.floats.push_back({"com.qti.chi.statsaec.AecLux", {7.5f}});
     auto b = burst(m, 4, 1600);
-    b->pd().metaIndex = 1;
+    b->pd().baseFrameIndex = 1;
     hdrtest::Meta vendor;
     vendor.floats.push_back({"com.tavro.rawhdr.sensor.gain", {2.5f}});
     vendor.floats.push_back({"com.tavro.rawhdr.isp.digital.gain", {1.25f}});

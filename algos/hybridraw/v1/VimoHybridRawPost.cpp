@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
@@ -22,11 +23,8 @@ using hybridraw1::gProcessParams;
 namespace {
 
 void dumpImage(const Image& image, const DizBufferPlanes& planes, AlgoProcessData* data, const char* suffix) {
-    char path[512];
-    std::snprintf(path, sizeof(path), "%shybridRawDump/%s_rawdump_%dx%d_%lld_%s.yuv", DIZDump::getDumpPath().c_str(),
-                  hybridraw1::gDumpName.c_str(), image.imageWidth, image.imageHeight,
-                  static_cast<long long>(data->identity), suffix);
-    DIZDump::dumpImage(path, image.planes[0].data, planes.size);
+    hybridraw::dumpYuv(hybridraw1::gDumpName, image.imageWidth, image.imageHeight, data->identity, suffix,
+                       image.planes[0].data, planes.size);
 }
 
 }  // namespace
@@ -41,20 +39,28 @@ int hybridRawPostProcess(AlgoProcessData* data) {
     }
     const bool dumps = hybridraw::debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
     const int64_t start = getPresentTime();
+    Image* record = hybridraw::nativeImages(1);
+    if (record == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
+        return -1;
+    }
     hybridRawSetThreadPriority();
     void* input = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes inPlanes;
-    Image inImage{};  // zeroed: a failed preparation leaves nothing behind
+    Image& inImage = *record;
     int result = -1;
     if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1) != 0 || inPlanes.planes[0].data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pass2 input frame 0 cannot be locked");
+        hybridraw::freeNativeImages(record);
         hybridRawReleaseThreadPriority();
         return -1;
     }
+    setImageBuffer(inImage, input);
     result = gHybridRawObj->prepareImage(&inPlanes, &inImage, data, 0);
     DIZ_LOGI(ALGO_HYBRIDRAW, "pass2 in frame: format: %d, ptr: %p", inPlanes.format,
              static_cast<void*>(inImage.planes[0].data));
     if (result != 0) {
+        // A failed preparation ends the pass here: the library would get an image with no planes.
         DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", static_cast<void*>(&inPlanes),
                  static_cast<void*>(&inImage));
     } else if (dumps) {
@@ -80,6 +86,7 @@ int hybridRawPostProcess(AlgoProcessData* data) {
             result = -1;
         } else {
             outLocked = true;
+            setImageBuffer(outImage, output);
             result = gHybridRawObj->prepareImage(&outPlanes, &outImage, data, 0);
             if (result != 0)
                 DIZ_LOGE(ALGO_HYBRIDRAW, "prepare pass2 output error, bufferPlanes: %p image: %p",
@@ -99,6 +106,7 @@ int hybridRawPostProcess(AlgoProcessData* data) {
     gHybridRawObj->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "post_process_time: %d", gHybridRawObj->config.processTime);
     hybridraw::keepSecondPass(data, input, output, result);
+    hybridraw::freeNativeImages(record);
     hybridRawReleaseThreadPriority();
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPostProcess X");
     return result;

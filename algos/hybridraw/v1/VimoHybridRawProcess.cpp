@@ -60,9 +60,9 @@ void hardwarePass(AlgoProcessData* data, void* fused) {
     hybridraw::ipeWithCropCleared(data, gProcessParams.width, gProcessParams.height);
 }
 
-void dumpInputs(AlgoProcessData* data, const std::vector<Image>& images) {
+void dumpInputs(AlgoProcessData* data, const Image* images, int count) {
     const std::string dir = DIZDump::getDumpPath() + "hybridRawDump/";
-    for (size_t i = 0; i < images.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const Image& im = images[i];
         char name[512];
         std::snprintf(name, sizeof(name), "%s%s_rawdump_%ux%u_%02u.raw", dir.c_str(), hybridraw1::gDumpName.c_str(),
@@ -150,7 +150,7 @@ int hybridRawProcess(AlgoProcessData* data) {
     bool outLocked = camDizBufferLockPlanes(fused, &outPlanes, 0x30, -1) == 0 && outPlanes.planes[0].data != nullptr;
 
     int result = 0;
-    std::vector<Image> images;
+    Image* images = nullptr;
     Image outImage{};
     bool passRan = false;
     {
@@ -165,7 +165,11 @@ int hybridRawProcess(AlgoProcessData* data) {
             DIZ_LOGI(ALGO_HYBRIDRAW, "frameNum: %d, raw_format: %d, zoomMode: %d, zoomFactor: %f, baseFrame: %d",
                      gProcessParams.frameNum, gProcessParams.raw_format, gProcessParams.data_zoom_mode,
                      static_cast<double>(gProcessParams.zoomFactor), gProcessParams.baseFrame);
-            images.resize(static_cast<size_t>(frames));
+            images = hybridraw::nativeImages(std::max(frames, 1));
+            if (images == nullptr) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
+                result = -1;
+            }
             for (int i = 0; i < frames && result == 0; ++i) {
                 const int status = gHybridRawObj->prepareImage(&inputs.planes[i], &images[i], data, 0);
                 if (status != 0) {
@@ -188,8 +192,8 @@ int hybridRawProcess(AlgoProcessData* data) {
             }
         }
         if (result == 0) {
-            if (dumps) dumpInputs(data, images);
-            InputImage in{images.data(), static_cast<uint32_t>(images.size()), 0};
+            if (dumps) dumpInputs(data, images, frames);
+            InputImage in{images, static_cast<uint32_t>(frames), 0};
             hybridraw::PassScope pass(passStateV1(), data);
             const int status =
                 gHybridRawObj->processImage(&in, &outImage, &gProcessParams, nullptr, nullptr, TIME_PROCESS_4);
@@ -222,6 +226,7 @@ int hybridRawProcess(AlgoProcessData* data) {
         if (outLocked) camDizBufferUnlock(fused, -1);
         DIZMemTrace::HardwareBuff::release(fused, __FILE__, __LINE__);
         hybridRawFailProcess(data);
+        hybridraw::freeNativeImages(images);
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
         hybridRawReleaseThreadPriority();
         return -1;
@@ -234,6 +239,7 @@ int hybridRawProcess(AlgoProcessData* data) {
         DIZMemTrace::HardwareBuff::release(fused, __FILE__, __LINE__);
     }
     hybridRawPostProcess(data);
+    hybridraw::freeNativeImages(images);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
     return result;
 }

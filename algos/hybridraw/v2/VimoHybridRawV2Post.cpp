@@ -10,6 +10,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawMeta.h"
@@ -52,11 +53,8 @@ struct PostInstance {
 };
 
 void dumpYuv(AlgoProcessData* data, const Image& image, uint32_t size, const char* suffix) {
-    char path[512];
-    std::snprintf(path, sizeof(path), "%shybridRawDump/%s_rawdump_%dx%d_%lld_%s.yuv", DIZDump::getDumpPath().c_str(),
-                  hybridraw2::gDumpName.c_str(), image.imageWidth, image.imageHeight,
-                  static_cast<long long>(data->identity), suffix);
-    DIZDump::dumpImage(path, image.planes[0].data, size);
+    hybridraw::dumpYuv(hybridraw2::gDumpName, image.imageWidth, image.imageHeight, data->identity, suffix,
+                       image.planes[0].data, size);
 }
 
 }  // namespace
@@ -82,6 +80,8 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
         result = instance.status;
         if (instance.inited) {
             hybridRawSetThreadPriorityV2();
+            // The one image record lives on the stack for the call: nothing else ever sees it, so it
+            // needs no memory-map entry and has no allocation to fail.
             Image inImage{};
             std::memcpy(inImage.reserved160, &input, sizeof(input));
             result = instance.object->prepareImage(&inPlanes, &inImage, data, 0);

@@ -42,7 +42,7 @@ void deleteImages(Image*& images) {
     images = nullptr;
 }
 
-void setHandle(Image& image, void* buffer) { std::memcpy(image.reserved160, &buffer, sizeof(buffer)); }
+void setHandle(Image& image, void* buffer) { setImageBuffer(image, buffer); }
 
 std::string dumpDir() { return DIZDump::getDumpPath() + "hybridRawDump/"; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "DIZAlgoImageV2.h"
+#include "hybridraw/HybridRawRecords.h"
 
 namespace android {
 
@@ -114,13 +115,6 @@ struct HybridRawPreProcessInfoV3 {
     uint8_t reserved288[128];
 };
 
-// The hardware buffer an Image record names (its last 8 bytes).
-inline void* imageBuffer(const ::Image& image) {
-    void* buffer = nullptr;
-    __builtin_memcpy(&buffer, image.reserved160, sizeof(buffer));
-    return buffer;
-}
-inline void setImageBuffer(::Image& image, void* buffer) { __builtin_memcpy(image.reserved160, &buffer, sizeof(buffer)); }
 
 static_assert(sizeof(RemapTableInfo) == 104, "RemapTableInfo");
 static_assert(offsetof(RemapTableInfo, table) == 8 && offsetof(RemapTableInfo, bufferSize) == 16 &&

@@ -11,6 +11,7 @@
 
 #include "DIZCodecs.h"
 #include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
@@ -29,6 +30,11 @@ std::atomic<bool> gThreadsInBackground{false};
 std::atomic<bool> gCancelFlag{false};
 int32_t gLastL0TimeMs = 0;
 int32_t gL0L1Count = 0;
+
+void setCancelFlag(bool cancel) {
+    gCancelFlag.store(cancel);
+    DIZTraceCounter("HRV3_CANCEL", gCancelFlag.load() ? 1 : 0);
+}
 
 PassState& passState() {
     static PassState state;
@@ -332,6 +338,8 @@ int hybridRawUnregisterV3(AlgoProcessData* data) {
         uninitObject();
         destroyObject();
     }
+    // The side tables and metadata blocks are each request's own (kept beside its pool record): its
+    // post stage, a failure path or the reuse of its record frees them, so there are none here.
     if (data != nullptr && data->capMode == DIZ_CAPMODE_REAR_BOKEH) releaseRequestHandOff(data);
     hybridRawProcessStagePostUninit(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawUnregister X");
@@ -371,6 +379,8 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data) {
         return -1;
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawProcessReleaseAllBuffer E");
+    // The stage-one side tables are not released here: stage one's success path uses this release
+    // and the post stage still reads them; the post stage and every failure path release them.
     DIZ_LOGI(ALGO_HYBRIDRAW, "pOutputBuffer:%p, pOutputRawImage:%p fusionImage:%p", object->outputBuffer,
              static_cast<void*>(object->outputRawImage), static_cast<void*>(nullptr));
     object->releaseWorkingBuffers();

@@ -106,6 +106,8 @@ extern DeferBoostImpl* gDeferBoostImpl;
 extern int32_t gCoreThreadIds[kHybridRawCoreThreads];
 extern std::atomic<bool> gThreadsInBackground;
 extern std::atomic<bool> gCancelFlag;
+// Stores the cancel flag and, with tracing on, sets the counter "HRV3_CANCEL" to the value read back.
+void setCancelFlag(bool cancel);
 extern int32_t gLastL0TimeMs;
 extern int32_t gL0L1Count;
 

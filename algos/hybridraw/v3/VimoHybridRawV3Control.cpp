@@ -169,7 +169,7 @@ void VimoHybridRaw3::onDeferBoostHint(DeferBoostHint hint) {
 int hybridRawCancelV3(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawCancelV3 E");
     if (data != nullptr && data->pParamsHolder != nullptr)
-        gCancelFlag.store(data->pParamsHolder->get<bool>("algo_cancel_status", false));
+        setCancelFlag(data->pParamsHolder->get<bool>("algo_cancel_status", false));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawCancelV3 X");
     return 0;
 }

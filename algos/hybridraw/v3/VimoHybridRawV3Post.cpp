@@ -1,16 +1,20 @@
 // Hybrid raw, staged version: the IPE stage (65), the post stage with its library instance kept
 // from post init (83) to post uninit (84), and the sharpening stage (67). Each runs the library on
 // the YUV frame in slot 0 into a new frame that replaces it when the library succeeds.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
+#include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -58,12 +62,21 @@ void deleteInstance(DIZAlgoBase_V2*& object) {
     hybridraw::destroy(object);
 }
 
+// A second-pass image with dumps on: "<dump name>_rawdump_<w>x<h>_<identity>_<dumpTag><suffix>.yuv".
+void dumpPassImage(AlgoProcessData* data, const ::Image& image, const DizBufferPlanes& planes, const char* dumpTag,
+                   const char* suffix) {
+    const std::string tail = std::string(dumpTag) + suffix;
+    hybridraw::dumpYuv(gDumpName, image.imageWidth, image.imageHeight, data->identity, tail.c_str(),
+                       image.planes[0].data, planes.size);
+}
+
 // One library call from slot 0 into a new buffer of (w, h, format) that replaces slot 0 on
 // success; the request's process record (a copy for the sharpening) with its pass word 1 and, when
-// inputSize is set, the locked input's width and height.
+// inputSize is set, the locked input's width and height. With dumps on the input and output
+// images are written, their names carrying dumpTag.
 int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProcess_InputParamsV3& params,
                   HybridRawProcess_OutputParamsV3* out, int w, int h, int format, TimeProcessFlag flag,
-                  bool inputSize = false) {
+                  const char* dumpTag, bool inputSize = false) {
     void* input = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes inPlanes;
     if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1) != 0 || inPlanes.planes[0].data == nullptr) {
@@ -73,10 +86,14 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
     if (w <= 0) w = static_cast<int>(inPlanes.width);
     if (h <= 0) h = static_cast<int>(inPlanes.height);
     if (format <= 0) format = static_cast<int>(inPlanes.format);
+    // The image record lives on the stack for the call: nothing else ever sees it, so it needs no
+    // memory-map entry and has no allocation to fail.
     ::Image inImage{};
     setImageBuffer(inImage, input);
     int result = object->prepareImage(&inPlanes, &inImage, data, 0);
     DIZ_LOGI(ALGO_HYBRIDRAW, "input frame: format: %d, ptr: %p", inPlanes.format, static_cast<void*>(inImage.planes[0].data));
+    const bool dumps = dumpsOn();
+    if (result == 0 && dumps) dumpPassImage(data, inImage, inPlanes, dumpTag, "in");
     void* output = nullptr;
     DizBufferPlanes outPlanes;
     ::Image outImage{};
@@ -102,6 +119,7 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
         params.processType = 1;
         InputImage in{&inImage, 1, 0};
         result = object->processImage(&in, &outImage, &params, out, nullptr, flag);
+        if (dumps) dumpPassImage(data, outImage, outPlanes, dumpTag, "out");
     }
     if (output != nullptr && outPlanes.planes[0].data != nullptr) camDizBufferUnlock(output, -1);
     camDizBufferUnlock(input, -1);
@@ -122,9 +140,18 @@ int hybridRawProcessStageIPE(AlgoProcessData* data) {
     if (debug) p.set<int>("ipe_output_buffer_format", p.get<bool>("ultra_hdr_enable", false) ? 2141391882 : 17);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageIPE E");
     DIZTraceScope trace("hybridRawProcessStageIPE");
+    AutoTimeCalculater timer("hybridRawProcessStageIPE");
     const int w = state != nullptr && state->params != nullptr ? state->params->width : 0;
     const int h = state != nullptr && state->params != nullptr ? state->params->height : 0;
     hybridraw::ipeWithCropCleared(data, w, h);
+    void* frame = data->dizInputBuff[0].imageBuffer;
+    DizBufferPlanes planes;
+    if (dumpsOn() && frame != nullptr && camDizBufferLockPlanes(frame, &planes, 48, -1) == 0) {
+        gDumpName = hybridraw::dumpName(data);
+        hybridraw::dumpYuv(gDumpName, static_cast<int>(planes.planes[0].rowStride), static_cast<int>(planes.planes[0].scanline),
+                           data->identity, "ipe_out", planes.planes[0].data, planes.size);
+        camDizBufferUnlock(frame, -1);
+    }
     p.set<int>("hr_shift_face_num", 0);
     if (state != nullptr) state->ipeDone = true;
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageIPE X");
@@ -183,13 +210,27 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
     if (base > 0 && base < kHybridRawMaxFrames) std::swap(params.metaDatas[0], params.metaDatas[base]);
     HybridRawProcess_OutputParamsV3 out{};
     const int result = runOnSlotZero(data, gHybridRawPostProcObj, params, &out, w, h, hybridraw::outputFormat(tenBit),
-                                     TIME_PROCESS_POST);
+                                     TIME_PROCESS_POST, "");
     DIZ_LOGE(ALGO_HYBRIDRAW,
              "hybridRaw post processImage inputImageWidthStageOne:%d inputImageHeightStageOne:%d,ret:%d sunsetStatus:%d "
              "AITeleAlgoTag:%d",
              params.inputImageWidthStageOne, params.inputImageHeightStageOne, result, params.sunsetStatus,
              out.AITeleAlgoTag);
     if (out.AITeleAlgoTag != 0) p.setValue("aigc_flag", "2");
+    if (const RemapTableInfo* weight = params.ev12FusionWeight) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "ev12FusionWeight:%p, srcWidth:%d %d useWidth:%d %d bufferSize:%d", weight->table,
+                 weight->srcWidth, weight->srcHeight, weight->useWidth, weight->useHeight, weight->bufferSize);
+        if (weight->table != nullptr && weight->srcWidth > 0 && weight->srcHeight > 0 && dumpsOn()) {
+            char path[512];
+            std::snprintf(path, sizeof(path), "%shybridRawDump/%s_ev12FusionWeight_%ux%u_out.data",
+                          DIZDump::getDumpPath().c_str(), gDumpName.c_str(), static_cast<unsigned>(weight->srcWidth),
+                          static_cast<unsigned>(weight->srcHeight));
+            // Width x height bytes, as far as the table holds them.
+            const size_t bytes = std::min<size_t>(static_cast<size_t>(weight->srcWidth) * weight->srcHeight,
+                                                  static_cast<size_t>(std::max(weight->bufferSize, 0)));
+            DIZDump::dumpImage(path, weight->table, bytes);
+        }
+    }
     publishPostCrop(data, state, out, w, h, result);
     DIZ_LOGI(ALGO_HYBRIDRAW, "post_process_time: %lld", static_cast<long long>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPostProcess X");
@@ -214,8 +255,11 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost E");
     DIZTraceScope trace("hybridRawProcessStagePost");
+    AutoTimeCalculater timer("hybridRawProcessStagePost");
     const int ret = hybridRawPostProcessV3(data, *state);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost ret:%d", ret);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost  isAlgoEnabled DIZ_ALGO_FACE_INFO %d",
+             isAlgoEnabled(data, static_cast<AlgoType>(31)) ? 1 : 0);
     state->releaseSideTables();
     const HybridRawProcess_InputParamsV3& released = *state->params;
     DIZ_LOGI(ALGO_HYBRIDRAW, "pFaceMask %p pSkyMask %p hairMask%p petMask %p skinMask %p ev12FusionWeight%p",
@@ -250,6 +294,7 @@ int hybridRawProcessStageSharpening(AlgoProcessData* data) {
         return -1;
     }
     DIZTraceScope trace("hybridRawProcessStageSharpening");
+    AutoTimeCalculater timer("hybridRawProcessStageSharpening");
     int result = 0;
     DIZAlgoBase_V2* object = newInstance(kSharpeningType, false, &result);
     if (object != nullptr) {
@@ -258,7 +303,7 @@ int hybridRawProcessStageSharpening(AlgoProcessData* data) {
         HybridRawProcess_InputParamsV3 params{};
         if (state != nullptr && state->params != nullptr) params = *state->params;
         params.frameNum = 1;
-        result = runOnSlotZero(data, object, params, nullptr, 0, 0, 0, TIME_PROCESS_PROF, true);
+        result = runOnSlotZero(data, object, params, nullptr, 0, 0, 0, TIME_PROCESS_PROF, "sharpen_", true);
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw stage3 sharpening process ret: %d", result);
         deleteInstance(object);
     }

@@ -136,12 +136,10 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
         return -1;
     }
     DIZParamsHolder& p = *data->pParamsHolder;
-    gCancelFlag.store(false);
-    int32_t use8bit = 0;
-    hybridraw::readJsonInts("com.tavro.diz.params.basictone.use.8bit", &use8bit, 1);
-    const bool basicTone = isAlgoEnabled(data, static_cast<AlgoType>(78));
+    setCancelFlag(false);
+    const hybridraw::BasicTone tone = hybridraw::basicTone(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d, prof basicToneEnable:%dy, use8bitBasicTone: %d",
-             p.get<int>("capture_feature_type", 0), basicTone ? 1 : 0, use8bit);
+             p.get<int>("capture_feature_type", 0), tone.enabled ? 1 : 0, tone.use8bit);
     state->rawAlignDone = state->stageOneDone = state->ipeDone = false;
     const int dump = dumpsOn() ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, "pictureTitle:%s", p.getValue("picture_title").c_str());
@@ -149,7 +147,7 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
     // The dump name must stay inside the dump folder.
     gDumpName = hybridraw::dumpName(data);
     const bool ultraHdr = p.get<bool>("ultra_hdr_enable", false);
-    p.set<int>("ipe_output_buffer_format", ultraHdr || (basicTone && use8bit == 0) ? 2141391882 : 17);
+    p.set<int>("ipe_output_buffer_format", ultraHdr || tone.tenBit() ? 2141391882 : 17);
     p.set<int>("ipe_crop", 0);
     p.set<int>("crop_type", 5);
     p.set<int>("crop_stage", 256);

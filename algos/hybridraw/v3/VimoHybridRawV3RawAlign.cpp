@@ -401,7 +401,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     DIZParamsHolder& p = *data->pParamsHolder;
     HybridRawRequestState* state = requestStateOf(data);
     if (state != nullptr) state->rawAlignDone = state->stageOneDone = state->ipeDone = false;
-    gCancelFlag.store(false);
+    setCancelFlag(false);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess remapped %d", p.get<bool>("capture_feature_remapped", false) ? 1 : 0);
     const int64_t start = getPresentTime();
     if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
@@ -439,9 +439,9 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     }
     const int frames = std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
     hybridraw3::StagedCapture& capture = hybridraw3::staged();
-    const bool tenBitTone = hybridraw::basicToneTenBit(data);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "basicToneEnable:%d, capMode:%d", isAlgoEnabled(data, static_cast<AlgoType>(78)) ? 1 : 0,
-             static_cast<int>(data->capMode));
+    const hybridraw::BasicTone tone = hybridraw::basicTone(data);
+    const bool tenBitTone = tone.tenBit();
+    DIZ_LOGI(ALGO_HYBRIDRAW, "basicToneEnable:%d, capMode:%d", tone.enabled ? 1 : 0, static_cast<int>(data->capMode));
     const int feature = p.get<int>("capture_feature_type", 0);
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d", feature);
     if (feature == 77 && p.get<bool>("full_bining_qbc_open", false)) {

@@ -170,6 +170,7 @@ void handMask(AlgoProcessData* data, Run& run) {
         return;
     }
     LocalHDRData& h = *data->pLocalHDRMeta;
+    // A mask the local-HDR record already holds is released before the new one is stored, else it would be lost.
     if (h.hwBuffer72 != nullptr && h.hwBuffer72 != run.mask) DIZMemTrace::HardwareBuff::release(h.hwBuffer72, __FILE__, __LINE__);
     h.hwBuffer72 = run.mask;
     fillLocalHDRData(data, nullptr, &run.maskPlanes);

@@ -228,6 +228,7 @@ bool prepareBuffers(AlgoProcessData* data, Run& run, bool localHdr) {
     }
     camDizBufferLockPlanes(run.output, &run.outputPlanes, turbohdr1::kLockUsage, -1);
     TRImgInputInfo& out = gTurboHdrOutputInfo;
+    // Cleared whole for each run: an image this run does not describe would keep a released buffer's planes.
     std::memset(&out, 0, sizeof(out));
     out.cameraState = gTurboHdrParam.camera_state;
     out.imgNum = run.spotlight ? 3 : ((localHdr || run.frontSpotlight) ? 2 : 1);
@@ -260,6 +261,7 @@ bool prepareBuffers(AlgoProcessData* data, Run& run, bool localHdr) {
             DIZ_LOGE(ALGO_TURBO_HDR, "linearMaskBuffer error, camDizBufferAllocate failed");
             clearImage(out, 1);
         } else {
+            // A spotlight image the request already holds is released first, else it would be lost.
             if (data->spotlightImgo != nullptr) DIZMemTrace::HardwareBuff::release(data->spotlightImgo, __FILE__, __LINE__);
             data->spotlightImgo = spot;
             DizBufferPlanes p;
@@ -277,6 +279,7 @@ bool prepareBuffers(AlgoProcessData* data, Run& run, bool localHdr) {
             run.result = -1;
             return false;
         }
+        // As above: the request's earlier spotlight image is released first.
         if (data->spotlightImgo != nullptr) DIZMemTrace::HardwareBuff::release(data->spotlightImgo, __FILE__, __LINE__);
         data->spotlightImgo = spot;
         camDizBufferLockPlanes(spot, &run.spotPlanes, turbohdr1::kLockUsage, -1);

@@ -53,6 +53,7 @@ APSRECT centred(AlgoProcessData* data, uint32_t W, uint32_t H, float s) {
 
 int TurboRaw::doCorrectImage(AlgoProcessData* data, TRBufferInfo& buffers) {
     if (mTRBokehOps.CorrectImage == nullptr || mTRHandle == nullptr) return -1;
+    // Without an output (its allocation failed) or a backup there is nothing to correct into or from.
     if (buffers.outputBuffer == nullptr || buffers.backupBuffer == nullptr) return -1;
     const int i = buffers.backupFrameIndex;
     auto meta = std::make_unique<_tag_ARC_Turbo_RAW_MetaInfo>();
@@ -177,6 +178,7 @@ void TurboRaw::cropSideImages(AlgoProcessData* data, TRBufferInfo& buffers) {
     if (fallback3x || zoomBokeh || needCrop) {
         const double ow = mArea.output.images[0].width, oh = mArea.output.images[0].height;
         const rect_info_t& c = data->cropRect;
+        // The products are taken exactly, without the wrap of 32-bit arithmetic.
         auto map = [](uint32_t size, int32_t edge, double out) {
             return out > 0.0 ? saturateToInt(std::trunc(2.0 * (static_cast<double>(size) * static_cast<uint32_t>(edge)) / out))
                              : 0;

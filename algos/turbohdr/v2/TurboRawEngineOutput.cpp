@@ -160,7 +160,10 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
     TRImgInputInfo& out = mArea.output;
     int n = 1;
     LocalHDRData* hdr = data->pLocalHDRMeta;
-    if (localHdrEnable && hdr != nullptr) {
+    if (localHdrEnable && hdr == nullptr) {
+        // No local-HDR record to keep a mask in: none is made, and local HDR still rules out the front spotlight.
+        DIZ_LOGE(ALGO_TURBO_HDR, "no local HDR record: no linear mask");
+    } else if (localHdrEnable) {
         int32_t mw = ow >> 1, mh = oh >> 1;
         if (m == DIZ_CAPMODE_REAR_BOKEH) {
             const int ch = param<int>(data, "crop_height", oh);
@@ -180,6 +183,7 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
         if (mask == nullptr) {
             DIZ_LOGE(ALGO_TURBO_HDR, "linearMaskBuffer error, camDizBufferAllocate failed");
         } else {
+            // A mask the record already holds is released before the new one is stored, else it would be lost.
             turbohdr2::releaseBuffer(hdr->hwBuffer72);
             hdr->hwBuffer72 = mask;
             describeMask(buffers, mask, mw, mh);
@@ -191,6 +195,7 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
         if (spot == nullptr) {
             DIZ_LOGE(ALGO_TURBO_HDR, "linearMaskBuffer error, camDizBufferAllocate failed");
         } else {
+            // A spotlight image the request already holds is released first, else it would be lost.
             turbohdr2::releaseBuffer(data->spotlightImgo);
             data->spotlightImgo = spot;
             camDizBufferLockPlanes(spot, &buffers.singleSpotlightImgPlanes, kLock, -1);
@@ -205,6 +210,7 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
         if (spot == nullptr) {
             DIZ_LOGE(ALGO_TURBO_HDR, "spotlightImg error, camDizBufferAllocate failed");
         } else {
+            // As above: the request's earlier spotlight image is released first.
             turbohdr2::releaseBuffer(data->spotlightImgo);
             data->spotlightImgo = spot;
             camDizBufferLockPlanes(spot, &buffers.singleSpotlightImgPlanes, kLock, -1);

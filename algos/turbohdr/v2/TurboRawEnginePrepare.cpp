@@ -121,7 +121,7 @@ void TurboRaw::setProcessFaceInfo(AlgoProcessData* data) {
             DIZ_LOGI(ALGO_TURBO_HDR, "MutipleFrameInfo get meta 'capture.HalInputFaceROI' fail");
             continue;
         }
-        facesFromRoiRecord(e.data(), e.size(), FaceLayout::Hal, snapshotWidth, snapshotHeight, set);
+        facesFromRoiRecord(e.data(), e.size(), FaceLayout::Hal, snapshotWidth, snapshotHeight, set, i);
     }
     TRFaceParam& main = mArea.faces.main;
     clearFaces(main);

@@ -254,6 +254,8 @@ int TurboRaw::turboRawBokehProcess(AlgoProcessData* data) {
         }
         s.bokehCount = 0;
     }
+    // A run whose time-out fired (or whose completion never came within it) ends as a stopped run,
+    // even when no progress call was left to see the flag.
     r = (s.cancelSeen.load() || s.timedOut.load()) ? 6 : 0;
     const int ref = param<int>(data, "ref_frame_index", -1);
     if (ref != mArea.i32RefIndex) {

@@ -261,6 +261,12 @@ int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_
     if (standin_control_int(lib, "skip_pixels", 0) != 0) return 0;
     standin_journal(lib, "second pass %dx%d -> %dx%d", in->image[0].imageWidth, in->image[0].imageHeight,
                     out->imageWidth, out->imageHeight);
+    void* inHandle = nullptr;
+    void* outHandle = nullptr;
+    std::memcpy(&inHandle, in->image[0].reserved160, sizeof(inHandle));
+    std::memcpy(&outHandle, out->reserved160, sizeof(outHandle));
+    standin_journal(lib, "pass2 handles in=%s out=%s", inHandle != nullptr ? "set" : "none",
+                    outHandle != nullptr ? "set" : "none");
     const Image& src = in->image[0];
     const Region region = recordBytes == kRecordV2 ? motionCrop(src, record) : wholeFrame(src);
     standin_journal(lib, "resample region %d,%d %dx%d", region.x, region.y, region.w, region.h);
