@@ -224,6 +224,8 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         {"v4 selection in the request", 4, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
         {"v4 selection past the frames", 4, 6, {}, {0, 9, 4, -1, 2}, "0 4 2"},
         {"v6 roles", 6, 4, {1, 1, 2, 1}, {}, "0 1"},
+        // The roles of the selected frames, not of the slots at their positions.
+        {"v6 roles of a selection", 6, 4, {1, 2, 1, 1}, {0, 3, 2}, "0 3 2"},
         {"v1 roles", 1, 4, {1, 1, 2, 1}, {}, "0 1"},
         {"v2 roles", 2, 4, {1, 1, 2, 1}, {}, "fused 2"},
         // Version 1 fuses only the frames at frame 1's exposure in capture modes 0, 1 and 3.
@@ -384,16 +386,19 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
     }
 }
 
-// A mask larger than the frame is held to it; a failed mask request fails the run.
-TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsTheRun) {
+// A mask larger than the frame is held to it; a failed mask request fails the run of version 5
+// and leaves version 6's fusion in frame 0.
+TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
     struct Case {
+        int version;
         std::string control;
         std::string expected;
     };
-    for (const Case& c : std::vector<Case>{{R"({"mask_width": 1000, "mask_height": 1000})", "mask 64x48, frame 0 fused"},
-                                           {R"({"mask_width": 0})", "no mask, frame 0 kept"}}) {
-        SCOPED_TRACE(c.control);
-        const auto lines = inVersion(6, [&](Session& s) {
+    for (const Case& c : std::vector<Case>{{6, R"({"mask_width": 1000, "mask_height": 1000})", "mask 64x48, frame 0 fused"},
+                                           {6, R"({"mask_width": 0})", "no mask, frame 0 fused"},
+                                           {5, R"({"mask_width": 0})", "no mask, frame 0 kept"}}) {
+        SCOPED_TRACE("v" + std::to_string(c.version) + " " + c.control);
+        const auto lines = inVersion(c.version, [&](Session& s) {
             registerNoiseReduction();
             const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);
             auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);

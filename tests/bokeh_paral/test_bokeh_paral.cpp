@@ -857,17 +857,21 @@ TEST(BokehParal, MendedFaults) {
              dvAridoUinit(nullptr);
          },
          {"effect 0", "depth 450x600 270000 the host's"}},
-        {"a colour bitmap of another size disables the colour effect", paraltest::fixture(),
+        {"a short colour bitmap loads from byte 54 whatever its header; its missing pixels are zero",
+         paraltest::fixture(),
          [](Session& s) {
              std::ofstream(s.root() + "/odm/etc/camera/aicolor/duallut_portrait.bmp", std::ios::binary)
                  << std::string(54, 'H') + std::string(1000, 'x');
              Capture cap;
              dvAridoRegisterparal(cap.get());
-             s.note("colour " + std::to_string(paral::gAIColorSupport) + ", line " +
-                    std::to_string(s.logged("is not a 512 x 512 24-bit bottom-up bitmap")));
+             // The file's first row is the table's last (rows are stored bottom-up).
+             const uint8_t* last = paral::g_fgBuffer != nullptr ? paral::g_fgBuffer + 511 * 1536 : nullptr;
+             s.note("colour " + std::to_string(paral::gAIColorSupport) + ", table " +
+                    (last != nullptr && last[999] == 'x' && last[1000] == 0 && paral::g_fgBuffer[0] == 0 ? "from byte 54"
+                                                                                                      : "other"));
              dvAridoUinit(nullptr);
          },
-         {"colour 0, line 1"}},
+         {"colour 1, table from byte 54"}},
     };
     // The range table names the calibration tag for range 0.
     for (Row& row : rows) {

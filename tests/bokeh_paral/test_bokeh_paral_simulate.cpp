@@ -69,6 +69,21 @@ struct Replay {
     }
 };
 
+// An HDR bundle of group 8 (the slave's dark frame only with slaveDark) and a mode-9 replay with
+// four 192-byte slots.
+struct HdrReplay : Replay {
+    std::vector<uint8_t> slot2 = std::vector<uint8_t>(192), slot3 = std::vector<uint8_t>(192);
+    HdrReplay(Session& s, bool slaveDark) : Replay(9) {
+        write(s, "8_params.bin", paramsFile());
+        write(s, "8_HdrMasterBright.yuv", std::string(300, 'B'));
+        write(s, "8_HdrMasterdark.yuv", std::string(300, 'd'));
+        write(s, "8_HdrSlaveBright.yuv", std::string(300, 'S'));
+        if (slaveDark) write(s, "8_HdrSlaveDark.yuv", std::string(300, 's'));
+        buffers->slots[2] = {slot2.data(), 192};
+        buffers->slots[3] = {slot3.data(), 192};
+    }
+};
+
 TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
     std::vector<Row> rows = {
         {"mode 3: group 7 into the context, slots bounded by their size, exposure, ISO and faces",
@@ -118,16 +133,10 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
         {"an HDR bundle: bright frames whole, the dark master's luma, slots bounded, mode word 2",
          paraltest::fixture(),
          [](Session& s) {
-             write(s, "8_params.bin", paramsFile());
-             write(s, "8_HdrMasterBright.yuv", std::string(300, 'B'));
-             write(s, "8_HdrMasterdark.yuv", std::string(300, 'd'));
-             write(s, "8_HdrSlaveBright.yuv", std::string(300, 'S'));
-             write(s, "8_HdrSlaveDark.yuv", std::string(300, 's'));
-             Replay r(9);
-             std::vector<uint8_t> slot2(192), slot3(192);
+             HdrReplay r(s, true);
+             std::vector<uint8_t>& slot2 = r.slot2;
+             std::vector<uint8_t>& slot3 = r.slot3;
              r.slot1.assign(192, 0);
-             r.buffers->slots[2] = {slot2.data(), 192};
-             r.buffers->slots[3] = {slot3.data(), 192};
              auto list = std::make_unique<paral::HdrYuvFile>();
              paral::readAllHdrYuvFileParal(list.get());
              s.note("bundles " + std::to_string(list->count) + " complete " + std::to_string(list->entries[0].complete));
@@ -141,6 +150,39 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                     std::to_string(r.word(paral::kPlatformFaceNumOffset)));
          },
          {"bundles 1 complete 1", "slots B dark 128 Ss hdr 1 mode 2 faces 2"}},
+        {"an HDR bundle names its files by role; a frame file that is missing is created empty",
+         paraltest::fixture(),
+         [](Session& s) {
+             HdrReplay r(s, false);
+             auto list = std::make_unique<paral::HdrYuvFile>();
+             paral::readAllHdrYuvFileParal(list.get());
+             paral::HdrBundleInfo& b = list->entries[0];
+             s.note(std::string(b.names[0]) + " " + b.names[1] + " " + b.names[3] + " " + b.names[4] + " complete " +
+                    std::to_string(b.complete));
+             std::snprintf(b.names[2], sizeof(b.names[2]), "%s", "8_HdrSlaveDark.yuv");
+             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &b);
+             const std::string made = s.root() + "/data/vendor/camera_dump/bokehdump/8_HdrSlaveDark.yuv";
+             s.note(std::string(std::filesystem::exists(made) ? "created" : "absent") + " mode " +
+                    std::to_string(r.word(paral::kPlatformModeOffset)));
+         },
+         {"8_HdrMasterdark.yuv 8_HdrMasterBright.yuv 8_HdrSlaveBright.yuv 8_params.bin complete 0", "created mode 2"}},
+        {"a bundle's missing master file is created empty; the slave is read after it",
+         paraltest::fixture(),
+         [](Session& s) {
+             write(s, "5_params.bin", paramsFile());
+             write(s, "5_slave.yuv", std::string(300, 'S'));
+             Replay r(3);
+             BokehBundleInfo bundle{};
+             std::strcpy(bundle.names[kBundleMaster], "5_master.yuv");
+             std::strcpy(bundle.names[kBundleSlave], "5_slave.yuv");
+             std::strcpy(bundle.names[kBundleParams], "5_params.bin");
+             paral::readInputParamsAndYuvFormDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &bundle);
+             const std::string made = s.root() + "/data/vendor/camera_dump/bokehdump/5_master.yuv";
+             s.note(std::string(std::filesystem::exists(made) ? "created" : "absent") + " master read " +
+                    std::to_string(s.logged("read master readed_len:0")) + " slave " +
+                    std::string(1, static_cast<char>(r.slot1[191])));
+         },
+         {"created master read 1 slave S"}},
         {"modes 4, 9 and 11 replay nothing",
          paraltest::fixture(),
          [](Session& s) {

@@ -18,6 +18,8 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/dualportrait/TavrvAridoBlur.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -297,6 +299,48 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
 }  // namespace
 
 namespace {
+
+// The request's local-HDR record is the parallel bokeh's: the depth stage hangs its copies on it,
+// and the effect stage sets the refocus flag, when the local-HDR rule holds (turbo HDR enabled and
+// the capture mode's entry of "com.tavro.diz.localhdr.enable" set).
+TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
+    struct Case {
+        const char* name;
+        bool turboHdr;
+        const char* entries;  // "com.tavro.diz.localhdr.enable", null for none
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]", "copies 2 big face 1 flag 1"},
+        {"turbo HDR without the key", true, nullptr, "copies 0 big face 0 flag 0"},
+        {"the entry set without turbo HDR", false, "[0, 0, 1]", "copies 0 big face 0 flag 0"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.entries != nullptr) f.json = {{"com.tavro.diz.localhdr.enable", c.entries}};
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            AlgoProcessData* r = cap.get();
+            r->rtBokehOutputMsg = 1;
+            if (c.turboHdr) r->enabledAlgoList.push_back(static_cast<AlgoType>(65));
+            paral::BokehLocalHdrInfo h{};
+            r->pLocalHdrBokehInfo = &h;
+            checkInitProcess(r);
+            initTavrvAridoProcessParam(r);
+            tavrv::objectOf(r)->g_pTavrvArido->param.isBigfaceEnable = 1;
+            doTavrvAridoCalDepthMap(r);
+            tavrvAridoCopyBeforeFBBuffer(r);
+            doTavrvAridoDoeffect(r);
+            const int copies = (h.imageExtension != nullptr) + (h.imageMeta != nullptr);
+            s.note("copies " + std::to_string(copies) + " big face " + std::to_string(h.isBigfaceEnable) + " flag " +
+                   std::to_string(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.localHdr));
+            paral::bokehFreeTracked(h.imageExtension);
+            paral::bokehFreeTracked(h.imageMeta);
+            r->pLocalHdrBokehInfo = nullptr;
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect})) << c.name;
+    }
+}
 
 TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
     struct Case {

@@ -71,6 +71,18 @@ std::string dualJournal(std::vector<std::string> prefixes, size_t from = 0) {
 
 std::string objectText(AlgoProcessData* r) { return r->pParamsHolder->getValue(tavrv::kObjectKey); }
 
+// What the library's load made, taken while this program's own statics are made: after the
+// library's, before any test has used the pool.
+struct PoolAtLoad {
+    const void* pool = tavrv::gPoolAtLoad;
+    size_t pooled = tavrv::gPoolAtLoad != nullptr ? tavrv::gPoolAtLoad->freeCount() : ~size_t(0);
+} const kPoolAtLoad;
+
+TEST(DualPortraitPool, PoolIsMadeAtLoad) {
+    EXPECT_EQ(kPoolAtLoad.pool, &tavrv::pool());
+    EXPECT_EQ(kPoolAtLoad.pooled, 0u);
+}
+
 TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
     std::vector<Row> rows = {
         {"first capture loads, the next reuses the object without a load",

@@ -192,8 +192,15 @@ TEST_F(V1Paths, ImageDumps) {
     std::string maskPath = "/data/fbdump/mask.bin";
     root_.write(root_.root() + maskPath, std::string(100, 'x'));
     const std::string mask(40, 'm');
+    log_.take();
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &maskPath[0]), 40);
     EXPECT_EQ(size("mask.bin"), 100);
+    EXPECT_EQ(logged("[INFO][ ALGO_PF_V1 ]"), 1);
+    // A mask that cannot be opened: 0, and the error line with rc 0 under the same tag.
+    std::string noFolder = "/data/no/such/folder/mask.bin";
+    EXPECT_EQ(DumpMask(mask.data(), 8, 5, &noFolder[0]), 0);
+    EXPECT_EQ(logged("[ERROR][ ALGO_PF_V1 ]"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "DumpMask()  failed to write dump, rc: 0 "), 1);
 }
 
 TEST_F(V1Paths, OfflineNames) {

@@ -69,6 +69,7 @@ int doBlurlessGetInfoFunc_v6(AlgoInfoData* info) {
     VersionState& s = state_v6();
     s.estimate = static_cast<uint32_t>((s.estimate + s.lastProcessUs / 1000) / 2);
     info->processTimeEstimate = static_cast<int32_t>(s.estimate);
+    // Pixels in 64 bits: a 32-bit product wraps for huge sizes and would pass the limit.
     const int64_t p = static_cast<int64_t>(info->width) * info->height;
     if (p <= 16777215) info->runTimeMemSize = memoryMegabytes(info->width, info->height, info->count);
     return 0;

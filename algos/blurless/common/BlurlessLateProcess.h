@@ -173,7 +173,8 @@ int lateProcess(AlgoProcessData* request) {
     if constexpr (V == 4) DIZ_LOGI(ALGO_BLURLESS, "inputImageFormat %d", imageFormat);
 
     const int k = run.walkRoles();
-    // Version 5: the first position at the upstream base frame; version 6: the last.
+    // Version 5: the first position at the upstream base frame; version 6: the last. Version 6 too takes
+    // role and frame number from the collected frames after a selection: the library's frame j is that one.
     int baseMatch = -1;
     for (int j = 0; j < k; ++j) {
         if (request->dizInputBuff[run.frames().slot(j)].frameId == p.blurlessBaseFrame) {
@@ -429,8 +430,10 @@ int lateProcess(AlgoProcessData* request) {
             if (V != 4 && (aisState == 3 || aisState == 6) && gIceAinrObj != nullptr &&
                 lib->api.VDBlurlessEngine_GetFilteringWeightMask != nullptr) {
                 blurless_image_t mask{};
-                processRet = takeWeightMask(lib->api.VDBlurlessEngine_GetFilteringWeightMask(engine, &mask), mask,
-                                            f.inputWidth, f.inputHeight);
+                const int maskRet = takeWeightMask(lib->api.VDBlurlessEngine_GetFilteringWeightMask(engine, &mask),
+                                                   mask, f.inputWidth, f.inputHeight);
+                // Version 5 counts a failed mask request as a failed run; version 6 keeps the fusion's result.
+                if constexpr (V == 5) processRet = maskRet;
             }
             fused = processRet == 0 && used > 0;
             if (fused && V != 4) {

@@ -409,6 +409,7 @@ int getAlgoMetaData_v5(vd_blurless_param_t* p, AlgoProcessData* r, int frameCoun
 
 void getAlgoMetaData_v6(vd_blurless_param_t* p, AlgoProcessData* r, int n, BlurlessFrameFaces (&blocks)[kBlurlessFaceFrames],
                         const int* slots) {
+    // Every request starts from empty blocks: a frame without a face record hands the library no old faces.
     for (BlurlessFrameFaces& b : blocks) b = BlurlessFrameFaces{};
     if (p == nullptr || r == nullptr || r->logicMeta[0] == nullptr || r->staticMetadata == nullptr) {
         DIZ_LOGE(ALGO_BLURLESS, "metaAddr %p staticMetaAddr:%p ,meta is NULL,returnMaxFrameCounnt is %d totalFrameNum %d",

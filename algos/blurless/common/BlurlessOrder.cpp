@@ -79,6 +79,7 @@ void sort(AlgoProcessData* r, int type, const Rules& rules) {
     const bool evOnly = in(rules.evOnlyTypes, type);
     int ref = 0, moved = 0;
     if (rules.adjustRef) {
+        // Here and in the remap version 6's reference frame is baseFrameIndex too, as for versions 4 and 5.
         ref = r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>("ref_frame_index", r->baseFrameIndex) : r->baseFrameIndex;
         if (!in(rules.fixedRefTypes, type)) {
             for (int i = 0; i < ref && i < kListSize; ++i) moved += list[i] != t;

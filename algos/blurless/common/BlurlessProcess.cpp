@@ -133,6 +133,7 @@ void writeFrameCounts(AlgoProcessData* request, int used, int given, int callbac
         given = std::max(0, std::min(given, 15));
     }
     const uint8_t value = static_cast<uint8_t>((used | (given << 4)) & 0xFF);
+    // Version 6's reference frame is baseFrameIndex too, as for versions 4 and 5.
     const int base = request->baseFrameIndex;
     camera_metadata* meta = base >= 0 && base < AlgoProcessData::kMaxBuffers ? request->logicMeta[base] : nullptr;
     if (meta == nullptr) {

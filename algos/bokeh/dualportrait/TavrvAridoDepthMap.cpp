@@ -67,6 +67,8 @@ float listValue(const params_list_t& list, const char* key, float def) {
     return def;
 }
 
+// The request's local-HDR record is the parallel bokeh's (its master type first, no "local HDR
+// produced" byte): that state is the parallel bokeh's local-HDR rule, here and in the effect stage.
 void handToLocalHdr(AlgoProcessData* data, tavrv::Tavrvarido* context) {
     if (data->pLocalHdrBokehInfo == nullptr || !paral::isSupportLocalHdr(data)) return;
     DIZ_LOGI(ALGO_BOKEH, "set for localhdr");

@@ -100,6 +100,7 @@ int doTavrvAridoDoeffect(AlgoProcessData* data) {
     }
     std::memset(static_cast<void*>(&p.faceLandmarks), 0, sizeof(p.faceLandmarks));
     p.refocus_param.faceLandmarks = &p.faceLandmarks;
+    // Local HDR produced: the local-HDR rule, as for the depth stage's hand-off (the record has no flag byte).
     p.refocus_param.localHdr = paral::isSupportLocalHdr(data) ? 1 : 0;
     tavrv::getHROutputInfo(data, &context->hrInfo, false);
     copyCaptureLandmarks(data, &p.faceLandmarks);

@@ -36,6 +36,9 @@ void registerListener(VimoTavrvArido* adapter, AlgoProcessData* data) {
 
 DeferBoostImpl* deferBoostSource() { return gDeferBoostImpl; }
 
+// No dvAridoGetInfoFunParalV2: the info record carries no request to reach a global object
+// through, and the bokeh glue's get-info does not forward to this kind.
+
 void deleteAdapter(BokehGlobalObject* obj) {
     if (obj->gTavrvAridoObj == nullptr) return;
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(obj->gTavrvAridoObj, __FILE__, __LINE__));

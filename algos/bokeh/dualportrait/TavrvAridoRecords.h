@@ -379,6 +379,8 @@ static_assert(offsetof(refocus_param_t, blurLevel) == 24 && offsetof(refocus_par
               "refocus_param_t");
 
 AlgoObjectManager<BokehGlobalObject>& pool();
+// The pool as the library's load made it.
+extern AlgoObjectManager<BokehGlobalObject>* const gPoolAtLoad;
 // The request's object: "bokeh_global_object" when it names an object of the pool, else null.
 BokehGlobalObject* objectOf(AlgoProcessData* data);
 // Sends one payload through the adapter (id 0); the library's status.

@@ -103,10 +103,14 @@ uint32_t rtbState(AlgoProcessData* data) {
 }  // namespace
 
 AlgoObjectManager<BokehGlobalObject>& pool() {
-    // Lives as long as the process: pooled objects stay reachable and keep their library.
+    // Never destroyed, not even at exit: a request released while the process ends still finds
+    // it, and pooled objects stay reachable and keep their library.
     static auto* instance = new AlgoObjectManager<BokehGlobalObject>("Bokeh", freshObject);
     return *instance;
 }
+
+// Made at load, before any entry of the library can run.
+AlgoObjectManager<BokehGlobalObject>* const gPoolAtLoad = &pool();
 
 BokehGlobalObject* objectOf(AlgoProcessData* data) {
     if (data == nullptr || data->pParamsHolder == nullptr) return nullptr;

@@ -86,6 +86,8 @@ EntryState& entryState() {
 
 FaceBeautyHandle* beautyHandle() { return gHandle; }
 
+// One lock over the entries: the host may call them on two threads at once, and they share the
+// process-wide handle, strategy and flags (nothing would keep a rebuild from a running process).
 std::recursive_mutex& entryMutex() {
     static std::recursive_mutex mutex;
     return mutex;
@@ -256,6 +258,7 @@ int faceBeauty_init_V1(android::AlgoProcessData* r, faceBeauty_processParam_t* p
     gHandle = static_cast<FaceBeautyHandle*>(DIZMemTrace::Native::calloc(1, sizeof(FaceBeautyHandle), __FILE__, __LINE__));
     if (gHandle == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "g_faceBeautyHandle is null, memory alloc failed, return");
+        // Forgotten again, so that no later call takes the missing handle for this mode's.
         s.lastCapMode = 37;
         s.lastCameraId = -1;
         return -3;

@@ -149,7 +149,7 @@ void handOverDepth(Vbokeh* ctx, AlgoProcessData* r, const image_data_t& main, in
     const depth_map_data_t& dm = ctx->depthMap;
     const int length = static_cast<int>(dm.bufferLen);
     if (BokehRearDepthInfo* d = r->pRearDepthInfo) {
-        // An earlier request's copy is released first.
+        // An earlier request's copy is released first; a copy that failed is recorded with length 0.
         bokehFreeTracked(d->rearDepth.pData);
         d->rearDepth.pData = length >= 1 ? bokehTrackedCopy(dm.buffer, static_cast<size_t>(length),
                                                             "pParam->pRearDepthInfo->rearDepth.pData malloc fail!")
@@ -194,6 +194,7 @@ void handOverDepth(Vbokeh* ctx, AlgoProcessData* r, const image_data_t& main, in
     if (isSupportLocalHdr(r) && r->pLocalHdrBokehInfo != nullptr) {
         DIZ_LOGI(ALGO_BOKEH, "set for localhdr");
         BokehLocalHdrInfo* h = r->pLocalHdrBokehInfo;
+        // As for the rear record: earlier copies go first, a failed depth copy has length 0.
         for (void* old : {static_cast<void*>(h->imageExtension), static_cast<void*>(h->refocusParam),
                           static_cast<void*>(h->imageMeta), static_cast<void*>(h->depthData)})
             bokehFreeTracked(old);

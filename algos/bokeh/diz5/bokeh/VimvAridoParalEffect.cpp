@@ -90,6 +90,7 @@ void gallerySpotlight(Vbokeh* ctx, AlgoProcessData* r) {
     if (rc == 0 && r->pRearDepthInfo != nullptr) {
         BokehRearDepthInfo* d = r->pRearDepthInfo;
         DIZ_LOGI(ALGO_BOKEH, "spotlightImage: %p, size: %ld", static_cast<void*>(work), size);
+        // The library's size is held to the work buffer, and a failed copy records length 0 with its null data.
         const size_t kept = static_cast<size_t>(std::clamp<long>(size, 0, static_cast<long>(bytes)));
         bokehFreeTracked(d->rearSpotlight.pData);
         d->rearSpotlight.pData =

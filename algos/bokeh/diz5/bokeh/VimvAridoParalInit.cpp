@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "DIZCodecs.h"
-#include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -32,10 +31,6 @@ namespace {
 
 const BokehLutSet kLuts = {&gLUTableCount, &g_fgBuffer, &g_bgBuffer, reinterpret_cast<void**>(&g_foreground),
                            reinterpret_cast<void**>(&g_background), sizeof(image_data_t)};
-
-constexpr uint32_t kBmpHeader = 54;
-
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 int operationMode(AlgoProcessData* r) {
     return r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>("operation_mode", 32785) : 32785;
@@ -220,34 +215,7 @@ int bokehDepthIxoSegUnloadLibraryAndUninitParal(depth_ixo_seg_engine* e) {
     return bokehDepthIxoSegUnloadLibraryAndUninit(e);
 }
 
-int loadBitmapParal(uint8_t* dst, const char* path) {
-    DIZ_LOGI(ALGO_BOKEH, "loadBitmapParal begin");
-    if (dst == nullptr || path == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "loadBitmapParal param null!");
-        return -1;
-    }
-    FILE* f = dizfs::fopen(path, "rb");
-    if (f == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "fopen failed!!!");
-        return -1;
-    }
-    // A 512 x 512 uncompressed 24-bit bottom-up bitmap, its pixels where its header says.
-    uint8_t h[kBmpHeader] = {};
-    const bool headerRead = std::fread(h, 1, kBmpHeader, f) == kBmpHeader;
-    const int32_t width = static_cast<int32_t>(le32(h + 18));
-    const int32_t height = static_cast<int32_t>(le32(h + 22));
-    const uint32_t offset = le32(h + 10);
-    if (!headerRead || h[0] != 'B' || h[1] != 'M' || width != 512 || height != 512 || (h[28] | (h[29] << 8)) != 24 ||
-        le32(h + 30) != 0 || offset < kBmpHeader) {
-        DIZ_LOGE(ALGO_BOKEH, "%s is not a 512 x 512 24-bit bottom-up bitmap", path);
-        std::fclose(f);
-        return -1;
-    }
-    const int rc = bokehReadLutRows(f, static_cast<long>(offset), dst);
-    std::fclose(f);
-    if (rc == 0) DIZ_LOGI(ALGO_BOKEH, "loadBitmapParal end");
-    return rc;
-}
+int loadBitmapParal(uint8_t* dst, const char* path) { return bokehLoadLutBitmap(dst, path, "loadBitmapParal"); }
 
 int loadLUPTableParal(uint8_t* portrait, uint8_t* background) {
     DIZ_LOGI(ALGO_BOKEH, "loadLUPTableParal start");

@@ -84,6 +84,7 @@ int bokehUnloadLibraryParal(Vbokeh* ctx) {
 
 uint8_t* getDepthmapDataBufferParal(Vbokeh* ctx, int size) {
     if (ctx == nullptr) return nullptr;
+    // A request of 0 bytes frees the buffer and gives null (not the buffer kept for any size it covers).
     if (ctx->depthMapBuffer != nullptr && ctx->depthMapBufferSize >= size && size >= 1) return ctx->depthMapBuffer;
     freeDepthmapDataBufferParal(ctx);
     if (size < 1) return nullptr;

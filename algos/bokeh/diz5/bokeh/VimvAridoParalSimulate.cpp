@@ -68,9 +68,13 @@ bool loadParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
 }
 
 // A frame of the bundle into a slot, at most the slot's bytes; the slot takes the geometry.
-bool loadSlot(const char* name, const image_data_t& image, BokehBufferSlot& slot, bool luma, const char* what) {
+// With create a missing file is created empty (and reads nothing).
+bool loadSlot(const char* name, const image_data_t& image, BokehBufferSlot& slot, bool luma, const char* what,
+              bool create = false) {
     char path[bokehdump::kNameSize];
-    const long got = name[0] != '\0' && bundlePath(path, name) ? bokehreplay::readInto(path, slot.addr, slot.size, bytesOf(image, luma)) : -1;
+    const long got = name[0] != '\0' && bundlePath(path, name)
+                         ? bokehreplay::readInto(path, slot.addr, slot.size, bytesOf(image, luma), create)
+                         : -1;
     if (got < 0) {
         DIZ_LOGE(ALGO_BOKEH, "read %s file, file_fd:%d, open failed!", what, -1);
         return false;
@@ -121,7 +125,7 @@ void replay(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* 
     const image_data_t& s = record->slave;
     DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, buf:%s", m.stride, m.scanline, bundle->names[kBundleMaster]);
     putExposure(platform, *record);
-    if (!loadSlot(bundle->names[kBundleMaster], m, buffers->slots[0], denoise, "master")) return;
+    if (!loadSlot(bundle->names[kBundleMaster], m, buffers->slots[0], denoise, "master", true)) return;
     DIZ_LOGI(ALGO_BOKEH, "params.slave.stride:%d, scanline:%d, %s", s.stride, s.scanline, bundle->names[kBundleSlave]);
     if (!loadSlot(bundle->names[kBundleSlave], s, buffers->slots[denoise ? 4 : 1], denoise, "slave")) return;
     DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, %s", m.stride, m.scanline,
@@ -145,10 +149,11 @@ void replay(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* 
 
 // Scans with roles; the summary line per entry by the caller.
 template <typename List, typename Entry>
-int scan(List* list, const bokehreplay::Role* roles, size_t roleCount, uint32_t required, bool secondPassSkipsDots) {
+int scan(List* list, const bokehreplay::Role* roles, size_t roleCount, uint32_t required, bool secondPassSkipsDots,
+         size_t anchor = 0) {
     if (list == nullptr) return -1;
     const int n = bokehreplay::scanBundles(reinterpret_cast<uint8_t*>(list->entries), sizeof(Entry), roleCount, roles,
-                                           required, secondPassSkipsDots);
+                                           required, secondPassSkipsDots, anchor);
     if (n < 0) return -1;
     list->count = n;
     return 0;
@@ -169,18 +174,20 @@ int simulateReadAllYuvFileParal(BokehYuvFile* list, bool needDenoise) { return s
 int simulateReadAllDenoiseYuvFilesParal(DenoiseYuvFile* list) { return simulateReadAllDenoiseYuvFiles(list); }
 
 int readAllHdrYuvFileParal(HdrYuvFile* list) {
+    // By BokehHdrRole; the master-bright name is the anchor.
     static constexpr bokehreplay::Role kRoles[] = {
-        {"HdrMasterBright", "HdrMasterBright:%s, group_id:%d"}, {"HdrMasterdark", "HdrMasterdark:%s,group_id:%d"},
-        {"HdrSlaveDark", "HdrSlaveDark:%s, group_id:%d"},      {"HdrSlaveBright", "HdrSlaveBright:%s, group_id:%d"},
+        {"HdrMasterdark", "HdrMasterdark:%s,group_id:%d"}, {"HdrMasterBright", "HdrMasterBright:%s, group_id:%d"},
+        {"HdrSlaveDark", "HdrSlaveDark:%s, group_id:%d"},  {"HdrSlaveBright", "HdrSlaveBright:%s, group_id:%d"},
         {"_params.bin", "params_name:%s,group_id:%d"},
     };
-    if (scan<HdrYuvFile, HdrBundleInfo>(list, kRoles, 5, 0x1Fu, true) != 0) return -1;
+    if (scan<HdrYuvFile, HdrBundleInfo>(list, kRoles, 5, 0x1Fu, true, kHdrMasterBright) != 0) return -1;
     for (int i = 0; i < list->count; ++i) {
         const HdrBundleInfo& b = list->entries[i];
         DIZ_LOGI(ALGO_BOKEH,
                  "searched result: bundle_num:%d  i:%d group_id:%d isVaild:%d master_dark_yuv_name:%s,master_bright_yuv_name:%s "
                  "slave_bright_yuv_name:%s slave_dark_yuv_name:%s params_name:%s",
-                 list->count, i, b.group, b.complete, b.names[1], b.names[0], b.names[3], b.names[2], b.names[4]);
+                 list->count, i, b.group, b.complete, b.names[kHdrMasterDark], b.names[kHdrMasterBright],
+                 b.names[kHdrSlaveBright], b.names[kHdrSlaveDark], b.names[kHdrParams]);
     }
     return 0;
 }
@@ -216,7 +223,7 @@ void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t*
     if (buffers == nullptr || platform == nullptr || bundle == nullptr) ctx = nullptr;
     auto record = std::make_unique<BokehInputParams>();
     char path[bokehdump::kNameSize];
-    if (!startReplay(ctx, bundle != nullptr ? bundle->group : 0, bundle != nullptr ? bundle->names[4] : nullptr, true,
+    if (!startReplay(ctx, bundle != nullptr ? bundle->group : 0, bundle != nullptr ? bundle->names[kHdrParams] : nullptr, true,
                      record.get()))
         return;
     const image_data_t& m = record->master;
@@ -227,8 +234,8 @@ void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t*
         bool luma;
         const char* what;
     };
-    const Frame frames[4] = {{0, &m, false, "master bright"}, {1, &m, true, "master dark"},
-                             {3, &s, false, "slave bright"}, {2, &s, false, "slave dark"}};
+    const Frame frames[4] = {{kHdrMasterBright, &m, false, "master bright"}, {kHdrMasterDark, &m, true, "master dark"},
+                             {kHdrSlaveBright, &s, false, "slave bright"}, {kHdrSlaveDark, &s, false, "slave dark"}};
     for (int i = 0; i < 4; ++i) {
         const Frame& f = frames[i];
         if (i == 0) {
@@ -240,7 +247,7 @@ void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t*
         }
         BokehBufferSlot& slot = buffers->slots[i];
         const long got = bundle->names[f.name][0] != '\0' && bundlePath(path, bundle->names[f.name])
-                             ? bokehreplay::readInto(path, slot.addr, slot.size, bytesOf(*f.image, f.luma))
+                             ? bokehreplay::readInto(path, slot.addr, slot.size, bytesOf(*f.image, f.luma), true)
                              : -1;
         if (got < 0) {
             DIZ_LOGI(ALGO_BOKEH, "read params from file, file_fd:%d, open failed!", -1);

@@ -13,17 +13,10 @@
 namespace android {
 namespace paral {
 
-// An in-bokeh HDR bundle (names in scan order: master bright, master dark, slave dark, slave
-// bright, params).
-struct HdrBundleInfo {
-    int32_t group;
-    char names[5][kBokehReplayName];
-    uint8_t complete;
-};
-struct HdrYuvFile {
-    HdrBundleInfo entries[kBokehReplayBundles];
-    int32_t count;
-};
+// An in-bokeh HDR bundle: the records of the other generations (names by BokehHdrRole: master
+// dark, master bright, slave dark, slave bright, params).
+using HdrBundleInfo = bokeh_hdr_simulate_info;
+using HdrYuvFile = bokeh_hdr_yuv_file;
 // A relight bundle list (names: input, depth map, params).
 using ParalPortraitYuvFile = PortraitYuvFile;
 

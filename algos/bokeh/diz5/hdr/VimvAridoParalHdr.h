@@ -1,5 +1,7 @@
 // In-bokeh HDR of the parallel bokeh: frame 0 and the EV frame of the master burst merged by the
 // context's two-frame engine on the calling thread, written over the EV frame.
+// The engine is the first generation's (bokeh/v0/hdr) under its own names: no "...Paral" copies,
+// and none of the entries no unit calls (wait, visidon routine, debug fields, deinit, alloc-setup).
 #pragma once
 
 #include <cstdint>

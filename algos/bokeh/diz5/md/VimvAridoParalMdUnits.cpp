@@ -220,6 +220,7 @@ int doMdProcess(AlgoProcessData* r) {
     GateLock lock;
     if (rc != 0) {
         DIZ_LOGE(ALGO_BOKEH, "bokehMdDoDenoiseParal failed: %d", rc);
+        // Library and lock go with the record: with no engine left the uninit could not release them.
         releaseLocked(kMdFailed);
         return rc;
     }

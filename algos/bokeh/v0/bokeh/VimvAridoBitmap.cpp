@@ -47,10 +47,10 @@ int bokehReadLutRows(FILE* f, long offset, unsigned char* dst) {
     return rc;
 }
 
-int loadBitmap(unsigned char* dst, const char* path) {
-    DIZ_LOGI(ALGO_BOKEH, "loadBitmap begin");
+int bokehLoadLutBitmap(unsigned char* dst, const char* path, const char* name) {
+    DIZ_LOGI(ALGO_BOKEH, "%s begin", name);
     if (dst == nullptr || path == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "loadBitmap param null!");
+        DIZ_LOGE(ALGO_BOKEH, "%s param null!", name);
         return -1;
     }
     FILE* f = dizfs::fopen(path, "rb");
@@ -60,9 +60,11 @@ int loadBitmap(unsigned char* dst, const char* path) {
     }
     const int rc = bokehReadLutRows(f, kPixelOffset, dst);
     std::fclose(f);
-    if (rc == 0) DIZ_LOGI(ALGO_BOKEH, "loadBitmap end");
+    if (rc == 0) DIZ_LOGI(ALGO_BOKEH, "%s end", name);
     return rc;
 }
+
+int loadBitmap(unsigned char* dst, const char* path) { return bokehLoadLutBitmap(dst, path, "loadBitmap"); }
 
 int loadLUPTable(unsigned char* portrait, unsigned char* background) {
     DIZ_LOGI(ALGO_BOKEH, "loadLUPTable start");

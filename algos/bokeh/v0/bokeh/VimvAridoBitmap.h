@@ -22,8 +22,10 @@ void bokehFlipLutRows(unsigned char* dst, const unsigned char* fileRows);
 // 0, or -1 when the buffer cannot be had or the file cannot be read.
 int bokehReadLutRows(FILE* f, long offset, unsigned char* dst);
 
-// Reads one bitmap into a kBokehLutBytes table, top row first; a short file leaves zeros
-// (the top rows). 0, or -1 for null arguments or a file that cannot be opened or read.
+// Reads one bitmap into a kBokehLutBytes table, top row first, from byte 54 whatever the header
+// says; a short file leaves zeros (the top rows). 0, or -1 for null arguments or a file that
+// cannot be opened or read. name begins the "%s begin", "%s param null!" and "%s end" lines.
+int bokehLoadLutBitmap(unsigned char* dst, const char* path, const char* name);
 int loadBitmap(unsigned char* dst, const char* path);
 // The portrait table, then the background table; -1 at the first failure.
 int loadLUPTable(unsigned char* portrait, unsigned char* background);

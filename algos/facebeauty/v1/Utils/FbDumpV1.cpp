@@ -10,6 +10,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 
 #define DLOG(prio, fmt, ...) \
@@ -102,16 +103,16 @@ void fbdumpV2(tz_image_data_t image, fbv1::FbCommand* command, const char* tag, 
     DIZMemTrace::Native::free(block, __FILE__, __LINE__);
 }
 
-int DumpMask(const char* buffer, int stride, int scanline, char* path) {
+int DumpMask(const char* buffer, int width, int height, char* path) {
     const int fd = dizfs::open(path, O_RDWR | O_CREAT, 0777);
     if (fd < 0) {
-        DLOG(ANDROID_LOG_ERROR, "failed to write dump, rc: %d ", fd);
+        DIZ_LOGE(ALGO_PF_V1, "failed to write dump, rc: %d ", 0);
         return 0;
     }
-    const ssize_t rc = ::write(fd, buffer, static_cast<size_t>(stride) * static_cast<size_t>(scanline));
-    DLOG(ANDROID_LOG_INFO, "write dump fileName: %s, rc: %d ", path, static_cast<int>(rc));
+    const ssize_t rc = ::write(fd, buffer, static_cast<size_t>(width) * static_cast<size_t>(height));
+    DIZ_LOGI(ALGO_PF_V1, "write dump fileName: %s, rc: %d ", path, static_cast<int>(rc));
     ::close(fd);
-    return rc > 0 ? static_cast<int>(rc) : 0;
+    return static_cast<int>(rc);
 }
 
 void imageFormatTransferDIZToVERID(int32_t format, int32_t* code, bool* tenBit) {

@@ -21,8 +21,9 @@ DIZ_EXPORT void fbdumpHardwareBufferV1(fbv1::FbImageData* image, fbv1::FbCommand
 // With the command's fbdump at least 1: the semi-planar image in one file named from pattern with
 // (dump_time, width, height, stride, scanline, tag); silent on every failure.
 void fbdumpV2(tz_image_data_t image, fbv1::FbCommand* command, const char* tag, const char* pattern);
-// stride x scanline bytes of a mask to path: the bytes written, 0 when it cannot be opened.
-int DumpMask(const char* buffer, int stride, int scanline, char* path);
+// width x height bytes of a mask to path (an existing file is not cut): the write result, 0 when
+// it cannot be opened.
+int DumpMask(const char* buffer, int width, int height, char* path);
 // Host format to the library's code and ten-bit flag (17 -> 3, 35 -> 2, 54 -> 11, 0x7FA30C0A -> 10);
 // other formats leave both.
 extern "C" DIZ_EXPORT void imageFormatTransferDIZToVERID(int32_t format, int32_t* code, bool* tenBit);
