@@ -19,6 +19,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
 #include "dizcommon/DIZSaturate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/common/FdcMetaReaders.h"
@@ -219,6 +220,7 @@ int faceRectifyInitArc(DIZCapMode capMode, DizFaceRectifyLibHandle* handle) {
         DIZ_LOGE(ALGO_RECTIFY, "NULL Pointer pLibHandle or m_param");
         return -1;
     }
+    AutoMemCalculator memory("faceRectifyV1");
     const int mode = static_cast<int>(capMode);
     DIZ_LOGI(ALGO_RECTIFY, "paramCapMode is %d", mode);
     fdcapi::FdcInit init{kV1Settings, 16, nullptr};
