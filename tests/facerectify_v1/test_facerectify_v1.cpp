@@ -113,6 +113,17 @@ TEST_F(FaceRectifyV1, AFaceEdgeOnTheCentralBoundNeedsTheCorrection) {
     }
 }
 
+TEST_F(FaceRectifyV1, ANegativeFaceCountNamesNoFace) {
+    closeGate();
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    faces(border(), 0, 0, static_cast<uint32_t>(-1));
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_FALSE(corrected()) << "the border box is not read";
+    EXPECT_TRUE(android::faceRectifyInitPending()) << "nothing to correct: not joined";
+    releaseGate();
+    EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+}
+
 TEST_F(FaceRectifyV1, UnregisterJoinsAPendingInit) {
     closeGate();
     ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
