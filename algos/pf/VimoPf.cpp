@@ -21,6 +21,7 @@
 #include "dizcommon/DIZSaturate.h"
 #include "facewhiten/TzFaceLibrary.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "dizcommon/DIZFaceCount.h"
 
 namespace android {
 
@@ -284,7 +285,7 @@ int pf::scaleFaces(int width, int height, const PlatformFaceROIInfo* src, Platfo
     }
     std::memcpy(dst, src, sizeof(*dst));
     const float scale = std::max(float(width) / float(src->fdDimensionW), float(height) / float(src->fdDimensionH));
-    const int count = int(std::min<uint32_t>(src->ROICount, kPfMaxFaces));
+    const int count = dizcommon::heldFaceCount(src->ROICount, kPfMaxFaces);
     for (int i = 0; i < count; ++i) {
         const FaceROIData& a = src->faces[i];
         FaceROIData& b = dst->faces[i];
@@ -358,7 +359,7 @@ int32_t pf::faceList(pf_param_t& params, const scenetype_param_t& record, const 
     }
     std::memset(static_cast<void*>(scaled), 0, sizeof(*scaled));
     scaleFaces(record.width, record.height, &record.faces, scaled, tag);
-    const int count = int(std::min<uint32_t>(scaled->ROICount, kPfMaxFaces));
+    const int count = dizcommon::heldFaceCount(scaled->ROICount, kPfMaxFaces);
     params.m_faceData.iNumFaces = count;
     int32_t largest = 0;
     for (int i = 0; i < count; ++i) {

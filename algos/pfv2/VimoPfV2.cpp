@@ -25,6 +25,7 @@
 #include "glue/DIZGlueObjects.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "pfv2/PfV2Common.h"
+#include "dizcommon/DIZFaceCount.h"
 
 namespace android {
 
@@ -150,7 +151,7 @@ int dumpOn() { return gDump; }
 void recordTime(int64_t ms) { gLastMs = ms; }
 
 int faceList(const PlatformFaceROIInfo& record, int32_t out[kMaxFaces][4]) {
-    const int count = int(std::min<uint32_t>(record.ROICount, kMaxFaces));
+    const int count = dizcommon::heldFaceCount(record.ROICount, kMaxFaces);
     for (int i = 0; i < count; ++i) {
         const FaceROIData& f = record.faces[i];
         out[i][0] = int32_t(f.left);

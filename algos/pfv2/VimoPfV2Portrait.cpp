@@ -22,6 +22,7 @@
 #include "faceinfo/v0/skindetect/PortraitMaskFilter.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "pfv2/PfV2Common.h"
+#include "dizcommon/DIZFaceCount.h"
 
 namespace android {
 
@@ -110,7 +111,7 @@ int portraitSteps(AlgoProcessData* data, DizBufferPlanes& planes, PortraitBuffer
     pfv2::PortraitInputs in;
     pfv2::readPortraitInputs(data, in);
 
-    const int count = int(std::min<uint32_t>(in.faces.ROICount, kMaxFaces));
+    const int count = dizcommon::heldFaceCount(in.faces.ROICount, kMaxFaces);
     DIZ_LOGI(ALGO_LAO, "face num: %d", count);
     if (count == 0) {
         DIZ_LOGE(ALGO_PF, "rect is NULL!");

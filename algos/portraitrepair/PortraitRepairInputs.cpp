@@ -16,6 +16,7 @@
 #include "dizcommon/DIZSaturate.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "portraitrepair/PortraitRepair.h"
+#include "dizcommon/DIZFaceCount.h"
 
 namespace android {
 
@@ -49,7 +50,7 @@ struct FaceBlock {
 void copyBlock(const Tag& t, FaceBlock& out) {
     std::memset(&out.info, 0, sizeof(out.info));
     std::memcpy(&out.info, t.data, std::min<size_t>(t.bytes, kFaceBlockBytes));
-    out.count = int(std::min<uint32_t>(out.info.faceNum, PortraitRepairFaceInfo::kMaxFaces));
+    out.count = dizcommon::heldFaceCount(out.info.faceNum, PortraitRepairFaceInfo::kMaxFaces);
 }
 
 int orientationOf(float angle) { return convertToPROrientation(saturatedInt32(angle)); }

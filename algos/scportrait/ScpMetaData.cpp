@@ -250,7 +250,8 @@ int scpGetAlgoMetaData(SCP_param_t* param, AlgoProcessData* data, std::vector<Di
     DIZ_LOGI(ALGO_SCPORTRAIT, "FDFaceROIInfo: faceNum_%d", param->previewFaceNum);
     DIZ_LOGI(ALGO_SCPORTRAIT, "FDFaceROIInfo: fdDimensionW_%d, fdDimensionH_%d, previewScaleRatioW_%f,previewScaleRatioH_%f",
              fdW, fdH, sx, sy);
-    // An empty crop has no mapping: no faces.
+    // An empty crop has no mapping: no faces. The record's count word is taken as the signed
+    // previewFaceNum, as the other readers of the record take it: a negative count names no face.
     if (param->previewFaceNum < 1 || cropW <= 0 || cropH <= 0) {
         param->validFaceNum = 0;
         param->cropRegion = whole;

@@ -36,6 +36,16 @@ TEST(FbRefUtils, DottedLookupsWalkTheTree) {
     EXPECT_EQ(JsonGetStrRef(root, nullptr), nullptr);
     EXPECT_EQ(JsonGetObjLengthRef(root, "e.f"), 0);
     json_object_put(root);
+
+    // Only the first 255 characters of a longer path are walked.
+    const std::string key(250, 'k');
+    root = json_tokener_parse(("{\"" + key + "\": {\"abcd\": 1, \"abcde\": {\"x\": 2}}}").c_str());
+    ASSERT_NE(root, nullptr);
+    const std::string longer = key + ".abcde";
+    EXPECT_TRUE(JsonGetObjRef(root, longer.c_str(), &node));
+    EXPECT_STREQ(JsonGetStrRef(root, longer.c_str()), "1") << "the walk of " << key.size() << " + \".abcd\"";
+    EXPECT_EQ(JsonGetObjLengthRef(root, (key + ".abcde.x").c_str()), 0);
+    json_object_put(root);
 }
 
 TEST(FbRefUtils, CountryRegionByRegionAndLanguage) {
@@ -241,6 +251,23 @@ TEST(FbRefUtils, OfflineInputReplacesOnlyWithAWholeFrame) {
         if (sim != nullptr) DIZMemTrace::Native::free(sim, "test", 1);
         EXPECT_EQ(DIZMemTrace::outstanding().count, held) << DIZMemTrace::report();
     }
+    // A 1 x 1 simulation is a frame of one byte (1 x 1 x 3 / 2).
+    fbtest::FbRoot root;
+    StandinRoot::mkdirs(root.root() + "/data/fbdump");
+    root.write(root.root() + "/data/fbdump/int.yuv", "z");
+    DumpFrame f;
+    fbref::FbCommand cmd{};
+    cmd.fbdump = 2;
+    cmd.simWidth = cmd.simHeight = 1;
+    uint8_t* sim = nullptr;
+    replaceOfflineDataRef(&f.image, &cmd, &sim);
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(f.image.planes[0], sim);
+    EXPECT_EQ(f.image.planes[1], sim + 1);
+    EXPECT_EQ((std::vector<int32_t>{f.image.width, f.image.stride, f.image.height, f.image.scanline}),
+              (std::vector<int32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(sim[0], 'z');
+    DIZMemTrace::Native::free(sim, "test", 1);
 }
 
 }  // namespace

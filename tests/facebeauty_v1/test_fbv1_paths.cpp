@@ -232,6 +232,56 @@ TEST_F(V1Paths, OfflineNames) {
     for (const char* bad : {".a_0096x0064_0096x0064_1-2-3_x.yuv", "a_0096x0064_0096x0064_1-2-3_x.nv21",
                             "a_0096x0064_0096x0064_x.yuv", "a_0096x0064_0096x0064_1_2_x.yuv", "a_96x64_0096x0064_1_x.yuv"})
         EXPECT_FALSE(fbv1::parseOfflineName(bad, &n)) << bad;
+    // Empty pieces do not count: a doubled or a leading "_" still leaves five pieces.
+    for (const char* name : {"IMG1__0096x0064_0128x0072_90-800-5000-45_x.yuv", "_IMG1_0096x0064_0128x0072_270_x.yuv"}) {
+        ASSERT_TRUE(fbv1::parseOfflineName(name, &n)) << name;
+        EXPECT_STREQ(n.name, "IMG1");
+        EXPECT_EQ(n.stride, 128);
+    }
+}
+
+TEST_F(V1Paths, OfflineGeometryComesFromTheFirstYuvFileOfTheFolder) {
+    StandinRoot::mkdirs(root_.root() + "/data/fbdump");
+    const std::string folder = root_.root() + "/data/fbdump/";
+    auto geometry = [] {
+        fbv1::faceBeautyParam_init_t init{};
+        fbv1::snapshotInitParam_t& s = init.snapshot_init_param;
+        s.width = s.height = s.stride = s.scanline = 7;
+        parseFilename(&init);
+        return std::vector<int32_t>{s.width, s.height, s.stride, s.scanline};
+    };
+    EXPECT_EQ(geometry(), (std::vector<int32_t>{7, 7, 7, 7})) << "no file: unchanged";
+    // A name of six pieces gives no sizes: the geometry becomes 0, and no frame is replayed.
+    root_.write(folder + "IMG_0096x0064_0128x0072_270_a_b.yuv", std::string(128 * 72 * 3 / 2, '\1'));
+    EXPECT_EQ(geometry(), (std::vector<int32_t>{0, 0, 0, 0}));
+    fbv1::FbImageData image{};
+    image.width = image.stride = 32;
+    image.height = image.scanline = 16;
+    fbv1::FbCommand command{};
+    command.fbdump = 2;
+    command.simWidth = 5;
+    uint8_t* slot = nullptr;
+    replaceOfflineDataV1(&image, &command, &slot, false);
+    EXPECT_EQ(command.simWidth, 5);
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(slot, nullptr);
+    std::remove((folder + "IMG_0096x0064_0128x0072_270_a_b.yuv").c_str());
+    root_.write(folder + "IMG_0096x0064_0128x0072_270_a.yuv", std::string(128 * 72 * 3 / 2, '\1'));
+    EXPECT_EQ(geometry(), (std::vector<int32_t>{96, 64, 128, 72}));
+    // The geometry alone (flags bit 0): the pitch words take the simulation width.
+    image.pitches[0] = image.pitches[1] = 32;
+    replaceOfflineDataV1(&image, &command, nullptr, true);
+    EXPECT_EQ((std::vector<int32_t>{image.width, image.height, image.stride, image.scanline, image.pitches[0],
+                                    image.pitches[1]}),
+              (std::vector<int32_t>{96, 64, 128, 72, 96, 96}));
+    // A stride or scanline of 0 gives no simulation block and no frame.
+    std::remove((folder + "IMG_0096x0064_0128x0072_270_a.yuv").c_str());
+    root_.write(folder + "IMG_0096x0064_0128x0000_270_a.yuv", "");
+    fbv1::FbImageData other{};
+    replaceOfflineDataV1(&other, &command, &slot, false);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(other.width, 0);
+    std::remove((folder + "IMG_0096x0064_0128x0000_270_a.yuv").c_str());
 }
 
 TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {

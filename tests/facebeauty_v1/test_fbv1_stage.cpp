@@ -144,6 +144,11 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     EXPECT_EQ(journalCount("face_num=2"), 1);
     EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("face 1 levels=40,25,0,0,10 gender=0"), 1);
+    // Every level of the face in the full stage's line; without face-warp data its pointer is logged too.
+    EXPECT_EQ(logged("mDIZFbParams[0]: HigherNose:"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "AIMakeupLevel:90, NarrowFace:"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "send nullptr to snapshot"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "AIfaceWarpData:"), 1);
     // More faces than the region-ratio table holds: 30.
     result_.faceNum = 31;
     mark();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <string>
 #include <vector>
 
 #include "facebeauty/v1/Utils/FbDrawV1.h"
@@ -42,6 +43,21 @@ TEST(FbV1Utils, DottedPaths) {
     EXPECT_FALSE(JsonGetObjV1(nullptr, "a", &node));
     EXPECT_EQ(node, nullptr);
     EXPECT_FALSE(JsonGetObjV1(root, nullptr, &node));
+    json_object_put(root);
+
+    // The path is walked in a 256-byte copy: 255 characters are walked, 256 are refused, also
+    // when the node exists.
+    const std::string key(250, 'k');
+    root = json_tokener_parse(("{\"" + key + "\": {\"abcd\": 1, \"abcde\": {\"x\": 2}}}").c_str());
+    ASSERT_NE(root, nullptr);
+    const std::string fits = key + ".abcd", tooLong = key + ".abcde";
+    ASSERT_EQ(fits.size(), 255u);
+    EXPECT_STREQ(JsonGetStrV1(root, fits.c_str()), "1");
+    node = reinterpret_cast<json_object*>(1);
+    EXPECT_FALSE(JsonGetObjV1(root, tooLong.c_str(), &node));
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(JsonGetStrV1(root, tooLong.c_str()), nullptr);
+    EXPECT_EQ(JsonGetObjLengthV1(root, tooLong.c_str()), 0);
     json_object_put(root);
 }
 

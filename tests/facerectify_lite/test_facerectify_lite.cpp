@@ -171,6 +171,19 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
     EXPECT_TRUE(lines("lite mode=").empty());
 }
 
+TEST_F(FaceRectifyLite, EntriesAreTimedUnderTheirNames) {
+    useFrame(64, 48);
+    setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+    standintest::KeptLog log;
+    ASSERT_EQ(android::faceRectifyRegisterLite(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyRefProcessLite(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
+    for (const char* line : {"time: faceRectifyRegisterLite ", "mem: faceRectifyLite ", "time: faceRectifyProcessLite ",
+                             "time: faceRectifyRefProcessLite ", "time: faceRectifyUnregisterLite "})
+        EXPECT_TRUE(log.has(line)) << line;
+}
+
 // The library's format code: 257 for host format 35, 256 for NV21.
 TEST_F(FaceRectifyLite, ImageFormatCodeOfTheInput) {
     for (const auto& [format, code] : {std::pair<uint32_t, int>{DIZ_FMT_NV21, 256}, {35u, 257}}) {

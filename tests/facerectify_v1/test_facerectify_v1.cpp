@@ -113,6 +113,17 @@ TEST_F(FaceRectifyV1, AFaceEdgeOnTheCentralBoundNeedsTheCorrection) {
     }
 }
 
+TEST_F(FaceRectifyV1, ANegativeFaceCountNamesNoFace) {
+    closeGate();
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    faces(border(), 0, 0, static_cast<uint32_t>(-1));
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_FALSE(corrected()) << "the border box is not read";
+    EXPECT_TRUE(android::faceRectifyInitPending()) << "nothing to correct: not joined";
+    releaseGate();
+    EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+}
+
 TEST_F(FaceRectifyV1, UnregisterJoinsAPendingInit) {
     closeGate();
     ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
@@ -199,15 +210,16 @@ TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
         request->capMode = static_cast<android::DIZCapMode>(row.capMode);
         freshFrame();
         faces(border());
-        LogCapture log;
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), row.status);
         EXPECT_EQ(corrected(), row.status == 0);
         if (row.initLine != nullptr) EXPECT_EQ(lastLine(row.initLine).empty(), false) << row.initLine;
         else EXPECT_EQ(count("init "), 0u);
         if (row.status != 0) EXPECT_EQ(count("process "), 0u) << "never called without an engine";
-        if (row.control[1] != '}') EXPECT_TRUE(standintest::logged(log, "ARC_DC_Init failed, ret 5"));
+        if (row.control[1] != '}') EXPECT_TRUE(log.has("ARC_DC_Init failed, ret 5"));
         EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+        EXPECT_TRUE(log.has("mem: faceRectifyV1 ")) << "the init thread's memory scope, whatever the mode";
     }
 }
 

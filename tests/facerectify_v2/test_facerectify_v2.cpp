@@ -78,6 +78,16 @@ TEST_F(FaceRectifyV2, FacesOutsideTheCentreOrOnTheWideSensorAreCorrected) {
         EXPECT_EQ(arcimagetest::luma(slot0(), 100, 50), 100);
         EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
     }
+    // The count is the record's signed word: a negative one names no face, the border box is not read.
+    freshFrame();
+    request->capMode = static_cast<android::DIZCapMode>(0);
+    faces({{5, 30, 20, 20}}, 0, 0, static_cast<uint32_t>(-1));
+    ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+    LogCapture log;
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+    EXPECT_FALSE(corrected());
+    EXPECT_TRUE(standintest::logged(log, "bypass face rectify for face in center"));
+    EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
 }
 
 TEST_F(FaceRectifyV2, RecordCarriesModeMicroModeAndCrops) {

@@ -1,6 +1,7 @@
 // Fixture of the face-rectify suites that correct input frame 0 in place.
 #pragma once
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,10 +61,13 @@ protected:
     static void putTag(camera_metadata_t* m, const char* name, const std::vector<uint8_t>& bytes) {
         android::DIZMetadata::setMetadata(m, tags(), name, bytes.data(), static_cast<int>(bytes.size()));
     }
-    void faces(const std::vector<fdctest::FaceBox>& boxes, uint32_t frameW = 0, uint32_t frameH = 0) {
+    // The face record of these boxes; its count word the number of boxes unless given.
+    void faces(const std::vector<fdctest::FaceBox>& boxes, uint32_t frameW = 0, uint32_t frameH = 0,
+               std::optional<uint32_t> count = std::nullopt) {
         setMeta([&](camera_metadata_t* m) {
             putTag(m, "com.tavro.PlatformFaceROIInfoDIZ",
-                   fdctest::faceRecord(12072, static_cast<uint32_t>(boxes.size()), boxes, frameW, frameH));
+                   fdctest::faceRecord(12072, count.value_or(static_cast<uint32_t>(boxes.size())), boxes, frameW,
+                                       frameH));
         });
     }
     bool corrected() { return arcimagetest::luma(slot0(), 10, 50) != ramp(10, 50); }

@@ -375,6 +375,26 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     EXPECT_EQ(self->mFaceDetectLibHandle, nullptr);
 }
 
+TEST_F(FaceRectifyV3Steps, EveryUnitTimesItsStepsUnderTheirNames) {
+    AlgoProcessData* r = request.get();
+    standintest::KeptLog log;
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    ASSERT_EQ(android::faceRectifySegmentRegisterV3(r), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(r), 0);
+    ASSERT_EQ(android::faceRectifySegmentProcessV3(r), 0);
+    android::faceRectifyProcessDiffV3(r);
+    ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+    EXPECT_EQ(android::faceRectifySegmentUnregisterV3(r), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
+    for (const char* name : {"VimoFaceRectifyV3::init", "faceDetectInit", "VimoFaceRectifyV3::segmentInit",
+                             "faceRectifyPreProcess", "VimoFaceRectifyV3::preProcess", "dofaceRectify_FaceDetectProcess",
+                             "VimoFaceRectifyV3::segmentProcess", "faceRectifySegmentProcess", "faceRectifyProcessDiffV3",
+                             "faceRectifyProcess", "VimoFaceRectifyV3::segmentUninit", "faceDetectUninit"})
+        EXPECT_TRUE(log.has(std::string("time: ") + name + " ")) << name;
+}
+
 TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
     constexpr const char* kSeg = "libIxoSegmentSdk";
     for (int saving : {0, 1}) {

@@ -64,6 +64,7 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         {"no capture, a count past the record's ten", 1, 0, 15, 10, 9, 0},
         {"rear, 2 capture, HAL record of 1", 0, 2, 1, 3, 2, 0},
         {"capture only", 1, 4, 0, 4, 3, 296},
+        {"2 capture, a negative preview count: no preview face", 1, 2, static_cast<uint32_t>(-1), 2, 1, 296},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -191,6 +191,10 @@ TEST(PfScene, FacesScaledFromTheDetectionFrame) {
               (std::vector<uint32_t>{625, 500, 400, 400}));
     std::memcpy(&point, &dst->landmarks[0].x[0], 4);
     EXPECT_EQ(point, 50);
+    // The count is a signed word: a negative one names no face, none is scaled.
+    src->ROICount = static_cast<uint32_t>(-1);
+    ASSERT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), 0);
+    EXPECT_EQ((std::vector<uint32_t>{dst->faces[0].left, dst->faces[0].width}), (std::vector<uint32_t>{100, 64}));
     src->fdDimensionW = 0;
     dst->ROICount = 99;
     EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), -1);

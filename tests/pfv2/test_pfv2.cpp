@@ -439,6 +439,8 @@ TEST(PfV2Faces, FaceListHoldsAtMostTenAndSlopesAreGuarded) {
     int32_t faces[10][4] = {};
     EXPECT_EQ(android::pfv2::faceList(*record, faces), 10);
     EXPECT_EQ((std::vector<int32_t>(faces[9], faces[9] + 4)), (std::vector<int32_t>{9, 2, 3, 4}));
+    record->ROICount = static_cast<uint32_t>(-2);  // a signed word: no face
+    EXPECT_EQ(android::pfv2::faceList(*record, faces), 0);
     android::PfV2Context context{};
     context.skinSoftenLevelSlope[0] = 0.5f;
     context.skinSoftenLevelSlope[1] = 1.25f;

@@ -202,6 +202,8 @@ TEST_F(PortraitRepairTest, FacesOfEachSourceMappedIntoTheImage) {
          {{3950, 100, 3999, 300}, {0, 0, 5, 2999}, {3800, 2800, 3999, 2999}}},
         {"hal over ten", {blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", faceBlock({{1, 1, 2, 2}}, {}, 0, 0, 40))},
          {}, {}, 1, 10, {{1, 1, 3, 3}}},
+        {"hal count negative: no face", {blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", faceBlock({{1, 1, 2, 2}}, {}, 0, 0, -1))},
+         {}, {}, 1, 0, {{0, 0, 0, 0}}},
         {"preview x4", {platformFaces({{10, 20, 30, 40}}, 1000, 750, 1)},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
         {"preview by the larger ratio", {platformFaces({{10, 20, 30, 40}}, 1000, 1000, 1)},

@@ -200,6 +200,7 @@ int faceBeautyRefRegister(AlgoProcessData* request) {
     g_faceBeautyHandle = trackedNew<FbRefModule>(__LINE__);
     if (g_faceBeautyHandle == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "g_faceBeautyHandle is null, memory alloc failed, return");
+        // The library goes with the failed register: nothing can use it without the module handle.
         releaseModule();
         return -3;
     }
@@ -312,6 +313,7 @@ int faceBeautyRefProcess(AlgoProcessData* request) {
     int faceNum = 0;
     if (const void* tag = frameTag(request, "com.tavro.fb.face.info", sizeof info)) {
         std::memcpy(&info, tag, sizeof info);
+        // A negative count of the tag counts as no face: the library is never handed a negative count.
         faceNum = std::clamp(info.faceCount, 0, kRefMaxFaces);
         if (meta.previewFaceNum >= 0) faceNum = std::min(faceNum, meta.previewFaceNum);
         DIZ_LOGI(ALGO_FACEBEAUTY, "get fb.face.info pointCount = %d", info.pointCount);

@@ -20,6 +20,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
 #include "NeonImageRotate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "dizcommon/DIZSaturate.h"
@@ -318,6 +319,8 @@ int faceRectifyRegisterLite(AlgoProcessData* data) {
         return -1;
     }
     DIZTraceScope trace("faceRectifyRegisterLite");
+    AutoTimeCalculater timer("faceRectifyRegisterLite", 20, 0);
+    AutoMemCalculator memory("faceRectifyLite");
     if (gFDCOpsPtr != nullptr) {
         DIZ_LOGI(ALGO_RECTIFY, "no need to register again");
         return 0;
@@ -340,6 +343,7 @@ int faceRectifyUnregisterLite(AlgoProcessData*) {
         return -1;
     }
     DIZTraceScope trace("faceRectifyUnregisterLite");
+    AutoTimeCalculater timer("faceRectifyUnregisterLite");
     if (gFDCOpsPtr->engine != nullptr && gFDCOpsPtr->uninit != nullptr) gFDCOpsPtr->uninit(&gFDCOpsPtr->engine);
     gFDCOpsPtr->engine = nullptr;
     releaseOps();
@@ -350,6 +354,7 @@ int faceRectifyProcessLite(AlgoProcessData* data) {
     if (liteBypassed("FDCLite process node bypass")) return 0;
     if (data == nullptr || !ensureLibrary(data)) return -1;
     DIZTraceScope trace("faceRectifyProcessLite");
+    AutoTimeCalculater timer("faceRectifyProcessLite", 20, 0);
     DIZRectEXT rects[kLiteMaxFaces];
     const int faces = statisticsFaces(data, rects);
     if (faces <= 0) {
@@ -392,6 +397,7 @@ int faceRectifyRefProcessLite(AlgoProcessData* data) {
     if (liteBypassed("FDCRefProcessLite node bypass")) return 0;
     if (data == nullptr || !ensureLibrary(data)) return 0;
     DIZTraceScope trace("faceRectifyRefProcessLite");
+    AutoTimeCalculater timer("faceRectifyRefProcessLite", 20, 0);
     DIZ_LOGI(ALGO_RECTIFY, "version: %s", gFDCOpsPtr->getVersion != nullptr ? gFDCOpsPtr->getVersion() : "null");
     void* input = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes planes;

@@ -19,6 +19,8 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
+#include "dizcommon/DIZFaceCount.h"
 #include "dizcommon/DIZSaturate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/common/FdcMetaReaders.h"
@@ -111,8 +113,8 @@ uint32_t edge(float v) {
 bool readFaces(AlgoProcessData* data, uint32_t W, uint32_t H, fdcapi::FdcMetadata& meta, fdcapi::FdcFaceInfo& info) {
     std::vector<uint8_t> record;
     if (!fdcmeta::faceRecord(data, record)) return true;
-    const uint32_t count = fdcmeta::word(record.data(), fdcmeta::kFaceCountAt);
-    meta.faceCount = static_cast<int32_t>(count);
+    const int32_t count = static_cast<int32_t>(fdcmeta::word(record.data(), fdcmeta::kFaceCountAt));
+    meta.faceCount = count;
     info.faceCount = static_cast<float>(count);
     DIZ_LOGI(ALGO_RECTIFY, "FaceRectify previewFaceNum: %d", meta.faceCount);
     const uint32_t frameW = fdcmeta::word(record.data(), fdcmeta::kFaceFrameWidthAt);
@@ -126,7 +128,8 @@ bool readFaces(AlgoProcessData* data, uint32_t W, uint32_t H, fdcapi::FdcMetadat
              static_cast<double>(sx), static_cast<double>(sy));
     bool bypass = true;
     const auto inside = [](uint32_t v, uint32_t low, uint32_t high) { return v > low && v < high; };
-    for (uint32_t i = 0; i < count && i < static_cast<uint32_t>(fdcmeta::kFaceRecordFaces); ++i) {
+    const int walked = dizcommon::heldFaceCount(static_cast<uint32_t>(count), fdcmeta::kFaceRecordFaces);
+    for (int i = 0; i < walked; ++i) {
         const uint8_t* r = record.data() + fdcmeta::kFaceRectsAt + fdcmeta::kFaceRectStride * i;
         const uint32_t x0 = edge(sx * static_cast<float>(fdcmeta::word(r, 0)));
         const uint32_t y0 = edge(sy * static_cast<float>(fdcmeta::word(r, 4)));
@@ -219,6 +222,7 @@ int faceRectifyInitArc(DIZCapMode capMode, DizFaceRectifyLibHandle* handle) {
         DIZ_LOGE(ALGO_RECTIFY, "NULL Pointer pLibHandle or m_param");
         return -1;
     }
+    AutoMemCalculator memory("faceRectifyV1");
     const int mode = static_cast<int>(capMode);
     DIZ_LOGI(ALGO_RECTIFY, "paramCapMode is %d", mode);
     fdcapi::FdcInit init{kV1Settings, 16, nullptr};

@@ -15,6 +15,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "DIZValueText.h"
+#include "dizcommon/DIZFaceCount.h"
 #include "dizcommon/DIZSaturate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/common/FdcMetaReaders.h"
@@ -89,9 +90,9 @@ void VimoFaceRectifyV2::setNeedToBypass(const uint8_t* record, AlgoProcessData* 
         sy = static_cast<float>(H) / static_cast<float>(frameH);
     }
     DIZ_LOGI(ALGO_RECTIFY, " scale_x: %f, scale_y: %f", static_cast<double>(sx), static_cast<double>(sy));
-    const uint32_t count = fdcmeta::word(record, fdcmeta::kFaceCountAt);
+    const int count = dizcommon::heldFaceCount(fdcmeta::word(record, fdcmeta::kFaceCountAt), fdcmeta::kFaceRecordFaces);
     const auto inside = [](uint32_t v, uint32_t low, uint32_t high) { return v > low && v < high; };
-    for (uint32_t i = 0; i < count && i < static_cast<uint32_t>(fdcmeta::kFaceRecordFaces); ++i) {
+    for (int i = 0; i < count; ++i) {
         const size_t at = fdcmeta::kFaceRectsAt + fdcmeta::kFaceRectStride * i;
         const float left = sx * static_cast<float>(fdcmeta::word(record, at));
         const float top = sy * static_cast<float>(fdcmeta::word(record, at + 4));

@@ -7,6 +7,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
@@ -69,6 +70,7 @@ int VimoFaceRectifyV3::prepareFaceInfo(AlgoProcessData* data) {
 
 int VimoFaceRectifyV3::processDiff(AlgoProcessData* data) {
     DIZTraceScope trace("faceRectifyProcessDiffV3");
+    AutoTimeCalculater timer("faceRectifyProcessDiffV3");
     if (data == nullptr || data->pParamsHolder == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, " pParam %p", static_cast<void*>(data));
         return -1;

@@ -11,6 +11,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
@@ -137,7 +138,11 @@ int VimoFaceRectifyV3::faceDetectInit(AlgoProcessData* data) {
             return -1;
         }
     }
-    const int ret = faceDetectInit("/odm/etc/camera/");
+    int ret = 0;
+    {
+        AutoTimeCalculater timer("faceDetectInit");
+        ret = faceDetectInit("/odm/etc/camera/");
+    }
     if (ret != 0) {
         DIZ_LOGE(ALGO_RECTIFY, "FaceDetectInit failed,ret: %d", ret);
         DIZMemTrace::Native::free(mFaceDetectLibHandle, __FILE__, __LINE__);
@@ -164,8 +169,12 @@ int VimoFaceRectifyV3::faceDetectProcess(AlgoProcessData* data) {
     if (mFaceDetectDebug)
         fdcv3::dumpFrame(debugFile("/data/data/com.tavro.camera/%s_stfd_facedetect_in_%ux%u_%ux%u.NV21"), work);
     std::string boxes, confidences, landmarks;
-    const int ret = detectFaces(work.planes[0].data, work.imageWidth, work.imageHeight, work.planes[0].stride,
-                                orientation, boxes, confidences, landmarks);
+    int ret = 0;
+    {
+        AutoTimeCalculater timer("dofaceRectify_FaceDetectProcess");
+        ret = detectFaces(work.planes[0].data, work.imageWidth, work.imageHeight, work.planes[0].stride, orientation,
+                          boxes, confidences, landmarks);
+    }
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "FaceDetectProcess ret: %d", ret);
     if (mFaceDetectDebug) {
         DIZ_LOGI(ALGO_RECTIFY, "FD draw FaceRectout in faceImg");
@@ -228,6 +237,7 @@ int VimoFaceRectifyV3::detectFaces(const uint8_t* pixels, int width, int height,
 
 int VimoFaceRectifyV3::faceDetectDeinit() {
     DIZTraceScope trace("faceRectifyFaceDetectDeinit");
+    AutoTimeCalculater timer("faceDetectUninit");
     if (mFaceDetectLibHandle != nullptr && mFaceDetectLibHandle->destroyDetector != nullptr) {
         if (mFaceDetectHandle != nullptr) mFaceDetectLibHandle->destroyDetector(mFaceDetectHandle);
         mFaceDetectHandle = nullptr;

@@ -8,6 +8,7 @@
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
@@ -72,6 +73,7 @@ int faceRectifySegLoadLibV3(DizFaceRectifySegLibHandle* h) {
 }
 
 int VimoFaceRectifyV3::segmentInit(const char* modelFolder, const char* modelFileFolder) {
+    AutoTimeCalculater timer("VimoFaceRectifyV3::segmentInit");
     int ret = 1;
     if (mSegLibHandle != nullptr && mSegLibHandle->getFunctions != nullptr)
         ret = mSegLibHandle->getFunctions(&mSegFunctions, static_cast<int>(sizeof(mSegFunctions)), 1, 3, 89);
@@ -148,6 +150,7 @@ int VimoFaceRectifyV3::segmentRun(const uint8_t* pixels, int width, int height, 
 }
 
 void VimoFaceRectifyV3::segmentUninit() {
+    AutoTimeCalculater timer("VimoFaceRectifyV3::segmentUninit");
     if (auto uninit = slot<SegUninit>(mSegFunctions, 1)) {
         const int ret = uninit(mSegHandle);
         if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "segmentUninit ret %d", ret);
@@ -157,6 +160,7 @@ void VimoFaceRectifyV3::segmentUninit() {
 
 int VimoFaceRectifyV3::segmentProcess(AlgoProcessData* data) {
     DIZTraceScope trace("faceRectifySegmentProcess");
+    AutoTimeCalculater timer("VimoFaceRectifyV3::segmentProcess");
     if (data == nullptr || !preProcessed()) {
         DIZ_LOGE(ALGO_RECTIFY, " pParam %p, status: %d", static_cast<void*>(data), mPreProcessStatus);
         return -1;
@@ -181,9 +185,13 @@ int VimoFaceRectifyV3::segmentProcess(AlgoProcessData* data) {
         return -1;
     }
     const Image& small = mInputImages->image[2];
-    DIZ_LOGI(ALGO_RECTIFY, "gMaskImg.pPlane[0]: %p, maskData: %p", static_cast<void*>(small.planes[0].data),
-             static_cast<void*>(mSceneInfo.maskData));
-    const int ret = segmentRun(small.planes[0].data, kSegW, kSegH, orientation, 0, mSceneInfo.maskData);
+    int ret = 0;
+    {
+        AutoTimeCalculater runTimer("faceRectifySegmentProcess");
+        DIZ_LOGI(ALGO_RECTIFY, "gMaskImg.pPlane[0]: %p, maskData: %p", static_cast<void*>(small.planes[0].data),
+                 static_cast<void*>(mSceneInfo.maskData));
+        ret = segmentRun(small.planes[0].data, kSegW, kSegH, orientation, 0, mSceneInfo.maskData);
+    }
     if (ret != 0) {
         DIZ_LOGE(ALGO_RECTIFY, "SegmentProcess fail, maskData: %p, ret = %d", static_cast<void*>(mSceneInfo.maskData), ret);
         DIZMemTrace::Native::free(mSceneInfo.maskData, __FILE__, __LINE__);

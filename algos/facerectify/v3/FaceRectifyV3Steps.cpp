@@ -11,6 +11,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
 #include "facerectify/v3/FaceRectifyV3Dump.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
@@ -157,6 +158,8 @@ int VimoFaceRectifyV3::getPreInputImage(AlgoProcessData* data) {
 }
 
 int VimoFaceRectifyV3::preProcess(AlgoProcessData* data) {
+    AutoTimeCalculater unitTimer("faceRectifyPreProcess");
+    AutoTimeCalculater timer("VimoFaceRectifyV3::preProcess");
     DIZTraceScope trace("preProcess");
     if (data == nullptr || data->pParamsHolder == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "preProcess X! pParam is null");
@@ -255,6 +258,7 @@ int VimoFaceRectifyV3::lineDetectProcess(AlgoProcessData* data) {
 }
 
 int VimoFaceRectifyV3::process(AlgoProcessData* data) {
+    AutoTimeCalculater timer("faceRectifyProcess");
     if (data == nullptr || data->pParamsHolder == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, " pParam %p", static_cast<void*>(data));
         return -1;

@@ -17,6 +17,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
 
 namespace android {
 
@@ -216,6 +217,7 @@ int VimoFaceRectifyV3::getFDCReleaseParams(AlgoProcessData* data) {
 
 int VimoFaceRectifyV3::init(AlgoProcessData* data) {
     DIZTraceScope trace("faceRectifyRegisterV3");
+    AutoTimeCalculater timer("VimoFaceRectifyV3::init");
     const int loaded = loadAlgoAPI(kFdcLibPath, "FaceRectify");
     if (loaded != 0) DIZ_LOGE(ALGO_RECTIFY, "loadAlgoAPI error: %d", loaded);
     const int ret = getFDCInitParam(data);

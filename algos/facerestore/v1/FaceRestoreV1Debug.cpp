@@ -49,6 +49,7 @@ Simulation simulationFromFolder(FaceRestoreInputParam_t& in) {
     }
     ::closedir(dir);
     if (names.empty()) return sim;
+    // Of several candidates the first by name, where the folder's own order is the file system's.
     std::sort(names.begin(), names.end());
     const std::string& first = names.front();
     if (first.size() > kMaxSimulatedName) {

@@ -18,6 +18,7 @@
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
+#include "dizcommon/DIZFaceCount.h"
 
 namespace android {
 namespace facerestorev2 {
@@ -211,7 +212,7 @@ int getPreviewFaceInfo(AlgoProcessData* data, sFaceRestoreProcessFaceInfo& info)
     }
     const int cc = info.faceNum;
     // The record holds ten entries, whatever count it gives.
-    const int pc = static_cast<int>(std::min<uint32_t>(record.ROICount, PlatformFaceROIInfo::kMaxFaces));
+    const int pc = dizcommon::heldFaceCount(record.ROICount, PlatformFaceROIInfo::kMaxFaces);
     if (pc == 0 || cc > kListFaces - 1) return 0;
     const int n = std::min(pc - 1, kListFaces - 1 - cc) + 1;
     for (int j = 0; j < n; ++j) {

@@ -14,6 +14,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "dizcommon/DIZFaceCount.h"
 
 namespace android {
 namespace facerestorev2 {
@@ -255,7 +256,7 @@ void frontFaces(AlgoProcessData* data, camera_metadata* meta, uint32_t W, uint32
     PlatformFaceROIInfo record;
     if (!readPlatformFaces(data, meta, "com.tavro.PlatformFaceROIInfoDIZ", record)) return;
     DIZ_LOGI(ALGO_FACERESTORE, "preview faceNum: %d, orientation: %d", record.ROICount, record.orientation);
-    const int n = static_cast<int>(std::min<uint32_t>(record.ROICount, kPreviewFaces));
+    const int n = dizcommon::heldFaceCount(record.ROICount, kPreviewFaces);
     DIZParamsHolder* params = data->pParamsHolder;
     const int cw = params != nullptr ? params->get<int>("crop_width", static_cast<int>(W)) : static_cast<int>(W);
     const int ch = params != nullptr ? params->get<int>("crop_height", static_cast<int>(H)) : static_cast<int>(H);
@@ -302,7 +303,7 @@ void rearFaces(AlgoProcessData* data, int m, uint32_t W, uint32_t H, sFaceRestor
     PlatformFaceROIInfo record;
     if (!readPlatformFaces(data, meta, "com.tavro.diz.capture.HalInputFaceROI", record)) return;
     DIZ_LOGI(ALGO_FACERESTORE, "preview faceNum: %d, orientation: %d", record.ROICount, record.orientation);
-    const int n = static_cast<int>(std::min<uint32_t>(record.ROICount, kPreviewFaces));
+    const int n = dizcommon::heldFaceCount(record.ROICount, kPreviewFaces);
     info.imageWidth = static_cast<int32_t>(W);
     info.imageHeight = static_cast<int32_t>(H);
     info.orientation = static_cast<int32_t>(record.orientation);

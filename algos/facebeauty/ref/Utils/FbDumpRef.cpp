@@ -33,11 +33,11 @@ void fbdumpRef(fbv1::FbImageData* image, fbref::FbCommand* command, const char* 
 void replaceOfflineDataRef(fbv1::FbImageData* image, fbref::FbCommand* command, uint8_t** simulationY) {
     if (image == nullptr || command == nullptr || simulationY == nullptr || command->fbdump != 2) return;
     const int32_t w = command->simWidth, h = command->simHeight;
-    // A frame needs at least two bytes (the shared reader makes no smaller buffer).
-    if (w < 1 || h < 1 || int64_t{w} * h * 3 / 2 < 2) return;
+    // A simulation size without pixels names no frame.
+    if (w < 1 || h < 1) return;
     const char* path = "/data/fbdump/int.yuv";
     static const faceinfo::OfflineTexts kTexts{"replaceOfflineDataRef", "*simualtionY is null ,fb malloc",
-                                               "simualtionY is null!", ANDROID_LOG_ERROR, nullptr, 2, true};
+                                               "simualtionY is null!", ANDROID_LOG_ERROR, nullptr, 1, true};
     const int64_t got = faceinfo::readOfflineFrame(kTexts, path, w, h, simulationY);
     if (got < 0) return;
     FBREF_DUMP_LOG(ANDROID_LOG_DEBUG, "read dump:%s, lengthyuv:%d", path, static_cast<int>(got));
@@ -47,6 +47,8 @@ void replaceOfflineDataRef(fbv1::FbImageData* image, fbref::FbCommand* command, 
                        static_cast<long long>(got), static_cast<long long>(frame * 3 / 2));
         return;
     }
+    // The frame takes the simulation geometry only with planes that hold it: a file that cannot be
+    // read whole leaves the frame as it was.
     image->width = image->stride = w;
     image->height = image->scanline = h;
     image->pitches[0] = image->pitches[1] = w;

@@ -18,9 +18,13 @@ void vimo_trace_uninit_Ref(int32_t fd, int32_t enable) { vimo_trace_uninit_V1(fd
 void vimo_trace_begin_Ref(int32_t fd, const char* name, int32_t enable) { vimo_trace_begin_V1(fd, name, enable); }
 void vimo_trace_end_Ref(int32_t fd, const char* name, int32_t enable) { vimo_trace_end_V1(fd, name, enable); }
 
-bool JsonGetObjRef(json_object* root, const char* path, json_object** out) { return JsonGetObjV1(root, path, out); }
-const char* JsonGetStrRef(json_object* root, const char* path) { return JsonGetStrV1(root, path); }
-int JsonGetObjLengthRef(json_object* root, const char* path) { return JsonGetObjLengthV1(root, path); }
+// The reference path walks the first 255 characters of a longer path, where the second
+// generation's lookups refuse it.
+bool JsonGetObjRef(json_object* root, const char* path, json_object** out) {
+    return fbv1::jsonNodeAt(root, path, out, false);
+}
+const char* JsonGetStrRef(json_object* root, const char* path) { return fbv1::jsonTextAt(root, path, false); }
+int JsonGetObjLengthRef(json_object* root, const char* path) { return fbv1::jsonLengthAt(root, path, false); }
 
 int getCountryRegionRef(const char* version, const char* region, const char* language) {
     return faceinfo::countryRegion("debug_info", __func__, version, region, language, "PREVIEW_FB: ");

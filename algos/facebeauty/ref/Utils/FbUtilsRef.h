@@ -23,7 +23,7 @@ DIZ_EXPORT void vimo_trace_uninit_Ref(int32_t fd, int32_t enable);
 DIZ_EXPORT void vimo_trace_begin_Ref(int32_t fd, const char* name, int32_t enable);
 DIZ_EXPORT void vimo_trace_end_Ref(int32_t fd, const char* name, int32_t enable);
 
-// The node at a dotted path (at most 255 characters).
+// The node at a dotted path (only its first 255 characters are walked).
 DIZ_EXPORT bool JsonGetObjRef(json_object* root, const char* path, json_object** out);
 // Its text (the JSON text of a node that is no string), null when missing.
 DIZ_EXPORT const char* JsonGetStrRef(json_object* root, const char* path);

@@ -349,23 +349,20 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
         if (call.gender[i] >= 50 && (p->aiMakeUpStyle == 11 || p->aiMakeUpStyle == 12)) mFbParams[i].AIMakeupLevel *= 9;
         const FbFaceParams& f = mFbParams[i];
         const FbFaceShapeParams& sh = mShapeParams[i];
-        if (parallelStage())
-            DIZ_LOGD(ALGO_FACEBEAUTY,
-                     "mDIZFbParams[%d]: HigherNose:%d, NarrowNose:%d, EnlargeEyes:%d, SlimFace:%d, SmallFace:%d, "
-                     "CheekBone:%d, DragChin:%d, Shadow:%d, Makeup:%d, SkinSoften: %d, SkinWhiten:%d, NeckSoften:%d, "
-                     "LipsPink:%d, EyeBrown:%d, eyeSharpen:%d, SoftenSharp:%d, EyeBright:%d, Deblemish:%d, Depouch:%d, "
-                     "Defolds:%d, PupilBright:%d, ProtectTilak:%d, BeardSharp:%d, UnifyColor:%d, AIMakeupLevel:%d,"
-                     "NarrowFace:%d, FullTemple:%d, SqueezeZygoma:%d, DragHairline:%d, StretchFace:%d, gender:%d, "
-                     "age:%d, yaw:%f, pitch:%f\n",
-                     i, f.HigherNose, f.NarrowNose, f.EnlargeEyes, f.SlimFace, f.SmallFace, f.CheekBone, f.DragChin,
-                     f.Shadow, f.Makeup, f.SkinSoften, f.SkinWhiten, f.NeckSoften, f.LipsPink, f.EyeBrown, f.eyeSharpen,
-                     f.SoftenSharp, f.EyeBright, f.Deblemish, f.Depouch, f.Defolds, f.PupilBright, f.ProtectTilak,
-                     f.BeardSharp, f.UnifyColor, f.AIMakeupLevel, sh.NarrowFace, sh.FullTemple, sh.SqueezeZygoma,
-                     sh.DragHairline, sh.StretchFace, call.gender[i], call.age[i], static_cast<double>(call.yaw[i]),
-                     static_cast<double>(call.pitch[i]));
-        else
-            DIZ_LOGD(ALGO_FACEBEAUTY, "mDIZFbParams[%d]: SkinSoften: %d, SkinWhiten:%d, AIMakeupLevel:%d, gender:%d, age:%d",
-                     i, f.SkinSoften, f.SkinWhiten, f.AIMakeupLevel, call.gender[i], call.age[i]);
+        // The parallel stage's line has no blank before NarrowFace.
+        DIZ_LOGD(ALGO_FACEBEAUTY,
+                 "mDIZFbParams[%d]: HigherNose:%d, NarrowNose:%d, EnlargeEyes:%d, SlimFace:%d, SmallFace:%d, "
+                 "CheekBone:%d, DragChin:%d, Shadow:%d, Makeup:%d, SkinSoften: %d, SkinWhiten:%d, NeckSoften:%d, "
+                 "LipsPink:%d, EyeBrown:%d, eyeSharpen:%d, SoftenSharp:%d, EyeBright:%d, Deblemish:%d, Depouch:%d, "
+                 "Defolds:%d, PupilBright:%d, ProtectTilak:%d, BeardSharp:%d, UnifyColor:%d, AIMakeupLevel:%d,"
+                 "%sNarrowFace:%d, FullTemple:%d, SqueezeZygoma:%d, DragHairline:%d, StretchFace:%d, gender:%d, "
+                 "age:%d, yaw:%f, pitch:%f\n",
+                 i, f.HigherNose, f.NarrowNose, f.EnlargeEyes, f.SlimFace, f.SmallFace, f.CheekBone, f.DragChin,
+                 f.Shadow, f.Makeup, f.SkinSoften, f.SkinWhiten, f.NeckSoften, f.LipsPink, f.EyeBrown, f.eyeSharpen,
+                 f.SoftenSharp, f.EyeBright, f.Deblemish, f.Depouch, f.Defolds, f.PupilBright, f.ProtectTilak,
+                 f.BeardSharp, f.UnifyColor, f.AIMakeupLevel, parallelStage() ? "" : " ", sh.NarrowFace, sh.FullTemple,
+                 sh.SqueezeZygoma, sh.DragHairline, sh.StretchFace, call.gender[i], call.age[i],
+                 static_cast<double>(call.yaw[i]), static_cast<double>(call.pitch[i]));
     }
     if (mFaceNum == 0) {
         this->getParameters(&p->beautyParams[0]);
@@ -413,6 +410,7 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
         DIZ_LOGD(ALGO_FACEBEAUTY, "paramData.AIfaceWarpData:%p", p->AIfaceWarpData);
     } else {
         DIZ_LOGD(ALGO_FACEBEAUTY, "send nullptr to snapshot");
+        DIZ_LOGD(ALGO_FACEBEAUTY, "AIfaceWarpData:%p", static_cast<void*>(param.AIfaceWarpData));
     }
     std::memcpy(call.rgba, &p->bufferData_rgba, sizeof(void*));
     mShapeParams[0].rgbaInfo = call.rgba;

@@ -37,19 +37,24 @@ bool sizePair(const std::string& s, int32_t* a, int32_t* b) {
 
 }  // namespace
 
+bool offlineCandidate(const char* fileName) {
+    return fileName != nullptr && fileName[0] != '.' && std::strstr(fileName, ".yuv") != nullptr;
+}
+
 bool parseOfflineName(const char* fileName, OfflineName* out) {
-    if (fileName == nullptr || out == nullptr || fileName[0] == '.' || std::strstr(fileName, ".yuv") == nullptr)
-        return false;
+    if (!offlineCandidate(fileName) || out == nullptr) return false;
+    // Split at "_"; an empty piece does not count.
     std::string parts[5];
-    int count = 1;
+    int count = 0;
     for (const char* p = fileName; *p != '\0'; ++p) {
-        if (*p == '_') {
+        if (*p == '_') continue;
+        if (p == fileName || p[-1] == '_') {
             if (++count > 5) return false;
-        } else {
-            parts[count - 1] += *p;
         }
+        parts[count - 1] += *p;
     }
     OfflineName n{};
+    // Sizes are four digits each, as the dumps write them: a name without them gives no frame.
     if (count != 5 || !sizePair(parts[1], &n.width, &n.height) || !sizePair(parts[2], &n.stride, &n.scanline))
         return false;
     std::snprintf(n.name, sizeof(n.name), "%s", parts[0].c_str());
@@ -74,20 +79,23 @@ bool parseOfflineName(const char* fileName, OfflineName* out) {
     return true;
 }
 
-bool findOfflineFile(char* path, size_t size, OfflineName* out) {
+int findOfflineFile(char* path, size_t size, OfflineName* out) {
     DIR* dir = dizfs::opendir(kOfflineFolder);
     if (dir == nullptr) {
+        DLOG(ANDROID_LOG_ERROR, "Inputpath Open Fail!!!");
         DLOG(ANDROID_LOG_ERROR, "No Simulation YUV Available!!!");
-        return false;
+        return -1;
     }
-    bool found = false;
-    for (dirent* e = readdir(dir); e != nullptr && !found; e = readdir(dir)) {
-        if (!parseOfflineName(e->d_name, out)) continue;
+    int found = -1;
+    for (dirent* e = readdir(dir); e != nullptr; e = readdir(dir)) {
+        DLOG(ANDROID_LOG_DEBUG, "d_name:%s", e->d_name);
+        if (!offlineCandidate(e->d_name)) continue;
         std::snprintf(path, size, "%s%s", kOfflineFolder, e->d_name);
-        found = true;
+        found = parseOfflineName(e->d_name, out) ? 1 : 0;
+        break;
     }
     closedir(dir);
-    if (!found) DLOG(ANDROID_LOG_ERROR, "No Simulation YUV Available!!!");
+    if (found < 0) DLOG(ANDROID_LOG_ERROR, "No Simulation YUV Available!!!");
     return found;
 }
 
@@ -97,7 +105,9 @@ void parseFilename(fbv1::faceBeautyParam_init_t* init) {
     if (init == nullptr) return;
     char path[512];
     fbv1::OfflineName n{};
-    if (!fbv1::findOfflineFile(path, sizeof(path), &n)) return;
+    const int found = fbv1::findOfflineFile(path, sizeof(path), &n);
+    if (found < 0) return;
+    // A name without its five pieces gives the geometry 0.
     fbv1::snapshotInitParam_t& s = init->snapshot_init_param;
     s.width = n.width;
     s.height = n.height;
@@ -109,7 +119,9 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
     if (image == nullptr || command == nullptr || command->fbdump < 2) return;
     char path[512];
     fbv1::OfflineName n{};
-    if (!fbv1::findOfflineFile(path, sizeof(path), &n)) return;
+    // A name that gives no sizes is not replayed: the sizes kept from an earlier file would
+    // describe another frame.
+    if (fbv1::findOfflineFile(path, sizeof(path), &n) != 1) return;
     command->simWidth = n.width;
     command->simHeight = n.height;
     command->simStride = n.stride;
@@ -119,6 +131,8 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
         command->iso = n.iso;
         command->colorTemperature = n.colorTemperature;
         command->faceLumaRatio = n.faceLumaRatio;
+        DLOG(ANDROID_LOG_DEBUG, "simulation: iso:%d, colorTemperature:%d, faceLumaRatio:%f", n.iso,
+             n.colorTemperature, static_cast<double>(n.faceLumaRatio));
     }
     // Geometry alone here; with a frame of its own, only once the frame is in place (a frame that
     // could not be read keeps its own geometry).
@@ -130,23 +144,38 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
     };
     if (keepBuffer || slot == nullptr) {
         takeGeometry();
+        image->pitches[0] = image->pitches[1] = n.width;
         return;
     }
     // The file holds stride x scanline luma bytes, then half as many chroma bytes.
     const size_t bytes = static_cast<size_t>(n.stride) * static_cast<size_t>(n.scanline) * 3 / 2;
-    if (*slot == nullptr) *slot = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
+    if (*slot == nullptr) {
+        DLOG(ANDROID_LOG_DEBUG, "*simualtionY is null ,fb DIZ_MEM_MALLOC");
+        if (static_cast<int64_t>(n.stride) * n.scanline * 3 > 1)
+            *slot = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
+        if (*slot == nullptr) {
+            DLOG(ANDROID_LOG_ERROR, "*simualtionY is null! DIZ_MEM_MALLOC failed!");
+            return;
+        }
+    }
     // The file is read into a block of its own size: the caller's block may be from another file.
-    uint8_t* read = *slot != nullptr ? static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__))
-                                     : nullptr;
+    uint8_t* read = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
     auto done = [&] { DIZMemTrace::Native::free(read, __FILE__, __LINE__); };
-    if (read == nullptr || readDataFromFile(read, bytes, path) != bytes) {
+    if (read == nullptr) {
+        DLOG(ANDROID_LOG_ERROR, "*simualtionY is null! DIZ_MEM_MALLOC failed!");
+        return;
+    }
+    const size_t got = readDataFromFile(read, bytes, path);
+    DLOG(ANDROID_LOG_DEBUG, "read dump:%s, lengthyuv:%d", path, static_cast<int>(got));
+    // A file shorter than its name's frame is not replayed.
+    if (got != bytes) {
         DLOG(ANDROID_LOG_ERROR, "read %s failed", path);
         return done();
     }
     void* buffer = nullptr;
     if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(n.stride), static_cast<uint32_t>(n.scanline), 17,
                                             &buffer, 0x20003, __FILE__, __LINE__) != 0) {
-        DLOG(ANDROID_LOG_ERROR, "allocate offline buffer failed");
+        DLOG(ANDROID_LOG_ERROR, "simulation: facebeauty pBuffer is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!!");
         return done();
     }
     DizBufferPlanes planes;
@@ -172,8 +201,9 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
     // The planes' own pitch and chroma address: the frame is read in rows of the buffer's pitch.
     image->pitches[0] = image->pitches[1] = static_cast<int32_t>(pitch);
     image->stride = static_cast<int32_t>(pitch);
+    DLOG(ANDROID_LOG_DEBUG, "simulation: set hardwareBuffer -> %p, (old %p) stride:%d, scanline:%d", buffer,
+         image->bufferHandle, image->stride, image->scanline);
     image->bufferHandle = buffer;
-    DLOG(ANDROID_LOG_DEBUG, "read dump:%s, buffer %p", path, buffer);
     done();
 }
 

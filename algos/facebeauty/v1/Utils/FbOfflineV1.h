@@ -18,15 +18,19 @@ struct OfflineName {
     bool haveScene;              // the fourth part held the scene fields (5 to 29 characters)
 };
 
-// Splits a file name; false unless it holds ".yuv", does not begin with "." and has exactly five
-// "_" parts whose second and third are "<4 digits>x<4 digits>".
+// An entry that may be an offline file: its name holds ".yuv" and does not begin with ".".
+bool offlineCandidate(const char* fileName);
+// Splits a candidate's name; false unless it has exactly five "_" pieces (empty pieces do not
+// count) whose second and third are "<4 digits>x<4 digits>".
 bool parseOfflineName(const char* fileName, OfflineName* out);
-// The first offline file of the folder, or false (logged).
-bool findOfflineFile(char* path, size_t size, OfflineName* out);
+// The first candidate of the folder into path: 1 when its name parses into *out, 0 when it does
+// not, -1 without a folder or a candidate (logged).
+int findOfflineFile(char* path, size_t size, OfflineName* out);
 
 }  // namespace fbv1
 
-// The offline file's geometry into the init record, or "No Simulation YUV Available!!!".
+// The offline file's geometry into the init record (0 for a name that gives none), or
+// "No Simulation YUV Available!!!".
 extern "C" DIZ_EXPORT void parseFilename(fbv1::faceBeautyParam_init_t* init);
 // With fbdump >= 2: the file's sizes and scene values into the command and the geometry into the
 // image; unless keepBuffer, the file read into *slot (allocated once, tracked) and copied into a

@@ -8,6 +8,41 @@
 
 #include "facebeauty/v0/Utils/FbTrace.h"
 
+namespace fbv1 {
+
+bool jsonNodeAt(json_object* root, const char* path, json_object** out, bool wholePath) {
+    if (out != nullptr) *out = nullptr;
+    if (root == nullptr || path == nullptr) return false;
+    char buf[256];
+    if (wholePath && std::strlen(path) >= sizeof(buf)) return false;
+    std::snprintf(buf, sizeof(buf), "%s", path);
+    json_object* node = root;
+    for (char* key = buf;;) {
+        char* dot = std::strchr(key, '.');
+        if (dot != nullptr) *dot = '\0';
+        json_object* next = nullptr;
+        if (!json_object_object_get_ex(node, key, &next)) return false;
+        node = next;
+        if (dot == nullptr) break;
+        key = dot + 1;
+    }
+    if (out != nullptr) *out = node;
+    return true;
+}
+
+const char* jsonTextAt(json_object* root, const char* path, bool wholePath) {
+    json_object* node = nullptr;
+    return jsonNodeAt(root, path, &node, wholePath) ? json_object_get_string(node) : nullptr;
+}
+
+int jsonLengthAt(json_object* root, const char* path, bool wholePath) {
+    json_object* node = nullptr;
+    if (!jsonNodeAt(root, path, &node, wholePath) || !json_object_is_type(node, json_type_object)) return 0;
+    return json_object_object_length(node);
+}
+
+}  // namespace fbv1
+
 extern "C" {
 
 int trace_init_V1(int32_t* fd) {
@@ -41,34 +76,12 @@ void vimo_trace_end_V1(int32_t fd, const char* name, int32_t enable) {
 }
 
 bool JsonGetObjV1(json_object* root, const char* path, json_object** out) {
-    if (out != nullptr) *out = nullptr;
-    if (root == nullptr || path == nullptr) return false;
-    char buf[256];
-    std::snprintf(buf, sizeof(buf), "%s", path);
-    json_object* node = root;
-    for (char* key = buf;;) {
-        char* dot = std::strchr(key, '.');
-        if (dot != nullptr) *dot = '\0';
-        json_object* next = nullptr;
-        if (!json_object_object_get_ex(node, key, &next)) return false;
-        node = next;
-        if (dot == nullptr) break;
-        key = dot + 1;
-    }
-    if (out != nullptr) *out = node;
-    return true;
+    return fbv1::jsonNodeAt(root, path, out, true);
 }
 
-const char* JsonGetStrV1(json_object* root, const char* path) {
-    json_object* node = nullptr;
-    return JsonGetObjV1(root, path, &node) ? json_object_get_string(node) : nullptr;
-}
+const char* JsonGetStrV1(json_object* root, const char* path) { return fbv1::jsonTextAt(root, path, true); }
 
-int JsonGetObjLengthV1(json_object* root, const char* path) {
-    json_object* node = nullptr;
-    if (!JsonGetObjV1(root, path, &node) || !json_object_is_type(node, json_type_object)) return 0;
-    return json_object_object_length(node);
-}
+int JsonGetObjLengthV1(json_object* root, const char* path) { return fbv1::jsonLengthAt(root, path, true); }
 
 void imageFormatTransferVERIDToImageType(const fbv1::FbImageData* image, uint32_t* type) {
     if (image == nullptr || type == nullptr) return;

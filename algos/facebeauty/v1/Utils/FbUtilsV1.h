@@ -10,6 +10,15 @@
 
 struct json_object;
 
+namespace fbv1 {
+// The node at a dotted path, its text and its member count (0 when missing). The path is walked
+// in a 256-byte copy: with wholePath a path of 256 characters or more is refused, otherwise only
+// its first 255 characters are walked.
+bool jsonNodeAt(json_object* root, const char* path, json_object** out, bool wholePath);
+const char* jsonTextAt(json_object* root, const char* path, bool wholePath);
+int jsonLengthAt(json_object* root, const char* path, bool wholePath);
+}  // namespace fbv1
+
 extern "C" {
 // Opens the trace-marker file into *fd: 1, or -1 with *fd unchanged.
 DIZ_EXPORT int trace_init_V1(int32_t* fd);
@@ -25,7 +34,8 @@ DIZ_EXPORT void vimo_trace_uninit_V1(int32_t fd, int32_t enable);
 DIZ_EXPORT void vimo_trace_begin_V1(int32_t fd, const char* name, int32_t enable);
 DIZ_EXPORT void vimo_trace_end_V1(int32_t fd, const char* name, int32_t enable);
 
-// The node at a dotted path (at most 255 characters; an empty component is the empty key).
+// The node at a dotted path (at most 255 characters, a longer path is refused; an empty component
+// is the empty key).
 DIZ_EXPORT bool JsonGetObjV1(json_object* root, const char* path, json_object** out);
 // Its text (the JSON text of a node that is no string), null when missing.
 DIZ_EXPORT const char* JsonGetStrV1(json_object* root, const char* path);
