@@ -489,6 +489,7 @@ int rotateMirrorRefProcess(AlgoProcessData* data) {
     }
     DIZMemTrace::HardwareBuff::release(input, __FILE__, __LINE__);
     data->dizInputBuff[0].imageBuffer = output;
+    // Only 90, 180 and 270 get here: the host's converter refuses every other turn.
     const RotationAngle code = degrees == 90 ? ROTATE_90 : degrees == 180 ? ROTATE_180 : ROTATE_270;
     if (code != ROTATE_180) {
         const int outW = p.get<int>("output_width", 0);
