@@ -139,6 +139,7 @@ void getDarkSightAlgoMetaData(DarkSightParam* param, void* request) {
             param->iCameraId = 0;
         }
         DIZ_LOGI(ALGO_DARKSIGHT, "sensorName_const = %s, iCameraId = %d", param->sensorName, param->iCameraId);
+        // Two values are read, so an entry of one value is left unused.
         if (const int32_t* raw = jsonInts("SENSOR_RAW_SIZE", param->sensorName, &count);
             raw != nullptr && count >= 2 && raw[0] != param->iWidth) {
             param->iWidth = raw[0];

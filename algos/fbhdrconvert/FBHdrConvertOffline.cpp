@@ -52,7 +52,8 @@ uint32_t digits(const std::string& field, size_t from) {
     return v;
 }
 
-// Copies rows of an offline plane (rowBytes each, source rows `stride` apart) into a locked plane.
+// Copies rows of an offline plane (rowBytes each, source rows `stride` apart) into a locked plane,
+// row by row: the new buffer's own stride may differ from the file's.
 void copyRows(const uint8_t* src, size_t srcBytes, uint32_t srcStride, const DizBufferPlane& dst, uint32_t rows,
               uint32_t rowBytes) {
     if (dst.data == nullptr) return;
@@ -64,11 +65,13 @@ void copyRows(const uint8_t* src, size_t srcBytes, uint32_t srcStride, const Diz
     }
 }
 
-void loadImage(FbCommand& c, const std::string& path, bool tenBit) {
+// The offline image into c.simulationBuffer. False only when the image has no size or its block
+// cannot be taken: the load then ends there, without the gamma files.
+bool loadImage(FbCommand& c, const std::string& path, bool tenBit) {
     FILE* file = dizfs::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         DIZ_LOGE(ALGO_FB_HDR_CONVERT, "fileFd open fail");
-        return;
+        return true;
     }
     const long long size = static_cast<long long>(c.simulateStride()) * c.simulateScanline();
     const size_t total = static_cast<size_t>(size) * 3 / 2;
@@ -76,7 +79,7 @@ void loadImage(FbCommand& c, const std::string& path, bool tenBit) {
     if (block == nullptr) {
         DIZ_LOGE(ALGO_FB_HDR_CONVERT, "*simualtionY is null! DIZ_MEM_MALLOC failed!");
         std::fclose(file);
-        return;
+        return false;
     }
     const size_t got = std::fread(block, 1, total, file);
     DIZ_LOGI(ALGO_FB_HDR_CONVERT, "read dump:%s, lengthyuv:%d, simulateStride:%d, simulateScanline:%d", path.c_str(),
@@ -108,6 +111,7 @@ void loadImage(FbCommand& c, const std::string& path, bool tenBit) {
     }
     DIZMemTrace::Native::free(block, __FILE__, __LINE__);
     std::fclose(file);
+    return true;
 }
 
 int32_t* loadGamma(const std::string& path, const char* what, const char* allocLine) {
@@ -209,7 +213,7 @@ void replaceOfflineData(FbCommand* command, bool tenBit) {
                  srgb.empty() ? 0 : 1, hlg.empty() ? 0 : 1);
     } else {
         parseOfflineName(image, c);
-        loadImage(c, dir + image, tenBit);
+        if (!loadImage(c, dir + image, tenBit)) return;
     }
     if (!hlg.empty())
         if (int32_t* t = loadGamma(dir + hlg, "simulationHlgGamma", "DIZ_NEW fbCommand->simulationHlgGamma failed!"))

@@ -78,6 +78,7 @@ int prepareLinearImage(AlgoProcessData* request, FBHdrConvert& instance, HDRTran
     DizBufferPlanes planes;
     hdrtrans::lockedView(mask, planes, 0x30);
     int result = 0;
+    // The adapter answers 1 for a mask format it cannot fill (its own rule says 0), so such a mask fails here.
     if (int s = instance.prepareImage(&planes, record.linearImage, request, 0); s != 0) {
         DIZ_LOGE(ALGO_FB_HDR_CONVERT, "prepare linearImage error, bufferPlanes: %p image: %p",
                  static_cast<void*>(&planes), static_cast<void*>(record.linearImage));

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "hdr/VimoHdrSupport.h"
@@ -184,6 +186,14 @@ int brightestEv(const int32_t* evs, int count) {
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "maxEvIndex: %d", index);
     return index;
+}
+
+bool faceArrayRefused(const void* block) {
+    uint32_t count = 0;
+    std::memcpy(&count, static_cast<const uint8_t*>(block) + offsetof(PlatformFaceROIInfo, faceNum), sizeof(count));
+    if (static_cast<int32_t>(count * uint32_t(sizeof(SNFaceRect))) >= 0) return false;
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "pFaceRects is NULL");
+    return true;
 }
 
 }  // namespace frontnight

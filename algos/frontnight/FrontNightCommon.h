@@ -43,6 +43,11 @@ void redBluePositions(int32_t code, int* red, int* blue);
 // Index of the largest of the first count EVs (0 when none is above 0), each EV logged.
 int brightestEv(const int32_t* evs, int count);
 
+// True, with "pFaceRects is NULL" logged, when the face count of a platform face block makes its
+// rectangle array (16 bytes a face) a size that is negative as a 32-bit number: such a count
+// (a negative one among them) gives no faces.
+bool faceArrayRefused(const void* block);
+
 // The parameter text file of a capture, appended to; each piece formatted in 512 bytes.
 class ParamText {
 public:

@@ -122,6 +122,7 @@ int runReference(AlgoProcessData* request, hdrtrans::RunRecords& rec, hdrtrans::
         return fail(-1);
     }
     UltraHDRInfo* info = request->pUltraHDRInfo;
+    // Without the request's Ultra HDR record there is nowhere to hand the gain map: the run is refused.
     if (!srgbIn && info == nullptr) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "pUltraHDRInfo is null!");
         return fail(-1);

@@ -50,6 +50,7 @@ int runSource(AlgoProcessData* request, UltraHDRInfo& info, StageBuffers& b) {
         return -1;
     }
     pHDRTransform->printfImage(&b.images.image[0]);
+    // An image an earlier run left in the record is released before the record takes the new one.
     if (info.nv21Image != nullptr) DIZMemTrace::HardwareBuff::release(info.nv21Image, __FILE__, __LINE__);
     info.nv21Image = nullptr;
     if (DIZMemTrace::HardwareBuff::allocate(inView.width, inView.height, 17, &b.output, 0x20003, __FILE__,

@@ -107,9 +107,11 @@ bool bypassedByRule(AlgoProcessData* data, DIZParamsHolder& p, int rearSelfMode,
     camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry());
     const unsigned outW = p.get<unsigned int>("output_width", desc.width);
     const unsigned outH = p.get<unsigned int>("output_height", desc.height);
+    // The sizes compare signed: a size written as "-1" is the smaller one, never above the threshold.
+    const int32_t smaller = std::min(int32_t(outW), int32_t(outH));
     const bool keep = (superText != 0 && rule.superTextKeep != 0) || (!hasSecondBuffer && rule.noSecondBufferKeep != 0) ||
                       (makeup != 0 && mirrorEnable == 0) || (rule.mirrorKeep != 0 && mirrorEnable != 0) ||
-                      (rule.sizeRuleEnable != 0 && int32_t(std::min(outW, outH)) > rule.sizeThreshold) ||
+                      (rule.sizeRuleEnable != 0 && smaller > rule.sizeThreshold) ||
                       data->capMode == 29 || data->capMode == 34 || autoComposition ||
                       (rearSelfMode == 1 && rearSelfMirror == 1);
     if (keep) {
@@ -487,6 +489,7 @@ int rotateMirrorRefProcess(AlgoProcessData* data) {
     }
     DIZMemTrace::HardwareBuff::release(input, __FILE__, __LINE__);
     data->dizInputBuff[0].imageBuffer = output;
+    // Only 90, 180 and 270 get here: the host's converter refuses every other turn.
     const RotationAngle code = degrees == 90 ? ROTATE_90 : degrees == 180 ? ROTATE_180 : ROTATE_270;
     if (code != ROTATE_180) {
         const int outW = p.get<int>("output_width", 0);

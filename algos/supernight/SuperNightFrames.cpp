@@ -79,7 +79,7 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
 namespace {
 
 int readFaces(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
-              bool signedCount, SNFaceInfo* faces) {
+              bool signedCount, bool colonLine, SNFaceInfo* faces) {
     releaseFaceRects(faces);
     if (block == nullptr) return 0;
     PlatformFaceROIInfo info;
@@ -116,10 +116,18 @@ int readFaces(const DIZLogModule& tag, const char* label, const void* block, int
         r.top = truncated(sy * static_cast<float>(f.top));
         r.right = truncated(sx * static_cast<float>(f.width) + static_cast<float>(r.left));
         r.bottom = truncated(sy * static_cast<float>(f.height) + static_cast<float>(r.top));
-        DIZ_LOGI_TAG(tag,
-                     "%s faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d fdDimensionH=%d "
-                     "oritation=%d",
-                     label, k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH, info.orientation);
+        if (colonLine)
+            DIZ_LOGI_TAG(tag,
+                         "%s faceInfo.resultROI[%d].faceRect.left: %d top: %d right: %d bottom: %d fdDimensionW: %d "
+                         "fdDimensionH: %d oritation: %d",
+                         label, k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH,
+                         info.orientation);
+        else
+            DIZ_LOGI_TAG(tag,
+                         "%s faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d "
+                         "fdDimensionH=%d oritation=%d",
+                         label, k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH,
+                         info.orientation);
     }
     return 0;
 }
@@ -128,11 +136,16 @@ int readFaces(const DIZLogModule& tag, const char* label, const void* block, int
 
 int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
                   SNFaceInfo* faces) {
-    return readFaces(tag, label, block, width, height, maxFaces, false, faces);
+    return readFaces(tag, label, block, width, height, maxFaces, false, false, faces);
 }
 
 int readFaceRectsSigned(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces) {
-    return readFaces(diztag::ALGO_SUPER_NIGHT, "super night", block, width, height, maxFaces, true, faces);
+    return readFaces(diztag::ALGO_SUPER_NIGHT, "super night", block, width, height, maxFaces, true, false, faces);
+}
+
+int readFaceRectsSignedColons(const DIZLogModule& tag, const char* label, const void* block, int width, int height,
+                              int maxFaces, SNFaceInfo* faces) {
+    return readFaces(tag, label, block, width, height, maxFaces, true, true, faces);
 }
 
 void releaseFaceRects(SNFaceInfo* faces) {

@@ -60,6 +60,10 @@ int readFaceRects(const DIZLogModule& tag, const char* label, const void* block,
 // The first generation's reading: the record's count taken signed ("super night face_num _%d"),
 // so a negative count gives no face.
 int readFaceRectsSigned(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces);
+// The count taken signed ("<label> face_num _%d") under the caller's tag, each face logged
+// "<label> faceInfo.resultROI[%d].faceRect.left: %d top: %d ...".
+int readFaceRectsSignedColons(const DIZLogModule& tag, const char* label, const void* block, int width, int height,
+                              int maxFaces, SNFaceInfo* faces);
 void releaseFaceRects(SNFaceInfo* faces);
 
 // The raw size of a run: "com.tavro.ainight.snapshot.size" when it holds a width of at least 1

@@ -223,6 +223,7 @@ int supersensorGetInfoFunc(AlgoInfoData* info) {
     int32_t& estimate = supersensor::timeEstimate();
     estimate = int32_t((uint32_t(estimate) + uint32_t(supersensor::lastProcessMs())) / 2);
     info->processTimeEstimate = estimate;
+    // The 64-bit product must fit as well: a wrapped or negative size is no frame to estimate.
     const int64_t pixels = int64_t(info->width) * info->height;
     if (int32_t(uint32_t(info->width) * uint32_t(info->height)) <= 16777215 && pixels >= 0 && pixels <= 16777215) {
         const double sum = double(pixels) * 4.5 + double(int64_t(info->count) * pixels / 2);
@@ -269,6 +270,7 @@ int supersensorProcess(AlgoProcessData* data) {
         frames = kMaxImages;
     }
     p.images_count = frames;
+    // Without sizes or a crop (no optical-zoom blob) the engine has nothing to fuse: the frames stay.
     if (p.input_width <= 0 || p.input_height <= 0 || p.input_stride <= 0 || p.input_scanline <= 0 ||
         p.crop_width <= 0 || p.crop_height <= 0) {
         DIZ_LOGE(ALGO_SUPERSENSOR, "no image size or crop (%dx%d crop %dx%d), bypass", p.input_width, p.input_height,
@@ -291,6 +293,7 @@ int supersensorProcess(AlgoProcessData* data) {
             freeProfile();
             return -1;
         }
+        // The engine reads each frame as one NV21 block of the first frame's stride and scanline.
         if (planes[i].format != kNv21 || planes[i].size < frameBytes ||
             int32_t(planes[i].planes[0].rowStride) != p.input_stride) {
             DIZ_LOGE(ALGO_SUPERSENSOR, "input frame %d format %d size %u does not hold NV21 %dx%d, bypass", i,

@@ -68,7 +68,7 @@ void release(void* buffer) { DIZMemTrace::HardwareBuff::release(buffer, dizBaseN
 DIZBufferInfo& outputSlot(AlgoProcessData* data) { return data->dizInputBuff[data->frameNum]; }
 
 // The working input: slot 0 locked as NV21. A P010 or NV12 frame is converted into a new NV21
-// buffer that takes slot 0's place. 0, or -1 with nothing locked.
+// buffer that takes slot 0's place (the library reads NV21 only). 0, or -1 with nothing locked.
 int lockWorkingInput(AlgoProcessData* data, DizBufferPlanes& planes) {
     void* in = data->dizInputBuff[0].imageBuffer;
     DizBufferDesc desc;
@@ -123,6 +123,7 @@ int lockWorkingInput(AlgoProcessData* data, DizBufferPlanes& planes) {
 namespace supertext {
 
 bool verticesValid(const float* values, int count) {
+    // Fewer than eight values are no preview: the missing corners would be taken as 0.
     if (count != 8) return false;
     for (int i = 0; i < count; ++i) {
         DIZ_LOGI(ALGO_SUPER_TEXT, "%f", double(values[i]));
@@ -397,6 +398,7 @@ extern "C" int afterProcess(android::AlgoProcessData* data) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "find quad failed, sdkResultCode: %d", find);
         return run.fail();
     }
+    // find 0 without a valid preview: the detected page is rectified, nothing to compare it with.
     DIZ_LOGI(ALGO_SUPER_TEXT, "find quad end");
 
     SuperTextImage page;

@@ -276,6 +276,19 @@ TEST_F(Offline, ReplacesTheImageAndTablesOfTheYuvToRgbStage) {
     ASSERT_EQ(run(r, 82), 0);
 }
 
+// An image name of stride 0 has no size: the load ends at the image, the gamma files stay unread.
+TEST_F(Offline, AnImageWithoutSizeEndsTheLoad) {
+    write("cap_0016x0008_0000x0008_0-0-0_x.yuv", std::string(64, 'a'));
+    gamma("gamma_hlg.txt", 257, 2);
+    gamma("gamma_srgb.txt", 257, 3);
+    FbCommand c{};
+    replaceOfflineData(&c, true);
+    EXPECT_TRUE(logged("*simualtionY is null! DIZ_MEM_MALLOC failed!"));
+    EXPECT_EQ(c.simulationBuffer, nullptr);
+    EXPECT_EQ(c.simulationHlgGamma, nullptr);
+    EXPECT_EQ(c.simulationSrgbGamma, nullptr);
+}
+
 TEST_F(Offline, IncompleteDataKeepsTheCapture) {
     image();
     gamma("gamma_hlg.txt", 257, 2);

@@ -209,6 +209,7 @@ TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {
         int frames;
         bool swapped, uninit, cropWritten;
         const char* line;
+        int32_t faceCount = hdrtest::kFacesGiven;  // of the face frame's block
     } cases[] = {
         {"init fails", R"({"status": {"ARC_PSN_Init": -5}})", 8, true, false, false, "ARC_PSN_Init fail, return=-5"},
         {"init without a handle", R"({"null_handle": 1})", 8, false, false, false, "ARC_PSN_Init fail, return=0"},
@@ -221,10 +222,15 @@ TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {
          "PSN::ARC_PSN_PostProcess::error::nRet = -5"},
         {"a failure without a seventh frame", R"({"status": {"ARC_PSN_Process": -5}})", 6, false, true, false,
          "no frame 6 in a burst of 6, frame 0 kept"},
+        // A count whose 16-byte rectangles make a negative 32-bit size fails the gathering.
+        {"a negative face count", "{}", 8, true, false, false, "pFaceRects is NULL", -1},
+        {"a face count of 2^27", "{}", 8, true, false, false, "prepareFrontParaInfo fail", 1 << 27},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Burst b(spec(k.frames));
+        BurstSpec s = spec(k.frames);
+        if (k.faceCount != hdrtest::kFacesGiven) s.faceBlocks[0] = hdrtest::faceBlock({}, 16, 12, k.faceCount);
+        Burst b(s);
         root.writeControl(kPsn, k.control);
         std::vector<void*> handles;
         for (int i = 0; i < k.frames; ++i) handles.push_back(b.pd().dizInputBuff[i].imageBuffer);

@@ -134,6 +134,23 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
     EXPECT_TRUE(log.has("gIsNeedDelete not config"));
 }
 
+// A face count whose 16-byte rectangles make a negative 32-bit size: the run goes on without faces.
+TEST_F(FrontNightV3Test, ANegativeFaceCountRunsWithoutFaces) {
+    BurstSpec s = spec(8);
+    s.faceBlocks.assign(8, hdrtest::faceBlock({}, 16, 12));
+    s.faceBlocks[0] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12, -1);
+    Burst b(s);
+    void* first = b.pd().dizInputBuff[0].imageBuffer;
+    ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+    standin_journal_clear(kPsn);
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+    EXPECT_TRUE(log.has("pFaceRects is NULL"));
+    EXPECT_TRUE(journalHas("faces count=0 ", kPsn)) << journalText(kPsn);
+    EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first) << "the merged output replaces the first frame";
+    expectUnlocked(b);
+}
+
 TEST_F(FrontNightV3Test, LevelsFromThePureRawSwitchAndTheBayerTable) {
     tuning(R"(, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)");
     Burst b(spec(8));

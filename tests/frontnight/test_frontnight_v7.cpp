@@ -375,6 +375,44 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
     fnv7::state().forcedBlackLevel = 1024;
 }
 
+// The face frame's count is signed: a negative one gives no face, fails the gathering and picks the
+// plain IPE gamma Y; a count of one gives the portrait table and the generation's own log lines.
+TEST_F(FrontNightV7Test, FaceCountIsSignedAndSizedBeforeTheRectangles) {
+    struct Case {
+        const char* what;
+        int32_t count;
+        int status;
+        int32_t faces;
+        uint16_t ipeGammaY0;  // 7: "TURBO_RAW_IPE_GAMMAY_PORTRAIT", 3: "TURBO_RAW_IPE_GAMMAY"
+        const char* line;
+    };
+    const Case cases[] = {
+        {"one face", 1, 0, 1, 7,
+         "front night faceInfo.resultROI[0].faceRect.left: 10 top: 8 right: 16 bottom: 12 fdDimensionW: 64 "
+         "fdDimensionH: 48 oritation: 0"},
+        {"a negative count", -1, -1, 0, 3, "pFaceRects is NULL"},
+        {"a count of 2^27", 1 << 27, -1, 0, 7, "pFaceRects is NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::setJsonValue("TURBO_RAW_IPE_GAMMAY", "[3.0]", kSnSensor);
+        DIZJsonParser::setJsonValue("TURBO_RAW_IPE_GAMMAY_PORTRAIT", "[7.0]", kSnSensor);
+        BurstSpec s = spec(8);
+        s.evList = "[-2, 0, 2, 2, -2, -2, -2, -2]";
+        s.faceBlocks.resize(3);
+        s.faceBlocks[2] = hdrtest::faceBlock({{10, 8, 6, 4, 0.0f}}, 64, 48, c.count);
+        Burst b(s);
+        llhdrtest::Logged log;
+        EXPECT_EQ(fnv7::prepareFrontParaInfo(&b.pd()), c.status);
+        EXPECT_EQ(fnv7::state().faces.i32FaceNum, c.faces);
+        EXPECT_EQ(fnv7::state().ipeGammaY[0], c.ipeGammaY0);
+        EXPECT_TRUE(log.has("front night 0x")) << "the block's address and 12072";
+        EXPECT_TRUE(log.has(" 12072 "));
+        EXPECT_TRUE(log.has(c.line)) << c.line;
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
+}
+
 TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
     const char* kOffsets = "[6400, 30, 3200, 20, 800, 10]";
     struct Case {

@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         BypassCase{"no_second_buffer_kept", {1, 0, 1, 0, 0, 0}, {}, 0, false, "impossible to bypass"},
         BypassCase{"large_output_kept", {1, 0, 0, 0, 1, 20}, {}, 0, false, "impossible to bypass"},
         BypassCase{"small_output_bypassed", {1, 0, 0, 0, 1, 30}, {}, 0, true, "bypass rotate mirror process"},
+        BypassCase{"negative_output_width_is_the_smaller", {1, 0, 0, 0, 1, 20}, {{"output_width", "-1"}}, 0, true,
+                   "bypass rotate mirror process"},
         BypassCase{"five_values_ignored", {1, 0, 0, 0, 0}, {}, 0, false, "rotate process_time"}),
     [](const ::testing::TestParamInfo<BypassCase>& i) { return std::string(i.param.what); });
 

@@ -214,9 +214,26 @@ TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
     EXPECT_TRUE(logged("loadlibrary: find UpScale_ScaleImageFromROI failed"));
     params().setValue("output_width", "400");
     params().setValue("output_height", "300");
+    // Nothing was scaled, so the debug switch dumps nothing.
+    g_PropEnableFlag = true;
+    property_set("persist.camera.swmf.debug", "1");
+    createDumpDirectory(DIZDump::getDumpPath());
     EXPECT_EQ(upScaleProcessV1(request.get()), 1);
+    property_set("persist.camera.swmf.debug", "");
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
     EXPECT_TRUE(logged("g_diz_upscale_lib is NULL, cannot process upscale"));
+    EXPECT_TRUE(dumpNames().empty()) << ::testing::PrintToString(dumpNames());
+
+    // A record left without a library is loaded again by the next register, which fails again
+    // while the library stays incomplete and binds it once it is whole.
+    EXPECT_EQ(upScaleRegisterV1(request.get()), 1);
+    root.reset();
+    root = std::make_unique<StandinRoot>();
+    dizfs::setDeviceRoot(root->root());
+    root->useVariant("vdupscale-v1", "libVDUpScale.so");
+    EXPECT_EQ(upScaleRegisterV1(request.get()), 0);
+    ASSERT_NE(g_diz_upscale_lib, nullptr);
+    EXPECT_NE(g_diz_upscale_lib->handle, nullptr);
 }
 
 TEST(UpscaleV1Geometry, ZoomWindowAndCropSizes) {

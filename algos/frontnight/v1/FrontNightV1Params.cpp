@@ -55,6 +55,10 @@ int readFaces(AlgoProcessData* data, int frame) {
                     sizeof(int32_t));
         return 0;
     }
+    if (frontnight::faceArrayRefused(block)) {
+        supernight::releaseFaceRects(&g_PFaceInfo);
+        return -1;
+    }
     // At most the slots the block holds.
     return supernight::readFaceRects(diztag::ALGO_SUPER_NIGHT, "front night", block, g.width, g.height, kFaceSlots,
                                      &g_PFaceInfo);

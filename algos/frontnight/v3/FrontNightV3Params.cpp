@@ -195,7 +195,8 @@ bool gatherParams(AlgoProcessData* data) {
     } else {
         uint32_t count = 0;
         std::memcpy(&count, static_cast<const uint8_t*>(block) + offsetof(PlatformFaceROIInfo, faceNum), sizeof(count));
-        if (count > 0)
+        // A refused count leaves the run without faces, as a failed allocation does.
+        if (count > 0 && !frontnight::faceArrayRefused(block))
             supernight::readFaceRects(diztag::ALGO_SUPER_NIGHT, "front night", block, g.width, g.height,
                                       PlatformFaceROIInfo::kFaceSlots, &s.faceInfo);
     }

@@ -142,6 +142,7 @@ RunEnd runEngine(AlgoProcessData* data, supernight::LockedFrames& locked, int du
     out.i32Width = g.width;
     out.i32Height = g.height;
     out.pPlane[0] = output.planes.planes[0].data;
+    // The output buffer's own row stride, which may differ from the frames' pitch.
     out.i32Pitch[0] = static_cast<int32_t>(output.planes.planes[0].rowStride);
     out.i32Fd = camDizBufferGetFd(output.buffer);
     int32_t crop[4] = {};
@@ -285,6 +286,7 @@ int frontNightProcessV3(AlgoProcessData* data) {
         if (data->frameNum < kMinFrames || format != kRaw16 || s.lib == nullptr) {
             DIZ_LOGE(ALGO_SUPER_NIGHT, "inputRawNum: %d, p_buffer: %p, format: %d, input params error! just Ignore it.",
                      data->frameNum, static_cast<void*>(data), static_cast<int>(format));
+            // The reference frame's boost entry stays as it is: a saved value would be an earlier request's.
             return 0;
         }
         // Without frame 0's metadata, or with sizes the frames do not hold, nothing runs.

@@ -221,7 +221,8 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
     s.faces = FrontNightFaceInfo{};
     // A tag shorter than the platform record counts as absent; at most the record's face slots.
     const void* block = frameMeta(data, maxEvIndex).named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
-    uint32_t faceCount = 0;
+    // The face count is signed: a negative one reports no face.
+    int32_t faceCount = 0;
     if (block != nullptr)
         std::memcpy(&faceCount, static_cast<const uint8_t*>(block) + offsetof(PlatformFaceROIInfo, faceNum), sizeof(faceCount));
     readIpeGamma(data, sensor, faceCount > 0, s);
@@ -229,9 +230,11 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
         return 0;
     }
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "front night %p %d ", block, static_cast<int>(sizeof(PlatformFaceROIInfo)));
     if (faceCount == 0) return 0;
-    return supernight::readFaceRects(diztag::ALGO_SUPER_NIGHT, "front night", block, g.width, g.height,
-                                     PlatformFaceROIInfo::kFaceSlots, &s.faces);
+    if (frontnight::faceArrayRefused(block)) return -1;
+    return supernight::readFaceRectsSignedColons(diztag::ALGO_SUPER_NIGHT, "front night", block, g.width, g.height,
+                                                 PlatformFaceROIInfo::kFaceSlots, &s.faces);
 }
 
 void getEv0RawInfoMetaData(AlgoProcessData* data) {

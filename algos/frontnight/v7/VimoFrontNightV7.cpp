@@ -280,6 +280,7 @@ int frontNightProcessV7(AlgoProcessData* data) {
     DIZTraceScope trace("frontNightProcessV7");
     State& s = state();
     DIZParamsHolder* holder = data->pParamsHolder;
+    // The reference-frame index is metaIndex; baseFrameIndex is the request's other, base-frame index.
     s.refFrameIndex = holder != nullptr ? holder->get<int>("ref_frame_index", data->metaIndex) : data->metaIndex;
     s.timeout.store(0, std::memory_order_relaxed);
     DIZ_LOGI(ALGO_SUPER_NIGHT, "start");
@@ -314,6 +315,7 @@ int frontNightProcessV7(AlgoProcessData* data) {
     if (data->frameNum < kMinFrames || format != kRaw16 || s.lib == nullptr) {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "inputRawNum: %d, p_buffer: %p, format: %d, input params error! just Ignore it.",
                  data->frameNum, static_cast<void*>(data), static_cast<int>(format0));
+        // No boost is written into the reference frame: the remembered one would be an earlier capture's.
         return 0;
     }
     fnv7::prepareFrontParaInfo(data);

@@ -322,6 +322,7 @@ int fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPix
     if (info == nullptr) return 0;
     *estimate = meanEstimate(*estimate, last);
     info->processTimeEstimate = *estimate;
+    // The pixel count in 64 bits: a 32-bit product of a huge size would wrap below the limit.
     if (int64_t(info->width) * info->height < memPixelLimit) {
         info->runTimeMemSize = memoryMb(bytesPerPixel, info->width, info->height);
     }

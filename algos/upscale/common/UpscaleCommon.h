@@ -184,6 +184,7 @@ void* trackedZeroedBlock(size_t size);
 
 // The library record of a generation: allocated (tracked, zeroed) when missing, and loaded when
 // it holds no library (also after an earlier failed load). 0, or 1 after the error lines.
+// A failed load is tried again by the next register, so register never answers 0 without a library.
 template <typename Lib>
 int ensureLibrary(Lib*& record, const char* mallocError, int (*load)()) {
     if (record == nullptr) {

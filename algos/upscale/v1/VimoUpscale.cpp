@@ -233,9 +233,11 @@ int upScaleProcessV1(AlgoProcessData* data) {
 
     const UpScaleLib* lib = g_diz_upscale_lib;
     int status = 0;
+    bool scaled = true;  // the output was written, so it may be dumped
     if (lib == nullptr || lib->handle == nullptr || lib->scaleImage == nullptr || lib->scaleImageFromROI == nullptr) {
         DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscale_lib is NULL, cannot process upscale");
         status = 1;
+        scaled = false;
     } else if (extensionDownscale) {
         status = downscaleForExtension(in, out);
     } else if (!needCrop) {
@@ -263,7 +265,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
             status = lib->scaleImage(&inImg, &outImg, params);
         }
     }
-    if (dump) dumpImage(out, "upscale_after", false);
+    if (dump && scaled) dumpImage(out, "upscale_after", false);
     return endRun(data, input, output, status, begun.start, &g_upscale_last_time);
 }
 

@@ -260,7 +260,8 @@ int processV3(AlgoProcessData* data, bool p010) {
         windowed = true;
     }
 
-    // Where the window lies on the unrotated source, once the library has made the image.
+    // Where the window lies on the unrotated source, only once the library has made the image: a
+    // failed run keeps the uncropped input, so no crop of it is recorded.
     if (windowed && status == 0 && data->pSourceImage != nullptr && data->pSourceImage->imageBuffer != nullptr &&
         checkCropRectValid(window, int(W), int(H))) {
         DizBufferDesc srcDesc;
