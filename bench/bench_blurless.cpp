@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "BenchTempDir.h"
 #include "BlurlessBuilds.h"
 #include "DIZBufferAccess.h"
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
         ->Arg(8)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(benchcheck::iterations(5));
     int n = int(args.size());
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;

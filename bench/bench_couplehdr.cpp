@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchCheck.h"
 #include "BenchNightBurst.h"
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -79,13 +80,13 @@ void runCoupleHdr(benchmark::State& state, bool v4, bool quickJpeg) {
 }
 
 void BM_CoupleHdrV4OurShare(benchmark::State& state) { runCoupleHdr(state, true, false); }
-BENCHMARK(BM_CoupleHdrV4OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CoupleHdrV4OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 void BM_CoupleHdrV2OurShare(benchmark::State& state) { runCoupleHdr(state, false, false); }
-BENCHMARK(BM_CoupleHdrV2OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CoupleHdrV2OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 // The short frame's luma scaled to 0.8 before the merge.
 void BM_CoupleHdrV2QuickJpegOurShare(benchmark::State& state) { runCoupleHdr(state, false, true); }
-BENCHMARK(BM_CoupleHdrV2QuickJpegOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CoupleHdrV2QuickJpegOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 }  // namespace

@@ -77,8 +77,13 @@ void BM_FbDepthPassCopies(benchmark::State& state) {
     FbCommand command{};
     command.aiDIZFbEnable = 1;
     std::vector<uint8_t> nv21(640 * 480 * 3 / 2, 100);
-    FaceBeautyImage image{3, 0, {nv21.data(), nv21.data() + 640 * 480, nullptr, nullptr}, {640, 640, 0, 0}, 640, 480,
-                          640, 480, nullptr};
+    FaceBeautyImage image{};
+    image.format = 3;
+    image.planes[0] = nv21.data();
+    image.planes[1] = nv21.data() + 640 * 480;
+    image.pitches[0] = image.pitches[1] = 640;
+    image.width = image.stride = 640;
+    image.height = image.scanline = 480;
     FaceBeautyParam_t params[kFbMaxFaces] = {};
     FaceInfoAnalyse analyses[kFbMaxFaces];
     FaceBeautyConfigParam_t cfg{};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "BenchDeviceRoot.h"
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -142,7 +143,7 @@ void BM_FusionV1SixFrames12MpOurShare(benchmark::State& state) {
     android::fusionUnregisterV1(pd.get());
     release(pd);
 }
-BENCHMARK(BM_FusionV1SixFrames12MpOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FusionV1SixFrames12MpOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 // Zoom fusion, second generation, on two 12 MP NV21 frames (tele in slot 0, the wide master in slot
 // 1 at zoom 2): the locks, the focus check, the camera records, the working buffer, the slot
@@ -168,7 +169,7 @@ void BM_FusionV2TwoFrames12MpOurShare(benchmark::State& state) {
     }
     android::fusionUnregisterV2(nullptr);
 }
-BENCHMARK(BM_FusionV2TwoFrames12MpOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FusionV2TwoFrames12MpOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 // The own rectify (camera 2, slot 0 role 2) in place (0) or into a new buffer (1).
 void BM_Rectify12MpOurShare(benchmark::State& state) {
@@ -193,6 +194,6 @@ void BM_Rectify12MpOurShare(benchmark::State& state) {
     release(pd);
     android::setPlatform(0);
 }
-BENCHMARK(BM_Rectify12MpOurShare)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Rectify12MpOurShare)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(50));
 
 }  // namespace

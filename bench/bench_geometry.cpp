@@ -1,24 +1,39 @@
-// Output rotation and mirror kernels beside memcpy of the same bytes and libyuv doing the same
-// work. Every case first checks its output against libyuv's. GB/s counts bytes read plus
-// written; on our cases vs_libyuv and vs_memcpy are speed ratios (above 1: ours is faster).
+// Output rotation and mirror kernels beside the fastest plain copy of the same bytes, memcpy and
+// libyuv doing the same work. Our case ("ours") first checks its output against libyuv's, byte
+// for byte. GB/s counts bytes read plus written. On our cases the counters are speed ratios
+// (above 1: ours is faster), each from the fastest of five calls timed back to back after a
+// warm-up, in the same run:
+//   vs_floor   against the fastest plain copy of the same bytes: memcpy of the frame in one call,
+//              or the rows the case writes (the destination's for a turn, the image's own for a
+//              mirror) copied row by row from a buffer of the same shape, with memcpy, with
+//              unrolled 64-byte moves, or with streaming stores where the target has them; the
+//              label names the copy that was fastest;
+//   vs_memcpy  against memcpy of the frame in one call;
+//   vs_libyuv  against libyuv doing the same work.
+// The cases "floor", "memcpy" and "libyuv" time those copies and libyuv on their own.
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "DIZCommon.h"
 #include "NeonImageMirror.h"
 #include "NeonImageRotate.h"
+#include "NeonKernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 enum class Op { Rotate90, Rotate180, Rotate270, MirrorLR, MirrorTB };
-enum class Impl { Memcpy, Libyuv, Ours };
+enum class Impl { Floor, Memcpy, Libyuv, Ours };
 
 // A 4:2:0 semi-planar frame in plain memory: luma, then chroma after stride x scanline.
 struct Frame {
@@ -37,6 +52,8 @@ struct Frame {
     }
     uint8_t* luma() { return bytes.data(); }
     uint8_t* chroma() { return bytes.data() + size_t(stride) * scanline; }
+    const uint8_t* luma() const { return bytes.data(); }
+    const uint8_t* chroma() const { return bytes.data() + size_t(stride) * scanline; }
     int w, h, stride, scanline, sample;
     std::vector<uint8_t> bytes;
     DizBufferPlanes view;
@@ -86,18 +103,116 @@ void runOurs(Op op, Frame& s, Frame& d) {
 
 size_t imageBytes(const Frame& f) { return size_t(f.w) * f.h * 3 / 2 * f.sample; }
 
-// Seconds of one call, the median of five after a warm-up.
+// The copies the floor is the fastest of.
+enum class Copy { Frame, Rows, RowsUnrolled, RowsStreamed };
+
+const char* copyName(Copy c) {
+    switch (c) {
+        case Copy::Frame: return "frame memcpy";
+        case Copy::Rows: return "rows memcpy";
+        case Copy::RowsUnrolled: return "rows unrolled";
+        case Copy::RowsStreamed: return "rows streamed";
+    }
+    return "";
+}
+
+// n bytes in 64-byte steps of four 16-byte loads, then four stores.
+void copyUnrolled(uint8_t* d, const uint8_t* s, size_t n) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 64 <= n; k += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(s + k);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2),
+                      e = _mm_loadu_si128(p + 3);
+        auto* q = reinterpret_cast<__m128i*>(d + k);
+        _mm_storeu_si128(q, a);
+        _mm_storeu_si128(q + 1, b);
+        _mm_storeu_si128(q + 2, c);
+        _mm_storeu_si128(q + 3, e);
+    }
+#endif
+    std::memcpy(d + k, s + k, n - k);
+}
+
+// The image rows of from (luma, then chroma) into the same rows of to; both have one shape.
+template <typename RowCopy>
+void copyRows(Frame& to, const Frame& from, RowCopy&& row) {
+    const size_t lumaBytes = size_t(to.w) * to.sample, chromaBytes = size_t(to.w / 2) * 2 * to.sample;
+    for (int y = 0; y < to.h; ++y) {
+        row(to.luma() + size_t(y) * to.stride, from.luma() + size_t(y) * from.stride, lumaBytes);
+    }
+    for (int y = 0; y < to.h / 2; ++y) {
+        row(to.chroma() + size_t(y) * to.stride, from.chroma() + size_t(y) * from.stride, chromaBytes);
+    }
+}
+
+// One copy of the case's bytes: the frame into flat, or the rows of from into to.
+void runCopy(Copy c, const Frame& src, std::vector<uint8_t>& flat, Frame& to, const Frame& from) {
+    switch (c) {
+        case Copy::Frame: std::memcpy(flat.data(), src.bytes.data(), flat.size()); break;
+        case Copy::Rows:
+            copyRows(to, from, [](uint8_t* d, const uint8_t* s, size_t n) { std::memcpy(d, s, n); });
+            break;
+        case Copy::RowsUnrolled: copyRows(to, from, copyUnrolled); break;
+        case Copy::RowsStreamed:
+            copyRows(to, from, [](uint8_t* d, const uint8_t* s, size_t n) { rmkernel::streamBytes(d, s, int(n)); });
+            rmkernel::streamFence();
+            break;
+    }
+}
+
+// Seconds of one call: the fastest of five after a warm-up.
 template <typename F>
 double secondsOf(F&& f) {
     f();
-    std::vector<double> t;
+    double best = 0;
     for (int i = 0; i < 5; ++i) {
         const auto a = std::chrono::steady_clock::now();
         f();
-        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+        if (i == 0 || t < best) best = t;
     }
-    std::sort(t.begin(), t.end());
-    return t[2];
+    return best;
+}
+
+struct Floor {
+    Copy copy;
+    double seconds;
+};
+
+// The fastest of the copies the target has.
+Floor fastestCopy(const Frame& src, std::vector<uint8_t>& flat, Frame& to, const Frame& from) {
+    Floor best{Copy::Frame, secondsOf([&] { runCopy(Copy::Frame, src, flat, to, from); })};
+    for (Copy c : {Copy::Rows, Copy::RowsUnrolled, Copy::RowsStreamed}) {
+        if (c == Copy::RowsStreamed && !rmkernel::kHaveStreamStores) continue;
+        const double t = secondsOf([&] { runCopy(c, src, flat, to, from); });
+        if (t < best.seconds) best = {c, t};
+    }
+    return best;
+}
+
+// Whether our output is libyuv's, byte for byte, over the image rows.
+bool sameAsLibyuv(Op op, Frame& src, Frame& dst, Frame& ref) {
+    Frame probe(src.w, src.h, src.stride, src.scanline, src.sample, src.view.format);
+    probe.bytes = src.bytes;
+    probe.view.planes[0].data = probe.luma();
+    probe.view.planes[1].data = probe.chroma();
+    runLibyuv(op, src, ref);
+    runOurs(op, probe, dst);
+    const Frame& ours = isTurn(op) ? dst : probe;
+    const size_t lumaBytes = size_t(ours.w) * ours.sample, chromaBytes = size_t(ours.w / 2) * 2 * ours.sample;
+    for (int y = 0; y < ours.h; ++y) {
+        if (std::memcmp(ours.luma() + size_t(y) * ours.stride, ref.luma() + size_t(y) * ref.stride, lumaBytes) != 0) {
+            return false;
+        }
+    }
+    for (int y = 0; y < ours.h / 2; ++y) {
+        if (std::memcmp(ours.chroma() + size_t(y) * ours.stride, ref.chroma() + size_t(y) * ref.stride,
+                        chromaBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void BM_Geometry(benchmark::State& state, bool p010, int w, int h, int stride, int scanline, Op op, Impl impl) {
@@ -107,43 +222,32 @@ void BM_Geometry(benchmark::State& state, bool p010, int w, int h, int stride, i
     if (scanline == 0) scanline = h;
     Frame src(w, h, stride, scanline, sample, format);
     for (size_t i = 0; i < src.bytes.size(); ++i) src.bytes[i] = uint8_t(i * 2654435761u >> 13);
+    // A turn writes a tight destination of the turned size; a mirror writes the image's own rows
+    // (in place), which libyuv and the floor's row copy write into a buffer of the same shape.
     const bool quarter = op == Op::Rotate90 || op == Op::Rotate270;
     const int dw = quarter ? h : w, dh = quarter ? w : h;
-    Frame dst(dw, dh, dw * sample, dh, sample, format);
-    Frame ref(dw, dh, dw * sample, dh, sample, format);
-    std::vector<uint8_t> flat(imageBytes(src)), flat2(flat.size());
-
-    // Our output must be libyuv's, byte for byte, over the image rows.
-    {
-        Frame probe(w, h, stride, scanline, sample, format);
-        probe.bytes = src.bytes;
-        probe.view.planes[0].data = probe.luma();
-        probe.view.planes[1].data = probe.chroma();
-        runLibyuv(op, src, ref);
-        runOurs(op, probe, dst);
-        Frame& ours = isTurn(op) ? dst : probe;
-        const Frame& theirs = ref;
-        bool same = true;
-        for (int y = 0; y < ours.h && same; ++y) {
-            same = std::memcmp(ours.luma() + size_t(y) * ours.stride, theirs.bytes.data() + size_t(y) * theirs.stride,
-                               size_t(ours.w) * sample) == 0;
-        }
-        const uint8_t* theirChroma = theirs.bytes.data() + size_t(theirs.stride) * theirs.scanline;
-        for (int y = 0; y < ours.h / 2 && same; ++y) {
-            same = std::memcmp(ours.chroma() + size_t(y) * ours.stride, theirChroma + size_t(y) * theirs.stride,
-                               size_t(ours.w / 2) * 2 * sample) == 0;
-        }
-        if (!same) {
-            state.SkipWithError("output differs from libyuv");
-            return;
-        }
+    const int ds = isTurn(op) ? dw * sample : stride, dl = isTurn(op) ? dh : scanline;
+    Frame dst(dw, dh, ds, dl, sample, format);
+    Frame ref(dw, dh, ds, dl, sample, format);
+    if (impl == Impl::Ours && !sameAsLibyuv(op, src, dst, ref)) {
+        state.SkipWithError("output differs from libyuv");
+        return;
     }
-    auto memcpyRun = [&] { std::memcpy(flat2.data(), src.bytes.data(), flat.size()); };
+    std::vector<uint8_t> flat(imageBytes(src));
+    // The rows the case writes, and a buffer of the same shape to copy them from.
+    Frame& written = isTurn(op) ? dst : src;
+    const Frame& rowsFrom = isTurn(op) ? ref : dst;
     auto libyuvRun = [&] { runLibyuv(op, src, ref); };
     auto oursRun = [&] { runOurs(op, src, dst); };
+    Copy copy = Copy::Frame;
+    if (impl == Impl::Floor) {
+        copy = fastestCopy(src, flat, written, rowsFrom).copy;
+        state.SetLabel(copyName(copy));
+    }
     for (auto _ : state) {
         switch (impl) {
-            case Impl::Memcpy: memcpyRun(); break;
+            case Impl::Floor:
+            case Impl::Memcpy: runCopy(copy, src, flat, written, rowsFrom); break;
             case Impl::Libyuv: libyuvRun(); break;
             case Impl::Ours: oursRun(); break;
         }
@@ -151,11 +255,15 @@ void BM_Geometry(benchmark::State& state, bool p010, int w, int h, int stride, i
     }
     const double bytes = 2.0 * double(imageBytes(src));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-    if (impl == Impl::Ours) {
+    // The check run times nothing.
+    if (impl == Impl::Ours && !benchcheck::checkRun()) {
         const double ours = secondsOf(oursRun);
+        const Floor floor = fastestCopy(src, flat, written, rowsFrom);
+        state.counters["vs_floor"] = floor.seconds / ours;
+        state.counters["vs_memcpy"] = secondsOf([&] { runCopy(Copy::Frame, src, flat, written, rowsFrom); }) / ours;
         state.counters["vs_libyuv"] = secondsOf(libyuvRun) / ours;
-        state.counters["vs_memcpy"] = secondsOf(memcpyRun) / ours;
         state.counters["GBps"] = bytes / ours / 1e9;
+        state.SetLabel(std::string("floor: ") + copyName(floor.copy));
     }
 }
 
@@ -172,19 +280,21 @@ void registerAll() {
     const std::pair<Op, const char*> ops[] = {{Op::Rotate90, "rot90"},   {Op::Rotate180, "rot180"},
                                               {Op::Rotate270, "rot270"}, {Op::MirrorLR, "mirrorLR"},
                                               {Op::MirrorTB, "mirrorTB"}};
-    const std::pair<Impl, const char*> impls[] = {{Impl::Memcpy, "memcpy"}, {Impl::Libyuv, "libyuv"}, {Impl::Ours, "ours"}};
+    const std::pair<Impl, const char*> impls[] = {
+        {Impl::Floor, "floor"}, {Impl::Memcpy, "memcpy"}, {Impl::Libyuv, "libyuv"}, {Impl::Ours, "ours"}};
     for (bool p010 : {false, true}) {
         for (const Size& s : sizes) {
             for (const auto& [op, opName] : ops) {
                 for (const auto& [impl, implName] : impls) {
+                    // The check run needs only our cases: they check the output.
+                    if (benchcheck::checkRun() && impl != Impl::Ours) continue;
                     const std::string name = std::string("Geometry/") + (p010 ? "P010/" : "NV21/") + s.name + "/" +
                                              opName + "/" + implName;
                     const int stride = s.stride != 0 ? s.stride * (p010 ? 2 : 1) : 0;
-                    benchmark::RegisterBenchmark(name.c_str(), BM_Geometry, p010, s.w, s.h, stride, s.scanline, op,
-                                                 impl)
-                        ->Unit(benchmark::kMillisecond)
-                        ->MinTime(0.2)
-                        ->UseRealTime();
+                    auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_Geometry, p010, s.w, s.h, stride,
+                                                           s.scanline, op, impl);
+                    b->Unit(benchmark::kMillisecond)->UseRealTime();
+                    if (!benchcheck::checkRun()) b->MinTime(0.2);
                 }
             }
         }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "BenchDeviceRoot.h"
 #include "BenchHdrCapture.h"
 #include "DIZBufferAccess.h"
@@ -101,12 +102,12 @@ void runMergeHdr(benchmark::State& state, const char* libraryControl) {
 
 // The library fuses (the stand-in's exposure fusion).
 void BM_MergeHdrRun(benchmark::State& state) { runMergeHdr(state, R"({"journal": false})"); }
-BENCHMARK(BM_MergeHdrRun)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeHdrRun)->Iterations(benchcheck::iterations(3))->Unit(benchmark::kMillisecond);
 
 // The library answers at once: what remains is our work around it.
 void BM_MergeHdrRunOurShare(benchmark::State& state) {
     runMergeHdr(state, R"({"journal": false, "status": {"hdrApiProcess": 0}})");
 }
-BENCHMARK(BM_MergeHdrRunOurShare)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeHdrRunOurShare)->Iterations(benchcheck::iterations(200))->Unit(benchmark::kMillisecond);
 
 }  // namespace

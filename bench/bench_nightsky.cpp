@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchCheck.h"
 #include "BenchNightBurst.h"
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
@@ -40,7 +41,7 @@ void BM_StarModeOurShare(benchmark::State& state) {
     android::starModeUnregister(nullptr);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kStarFrames * kWidth * kHeight * 2);
 }
-BENCHMARK(BM_StarModeOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StarModeOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 void BM_IceAinrOurShare(benchmark::State& state) {
     benchnight::quietLogs();
@@ -64,6 +65,6 @@ void BM_IceAinrOurShare(benchmark::State& state) {
     pd.dizInputBuff[0].imageBuffer = nullptr;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 3 / 2);
 }
-BENCHMARK(BM_IceAinrOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_IceAinrOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "BenchNightBurst.h"
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
@@ -95,31 +96,31 @@ void runNight(benchmark::State& state, Entry reg, Entry process, Entry unreg, bo
 void BM_SuperNightV1OurShare(benchmark::State& state) {
     runNight(state, android::superNightRegisterV1, android::superNightProcessV1, android::superNightUnregisterV1, false);
 }
-BENCHMARK(BM_SuperNightV1OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SuperNightV1OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(40));
 
 void BM_SuperNightV7OurShare(benchmark::State& state) {
     runNight(state, android::superNightRegisterV7, android::superNightProcessV7, android::superNightUnregisterV7, true);
 }
-BENCHMARK(BM_SuperNightV7OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SuperNightV7OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(10));
 
 void BM_SuperNightV3OurShare(benchmark::State& state) {
     runNight(state, android::superNightRegisterV3, android::superNightProcessV3, android::superNightUnregisterV3, false, 3);
 }
-BENCHMARK(BM_SuperNightV3OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SuperNightV3OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 void BM_SuperNightV6OurShare(benchmark::State& state) {
     runNight(state, android::superNightRegisterV6, android::superNightProcessV6, android::superNightUnregisterV6, false, 6);
 }
-BENCHMARK(BM_SuperNightV6OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SuperNightV6OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 void BM_SuperNightSEOurShare(benchmark::State& state) {
     runNight(state, android::SNSERegister, android::SNSEProcess, android::SNSEUnregister, false, 6, true);
 }
-BENCHMARK(BM_SuperNightSEOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SuperNightSEOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 void BM_AiNightOurShare(benchmark::State& state) {
     runNight(state, android::aiNightRegister, android::aiNightProcess, android::aiNightUnregister, false);
 }
-BENCHMARK(BM_AiNightOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AiNightOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 }  // namespace

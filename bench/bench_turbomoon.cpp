@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "BenchNightBurst.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -100,9 +101,9 @@ void BM_TurboMoonOurShare(benchmark::State& state) {
     runMoon(state, R"({"journal": false, "status": {"ARC_Turbo_Fusion_MoonLight_AddOneInputInfo": 0,
         "ARC_Turbo_Fusion_MoonLight_Process": 0}})");
 }
-BENCHMARK(BM_TurboMoonOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TurboMoonOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(5));
 
 void BM_TurboMoonWithStandInEngine(benchmark::State& state) { runMoon(state, R"({"journal": false})"); }
-BENCHMARK(BM_TurboMoonWithStandInEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TurboMoonWithStandInEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(3));
 
 }  // namespace

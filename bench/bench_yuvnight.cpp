@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchCheck.h"
 #include "BenchNightBurst.h"
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
@@ -67,6 +68,6 @@ void BM_RearYuvNightOurShare(benchmark::State& state) {
     android::rearYuvNightUnregister(nullptr);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrames * kWidth * kHeight * 3 / 2);
 }
-BENCHMARK(BM_RearYuvNightOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RearYuvNightOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchcheck::iterations(20));
 
 }  // namespace

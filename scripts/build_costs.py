@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Where a build tree's time went: its .ninja_log's steps summed by kind.
 
-  build_costs.py STAGE BUILD_DIR            one TSV row per kind: stage, kind, steps, cpu seconds
+  build_costs.py STAGE BUILD_DIR [SKIP]     one TSV row per kind: stage, kind, steps, cpu seconds
+                                            (SKIP: the log's first lines, which an earlier stage
+                                            wrote in the same tree, do not count)
   build_costs.py --table COSTS.tsv CORES    the rows of a run as one table, with each kind's share
 
 Each build edge counts once (the last record of an output wins), so a tree built more than once
@@ -32,6 +34,8 @@ def kind_of(output):
     if o.startswith(("standins/", "standin-gen/", "standin-variants/", "device/", "system/",
                      "vendor/", "lib/libdiz")):
         return "standin"
+    if o.startswith("bin/quorvel_bench"):
+        return "tools"
     if o.startswith("bin/"):
         return "fuzz-link" if os.path.basename(o).startswith("fuzz_") else "suite-link"
     if o.startswith("lib/") or o.startswith("CMakeFiles/quorvel") or o.endswith(".so"):
@@ -45,13 +49,14 @@ def kind_of(output):
     return "other"
 
 
-def steps(build_dir):
+def steps(build_dir, skip=0):
     """Each build edge once, as {first output: milliseconds}: the last record of an output wins,
-    and an edge with several outputs (one record each, same times and command) counts once."""
+    and an edge with several outputs (one record each, same times and command) counts once.
+    The first skip lines of the log are passed over."""
     last = {}
     with open(os.path.join(build_dir, ".ninja_log"), encoding="utf-8", errors="replace") as f:
-        for line in f:
-            if line.startswith("#"):
+        for number, line in enumerate(f):
+            if number < skip or line.startswith("#"):
                 continue
             parts = line.rstrip("\n").split("\t")
             if len(parts) < 5:
@@ -71,9 +76,9 @@ def steps(build_dir):
     return {out: max(0, end - start) for (start, end, _), out in edges.items()}
 
 
-def rows(stage, build_dir):
+def rows(stage, build_dir, skip=0):
     sums = {k: [0, 0] for k, _ in KINDS}
-    for out, ms in steps(build_dir).items():
+    for out, ms in steps(build_dir, skip).items():
         s = sums[kind_of(out)]
         s[0] += 1
         s[1] += ms
@@ -110,10 +115,11 @@ def main(argv):
     if len(argv) == 4 and argv[1] == "--table":
         table(argv[2], int(argv[3]))
         return 0
-    if len(argv) == 3:
+    if len(argv) in (3, 4):
         if not os.path.exists(os.path.join(argv[2], ".ninja_log")):
             return 0
-        for stage, k, n, cpu in rows(argv[1], argv[2]):
+        skip = int(argv[3]) if len(argv) == 4 else 0
+        for stage, k, n, cpu in rows(argv[1], argv[2], skip):
             print(f"{stage}\t{k}\t{n}\t{cpu:.1f}")
         return 0
     sys.stderr.write(__doc__)

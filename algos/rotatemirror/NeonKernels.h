@@ -142,24 +142,79 @@ constexpr bool kHaveStreamStores = true;
 constexpr bool kHaveStreamStores = false;
 #endif
 
+// One vector to a 16-byte aligned destination, streamed where the target has streaming stores.
+inline void streamVector(uint8_t* dst, uint8x16_t v) {
+#if defined(__SSE2__)
+    __m128i m;
+    std::memcpy(&m, &v, 16);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst), m);
+#else
+    vst1q_u8(dst, v);
+#endif
+}
+
+// One destination row written front to back in pieces: whole 64-byte lines are streamed, the
+// bytes before the row's first line boundary are stored as usual, and a line that a piece
+// leaves partial waits here until the next piece completes it, so no line is written twice
+// (a line written partly is read from memory first). finish() stores what is still waiting.
+class StreamedRow {
+public:
+    void start(uint8_t* at) {
+        mAt = at;
+        mHeld = 0;
+    }
+    void put(const uint8_t* src, int n) {
+        if (mHeld > 0) {
+            const int take = n < 64 - mHeld ? n : 64 - mHeld;
+            std::memcpy(mCarry + mHeld, src, size_t(take));
+            mHeld += take;
+            mAt += take;
+            src += take;
+            n -= take;
+            if (mHeld < 64) return;
+            streamLine(mAt - 64, mCarry);
+            mHeld = 0;
+        }
+        int head = int((64 - (reinterpret_cast<uintptr_t>(mAt) & 63)) & 63);
+        if (head > n) head = n;
+        std::memcpy(mAt, src, size_t(head));
+        mAt += head;
+        src += head;
+        n -= head;
+        for (; n >= 64; n -= 64, src += 64, mAt += 64) streamLine(mAt, src);
+        std::memcpy(mCarry, src, size_t(n));
+        mHeld = n;
+        mAt += n;
+    }
+    void finish() {
+        std::memcpy(mAt - mHeld, mCarry, size_t(mHeld));
+        mHeld = 0;
+    }
+
+private:
+    static void streamLine(uint8_t* dst, const uint8_t* src) {
+#if defined(__SSE2__)
+        RMKERNEL_UNROLL for (int j = 0; j < 64; j += 16) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + j),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+        }
+#else
+        std::memcpy(dst, src, 64);
+#endif
+    }
+
+    alignas(16) uint8_t mCarry[64];
+    uint8_t* mAt = nullptr;
+    int mHeld = 0;
+};
+
 // n bytes to dst: whole 64-byte destination lines streamed, the partial lines at either end
 // stored as usual.
 inline void streamBytes(uint8_t* dst, const uint8_t* src, int n) {
-#if defined(__SSE2__)
-    int head = int((64 - (reinterpret_cast<uintptr_t>(dst) & 63)) & 63);
-    if (head > n) head = n;
-    std::memcpy(dst, src, size_t(head));
-    int k = head;
-    for (; k + 64 <= n; k += 64) {
-        RMKERNEL_UNROLL for (int j = 0; j < 64; j += 16) {
-            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k + j),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k + j)));
-        }
-    }
-    std::memcpy(dst + k, src + k, size_t(n - k));
-#else
-    std::memcpy(dst, src, size_t(n));
-#endif
+    StreamedRow row;
+    row.start(dst);
+    row.put(src, n);
+    row.finish();
 }
 
 inline void streamFence() {
@@ -171,27 +226,41 @@ inline void streamFence() {
 // Blocks of kBlockUnits source units (destination rows) by blockRows source rows (destination
 // positions). Within a block the tiles go along the destination rows, so every destination row
 // is written front to back while the block's source lines stay in the second-level cache for
-// the next strip of tiles; a strip that starts a source line prefetches the next line of each
-// row it reads. A source stride of a multiple of 2 KiB maps the rows' lines onto few cache
-// sets, so its blocks take fewer rows.
+// the next strip of tiles (a 64-byte line serves four strips). Each tile prefetches the next
+// line of a quarter of its rows, so the next strip's lines arrive at an even pace. A source
+// stride of a multiple of 2 KiB maps the rows' lines onto few cache sets, so its blocks take
+// fewer rows.
 constexpr int kBlockUnits = 512;
 constexpr int kMaxBlockRows = 1024;
 inline int blockRows(ptrdiff_t srcStride) { return srcStride % 2048 == 0 ? 256 : kMaxBlockRows; }
 constexpr int kStreamStage = 16 * kMaxBlockRows;
 
+// The next source line of rows q, q + 4, ... of the tile at (y0, x0), q being the tile's strip
+// within its line.
+template <int U>
+inline void prefetchNextLines(const uint8_t* src, ptrdiff_t srcStride, int y0, int x0, int rowBytes) {
+    constexpr int L = kLanes<U>;
+    const int inLine = (x0 * U) & 63;
+    const int next = x0 * U - inLine + 64;
+    if (next + 64 > rowBytes) return;
+    const uint8_t* p = src + srcStride * y0 + next;
+    RMKERNEL_UNROLL for (int k = inLine / 16; k < L; k += 4) __builtin_prefetch(p + srcStride * k);
+}
+
 // Full tiles in blocks; then the right and bottom strips as tiles that overlap the last full
 // ones (they write the same units again), or unit by unit in an image narrower or lower than a
-// tile.
+// tile. Streamed, a block's turned tiles gather in a stage (L destination rows of up to blockN
+// units) and leave row by row through the destination rows' StreamedRow, which carries a
+// partial line over to the block below.
 template <int U, bool CW>
 void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
                    int extent) {
     constexpr int L = kLanes<U>;
     const int fullRows = rows - rows % L, fullUnits = units - units % L;
     const int blockN = blockRows(srcStride);
-    // A block's turned tiles gather here (L destination rows of up to blockN units) and then
-    // leave as whole destination lines.
-    alignas(64) uint8_t stage[kStreamStage];
     const bool stream = kHaveStreamStores && int64_t(units) * U * rows >= kStreamBytes;
+    alignas(64) uint8_t stage[kStreamStage];
+    StreamedRow out[kBlockUnits];
     for (int bx = 0; bx < fullUnits; bx += kBlockUnits) {
         const int xEnd = bx + kBlockUnits < fullUnits ? bx + kBlockUnits : fullUnits;
         // Destination positions ascend: source rows descend for the clockwise turn.
@@ -201,14 +270,9 @@ void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdif
             // First destination position of the block's rows.
             const int pos0 = CW ? extent - yBegin - n : yBegin;
             for (int x0 = bx; x0 < xEnd; x0 += L) {
-                const bool prefetch = (x0 * U) % 64 == 0 && (x0 + L) * U + 64 <= fullUnits * U;
                 for (int i = 0; i < n; i += L) {
                     const int y0 = CW ? yBegin + n - L - i : yBegin + i;
-                    if (prefetch) {
-                        RMKERNEL_UNROLL for (int k = 0; k < L; ++k) {
-                            __builtin_prefetch(at(src, srcStride, y0 + k, x0, U) + 64);
-                        }
-                    }
+                    prefetchNextLines<U>(src, srcStride, y0, x0, fullUnits * U);
                     if (stream) {
                         uint8x16_t r[L];
                         loadTurned<U, CW>(src, srcStride, y0, x0, r);
@@ -220,8 +284,10 @@ void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdif
                 if (stream) {
                     // Stage row c is destination row x0 + c (clockwise) or extent - 1 - x0 - c.
                     for (int c = 0; c < L; ++c) {
-                        const int row = CW ? x0 + c : extent - 1 - x0 - c;
-                        streamBytes(at(dst, dstStride, row, pos0, U), stage + ptrdiff_t(c) * n * U, n * U);
+                        StreamedRow& row = out[x0 - bx + c];
+                        if (done == 0) row.start(at(dst, dstStride, CW ? x0 + c : extent - 1 - x0 - c, pos0, U));
+                        row.put(stage + ptrdiff_t(c) * n * U, n * U);
+                        if (done + n == fullRows) row.finish();
                     }
                 }
             }
@@ -263,19 +329,43 @@ void rotateCCW(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t 
 }
 
 // Half turn between buffers: unit (y, x) goes to row dstRows - 1 - y, position dstUnits - 1 - x.
+// Streamed, each whole 64-byte line of a destination row is four reversed vectors of the
+// source read front to back (the row's lines in descending order), streamed; the partial
+// lines at the row's ends are stored as usual.
 template <int U>
 void rotate180(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
                int dstUnits, int dstRows) {
     constexpr int L = kLanes<U>;
+    const bool stream = kHaveStreamStores && int64_t(units) * U * rows >= kStreamBytes;
     for (int y = 0; y < rows; ++y) {
         const uint8_t* s = src + srcStride * y;
         uint8_t* d = dst + dstStride * (dstRows - 1 - y);
         int x = 0;
+        // Source units from x on end at destination byte end; its lines end on a unit boundary
+        // only when end is a multiple of U.
+        const uintptr_t end = reinterpret_cast<uintptr_t>(d + ptrdiff_t(dstUnits) * U);
+        if (stream && end % U == 0) {
+            // Units before the row's last line boundary go as usual.
+            for (const int lead = int(end & 63) / U; x < lead && x < units; ++x) {
+                copyUnit<U>(d + ptrdiff_t(dstUnits - 1 - x) * U, s + ptrdiff_t(x) * U);
+            }
+            for (; x + 4 * L <= units; x += 4 * L) {
+                uint8_t* line = d + ptrdiff_t(dstUnits - x - 4 * L) * U;
+                const uint8_t* from = s + ptrdiff_t(x) * U;
+                const uint8x16_t v0 = vld1q_u8(from), v1 = vld1q_u8(from + 16), v2 = vld1q_u8(from + 32),
+                                 v3 = vld1q_u8(from + 48);
+                streamVector(line, reverseUnits<U>(v3));
+                streamVector(line + 16, reverseUnits<U>(v2));
+                streamVector(line + 32, reverseUnits<U>(v1));
+                streamVector(line + 48, reverseUnits<U>(v0));
+            }
+        }
         for (; x + L <= units; x += L) {
             vst1q_u8(d + ptrdiff_t(dstUnits - x - L) * U, reverseUnits<U>(vld1q_u8(s + ptrdiff_t(x) * U)));
         }
         for (; x < units; ++x) copyUnit<U>(d + ptrdiff_t(dstUnits - 1 - x) * U, s + ptrdiff_t(x) * U);
     }
+    if (stream) streamFence();
 }
 
 // Reverses the order of the first n units of a row in place; the middle unit of an odd count
@@ -300,8 +390,24 @@ void exchangeReversed(uint8_t* a, uint8_t* b, int n) {
     for (; k < n; ++k) swapUnit<U>(a + ptrdiff_t(k) * U, b + ptrdiff_t(n - 1 - k) * U);
 }
 
+// An 8-bit row of up to this many bytes is copied to a stage and written back reversed, so the
+// row is read front to back (the exchange of its halves reads the second half back to front,
+// which the hardware prefetch follows less well); other rows exchange their halves.
+constexpr int kRowStageBytes = 16384;
+
 template <int U>
 void reverseRow(uint8_t* row, int n) {
+    if (U == 1 && n <= kRowStageBytes) {
+        constexpr int L = kLanes<U>;
+        alignas(64) uint8_t stage[U == 1 ? kRowStageBytes : 1];
+        std::memcpy(stage, row, size_t(n) * U);
+        int k = 0;
+        for (; k + L <= n; k += L) {
+            vst1q_u8(row + ptrdiff_t(k) * U, reverseUnits<U>(vld1q_u8(stage + ptrdiff_t(n - k - L) * U)));
+        }
+        for (; k < n; ++k) copyUnit<U>(row + ptrdiff_t(k) * U, stage + ptrdiff_t(n - 1 - k) * U);
+        return;
+    }
     // The two halves exchange, each reversed.
     exchangeReversed<U>(row, row + ptrdiff_t(n - n / 2) * U, n / 2);
 }

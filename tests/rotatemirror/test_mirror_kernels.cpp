@@ -39,7 +39,8 @@ std::vector<uint8_t> expectedMirror(const Image& img, bool leftRight) {
 class MirrorTable : public ::testing::TestWithParam<Geometry> {};
 
 // Tight strides that are not multiples of 16 end the image at the guard page: a kernel that
-// moves whole 16-byte blocks past a row faults or changes the next row.
+// moves whole 16-byte blocks past a row faults or changes the next row. 8-bit rows of up to
+// 16 KiB are reversed through a stage, longer ones by exchanging their halves.
 TEST_P(MirrorTable, EachKernelMatchesTheMapAndTouchesOnlyImageBytes) {
     for (const Kernel& k : kKernels) {
         SCOPED_TRACE(k.name);
@@ -57,7 +58,8 @@ TEST_P(MirrorTable, EachKernelMatchesTheMapAndTouchesOnlyImageBytes) {
 INSTANTIATE_TEST_SUITE_P(Sizes, MirrorTable,
                          ::testing::Values(Geometry{8, 2}, Geometry{6, 4}, Geometry{4, 2}, Geometry{14, 10},
                                            Geometry{30, 18}, Geometry{1080, 6}, Geometry{33, 5}, Geometry{40, 1},
-                                           Geometry{10, 3}, Geometry{70, 24, 80, 26}, Geometry{62, 9, 64, 9}),
+                                           Geometry{10, 3}, Geometry{70, 24, 80, 26}, Geometry{62, 9, 64, 9},
+                                           Geometry{16384, 2}, Geometry{16390, 3}),
                          [](const ::testing::TestParamInfo<Geometry>& i) { return i.param.name(); });
 
 TEST(MirrorKernels, PairsKeepTheirComponentOrder) {

@@ -93,6 +93,25 @@ TEST(PlaneRotation, RoundTripsRestoreP010AndNV12) {
     }
 }
 
+// Planes of a megabyte and more leave through streaming stores, a destination row in pieces
+// that carry a partial line over to the next block of source rows: destination rows at
+// every alignment (a byte of padding, two for 16-bit samples), more rows than one block and
+// more units than two block columns, neither a multiple of a tile.
+TEST(PlaneRotation, StreamedPlanesMatchTheMapAtEveryRowAlignment) {
+    for (const Family& f : {kP010, kNV}) {
+        for (int code : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " code " + std::to_string(code));
+            const Geometry g{1030, 1046, 0, 0, f.sample};
+            Image src(g, f.format);
+            src.fill(uint32_t(code) + 40);
+            Image dst(turned(g, code, f.sample, 1), f.format);
+            const std::vector<uint8_t> expected = expectedPlanes(src, dst, code);
+            f.fn(src.view, dst.view, code);
+            ASSERT_EQ(firstDiff(dst.block.bytes(), expected), -1);
+        }
+    }
+}
+
 TEST(PlaneRotation, OddWidthOrMissingChromaTurnsOnlyTheLuma) {
     enableRotateMirrorLogs();
     for (const Family& f : {kP010, kNV}) {
