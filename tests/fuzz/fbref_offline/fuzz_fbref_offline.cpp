@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             : nullptr;
     replaceOfflineDataRef(&image, &cmd, &sim);
     const int64_t frame = int64_t{cmd.simWidth} * cmd.simHeight * 3 / 2;
-    // A frame of under two bytes (1 x 1) is refused.
-    const bool whole = cmd.fbdump == 2 && cmd.simWidth > 0 && cmd.simHeight > 0 && frame > 1 &&
+    // Any frame of at least one byte is replaced by a whole file.
+    const bool whole = cmd.fbdump == 2 && cmd.simWidth > 0 && cmd.simHeight > 0 && frame > 0 &&
                        int64_t(file.size()) >= frame;
     if (whole) {
         if (sim == nullptr || image.planes[0] != sim || DIZMemTrace::allocationSize(sim) < size_t(frame)) std::abort();
