@@ -81,6 +81,8 @@ APSFRCNode::APSFRCNode() {
     frcTrack(m_tunelo, __LINE__);
 }
 
+// Beyond the hint client: threads still running end, and an engine or library that no uninit
+// released goes, before the node (a running thread would outlive it).
 APSFRCNode::~APSFRCNode() {
     m_running = false;
     if (m_frcThread.joinable()) m_frcThread.join();
