@@ -236,6 +236,7 @@ int APSFRCNode::checkCameraStatus(int32_t* status, AlgoPreviewProcessData* frame
         return 0;
     }
     if (!m_engineInit) initEngine(frame, true);
+    // Without the library (its load failed) there is nothing to ask: the pass ends undetected.
     if (m_library == nullptr) return -1;
     if (frame->pParamsHolder != nullptr) frame->pParamsHolder->getArray<float>("accelerometer_data", m_accelerometer, 3);
     char value[PROPERTY_VALUE_MAX] = {};
