@@ -432,7 +432,7 @@ int APSFRCNode::doFRCProcess(AlgoPreviewProcessData* const records[4], int index
     DIZ_LOGI(ALGO_FRC, "afrc processing %lld frame ", static_cast<long long>(m_emitted));
     const auto started = std::chrono::system_clock::now();
     int result = 0;
-    // Only over locked buffers: an image without planes would send the library through nothing.
+    // Only over locked buffers: an image without planes would hand the library null addresses.
     if (m_library != nullptr && source.ok() && out0.ok() && out1.ok() && out2.ok()) {
         m_library->deflicker(m_algoHandle, &sourceImage, &sourceImage);
         result = m_library->interpolation(m_algoHandle, &sourceImage, outputs, 0);
