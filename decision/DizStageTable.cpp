@@ -67,7 +67,9 @@ EditedTable::EditedTable(const TableSpec& base, const RowEdit* edits, size_t cou
 }
 
 bool writeTableAt(const TableSpec& spec, ProcPipelineC* pipelines, int at, int frameNum) {
-    if (pipelines == nullptr || at < 0 || spec.size > static_cast<size_t>(ProcPipelineC::kMaxStages - at)) {
+    // A start past the list's end is refused too (its room would be negative).
+    if (pipelines == nullptr || at < 0 || at > ProcPipelineC::kMaxStages ||
+        spec.size > static_cast<size_t>(ProcPipelineC::kMaxStages - at)) {
         DIZ_LOGE(ALGO_CAPTUREDECISION, "stage list cannot take a table of %zu stages at %d", spec.size, at);
         return false;
     }

@@ -86,7 +86,6 @@ void swapFrameContentWords(AlgoPreviewProcessData& a, AlgoPreviewProcessData& b)
     std::swap(a.logicCameraId, b.logicCameraId);
     std::swap(a.metadata, b.metadata);
     std::swap(a.values128, b.values128);
-    std::swap(a.reserved200, b.reserved200);
     std::swap(a.outputBufferSupplier, b.outputBufferSupplier);
     std::swap(a.windowBuff, b.windowBuff);
     std::swap(a.outputTimeStamp, b.outputTimeStamp);

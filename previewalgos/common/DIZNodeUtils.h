@@ -50,9 +50,10 @@ const void* readVendorRecord(camera_metadata* meta, DIZVendorTagMap* tags, const
 void exchangeFirstEntries(AlgoPreviewProcessData* frame);
 
 // Exchanges the members of two frame records that travel with a frame's content: the frame
-// number, identity, the mode words and camera word, the static metadata, the vector of
-// pointers, the output-buffer block with the frame markers, the keep word and the parameter
-// holder. The image entries are the caller's.
+// number, identity, the first three words after it, the static metadata, the vector of
+// pointers, the output-buffer block after its first word (supplier, window buffer, timestamp,
+// frame markers), the keep word and the parameter holder. The image entries, the fourth word
+// and the block's first word are the caller's.
 void swapFrameContentWords(AlgoPreviewProcessData& a, AlgoPreviewProcessData& b);
 
 // Moves key and value into a new pair at the end of list; returns the list's new length.

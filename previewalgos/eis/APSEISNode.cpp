@@ -37,7 +37,9 @@ void* firstBuffer(const std::vector<image_info_t>& images) {
     return images.empty() ? nullptr : images[0].imageBuffer;
 }
 
-// One buffer locked for the engine for the scope of one call.
+// One buffer locked for the engine for the scope of one call. Every such lock is undone after the
+// call, in video and flush too, not only the preview output's: a lock left taken stays on the
+// host's buffer.
 class EisBufferLock {
 public:
     explicit EisBufferLock(void* buffer) : mBuffer(buffer) {
@@ -258,6 +260,8 @@ bool APSEISNode::swapAlgoPreviewProcessData(AlgoPreviewProcessData* current, Alg
         DIZ_LOGE(ALGO_EIS, "swap of the output images refused: a record without an output image");
         swapOutput = false;
     }
+    // Exchanged in place, member by member: no temporary record (and no tracked copy) is needed.
+    // The surface block's first word and the camera word stay with their records.
     swapFrameContentWords(*current, *held);
     std::swap(current->inputImages[0], held->inputImages[0]);
     if (swapOutput) std::swap(current->outputImages[0], held->outputImages[0]);

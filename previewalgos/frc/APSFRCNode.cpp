@@ -81,6 +81,8 @@ APSFRCNode::APSFRCNode() {
     frcTrack(m_tunelo, __LINE__);
 }
 
+// Beyond the hint client: threads still running end, and an engine or library that no uninit
+// released goes, before the node (a running thread would outlive it).
 APSFRCNode::~APSFRCNode() {
     m_running = false;
     if (m_frcThread.joinable()) m_frcThread.join();
@@ -234,6 +236,7 @@ int APSFRCNode::checkCameraStatus(int32_t* status, AlgoPreviewProcessData* frame
         return 0;
     }
     if (!m_engineInit) initEngine(frame, true);
+    // Without the library (its load failed) there is nothing to ask: the pass ends undetected.
     if (m_library == nullptr) return -1;
     if (frame->pParamsHolder != nullptr) frame->pParamsHolder->getArray<float>("accelerometer_data", m_accelerometer, 3);
     char value[PROPERTY_VALUE_MAX] = {};

@@ -102,6 +102,7 @@ int APSFRCNode::doProcess(AlgoPreviewProcessData* data) {
     m_dropDivisor = fps / 30;
     if (!m_video) return kFrcTaken;
 
+    // A negative rate gives a front limit of 0, not the unbounded one its unsigned value would.
     const int64_t front = int64_t(m_dropDivisor) * 30 + 30;
     m_frontLimit = front > 0 ? frcQuotient(uint64_t(front), m_batch) : 0;
     m_backLimit = frcQuotient((uint64_t(m_batch) + 1) * 30, m_batch);
@@ -117,6 +118,7 @@ int APSFRCNode::doProcess(AlgoPreviewProcessData* data) {
 
 int APSFRCNode::processRing(AlgoPreviewProcessData* data) {
     AlgoPreviewProcessData* drop = nullptr;
+    // An empty ring takes the frame even at a limit of 0: there is no oldest frame to drop.
     if (m_afrcVideoFrontDataQueue.size() < m_frontLimit || m_afrcVideoFrontDataQueue.empty()) {
         m_afrcVideoFrontDataQueue.push_back(data);
         std::lock_guard<std::mutex> lock(m_nodeLock);
@@ -159,7 +161,7 @@ void APSFRCNode::sendMarker(bool queued) {
     } else {
         marker->passedFrameMarker = 1;
     }
-    // The host owns the marker from here.
+    // The host owns the marker from here; one it refuses stays ours and is freed.
     if (mPipeline == nullptr || mPipeline->dataCallBack(marker, 1, false) != 0) frcDeleteRecord(marker, __LINE__);
 }
 
@@ -206,7 +208,7 @@ void APSFRCNode::dropRecord(AlgoPreviewProcessData* record, bool withCarry) {
 void APSFRCNode::sendLastFrame() {
     AlgoPreviewProcessData* last = frcNewRecord(nullptr, __LINE__);
     last->isVideoLastFrame = 1;
-    // The host owns the record from here.
+    // The host owns the record from here; one it refuses stays ours and is freed.
     if (mPipeline == nullptr || mPipeline->notifyNodeFinish(last, getNodeName(), 0) != 0)
         frcDeleteRecord(last, __LINE__);
 }
@@ -383,6 +385,8 @@ bool APSFRCNode::fillEncodeBuffer(AlgoPreviewProcessData* record, int index) {
     }
     NodeBufferLock input(frcFirstBuffer(record->inputImages), 0x33);
     NodeBufferLock output(frcFirstBuffer(record->outputImages), 0x33);
+    // A failed lock gives no planes to copy from or into: copying anyway would write through
+    // an unlocked buffer, so the frame is not written.
     if (!input.ok() || !output.ok()) {
         DIZ_LOGE(ALGO_FRC, "lock mem error");
         return false;
@@ -390,6 +394,7 @@ bool APSFRCNode::fillEncodeBuffer(AlgoPreviewProcessData* record, int index) {
     FrcOffscreen source;
     createFrcFrame(input.planes(), &source, index);
     const DizBufferPlane& out = output.planes().planes[0];
+    // The copy stays inside both buffers: an encoder buffer smaller than the frame takes its part.
     const uint32_t width = std::min(input.planes().width, output.planes().width);
     const uint32_t height = std::min(input.planes().height, output.planes().height);
     if (source.planes[0] == nullptr || out.data == nullptr || width > out.rowStride) {
@@ -427,6 +432,7 @@ int APSFRCNode::doFRCProcess(AlgoPreviewProcessData* const records[4], int index
     DIZ_LOGI(ALGO_FRC, "afrc processing %lld frame ", static_cast<long long>(m_emitted));
     const auto started = std::chrono::system_clock::now();
     int result = 0;
+    // Only over locked buffers: an image without planes would hand the library null addresses.
     if (m_library != nullptr && source.ok() && out0.ok() && out1.ok() && out2.ok()) {
         m_library->deflicker(m_algoHandle, &sourceImage, &sourceImage);
         result = m_library->interpolation(m_algoHandle, &sourceImage, outputs, 0);

@@ -68,6 +68,7 @@ void DIZSuperEISNode::cfgInitialize(AlgoPreviewProcessData* data) {
             DIZMemTrace::Native::malloc(sizeof(EIS_CAM_NEW_CFG) * m_camCfgCount, kSuperEisCfgFile, __LINE__));
         if (m_eisCfg.camNewCfg == nullptr) {
             DIZ_LOGE(ALGO_SUPEREIS, "malloc camNewCfg error");
+            // No records: the engine and the record walks must not count any.
             m_eisCfg.camCfgCount = 0;
             return;
         }
@@ -79,6 +80,7 @@ void DIZSuperEISNode::cfgInitialize(AlgoPreviewProcessData* data) {
             DIZMemTrace::Native::malloc(sizeof(EIS_CAM_CFG) * m_camCfgCount, kSuperEisCfgFile, __LINE__));
         if (m_eisCfg.camCfg == nullptr) {
             DIZ_LOGE(ALGO_SUPEREIS, "malloc camCfg error");
+            // No records: the engine and the record walks must not count any.
             m_eisCfg.camCfgCount = 0;
             return;
         }
@@ -150,6 +152,7 @@ void DIZSuperEISNode::cfgInitialize(AlgoPreviewProcessData* data) {
     const EIS_CAM_CFG_HEAD* active = cameraRecord(m_cameraIndex);
     m_useOisSamples = active != nullptr && active->oisEnabled != 0;
 
+    // A zero height has no ratio: no check (and no crop factor change) then.
     if (m_appInputHeight != 0 && m_eisCfg.frameSize[1] != 0) {
         const float inputRatio = float(m_appInputWidth) / float(m_appInputHeight);
         const float frameRatio = float(m_eisCfg.frameSize[0]) / float(m_eisCfg.frameSize[1]);

@@ -55,14 +55,22 @@ int32_t DIZSuperEISNode::convertComplement2Original(uint32_t v) {
 
 float eisHallValue(uint32_t word) { return float(DIZSuperEISNode::convertComplement2Original(word)); }
 
+// A debug line whose function field is the member that asked for the correction.
+#define SUPEREIS_LOGD_FOR(function, fmt, ...)                                                          \
+    do {                                                                                             \
+        if (dizLogEnabled(DIZ_LOG_DEBUG, diztag::ALGO_SUPEREIS.id)) {                                \
+            DIZInterfaceLog::logPrint(3, "[DEBUG][ %s ] %s: %d  %s()  " fmt, diztag::ALGO_SUPEREIS.text(), \
+                                      dizBaseName(__FILE__), __LINE__, (function), ##__VA_ARGS__);   \
+        }                                                                                            \
+    } while (0)
+
 void DIZSuperEISNode::correctTimeStamp(uint64_t& timestamp, int64_t exposure, const char* name) {
     const EIS_CAM_CFG_HEAD* record = cameraRecordById(m_eisCfg.cameraId);
     const float c0 = record != nullptr ? record->lagCoeffs[0] : 0.0f;
     const float c1 = record != nullptr ? record->lagCoeffs[1] : 0.0f;
     const float c2 = record != nullptr ? record->lagCoeffs[2] : 0.0f;
     const float c3 = record != nullptr ? record->lagCoeffs[3] : 0.0f;
-    DIZ_LOGD(ALGO_SUPEREIS, "%s before timeStamp %lld, fabs(lagCoeffs[0]) = %f", name, (long long)timestamp,
-             std::fabs(c0));
+    SUPEREIS_LOGD_FOR(name, "before timeStamp %lld, fabs(lagCoeffs[0]) = %f", (long long)timestamp, std::fabs(c0));
     const float e = float(exposure);
     int64_t diff = 0;
     if (std::fabs(c0) > 1.0f) {
@@ -73,17 +81,18 @@ void DIZSuperEISNode::correctTimeStamp(uint64_t& timestamp, int64_t exposure, co
     } else {
         timestamp -= uint64_t(int64_t(c2 * e) + int64_t(c3) + int64_t(c1 * e * e) + int64_t(c0 * e * e * e));
     }
-    DIZ_LOGD(ALGO_SUPEREIS,
-             "%s after timeStamp %lld, exposureTime %lld, lagCoeffs[%.8e, %.8e, %.8e, %.8e], timeDiff %lld", name,
-             (long long)timestamp, (long long)exposure, c0, c1, c2, c3, (long long)diff);
+    SUPEREIS_LOGD_FOR(name, "after timeStamp %lld, exposureTime %lld, lagCoeffs[%.8e, %.8e, %.8e, %.8e], timeDiff %lld",
+                      (long long)timestamp, (long long)exposure, c0, c1, c2, c3, (long long)diff);
 }
 
+#undef SUPEREIS_LOGD_FOR
+
 void DIZSuperEISNode::calculateTimeStamp(uint64_t& timestamp, int64_t& exposureTime) {
-    correctTimeStamp(timestamp, exposureTime, "calculateTimeStamp");
+    correctTimeStamp(timestamp, exposureTime, __func__);
 }
 
 void DIZSuperEISNode::hyperlapseCalculateTimeStamp(uint64_t& timestamp, int64_t& exposureTime) {
-    correctTimeStamp(timestamp, exposureTime, "hyperlapseCalculateTimeStamp");
+    correctTimeStamp(timestamp, exposureTime, __func__);
 }
 
 void DIZSuperEISNode::addIMUSamples(uint32_t count, float* xyz, uint64_t* timestamps, uint32_t exposure) {

@@ -144,6 +144,8 @@ int DIZSuperEISNode::doInit(AlgoPreviewProcessData* data) {
     m_appInputWidth = uint32_t(data->streamGeometry[0]);
     m_appInputHeight = uint32_t(data->streamGeometry[1]);
     DIZ_LOGI(ALGO_SUPEREIS, "App Pass input w:%d,h:%d", m_appInputWidth, m_appInputHeight);
+    // Set up once: a second doInit on a ready node (or one whose init thread runs) would open the
+    // library again and lose the engine it holds.
     if (data->streamKind != 0 && !m_eisReady.load() && !m_initThread.joinable()) {
         doEISInit(data);
         if (m_isVideo && !isSupportHyperlapseV2) {
@@ -179,6 +181,7 @@ int DIZSuperEISNode::doEISInit(AlgoPreviewProcessData* data) {
     int result = doLoadlib();
     // Without the library there is no table to call: the node becomes ready without an engine.
     mEISlib = result == 0 ? m_eisLibGet() : nullptr;
+    // Whole microseconds elapsed (a one-second-boundary difference would be wrong past a second).
     DIZ_LOGI(ALGO_SUPEREIS, "load lib time: %d", int(superEisMicros() - start));
     cfgInitialize(data);
     if (mEISlib != nullptr && mEISlib->create != nullptr) {
@@ -514,7 +517,9 @@ bool DIZSuperEISNode::swapAlgoPreviewProcessData(AlgoPreviewProcessData* current
     }
     // Exchanged in place, member by member: no temporary record is needed.
     swapFrameContentWords(*current, *held);
+    // All four words after identity and the whole surface block travel here.
     std::swap(current->physicCameraId, held->physicCameraId);
+    std::swap(current->reserved200, held->reserved200);
     if (!current->extraImages.empty()) std::swap(current->extraImages[0], held->extraImages[0]);
     std::swap(current->inputImages[0], held->inputImages[0]);
     if (swapOutput) std::swap(current->outputImages[0], held->outputImages[0]);

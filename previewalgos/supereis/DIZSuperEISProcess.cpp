@@ -25,7 +25,8 @@ constexpr int kSuperEisRefused = -22;
 constexpr int kSuperEisTaken = -1024;
 constexpr uint64_t kHyperlapseSpacingNs = 33333333;
 
-// The ring of per-frame gyro maxima of the stability test, shared by every node.
+// The ring of per-frame gyro maxima of the stability test, shared by every node; guarded, since
+// nodes on other command threads write it too.
 std::mutex sGyroValuesLock;
 float sGyroValues[20] = {};
 int32_t sGyroValuesIndex = 0;
@@ -132,6 +133,7 @@ int DIZSuperEISNode::doHyperlapseProcess(hyperlapse_engine_t_*, hyperlapse_image
     // A missing hyperlapse engine leaves the selection empty.
     if (m_hyperlapseEngine == nullptr || m_hyperlapseEngine->ops->process == nullptr) return -1;
     const int status = m_hyperlapseEngine->ops->process(m_hyperlapseEngine, frame, result);
+    // A library's id count beyond the 30 ids the record holds is cut to them.
     if (result != nullptr && result->id_num > kHyperlapseMaxIds) result->id_num = kHyperlapseMaxIds;
     return status;
 }
@@ -184,6 +186,7 @@ void DIZSuperEISNode::moveCrop(AlgoPreviewProcessData* data) {
     }
     data->teleEisWord = data->streamKind == 0 && !m_quickEisRequest ? 1 : 0;
     if (q == 0 && m_quickEisActive) {
+        // A step outside 1-10 (none on the ramp's own path) is clamped: the table has ten entries.
         const int32_t s = m_quickEisStep < 0 ? 0 : (m_quickEisStep > 10 ? 10 : m_quickEisStep);
         const float b = m_bezier[10 - s > 9 ? 9 : 10 - s];
         setCrop(H - b * (H - v), V - b * (V - v));

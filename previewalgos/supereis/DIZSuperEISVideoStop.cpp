@@ -20,7 +20,8 @@ constexpr const char* kSuperEisStopFile = "DIZSuperEISVideoStop.cpp";
 constexpr int64_t kVideoStopBudgetUs = 600000;
 constexpr uint64_t kStopHyperlapseSpacingNs = 33333333;
 
-// The budget is measured on the monotonic clock over the whole difference.
+// The budget is measured on the monotonic clock over the whole difference: a wall-clock
+// difference counting one second boundary at most is wrong past a second or after a clock step.
 int64_t superEisMonotonicMicros() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -58,6 +59,7 @@ void DIZSuperEISNode::markFrameIdToEis(hyperlapse_image_frame_t_* frame, hyperla
     selection->is_selected = state.is_selected != 0;
     selection->is_end = state.is_end != 0;
     std::memcpy(selection->ids, state.ids, sizeof(selection->ids));
+    // An id count beyond the 30 ids the record holds is cut to them.
     selection->id_num = state.id_num > kHyperlapseMaxIds ? kHyperlapseMaxIds : state.id_num;
 }
 

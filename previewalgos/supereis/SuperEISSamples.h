@@ -47,7 +47,8 @@ static_assert(sizeof(EisOisBlob) == 1608, "EisOisBlob");
 static_assert(sizeof(EisDualOisBlob) == 3208, "EisDualOisBlob");
 
 // Copies at most the blob's own bytes into the zeroed record and returns the samples to read:
-// the blob's count, at most the record's capacity and at most the samples the bytes hold.
+// the blob's count, at most the record's capacity and at most the samples the bytes hold (samples
+// past a short blob's end would reach the engine as zeros with a zero timestamp).
 uint32_t readEisGyroBlob(const void* data, size_t bytes, EisGyroBlob* out);
 uint32_t readEisOisBlob(const void* data, size_t bytes, EisOisBlob* out);
 uint32_t readEisDualOisBlob(const void* data, size_t bytes, EisDualOisBlob* out);

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "DizCapDecisionGeneric.h"
 #include "DizCapDecisionMode.h"
 #include "DizFeatureFactory.h"
 #include "DizRearNormalTables.h"
@@ -315,6 +316,20 @@ void expectRegistry(const std::map<int, std::string>& classes) {
         // The mangled name is the class name after its length.
         EXPECT_EQ(type, std::to_string(name.size()) + name) << mode;
         EXPECT_EQ(builder->featureType, 0) << mode;
+        delete builder;
+    }
+}
+
+void expectGenericBases() {
+    for (int mode : {0, 1, 2, 3}) {
+        IFeatureRegister<DizCapDecisionMode>* reg = FindRegistration<DizCapDecisionMode>(kFeatureSlotCapDecisionMode, mode);
+        ASSERT_NE(reg, nullptr) << mode;
+        DizCapDecisionMode* builder = reg->CreateFeature();
+        const bool generic = mode == 0   ? dynamic_cast<DizCapDecisionRearNormal*>(builder) != nullptr
+                             : mode == 1 ? dynamic_cast<DizCapDecisionFrontNormal*>(builder) != nullptr
+                             : mode == 2 ? dynamic_cast<DizCapDecisionRearBokeh*>(builder) != nullptr
+                                         : dynamic_cast<DizCapDecisionFrontBokeh*>(builder) != nullptr;
+        EXPECT_TRUE(generic) << mode;
         delete builder;
     }
 }

@@ -28,5 +28,7 @@ void expectBokehFlagRules(bool project51609);
 
 // The class registered for each capture mode ("" for none) after the project's decision was made.
 void expectRegistry(const std::map<int, std::string>& classes);
+// The builders of modes 0 to 3 derive from the generic class of their mode (so from the mode base).
+void expectGenericBases();
 
 }  // namespace dectest

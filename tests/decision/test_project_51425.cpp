@@ -32,6 +32,7 @@ TEST_F(Project51425Test, BuildersByCaptureMode) {
                     {33, "DizCapDecisionRearMaster"},
                     {34, "DizCapDecisionRearMaster"},
                     {5, ""}});
+    expectGenericBases();
 }
 
 TEST_F(Project51425Test, RearNormalMatrixInEachMode) {

@@ -31,6 +31,7 @@ TEST_F(Project51516Test, BuildersByCaptureMode) {
                     {34, "DizCapDecisionRearMaster"},
                     {35, "DizCapDecisionRearNormal"},
                     {13, ""}});
+    expectGenericBases();
 }
 
 TEST_F(Project51516Test, Matrices) {

@@ -94,6 +94,7 @@ TEST_F(Project51609Test, BuildersByCaptureMode) {
                     {33, "DizCapDecisionRearMaster"},
                     {34, "DizCapDecisionRearMaster"},
                     {13, ""}});
+    expectGenericBases();
 }
 
 TEST_F(Project51609Test, RearNormalMatrix) {

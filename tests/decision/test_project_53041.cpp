@@ -31,6 +31,7 @@ TEST_F(Project53041Test, BuildersByCaptureMode) {
                     {34, "DizCapDecisionRearMaster"},
                     {35, "DizCapDecisionRearNormal"},
                     {13, ""}});
+    expectGenericBases();
 }
 
 TEST_F(Project53041Test, RearNormalMatrix) {

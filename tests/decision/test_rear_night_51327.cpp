@@ -133,6 +133,25 @@ TEST_F(RearNight51327Test, SingleFramesBuildOnTheCountPassedIn) {
     }
 }
 
+// A count passed in past the list's end: the paths that build on it write nothing, the closing
+// waits included, beyond the 100 records.
+TEST_F(RearNight51327Test, ACountPastTheListIsNotWrittenThrough) {
+    DizCapDecisionRearNormal51327 normal;
+    for (bool burst : {true, false}) {
+        auto req = request({TH, HR, DIZ_ALGO_FILTER}, 0, 1);
+        setParam(*req, "ultra_hdr_enable", "1");
+        if (burst) setParam(*req, "burst_shot", "1");
+        std::vector<ProcPipelineC> wide(ProcPipelineC::kMaxStages + 60);
+        std::memset(static_cast<void*>(wide.data()), 0, wide.size() * sizeof(ProcPipelineC));
+        int count = ProcPipelineC::kMaxStages + 50;
+        normal.updatePipelines(req.get(), wide.data(), count);
+        for (size_t i = ProcPipelineC::kMaxStages; i < wide.size(); ++i)
+            EXPECT_EQ(wide[i].pipelineName[0], '\0') << burst << " " << i << " " << wide[i].pipelineName;
+        for (size_t i = ProcPipelineC::kMaxStages; i < wide.size(); ++i)
+            EXPECT_EQ(wide[i].dependency[0][0], '\0') << burst << " " << i;
+    }
+}
+
 TEST_F(RearNight51327Test, SerialCapturesCarryTheirFrameCount) {
     for (int frames : {4, 6, 0}) {
         auto r = run({{FR, DIZ_ALGO_FACEBEAUTY}, frames});

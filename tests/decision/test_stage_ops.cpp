@@ -8,6 +8,7 @@
 #include "DecisionTestUtil.h"
 #include "DizCapDecisionMode.h"
 #include "DizStageGroups.h"
+#include "DizStageTable.h"
 
 using namespace dectest;
 using Names = std::vector<std::string>;
@@ -165,6 +166,24 @@ TEST_F(StageOpsTest, AppendsRefuseAFullList) {
     EXPECT_EQ(a.count, 98);
     EXPECT_TRUE(deps(a.records[0]).empty());
     EXPECT_TRUE(isZero(a.records[98]));
+}
+
+// A table placed at a count at or past the list's end (a builder appending at the count it was
+// given) is refused, and nothing is written past the 100 records.
+TEST_F(StageOpsTest, TablesRefuseACountPastTheList) {
+    std::vector<ProcPipelineC> wide(ProcPipelineC::kMaxStages + 8);
+    std::memset(static_cast<void*>(wide.data()), 0, wide.size() * sizeof(ProcPipelineC));
+    static const dizstage::StageSpec rows[] = {{"T", 0, {{1001, dizstage::kProc}}, {}}};
+    struct Case {
+        int at;
+        bool placed;
+    } const cases[] = {{99, true}, {100, false}, {101, false}, {150, false}, {-1, false}};
+    for (const Case& c : cases) {
+        int count = c.at;
+        EXPECT_EQ(dizstage::placeTable(dizstage::table(rows), wide.data(), count, 1), c.placed) << c.at;
+        EXPECT_EQ(count, c.placed ? c.at + 1 : c.at) << c.at;
+    }
+    for (size_t i = ProcPipelineC::kMaxStages; i < wide.size(); ++i) EXPECT_TRUE(isZero(wide[i])) << i;
 }
 
 TEST_F(StageOpsTest, CommonTailFollowsTheEnabledAlgorithms) {

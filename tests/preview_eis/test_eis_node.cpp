@@ -308,7 +308,16 @@ TEST(EisSwap, ExchangesTheContentMembersOnly) {
     a.outputImages[0].frameId = 21, b.outputImages[0].frameId = 22;
     a.keepWord = 31, b.keepWord = 32;
     a.streamGeometry[0] = 41, b.streamGeometry[0] = 42;
+    // The surface block: its first word stays, the supplier, window, timestamp and markers travel.
+    a.reserved200 = 51, b.reserved200 = 52;
+    a.windowBuff = &a, b.windowBuff = &b;
+    a.outputTimeStamp = 61, b.outputTimeStamp = 62;
+    a.queuedFrameMarker = 0, b.queuedFrameMarker = 1;
     ASSERT_TRUE(android::APSEISNode::swapAlgoPreviewProcessData(&a, &b, false));
+    EXPECT_EQ(a.reserved200, 51) << "the surface block's first word stays";
+    EXPECT_EQ(a.windowBuff, &b);
+    EXPECT_EQ(a.outputTimeStamp, 62);
+    EXPECT_EQ(a.queuedFrameMarker, 1);
     EXPECT_EQ(a.frameNumber, 2);
     EXPECT_EQ(a.cameraId, 8);
     EXPECT_EQ(a.inputImages[0].frameId, 12);

@@ -529,7 +529,14 @@ TEST_F(SuperEis, MotionSamplesAreBoundedConvertedAndCorrected) {
     ois.activeNum = 1;
     ois.samples[0] = {0xFFFF, 0x8001, 777};
     f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    LogCapture log;
     run(f);
+    // Both corrections' debug lines carry the name of the member that made them.
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "  calculateTimeStamp()  before timeStamp 1000000, fabs(lagCoeffs[0]) = 0.500000"),
+              120u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "  hyperlapseCalculateTimeStamp()  after timeStamp 499900, exposureTime 100,"),
+              120u);
     // lagCoeffs (0.5, 0, 0, 100), exposure 100 us: 100 + 0.5 x 100^3 earlier.
     EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=120 x0=0.5 ts0=499900 exposure=100)");
     // 0xFFFF is -1: -1 / 3540 x 67 / 400 x 240; 0x8001 is -32767 (single precision, in that order).
@@ -728,6 +735,8 @@ TEST_F(SuperEis, RecordExchangeCarriesTheFrameAndLeavesTheRest) {
         r->metadata = reinterpret_cast<camera_metadata*>(uintptr_t(0x1000 * k));
         r->vendorTagMap = reinterpret_cast<android::DIZVendorTagMap*>(uintptr_t(0x2000 * k));
         r->values128.assign(size_t(k), 7);
+        r->reserved200 = 1000 + k;
+        r->passedFrameMarker = k - 1;
         r->outputBufferSupplier = reinterpret_cast<void*>(uintptr_t(0x3000 * k));
         r->windowBuff = reinterpret_cast<void*>(uintptr_t(0x4000 * k));
         r->outputTimeStamp = 600 + k;
@@ -759,6 +768,8 @@ TEST_F(SuperEis, RecordExchangeCarriesTheFrameAndLeavesTheRest) {
         EXPECT_EQ(a->outputBufferSupplier, reinterpret_cast<void*>(0x6000));
         EXPECT_EQ(a->windowBuff, reinterpret_cast<void*>(0x8000));
         EXPECT_EQ(a->outputTimeStamp, 602);
+        EXPECT_EQ(a->reserved200, 1002) << "the whole surface block travels";
+        EXPECT_EQ(a->passedFrameMarker, 1);
         EXPECT_EQ(a->keepWord, 2);
         EXPECT_EQ(b->frameNumber, 1);
         EXPECT_EQ(b->inputImages[0].frameId, 12);

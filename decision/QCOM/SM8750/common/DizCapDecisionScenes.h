@@ -21,6 +21,8 @@ struct DizRearNormalRules {
     size_t blockCount;
 };
 
+// The normal builders derive from the generic normal classes, which add nothing to the mode
+// base: a builder is the base's subclass under either description of its base.
 class DizCapDecisionRearNormalScenes : public DizCapDecisionRearNormal {
 public:
     explicit DizCapDecisionRearNormalScenes(const DizRearNormalRules& rules) : mRules(rules) {}
@@ -77,6 +79,7 @@ extern const DizRemovalBlock kRearNormalBlocks53041[8];
 
 // new T for a project's creator: the object (null when a registration of its constructor ran out
 // of memory; the registrations made before stay, the one that failed is made again next time).
+// The exception stops here: no exception crosses to the factory's callers (the host among them).
 template <typename T>
 DizCaptureDecision* dizCreateProjectDecision(const char* file, int line, const char* code) {
     try {

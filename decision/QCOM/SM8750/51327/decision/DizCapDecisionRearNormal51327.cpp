@@ -45,9 +45,10 @@ bool applyGroupPhoto(DizCapDecisionMode& mode, const TableSpec& records, DizCapD
     return true;
 }
 
-// Also on a stage the list lacks: the capture pipeline counts such a wait as met.
+// Also on a stage the list lacks: the capture pipeline counts such a wait as met. A count past
+// the list (one the builder was given and could not build on) has no last stage in it.
 void lastStageWaitsFor(DizCapDecisionMode::ProcPipelineC* pipelines, int count, const char* name) {
-    if (count > 0) dizstage::appendDependency(pipelines[count - 1], name);
+    if (count > 0 && count <= DizCapDecisionMode::kMaxStages) dizstage::appendDependency(pipelines[count - 1], name);
 }
 
 int removeLogged(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pipelines, int& count, const char* name) {

@@ -30,7 +30,9 @@ public:
 };
 
 namespace capdecision51327 {
-// The trigger decision of this project has a creator of the same name at file scope.
+// The trigger decision of this project has a creator of the same name at file scope. A plain new,
+// entered in the memory trace as every decision the factory makes is (its owners take it out);
+// a failed registration's exception goes on to the caller.
 DizCaptureDecision* objectCreator51327() {
     return dizTrackedNew<DizCaptureDecision51327>(dizBaseName(__FILE__), __LINE__);
 }

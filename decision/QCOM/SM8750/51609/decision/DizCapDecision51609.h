@@ -6,6 +6,8 @@
 
 #include "DizCapDecisionGeneric.h"
 
+// The generic normal classes add nothing to the mode base, so the normal builders derive from
+// them and are the base's subclasses under either description of their base.
 class DizCapDecisionRearNormal51609 : public DizCapDecisionRearNormal {
 public:
     using DizCapDecisionMode::updatePipelines;
