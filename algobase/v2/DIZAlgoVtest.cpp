@@ -30,15 +30,17 @@ uint32_t sampleAt(const uint8_t* base, int64_t index, bool wide) {
 }
 
 // Bytes of plane 0 that hold rows of the image: height x stride, and no more than the plane's
-// size when the plane states one.
+// size when the plane states one. The product is taken in 64 bits: in 32 bits a frame past 2 GiB
+// would wrap to a negative length and compare nothing.
 int64_t planeZeroExtent(const Image& img) {
     int64_t extent = static_cast<int64_t>(img.imageHeight) * img.planes[0].stride;
     if (img.planes[0].plane_size > 0) extent = std::min<int64_t>(extent, img.planes[0].plane_size);
     return std::max<int64_t>(extent, 0);
 }
 
-// Where the interleaved chroma rows start, null when the image has none. 8-bit images keep them
-// after the luma rows of the plane-0 buffer (plane 1 points there when it is filled in).
+// Where the interleaved chroma rows start, null when the image has none. 8-bit images: plane 1
+// when it is filled in, else right after the luma rows of the plane-0 buffer. Plane 1 comes first
+// because a chroma plane kept apart from the luma rows would put that offset past plane 0's buffer.
 const uint8_t* chromaBase(const Image& img) {
     if (img.planes[0].data == nullptr) return nullptr;
     if (!wideSamples(img)) {

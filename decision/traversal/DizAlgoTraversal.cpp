@@ -187,6 +187,8 @@ void DizAlgoTraversal::freeAlgoTraversalConditionTree(AlgoTraversalRelyNode** he
 
 template <>
 void DizAlgoTraversal::freeAlgoTraversalConditionTree<ConditionTreeNode>(ConditionTreeNode** root) {
+    // The decision's own breadth-first release; its trace removals name no release site, which
+    // the memory trace keeps nowhere, so one walk serves both.
     DizPreviewDecisionJson::freeConditionTree(root);
 }
 

@@ -49,6 +49,17 @@ struct TestImage {
         t.img.planes[1] = {w, h / 2, stride, scanline / 2, stride * scanline / 2, 0, t.luma.data() + luma};
         return t;
     }
+    // NV21 of 30 x 24 in a 40 x 28 buffer whose luma buffer ends with the luma rows; the chroma
+    // rows in a buffer of their own.
+    static TestImage nv21Apart(uint8_t y, uint8_t uv) {
+        TestImage t = nv21(y, uv, 30, 24, 40, 28);
+        const size_t luma = static_cast<size_t>(t.img.planes[0].plane_size);
+        t.chroma.assign(t.luma.begin() + static_cast<long>(luma), t.luma.end());
+        t.luma = std::vector<uint8_t>(t.luma.begin(), t.luma.begin() + static_cast<long>(luma));
+        t.img.planes[0].data = t.luma.data();
+        t.img.planes[1].data = t.chroma.data();
+        return t;
+    }
     void setChroma(int row, int index, uint8_t v) {
         luma[static_cast<size_t>(img.planes[0].plane_size) + static_cast<size_t>(row) * img.planes[0].stride + index] = v;
     }
@@ -199,6 +210,9 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          17},
+        // A chroma plane of its own, apart from a buffer of luma rows only: plane 1 is read.
+        {"chroma plane apart", [] { return TestImage::nv21Apart(128, 128); }, 0},
+        {"chroma plane apart, zero", [] { return TestImage::nv21Apart(128, 0); }, 19},
         // Without a chroma plane record the chroma rows follow the padded luma plane.
         {"chroma after the plane's size",
          [] {

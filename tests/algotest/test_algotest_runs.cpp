@@ -257,6 +257,13 @@ TEST_F(AlgoTestRun, UnitFailures) {
              frames("c", {"InputImage_Seginput"}, 8, 6, 71);
          },
          -1, -1, "read image data failed"},
+        // 65536 x 65536: refused before any allocation, its sizes would not fit the descriptors.
+        {"frame too large",
+         [] {
+             unit("u.json", "c");
+             frames("c", {"InputImage_BokehInput", "EVNegImgInput"}, 65536, 65536, 16);
+         },
+         -1, -1, "get img data failed"},
         {"no parameter file",
          [] {
              unit("u.json", "c");

@@ -9,6 +9,7 @@
 #include "DIZQmv.h"
 #include "DIZTunelo.h"
 #include "ProjectRig.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -149,6 +150,65 @@ TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
             EXPECT_FALSE(q.holder.hasValue("qmv_dfc_handle")) << at;
         }
     }
+}
+
+TEST_F(ProjectProcess, DeferredEventKeptAsTheHostHandsItBack) {
+    // A refused event's handle (-1) is stored all the same; the release skips it.
+    for (const char* code : {"51203", "51327", "52813", "51406", "53041", "51425", "51516"}) {
+        for (const char* level : {"1", "2"}) {
+            DizHostAnswers::setSystemMemInfo("MemAvailable", 0);
+            ProjectRig r(code);
+            r.init(0);
+            ProcessRequest q(0, {{"job_level", level}});
+            android::DIZQmv* qmv = android::DIZQmv::getInstance();
+            qmv->clearJournal();
+            qmv->setNextHandle(-1);
+            const std::string at = std::string(code) + " level " + level;
+            EXPECT_EQ(r.rig.decision->beforeProcess(&q.request), -1) << at;
+            EXPECT_EQ(q.holder.getValue("qmv_dfc_handle"), "[-1, 0, 0]") << at;
+            qmv->clearJournal();
+            EXPECT_EQ(r.rig.decision->afterProcess(&q.request), 0) << at;
+            EXPECT_TRUE(qmv->journal().empty()) << at;
+            EXPECT_FALSE(q.holder.hasValue("qmv_dfc_handle")) << at;
+            qmv->setNextHandle(1);
+        }
+    }
+}
+
+TEST_F(ProjectProcess, TraceCountersOfTheProcessingHooks) {
+    struct Case {
+        const char* code;
+        const char* level;
+        const char* memAvail;  // "DeferProcMemAvai": only 51327's first deferred level
+    };
+    const Case cases[] = {
+        {"51203", "5", "-"}, {"51327", "5", "-"}, {"52813", "0", "-"}, {"51406", "5", "-"},
+        {"53041", "5", "-"}, {"51425", "5", "-"}, {"51516", "5", "-"}, {"51609", "5", "-"},
+        {"51327", "1", "2700000,0"}, {"51327", "2", "-"}, {"51203", "1", "-"},
+    };
+    for (const Case& c : cases) {
+        DizHostAnswers::setSystemMemInfo("MemAvailable", 2700000);
+        ProjectRig r(c.code);
+        r.init(0);
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        ProcessRequest q(0, {{"job_level", c.level}, {"cpu_loading", "42"}});
+        TraceCounters counters;
+        r.rig.decision->beforeProcess(&q.request);
+        const std::string at = std::string(c.code) + " level " + c.level;
+        EXPECT_EQ(counters.values("cpuLoading_beforeProcess"), "42") << at;
+        EXPECT_EQ(counters.values("DeferProcMemAvai"), c.memAvail) << at;
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        r.rig.decision->afterProcess(&q.request);
+    }
+    // The library's trace switch off: no counter, the camera tag on or not.
+    ProjectRig r("51327");
+    r.init(0);
+    ProcessRequest q(0, {{"job_level", "1"}, {"cpu_loading", "42"}});
+    TraceCounters counters;
+    r.rig.decision->beforeProcess(&q.request);
+    EXPECT_EQ(counters.values("cpuLoading_beforeProcess"), "-");
+    EXPECT_EQ(counters.values("DeferProcMemAvai"), "-");
+    r.rig.decision->afterProcess(&q.request);
 }
 
 TEST_F(ProjectProcess, StoredEventsFromOneOnAreReleased) {

@@ -237,6 +237,7 @@ int SinglePortraitBokehTest::getInputImgData() {
     releaseImageBuffer();
     const int64_t p = static_cast<int64_t>(mWidth) * mHeight;
     DIZ_LOGI(ALGO_CAMTEST, "getInputImgData width:%d, height:%d", mWidth, mHeight);
+    // A frame past INT32_MAX / 16 pixels is refused too: the 32-bit sizes of its descriptors would wrap.
     if (p < 1 || p > INT32_MAX / 16) return -1;
     const int64_t f = 3 * p / 2;
     const int k = mProcessType == 6 ? 5 : 4;

@@ -23,8 +23,9 @@ int tableIntLocked(const char* name) {
     return v;
 }
 
-// The scheduling event of a deferred job level; -1 when the level takes none.
-int64_t deferredEvent(const ProjectRules& rules, int level, int mode, int featureType) {
+// Starts the scheduling event of a deferred job level into handle, as the host returns it (also
+// -1); false when the level takes none.
+bool deferredEvent(const ProjectRules& rules, int level, int mode, int featureType, int64_t& handle) {
     android::DIZQmv* qmv = android::DIZQmv::getInstance();
     if (rules.processHints == 2 && level == 1) {
         const long avail = android::getSystemMemInfo("MemAvailable");
@@ -33,15 +34,22 @@ int64_t deferredEvent(const ProjectRules& rules, int level, int mode, int featur
         DIZ_LOGI(ALGO_LAO, "before defer process availableMem: %ld", avail);
         if (avail > 2699999) {
             qmv->acquireQMVEvent(203, 300);
-            return qmv->acquireQMVEvent(217, 8000);
+            handle = qmv->acquireQMVEvent(217, 8000);
+        } else {
+            handle = qmv->acquireQMVEvent(203, 8000);
         }
-        return qmv->acquireQMVEvent(203, 8000);
+        return true;
     }
-    if (rules.processHints == 2 && level == 2) return qmv->acquireQMVEvent(mode == 0 || mode == 1 ? 421 : 218, 8000);
     const bool mfnr = rules.mfnrDeferredEvent != 0 && featureType == 3;
-    if (level == 1) return qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 217, 8000);
-    if (level == 2) return qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 218, rules.event218Ms);
-    return -1;
+    if (rules.processHints == 2 && level == 2)
+        handle = qmv->acquireQMVEvent(mode == 0 || mode == 1 ? 421 : 218, 8000);
+    else if (level == 1)
+        handle = qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 217, 8000);
+    else if (level == 2)
+        handle = qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 218, rules.event218Ms);
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -80,8 +88,8 @@ int64_t beforeProcess(const ProjectRules& rules, DizPreviewDecisionTree& decisio
     const int level = dizpd::param<int>(h, "job_level", 5);
     int64_t result = -1;
     if (level >= 1 && level <= 4) {
-        const int64_t event = deferredEvent(rules, level, mode, featureType);
-        if (event != -1 && h != nullptr) {
+        int64_t event = -1;
+        if (deferredEvent(rules, level, mode, featureType, event) && h != nullptr) {
             long long handles[3] = {event, 0, 0};
             h->setArray<long long>("qmv_dfc_handle", handles, 3);
         }

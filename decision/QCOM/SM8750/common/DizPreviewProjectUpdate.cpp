@@ -25,7 +25,8 @@ using Input = android::decisionInput_info_t;
 
 constexpr int kEvEntries = 20;
 
-// The frame's exposure time (ns), read as the 64-bit entry it is.
+// The frame's exposure time (ns), read as the 64-bit entry it is: its low 32 bits alone would turn
+// an exposure past 2.1 s into a wrong, even negative, night total and sensitivity.
 int64_t exposureNs(const void* metadata) {
     int64_t t = 0;
     Tree::getMetaData<int64_t>(metadata, ANDROID_SENSOR_EXPOSURE_TIME, t);
