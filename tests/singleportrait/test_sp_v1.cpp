@@ -246,6 +246,45 @@ TEST_F(SinglePortraitV1Test, AWorkerThatDoesNotStartEndsTheRunWithAFailure) {
     EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(before, 16, 12, 48, 36));
 }
 
+// Ending a run that nobody waited for joins its worker before the buffers go: when the engine's
+// destroy returns, the routine has ended (its instance released) and the slot holds no thread.
+TEST_F(SinglePortraitV1Test, EndingARunJoinsItsWorkerFirst) {
+    struct Row {
+        const char* engine;
+        const char* standin;
+        const char* control;
+        int frames;
+    } const rows[] = {
+        {"couple HDR", kCoupleHdrStandin, "{\"sleep_ms\": {\"hdrApiProcess\": 150}}", 2},
+        {"low light", kLowLightHdrStandin, "{\"sleep_ms\": {\"ARC_LLHDR_Process\": 150}}", 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.engine);
+        root_.writeControl(row.standin, row.control);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = sptest::capture(s);
+        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+        SinglePortraitV1* ctx = singlePortraitContextV1();
+        ASSERT_NE(ctx, nullptr);
+        const bool couple = std::string(row.engine) == "couple HDR";
+        if (couple) {
+            ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+            ASSERT_EQ(singlePortraitCHdrProcess_V1(ctx), 0);
+            singlePortraitCHdrDestoryEngine_V1(ctx);
+        } else {
+            ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+            ASSERT_EQ(singlePortraitLLHdrProcess_V1(ctx), 0);
+            singlePortraitLLHdrDestoryEngine_V1(ctx);
+        }
+        EXPECT_FALSE(ctx->routineThreadSet);
+        EXPECT_EQ(couple ? ctx->chdrEngine.pAlgoHandle : ctx->llhdrEngine.pAlgoHandle, nullptr);
+        EXPECT_EQ(ctx->routineStatus, 0);
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+        root_.writeControl(row.standin, "{}");
+    }
+}
+
 TEST_F(SinglePortraitV1Test, RegisterNeedsEveryBlurFunctionAndLeavesNothingOnFailure) {
     root_.useVariant("tavroblur-nosplit", "libtavroblur_capture_api.so");
     sptest::Scene s;

@@ -52,11 +52,7 @@ void deleteContext(SinglePortraitV1*& c) {
     c = nullptr;
 }
 
-void joinRoutine(SinglePortraitV1* c) {
-    if (!c->routineThreadSet) return;
-    pthread_join(c->routineThread, nullptr);
-    c->routineThreadSet = false;
-}
+void joinRoutine(SinglePortraitV1* c) { singlePortraitJoinRoutine_V1(c); }
 
 // The first value of a per-sensor JSON key as a float; false when absent.
 bool sensorFloat(const char* key, const char* sensor, float& out) {
@@ -159,6 +155,12 @@ bool isSinglePortraitCHdrLibraryLoaded_V1(CHdrEngine* e) { return isSinglePortra
 int singlePortraitLLHdrLoadLibrary_V1(LLHdrEngine* e) { return singlePortraitLLHdrLoadLibrary_V2(e); }
 int singlePortraitLLHdrUnloadLibrary_V1(LLHdrEngine* e) { return singlePortraitLLHdrUnloadLibrary_V2(e); }
 bool isSinglePortraitLLHdrLibraryLoaded_V1(LLHdrEngine* e) { return isSinglePortraitLLHdrLibraryLoaded_V2(e); }
+
+void singlePortraitJoinRoutine_V1(SinglePortraitV1* c) {
+    if (c == nullptr || !c->routineThreadSet) return;
+    pthread_join(c->routineThread, nullptr);
+    c->routineThreadSet = false;
+}
 
 int singlePortraitStartRoutine_V1(SinglePortraitV1* c, void* (*routine)(void*)) {
     {
