@@ -210,6 +210,8 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
     } rows[] = {
         {"ten faces", 10, 0.0f, "0", 0, d, "no need retaio_rear"},
         {"eleven faces", 11, 0.0f, "0", -1, 0.0f, "face_num is 11, no need to do singleportrait"},
+        // A negative count is below eleven (signed): no face, not refused.
+        {"a negative count", -1, 0.0f, "0", 0, d, "no need retaio_rear"},
         {"ratio halves", 1, 0.5f, "0", 0, d / 2, "retaio_rear 0.500000"},
         {"level overrides the ratio", 1, 0.5f, "90", 0, d * 1.5f, "retaio_rear 0.500000"},
     };

@@ -294,7 +294,7 @@ int singlePortraitSetupParameters_V1(AlgoProcessData* data, SinglePortraitV1* c)
         return -1;
     }
     portrait::readFaceBlock(data, &p.faceRoiInfo);
-    if (p.faceRoiInfo.ROICount > static_cast<uint32_t>(kPortraitMaxFaces)) {
+    if (static_cast<int32_t>(p.faceRoiInfo.ROICount) > kPortraitMaxFaces) {
         DIZ_LOGI(ALGO_SINGLEBOKEH, "face_num is %d, no need to do singleportrait", static_cast<int>(p.faceRoiInfo.ROICount));
         return -1;
     }

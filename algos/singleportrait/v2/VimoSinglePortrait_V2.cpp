@@ -293,6 +293,7 @@ int singlePortraitRegister_V2(AlgoProcessData* data) {
             context->mBokehAlgoHandle->unLoadAlgoAPI();
             deleteAdapter(context);
         }
+        // The HDR libraries loaded before the failure go too: a failed register leaves nothing open.
         singlePortraitCHdrUnloadLibrary_V2(&context->chdrEngine);
         singlePortraitLLHdrUnloadLibrary_V2(&context->llhdrEngine);
         deleteTracked(gSinglePortrait);
