@@ -6,6 +6,7 @@
 #include <cutils/properties.h>
 #include <json.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -77,6 +78,44 @@ protected:
     std::vector<LogLine> lines_;
     DIZMemTrace::Usage before_;
 };
+
+// The mask stage's scene dump holds its input list and its mask record; a failed call renames
+// both with the stage's failure suffix.
+TEST_F(SinglePortraitV3, DofMaskSceneDumpKeepsTheListAndTheMaskRecord) {
+    const std::string folder = "/data/vendor/camera_dump/spscene";
+    StandinRoot::mkdirs(root_.root() + folder);
+    SceneDump& dump = v3::sceneDump();
+    const int32_t level = dump.mDumpLevel;
+    const std::string path = dump.mDumpPath;
+    dump.mDumpLevel = 1;
+    dump.resetDumpPath(folder.c_str());
+    auto c = capture();
+    for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    for (int t = 22; t <= 24; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    dump.eraseDump();
+    root_.writeControl(sptest::kLib, R"({"status": {"processImage": -4}})");
+    EXPECT_NE(step(*c, 25), 0);
+    root_.writeControl(sptest::kLib, "{}");
+    std::vector<std::string> names;
+    if (DIR* d = dizfs::opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    dump.mDumpLevel = level;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
+    for (const char* record : {"listImage", "outDofImage"}) {
+        const std::string tail = std::string("__[dvAridoDofmaskProcess__pAlgoParam_") + record +
+                                 "]__[dvAridoDofmaskProcessFailed]";
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [&](const std::string& n) {
+                                    return n.size() > tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+                                }),
+                  1)
+            << record;
+    }
+    uninit(*c);
+}
 
 TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
     Scene s;
