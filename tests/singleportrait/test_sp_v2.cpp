@@ -290,7 +290,8 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
             c->param("reference_frame_selector_ptr", std::to_string(reinterpret_cast<intptr_t>(selector.get())));
         }
         c->pd().metaIndex = k.metaIndex;
-        EXPECT_EQ(portrait::baseIndex(&c->pd(), false), k.base);
+        c->pd().baseFrameIndex = 3;  // not the fallback of this form
+        EXPECT_EQ(portrait::baseIndex(&c->pd(), false, c->pd().metaIndex), k.base);
         EXPECT_EQ(c->pd().pParamsHolder->getValue("ref_frame_index"), k.stored);
     }
     // Low-light HDR without a selector takes frame 2; two frames then fail the copy.

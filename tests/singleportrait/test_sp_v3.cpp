@@ -16,6 +16,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
+#include "DIZRefFrameSelector.h"
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -78,6 +79,23 @@ protected:
     std::vector<LogLine> lines_;
     DIZMemTrace::Usage before_;
 };
+
+// A frame selector that answers -1 leaves the request's base-frame index as the base frame (not
+// the frame whose metadata describes the request), written back as "ref_frame_index".
+TEST_F(SinglePortraitV3, SelectorWithoutAnswerTakesTheBaseFrameIndex) {
+    Scene s;
+    s.frames = 4;
+    auto c = capture(s);
+    DIZRefFrameSelector selector(-1);
+    c->param("reference_frame_selector_ptr", std::to_string(reinterpret_cast<intptr_t>(&selector)));
+    c->pd().metaIndex = 0;
+    c->pd().baseFrameIndex = 2;
+    for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    EXPECT_EQ(step(*c, 22), 0);
+    EXPECT_EQ(c->pd().pParamsHolder->getValue("ref_frame_index"), "2");
+    singlePortraitReleaseResource_V3(&c->pd());
+    uninit(*c);
+}
 
 // The mask stage's scene dump holds its input list and its mask record; a failed call renames
 // both with the stage's failure suffix.

@@ -342,7 +342,7 @@ int singlePortraitSetupParameters_V1(AlgoProcessData* data, SinglePortraitV1* c)
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "SensorName is null");
     }
     featureFlags(p, feature, closeChdr, chdrForNeon, scene);
-    const int32_t base = portrait::baseIndex(data, p.llhdrEnable != 0);
+    const int32_t base = portrait::baseIndex(data, p.llhdrEnable != 0, data->metaIndex);
     DIZ_LOGI(ALGO_LAO,
              "chdrEnable:%d, neonEnable:%d/%d, mdEnable: %d, mdCHdrEnable: %d, sceneMode: %d, featureType: %d, baseIndex: %d",
              p.chdrEnable, p.llhdrEnable, p.llhdrTuningEnable, p.mdEnable, p.mdCHdrEnable, scene, feature, base);
