@@ -375,7 +375,34 @@ TEST_F(SinglePortraitV3, DepthHandOffWithoutRecordAndRepeatedRecord) {
     EXPECT_FALSE(DIZMemTrace::isAllocated(first) && first != info.images[0].data);
     EXPECT_EQ(info.faceCount, 12);
     EXPECT_EQ(info.faceLeft[9], 9);
+    EXPECT_EQ(info.imageSize[0][0], 3);
+    EXPECT_EQ(info.imageSize[0][1], 2);
     DIZMemTrace::Native::free(info.images[0].data);
+
+    // Images the library gave geometry but no data keep the record's geometry and size.
+    FrontDepthInfo kept;
+    kept.imageSize[1][0] = kept.imageSize[1][1] = 7;
+    kept.matte[0] = kept.matte[2] = 7;
+    kept.evSize[0] = 7;
+    DepthOutput geometryOnly{};
+    geometryOnly.segment = {5, 4, nullptr};
+    geometryOnly.matteWidth = 5;
+    geometryOnly.startXSrc = 2;
+    geometryOnly.negEv = {5, 4, nullptr};
+    uint8_t zeroWide[1] = {9};
+    geometryOnly.hairMask = {0, 4, zeroWide};
+    params.depthOutput = &geometryOnly;
+    setFrontDepthInfo(&kept, &params);
+    EXPECT_EQ(kept.imageSize[1][0], 7);
+    EXPECT_EQ(kept.imageSize[1][1], 7);
+    EXPECT_EQ(kept.matte[0], 7);
+    EXPECT_EQ(kept.matte[2], 7);
+    EXPECT_EQ(kept.evSize[0], 7);
+    EXPECT_EQ(kept.imageSize[0][0], 0);
+    // A zero-wide image with data: its size 0, nothing copied, its geometry stored.
+    EXPECT_EQ(kept.images[2].size, 0);
+    EXPECT_EQ(kept.images[2].data, nullptr);
+    EXPECT_EQ(kept.imageSize[2][1], 4);
 }
 
 TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
