@@ -130,10 +130,7 @@ TEST_F(RtbV1Meta, BlurLevelThroughSlopeAndIntercept) {
 TEST_F(RtbV1Meta, NegativeFaceCountIsNoFace) {
     APSRTBNodeV1* node = started();
     RtbFrame frame(1);
-    auto faces = std::make_unique<android::PlatformFaceROIInfo>();
-    faces->ROICount = 0xFFFFFFFFu;
-    faces->faces[0] = {0, 0, 5, 5, 40, 40};
-    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    frame.setFaceRecord(0xFFFFFFFFu, {0, 0, 5, 5, 40, 40});
     node->m_paramsV1.master.faceROI[0][2] = 9;
     read(node, frame);
     EXPECT_EQ(node->m_paramsV1.master.face_num, -1);

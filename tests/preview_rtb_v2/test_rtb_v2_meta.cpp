@@ -68,10 +68,7 @@ TEST_F(RtbV2Meta, RolesFocusFacesAndExposure) {
 // A face count of -1 (all bits set) is no face: no rectangle, and the blur table is not asked.
 TEST_F(RtbV2Meta, NegativeFaceCountIsNoFace) {
     RtbFrame frame(1);
-    auto faces = std::make_unique<android::PlatformFaceROIInfo>();
-    faces->ROICount = 0xFFFFFFFFu;
-    faces->faces[0] = {0, 0, 5, 5, 40, 40};
-    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    frame.setFaceRecord(0xFFFFFFFFu, {0, 0, 5, 5, 40, 40});
     node->m_paramsV2.master.faceROI[0][2] = 9;
     EXPECT_EQ(read(frame), 0);
     EXPECT_EQ(node->m_paramsV2.master.face_num, -1);
