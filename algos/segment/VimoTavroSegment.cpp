@@ -281,6 +281,7 @@ int tavroSegmentUnRegister(AlgoProcessData* data) {
 }
 
 int tavroSegmentGetInfoFunc(AlgoInfoData* info) {
+    // The host's info record carries no request: the lookup has none (every entry serves any mode).
     VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(nullptr);
     DIZ_LOGD(ALGO_TAVRO_SEGMENT, "pSegmentNode:%p, pProcData->capMode:%d", static_cast<void*>(node), -1);
     if (node == nullptr) {

@@ -75,7 +75,7 @@ bool readEstimatePair(const char* key, int32_t* estimate, int32_t* memory) {
     return true;
 }
 
-int32_t baseIndex(AlgoProcessData* data, bool lowLight) {
+int32_t baseIndex(AlgoProcessData* data, bool lowLight, int32_t selectorFallback) {
     int32_t index = glue::param<int>(data, "ref_frame_index", -1);
     if (index >= 0 && index < data->frameNum) return index;
     if (data->frameNum == 1) return 0;
@@ -84,7 +84,7 @@ int32_t baseIndex(AlgoProcessData* data, bool lowLight) {
         address != 0 ? DIZRefFrameSelector::fromAddress(static_cast<intptr_t>(address)) : nullptr;
     if (selector == nullptr) return lowLight ? 2 : 0;
     index = selector->getReference(data);
-    if (index == -1) index = data->metaIndex;
+    if (index == -1) index = selectorFallback;
     if (data->pParamsHolder != nullptr) data->pParamsHolder->setValue("ref_frame_index", std::to_string(index));
     return index;
 }

@@ -29,9 +29,9 @@ float blurStrength(AlgoProcessData* data, int effectParam, int value, float rati
 bool readEstimatePair(const char* key, int32_t* estimate, int32_t* memory);
 
 // Base index of a capture: "ref_frame_index" when it names an input frame; else 0 for a
-// one-frame capture, the selector's choice (its -1 the request's metaIndex) stored back as
+// one-frame capture, the selector's choice (its -1 replaced by selectorFallback) stored back as
 // "ref_frame_index", or 2 with lowLight and 0 otherwise without a selector.
-int32_t baseIndex(AlgoProcessData* data, bool lowLight);
+int32_t baseIndex(AlgoProcessData* data, bool lowLight, int32_t selectorFallback);
 
 // ISO (sensitivity x post-raw boost / 100, truncated) and lux; missing entries stay 0.
 void readExposure(AlgoProcessData* data, int32_t* iso, float* lux);

@@ -107,7 +107,8 @@ DIZ_CHECK_SIZE(InputImage, 16);
 
 namespace portrait {
 
-// The face count of the block, held to the 10 entries it has.
+// The face count of the block, held to the 10 entries it has; a negative count is no face (the
+// segmentation then runs without faces rather than failing its face arrays).
 inline int faceCount(const PlatformFaceROIInfo& info) {
     const int32_t n = static_cast<int32_t>(info.ROICount);
     return n < 0 ? 0 : (n > kPortraitMaxFaces ? kPortraitMaxFaces : n);

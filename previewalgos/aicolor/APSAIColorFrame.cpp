@@ -86,7 +86,7 @@ int APSAIColorNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaDat
     d = rtbTag(m0, tags, "com.tavro.PlatformFaceROIInfoDIZ", &count);
     if (d != nullptr && count == sizeof(PlatformFaceROIInfo)) {
         std::memcpy(&meta->faceInfo, d, sizeof(PlatformFaceROIInfo));
-        m_faceCount = int32_t(std::min<uint32_t>(meta->faceInfo.faceNum, rtb::kRtbMaxFaces));
+        m_faceCount = rtbFaceCount(meta->faceInfo);
     } else {
         m_faceCount = -1;
         DIZ_LOGE(ALGO_AICOLOR, "get meta data [%s] fail", "com.tavro.PlatformFaceROIInfoDIZ");

@@ -233,6 +233,7 @@ int APSAIColorNode::doAIColorInit(AlgoPreviewProcessData* frame) {
     };
     if (rc != 0 || m_algoHandle == nullptr) {
         DIZ_LOGE(ALGO_AICOLOR, "algo init failed, m_algoHandle: %p, rc = %d", m_algoHandle, rc);
+        // No instance is no success: -1 where the library said 0.
         return fail(rc != 0 ? rc : -1);
     }
     if (void* version = f->getVersion(); version != nullptr) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "BlurlessTestSupport.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "blurless/common/BlurlessMeta.h"
@@ -75,7 +77,21 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
 
     auto missing = burst({});
     vd_blurless_param_t p{};
-    getAlgoMetaData_v4(&p, &missing->pd(), faces);
+    // A missing safe exposure time: an info line in version 4, an error line in version 5.
+    auto exposureLine = [](const std::vector<LogLine>& lines) {
+        for (const LogLine& l : lines)
+            if (l.text.find("exposure_time is null") != std::string::npos) return l.priority;
+        return -1;
+    };
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData_v4(&p, &missing->pd(), faces);
+        EXPECT_EQ(exposureLine(log.take()), ANDROID_LOG_INFO);
+        vd_blurless_param_t p5{};
+        getAlgoMetaData_v5(&p5, &missing->pd(), 1, faces, 0);
+        EXPECT_EQ(exposureLine(log.take()), ANDROID_LOG_ERROR);
+    }
     EXPECT_EQ(p.frameInfo.iso_value, 100);  // no gain
     missing->pd().staticMetadata = nullptr;
     vd_blurless_param_t untouched{};

@@ -59,6 +59,24 @@ TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
     EXPECT_EQ(node->m_params.master.face_num, 0);
 }
 
+// A face record whose count reads -1 (all bits set) counts like no record: the frame's face data
+// and the remembered faces stay as the last frame with faces left them.
+TEST_F(AIColorMeta, NegativeFaceCountReadsNothing) {
+    APSAIColorNode* node = make();
+    RtbFrame frame(1);
+    const auto rec = faceRecord(2, {{100, 200, 50, 60}, {1, 2, 3, 4}}, 32);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
+    read(node, frame);
+    RtbFrame negative(2);
+    const auto bad = faceRecord(-1, {{7, 7, 7, 7}}, 32);
+    negative.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", bad.data(), bad.size());
+    read(node, negative);
+    EXPECT_EQ(node->m_faceCount, -1);
+    EXPECT_EQ(node->m_prevFaceCount, 2);
+    EXPECT_EQ(node->m_params.master.face_num, 2);
+    EXPECT_EQ(node->m_params.master.faceROI[0][0], 100);
+}
+
 TEST_F(AIColorMeta, OrientationCodes) {
     const struct {
         float angle;

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "DIZBufferAccess.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "PreviewTestFrame.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 
@@ -132,6 +134,14 @@ public:
     RtbFrame& operator=(const RtbFrame&) = delete;
 
     void writeMeta() { setTagBytes(0, "com.tavro.InputMetadataBokehDIZ", &meta, sizeof(meta)); }
+
+    // The face record of input 0: its count word as given, face 0 as given.
+    void setFaceRecord(uint32_t count, const android::FaceROIData& face0) {
+        auto faces = std::make_unique<android::PlatformFaceROIInfo>();
+        faces->ROICount = count;
+        faces->faces[0] = face0;
+        setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    }
 
     // Luma of an image's buffer (input index, or -1 for the output).
     std::vector<uint8_t> luma(int image) {

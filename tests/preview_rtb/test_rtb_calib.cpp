@@ -71,6 +71,26 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
     EXPECT_TRUE(has(lines, "Dual Calibration data error!"));
 }
 
+// Release leaves a record without data as it is (a failed allocation keeps its size); the
+// generation-2 node names each release it makes.
+TEST_F(RtbCalib, ReleaseOfARecordWithoutDataAndTheReleaseLine) {
+    android::APSRTBNodeV2 v2;
+    calibData_t partial{nullptr, 2048, 0};
+    node->freeCalibdata(&partial);
+    v2.freeCalibdata(&partial);
+    EXPECT_EQ(partial.size, 2048u);
+    RtbFrame frame(0);
+    for (APSRTBNode* n : {node, static_cast<APSRTBNode*>(&v2)}) {
+        calibData_t calib{};
+        ASSERT_EQ(n->getCalibData(&frame.data, &calib, 0), 0);
+        messages();
+        n->freeCalibdata(&calib);
+        EXPECT_EQ(calib.data, nullptr);
+        EXPECT_EQ(calib.size, 0u);
+        EXPECT_EQ(has(messages(), "calibData DIZ_MEM_FREE"), n == &v2);
+    }
+}
+
 // What init hands the library for each header case (its journal: byte count and a hash).
 TEST_F(RtbCalib, InitHandsTheChosenBytesToTheLibrary) {
     struct Case {

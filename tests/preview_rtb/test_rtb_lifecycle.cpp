@@ -205,7 +205,9 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         const char* name;
         int mode;
         int32_t cameraId;
-        bool faceArray, msgArray, frameSize, platformDepth, arcsoftDepth;
+        bool faceArray, msgArray;
+        int frameSize;  // values of the frame's size tag (0: no tag)
+        bool platformDepth, arcsoftDepth;
         int32_t falling, rising, msgThresh, width;
         bool calibration;  // the calibration reached the library
     } const cases[] = {
@@ -218,7 +220,8 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         {"4x in-sensor zoom", 32818, 0, true, true, false, false, false, 50, 51, 100, 4, true},
         {"another mode", 32800, 0, true, true, false, false, false, 10, 11, 100, 0, true},
         {"no arrays: tuning entries", 32785, 0, false, false, false, false, false, 70, 71, 0, 1, true},
-        {"the frame's size tag", 32784, 0, true, true, true, false, false, 30, 31, 102, 7, true},
+        {"the frame's size tag", 32784, 0, true, true, 2, false, false, 30, 31, 102, 7, true},
+        {"a size tag of one value counts as none", 32784, 0, true, true, 1, false, false, 30, 31, 102, 2, true},
         {"platform depth", 32785, 0, true, true, false, true, false, 10, 11, 100, 1, false},
         {"platform depth with own depth", 32785, 0, true, true, false, true, true, 10, 11, 100, 1, true},
     };
@@ -240,7 +243,11 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         RtbFrame frame(0, 80, 48, false, true, 96);
         frame.data.cameraId = c.cameraId;
         frame.setParam("operation_mode", std::to_string(c.mode));
-        if (c.frameSize) frame.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{7, 70});
+        if (c.frameSize != 0) {
+            std::vector<int32_t> size{7, 70};
+            size.resize(size_t(c.frameSize));
+            frame.setTag(-1, "com.tavro.bokeh.picture.size", size);
+        }
         if (c.platformDepth)
             frame.setTag(-1, "com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", std::vector<int32_t>{240, 180});
         standin_journal_clear(kRtbLib);

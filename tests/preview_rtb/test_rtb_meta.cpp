@@ -45,6 +45,23 @@ TEST_F(RtbMeta, FacesAnglesAndTheirLimit) {
     EXPECT_EQ(node->m_params.master.faceROI[3][3], 5);
 }
 
+// A count of -1 (all bits set) is no face, on either camera: nothing is read for it and the
+// blur table is not asked (intensity 0).
+TEST_F(RtbMeta, NegativeFaceCountsAreNoFaces) {
+    RtbFrame frame(1);
+    const int32_t minusOne = -1;
+    std::memcpy(frame.meta.cameraMetadata[1].reserved200 + (408 - 200), &minusOne, sizeof(minusOne));
+    frame.writeMeta();
+    setFaces(frame, 0xFFFFFFFFu, {});
+    std::fill(&node->m_params.master.faceROI[0][0], &node->m_params.master.faceROI[0][0] + 40, 9);
+    read(frame);
+    EXPECT_EQ(node->m_params.master.face_num, -1);
+    EXPECT_EQ(node->m_params.master.faceROI[0][2], 0);
+    EXPECT_EQ(node->m_params.master.faceROI[9][3], 0);
+    EXPECT_EQ(node->m_params.blurIntensity, 0);
+    EXPECT_EQ(node->m_params.slave.face_num, -1);
+}
+
 TEST_F(RtbMeta, RolesEntriesAndExposure) {
     RtbFrame frame(1);
     // Master image second; entry 0 describes the slave camera.

@@ -169,6 +169,11 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         EXPECT_EQ(files.initDumpFiles(folder.c_str(), "fail"), -1);
         EXPECT_TRUE(has(messages(), "Error malloc"));
         DIZMemTrace::clearFaults();
+        // A recording left without its buffers is reported when it is closed; one never set up is not.
+        files.closeDumpFiles();
+        EXPECT_TRUE(has(messages(), "DUMP file save failed in EngDestroy!"));
+        files.closeDumpFiles();
+        EXPECT_FALSE(has(messages(), "DUMP file save failed in EngDestroy!"));
         EXPECT_EQ(files.initDumpFiles((folder + "/missing").c_str(), "x"), -1);
         EXPECT_TRUE(has(messages(), "Error fopen"));
         EXPECT_EQ(files.dumpFrameSample(1, dac, 5, 6), -1);

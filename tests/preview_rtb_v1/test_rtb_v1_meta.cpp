@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "RtbV1Fixture.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
 
 namespace {
 
@@ -123,6 +124,18 @@ TEST_F(RtbV1Meta, BlurLevelThroughSlopeAndIntercept) {
         EXPECT_EQ(node->m_paramsV1.blurIntensity, c.intensity) << c.level;
     }
     EXPECT_TRUE(has(messages(), "get pBlurlevel NULL"));
+}
+
+// A face count of -1 (all bits set) is no face: no rectangle, and the blur table is not asked.
+TEST_F(RtbV1Meta, NegativeFaceCountIsNoFace) {
+    APSRTBNodeV1* node = started();
+    RtbFrame frame(1);
+    frame.setFaceRecord(0xFFFFFFFFu, {0, 0, 5, 5, 40, 40});
+    node->m_paramsV1.master.faceROI[0][2] = 9;
+    read(node, frame);
+    EXPECT_EQ(node->m_paramsV1.master.face_num, -1);
+    EXPECT_EQ(node->m_paramsV1.master.faceROI[0][2], 0);
+    EXPECT_EQ(node->m_paramsV1.blurIntensity, 0);
 }
 
 TEST_F(RtbV1Meta, CameraImageInformationHandedToTheLibrary) {

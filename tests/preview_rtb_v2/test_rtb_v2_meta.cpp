@@ -65,6 +65,17 @@ TEST_F(RtbV2Meta, RolesFocusFacesAndExposure) {
     EXPECT_TRUE(has(messages(), "metaAddr is null"));
 }
 
+// A face count of -1 (all bits set) is no face: no rectangle, and the blur table is not asked.
+TEST_F(RtbV2Meta, NegativeFaceCountIsNoFace) {
+    RtbFrame frame(1);
+    frame.setFaceRecord(0xFFFFFFFFu, {0, 0, 5, 5, 40, 40});
+    node->m_paramsV2.master.faceROI[0][2] = 9;
+    EXPECT_EQ(read(frame), 0);
+    EXPECT_EQ(node->m_paramsV2.master.face_num, -1);
+    EXPECT_EQ(node->m_paramsV2.master.faceROI[0][2], 0);
+    EXPECT_EQ(node->m_paramsV2.blurIntensity, 0);
+}
+
 TEST_F(RtbV2Meta, PictureSizeOfTheMode) {
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 #include "DIZParamsHolder.h"
 #include "StandinJournal.h"
 #include "singleportrait/ipu/VimoSinglePortraitIPU.h"
+#include "singleportrait/v3/VimoSinglePortrait_V3.h"
 #include "standin_root.h"
 
 namespace {
@@ -192,6 +193,16 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     holder_->setValue("input_image_height", "99");
     EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_TRUE(logged("input 32x99 does not fit its buffer (stride 32, scanline 24), not handed on"));
+    // A re-initialisation without an input buffer hands on no earlier input's address.
+    holder_->setValue("input_image_height", "24");
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    holder_->removeValue("input_image_data");
+    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_TRUE(logged("get input image params failed! please check data:0, width:32, height:24, format:17,"));
+    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+        reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->spCreateParam) + 32);
+    EXPECT_EQ(bp->inputImage, nullptr);
+    EXPECT_EQ(bp->inputImageFB, nullptr);
 }
 
 TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {

@@ -210,6 +210,8 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
     } rows[] = {
         {"ten faces", 10, 0.0f, "0", 0, d, "no need retaio_rear"},
         {"eleven faces", 11, 0.0f, "0", -1, 0.0f, "face_num is 11, no need to do singleportrait"},
+        // A negative count is below eleven (signed): no face, not refused.
+        {"a negative count", -1, 0.0f, "0", 0, d, "no need retaio_rear"},
         {"ratio halves", 1, 0.5f, "0", 0, d / 2, "retaio_rear 0.500000"},
         {"level overrides the ratio", 1, 0.5f, "90", 0, d * 1.5f, "retaio_rear 0.500000"},
     };
@@ -244,6 +246,45 @@ TEST_F(SinglePortraitV1Test, AWorkerThatDoesNotStartEndsTheRunWithAFailure) {
     EXPECT_TRUE(logged("pthread_create failed, ret: 11"));
     EXPECT_TRUE(logged("singlePortraitCHdrProcess failed!"));
     EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(before, 16, 12, 48, 36));
+}
+
+// Ending a run that nobody waited for joins its worker before the buffers go: when the engine's
+// destroy returns, the routine has ended (its instance released) and the slot holds no thread.
+TEST_F(SinglePortraitV1Test, EndingARunJoinsItsWorkerFirst) {
+    struct Row {
+        const char* engine;
+        const char* standin;
+        const char* control;
+        int frames;
+    } const rows[] = {
+        {"couple HDR", kCoupleHdrStandin, "{\"sleep_ms\": {\"hdrApiProcess\": 150}}", 2},
+        {"low light", kLowLightHdrStandin, "{\"sleep_ms\": {\"ARC_LLHDR_Process\": 150}}", 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.engine);
+        root_.writeControl(row.standin, row.control);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = sptest::capture(s);
+        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+        SinglePortraitV1* ctx = singlePortraitContextV1();
+        ASSERT_NE(ctx, nullptr);
+        const bool couple = std::string(row.engine) == "couple HDR";
+        if (couple) {
+            ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+            ASSERT_EQ(singlePortraitCHdrProcess_V1(ctx), 0);
+            singlePortraitCHdrDestoryEngine_V1(ctx);
+        } else {
+            ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+            ASSERT_EQ(singlePortraitLLHdrProcess_V1(ctx), 0);
+            singlePortraitLLHdrDestoryEngine_V1(ctx);
+        }
+        EXPECT_FALSE(ctx->routineThreadSet);
+        EXPECT_EQ(couple ? ctx->chdrEngine.pAlgoHandle : ctx->llhdrEngine.pAlgoHandle, nullptr);
+        EXPECT_EQ(ctx->routineStatus, 0);
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+        root_.writeControl(row.standin, "{}");
+    }
 }
 
 TEST_F(SinglePortraitV1Test, RegisterNeedsEveryBlurFunctionAndLeavesNothingOnFailure) {

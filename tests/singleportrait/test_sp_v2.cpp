@@ -290,7 +290,8 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
             c->param("reference_frame_selector_ptr", std::to_string(reinterpret_cast<intptr_t>(selector.get())));
         }
         c->pd().metaIndex = k.metaIndex;
-        EXPECT_EQ(portrait::baseIndex(&c->pd(), false), k.base);
+        c->pd().baseFrameIndex = 3;  // not the fallback of this form
+        EXPECT_EQ(portrait::baseIndex(&c->pd(), false, c->pd().metaIndex), k.base);
         EXPECT_EQ(c->pd().pParamsHolder->getValue("ref_frame_index"), k.stored);
     }
     // Low-light HDR without a selector takes frame 2; two frames then fail the copy.
@@ -507,6 +508,35 @@ TEST_F(SinglePortraitV2, EachCaptureStartsWithoutEarlierFaceDetectionPosts) {
     EXPECT_EQ(atStart.load(), 0);
     setSinglePortraitStepHook(nullptr);
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
+// With the dump switch the blur map and refine steps write frame 0 as the HDR engines' image dump
+// does: "selfbokeh/IMG<time>_<stride>x<scanline>_<name>.yuv" under the dump folder, the whole view.
+TEST_F(SinglePortraitV2, StageDumpsTakeTheImageDumpNames) {
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.diz.single.portrait.dumpenable", "1");
+    auto c = capture();
+    DizBufferPlanes view;
+    ASSERT_EQ(camDizBufferLockPlanes(c->pd().dizInputBuff[0].imageBuffer, &view, 51, -1), 0);
+    camDizBufferUnlock(c->pd().dizInputBuff[0].imageBuffer);
+    LogCapture log;
+    EXPECT_EQ(run(*c), 0);
+    property_set("persist.camera.diz.single.portrait.dumpenable", "");
+    const std::string size = "_" + std::to_string(view.planes[0].rowStride) + "x" + std::to_string(view.planes[0].scanline);
+    for (const char* name : {"BokehBlurmap_input", "portrait_effect_input"}) {
+        SCOPED_TRACE(name);
+        const std::string tail = size + "_" + name + ".yuv";
+        std::string file;
+        for (const std::string& l : matching(log, "dump file name: "))
+            if (l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
+                file = l.substr(l.find('/'));
+        ASSERT_FALSE(file.empty());
+        EXPECT_NE(file.find("/data/vendor/camera_dump/selfbokeh/IMG"), std::string::npos) << file;
+        struct stat st {};
+        EXPECT_EQ(dizfs::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(static_cast<uint32_t>(st.st_size), view.size);
+    }
 }
 
 TEST_F(SinglePortraitV2, FaceCountAndFaceSpaceAreHeld) {

@@ -6,6 +6,7 @@
 #include <cutils/properties.h>
 #include <json.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
+#include "DIZRefFrameSelector.h"
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -77,6 +79,61 @@ protected:
     std::vector<LogLine> lines_;
     DIZMemTrace::Usage before_;
 };
+
+// A frame selector that answers -1 leaves the request's base-frame index as the base frame (not
+// the frame whose metadata describes the request), written back as "ref_frame_index".
+TEST_F(SinglePortraitV3, SelectorWithoutAnswerTakesTheBaseFrameIndex) {
+    Scene s;
+    s.frames = 4;
+    auto c = capture(s);
+    DIZRefFrameSelector selector(-1);
+    c->param("reference_frame_selector_ptr", std::to_string(reinterpret_cast<intptr_t>(&selector)));
+    c->pd().metaIndex = 0;
+    c->pd().baseFrameIndex = 2;
+    for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    EXPECT_EQ(step(*c, 22), 0);
+    EXPECT_EQ(c->pd().pParamsHolder->getValue("ref_frame_index"), "2");
+    singlePortraitReleaseResource_V3(&c->pd());
+    uninit(*c);
+}
+
+// The mask stage's scene dump holds its input list and its mask record; a failed call renames
+// both with the stage's failure suffix.
+TEST_F(SinglePortraitV3, DofMaskSceneDumpKeepsTheListAndTheMaskRecord) {
+    const std::string folder = "/data/vendor/camera_dump/spscene";
+    StandinRoot::mkdirs(root_.root() + folder);
+    SceneDump& dump = v3::sceneDump();
+    const int32_t level = dump.mDumpLevel;
+    const std::string path = dump.mDumpPath;
+    dump.mDumpLevel = 1;
+    dump.resetDumpPath(folder.c_str());
+    auto c = capture();
+    for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    for (int t = 22; t <= 24; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    dump.eraseDump();
+    root_.writeControl(sptest::kLib, R"({"status": {"processImage": -4}})");
+    EXPECT_NE(step(*c, 25), 0);
+    root_.writeControl(sptest::kLib, "{}");
+    std::vector<std::string> names;
+    if (DIR* d = dizfs::opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    dump.mDumpLevel = level;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
+    for (const char* record : {"listImage", "outDofImage"}) {
+        const std::string tail = std::string("__[dvAridoDofmaskProcess__pAlgoParam_") + record +
+                                 "]__[dvAridoDofmaskProcessFailed]";
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [&](const std::string& n) {
+                                    return n.size() > tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+                                }),
+                  1)
+            << record;
+    }
+    uninit(*c);
+}
 
 TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
     Scene s;
@@ -318,7 +375,34 @@ TEST_F(SinglePortraitV3, DepthHandOffWithoutRecordAndRepeatedRecord) {
     EXPECT_FALSE(DIZMemTrace::isAllocated(first) && first != info.images[0].data);
     EXPECT_EQ(info.faceCount, 12);
     EXPECT_EQ(info.faceLeft[9], 9);
+    EXPECT_EQ(info.imageSize[0][0], 3);
+    EXPECT_EQ(info.imageSize[0][1], 2);
     DIZMemTrace::Native::free(info.images[0].data);
+
+    // Images the library gave geometry but no data keep the record's geometry and size.
+    FrontDepthInfo kept;
+    kept.imageSize[1][0] = kept.imageSize[1][1] = 7;
+    kept.matte[0] = kept.matte[2] = 7;
+    kept.evSize[0] = 7;
+    DepthOutput geometryOnly{};
+    geometryOnly.segment = {5, 4, nullptr};
+    geometryOnly.matteWidth = 5;
+    geometryOnly.startXSrc = 2;
+    geometryOnly.negEv = {5, 4, nullptr};
+    uint8_t zeroWide[1] = {9};
+    geometryOnly.hairMask = {0, 4, zeroWide};
+    params.depthOutput = &geometryOnly;
+    setFrontDepthInfo(&kept, &params);
+    EXPECT_EQ(kept.imageSize[1][0], 7);
+    EXPECT_EQ(kept.imageSize[1][1], 7);
+    EXPECT_EQ(kept.matte[0], 7);
+    EXPECT_EQ(kept.matte[2], 7);
+    EXPECT_EQ(kept.evSize[0], 7);
+    EXPECT_EQ(kept.imageSize[0][0], 0);
+    // A zero-wide image with data: its size 0, nothing copied, its geometry stored.
+    EXPECT_EQ(kept.images[2].size, 0);
+    EXPECT_EQ(kept.images[2].data, nullptr);
+    EXPECT_EQ(kept.imageSize[2][1], 4);
 }
 
 TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {

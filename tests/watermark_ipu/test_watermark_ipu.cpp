@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "StandinJournal.h"
 #include "ipu/VimoWaterMarkIPU.h"
 #include "standin_root.h"
@@ -185,6 +188,43 @@ TEST_F(WatermarkIpu, RefusesWithoutItsOwnContextALibraryOrAnOutput) {
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     EXPECT_TRUE(log_.has("no output image, process refused"));
     EXPECT_EQ(draws(), 0);
+}
+
+// "dump_type" 3: the input, the slogan, its alpha plane and the output go to files under
+// "dump_path", and the records are logged as their lines read (no caller label before them).
+TEST_F(WatermarkIpu, DumpTypeThreeWritesTheImagesAndLogsTheRecords) {
+    set("watermark_width", "8");
+    set("watermark_height", "4");
+    slogan("slogan_buff", 8, 4);
+    set("dump_type", "3");
+    set("dump_path", "/data/vendor/camera_dump/");
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump");
+    LogMasksOn masks;
+    LogCapture capture;
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+    bool record = false;
+    for (const LogLine& l : capture.take()) {
+        // The message after the logger's "file:line func()  " prefix.
+        const size_t at = l.text.find("()  ");
+        const std::string message = at == std::string::npos ? l.text : l.text.substr(at + 4);
+        record |= message.rfind("input numPlane 2 bufferType 1 orientation 0 image_info(32 24 ", 0) == 0;
+    }
+    EXPECT_TRUE(record);
+    std::vector<std::pair<std::string, uintmax_t>> files;
+    for (const auto& e : std::filesystem::directory_iterator(root_.root() + "/data/vendor/camera_dump"))
+        files.emplace_back(e.path().filename().string(), std::filesystem::file_size(e.path()));
+    auto sizeOf = [&](const std::string& prefix, const std::string& suffix) -> intmax_t {
+        for (const auto& [name, size] : files)
+            if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return intmax_t(size);
+        return -1;
+    };
+    EXPECT_EQ(sizeOf("watermark_input_64x24_", ".nv21"), 64 * 24 * 3 / 2);
+    EXPECT_GT(sizeOf("watermark_0_", ".nv21"), 0);
+    EXPECT_EQ(sizeOf("watermarkalpha_0_8x4_", ".gray"), 8 * 4);
+    EXPECT_EQ(sizeOf("watermark_output_64x24_", ".nv21"), 64 * 24 * 3 / 2);
 }
 
 TEST_F(WatermarkIpu, ALibraryFailureIsReturned) {

@@ -19,6 +19,7 @@ using namespace blurless;
 namespace {
 
 bool evFiltered(int capMode) { return capMode == 0 || capMode == 1 || capMode == 3; }
+// Past the record's 20 EV entries a frame counts as one at the reference exposure (entry 1).
 int32_t evAt(const vd_blurless_param_t& p, int i) { return i >= 0 && i < 20 ? p.evList[i] : p.evList[1]; }
 
 blurless_runtime_param_t runtimeParams(const engine_cfg_t& c) {

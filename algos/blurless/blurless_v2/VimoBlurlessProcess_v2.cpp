@@ -36,6 +36,7 @@ blurless_planar_param_t planarParams(const engine_cfg_t& c) {
 // keeps its frames, releases the output and returns the failure.
 int doBlurlessProcess_v2(AlgoProcessData* request) {
     blurless_lib_v2_t* lib = g_diz_blurless_lib_v2;
+    // A library bound without the cores entry is refused like a missing one: nothing unbound is called.
     if (request == nullptr || lib == nullptr || lib->handle == nullptr || lib->VDInitializeBlurlessWithCores == nullptr) {
         DIZ_LOGE(ALGO_BLURLESS, "param:%p g_diz_blurless_lib_v2:%p;param is NULL return ", static_cast<void*>(request),
                  static_cast<void*>(lib));

@@ -153,6 +153,7 @@ std::vector<std::string> lscBlocks(const vd_blurless_param_t& p, int rows) {
         Block title;
         title.add(" =======LSC Table %s=======\n", kNames[ch]);
         out.emplace_back(title.text(), title.size());
+        // No row past the plane's 1024 values is printed, whatever a stale row count says.
         for (int r = 0; r < rows && (r + 1) * 17 <= vd_blurless_param_t::kLensShadingValues; ++r) {
             Block line;
             for (int c = 0; c < 17; ++c) line.add("%f, ", static_cast<double>(p.lensShadingMap[ch][r * 17 + c]));

@@ -483,7 +483,8 @@ int lateProcess(AlgoProcessData* request) {
         }
     }
     run.unlock();
-    // An unfused run keeps frame 0's own buffer; the output would only hold its copy.
+    // An unfused run keeps frame 0's own buffer; the output would only hold its copy. The fused
+    // one takes the run's frame 0's place (slot 0 whenever the selection starts there).
     if (V == 4 && fused) run.output().replace(request, run.frames().slot(0));
     if (V != 4 && aisPath(aisState) && run.n() != 1) run.keepFirstFrameOnly();
     run.output().release();

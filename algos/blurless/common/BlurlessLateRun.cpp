@@ -122,6 +122,8 @@ void LateRun::dumpOutput(DumpFn dump) {
          static_cast<int>(v.planes[0].scanline), "output");
 }
 
+// Both copies go plane by plane within each buffer's own rows, not stride x scanline x 3 / 2
+// bytes in one run: the output's geometry may differ from frame 0's.
 void LateRun::copyFrame0ToOutput() {
     if (n() > 0) copyBufferPlanes(mFrames.view(0), mOutput.view());
 }
@@ -135,6 +137,8 @@ void LateRun::unlock() {
     mFrames.unlock();
 }
 
+// Beyond the image buffers, the frames' second buffers and metadata go too, and the request is
+// compacted to the frames kept with its count: no later step meets a slot without its buffer.
 void LateRun::keepFirstFrameOnly() {
     for (int j = 1; j < n(); ++j) releaseFrame(mRequest, mFrames.slot(j));
     int kept = 0;

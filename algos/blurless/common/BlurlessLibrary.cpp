@@ -42,6 +42,8 @@ void closeLibrary(void** handle) {
     *handle = nullptr;
 }
 
+// In 64 bits, held to 32: the 32-bit products would wrap for large sizes or counts, and a
+// wrapped p would pass the size bound below.
 int32_t memoryMegabytes(int32_t width, int32_t height, int32_t count) {
     const int64_t p = static_cast<int64_t>(width) * height;
     const int64_t bytes = 3 * p + (static_cast<int64_t>(count) * p) / 2;
@@ -77,6 +79,7 @@ constexpr const char* kEngineKey = "com.tavro.diz.params.blurless.engine";
 // Replaces fields in order from the engine key.
 void readEngineKey(int32_t* const* fields, int count) {
     int32_t values[8] = {};
+    // Values past the record's fields are left unread.
     const int n = readJsonInts(kEngineKey, values, count);
     if (n < 0) {
         DIZ_LOGI(ALGO_BLURLESS, "get Blurless json param %s failed, use default param", kEngineKey);

@@ -217,8 +217,9 @@ void earlyReader(vd_blurless_param_t* p, AlgoProcessData* r, bool v1) {
 }
 
 // Face k of a record scaled by (sx, sy) as left, top, width, height; false when it is dropped.
-// Version 4 and 5 rule: left and top not negative, width and height below the image's; the
-// rectangle is clipped to the image.
+// Version 4 and 5 rule: left and top not negative, width and height below the image's. Beyond
+// it, a face starting outside the image is dropped and one reaching past it clipped: the
+// library reads the rectangle's pixels.
 bool scaledFace(const PlatformFaceROIInfo::Face& f, float sx, float sy, int w, int h, int32_t (&out)[4]) {
     const int32_t left = clampToInt(static_cast<double>(sx * static_cast<float>(f.left)));
     const int32_t top = clampToInt(static_cast<double>(sy * static_cast<float>(f.top)));
@@ -272,11 +273,14 @@ void readFaces45(const Meta& m, vd_blurless_param_t* p, BlurlessFaces& faces) {
     p->frameInfo.hasFace = faces.faceCount > 0 ? 1 : 0;
 }
 
-void readExposureAndGains(const Meta& m, vd_blurless_param_t* p, bool gains) {
+// missingAtInfo: version 4 logs a missing safe exposure time at info level.
+void readExposureAndGains(const Meta& m, vd_blurless_param_t* p, bool gains, bool missingAtInfo = false) {
     int64_t safe = 0;
     if (m.first("com.qti.stats_control.ais_safe_exposure_time", safe)) {
         p->frameInfo.CapExposureTime = static_cast<int32_t>(static_cast<uint32_t>(safe & 0xFFFFFFFF));
         DIZ_LOGI(ALGO_BLURLESS, "exposure_time %d", p->frameInfo.CapExposureTime);
+    } else if (missingAtInfo) {
+        DIZ_LOGI(ALGO_BLURLESS, "exposure_time is null");
     } else {
         DIZ_LOGE(ALGO_BLURLESS, "exposure_time is null");
     }
@@ -377,7 +381,7 @@ void middleReader(vd_blurless_param_t* p, AlgoProcessData* r, BlurlessFaces& fac
     if (r->capMode == 3 && faces.faceCount >= 1 && p->isNewBluressSupportKeepFov != 0) p->keepFovEnable = 1;
     readRatios(m, p);
     readIso(m, p);
-    readExposureAndGains(m, p, true);
+    readExposureAndGains(m, p, true, !v5);
     if (v5) {
         set2IPEenable_v5(p, r, masterPipeline(m));
     } else {

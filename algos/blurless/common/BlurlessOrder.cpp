@@ -68,6 +68,7 @@ void writeList(AlgoProcessData* r, int32_t* list, int count) {
 
 std::string listText(AlgoProcessData* r) { return r->pParamsHolder != nullptr ? r->pParamsHolder->getValue(kEvKey) : ""; }
 
+// Held to the request's 24 slots: a count past them would move or release slots it has not.
 int frameCount(AlgoProcessData* r) { return std::clamp(r->frameNum, 0, kListSize); }
 
 void sort(AlgoProcessData* r, int type, const Rules& rules) {

@@ -47,6 +47,7 @@ void chooseRear(bool haveTable, const Zone* rows, int count, const Zone* builtin
                 return;
             }
         }
+        // An incoming index that names no row read (callers pass 0) takes row 0 of the zeroed room.
         cfg = rows[at >= 0 && at < count ? at : 0].cfg;
         return;
     }
@@ -56,6 +57,7 @@ void chooseRear(bool haveTable, const Zone* rows, int count, const Zone* builtin
             break;
         }
     }
+    // Likewise for the built-in table: an index past its rows is taken as 0.
     if (at < 0 || at >= builtinRows) at = 0;
     cfg = builtin[at].cfg;
 }

@@ -284,6 +284,7 @@ int chdrRoutine(C* c) {
                         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "getCropInfo (%d, %d, %d, %d)", r[0], r[2], r[1], r[3]);
                     } else {
                         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "getCropInfo error %ld", crop);
+                        // What a refused query wrote is not taken as a crop: the caller's cleared one stays.
                         std::memset(c->cropRect, 0, sizeof(c->cropRect));
                     }
                 }
@@ -314,6 +315,7 @@ void chdrDestroy(C* c) {
     CHdrEngine& e = c->chdrEngine;
     if (e.libHandle == nullptr) return;
     spHdrSignalDone(c);
+    spHdrJoin(c);
     releaseRecords(e.procParam);
     spHdrFree(e.procParam.ouputImage.ppu8Plane[0]);
     e.outputSize = 0;

@@ -59,8 +59,13 @@ void spHdrSignalDone(C* c) {
     c->routineCond.notify_all();
 }
 
+// Ending a run joins the serial form's worker before its buffers go; the pipelined form has none.
+inline void spHdrJoin(SinglePortraitV1* c) { singlePortraitJoinRoutine_V1(c); }
+inline void spHdrJoin(SinglePortrait*) {}
+
 // The plane views of the first count input frames, each locked and at once unlocked (the request
 // keeps its buffers) under the thread manager's processing lock; false when one does not lock.
+// The serial form takes them the same way: its records hold only the plane addresses.
 template <class C>
 bool spHdrFrameViews(C* c, AlgoProcessData* data, int count, std::vector<DizBufferPlanes>& views) {
     views.assign(static_cast<size_t>(count), DizBufferPlanes());

@@ -358,6 +358,7 @@ void llhdrDestroy(C* c) {
     LLHdrEngine& e = c->llhdrEngine;
     if (e.libHandle == nullptr) return;
     spHdrSignalDone(c);
+    spHdrJoin(c);
     releaseBlocks(e);
 }
 

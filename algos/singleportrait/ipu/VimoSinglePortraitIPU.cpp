@@ -289,6 +289,8 @@ void updateInputImageParams(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
                  data, w, ht, format);
     DizBufferPlanes view;
     const bool planes = planesOf(data, &view);
+    // Without a view the earlier input's address is not kept: that buffer may be gone.
+    if (!planes) bp->inputImage = bp->inputImageFB = nullptr;
     if (planes && (w < 0 || ht < 0 || static_cast<uint32_t>(w) > view.planes[0].rowStride ||
                    static_cast<uint32_t>(ht) > view.planes[0].scanline)) {
         // The library reads the input at the holder's size: a size past the buffer is not handed on.
@@ -334,6 +336,7 @@ bool initOutputImage(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
     const int w = h.get<int>("output_image_width", 0), ht = h.get<int>("output_image_height", 0);
     const long addr = h.get<long>("output_image_addr", 0);
     DizBufferPlanes view;
+    // Refused rather than gone on with: the library would write an output it has no room for.
     if (w <= 0 || ht <= 0 || !planesOf(addr, &view)) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT,
                  "get output image params failed! please check data:%ld, width:%d, height:%d, format:NV21", addr, w, ht);
@@ -375,6 +378,7 @@ bool initProcessParams(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
     p.effect.blurStrength = h.get<float>("blur_strength", 0.0f);
     DizBufferPlanes view;
     if (!planesOf(h.get<long>("output_image_addr", 0), &view)) {
+        // Refused, not gone on with: the render's output buffer is missing.
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "get output image data failed!");
         return false;
     }
@@ -408,6 +412,7 @@ int doSinglePortraitMaskProcess(DIZParamsHolder& h, SinglePortraitIpuContext* c)
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "IpuState:%d", state);
         return 0;
     }
+    // Entries the register does not require are checked before they are called.
     if (c->algoApi.getParameters == nullptr || c->algoApi.setInitParameters == nullptr || c->localHdrHandle == nullptr) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "mask step needs getParameters, setInitParameters and the mask handle");
         return -1;
@@ -564,6 +569,7 @@ int ipuSinglePortraitProcess(std::shared_ptr<DIZParamsHolder> holder) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "pSinglePortrait is nullptr");
         return -1;
     }
+    // A register that failed after publishing the context left no table to call.
     if (!c->apiBound) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "single portrait library not bound, process refused");
         return -1;
@@ -588,6 +594,7 @@ int ipuSinglePortraitProcess(std::shared_ptr<DIZParamsHolder> holder) {
         }
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "algoInitHandle ret:%d", 0);
     }
+    // A handle is made only by a re-initialisation; none yet, nothing to process with.
     if (c->algoHandle == nullptr) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "no portrait handle: need_algo_reinit must come first");
         return -1;
@@ -602,6 +609,7 @@ int ipuSinglePortraitProcess(std::shared_ptr<DIZParamsHolder> holder) {
                    static_cast<uint32_t>(c->outImage.planes[0].scanline), c->outImage.planes[0].data,
                    static_cast<size_t>(c->outImage.imageSize));
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s X", __func__);
+    // A failed render or mask step is reported: 0 would tell the gallery the edit was made.
     return ret != 0 ? ret : mask;
 }
 

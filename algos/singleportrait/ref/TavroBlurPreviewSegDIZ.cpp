@@ -18,6 +18,7 @@ BlurPreviewSeg::~BlurPreviewSeg() { dropTable(); }
 
 void BlurPreviewSeg::dropTable() {
     if (mBokehPreviewSeg == nullptr) return;
+    // As the render binding's: a replaced table closes its library and leaves the memory trace.
     blurpreview::closeLibrary(&mBokehPreviewSeg->libSegHandle);
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mBokehPreviewSeg, dizBaseName(__FILE__), __LINE__));
     delete mBokehPreviewSeg;

@@ -213,7 +213,7 @@ void dumpTexture(AlgoProcessData* request, int texture, const char* suffix) {
 }
 
 // Renders from input into the spare texture; the names change places only when the render
-// reports success.
+// reports success: a render that failed with another code than -1 is not handed on as the result.
 int renderInto(AlgoProcessData* request, int input, uint8_t* mask, int faceNum) {
     dumpTexture(request, input, "_ref_in");
     int out = request->refTextureOut;

@@ -52,11 +52,7 @@ void deleteContext(SinglePortraitV1*& c) {
     c = nullptr;
 }
 
-void joinRoutine(SinglePortraitV1* c) {
-    if (!c->routineThreadSet) return;
-    pthread_join(c->routineThread, nullptr);
-    c->routineThreadSet = false;
-}
+void joinRoutine(SinglePortraitV1* c) { singlePortraitJoinRoutine_V1(c); }
 
 // The first value of a per-sensor JSON key as a float; false when absent.
 bool sensorFloat(const char* key, const char* sensor, float& out) {
@@ -159,6 +155,12 @@ bool isSinglePortraitCHdrLibraryLoaded_V1(CHdrEngine* e) { return isSinglePortra
 int singlePortraitLLHdrLoadLibrary_V1(LLHdrEngine* e) { return singlePortraitLLHdrLoadLibrary_V2(e); }
 int singlePortraitLLHdrUnloadLibrary_V1(LLHdrEngine* e) { return singlePortraitLLHdrUnloadLibrary_V2(e); }
 bool isSinglePortraitLLHdrLibraryLoaded_V1(LLHdrEngine* e) { return isSinglePortraitLLHdrLibraryLoaded_V2(e); }
+
+void singlePortraitJoinRoutine_V1(SinglePortraitV1* c) {
+    if (c == nullptr || !c->routineThreadSet) return;
+    pthread_join(c->routineThread, nullptr);
+    c->routineThreadSet = false;
+}
 
 int singlePortraitStartRoutine_V1(SinglePortraitV1* c, void* (*routine)(void*)) {
     {
@@ -292,7 +294,7 @@ int singlePortraitSetupParameters_V1(AlgoProcessData* data, SinglePortraitV1* c)
         return -1;
     }
     portrait::readFaceBlock(data, &p.faceRoiInfo);
-    if (p.faceRoiInfo.ROICount > static_cast<uint32_t>(kPortraitMaxFaces)) {
+    if (static_cast<int32_t>(p.faceRoiInfo.ROICount) > kPortraitMaxFaces) {
         DIZ_LOGI(ALGO_SINGLEBOKEH, "face_num is %d, no need to do singleportrait", static_cast<int>(p.faceRoiInfo.ROICount));
         return -1;
     }
@@ -340,7 +342,7 @@ int singlePortraitSetupParameters_V1(AlgoProcessData* data, SinglePortraitV1* c)
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "SensorName is null");
     }
     featureFlags(p, feature, closeChdr, chdrForNeon, scene);
-    const int32_t base = portrait::baseIndex(data, p.llhdrEnable != 0);
+    const int32_t base = portrait::baseIndex(data, p.llhdrEnable != 0, data->metaIndex);
     DIZ_LOGI(ALGO_LAO,
              "chdrEnable:%d, neonEnable:%d/%d, mdEnable: %d, mdCHdrEnable: %d, sceneMode: %d, featureType: %d, baseIndex: %d",
              p.chdrEnable, p.llhdrEnable, p.llhdrTuningEnable, p.mdEnable, p.mdCHdrEnable, scene, feature, base);

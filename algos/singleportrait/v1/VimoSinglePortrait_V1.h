@@ -129,6 +129,8 @@ DIZ_EXPORT int singlePortraitLLHdrDumpTxt_V1(SinglePortraitV1* context);
 // Starts routine on the context's worker slot (joining a thread still recorded there); a failed
 // start ends the run at once with status -1, so a waiter returns. 0 or the creation error.
 int singlePortraitStartRoutine_V1(SinglePortraitV1* context, void* (*routine)(void*));
+// Joins the worker recorded in the context's slot (nothing when none is).
+void singlePortraitJoinRoutine_V1(SinglePortraitV1* context);
 
 // The process's context (null while not registered).
 SinglePortraitV1* singlePortraitContextV1();

@@ -70,8 +70,9 @@ int frame0View(SinglePortrait* c, DizBufferPlanes& view) {
     return 0;
 }
 
+// The HDR engines' image dump: "selfbokeh/IMG<time>_<stride>x<scanline>_<name>.yuv".
 void dumpView(SinglePortrait* c, DizBufferPlanes& view, const char* name) {
-    if (c->dumpEnable) DIZDump::dumpImage(&view, 0, 0, "SinglePortrait", name);
+    if (c->dumpEnable) singlePortraitDumpImage_V2(c, view, name);
 }
 
 template <class T>

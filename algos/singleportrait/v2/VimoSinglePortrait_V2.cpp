@@ -256,7 +256,7 @@ int singlePortraitSetupParameters_V2(AlgoProcessData* data, SinglePortrait* cont
         case 30: p.mdCHdrEnable = 1; break;
         default: break;
     }
-    const int32_t base = portrait::baseIndex(data, p.llhdrEnable != 0);
+    const int32_t base = portrait::baseIndex(data, p.llhdrEnable != 0, data->metaIndex);
     DIZ_LOGI(ALGO_LAO, "chdrEnable:%d, neonEnable:%d/%d, mdEnable: %d, mdCHdrEnable: %d, featureType: %d, baseIndex: %d",
              p.chdrEnable, p.llhdrEnable, p.llhdrTuningEnable, p.mdEnable, p.mdCHdrEnable, feature, base);
     if (singlePortraitCopyBaseFrame_V2(&p, data, base) != 0) {
@@ -293,6 +293,7 @@ int singlePortraitRegister_V2(AlgoProcessData* data) {
             context->mBokehAlgoHandle->unLoadAlgoAPI();
             deleteAdapter(context);
         }
+        // The HDR libraries loaded before the failure go too: a failed register leaves nothing open.
         singlePortraitCHdrUnloadLibrary_V2(&context->chdrEngine);
         singlePortraitLLHdrUnloadLibrary_V2(&context->llhdrEngine);
         deleteTracked(gSinglePortrait);

@@ -158,7 +158,9 @@ int singlePortraitSetupParameters_V3(AlgoProcessData* data, SinglePortraitV3* co
     } else if (t == 2) {
         p.mdEnable = 1;
     }
-    const int base = portrait::baseIndex(data, p.neonEnable[0] != 0);
+    // A selector's -1 falls back to the request's base-frame index here (baseFrameIndex), where the
+    // earlier forms take metaIndex, the frame whose metadata describes the request.
+    const int base = portrait::baseIndex(data, p.neonEnable[0] != 0, data->baseFrameIndex);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "chdrEnable:%d, neonEnable:%d/%d, mdEnable: %d, mdCHdrEnable: %d, featureType: %d, baseIndex: %d",
              p.chdrEnable, p.neonEnable[0], p.neonEnable[1], p.mdEnable, p.mdCHdrEnable, t, base);
     if (singlePortraitCopyBaseFrame_V3(&p, data, base) != 0) {

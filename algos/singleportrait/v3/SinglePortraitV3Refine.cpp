@@ -43,6 +43,7 @@ void copyBlurEditSource(AlgoProcessData* data) {
     DizBufferPlanes dst;
     if (DIZMemTrace::HardwareBuff::allocate(src.width, src.height, 17, &copy, 0x20003, dizBaseName(__FILE__), __LINE__) == 0 &&
         camDizBufferLockPlanes(copy, &dst, 48, -1) == 0) {
+        // The image's rows only: the copy's whole stride x scanline could run past frame 0's planes.
         const int copied = portrait::copyImageRows(src, dst, src.width < dst.width ? src.width : dst.width,
                                                    src.height < dst.height ? src.height : dst.height);
         camDizBufferUnlock(copy);
@@ -137,21 +138,25 @@ void setFrontDepthInfo(FrontDepthInfo* info, BokehParams* params) {
             DIZMemTrace::Native::free(b.data, dizBaseName(__FILE__), __LINE__);
             b.data = nullptr;
             const int64_t size = static_cast<int64_t>(m.width) * m.height;
+            // A size that is not positive or past 32 bits is kept as 0: nothing was copied.
             b.size = size > 0 && size <= INT32_MAX ? static_cast<int32_t>(size) : 0;
             if (b.size > 0) {
                 b.data = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(b.size), dizBaseName(__FILE__), __LINE__));
                 if (b.data != nullptr) std::memcpy(b.data, m.data, static_cast<size_t>(b.size));
             }
+            // The geometry goes with the image: an image the library left out keeps the record's.
+            if (i < 3) {
+                info->imageSize[i][0] = m.width;
+                info->imageSize[i][1] = m.height;
+            } else if (i == 3) {
+                const int32_t matteWords[6] = {out->matteWidth, out->matteHeight, out->startXSrc,
+                                               out->startYSrc,  out->widthSrc,    out->heightSrc};
+                std::memcpy(info->matte, matteWords, sizeof(matteWords));
+            } else {
+                info->evSize[0] = m.width;
+                info->evSize[1] = m.height;
+            }
         }
-        for (int i = 0; i < 3; ++i) {
-            info->imageSize[i][0] = maps[i]->width;
-            info->imageSize[i][1] = maps[i]->height;
-        }
-        const int32_t matteWords[6] = {out->matteWidth, out->matteHeight, out->startXSrc,
-                                       out->startYSrc,  out->widthSrc,    out->heightSrc};
-        std::memcpy(info->matte, matteWords, sizeof(matteWords));
-        info->evSize[0] = out->negEv.width;
-        info->evSize[1] = out->negEv.height;
     }
     info->depthScale = 1.2f;
     info->format = params->format;

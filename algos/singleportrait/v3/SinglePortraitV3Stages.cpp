@@ -247,6 +247,7 @@ int dvAridoDofmaskProcess(AlgoProcessData* data) {
     out.imageWidth = static_cast<int32_t>(W);
     out.imageHeight = static_cast<int32_t>(H);
     out.numPlane = 1;
+    // The mask's own W x H bytes, not 3 x W x H / 2: the library is not told of bytes the mask lacks.
     out.imageSize = static_cast<int32_t>(W * H);
     out.planes[0] = {static_cast<int32_t>(W), static_cast<int32_t>(H), static_cast<int32_t>(W),
                      static_cast<int32_t>(H), static_cast<int32_t>(W * H), 0, dof->Y};
@@ -258,6 +259,7 @@ int dvAridoDofmaskProcess(AlgoProcessData* data) {
     BokehProcessParam params = p.bokehProcessParam;
     params.procType = kProcDofmask;
     v3::sceneDump().dumpData(&p.imageList, sizeof(p.imageList), "dvAridoDofmaskProcess__pAlgoParam_listImage");
+    v3::sceneDump().dumpData(&out, sizeof(out), "dvAridoDofmaskProcess__pAlgoParam_outDofImage");
     const int result = libraryCall(c, &out, &params);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "parallel pSinglePortrait: %p, pAlgoParam: %p, listImage: %p, image: %p",
              static_cast<void*>(c), static_cast<void*>(&p), static_cast<void*>(&p.imageList), static_cast<void*>(&out));

@@ -142,6 +142,8 @@ void blocks(DizBufferPlanes& planes, watermarkColorCardParam_t& card, int (*yuv)
 int draw(DizBufferPlanes& canvas, watermarkColorCardParam_t& card, float (*colors)[4], bool p010) {
     const char* name = p010 ? "drawP010Colorcard" : "drawColorcard";
     DIZ_LOGI(ALGO_WATERMARK, "%s  start", name);
+    // The count (at most the eight colours of the table) and the sizes below are limited in the
+    // record itself, so the colour text written after the card sees what was drawn.
     card.count = std::min(std::max(card.count, 0), kMaxCardColors);
     if (card.count >= 1) sortByLightness(colors, card.count);
     // Every entry is converted: those past count are black.

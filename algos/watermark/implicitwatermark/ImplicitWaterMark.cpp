@@ -42,6 +42,7 @@ ImplicitWaterMark::Library ImplicitWaterMark::mLib;
 
 int ImplicitWaterMark::loadLibrary() {
     DIZTraceScope trace("ImplicitWaterMark::loadLibrary");
+    // Bound once: a second load keeps the library it holds.
     if (mLib.handle != nullptr) return 0;
     void* handle = dizfs::dlopen(kImplicitLibrary, RTLD_LAZY | RTLD_NODELETE);
     if (handle == nullptr) {
@@ -84,6 +85,7 @@ int ImplicitWaterMark::addWarkMark(AlgoProcessData* data, int inputIndex) {
         DIZ_LOGE(LOGIC, "param is null");
         return -1;
     }
+    // Nothing to call without a bound library (a failed load leaves none).
     if (mLib.handle == nullptr) {
         DIZ_LOGE(LOGIC, "implicit watermark library not loaded");
         return -1;
@@ -117,6 +119,7 @@ int ImplicitWaterMark::addWarkMark(AlgoProcessData* data, int inputIndex) {
 
     mLib.instance = nullptr;
     const int created = mLib.init(&mLib.instance);
+    // A library that made no instance is not asked to mark the frame.
     if (created != 0 || mLib.instance == nullptr) {
         camDizBufferUnlock(buffer);
         DIZ_LOGE(LOGIC, "implicit watermark init failed: %d", created);

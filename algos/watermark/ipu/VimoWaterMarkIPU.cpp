@@ -89,6 +89,8 @@ void copyInputImageToOutputImage(DIZParamsHolder& h) {
         std::memcpy(out.planes[0].data, in.planes[0].data, std::min(in.size, out.size));
         return;
     }
+    // Source plane p as the input buffer gives it (after its luma rows in the host's buffers),
+    // at its own stride.
     for (uint32_t p = 0; p < 2 && p < out.planeCount; ++p) {
         const DizBufferPlane& src = in.planes[p < in.planeCount ? p : 0];
         const DizBufferPlane& dst = out.planes[p];
@@ -258,6 +260,7 @@ int initWaterMarkImageParams(DIZParamsHolder& h, WaterMarkIpuContext* c, unsigne
         std::snprintf(name, sizeof name, "%swatermark_%d_%ux%u_%s.nv21", prefix.c_str(), static_cast<int>(i),
                       n0.rowStride, n0.scanline, time.c_str());
         wmipu::dumpTo(h, name, n0.data, n.size);
+        // Named by the alpha rows' own width (its stride), the bytes the file holds.
         std::snprintf(name, sizeof name, "%swatermarkalpha_%d_%ux%u_%s.gray", prefix.c_str(), static_cast<int>(i),
                       static_cast<uint32_t>(w), static_cast<uint32_t>(ht), time.c_str());
         wmipu::dumpTo(h, name, c->alphaBuffers[i], static_cast<size_t>(w) * ht);
@@ -266,14 +269,19 @@ int initWaterMarkImageParams(DIZParamsHolder& h, WaterMarkIpuContext* c, unsigne
     return 0;
 }
 
+// The label names the caller only when there is no context; the record lines carry none.
 void printfWaterMarkParams(WaterMarkIpuContext* c, int i, const char* label) {
+    if (c == nullptr) {
+        DIZ_LOGE(ALGO_WATERMARK, "[%s] pWaterMark is nullptr", label);
+        return;
+    }
     const WaterMarkImage& m = c->mainImage;
     const watermarkParam_t* p = c->mWaterMarkParams[static_cast<size_t>(i)];
     const WaterMarkImage& s = *p->sloganImage;
     DIZ_LOGI(ALGO_WATERMARK,
-             "[%s] input numPlane %d bufferType %d orientation %d image_info(%d %d %d %d) format %d, watermark numPlane %d "
+             "input numPlane %d bufferType %d orientation %d image_info(%d %d %d %d) format %d, watermark numPlane %d "
              "bufferType %d orientation %d image_info(%d %d %d %d) format %d",
-             label, m.numPlane, m.bufferType, m.orientation, m.imageWidth, m.imageHeight, m.imageSize, m.imageBufferSize,
+             m.numPlane, m.bufferType, m.orientation, m.imageWidth, m.imageHeight, m.imageSize, m.imageBufferSize,
              m.format, s.numPlane, s.bufferType, s.orientation, s.imageWidth, s.imageHeight, s.imageSize,
              s.imageBufferSize, s.format);
     for (int k = 0; k < m.numPlane && k < WaterMarkImage::kMaxPlanes; ++k)
@@ -396,12 +404,14 @@ int ipuWatermarkProcess(std::shared_ptr<DIZParamsHolder> holder) {
         DIZ_LOGE(ALGO_WATERMARK, "pWaterMark is nullptr");
         return -1;
     }
+    // A register that failed left no table: nothing of the library is called.
     if (!c->apiBound) {
         DIZ_LOGE(ALGO_WATERMARK, "watermark library not bound, process refused");
         return -1;
     }
     DIZParamsHolder& h = *holder;
     copyInputImageToOutputImage(h);
+    // Refused rather than gone on with: without an output there is no picture to draw on.
     if (!initInputImageParams(holder, c)) {
         DIZ_LOGE(ALGO_WATERMARK, "no output image, process refused");
         return -1;

@@ -99,6 +99,7 @@ int ipuWaterMarkBackgroundProcess(DizBufferPlanes& canvas, DizBufferPlanes& phot
     // The photo must lie inside the canvas at its place: nothing is drawn otherwise.
     if (!wmPhotoFits(photo, canvas, c->makeupX, c->makeupY, "bgBufferPlanes")) return -1;
     wmFillBackground(canvas, photo, c->backgroundType, c->backgroundColor, c->backgroundPath, black, false);
+    // P010 strides of the plane views are bytes here, as for the capture paste (rows stride bytes apart).
     if (photo.height > 0) wmPastePhoto(photo, canvas, uint32_t(c->makeupX), uint32_t(c->makeupY));
     return handBackGainMap(holder, canvas, photo, *c);
 }
@@ -129,6 +130,7 @@ void setOutputGaimMap(std::shared_ptr<DIZParamsHolder> holder, void* pixels, int
         char name[128];
         std::snprintf(name, sizeof name, "%swatermark_extend_gainmap_%ux%u_%s.rgba", h.getValue("dump_path").c_str(),
                       info.width, info.height, wmipu::timeText().c_str());
+        // The bitmap's rows at its stride: width x 4 bytes each for a packed bitmap.
         wmipu::dumpTo(h, name, info.data, size_t(info.stride) * info.height);
     }
 }
@@ -147,6 +149,7 @@ long canvasStep(const std::shared_ptr<DIZParamsHolder>& holder, long output) {
     DizBufferPlanes photo;
     if (!viewOf(output, &photo)) return output;
     const int W = h.get<int>("watermark_makeup_width", 0), H = h.get<int>("watermark_makeup_height", 0);
+    // Only a canvas the frame steps can draw, of a size near the photo's, replaces the output.
     if (!wmIs8bit(photo.format) && !wmIsP010(photo.format)) {
         DIZ_LOGE(ALGO_WATERMARK, "canvas of format %d not supported, the output is kept", int(photo.format));
         return output;

@@ -99,6 +99,7 @@ void fillYUVBufferColor(DizBufferPlanes planes, YuvColor color) {
     auto* luma = static_cast<uint8_t*>(planes.planes[0].data);
     auto* chroma = static_cast<uint8_t*>(planes.planes[1].data);
     const uint32_t w = planes.width, h = planes.height;
+    // A missing plane, or one whose stride is narrower than its rows, is left unwritten.
     if (luma == nullptr) return;
     if (wmIsP010(planes.format)) {
         const uint32_t stride = planes.planes[0].rowStride & ~1u;
@@ -156,6 +157,8 @@ APSRECT gaussianUpscaleCrop(uint32_t sw, uint32_t sh, uint32_t W, uint32_t H) {
     if (W == 0 || H == 0) return crop;
     const float sx = static_cast<float>(sw) / static_cast<float>(W);
     const float sy = static_cast<float>(sh) / static_cast<float>(H);
+    // Held to a pixel and to the image: a destination far wider than the small image gives a
+    // negative width or offset otherwise.
     if (sx > sy) {
         crop.width = static_cast<uint32_t>(std::max(1.0f, sy * static_cast<float>(W) - 2.0f));
         crop.height = static_cast<uint32_t>(uint64_t{H} * crop.width / W);
@@ -219,6 +222,7 @@ void rgbColor2P010yuv(float (*colors)[4], int (*yuv)[4], int count) {
     for (int i = 0; i < count; ++i) {
         const float c[3] = {heldSample(colors[i][0], 1023.0f), heldSample(colors[i][1], 1023.0f),
                             heldSample(colors[i][2], 1023.0f)};
+        // Held to 10 bits: V's -112 green weight takes a saturated green below 0.
         yuv[i][0] = clampInt(weighted(77, 150, 29, 0, c) >> 8, 0, 1023);
         yuv[i][1] = clampInt((weighted(-43, -85, 128, 0, c) >> 8) + 512, 0, 1023);
         yuv[i][2] = clampInt((weighted(128, -112, -21, 0, c) >> 8) + 512, 0, 1023);
@@ -244,6 +248,7 @@ char rgbToChar(int digit) { return static_cast<char>(digit < 10 ? '0' + digit : 
 }  // namespace android
 
 int ResizeImage(GT_IMAGE src, GT_IMAGE dst) {
+    // An empty source or a stride shorter than a row is refused too: rows would be read or written past their planes.
     if (src.luma == nullptr || src.chroma == nullptr || dst.luma == nullptr || dst.chroma == nullptr || dst.width < 4 ||
         dst.height < 4 || src.width < 1 || src.height < 1 || src.stride < src.width || dst.stride < dst.width)
         return -1;

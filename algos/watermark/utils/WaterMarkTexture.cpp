@@ -153,6 +153,7 @@ void swJpegToNv21(unsigned char* jpeg, int size, void** out) {
         JSAMPARRAY planes[3] = {yRows, cbRows, crRows};
         if (jpeg_read_raw_data(&cinfo, planes, 16) == 0) break;  // suspended: a truncated source
     }
+    // An odd side is cut to even: an NV21 chroma pair covers two columns and two rows.
     const uint32_t w = cinfo.output_width & ~1u, h = cinfo.output_height & ~1u;
     jpeg_finish_decompress(&cinfo);
     const long warnings = err.pub.num_warnings;
@@ -193,6 +194,7 @@ int waterMarkBackgroundTextureProcess(DizBufferPlanes& dst, std::string path) {
     std::fseek(fp, 0, SEEK_END);
     const long fileSize = std::ftell(fp);
     std::fseek(fp, 0, SEEK_SET);
+    // A file past the decoder's byte bound is refused as an empty one is.
     if (fileSize <= 0 || fileSize > kMaxTextureBytes) {
         DIZ_LOGE(ALGO_WATERMARK, "get fileSize %d less than 0!", static_cast<int>(fileSize > INT_MAX ? INT_MAX : fileSize));
         std::fclose(fp);

@@ -62,11 +62,13 @@ uint32_t cropUsage(uint32_t format) {
     return usage != 0 ? static_cast<uint32_t>(usage) : 0x20003;
 }
 
+// Held to 16 bits rather than wrapped: an oversized number keeps its sign.
 int16_t toShort(int64_t v) { return static_cast<int16_t>(std::min<int64_t>(std::max<int64_t>(v, INT16_MIN), INT16_MAX)); }
 
 // Copy of the gain map under a crop of the photo, scaled by map width / photo width.
 buffer_info_t* cropGainMap(const buffer_info_t& map, const RectangleCoordinate& rect, uint32_t photoWidth,
                            int debugLevel) {
+    // No crop of a map whose rows are shorter than its width says, nor for a photo of no width.
     if (photoWidth == 0 || map.stride < uint64_t{map.width} * 3) return nullptr;
     const float s = static_cast<float>(map.width) / static_cast<float>(photoWidth);
     uint32_t gx = static_cast<uint32_t>(rect.x * s), gy = static_cast<uint32_t>(rect.y * s);
@@ -141,6 +143,7 @@ void waterMarkWriteOverlapImage(const DizBufferPlanes& photo, void*& out, int or
         DIZ_LOGE(ALGO_WATERMARK, "overlay size less than 16, something may be wrong!");
         return;
     }
+    // A crop the field still holds from an earlier call goes before a new one takes its place.
     if (out != nullptr) {
         DIZMemTrace::HardwareBuff::release(out, __FILE__, __LINE__);
         out = nullptr;

@@ -62,7 +62,8 @@ void untrackAdapter(VimoWaterMark* adapter) {
 }
 
 // New adapter in the caller type's slot, bound and initialised. A library that does not load
-// or initialise leaves the slot empty and gives its status.
+// or initialise leaves the slot empty and gives its status: the failure shows at register, and
+// the next register binds afresh instead of finding a dead adapter in the slot.
 int createAdapter(int callerType) {
     auto* adapter = new VimoWaterMark();
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(adapter, sizeof(VimoWaterMark), __FILE__, __LINE__));
@@ -112,7 +113,7 @@ int doWatermarkRegister(AlgoProcessData* data, int callerType) {
     readCost();
     int result = 0;
     if (callerType == kWaterMarkCallerRefBitmap || callerType == kWaterMarkCallerRefJpeg) {
-        // The reference adapters report through the reference register.
+        // The reference adapters report through the reference register: a failed bind is no 0.
         result = doQuickWatermarkRegister(data, callerType);
     } else if (callerType == kWaterMarkCallerCapture) {
         result = registerSlot(callerType);
@@ -197,6 +198,7 @@ int dumpWaterMarkImage(WaterMarkImage* image, int index, int callerType) {
             return -1;
     }
     const int64_t planeBytes = int64_t(image->imageBufferSize) - image->imageSize;
+    // An image without its planes or with sizes that do not add up is refused, not read.
     if (image->planes[0].data == nullptr || image->planes[2].data == nullptr || planeBytes < 0 || image->imageSize < 0) {
         DIZ_LOGE(ALGO_WATERMARK, "slogan image %d has no planes to dump", index);
         return -1;

@@ -27,6 +27,7 @@ bool wmPhotoFits(const DizBufferPlanes& photo, const DizBufferPlanes& canvas, in
                  int(photo.height), canvasName, int(canvas.width), int(canvas.height));
         return false;
     }
+    // The place is checked too: a photo that fits but sits past an edge would be written outside the canvas.
     if (!wmPlacementFits(x, y, photo.width, photo.height, canvas.width, canvas.height)) {
         DIZ_LOGE(ALGO_WATERMARK, "photo %ux%u at (%lld, %lld) leaves the canvas %ux%u", photo.width, photo.height,
                  static_cast<long long>(x), static_cast<long long>(y), canvas.width, canvas.height);
@@ -38,7 +39,8 @@ bool wmPhotoFits(const DizBufferPlanes& photo, const DizBufferPlanes& canvas, in
 namespace {
 
 // Copies the photo's image rows into the canvas at (x, y): luma rows of w samples, chroma rows
-// (h / 2 of them) from plane 1 at chroma row y / 2. bpp = bytes per sample.
+// (h / 2 of them) from plane 1 at chroma row y / 2. bpp = bytes per sample. Chroma row y / 2,
+// not byte stride x y / 2, which lands mid-row for an odd y.
 void pastePhoto(const DizBufferPlanes& photo, DizBufferPlanes& canvas, uint32_t x, uint32_t y, uint32_t bpp) {
     const uint32_t ps = bpp == 2 ? photo.planes[0].rowStride & ~1u : photo.planes[0].rowStride;
     const uint32_t cs = bpp == 2 ? canvas.planes[0].rowStride & ~1u : canvas.planes[0].rowStride;
@@ -89,6 +91,7 @@ int watermarkPolaroidProcess(DizBufferPlanes& photo, DizBufferPlanes& canvas, un
             std::memset(row, F, W);
         }
     }
+    // The photo's chroma image rows only, not its plane's padding rows.
     const uint32_t cy = y / 2, rows = photo.height / 2;
     for (uint32_t r = 0; r < canvas.planes[1].scanline; ++r) {
         uint8_t* row = rowOf(canvas, 1, r, canvas.planes[1].rowStride);
@@ -109,6 +112,8 @@ int watermarkPolaroidProcessP010(DizBufferPlanes& photo, DizBufferPlanes& canvas
         DIZ_LOGE(ALGO_WATERMARK, "watermarkPolaroidProcessP010 refused");
         return -1;
     }
+    // Chroma at plane 1 as the buffer gives it, with its own stride (for the host's buffers the
+    // address after the luma rows); an odd width fills its last whole pair.
     const uint32_t stride = canvas.planes[0].rowStride & ~1u;
     const uint32_t cstride = canvas.planes[1].rowStride & ~1u;
     const uint16_t border = black ? 0 : 1023, neutral = 512;
@@ -171,6 +176,7 @@ void watermarkMicroscopeProcess(DizBufferPlanes& image) {
     auto* luma = static_cast<uint8_t*>(image.planes[0].data);
     auto* chroma = static_cast<uint8_t*>(image.planes[1].data);
     if (luma == nullptr || chroma == nullptr || w < 2 || h < 2) return;
+    // Chroma rows step by plane 1's own stride (the luma stride in the host's buffers).
     const int64_t stride = image.planes[0].rowStride, cstride = image.planes[1].rowStride;
     const int64_t r = std::min(h / 2, w / 2), r2 = r * r, inner = (r - 3) * (r - 3);
     auto dist2 = [&](int64_t x, int64_t y) { return (w / 2 - x) * (w / 2 - x) + (h / 2 - y) * (h / 2 - y); };
@@ -206,6 +212,8 @@ void prePareColorsInfoForEdit(AlgoProcessData* data, float (*colors)[4], int cou
     if (data == nullptr || data->pParamsHolder == nullptr || colors == nullptr || count < 1 ||
         !data->pParamsHolder->get<bool>("watermark_edit_enable", false))
         return;
+    // At most the eight colours a card draws; the field is cleared first so no earlier text
+    // trails a shorter one, and a component is held to a byte (two digits).
     if (count > 8) count = 8;
     char* out = data->watermarkColorsInfo;
     std::memset(out, 0, sizeof(data->watermarkColorsInfo));

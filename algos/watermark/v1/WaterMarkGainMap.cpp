@@ -66,6 +66,7 @@ bool extendGainMap(UltraHDRGainMap* block, const Extension& e, bool dump, int ca
     map->width = uint32_t(e.mw);
     map->height = uint32_t(e.mh);
     map->stride = uint32_t(e.mw) * 3;
+    // The old rows are read at the record's stride (width x 3 for a packed map).
     wmPlaceMapRows(pixels, map->width, map->height, static_cast<const uint8_t*>(old->data), old->stride, old->width,
                    old->height, uint32_t(e.ox), uint32_t(e.oy), 3, nullptr);
     if (dump) {
@@ -74,6 +75,7 @@ bool extendGainMap(UltraHDRGainMap* block, const Extension& e, bool dump, int ca
         wmDump(dir + stamp + "_DIZ_Gain_beforeWaterMark_dump_" + std::to_string(old->width) + "x" +
                    std::to_string(old->height) + "_" + tag + ".rgb",
                old->data, size_t(old->stride) * old->height);
+        // "after" shows the extended map, the one the slogans are drawn into next.
         wmDump(dir + stamp + "_DIZ_Gain_afterWaterMark_dump_" + std::to_string(map->width) + "x" +
                    std::to_string(map->height) + ".rgb",
                map->data, bytes);
@@ -88,6 +90,7 @@ bool extendGainMap(UltraHDRGainMap* block, const Extension& e, bool dump, int ca
 
 }  // namespace
 
+// A negative offset (the photo placed left of or above the canvas) places no rows.
 bool wmGainMapExtends(int64_t mw, int64_t mh, int64_t ox, int64_t oy, int64_t w, int64_t h) {
     return mw >= 1 && mh >= 1 && (mw > w || mh > h) && ox >= 0 && oy >= 0 && mw >= w + ox && mh >= h + oy;
 }
@@ -163,6 +166,7 @@ void doWatermarkMaskProcess(AlgoProcessData* data, VimoWaterMark* adapter, Water
     const slogan_info_v& block = data->sloganInfo;
     for (size_t i = 0; i < block.slogans.size(); ++i) {
         const slogan_info_t& s = block.slogans[i];
+        // These two lines name the slogan's own index, not 0 for every slogan.
         if (!wmSloganUsable(s)) {
             DIZ_LOGI(ALGO_WATERMARK, "slgogan %d is not valid, callerType: %d", int(i), callerType);
             continue;
@@ -181,6 +185,7 @@ void doWatermarkMaskProcess(AlgoProcessData* data, VimoWaterMark* adapter, Water
                      int(bottom));
             continue;
         }
+        // A bitmap the host did not convert has no pixels: the library is not handed address 0.
         if (s.sloganAddr == 0) {
             DIZ_LOGE(ALGO_WATERMARK, "slogan %d has no pixels for the gain map", int(i));
             return;

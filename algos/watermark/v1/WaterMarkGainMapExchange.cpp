@@ -68,6 +68,8 @@ GainMapHandOver handGainMapToApp(AlgoProcessData* data, std::vector<std::string>
     if (uhdr) {
         const buffer_info_t* map = wmGainMap(data);
         WmBuffer copy;
+        // Copied row by row at the copy's own stride; a map whose rows are shorter than its
+        // width says is not handed over.
         if (map->stride < uint64_t{map->width} * 3 ||
             copy.allocate(map->width, map->height, kRgb, 0x20003, "gainmap") != 0)
             return out;
@@ -91,6 +93,7 @@ GainMapHandOver handGainMapToApp(AlgoProcessData* data, std::vector<std::string>
         DIZ_LOGI(ALGO_WATERMARK, "change gain map size, buffer: %p, %p", slot, temp.handle());
         const DizBufferPlane& s = old.planes().planes[0];
         const DizBufferPlane& d = temp.planes().planes[0];
+        // What the old mask does not cover stays 0.
         std::memset(d.data, 0, uint64_t{d.rowStride} * d.scanline);
         // Row by row at each buffer's own pitch, not one run of w x h bytes: the two masks differ in size.
         copyRows(static_cast<const uint8_t*>(s.data), s.rowStride, std::min(desc.height, h), static_cast<uint8_t*>(d.data),
@@ -118,6 +121,7 @@ void takeGainMapFromApp(AlgoProcessData* data, const GainMapHandOver& handed, co
         buffer_info_t* map = wmGainMap(data);
         WmBuffer g;
         if (g.lock(answer) == 0) {
+            // The new block is taken before the old one goes: without memory the request keeps its map.
             if (map->width != desc.width || map->height != desc.height) {
                 void* pixels = DIZMemTrace::Native::malloc(size_t(desc.width) * 3 * desc.height, __FILE__, __LINE__);
                 if (pixels != nullptr) {

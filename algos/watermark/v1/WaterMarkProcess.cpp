@@ -131,6 +131,7 @@ int doWatermarkProcess(AlgoProcessData* data, int callerType, VimoWaterMark* ada
     WmBuffer photo;
     if (photo.lock(photoHandle) != 0) return -1;
     if (data->capMode == kCapModeMicroscope && h->get<int>("microscope_capture_preview_state", 1) != 0) {
+        // The vignette draws 8-bit planes only; a 10-bit photo would be read as bytes.
         if (wmIs8bit(desc.format))
             watermarkMicroscopeProcess(photo.planes());
         else
@@ -162,6 +163,7 @@ int doWatermarkProcess(AlgoProcessData* data, int callerType, VimoWaterMark* ada
                  card.count, int(card.radius), int(card.blurScope), callerType);
     WmBuffer canvas;
     if (canvasNeeded) {
+        // A canvas far past the photo is refused before anything is allocated for it.
         if (!wmCanvasSizeAllowed(block.bgWidth, block.bgHeight, desc.width, desc.height)) return -1;
         if (debugLevel == 2) DIZDump::dumpImage(&photo.planes(), 0, 0, "waterMarKIn", "");
         if (canvas.allocate(block.bgWidth, block.bgHeight, desc.format, 0x20003, "watermark_canvas", 0x30) != 0) {
@@ -189,6 +191,7 @@ int doWatermarkProcess(AlgoProcessData* data, int callerType, VimoWaterMark* ada
     const bool edit = h->get<bool>("watermark_edit_enable", false);
     const int pngBypass = wmDebugProperty("persist.vendor.camera.png.bypass");
     // Without the switch (or under the bypass) a blur-edit source copy in the request asks for it.
+    // The slot's handle is opaque here: a set handle is taken as holding a buffer.
     const bool blurEditSource = data->blurEditSrcImg != nullptr;
     if (callerType != kWaterMarkCallerRefBitmap && ((edit && pngBypass == 0) || blurEditSource) &&
         data->capMode != kCapModeNoEdit) {

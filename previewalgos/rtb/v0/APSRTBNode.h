@@ -324,6 +324,10 @@ const void* rtbTag(camera_metadata* meta, DIZVendorTagMap* tags, const char* nam
 // A float truncated to an int32, held to its range (NaN gives 0).
 int32_t rtbToInt(float v);
 
+// The face record's ROICount as the signed count the readers compare (a negative count is no
+// face), at most the 10 faces the records hold.
+int32_t rtbFaceCount(const ::PlatformFaceROIInfo& faces);
+
 // A global JSON value of the tuning store and its element count (null when absent).
 const void* rtbJsonValues(const char* key, size_t* count);  // the last frame's 3x-fallback state
 

@@ -73,7 +73,12 @@ uint8_t APSRTBNode::caliDataHeaderCheckSum(PacketHeader* header) {
 
 bool APSRTBNode::isCalibdataValid(calibData_t* calib) { return android::isCalibdataValid(calib); }
 
-void APSRTBNode::freeCalibdata(calibData_t* calib) { android::freeCalibdata(calib); }
+void APSRTBNode::freeCalibdata(calibData_t* calib) {
+    // A record without data is left as it is (a failed allocation keeps its size).
+    if (calib == nullptr || calib->data == nullptr) return;
+    android::freeCalibdata(calib);
+    if (m_calibRule == 2) DIZ_LOGI(ALGO_RTB, "calibData DIZ_MEM_FREE");
+}
 
 int APSRTBNode::getCalibData(AlgoPreviewProcessData* frame, calibData_t* calib, int calibType) {
     if (frame == nullptr) return -1;

@@ -50,6 +50,7 @@ int APSRTBNode::dumpRtbIn(const std::string& folder, rtb::image_data_t* image, i
     std::snprintf(file, sizeof(file), "%sIMG%s_%dx%d_idx_%d_%s_%d.yuv", folder.c_str(), timeText, image->stride,
                   image->scanline, frameNumber, name.c_str(), index);
     DIZ_LOGI(ALGO_RTB, "dump file name: %s", file);
+    // Formed in 64 bits, not 32: a product past the int range would wrap into a huge write.
     const int64_t plane = int64_t(image->stride) * image->scanline;
     int64_t bytes = plane * 3 / 2;
     if (name == "RTB_slave" && m_slaveIsY8 != 0) {

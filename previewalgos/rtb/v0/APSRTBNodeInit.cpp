@@ -264,9 +264,16 @@ int APSRTBNode::doRTBInit(AlgoPreviewProcessData* frame) {
     // Picture size: the frame's tag, else the mode's JSON key (1.5x and 3.7x replace it).
     const int32_t* size = nullptr;
     void* sizeTag = nullptr;
+    size_t sizeCount = 0;
     if (frame->metadata != nullptr && frame->vendorTagMap != nullptr &&
-        DIZMetadata::getMetadata(frame->metadata, frame->vendorTagMap, "com.tavro.bokeh.picture.size", &sizeTag) == 0)
-        size = static_cast<const int32_t*>(sizeTag);
+        DIZMetadata::getMetadata(frame->metadata, frame->vendorTagMap, "com.tavro.bokeh.picture.size", &sizeTag,
+                                 &sizeCount) == 0 && sizeTag != nullptr) {
+        // A tag without both values counts as absent (its second value would be read past it).
+        if (sizeCount >= 2)
+            size = static_cast<const int32_t*>(sizeTag);
+        else
+            DIZ_LOGE(ALGO_RTB, "get meta data [%s] entryCount:%zu fail", "com.tavro.bokeh.picture.size", sizeCount);
+    }
     if (size == nullptr) {
         const char* keys[2] = {mode == kMode2x        ? "com.tavro.bokeh.picture.size.2x"
                                : izoom                ? "com.tavro.bokeh.picture.size.2xizoom"
@@ -277,6 +284,7 @@ int APSRTBNode::doRTBInit(AlgoPreviewProcessData* frame) {
                                facts.rear1_5x   ? "com.tavro.bokeh.picture.size.1.5x"
                                : facts.rear3_7x ? "com.tavro.bokeh.picture.size.3.7x"
                                                 : nullptr};
+        // A key with fewer than two values is passed over like the short tag.
         for (const char* key : keys) {
             if (key == nullptr) continue;
             if (const void* s = rtbJsonValues(key, &count); s != nullptr && count >= 2) size = static_cast<const int32_t*>(s);

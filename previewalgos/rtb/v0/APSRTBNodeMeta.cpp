@@ -79,6 +79,10 @@ int32_t rtbToInt(float v) {
     return int32_t(std::clamp(double(v), -2147483648.0, 2147483647.0));
 }
 
+int32_t rtbFaceCount(const ::PlatformFaceROIInfo& faces) {
+    return std::min(int32_t(faces.faceNum), int32_t(rtb::kRtbMaxFaces));
+}
+
 int APSRTBNode::getCameraStreamInfo(AlgoPreviewProcessData* frame, rtb::image_data_t* master, rtb::image_data_t* slave,
                                     rtb::image_data_t* output) {
     std::memset(m_streamInfo, 0, sizeof(m_streamInfo));
@@ -290,7 +294,8 @@ void APSRTBNode::fillSlaveFaces(const CameraMetadataDIZ& se, rtb::image_data_t& 
 
 void APSRTBNode::slaveFacesOf(const CameraMetadataDIZ& se, int32_t& count, int32_t (*rois)[4]) {
     if (m_streamInfo[1].width == 0) m_streamInfo[1].width = 1440;
-    const int faces = std::clamp(cameraFaceCount(se), 0, rtb::kRtbMaxFaces);
+    // A negative count is kept: the entry has no face.
+    const int faces = std::min(cameraFaceCount(se), rtb::kRtbMaxFaces);
     count = faces;
     std::memset(rois, 0, sizeof(int32_t) * 4 * rtb::kRtbMaxFaces);
     const float r = float(se.ifeAppliedCrop.width) / float(m_streamInfo[1].width);
@@ -403,7 +408,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             const bool ratioOk = afW != 0 && afH != 0;
             const float rx = ratioOk ? float(m_streamInfo[0].width) / float(afW) : 0.0f;
             const float ry = ratioOk ? float(m_streamInfo[0].height) / float(afH) : 0.0f;
-            const int faces = int(std::min<uint32_t>(meta->faceInfo.faceNum, rtb::kRtbMaxFaces));
+            const int faces = rtbFaceCount(meta->faceInfo);
             DIZ_LOGD(ALGO_RTB, "afRect(%dx%d), masterRatio(%fx%f), face_num(%d)", rtbToInt(float(afW)), rtbToInt(float(afH)), rx, ry,
                      faces);
             m.face_num = faces;

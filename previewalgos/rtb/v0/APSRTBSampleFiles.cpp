@@ -52,6 +52,7 @@ size_t RtbSampleFiles::capacity(Kind kind) { return kFiles[kind].capacity; }
 
 int RtbSampleFiles::initDumpFiles(const char* folder, const char* timeText) {
     closeDumpFiles();
+    mSetUp = true;
     char names[kCount][256];
     for (int i = 0; i < kCount; ++i) std::snprintf(names[i], sizeof(names[i]), kFiles[i].name, folder, timeText);
     DIZ_LOGI(ALGO_RTB, "dump eis, path: %s, timeStr: %s", folder, timeText);
@@ -91,7 +92,9 @@ void RtbSampleFiles::closeDumpFiles() {
         whole = whole && mFile[i] != nullptr && mBuffer[i] != nullptr;
         any = any || mFile[i] != nullptr || mBuffer[i] != nullptr;
     }
-    if (!any) return;
+    // The motion dump off (nothing set up): no recording to save.
+    if (!any && !mSetUp) return;
+    mSetUp = false;
     if (!whole) {
         DIZ_LOGE(ALGO_RTB, "DUMP file save failed in EngDestroy!");
     } else {

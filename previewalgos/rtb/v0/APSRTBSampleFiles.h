@@ -33,7 +33,8 @@ public:
 
     // Opens the seven files under folder (a "/" is put between) and their buffers; 0, or -1.
     int initDumpFiles(const char* folder, const char* timeText);
-    // Writes the buffers to the files and releases everything.
+    // Writes the buffers to the files and releases everything; a recording that was set up and
+    // lacks a file or buffer is reported instead. Nothing for one never set up.
     void closeDumpFiles();
 
     int dumpGyroSamplesAll(unsigned int count, const float* xyz, const uint64_t* timestamps);
@@ -61,6 +62,7 @@ private:
     FILE* mFile[kCount] = {};
     char* mBuffer[kCount] = {};
     char* mPos[kCount] = {};
+    bool mSetUp = false;  // initDumpFiles ran since the last close
 };
 
 }  // namespace rtb

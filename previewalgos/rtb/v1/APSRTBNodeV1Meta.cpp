@@ -119,7 +119,7 @@ int APSRTBNodeV1::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData*
                 afH *= 2;
                 DIZ_LOGD(ALGO_RTB, "IZoom case, modify afWidth and afHeight");
             }
-            const int faces = int(std::min<uint32_t>(meta->faceInfo.faceNum, rtb::kRtbMaxFaces));
+            const int faces = rtbFaceCount(meta->faceInfo);
             m.face_num = faces;
             std::memset(m.faceROI, 0, sizeof(m.faceROI));
             if (faces >= 1) m_faceIndex = 0;

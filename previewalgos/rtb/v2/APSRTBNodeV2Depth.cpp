@@ -55,6 +55,7 @@ int APSRTBNodeV2::rtbGetPreviewDepth(depth_map_data* depth) {
     request.mode = 0;
     request.info = &info;
     gBokehPreivew->getParameters(&request);
+    // In 64 bits: a size whose 32-bit product wraps is refused like an empty one.
     const int64_t length = int64_t(info.width) * info.height;
     uint8_t* buffer = nullptr;
     bool ok = false;

@@ -104,7 +104,7 @@ void APSRTBNodeV2::fillFocusRect(AlgoPreviewProcessData* frame, InputMetadataBok
 void APSRTBNodeV2::fillMasterFaceInfo(AlgoPreviewProcessData* frame, BokehMetaData* meta) {
     (void)frame;
     rtb::image_data_t& m = m_paramsV2.master;
-    const int faces = int(std::min<uint32_t>(meta->faceInfo.faceNum, rtb::kRtbMaxFaces));
+    const int faces = rtbFaceCount(meta->faceInfo);
     m.face_num = faces;
     if (faces < 1) {
         std::memset(m.faceROI, 0, sizeof(m.faceROI));

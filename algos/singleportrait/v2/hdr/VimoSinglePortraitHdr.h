@@ -119,6 +119,7 @@ struct LLHdrEngine {
     void* ARC_LLHDR_SetImgOri = nullptr;
     void* ARC_LLHDR_SetEVStep = nullptr;  // optional: absent on older libraries
     void* ARC_LLHDR_SetISPGain = nullptr;
+    // Bound, not called: the setup would hand it the first EV before any instance exists.
     void* ARC_LLHDR_SetEVValue = nullptr;
     LLHdrProcessParam procParam;
 };

@@ -325,6 +325,7 @@ void* singlePortraitCHdrRoutine_V3(void* arg) {
                 const int32_t* r = context->mCHdrCropRect;
                 if (status != 0) {
                     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "getCropInfo error %ld", status);
+                    // What a refused query wrote is not taken as a crop: the run's cleared one stays.
                     std::memset(context->mCHdrCropRect, 0, sizeof(context->mCHdrCropRect));
                 } else {
                     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "getCropInfo (%d, %d, %d, %d)", r[0], r[2], r[1], r[3]);
