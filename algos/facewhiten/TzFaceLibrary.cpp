@@ -198,6 +198,8 @@ int32_t countryRegion() {
     return regionCode(version, region);
 }
 
+// metaIndex names the frame whose metadata describes the request; on the finished one-frame
+// captures these steps see it is 0 (steps that merge a burst set it so), i.e. entry 0.
 camera_metadata* requestMeta(AlgoProcessData* data) {
     if (data == nullptr || data->metaIndex < 0 || data->metaIndex >= AlgoProcessData::kMaxBuffers) return nullptr;
     return data->logicMeta[data->metaIndex];
