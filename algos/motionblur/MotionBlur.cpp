@@ -168,6 +168,7 @@ int loadMotionBlur(MotionBlurLib* lib) {
 
 int motionBlurDump(const char* data, int width, int height, char* fileName) {
     const int length = int(int64_t(width) * height * 3 / 2);
+    // Owner and group only, and truncated: a dump never keeps an older dump's tail.
     const int fd = dizfs::open(fileName, O_RDWR | O_CREAT | O_TRUNC, 0660);
     if (fd < 0) {
         DIZ_LOGE(ALGO_MOTIONBLUR, "failed to write dump, length:%d ", 0);
