@@ -204,6 +204,7 @@ void blurFrame(AlgoProcessData* data, MotionBlurLib* lib, const DizBufferPlanes&
                int dumpSwitch) {
     const int32_t stride = int32_t(planes.planes[0].rowStride), scanline = int32_t(planes.planes[0].scanline);
     const int64_t n = int64_t(stride) * scanline;
+    // A product past 32 bits would wrap: such a frame is refused like an empty one.
     if (n < 1 || n > INT32_MAX) {
         DIZ_LOGE(ALGO_MOTIONBLUR, "output_buffer is NULL");
         return;
@@ -221,7 +222,7 @@ void blurFrame(AlgoProcessData* data, MotionBlurLib* lib, const DizBufferPlanes&
             MbInitParam init{0, int32_t(planes.width), int32_t(planes.height), stride, scanline};
             const int32_t rc = lib->mbInitialize(&lib->engine, &init);
             if (rc != 0) {
-                lib->engine = nullptr;
+                // A handle the library filled stays for unregister to deinitialise.
                 DIZ_LOGE(ALGO_MOTIONBLUR, "mbInitialize failed, rc: %d", rc);
                 break;
             }
