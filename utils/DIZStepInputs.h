@@ -14,6 +14,7 @@ namespace stepinput {
 // A list of one entry with empty key and value.
 const params_list_t& oneEmptyEntry();
 // A decimal debug property, read only while properties are enabled; def when unset or empty.
+// A text that begins with no number also gives def, where atoi would give 0.
 int propertyInt(const char* name, int def);
 // The 32-bit values of a global JSON key, judged by this lookup alone; null (count 0) when absent.
 const int32_t* jsonInts(const char* key, size_t* count);

@@ -251,6 +251,8 @@ int deblurProcess(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_AI_DEBLUR, "input buff is null");
     else
         status = run(data, *obj, in, out.planes(), param);
+    // An accepted lock is undone also when a plane lacks its address: a lock left held would
+    // outlive the request's frame.
     if (locked) camDizBufferUnlock(frame0, 0, stepinput::oneEmptyEntry());
     if (status == 0) out.commit();
     DIZ_LOGI(ALGO_AI_DEBLUR, "deblurProcess X");

@@ -13,12 +13,15 @@ bool pickStrengths(const float* values, size_t count, float lux, float strengths
     const float lengthValue = values[0];
     if (lengthValue < 1.0f || lengthValue > float(count)) return false;
     const size_t n = size_t(lengthValue);
+    // A row shorter than its four values would read the next row's as its strengths.
     if (n < 4) {
         DIZ_LOGE(ALGO_AI_SR, "postprocess row length %zu under 4, table refused", n);
         return false;
     }
-    const size_t rows = (count - 1) / n;
+    const size_t rows = count / n;
     for (size_t r = 0; r < rows; ++r) {
+        // The count's last row may lack values past its four; one lacking those four is not read.
+        if (1 + r * n + 4 > count) break;
         const float* row = values + 1 + r * n;
         const size_t next = 1 + (r + 1) * n;
         const float upper = next < count ? values[next] : std::numeric_limits<float>::infinity();

@@ -263,7 +263,8 @@ int aisrProcess(AlgoProcessData* data) {
                  static_cast<void*>(obj));
         return -1;
     }
-    // The mask is this run's to free, whatever the run's outcome.
+    // The mask is this run's to free, whatever the run's outcome, also on the exits before the
+    // output buffer: a mask kept past a failed run would reach a later request's frame.
     const int status = processRun(data, obj);
     freeMask(obj);
     return status;

@@ -38,9 +38,9 @@ int vimoDumpMask(void* data, int width, int height, int lux, const char* prefix,
 
 namespace aisr {
 // The strengths of the post-process table row holding lux: element 0 is the row length n, rows
-// of n values (lower lux bound, three strengths, ...) follow, then the closing bound. Only whole
-// rows count; a missing closing bound leaves the last row open upwards; rows under four values are
-// refused. False (strengths untouched) when no row holds lux.
+// of n values (lower lux bound, three strengths, ...) follow, then the closing bound. The table
+// has count / n rows; a missing closing bound leaves the last row open upwards; rows under four
+// values are refused. False (strengths untouched) when no row holds lux.
 bool pickStrengths(const float* values, size_t count, float lux, float strengths[3]);
 // The scheduler's figures (tests reset them).
 RunFigures& runFigures();

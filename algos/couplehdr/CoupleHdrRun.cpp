@@ -97,11 +97,12 @@ void orderV2(AlgoProcessData* data, bool quickB2y) {
     if ((ev0 != ev1 && ev0 < ev1) || (ev0 == ev1 && !quickB2y && s[0].frameId > s[1].frameId)) std::swap(s[0], s[1]);
 }
 
-// Plane 0 of a short frame of a quick-JPEG capture is dimmed to 0.8.
+// Plane 0 of a short frame of a quick-JPEG capture is dimmed to 0.8: stride x height bytes, the
+// rows past the image height left as they are.
 void dimPlane(DizBufferPlanes& p) {
     auto* y = static_cast<uint8_t*>(p.planes[0].data);
     if (y == nullptr) return;
-    const size_t n = static_cast<size_t>(p.planes[0].rowStride) * p.planes[0].scanline;
+    const size_t n = static_cast<size_t>(p.planes[0].rowStride) * p.height;
     for (size_t i = 0; i < n; ++i) y[i] = static_cast<uint8_t>(static_cast<float>(y[i]) * 0.8f);
 }
 
@@ -146,6 +147,8 @@ int setupParams(Engine& e, CoupleHdrParam& m, Records& r, int32_t width, int32_t
     int32_t rects[10][4];
     int32_t orient[10];
     convertFaces(m.faceRoi, width, height, nFace, rects, orient);
+    // The record's count follows the faces handed over (at most ten, none without a detection
+    // size), so the face key and nFace agree with the rectangles.
     m.faceRoi.ROICount = static_cast<uint32_t>(nFace);
     if (m.debug & 2) simulate(m, nFace, rects, orient);
     h.i32EnableFD = 0;
@@ -409,6 +412,7 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
     e.arcsoft_hdr_Param.input.pInputImages = nullptr;
     e.arcsoft_hdr_Param.param = {};
     if (e.handle != nullptr && e.hdrApiUninit != nullptr) e.hdrApiUninit(&e.handle);
+    // Cleared here too, not left to the library's uninit: no run starts from a stale engine.
     e.handle = nullptr;
     for (int i = 0; i < n; ++i)
         if (locked[i]) camDizBufferUnlock(data->dizInputBuff[i].imageBuffer, 0, stepinput::oneEmptyEntry());

@@ -32,6 +32,7 @@ int fillFaces(const SnapFaceInfo* block, EyeFacePoints faces[kMaxFaces]) {
     std::memset(faces, 0, sizeof(EyeFacePoints) * kMaxFaces);
     if (block == nullptr) return 0;
     const SnapFaceFfdData& d = block->snapFaceFFdData;
+    // A negative count gives no face: the engine's point list has no rule for one.
     const int count = std::clamp(d.faceNum, 0, kMaxFaces);
     for (int f = 0; f < count; ++f) {
         std::memcpy(faces[f].x, d.landmarks[f].x, sizeof(faces[f].x));

@@ -107,7 +107,8 @@ FaceSet readFaces(AlgoProcessData* data, camera_metadata* meta, const DIZLogModu
     }
     std::memcpy(&info, t.data, std::min(t.bytes, sizeof(info)));
     out.gender = info.genderClass[0];
-    // At most the record's faces; no detection frame, no faces to place.
+    // At most the record's 10 faces, and none without a detection frame: scaling would read past
+    // the record's rectangles or divide by a zero size.
     if (info.fdDimensionW <= 0 || info.fdDimensionH <= 0) return out;
     out.count = int(std::min<uint32_t>(info.faceNum, kMaxFaces));
     out.fdWidth = info.fdDimensionW;
@@ -197,6 +198,8 @@ int32_t countryRegion() {
     return regionCode(version, region);
 }
 
+// metaIndex names the frame whose metadata describes the request; on the finished one-frame
+// captures these steps see it is 0 (steps that merge a burst set it so), i.e. entry 0.
 camera_metadata* requestMeta(AlgoProcessData* data) {
     if (data == nullptr || data->metaIndex < 0 || data->metaIndex >= AlgoProcessData::kMaxBuffers) return nullptr;
     return data->logicMeta[data->metaIndex];

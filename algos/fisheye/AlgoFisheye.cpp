@@ -48,6 +48,8 @@ AlgoFisheye::AlgoFisheye(ProcessAlgoType type) : mProcessType(type), mName(sideN
 
 AlgoFisheye::~AlgoFisheye() = default;
 
+// A failed step releases what the earlier ones loaded, so the capture's retry of init starts
+// from an unloaded adapter rather than loading the library a second time.
 int AlgoFisheye::init(int width, int height, APSRECT rect) {
     DIZ_LOGI(ALGO_FISHEYE, "%s::init E", mName.c_str());
     int ret = loadAlgoAPI(LIB_PATH, kAlgoName);

@@ -16,6 +16,7 @@ T at(const void* block, size_t offset) {
     return v;
 }
 
+// A negative count is no face: min(count, max) alone would hand the library a negative face count.
 int boundedCount(int32_t count, int max) { return count < 0 ? 0 : (count > max ? max : count); }
 
 }  // namespace

@@ -168,6 +168,7 @@ int loadMotionBlur(MotionBlurLib* lib) {
 
 int motionBlurDump(const char* data, int width, int height, char* fileName) {
     const int length = int(int64_t(width) * height * 3 / 2);
+    // Owner and group only, and truncated: a dump never keeps an older dump's tail.
     const int fd = dizfs::open(fileName, O_RDWR | O_CREAT | O_TRUNC, 0660);
     if (fd < 0) {
         DIZ_LOGE(ALGO_MOTIONBLUR, "failed to write dump, length:%d ", 0);
@@ -203,6 +204,7 @@ void blurFrame(AlgoProcessData* data, MotionBlurLib* lib, const DizBufferPlanes&
                int dumpSwitch) {
     const int32_t stride = int32_t(planes.planes[0].rowStride), scanline = int32_t(planes.planes[0].scanline);
     const int64_t n = int64_t(stride) * scanline;
+    // A product past 32 bits would wrap: such a frame is refused like an empty one.
     if (n < 1 || n > INT32_MAX) {
         DIZ_LOGE(ALGO_MOTIONBLUR, "output_buffer is NULL");
         return;
@@ -220,7 +222,7 @@ void blurFrame(AlgoProcessData* data, MotionBlurLib* lib, const DizBufferPlanes&
             MbInitParam init{0, int32_t(planes.width), int32_t(planes.height), stride, scanline};
             const int32_t rc = lib->mbInitialize(&lib->engine, &init);
             if (rc != 0) {
-                lib->engine = nullptr;
+                // A handle the library filled stays for unregister to deinitialise.
                 DIZ_LOGE(ALGO_MOTIONBLUR, "mbInitialize failed, rc: %d", rc);
                 break;
             }

@@ -103,8 +103,9 @@ int32_t faceRects(const DIZLogModule& tag, AlgoProcessData* data, int32_t rects[
     PlatformFaceROIInfo record;
     size_t entries = 0;
     camera_metadata* meta = data->logicMeta[0];
-    if (meta == nullptr ||
-        captureface::readFaceEntry(data, meta, &record, &entries) != captureface::FaceEntry::Present) {
+    // The first 12072 bytes of the entry, whatever its count; a shorter entry holds no whole record.
+    if (meta == nullptr || captureface::readFaceEntry(data, meta, &record, &entries, captureface::FaceSize::AtLeast) !=
+                               captureface::FaceEntry::Present) {
         DIZ_LOGE_TAG(tag, "get meta data com.tavro.PlatformFaceROIInfoDIZ fail");
         return 0;
     }

@@ -88,6 +88,7 @@ int getInputDirection(AlgoProcessData* data) {
 
 // Writes length bytes to fileName (a device path).
 void dump(const char* data, int length, char* fileName) {
+    // Owner and group only, and truncated: a dump never keeps an older dump's tail.
     const int fd = dizfs::open(fileName, O_RDWR | O_CREAT | O_TRUNC, 0660);
     if (fd < 0) {
         DIZ_LOGE(ALGO_3D_PHOTO, "failed to write dump, length:%d ", 0);
@@ -209,6 +210,8 @@ int threeDPhotoProcess(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_3D_PHOTO, "threeDPhotoProcess E");
     DIZTraceScope trace("threeDPhotoProcess");
     AutoTimeCalculater timer("threeDPhotoProcess", 20, 0);
+    // Unregistered (register failed or never ran): nothing bound to call; without a bound
+    // segmentation there is no portrait mask to build a scene on, so the run is refused too.
     if (data == nullptr || g3dPhotoLib == nullptr || g3dPhotoLib->library == nullptr) {
         DIZ_LOGE(ALGO_3D_PHOTO, "3d photo lib not loaded");
         return -1;

@@ -128,10 +128,11 @@ void setSelectedInputFrameToBlurless(int index, AlgoProcessData* data) {
     PicBestProcResult* r = data->pPicBestProcResult;
     if (r == nullptr) return;
     int select = data->capMode == DIZCapMode(1) ? 4 : data->frameNum - 1;
+    // Bounded by the record's list; a burst without frames lists none (never a negative count).
     select = std::max(0, std::min(select, PicBestProcResult::kMaxSelected));
     r->selectNum = select;
     r->picBestProcessFlag = index == -1 ? 2 : 1;
-    if (select > 0) r->selectedFrames[0] = 0;
+    r->selectedFrames[0] = 0;
     for (int e = 0; e + 1 < select; ++e) {
         if (index <= 0)
             r->selectedFrames[e + 1] = e + 1;

@@ -203,10 +203,12 @@ int picBestProcess(AlgoProcessData* data) {
             }
         }
     }
+    // No frame, no image records for the library to read: a failed choice.
     int status = -1;
     if (param.frameNum > 0)
         status = gLib->getResult(gLib->engine, &param, &param.faces, &param.fusionBaseIndex, &param.outputImg);
     DIZ_LOGI(ALGO_PICBEST, "picBestApiGetResult res: %d, fusionBaseIndex: %d", status, param.fusionBaseIndex);
+    // A chosen index outside the burst names no frame: handled as a failed choice.
     if (status == 0 && (param.fusionBaseIndex < 0 || param.fusionBaseIndex >= param.frameNum)) {
         DIZ_LOGE(ALGO_PICBEST, "fusionBaseIndex %d outside the %d frames", param.fusionBaseIndex, param.frameNum);
         status = -1;

@@ -166,6 +166,7 @@ void faces(AlgoProcessData* data, camera_metadata* meta, RawSRParam& p) {
     }
     PlatformFaceROIInfo info;
     std::memcpy(&info, v, sizeof(info));
+    // The count is bounded by the record's 10 rectangles: entries past them are not faces.
     const int32_t count = int32_t(std::min<uint32_t>(info.faceNum, PlatformFaceROIInfo::kMaxFaces));
     p.faces.faceNum = count;
     p.faces.rotation = info.orientation;

@@ -83,8 +83,8 @@ void dumpInputs(const std::vector<DizBufferPlanes>& planes, const RawSRParam& p)
     }
 }
 
-// The library run on the locked inputs; true when the output was written.
-bool runLibrary(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes, void*& output, DizBufferPlanes& out) {
+// The library run on the locked inputs; 0 when the output was written, else the failing status.
+int64_t runLibrary(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes, void*& output, DizBufferPlanes& out) {
     getRawSRMetaData(data);
     RawSRParam& p = rawsr::param();
     if (gRawSRHandler == nullptr) {
@@ -95,8 +95,9 @@ bool runLibrary(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes, voi
         });
         if (status != 0) {
             DIZ_LOGE(ALGO_RAWSR, "ARC_RawSR_Init fail, return=%ld\n", long(status));
+            // Nothing of a failed init is kept: the next run creates the engine again.
             gRawSRHandler = nullptr;
-            return false;
+            return status;
         }
     }
     getInputData(data, planes);
@@ -105,14 +106,14 @@ bool runLibrary(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes, voi
         output == nullptr) {
         output = nullptr;
         DIZ_LOGE(ALGO_RAWSR, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed");
-        return false;
+        return -1;
     }
     out.reset();
     if (camDizBufferLockPlanes(output, out, 51, -1, attrs()) != 0) {
         DIZ_LOGE(ALGO_RAWSR, "outputBuffer lock failed");
         DIZMemTrace::HardwareBuff::release(output, dizBaseName(__FILE__), __LINE__);
         output = nullptr;
-        return false;
+        return -1;
     }
     if (rawsr::dumpSwitch() == 1) dumpInputs(planes, p);
     static RawSRImage image;
@@ -139,11 +140,11 @@ bool runLibrary(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes, voi
              p.width, p.height);
     if (status != 0) {
         DIZ_LOGE(ALGO_RAWSR, "QSRR::ARC_QSRR_Process fail %ld\n", long(status));
-        return false;
+        return status;
     }
     DIZ_LOGI(ALGO_RAWSR, "QSRR::ARC_QSRR_Process end, return=%ld \n", long(status));
     if (rawsr::dumpSwitch() != 0) dumpOutImage(out.planes[0].data, out.planes[1].data, p.width * 2, p.height);
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -336,14 +337,14 @@ int rawSRProcess(AlgoProcessData* data) {
     }
     void* output = nullptr;
     DizBufferPlanes out;
-    const bool ok = runLibrary(data, planes, output, out);
+    const int64_t status = runLibrary(data, planes, output, out);
     unlockInputs();
-    if (!ok) {
+    if (status != 0) {
         if (output != nullptr) {
             camDizBufferUnlock(output, 0, attrs());
             DIZMemTrace::HardwareBuff::release(output, dizBaseName(__FILE__), __LINE__);
         }
-        DIZ_LOGE(ALGO_RAWSR, "error nRet %ld", -1L);
+        DIZ_LOGE(ALGO_RAWSR, "error nRet %ld", long(status));
     } else {
         if (data->dizInputBuff[0].imageBuffer != nullptr)
             DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);

@@ -53,8 +53,8 @@ bool bind(Fn& fn, const char* name) {
 
 bool dumpsOn() { return stepinput::propertyInt("vendor.diz.algo.redeyedump", 0) != 0; }
 
-void writeFile(const char* path, const void* data, size_t size) {
-    FILE* f = dizfs::fopen(path, "wb+");
+void writeFile(const char* path, const void* data, size_t size, const char* mode = "wb+") {
+    FILE* f = dizfs::fopen(path, mode);
     if (f == nullptr) {
         DIZ_LOGE(ALGO_REDEYE, "fopen fail");
         return;
@@ -128,6 +128,7 @@ uint64_t& lastRunMicros() {
 int fillLandmarks(const SnapFaceInfo& faces, Landmarks& out) {
     std::memset(&out, 0, sizeof(out));
     const SnapFaceFfdData& d = faces.snapFaceFFdData;
+    // A negative count passes as 0 faces: the library takes a face count, never a negative one.
     int count = d.faceNum < 0 ? 0 : d.faceNum;
     if (count > kMaxFaces) count = kMaxFaces;
     static_assert(kFaceLandmarkSlots >= kPoints, "face block holds the library's points");
@@ -235,7 +236,7 @@ int redeyeProcess(AlgoProcessData* data) {
         std::snprintf(path, sizeof(path), "%sredeyedump/%s-%dx%d_REDEYE_output_%lluus.yuv", dir.c_str(), stamp, w, h, us);
         writeFile(path, y, bytes);
         std::snprintf(path, sizeof(path), "%sredeyedump/%s-%dx%d_REDEYE_output_%lluus.txt", dir.c_str(), stamp, w, h, us);
-        writeFile(path, nullptr, 0);
+        writeFile(path, nullptr, 0, "w");
     }
     camDizBufferUnlock(buffer, 0, attrs());
     return 0;

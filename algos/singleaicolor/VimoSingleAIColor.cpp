@@ -70,7 +70,9 @@ int AiColorAlgo::process(AlgoProcessData* data) {
     DIZTraceScope trace("singleAIColorProcess");
     PlatformFaceROIInfo record{};
     size_t count = 0;
-    const captureface::FaceEntry entry = captureface::readFaceEntry(data, meta, &record, &count);
+    // The first 12072 bytes of the entry, whatever its count; a shorter entry holds no whole record.
+    const captureface::FaceEntry entry =
+        captureface::readFaceEntry(data, meta, &record, &count, captureface::FaceSize::AtLeast);
     if (entry != captureface::FaceEntry::Present) {
         record = PlatformFaceROIInfo{};
         DIZ_LOGE(ALGO_SINGLEAICOLOR, "com.tavro.PlatformFaceROIInfoDIZ is null");

@@ -8,21 +8,22 @@
 namespace android {
 namespace captureface {
 
-FaceEntry readFaceBytes(const void* data, size_t count, PlatformFaceROIInfo* record) {
+FaceEntry readFaceBytes(const void* data, size_t count, PlatformFaceROIInfo* record, FaceSize size) {
     if (data == nullptr) return FaceEntry::Absent;
-    if (count != kFaceRecordBytes) return FaceEntry::WrongSize;
+    if (size == FaceSize::Exact ? count != kFaceRecordBytes : count < kFaceRecordBytes) return FaceEntry::WrongSize;
     std::memcpy(record, data, kFaceRecordBytes);
     return FaceEntry::Present;
 }
 
-FaceEntry readFaceEntry(AlgoProcessData* data, camera_metadata* meta, PlatformFaceROIInfo* record, size_t* count) {
+FaceEntry readFaceEntry(AlgoProcessData* data, camera_metadata* meta, PlatformFaceROIInfo* record, size_t* count,
+                        FaceSize size) {
     void* value = nullptr;
     *count = 0;
     if (DIZMetadata::getMetadata(meta, data->vendorTagMap, kFaceTag, &value, count) != 0) {
         *count = 0;
         return FaceEntry::Absent;
     }
-    return readFaceBytes(value, *count, record);
+    return readFaceBytes(value, *count, record, size);
 }
 
 uint32_t faceCount(const PlatformFaceROIInfo& record) {

@@ -23,11 +23,14 @@ constexpr uint32_t kRectCapacity =
 static_assert(kRectCapacity == 11, "eleven rectangles fit before fdDimensionW");
 
 // The face entry of a frame's metadata: present (copied into record) only when it holds the
-// whole record; *count is the entry's element count (0 when absent).
+// whole record, of exactly its size or, for a reader that takes the first 12072 bytes, of at
+// least its size; *count is the entry's element count (0 when absent).
 enum class FaceEntry { Present, Absent, WrongSize };
-FaceEntry readFaceEntry(AlgoProcessData* data, camera_metadata* meta, PlatformFaceROIInfo* record, size_t* count);
+enum class FaceSize { Exact, AtLeast };
+FaceEntry readFaceEntry(AlgoProcessData* data, camera_metadata* meta, PlatformFaceROIInfo* record, size_t* count,
+                        FaceSize size = FaceSize::Exact);
 // The same over raw entry bytes (the reader behind readFaceEntry).
-FaceEntry readFaceBytes(const void* data, size_t count, PlatformFaceROIInfo* record);
+FaceEntry readFaceBytes(const void* data, size_t count, PlatformFaceROIInfo* record, FaceSize size = FaceSize::Exact);
 
 // ROICount bounded to the rectangles the record holds.
 uint32_t faceCount(const PlatformFaceROIInfo& record);

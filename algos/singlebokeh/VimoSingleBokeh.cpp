@@ -254,8 +254,9 @@ int singleBokehProcess(AlgoProcessData* data) {
     }
     PlatformFaceROIInfo record{};
     size_t count = 0;
-    // An entry shorter than the record is taken as absent.
-    if (captureface::readFaceEntry(data, meta, &record, &count) != captureface::FaceEntry::Present) {
+    // The first 12072 bytes of the entry, whatever its count; a shorter entry holds no whole record.
+    if (captureface::readFaceEntry(data, meta, &record, &count, captureface::FaceSize::AtLeast) !=
+        captureface::FaceEntry::Present) {
         record = PlatformFaceROIInfo{};
         DIZ_LOGE(ALGO_SINGLEBOKEH, "com.tavro.PlatformFaceROIInfoDIZ is null");
     }

@@ -117,6 +117,7 @@ int StarburstAlgo::runProcess(unsigned char* pixels, int width, int height, void
         const int ret = releaseHandle();
         DIZ_LOGI(ALGO_STARBURST, "Destroy handle result : %d", ret);
     }
+    // Freed on every path, a failed create included (it would be lost otherwise).
     mConfig.starburstInfo = nullptr;
     DIZMemTrace::Native::free(copy, dizBaseName(__FILE__), __LINE__);
     return status;

@@ -269,6 +269,7 @@ int starModeProcess(AlgoProcessData* data) {
     DIZ_LOGW(ALGO_STAR_MODE, "param->frameNum %d bufferPlaness[0].format 0x%x", data->frameNum, format0);
     const int mode = int(data->capMode);
     int status = 0;
+    // A burst past the input list's 20 images is refused like any bad input.
     if (data->frameNum < 1 || data->frameNum > kStarModeMaxImages || (mode == 17 && data->frameNum < kStarModeMinFrames) ||
         format0 != kRaw16) {
         DIZ_LOGE(ALGO_STAR_MODE, "inputRawNum:%d, p_buffer:%p format:%d input params error! just Ignore it.",

@@ -89,7 +89,13 @@ void textDump(State& s, int frameIndex, bool last) {
     DumpFile out(f);
     if (frameIndex == 0) {
         if (s.lib != nullptr && s.lib->getVersion != nullptr) {
-            if (const void* record = s.lib->getVersion()) out.put("SN Version:%s\n", hdrVersionText(record));
+            // The SE text opens the version line on a line of its own.
+            if (const void* record = s.lib->getVersion()) {
+                if (s.generation == kSeGeneration)
+                    out.put("\nSN Version:%s\n", hdrVersionText(record));
+                else
+                    out.put("SN Version:%s\n", hdrVersionText(record));
+            }
         }
         out.put("ArcsoftArgs SuperNight Algorithm\n");
     }
@@ -155,9 +161,13 @@ void readFaces(State& s, AlgoProcessData* data, int faceFrame) {
         supernight::releaseFaceRects(&s.faceInfo);
         return;
     }
-    // The sixth generation keeps every face the record holds; the third at most ten.
+    // The sixth generation keeps every face the record holds; the third and SE at most ten. The SE
+    // engine reads the count signed, so a count with its top bit set is no face.
     const int cap = s.generation == 6 ? 1 << 20 : kMaxFacesV3;
-    supernight::readFaceRects(block, s.global.width, s.global.height, cap, &s.faceInfo);
+    if (s.generation == kSeGeneration)
+        supernight::readFaceRectsSigned(block, s.global.width, s.global.height, cap, &s.faceInfo);
+    else
+        supernight::readFaceRects(block, s.global.width, s.global.height, cap, &s.faceInfo);
 }
 
 void readOrientation(State& s, AlgoProcessData* data, int faceFrame) {

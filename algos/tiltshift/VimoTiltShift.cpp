@@ -36,6 +36,8 @@ void trackedFree(void* p) {
     if (p != nullptr) DIZMemTrace::Native::free(p, dizBaseName(__FILE__), __LINE__);
 }
 
+const char* versionText(const char* text) { return text != nullptr ? text : ""; }
+
 int tiltSiftLoadLib() {
     if (gTiltShiftLib == nullptr) {
         DIZ_LOGE(ALGO_TILT_SHIFT, "gTiltShiftLib is null!");
@@ -84,6 +86,8 @@ void readSettings(DIZParamsHolder* holder, TiltShiftParamsStruct* out) {
     int32_t type = 0, blur = 0;
     float distance = 0.0f, angle = 0.0f;
     if (holder != nullptr) {
+        // Both items or none: a one-item text ("1920", which the comma form lets the reader take
+        // as an item) gives no size rather than a size with a zero side.
         if (holder->getArray<int32_t>("tilt_shift_preview_size", size, 2) < 2) size[0] = size[1] = 0;
         if (holder->getArray<float>("tilt_shift_center_position", centre, 2) < 2) centre[0] = centre[1] = 0.0f;
         type = holder->get<int32_t>("tilt_shift_type", 0);
@@ -123,8 +127,8 @@ int tiltShiftRegister(AlgoProcessData*) {
         gTiltShiftLib = nullptr;
         return -1;
     }
-    const char* version = gTiltShiftLib->GetCaptureBokehVersion();
-    DIZ_LOGI(ALGO_TILT_SHIFT, "GetVersion Version=%s", version != nullptr ? version : "");
+    // The version entry is asked only for this line, so only while info lines are on.
+    DIZ_LOGI(ALGO_TILT_SHIFT, "GetVersion Version=%s", versionText(gTiltShiftLib->GetCaptureBokehVersion()));
     DIZ_LOGI(ALGO_TILT_SHIFT, "tiltShiftRegister X");
     return 0;
 }

@@ -204,7 +204,9 @@ int upcPhotoProcess(AlgoProcessData* data) {
     timespec start{}, end{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     if (output == nullptr) {
-        // A missing output is never handed over: the run fails and the frames stay.
+        // A missing output is never handed over: the library is not run into an all-zero output
+        // record, and the run fails (-1) with the frames as they came instead of reporting an
+        // enhancement it did not make.
         DIZ_LOGE(ALGO_UPC_PHOTO, "output buffer not allocated");
         status = -1;
     } else if (gEngineReady) {
@@ -218,14 +220,14 @@ int upcPhotoProcess(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_UPC_PHOTO, "UPCProcessTime photo process_time = %llu",
              static_cast<unsigned long long>((end.tv_sec - start.tv_sec) * 1000000LL +
                                              (end.tv_nsec - start.tv_nsec) / 1000));
-    if (dumps && out.planes[0].data != nullptr) {
+    if (dumps) {
         DIZ_LOGI(ALGO_UPC_PHOTO, "output dump begin");
         char stamp[200] = {0};
         getFormatTime(stamp, sizeof(stamp));
         char path[256] = {0};
         std::snprintf(path, sizeof(path), "%s%s_upc_out_w[%d]_h[%d].raw", upc::kDumpFolder, stamp, int(desc.width),
                       int(desc.height));
-        upc::dumpRawImage(path, out.planes[0].data, 2ul * uint32_t(out.imageSize));
+        if (out.planes[0].data != nullptr) upc::dumpRawImage(path, out.planes[0].data, 2ul * uint32_t(out.imageSize));
         DIZ_LOGI(ALGO_UPC_PHOTO, "output dump end");
     }
     const bool keepInput = stepinput::propertyInt("vendor.upc.photo.debugev0", 0) != 0;

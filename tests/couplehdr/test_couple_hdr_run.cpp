@@ -54,6 +54,30 @@ TEST_F(CoupleHdrRun, GenerationTwoOrderAndResultBuffer) {
     EXPECT_NE(j.end(), std::find(j.begin(), j.end(), "process frames=2 format=0x801 size=8x4 pitch=8"));
 }
 
+TEST_F(CoupleHdrRun, GenerationTwoQuickJpegDimsTheShortFramesImageRows) {
+    // Luma rows padded to 8: the dimming covers the 4 image rows, never the padding.
+    const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+    DizHostLayoutConfig padded = saved;
+    padded.scanlineAlign = 8;
+    DizHostBuffers::setDefaultLayout(padded);
+    ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+    fresh({255, 255}, {1, 2}, {0, -2});
+    DizHostBuffers::setDefaultLayout(saved);
+    request_->pParamsHolder->setValue("quick_jpeg_b2y", "1");
+    request_->enabledAlgoList.push_back(DIZ_ALGO_BASIC_TONE_LMT_ODT);
+    void* shortFrame = request_->dizInputBuff[1].imageBuffer;
+    EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
+    ASSERT_EQ(shortFrame, request_->dizInputBuff[1].imageBuffer);
+    DizBufferPlanes v;
+    ASSERT_EQ(camDizBufferLockPlanes(shortFrame, v, 51, -1), 0);
+    ASSERT_EQ(v.planes[0].scanline, 8u);
+    const auto* y = static_cast<const uint8_t*>(v.planes[0].data);
+    const size_t stride = v.planes[0].rowStride;
+    EXPECT_EQ(y[3 * stride + kW - 1], 204);  // 255 x 0.8, truncated
+    EXPECT_EQ(y[4 * stride], 255);           // the first padding row
+    camDizBufferUnlock(shortFrame, 0);
+}
+
 TEST_F(CoupleHdrRun, RefusedInputsLeaveSlotZero) {
     struct Case {
         const char* name;

@@ -121,6 +121,7 @@ TEST_F(MotionBlurTest, FramesLeftAsTheyWere) {
     };
     const Case cases[] = {
         {"init fails", R"({"fail_init": -6})", kMbLib, "mbInitialize failed, rc: -6"},
+        {"init fails after making its engine", R"({"init_status": -5})", kMbLib, "mbInitialize failed, rc: -5"},
         {"blur fails", R"({"fail_process": -7})", kMbLib, "doMotionBlur failed, rc: -7"},
         {"segment fails", R"({"fail_process": -8})", kSegLib, "ixo segment image failed! rc: -8"},
     };
@@ -136,6 +137,7 @@ TEST_F(MotionBlurTest, FramesLeftAsTheyWere) {
         EXPECT_TRUE(log.has(c.line));
         EXPECT_EQ(frame().bytes, before.bytes);
         android::motionBlurUnregister(nullptr);
+        EXPECT_EQ(standin_handle_count(kMbLib), 0);  // an engine handed back is deinitialised by unregister
     }
     // Another YUV layout is only logged.
     reroot("", "");

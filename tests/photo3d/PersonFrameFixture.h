@@ -7,6 +7,7 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -111,9 +112,9 @@ protected:
     void orientation(int32_t degrees) {
         ASSERT_EQ(0, android::DIZMetadata::setMetadata(request->logicMeta[0], ANDROID_JPEG_ORIENTATION, &degrees, 1));
     }
-    // The face record with ROICount count and rectangle i = (i, 2i, 3i + 1, 4i + 1).
-    void faces(uint32_t count) {
-        std::vector<uint8_t> block(android::captureface::kFaceRecordBytes, 0);
+    // The face record with ROICount count and rectangle i = (i, 2i, 3i + 1, 4i + 1), in an entry of bytes.
+    void faces(uint32_t count, size_t bytes = android::captureface::kFaceRecordBytes) {
+        std::vector<uint8_t> block(std::max(bytes, android::captureface::kFaceRecordBytes), 0);
         auto* info = reinterpret_cast<PlatformFaceROIInfo*>(block.data());
         info->faceNum = count;
         for (uint32_t i = 0; i < count && i < PlatformFaceROIInfo::kFaceSlots; ++i) {
@@ -123,6 +124,7 @@ protected:
             info->faces[i].height = 4 * i + 1;
         }
         info->fdDimensionW = 0x41414141;  // follows the eleventh rectangle
+        block.resize(bytes);
         ASSERT_EQ(0, android::DIZMetadata::setMetadata(request->logicMeta[0], tags, android::captureface::kFaceTag,
                                                        block.data(), int(block.size())));
     }

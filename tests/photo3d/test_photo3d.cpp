@@ -105,18 +105,20 @@ TEST_F(Photo3dTest, DirectionFacesAndVersionTriplePerRequest) {
         int direction;
         int roiCount;  // -1: no face record
         const char* segment;
+        size_t bytes = android::captureface::kFaceRecordBytes;  // of the entry; a longer one gives its first 12072
     };
     const Case cases[] = {
         {90, 0, -1, "faces 0 (none), mode 1"}, {270, 1, 0, "faces 0 (none), mode 1"},
         {180, 3, 1, "faces 1, mode 1"},        {0, 2, 11, "faces 11, mode 1"},
         {45, 2, 12, "faces 11, mode 1"},       {-1, 2, 200, "faces 11, mode 1"},
+        {90, 0, 2, "faces 2, mode 1", 12080},
     };
     ASSERT_EQ(android::threeDPhotoRegister(nullptr), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.orientation) + " / " + std::to_string(c.roiCount));
         fresh(DIZ_FMT_NV21);
         if (c.orientation >= 0) orientation(c.orientation);
-        if (c.roiCount >= 0) faces(uint32_t(c.roiCount));
+        if (c.roiCount >= 0) faces(uint32_t(c.roiCount), c.bytes);
         standin_journal_clear(kPhotoLib);
         standin_journal_clear(kSegLib);
         standintest::KeptLog log;

@@ -136,6 +136,16 @@ TEST_F(PicBestTest, ChosenFrameInSlotZeroAndTheListForBlurless) {
     }
 }
 
+TEST_F(PicBestTest, OneFrameListsNoneButWritesEntryZero) {
+    burst(1, 0);
+    result.selectedFrames[0] = 7;
+    ASSERT_EQ(android::picBestRegister(request.get()), 0);
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    EXPECT_EQ(result.selectNum, 0);
+    EXPECT_EQ(result.picBestProcessFlag, 1);
+    EXPECT_EQ(result.selectedFrames[0], 0);
+}
+
 TEST_F(PicBestTest, LibraryFailureKeepsFrameZeroAndHandsFlagTwo) {
     burst(6, 3);
     ASSERT_EQ(android::picBestRegister(request.get()), 0);

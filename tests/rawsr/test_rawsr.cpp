@@ -260,11 +260,12 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         const char* name;
         const char* control;
         uint32_t format;
+        const char* line;  // the failure line with the library's status
     };
     const Case cases[] = {
-        {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16},
-        {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16},
-        {"not raw", nullptr, DIZ_FMT_NV21},
+        {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16, "error nRet -8"},
+        {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16, "error nRet -4"},
+        {"not raw", nullptr, DIZ_FMT_NV21, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,7 +276,9 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         ASSERT_EQ(android::rawSRRegister(request.get()), 0);
         void* first = request->dizInputBuff[0].imageBuffer;
         android::rawsr::lastRunMs() = 77;
+        LogCapture log;
         EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+        if (c.line != nullptr) EXPECT_TRUE(standintest::logged(log, c.line));
         EXPECT_EQ(request->frameNum, 5);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
         for (int i = 1; i < 5; ++i) EXPECT_NE(request->dizInputBuff[i].imageBuffer, nullptr);

@@ -6,6 +6,7 @@
 
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -110,8 +111,9 @@ protected:
             root->useVariant(variant, file);
     }
     // The face record: rectangles in a fdW x fdH detection frame, ROICount `count`.
-    void faces(uint32_t count, const std::vector<Rect>& rects, int32_t fdW = 20, int32_t fdH = 15, float roll = 0) {
-        std::vector<uint8_t> block(android::captureface::kFaceRecordBytes, 0);
+    void faces(uint32_t count, const std::vector<Rect>& rects, int32_t fdW = 20, int32_t fdH = 15, float roll = 0,
+               size_t bytes = android::captureface::kFaceRecordBytes) {
+        std::vector<uint8_t> block(std::max(bytes, android::captureface::kFaceRecordBytes), 0);
         auto* info = reinterpret_cast<PlatformFaceROIInfo*>(block.data());
         info->faceNum = count;
         for (size_t i = 0; i < rects.size() && i < PlatformFaceROIInfo::kFaceSlots; ++i) {
@@ -123,6 +125,7 @@ protected:
         info->fdDimensionW = fdW;
         info->fdDimensionH = fdH;
         info->roll[0] = roll;
+        block.resize(bytes);
         entry(block);
     }
     void entry(const std::vector<uint8_t>& block) {

@@ -24,18 +24,21 @@ protected:
 TEST_F(AiColorTest, BackgroundGreyedAroundTheFacesOrEverywhereWithoutThem) {
     struct Case {
         bool record;     // the face record is on the frame
+        size_t bytes;    // the entry's size
         uint32_t count;
         int mode;
         const char* facesLine;
     };
     const Case cases[] = {
-        {true, 2, 4, "effect angle=90 strength=0.25 faces=2 [4,4,10,10,0] [20,10,8,6,0]"},
-        {false, 0, 3, "effect angle=0 strength=0.25 faces=0"},
+        {true, 12072, 2, 4, "effect angle=90 strength=0.25 faces=2 [4,4,10,10,0] [20,10,8,6,0]"},
+        // A longer entry gives its first 12072 bytes.
+        {true, 12080, 2, 4, "effect angle=90 strength=0.25 faces=2 [4,4,10,10,0] [20,10,8,6,0]"},
+        {false, 0, 0, 3, "effect angle=0 strength=0.25 faces=0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.bytes);
         fresh();
-        if (c.record) faces(c.count, {{2, 2, 5, 5}, {10, 5, 4, 3}}, 20, 15, 100.0f);
+        if (c.record) faces(c.count, {{2, 2, 5, 5}, {10, 5, 4, 3}}, 20, 15, 100.0f, c.bytes);
         param("blur_value", "25");
         ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
         standin_journal_clear(kLib);

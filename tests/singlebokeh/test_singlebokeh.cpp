@@ -29,10 +29,10 @@ protected:
         CaptureBlurTest::TearDown();
     }
     // Face 0 at (2, 2, 5, 5) and the others at (16, 10, 1, 1) of a 20 x 15 detection frame.
-    void bokehFaces(uint32_t count, float roll = 100.0f) {
+    void bokehFaces(uint32_t count, float roll = 100.0f, size_t bytes = android::captureface::kFaceRecordBytes) {
         std::vector<Rect> rects(11, Rect{16, 10, 1, 1});
         rects[0] = {2, 2, 5, 5};
-        faces(count, rects, 20, 15, roll);
+        faces(count, rects, 20, 15, roll, bytes);
     }
     bool journalled(const char* lib, const std::string& text) { return standintest::journalHas(lib, text); }
 };
@@ -42,13 +42,16 @@ TEST_F(SingleBokehTest, BackgroundBlurredOutsideTheScaledFacesAndCopiedBack) {
         uint32_t format;
         uint32_t faces;
         const char* format_word;
+        size_t bytes;  // of the face entry; a longer one gives its first 12072 bytes
     };
-    const Case cases[] = {
-        {DIZ_FMT_NV21, 1, "format=0x802"}, {DIZ_FMT_NV21, 10, "format=0x802"}, {DIZ_FMT_YCBCR_420_888, 1, "format=0x801"}};
+    const Case cases[] = {{DIZ_FMT_NV21, 1, "format=0x802", 12072},
+                          {DIZ_FMT_NV21, 10, "format=0x802", 12072},
+                          {DIZ_FMT_YCBCR_420_888, 1, "format=0x801", 12072},
+                          {DIZ_FMT_NV21, 1, "format=0x802", 12080}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.format_word);
+        SCOPED_TRACE(std::string(c.format_word) + " " + std::to_string(c.bytes) + " bytes");
         fresh(c.format);
-        bokehFaces(c.faces);
+        bokehFaces(c.faces, 100.0f, c.bytes);
         param("blur_value", "50");
         ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
         standin_journal_clear(kCapture);

@@ -138,7 +138,8 @@ protected:
     }
     // The text dumps and the number of raw dumps of a run, the folder removed after.
     struct Dumps {
-        std::string text;
+        std::string text;                // every text file, one after the other
+        std::vector<std::string> files;  // each text file's own text
         size_t raws = 0;
         size_t count(const std::string& needle) const {
             size_t n = 0;
@@ -152,7 +153,10 @@ protected:
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
                 const std::string n = e->d_name;
-                if (n.size() > 7 && n.substr(n.size() - 7) == "_SN.txt") out.text += readFile(folder + n);
+                if (n.size() > 7 && n.substr(n.size() - 7) == "_SN.txt") {
+                    out.files.push_back(readFile(folder + n));
+                    out.text += out.files.back();
+                }
                 if (n.find("_rawhdrdump_64x48_") != std::string::npos) ++out.raws;
             }
             closedir(d);

@@ -234,6 +234,9 @@ TEST_F(SuperNightSETest, FacesOfTheBrightestFrameReachTheEngine) {
         {"twelve counted: ten", hdrtest::faceBlock(std::vector<hdrtest::Face>(10, hdrtest::Face{1, 1, 2, 2, 0}), 64, 48, 12),
          {"faces count=10 "}},
         {"short record: none", std::vector<uint8_t>(12071, 1), {"faces count=0 "}},
+        // The count is read signed: one with its top bit set is no face.
+        {"negative count: none", hdrtest::faceBlock(std::vector<hdrtest::Face>(10, hdrtest::Face{1, 1, 2, 2, 0}), 64, 48, -1),
+         {"faces count=0 "}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -305,6 +308,10 @@ TEST_F(SuperNightSETest, DumpsFollowTheLevel) {
         auto count = [&](const std::string& needle) { return dumps.count(needle); };
         EXPECT_EQ(count("[InputFrameIndex:"), k.indexes);
         EXPECT_EQ(count(" =======LSC Table R=======\n"), k.shading);
+        // The version line opens frame 0's file on a line of its own.
+        size_t opened = 0;
+        for (const std::string& f : dumps.files) opened += f.rfind("\nSN Version:", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(opened, k.indexes > 0 ? 1u : 0u);
         dizandroid::clearProperties();
         g_PropEnableFlag = false;
         DIZDump::mDumpEnable = false;

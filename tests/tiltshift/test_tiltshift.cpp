@@ -153,9 +153,19 @@ TEST_F(TiltShiftTest, RefusedFramesAndLibraryFailures) {
     standintest::KeptLog log;
     ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);
     EXPECT_TRUE(log.has("GetVersion Version=StandinCaptureBokeh 3.0.1"));
+    EXPECT_TRUE(standintest::journalHas(kLib, "GetCaptureBokehVersion"));
     android::TiltShiftLib* first = android::gTiltShiftLib;
     ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);
     EXPECT_EQ(android::gTiltShiftLib, first);
+    android::tiltShiftUnregister(nullptr);
+    // With info lines off the version entry is not asked.
+    uint64_t& infoMask = g_dizInterfaceLogInfo.mask[(diztag::ALGO_TILT_SHIFT.id & kDizLogGroupB) ? 1 : 0][DIZ_LOG_INFO];
+    const uint64_t kept = infoMask;
+    infoMask &= ~diztag::ALGO_TILT_SHIFT.id;
+    standin_journal_clear(kLib);
+    ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);
+    infoMask = kept;
+    EXPECT_FALSE(standintest::journalHas(kLib, "GetCaptureBokehVersion"));
 
     android::AlgoInfoData info;
     info.width = 4000;

@@ -290,6 +290,24 @@ TEST_F(UpcTest, DumpsTheParameterTextAndTheRawFrames) {
     }
     EXPECT_EQ(text.find("bEnableLSC"), text.rfind("bEnableLSC")) << "the tables after the last frame only";
     EXPECT_LT(text.find("[InputFrameIndex:1]"), text.find("bEnableLSC"));
+
+    // RAW10: no plane addresses, so no raw files, but the dump lines of the output still come.
+    burst(2, DIZ_FMT_RAW10);
+    g_PropEnableFlag = true;
+    property_set("vendor.upc.photo.dump", "1");
+    LogCapture log;
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), -3);  // the stand-in refuses an output without planes
+    property_set("vendor.upc.photo.dump", "");
+    g_PropEnableFlag = false;
+    std::vector<std::string> lines;
+    for (const LogLine& l : log.take())
+        for (const char* line : {"input dump begin", "input dump end", "output dump begin", "output dump end"})
+            if (endsWith(l.text, line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"input dump begin", "input dump end", "output dump begin",
+                                               "output dump end"}));
+    size_t rawFiles = 0;
+    for (const std::string& n : testutil::dirFiles(dir)) rawFiles += endsWith(n, ".raw") ? 1 : 0;
+    EXPECT_EQ(rawFiles, 3u);
 }
 
 }  // namespace

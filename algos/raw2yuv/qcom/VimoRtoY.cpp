@@ -127,6 +127,7 @@ void scaleToRawOutput(AlgoProcessData* data, uint32_t width, uint32_t height, ui
         RawImage* output = newRawImage(outBuffer, outW, outH);
         if (DIZFormatConverter::scale(input, output, &crop) == 0) {
             DIZ_LOGI(ALGO_SUPERRAW, "scale success, pOutputRawImage %p", static_cast<void*>(output));
+            // A raw image already in the slot is released, not leaked, when the new one replaces it.
             deleteRawImage(data->pOutputRawImage);
             data->pOutputRawImage = output;
         } else {

@@ -232,6 +232,8 @@ int videoBlurCaptureProcessV2(AlgoProcessData* data) {
         writeBack(planes, gIxoParams->input.image);
         DIZ_LOGI(ALGO_VIDEOBLURCAPTURE, "Release local buffer: %p", static_cast<void*>(gIxoParams->input.image));
         DIZMemTrace::Native::free(gIxoParams->input.image, dizBaseName(__FILE__), __LINE__);
+        gIxoParams->input.image = nullptr;
+        gIxoParams->output.image = nullptr;
     }
     camDizBufferUnlock(buffer, 0, attrs());
     return status != 0 ? -1 : 0;

@@ -19,6 +19,9 @@ int behave_mbInitialize(void** engine, void* param) {
     std::memcpy(p, param, sizeof(p));
     standin_journal(standin_self(), "MbInitParam %d, %d x %d, stride %d, scanline %d", p[0], p[1], p[2], p[3], p[4]);
     *engine = standin_handle_new(standin_self(), 0);
+    // Control "init_status": the engine is made, then this status is answered.
+    const long long status = standin_control_int(standin_self(), "init_status", 0);
+    if (status != 0 && *engine != nullptr) return int(status);
     return *engine != nullptr ? 0 : -1;
 }
 

@@ -1,7 +1,7 @@
-// The face record of the face-driven capture effects: an entry of any size (taken only when it
-// is the whole record), its faces bounded to the record's rectangles, scaled into any frame
-// size, and the roll's angle and orientation codes. Counts stay in bound and the angle and
-// codes within their sets.
+// The face record of the face-driven capture effects: an entry of any size (taken when it is
+// the whole record, or by the first-bytes reading when it holds it), its faces bounded to the
+// record's rectangles, scaled into any frame size, and the roll's angle and orientation codes.
+// Counts stay in bound and the angle and codes within their sets.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlatformFaceROIInfo record;
     const captureface::FaceEntry got = captureface::readFaceBytes(entry.empty() ? nullptr : entry.data(), entry.size(), &record);
     if ((got == captureface::FaceEntry::Present) != (entry.size() == captureface::kFaceRecordBytes)) std::abort();
+    // The first-bytes reading takes any entry that holds the whole record, and the same bytes.
+    PlatformFaceROIInfo first;
+    const captureface::FaceEntry head = captureface::readFaceBytes(entry.empty() ? nullptr : entry.data(), entry.size(),
+                                                                   &first, captureface::FaceSize::AtLeast);
+    if ((head == captureface::FaceEntry::Present) != (entry.size() >= captureface::kFaceRecordBytes)) std::abort();
+    if (head == captureface::FaceEntry::Present && std::memcmp(&first, entry.data(), sizeof(first)) != 0) std::abort();
     if (got != captureface::FaceEntry::Present) return 0;
     const uint32_t count = captureface::faceCount(record);
     if (count > captureface::kRectCapacity) std::abort();
