@@ -214,7 +214,7 @@ int getGammaTable(AlgoProcessData* request, int* hlgTable, int* srgbTable) {
         summary.LuxIndex = dizcommon::saturatedInt32(*lux);
     else if (const float* aec = turbohdr::metaValues<float>(request, meta, "com.qti.chi.statsaec.AecLux"))
         summary.LuxIndex = dizcommon::saturatedInt32(static_cast<double>(*aec) + 0.5);
-    summary.HRCameraMode = getInitCameraMode(request);
+    summary.HRCameraMode = fbhc::initCameraMode(request);
     hdrtrans::GammaRules rules;
     rules.usePublished = false;
     rules.ownInterpolator = true;

@@ -125,6 +125,17 @@ void destroyInstance(FBHdrConvertGlobalObject* object, AlgoProcessData* request)
     glue::deleteTracked(object->gFbHdrConvert, __FILE__, __LINE__);
 }
 
+int initCameraMode(AlgoProcessData* request) {
+    if (request == nullptr) {
+        DIZ_LOGE(ALGO_FB_HDR_CONVERT, "Input param is null!");
+        return 1;
+    }
+    const int mode = hdrtrans::cameraModeBit(request->physicCameraId);
+    DIZ_LOGI(ALGO_FB_HDR_CONVERT, "cameraId: %d, physicCameraId: %d, cameraMode: %d", request->logicCameraId,
+             request->physicCameraId, mode);
+    return mode;
+}
+
 bool bypass() { return hdrtrans::debugProperty("persist.camera.tavro.fbhc.bypass") != 0; }
 bool dumpOn() { return hdrtrans::debugProperty("persist.camera.tavro.fbhc.dump") != 0; }
 
@@ -222,7 +233,7 @@ int fbHdrConvertInit(AlgoProcessData* request) {
     record.LutEnable = 0;
     record.SharpenEnable = 0;
     record.tmcModeFlag = glue::param<int>(request, "sunsetStatus", 0);
-    record.HRCameraMode = getInitCameraMode(request);
+    record.HRCameraMode = fbhc::initCameraMode(request);
     record.hdrTransformFlag = initFlag(request);
     if (hdrtrans::debugProperty("persist.camera.faceinfo.simu_10bit") != 0) FBHdrConvertDebug();
     DIZ_LOGI(ALGO_FB_HDR_CONVERT, "APIType: %d, tmcModeFlag: %d, HRCameraMode: %d, hdrTransformFlag: %d", 0,

@@ -101,6 +101,10 @@ bool dumpOn();
 // Releases the instance's RGBA buffer and clears the request's RGBA slot, when set.
 void releaseRgba(AlgoProcessData* request, FBHdrConvert& instance);
 
+// The portrait conversion's camera mode: the HDR transform's mapping, logged with this
+// algorithm's own lines (getInitCameraMode logs the HDR transform's, which read otherwise).
+int initCameraMode(AlgoProcessData* request);
+
 int stageHdrToSdr(AlgoProcessData* request);
 int stageYuvToRgb(AlgoProcessData* request);
 int stageRgbToYuv(AlgoProcessData* request);

@@ -197,19 +197,22 @@ void hdrTransformUninit(CallerType caller) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "ref hdrTransform uninit failed, ret %d", ret);
 }
 
+int hdrtrans::cameraModeBit(int physicalCameraId) {
+    switch (physicalCameraId) {
+        case 1: return 16;
+        case 2: return 2;
+        case 3: return 4;
+        case 4: return 8;
+        default: return 1;
+    }
+}
+
 int getInitCameraMode(AlgoProcessData* request) {
     if (request == nullptr) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "input pParam:%p", static_cast<void*>(request));
         return 1;
     }
-    int mode = 1;
-    switch (request->physicCameraId) {
-        case 1: mode = 16; break;
-        case 2: mode = 2; break;
-        case 3: mode = 4; break;
-        case 4: mode = 8; break;
-        default: break;
-    }
+    const int mode = hdrtrans::cameraModeBit(request->physicCameraId);
     DIZ_LOGE(ALGO_HDR_TRANSFORM, "cameraId:%d, physicCameraId:%d cameraMode:%d", request->logicCameraId,
              request->physicCameraId, mode);
     return mode;

@@ -76,6 +76,10 @@ struct GatherRules {
 DIZ_EXPORT int gatherSummary(AlgoProcessData* request, int frameIndex, HdrTransformMetadataHDR* record,
                              const GatherRules& rules);
 
+// The camera mode bit of a physical camera id: 1 front 16, 2 ultra-wide 2, 3 tele 4, 4 ultra-tele 8,
+// any other main 1.
+DIZ_EXPORT int cameraModeBit(int physicalCameraId);
+
 // The sensor name of the per-sensor JSON look-ups, shared by the stages and the reference path;
 // each read and replacement takes a short lock of its own.
 std::string sensorName();

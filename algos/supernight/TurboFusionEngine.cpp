@@ -231,12 +231,19 @@ void fillOutputImage(SNImageInfo& image, int32_t state, int32_t width, int32_t h
     image.i32Pitch[1] = static_cast<int32_t>(out.planes.planes[1].rowStride);
 }
 
-void handOver(AlgoProcessData* data, RunBuffer& output, bool success, int32_t AlgoProcessData::*reference) {
+void handOver(const DIZLogModule& tag, AlgoProcessData* data, RunBuffer& output, bool success,
+              int32_t AlgoProcessData::*reference) {
     if (success && output.buffer != nullptr) {
         DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);
         data->dizInputBuff[0].imageBuffer = output.take();
     }
-    std::swap(data->logicMeta[0], data->logicMeta[data->*reference]);
+    const int index = data->*reference;
+    // A host index outside the request's frames would reach past the slots: slot 0 keeps its metadata.
+    if (index >= 0 && index < std::min(data->frameNum, AlgoProcessData::kMaxBuffers)) {
+        std::swap(data->logicMeta[0], data->logicMeta[index]);
+    } else {
+        DIZ_LOGE_TAG(tag, "reference frame %d outside the %d frames: slot 0 keeps its metadata", index, data->frameNum);
+    }
     data->*reference = 0;
     data->metaIndex = 0;
     for (int i = 1; i < std::min(data->frameNum, AlgoProcessData::kMaxBuffers); ++i) data->releaseInputBuffer(i);

@@ -126,7 +126,8 @@ void fillOutputImage(SNImageInfo& image, int32_t state, int32_t width, int32_t h
 // the metadata of slot 0 and of the reference slot change places, the reference index becomes 0,
 // slots 1 and up are released and the request holds one frame. reference names the request's
 // field that holds the reference index (metaIndex unless said otherwise); metaIndex becomes 0 too.
-void handOver(AlgoProcessData* data, RunBuffer& output, bool success,
+// A reference outside the frames exchanges nothing (logged under tag).
+void handOver(const DIZLogModule& tag, AlgoProcessData* data, RunBuffer& output, bool success,
               int32_t AlgoProcessData::*reference = &AlgoProcessData::metaIndex);
 
 // The host's data callback under "jni_custom_data_callback_ptr" with message 6 and one result

@@ -258,7 +258,7 @@ int turboMoonProcess(AlgoProcessData* data) {
         output.release();
         DIZ_LOGI(ALGO_TURBO_MOON, "error nRet %ld", status);
     }
-    tfusion::handOver(data, output, status == 0, &AlgoProcessData::baseFrameIndex);
+    tfusion::handOver(diztag::ALGO_TURBO_MOON, data, output, status == 0, &AlgoProcessData::baseFrameIndex);
     cores.restore();
     tfusion::notifyHost(data);
     releaseFaces();

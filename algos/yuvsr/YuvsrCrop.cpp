@@ -261,7 +261,7 @@ void qcomScaler(vd_yuvsr_param_t* crop, AlgoProcessData* data, camera_metadata* 
     if (s.params.inSensorZoomEnable != 0 || crop->izoomSnapshot != 0) {
         DIZ_LOGI(ALGO_YUVSR, "reset insensor zoom crop region");
         const InSensorTuning t = inSensorTuning();
-        int32_t type = 0;
+        int32_t type = 0;  // absent, the type counts as 0: no camera-id or ratio change
         if (vendorInt(data, refMeta, "com.tavro.remosaic.type", &type))
             DIZ_LOGI(ALGO_YUVSR, "remosaicType=%d", type);
         else
@@ -277,6 +277,7 @@ void qcomScaler(vd_yuvsr_param_t* crop, AlgoProcessData* data, camera_metadata* 
         yuvsr::widen(crop->crop, s.inSensorZoomBasicRatio);
     }
     const int64_t width = int64_t(crop->crop[2]) - crop->crop[0];
+    // An empty rectangle gives zoom 1, not an infinite ratio.
     crop->zoomRatio = width != 0 ? float(crop->width) / float(width) : 1.0f;
 }
 

@@ -153,6 +153,21 @@ TEST_F(FaceRectifyV3Steps, NextRequestsCallsSeeNoEarlierRequestsBlocks) {
     EXPECT_EQ(request->pLocalHDRMeta->faceGrid, nullptr);
 }
 
+TEST_F(FaceRectifyV3Steps, RecordWithoutTheEnableByteGivesUpTheBlocksItHeld) {
+    // An earlier step left a mesh and a crop-sensor block in the record; once the request is torn
+    // down through its own destructor (TearDown) the memory trace holds nothing of them.
+    android::LocalHDRData* hdr = request->pLocalHDRMeta;
+    hdr->valid = 0;
+    hdr->faceGrid = DIZMemTrace::Native::malloc(66360, __FILE__, __LINE__);
+    hdr->fdcCropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
+    analyse(request.get());
+    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    EXPECT_EQ(hdr->faceGrid, nullptr);
+    EXPECT_EQ(hdr->fdcCropSensor, nullptr);
+    EXPECT_EQ(bound(request.get())->mFDCProcessParams.reseverdData[1], nullptr);
+    EXPECT_EQ(bound(request.get())->mFDCProcessParams.reseverdData[2], nullptr);
+}
+
 TEST_F(FaceRectifyV3Steps, TenBitInputReinitialisesWithTheParametersFormat) {
     AlgoProcessData* r = another(DIZ_FMT_P010);
     ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);

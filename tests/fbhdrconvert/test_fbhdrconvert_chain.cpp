@@ -215,6 +215,7 @@ struct InitRow {
     const char* init;
     const char* release;
     const char* levelLine;
+    const char* modeLine;  // the portrait conversion's own camera-mode line
 };
 
 class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<InitRow> {};
@@ -230,6 +231,7 @@ TEST_P(InitRows, RecordFollowsTheRequest) {
     ASSERT_EQ(run(r, 78), 0);
     EXPECT_EQ(journalCount(c.init), 1u) << journal();
     EXPECT_TRUE(logged(c.levelLine));
+    EXPECT_TRUE(logged(c.modeLine));
     ASSERT_EQ(run(r, 79), 0);
     EXPECT_EQ(journalCount(c.release), 1u) << journal();
 }
@@ -240,15 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
         InitRow{"plain", "0", "0", 0, 0, "",
                 "init word0=0 APIType=0 GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=0 HRCameraMode=1 "
                 "hdrTransformFlag=0 tail=zero",
-                "release hdrTransformFlag=0 tail=zero", "the log capture is closed, logLevel: 1"},
+                "release hdrTransformFlag=0 tail=zero", "the log capture is closed, logLevel: 1",
+                "physicCameraId: 0, cameraMode: 1"},
         InitRow{"tenBitsTele", "1", "0", 2, 3, "true", "tmcModeFlag=2 HRCameraMode=4 hdrTransformFlag=1",
-                "release hdrTransformFlag=1", "the log capture is open, logLevel: 31"},
+                "release hdrTransformFlag=1", "the log capture is open, logLevel: 31", "physicCameraId: 3, cameraMode: 4"},
         InitRow{"ultraFront", "0", "1", 1, 1, "TRUE", "tmcModeFlag=1 HRCameraMode=16 hdrTransformFlag=1",
-                "release hdrTransformFlag=1", "the log capture is closed, logLevel: 1"},
+                "release hdrTransformFlag=1", "the log capture is closed, logLevel: 1", "physicCameraId: 1, cameraMode: 16"},
         InitRow{"ultraWideTrailingBlank", "0", "0", 0, 2, "true ", "HRCameraMode=2 hdrTransformFlag=0",
-                "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1"},
+                "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1", "physicCameraId: 2, cameraMode: 2"},
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
-                "the log capture is closed, logLevel: 1"}),
+                "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
 
 TEST_F(Chain, LibraryFailures) {

@@ -311,6 +311,29 @@ TEST_F(FrontNightV3Test, OfflineRunLeavesOneFrameAndTellsTheApplication) {
     }
 }
 
+// A host reference index outside the burst exchanges no metadata: the offline hand-back still
+// leaves one frame, slot 0 keeping its own metadata.
+TEST_F(FrontNightV3Test, OfflineReferenceOutsideTheFramesKeepsSlotZero) {
+    DIZJsonParser::setJsonInts("com.tavro.supernight.offline.support", {1});
+    for (int index : {30, -1}) {
+        SCOPED_TRACE(index);
+        Burst b(spec(8));
+        b.pd().enabledAlgoList.push_back(DIZ_ALGO_RAW2YUV);
+        b.pd().metaIndex = index;
+        camera_metadata* first = b.pd().logicMeta[0];
+        ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_TRUE(log.has("reference frame " + std::to_string(index) +
+                            " outside the 8 frames: slot 0 keeps its metadata"));
+        EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_EQ(b.pd().metaIndex, 0);
+        EXPECT_EQ(b.pd().logicMeta[0], first);
+        for (int i = 1; i < 8; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, nullptr) << i;
+        frontNightUnregisterV3(nullptr);
+    }
+}
+
 TEST_F(FrontNightV3Test, RegisterRefusesAQnnPathAndBindsEverySymbol) {
     {
         DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../lib/libQnnHtp.so");

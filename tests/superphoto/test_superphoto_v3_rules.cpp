@@ -251,6 +251,9 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                 5, {0, 0, 128, 96}, {{"capture_feature_type", "57"}, {"capture_mfnr_num", "9"}});
     EXPECT_EQ(p.iso, 100);
     EXPECT_EQ(p.frameCount, 5);  // held to the frames
+    // The sensors' sum is signed: a negative one divides too.
+    p = summary({rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {-1, -1})}, 8);
+    EXPECT_EQ(p.frameCount, -4);
     // The platform's four-value scaler crop serves without the standard one.
     p = summary({rectifytest::vendorInts("com.mediatek.control.capture.scalerCropRegion", {32, 24, 64, 48})}, 1,
                 {0, 0, 128, 96});

@@ -26,16 +26,6 @@ constexpr int kRemapMaxFaces = 10;
 constexpr int32_t kMeshScaleWord = 0x40000000;  // 2.0f
 constexpr int32_t kMeshRatioWord = 0x3f600000;  // 0.875f
 
-// The crop-sensor block is freed, not only its pointer cleared: the record is the block's only
-// owner, and a cleared pointer would leave it outstanding for the rest of the process.
-void freeLocalHdrMesh(LocalHDRData* hdr) {
-    if (hdr == nullptr) return;
-    DIZMemTrace::Native::free(hdr->faceGrid, __FILE__, __LINE__);
-    DIZMemTrace::Native::free(hdr->fdcCropSensor, __FILE__, __LINE__);
-    hdr->faceGrid = nullptr;
-    hdr->fdcCropSensor = nullptr;
-}
-
 }  // namespace
 
 bool VimoFaceRectifyV3::isCropRectVaild(const int32_t* region, int width, int height) {
@@ -204,7 +194,7 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
                 DIZMemTrace::Native::free(hdr->faceGrid, __FILE__, __LINE__);
                 hdr->faceGrid = nullptr;
             }
-            // Freed as well as cleared, as in freeLocalHdrMesh: nothing else holds the block.
+            // Freed as well as cleared, as in fdcv3::freeLocalHdrMesh: nothing else holds the block.
             DIZMemTrace::Native::free(hdr->fdcCropSensor, __FILE__, __LINE__);
             hdr->fdcCropSensor = nullptr;
         }
@@ -221,7 +211,7 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
     }();
     if (cleanUp) {
         if (output != nullptr) DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);
-        if (hdr != nullptr && hdr->faceGrid != nullptr) freeLocalHdrMesh(hdr);
+        if (hdr != nullptr && hdr->faceGrid != nullptr) fdcv3::freeLocalHdrMesh(hdr);
     }
     updFdcProcCropInfo(data, region, width, height);
     releaseResource(data);

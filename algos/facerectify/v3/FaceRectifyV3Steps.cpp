@@ -70,6 +70,14 @@ void clearSlot(FDCProcessParams& p, int slot) {
     p.reseverdDataSize[slot] = 0;
 }
 
+void freeLocalHdrMesh(LocalHDRData* hdr) {
+    if (hdr == nullptr) return;
+    DIZMemTrace::Native::free(hdr->faceGrid, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(hdr->fdcCropSensor, __FILE__, __LINE__);
+    hdr->faceGrid = nullptr;
+    hdr->fdcCropSensor = nullptr;
+}
+
 void setSlot(FDCProcessParams& p, int slot, const char* tag, void* block, int32_t size) {
     p.reseverdDataTag[slot] = tag;
     p.reseverdData[slot] = block;
@@ -287,8 +295,8 @@ int VimoFaceRectifyV3::process(AlgoProcessData* data) {
         setSlot(p, 1, "getFDCResultMesh", hdr->faceGrid, static_cast<int32_t>(kMeshBytes));
         setSlot(p, 2, "getFDCropSensor", hdr->fdcCropSensor, 8);
     } else {
-        hdr->faceGrid = nullptr;
-        hdr->fdcCropSensor = nullptr;
+        // Blocks an earlier step left in the record are freed, not only dropped: they would leak.
+        fdcv3::freeLocalHdrMesh(hdr);
     }
     int result = 0;
     if (planes.format == kRaw) {
@@ -343,10 +351,7 @@ int VimoFaceRectifyV3::process(AlgoProcessData* data) {
                         DIZ_LOGE(ALGO_RECTIFY, "fdc process fail! ret = %d", result);
                         data->pParamsHolder->set<bool>("facerectify_effective", false);
                         DIZ_LOGI(ALGO_RECTIFY, "set KEY_FACERECTIFY_EFFECTIVE false!");
-                        DIZMemTrace::Native::free(hdr->faceGrid, __FILE__, __LINE__);
-                        DIZMemTrace::Native::free(hdr->fdcCropSensor, __FILE__, __LINE__);
-                        hdr->faceGrid = nullptr;
-                        hdr->fdcCropSensor = nullptr;
+                        fdcv3::freeLocalHdrMesh(hdr);
                         clearSlot(p, 1);
                         clearSlot(p, 2);
                         DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);

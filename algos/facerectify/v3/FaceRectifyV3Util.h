@@ -26,6 +26,10 @@ camera_metadata* frameMeta(AlgoProcessData* data);
 // Reserved slots that name per-request blocks: cleared before a call whose step does not fill them.
 void clearSlot(FDCProcessParams& p, int slot);
 void setSlot(FDCProcessParams& p, int slot, const char* tag, void* block, int32_t size);
+// Frees the local-HDR record's mesh and crop-sensor blocks and clears both pointers. The blocks are
+// freed, not only their pointers cleared: the record is their only owner, and a cleared pointer
+// would leave them outstanding for the rest of the process.
+void freeLocalHdrMesh(LocalHDRData* hdr);
 // Locks the buffer's planes, unlocks at once; false when the lock failed.
 bool lockedView(void* buffer, DizBufferPlanes& view);
 // The input frame of the pre-process and of the input image.

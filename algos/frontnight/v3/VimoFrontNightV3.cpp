@@ -311,7 +311,7 @@ int frontNightProcessV3(AlgoProcessData* data) {
     supernight::releaseFaceRects(&s.faceInfo);
     if (!(success && s.isNeedDelete != 0 && s.hHandle != nullptr)) uninit(s);
     if (offline) {
-        tfusion::handOver(data, output, success);
+        tfusion::handOver(diztag::ALGO_SUPER_NIGHT, data, output, success);
     } else if (success && output.buffer != nullptr) {
         DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);
         data->dizInputBuff[0].imageBuffer = output.take();

@@ -400,7 +400,7 @@ int frontNightProcessV7(AlgoProcessData* data) {
     frames.unlockAll();
     output.unlock();
     if (status != 0) DIZ_LOGI(ALGO_SUPER_NIGHT, "error nRet %ld", status);
-    tfusion::handOver(data, output, status == 0);
+    tfusion::handOver(diztag::ALGO_SUPER_NIGHT, data, output, status == 0);
     tfusion::notifyHost(data);
     supernight::releaseFaceRects(&s.faces);
     if (status != 0) {

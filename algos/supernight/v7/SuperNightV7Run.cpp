@@ -323,7 +323,7 @@ int superNightProcessV7(AlgoProcessData* data) {
     frames.unlockAll();
     output.unlock();
     if (status != 0) DIZ_LOGI(ALGO_SUPER_NIGHT, "error nRet %ld", status);
-    tfusion::handOver(data, output, status == 0);
+    tfusion::handOver(diztag::ALGO_SUPER_NIGHT, data, output, status == 0);
     cores.restore();
     tfusion::notifyHost(data);
     releaseFaces();

@@ -342,6 +342,7 @@ int superphotoProcessV2(AlgoProcessData* data) {
         DIZMemTrace::HardwareBuff::release(output, dizBaseName(__FILE__), __LINE__);
         return status;
     }
+    // Only frame 0 is replaced; the other frames stay in the request (the run says nothing of them).
     DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);
     data->dizInputBuff[0].imageBuffer = output;
     return status;

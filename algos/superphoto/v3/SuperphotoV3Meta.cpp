@@ -305,8 +305,8 @@ void getAlgoMetaData(vd_superphoto_param_t* p, void* request, const DizBufferPla
         int64_t sum = 0;
         for (size_t i = 0; i < n; ++i) sum += mask[i];
         const auto sensors = int32_t(uint32_t(uint64_t(sum)));
-        // -1 sensors would overflow INT_MIN frames: only a positive count divides.
-        if (sensors > 0) p->frameCount /= sensors;
+        // Any non-zero sum divides, signed; only INT_MIN frames over -1 would overflow.
+        if (sensors != 0 && !(sensors == -1 && p->frameCount == INT32_MIN)) p->frameCount /= sensors;
         DIZ_LOGI(ALGO_SUPERPHOTO, "superphoto: captureCount=%d, sensorNum=%d", p->frameCount, sensors);
     } else {
         DIZ_LOGE(ALGO_SUPERPHOTO, "diz.sat.snapshot.sensors.mask vendorTAG is null");

@@ -405,6 +405,7 @@ int superphotoProcessV3(AlgoProcessData* data) {
     }
     run.unlock();
     run.restorePriority();
+    // Only frame 0 is replaced; the frame count changes for zoom HDR alone.
     DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);
     data->dizInputBuff[0].imageBuffer = run.output;
     run.output = nullptr;
