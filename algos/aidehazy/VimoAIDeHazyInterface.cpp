@@ -13,9 +13,6 @@ constexpr const char* kArcLibrary = "/odm/lib64/libarcsoft_dehaze.so";
 constexpr const char* kArcSymbol = "ARC_DEHAZE_GetVersion";
 constexpr int kCapture = 0;
 constexpr int kReference = 1;
-// The wrapper reports no estimate of its own.
-constexpr int32_t kDefaultTimeMs = 100;
-constexpr int32_t kDefaultMemoryMb = 200;
 
 VimoArcAIDeHaze* gAIDeHazy = nullptr;
 VimoArcAIDeHaze* gRefAIDeHazy = nullptr;
@@ -68,10 +65,8 @@ int aiDeHazyRefProcess(AlgoProcessData* data) {
     return gRefAIDeHazy != nullptr ? gRefAIDeHazy->aiDeHazyProcessArc(data, kReference) : -1;
 }
 
-int aiDeHazyGetInfo(AlgoInfoData* info) {
-    if (gAIDeHazy == nullptr) return -1;
-    return glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb);
-}
+// The wrapper has no estimate: the record is left as the host filled it.
+int aiDeHazyGetInfo(AlgoInfoData*) { return gAIDeHazy != nullptr ? 0 : -1; }
 
 int ipuArcDeHazyRegister(std::shared_ptr<DIZParamsHolder> holder) { return doIPUArcDeHazyRegister(holder); }
 int ipuArcDeHazyUnregister(std::shared_ptr<DIZParamsHolder> holder) { return doIPUArcDeHazyUnregister(holder); }

@@ -10,9 +10,6 @@ namespace {
 
 constexpr int kCapture = 0;
 constexpr int kReference = 1;
-// The wrapper reports no estimate of its own.
-constexpr int32_t kDefaultTimeMs = 100;
-constexpr int32_t kDefaultMemoryMb = 200;
 
 VimoLandscapeRectify* gLandscapeRectify = nullptr;
 VimoLandscapeRectify* gRefLandscapeRectify = nullptr;
@@ -54,6 +51,7 @@ int landscapeRectifyRefProcess(AlgoProcessData* data) {
     return gRefLandscapeRectify->arcRectifyProcess(data, kReference);
 }
 
-int landscapeRectifyGetInfo(AlgoInfoData* info) { return glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb); }
+// The wrapper has no estimate: the record is left as the host filled it.
+int landscapeRectifyGetInfo(AlgoInfoData*) { return 0; }
 
 }  // namespace android
