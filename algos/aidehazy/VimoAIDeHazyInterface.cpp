@@ -21,14 +21,14 @@ int unregisterPath(VimoArcAIDeHaze*& object, AlgoProcessData* data) {
     if (object == nullptr) return 0;
     const int ret = object->aiDeHazyUnregisterArc(data);
     if (ret != 0) DIZ_LOGE(ALGO_FACEBEAUTY, "dehaze unregister failed: %d", ret);
-    glue::deleteTracked(object, __FILE__, __LINE__);
+    glue::deleteTracked(object, dizBaseName(__FILE__), __LINE__);
     return 0;
 }
 
 // A register while the path's object still exists releases that object first.
 int registerPath(VimoArcAIDeHaze*& object, AlgoProcessData* data) {
     unregisterPath(object, data);
-    object = glue::newTracked<VimoArcAIDeHaze>(__FILE__, __LINE__);
+    object = glue::newTracked<VimoArcAIDeHaze>(dizBaseName(__FILE__), __LINE__);
     if (object == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "dehaze object allocation failed");
         return -1;

@@ -19,7 +19,7 @@ int unregisterPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
     if (object == nullptr) return 0;
     const int ret = object->arcRectifyUnregister(data);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "landscape rectify unregister failed: %d", ret);
-    glue::deleteTracked(object, __FILE__, __LINE__);
+    glue::deleteTracked(object, dizBaseName(__FILE__), __LINE__);
     return 0;
 }
 
@@ -27,7 +27,7 @@ int unregisterPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
 int registerPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
     g_LandscapeRectifyVersion = 1;
     unregisterPath(object, data);
-    object = glue::newTracked<VimoLandscapeRectify>(__FILE__, __LINE__);
+    object = glue::newTracked<VimoLandscapeRectify>(dizBaseName(__FILE__), __LINE__);
     if (object == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "landscape rectify object allocation failed");
         return -1;

@@ -188,9 +188,9 @@ void getMaskFaceParams(AlgoProcessData* data, MaskInfo* info) {
     info->morphGrid = h.morphGrid;
     info->faceNum = float(h.morphFaceNum);
     info->gridCount = h.gridCount;
-    DIZMemTrace::Native::free(info->workBuffer, __FILE__, __LINE__);
-    info->workBuffer = DIZMemTrace::Native::malloc(size_t(std::max(info->height, 0)) * size_t(std::max(info->stride, 0)) * 2,
-                                                   __FILE__, __LINE__);
+    DIZMemTrace::Native::free(info->workBuffer, dizBaseName(__FILE__), __LINE__);
+    info->workBuffer = DIZMemTrace::Native::malloc(
+        size_t(std::max(info->height, 0)) * size_t(std::max(info->stride, 0)) * 2, dizBaseName(__FILE__), __LINE__);
 }
 
 void putMaskParams(AlgoProcessData* data, MaskInfo* info, DizBufferPlanes* /*maskPlanes*/) {
