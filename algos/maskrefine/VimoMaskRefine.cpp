@@ -286,10 +286,10 @@ int refineUnregister(AlgoProcessData* /*data*/) {
         if (op.gRectifydata->handle != nullptr) dlclose(op.gRectifydata->handle);
         DIZMemTrace::Native::free(op.gRectifydata, dizBaseName(__FILE__), __LINE__);
     }
-    if (sRenderInitiated.exchange(false)) proMistUninit();
-    arcRectifyUninit();
     bokehUnregister();
     singlePortraitUnRegister();
+    if (sRenderInitiated.exchange(false)) proMistUninit();
+    arcRectifyUninit();
     op = OperatorInstance{};
     op.localHdrVersion = 0;
     return 0;

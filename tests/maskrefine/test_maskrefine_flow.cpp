@@ -343,6 +343,19 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
     }
 }
 
+// Unregistration releases the bokeh engines and the single portrait before the horizon library.
+TEST_F(MaskRefineTest, UnregisterReleasesInOrder) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    lines.clear();
+    log.take();
+    android::refineUnregister(nullptr);
+    std::vector<std::string> order;
+    for (const LogLine& l : log.take())
+        for (const char* step : {"bokehUnregister X", "singlePortraitUnregister X", "arcRectifyUninit E!"})
+            if (l.text.find(step) != std::string::npos) order.push_back(step);
+    EXPECT_EQ(order, (std::vector<std::string>{"bokehUnregister X", "singlePortraitUnregister X", "arcRectifyUninit E!"}));
+}
+
 // Blocks of the step in the memory trace name their source file by its base name.
 TEST_F(MaskRefineTest, TrackedBlocksNameTheirSourceFile) {
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
