@@ -18,6 +18,7 @@ namespace android {
 
 namespace maskrefine {
 
+// The current frame is the one whose metadata describes the request (dehaze reads frameIndex).
 camera_metadata* currentMeta(AlgoProcessData* data) {
     const int i = data->metaIndex;
     return i >= 0 && i < AlgoProcessData::kMaxBuffers ? data->logicMeta[i] : nullptr;
