@@ -1,6 +1,7 @@
 // The create step every node class of the factory shares: allocate, construct, enter the node in
 // the host's memory trace, initialise it from the creation record, and on failure take it out of
 // the trace again, destroy it and answer null.
+// A node's doInit and doUninit call the base's only where the node's own steps name that call.
 #pragma once
 
 #include <new>

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <new>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -18,6 +17,7 @@
 #include "DIZTimeCalculater.h"
 #include "aicut/AICutRects.h"
 #include "dizcommon/DIZRecordRelease.h"
+#include "glue/DIZGlueObjects.h"
 
 namespace android {
 
@@ -76,19 +76,44 @@ void dumpBytes(const char* kind, long w, long h, const char* what, const void* b
 
 bool dumpsOn() { return stepinput::propertyInt("persist.camera.aicut.dump", 0) != 0; }
 
+// One timed step between "%s start" and "%s process_time %ld ms".
+class TimedStep {
+public:
+    explicit TimedStep(const char* name) : mName(name), mStart(getPresentTime()) {
+        DIZ_LOGI(ALGO_AI_CUT, "%s start", mName);
+    }
+    ~TimedStep() {
+        DIZ_LOGI(ALGO_AI_CUT, "%s process_time %ld ms", mName, static_cast<long>(getPresentTime() - mStart));
+    }
+    TimedStep(const TimedStep&) = delete;
+    TimedStep& operator=(const TimedStep&) = delete;
+
+private:
+    const char* mName;
+    int64_t mStart;
+};
+
 // The candidates of the library on the bitmap, selected.
 std::vector<AutoCropRect> proposals(unsigned char* rgba, int width, int height) {
     std::vector<AutoCropRect> selected;
-    auto* rgb = new (std::nothrow) unsigned char[aicut::bitmapBytes(width, height, 3)];
+    const size_t rgbBytes = aicut::bitmapBytes(width, height, 3);
+    auto* rgb = glue::newTrackedArray<unsigned char>(rgbBytes, dizBaseName(__FILE__), __LINE__);
     if (rgb == nullptr) {
         DIZ_LOGE(ALGO_AI_CUT, "rgb buffer allocation failed");
         return selected;
     }
-    rgbaToRgb(rgba, rgb, width, height);
-    if (dumpsOn()) dumpBytes("RGB_", width, height, "input", rgb, aicut::bitmapBytes(width, height, 3));
+    {
+        TimedStep step("aicut rgba to rgb");
+        rgbaToRgb(rgba, rgb, width, height);
+    }
+    if (dumpsOn()) dumpBytes("RGB_", width, height, "input", rgb, rgbBytes);
     AutoCropRects candidates;
-    const int ret = gAICutLib->run(gAICutLib->instance, rgb, height, width, &candidates);
-    delete[] rgb;
+    int ret = 0;
+    {
+        TimedStep step("aicut process");
+        ret = gAICutLib->run(gAICutLib->instance, rgb, height, width, &candidates);
+    }
+    glue::deleteTrackedArray(rgb, dizBaseName(__FILE__), __LINE__);
     selectResult(candidates, selected);
     DIZ_LOGI(ALGO_AI_CUT, "aiCutProcess ret: %d, cropbox sie: %lu, cropboxSelected sie: %lu", ret,
              static_cast<unsigned long>(candidates.size()), static_cast<unsigned long>(selected.size()));
@@ -207,11 +232,11 @@ int aiCutUnregister(AlgoProcessData*) {
     DIZTraceScope trace("aiCutUnregister");
     DIZ_LOGI(ALGO_AI_CUT, "aiCutUnregister E!");
     if (gAICutLib != nullptr && gAICutLib->library != nullptr) {
-        DIZ_LOGI(ALGO_AI_CUT, "%s start", "aicut release");
-        const int64_t start = getPresentTime();
-        if (gAICutLib->release != nullptr) gAICutLib->release(gAICutLib->instance);
-        if (gAICutLib->destroy != nullptr) gAICutLib->destroy(gAICutLib->instance);
-        DIZ_LOGI(ALGO_AI_CUT, "%s process_time %ld ms", "aicut release", static_cast<long>(getPresentTime() - start));
+        {
+            TimedStep step("aicut release");
+            if (gAICutLib->release != nullptr) gAICutLib->release(gAICutLib->instance);
+            if (gAICutLib->destroy != nullptr) gAICutLib->destroy(gAICutLib->instance);
+        }
         dropLibrary();
     }
     DIZ_LOGI(ALGO_AI_CUT, "aiCutUnregister X!");

@@ -13,9 +13,6 @@ constexpr const char* kArcLibrary = "/odm/lib64/libarcsoft_dehaze.so";
 constexpr const char* kArcSymbol = "ARC_DEHAZE_GetVersion";
 constexpr int kCapture = 0;
 constexpr int kReference = 1;
-// The wrapper reports no estimate of its own.
-constexpr int32_t kDefaultTimeMs = 100;
-constexpr int32_t kDefaultMemoryMb = 200;
 
 VimoArcAIDeHaze* gAIDeHazy = nullptr;
 VimoArcAIDeHaze* gRefAIDeHazy = nullptr;
@@ -24,14 +21,14 @@ int unregisterPath(VimoArcAIDeHaze*& object, AlgoProcessData* data) {
     if (object == nullptr) return 0;
     const int ret = object->aiDeHazyUnregisterArc(data);
     if (ret != 0) DIZ_LOGE(ALGO_FACEBEAUTY, "dehaze unregister failed: %d", ret);
-    glue::deleteTracked(object, __FILE__, __LINE__);
+    glue::deleteTracked(object, dizBaseName(__FILE__), __LINE__);
     return 0;
 }
 
 // A register while the path's object still exists releases that object first.
 int registerPath(VimoArcAIDeHaze*& object, AlgoProcessData* data) {
     unregisterPath(object, data);
-    object = glue::newTracked<VimoArcAIDeHaze>(__FILE__, __LINE__);
+    object = glue::newTracked<VimoArcAIDeHaze>(dizBaseName(__FILE__), __LINE__);
     if (object == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "dehaze object allocation failed");
         return -1;
@@ -68,10 +65,8 @@ int aiDeHazyRefProcess(AlgoProcessData* data) {
     return gRefAIDeHazy != nullptr ? gRefAIDeHazy->aiDeHazyProcessArc(data, kReference) : -1;
 }
 
-int aiDeHazyGetInfo(AlgoInfoData* info) {
-    if (gAIDeHazy == nullptr) return -1;
-    return glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb);
-}
+// The wrapper has no estimate: the record is left as the host filled it.
+int aiDeHazyGetInfo(AlgoInfoData*) { return gAIDeHazy != nullptr ? 0 : -1; }
 
 int ipuArcDeHazyRegister(std::shared_ptr<DIZParamsHolder> holder) { return doIPUArcDeHazyRegister(holder); }
 int ipuArcDeHazyUnregister(std::shared_ptr<DIZParamsHolder> holder) { return doIPUArcDeHazyUnregister(holder); }

@@ -336,6 +336,7 @@ int AIMoon::process(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_AIMOON, "AIMoon process error %d", status);
         if (output != nullptr) DIZMemTrace::HardwareBuff::release(output, dizBaseName(__FILE__), __LINE__);
     }
+    // Kept in microseconds, so that get-info's estimate follows the runs instead of halving.
     mLastRunMicros = (getPresentTime() - start) * 1000;
     return status;
 }

@@ -61,7 +61,7 @@ int deflareRegister(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_DEFLARE, "Input param is null!");
         return 22;
     }
-    // A register without an unregister keeps the adapter it made before.
+    // A register without an unregister keeps the adapter it made before: a new one would leak it and its library.
     if (gTzDeflare != nullptr) return 0;
     gTzDeflare = new DIZAlgoBase_V2();
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(gTzDeflare, sizeof(DIZAlgoBase_V2), dizBaseName(__FILE__), __LINE__));

@@ -333,6 +333,7 @@ int edofProcess(AlgoProcessData* data) {
     prepareParamsInfo(data);
     if (void* callback = dizrec::readAddress(data->pParamsHolder, "jni_custom_data_callback_ptr")) {
         std::vector<callback_data_t> records(1);
+        // The application's input images (appInputImagebuff) are the record's imageInfoList.
         stepwords::setCallbackImageList(records[0], &data->imageInfoList);
         std::vector<params_key_value_t> results;
         reinterpret_cast<DIZDataCallback>(callback)(6, records, nullptr, results);

@@ -288,6 +288,7 @@ int faceBaseRetouchGetInfoFunc(AlgoInfoData* info) {
     DIZTraceScope trace("faceBaseRetouchGetInfoFunc");
     DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "E");
     if (info != nullptr) {
+        // Summed in 64 bits: two large 32-bit times would overflow.
         gEstimate = int32_t((int64_t(gEstimate) + gLastTime) / 2);
         info->processTimeEstimate = gEstimate;
         info->runTimeMemSize = kMemoryMb;

@@ -2,6 +2,7 @@
 // trace when made, removed before they are deleted.
 #pragma once
 
+#include <cstddef>
 #include <new>
 #include <utility>
 
@@ -23,6 +24,22 @@ void deleteTracked(T*& object, const char* file, int line) {
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(object, file, line));
     delete object;
     object = nullptr;
+}
+
+// Tracked, zero-filled arrays (null on failure).
+template <typename T>
+T* newTrackedArray(size_t count, const char* file, int line) {
+    T* array = new (std::nothrow) T[count]();
+    if (array != nullptr) DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(array, sizeof(T) * count, file, line));
+    return array;
+}
+
+template <typename T>
+void deleteTrackedArray(T*& array, const char* file, int line) {
+    if (array == nullptr) return;
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(array, file, line));
+    delete[] array;
+    array = nullptr;
 }
 
 }  // namespace glue

@@ -105,22 +105,11 @@ struct RunRecords {
     RunRecords& operator=(const RunRecords&) = delete;
 };
 
-// Tracked array and object allocation of the records (null on failure); zero-filled.
-template <typename T>
-T* newTrackedArray(size_t count, const char* file, int line) {
-    T* array = new (std::nothrow) T[count]();
-    if (array != nullptr) DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(array, sizeof(T) * count, file, line));
-    return array;
-}
-template <typename T>
-void deleteTrackedArray(T*& array, const char* file, int line) {
-    if (array == nullptr) return;
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(array, file, line));
-    delete[] array;
-    array = nullptr;
-}
+// Tracked array and object allocation of the records (null on failure); arrays zero-filled.
 using glue::deleteTracked;
+using glue::deleteTrackedArray;
 using glue::newTracked;
+using glue::newTrackedArray;
 
 // Native block of the host allocator, freed and cleared when set.
 template <typename T>

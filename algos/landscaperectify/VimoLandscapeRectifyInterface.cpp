@@ -10,9 +10,6 @@ namespace {
 
 constexpr int kCapture = 0;
 constexpr int kReference = 1;
-// The wrapper reports no estimate of its own.
-constexpr int32_t kDefaultTimeMs = 100;
-constexpr int32_t kDefaultMemoryMb = 200;
 
 VimoLandscapeRectify* gLandscapeRectify = nullptr;
 VimoLandscapeRectify* gRefLandscapeRectify = nullptr;
@@ -22,7 +19,7 @@ int unregisterPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
     if (object == nullptr) return 0;
     const int ret = object->arcRectifyUnregister(data);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "landscape rectify unregister failed: %d", ret);
-    glue::deleteTracked(object, __FILE__, __LINE__);
+    glue::deleteTracked(object, dizBaseName(__FILE__), __LINE__);
     return 0;
 }
 
@@ -30,7 +27,7 @@ int unregisterPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
 int registerPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
     g_LandscapeRectifyVersion = 1;
     unregisterPath(object, data);
-    object = glue::newTracked<VimoLandscapeRectify>(__FILE__, __LINE__);
+    object = glue::newTracked<VimoLandscapeRectify>(dizBaseName(__FILE__), __LINE__);
     if (object == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "landscape rectify object allocation failed");
         return -1;
@@ -54,6 +51,7 @@ int landscapeRectifyRefProcess(AlgoProcessData* data) {
     return gRefLandscapeRectify->arcRectifyProcess(data, kReference);
 }
 
-int landscapeRectifyGetInfo(AlgoInfoData* info) { return glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb); }
+// The wrapper has no estimate: the record is left as the host filled it.
+int landscapeRectifyGetInfo(AlgoInfoData*) { return 0; }
 
 }  // namespace android

@@ -61,8 +61,8 @@ int rectifyLoadArcLib() {
 
 int arcRectifyInit() {
     if (arcMaskRectifyLib == nullptr) {
-        arcMaskRectifyLib =
-            static_cast<ArcMaskRectifyLib*>(DIZMemTrace::Native::calloc(1, sizeof(ArcMaskRectifyLib), __FILE__, __LINE__));
+        arcMaskRectifyLib = static_cast<ArcMaskRectifyLib*>(
+            DIZMemTrace::Native::calloc(1, sizeof(ArcMaskRectifyLib), dizBaseName(__FILE__), __LINE__));
         if (arcMaskRectifyLib == nullptr) {
             DIZ_LOGE(ALGO_AI_RECTIFY, "arcMaskRectifyLib is null.");
             return -1;
@@ -70,7 +70,7 @@ int arcRectifyInit() {
         if (rectifyLoadArcLib() != 0) {
             DIZ_LOGE(ALGO_AI_RECTIFY, "load Rectify lib failed.");
             if (arcMaskRectifyLib->library != nullptr) dlclose(arcMaskRectifyLib->library);
-            DIZMemTrace::Native::free(arcMaskRectifyLib, __FILE__, __LINE__);
+            DIZMemTrace::Native::free(arcMaskRectifyLib, dizBaseName(__FILE__), __LINE__);
             arcMaskRectifyLib = nullptr;
             return -1;
         }
@@ -88,7 +88,7 @@ int arcRectifyUninit() {
         if (arcMaskHandle != nullptr) arcMaskRectifyLib->uninit(&arcMaskHandle);
         arcMaskHandle = nullptr;
         dlclose(arcMaskRectifyLib->library);
-        DIZMemTrace::Native::free(arcMaskRectifyLib, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(arcMaskRectifyLib, dizBaseName(__FILE__), __LINE__);
         arcMaskRectifyLib = nullptr;
     }
     DIZ_LOGI(ALGO_AI_RECTIFY, "arcRectifyUninit X!");

@@ -94,7 +94,8 @@ int arcBokehRegister() {
     DIZ_LOGI(ALGO_MASKREFINE, "bokehRegister E");
     if (gBokehParameter != nullptr) arcBokehUnregister();
     int rc = 0;
-    gBokehParameter = static_cast<ArcMaskBokeh*>(DIZMemTrace::Native::calloc(1, sizeof(ArcMaskBokeh), __FILE__, __LINE__));
+    gBokehParameter = static_cast<ArcMaskBokeh*>(
+        DIZMemTrace::Native::calloc(1, sizeof(ArcMaskBokeh), dizBaseName(__FILE__), __LINE__));
     if (gBokehParameter == nullptr) {
         DIZ_LOGE(ALGO_MASKREFINE, "malloc fail!");
         rc = -1;
@@ -104,7 +105,7 @@ int arcBokehRegister() {
     if (rc != 0) {
         DIZ_LOGE(ALGO_MASKREFINE, "failed to do bokehRegister! rc: %d", -1);
         closeLibrary();
-        DIZMemTrace::Native::free(gBokehParameter, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(gBokehParameter, dizBaseName(__FILE__), __LINE__);
         gBokehParameter = nullptr;
         return -1;
     }
@@ -118,7 +119,7 @@ int arcBokehUnregister() {
     if (gBokehParameter != nullptr) {
         bokehUninit();
         closeLibrary();
-        DIZMemTrace::Native::free(gBokehParameter, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(gBokehParameter, dizBaseName(__FILE__), __LINE__);
         gBokehParameter = nullptr;
     }
     DIZ_LOGI(ALGO_MASKREFINE, "bokehUnregister X");
@@ -165,7 +166,7 @@ int fillBokehImgData(void* /*data*/, void* record) {
     image->imageFormat = kBokehNV12;
     const int64_t bytes = int64_t(image->stride) * image->scanline / 2;
     auto* chroma = static_cast<uint8_t*>(
-        bytes > 0 ? DIZMemTrace::Native::malloc(size_t(bytes), __FILE__, __LINE__) : nullptr);
+        bytes > 0 ? DIZMemTrace::Native::malloc(size_t(bytes), dizBaseName(__FILE__), __LINE__) : nullptr);
     if (chroma != nullptr) std::memset(chroma, 128, size_t(bytes));
     image->U = chroma;
     image->V = chroma != nullptr ? chroma + 1 : nullptr;
@@ -240,7 +241,7 @@ int arcBokehProcess(void* request, void* record) {
     out.scanline = mask->scanline;
     const int64_t plane = int64_t(mask->stride) * mask->scanline;
     auto* block = static_cast<uint8_t*>(
-        plane > 0 ? DIZMemTrace::Native::malloc(size_t(plane * 3 / 2), __FILE__, __LINE__) : nullptr);
+        plane > 0 ? DIZMemTrace::Native::malloc(size_t(plane * 3 / 2), dizBaseName(__FILE__), __LINE__) : nullptr);
     if (block == nullptr) {
         if (spotLocked) camDizBufferUnlock(spot, DizUnlockArg(), params_list_t(1));
         DIZ_LOGE(ALGO_MASKREFINE, "OOM");
@@ -261,7 +262,7 @@ int arcBokehProcess(void* request, void* record) {
     rc = b.dvAridoEffect(b.engine, mask, &out, &depth, info->refocusParam);
     if (spotLocked) camDizBufferUnlock(spot, DizUnlockArg(), params_list_t(1));
     if (rc == 0) std::memcpy(mask->Y, out.Y, size_t(plane));
-    DIZMemTrace::Native::free(block, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
     if (rc != 0) {
         DIZ_LOGE(ALGO_MASKREFINE, "dvAridoEffect fail! rc: %d", rc);
         return fail(rc);

@@ -82,8 +82,10 @@ void OpticalRectify(uint8_t* buffer, const MaskDistortionParams& p) {
         DIZ_LOGI(ALGO_MASKREFINE, "\tTangential distortion params: (p1, p2) = (%.3f, %.3f)", cal.p1, cal.p2);
         const int cw = cal.imageWidth, ch = cal.imageHeight;
         const size_t entries = cw > 0 && ch > 0 ? size_t(cw) * size_t(ch) : 0;
-        mapX = static_cast<float*>(DIZMemTrace::Native::calloc(entries, sizeof(float), __FILE__, __LINE__));
-        mapY = static_cast<float*>(DIZMemTrace::Native::calloc(entries, sizeof(float), __FILE__, __LINE__));
+        mapX =
+            static_cast<float*>(DIZMemTrace::Native::calloc(entries, sizeof(float), dizBaseName(__FILE__), __LINE__));
+        mapY =
+            static_cast<float*>(DIZMemTrace::Native::calloc(entries, sizeof(float), dizBaseName(__FILE__), __LINE__));
         if (mapX == nullptr || mapY == nullptr) {
             DIZ_LOGE(ALGO_MASKREFINE, "DIZ_MEM_MALLOC Failed! disto_x:%p, disto_y:%p", static_cast<void*>(mapX),
                      static_cast<void*>(mapY));
@@ -118,8 +120,8 @@ void OpticalRectify(uint8_t* buffer, const MaskDistortionParams& p) {
         }
         DIZ_LOGI(ALGO_MASKREFINE, "DC_APISET_MapInfo done\n");
         const int64_t samples = int64_t(p.stride) * p.height;
-        void* scratch = samples < 2 ? nullptr
-                                    : DIZMemTrace::Native::malloc(size_t(samples / 2), __FILE__, __LINE__);
+        void* scratch =
+            samples < 2 ? nullptr : DIZMemTrace::Native::malloc(size_t(samples / 2), dizBaseName(__FILE__), __LINE__);
         if (scratch == nullptr) {
             DIZ_LOGE(ALGO_MASKREFINE, "DIZ_MEM_MALLOC %d Failed!", int(samples / 2));
             return;
@@ -153,10 +155,10 @@ void OpticalRectify(uint8_t* buffer, const MaskDistortionParams& p) {
             if (p.dumpSettings != 0)
                 DistortionMask("rectifyOut", buffer, p.stride, image.height, image.width, image.height * p.stride);
         }
-        DIZMemTrace::Native::free(scratch, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(scratch, dizBaseName(__FILE__), __LINE__);
     }();
-    DIZMemTrace::Native::free(mapX, __FILE__, __LINE__);
-    DIZMemTrace::Native::free(mapY, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(mapX, dizBaseName(__FILE__), __LINE__);
+    DIZMemTrace::Native::free(mapY, dizBaseName(__FILE__), __LINE__);
     const int un = fn<DcUninitFn>(r.uninit)(&handle);
     if (un != 0)
         DIZ_LOGE(ALGO_MASKREFINE, "%d algoUninit err:%d", __LINE__, un);

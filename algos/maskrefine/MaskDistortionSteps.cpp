@@ -65,11 +65,11 @@ const void* staticBlob(AlgoProcessData* data, const char* name, size_t* bytes) {
 // copy is then dropped, so nothing reads a block of the old length as the new one).
 bool refreshCopy(const void*& copy, int32_t& length, const void* blob, size_t bytes) {
     if (int64_t(bytes) == length) return true;
-    DIZMemTrace::Native::free(const_cast<void*>(copy), __FILE__, __LINE__);
+    DIZMemTrace::Native::free(const_cast<void*>(copy), dizBaseName(__FILE__), __LINE__);
     copy = nullptr;
     length = 0;
     if (bytes > size_t(INT32_MAX)) return false;
-    void* block = DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__);
+    void* block = DIZMemTrace::Native::malloc(bytes, dizBaseName(__FILE__), __LINE__);
     if (block == nullptr) return false;
     std::memcpy(block, blob, bytes);
     copy = block;

@@ -245,6 +245,7 @@ int offlineIpeSource(AlgoProcessData* data, MaskInfo* info, const MaskCropInputs
     DIZ_LOGI(ALGO_LAO, "Margin:%d Crop left/top - right/bottom: (%d/%d,%d/%d), width/height: (%d/%d)", margin,
              info->left, info->top, info->right, info->bottom, info->right - info->left, info->bottom - info->top);
     const MetaInts ref = metaInts(data, first, "org.quic.camera2.ref.cropsize.RefCropSize");
+    // A zero reference size counts as missing: the crop is divided by it.
     if (!ref.has(2) || ref.v[0] == 0 || ref.v[1] == 0) {
         DIZ_LOGE(ALGO_MASKREFINE, "qcom crop extras not found");
         return invalid(h, 2);

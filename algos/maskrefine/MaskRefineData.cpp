@@ -107,7 +107,7 @@ int refineProcessExit(AlgoProcessData* data, MaskInfo* info) {
             if (scale >= 1.0f) h.imForceScale = scale;
         }
     }
-    DIZMemTrace::Native::free(info->workBuffer, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(info->workBuffer, dizBaseName(__FILE__), __LINE__);
     info->workBuffer = nullptr;
     dumpLocalHdr(h, *info);
     if (mOperatorInstance.pUlxStr != nullptr && mOperatorInstance.pLocalHdrUlx != nullptr &&
@@ -123,20 +123,21 @@ int refineProcessExit(AlgoProcessData* data, MaskInfo* info) {
     void* gain = nullptr;
     DIZMemTrace::HardwareBuff::allocate(uint32_t(std::max(h.linearMaskWidth, 0)),
                                         uint32_t(std::max(h.linearMaskHeight, 0)), kY8, &gain, kGainMapUsage, "GainMap",
-                                        __FILE__, __LINE__);
+                                        dizBaseName(__FILE__), __LINE__);
     if (gain == nullptr) {
         DIZ_LOGE(ALGO_INTERFACE, "gainMapBuffer error, gainMapBuffer is nullptr");
         return 0;
     }
     // A gain map of an earlier pass over this record is released, not overwritten and leaked.
-    if (h.gainMapBuffer != nullptr) DIZMemTrace::HardwareBuff::release(h.gainMapBuffer, __FILE__, __LINE__);
+    if (h.gainMapBuffer != nullptr)
+        DIZMemTrace::HardwareBuff::release(h.gainMapBuffer, dizBaseName(__FILE__), __LINE__);
     h.gainMapBuffer = gain;
     if (h.version >= 4.0f) {
         if (DIZUltraHdr::fetchGainMap(data) != 0) DIZ_LOGE(ALGO_INTERFACE, "fetchGainMap failed!");
     } else if (DIZUltraHdr::generateGainMap(data) != 0) {
         DIZ_LOGE(ALGO_INTERFACE, "generateGainMap failed!");
     }
-    DIZMemTrace::HardwareBuff::release(h.linearMaskBuffer, __FILE__, __LINE__);
+    DIZMemTrace::HardwareBuff::release(h.linearMaskBuffer, dizBaseName(__FILE__), __LINE__);
     h.linearMaskBuffer = nullptr;
     return 0;
 }

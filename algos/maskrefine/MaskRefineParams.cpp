@@ -18,6 +18,7 @@ namespace android {
 
 namespace maskrefine {
 
+// The current frame is the one whose metadata describes the request (dehaze reads frameIndex).
 camera_metadata* currentMeta(AlgoProcessData* data) {
     const int i = data->metaIndex;
     return i >= 0 && i < AlgoProcessData::kMaxBuffers ? data->logicMeta[i] : nullptr;
@@ -188,9 +189,9 @@ void getMaskFaceParams(AlgoProcessData* data, MaskInfo* info) {
     info->morphGrid = h.morphGrid;
     info->faceNum = float(h.morphFaceNum);
     info->gridCount = h.gridCount;
-    DIZMemTrace::Native::free(info->workBuffer, __FILE__, __LINE__);
-    info->workBuffer = DIZMemTrace::Native::malloc(size_t(std::max(info->height, 0)) * size_t(std::max(info->stride, 0)) * 2,
-                                                   __FILE__, __LINE__);
+    DIZMemTrace::Native::free(info->workBuffer, dizBaseName(__FILE__), __LINE__);
+    info->workBuffer = DIZMemTrace::Native::malloc(
+        size_t(std::max(info->height, 0)) * size_t(std::max(info->stride, 0)) * 2, dizBaseName(__FILE__), __LINE__);
 }
 
 void putMaskParams(AlgoProcessData* data, MaskInfo* info, DizBufferPlanes* /*maskPlanes*/) {

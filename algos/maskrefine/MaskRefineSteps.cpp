@@ -36,11 +36,12 @@ constexpr AlgoType kAiRectify = static_cast<AlgoType>(94);
 
 // A Y8 copy of rows x cols bytes of the mask (row stride `stride`) for the bokeh stage.
 void keepBokehCopy(LocalHDRData& h, const uint8_t* mask, int cols, int rows, int stride) {
-    if (h.bokehMaskBuffer != nullptr) DIZMemTrace::HardwareBuff::release(h.bokehMaskBuffer, __FILE__, __LINE__);
+    if (h.bokehMaskBuffer != nullptr)
+        DIZMemTrace::HardwareBuff::release(h.bokehMaskBuffer, dizBaseName(__FILE__), __LINE__);
     h.bokehMaskBuffer = nullptr;
     if (cols < 1 || rows < 1 ||
         DIZMemTrace::HardwareBuff::allocate(uint32_t(cols), uint32_t(rows), kY8, &h.bokehMaskBuffer, kCopyUsage,
-                                            __FILE__, __LINE__) != 0)
+                                            dizBaseName(__FILE__), __LINE__) != 0)
         return;
     DizBufferPlanes planes;
     if (camDizBufferLockPlanes(h.bokehMaskBuffer, &planes, 0x33, -1, params_list_t(1)) != 0) return;
@@ -57,7 +58,8 @@ bool fitsMask(const MaskInfo& info, int64_t samples) { return samples >= 0 && sa
 // The front bokeh's mask: the crop packed, scaled to the output size, kept for the bokeh stage.
 void frontBokehMask(AlgoProcessData* data, MaskInfo* info) {
     const int cw = info->right - info->left, ch = info->bottom - info->top;
-    void* work = DIZMemTrace::Native::malloc(size_t(info->height) * size_t(info->stride) * 2, __FILE__, __LINE__);
+    void* work =
+        DIZMemTrace::Native::malloc(size_t(info->height) * size_t(info->stride) * 2, dizBaseName(__FILE__), __LINE__);
     if (work == nullptr) {
         DIZ_LOGE(ALGO_MASKREFINE, "OOM");
         return;
@@ -78,7 +80,7 @@ void frontBokehMask(AlgoProcessData* data, MaskInfo* info) {
     }
     keepBokehCopy(*data->pLocalHDRMeta, static_cast<const uint8_t*>(info->maskBuffer), info->outWidth,
                   info->outHeight, info->outWidth);
-    DIZMemTrace::Native::free(work, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(work, dizBaseName(__FILE__), __LINE__);
     info->left = info->top = 0;
     info->right = info->width = info->stride = info->outWidth;
     info->bottom = info->height = info->outHeight;
@@ -194,7 +196,7 @@ void dumpBokehNv21(const image_data_t& image) {
 // The capture's portrait blur replayed on the mask (front: single portrait; rear: the bokeh).
 void bokehReplay(AlgoProcessData* data, MaskInfo* info) {
     if (data->capMode == 3) {
-        auto* in = static_cast<Image*>(DIZMemTrace::Native::calloc(1, sizeof(Image), __FILE__, __LINE__));
+        auto* in = static_cast<Image*>(DIZMemTrace::Native::calloc(1, sizeof(Image), dizBaseName(__FILE__), __LINE__));
         if (in == nullptr) return;
         const int w = info->right - info->left, h = info->bottom - info->top;
         in->imageWidth = w;
@@ -211,7 +213,7 @@ void bokehReplay(AlgoProcessData* data, MaskInfo* info) {
         Image output = *in;
         dumpMask("obkeh-in", info->maskBuffer, info->width, info->height, info->width * info->height);
         singlePortraitProcess(data, &input, &output);
-        DIZMemTrace::Native::free(in, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(in, dizBaseName(__FILE__), __LINE__);
         dumpMask("obkeh-out", info->maskBuffer, info->width, info->height, info->width * info->height);
         return;
     }
@@ -230,7 +232,7 @@ void bokehReplay(AlgoProcessData* data, MaskInfo* info) {
     dumpBokehNv21(image);
     bokehProcess(data, &image);
     dumpGray("afterBokeh", info->maskBuffer, image.stride, image.height, image.stride * image.height);
-    DIZMemTrace::Native::free(image.U, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(image.U, dizBaseName(__FILE__), __LINE__);
 }
 
 }  // namespace

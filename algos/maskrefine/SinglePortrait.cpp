@@ -45,7 +45,7 @@ struct PortraitAiResultParam {
 static_assert(sizeof(PortraitAiResultParam) == 1024, "layout");
 
 void deleteHandle() {
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mAlgoHandle, __FILE__, __LINE__));
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mAlgoHandle, dizBaseName(__FILE__), __LINE__));
     delete mAlgoHandle;
     mAlgoHandle = nullptr;
 }
@@ -71,7 +71,8 @@ int singlePortraitRegister() {
     DIZ_LOGI(ALGO_MASKREFINE, "singlePortraitRegister E");
     if (mAlgoHandle != nullptr) return 0;
     mAlgoHandle = new SinglePortraitAlgoHandle();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(mAlgoHandle, sizeof(SinglePortraitAlgoHandle), __FILE__, __LINE__));
+    DIZMemTrace::nativeMemAdd(
+        DIZMemTrace::mapInsert(mAlgoHandle, sizeof(SinglePortraitAlgoHandle), dizBaseName(__FILE__), __LINE__));
     const int rc = singlePortraitLoadLibrary();
     if (rc != 0) {
         DIZ_LOGE(ALGO_MASKREFINE, "load library fail! result: %d", rc);
@@ -102,7 +103,7 @@ int singlePortraitInit(AlgoProcessData* data, int width, int height) {
     glue::jsonFirstInt("com.tavro.diz.localhdr.smallfrontsize.support", &small);
     int rc = 0;
     if (mAlgoHandle != nullptr && paramsOf(data) != nullptr) {
-        auto* block = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 168, __FILE__, __LINE__));
+        auto* block = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 168, dizBaseName(__FILE__), __LINE__));
         PortraitMaskInit init{};
         init.width = init.width2 = width;
         init.height = init.height2 = height;
@@ -117,7 +118,7 @@ int singlePortraitInit(AlgoProcessData* data, int width, int height) {
         }
         init.sizeBlock = block;
         rc = mAlgoHandle->initAlgo(&init, 7);
-        DIZMemTrace::Native::free(block, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
         if (rc == 0)
             mInit = true;
         else
@@ -159,7 +160,7 @@ int setAIResultToMask(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "setAIResultToMask ret:%d", rc);
     void* block = nullptr;
     std::memcpy(&block, static_cast<uint8_t*>(ai) + kAiBlockOffset, sizeof(block));
-    DIZMemTrace::Native::free(block, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
     block = nullptr;
     std::memcpy(static_cast<uint8_t*>(ai) + kAiBlockOffset, &block, sizeof(block));
     return rc;

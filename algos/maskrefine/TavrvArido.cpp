@@ -45,7 +45,7 @@ static_assert(offsetof(DualPortraitProcess, image) == 72 && offsetof(DualPortrai
               "layout");
 
 void deleteAdapter(TavrvArido*& obj) {
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(obj, __FILE__, __LINE__));
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(obj, dizBaseName(__FILE__), __LINE__));
     delete obj;
     obj = nullptr;
 }
@@ -58,7 +58,8 @@ int tavrvAridoLoadLibrary() {
     TavrvAridoParameter& p = *gTavrvAridoParameter;
     if (p.tavrvAridoObj == nullptr) {
         p.tavrvAridoObj = new TavrvArido();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(p.tavrvAridoObj, sizeof(TavrvArido), __FILE__, __LINE__));
+        DIZMemTrace::nativeMemAdd(
+            DIZMemTrace::mapInsert(p.tavrvAridoObj, sizeof(TavrvArido), dizBaseName(__FILE__), __LINE__));
     }
     const int rc = p.tavrvAridoObj->loadAlgoAPI(kDualPortraitLib, "TAVRO_BOKEH");
     if (rc != 0) {
@@ -90,7 +91,7 @@ int tavrvAridoRegister() {
     if (gTavrvAridoParameter != nullptr) tavrvAridoUnregister();
     int rc = 0;
     gTavrvAridoParameter = static_cast<TavrvAridoParameter*>(
-        DIZMemTrace::Native::calloc(1, sizeof(TavrvAridoParameter), __FILE__, __LINE__));
+        DIZMemTrace::Native::calloc(1, sizeof(TavrvAridoParameter), dizBaseName(__FILE__), __LINE__));
     if (gTavrvAridoParameter == nullptr) {
         DIZ_LOGE(ALGO_MASKREFINE, "malloc fail!");
         rc = -1;
@@ -101,7 +102,7 @@ int tavrvAridoRegister() {
         DIZ_LOGE(ALGO_MASKREFINE, "failed to do bokehRegister! rc: %d", rc);
         if (gTavrvAridoParameter != nullptr) {
             tavrvAridoUnLoadLibrary();
-            DIZMemTrace::Native::free(gTavrvAridoParameter, __FILE__, __LINE__);
+            DIZMemTrace::Native::free(gTavrvAridoParameter, dizBaseName(__FILE__), __LINE__);
             gTavrvAridoParameter = nullptr;
         }
         return rc;
@@ -116,7 +117,7 @@ int tavrvAridoUnregister() {
     if (gTavrvAridoParameter != nullptr) {
         tavrvAridoUninit();
         tavrvAridoUnLoadLibrary();
-        DIZMemTrace::Native::free(gTavrvAridoParameter, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(gTavrvAridoParameter, dizBaseName(__FILE__), __LINE__);
         gTavrvAridoParameter = nullptr;
     }
     DIZ_LOGI(ALGO_MASKREFINE, "bokehUnregister X");
@@ -224,8 +225,8 @@ int tavrvAridoProcess(void* request, void* record) {
         spotLocked = camDizBufferLockPlanes(spot, &planes, 51, -1, params_list_t(1)) == 0;
     }
     const int64_t bytes = int64_t(mask->stride) * mask->scanline;
-    auto* plane = static_cast<uint8_t*>(bytes > 0 ? DIZMemTrace::Native::malloc(size_t(bytes), __FILE__, __LINE__)
-                                                  : nullptr);
+    auto* plane = static_cast<uint8_t*>(
+        bytes > 0 ? DIZMemTrace::Native::malloc(size_t(bytes), dizBaseName(__FILE__), __LINE__) : nullptr);
     if (plane == nullptr) {
         if (spotLocked) camDizBufferUnlock(spot, DizUnlockArg(), params_list_t(1));
         DIZ_LOGE(ALGO_MASKREFINE, "OOM");
@@ -253,7 +254,7 @@ int tavrvAridoProcess(void* request, void* record) {
     rc = p.tavrvAridoObj->processImage(&inputs, &output, &params, nullptr, nullptr, TIME_PROCESS_NONE);
     if (spotLocked) camDizBufferUnlock(spot, DizUnlockArg(), params_list_t(1));
     if (rc == 0) std::memcpy(mask->Y, plane, size_t(bytes));
-    DIZMemTrace::Native::free(plane, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(plane, dizBaseName(__FILE__), __LINE__);
     if (rc != 0) {
         DIZ_LOGE(ALGO_MASKREFINE, "tavrvAridoEffect fail! rc: %d", rc);
         return fail(rc);

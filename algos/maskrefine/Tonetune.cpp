@@ -251,9 +251,10 @@ float toneTune(void* mask, void* request) {
     const ToneTune& t = *static_cast<const ToneTune*>(request);
     const bool wide = t.bitDepth >= 9;
     const size_t entries = wide ? 65536 : 512;
-    auto* table = static_cast<uint16_t*>(DIZMemTrace::Native::calloc(entries, sizeof(uint16_t), __FILE__, __LINE__));
+    auto* table =
+        static_cast<uint16_t*>(DIZMemTrace::Native::calloc(entries, sizeof(uint16_t), dizBaseName(__FILE__), __LINE__));
     if (table == nullptr || mask == nullptr || t.width < 1 || t.height < 1) {
-        DIZMemTrace::Native::free(table, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(table, dizBaseName(__FILE__), __LINE__);
         return 0;
     }
     uint32_t m = 0;
@@ -286,7 +287,7 @@ float toneTune(void* mask, void* request) {
         for (int x = 0; x < t.width; ++x)
             for (int y = 0; y < t.height; ++y) p[x + size_t(y) * t.stride] = uint8_t(table[p[x + size_t(y) * t.stride]]);
     }
-    DIZMemTrace::Native::free(table, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(table, dizBaseName(__FILE__), __LINE__);
     return float(m) / 1023.0f;
 }
 
@@ -313,9 +314,10 @@ float toneTuneV2(void* mask, ToneTune* tune, LocalHDRData* data, MaskTune* mt) {
     mt->referenceMaxGray = 65535;
     calculateMaskParams(mt, data);
     const double y0 = toneCurveTune(mt->minGain / mt->referenceMaxGray, uint8_t(mt->curve));
-    auto* table = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(size_t(mt->maxGain) + 1, 1, __FILE__, __LINE__));
+    auto* table =
+        static_cast<uint8_t*>(DIZMemTrace::Native::calloc(size_t(mt->maxGain) + 1, 1, dizBaseName(__FILE__), __LINE__));
     if (table == nullptr || m == nullptr) {
-        DIZMemTrace::Native::free(table, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(table, dizBaseName(__FILE__), __LINE__);
         return 0;
     }
     const float headroom = mt->headroom;
@@ -336,7 +338,7 @@ float toneTuneV2(void* mask, ToneTune* tune, LocalHDRData* data, MaskTune* mt) {
         table[i] = u >= 1 ? 255 : uint8_t(std::floor(std::pow(u, double(1.6f)) * 255.0));
     }
     applyTable16(static_cast<uint16_t*>(mask), table, t);
-    DIZMemTrace::Native::free(table, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(table, dizBaseName(__FILE__), __LINE__);
     return float(mt->maxGain) / 1023.0f;
 }
 

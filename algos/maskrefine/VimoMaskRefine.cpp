@@ -88,7 +88,7 @@ void loadSettings(AlgoProcessData* /*data*/) {
     OperatorInstance& op = mOperatorInstance;
     if (op.pUlxStr != nullptr) {
         DIZ_LOGE(ALGO_MASKREFINE, "Warning mOperatorInstance.pUlxStr:%p not NULL!", static_cast<void*>(op.pUlxStr));
-        DIZMemTrace::Native::free(op.pUlxStr, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(op.pUlxStr, dizBaseName(__FILE__), __LINE__);
         op.pUlxStr = nullptr;
     }
     // A second registration replaces the text: the object parsed from the old one goes first.
@@ -106,17 +106,18 @@ void loadSettings(AlgoProcessData* /*data*/) {
         std::fclose(f);
         return;
     }
-    auto* text = static_cast<char*>(DIZMemTrace::Native::calloc(size_t(size) + 1, 1, __FILE__, __LINE__));
+    auto* text = static_cast<char*>(DIZMemTrace::Native::calloc(size_t(size) + 1, 1, dizBaseName(__FILE__), __LINE__));
     if (text == nullptr || std::fread(text, 1, size_t(size), f) != size_t(size)) {
         DIZ_LOGI(ALGO_MASKREFINE, "fread file %s failed!", kUlxPath);
-        DIZMemTrace::Native::free(text, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(text, dizBaseName(__FILE__), __LINE__);
         std::fclose(f);
         return;
     }
     std::fclose(f);
     op.pUlxStr = text;
     op.pLocalHdrUlx = new LocalHdrUlx();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(op.pLocalHdrUlx, sizeof(LocalHdrUlx), __FILE__, __LINE__));
+    DIZMemTrace::nativeMemAdd(
+        DIZMemTrace::mapInsert(op.pLocalHdrUlx, sizeof(LocalHdrUlx), dizBaseName(__FILE__), __LINE__));
     op.pLocalHdrUlx->createUlxConfiguration(text);
     DIZ_LOGI(ALGO_MASKREFINE, "InitLocalHdrUlx buildDateUtc:%d done", op.buildDateUtc);
 }
@@ -151,7 +152,7 @@ bool bindRectify(RectifyData& r) {
 template <typename Record, typename Bind>
 bool loadRecord(Record*& record, const char* path, const char* allocFailed, bool logDump, Bind&& bind) {
     if (record != nullptr) return true;
-    record = static_cast<Record*>(DIZMemTrace::Native::calloc(1, sizeof(Record), __FILE__, __LINE__));
+    record = static_cast<Record*>(DIZMemTrace::Native::calloc(1, sizeof(Record), dizBaseName(__FILE__), __LINE__));
     if (record == nullptr) {
         DIZ_LOGE(ALGO_MASKREFINE, "%s", allocFailed);
         return false;
@@ -169,7 +170,7 @@ bool loadRecord(Record*& record, const char* path, const char* allocFailed, bool
         dlclose(record->handle);
         DIZ_LOGE(ALGO_MASKREFINE, "loadlibrary: %s dlsym failed!", path);
     }
-    DIZMemTrace::Native::free(record, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(record, dizBaseName(__FILE__), __LINE__);
     record = nullptr;
     return true;
 }
@@ -270,23 +271,25 @@ int refineUnregister(AlgoProcessData* /*data*/) {
     if (op.imageWarpMaskHandle != nullptr) dlclose(op.imageWarpMaskHandle);
     if (op.gFaceRectifydata != nullptr) {
         if (op.gFaceRectifydata->handle != nullptr) dlclose(op.gFaceRectifydata->handle);
-        DIZMemTrace::Native::free(op.gFaceRectifydata, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(op.gFaceRectifydata, dizBaseName(__FILE__), __LINE__);
     }
     if (op.pLocalHdrUlx != nullptr) {
         op.pLocalHdrUlx->destroyUlxConfiguration();
         dizrec::deleteTracked(op.pLocalHdrUlx, __LINE__);
     }
-    DIZMemTrace::Native::free(op.pUlxStr, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(op.pUlxStr, dizBaseName(__FILE__), __LINE__);
     if (op.gRectifydata != nullptr) {
-        DIZMemTrace::Native::free(const_cast<void*>(op.gRectifydata->calib.stereoData), __FILE__, __LINE__);
-        DIZMemTrace::Native::free(const_cast<void*>(op.gRectifydata->calib.distortionData), __FILE__, __LINE__);
+        DIZMemTrace::Native::free(const_cast<void*>(op.gRectifydata->calib.stereoData), dizBaseName(__FILE__),
+                                  __LINE__);
+        DIZMemTrace::Native::free(const_cast<void*>(op.gRectifydata->calib.distortionData), dizBaseName(__FILE__),
+                                  __LINE__);
         if (op.gRectifydata->handle != nullptr) dlclose(op.gRectifydata->handle);
-        DIZMemTrace::Native::free(op.gRectifydata, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(op.gRectifydata, dizBaseName(__FILE__), __LINE__);
     }
-    if (sRenderInitiated.exchange(false)) proMistUninit();
-    arcRectifyUninit();
     bokehUnregister();
     singlePortraitUnRegister();
+    if (sRenderInitiated.exchange(false)) proMistUninit();
+    arcRectifyUninit();
     op = OperatorInstance{};
     op.localHdrVersion = 0;
     return 0;
@@ -311,7 +314,7 @@ int refineProcess(AlgoProcessData* data) {
     DizBufferPlanes planes;
     if (!lockMask(h, planes) || getMaskBasicParams(data, &info, &planes) != 0) {
         unlockMask(h);
-        DIZMemTrace::Native::free(info.workBuffer, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(info.workBuffer, dizBaseName(__FILE__), __LINE__);
         DIZ_LOGE(ALGO_MASKREFINE, "Fatal error! \n");
         return -1;
     }

@@ -327,6 +327,7 @@ void skyPrepareImage(DizBufferPlanes* planes, ::Image* image) {
     image->bufferType = 3;
     image->orientation = 0;
     image->format = 5;
+    image->imageBufferSize = 0;
     if (planes->format == DIZ_FMT_NV21 || planes->format == DIZ_FMT_YCBCR_420_888) {
         const DizBufferPlane &p0 = planes->planes[0], &p1 = planes->planes[1];
         ::Image::Plane& a = image->planes[0];

@@ -87,7 +87,8 @@ void takeOverPreSent(AlgoProcessData* data, bool (&flags)[kSlots]) {
         DIZ_LOGI(LOGIC,
                  "raw16: param->preSendFrameInfos[%zu].imagePtr:%p will replace param->dizInputBuff[%d].imageBuffer:%p",
                  k, entry.imagePtr, s, slot.imageBuffer);
-        if (slot.imageBuffer != nullptr) DIZMemTrace::HardwareBuff::release(slot.imageBuffer, __FILE__, __LINE__);
+        if (slot.imageBuffer != nullptr)
+            DIZMemTrace::HardwareBuff::release(slot.imageBuffer, dizBaseName(__FILE__), __LINE__);
         slot.imageBuffer = entry.imagePtr;
         slot.format = DIZ_FMT_RAW16;
     }
@@ -138,11 +139,11 @@ void copyMotionMap(AlgoProcessData* data, int base) {
     }
     if (!moved) return;
     if (data->motionMapCopy != nullptr) {
-        DIZMemTrace::Native::free(data->motionMapCopy, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(data->motionMapCopy, dizBaseName(__FILE__), __LINE__);
         data->motionMapCopy = nullptr;
         data->motionMapSize = 0;
     }
-    void* copy = DIZMemTrace::Native::malloc(size, __FILE__, __LINE__);
+    void* copy = DIZMemTrace::Native::malloc(size, dizBaseName(__FILE__), __LINE__);
     if (copy == nullptr) {
         DIZ_LOGE(LOGIC, "motion map copy of %zu bytes not allocated", size);
         return;

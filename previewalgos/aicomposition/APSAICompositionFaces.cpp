@@ -59,6 +59,7 @@ void APSAICompositionNode::getPreviewFaceInfo(AlgoPreviewProcessData* data, GPFa
 
     size_t bytes = 0;
     const uint8_t* record = entryBytes(data, kHostFaceTag, &bytes);
+    // A record shorter than the host's 12072 bytes counts as absent rather than being read past its end.
     if (record != nullptr && bytes >= kHostFaceBytes) {
         const uint32_t recordFaces = wordAt<uint32_t>(record, 8);
         // The count never passes the ten records the list holds.

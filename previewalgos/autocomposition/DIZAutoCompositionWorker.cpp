@@ -74,6 +74,7 @@ void DIZAutoCompositionNode::processingLoop() {
                  workerTid(), unsigned(value));
     }
     if (autoCompositionJsonInt("com.tavro.diz.autoComposition.ux", &value)) {
+        // The host's call takes (thread id, value, data callback); the worker has no callback to give.
         DIZCmdThread::setUxthread(workerTid(), value, nullptr);
         DIZ_LOGI(ALGO_AUTO_COMPOSITION, "setUxthread thread pid = %d, tid = %d, uxValue = %x", int(getpid()),
                  workerTid(), unsigned(value));

@@ -80,6 +80,7 @@ void DIZCenterStageNode::copyBufferToOutput(DizBufferPlanes* src, DizBufferPlane
     }
     if (h < 2) return;
     const uint32_t chromaRows = rows / 2;
+    // The chroma is taken from each view's second plane, which is right after the luma only when packed.
     if (same) {
         uint8_t* s = planeOf(src, 1);
         uint8_t* d = planeOf(dst, 1);

@@ -120,6 +120,7 @@ int DIZCenterStageNode::doInit(AlgoPreviewProcessData* frame) {
         DIZ_LOGE(ALGO_CENTER_STAGE, "input param is NULL!");
         return -22;
     }
+    // A second doInit without doUninit releases the first binding rather than leaking it.
     if (m_pCenterStageOps != nullptr) releaseLibrary();
     m_pCenterStageOps = new (std::nothrow) CenterStageOps{};
     if (m_pCenterStageOps == nullptr) {
@@ -358,6 +359,7 @@ int DIZCenterStageNode::doProcess(AlgoPreviewProcessData* frame) {
     } else if (backupLock) {
         copyBufferToOutput(written, &outPlanes);
     }
+    // An all-zero descriptor (no backup buffer) has no image to dump.
     if (mDumpOutput != 0 && out.plane0 != nullptr) dumpImage(&out, frame->frameNumber, "centerstage-out");
     return 0;
 }

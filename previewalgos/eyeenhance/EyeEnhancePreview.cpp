@@ -10,6 +10,7 @@
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
 #include "DIZNodeUtils.h"
 #include "EyeTuneRecords.h"
 
@@ -18,6 +19,7 @@ namespace android {
 namespace {
 
 constexpr int kEyePreviewPoints = 296;
+constexpr const char* kEyePreviewFile = "EyeEnhancePreview.cpp";
 
 }  // namespace
 
@@ -29,8 +31,11 @@ EyeEnhancePreview::EyeEnhancePreview() {
 EyeEnhancePreview::~EyeEnhancePreview() { uninit(); }
 
 int EyeEnhancePreview::init() {
-    if (m_pAlgo == nullptr) m_pAlgo = new (std::nothrow) DIZAlgoBase();
-    if (m_pAlgo == nullptr) return -1;
+    if (m_pAlgo == nullptr) {
+        m_pAlgo = new (std::nothrow) DIZAlgoBase();
+        if (m_pAlgo == nullptr) return -1;
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(m_pAlgo, sizeof(DIZAlgoBase), kEyePreviewFile, __LINE__));
+    }
     const int rc = m_pAlgo->loadAlgoAPI("/odm/lib64/lib_tavro_eye_enhance_pre.so", "EyeTunePreview");
     if (rc != 0) {
         DIZ_LOGE(ALGO_EYEENHANCE, "loadAlgoAPI failed! ret = %d", rc);
@@ -44,6 +49,7 @@ void EyeEnhancePreview::uninit() {
     if (m_pAlgo != nullptr) {
         m_pAlgo->uninitAlog(nullptr);
         m_pAlgo->unLoadAlgoApi();
+        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_pAlgo, kEyePreviewFile, __LINE__));
         delete m_pAlgo;
         m_pAlgo = nullptr;
     }

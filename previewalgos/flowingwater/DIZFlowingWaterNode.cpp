@@ -153,6 +153,7 @@ int DIZFlowingWaterNode::prepareImage(DizBufferPlanes* planes, FlowingWaterImage
     } else if (planes->format == 0x20) {
         const void* data = nullptr;
         size_t count = 0;
+        // Looked up globally: the node knows no sensor name to look it up under.
         DIZJsonParser::getJsonMetadata("NIGHT_SCENE_SENSOR_BAYER_PATTERN", &data, &count, "");
         if (data == nullptr)
             DIZ_LOGW(ALGO_FLOWING_WATER, "algo:%s sensor %s : bayer pattern not config !!!", mAlgoName, "");

@@ -149,6 +149,7 @@ int DIZNightVisionNode::doInit(AlgoPreviewProcessData* frame) {
         nvInit(&info);
         dhInit(m_previewWidth, m_previewHeight, 48, 0.001f);
     }
+    // Tuning switches of the libraries, not debug switches: read whatever the property switch says.
     m_isReadFromFile = nodeProperty("persist.camera.dehaze.tunning", 0) != 0;
     m_enableDH = nodeProperty("persist.camera.dehaze.enable", 1) != 0;
     m_enableNV = nodeProperty("persist.camera.nv.enable", 1) != 0;
@@ -265,7 +266,7 @@ int DIZNightVisionNode::doProcess(AlgoPreviewProcessData* frame) {
     }
     const int rc = DIZCmdThread::bindCpuCores(0xFF);
     DIZ_LOGI(ALGO_NIGHT_VISION, "[TZ_NV] process CPU Lock rc = %d ", rc);
-    m_dump = nodeProperty("persist.camera.NV.dumpData", 0) != 0;
+    m_dump = nodeDebugProperty("persist.camera.NV.dumpData", 0) != 0;
     const float threshold = nightVisionFloatProperty("persist.camera.NV.lux_value", 300.0f);
     getAlgoMetaData(frame);
     getDehazeParams();

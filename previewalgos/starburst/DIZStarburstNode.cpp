@@ -73,7 +73,8 @@ int DIZStarburstNode::doInit(AlgoPreviewProcessData* frame) {
         DIZ_LOGE(ALGO_STARBURST, "input param is NULL");
         return -1;
     }
-    m_dump = nodeProperty("persist.vendor.camera.starburst.preview.enableDumps", 0) != 0;
+    m_dump = nodeDebugProperty("persist.vendor.camera.starburst.preview.enableDumps", 0) != 0;
+    // The threshold and the library's log status are settings, read whatever the property switch says.
     m_threshold = nodeProperty("persist.vendor.camera.starburst.spotlightThreshold", 230);
     m_logStatus = nodeProperty("persist.vendor.camera.starburst.snapshot.logStatus", 0);
     if (m_DlPtr != nullptr) {

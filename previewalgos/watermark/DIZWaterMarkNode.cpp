@@ -372,6 +372,7 @@ int DIZWaterMarkNode::doProcess(AlgoPreviewProcessData* frame) {
         DIZ_LOGI(ALGO_WATERMARK, "m_initHandle released due to changed orientation");
     }
     if (!m_initHandle && m_pAlgo != nullptr) {
+        // Taken before the initialisation, so the library starts at the orientation it will draw at.
         m_orientation = orientation;
         initLibrary(frame, choice, dolby, in);
     }

@@ -90,10 +90,19 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     request->dizInputBuff[1].imageBuffer = hostOutput;
     ASSERT_EQ(android::aiCutRegister(request.get()), 0);
     ASSERT_EQ(android::aiCutRegister(request.get()), 0) << "a second register keeps the library";
+    standintest::KeptLog log;
     EXPECT_EQ(android::aiCutProcess(request.get()), 0);
     EXPECT_TRUE(DizHostBuffers::isBuffer(hostOutput)) << "the host's buffer in slot 1 is not released";
     DIZMemTrace::HardwareBuff::release(hostOutput);
     EXPECT_TRUE(standintest::journalHas(kLib, "run 32x24 first=100,50,25"));
+    // The RGB pixels are a block of the memory trace while the library runs, and timed steps.
+    EXPECT_TRUE(standintest::journalHas(kLib, "rgb entered=1"));
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+        EXPECT_NE(a.file, "VimoAICut.cpp") << "line " << a.line;
+    for (const char* step : {"aicut rgba to rgb", "aicut process"}) {
+        EXPECT_TRUE(log.has(std::string(step) + " start")) << step;
+        EXPECT_TRUE(log.has(std::string(step) + " process_time ")) << step;
+    }
     EXPECT_EQ(request->aiCutResultCount, 4) << "three kept (one near duplicate dropped) plus one";
     EXPECT_EQ(size(1), (std::pair<uint32_t, uint32_t>{64, 48}));
     EXPECT_EQ(size(2), (std::pair<uint32_t, uint32_t>{32, 16})) << "32 x 24, height rounded down to 16";

@@ -72,6 +72,10 @@ TEST_F(DehazeTest, CaptureRunStretchesInPlaceAndWritesTheRequestWords) {
     request->capMode = static_cast<android::DIZCapMode>(36);
     params().set<int>("ai_rectify_enable", 1);
     ASSERT_EQ(android::aiDeHazyRegister(request.get()), 0);
+    size_t objects = 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+        objects += a.file == "VimoAIDeHazyInterface.cpp";
+    EXPECT_EQ(objects, 1u) << "the capture object, entered under the source file's base name";
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), 0);
     EXPECT_EQ(luma(slot0(), 0, 0), 0);
     EXPECT_EQ(luma(slot0(), kW - 1, kH - 1), 255);

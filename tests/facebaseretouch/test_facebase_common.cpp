@@ -9,6 +9,8 @@
 
 #include "ArcImageTest.h"
 #include "HostFaultCheck.h"
+#include "LogMasks.h"
+#include "StandinJournal.h"
 #include "facebaseretouch/VimoFaceBaseRetouch.h"
 #include "facebaseretouch/utils/FaceBaseCommon.h"
 
@@ -46,6 +48,27 @@ TEST(FaceBaseCommandTest, ParamsAndReplayNames) {
     EXPECT_FALSE(parseReplayName("A_4000x3000_4032x3008_a_b_c.yuv", &command));
     EXPECT_FALSE(parseReplayName("A_0016x0008.yuv", &command));
     EXPECT_STREQ(command.name, "IMG1") << "other counts leave the command";
+
+    // In replay mode 3 an empty, missing or over-long fourth piece is reported, whatever the count.
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        bool reported;
+    };
+    LogMasksOn masks;
+    const std::string longPiece(30, 'o');
+    const std::string fiveLong = "A_0016x0008_0016x0008_" + longPiece + "_in.yuv";
+    const std::string fiveFit = "A_0016x0008_0016x0008_" + longPiece.substr(1) + "_in.yuv";
+    for (const Case c : {Case{fiveLong.c_str(), 3, true}, Case{fiveFit.c_str(), 3, false}, Case{"A_0016x0008.yuv", 3, true},
+                         Case{"A_0016x0008_0016x0008_90_b_c.yuv", 3, false}, Case{fiveLong.c_str(), 2, false},
+                         Case{"A_0016x0008.yuv", 2, false}}) {
+        SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
+        FbCommand replay = {};
+        replay.fbdump = c.mode;
+        standintest::KeptLog log;
+        parseReplayName(c.name, &replay);
+        EXPECT_EQ(log.has("simulation: deviceOrientation parsing error!"), c.reported);
+    }
 }
 
 TEST(FaceBaseDrawTest, OutlineAndLimits) {

@@ -255,7 +255,7 @@ TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
              s.note(std::to_string(s.logged("DIZ AIDehazyCap Arc")) + "x probe line");
          },
          {"aiDeHazyProcess: = -1", "aiDeHazyGetInfo: = -1", "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#1 = 0",
-          "aiDeHazyGetInfo: = 0 [100 ms, 200 MB]", "aiDeHazyProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#1 = 0",
+          "aiDeHazyGetInfo: = 0", "aiDeHazyProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#1 = 0",
           "aiDeHazyRefProcess: = -1", "aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#2 = 0",
           "aiDeHazyRefProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#2 = 0",
           "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyUnregisterArc VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
@@ -288,7 +288,7 @@ TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
           "landscapeRectifyRefProcess: = 0", "landscapeRectifyProcess: VimoLandscapeRectify::arcRectifyProcess#1 = 0",
           "landscapeRectifyRefRegister: VimoLandscapeRectify::arcRectifyRegister#2 = 0",
           "landscapeRectifyRefProcess: VimoLandscapeRectify::arcRectifyProcess#2 = 0",
-          "landscapeRectifyGetInfo: = 0 [100 ms, 200 MB]",
+          "landscapeRectifyGetInfo: = 0",
           "landscapeRectifyRefUnregister: VimoLandscapeRectify::arcRectifyUnregister#2 = 0",
           "landscapeRectifyUnregister: VimoLandscapeRectify::arcRectifyUnregister#1 = 0"}},
     });

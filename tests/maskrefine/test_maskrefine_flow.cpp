@@ -6,6 +6,7 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -340,6 +341,34 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
         if (c.status != nullptr) EXPECT_TRUE(saw("generateGainMap failed!"));
         android::refineUnregister(nullptr);
     }
+}
+
+// Unregistration releases the bokeh engines and the single portrait before the horizon library.
+TEST_F(MaskRefineTest, UnregisterReleasesInOrder) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    lines.clear();
+    log.take();
+    android::refineUnregister(nullptr);
+    std::vector<std::string> order;
+    for (const LogLine& l : log.take())
+        for (const char* step : {"bokehUnregister X", "singlePortraitUnregister X", "arcRectifyUninit E!"})
+            if (l.text.find(step) != std::string::npos) order.push_back(step);
+    EXPECT_EQ(order, (std::vector<std::string>{"bokehUnregister X", "singlePortraitUnregister X", "arcRectifyUninit E!"}));
+}
+
+// Blocks of the step in the memory trace name their source file by its base name.
+TEST_F(MaskRefineTest, TrackedBlocksNameTheirSourceFile) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.version", "2.0");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    ASSERT_EQ(android::refineProcess(capture()), 0);
+    std::vector<std::string> files;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList()) {
+        EXPECT_EQ(a.file.find("algos/"), std::string::npos) << a.file << ":" << a.line;
+        files.push_back(a.file);
+    }
+    for (const char* file : {"VimoMaskRefine.cpp", "MaskRefineData.cpp"})
+        EXPECT_NE(std::find(files.begin(), files.end(), file), files.end()) << file;
 }
 
 TEST_F(MaskRefineTest, SettingsMatchSwitchesLocalHdrOff) {

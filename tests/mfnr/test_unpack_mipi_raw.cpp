@@ -4,6 +4,7 @@
 #include <cutils/properties.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -306,6 +307,14 @@ TEST_F(UnpackTest, MotionMapCopiedOnlyForMotion) {
         if (c.copied) EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(request->motionMapCopy),
                                                      static_cast<uint8_t*>(request->motionMapCopy) + 6),
                                 std::vector<uint8_t>(map, map + 6));
+        if (c.copied) {
+            const auto live = DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native);
+            const auto copy = std::find_if(live.begin(), live.end(), [&](const DIZMemTrace::Allocation& a) {
+                return a.ptr == request->motionMapCopy;
+            });
+            ASSERT_NE(copy, live.end());
+            EXPECT_EQ(copy->file, "VimoUnpackMipiRaw.cpp") << "the source file's base name";
+        }
         if (c.line != nullptr) EXPECT_TRUE(saw(c.line));
         TearDown();
         lines.clear();

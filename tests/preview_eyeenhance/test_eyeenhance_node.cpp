@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZAlgoBase.h"
 #include "DIZAlgoPipeline.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -100,6 +101,11 @@ protected:
 
 TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
     ASSERT_NE(start(), nullptr);
+    // The wrapper's adapter is a block of the memory trace while the node lives (TearDown: none left).
+    size_t adapters = 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+        adapters += a.file == "EyeEnhancePreview.cpp" && a.size == sizeof(android::DIZAlgoBase);
+    EXPECT_EQ(adapters, 1u);
     struct Case {
         int faceNum;
         int ffdFaces;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "DIZHostUtils.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "NightVisionFixture.h"
@@ -225,12 +226,20 @@ TEST_F(NightVisionTest, DehazeTuningBuiltInOrFromTheFile) {
 TEST_F(NightVisionTest, DumpFlagWritesThreeImagesPerProcessedFrame) {
     dizandroid::setProperty("persist.camera.NV.dumpData", "1");
     ASSERT_NE(start(), nullptr);
+    // The dump property counts only with the host's property switch.
+    auto off = frame(3, 500.0f);
+    stream.driver->runFrame(&off->data);
+    g_PropEnableFlag = true;
     auto f = frame(1, 500.0f);
     const auto r = stream.driver->runFrame(&f->data);
+    g_PropEnableFlag = false;
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
     DizHostBufferLayout l;
     ASSERT_TRUE(DizHostBuffers::layout(f->data.inputImages[0].imageBuffer, &l));
     const std::string size = std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline);
+    const std::string switchedOff =
+        dizfs::devicePath(android::DIZDump::getDumpPath() + "NightVision_203_" + size + "_before_nv12.yuv");
+    EXPECT_NE(::access(switchedOff.c_str(), F_OK), 0) << switchedOff;
     const long bytes = long(l.planes[0].rowStride) * long(l.planes[0].scanline) * 3 / 2;
     struct Stage {
         const char* name;

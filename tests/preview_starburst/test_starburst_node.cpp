@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZHostUtils.h"
 #include "DIZAlgoPipeline.h"
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
@@ -132,9 +133,18 @@ TEST_F(StarburstNode, HandleKeepsTheFirstFramesSizeAndTheThresholdsLowByte) {
 
 TEST_F(StarburstNode, DumpsEachFrameTwiceWhenAsked) {
     dizandroid::setProperty("persist.vendor.camera.starburst.preview.enableDumps", "1");
-    ASSERT_EQ(start(), 0);
     const std::string dir = "/sdcard/Android/data/com.tavro.camera/files/spdebug/starBurstDump";
     ASSERT_EQ(system(("mkdir -p '" + dizfs::devicePath(dir) + "'").c_str()), 0);
+    // The dump property counts only with the host's property switch (read at doInit).
+    ASSERT_EQ(start(), 0);
+    auto off = frame(5, true);
+    stream.driver->runFrame(&off->data);
+    struct stat none {};
+    EXPECT_NE(dizfs::stat((dir + "/tzxStarburst_preview_105_48x16_input.nv21").c_str(), &none), 0);
+    stream.stop();
+    g_PropEnableFlag = true;
+    ASSERT_EQ(start(), 0);
+    g_PropEnableFlag = false;
     auto f = frame(4, true);
     stream.driver->runFrame(&f->data);
     for (const char* side : {"input", "output"}) {

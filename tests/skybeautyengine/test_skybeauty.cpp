@@ -196,4 +196,44 @@ TEST_F(SkyBeautyTest, FailuresKeepFrameZero) {
     EXPECT_TRUE(log.has("not support"));
 }
 
+// The record from a locked view: both planes and their sizes for NV21 and YUV 4:2:0; any other
+// format leaves the planes as they were and gives no buffer size.
+TEST(SkyPrepareImage, PlanesOnlyForYuv420) {
+    struct Case {
+        uint32_t format;
+        int32_t bufferSize;
+        int32_t plane0Width;
+    };
+    uint8_t luma[1], chroma[1];
+    for (const Case c : {Case{17, 32 * 10 + 24 * 5, 32}, Case{35, 32 * 10 + 24 * 5, 32}, Case{54, 0, 7}}) {
+        SCOPED_TRACE(c.format);
+        DizBufferPlanes view;
+        view.format = c.format;
+        view.width = 20;
+        view.height = 9;
+        view.planeCount = 2;
+        view.planes[0].rowStride = 32;
+        view.planes[0].scanline = 10;
+        view.planes[0].data = luma;
+        view.planes[1].rowStride = 24;
+        view.planes[1].scanline = 5;
+        view.planes[1].data = chroma;
+        ::Image image{};
+        image.imageBufferSize = 999;
+        image.planes[0].width = 7;
+        android::skyPrepareImage(&view, &image);
+        EXPECT_EQ(image.imageWidth, 20);
+        EXPECT_EQ(image.imageHeight, 9);
+        EXPECT_EQ(image.imageSize, 180);
+        EXPECT_EQ(image.imageBufferSize, c.bufferSize);
+        EXPECT_EQ(image.planes[0].width, c.plane0Width);
+        if (c.bufferSize != 0) {
+            EXPECT_EQ(image.planes[1].width, 32);
+            EXPECT_EQ(image.planes[1].height, 5);
+            EXPECT_EQ(image.planes[1].stride, 24);
+            EXPECT_EQ(image.planes[1].data, chroma);
+        }
+    }
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ int registerLibrary(ArcDehazeLib*& lib, const char* allocText) {
     return 0;
 }
 
+// The record goes also when it holds no engine (a failed init), so that it never leaks.
 void releaseLibrary(ArcDehazeLib*& lib) {
     if (lib == nullptr) return;
     if (lib->engine != nullptr) lib->uninit(&lib->engine);

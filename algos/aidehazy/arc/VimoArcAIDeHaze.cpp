@@ -43,6 +43,7 @@ std::string dumpName(AlgoProcessData* data) {
     return text;
 }
 
+// The current frame is the one this record stands for (mask refinement reads metaIndex).
 camera_metadata* currentMeta(AlgoProcessData* data) {
     const int i = data->frameIndex;
     return i >= 0 && i < AlgoProcessData::kMaxBuffers ? data->logicMeta[i] : nullptr;

@@ -103,6 +103,7 @@ int runFrameV0(AlgoProcessData* data, int callerKind, const Stages& stages, int 
     uint32_t width = run.input().width, height = run.input().height;
     if (callerKind == 0) {
         const int cropW = basictone::intParam(data, "crop_width", 0), cropH = basictone::intParam(data, "crop_height", 0);
+        // A negative value keeps the input's side, as no buffer has a negative size.
         if (cropW > 0) width = uint32_t(cropW);
         if (cropH > 0) height = uint32_t(cropH);
     }

@@ -77,6 +77,10 @@ bool parseReplayName(const char* fileName, FbCommand* command) {
         }
     }
     if (!piece.empty()) pieces.push_back(piece);
+    // Mode 3 reports an unusable fourth piece also in a name that is not replayed.
+    const std::string orientation = pieces.size() >= 4 ? pieces[3] : std::string();
+    if (command->fbdump == 3 && (orientation.empty() || orientation.size() > 29))
+        DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "simulation: deviceOrientation parsing error!");
     if (pieces.size() != 5) return false;
     uint32_t w = 0, h = 0, s = 0, l = 0;
     // Sizes missing or not four digits read as 0, as a scan of them would.
@@ -89,9 +93,6 @@ bool parseReplayName(const char* fileName, FbCommand* command) {
     command->height = h;
     command->stride = s;
     command->scanline = l;
-    const std::string& orientation = pieces[3];
-    if (command->fbdump == 3 && (orientation.empty() || orientation.size() > 29))
-        DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "simulation: deviceOrientation parsing error!");
     return true;
 }
 

@@ -74,6 +74,7 @@ int VimoLandscapeRectify::arcRectifyLoadLib() {
         DIZ_LOGE(ALGO_AI_RECTIFY, "arcRectifyLib is null!");
         return -1;
     }
+    // A missing symbol closes the library here: the record that register frees would leave it open.
     if (hlcLoadLibrary(*arcRectifyLib, "", true) != 0) return -1;
     DIZ_LOGI(ALGO_AI_RECTIFY, "aiRectifyLoadLib X");
     return 0;
@@ -158,6 +159,7 @@ int VimoLandscapeRectify::arcRectifyProcess(AlgoProcessData* data, int) {
     const bool dumps = stepinput::propertyInt("persist.camera.arc.rectify.dump", 0) != 0;
     if (dumps) {
         DIZ_LOGI(ALGO_AI_RECTIFY, "RectifyDump");
+        // The host's locked-image dump takes a name suffix, not a folder: "processdump/" would name no file.
         DIZDump::dumpImage(&planes, data->frameIndex, data->frameIndex, "before_rectify", "");
     }
     archlc::SensorData sensor{};

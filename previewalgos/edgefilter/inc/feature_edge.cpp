@@ -35,6 +35,7 @@ bool edgeMarkable(const tz_camera_frame_yvu420_t& f) {
 }  // namespace
 
 feature_Edge::feature_Edge() {
+    // Kernel and timing settings with defaults on, read whatever the property switch says.
     mNeon = nodeProperty("persist.vendor.camera.edge.neon", 1);
     mTiming = nodeProperty("persist.vendor.camera.edge.log", 1);
 }

@@ -4,8 +4,6 @@
 // another buffer. Journals the parameter record (level, rectangles; the Indian one also genders,
 // the eight landmarks of each face and the mask record), the init and model records, and whether
 // the host's memory trace holds the record handed to the direct library.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -186,16 +184,6 @@ void journalInit(const void* record) {
                     standin_str(*reinterpret_cast<const char* const*>(r + 16)));
 }
 
-// 1 when the host's memory trace holds p as an object its owner entered, 0 when not, -1 without
-// a host in the process (found by name: stand-ins do not link the host).
-int hostEntered(const void* p) {
-    using IsAllocated = bool (*)(const void*, int);
-    static const auto isAllocated =
-        reinterpret_cast<IsAllocated>(dlsym(RTLD_DEFAULT, "_ZN11DIZMemTrace11isAllocatedEPKvNS_4KindE"));
-    constexpr int kObject = 2;  // DIZMemTrace::Kind::Object
-    return isAllocated == nullptr ? -1 : isAllocated(p, kObject) ? 1 : 0;
-}
-
 }  // namespace
 
 int behave_retouchInit(void** handle, void* param) {
@@ -220,7 +208,7 @@ int behave_retouchProcessV2(void*, InputImage* in, Image* out, void* extra1, voi
         standin_journal(standin_self(), "image planes uv=%s warp=%dx%d warpData=%s", standin_ptr(img->planes[1].data),
                         img->planes[2].stride, img->planes[2].scanline, standin_ptr(img->planes[2].data));
     }
-    if (extra1 != nullptr) standin_journal(standin_self(), "record entered=%d", hostEntered(extra1));
+    if (extra1 != nullptr) standin_journal(standin_self(), "record entered=%d", standin_host_entered(extra1));
     if (extra1 != nullptr && secondVersion(extra1))
         retouchSecond(first, reinterpret_cast<RetouchImage*>(out), extra1);
     else

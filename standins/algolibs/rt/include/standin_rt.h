@@ -73,6 +73,9 @@ STANDIN_API void standin_journal_record(standin_lib* lib, const char* name, cons
 // Journal spellings: "null"/"ptr" for pointers, the text or "null" for strings.
 STANDIN_API const char* standin_ptr(const void* p);
 STANDIN_API const char* standin_str(const char* s);
+// 1 when the host's memory trace holds p as an object its owner entered (mapInsert), 0 when
+// not, -1 without a host in the process (found by name: stand-ins do not link the host).
+STANDIN_API int standin_host_entered(const void* p);
 
 // Cancel: the flag is set by a cancel symbol, or a poll function (a wrapped
 // cancel callback of the caller) answers non-zero. Honoured unless the

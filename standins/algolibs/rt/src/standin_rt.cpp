@@ -1,5 +1,6 @@
 #include "standin_rt.h"
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -426,6 +427,14 @@ int standin_journal_enabled(standin_lib* lib) {
 
 const char* standin_ptr(const void* p) { return p != nullptr ? "ptr" : "null"; }
 const char* standin_str(const char* s) { return s != nullptr ? s : "null"; }
+
+int standin_host_entered(const void* p) {
+    using IsAllocated = bool (*)(const void*, int);
+    static const auto isAllocated =
+        reinterpret_cast<IsAllocated>(dlsym(RTLD_DEFAULT, "_ZN11DIZMemTrace11isAllocatedEPKvNS_4KindE"));
+    constexpr int kObject = 2;  // DIZMemTrace::Kind::Object
+    return isAllocated == nullptr ? -1 : isAllocated(p, kObject) ? 1 : 0;
+}
 
 void standin_cancel(standin_lib* lib) {
     if (lib == nullptr) return;
