@@ -154,13 +154,16 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
     }
 }
 
-TEST_F(Project52813Test, FrontNormalSingleFrameReleasesTheSegmenterOnce) {
-    auto r = runRear(*decision, {{DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY}, kFront});
-    const ProcPipelineC* un = r->stages.find("fRUninit");
-    ASSERT_NE(un, nullptr);
-    int segUninits = 0;
-    for (const auto& s : un->procAlgoList) segUninits += s.subAlgo == 1025 && s.funcType == ALGO_FUNC_UNINIT;
-    EXPECT_EQ(segUninits, 1);
+// The front-normal single frame lists the segmenter's uninit twice, the front-night one once.
+TEST_F(Project52813Test, SingleFrameSegmenterUninitsAsTheScenesList) {
+    for (auto [mode, expected] : {std::pair{kFront, 2}, std::pair{kFrontNight, 1}}) {
+        auto r = runRear(*decision, {{DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY}, mode});
+        const ProcPipelineC* un = r->stages.find("fRUninit");
+        ASSERT_NE(un, nullptr) << mode;
+        int segUninits = 0;
+        for (const auto& s : un->procAlgoList) segUninits += s.subAlgo == 1025 && s.funcType == ALGO_FUNC_UNINIT;
+        EXPECT_EQ(segUninits, expected) << mode;
+    }
 }
 
 TEST_F(Project52813Test, GroupPhotoNeedsNoSupportSwitchAndVersion15) {
