@@ -1,4 +1,5 @@
 // Project 52813's decision: rear normal, front normal, rear night and front night builders.
+#include <android/log.h>
 #include <gtest/gtest.h>
 
 #include "DIZJsonParser.h"
@@ -149,6 +150,7 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
             if (at != std::string::npos && end != std::string::npos) missing.push_back(l.text.substr(at + 7, end - at - 7));
         }
         EXPECT_EQ(missing, k.missing) << where;
+        for (const auto& n : k.missing) EXPECT_TRUE(r->logged("can't find pipeline: " + n, ANDROID_LOG_ERROR)) << where << " " << n;
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << where;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;
     }
