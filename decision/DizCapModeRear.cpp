@@ -581,6 +581,7 @@ void DizCapModeSatNormal::satCapmodeDecision(DizMetadataDecision& md) {
     if (!defaults.empty() && in.captureMode == 12) {
         tr.sensorMode = defaults.front();
         DIZ_LOGI(ALGO_PREVIEWDECISION, "set default sensor mode: %d", tr.sensorMode);
+        // A negative index (no pipeline seen yet) names no entry: nothing is written.
         if (pm.pipelineIndex >= 0 && pm.pipelineIndex <= 4) {
             tr.sensorModeList[pm.pipelineIndex] = defaults.front();
             DIZ_LOGI(ALGO_PREVIEWDECISION, "set default sensorModeList[%d]: %d", pm.pipelineIndex, defaults.front());
