@@ -236,6 +236,8 @@ int dualFusionRegister(AlgoProcessData* data) {
     const int status = gLib.Init(&gEngine, &gInit);
     if (gEngine == nullptr) {
         DIZ_LOGE(ALGO_FUSION, "dualFusion_init failed(%d)", status);
+        // A register failed part-way leaves the library closed (and frees the calibration copy).
+        releaseAll();
         return -1;
     }
     if (const auto* v = static_cast<const ARC_DCIOZ_VERSION*>(gLib.GetVersion())) {
