@@ -212,8 +212,16 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
         dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", k.mode);
         ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
         AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+        rectifytest::Log log;
         ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+        // The record as logged: all three camera entries.
+        EXPECT_EQ(log.count("fovMap[2] {45475002, 3}"), 1u);
+        EXPECT_EQ(log.count("defaultCameraInfo[2] {4208, 3120, 4000, 3000}"), 1u);
         EXPECT_EQ(android::fusionProcessV2(&pd), 0);
+        // Each file written as the dual fusion writes its own, the lines under "[ARC_TCF] ".
+        EXPECT_EQ(log.count("[ARC_TCF] try to open file : "), k.inputs + k.outputs);
+        EXPECT_EQ(log.count("[ARC_TCF] dualDumpYUVData open success"), k.inputs + k.outputs);
+        EXPECT_EQ(log.count("[ARC_TCF] plane[1] bytes_read: "), k.inputs + k.outputs);
         size_t inputs = 0, outputs = 0;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
