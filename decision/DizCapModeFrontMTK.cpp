@@ -57,21 +57,7 @@ void DizPreviewDecisionMTK::bracketModeDecision(DizMetadataDecision& md) {
     DIZ_LOGI(ALGO_PREVIEWDECISION, "mBrackeMode:%d,mDizDecisionSceneMode: %d", tr.bracketMode, tr.decisionSceneMode);
 }
 
-void DizCapModeCommonMTK::capModeConfigDecision(DizMetadataDecision& md) {
-    const int m = md.inputParam.captureMode;
-    if (m != 24) {
-        DizCapModeCommon::capModeConfigDecision(md);
-        return;
-    }
-    dizresult::sceneType(md, 2, 2);
-    capModeConfigDecisionExt(md);
-    if (md.parserMetadata.isFlashSnapshot == 1) {
-        dizresult::sceneType(md, 0, 0);
-        md.tempResult.bracketMode = 0;
-    }
-    DIZ_LOGI(ALGO_PREVIEWDECISION, "captureMode:%d, mDizDecisionFeatureType:%d,mDizDecisionSceneMode: %d, bracketmode:%d", m,
-             md.finalResult.decisionFeatureType, md.tempResult.decisionSceneMode, md.tempResult.bracketMode);
-}
+void DizCapModeCommonMTK::capModeConfigDecision(DizMetadataDecision& md) { commonDecision(md, true); }
 
 void DizCapModeRearBokehMTK::bracketModeDecisionExt(DizMetadataDecision& md) { DizPreviewDecisionMTK::bracketModeDecision(md); }
 

@@ -43,10 +43,19 @@ void handNight(DizMetadataDecision& md, int meta) {
 
 void DizCapModeCommon::capModeConfigDecisionExt(DizMetadataDecision&) {}
 
-void DizCapModeCommon::capModeConfigDecision(DizMetadataDecision& md) {
+void DizCapModeCommon::capModeConfigDecision(DizMetadataDecision& md) { commonDecision(md, false); }
+
+void DizCapModeCommon::commonDecision(DizMetadataDecision& md, bool secondPlatform) {
     const int m = md.inputParam.captureMode;
     switch (m) {
         case 8: case 19: dizresult::sceneType(md, 2, 2); break;
+        case 24:
+            if (secondPlatform) {
+                dizresult::sceneType(md, 2, 2);
+            } else {
+                dizresult::plain(md);
+            }
+            break;
         case 12:
             dizresult::mfnr(md);
             if (gDizPd.tuning.sIsInsensorZoom[1]) inSensorZoomDecision(md);
@@ -64,8 +73,14 @@ void DizCapModeCommon::capModeConfigDecision(DizMetadataDecision& md) {
         dizresult::sceneType(md, 25, 0);
         md.tempResult.bracketMode = 14;
     }
-    DIZ_LOGD(ALGO_PREVIEWDECISION, "captureMode:%d, mDizDecisionFeatureType:%d,mDizDecisionSceneMode: %d, bracketmode:%d",
-             m, md.finalResult.decisionFeatureType, md.tempResult.decisionSceneMode, md.tempResult.bracketMode);
+#define DIZ_COMMON_RESULT_LINE "captureMode:%d, mDizDecisionFeatureType:%d,mDizDecisionSceneMode: %d, bracketmode:%d"
+    const int ft = md.finalResult.decisionFeatureType, scene = md.tempResult.decisionSceneMode, bracket = md.tempResult.bracketMode;
+    if (secondPlatform) {
+        DIZ_LOGI(ALGO_PREVIEWDECISION, DIZ_COMMON_RESULT_LINE, m, ft, scene, bracket);
+    } else {
+        DIZ_LOGD(ALGO_PREVIEWDECISION, DIZ_COMMON_RESULT_LINE, m, ft, scene, bracket);
+    }
+#undef DIZ_COMMON_RESULT_LINE
 }
 
 // ---- Rear normal ----
@@ -566,6 +581,7 @@ void DizCapModeSatNormal::satCapmodeDecision(DizMetadataDecision& md) {
     if (!defaults.empty() && in.captureMode == 12) {
         tr.sensorMode = defaults.front();
         DIZ_LOGI(ALGO_PREVIEWDECISION, "set default sensor mode: %d", tr.sensorMode);
+        // A negative index (no pipeline seen yet) names no entry: nothing is written.
         if (pm.pipelineIndex >= 0 && pm.pipelineIndex <= 4) {
             tr.sensorModeList[pm.pipelineIndex] = defaults.front();
             DIZ_LOGI(ALGO_PREVIEWDECISION, "set default sensorModeList[%d]: %d", pm.pipelineIndex, defaults.front());

@@ -172,6 +172,7 @@ void DizCapMode::captureRemapDecision(DizMetadataDecision& md) {
             DIZ_LOGI(ALGO_PREVIEWDECISION, "isRemapped: %d, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL", r.isRemapped);
         }
         const int pi = md.parserMetadata.pipelineIndex;
+        // A negative index (no pipeline seen yet) names no entry: nothing is written.
         if (pi >= 0 && pi <= 4 && tr.sensorModeList[pi] == 3) {
             tr.sensorModeList[pi] = 2;
             DIZ_LOGI(ALGO_PREVIEWDECISION, "isRemapped: %d, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL", r.isRemapped);

@@ -15,21 +15,26 @@
 
 namespace dizstage {
 
+int removeStage(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, Spellings names, const char* lineName) {
+    bool found = false;
+    for (const char* name : names) {
+        while (findStage(pipelines, count, name) >= 0) {
+            found = true;
+            if (mode.removePipeline(name, pipelines, count) != 0) break;
+        }
+    }
+    if (found) return 0;
+    // The removal itself logs that it finds none.
+    const int result = mode.removePipeline(*names.begin(), pipelines, count);
+    DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s pipeline failed !!!, ret: %d ", lineName, result);
+    return result;
+}
+
 int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
                 std::initializer_list<Spellings> stages) {
     DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line);
     int result = 0;
-    for (const Spellings& s : stages) {
-        bool found = false;
-        for (const char* name : s) {
-            while (findStage(pipelines, count, name) >= 0) {
-                found = true;
-                if (mode.removePipeline(name, pipelines, count) != 0) break;
-            }
-        }
-        result = found ? 0 : -1;
-        if (!found) DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s pipeline failed !!!, ret: %d ", *s.begin(), result);
-    }
+    for (const Spellings& s : stages) result = removeStage(mode, pipelines, count, s, *s.begin());
     return result;
 }
 

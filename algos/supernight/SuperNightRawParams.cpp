@@ -478,8 +478,8 @@ int prepareInputInfo(State& s, AlgoProcessData* data, const supernight::LockedFr
         }
         s.frameRawInfo = raw;
         frameValues(s, frameMeta(data, i), s.frameRawInfo, i == data->metaIndex);
-        // The SE text closes with the shading section at the capture's last frame, never reached past 20.
-        if (dump) textDump(s, i, s.generation == kSeGeneration ? i == g.frameNum - 1 : i == count - 1);
+        // The text closes with the shading section at the capture's last frame, never reached past 20.
+        if (dump) textDump(s, i, i == g.frameNum - 1);
         if (i == data->metaIndex) {
             s.correctImage = s.inputImages;
             s.correctImage.i32FrameIndex = 0;

@@ -83,6 +83,11 @@ class DizCapModeCommon : public DizCapMode {
 public:
     void capModeConfigDecision(DizMetadataDecision& md) override;   // 8
     virtual void capModeConfigDecisionExt(DizMetadataDecision& md);  // 32
+
+protected:
+    // The capture-mode table and its overrides; the second platform's rule also gives mode 24
+    // (2, 2) and logs the result at info level.
+    void commonDecision(DizMetadataDecision& md, bool secondPlatform);
 };
 
 class DizCapModeRearNormal : public DizCapMode {

@@ -12,10 +12,14 @@ namespace dizstage {
 // One stage of a group: the names the tables give it.
 using Spellings = std::initializer_list<const char*>;
 
-// Logs line, then removes every listed stage under each spelling present (so that no stage of a
-// disabled algorithm runs, whatever the table calls it). A stage under none of its spellings
-// logs an ERROR line naming its first spelling. Returns the last stage's outcome: 0 removed,
-// -1 not found.
+// Removes the stage under each of its spellings present (so that no stage of a disabled
+// algorithm runs, whatever the table calls it): 0. Under none of them it goes to removePipeline
+// under its first spelling, which logs that it finds none, and an ERROR line names it lineName:
+// -1.
+int removeStage(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, Spellings names, const char* lineName);
+
+// Logs line, then removes every listed stage (removeStage, the error line naming its first
+// spelling). Returns the last stage's outcome.
 int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
                 std::initializer_list<Spellings> stages);
 

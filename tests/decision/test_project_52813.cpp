@@ -1,4 +1,5 @@
 // Project 52813's decision: rear normal, front normal, rear night and front night builders.
+#include <android/log.h>
 #include <gtest/gtest.h>
 
 #include "DIZJsonParser.h"
@@ -149,18 +150,22 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
             if (at != std::string::npos && end != std::string::npos) missing.push_back(l.text.substr(at + 7, end - at - 7));
         }
         EXPECT_EQ(missing, k.missing) << where;
+        for (const auto& n : k.missing) EXPECT_TRUE(r->logged("can't find pipeline: " + n, ANDROID_LOG_ERROR)) << where << " " << n;
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << where;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;
     }
 }
 
-TEST_F(Project52813Test, FrontNormalSingleFrameReleasesTheSegmenterOnce) {
-    auto r = runRear(*decision, {{DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY}, kFront});
-    const ProcPipelineC* un = r->stages.find("fRUninit");
-    ASSERT_NE(un, nullptr);
-    int segUninits = 0;
-    for (const auto& s : un->procAlgoList) segUninits += s.subAlgo == 1025 && s.funcType == ALGO_FUNC_UNINIT;
-    EXPECT_EQ(segUninits, 1);
+// The front-normal single frame lists the segmenter's uninit twice, the front-night one once.
+TEST_F(Project52813Test, SingleFrameSegmenterUninitsAsTheScenesList) {
+    for (auto [mode, expected] : {std::pair{kFront, 2}, std::pair{kFrontNight, 1}}) {
+        auto r = runRear(*decision, {{DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY}, mode});
+        const ProcPipelineC* un = r->stages.find("fRUninit");
+        ASSERT_NE(un, nullptr) << mode;
+        int segUninits = 0;
+        for (const auto& s : un->procAlgoList) segUninits += s.subAlgo == 1025 && s.funcType == ALGO_FUNC_UNINIT;
+        EXPECT_EQ(segUninits, expected) << mode;
+    }
 }
 
 TEST_F(Project52813Test, GroupPhotoNeedsNoSupportSwitchAndVersion15) {

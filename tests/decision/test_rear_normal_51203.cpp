@@ -367,7 +367,8 @@ TEST_F(Rear51203Test, RearBokehRemovalGroups) {
         Names kept;
         Names errors;
         int count;
-        bool failed;  // the result is -1
+        bool failed;      // the result is -1
+        Names notFound;   // the names removePipeline finds no stage of
     } cases[] = {
         {"default scene, every group off", {{}, 2},
          {"faceinfoinit", "faceinfoproc", "facebeautyInit", "facebeautyWithoutMorph", "facebeautyMorph", "facebeautyunit",
@@ -375,29 +376,33 @@ TEST_F(Rear51203Test, RearBokehRemovalGroups) {
           "portraitrepairUninit"},
          {"bokehinit", "bokeh1", "bokeh2", "bokehuninit", "facerestoreInit", "facerestorePreProcess", "facerestoreProcess",
           "facerestoreUninit"},
-         {"remove maskRefine" + fail}, 9, false},
+         {"remove maskRefine" + fail}, 9, false, {"maskrefine"}},
         {"face restore alone keeps face information", {{DIZ_ALGO_FACE_RESTORE}, 2}, {"facebeautyInit"},
-         {"faceinfoinit", "faceinfoproc"}, {"remove maskRefine" + fail}, 11, false},
+         {"faceinfoinit", "faceinfoproc"}, {"remove maskRefine" + fail}, 11, false, {"maskrefine"}},
         // The init stage goes under its other spelling too: no face beauty step runs.
         {"turbo HDR, face beauty off", {but({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, DIZ_ALGO_FACEBEAUTY), 2},
          {"facebeautyinit", "facebeautyWithoutMorph", "facebeautyMorph", "facebeautyunit"}, {"maskrefine", "faceinfoinit"},
          {}, 22, false},
         {"turbo bokeh, portrait repair off", turboBokeh, {}, {"TRBokehProcess"},
-         {"remove portraitrepairinit" + fail, "remove portraitrepair" + fail, "remove portraitrepairUninit" + fail}, 30, true},
+         {"remove portraitrepairinit" + fail, "remove portraitrepair" + fail, "remove portraitrepairUninit" + fail}, 30, true,
+         {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}},
         {"MFNR, mask refine off", {but({DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, DIZ_ALGO_MASK_REFINE), 2}, {}, {"MFNRProc"},
-         {"remove maskRefine" + fail}, 26, true},
+         {"remove maskRefine" + fail}, 26, true, {"maskrefine"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         auto r = runRear(*decision, k.c);
         for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << n;
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << n;
-        Names errors;
+        Names errors, notFound;
+        const std::string cannot = "can't find pipeline: ";
         for (const LogLine& l : r->lines) {
-            const size_t at = l.text.find("remove ");
+            const size_t at = l.text.find("remove "), missing = l.text.find(cannot);
             if (l.priority == ANDROID_LOG_ERROR && at != std::string::npos) errors.push_back(l.text.substr(at));
+            if (l.priority == ANDROID_LOG_ERROR && missing != std::string::npos) notFound.push_back(l.text.substr(missing + cannot.size()));
         }
         EXPECT_EQ(errors, k.errors);
+        EXPECT_EQ(notFound, k.notFound);
         EXPECT_EQ(r->count, k.count);
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed);
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "");

@@ -95,6 +95,27 @@ std::string renderRearNormal51203() {
     return out.str();
 }
 
+// The other scene tables of 51203 (front merge HDR and portrait night, serial path, watermark
+// add-on, rear and front bokeh), which 51406 edits and 52813 partly shares.
+std::string renderScenes51203() {
+    using dizbokeh::BokehScene;
+    using dizfront::FrontScene;
+    std::ostringstream out;
+    const std::pair<const char*, FrontScene> fronts[] = {
+        {"MergeHdr", FrontScene::MergeHdr}, {"MergeHdrFaces", FrontScene::MergeHdrFaces}, {"SuperNight", FrontScene::SuperNight}};
+    for (const auto& [name, s] : fronts) render(out, std::string("front normal ") + name, dizfront::frontNormalTable(s, false));
+    render(out, "serial", dizrearnormal::serialTable());
+    render(out, "watermark", dizrearnormal::watermarkTable());
+    const std::pair<const char*, BokehScene> rears[] = {{"TurboBokeh", BokehScene::TurboBokeh}, {"BokehHdr", BokehScene::BokehHdr},
+                                                        {"TurboHdr", BokehScene::TurboHdr},     {"Mfnr", BokehScene::Mfnr},
+                                                        {"Default", BokehScene::Default}};
+    for (const auto& [name, s] : rears) render(out, std::string("rear bokeh ") + name, dizbokeh::rearBokehTable(s));
+    const std::pair<const char*, BokehScene> frontBokehs[] = {
+        {"BokehHdr", BokehScene::BokehHdr}, {"TurboHdr", BokehScene::TurboHdr}, {"Mfnr", BokehScene::Mfnr}, {"Default", BokehScene::Default}};
+    for (const auto& [name, s] : frontBokehs) render(out, std::string("front bokeh ") + name, dizbokeh::frontBokehTable(s));
+    return out.str();
+}
+
 void expectFixture(const char* file, const std::string& actual) {
     std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/" + file);
     const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -109,5 +130,9 @@ void expectFixture(const char* file, const std::string& actual) {
 TEST(Tables52813, EveryRowAsRecorded) { expectFixture("tables_52813.txt", renderAll()); }
 
 TEST(Tables51203, RearNormalTablesEveryRowAsTranscribed) { expectFixture("tables_51203.txt", renderRearNormal51203()); }
+
+TEST(Tables51203, FrontBokehAndSerialTablesEveryRowAsTranscribed) {
+    expectFixture("tables_51203_scenes.txt", renderScenes51203());
+}
 
 }  // namespace

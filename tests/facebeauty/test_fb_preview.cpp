@@ -281,6 +281,14 @@ TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
     EXPECT_EQ(countLogged(more, "Slender2D_process faild!!! ret = -5"), 1);
     EXPECT_EQ(g_fake.processes, 3);
     EXPECT_EQ(stage.frameCount(), 6u);
+
+    // A negative face count is no face, not a negative count for the library.
+    analyses[0].setFaceNum(-1);
+    previewProcessParam_t negative = frameRec(1, 296);
+    stage.process(&negative);
+    EXPECT_EQ(stage.faceNum(), 0);
+    EXPECT_EQ(g_fake.proc.faceNum, 0);
+    EXPECT_EQ(g_fake.beauty[0][0], 44);
 }
 
 TEST_F(FbPreview, UnboundTableMakesNoInstance) {

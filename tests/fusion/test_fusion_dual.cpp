@@ -366,8 +366,11 @@ TEST_F(DualFusion, RegisterFailures) {
         if (c.control != nullptr) root_.writeControl(kLib, c.control);
         log_.clear();
         if (c.nthNative > 0) DIZMemTrace::failNthAllocation(c.nthNative, DIZMemTrace::Kind::Native);
+        const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         EXPECT_EQ(android::dualFusionRegister(&pd), c.status);
         DIZMemTrace::clearFaults();
+        // A register that fails part-way keeps nothing (the calibration copy goes with the library).
+        if (c.status != 9) EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, blocks);
         EXPECT_EQ(log_.count(c.line), 1u);
         // No engine: the frames stay, the correction still runs.
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);

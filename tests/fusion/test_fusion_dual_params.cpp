@@ -124,13 +124,16 @@ TEST(DualFusionParams, ThePreviewMasterOfTheLowestEntryDecides) {
         {"wide master at 0 refuses", {{2, {2, 2}}, {0, {0, 0}}}, -1},
         {"ultra-wide master at 0 allows", {{2, {0, 0}}, {0, {2, 2}}}, 0},
         {"no ultra-wide entry, wide not master", {{1, {0, 2}}}, 0},
-        {"zero pipeline width", {{0, {2, 2, 4000, 3000, {}, {0, 0, 0, 0}}}}, -1},
+        // No current zoom without a pipeline crop width, but no refusal either.
+        {"zero pipeline width", {{0, {2, 2, 4000, 3000, {}, {0, 0, 0, 0}}}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto z = record(c.cams);
+        z->cameraMetadata[0].currentZoom = 7.5f;
         Out o;
         EXPECT_EQ(dualPrepareFromRecord(*z, nullptr, defaults(), o.info, o.ratio, o.camera, o.shift), c.status);
+        if (c.cams[0].second.pipeline.width == 0) EXPECT_FLOAT_EQ(z->cameraMetadata[0].currentZoom, 7.5f);
     }
     auto z = record({{1, {0, 2}}});
     Out o;

@@ -252,7 +252,12 @@ TEST_F(FusionMd, LoadFailures) {
         EXPECT_EQ(android::dualCameraBlurlessMdLoadLibrary(), -1);
         EXPECT_FALSE(android::isdualCameraBlurlessMdLibraryLoaded());
         EXPECT_EQ(log_.count(c.line), 1u);
-        if (!c.missing) EXPECT_EQ(log_.count("parse lib:/odm/lib64/libVDDualCameraBlurlessAPI.so failed!!"), 1u);
+        if (!c.missing) {
+            EXPECT_EQ(log_.count("parse lib:/odm/lib64/libVDDualCameraBlurlessAPI.so failed!!"), 1u);
+            // The module tag in brackets stands where the logger's own prefix would.
+            EXPECT_EQ(log_.count("[ERROR] [ALGO_FUSION   ] VimoFusionMultiframeDenoise.cpp: "), 1u);
+            EXPECT_EQ(log_.count("()  can not find function VDDualCameraBlurless_GetNumberOfFramesUsedForOutput"), 1u);
+        }
         android::dualCameraBlurlessMdUnloadLibrary();
     }
     dizfs::setDeviceRoot(root_.root());

@@ -249,21 +249,22 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         float zoom;
         int iso;
         float noiseReduction;
+        bool fallback = false;  // the scene's own key gives no set: the plain noface key is read
     } cases[] = {
         {"haveface key", R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10) + "}", 1, 0, 1.0f, 2500, 11.0f},
-        {"noface key next", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 1, 0, 1.0f, 2500, 21.0f},
+        {"noface key next", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 1, 0, 1.0f, 2500, 21.0f, true},
         {"izoom noface", R"({"com.tavro.diz.params.fusion.superphoto.izoom.noface": )" + set(30) + "}", 0, 1, 1.0f, 3000, 30.0f},
         {"below every row: row 3, all zero", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0,
          1.0f, 100, 0.0f},
         {"threshold 2.9 becomes 2", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0, 2.0f,
          2500, 121.0f},
-        {"no set: built in", "{}", 0, 0, 1.0f, 1000, 2.0f},
+        {"no set: built in", "{}", 0, 0, 1.0f, 1000, 2.0f, true},
         {"short haveface set: noface next",
          R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10, kSuperPhotoJsonValues - 1) +
              R"(, "com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}",
-         1, 0, 1.0f, 2500, 21.0f},
+         1, 0, 1.0f, 2500, 21.0f, true},
         {"short set: built in", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues - 1) + "}",
-         0, 0, 1.0f, 1000, 2.0f},
+         0, 0, 1.0f, 1000, 2.0f, true},
         {"row count 12: the last row converted", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" +
              set(20, kSuperPhotoJsonValues, 12) + "}", 0, 0, 1.0f, 260, 31.0f},
         {"row count past 12 held", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues, 40) + "}",
@@ -275,9 +276,17 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         ASSERT_EQ(DIZJsonParser::loadJsonString(c.json), 0);
         FusionSuperPhotoRuntimeParams rt;
         char sensor[] = "IMX_FUS";
+        log_.clear();
         android::fusionAPSsuperZoomConfigPara(sensor, c.zoom, false, false, c.iso, &rt, 0,
                                               static_cast<superphoto_params_select_scene>(c.scene), c.izoom);
         EXPECT_FLOAT_EQ(rt.noiseReduction[0], c.noiseReduction);
+        // The first read names its key; the fall-back read has a line of its own.
+        const std::string first = std::string("get supersensor json param ") +
+                                  (c.scene == 1 ? "com.tavro.diz.params.fusion.superphoto.haveface , pData: "
+                                                : c.izoom == 1 ? "com.tavro.diz.params.fusion.superphoto.izoom.noface , pData: "
+                                                               : "com.tavro.diz.params.fusion.superphoto.noface , pData: ");
+        EXPECT_EQ(log_.count(first), 1u);
+        EXPECT_EQ(log_.count("get supersensor json param com.tavro.diz.params.supersensor.noface, pData: "), c.fallback ? 1u : 0u);
     }
     // The built-in blocks by zoom.
     const super_photo_param_t_bytype& t = superPhotoDefaults();

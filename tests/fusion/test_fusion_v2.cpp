@@ -129,7 +129,23 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
             AlgoProcessData& pd = request(k.role0, k.role1, k.zoom, format, k.zoom < 1.0f);
             ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
             void* master = pd.dizInputBuff[k.masterSlot].imageBuffer;
+            rectifytest::Log log;
             EXPECT_EQ(android::fusionProcessV2(&pd), 0);
+            // The camera step's lines: each entry's camera and crops (the unused entries count as
+            // wide, camera 1), then the cameras chosen.
+            const bool ultra = k.zoom < 1.0f;
+            const std::pair<const char*, size_t> lines[] = {
+                {"Current cameraId: CameraIdTypeUltraWide", ultra ? 1u : 0u},
+                {"Current cameraId: CameraIdTypeTele", ultra ? 0u : 1u},
+                {"Current cameraRole: CameraIdTypeWide", 1u},
+                {"[ARC_TCF] eARC_TCOZ_CAM0, userCropRegion(l,t,w,h) = [0,0,3264,2448]:", ultra ? 1u : 0u},
+                {"[ARC_TCF] eARC_TCOZ_CAM1, pipelineCropRegion(l,t,w,h) = [", 3u},
+                {"[ARC_TCF]Master activerange[l,t,r,b] [", 1u},
+                {"[ARC_TCF]Aux activerange[l,t,r,b] [", 1u},
+                {"[ARC_TCF]ViewRect(l,t,r,b)[", 1u},
+                {"[ARC_TCF]MasterImageRect(l,t,r,b)[", 1u},
+                {"[ARC_TCF]AuxImageRect(l,t,r,b)[", 1u}};
+            for (const auto& [line, times] : lines) EXPECT_EQ(log.count(line), times) << line;
             EXPECT_EQ(pd.frameNum, 1);
             EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
             EXPECT_NE(pd.dizInputBuff[0].imageBuffer, master);  // the working buffer
@@ -212,8 +228,16 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
         dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", k.mode);
         ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
         AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+        rectifytest::Log log;
         ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+        // The record as logged: all three camera entries.
+        EXPECT_EQ(log.count("fovMap[2] {45475002, 3}"), 1u);
+        EXPECT_EQ(log.count("defaultCameraInfo[2] {4208, 3120, 4000, 3000}"), 1u);
         EXPECT_EQ(android::fusionProcessV2(&pd), 0);
+        // Each file written as the dual fusion writes its own, the lines under "[ARC_TCF] ".
+        EXPECT_EQ(log.count("[ARC_TCF] try to open file : "), k.inputs + k.outputs);
+        EXPECT_EQ(log.count("[ARC_TCF] dualDumpYUVData open success"), k.inputs + k.outputs);
+        EXPECT_EQ(log.count("[ARC_TCF] plane[1] bytes_read: "), k.inputs + k.outputs);
         size_t inputs = 0, outputs = 0;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {

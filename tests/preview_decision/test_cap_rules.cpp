@@ -1,5 +1,6 @@
 // Capture-mode rules, family by family, on a digest set up by each case.
 #include <functional>
+#include <iterator>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -442,6 +443,19 @@ TEST_F(CapRules, CaptureRemap) {
         EXPECT_EQ(type(), r.type) << r.what;
         EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
         EXPECT_EQ(tr().sensorMode, r.remapped ? 2 : 3) << r.what;  // 2-DOL becomes 1-DOL when remapped
+    }
+    // So does the list entry of the current pipeline (0 to 4); before any pipeline (-1) none.
+    for (int pipelineIndex : {-1, 2, 5}) {
+        SetUp();
+        resetDizPreviewStatics();
+        frameParams.setValue("thermal_level", "12");
+        for (int& m : tr().sensorModeList) m = 3;
+        pm().pipelineIndex = pipelineIndex;
+        DizCapMode rule;
+        rule.captureRemapDecision(md);
+        ASSERT_EQ(md.remapping.isRemapped, 1);
+        for (int i = 0; i < static_cast<int>(std::size(tr().sensorModeList)); ++i)
+            EXPECT_EQ(tr().sensorModeList[i], i == pipelineIndex && i <= 4 ? 2 : 3) << pipelineIndex << " entry " << i;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "DizPreviewDecisionMTKRules.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "mtk_fixture.h"
 
@@ -541,7 +543,19 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
     EXPECT_EQ(tr().bracketMode, 0);
     pm().isFlashSnapshot = 0;
     d().inputParam.captureMode = 14;
-    common.capModeConfigDecision(d());
+    {
+        // The result line is at info level here, at debug in the generic rule.
+        LogMasksOn masks;
+        LogCapture log;
+        common.capModeConfigDecision(d());
+        DizCapModeCommon generic;
+        generic.capModeConfigDecision(d());
+        std::vector<int> levels;
+        for (const LogLine& l : log.take())
+            if (l.text.find("captureMode:14, mDizDecisionFeatureType:6,mDizDecisionSceneMode: 3, bracketmode:0") != std::string::npos)
+                levels.push_back(l.priority);
+        EXPECT_EQ(levels, (std::vector<int>{ANDROID_LOG_INFO, ANDROID_LOG_DEBUG}));
+    }
     EXPECT_EQ(sceneType(), std::make_pair(3, 6)) << "other modes as the generic rule";
 
     // Front bokeh and front night.

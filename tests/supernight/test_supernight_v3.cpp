@@ -309,6 +309,18 @@ TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     ASSERT_NE(r, std::string::npos);
     const size_t rowStart = r + std::string(" =======LSC Table R=======\n").size();
     EXPECT_EQ(text.find('\n', rowStart) - rowStart, 511u);
+
+    // 24 frames: twenty reach the engine and the text, and the last frame, which closes the text
+    // with the shading section, is not among them.
+    BurstSpec longer;
+    longer.frames.resize(24);
+    longer.evList = "[0]";
+    longer.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, shadingMap(17 * 2)});
+    Burst c(longer);
+    EXPECT_EQ(run(c), 0);
+    const Dumps more = takeDumps();
+    EXPECT_EQ(more.count("[InputFrameIndex:"), 20u);
+    EXPECT_EQ(more.count(" =======LSC Table R=======\n"), 0u);
 }
 
 }  // namespace

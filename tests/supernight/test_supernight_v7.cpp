@@ -13,6 +13,8 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZTimer.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "SnTestUtil.h"
 #include "SnV7Fixture.h"
 #include "dizandroid/PropertyTable.h"
@@ -372,6 +374,53 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     float out[4];
     snv7::orderGains(3338, g, out);
     EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{1.0f, 2.0f, 1.5f, 1.0f}));
+}
+
+// The gamma curves: X from the tuning, Y from the tuning, else the frame's tag, else a copy of X;
+// the length the shorter of the two, with the warning text of the source Y came from.
+TEST_F(SuperNightV7Test, GammaCurvesAndTheirLength) {
+    auto ramp = [](size_t n, float first) {
+        std::vector<float> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = first + static_cast<float>(i);
+        return v;
+    };
+    struct Case {
+        const char* what;
+        size_t x, y, tag;  // counts, 0: absent
+        int32_t length;
+        float y0;          // first Y value
+        const char* line;  // the warning, null: none
+    } cases[] = {
+        {"tuning Y shorter", 257, 256, 0, 256, 2.0f, "The size of gamma table is different, X:257, Y:256"},
+        {"tag Y longer", 256, 0, 257, 256, 3.0f, "The size of gamma table is different, X: 256, Y: 257"},
+        {"tag Y without X", 0, 0, 60, 0, 3.0f, nullptr},
+        {"Y copied from X", 40, 0, 0, 40, 1.0f, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.x > 0) DIZJsonParser::setJsonFloats("SUPER_NIGHT_GAMMA", ramp(k.x, 1.0f), kSnSensor);
+        if (k.y > 0) DIZJsonParser::setJsonFloats("SUPER_NIGHT_GAMMA_Y", ramp(k.y, 2.0f), kSnSensor);
+        BurstSpec spec = eight();
+        if (k.tag > 0) spec.extra.floats.push_back({"com.tavro.gamma.info", ramp(k.tag, 3.0f)});
+        Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::prepareParaInfo(&b.pd());
+        const snv7::State& st = snv7::state();
+        EXPECT_EQ(st.para.i32GammaLen, k.length);
+        ASSERT_NE(st.para.pGammaY, nullptr);
+        EXPECT_FLOAT_EQ(st.para.pGammaY[0], k.y0);
+        int warnings = 0;
+        for (const LogLine& l : log.take()) {
+            if (l.text.find("The size of gamma table is different") == std::string::npos) continue;
+            ++warnings;
+            if (k.line != nullptr) EXPECT_NE(l.text.find(k.line), std::string::npos) << l.text;
+        }
+        EXPECT_EQ(warnings, k.line != nullptr ? 1 : 0);
+        snv7::releaseFaces();
+        DIZJsonParser::removeJsonValue("SUPER_NIGHT_GAMMA", kSnSensor);
+        DIZJsonParser::removeJsonValue("SUPER_NIGHT_GAMMA_Y", kSnSensor);
+    }
 }
 
 TEST_F(SuperNightV7Test, RefusedRequestsKeepEveryFrame) {

@@ -14,6 +14,16 @@ bool jsonParamsFusionFrom(const int32_t* values, size_t count, JsonParamsFusion*
     return true;
 }
 
+void logJsonParamsFusion(const JsonParamsFusion& j, const char* who, int entries) {
+    DIZ_LOGI(ALGO_FUSION, "%s fovCfg: defaultCameraId: %d, calibrationSizeUW: %d, calibrationSizeWT: %d", who,
+             j.defaultCameraId, j.calibrationSizeUW, j.calibrationSizeWT);
+    for (int i = 0; i < entries; ++i) DIZ_LOGI(ALGO_FUSION, "fovMap[%d] {%d, %d}", i, j.fovMap[i][0], j.fovMap[i][1]);
+    for (int i = 0; i < entries; ++i)
+        DIZ_LOGI(ALGO_FUSION, "defaultCameraInfo[%d] {%d, %d, %d, %d}", i, j.defaultCameraInfo[i][0],
+                 j.defaultCameraInfo[i][1], j.defaultCameraInfo[i][2], j.defaultCameraInfo[i][3]);
+    DIZ_LOGI(ALGO_FUSION, "%s estimateTime: %d, runTimeMemSize: %d", who, j.estimateTime, j.runTimeMemSize);
+}
+
 bool readJsonParamsFusion(JsonParamsFusion* out) {
     size_t count = 0;
     const int32_t* values = stepinput::jsonInts(kJsonParamsFusionKey, &count);

@@ -14,6 +14,9 @@ constexpr size_t kJsonParamsFusionValues = sizeof(JsonParamsFusion) / sizeof(int
 
 // Replaces every field of out when exactly 24 values are given; false (out untouched) otherwise.
 bool jsonParamsFusionFrom(const int32_t* values, size_t count, JsonParamsFusion* out);
+// Logs the record: "<who> fovCfg: ...", the first `entries` fovMap and defaultCameraInfo entries,
+// then "<who> estimateTime: ...".
+void logJsonParamsFusion(const JsonParamsFusion& j, const char* who, int entries);
 // Reads the global key into out (kept, with a line logged, unless it holds exactly 24 integers).
 bool readJsonParamsFusion(JsonParamsFusion* out);
 

@@ -138,6 +138,13 @@ bool prepareCameras(AlgoProcessData* data, FusionV2Cameras* out) {
         DIZ_LOGI(ALGO_FUSION, "+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++");
         DIZ_LOGI(ALGO_FUSION, "index: %d, cameraRole: %d", k, e.masterCameraId);
         const int index = cameraIndexOf(e.cameraId);
+        if (e.cameraId == CameraIdTypeTele) {
+            DIZ_LOGI(ALGO_FUSION, "Current cameraId: CameraIdTypeTele");
+        } else if (e.cameraId == CameraIdTypeUltraWide) {
+            DIZ_LOGI(ALGO_FUSION, "Current cameraId: CameraIdTypeUltraWide");
+        } else if (e.cameraId == CameraIdTypeWide) {
+            DIZ_LOGI(ALGO_FUSION, "Current cameraRole: CameraIdTypeWide");
+        }
         DIZ_LOGI(ALGO_FUSION, "cameraId = %d, masterCameraId = %d", e.cameraId, e.masterCameraId);
         if (e.cameraId == e.masterCameraId) {
             designated = index;
@@ -164,6 +171,11 @@ bool prepareCameras(AlgoProcessData* data, FusionV2Cameras* out) {
                                    : 0.0f;
             DIZ_LOGE(ALGO_FUSION, "[ARC_TCF] curZoom=%f", static_cast<double>(out->currentZoom));
         }
+        const APSRECT &u = e.userCropRegion, &pc = e.pipelineCropRegion;
+        DIZ_LOGI(ALGO_FUSION, "[ARC_TCF] eARC_TCOZ_CAM%d, userCropRegion(l,t,w,h) = [%d,%d,%d,%d]:", index, u.left, u.top,
+                 u.width, u.height);
+        DIZ_LOGI(ALGO_FUSION, "[ARC_TCF] eARC_TCOZ_CAM%d, pipelineCropRegion(l,t,w,h) = [%d,%d,%d,%d]:", index, pc.left,
+                 pc.top, pc.width, pc.height);
         int64_t exposure = 0;
         std::memcpy(&exposure, e.exposureTime, sizeof(exposure));
         DIZ_LOGI(ALGO_FUSION, "[ARC_TCF] eARC_TCOZ_CAM%d, ISO:%d, FocusFlag:%d, FocusRoi[%d,%d,%d,%d], focusDistCm:%f, exposureTime:%lld",
@@ -179,6 +191,19 @@ bool prepareCameras(AlgoProcessData* data, FusionV2Cameras* out) {
         out->aux = kIndexTele;
     }
     DIZ_LOGI(ALGO_FUSION, "m_MasterCamera:eARC_TCOZ_CAM%d, m_AuxCamera:eARC_TCOZ_CAM%d", out->master, out->aux);
+    const _tagFusionParam &m = out->params[out->master], &a = out->params[out->aux];
+    DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]Master activerange[l,t,r,b] [%d,%d,%d,%d], fetchwindow[l,t,r,b] [%d,%d,%d,%d]:",
+             m.activeArray.left, m.activeArray.top, m.activeArray.right, m.activeArray.bottom, m.fetchWindow.left,
+             m.fetchWindow.top, m.fetchWindow.right, m.fetchWindow.bottom);
+    DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]Aux activerange[l,t,r,b] [%d,%d,%d,%d], fetchwindow[l,t,r,b] [%d,%d,%d,%d]:",
+             a.activeArray.left, a.activeArray.top, a.activeArray.right, a.activeArray.bottom, a.fetchWindow.left,
+             a.fetchWindow.top, a.fetchWindow.right, a.fetchWindow.bottom);
+    DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]ViewRect(l,t,r,b)[%d,%d,%d,%d]:", m.viewRect.left, m.viewRect.top, m.viewRect.right,
+             m.viewRect.bottom);
+    DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]MasterImageRect(l,t,r,b)[%d,%d,%d,%d]:", m.imageRect.left, m.imageRect.top,
+             m.imageRect.right, m.imageRect.bottom);
+    DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]AuxImageRect(l,t,r,b)[%d,%d,%d,%d]:", a.imageRect.left, a.imageRect.top,
+             a.imageRect.right, a.imageRect.bottom);
     DIZ_LOGI(ALGO_FUSION, "[ARC_TCF] (OUT)");
     if (designated != out->master) {
         DIZ_LOGE(ALGO_FUSION, "[ARC_TCF] bypass fusion!! previewDesignatedMaster:%d, m_MasterCamera:%d ", designated,

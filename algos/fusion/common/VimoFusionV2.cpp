@@ -156,13 +156,7 @@ void dumpInputs(FusionV2& s, int mode, const DateTime& t, const ASVLOffscreen& m
         char name[512];
         dumpfiles::inputName(name, sizeof(name), prefix.c_str(), t, s.dumpIndex, k == 0 ? master : aux,
                              k == 0 ? s.cameras.master : s.cameras.aux);
-        const int fd = dumpfiles::open(name);
-        if (fd < 0) {
-            DIZ_LOGE(ALGO_FUSION, "[ARC_TCF] fileopen  error: %s", name);
-            continue;
-        }
-        dumpfiles::writeNv21(fd, k == 0 ? master : aux);
-        ::close(fd);
+        dumpfiles::writeImage(k == 0 ? &master : &aux, name, "[ARC_TCF] ");
     }
 }
 
@@ -175,13 +169,7 @@ void dumpOutput(FusionV2& s, int mode, const DateTime& t, const ASVLOffscreen& o
                   static_cast<unsigned>(t.second), s.dumpIndex, static_cast<unsigned>(out.i32Width),
                   static_cast<unsigned>(out.i32Height), 0.0, static_cast<double>(s.cameras.currentZoom), 0.0, buildNumber(s),
                   result);
-    const int fd = dumpfiles::open(name);
-    if (fd < 0) {
-        DIZ_LOGE(ALGO_FUSION, "[ARC_TCF] fileopen  error: %s", name);
-        return;
-    }
-    dumpfiles::writeNv21(fd, out);
-    ::close(fd);
+    dumpfiles::writeImage(&out, name, "[ARC_TCF] ");
 }
 
 // Steps 7 and 8: the working buffer of the master's size and format, the three descriptors and
@@ -298,9 +286,7 @@ int fusionRegisterV2(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_FUSION, "get fusion json param %s failed, use default param", kJsonParamsFusionKey);
     }
     const JsonParamsFusion& j = s.json;
-    DIZ_LOGI(ALGO_FUSION, "Fusion fovCfg: defaultCameraId: %d, calibrationSizeUW: %d, calibrationSizeWT: %d", j.defaultCameraId,
-             j.calibrationSizeUW, j.calibrationSizeWT);
-    DIZ_LOGI(ALGO_FUSION, "Fusion estimateTime: %d, runTimeMemSize: %d", j.estimateTime, j.runTimeMemSize);
+    logJsonParamsFusion(j, "Fusion", 3);
     const void* uw = data != nullptr ? calibrationOf(data, "com.tavro.bokeh.dual.calibration", j.calibrationSizeUW) : nullptr;
     const void* wt = data != nullptr ? calibrationOf(data, "com.tavro.tele.calibration", j.calibrationSizeWT) : nullptr;
     if (uw == nullptr || wt == nullptr) {

@@ -9,6 +9,7 @@
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
 
 namespace android {
 namespace fusion {
@@ -64,6 +65,24 @@ PlaneBytes writeNv21(int fd, const ASVLOffscreen& image) {
     if (writeAll(fd, image.ppu8Plane[0], rows * pitch)) b.luma = static_cast<long>(rows * pitch);
     if (writeAll(fd, image.ppu8Plane[1], rows / 2 * pitch)) b.chroma = static_cast<long>(rows / 2 * pitch);
     return b;
+}
+
+void writeImage(const ASVLOffscreen* image, const char* path, const char* prefix) {
+    if (image == nullptr || path == nullptr || image->ppu8Plane[0] == nullptr || image->ppu8Plane[1] == nullptr) {
+        DIZ_LOGE(ALGO_PF, "[ARC_TCF]%s:%d: NULL POINTER!", __func__, __LINE__);
+        return;
+    }
+    DIZ_LOGI(ALGO_FUSION, "%stry to open file : %s", prefix, path);
+    const int fd = open(path);
+    if (fd < 0) {
+        DIZ_LOGE(ALGO_FUSION, "%sfileopen  error: %d", prefix, errno);
+        return;
+    }
+    DIZ_LOGI(ALGO_FUSION, "%sdualDumpYUVData open success", prefix);
+    const PlaneBytes b = writeNv21(fd, *image);
+    if (b.luma >= 0) DIZ_LOGI(ALGO_FUSION, "%splane[0] bytes_read: %u", prefix, static_cast<unsigned>(b.luma));
+    if (b.chroma >= 0) DIZ_LOGI(ALGO_FUSION, "%splane[1] bytes_read: %u", prefix, static_cast<unsigned>(b.chroma));
+    ::close(fd);
 }
 
 void Text::add(const char* format, ...) {

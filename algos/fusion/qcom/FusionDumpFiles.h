@@ -32,6 +32,9 @@ struct PlaneBytes {
     long luma = -1, chroma = -1;
 };
 PlaneBytes writeNv21(int fd, const ASVLOffscreen& image);
+// The dual-camera fusions' image dump: the file opened, both planes written and closed, each step
+// logged under the given prefix ("" or "[ARC_TCF] "); a missing image or plane logs NULL POINTER.
+void writeImage(const ASVLOffscreen* image, const char* path, const char* prefix);
 // The index after a dumped run: 0 past 19999.
 inline int nextIndex(int index) { return index > 19999 ? 0 : index + 1; }
 

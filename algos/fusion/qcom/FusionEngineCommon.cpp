@@ -67,6 +67,7 @@ long writeYuvDump(const char* path, const void* luma, size_t lumaBytes, const vo
     const size_t area = w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
     const size_t y = luma != nullptr ? std::min(area, lumaBytes) : 0;
     const size_t uv = chroma != nullptr ? std::min(area / 2, chromaBytes) : 0;
+    // Created 0660, not world-writable: a dump is no other user's to write.
     const int fd = dizfs::open(path, O_RDWR | O_CREAT, 0660);
     if (fd < 0) return -1;
     bool ok = y == 0 || ::write(fd, luma, y) == static_cast<ssize_t>(y);

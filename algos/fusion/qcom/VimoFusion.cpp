@@ -42,15 +42,7 @@ JsonParamsFusion gFusionV1JsonParams = {1,    3230, 2578, {{106568970, 2}, {7996
 ARC_TCIOZ_INITPARAM initParam;
 int64_t gFusionV1LastTime = 700;
 
-void FusionJsonParamsDebugPrint(const JsonParamsFusion& j) {
-    DIZ_LOGI(ALGO_FUSION, "Fusion fovCfg: defaultCameraId: %d, calibrationSizeUW: %d, calibrationSizeWT: %d",
-             j.defaultCameraId, j.calibrationSizeUW, j.calibrationSizeWT);
-    for (int i = 0; i < 3; ++i) DIZ_LOGI(ALGO_FUSION, "fovMap[%d] {%d, %d}", i, j.fovMap[i][0], j.fovMap[i][1]);
-    for (int i = 0; i < 3; ++i)
-        DIZ_LOGI(ALGO_FUSION, "defaultCameraInfo[%d] {%d, %d, %d, %d}", i, j.defaultCameraInfo[i][0],
-                 j.defaultCameraInfo[i][1], j.defaultCameraInfo[i][2], j.defaultCameraInfo[i][3]);
-    DIZ_LOGI(ALGO_FUSION, "Fusion estimateTime: %d, runTimeMemSize: %d", j.estimateTime, j.runTimeMemSize);
-}
+void FusionJsonParamsDebugPrint(const JsonParamsFusion& j) { logJsonParamsFusion(j, "Fusion", 3); }
 
 }  // namespace fusion
 

@@ -74,16 +74,22 @@ void readGamma(AlgoProcessData* data, const char* sensor, const HdrMetaSource& m
     } else {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "TAG SUPER_NIGHT_GAMMA is null");
     }
-    auto takeY = [&](size_t yCount) {
+    // The two sources of the Y curve warn in texts of their own.
+    auto takeY = [&](size_t yCount, bool fromTag) {
         const int32_t y = static_cast<int32_t>(std::min<size_t>(yCount, kGammaValues));
         s.para.pGammaY = g.gammaY;
-        if (s.para.i32GammaLen != 0 && s.para.i32GammaLen != y)
-            DIZ_LOGW(ALGO_SUPER_NIGHT, "The size of gamma table is different, X:%u, Y:%d", s.para.i32GammaLen, y);
+        if (s.para.i32GammaLen != 0 && s.para.i32GammaLen != y) {
+            if (fromTag) {
+                DIZ_LOGW(ALGO_SUPER_NIGHT, "The size of gamma table is different, X: %u, Y: %u", s.para.i32GammaLen, y);
+            } else {
+                DIZ_LOGW(ALGO_SUPER_NIGHT, "The size of gamma table is different, X:%u, Y:%d", s.para.i32GammaLen, y);
+            }
+        }
         s.para.i32GammaLen = std::min(s.para.i32GammaLen, y);
     };
     const size_t yCount = jsonList("SUPER_NIGHT_GAMMA_Y", sensor, g.gammaY, kGammaValues);
     if (yCount > 0) {
-        takeY(yCount);
+        takeY(yCount, false);
         return;
     }
     DIZ_LOGE(ALGO_SUPER_NIGHT, "TAG SUPER_NIGHT_GAMMA_Y is null");
@@ -93,7 +99,7 @@ void readGamma(AlgoProcessData* data, const char* sensor, const HdrMetaSource& m
         std::memcpy(g.gammaY, tag, sizeof(float) * n);
         DIZ_LOGI(ALGO_SUPER_NIGHT, "prepareParaInfo get gamma count: %d, gamma16[0]: %.2f", static_cast<int>(tagCount),
                  static_cast<double>(g.gammaY[0]));
-        takeY(tagCount);
+        takeY(tagCount, true);
         return;
     }
     DIZ_LOGE(ALGO_SUPER_NIGHT, "fail to get gamma from vendor tag!");

@@ -236,6 +236,7 @@ int getBlurlessSharpness(AlgoProcessData* data, std::vector<DizBufferPlanes>& pl
     int useDsp = 1;
     const int init = lib.VDInitializeBlurlessWithCores(&config, kCores, &useDsp, &engine);
     DIZ_LOGI(ALGO_BLURLESS, "VDInitializeBlurlessWithCores ret:%d", init);
+    // A refused set-up ends the query: the library is not called with an engine it did not make.
     if (init != 0 || engine == nullptr) {
         DIZ_LOGE(ALGO_BLURLESS, "blurless engine not initialised (%d), no sharpness", init);
         if (engine != nullptr) lib.VDReleaseBlurless(&engine);
@@ -357,6 +358,7 @@ int fusionBlurlessProcess(AlgoProcessData* data, std::vector<DizBufferPlanes>& p
     const int init = lib.VDInitializeBlurlessWithCores(&config, kCores, &useDsp, &engine);
     DIZ_LOGI(ALGO_BLURLESS, "VDInitializeBlurlessWithCores  ret:%d Mask:%d baseFrame:%d useHexagonDSP:%d", init, p.mask,
              base, useDsp);
+    // A refused set-up ends the merge with the frames kept: no call on an engine it did not make.
     if (init != 0 || engine == nullptr) {
         DIZ_LOGE(ALGO_BLURLESS, "blurless engine not initialised (%d), frames kept", init);
         if (engine != nullptr) lib.VDReleaseBlurless(&engine);

@@ -31,23 +31,7 @@ int dualDumpIndex() { return gDumpIndex; }
 void dualSetDumpIndex(int index) { gDumpIndex = index; }
 void dualAdvanceDumpIndex() { gDumpIndex = dumpfiles::nextIndex(gDumpIndex); }
 
-void dualDumpYUVData(const ASVLOffscreen* image, const char* fileName) {
-    if (image == nullptr || fileName == nullptr || image->ppu8Plane[0] == nullptr || image->ppu8Plane[1] == nullptr) {
-        DIZ_LOGE(ALGO_PF, "[ARC_TCF]%s:%d: NULL POINTER!", __func__, __LINE__);
-        return;
-    }
-    DIZ_LOGI(ALGO_FUSION, "try to open file : %s", fileName);
-    const int fd = dumpfiles::open(fileName);
-    if (fd < 0) {
-        DIZ_LOGE(ALGO_FUSION, "fileopen  error: %d", errno);
-        return;
-    }
-    DIZ_LOGI(ALGO_FUSION, "dualDumpYUVData open success");
-    const dumpfiles::PlaneBytes b = dumpfiles::writeNv21(fd, *image);
-    if (b.luma >= 0) DIZ_LOGI(ALGO_FUSION, "plane[0] bytes_read: %u", static_cast<unsigned>(b.luma));
-    if (b.chroma >= 0) DIZ_LOGI(ALGO_FUSION, "plane[1] bytes_read: %u", static_cast<unsigned>(b.chroma));
-    ::close(fd);
-}
+void dualDumpYUVData(const ASVLOffscreen* image, const char* fileName) { dumpfiles::writeImage(image, fileName, ""); }
 
 void DualDumpBufferIfNeeded(int mode, const DualDumpImages& images, const DateTime& t, int index, bool afterEngine,
                             bool engineFailed) {

@@ -44,7 +44,6 @@ int dualPrepareFromRecord(InputMetadataOpticalZoom& record, const float* zoomRat
     ratio = ARC_DCIOZ_RATIOPARAM();
     camera = ARC_DCIOZ_CAMERAPARAM();
     int previewDesignatedMaster = 0;
-    bool zeroWidth = false;
     APSRECT snapshot;
     for (int k = 3; k >= 0; --k) {
         OpticalZoomCamera& e = record.cameraMetadata[k];
@@ -61,10 +60,11 @@ int dualPrepareFromRecord(InputMetadataOpticalZoom& record, const float* zoomRat
         info.camera[idx][3] = static_cast<int32_t>(e.fetchHeight);
         (ultraWide ? ratio.ultraWideImageRect : ratio.wideImageRect) = arcRectOf(e.pipelineCropRegion);
         ratio.viewRect = arcRectOf(e.userCropRegion);
+        // A zero pipeline crop width gives no current zoom (the record keeps its own); the run
+        // is still allowed, the preview master being the only refusal.
         if (e.pipelineCropRegion.width != 0) {
             e.currentZoom = static_cast<float>(e.activeWidth) / static_cast<float>(e.pipelineCropRegion.width);
         } else {
-            zeroWidth = true;
             DIZ_LOGE(ALGO_FUSION, "camera %d: pipeline crop width 0, no current zoom", e.cameraId);
         }
         ARC_DCIOZ_CAMERABLOCK& b = camera.camera[idx];
@@ -122,10 +122,6 @@ int dualPrepareFromRecord(InputMetadataOpticalZoom& record, const float* zoomRat
     DIZ_LOGI(ALGO_FUSION, "corrected MasterImageRect(l,t,r,b)[%d,%d,%d,%d]", m.left, m.top, m.right, m.bottom);
     DIZ_LOGI(ALGO_FUSION, "corrected AuxImageRect(l,t,r,b)[%d,%d,%d,%d]", a.left, a.top, a.right, a.bottom);
     DIZ_LOGI(ALGO_FUSION, "Master camera: %d, aux camera:%d", m_MasterCamera, m_AuxCamera);
-    if (zeroWidth) {
-        DIZ_LOGE(ALGO_FUSION, "bypass daulFunsion!! a pipeline crop width is 0");
-        return -1;
-    }
     if (previewDesignatedMaster == m_MasterCamera) return 0;
     DIZ_LOGE(ALGO_FUSION, "bypass daulFunsion!! previewDesignatedMaster:%d, m_MasterCamera:%d ", previewDesignatedMaster,
              m_MasterCamera);

@@ -112,16 +112,6 @@ int loadLibrary() {
     return 0;
 }
 
-void logJsonRecord(const JsonParamsFusion& j) {
-    DIZ_LOGI(ALGO_FUSION, "dualFusion fovCfg: defaultCameraId: %d, calibrationSizeUW: %d, calibrationSizeWT: %d",
-             j.defaultCameraId, j.calibrationSizeUW, j.calibrationSizeWT);
-    for (int i = 0; i < 2; ++i) DIZ_LOGI(ALGO_FUSION, "fovMap[%d] {%d, %d}", i, j.fovMap[i][0], j.fovMap[i][1]);
-    for (int i = 0; i < 2; ++i)
-        DIZ_LOGI(ALGO_FUSION, "defaultCameraInfo[%d] {%d, %d, %d, %d}", i, j.defaultCameraInfo[i][0],
-                 j.defaultCameraInfo[i][1], j.defaultCameraInfo[i][2], j.defaultCameraInfo[i][3]);
-    DIZ_LOGI(ALGO_FUSION, "dualFusion estimateTime: %d, runTimeMemSize: %d", j.estimateTime, j.runTimeMemSize);
-}
-
 // The calibration block: the static tag's first `size` bytes, or zeros.
 void copyCalibration(AlgoProcessData* data, uint8_t* block, size_t size) {
     void* value = nullptr;
@@ -214,7 +204,7 @@ int dualFusionRegister(AlgoProcessData* data) {
     } else {
         DIZ_LOGE(ALGO_FUSION, "daulFusion use default param");
     }
-    logJsonRecord(json);
+    logJsonParamsFusion(json, "dualFusion", 2);
     gInit = ARC_DCIOZ_INITPARAM();
     gInit.defaultCameraId = json.defaultCameraId;
     for (int i = 0; i < 2; ++i) {
@@ -236,6 +226,8 @@ int dualFusionRegister(AlgoProcessData* data) {
     const int status = gLib.Init(&gEngine, &gInit);
     if (gEngine == nullptr) {
         DIZ_LOGE(ALGO_FUSION, "dualFusion_init failed(%d)", status);
+        // A register failed part-way leaves the library closed (and frees the calibration copy).
+        releaseAll();
         return -1;
     }
     if (const auto* v = static_cast<const ARC_DCIOZ_VERSION*>(gLib.GetVersion())) {

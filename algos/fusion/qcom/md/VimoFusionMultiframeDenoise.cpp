@@ -205,7 +205,8 @@ void setup_multiframe_param(vd_blurless_param_t* param, dc_blurless_process_para
                  static_cast<double>(table->blocks[b].processType));
         DIZ_LOGD(ALGO_FUSION, "[%d/%d]full process type: %d", b, 2, table->blocks[2 + b].processType);
     }
-    // Faces pick the second full block.
+    // The row reaches the library (the process record's fields, not only its base frame), and
+    // faces pick the second full block.
     const int type = param->facecount > 0 ? 1 : 0;
     const MdBlock& block = table->blocks[2 + type];
     int iso = param->iso_value;
@@ -265,7 +266,12 @@ int dualCameraBlurlessMdLoadLibrary() {
         {"VDDualCameraBlurless_Release", &e.Release, nullptr},
     };
     if (const fusion::EntrySlot* missing = fusion::bindEntries(dl, entries, std::size(entries))) {
-        DIZ_LOGE(ALGO_FUSION, "can not find function %s", missing->name);
+        // This line carries the module tag in brackets (GroupToString), not the logger's prefix.
+        if (dizLogEnabled(DIZ_LOG_ERROR, diztag::ALGO_FUSION.id)) {
+            DIZInterfaceLog::logPrint(0, "[ERROR] %s %s: %d  %s()  can not find function %s",
+                                      DIZInterfaceLog::GroupToString(diztag::ALGO_FUSION.text()), dizBaseName(__FILE__),
+                                      __LINE__, __func__, missing->name);
+        }
         DIZ_LOGE(ALGO_FUSION, "%s failed!! dlerror:%s", missing->name, loaderError());
         dlclose(dl);
         *md_engine = MdEngine();
@@ -280,7 +286,7 @@ int dualCameraBlurlessMdLoadLibrary() {
 int dualCameraBlurlessMdUnloadLibrary() {
     if (md_engine == nullptr) return 0;
     if (md_engine->handle != nullptr) dlclose(md_engine->handle);
-    // A record left by a failed load goes too.
+    // A record left by a failed load goes too, so an unregister leaves no block outstanding.
     DIZMemTrace::Native::free(md_engine, dizBaseName(__FILE__), __LINE__);
     md_engine = nullptr;
     return 0;
@@ -326,6 +332,7 @@ int dualCameraBlurlessProcess(AlgoProcessData* data, std::vector<DizBufferPlanes
     e.engine = nullptr;
     const int init = e.InitializeWithCores(&config, kCores, &useDsp, &e.engine);
     DIZ_LOGI(ALGO_FUSION, "VDDualCameraBlurless_InitializeWithCores ret:%d, use_dsp:%d", init, useDsp);
+    // A refused set-up ends the denoise with the frames kept: no call on an engine it did not make.
     if (init != 0 || e.engine == nullptr) {
         DIZ_LOGE(ALGO_FUSION, "dual-camera blurless engine not initialised (%d), frames kept", init);
         if (e.engine != nullptr) e.Release(&e.engine);

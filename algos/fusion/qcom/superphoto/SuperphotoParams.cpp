@@ -57,13 +57,19 @@ const char* sceneKey(fusion::superphoto_params_select_scene scene, int izoom) {
 
 constexpr const char* kNoFaceKey = "com.tavro.diz.params.fusion.superphoto.noface";
 
-// A JSON set when the key holds all of one; logged.
-bool readSet(const char* key, const char* sensor, const char* logKey, super_photo_param_t_bytype& table) {
+// A JSON set when the key holds all of one; logged (the fall-back read in a line of its own).
+bool readSet(const char* key, const char* sensor, bool fallback, super_photo_param_t_bytype& table) {
     const void* value = nullptr;
     size_t count = 0;
     DIZJsonParser::getJsonMetadata(key, &value, &count, sensor);
-    DIZ_LOGI(ALGO_FUSION, "get supersensor json param %s , pData: %p, count: %d, sensorName: %s", logKey, value,
-             static_cast<int>(count), sensor);
+    if (fallback) {
+        DIZ_LOGI(ALGO_FUSION,
+                 "get supersensor json param com.tavro.diz.params.supersensor.noface, pData: %p, count: %d, sensorName: %s",
+                 value, static_cast<int>(count), sensor);
+    } else {
+        DIZ_LOGI(ALGO_FUSION, "get supersensor json param %s , pData: %p, count: %d, sensorName: %s", key, value,
+                 static_cast<int>(count), sensor);
+    }
     if (value == nullptr || count == 0) return false;
     if (count < static_cast<size_t>(fusion::kSuperPhotoJsonValues)) {
         DIZ_LOGE(ALGO_FUSION, "supersensor json param %s holds %zu of %d values, not taken", key, count,
@@ -139,8 +145,7 @@ void fusionAPSsuperZoomConfigPara(char* sensorName, float userZoom, bool isHighR
              isHighRes ? 1 : 0, 0, static_cast<double>(userZoom));
     auto table = std::make_unique<super_photo_param_t_bytype>(fusion::superPhotoDefaults());
     const char* key = sceneKey(scene, izoom);
-    if (!readSet(key, sensorName, key, *table) &&
-        !readSet(kNoFaceKey, sensorName, "com.tavro.diz.params.supersensor.noface", *table)) {
+    if (!readSet(key, sensorName, false, *table) && !readSet(kNoFaceKey, sensorName, true, *table)) {
         DIZ_LOGE(ALGO_FUSION, "get supersensor json param  failed, use default param");
         *table = fusion::superPhotoDefaults();
     }

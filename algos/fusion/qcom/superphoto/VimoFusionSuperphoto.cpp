@@ -304,6 +304,7 @@ int fusionsuperphotoProcess(AlgoProcessData* data, int& baseFrame, std::vector<D
     DIZ_LOGI(ALGO_FUSION, "VDInitializeSuperPhotoWithCores (%d)...version:%s\n", status,
              dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_FUSION.id) ? lib.VDSuperPhoto_GetVersion() : "");
     DIZ_LOGI(ALGO_FUSION, "engine%p: frameNum:%d", engine, frames);
+    // A refused set-up ends the merge with the frames kept: no call on an engine it did not make.
     if (status != 0 || engine == nullptr) {
         DIZ_LOGE(ALGO_FUSION, "superphoto engine not initialised (%d), frames kept", status);
         if (engine != nullptr) lib.VDReleaseSuperPhoto(&engine);

@@ -126,7 +126,9 @@ const RowEdit kRearTurboHdrEdits[] = {
     {kSet, nullptr,
      {"facerestoreProcess", 0, {step(1070, kProc)},
       {"facerestoreInit", "facerestorePreProcess", "faceinfoproc", "r2y&depth"}}},
-    {kAfter, "facebeautyunit", {"maskDvArido", 0, {step(1076, kInit), step(1076, kProc, 43)}, {"offlineIPEProc"}}},
+    // getDepthMap is not a stage of this scene: the pipeline drops the wait.
+    {kAfter, "facebeautyunit",
+     {"maskDvArido", 0, {step(1076, kInit), step(1076, kProc, 43)}, {"offlineIPEProc", "getDepthMap"}}},
     {kAfter, "maskDvArido",
      {"maskAfterBokeh", 0, {step(1076, kProc, 44), step(1076, kUninit)},
       {"offlineIPEProc", "facebeautyMorph", "maskDvArido"}}},

@@ -104,9 +104,9 @@ int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPip
         result = removeGroup(*this, pipelines, count, "remove faceinfo", {{"faceinfoinit"}, {"faceinfoproc"}});
     }
     if (!algoEnable(DIZ_ALGO_MASK_REFINE, algos)) {
-        // "maskRefine" names the stage in the error line; no table spells it so.
-        result = removeGroup(*this, pipelines, count, "remove maskRefine",
-                             {{"maskRefine", "maskrefine", "maskDvArido", "maskAfterBokeh"}});
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "remove maskRefine");
+        // The error line spells the stage "maskRefine".
+        result = removeStage(*this, pipelines, count, {"maskrefine", "maskDvArido", "maskAfterBokeh"}, "maskRefine");
     }
     if (!algoEnable(DIZ_ALGO_FACEBEAUTY, algos)) {
         removeIfPresent(*this, pipelines, count, "faceBeautyPreprocess");  // no face beauty step runs

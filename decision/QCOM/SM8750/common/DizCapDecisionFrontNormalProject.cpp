@@ -12,7 +12,7 @@ using namespace dizstage;
 using dizfront::FrontScene;
 
 int dizRemoveFaceBeauty(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count) {
-    removeIfPresent(mode, pipelines, count, "faceBeautyPreprocess");
+    removeIfPresent(mode, pipelines, count, "faceBeautyPreprocess");  // no face beauty step runs
     return removeGroup(mode, pipelines, count, "remove facebeauty",
                        {{"faceBeautyInit", "facebeautyInit"},
                         {"faceBeauty", "facebeautyProcess"},

@@ -193,8 +193,8 @@ const StageSpec kSingle52813[] = {
     {"fRProcessDiff", 0, {step(1024, kProc, 69)},
      {"faceInfoModule", "fRSegmentProcess", "fRlinedetectProcess", "facerestoreProcess"}},
     {"fRProcessRemap", 0, {step(1024, kProc, 70)}, {"facerestoreProcess", "fRProcessDiff"}},
-    // The segmenter is released once (the front-night table does the same).
-    {"fRUninit", 0, {step(1024, kUninit), step(1025, kUninit)}, {"fRProcessRemap"}},
+    // The segmenter's uninit twice, as the scene lists it (the second finds it released).
+    {"fRUninit", 0, {step(1024, kUninit), step(1025, kUninit), step(1025, kUninit)}, {"fRProcessRemap"}},
     {"faceinfoInit", 0, {step(1019, kInit)}, {}},
     {"faceInfoModule", 0, {step(1019, kProc)}, {"fRPreProcess", "faceinfoInit", E}, kDataA},
     {"faceinfoUninit", 0, {step(1019, kUninit)}, {"facebeautyProcess", "faceBaseRetouchProcess"}},

@@ -21,6 +21,7 @@ const RowEdit kFrontSingleEdits[] = {
     {kDrop, "facerestorePreProcess"},
     {kDrop, "facerestoreProcess"},
     {kDrop, "facerestoreUninit"},
+    {kSet, nullptr, {"fRUninit", 0, {step(1024, kUninit), step(1025, kUninit)}, {"fRProcessRemap"}}},
     {kSet, nullptr, {"faceinfoInit", 0, {step(1019, kInit)}, {"fRlinedetectProcess"}}},
     {kAfter, "facebeautyUninit", {"facerestoreInit", 0, {step(1070, kInit)}, {E}}},
     {kAfter, "facerestoreInit", {"facerestorePreProcess", 0, {step(1070, kPre)}, {"facerestoreInit", E}}},

@@ -130,6 +130,7 @@ void DIZPreviewProcess::init(pfbInitParam_t* p) {
 void DIZPreviewProcess::setParameters(previewProcessParam_t* p) {
     std::memset(m_beauty_param, 0, sizeof(m_beauty_param));
     int n = p->faceInfoAnalyse[0].getFaceNum();
+    // A negative count is no face: the library is never handed a negative face count.
     m_faceNum = n < 0 ? 0 : n > kFbMaxFaces ? kFbMaxFaces : n;
     STAGE_LOG(3, "m_faceNum = %d", m_faceNum);
     const bool all = mVariant == Variant::kAll;
