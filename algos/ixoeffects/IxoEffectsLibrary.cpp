@@ -57,23 +57,32 @@ void makeCacheDir(const LibrarySpec& spec) {
 }
 
 // The model file in a tracked block (null when missing, empty or unreadable).
-void* readModel(const LibrarySpec& spec, long* size) {
+struct ModelFile {
+    void* block = nullptr;
+    long size = 0;
+    bool opened = false;
+    bool seekFailed = false;
+};
+
+ModelFile readModel(const LibrarySpec& spec) {
     const DIZLogModule& tag = *spec.tag;
-    *size = 0;
+    ModelFile model;
     FILE* f = dizfs::fopen(spec.model, "rb");
     if (f == nullptr) {
-        if (spec.modelMissingIsInfo)
+        if (spec.firstGenerationModel)
             DIZ_LOGI_TAG(tag, "VIDEO : model open failed");
         else
             DIZ_LOGE_TAG(tag, "VIDEO : model open failed");
-        return nullptr;
+        return model;
     }
+    model.opened = true;
     long length = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
     if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
         DIZ_LOGE_TAG(tag, "fseek fail");
         std::fclose(f);
-        return nullptr;
+        model.seekFailed = true;
+        return model;
     }
     void* block = length >= 1 ? DIZMemTrace::Native::malloc(size_t(length), dizBaseName(__FILE__), __LINE__) : nullptr;
     if (block != nullptr && std::fread(block, 1, size_t(length), f) != size_t(length)) {
@@ -84,8 +93,9 @@ void* readModel(const LibrarySpec& spec, long* size) {
     std::fclose(f);
     DIZ_LOGI_TAG(tag, "nativeinit model size = %d", int(length));
     if (block == nullptr) DIZ_LOGE_TAG(tag, "VIDEO buffer fill failed ,buff address is %p", block);
-    *size = block != nullptr ? length : 0;
-    return block;
+    model.block = block;
+    model.size = block != nullptr ? length : 0;
+    return model;
 }
 
 void createHandle(const LibrarySpec& spec, State& s) {
@@ -103,9 +113,17 @@ void createHandle(const LibrarySpec& spec, State& s) {
         fields->cacheDir = kCacheDir;
         fields->libraryDir = kLibraryDir;
     }
-    long modelSize = 0;
-    void* model = readModel(spec, &modelSize);
-    if (model == nullptr) return;
+    const ModelFile file = readModel(spec);
+    void* model = file.block;
+    const long modelSize = file.size;
+    if (model == nullptr) {
+        // The first generation goes on with create status 5, except after a failed seek.
+        if (spec.firstGenerationModel && !file.seekFailed) {
+            if (!file.opened) DIZ_LOGE_TAG(tag, "VIDEO buffer fill failed ,buff address is %p", model);
+            DIZ_LOGE_TAG(tag, "VIDEO : create_handle failed");
+        }
+        return;
+    }
     auto create = slot<CreateFn>(s, spec.createSlot);
     if (create != nullptr) {
         if (spec.setModel != nullptr) {

@@ -60,7 +60,9 @@ struct LibrarySpec {
     const char* cachePrefix;      // of the cache folder lines
     const char* initFailLine;
     const char* estimateKey;
-    bool modelMissingIsInfo;
+    // The first retention generation's model rules: a missing file logged at info level, and no
+    // model data taken as a failed create.
+    bool firstGenerationModel;
     int (*logLevel)();
     // Generations with entries and config layouts of their own.
     const char* defaultConfigSymbol = "_ixo_human_effects_init_default_config";
