@@ -69,7 +69,7 @@ ModelFile readModel(const LibrarySpec& spec) {
     ModelFile model;
     FILE* f = dizfs::fopen(spec.model, "rb");
     if (f == nullptr) {
-        if (spec.firstGenerationModel)
+        if (spec.modelLines == ModelLines::RetentionFirst)
             DIZ_LOGI_TAG(tag, "VIDEO : model open failed");
         else
             DIZ_LOGE_TAG(tag, "VIDEO : model open failed");
@@ -91,7 +91,7 @@ ModelFile readModel(const LibrarySpec& spec) {
         block = nullptr;
     }
     std::fclose(f);
-    DIZ_LOGI_TAG(tag, "nativeinit model size = %d", int(length));
+    if (spec.modelLines == ModelLines::VideoBokeh) DIZ_LOGI_TAG(tag, "nativeinit model size = %d", int(length));
     if (block == nullptr) DIZ_LOGE_TAG(tag, "VIDEO buffer fill failed ,buff address is %p", block);
     model.block = block;
     model.size = block != nullptr ? length : 0;
@@ -117,11 +117,12 @@ void createHandle(const LibrarySpec& spec, State& s) {
     void* model = file.block;
     const long modelSize = file.size;
     if (model == nullptr) {
-        // The first generation goes on with create status 5, except after a failed seek.
-        if (spec.firstGenerationModel && !file.seekFailed) {
-            if (!file.opened) DIZ_LOGE_TAG(tag, "VIDEO buffer fill failed ,buff address is %p", model);
-            DIZ_LOGE_TAG(tag, "VIDEO : create_handle failed");
-        }
+        // The read logged the fill failure of a file that opened and gave no data. The first
+        // retention generation goes on with create status 5, except after a failed seek.
+        const bool first = spec.modelLines == ModelLines::RetentionFirst && !file.seekFailed;
+        if ((!file.opened || file.seekFailed) && (first || spec.modelLines == ModelLines::VideoBokeh))
+            DIZ_LOGE_TAG(tag, "VIDEO buffer fill failed ,buff address is %p", model);
+        if (first) DIZ_LOGE_TAG(tag, "VIDEO : create_handle failed");
         return;
     }
     auto create = slot<CreateFn>(s, spec.createSlot);
@@ -134,7 +135,8 @@ void createHandle(const LibrarySpec& spec, State& s) {
         }
         void* handle = nullptr;
         const int status = create(&handle, config);
-        DIZ_LOGI_TAG(tag, "create_handle IXOHUMStatus status =  %d ", status);
+        if (spec.modelLines == ModelLines::RetentionFirst)
+            DIZ_LOGI_TAG(tag, "create_handle IXOHUMStatus status =  %d ", status);
         if (status != 0 || handle == nullptr) {
             DIZ_LOGE_TAG(tag, "VIDEO : create_handle failed");
         } else {

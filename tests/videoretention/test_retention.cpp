@@ -145,8 +145,9 @@ TEST_F(RetentionTest, RegisterFailuresAndProcessWithoutAHandle) {
 }
 
 // Without model data the first generation takes create status 5 ("create_handle failed"), the
-// second does not; an empty file is one that opened but gave no data.
-TEST_F(RetentionTest, RegisterWithoutModelData) {
+// second does not; an empty file is one that opened but gave no data. Only the first logs the
+// create's status.
+TEST_F(RetentionTest, ModelAndCreateLines) {
     constexpr const char* kInfo = "[INFO][ ALGO_VIDEORETENTION ]";
     constexpr const char* kError = "[ERROR][ ALGO_VIDEORETENTION ]";
     constexpr const char* kFill = "VIDEO buffer fill failed ,buff address is (nil)";
@@ -182,6 +183,17 @@ TEST_F(RetentionTest, RegisterWithoutModelData) {
         for (const Line& l : c.lines) EXPECT_TRUE(log.has(l.level, l.text)) << l.level << " " << l.text;
         for (const char* text : c.absent) EXPECT_FALSE(log.has(text)) << text;
         EXPECT_FALSE(standintest::journalHas(g.lib, "create"));
+        EXPECT_FALSE(log.has("nativeinit model size"));
+        EXPECT_EQ(g.unreg(request.get()), 0);
+    }
+    for (const Gen& g : kGens) {
+        SCOPED_TRACE(g.number);
+        reroot(g.file, "");
+        model();
+        standintest::KeptLog log;
+        EXPECT_EQ(g.reg(request.get()), 0);
+        EXPECT_EQ(log.has("[INFO][ ALGO_VIDEORETENTION ]", "create_handle IXOHUMStatus status =  0 "), g.number == 1);
+        EXPECT_FALSE(log.has("nativeinit model size"));
         EXPECT_EQ(g.unreg(request.get()), 0);
     }
 }
