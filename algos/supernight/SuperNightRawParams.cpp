@@ -273,8 +273,8 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
             DIZ_LOGI_TAG(snTag(s), "getAiNightAlgoMetaData SensorName is null");
         }
     }
-    DIZ_LOGI_TAG(snTag(s), "sensorName_const = %s", sensor);
     const bool se = s.generation == kSeGeneration;
+    if (!se) DIZ_LOGI_TAG(snTag(s), "sensorName_const = %s", sensor);
     const char* skelKey = se ? "com.tavro.diz.params.snse.skelname" : "com.tavro.diz.params.sn.skelname";
     // The SE engine takes the whole value text (up to 4096 bytes), the others the first 127.
     if (glue::jsonText(skelKey, g.skelName, se ? sizeof(g.skelName) : 128)) {

@@ -108,7 +108,10 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
     };
     auto expectRows = [](const std::vector<LogLine>& lines, std::initializer_list<Row> rows) {
         for (const Row& r : rows) EXPECT_TRUE(logged(lines, r.level, r.tag, r.message)) << r.level << " " << r.message;
-        for (const LogLine& l : lines) EXPECT_EQ(l.text.find(" cost time "), std::string::npos) << l.text;
+        for (const LogLine& l : lines) {
+            EXPECT_EQ(l.text.find(" cost time "), std::string::npos) << l.text;
+            EXPECT_EQ(l.text.find("sensorName_const"), std::string::npos) << l.text;
+        }
     };
     DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
     BurstSpec spec;
