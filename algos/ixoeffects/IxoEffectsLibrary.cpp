@@ -85,6 +85,7 @@ ModelFile readModel(const LibrarySpec& spec) {
         return model;
     }
     void* block = length >= 1 ? DIZMemTrace::Native::malloc(size_t(length), dizBaseName(__FILE__), __LINE__) : nullptr;
+    // Every generation drops a model it could not read whole (the first would hand a partial one on).
     if (block != nullptr && std::fread(block, 1, size_t(length), f) != size_t(length)) {
         DIZ_LOGE_TAG(tag, "fread fail length:%d", int(length));
         DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
