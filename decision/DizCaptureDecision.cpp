@@ -79,9 +79,15 @@ DizCaptureDecision::DizCaptureDecision() {
         sCapDecisionModeDizCapDecisionRearMasterDIZ_CAPMODE_MASTER(slot, android::DIZ_CAPMODE_MASTER);
     static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearMaster>
         sCapDecisionModeDizCapDecisionRearMasterDIZ_CAPMODE_QPAN_PARALLEL(slot, android::DIZ_CAPMODE_QPAN_PARALLEL);
+    // Last, so that a registration that throws leaves no entry (the project classes add no members).
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(this, sizeof(DizCaptureDecision), dizBaseName(__FILE__), __LINE__));
 }
 
-DizCaptureDecision::~DizCaptureDecision() = default;
+// The host deletes the decisions it creates without reporting them, so the entry leaves the
+// memory trace here, for every owner alike.
+DizCaptureDecision::~DizCaptureDecision() {
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(this, dizBaseName(__FILE__), __LINE__));
+}
 
 void DizCaptureDecision::init() { DIZ_LOGI(ALGO_CAPTUREDECISION, "captureDecision init"); }
 

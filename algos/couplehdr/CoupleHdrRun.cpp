@@ -411,7 +411,10 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
     }();
     e.arcsoft_hdr_Param.input.pInputImages = nullptr;
     e.arcsoft_hdr_Param.param = {};
-    if (e.handle != nullptr && e.hdrApiUninit != nullptr) e.hdrApiUninit(&e.handle);
+    if (e.handle != nullptr && e.hdrApiUninit != nullptr) {
+        const long ret = e.hdrApiUninit(&e.handle);
+        if (ret != 0) DIZ_LOGE(ALGO_COUPLEHDR, "hdrApiUninit failed! error:%ld", ret);
+    }
     // Cleared here too, not left to the library's uninit: no run starts from a stale engine.
     e.handle = nullptr;
     for (int i = 0; i < n; ++i)

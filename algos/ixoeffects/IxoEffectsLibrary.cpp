@@ -57,35 +57,46 @@ void makeCacheDir(const LibrarySpec& spec) {
 }
 
 // The model file in a tracked block (null when missing, empty or unreadable).
-void* readModel(const LibrarySpec& spec, long* size) {
+struct ModelFile {
+    void* block = nullptr;
+    long size = 0;
+    bool opened = false;
+    bool seekFailed = false;
+};
+
+ModelFile readModel(const LibrarySpec& spec) {
     const DIZLogModule& tag = *spec.tag;
-    *size = 0;
+    ModelFile model;
     FILE* f = dizfs::fopen(spec.model, "rb");
     if (f == nullptr) {
-        if (spec.modelMissingIsInfo)
+        if (spec.modelLines == ModelLines::RetentionFirst)
             DIZ_LOGI_TAG(tag, "VIDEO : model open failed");
         else
             DIZ_LOGE_TAG(tag, "VIDEO : model open failed");
-        return nullptr;
+        return model;
     }
+    model.opened = true;
     long length = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
     if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
         DIZ_LOGE_TAG(tag, "fseek fail");
         std::fclose(f);
-        return nullptr;
+        model.seekFailed = true;
+        return model;
     }
     void* block = length >= 1 ? DIZMemTrace::Native::malloc(size_t(length), dizBaseName(__FILE__), __LINE__) : nullptr;
+    // Every generation drops a model it could not read whole (the first would hand a partial one on).
     if (block != nullptr && std::fread(block, 1, size_t(length), f) != size_t(length)) {
         DIZ_LOGE_TAG(tag, "fread fail length:%d", int(length));
         DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
         block = nullptr;
     }
     std::fclose(f);
-    DIZ_LOGI_TAG(tag, "nativeinit model size = %d", int(length));
+    if (spec.modelLines == ModelLines::VideoBokeh) DIZ_LOGI_TAG(tag, "nativeinit model size = %d", int(length));
     if (block == nullptr) DIZ_LOGE_TAG(tag, "VIDEO buffer fill failed ,buff address is %p", block);
-    *size = block != nullptr ? length : 0;
-    return block;
+    model.block = block;
+    model.size = block != nullptr ? length : 0;
+    return model;
 }
 
 void createHandle(const LibrarySpec& spec, State& s) {
@@ -103,9 +114,18 @@ void createHandle(const LibrarySpec& spec, State& s) {
         fields->cacheDir = kCacheDir;
         fields->libraryDir = kLibraryDir;
     }
-    long modelSize = 0;
-    void* model = readModel(spec, &modelSize);
-    if (model == nullptr) return;
+    const ModelFile file = readModel(spec);
+    void* model = file.block;
+    const long modelSize = file.size;
+    if (model == nullptr) {
+        // The read logged the fill failure of a file that opened and gave no data. The first
+        // retention generation goes on with create status 5, except after a failed seek.
+        const bool first = spec.modelLines == ModelLines::RetentionFirst && !file.seekFailed;
+        if ((!file.opened || file.seekFailed) && (first || spec.modelLines == ModelLines::VideoBokeh))
+            DIZ_LOGE_TAG(tag, "VIDEO buffer fill failed ,buff address is %p", model);
+        if (first) DIZ_LOGE_TAG(tag, "VIDEO : create_handle failed");
+        return;
+    }
     auto create = slot<CreateFn>(s, spec.createSlot);
     if (create != nullptr) {
         if (spec.setModel != nullptr) {
@@ -116,7 +136,8 @@ void createHandle(const LibrarySpec& spec, State& s) {
         }
         void* handle = nullptr;
         const int status = create(&handle, config);
-        DIZ_LOGI_TAG(tag, "create_handle IXOHUMStatus status =  %d ", status);
+        if (spec.modelLines == ModelLines::RetentionFirst)
+            DIZ_LOGI_TAG(tag, "create_handle IXOHUMStatus status =  %d ", status);
         if (status != 0 || handle == nullptr) {
             DIZ_LOGE_TAG(tag, "VIDEO : create_handle failed");
         } else {

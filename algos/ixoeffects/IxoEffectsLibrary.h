@@ -43,6 +43,17 @@ DIZ_CHECK_OFFSET(EffectsImage, image, 16);
 DIZ_CHECK_OFFSET(EffectsImage, orientation, 40);
 DIZ_CHECK_SIZE(EffectsImage, 80);
 
+// The lines of the model read and the create, which the generations give apart.
+enum class ModelLines {
+    // A missing file at info level; without model data (but after a failed seek) the fill and
+    // the create fail; the create's status line.
+    RetentionFirst,
+    // The fill failure only for a file that opened and gave no data.
+    RetentionSecond,
+    // The fill failure whenever there is no model data; the model size line.
+    VideoBokeh,
+};
+
 // One step generation's library, layout and texts.
 struct LibrarySpec {
     const DIZLogModule* tag;
@@ -60,7 +71,7 @@ struct LibrarySpec {
     const char* cachePrefix;      // of the cache folder lines
     const char* initFailLine;
     const char* estimateKey;
-    bool modelMissingIsInfo;
+    ModelLines modelLines;
     int (*logLevel)();
     // Generations with entries and config layouts of their own.
     const char* defaultConfigSymbol = "_ixo_human_effects_init_default_config";

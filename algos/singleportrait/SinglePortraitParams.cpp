@@ -24,18 +24,24 @@ namespace {
 constexpr const char* kEvKey = "com.tavro.params.singleportraitEV-";
 constexpr const char* kLuxTag = "com.qti.chi.statsaec.AecLux";
 
-}  // namespace
-
-camera_metadata* requestMeta(AlgoProcessData* data) {
-    if (data == nullptr || data->metaIndex < 0 || data->metaIndex >= AlgoProcessData::kMaxBuffers) return nullptr;
-    return data->logicMeta[data->metaIndex];
+camera_metadata* slotMeta(AlgoProcessData* data, int32_t index) {
+    if (data == nullptr || index < 0 || index >= AlgoProcessData::kMaxBuffers) return nullptr;
+    return data->logicMeta[index];
 }
 
-void readFaceBlock(AlgoProcessData* data, PlatformFaceROIInfo* info) {
+}  // namespace
+
+camera_metadata* requestMeta(AlgoProcessData* data) { return slotMeta(data, data != nullptr ? data->metaIndex : -1); }
+
+camera_metadata* baseFrameMeta(AlgoProcessData* data) {
+    return slotMeta(data, data != nullptr ? data->baseFrameIndex : -1);
+}
+
+void readFaceBlock(AlgoProcessData* data, camera_metadata* meta, PlatformFaceROIInfo* info) {
     *info = PlatformFaceROIInfo();
     void* tag = nullptr;
     size_t count = 0;
-    DIZMetadata::getMetadata(requestMeta(data), data->vendorTagMap, kFaceRoiTag, &tag, &count);
+    DIZMetadata::getMetadata(meta, data->vendorTagMap, kFaceRoiTag, &tag, &count);
     if (tag == nullptr || count < sizeof(PlatformFaceROIInfo)) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "%s is null", kFaceRoiTag);
         return;

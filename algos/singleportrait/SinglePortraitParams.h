@@ -15,9 +15,11 @@ namespace portrait {
 
 // The metadata that describes the request (that of frame metaIndex), or null.
 camera_metadata* requestMeta(AlgoProcessData* data);
+// The metadata of the base frame the pipeline chose (frame baseFrameIndex), or null.
+camera_metadata* baseFrameMeta(AlgoProcessData* data);
 
-// Copies the face block tag into info (zeroed when the tag is missing or short).
-void readFaceBlock(AlgoProcessData* data, PlatformFaceROIInfo* info);
+// Copies the face block tag of meta into info (zeroed when the tag is missing or short).
+void readFaceBlock(AlgoProcessData* data, camera_metadata* meta, PlatformFaceROIInfo* info);
 
 // Blur strength of input frame 0: d = diagonal / 16000; 2 d for effect parameter 2, else
 // d x value / 60, times ratio; or d x level / 60 for a debug level of 1..100 (no ratio); held to

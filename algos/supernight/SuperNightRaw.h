@@ -12,6 +12,7 @@
 
 #include "DIZCommon.h"
 #include "DIZLogTag.h"
+#include "DIZTimeCalculater.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "supernight/SuperNightFrames.h"
 #include "SuperNightRecords.h"
@@ -91,6 +92,30 @@ struct State {
 inline const DIZLogModule& snTag(const State& s) {
     return s.generation == kSeGeneration ? diztag::ALGO_SUPERNIGHT_SE : diztag::ALGO_SUPER_NIGHT;
 }
+
+// The word of a duration line: "%s process_time %ld ms" for the SE engine, "%s cost time %ld ms"
+// for the others.
+inline const char* durationText(const State& s) { return s.generation == kSeGeneration ? "process_time" : "cost time"; }
+
+// One engine call bracketed by "%s start" and its duration line under the generation's tag.
+class RunCall {
+public:
+    RunCall(const State& s, const char* name, int64_t (*clock)() = getPresentTime)
+        : state_(s), name_(name), clock_(clock), start_(clock()) {
+        DIZ_LOGI_TAG(snTag(state_), "%s start", name_);
+    }
+    ~RunCall() {
+        DIZ_LOGI_TAG(snTag(state_), "%s %s %ld ms", name_, durationText(state_), static_cast<long>(clock_() - start_));
+    }
+    RunCall(const RunCall&) = delete;
+    RunCall& operator=(const RunCall&) = delete;
+
+private:
+    const State& state_;
+    const char* name_;
+    int64_t (*clock_)();
+    int64_t start_;
+};
 
 // Register: the generation's settings, then the library bound once. 0 or -1.
 int registerGeneration(State& s, const char* memoryScope);

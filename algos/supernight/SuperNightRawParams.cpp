@@ -266,10 +266,15 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
     }
     char sensor[128];
     sensorName(m0, "imx586", sensor);
-    if (s.generation == 6 && std::strcmp(sensor, "imx586") == 0 && !m0.named("com.tavro.SensorName"))
-        DIZ_LOGE_TAG(snTag(s), "get SensorName is null");
-    DIZ_LOGI_TAG(snTag(s), "sensorName_const = %s", sensor);
+    if (s.generation != 3 && !m0.named("com.tavro.SensorName")) {
+        if (s.generation == 6) {
+            DIZ_LOGE_TAG(snTag(s), "get SensorName is null");
+        } else {
+            DIZ_LOGI_TAG(snTag(s), "getAiNightAlgoMetaData SensorName is null");
+        }
+    }
     const bool se = s.generation == kSeGeneration;
+    if (!se) DIZ_LOGI_TAG(snTag(s), "sensorName_const = %s", sensor);
     const char* skelKey = se ? "com.tavro.diz.params.snse.skelname" : "com.tavro.diz.params.sn.skelname";
     // The SE engine takes the whole value text (up to 4096 bytes), the others the first 127.
     if (glue::jsonText(skelKey, g.skelName, se ? sizeof(g.skelName) : 128)) {
@@ -373,7 +378,9 @@ void seBlackLevel(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) {
         }
     }
     char sensor[128];
-    sensorName(frameMeta(data, lastFrame(s.global.frameNum)), "imx766", sensor);
+    const HdrMetaSource last = frameMeta(data, lastFrame(s.global.frameNum));
+    sensorName(last, "imx766", sensor);
+    if (!last.named("com.tavro.SensorName")) DIZ_LOGI(ALGO_SUPER_NIGHT, "getAiNightAlgoMetaData SensorName is null");
     const int32_t iso = dizcommon::saturatedInt32(static_cast<double>(s.rawInfo.fSensorGain * s.rawInfo.fISPGain * 100.0f));
     // With the offsets configured an ISO below every threshold takes offset 0.
     int32_t levels[4] = {256, 256, 256, 256};
@@ -453,8 +460,10 @@ void shadingTables(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) 
 int prepareInputInfo(State& s, AlgoProcessData* data, const supernight::LockedFrames& frames) {
     const GlobalParams& g = s.global;
     _tag_ARC_SN_RawInfoV3& raw = s.rawInfo;
+    const bool se = s.generation == kSeGeneration;
     const char* label = "ARC_SN::prepare rawInfo & add one input";
     const int64_t start = getPresentTime();
+    if (se) DIZ_LOGI_TAG(snTag(s), "%s start", label);
     frameValues(s, frameMeta(data, lastFrame(g.frameNum)), raw, false);
     raw.fADRCGain = 1.0f;
     raw.i32ExpIndex = 100;
@@ -486,16 +495,22 @@ int prepareInputInfo(State& s, AlgoProcessData* data, const supernight::LockedFr
             s.correctImage.i32FrameNum = 1;
             s.correctRawInfo = s.frameRawInfo;
         }
-        const int64_t t0 = getPresentTime();
-        const long ret = s.lib->addOneInputInfo(s.hHandle, &s.frameRawInfo, &s.inputImages, nullptr);
-        DIZ_LOGI_TAG(snTag(s), "%s cost time %ld ms", "ARC_SN_addOneInputInfo", static_cast<long>(getPresentTime() - t0));
+        long ret = 0;
+        if (se) {
+            RunCall call(s, "ARC_SN_addOneInputInfo");
+            ret = s.lib->addOneInputInfo(s.hHandle, &s.frameRawInfo, &s.inputImages, nullptr);
+        } else {
+            const int64_t t0 = getPresentTime();
+            ret = s.lib->addOneInputInfo(s.hHandle, &s.frameRawInfo, &s.inputImages, nullptr);
+            DIZ_LOGI_TAG(snTag(s), "%s cost time %ld ms", "ARC_SN_addOneInputInfo", static_cast<long>(getPresentTime() - t0));
+        }
         DIZ_LOGI_TAG(snTag(s), "ARC_SN_AddOneInputInfo nRet:%ld", ret);
         if (ret != 0) {
             DIZ_LOGE_TAG(snTag(s), "ARC_SN_AddOneInputInfo error::index = %d, nRet = %ld \n", i, ret);
             return static_cast<int>(ret);
         }
     }
-    DIZ_LOGI_TAG(snTag(s), "%s cost time %ld ms", label, static_cast<long>(getPresentTime() - start));
+    DIZ_LOGI_TAG(snTag(s), "%s %s %ld ms", label, durationText(s), static_cast<long>(getPresentTime() - start));
     return 0;
 }
 

@@ -44,8 +44,6 @@ constexpr int32_t kRunTimeMemSize = 600;  // MB
 constexpr uint32_t kNv21 = 17;
 constexpr uint32_t kP010Platform = 0x7FA30C0A;
 
-constexpr char kCostText[] = "cost time";
-using EngineCall = supernight::EngineCall<getPresentTime, kCostText>;
 
 int dumpLevel() {
     if (DIZDump::isDumpPropEnable()) return 1;
@@ -103,12 +101,19 @@ void copyRows(const uint8_t* src, size_t srcStride, const DizBufferPlanes& dst, 
 
 void stopEngine(State& s) {
     if (s.hHandle != nullptr && s.lib != nullptr) {
-        EngineCall call("ARC_SN_Uninit");
+        RunCall call(s, "ARC_SN_Uninit");
         s.lib->uninit(&s.hHandle);
     }
     // A handle the engine left behind is its MMemAlloc block.
     if (s.hHandle != nullptr) MMemFree(nullptr, s.hHandle);
     s.hHandle = nullptr;
+}
+
+// The engine's PostProcess; timed where the SE run times it.
+long postProcess(State& s, bool timed, int64_t (*clock)() = getPresentTime) {
+    if (!timed) return s.lib->postProcess(s.hHandle);
+    RunCall call(s, "ARC_SN_postProcess", clock);
+    return s.lib->postProcess(s.hHandle);
 }
 
 void freeRecord(State& s) {
@@ -189,15 +194,17 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
                tfusion::RunBuffer& copy, tfusion::RunBuffer& output) {
     Lib& lib = *s.lib;
     GlobalParams& g = s.global;
+    const bool se = s.generation == kSeGeneration;
     long ret = 0;
     if (s.engineReady[camera] == 0) {
         if (s.hHandle != nullptr) {
-            lib.postProcess(s.hHandle);
+            ret = lib.postProcess(s.hHandle);
+            if (se) DIZ_LOGI_TAG(snTag(s), "SN::ARC_SN_PostProcess::nRet = %ld \n", ret);
             stopEngine(s);
             std::memset(s.engineReady, 0, sizeof(s.engineReady));
         }
         if (lib.loadBin != nullptr) {
-            EngineCall call("ARC_SN_LoadBin");
+            RunCall call(s, "ARC_SN_LoadBin");
             ret = lib.loadBin(kBinFile, 0);
             if (ret != 0) {
                 DIZ_LOGE_TAG(snTag(s), "ARC_SN_Init fail, return=%ld\n", ret);
@@ -205,9 +212,10 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
             }
         }
         {
-            EngineCall call("ARC_SN_Init");
+            RunCall call(s, "ARC_SN_Init");
             ret = lib.init(&s.hHandle, g.cameraMode, g.cameraState, g.width, g.height);
         }
+        if (se) DIZ_LOGI_TAG(snTag(s), "SN::ARC_SN_init::nRet = %ld \n", ret);
         if (ret != 0 || s.hHandle == nullptr) {
             DIZ_LOGE_TAG(snTag(s), "ARC_SN_Init fail, return=%ld\n", ret);
             // The SE run ends without output when the engine came back without a handle.
@@ -217,19 +225,23 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
     if (dump == 1) rawDump(s, frames);
     if (s.engineReady[camera] == 0) {
         const char* name = std::strcmp(g.skelName, "null") == 0 ? nullptr : g.skelName;
+        if (se) DIZ_LOGI_TAG(snTag(s), "SN::ARC_SN_PreProcess::g_hHandle = %p \n", s.hHandle);
         {
-            EngineCall call("ARC_SN_preProcess");
+            RunCall call(s, "ARC_SN_preProcess");
             ret = lib.preProcess(s.hHandle, name, nullptr);
         }
         s.engineReady[camera] = s.isNeedDelete;
+        if (se) DIZ_LOGI_TAG(snTag(s), "SN::ARC_SN_PreProcess::nRet = %ld \n", ret);
         if (ret != 0) {
             lib.postProcess(s.hHandle);
             DIZ_LOGE_TAG(snTag(s), "SN::ARC_SN_PreProcess::error::nRet = %ld \n", ret);
             return Step::Failed;
         }
     }
-    if (prepareInputInfo(s, data, frames) != 0) {
+    const int added = prepareInputInfo(s, data, frames);
+    if (added != 0) {
         lib.postProcess(s.hHandle);
+        if (se) DIZ_LOGI_TAG(snTag(s), "SN::ARC_SN_AddOneInputInfo::error::nRet = %ld \n", static_cast<long>(added));
         return Step::Failed;
     }
     const DizBufferPlanes& f0 = frames.planes[0];
@@ -256,12 +268,12 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
     if (s.generation == 6) {
         {
             DIZTimer timer(kTimerType, s.timerFunc, static_cast<long>(static_cast<int32_t>(s.processTimeout / 1000)), 0, 0);
-            EngineCall call("ARC_SN_Process");
+            RunCall call(s, "ARC_SN_Process");
             ret = lib.process(s.hHandle, &s.faceInfo, &s.outputImages, nullptr, g.sceneMode, crop, s.progress, nullptr, 0,
                               s.deviceOrientation);
         }
     } else {
-        EngineCall call("ARC_SN_Process");
+        RunCall call(s, "ARC_SN_Process");
         ret = lib.process(s.hHandle, &s.faceInfo, &s.outputImages, nullptr, g.sceneMode, crop,
                           s.generation == kSeGeneration ? s.progress : nullptr, nullptr, 0, 0);
     }
@@ -271,7 +283,7 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
         return Step::Failed;
     }
     if (dump != 0) outputDump(s, output.planes.planes[0].data);
-    if (s.isNeedDelete == 0) lib.postProcess(s.hHandle);
+    if (s.isNeedDelete == 0) postProcess(s, se, GetCurrentTime);
     data->cropRect.left = crop[0];
     data->cropRect.top = crop[1];
     data->cropRect.right = crop[2];
@@ -311,7 +323,11 @@ void fallBack(State& s, AlgoProcessData* data, supernight::LockedFrames& frames,
     const int count = std::min({data->frameNum, kMaxEngineFrames, static_cast<int>(frames.planes.size())});
     const int chosen = fallbackFrame(s.rawInfo.i32EV, count);
     std::swap(data->dizInputBuff[0].imageBuffer, data->dizInputBuff[chosen].imageBuffer);
-    DIZ_LOGI_TAG(snTag(s), "SN_EXIT copy input %d to output", chosen);
+    if (s.generation == kSeGeneration) {
+        DIZ_LOGE_TAG(snTag(s), "SN_EXIT copy input %d to output", chosen);
+    } else {
+        DIZ_LOGI_TAG(snTag(s), "SN_EXIT copy input %d to output", chosen);
+    }
 }
 
 }  // namespace
@@ -347,7 +363,9 @@ int registerGeneration(State& s, const char* memoryScope) {
 int unregisterGeneration(State& s) {
     if (s.hHandle != nullptr) {
         if (s.lib != nullptr) {
-            const long ret = s.lib->postProcess(s.hHandle);
+            const bool se = s.generation == kSeGeneration;
+            const long ret = postProcess(s, se);
+            if (se) DIZ_LOGI_TAG(snTag(s), "SN::ARC_SN_PostProcess::nRet = %d \n", static_cast<int>(ret));
             if (ret != 0) DIZ_LOGE_TAG(snTag(s), "SN::ARC_SN_PostProcess::error::nRet = %d \n", static_cast<int>(ret));
         }
         stopEngine(s);
@@ -411,7 +429,14 @@ int process(State& s, AlgoProcessData* data) {
         releaseFaces(s);
         return 0;
     }
-    if (const void* record = s.lib->getVersion()) DIZ_LOGI_TAG(snTag(s), "ARC_SN_GetVersion Version=%s\n", hdrVersionText(record));
+    const void* version = nullptr;
+    if (s.generation == kSeGeneration) {
+        RunCall call(s, "ARC_SN_getVersion");
+        version = s.lib->getVersion();
+    } else {
+        version = s.lib->getVersion();
+    }
+    if (version != nullptr) DIZ_LOGI_TAG(snTag(s), "ARC_SN_GetVersion Version=%s\n", hdrVersionText(version));
     if (s.global.cameraState != s.lastCameraState) {
         std::memset(s.engineReady, 0, sizeof(s.engineReady));
         s.lastCameraState = s.global.cameraState;

@@ -89,7 +89,7 @@ ixoeffects::LibrarySpec fusionSpec(const char* defaultConfigSymbol, const char* 
                               cachePrefix,
                               "video_blur_capture_algo_init fail",
                               "com.tavro.diz.params.videoBlur",
-                              false,
+                              ixoeffects::ModelLines::VideoBokeh,
                               logLevel};
     s.defaultConfigSymbol = defaultConfigSymbol;
     s.getApiSymbol = getApiSymbol;

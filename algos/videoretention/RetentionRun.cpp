@@ -62,12 +62,14 @@ const Generation kGeneration1{
     1,
     {&diztag::ALGO_VIDEORETENTION, "/odm/lib64/libIxoHumVideoBasePost.so", 72, 0, 64, 2, -1, 3, 4, 6, 7, kModel,
      "vedioRetention", "dlopen VideoRetentionCapture library failed", "videoRetentionCapture version:",
-     "videoRetentionCaptureAlgoInit", "video_retention_capture_algo_init fail", kEstimateKey, true, logLevelV1}};
+     "videoRetentionCaptureAlgoInit", "video_retention_capture_algo_init fail", kEstimateKey, ixoeffects::ModelLines::RetentionFirst,
+     logLevelV1}};
 const Generation kGeneration2{
     2,
     {&diztag::ALGO_VIDEORETENTION, "/odm/lib64/libIxoHumanRetain.so", 80, 404, 56, 2, 1, 2, 3, 9, 7, kModel,
      "videoRetentionV2", "dlopen VideoRetentionCapture library failed", "videoRetentionCapture version:",
-     "videoRetentionCaptureAlgoInit", "videoRetentionCaptureAlgoInit fail", kEstimateKey, false, logLevelV2}};
+     "videoRetentionCaptureAlgoInit", "videoRetentionCaptureAlgoInit fail", kEstimateKey, ixoeffects::ModelLines::RetentionSecond,
+     logLevelV2}};
 
 const char* portraitLut(int cameraId) {
     return cameraId == 1 ? "/odm/etc/camera/ixo/videolut_portrait_front.png" : "/odm/etc/camera/ixo/videolut_portrait.png";

@@ -70,7 +70,7 @@ InSensorTuning inSensorTuning() {
 }
 
 void mtkPath(vd_yuvsr_param_t* crop, AlgoProcessData* data, const void* bytes, size_t size, int32_t shiftX,
-             int32_t shiftY) {
+             int32_t shiftY, int32_t isp6s) {
     yuvsr::State& s = state();
     InputMetadataOpticalZoomMTK zoom;
     readZoomRecordMTK(bytes, size, &zoom);
@@ -91,9 +91,6 @@ void mtkPath(vd_yuvsr_param_t* crop, AlgoProcessData* data, const void* bytes, s
     if (!found) i = 0;
     const uint32_t imgW = uint32_t(crop->width), imgH = uint32_t(crop->height);
     const uint32_t fullW = zoom.inputs[i].fullWidth, fullH = zoom.inputs[i].fullHeight;
-    int32_t isp6s = 0;
-    if (!globalFirst("com.tavro.diz.yuvsr.mtk.isp6s.crop", &isp6s))
-        DIZ_LOGI(ALGO_YUVSR, "If the ISP version is greater than 6s, it is not required");
     if (isp6s != 0) {
         crop->crop[0] = std::max(wrap32(int64_t(int32_t(rect.left)) - int32_t((fullW - imgW) >> 1)), 0);
         crop->crop[1] = std::max(wrap32(int64_t(int32_t(rect.top)) - int32_t((fullH - imgH) >> 1)), 0);
@@ -131,6 +128,13 @@ void qcomEntries(vd_yuvsr_param_t* crop, AlgoProcessData* data, const InputMetad
         const OpticalZoomCamera& e = z.cameraMetadata[j];
         DIZ_LOGI(ALGO_YUVSR, "i:%d, cameraId:%d role:%d, masterCameraId:%d, activeArraySize:%dx%d", j, e.cameraId,
                  e.cameraId, e.masterCameraId, int(e.activeWidth), int(e.activeHeight));
+        DIZ_LOGI(ALGO_YUVSR,
+                 "userCropRegion(%d, %d, %d, %d), pipelineCropRegion(%d, %d, %d, %d), "
+                 "snapshotCropRegion(%d, %d, %d, %d)",
+                 e.userCropRegion.left, e.userCropRegion.top, e.userCropRegion.width, e.userCropRegion.height,
+                 e.pipelineCropRegion.left, e.pipelineCropRegion.top, e.pipelineCropRegion.width,
+                 e.pipelineCropRegion.height, e.snapshotCrop.left, e.snapshotCrop.top, e.snapshotCrop.width,
+                 e.snapshotCrop.height);
         const int32_t c = e.cameraId, m = e.masterCameraId;
         const bool known = (c == 3 && m == 3) || (c == 2 && (m == 3 || m == 2)) || (c == 0 && m == 0);
         if (!known) continue;
@@ -389,6 +393,9 @@ void getCropRect(vd_yuvsr_param_t* crop, AlgoProcessData* data, DizBufferPlanes&
         s.isSupportIzoom = globalFirst("com.tavro.diz.yuvsr.izoom.support", &support) && support != 0 && bracket == 12;
         DIZ_LOGE(ALGO_YUVSR, "state_izoom_snapshot vendorTAG is null, g_isSupportIzoom is %d", s.isSupportIzoom ? 1 : 0);
     }
+    int32_t isp6s = 0;
+    if (!globalFirst("com.tavro.diz.yuvsr.mtk.isp6s.crop", &isp6s))
+        DIZ_LOGI(ALGO_YUVSR, "If the ISP version is greater than 6s, it is not required");
     const int ref = data->pParamsHolder != nullptr ? data->pParamsHolder->get<int>("ref_frame_index", -1) : -1;
     camera_metadata* refMeta = frameMeta(data, ref);
     if (refMeta != nullptr) {
@@ -408,7 +415,7 @@ void getCropRect(vd_yuvsr_param_t* crop, AlgoProcessData* data, DizBufferPlanes&
     }
     const void* mtk = vendor(data, refMeta, "com.tavro.diz.optical.zoom.param", &bytes);
     if (getPlatform() == 2 && mtk != nullptr) {
-        mtkPath(crop, data, mtk, bytes, shift[0], shift[1]);
+        mtkPath(crop, data, mtk, bytes, shift[0], shift[1], isp6s);
         return;
     }
     // The Qualcomm record: the first frame with a valid entry, or the SR reference frame.

@@ -197,8 +197,7 @@ DIZProcPipeline::DIZProcPipeline() : mSubAlgoLookup(&defaultLookup) {
 
 DIZProcPipeline::~DIZProcPipeline() {
     if (mCaptureDecision != nullptr) {
-        size_t size = DIZMemTrace::mapDelete(mCaptureDecision, dizBaseName(__FILE__), __LINE__);
-        DIZMemTrace::nativeMemDec(size);
+        // The decision's destructor takes it out of the memory trace, as for the host's decisions.
         delete mCaptureDecision;
         mCaptureDecision = nullptr;
     }

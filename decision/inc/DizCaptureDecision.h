@@ -41,10 +41,18 @@ private:
     static void releaseMode(DizCapDecisionMode* mode);
 };
 
-class DizCaptureDecisionFactory : public DizProjectFactory<DizCaptureDecision> {
+// A new decision of class T, null when out of memory. A decision enters the memory trace as it
+// is constructed and leaves it as it is destroyed.
+template <typename T>
+DizCaptureDecision* dizNewDecision() {
+    static_assert(sizeof(T) == sizeof(DizCaptureDecision), "a project decision adds no members");
+    return new (std::nothrow) T();
+}
+
+class DizCaptureDecisionFactory : public DizProjectFactory<DizCaptureDecision, true> {
 public:
-    // A new decision of the project named in the host's table, else the generic one. The object
-    // is entered in the memory trace; the caller owns it.
+    // A new decision of the project named in the host's table, else the generic one; the caller
+    // owns it.
     static DizCaptureDecision* createClient();
 
     static DecisionProjectTable sDecisionProjects;

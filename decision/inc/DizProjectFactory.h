@@ -29,7 +29,8 @@ T* dizTrackedNew(const char* file, int line) {
     return object;
 }
 
-template <typename Base>
+// SelfTracked: Base enters and leaves the memory trace itself (its constructor and destructor).
+template <typename Base, bool SelfTracked = false>
 class DizProjectFactory {
 public:
     using Creator = Base* (*)();
@@ -61,6 +62,10 @@ protected:
             DIZ_LOGE(ALGO_CAPTUREDECISION, "creator of %s gave no object", code.c_str());
         }
         DIZ_LOGI(ALGO_CAPTUREDECISION, "using default class: %s", className);
-        return dizTrackedNew<Default>("DizProjectFactory.h", __LINE__);
+        if constexpr (SelfTracked) {
+            return new (std::nothrow) Default();
+        } else {
+            return dizTrackedNew<Default>("DizProjectFactory.h", __LINE__);
+        }
     }
 };

@@ -2,7 +2,6 @@
 #include "PreProcCaptureDecision.h"
 
 #include "DIZInterfaceLog.h"
-#include "DIZMemTrace.h"
 #include "DizCaptureDecision.h"
 
 PreProcCaptureDecision& PreProcCaptureDecision::getInstance() {
@@ -18,7 +17,7 @@ PreProcCaptureDecision::PreProcCaptureDecision() : mCaptureDecision(DizCaptureDe
 
 PreProcCaptureDecision::~PreProcCaptureDecision() {
     if (mCaptureDecision != nullptr) {
-        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mCaptureDecision, dizBaseName(__FILE__), __LINE__));
+        // The decision's destructor takes it out of the memory trace, as for the host's decisions.
         delete mCaptureDecision;
         mCaptureDecision = nullptr;
     }

@@ -186,6 +186,7 @@ void DIZSuperEISNode::cfgInitialize(AlgoPreviewProcessData* data) {
 
     m_videoDump = (m_isVideo || data->streamKind == 0) && superEisPropertyInt("fotonation.videoDump", "0") != 0;
     DIZ_LOGI(ALGO_SUPEREIS, "m_videoDump:%d", m_videoDump ? 1 : 0);
+    // A second configure without an uninit keeps the writer it has: a new one would leak it.
     if (m_videoDump && m_dump == nullptr) {
         m_dump = new DIZSuperEISDump();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(m_dump, sizeof(DIZSuperEISDump), kSuperEisCfgFile, __LINE__));

@@ -40,10 +40,12 @@ inline bool logged(LogCapture& log, const std::string& text) {
 // Captured lines kept across checks: has() looks through every line logged since construction.
 class KeptLog {
 public:
-    bool has(const std::string& text) {
+    bool has(const std::string& text) { return has(text, std::string()); }
+    // A line that holds both texts (a level and tag prefix and a message, say).
+    bool has(const std::string& text, const std::string& also) {
         for (LogLine& l : capture_.take()) lines_.push_back(std::move(l.text));
         for (const std::string& l : lines_)
-            if (l.find(text) != std::string::npos) return true;
+            if (l.find(text) != std::string::npos && l.find(also) != std::string::npos) return true;
         return false;
     }
 

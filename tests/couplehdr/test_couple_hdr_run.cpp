@@ -122,6 +122,24 @@ TEST_F(CoupleHdrRun, FailedMergeKeepsInputZero) {
     EXPECT_EQ(1u, logged("hdrApiProcess error 3, use input 0"));
     EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
     EXPECT_EQ(90, luma(0));
+    EXPECT_EQ(0u, logged("hdrApiUninit failed!"));
+}
+
+// An engine that refuses its release: the run's result stands and the refusal is logged, run
+// after run.
+TEST_F(CoupleHdrRun, RefusedEngineReleaseIsLogged) {
+    root_.writeControl("libarcsoft_hdr_couple_api_v4", R"({"status": {"hdrApiUninit": 7}})");
+    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        fresh({90, 60}, {1, 2}, {0, -2});
+        EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+        EXPECT_EQ(size_t(run + 1), logged("hdrApiUninit failed! error:7"));
+        size_t errors = 0;
+        for (const std::string& l : lines_)
+            errors += l.rfind("[ERROR][ ALGO_COUPLEHDR ]", 0) == 0 && l.find("()  hdrApiUninit failed! error:7") != std::string::npos;
+        EXPECT_EQ(size_t(run + 1), errors);
+    }
 }
 
 TEST(CoupleHdrTuning, RowsOfTheBuiltInTable) {

@@ -30,9 +30,18 @@ protected:
     LogCapture log;
 };
 
-void releaseDecision(DizCaptureDecision* d) {
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(d, "test", __LINE__));
+// Torn down as the host does: delete only.
+TEST_F(CaptureDecisionTest, TheHostsDeleteLeavesNothingInTheMemoryTrace) {
+    const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
+    const size_t errors = DIZMemTrace::errorCount();
+    DizCaptureDecision* d = captureCreateClient();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(d, DIZMemTrace::Kind::Object));
     delete d;
+    const auto after = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
+    EXPECT_EQ(after.count, before.count);
+    EXPECT_EQ(after.bytes, before.bytes);
+    EXPECT_EQ(DIZMemTrace::errorCount(), errors);
 }
 
 TEST_F(CaptureDecisionTest, WithoutATableEveryCallAsksTheHostAndUsesTheGenericClass) {
@@ -43,15 +52,15 @@ TEST_F(CaptureDecisionTest, WithoutATableEveryCallAsksTheHostAndUsesTheGenericCl
         EXPECT_EQ(DIZJsonParser::getLookupCount(), 1u);
         EXPECT_EQ(count(log.take(), "using default class: DizCaptureDecision"), 1u);
         EXPECT_TRUE(DIZMemTrace::isAllocated(d, DIZMemTrace::Kind::Object));
-        releaseDecision(d);
+        delete d;
     }
     // A code no project registered: the generic class, and the table is kept.
     DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", "[\"99999\"]");
     DizCaptureDecision* d = captureCreateClient();
     EXPECT_EQ(count(log.take(), "using default class: DizCaptureDecision"), 1u);
-    releaseDecision(d);
+    delete d;
     DIZJsonParser::resetLookupCount();
-    releaseDecision(captureCreateClient());
+    delete captureCreateClient();
     EXPECT_EQ(DIZJsonParser::getLookupCount(), 0u);
 }
 
@@ -96,7 +105,7 @@ TEST_F(CaptureDecisionTest, CaptureModesWithAndWithoutABuilder) {
     EXPECT_EQ(count(lines, "No feature found for index:6", ANDROID_LOG_ERROR), 3u);
     EXPECT_EQ(count(lines, "in nullptr!", ANDROID_LOG_ERROR), 3u);
     EXPECT_EQ(d->preProcessorCaptureDecision(parallel.get()), nullptr);
-    releaseDecision(d);
+    delete d;
 }
 
 TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms) {
@@ -113,7 +122,7 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
     EXPECT_EQ(count(lines, "algoList for capture decision [0/3]"), 0u);
     EXPECT_EQ(count(lines, "algoList for capture decision [2/3]"), 0u);
     EXPECT_EQ(req->enabledAlgoList.size(), 3u);
-    releaseDecision(d);
+    delete d;
 }
 
 TEST_F(CaptureDecisionTest, AutomaticRoadBuildsOneHostStagePerUnit) {
@@ -131,7 +140,7 @@ TEST_F(CaptureDecisionTest, AutomaticRoadBuildsOneHostStagePerUnit) {
     const auto lines = log.take();
     EXPECT_EQ(count(lines, "final subAlgoFlag  [0/2] : diz_subalgo_hdr  [1/2] : diz_subalgo_post_process"), 1u);
     EXPECT_EQ(count(lines, "setFrameNum algoFuncName: hdrProcess, frameNum: 3"), 1u);
-    releaseDecision(d);
+    delete d;
 }
 
 }  // namespace

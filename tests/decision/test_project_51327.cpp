@@ -93,7 +93,6 @@ TEST_F(Project51327Test, NineModesGetTheProjectBuildersOnce) {
     DizCaptureDecision* second = DizCaptureDecisionFactory::createClient();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(FindRegistration<DizCapDecisionMode>(kFeatureSlotCapDecisionMode, 0), rear);
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(second, "test", __LINE__));
     delete second;
     // Mode 13 has no builder.
     RearCase c;

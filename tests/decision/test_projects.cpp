@@ -41,10 +41,7 @@ using namespace dectest;
 
 namespace {
 
-void release(DizCaptureDecision* d) {
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(d, "test", __LINE__));
-    delete d;
-}
+void release(DizCaptureDecision* d) { delete d; }
 
 std::map<int, IFeatureRegister<DizCapDecisionMode>*> registrations() {
     std::map<int, IFeatureRegister<DizCapDecisionMode>*> out;
@@ -71,10 +68,14 @@ TEST(ProjectDecisions, RegistrationsOfTwoProjects) {
 
     // 51425's last registration (mode 13, a new entry of the map) runs out of memory: the
     // decision is not made, the registrations before stay, the failed one is made next time.
-    allocfault::failNth(2);  // the decision itself is the first allocation
+    const auto tracked = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
+    const size_t errors = DIZMemTrace::errorCount();
+    allocfault::failNth(3);  // the decision and its memory-trace entry are the first two allocations
     DizCaptureDecision* failed = objectCreator51425();
     allocfault::failNth(0);
     EXPECT_EQ(failed, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, tracked.count);  // the half-made one left too
+    EXPECT_EQ(DIZMemTrace::errorCount(), errors);
     expectRegistry({{0, "DizCapDecisionRearNormal51425"}, {35, "DizCapDecisionRearNormal51425"},
                     {3, "DizCapDecisionFrontBokeh51425"}, {13, ""}});
     DizCaptureDecision* made = objectCreator51425();
@@ -89,6 +90,7 @@ TEST(ProjectDecisions, RegistrationsOfTwoProjects) {
     EXPECT_EQ(registrations(), first);
     release(again);
     release(made);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, tracked.count);
 
     // 51609 takes modes 0 to 3; 13 and 35 stay 51425's, 28, 33 and 34 generic.
     DizCaptureDecision* other = objectCreator51609();

@@ -37,7 +37,6 @@ TEST_F(Rear51203Test, ProjectTableIsReadOnceAndPicksTheProjectClass) {
     bool line = false;
     for (const LogLine& l : log.take()) line = line || l.text.find("using class: DizCaptureDecision51203") != std::string::npos;
     EXPECT_TRUE(line);
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(again, "test", __LINE__));
     delete again;
 }
 

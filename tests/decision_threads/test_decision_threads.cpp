@@ -23,7 +23,6 @@ namespace {
 
 void release(DizCaptureDecision* d) {
     ASSERT_NE(d, nullptr);
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(d, "test", __LINE__));
     delete d;
 }
 

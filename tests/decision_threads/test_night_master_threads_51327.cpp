@@ -81,7 +81,6 @@ TEST(NightMaster51327Threads, FirstCapturesGetWholeTables) {
         }
     }
     for (int t = 1; t < kThreads; ++t) EXPECT_EQ(rows[t], rows[0]) << t;
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(d, "test", __LINE__));
     delete d;
 }
 

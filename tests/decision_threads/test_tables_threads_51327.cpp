@@ -89,7 +89,6 @@ TEST(Tables51327Threads, FirstCapturesOnEightThreadsBuildEachTableOnce) {
     }
     for (int t = 1; t < kThreads; ++t) EXPECT_EQ(rows[t], rows[0]) << t;
     DIZJsonParser::removeJsonValue("com.tavro.diz.tavro.bokeh.support");
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(d, "test", __LINE__));
     delete d;
 }
 

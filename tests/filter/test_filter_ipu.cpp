@@ -211,6 +211,23 @@ TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
     }
     holder->removeValue("filter_struct");
 
+    // A look name that leaves the look folder: refused before the library or the mask is reached.
+    ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+    for (const char* type : {"../meishe_lut/invert.bin", "sub/invert.bin", "/data/invert.bin", ".."}) {
+        SCOPED_TRACE(type);
+        set("filter_type", type);
+        const std::vector<uint8_t> before = outputLuma();
+        const std::string mask = holder->getValue(kBackMask);
+        standin_journal_clear(kIpuLib);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::doIPUFilterProcess(holder), -1);
+        EXPECT_TRUE(log.has(std::string("filter type ") + type + " is not a file name, skip filter"));
+        EXPECT_EQ(standintest::journal(kIpuLib).size(), 0u);
+        EXPECT_EQ(outputLuma(), before);
+        EXPECT_EQ(holder->getValue(kBackMask), mask);
+    }
+    EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+
     struct Failure {
         const char* variant;  // null: missing; "": staged
         const char* control;

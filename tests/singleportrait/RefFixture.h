@@ -74,7 +74,8 @@ protected:
 
     android::AlgoProcessData* r() { return req_->get(); }
     // The platform face tag: faces in a detection frame of fdW x fdH.
-    void faces(const std::vector<Face>& list, uint32_t fdW, uint32_t fdH, uint32_t count = 0, uint32_t orientation = 0) {
+    void faces(const std::vector<Face>& list, uint32_t fdW, uint32_t fdH, uint32_t count = 0, uint32_t orientation = 0,
+               int frame = 0) {
         android::PlatformFaceROIInfo info;
         info.ROICount = count != 0 ? count : static_cast<uint32_t>(list.size());
         info.fdDimensionW = fdW;
@@ -88,7 +89,7 @@ protected:
         }
         std::vector<uint8_t> bytes(sizeof info);
         std::memcpy(bytes.data(), &info, sizeof info);
-        req_->addVendor<uint8_t>("com.tavro.PlatformFaceROIInfoDIZ", bytes);
+        req_->addVendor<uint8_t>("com.tavro.PlatformFaceROIInfoDIZ", bytes, frame);
     }
     // One face around the middle of the image, in a detection frame twice the reference size.
     void oneFace() { faces({{32, 16, 32, 40}}, 2 * kRefW, 2 * kRefH); }

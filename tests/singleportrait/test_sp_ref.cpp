@@ -192,6 +192,34 @@ TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
     android::setPlatform(platform);
 }
 
+// The face record and, on the second platform, the JPEG orientation are the base frame's: the
+// record's baseFrameIndex, not the host's metaIndex nor frame 0.
+TEST_F(RefBench, FacesAndOrientationAreTheBaseFramesOnes) {
+    req_ = std::make_unique<facetest::FaceRequest>(3, kRefW, kRefH);
+    req_->set("quick_jpeg_version", "2");
+    req_->set("host_ref_buffer_size", "[48, 36]");
+    ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+    r()->metaIndex = 1;
+    r()->baseFrameIndex = 2;
+    faces({{8, 8, 8, 8}, {20, 8, 8, 8}}, 96, 72, 0, 1, 0);
+    faces({{8, 8, 8, 8}, {20, 8, 8, 8}, {30, 8, 8, 8}}, 96, 72, 0, 2, 1);
+    faces({{32, 16, 32, 40}}, 96, 72, 0, 3, 2);
+    android::TZ_BLUR_PREVIEW_FACEINFO info;
+    android::prepareBlurPreviewFaceInfo(r(), &info);
+    EXPECT_EQ(info.faceNum, 1u);
+    EXPECT_EQ(info.faceRects[0][0], 16u);
+    EXPECT_EQ(info.faceRects[0][1], 8u);
+    EXPECT_EQ(info.orientation, 3);
+    const int platform = android::getPlatform();
+    android::setPlatform(2);
+    req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {90}, 0);
+    req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {180}, 1);
+    req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {270}, 2);
+    android::prepareBlurPreviewFaceInfo(r(), &info);
+    EXPECT_EQ(info.orientation, 8);
+    android::setPlatform(platform);
+}
+
 TEST_F(RefBench, DumpsTheTexturesAsBitmapsWhenSwitchedOn) {
     oneFace();
     StandinRoot::mkdirs(root_.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/selfbokeh");

@@ -45,7 +45,7 @@ struct BurstSpec {
     // Face blocks by frame (empty: none).
     std::vector<std::vector<uint8_t>> faceBlocks;
     hdrtest::Meta extra;  // further tags of every frame
-    std::string sensor = kSnSensor;  // "com.tavro.SensorName" of every frame
+    std::string sensor = kSnSensor;  // "com.tavro.SensorName" of every frame (empty: no tag)
 };
 
 inline camera_metadata* staticMeta() {
@@ -67,7 +67,8 @@ public:
             pd.dizInputBuff[i].imageBuffer = buffer;
             if (spec.format == 32) fill(buffer, spec.frames[i].level, static_cast<unsigned>(i));
             hdrtest::Meta m = spec.extra;
-            m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(spec.sensor.c_str(), spec.sensor.c_str() + spec.sensor.size() + 1)});
+            if (!spec.sensor.empty())
+                m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(spec.sensor.c_str(), spec.sensor.c_str() + spec.sensor.size() + 1)});
             m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.iso});
             m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, spec.frames[i].exposureNs});
             m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, spec.wbGains});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DIZTimeCalculater.h"
+#include "LogMasks.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
 
@@ -33,6 +34,14 @@ protected:
         SnRawTest::TearDown();
     }
 };
+
+// Whether a line of the level and module tag carries the message (the text after the call site).
+bool logged(const std::vector<LogLine>& lines, const char* level, const char* tag, const std::string& message) {
+    const std::string head = std::string("[") + level + "][ " + tag + " ] ";
+    for (const LogLine& l : lines)
+        if (l.text.rfind(head, 0) == 0 && l.text.find("()  " + message) != std::string::npos) return true;
+    return false;
+}
 
 int64_t gClockMs = 0;
 int64_t scriptedClock() { return gClockMs; }
@@ -89,6 +98,63 @@ TEST_F(SuperNightSETest, KeepSwitchKeepsTheEngineAcrossRuns) {
     }
 }
 
+// The engine's calls and results under the SE tag with their duration lines, a run without a
+// sensor name, a kept engine restarted for another camera, and the kept engine at unregister.
+TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
+    struct Row {
+        const char* level;
+        const char* tag;
+        const char* message;
+    };
+    auto expectRows = [](const std::vector<LogLine>& lines, std::initializer_list<Row> rows) {
+        for (const Row& r : rows) EXPECT_TRUE(logged(lines, r.level, r.tag, r.message)) << r.level << " " << r.message;
+        for (const LogLine& l : lines) {
+            EXPECT_EQ(l.text.find(" cost time "), std::string::npos) << l.text;
+            EXPECT_EQ(l.text.find("sensorName_const"), std::string::npos) << l.text;
+        }
+    };
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
+    BurstSpec spec;
+    spec.sensor = "";  // no sensor name: "imx586" for the run, "imx766" for the black levels
+    Burst first(spec);
+    ASSERT_EQ(SNSERegister(nullptr), 0);
+    LogMasksOn masks;
+    LogCapture capture;
+    EXPECT_EQ(SNSEProcess(&first.pd()), 0);
+    expectRows(capture.take(), {{"INFO", "ALGO_SUPERNIGHT_SE", "getAiNightAlgoMetaData SensorName is null"},
+                                {"INFO", "ALGO_SUPER_NIGHT", "getAiNightAlgoMetaData SensorName is null"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion start"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion process_time "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Init process_time "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_init::nRet = 0 \n"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PreProcess::g_hHandle = 0x"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PreProcess::nRet = 0 \n"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN::prepare rawInfo & add one input start"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_addOneInputInfo process_time "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN::prepare rawInfo & add one input process_time "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Process process_time "}});
+    // Another camera: the kept engine is post-processed and made again.
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx586": {"SENSOR_PHYSICAL_ID": 1}}})");
+    Burst second(spec);
+    EXPECT_EQ(SNSEProcess(&second.pd()), 0);
+    expectRows(capture.take(), {{"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::nRet = 0 \n"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Uninit process_time "}});
+    EXPECT_NE(snse::state().hHandle, nullptr);
+    EXPECT_EQ(SNSEUnregister(nullptr), 0);
+    expectRows(capture.take(), {{"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_postProcess start"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_postProcess process_time "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::nRet = 0 \n"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Uninit process_time "}});
+    // A frame the engine refuses.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {0});
+    control(R"({"status": {"ARC_SNSE_AddOneInputInfo": -5}})");
+    Burst refused(spec);
+    EXPECT_EQ(run(refused), 0);
+    expectRows(capture.take(), {{"ERROR", "ALGO_SUPERNIGHT_SE", "ARC_SN_AddOneInputInfo error::index = 0, nRet = -5 \n"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_AddOneInputInfo::error::nRet = -5 \n"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN_EXIT copy input to output"}});
+}
+
 TEST_F(SuperNightSETest, ProgressCallbackStopsPastTheLimit) {
     // The host clock on the wall clock's base: equal to the limit goes on, one past stops.
     snraw::State& s = snse::state();
@@ -127,7 +193,13 @@ TEST_F(SuperNightSETest, WithoutACopyTheFallBackFrameIsChosenByEv) {
         const char* evs;
         int chosen;
     } cases[] = {{"[-6, -12, 0, -18]", 2}, {"[-6, -12, -18, -24]", 0}, {"[2, 4, -2, 1]", 1}};
-    for (const Case& k : cases) expectFallbackFrame(k.evs, k.chosen, "ARC_SNSE_Process");
+    LogMasksOn masks;
+    for (const Case& k : cases) {
+        LogCapture capture;
+        expectFallbackFrame(k.evs, k.chosen, "ARC_SNSE_Process");
+        EXPECT_TRUE(logged(capture.take(), "ERROR", "ALGO_SUPERNIGHT_SE",
+                           "SN_EXIT copy input " + std::to_string(k.chosen) + " to output"));
+    }
 }
 
 TEST_F(SuperNightSETest, Ev0ZslBurstIsRotatedToTheEvOrder) {

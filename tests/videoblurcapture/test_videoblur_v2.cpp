@@ -116,21 +116,24 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
     struct Case {
         const char* variant;  // null: missing; "": staged
         bool model;
-        const char* line;
+        std::vector<const char*> lines;
     };
     const Case cases[] = {
-        {nullptr, true, "dlopen VideoNeonCapture library failed "},
-        {"fusion-noapi", true, "dlsym get_api_impl failed: "},
-        {"", false, "video_blur_capture_algo_init fail"},
+        {nullptr, true, {"dlopen VideoNeonCapture library failed "}},
+        {"fusion-noapi", true, {"dlsym get_api_impl failed: "}},
+        // No model file: no model data, so the fill fails as well.
+        {"", false,
+         {"VIDEO : model open failed", "VIDEO buffer fill failed ,buff address is (nil)", "video_blur_capture_algo_init fail"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.lines[0]);
         reroot(kFile, c.variant);
         if (c.model) model();
         fresh();
         standintest::KeptLog log;
         EXPECT_EQ(android::videoBlurCaptureRegisterV2(request.get()), -1);
-        EXPECT_TRUE(log.has(c.line));
+        for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
+        EXPECT_FALSE(log.has("create_handle IXOHUMStatus"));
         EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), -1);
         EXPECT_FALSE(journalled("fusion_process("));
         EXPECT_EQ(planes().y, original().y);

@@ -144,6 +144,60 @@ TEST_F(RetentionTest, RegisterFailuresAndProcessWithoutAHandle) {
     }
 }
 
+// Without model data the first generation takes create status 5 ("create_handle failed"), the
+// second does not; an empty file is one that opened but gave no data. Only the first logs the
+// create's status.
+TEST_F(RetentionTest, ModelAndCreateLines) {
+    constexpr const char* kInfo = "[INFO][ ALGO_VIDEORETENTION ]";
+    constexpr const char* kError = "[ERROR][ ALGO_VIDEORETENTION ]";
+    constexpr const char* kFill = "VIDEO buffer fill failed ,buff address is (nil)";
+    struct Line {
+        const char* level;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        int gen;
+        bool emptyFile;  // else no file
+        std::vector<Line> lines;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {"first, no file", 0, false,
+         {{kInfo, "VIDEO : model open failed"}, {kError, kFill}, {kError, "VIDEO : create_handle failed"}}, {}},
+        {"first, empty file", 0, true, {{kError, kFill}, {kError, "VIDEO : create_handle failed"}}, {}},
+        {"second, no file", 1, false, {{kError, "VIDEO : model open failed"}},
+         {"VIDEO buffer fill failed", "VIDEO : create_handle failed"}},
+        {"second, empty file", 1, true, {{kError, kFill}}, {"VIDEO : create_handle failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Gen& g = kGens[c.gen];
+        reroot(g.file, "");
+        if (c.emptyFile) {
+            ASSERT_EQ(0, system(("mkdir -p " + root->root() + "/odm/etc/camera/ixo").c_str()));
+            std::ofstream(root->root() + "/odm/etc/camera/ixo/video_retention_model_post");
+        }
+        standintest::KeptLog log;
+        EXPECT_EQ(g.reg(request.get()), -1);
+        for (const Line& l : c.lines) EXPECT_TRUE(log.has(l.level, l.text)) << l.level << " " << l.text;
+        for (const char* text : c.absent) EXPECT_FALSE(log.has(text)) << text;
+        EXPECT_FALSE(standintest::journalHas(g.lib, "create"));
+        EXPECT_FALSE(log.has("nativeinit model size"));
+        EXPECT_EQ(g.unreg(request.get()), 0);
+    }
+    for (const Gen& g : kGens) {
+        SCOPED_TRACE(g.number);
+        reroot(g.file, "");
+        model();
+        standintest::KeptLog log;
+        EXPECT_EQ(g.reg(request.get()), 0);
+        EXPECT_EQ(log.has("[INFO][ ALGO_VIDEORETENTION ]", "create_handle IXOHUMStatus status =  0 "), g.number == 1);
+        EXPECT_FALSE(log.has("nativeinit model size"));
+        EXPECT_EQ(g.unreg(request.get()), 0);
+    }
+}
+
 TEST_F(RetentionTest, SensorAngleOrientationAndLibraryStatus) {
     for (const Gen& g : kGens) {
         SCOPED_TRACE(g.number);

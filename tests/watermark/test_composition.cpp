@@ -108,6 +108,31 @@ TEST_F(Composition, AnswerSwapsInTheFinalPictureAndTheGainMap) {
     EXPECT_EQ(0x33, static_cast<const uint8_t*>(map->data)[60 * 16 - 1]);
 }
 
+// The edit information is laid out with the base frame's orientation: the record's
+// baseFrameIndex, not the host's metaIndex nor frame 0.
+TEST_F(Composition, EditInformationTakesTheBaseFramesOrientation) {
+    putPhoto(17, 64, 48, 180);
+    const int32_t degrees[2] = {270, 90};
+    for (int i = 1; i <= 2; ++i) {
+        camera_metadata_t* plain = allocate_camera_metadata(2, 16);
+        add_camera_metadata_entry(plain, ANDROID_JPEG_ORIENTATION, &degrees[i - 1], 1);
+        request->logicMeta[i] = android::DIZMetadata::copyMetadata(plain);
+        free_camera_metadata(plain);
+    }
+    request->frameNum = 3;
+    request->metaIndex = 1;
+    request->baseFrameIndex = 2;
+    Answer a;
+    a.bgWidth = 48;
+    a.bgHeight = 64;
+    a.slogans = {slogan(20, 10, 3, 4, 1)};
+    a.slogans[0].extraKV = {{"watermark_overlay_composite_info", "[1,2]"}};
+    DizWatermarkApp::push(a);
+    lines();
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "orientation: 90, bgSize: [48, 64]"));
+}
+
 TEST_F(Composition, BrokenPromiseAndRefusedAnswersKeepTheRequest) {
     struct Case {
         const char* what;

@@ -100,12 +100,14 @@ protected:
 };
 
 // The Qualcomm record (one valid entry on a 128 x 96 active array, 64 x 48 frames).
-std::vector<uint8_t> qcomRecord(int32_t cam, int32_t master, std::vector<uint32_t> snapshot, std::vector<uint32_t> pipeline) {
+std::vector<uint8_t> qcomRecord(int32_t cam, int32_t master, std::vector<uint32_t> snapshot, std::vector<uint32_t> pipeline,
+                                std::vector<uint32_t> user = {0, 0, 0, 0}) {
     std::vector<uint8_t> r(sizeof(android::fusion::InputMetadataOpticalZoom), 0);
     const int32_t valid = 1;
     std::memcpy(r.data() + 16, &valid, 4);
     std::memcpy(r.data() + 20, &cam, 4);
     std::memcpy(r.data() + 24, &master, 4);
+    std::memcpy(r.data() + 28, user.data(), 16);
     std::memcpy(r.data() + 44, pipeline.data(), 16);
     const uint32_t active[2] = {128, 96};
     std::memcpy(r.data() + 184, active, 8);
@@ -129,9 +131,15 @@ TEST_F(YuvsrMeta, CropFromTheQualcommRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AlgoProcessData& pd = request({blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag,
-                                                                 qcomRecord(c.cam, c.master, {32, 24, 64, 48}, {0, 0, 32, 24}))});
+        AlgoProcessData& pd = request({blurlesstest::vendorBytes(
+            android::fusion::kOpticalZoomTag, qcomRecord(c.cam, c.master, {32, 24, 64, 48}, {0, 0, 32, 24}, {4, 6, 100, 80}))});
+        log_.clear();
         const android::vd_yuvsr_param_t r = crop(pd);
+        // Every run tells that the ISP 6s cut is not configured; each entry logs its three crops.
+        EXPECT_EQ(log_.count("If the ISP version is greater than 6s, it is not required"), 1u);
+        EXPECT_EQ(log_.count("userCropRegion(4, 6, 100, 80), pipelineCropRegion(0, 0, 32, 24), "
+                             "snapshotCropRegion(32, 24, 64, 48)"),
+                  1u);
         EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(r.zoomRatio, c.zoom);
         EXPECT_EQ(ys::state().params.cameraId, c.cameraId);

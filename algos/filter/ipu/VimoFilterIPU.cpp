@@ -197,6 +197,11 @@ int doIPUFilterProcess(std::shared_ptr<DIZParamsHolder> holder) {
     }
     const std::string type = holder->getValue("filter_type");
     DIZ_LOGI(ALGO_FILTER, "filterPath is (%s)", (kLookFolder + type).c_str());
+    // A look name with a folder would have the library open a file outside the look folder.
+    if (!filtertuning::lookNameSafe(type.c_str())) {
+        DIZ_LOGE(ALGO_FILTER, "filter type %s is not a file name, skip filter", type.c_str());
+        return -1;
+    }
     MsLutEffectParam p = filteripu::lookParams(*holder, type);
     void* input = dizrec::readAddress(holder.get(), "input_image_data");
     void* output = dizrec::readAddress(holder.get(), "output_image_addr");

@@ -354,7 +354,9 @@ void prepareBlurPreviewFaceInfo(AlgoProcessData* request, TZ_BLUR_PREVIEW_FACEIN
     std::memset(info, 0, sizeof *info);
     auto* roi = new (std::nothrow) PlatformFaceROIInfo();
     if (roi == nullptr) return;
-    portrait::readFaceBlock(request, roi);
+    // The reference image's faces are those of the base frame (baseFrameIndex), not of metaIndex.
+    camera_metadata* base = portrait::baseFrameMeta(request);
+    portrait::readFaceBlock(request, base, roi);
     if (roi->ROICount != 0) {
         info->faceNum = std::min<uint32_t>(roi->ROICount, kBlurPreviewMaxFaces);
         info->orientation = static_cast<int32_t>(roi->orientation);
@@ -383,7 +385,8 @@ void prepareBlurPreviewFaceInfo(AlgoProcessData* request, TZ_BLUR_PREVIEW_FACEIN
     if (isMTKPlatform()) {
         void* v = nullptr;
         int32_t jpeg = 0;
-        if (DIZMetadata::getMetadata(portrait::requestMeta(request), ANDROID_JPEG_ORIENTATION, &v) == 0 && v != nullptr)
+        // The orientation's frame is not named: read from the face record's frame.
+        if (DIZMetadata::getMetadata(base, ANDROID_JPEG_ORIENTATION, &v) == 0 && v != nullptr)
             std::memcpy(&jpeg, v, sizeof jpeg);
         info->orientation = jpeg == 90 ? 2 : jpeg == 180 ? 4 : jpeg == 270 ? 8 : 1;
     }

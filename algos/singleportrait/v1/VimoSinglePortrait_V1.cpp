@@ -293,7 +293,7 @@ int singlePortraitSetupParameters_V1(AlgoProcessData* data, SinglePortraitV1* c)
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "metaAddr is NULL");
         return -1;
     }
-    portrait::readFaceBlock(data, &p.faceRoiInfo);
+    portrait::readFaceBlock(data, portrait::requestMeta(data), &p.faceRoiInfo);
     if (static_cast<int32_t>(p.faceRoiInfo.ROICount) > kPortraitMaxFaces) {
         DIZ_LOGI(ALGO_SINGLEBOKEH, "face_num is %d, no need to do singleportrait", static_cast<int>(p.faceRoiInfo.ROICount));
         return -1;

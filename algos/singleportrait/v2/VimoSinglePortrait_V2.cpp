@@ -238,7 +238,7 @@ int singlePortraitSetupParameters_V2(AlgoProcessData* data, SinglePortrait* cont
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "metaAddr is NULL");
         return -1;
     }
-    portrait::readFaceBlock(data, &p.faceRoiInfo);
+    portrait::readFaceBlock(data, portrait::requestMeta(data), &p.faceRoiInfo);
     const int effect = glue::param<int>(data, "single_portrait_effect_mode", 0);
     p.effect.effectMode = portrait::effectModeOf(effect, portrait::faceCount(p.faceRoiInfo));
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "singlePortrait effect mode is %d", p.effect.effectMode);

@@ -42,7 +42,7 @@ const ixoeffects::LibrarySpec kSpec{&diztag::ALGO_VIDEOBLURCAPTURE,
                                     "videoBlurCaptureAlgoInit",
                                     "video_blur_capture_algo_init fail",
                                     "com.tavro.diz.params.videoBlur",
-                                    false,
+                                    ixoeffects::ModelLines::VideoBokeh,
                                     videoblur::logLevel};
 
 // The eleven style keys after the feature type, with the names their error lines give.

@@ -1,15 +1,18 @@
 // Watermarks the camera application composes itself: the request goes to it through the host,
 // its answer (slogans, layout values, the finished picture) comes back on a future. And the
 // pre-process that asks for slogans laid out for a new output size.
+#include <system/camera_metadata_tags.h>
+
 #include <chrono>
+#include <cstring>
 #include <future>
 
-#include "DIZAlgoBaseCommon.h"
 #include "DIZBufferAccess.h"
 #include "DIZDataUtils.h"
 #include "DIZFrameCopy.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
 #include "WaterMarkCommon.h"
 #include "WaterMarkEdit.h"
@@ -31,6 +34,18 @@ const char* const kAnswerTexts[] = {"watermark_style_id", "watermark_background_
                                     "watermark_video_display_rect", "watermark_image_display_rect"};
 const char* const kExposureTexts[] = {"watermark_iso", "watermark_focalLength35Mm", "watermark_lens_aperture",
                                       "watermark_exposure_time"};
+
+// The JPEG orientation of the base frame (the record's baseFrameIndex, not the host's
+// metaIndex); 0 when absent.
+int32_t baseFrameOrientation(const AlgoProcessData* data) {
+    const int base = data->baseFrameIndex;
+    if (base < 0 || base >= AlgoProcessData::kMaxBuffers) return 0;
+    void* value = nullptr;
+    int32_t degrees = 0;
+    if (DIZMetadata::getMetadata(data->logicMeta[base], ANDROID_JPEG_ORIENTATION, &value) == 0 && value != nullptr)
+        std::memcpy(&degrees, value, sizeof(degrees));
+    return degrees;
+}
 
 int stageOf(int callerType) {
     if (callerType == kWaterMarkCallerRefBitmap) return 1;
@@ -148,8 +163,7 @@ int doWatermarkProcessInAPP(AlgoProcessData* data, int callerType) {
     const int debugLevel = wmDebugLevel();
     if (callerType != kWaterMarkCallerRefBitmap && pngBypass == 0 && data->capMode != kCapModeNoEdit) {
         h->setValue("watermark_edit_enable", "1");
-        int32_t stored = 0, orientation = 0;
-        algobase::readOrientation("watermark", data, stored, &orientation);
+        const int32_t orientation = baseFrameOrientation(data);
         WmBuffer photo;
         if (photo.lock(data->dizInputBuff[0].imageBuffer) == 0) {
             waterMarkAIMasterExtender(data, photo.planes(), debugLevel, orientation);

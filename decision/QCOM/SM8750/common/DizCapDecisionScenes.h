@@ -81,9 +81,9 @@ extern const DizRemovalBlock kRearNormalBlocks53041[8];
 // of memory; the registrations made before stay, the one that failed is made again next time).
 // The exception stops here: no exception crosses to the factory's callers (the host among them).
 template <typename T>
-DizCaptureDecision* dizCreateProjectDecision(const char* file, int line, const char* code) {
+DizCaptureDecision* dizCreateProjectDecision(const char* code) {
     try {
-        return dizTrackedNew<T>(file, line);
+        return dizNewDecision<T>();
     } catch (const std::bad_alloc&) {
         DIZ_LOGE(ALGO_CAPTUREDECISION, "no memory for the registrations of project %s", code);
         return nullptr;

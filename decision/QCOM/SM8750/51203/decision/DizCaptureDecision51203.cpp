@@ -48,7 +48,7 @@ public:
     }
 };
 
-DizCaptureDecision* objectCreator51203() { return dizTrackedNew<DizCaptureDecision51203>(dizBaseName(__FILE__), __LINE__); }
+DizCaptureDecision* objectCreator51203() { return dizNewDecision<DizCaptureDecision51203>(); }
 
 namespace {
 const bool gRegistered51203 = DizCaptureDecisionFactory::registerProject("51203", objectCreator51203);

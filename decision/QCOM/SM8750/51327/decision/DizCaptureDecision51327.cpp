@@ -34,7 +34,7 @@ namespace capdecision51327 {
 // entered in the memory trace as every decision the factory makes is (its owners take it out);
 // a failed registration's exception goes on to the caller.
 DizCaptureDecision* objectCreator51327() {
-    return dizTrackedNew<DizCaptureDecision51327>(dizBaseName(__FILE__), __LINE__);
+    return dizNewDecision<DizCaptureDecision51327>();
 }
 }  // namespace capdecision51327
 

@@ -50,7 +50,7 @@ public:
     }
 };
 
-DizCaptureDecision* objectCreator51406() { return dizTrackedNew<DizCaptureDecision51406>(dizBaseName(__FILE__), __LINE__); }
+DizCaptureDecision* objectCreator51406() { return dizNewDecision<DizCaptureDecision51406>(); }
 
 namespace {
 const bool gRegistered51406 = DizCaptureDecisionFactory::registerProject("51406", objectCreator51406);

@@ -52,7 +52,7 @@ public:
 };
 
 DizCaptureDecision* objectCreator51425() {
-    return dizCreateProjectDecision<DizCaptureDecision51425>(dizBaseName(__FILE__), __LINE__, "51425");
+    return dizCreateProjectDecision<DizCaptureDecision51425>("51425");
 }
 
 namespace {

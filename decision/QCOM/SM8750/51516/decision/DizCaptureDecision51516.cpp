@@ -65,7 +65,7 @@ public:
 };
 
 DizCaptureDecision* objectCreator51516() {
-    return dizCreateProjectDecision<DizCaptureDecision51516>(dizBaseName(__FILE__), __LINE__, "51516");
+    return dizCreateProjectDecision<DizCaptureDecision51516>("51516");
 }
 
 namespace {

@@ -21,7 +21,7 @@ public:
 };
 
 DizCaptureDecision* objectCreator51609() {
-    return dizCreateProjectDecision<DizCaptureDecision51609>(dizBaseName(__FILE__), __LINE__, "51609");
+    return dizCreateProjectDecision<DizCaptureDecision51609>("51609");
 }
 
 namespace {

@@ -53,7 +53,7 @@ public:
     }
 };
 
-DizCaptureDecision* objectCreator52813() { return dizTrackedNew<DizCaptureDecision52813>(dizBaseName(__FILE__), __LINE__); }
+DizCaptureDecision* objectCreator52813() { return dizNewDecision<DizCaptureDecision52813>(); }
 
 namespace {
 const bool gRegistered52813 = DizCaptureDecisionFactory::registerProject("52813", objectCreator52813);

@@ -63,7 +63,7 @@ public:
 };
 
 DizCaptureDecision* objectCreator53041() {
-    return dizCreateProjectDecision<DizCaptureDecision53041>(dizBaseName(__FILE__), __LINE__, "53041");
+    return dizCreateProjectDecision<DizCaptureDecision53041>("53041");
 }
 
 namespace {
