@@ -47,6 +47,7 @@ void readFaceBlock(AlgoProcessData* data, camera_metadata* meta, PlatformFaceROI
         return;
     }
     std::memcpy(static_cast<void*>(info), tag, sizeof(PlatformFaceROIInfo));
+    // The reference path shares this reader, so its captures log this debug line too.
     DIZ_LOGD(ALGO_SINGLEPORTRAIT, "face_num:%d", static_cast<int32_t>(info->ROICount));
 }
 
