@@ -162,14 +162,7 @@ int initBokehParameters(TRBokeh* ctx, AlgoProcessData* r) {
     }
     if (isPortrait3xFallback(r->pParamsHolder)) record = 9;
     const CameraBlock& b = table[record];
-    DIZ_LOGD(ALGO_BOKEH,
-             "getJsonMetadata, pData: %p, count: %lu, rotation: %d, portraitMode: %d, dualCaliType: %d, isTeleMaster: %d, "
-             "isAppSetBlurintensity: %d, foregroundBlurScale: %d, runTimeMemSize: %d, master: {%d %d %d %d %d %d %d %d %d %d}, "
-             "slave: {%d %d %d %d %d %d %d %d %d %d}",
-             block.data, static_cast<unsigned long>(count), b.rotation, b.portraitMode, b.dualCaliType, b.isTeleMaster,
-             b.isAppSetBlurintensity, b.foregroundBlurScale, b.runTimeMemSize, b.master[0], b.master[1], b.master[2],
-             b.master[3], b.master[4], b.master[5], b.master[6], b.master[7], b.master[8], b.master[9], b.slave[0],
-             b.slave[1], b.slave[2], b.slave[3], b.slave[4], b.slave[5], b.slave[6], b.slave[7], b.slave[8], b.slave[9]);
+    paral::logCameraBlock(block, b, false);
     p.capMode = r->capMode;
     p.rotation = rearSelf != 0 ? (b.rotation + 180) % 360 : b.rotation;
     std::memcpy(p.master, b.master, sizeof(p.master));
@@ -186,15 +179,7 @@ int initBokehParameters(TRBokeh* ctx, AlgoProcessData* r) {
     if (r->pRearDepthInfo != nullptr) r->pRearDepthInfo->initMasterType = p.initMasterType;
     p.zoomFocalLength = param(r, "zoom_focal_length", 0);
 
-    const char* halfKey = "com.tavro.diz.rearself.halfportrait.configportraitmode";
-    const Entry half = lookup(halfKey);
-    if (half.found()) {
-        gHalfPortraitConfig = static_cast<const uint8_t*>(half.data)[0];
-        DIZ_LOGD(ALGO_BOKEH, "get json param %s get value %d", halfKey, gHalfPortraitConfig);
-    } else {
-        gHalfPortraitConfig = 0;
-        DIZ_LOGD(ALGO_BOKEH, "get json param %s fail json count %lu", halfKey, static_cast<unsigned long>(half.count));
-    }
+    gHalfPortraitConfig = paral::readHalfPortraitConfig();
     if (rearSelf != 0 && mode != 32784 && gHalfPortraitConfig != 0) p.portraitMode = 1;
     const Entry lpnr = lookup("com.tavro.diz.trbokeh.support.bypass.lpnr");
     p.isSupportBypassLPNR = lpnr.found() ? static_cast<const uint8_t*>(lpnr.data)[0] : 0;

@@ -269,7 +269,7 @@ void initTRBokehFocusParams(AlgoProcessData* r, TRBokeh* ctx, paral::BokehMetaDa
     ctx->proc.isTouch = isTouch;
     const CameraMetadataDIZ& mb = meta->inputMetadata.cameraMetadata[meta->masterMetaIndex == 1 ? 1 : 0];
     master->object_distance = bokehTruncInt(mb.focusDistCm);
-    paral::bokehFillAfInfoParal(mb, meta->focusRoi.region, p.focus_rect, master->face_num);
+    paral::bokehFillAfInfoParal(mb, meta->focusRoi.region, p.focus_rect, static_cast<uint32_t>(master->face_num), true);
     p.focus_rect_valid = 1;
     DIZ_LOGD(ALGO_BOKEH, "[DIZ_REFOCUS_DBG] refocusParam (%d, %d, %d, %d), focus_rect_valid: %d", p.focus_rect[0],
              p.focus_rect[1], p.focus_rect[2], p.focus_rect[3], p.focus_rect_valid);
