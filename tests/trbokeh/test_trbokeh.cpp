@@ -17,6 +17,7 @@
 
 #include "BokehParalFixture.h"
 #include "DIZErrorCode.h"
+#include "DIZCodecs.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -676,6 +677,70 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              s.note(logged(s, "Bokeh Neon Enabled"));
          },
          {"neon 1 strength 64 trigger 5 blur 100", "Bokeh Neon Enabled 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// What the generation does its own way: the calibration print starts with the size, the curve
+// value looks at no sensor, a bypassed effect leaves a blur-edit slot it did not fill alone, and
+// the depth dump is logged once, with its file.
+TEST(TRBokeh, GenerationsOwnPrintCurveAndBlurEditSlot) {
+    std::vector<Row> rows = {
+        unitRow("calibration print", fixture(), [](TrCapture&) {},
+                [](Session& s, TrCapture& t, const std::string&) {
+                    checkAndInitTRBokeh(t.get());
+                    s.note(logged(s, "calibDataSize:3946"));
+                    s.note(logged(s, "default pCalibdata, errY:"));
+                },
+                {"register 0", "calibDataSize:3946 1", "default pCalibdata, errY: 1"}),
+        {"curve value by face width and portrait mode only",
+         fixture(),
+         [](Session& s) {
+             struct Curve {
+                 const char* sensor;
+                 int32_t width, mode;
+             };
+             for (const Curve& c : {Curve{"imx362", 200, 2}, Curve{"imx586", 200, 2}, Curve{"s5k3m5", 100, 2},
+                                    Curve{"imx362", 100, 1}, Curve{"imx999", 100, 2}}) {
+                 Ctx x;
+                 std::snprintf(x.p().sensorName, sizeof(x.p().sensorName), "%s", c.sensor);
+                 x.p().portraitMode = c.mode;
+                 image_metadata_t& m = x.ctx->proc.master.meta;
+                 m.face_num = 1;
+                 m.faces[0][2] = c.width;
+                 m.faces[0][3] = c.width;
+                 trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                 char text[64];
+                 std::snprintf(text, sizeof(text), "%s %d %d: %.1f", c.sensor, c.width, c.mode,
+                               static_cast<double>(x.p().curve_val));
+                 s.note(text);
+             }
+         },
+         {"imx362 200 2: 1.5", "imx586 200 2: 1.5", "s5k3m5 100 2: 1.1", "imx362 100 1: 1.5", "imx999 100 2: 1.1"}},
+        unitRow("bypassed effect with a blur-edit copy made elsewhere: the frame kept", fixture(),
+                [](TrCapture& t) {
+                    t.get()->rtBokehOutputMsg = 0;
+                    // A copy of the slave frame in the slot (not of this frame).
+                    t.get()->blurEditBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[1].imageBuffer, nullptr, true);
+                },
+                [](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(std::string("frame ") + (t.cap.c.frameBytes() == original ? "kept" : "changed"));
+                },
+                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept"}),
+        [] {
+            Fixture f = fixture();
+            f.propEnable = true;
+            f.properties = {{"persist.camera.bokeh.debugcap", "1"}};
+            return unitRow("depth dump: one line, naming the file", f, [](TrCapture&) {},
+                           [](Session& s, TrCapture& t, const std::string&) {
+                               units(t.get());
+                               s.note(logged(s, "dumped depthmap file: "));
+                               s.note(logged(s, "_type_depthmap_dvAridoCalDepthMap.gray size:12288"));
+                           },
+                           {"register 0", "dumped depthmap file:  1",
+                            "_type_depthmap_dvAridoCalDepthMap.gray size:12288 1"});
+        }(),
     };
     gluetest::runRows(rows);
 }

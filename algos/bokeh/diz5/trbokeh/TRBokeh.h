@@ -177,6 +177,8 @@ int initBokehParameters(TRBokeh* ctx, AlgoProcessData* request);
 void setBokehParameters(TRBokeh* ctx, AlgoProcessData* request, paral::BokehMetaData* meta);
 void getHolderParams(TRBokeh* ctx, AlgoProcessData* request);
 void parseSensorJsonParams(TRBokeh* ctx, TRBokehParam* param);
+// The curve value of the biggest face and the portrait mode (the sensor is not looked at).
+float getCurveValueParam(char* sensorName, image_metadata_t* meta, PortraitMode mode);
 
 // Calibration.
 int setTRBokehCalibData(TRBokeh* ctx, AlgoProcessData* request);

@@ -108,6 +108,13 @@ void fillImageData(TRBImage* image, DizBufferPlanes& planes) {
              static_cast<int>(image->format), static_cast<int>(planes.format));
 }
 
+float getCurveValueParam(char* /*sensorName*/, image_metadata_t* meta, PortraitMode mode) {
+    const int width = paral::findBiggestFaceWidthParal(meta);
+    DIZ_LOGI(ALGO_BOKEH, "face_width: %d", width);
+    // No sensor of its own: the face size and the portrait mode decide.
+    return width < 150 && mode != kHalfPortrait ? 1.1f : 1.5f;
+}
+
 void setBokehDebugMode(TRBokeh* ctx) {
     TRBokehParam& p = ctx->param;
     const std::string dir = DIZDump::getDumpPath() + "bokehdump/";
@@ -330,7 +337,7 @@ void parseSensorJsonParams(TRBokeh* ctx, TRBokehParam* pp) {
                                      ctx->proc.master.meta.object_distance, p.bokehLib};
         intensity = paral::bokehBlurStrengthOf(in, p.blurValue);
     }
-    p.curve_val = paral::getCurveValueParal(p.sensorName, &ctx->proc.master.meta, static_cast<PortraitMode>(p.portraitMode));
+    p.curve_val = getCurveValueParam(p.sensorName, &ctx->proc.master.meta, static_cast<PortraitMode>(p.portraitMode));
     p.light_spot_strength = strength;
     p.trigger_light_spot_bright = trigger;
     p.lightSpotSaturation = saturation;
