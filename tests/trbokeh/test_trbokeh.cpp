@@ -728,6 +728,33 @@ TEST(TRBokeh, GenerationsOwnPrintCurveAndBlurEditSlot) {
                     s.note(std::string("frame ") + (t.cap.c.frameBytes() == original ? "kept" : "changed"));
                 },
                 {"register 0", "units 0 0 0 -1 0 0 0", "frame kept"}),
+        // The generation's own metadata reading goes on without the bokeh record and knows no
+        // picture-size tag of operation mode 32818.
+        {"request metadata without the bokeh record, and in mode 32818",
+         fixture(),
+         [](Session& s) {
+             InputMetadataBokehDIZ noCrop = bokehtest::inputMeta();
+             noCrop.cameraMetadata[0].ifeAppliedCrop.width = 0;
+             const std::vector<std::pair<std::string, bokehtest::Tag>> records = {
+                 {"a record of 10 bytes", bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", &noCrop, 10)},
+                 {"32818 with a crop width of 0", bokehtest::inputTag(noCrop)}};
+             for (const auto& [what, record] : records) {
+                 Capture cap(2, {paraltest::calibTag(), bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 17.0f),
+                                 bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7), record,
+                                 bokehtest::intsTag("com.tavro.bokeh.picture.size.4xizoom", {1000, 750, 500, 375})});
+                 cap.set("copied_base_frame_index", "0");
+                 cap.set("operation_mode", "32818");
+                 doTRBokehRegister(cap.get());
+                 checkAndInitTRBokeh(cap.get());
+                 initTRBokehProcessParam(cap.get());
+                 const trb::TRBokeh& c = *trb::g_pTRBokeh;
+                 s.note(what + ": iso " + std::to_string(c.param.iso_value) + " sensor " + c.param.sensorName +
+                        " master crop " + std::to_string(c.proc.meta.inputMetadata.cameraMetadata[0].ifeAppliedCrop.width));
+                 doTRBokehUnregister(cap.get());
+             }
+         },
+         {"a record of 10 bytes: iso 1700 sensor imx766 master crop 0",
+          "32818 with a crop width of 0: iso 1700 sensor imx766 master crop 0"}},
         [] {
             Fixture f = fixture();
             f.propEnable = true;

@@ -55,6 +55,7 @@ int chooseRow(AlgoProcessData* data, int mode, bool fallback) {
 }
 
 int masterType(const BokehParam& p, int mode, bool fallback) {
+    // 2 by the izoom flag, not by the mode alone: capture mode 3 in 0x8030 (row 1, no izoom) gets 1.
     if (p.isIzoomMode != 0 && p.isTeleMaster == 0) return 2;
     if (mode == kModeTele || fallback) return 0;
     if (mode == kModeUltra) return 3;

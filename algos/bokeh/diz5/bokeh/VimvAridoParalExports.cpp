@@ -133,6 +133,8 @@ int fillFaceInfo(BokehMetaData* meta, APSRECT* frame, image_data_t* image, bool 
     if (DIZJsonParser::getJsonMetadata(kCoordinateKey, &type, &n, "") == 0 && type != nullptr && n > 0) {
         DIZ_LOGI(ALGO_PREVIEWDECISION, "current faceCoordinateType = %d", *static_cast<const int32_t*>(type));
         fromScalerCrop(request, *frame, out, rule);
+    } else if (rule.logMissingCoordinateKey) {
+        DIZ_LOGI(ALGO_BOKEH, "get %s failed", kCoordinateKey);
     }
     for (int k = 0; k < count; ++k)
         DIZ_LOGI(ALGO_BOKEH, "bokeh faceROI (left,top.width,heght): (%d,%d,%d,%d)", out.faces[k][0], out.faces[k][1],

@@ -187,6 +187,8 @@ unsigned checkCaliDataHeaderSumParal(PacketHeader* header);
 int calibRangeOf(const int32_t* bounds, float distance);
 
 // Request setup.
+// The request metadata of the master frame; 0, or -1 without the frame's metadata or an AF region.
+int initTRBokehMetaData(AlgoProcessData* request, paral::BokehMetaData* meta);
 int setTRBCameraImageInfo(TRBokeh* ctx, AlgoProcessData* request);
 // The request's OIS record into the context and its 64 bytes from the master Hall on into the
 // block handed with the focus data.
