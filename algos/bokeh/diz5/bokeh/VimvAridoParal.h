@@ -309,7 +309,7 @@ DIZ_EXPORT int bokehDepthIxoSegLoadLibraryAndInitParal(depth_ixo_seg_engine* eng
 DIZ_EXPORT int bokehDepthIxoSegProcessParal(depth_ixo_seg_engine* engine);
 DIZ_EXPORT int bokehDepthIxoSegUnloadLibraryAndUninitParal(depth_ixo_seg_engine* engine);
 
-// Parameters at registration and per request (the part the units need).
+// Parameters at registration and per request, as the units need them.
 int bokehSetupInitParametersParal(Vbokeh* ctx, AlgoProcessData* request);
 int initBokehParametersParal(Vbokeh* ctx, AlgoProcessData* request);
 void bokehSetupParametersParal(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta);
