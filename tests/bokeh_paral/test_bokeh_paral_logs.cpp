@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 
 namespace {
@@ -171,6 +172,18 @@ TEST(BokehParalLogs, AdjustedLevelOnlyWhereItIsUsed) {
             EXPECT_LT(ratio, adjusted);
         }
     }
+}
+
+// The exported reader of the bokeh record logs its tag and the record once, block by block.
+TEST(BokehParalLogs, InputRecordReaderDumpsTheRecordOnce) {
+    bokehtest::MetaRequest req({bokehtest::inputTag(bokehtest::inputMeta())});
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_NE(paral::bokehGetInputMetaDataParal(req.get()->logicMeta[0], req.get()->vendorTagMap), nullptr);
+    const std::vector<std::string> lines = logMessages(log);
+    EXPECT_EQ(matching(lines, "vendorTagName:com\\.tavro\\.InputMetadataBokehDIZ"), 1u);
+    EXPECT_EQ(matching(lines, "i                  :0"), 1u);
+    EXPECT_EQ(matching(lines, "isValid            :1"), 2u) << "two valid blocks";
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ void* bokehGetMetaDataParal(camera_metadata* meta, DIZVendorTagMap* tags, const 
 }
 
 InputMetadataBokehDIZ* bokehGetInputMetaDataParal(camera_metadata* meta, DIZVendorTagMap* tags) {
-    InputMetadataBokehDIZ* record = bokehGetInputMetaDataV1(meta, tags);
-    bokehDumpQInputMetadataParal(record);
+    InputMetadataBokehDIZ* record = bokehFindInputMetaData(meta, tags);
+    bokehDumpQInputMetadataParal(record);  // once, this generation's way
     return record;
 }
 
