@@ -137,7 +137,8 @@ struct TRBokeh {
     void* mTRBokehHandle;
     TRBProcessParams proc;
     char dumpPrefix[200];
-    paral::BokehOISValue oisValue;  // the request's, from its master frame
+    // The request's OIS record, from its master frame; its packets and sample tables are not kept.
+    paral::BokehOISValue oisValue;
 };
 
 extern TRBokeh* g_pTRBokeh;
