@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "DIZMemTrace.h"
+#include "DIZInterfaceLog.h"
+#include "TraceCounters.h"
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
 #include "GlueScenario.h"
@@ -205,7 +207,8 @@ TEST(BokehSegmentation, ParallelBypassRefusesTheLoadAndGivesAnEmptyMask) {
         if (e.mask != nullptr) DIZMemTrace::Native::free(e.mask->Y, "test", __LINE__);
         bokehDepthIxoSegUnloadLibraryAndUninit(&e);
         s.note("blocks left " + std::to_string(nativeBlocks() - before) + ", bypass lines " +
-               std::to_string(s.logged("bypass ixoseg")));
+               std::to_string(s.logged("bypass ixoseg")) + ", orientation lines " +
+               std::to_string(s.logged("orientation: 0, 0")));
     };
     auto bypass = [](const char* value) {
         Fixture f = models();
@@ -216,10 +219,62 @@ TEST(BokehSegmentation, ParallelBypassRefusesTheLoadAndGivesAnEmptyMask) {
     std::vector<Row> rows = {
         {"bypass on", bypass("1"), run,
          {"load -1, sdk closed", "segment 0, mask format 3 0x0 stride 0 scanline 0, no pixels",
-          "blocks left 0, bypass lines 2"}},
+          "blocks left 0, bypass lines 2, orientation lines 1"}},
         {"bypass 2 is not the bypass", bypass("2"), run,
          {"load 0, sdk open", "segment 0, mask format 3 640x480 stride 640 scanline 480, pixels",
-          "blocks left 0, bypass lines 0"}},
+          "blocks left 0, bypass lines 0, orientation lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The SDK calls of each generation: the getter's table size and patch number and the input's byte
+// size (stride x scanline first, width x height in the parallel one); the parallel operations
+// each in a trace section of their name.
+TEST(BokehSegmentation, EachGenerationsCallsOfTheSdk) {
+    auto getter = [] {
+        char buf[512];
+        for (size_t i = 0; standin_journal_line(kSdk, i, buf, sizeof(buf)) >= 0; ++i) {
+            const std::string line(buf);
+            if (line.rfind("_ixo_segbase_sdk_get_funcstions(", 0) == 0) return line.substr(line.find('(') + 1);
+        }
+        return std::string("none");
+    };
+    auto inputSize = [] {
+        char buf[512];
+        for (size_t i = 0; standin_journal_line(kSdk, i, buf, sizeof(buf)) >= 0; ++i) {
+            const std::string line(buf);
+            if (line.rfind("input", 0) == 0) return line.substr(line.rfind("size "));
+        }
+        return std::string("none");
+    };
+    auto run = [&](bool parallel) {
+        return [&, parallel](Session& s) {
+            const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            TraceCounters trace;
+            depth_ixo_seg_engine e{};
+            Frame frame;
+            const int load = parallel ? paral::bokehDepthIxoSegLoadLibraryAndInitParal(&e)
+                                      : bokehDepthIxoSegLoadLibraryAndInit(&e);
+            e.input = &frame.image;
+            const int rc = parallel ? paral::bokehDepthIxoSegProcessParal(&e) : bokehDepthIxoSegProcess(&e);
+            if (rc == 0) DIZMemTrace::Native::free(e.mask->Y, "test", __LINE__);
+            if (parallel) paral::bokehDepthIxoSegUnloadLibraryAndUninitParal(&e);
+            else bokehDepthIxoSegUnloadLibraryAndUninit(&e);
+            s.note("load " + std::to_string(load) + ", segment " + std::to_string(rc));
+            s.note("getter " + getter());
+            s.note("input " + inputSize());
+            s.note("sections " + trace.sections());
+            g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        };
+    };
+    std::vector<Row> rows = {
+        {"first generation", models(), run(false),
+         {"load 0, segment 0", "getter ptr, 48, 2, 0, 243)", "input size 6000", "sections -"}},
+        {"parallel generation", models(), run(true),
+         {"load 0, segment 0", "getter ptr, 56, 2, 0, 368)", "input size 4608",
+          "sections bokehDepthIxoSegLoadLibraryAndInitParal,),bokehDepthIxoSegProcessParal,),"
+          "bokehDepthIxoSegUnloadLibraryAndUninitParal,)"}},
     };
     gluetest::runRows(rows);
 }

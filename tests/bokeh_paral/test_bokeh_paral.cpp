@@ -142,11 +142,12 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
 TEST(BokehParal, OisValuesOfTheMasterFrame) {
     // Two gyroscope samples (start of frame 150) and three Hall samples; setup(cap) runs before
     // the register.
-    auto row = [](std::function<void(Capture&)> setup, bool dump) {
-        return [setup, dump](Session& s) {
+    // gyroCount: the packet's activeNum (the entry holds two samples whatever it says).
+    auto row = [](std::function<void(Capture&)> setup, bool dump, int32_t gyroCount = 2, uint64_t sof = 150) {
+        return [setup, dump, gyroCount, sof](Session& s) {
             std::string gyro(16 + 24 * 2, '\0');
-            const int32_t two = 2;
-            const uint64_t sof = 150, t0 = 100, t1 = 200;
+            const int32_t two = gyroCount;
+            const uint64_t t0 = 100, t1 = 200;
             const float r0[3] = {1, 2, 3}, r1[3] = {4, 5, 6};
             std::memcpy(&gyro[0], &two, 4);
             std::memcpy(&gyro[8], &sof, 8);
@@ -224,6 +225,10 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
          {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
         {"slave_base_index 3", paraltest::fixture(), row(withMeta({3}, {{"slave_base_index", "3"}}), false),
          {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
+        // activeNum 3 in an entry of two: the third sample reads as zero (time 0), and a start of
+        // frame past every time takes the last of the three.
+        {"activeNum above the samples the entry holds", paraltest::fixture(), row(none, false, 3, 250),
+         {"valid 1 0, hall 5 6, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
         {"debug mode 2: the samples' dump", paraltest::fixture(), row(none, true),
          {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
           // The dump file, one line per note.

@@ -541,9 +541,18 @@ TEST(BokehParalRules, FocusRectangle) {
         std::array<int32_t, 4> rect;
         int valid;
         int platform = 1;
+        const char* scale = nullptr;  // "persist.camera.bokeh.scale"
+        int faceCount = -2;           // the metadata's count when it is not the faces listed
     };
     const std::vector<Case> cases = {
         {"no faces: halved about the centre", false, {}, 0, 2, 2, false, {1100, 1100, 200, 200}, 1},
+        // The count is unsigned to the AF mapping (no shrink) and below one to the face rules.
+        {"a negative face count: the region's own size", false, {}, 0, 2, 2, false, {1000, 1000, 400, 400}, 1, 1,
+         nullptr, -1},
+        {"V2, a negative face count", true, {}, 0, 2, 2, false, {1000, 1000, 400, 400}, 1, 1, nullptr, -1},
+        // A negative focus scale divides as it is and leaves the rectangle invalid.
+        {"V2, focus scale -1: invalid", true, {}, 0, 2, 2, false, {1400, 1400, -400, -400}, 0, 1, "-1"},
+        {"focus scale 4: a quarter", false, {}, 0, 2, 2, false, {1150, 1150, 100, 100}, 1, 1, "4"},
         {"V2, one face outside, no touch: the face", true, {{10, 10, 50, 60}}, 0, 2, 2, false, {10, 10, 50, 60}, 0},
         {"V2, one face outside, touch: the square", true, {{10, 10, 50, 60}}, 1, 2, 2, false, {1000, 1000, 400, 400}, 0},
         {"V2, the larger of the overlapping faces", true,
@@ -574,6 +583,9 @@ TEST(BokehParalRules, FocusRectangle) {
         DIZJsonParser::clearJsonValues();
         if (c.v2) DIZJsonParser::setJsonValue("com.tavro.bokeh.config.refocus.v2", "true");
         setPlatform(c.platform);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.scale != nullptr;
+        if (c.scale != nullptr) dizandroid::setProperty("persist.camera.bokeh.scale", c.scale);
         auto ctx = context();
         auto& cam = ctx->bokehMetaData.inputMetadata.cameraMetadata[0];
         cam.fovRectIFE = {0, 0, 4000, 3000};
@@ -586,7 +598,7 @@ TEST(BokehParalRules, FocusRectangle) {
         p.portraitMode = c.portraitMode;
         p.mdEnable = c.md;
         image_metadata_t meta{};
-        meta.face_num = static_cast<int32_t>(c.faces.size());
+        meta.face_num = c.faceCount != -2 ? c.faceCount : static_cast<int32_t>(c.faces.size());
         for (size_t i = 0; i < c.faces.size(); ++i) {
             const Face& f = c.faces[i];
             meta.faces[i][0] = f.x;
@@ -600,6 +612,8 @@ TEST(BokehParalRules, FocusRectangle) {
         EXPECT_EQ(r.focus_rect_valid, c.valid);
         EXPECT_EQ(r.refocus_mode, 1);
     }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
     setPlatform(1);
     DIZJsonParser::clearJsonValues();
 }

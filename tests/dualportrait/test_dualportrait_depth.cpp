@@ -109,6 +109,17 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
     g_PropEnableFlag = false;
 }
 
+// The refocus configuration hands the count to the mapping as it is, unsigned: a negative count
+// does not narrow the region (only 0 does), and the face rule leaves the rectangle valid.
+TEST(DualPortraitRefocus, NegativeFaceCountKeepsTheRegionsSize) {
+    auto context = blankContext();
+    context->meta.focusRoi.region = {100, 100, 500, 400, 1};
+    context->masterImage.mData.face_num = -1;
+    tavrv::configRefocusParamsParal(context.get(), &context->meta);
+    const tavrv::RefocusParam& f = context->param.refocus_param;
+    EXPECT_EQ(rectText(f.focus_rect, f.focus_rect_valid), "100,100,400,300 valid 1");
+}
+
 // The request's blur-table pointer is set once the shared record has both a library id and a
 // path (the last of the list); otherwise it stays as it was.
 TEST(DualPortraitRefocus, BlurTablePointerNeedsIdAndPath) {

@@ -104,7 +104,9 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
          {"stage 0",
           "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
           "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96",
-          "dac 5,6,7", "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},
+          "dac 5,6,7", "extension roll 90 iso 600/600 shutter 12.5 at 64 yes",
+          // No sensor time stamp in the frame: 0, without a line.
+          "stamp line 0"}},
         {"dual OIS off by property: the auxiliary camera is skipped", true, true, {}, {},
          {{"cam.diz.bokeh.dualois.enable", "0"}}, 1,
          {"stage 0", "param 0 dualOis=0 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=1544,1544 | "
@@ -158,6 +160,7 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
             const size_t from = dualtest::journalSize();
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(r)));
             s.note(dualtest::journalFrom(from, {"param 0", "process command"}));
+            s.note("stamp line " + std::to_string(s.logged("get timestamp failed")));
             s.note("dac " + std::to_string(context->afDac[0]) + "," + std::to_string(context->afDac[1]) + "," +
                    std::to_string(context->afDac[2]));
             const tavrv::BokehParam& p = context->param;

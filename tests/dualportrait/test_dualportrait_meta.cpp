@@ -380,6 +380,8 @@ TEST(DualPortraitMeta, ReferenceRefocusRecordCarriesTheBlurShown) {
 }  // namespace
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/dualportrait/TavrvAridoExports.h"
 #include "bokeh/dualportrait/TavrvAridoRefocus.h"
 
@@ -458,7 +460,13 @@ TEST(DualPortraitMeta, FaceConverter) {
         tavrv::image_data_t image{};
         image.mData.width = 4000;
         image.mData.height = 3000;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(bokehFillFaceInfoParalV2(meta.get(), &crop, &image, c.allow, c.mode, req.get()), 0);
+        size_t missing = 0;
+        for (const LogLine& l : log.take())
+            missing += l.text.find("get com.tavro.diz.sat.portrait.repair.facecoordinatetype failed") != std::string::npos;
+        EXPECT_EQ(missing, c.coordinateKey ? 0u : 1u) << "the missing key's line";
         std::vector<int32_t> got = {image.mData.face_num};
         if (image.mData.face_num > 0) {
             got.insert(got.end(), image.mData.faceRect[0], image.mData.faceRect[0] + 4);

@@ -1,5 +1,7 @@
 // What a second-generation call gathers from the request: the additional levels, the portrait
 // levels, the ISO, the gallery defaults, and the exported text helpers.
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "fbv1_fixture.h"
 
 namespace {
@@ -40,7 +42,20 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
 TEST_F(V1Meta, IsoAndGalleryDefaults) {
     facetest::FaceRequest capture(1, 64, 48);
     capture.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
-    EXPECT_EQ(read(capture).iso, 800);  // no boost tag: 100
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(read(capture).iso, 800);  // no boost tag: 100
+        // This generation's missing face luma is an info line.
+        size_t info = 0, error = 0;
+        for (const LogLine& l : log.take()) {
+            if (l.text.find("aec.faceLuma is NULL!") == std::string::npos) continue;
+            info += l.text.rfind("[INFO]", 0) == 0;
+            error += l.text.rfind("[ERROR]", 0) == 0;
+        }
+        EXPECT_EQ(info, 1u);
+        EXPECT_EQ(error, 0u);
+    }
     facetest::FaceRequest gallery(1, 64, 48);
     gallery.set("input_is_gallery", "1");
     const fbv1::face_beauty_meta_t m = read(gallery);

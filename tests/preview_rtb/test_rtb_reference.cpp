@@ -85,6 +85,10 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
             // One frame stays in slot 0: the other was given back.
             EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
             for (const std::string& l : c.lines) EXPECT_TRUE(has(lines, l)) << l;
+            // The host's timing scope of the work (none when nothing is done).
+            size_t timed = 0;
+            for (const std::string& l : lines) timed += l.rfind("time: bokehRefProcess ", 0) == 0;
+            EXPECT_EQ(timed, c.quickJpeg != nullptr ? 1u : 0u);
         }
         release();
     }

@@ -17,6 +17,7 @@
 
 #include "BokehParalFixture.h"
 #include "DIZErrorCode.h"
+#include "DIZCodecs.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -676,6 +677,97 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              s.note(logged(s, "Bokeh Neon Enabled"));
          },
          {"neon 1 strength 64 trigger 5 blur 100", "Bokeh Neon Enabled 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// What the generation does its own way: the calibration print starts with the size, the curve
+// value looks at no sensor, a bypassed effect leaves a blur-edit slot it did not fill alone, and
+// the depth dump is logged once, with its file.
+TEST(TRBokeh, GenerationsOwnPrintCurveAndBlurEditSlot) {
+    std::vector<Row> rows = {
+        unitRow("calibration print", fixture(), [](TrCapture&) {},
+                [](Session& s, TrCapture& t, const std::string&) {
+                    checkAndInitTRBokeh(t.get());
+                    s.note(logged(s, "calibDataSize:3946"));
+                    s.note(logged(s, "default pCalibdata, errY:"));
+                },
+                {"register 0", "calibDataSize:3946 1", "default pCalibdata, errY: 1"}),
+        {"curve value by face width and portrait mode only",
+         fixture(),
+         [](Session& s) {
+             struct Curve {
+                 const char* sensor;
+                 int32_t width, mode;
+             };
+             for (const Curve& c : {Curve{"imx362", 200, 2}, Curve{"imx586", 200, 2}, Curve{"s5k3m5", 100, 2},
+                                    Curve{"imx362", 100, 1}, Curve{"imx999", 100, 2}}) {
+                 Ctx x;
+                 std::snprintf(x.p().sensorName, sizeof(x.p().sensorName), "%s", c.sensor);
+                 x.p().portraitMode = c.mode;
+                 image_metadata_t& m = x.ctx->proc.master.meta;
+                 m.face_num = 1;
+                 m.faces[0][2] = c.width;
+                 m.faces[0][3] = c.width;
+                 trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                 char text[64];
+                 std::snprintf(text, sizeof(text), "%s %d %d: %.1f", c.sensor, c.width, c.mode,
+                               static_cast<double>(x.p().curve_val));
+                 s.note(text);
+             }
+         },
+         {"imx362 200 2: 1.5", "imx586 200 2: 1.5", "s5k3m5 100 2: 1.1", "imx362 100 1: 1.5", "imx999 100 2: 1.1"}},
+        unitRow("bypassed effect with a blur-edit copy made elsewhere: the frame kept", fixture(),
+                [](TrCapture& t) {
+                    t.get()->rtBokehOutputMsg = 0;
+                    // A copy of the slave frame in the slot (not of this frame).
+                    t.get()->blurEditBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[1].imageBuffer, nullptr, true);
+                },
+                [](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(std::string("frame ") + (t.cap.c.frameBytes() == original ? "kept" : "changed"));
+                },
+                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept"}),
+        // The generation's own metadata reading goes on without the bokeh record and knows no
+        // picture-size tag of operation mode 32818.
+        {"request metadata without the bokeh record, and in mode 32818",
+         fixture(),
+         [](Session& s) {
+             InputMetadataBokehDIZ noCrop = bokehtest::inputMeta();
+             noCrop.cameraMetadata[0].ifeAppliedCrop.width = 0;
+             const std::vector<std::pair<std::string, bokehtest::Tag>> records = {
+                 {"a record of 10 bytes", bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", &noCrop, 10)},
+                 {"32818 with a crop width of 0", bokehtest::inputTag(noCrop)}};
+             for (const auto& [what, record] : records) {
+                 Capture cap(2, {paraltest::calibTag(), bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 17.0f),
+                                 bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7), record,
+                                 bokehtest::intsTag("com.tavro.bokeh.picture.size.4xizoom", {1000, 750, 500, 375})});
+                 cap.set("copied_base_frame_index", "0");
+                 cap.set("operation_mode", "32818");
+                 doTRBokehRegister(cap.get());
+                 checkAndInitTRBokeh(cap.get());
+                 initTRBokehProcessParam(cap.get());
+                 const trb::TRBokeh& c = *trb::g_pTRBokeh;
+                 s.note(what + ": iso " + std::to_string(c.param.iso_value) + " sensor " + c.param.sensorName +
+                        " master crop " + std::to_string(c.proc.meta.inputMetadata.cameraMetadata[0].ifeAppliedCrop.width));
+                 doTRBokehUnregister(cap.get());
+             }
+         },
+         {"a record of 10 bytes: iso 1700 sensor imx766 master crop 0",
+          "32818 with a crop width of 0: iso 1700 sensor imx766 master crop 0"}},
+        [] {
+            Fixture f = fixture();
+            f.propEnable = true;
+            f.properties = {{"persist.camera.bokeh.debugcap", "1"}};
+            return unitRow("depth dump: one line, naming the file", f, [](TrCapture&) {},
+                           [](Session& s, TrCapture& t, const std::string&) {
+                               units(t.get());
+                               s.note(logged(s, "dumped depthmap file: "));
+                               s.note(logged(s, "_type_depthmap_dvAridoCalDepthMap.gray size:12288"));
+                           },
+                           {"register 0", "dumped depthmap file:  1",
+                            "_type_depthmap_dvAridoCalDepthMap.gray size:12288 1"});
+        }(),
     };
     gluetest::runRows(rows);
 }

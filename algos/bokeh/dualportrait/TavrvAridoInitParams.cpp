@@ -27,7 +27,6 @@ constexpr int kEffectInts = 21;
 constexpr int kModeTele = 0x8010;
 constexpr int kModeIzoom = 0x8030;
 constexpr int kModeUltra = 0x8031;
-constexpr const char* kHalfPortraitKey = "com.tavro.diz.rearself.halfportrait.configportraitmode";
 
 // Shared by every context; holds the value of the last registration.
 uint8_t gHalfPortraitSwitch = 0;
@@ -56,6 +55,7 @@ int chooseRow(AlgoProcessData* data, int mode, bool fallback) {
 }
 
 int masterType(const BokehParam& p, int mode, bool fallback) {
+    // 2 by the izoom flag, not by the mode alone: capture mode 3 in 0x8030 (row 1, no izoom) gets 1.
     if (p.isIzoomMode != 0 && p.isTeleMaster == 0) return 2;
     if (mode == kModeTele || fallback) return 0;
     if (mode == kModeUltra) return 3;
@@ -80,18 +80,6 @@ void logRow(const paral::CameraBlock& b, int row) {
              row, b.rotation, b.portraitMode, b.dualCaliType, b.isTeleMaster, b.isAppSetBlurintensity,
              b.foregroundBlurScale, b.runTimeMemSize, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], s[0],
              s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9]);
-}
-
-void readHalfPortraitSwitch() {
-    const paral::JsonEntry e = paral::jsonEntry(kHalfPortraitKey);
-    if (e.found()) {
-        gHalfPortraitSwitch = *static_cast<const uint8_t*>(e.data);
-        DIZ_LOGD(ALGO_BOKEH, "get json param %s get value %d", kHalfPortraitKey, gHalfPortraitSwitch);
-    } else {
-        gHalfPortraitSwitch = 0;
-        DIZ_LOGD(ALGO_BOKEH, "get json param %s fail json count %lu", kHalfPortraitKey,
-                 static_cast<unsigned long>(e.count));
-    }
 }
 
 void setDebugMode(BokehParam& p) {
@@ -148,7 +136,7 @@ void bokehSetupInitParametersParalV2(Tavrvarido* context, AlgoProcessData* data)
     p.isRearSelf = rearSelf != 0 ? 1 : 0;
     p.initMasterType = masterType(p, mode, fallback);
 
-    readHalfPortraitSwitch();
+    gHalfPortraitSwitch = paral::readHalfPortraitConfig();
     if (rearSelf != 0 && mode != kModeTele && gHalfPortraitSwitch != 0) p.portraitMode = 1;
 
     int32_t effects[kEffectInts] = {};

@@ -473,7 +473,7 @@ int bokehRefPreProcess(AlgoProcessData*) { return 0; }
 
 int bokehRefProcess(AlgoProcessData* data) {
     if (data == nullptr || refParam(data, "quick_jpeg_version", 1) != 2) return 0;
-    DIZTraceScope trace("bokehRefProcess");
+    AutoTimeCalculater timer("bokehRefProcess");
     DIZ_LOGI(ALGO_RTB, "bokehRefProcess E");
     DIZParamsHolder* holder = data->pParamsHolder;
     const long long timestamp = holder->get<long long>("ref_frame_timestamp", -1LL);

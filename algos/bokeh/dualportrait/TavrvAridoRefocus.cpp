@@ -122,7 +122,7 @@ int bokehFillFaceInfoParalV2(tavrv::BokehMetaData* metadata, APSRECT* crop, tavr
     ::android::image_data_t record;
     std::memcpy(static_cast<void*>(&record), image, sizeof(record));
     // Single-precision scales; the scaler crop of the request's first frame.
-    paral::fillFaceInfo(meta.get(), crop, &record, allowDownScale, operationMode, request, {true, 0});
+    paral::fillFaceInfo(meta.get(), crop, &record, allowDownScale, operationMode, request, {true, 0, true});
     std::memcpy(static_cast<void*>(image), &record, sizeof(record));
     return 0;
 }
@@ -141,7 +141,8 @@ void configRefocusParamsParal(Tavrvarido* ctx, BokehMetaData* meta) {
     const CameraMetadataDIZ& camera = meta->inputMeta.cameraMetadata[meta->masterIndex == 1 ? 1 : 0];
     rect_t af{};
     CameraMetadataDIZ cameraCopy = camera;
-    bokehFillAfInfoParalV2(&cameraCopy, &meta->focusRoi.region, &af, static_cast<unsigned>(std::max(master.face_num, 0)));
+    // The count as the mapping takes it: unsigned, so only 0 shrinks the region.
+    bokehFillAfInfoParalV2(&cameraCopy, &meta->focusRoi.region, &af, static_cast<unsigned>(master.face_num));
     master.object_distance = bokehTruncInt(static_cast<double>(camera.focusDistCm));
     tavroUpdRefocusParamsV2(&p, &master, af, master.face_num);
     loadBlurTables(ctx);

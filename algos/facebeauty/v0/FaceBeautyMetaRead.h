@@ -97,8 +97,9 @@ void readAdditionalLevels(Meta* m, const std::string& custom, const char* line) 
 }
 
 // The capture path's camera metadata; -2 without it.
+// faceLumaInfo: a missing face luma is an info line (the second generation), else an error.
 template <class Meta>
-int readCaptureTags(Meta* m, android::AlgoProcessData* r) {
+int readCaptureTags(Meta* m, android::AlgoProcessData* r, bool faceLumaInfo = false) {
     camera_metadata* meta =
         r->metaIndex >= 0 && r->metaIndex < android::AlgoProcessData::kMaxBuffers ? r->logicMeta[r->metaIndex] : nullptr;
     if (meta == nullptr) {
@@ -142,6 +143,8 @@ int readCaptureTags(Meta* m, android::AlgoProcessData* r) {
     if (tagValue(meta, r, "com.tavro.aec.faceLuma", &luma)) {
         // Truncated toward zero, held within int32.
         m->faceLuma[0] = dizcommon::saturatedInt32(luma);
+    } else if (faceLumaInfo) {
+        DIZ_LOGI(ALGO_FACEBEAUTY, "aec.faceLuma is NULL!");
     } else {
         DIZ_LOGE(ALGO_FACEBEAUTY, "aec.faceLuma is NULL!");
     }
@@ -197,10 +200,10 @@ void readGalleryParams(Meta* m, android::DIZParamsHolder* h) {
 // The capture tags (or a gallery request's parameters), then the preview face count of a
 // "face_data" of 1001 characters or more (capped at 4): 0, or -2 without capture metadata.
 template <class Meta>
-int readSceneValues(Meta* m, android::AlgoProcessData* r, int isGallery) {
+int readSceneValues(Meta* m, android::AlgoProcessData* r, int isGallery, bool faceLumaInfo = false) {
     android::DIZParamsHolder* h = r->pParamsHolder;
     if (isGallery != 1) {
-        if (readCaptureTags(m, r) != 0) return -2;
+        if (readCaptureTags(m, r, faceLumaInfo) != 0) return -2;
     } else {
         readGalleryParams(m, h);
     }

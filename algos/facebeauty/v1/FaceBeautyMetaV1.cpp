@@ -46,7 +46,7 @@ int getAlgoMetaData_V1(face_beauty_meta_t* m, android::AlgoProcessData* r) {
     const int32_t isGallery = intParam(h, "input_is_gallery", 0);
     const int32_t processType = intParam(h, "algo_process_type", 0);
     DIZ_LOGI(ALGO_FACEBEAUTY, "facebeauty isGallery:%d, algoProcessType:%d", isGallery, processType);
-    if (readSceneValues(m, r, isGallery) != 0) return -2;
+    if (readSceneValues(m, r, isGallery, true) != 0) return -2;
     const int type = intParam(h, "face_beauty_type", 0);
     m->faceBeautyType = type == 1 || type == 2 ? type : 0;
     const char* keys[3] = {"persist.sys.locale", "ro.tavro.version", "persist.sys.tavro.region"};

@@ -1,11 +1,12 @@
 // The parallel bokeh's request readers on host data of any size and content: the input metadata
-// record, focus regions, names, gain and lux of the base frame, the gyroscope, OIS and AF DAC
+// record, focus regions, names, gain and lux of the base frame (also as the turbo-raw bokeh reads them), the gyroscope, OIS and AF DAC
 // packets, the JSON camera table and extra effects of any length, and the exported face
 // converter. A record read holds two camera indexes that differ and terminated names; the OIS
 // record handed on holds 0/1 flags and 16-bit Hall values; the converter gives at most ten faces;
 // no memory is left.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "FuzzSupport.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
+#include "bokeh/diz5/trbokeh/TRBokeh.h"
 
 using namespace android;
 using namespace bokehtest;
@@ -83,6 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (rc != 0 && rc != -1) abort();
         if (rc == 0 && meta.masterMetaIndex + meta.slaveMetaIndex != 1) abort();
         if (std::memchr(meta.sensorName, 0, sizeof(meta.sensorName)) == nullptr) abort();
+        // The turbo-raw generation's reader of the same request.
+        auto tr = std::make_unique<paral::BokehMetaData>();
+        const int trRc = trb::initTRBokehMetaData(req.get(), tr.get());
+        if (trRc != 0 && trRc != -1) abort();
+        if (trRc == 0 && tr->masterMetaIndex + tr->slaveMetaIndex != 1) abort();
+        if (std::memchr(tr->sensorName, 0, sizeof(tr->sensorName)) == nullptr) abort();
         image_metadata_t master{}, aux{};
         paral::getFaceROI(req.get(), &ctx->bokehMetaData, &master, &aux, 0);
         if (master.face_num < 0 || master.face_num > 10 || aux.face_num != master.face_num) abort();

@@ -263,11 +263,11 @@ extern int64_t gTotalMemory;
 extern int64_t gLargeMemory;
 extern uint32_t gBokehEstimateTime;
 
-// Depth buffer of the context (22.101).
+// Depth buffer of the context.
 uint8_t* getDepthmapDataBufferParal(Vbokeh* ctx, int size);
 void freeDepthmapDataBufferParal(Vbokeh* ctx);
 
-// Library binding (22.103).
+// Library binding.
 int bokehLoadLibraryParal(Vbokeh* ctx, const char* libPath);
 DIZ_EXPORT bool isBokehLibraryLoadedParal(Vbokeh* ctx);
 int bokehUnloadLibraryParal(Vbokeh* ctx);
@@ -277,7 +277,7 @@ int bokehSelectLibRowParal(Vbokeh* ctx, AlgoProcessData* request);
 // 1 while the bound library offers the colour-retention pair (and its tables loaded).
 extern int gAIColorSupport;
 
-// Calibration (22.104).
+// Calibration.
 DIZ_EXPORT bool isCalibdataValidParal(calibData_t* calib);
 void freeCalibdataParal(calibData_t* calib);
 void printCalibdataParal(calibData_t* calib, const char* label);
@@ -290,7 +290,7 @@ int bokehLoadCalibrationParal(AlgoProcessData* request, BokehMetaData* meta, int
 // The per-request range check with the master's focus distance.
 void bokehCheckCalibRangeParal(AlgoProcessData* request, BokehMetaData* meta);
 
-// Library instance (22.105).
+// Library instance.
 int bokehLoadAndInitLibParal(Vbokeh* ctx, AlgoProcessData* request);
 int bokehInitParal(Vbokeh* ctx, AlgoProcessData* request);
 int loadLUPTableParal(uint8_t* portrait, uint8_t* background);
@@ -304,18 +304,18 @@ extern image_data_t* g_background;
 // Gives this context's look-up-table hold back (floor 0, free at 0).
 void bokehReleaseLutParal(Vbokeh* ctx);
 
-// Depth segmentation engine (22.117): the class mask of the master image.
+// Depth segmentation engine: the class mask of the master image.
 DIZ_EXPORT int bokehDepthIxoSegLoadLibraryAndInitParal(depth_ixo_seg_engine* engine);
 DIZ_EXPORT int bokehDepthIxoSegProcessParal(depth_ixo_seg_engine* engine);
 DIZ_EXPORT int bokehDepthIxoSegUnloadLibraryAndUninitParal(depth_ixo_seg_engine* engine);
 
-// Parameters at registration and per request (the part of 22.110 the units need).
+// Parameters at registration and per request, as the units need them.
 int bokehSetupInitParametersParal(Vbokeh* ctx, AlgoProcessData* request);
 int initBokehParametersParal(Vbokeh* ctx, AlgoProcessData* request);
 void bokehSetupParametersParal(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta);
 int masterTypeVimoTvAridoParal(int type);
 
-// Request metadata and images (22.106).
+// Request metadata and images.
 int formatVimoTvAridocParal(int androidFormat);
 int bokehInitMetaDataParal(AlgoProcessData* request, BokehMetaData* meta);
 void bokehInitImageDataParal(image_data_t* image, DizBufferPlanes& planes);
@@ -323,15 +323,23 @@ void bokehInitImageDataParal(image_data_t* image, DizBufferPlanes& planes);
 // input frame, else 0.
 int bokehMetaFrameParal(AlgoProcessData* request);
 void* bokehGetFrameMetaParal(AlgoProcessData* request, int frame, const char* name, size_t* count);
+// Master and slave picture sizes from the request metadata when block 0 has no applied crop (the
+// tag by operation mode; izoom4x: 0x8032 has a tag of its own).
+void bokehPictureSizesParal(AlgoProcessData* request, BokehMetaData* meta, bool izoom4x);
+// "com.tavro.diz.sat.snapshot.frameDimension" of the frame as the master's applied crop (platform
+// 1, portrait 3x fallback).
+void bokehFrameDimensionParal(AlgoProcessData* request, int frame, BokehMetaData* meta);
+// A text tag of the frame into a 33-byte field (at most 32 characters); false without it.
+bool bokehCopyNameParal(AlgoProcessData* request, int frame, const char* tag, char (&out)[33]);
 
-// Faces and base frames (22.107).
+// Faces and base frames.
 void getFaceROI(AlgoProcessData* request, BokehMetaData* meta, image_metadata_t* master,
                 image_metadata_t* aux, int frameIndex);
 int getMDBaseFrameIndex(AlgoProcessData* request);
 int getBaseFramIndex(void* context, AlgoProcessData* request);
 bool isSupportLocalHdr(AlgoProcessData* request);
 
-// Watchdog and abort (22.108).
+// Watchdog and abort.
 void bokehTimerFunc(union sigval value);
 int processCallback(void* userData);
 

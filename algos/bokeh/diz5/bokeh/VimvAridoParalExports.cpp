@@ -97,8 +97,8 @@ void* bokehGetMetaDataParal(camera_metadata* meta, DIZVendorTagMap* tags, const 
 }
 
 InputMetadataBokehDIZ* bokehGetInputMetaDataParal(camera_metadata* meta, DIZVendorTagMap* tags) {
-    InputMetadataBokehDIZ* record = bokehGetInputMetaDataV1(meta, tags);
-    bokehDumpQInputMetadataParal(record);
+    InputMetadataBokehDIZ* record = bokehFindInputMetaData(meta, tags);
+    bokehDumpQInputMetadataParal(record);  // once, this generation's way
     return record;
 }
 
@@ -133,6 +133,8 @@ int fillFaceInfo(BokehMetaData* meta, APSRECT* frame, image_data_t* image, bool 
     if (DIZJsonParser::getJsonMetadata(kCoordinateKey, &type, &n, "") == 0 && type != nullptr && n > 0) {
         DIZ_LOGI(ALGO_PREVIEWDECISION, "current faceCoordinateType = %d", *static_cast<const int32_t*>(type));
         fromScalerCrop(request, *frame, out, rule);
+    } else if (rule.logMissingCoordinateKey) {
+        DIZ_LOGI(ALGO_BOKEH, "get %s failed", kCoordinateKey);
     }
     for (int k = 0; k < count; ++k)
         DIZ_LOGI(ALGO_BOKEH, "bokeh faceROI (left,top.width,heght): (%d,%d,%d,%d)", out.faces[k][0], out.faces[k][1],

@@ -27,11 +27,13 @@ DIZ_EXPORT void getCalibdataPathParal(char* path);
 DIZ_EXPORT int bokehFillFaceInfoParal(BokehMetaData* meta, APSRECT* frame, image_data_t* image, bool allowDownScale,
                                       int operationMode, AlgoProcessData* request);
 
-// How a converter reads the faces: scales in single precision (else double), and the frame
-// whose metadata holds the scaler crop (-1: the request's metadata frame).
+// How a converter reads the faces: scales in single precision (else double), the frame whose
+// metadata holds the scaler crop (-1: the request's metadata frame), and whether a missing
+// face-coordinate key is logged.
 struct FaceFillRule {
     bool singlePrecision;
     int cropFrame;
+    bool logMissingCoordinateKey = false;
 };
 int fillFaceInfo(BokehMetaData* meta, APSRECT* frame, image_data_t* image, bool allowDownScale, int operationMode,
                  AlgoProcessData* request, const FaceFillRule& rule);

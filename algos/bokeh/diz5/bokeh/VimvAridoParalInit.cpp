@@ -182,36 +182,18 @@ int bokehLoadAndInitLibParal(Vbokeh* ctx, AlgoProcessData* request) {
     return 0;
 }
 
-namespace {
-
-// The debug switch that takes the segmentation out of this generation's captures.
-bool segBypassed() { return bokehPropInt("persist.camera.bokeh.bypass.multiseg", 0) == 1; }
-
-}  // namespace
-
 int bokehDepthIxoSegLoadLibraryAndInitParal(depth_ixo_seg_engine* e) {
-    if (e != nullptr && segBypassed()) {
-        DIZ_LOGE(ALGO_BOKEH, "bypass ixoseg");
-        return -1;
-    }
-    return bokehDepthIxoSegLoadLibraryAndInit(e);
+    DIZTraceScope trace("bokehDepthIxoSegLoadLibraryAndInitParal");
+    return bokehDepthIxoSegLoadLibraryAndInit(e, kIxoSegParallelCalls);
 }
 
 int bokehDepthIxoSegProcessParal(depth_ixo_seg_engine* e) {
-    if (e != nullptr && segBypassed()) {
-        DIZ_LOGE(ALGO_BOKEH, "bypass ixoseg");
-        // An empty mask: format 3, no size, no plane.
-        if (e->mask == nullptr)
-            e->mask = static_cast<image_data_t*>(
-                DIZMemTrace::Native::calloc(1, sizeof(image_data_t), dizBaseName(__FILE__), __LINE__));
-        if (e->mask == nullptr) return -1;
-        std::memset(static_cast<void*>(e->mask), 0, sizeof(image_data_t));
-        e->mask->imageFormat = 3;
-        return 0;
-    }
-    return bokehDepthIxoSegProcess(e);
+    DIZTraceScope trace("bokehDepthIxoSegProcessParal");
+    return bokehDepthIxoSegProcess(e, kIxoSegParallelCalls);
 }
+
 int bokehDepthIxoSegUnloadLibraryAndUninitParal(depth_ixo_seg_engine* e) {
+    DIZTraceScope trace("bokehDepthIxoSegUnloadLibraryAndUninitParal");
     return bokehDepthIxoSegUnloadLibraryAndUninit(e);
 }
 

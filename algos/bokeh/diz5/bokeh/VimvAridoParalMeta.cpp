@@ -32,21 +32,60 @@ int param(AlgoProcessData* r, const char* key, int def) {
     return r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>(key, def) : def;
 }
 
-const char* pictureSizeTag(AlgoProcessData* r) {
+const char* pictureSizeTag(AlgoProcessData* r, bool izoom4x) {
     if (DIZUtils::isRearBokeh_1_5X(r)) return "com.tavro.bokeh.picture.size.1_5x";
     if (DIZUtils::isRearBokeh_3_7X(r)) return "com.tavro.bokeh.picture.size.3_7x";
     switch (param(r, "operation_mode", 32785)) {
         case 32785: return "com.tavro.bokeh.picture.size.1x";
         case 32784: return "com.tavro.bokeh.picture.size.2x";
         case 32816: return "com.tavro.bokeh.picture.size.2xizoom";
-        case 32818: return "com.tavro.bokeh.picture.size.4xizoom";
+        case 32818: return izoom4x ? "com.tavro.bokeh.picture.size.4xizoom" : nullptr;
         case 32817: return "com.tavro.bokeh.picture.size.6x";
         default: return nullptr;
     }
 }
 
-// A text tag into a 33-byte field.
-bool copyName(AlgoProcessData* r, int frame, const char* tag, char (&out)[33]) {
+}  // namespace
+
+void bokehPictureSizesParal(AlgoProcessData* r, BokehMetaData* meta, bool izoom4x) {
+    if (meta->inputMetadata.cameraMetadata[0].ifeAppliedCrop.width != 0) return;
+    const void* v = nullptr;
+    size_t n = 0;
+    const bool crop12m = DIZJsonParser::getJsonMetadata("com.tavro.diz.sensor16m.crop12m", &v, &n, "") == 0 &&
+                         v != nullptr && *static_cast<const int32_t*>(v) != 0;
+    const int32_t* size = static_cast<const int32_t*>(bokehGetMetaData(r, "com.tavro.bokeh.picture.size", &n));
+    if (size == nullptr) {
+        const char* tag = pictureSizeTag(r, izoom4x);
+        if (tag == nullptr) return;
+        DIZ_LOGI(ALGO_BOKEH, "com.tavro.bokeh.picture.size no data, use meta %s", tag);
+        size = static_cast<const int32_t*>(bokehGetMetaData(r, tag, &n));
+    }
+    if (size == nullptr || n < 4) return;
+    CameraMetadataDIZ& master = meta->inputMetadata.cameraMetadata[meta->masterMetaIndex == 1 ? 1 : 0];
+    CameraMetadataDIZ& slave = meta->inputMetadata.cameraMetadata[meta->slaveMetaIndex == 1 ? 1 : 0];
+    master.ifeAppliedCrop.width = size[0];
+    master.ifeAppliedCrop.height = size[1];
+    slave.ifeAppliedCrop.width = size[2];
+    slave.ifeAppliedCrop.height = size[3];
+    const CameraMetadataDIZ& c0 = meta->inputMetadata.cameraMetadata[0];
+    const CameraMetadataDIZ& c1 = meta->inputMetadata.cameraMetadata[1];
+    master.fovRectIFE.width = crop12m ? c0.ifeAppliedCrop.width * 2 : c0.ifeAppliedCrop.width;
+    master.fovRectIFE.height = crop12m ? c0.ifeAppliedCrop.height * 2 : c0.ifeAppliedCrop.height;
+    slave.fovRectIFE.width = c1.ifeAppliedCrop.width;
+    slave.fovRectIFE.height = c1.ifeAppliedCrop.height;
+}
+
+void bokehFrameDimensionParal(AlgoProcessData* r, int frame, BokehMetaData* meta) {
+    size_t n = 0;
+    const auto* dim = static_cast<const int32_t*>(
+        bokehGetFrameMetaParal(r, frame, "com.tavro.diz.sat.snapshot.frameDimension", &n));
+    if (dim == nullptr || n < 2) return;
+    DIZ_LOGI(ALGO_BOKEH, "frameDimension (%d, %d)", dim[0], dim[1]);
+    if (getPlatform() == 1 && dim[0] != 0 && dim[1] != 0 && isPortrait3xFallback(r->pParamsHolder))
+        meta->inputMetadata.cameraMetadata[meta->masterMetaIndex == 1 ? 1 : 0].ifeAppliedCrop = {0, 0, dim[0], dim[1]};
+}
+
+bool bokehCopyNameParal(AlgoProcessData* r, int frame, const char* tag, char (&out)[33]) {
     size_t n = 0;
     const auto* text = static_cast<const char*>(bokehGetFrameMetaParal(r, frame, tag, &n));
     std::memset(out, 0, sizeof(out));
@@ -54,6 +93,8 @@ bool copyName(AlgoProcessData* r, int frame, const char* tag, char (&out)[33]) {
     std::memcpy(out, text, std::min<size_t>(n, 32));
     return true;
 }
+
+namespace {
 
 void updateSensorCropParams(AlgoProcessData* r, Vbokeh* ctx, const BokehCropInfo& crop, BokehCameraImageInfo& info) {
     info.master[2] = crop.master[2];
@@ -121,8 +162,6 @@ int bokehInitMetaDataParal(AlgoProcessData* r, BokehMetaData* meta) {
     const bool first = block0.cameraId == block0.masterCameraId;
     meta->masterMetaIndex = first ? 0 : 1;
     meta->slaveMetaIndex = first ? 1 : 0;
-    CameraMetadataDIZ& master = meta->inputMetadata.cameraMetadata[meta->masterMetaIndex];
-    CameraMetadataDIZ& slave = meta->inputMetadata.cameraMetadata[meta->slaveMetaIndex];
     const void* v = nullptr;
     size_t n = 0;
     if (DIZJsonParser::getJsonMetadata("com.tavro.diz.params.bokeh.tele.downsize", &v, &n, "") == 0 && v != nullptr) {
@@ -130,38 +169,9 @@ int bokehInitMetaDataParal(AlgoProcessData* r, BokehMetaData* meta) {
     } else {
         DIZ_LOGI(ALGO_BOKEH, "get com.tavro.diz.params.bokeh.tele.downsize fail");
     }
-    const bool crop12m = DIZJsonParser::getJsonMetadata("com.tavro.diz.sensor16m.crop12m", &v, &n, "") == 0 &&
-                         v != nullptr && *static_cast<const int32_t*>(v) != 0;
-    if (block0.ifeAppliedCrop.width == 0) {
-        const int32_t* size = static_cast<const int32_t*>(bokehGetMetaData(r, "com.tavro.bokeh.picture.size", &n));
-        if (size == nullptr) {
-            const char* tag = pictureSizeTag(r);
-            if (tag != nullptr) {
-                DIZ_LOGI(ALGO_BOKEH, "com.tavro.bokeh.picture.size no data, use meta %s", tag);
-                size = static_cast<const int32_t*>(bokehGetMetaData(r, tag, &n));
-            }
-        }
-        if (size != nullptr && n >= 4) {
-            master.ifeAppliedCrop.width = size[0];
-            master.ifeAppliedCrop.height = size[1];
-            slave.ifeAppliedCrop.width = size[2];
-            slave.ifeAppliedCrop.height = size[3];
-            const CameraMetadataDIZ& c0 = meta->inputMetadata.cameraMetadata[0];
-            const CameraMetadataDIZ& c1 = meta->inputMetadata.cameraMetadata[1];
-            master.fovRectIFE.width = crop12m ? c0.ifeAppliedCrop.width * 2 : c0.ifeAppliedCrop.width;
-            master.fovRectIFE.height = crop12m ? c0.ifeAppliedCrop.height * 2 : c0.ifeAppliedCrop.height;
-            slave.fovRectIFE.width = c1.ifeAppliedCrop.width;
-            slave.fovRectIFE.height = c1.ifeAppliedCrop.height;
-        }
-    }
+    bokehPictureSizesParal(r, meta, true);
     bokehCheckCalibRangeParal(r, meta);
-    const auto* dim = static_cast<const int32_t*>(
-        bokehGetFrameMetaParal(r, b, "com.tavro.diz.sat.snapshot.frameDimension", &n));
-    if (dim != nullptr && n >= 2) {
-        DIZ_LOGI(ALGO_BOKEH, "frameDimension (%d, %d)", dim[0], dim[1]);
-        if (getPlatform() == 1 && dim[0] != 0 && dim[1] != 0 && isPortrait3xFallback(r->pParamsHolder))
-            master.ifeAppliedCrop = {0, 0, dim[0], dim[1]};
-    }
+    bokehFrameDimensionParal(r, b, meta);
     const void* roi = bokehGetFrameMetaParal(r, b, kFocusTag, &n);
     if (roi != nullptr && n == 6) {
         std::memcpy(&meta->focusRoi, roi, sizeof(meta->focusRoi));
@@ -209,12 +219,12 @@ int bokehInitMetaDataParal(AlgoProcessData* r, BokehMetaData* meta) {
         meta->orientation = *orientation;
         DIZ_LOGI(ALGO_BOKEH, "orientation: %d", meta->orientation);
     }
-    if (copyName(r, b, "com.tavro.SensorName", meta->sensorName)) {
+    if (bokehCopyNameParal(r, b, "com.tavro.SensorName", meta->sensorName)) {
         DIZ_LOGI(ALGO_BOKEH, "sensor name:%s", meta->sensorName);
     } else {
         DIZ_LOGE(ALGO_BOKEH, "get meta data [%s] fail", "com.tavro.SensorName");
     }
-    if (copyName(r, b, "com.tavro.ChromatixName", meta->chromatixName)) {
+    if (bokehCopyNameParal(r, b, "com.tavro.ChromatixName", meta->chromatixName)) {
         DIZ_LOGI(ALGO_BOKEH, "chromatix name:%s", meta->chromatixName);
     } else {
         DIZ_LOGI(ALGO_BOKEH, "get meta data [%s] fail", "com.tavro.ChromatixName");
@@ -312,6 +322,8 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
         aux->faceAngles[i] = master->faceAngles[i];
         DIZ_LOGD(ALGO_BOKEH, "bokeh master face[%d] --> angle:%d, rect:[%d, %d, %d, %d]", i, master->faceAngles[i],
                  master->faces[i][0], master->faces[i][1], master->faces[i][2], master->faces[i][3]);
+        DIZ_LOGD(ALGO_BOKEH, "bokeh slave face[%d] --> angle:%d, rect:[%d, %d, %d, %d]", i, aux->faceAngles[i],
+                 aux->faces[i][0], aux->faces[i][1], aux->faces[i][2], aux->faces[i][3]);
     }
 }
 

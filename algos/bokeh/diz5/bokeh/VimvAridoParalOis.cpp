@@ -58,20 +58,19 @@ bool hallSample(const uint8_t* data, size_t size, uint64_t target, float* x, flo
     uint8_t packet[kOisBytes] = {};
     const size_t copied = std::min(size, kOisBytes);
     std::memcpy(packet, data, copied);
+    // The copy is the packet's full size, zero past a shorter entry: samples it lacks read as zero.
     const int32_t active = at<int32_t>(packet, 0);
-    // Bounded by what the copied bytes hold.
-    const int held = copied >= 8 ? static_cast<int>((copied - 8) / 16) : 0;
-    const int n = std::min({active, kOisSamples, held});
-    if (n < 1) {
+    if (active < 1) {
         DIZ_LOGE(ALGO_BOKEH, "%s%d", emptyLine, active);
         return false;
     }
+    const int n = std::min(active, kOisSamples);
     float hx[kOisSamples], hy[kOisSamples];
     uint64_t ts[kOisSamples];
     for (int i = 0; i < n; ++i) {
         const size_t o = 8 + static_cast<size_t>(i) * 16;
         DIZ_LOGD(ALGO_BOKEH, "%s frameNumber: %lld, OIS-%s [%d/%d]x: %d, y: %d, ts: %lld", text.slave ? "slave" : "master",
-                 text.frameNumber, text.slave ? "S" : "M", i, n, static_cast<int>(at<uint32_t>(packet, o)),
+                 text.frameNumber, text.slave ? "S" : "M", i, active, static_cast<int>(at<uint32_t>(packet, o)),
                  static_cast<int>(at<uint32_t>(packet, o + 4)), static_cast<long long>(at<uint64_t>(packet, o + 8)));
         hx[i] = static_cast<float>(static_cast<int16_t>(convertComplement2Original(at<uint32_t>(packet, o)) & 0xFFFF));
         hy[i] = static_cast<float>(static_cast<int16_t>(convertComplement2Original(at<uint32_t>(packet, o + 4)) & 0xFFFF));
@@ -99,10 +98,10 @@ uint64_t gyroSample(const uint8_t* gyro, size_t n, float (&out)[3], FILE* dump, 
     uint8_t packet[kGyroBytes] = {};
     const size_t copied = std::min(n, kGyroBytes);
     std::memcpy(packet, gyro, copied);
+    // As the Hall samples: a short entry's missing samples read as zero.
     const int32_t active = at<int32_t>(packet, 0);
-    const uint64_t sof = copied >= 16 ? at<uint64_t>(packet, 8) : 0;
-    const int held = copied >= 16 ? static_cast<int>((copied - 16) / 24) : 0;
-    const int count = std::min({active, kGyroSamples, held});
+    const uint64_t sof = at<uint64_t>(packet, 8);
+    const int count = std::min(active, kGyroSamples);
     if (count < 1) {
         DIZ_LOGE(ALGO_BOKEH, "pBokehGyroData->gyro_data.activeNum is %d", count);
         return sof;
@@ -265,10 +264,12 @@ BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameInd
     if (masterMeta != nullptr) DIZMetadata::getMetadata(masterMeta, ANDROID_SENSOR_TIMESTAMP, &stamp, &n, &unit);
     if (stamp != nullptr && n * unit >= sizeof(frameTime)) std::memcpy(&frameTime, stamp, sizeof(frameTime));
     else if (style.tagInStampLine) DIZ_LOGE(ALGO_BOKEH, "get tag: %s failed!", "android.sensor.timestamp");
-    else DIZ_LOGE(ALGO_BOKEH, "get timestamp failed");
+    else if (!style.dualPortrait) DIZ_LOGE(ALGO_BOKEH, "get timestamp failed");  // the dual-portrait reading is silent
     const DumpFile dump = openGyroDump(debugMode, dumpPrefix);
     uint64_t sof = 0;
     const auto* gyro = static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frameIndex, kGyroTag, &n));
+    // Without the packet the samples match time 0, also for the dual-portrait reading, whose
+    // context would otherwise keep an earlier request's packet (another frame's start of frame).
     if (gyro == nullptr) DIZ_LOGE(ALGO_BOKEH, "get gyro failed");
     else sof = gyroSample(gyro, n, ois.gyro, dump.get(), frameTime);
     const auto* master = static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frameIndex, kOisTag, &n));
@@ -311,7 +312,8 @@ BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameInd
 void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int slaveFrameIndex) {
     const BokehParalFuncs& f = ctx->funcs;
     if (f.bokehSetOISValue == nullptr && f.bokehSetMultiOISValue == nullptr) return;
-    if (ctx->pAlgoHandle == nullptr) return;
+    if (ctx->pAlgoHandle == nullptr) return;  // no instance to hand the record to
+    // The packets and sample tables live for this call only: nothing reads them afterwards.
     BokehOISValue ois =
         readOISValue(r, frameIndex, slaveFrameIndex, ctx->bokehParam.debugMode, ctx->dumpFileName, kParalOisStyle);
     if (f.bokehSetMultiOISValue != nullptr) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "DIZCodecs.h"
 #include "DIZDump.h"
@@ -47,6 +48,36 @@ int jsonFirst(const char* key, int def) {
 
 }  // namespace
 
+void logCameraBlock(const JsonEntry& json, const CameraBlock& b, bool info) {
+    const int32_t* m = b.master;
+    const int32_t* v = b.slave;
+    char text[640];
+    std::snprintf(text, sizeof(text),
+                  "getJsonMetadata, pData: %p, count: %lu, rotation: %d, portraitMode: %d, dualCaliType: %d, "
+                  "isTeleMaster: %d, isAppSetBlurintensity: %d, foregroundBlurScale: %d, runTimeMemSize: %d, master: "
+                  "{%d %d %d %d %d %d %d %d %d %d}, slave: {%d %d %d %d %d %d %d %d %d %d}",
+                  json.data, static_cast<unsigned long>(json.count), b.rotation, b.portraitMode, b.dualCaliType,
+                  b.isTeleMaster, b.isAppSetBlurintensity, b.foregroundBlurScale, b.runTimeMemSize, m[0], m[1], m[2],
+                  m[3], m[4], m[5], m[6], m[7], m[8], m[9], v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
+    if (info) {
+        DIZ_LOGI(ALGO_BOKEH, "%s", text);
+    } else {
+        DIZ_LOGD(ALGO_BOKEH, "%s", text);
+    }
+}
+
+uint8_t readHalfPortraitConfig() {
+    constexpr const char* kKey = "com.tavro.diz.rearself.halfportrait.configportraitmode";
+    const JsonEntry e = jsonEntry(kKey);
+    if (!e.found()) {
+        DIZ_LOGD(ALGO_BOKEH, "get json param %s fail json count %lu", kKey, static_cast<unsigned long>(e.count));
+        return 0;
+    }
+    const uint8_t value = static_cast<uint8_t>(e.ints()[0] & 0xFF);
+    DIZ_LOGD(ALGO_BOKEH, "get json param %s get value %d", kKey, value);
+    return value;
+}
+
 int masterTypeVimoTvAridoParal(int type) { return masterTypeVimoTvArido(type); }
 
 int initBokehParametersParal(Vbokeh* ctx, AlgoProcessData* request) {
@@ -57,7 +88,8 @@ int initBokehParametersParal(Vbokeh* ctx, AlgoProcessData* request) {
     CameraBlock table[kBlocks];
     std::fill(table, table + kBlocks, kDefaultBlock);
     const char* key = rearSelfMode == 1 && mirror == 1 ? "com.tavro.diz.params.bokeh.rearself" : "com.tavro.diz.params.bokeh";
-    const size_t count = jsonInts(key, reinterpret_cast<int32_t*>(table), kBlocks * kBlockWords);
+    const JsonEntry json = jsonEntry(key);
+    if (json.found()) std::memcpy(table, json.data, std::min<size_t>(json.count, kBlocks * kBlockWords) * sizeof(int32_t));
     const int mode = param(request, "operation_mode", 0x8011);
     int block = 0;
     p.izoomMode = 0;
@@ -84,11 +116,7 @@ int initBokehParametersParal(Vbokeh* ctx, AlgoProcessData* request) {
     }
     if (isPortrait3xFallback(request->pParamsHolder)) block = 9;
     const CameraBlock& b = table[block];
-    DIZ_LOGI(ALGO_BOKEH,
-             "getJsonMetadata, count: %zu, block: %d, rotation: %d, portraitMode: %d, dualCaliType: %d, isTeleMaster: %d, "
-             "isAppSetBlurintensity: %d, foregroundBlurScale: %d, runTimeMemSize: %d",
-             count, block, b.rotation, b.portraitMode, b.dualCaliType, b.isTeleMaster, b.isAppSetBlurintensity,
-             b.foregroundBlurScale, b.runTimeMemSize);
+    logCameraBlock(json, b, true);
     p.capMode = request->capMode;
     p.rotation = param(request, "rearSelfMode", 0) == 1 ? (b.rotation + 180) % 360 : b.rotation;
     std::memcpy(p.cameraImageInfo.master, b.master, sizeof(b.master));
@@ -102,8 +130,7 @@ int initBokehParametersParal(Vbokeh* ctx, AlgoProcessData* request) {
     p.registerOperationMode = mode;
     p.registerFeatureType = param(request, "capture_feature_type", 0);
     p.zoomFocalLength = param(request, "zoom_focal_length", 0);
-    const int half = jsonFirst("com.tavro.diz.rearself.halfportrait.configportraitmode", 0) & 0xFF;
-    if (half != 0 && rearSelfMode != 0 && mode != 0x8010) p.portraitMode = 1;
+    if (readHalfPortraitConfig() != 0 && rearSelfMode != 0 && mode != 0x8010) p.portraitMode = 1;
 
     p.extraValue = 0;
     int32_t effects[kEffectValues] = {};
@@ -148,6 +175,7 @@ void bokehSetupParametersParal(Vbokeh* ctx, AlgoProcessData* request, BokehMetaD
     p.depthMapWidth = 900;
     p.depthMapHeight = 1200;
     DIZ_LOGI(ALGO_BOKEH, "bokehSetDepthmapSize, widthxheight: %d x %d", p.depthMapWidth, p.depthMapHeight);
+    DIZ_LOGI(ALGO_BOKEH, "param: %p, pBokeh: %p", static_cast<void*>(&p), static_cast<void*>(ctx));
     p.hdrSelect = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
     p.Bbright = bokehPropInt("persist.camera.bokeh.Bbright", 0);
     p.unfaceBlur = bokehPropInt("persist.camera.bokeh.UnfaceBlur", 0);
@@ -169,14 +197,20 @@ void bokehSetupParametersParal(Vbokeh* ctx, AlgoProcessData* request, BokehMetaD
     std::memset(p.inputEvList, 0, sizeof(p.inputEvList));
     if (request->pParamsHolder != nullptr) request->pParamsHolder->getArray<int>("input_ev_list:", p.inputEvList, 24);
     const int ref = param(request, "ref_frame_index", -1);
+    // The index names an entry of the 24-word list; one outside it counts as none.
     p.cameraExtension.refIndexEV = ref >= 0 && ref < 24 ? p.inputEvList[ref] : 0;
     int minEv = 0;
     for (int i = 0; i < std::min(request->frameNum, 24); ++i) minEv = std::min(minEv, p.inputEvList[i]);
     p.cameraExtension.minEV = minEv;
+    const std::string evs = request->pParamsHolder != nullptr ? request->pParamsHolder->getValue("thdr_ev_list") : "";
+    DIZ_LOGI(ALGO_BOKEH, "imageExtension info,refIndex: %d, refIndexEV: %d, minEV: %d ,EVlist: %s", ref,
+             p.cameraExtension.refIndexEV, minEv, evs.c_str());
+    DIZ_LOGI(ALGO_BOKEH, "mdEnable: %d", p.mdEnable);
     p.blurValue = param(request, "blur_value", 0);
     p.cameraExtension.blurShow = request->pParamsHolder != nullptr
                                      ? static_cast<float>(request->pParamsHolder->get<double>("blur_show", 16.0))
                                      : 16.0f;
+    DIZ_LOGI(ALGO_BOKEH, "logicMetadata: %p", static_cast<void*>(request->logicMeta[0]));
     void* af = nullptr;
     size_t afCount = 0;
     if (request->logicMeta[0] != nullptr &&

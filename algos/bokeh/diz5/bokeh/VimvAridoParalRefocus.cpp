@@ -38,6 +38,11 @@ void logChoice(const BokehRefocusParam& f, int id) {
              f.focus_rect[0], f.focus_rect[1], f.focus_rect[2], f.focus_rect[3], f.focus_rect_valid, id);
 }
 
+void logValid(const BokehRefocusParam& f) {
+    DIZ_LOGD(ALGO_BOKEH, "[DIZ_REFOCUS_DBG] refocusParam (%d, %d, %d, %d), focus_rect_valid: %d", f.focus_rect[0],
+             f.focus_rect[1], f.focus_rect[2], f.focus_rect[3], f.focus_rect_valid);
+}
+
 // The square on the smaller side of the AF rectangle, at its place.
 Rect square(const Rect& af) {
     const int32_t side = std::min(af.width, af.height);
@@ -49,6 +54,7 @@ void refocusV2(BokehParam& p, const image_metadata_t& m, const Rect& af, int fac
     const bool scaleNegative = bokehPropSet("persist.camera.bokeh.scale") && bokehPropInt("persist.camera.bokeh.scale", 0) < 0;
     setFocus(f, af);
     f.focus_rect_valid = 1;
+    logValid(f);
     if (scaleNegative || zero(af)) {
         DIZ_LOGD(ALGO_BOKEH, "focusRect not valid");
         f.focus_rect_valid = 0;
@@ -89,6 +95,7 @@ void refocusV1(BokehParam& p, const image_metadata_t& m, const Rect& af, int fac
     const Rect moved{af.left, y, af.width, af.height};
     setFocus(f, moved);
     f.focus_rect_valid = 1;
+    logValid(f);
     if (faces < 1) return;
     f.focus_rect_valid = 0;
     int id = 16;
@@ -118,10 +125,11 @@ void refocusV1(BokehParam& p, const image_metadata_t& m, const Rect& af, int fac
 
 }  // namespace
 
-void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& region, int32_t (&out)[4], int faces) {
+void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& region, int32_t (&out)[4],
+                          uint32_t faces, bool turboRawLine) {
     int scale = bokehPropSet("persist.camera.bokeh.scale") ? bokehPropInt("persist.camera.bokeh.scale", 2) : 2;
-    // 0 and 1 count as 1; a negative scale (which invalidates the rectangle) divides by 1 here.
-    if (scale < 2) scale = 1;
+    // 0 and 1 count as 1; any other value, a negative one included, divides as it is.
+    if (scale == 0) scale = 1;
     const uint32_t fovW = 2u * static_cast<uint32_t>(cam.fovRectIFE.left) + static_cast<uint32_t>(cam.fovRectIFE.width);
     const uint32_t fovH = 2u * static_cast<uint32_t>(cam.fovRectIFE.top) + static_cast<uint32_t>(cam.fovRectIFE.height);
     const uint32_t cropW =
@@ -131,8 +139,15 @@ void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& re
     // An empty field of view maps one to one.
     const float wr = fovW != 0 ? static_cast<float>(cropW) / static_cast<float>(fovW) : 1.0f;
     const float hr = fovH != 0 ? static_cast<float>(cropH) / static_cast<float>(fovH) : 1.0f;
-    DIZ_LOGI(ALGO_BOKEH, "widthRatio: %f, heightRatio: %f, focusScale: %d, pWeightedRegion[xMin %d, yMin %d, xMax %d, yMax %d]",
-             static_cast<double>(wr), static_cast<double>(hr), scale, region.xmin, region.ymin, region.xmax, region.ymax);
+    if (turboRawLine) {
+        DIZ_LOGI(ALGO_BOKEH, "widthRatio:%f, heightRatio:%f, pWeightedRegion[xMin %d, yMin %d, xMax %d, yMax %d]",
+                 static_cast<double>(wr), static_cast<double>(hr), region.xmin, region.ymin, region.xmax, region.ymax);
+    } else {
+        DIZ_LOGI(ALGO_BOKEH,
+                 "widthRatio: %f, heightRatio: %f, focusScale: %d, pWeightedRegion[xMin %d, yMin %d, xMax %d, yMax %d]",
+                 static_cast<double>(wr), static_cast<double>(hr), scale, region.xmin, region.ymin, region.xmax,
+                 region.ymax);
+    }
     const int32_t x0 = bokehTruncInt(static_cast<double>(wr) * region.xmin);
     const int32_t y0 = bokehTruncInt(static_cast<double>(hr) * region.ymin);
     // A region whose maximum lies before its minimum is empty, not negative.
@@ -156,6 +171,8 @@ void configSimulateModeRefocusParamsParal(BokehParam* param) {
 }
 
 bool isNightSceneTypeParal(char* sensorName, int iso, float lux) {
+    // The ISO threshold is read (and logged) first; a lux threshold then decides alone.
+    const bool byIso = isNightSceneType(sensorName, iso);
     const void* v = nullptr;
     size_t n = 0;
     if (DIZJsonParser::getJsonMetadata("diz.params.bokeh.night.scene.luxthreshold", &v, &n, sensorName) == 0 &&
@@ -164,7 +181,7 @@ bool isNightSceneTypeParal(char* sensorName, int iso, float lux) {
         DIZ_LOGD(ALGO_BOKEH, "sensor %s : bokeh night scene luxthreshold is %f", sensorName, static_cast<double>(threshold));
         return lux > threshold;
     }
-    return isNightSceneType(sensorName, iso);
+    return byIso;
 }
 
 void configRefocusParamsParal(Vbokeh* ctx, image_metadata_t* meta) {
@@ -177,8 +194,9 @@ void configRefocusParamsParal(Vbokeh* ctx, image_metadata_t* meta) {
     const BokehMetaData& md = ctx->bokehMetaData;
     const CameraMetadataDIZ& cam = md.inputMetadata.cameraMetadata[md.masterMetaIndex == 1 ? 1 : 0];
     int32_t af[4] = {};
-    const int faces = std::clamp(meta->face_num, 0, kBokehMaxFaces);
-    bokehFillAfInfoParal(cam, md.focusRoi.region, af, faces);
+    // At most ten faces are present; a negative count stays below one (the face rules skip it).
+    const int faces = std::min(meta->face_num, static_cast<int>(kBokehMaxFaces));
+    bokehFillAfInfoParal(cam, md.focusRoi.region, af, static_cast<uint32_t>(meta->face_num));
     meta->object_distance = bokehTruncInt(cam.focusDistCm);
     const Rect rect{af[0], af[1], af[2], af[3]};
     if (DIZJsonParser::getJsonValue<bool>("com.tavro.bokeh.config.refocus.v2", false, "")) {

@@ -35,6 +35,13 @@ struct JsonEntry {
 };
 JsonEntry jsonEntry(const std::string& key, const char* sensor = "");
 
+// The chosen camera block with the JSON entry it came from (pointer and count), at info level or
+// at debug level.
+void logCameraBlock(const JsonEntry& json, const CameraBlock& b, bool info);
+// The rear self-portrait's half-portrait byte: the low byte of the first value of
+// "com.tavro.diz.rearself.halfportrait.configportraitmode", 0 when absent (both logged at debug).
+uint8_t readHalfPortraitConfig();
+
 constexpr int kCalibTagNames = 32;
 constexpr size_t kCalibTagNameSize = 128;
 constexpr size_t kCalibVendorTagTableSize = 4 + kCalibTagNames * kCalibTagNameSize;  // 4100

@@ -35,22 +35,18 @@ std::string modeKey(const BokehParam& p, const char* name) {
 
 void neonValues(BokehParam& p, bool night) {
     const std::string base = rearSelfMode == 1 ? "diz.params.bokeh.llhdr.neon.rearself." : "diz.params.bokeh.llhdr.neon.";
-    struct IntKey {
-        const char* name;
-        int32_t* field;
-        int32_t def;
-    };
-    for (const IntKey& k : {IntKey{"lightSpotStrength", &p.neonLightSpotStrength, 64},
-                            IntKey{"trigerLightSpotBright", &p.neonTrigerLightSpotBright, 5},
-                            IntKey{"blurIntensity", &p.neonBlurIntensity, 100}}) {
-        const Entry e = lookup(base + k.name, p.sensorName);
+    // Read in the table's order: strength, trigger brightness, saturation, blur intensity.
+    auto readInt = [&](const char* name, int32_t* field, int32_t def) {
+        const Entry e = lookup(base + name, p.sensorName);
         if (e.found()) {
-            *k.field = e.count == 2 && night ? e.ints()[1] : e.ints()[0];
+            *field = e.count == 2 && night ? e.ints()[1] : e.ints()[0];
         } else {
-            DIZ_LOGW(ALGO_BOKEH, "sensor %s : %s use defalut !!!", p.sensorName, k.name);
-            *k.field = k.def;
+            DIZ_LOGW(ALGO_BOKEH, "sensor %s : %s use defalut !!!", p.sensorName, name);
+            *field = def;
         }
-    }
+    };
+    readInt("lightSpotStrength", &p.neonLightSpotStrength, 64);
+    readInt("trigerLightSpotBright", &p.neonTrigerLightSpotBright, 5);
     const Entry sat = lookup(base + "lightSpotSaturation", p.sensorName);
     if (sat.found()) {
         p.neonLightSpotSaturation = sat.count == 2 && night ? sat.floats()[1] : sat.floats()[0];
@@ -58,6 +54,7 @@ void neonValues(BokehParam& p, bool night) {
         DIZ_LOGW(ALGO_BOKEH, "sensor %s : %s use defalut !!!", p.sensorName, "lightSpotSaturation");
         p.neonLightSpotSaturation = 3.5f;
     }
+    readInt("blurIntensity", &p.neonBlurIntensity, 100);
 }
 
 int32_t lightSpotStrength(const BokehParam& p, bool night) {
@@ -148,13 +145,14 @@ int32_t bokehBlurStrengthOf(const BlurStrengthInputs& p, int32_t bv) {
     DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity sensorName is %s", p.sensorName);
     VimoAfFocusPos af{};
     af.objectDistance = p.objectDistance;
-    const int level = adjustBlurLevelParal(p.faces, &af, static_cast<PortraitMode>(p.portraitMode), p.lib);
+    // The adjusted level is looked up only where a formula takes it.
+    auto level = [&] { return adjustBlurLevelParal(p.faces, &af, static_cast<PortraitMode>(p.portraitMode), p.lib); };
     const Entry enable = lookup("com.diz.params.bokehlevel.izoom.enable", p.sensorName);
     const bool izoomLevels = p.izoomMode || (p.registerOperationMode == 32784 && enable.found() && enable.ints()[0] != 0);
     const Entry table = lookup(izoomLevels ? "com.diz.params.bokehLevel.izoom" : "com.diz.params.bokehLevel", p.sensorName);
     if (!table.found()) {
         if ((p.portraitMode == 1 || is(p.sensorName, "s5k3m5") || is(p.sensorName, "imx586")) && p.isAppSetBlurintensity == 0)
-            return bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 100.0f * static_cast<float>(level)));
+            return bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 100.0f * static_cast<float>(level())));
         const Entry ratio = lookup(p.izoomMode ? "diz.params.bokeh.blurlevel.ratio.izoom" : "diz.params.bokeh.blurlevel.ratio",
                                    p.sensorName);
         if (ratio.found()) return bokehTruncInt(static_cast<double>(ratio.floats()[0] * static_cast<float>(bv)));
@@ -174,7 +172,7 @@ int32_t bokehBlurStrengthOf(const BlurStrengthInputs& p, int32_t bv) {
             break;
         }
     }
-    const int32_t temp = bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 10.0f * static_cast<float>(level)));
+    const int32_t temp = bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 10.0f * static_cast<float>(level())));
     // A 32-bit product that wraps as the device's does, without overflowing in C++.
     const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(temp) * static_cast<uint32_t>(bv));
     const int32_t intensity =

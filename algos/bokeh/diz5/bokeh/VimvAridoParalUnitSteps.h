@@ -22,7 +22,10 @@ bool bokehFramePlanes(AlgoProcessData* request, int slot, DizBufferPlanes& plane
 // The refocus block for the image's faces: the AF region mapped to the image (shrunk by the focus
 // scale without faces), the focus rectangle among the faces, night and scene, then the tuning.
 void configRefocusParamsParal(Vbokeh* ctx, image_metadata_t* meta);
-void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& region, int32_t (&out)[4], int faces);
+// faceCount is taken unsigned: any count but 0 keeps the region's size. The turbo-raw bokeh's
+// line leaves the focus scale out.
+void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& region, int32_t (&out)[4],
+                          uint32_t faceCount, bool turboRawLine = false);
 bool isNightSceneTypeParal(char* sensorName, int iso, float lux);
 // The rectangle rules of the focus choice (touching edges do not overlap).
 DIZ_EXPORT bool isOverlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b);

@@ -1,4 +1,6 @@
-// The exported five-frame low-light HDR engine of the parallel bokeh.
+// The exported five-frame low-light HDR engine of the parallel bokeh. No unit drives it, so it runs
+// the first generation's engine (its serial switch, log lines and frame checks) rather than a copy
+// with this generation's own lines.
 #include "bokeh/diz5/hdr/VimvAridoParalLlHdr.h"
 
 #include <algorithm>

@@ -137,7 +137,8 @@ struct TRBokeh {
     void* mTRBokehHandle;
     TRBProcessParams proc;
     char dumpPrefix[200];
-    paral::BokehOISValue oisValue;  // the request's, from its master frame
+    // The request's OIS record, from its master frame; its packets and sample tables are not kept.
+    paral::BokehOISValue oisValue;
 };
 
 extern TRBokeh* g_pTRBokeh;
@@ -177,6 +178,8 @@ int initBokehParameters(TRBokeh* ctx, AlgoProcessData* request);
 void setBokehParameters(TRBokeh* ctx, AlgoProcessData* request, paral::BokehMetaData* meta);
 void getHolderParams(TRBokeh* ctx, AlgoProcessData* request);
 void parseSensorJsonParams(TRBokeh* ctx, TRBokehParam* param);
+// The curve value of the biggest face and the portrait mode (the sensor is not looked at).
+float getCurveValueParam(char* sensorName, image_metadata_t* meta, PortraitMode mode);
 
 // Calibration.
 int setTRBokehCalibData(TRBokeh* ctx, AlgoProcessData* request);
@@ -185,6 +188,8 @@ unsigned checkCaliDataHeaderSumParal(PacketHeader* header);
 int calibRangeOf(const int32_t* bounds, float distance);
 
 // Request setup.
+// The request metadata of the master frame; 0, or -1 without the frame's metadata or an AF region.
+int initTRBokehMetaData(AlgoProcessData* request, paral::BokehMetaData* meta);
 int setTRBCameraImageInfo(TRBokeh* ctx, AlgoProcessData* request);
 // The request's OIS record into the context and its 64 bytes from the master Hall on into the
 // block handed with the focus data.

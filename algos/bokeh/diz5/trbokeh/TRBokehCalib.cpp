@@ -97,6 +97,13 @@ const uint8_t* chooseBlob(AlgoProcessData* r, size_t* count) {
     return blob(r, kArcDual, count);
 }
 
+// The turbo-raw generation's print starts with the size; the parallel generation's print (the
+// same name in the calibration of the vendor libraries) does not.
+void printCalibdataParal(calibData_t* calib, const char* tag) {
+    DIZ_LOGI(ALGO_BOKEH, "calibDataSize:%d", calib != nullptr ? static_cast<int>(calib->size) : 0);
+    printCalibdata(calib, tag);
+}
+
 void setMasterType(TRBokeh* ctx, AlgoProcessData* r) {
     int type = ctx->param.izoomMode && sSelectMasterType == 1 ? 2 : sSelectMasterType;
     if (param(r, "operation_mode", 32785) == 32817) {
@@ -151,7 +158,7 @@ int setTRBokehCalibData(TRBokeh* ctx, AlgoProcessData* r) {
         if (!isCalibdataValid(&calib)) {
             DIZ_LOGE(ALGO_BOKEH, "check CalibdataValid failed!!!");
         } else {
-            printCalibdata(&calib, "default");
+            printCalibdataParal(&calib, "default");
             TRBokehOps& ops = *ctx->mTRBokehOps;
             if (ops.DCIR_SetCaliDataType != nullptr && ops.DCIR_SetCaliData != nullptr) {
                 dcir<DcirTypeFn>(ops.DCIR_SetCaliDataType)(ctx->mTRBokehHandle, ctx->param.dualCaliType);

@@ -64,8 +64,7 @@ void dumpImageData(const char* prefix, DizBufferPlanes& planes, const char* tag)
 void dumpDepthMapData(const char* prefix, TRBDepthMapData* d, const char* tag) {
     if (d == nullptr) return;
     depth_map_data_t dm{d->width, d->height, d->size, 0, d->data};
-    dumpDepthMapToFileParal(prefix, &dm, d->size, d->stride, tag);
-    DIZ_LOGI(ALGO_BOKEH, "dumped depthmap file: %s size:%d", tag, d->size);
+    dumpDepthMapToFileParal(prefix, &dm, d->size, d->stride, tag);  // logs the file written
 }
 
 // The status lines and the text's one "PARAMS: end".

@@ -108,6 +108,13 @@ void fillImageData(TRBImage* image, DizBufferPlanes& planes) {
              static_cast<int>(image->format), static_cast<int>(planes.format));
 }
 
+float getCurveValueParam(char* /*sensorName*/, image_metadata_t* meta, PortraitMode mode) {
+    const int width = paral::findBiggestFaceWidthParal(meta);
+    DIZ_LOGI(ALGO_BOKEH, "face_width: %d", width);
+    // No sensor of its own: the face size and the portrait mode decide.
+    return width < 150 && mode != kHalfPortrait ? 1.1f : 1.5f;
+}
+
 void setBokehDebugMode(TRBokeh* ctx) {
     TRBokehParam& p = ctx->param;
     const std::string dir = DIZDump::getDumpPath() + "bokehdump/";
@@ -162,14 +169,7 @@ int initBokehParameters(TRBokeh* ctx, AlgoProcessData* r) {
     }
     if (isPortrait3xFallback(r->pParamsHolder)) record = 9;
     const CameraBlock& b = table[record];
-    DIZ_LOGD(ALGO_BOKEH,
-             "getJsonMetadata, pData: %p, count: %lu, rotation: %d, portraitMode: %d, dualCaliType: %d, isTeleMaster: %d, "
-             "isAppSetBlurintensity: %d, foregroundBlurScale: %d, runTimeMemSize: %d, master: {%d %d %d %d %d %d %d %d %d %d}, "
-             "slave: {%d %d %d %d %d %d %d %d %d %d}",
-             block.data, static_cast<unsigned long>(count), b.rotation, b.portraitMode, b.dualCaliType, b.isTeleMaster,
-             b.isAppSetBlurintensity, b.foregroundBlurScale, b.runTimeMemSize, b.master[0], b.master[1], b.master[2],
-             b.master[3], b.master[4], b.master[5], b.master[6], b.master[7], b.master[8], b.master[9], b.slave[0],
-             b.slave[1], b.slave[2], b.slave[3], b.slave[4], b.slave[5], b.slave[6], b.slave[7], b.slave[8], b.slave[9]);
+    paral::logCameraBlock(block, b, false);
     p.capMode = r->capMode;
     p.rotation = rearSelf != 0 ? (b.rotation + 180) % 360 : b.rotation;
     std::memcpy(p.master, b.master, sizeof(p.master));
@@ -186,15 +186,7 @@ int initBokehParameters(TRBokeh* ctx, AlgoProcessData* r) {
     if (r->pRearDepthInfo != nullptr) r->pRearDepthInfo->initMasterType = p.initMasterType;
     p.zoomFocalLength = param(r, "zoom_focal_length", 0);
 
-    const char* halfKey = "com.tavro.diz.rearself.halfportrait.configportraitmode";
-    const Entry half = lookup(halfKey);
-    if (half.found()) {
-        gHalfPortraitConfig = static_cast<const uint8_t*>(half.data)[0];
-        DIZ_LOGD(ALGO_BOKEH, "get json param %s get value %d", halfKey, gHalfPortraitConfig);
-    } else {
-        gHalfPortraitConfig = 0;
-        DIZ_LOGD(ALGO_BOKEH, "get json param %s fail json count %lu", halfKey, static_cast<unsigned long>(half.count));
-    }
+    gHalfPortraitConfig = paral::readHalfPortraitConfig();
     if (rearSelf != 0 && mode != 32784 && gHalfPortraitConfig != 0) p.portraitMode = 1;
     const Entry lpnr = lookup("com.tavro.diz.trbokeh.support.bypass.lpnr");
     p.isSupportBypassLPNR = lpnr.found() ? static_cast<const uint8_t*>(lpnr.data)[0] : 0;
@@ -345,7 +337,7 @@ void parseSensorJsonParams(TRBokeh* ctx, TRBokehParam* pp) {
                                      ctx->proc.master.meta.object_distance, p.bokehLib};
         intensity = paral::bokehBlurStrengthOf(in, p.blurValue);
     }
-    p.curve_val = paral::getCurveValueParal(p.sensorName, &ctx->proc.master.meta, static_cast<PortraitMode>(p.portraitMode));
+    p.curve_val = getCurveValueParam(p.sensorName, &ctx->proc.master.meta, static_cast<PortraitMode>(p.portraitMode));
     p.light_spot_strength = strength;
     p.trigger_light_spot_bright = trigger;
     p.lightSpotSaturation = saturation;

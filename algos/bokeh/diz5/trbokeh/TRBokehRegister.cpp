@@ -147,6 +147,7 @@ int doTRBokehPreSendFrame(AlgoProcessData* r) {
 int checkAndInitTRBokeh(AlgoProcessData* r) {
     TRBokeh* ctx = g_pTRBokeh;
     if (r == nullptr || ctx == nullptr || ctx->mTurboRaw == nullptr) return -1;
+    // The block's own buffers go back before it is cleared (clearing alone would lose them).
     freeCalibdata(&ctx->proc.calib);
     DIZMemTrace::Native::free(ctx->proc.depth.data, dizBaseName(__FILE__), __LINE__);
     std::memset(static_cast<void*>(&ctx->proc), 0, sizeof(ctx->proc));

@@ -94,6 +94,8 @@ int setTRBCameraImageInfo(TRBokeh* ctx, AlgoProcessData* r) {
         p.slave[3] = static_cast<int32_t>(sc.height) * scale;
         p.master[2] = static_cast<int32_t>(mc.width) >> p.downscaleShift;
         p.master[3] = static_cast<int32_t>(mc.height) >> p.downscaleShift;
+        // The active arrays would come from the host's DIZCropUtils::getActiveArray, which its stand-in
+        // lacks; the request block's bokeh record stands for it (read at process type 40, so 0 here).
         const paral::BokehMetaData& meta = ctx->proc.meta;
         const CameraMetadataDIZ& mb = meta.inputMetadata.cameraMetadata[meta.masterMetaIndex == 1 ? 1 : 0];
         const CameraMetadataDIZ& sb = meta.inputMetadata.cameraMetadata[meta.slaveMetaIndex == 1 ? 1 : 0];
@@ -269,7 +271,7 @@ void initTRBokehFocusParams(AlgoProcessData* r, TRBokeh* ctx, paral::BokehMetaDa
     ctx->proc.isTouch = isTouch;
     const CameraMetadataDIZ& mb = meta->inputMetadata.cameraMetadata[meta->masterMetaIndex == 1 ? 1 : 0];
     master->object_distance = bokehTruncInt(mb.focusDistCm);
-    paral::bokehFillAfInfoParal(mb, meta->focusRoi.region, p.focus_rect, master->face_num);
+    paral::bokehFillAfInfoParal(mb, meta->focusRoi.region, p.focus_rect, static_cast<uint32_t>(master->face_num), true);
     p.focus_rect_valid = 1;
     DIZ_LOGD(ALGO_BOKEH, "[DIZ_REFOCUS_DBG] refocusParam (%d, %d, %d, %d), focus_rect_valid: %d", p.focus_rect[0],
              p.focus_rect[1], p.focus_rect[2], p.focus_rect[3], p.focus_rect_valid);
@@ -380,7 +382,7 @@ int initTRBokehProcessParam(AlgoProcessData* r) {
         freeCalibdata(&q.calib);
         return -1;
     }
-    paral::bokehInitMetaDataParal(r, &q.meta);
+    initTRBokehMetaData(r, &q.meta);
     paral::getFaceROI(r, &q.meta, &q.master.meta, &q.slave.meta, master);
     initTRBokehFocusParams(r, ctx, &q.meta, &q.master.meta);
     initTRBokehOISValue(r, ctx, master, master + 1);

@@ -55,6 +55,8 @@ void handOverDepth(TRBokeh* ctx, AlgoProcessData* r) {
     TRBokehParam& p = ctx->param;
     TRBDepthMapData& d = ctx->proc.depth;
     if (paral::BokehRearDepthInfo* info = r->pRearDepthInfo) {
+        // A copy of the request's own, not the context's buffer: the next request or the
+        // unregistration frees that one while the request may still read its record.
         paral::bokehFreeTracked(info->rearDepth.pData);
         info->rearDepth.pData = d.size > 0 ? paral::bokehTrackedCopy(d.data, static_cast<size_t>(d.size),
                                                                      "pParam->pRearDepthInfo->rearDepth.pData malloc fail!")
@@ -189,6 +191,7 @@ int getBokehDepthMap(AlgoProcessData* r) {
     if (d.data == nullptr ||
         dcir<DcirDataFn>(ops.DCIR_GetDisparityData)(ctx->mTRBokehHandle, d.data, &header, &d.width, &d.height, &d.stride) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "failed to get depthmap data");
+        // Given back at once rather than kept until the next request clears the block.
         paral::bokehFreeTracked(d.data);
         d.data = nullptr;
         return -1;
@@ -229,7 +232,7 @@ int doTRBokehEffect(AlgoProcessData* r) {
     TRBokehParam& p = ctx->param;
     if (paramBool(r, "job_l1_boost")) DIZThreadGroupUtil::getInstance()->setThread2CamBgGroup(gettid(), 2);
     void* output = nullptr;
-    bool extraLocked = false, inputLocked = false;
+    bool extraLocked = false, inputLocked = false, madeCopy = false;
     int rc = 0;
     auto fail = [&](int code) {
         DIZ_LOGE(ALGO_BOKEH, "process_fail, rc:%d", code);
@@ -238,7 +241,8 @@ int doTRBokehEffect(AlgoProcessData* r) {
             camDizBufferUnlock(output);
             DIZMemTrace::HardwareBuff::release(output, "matting", __LINE__);
         }
-        if (r->blurEditBuffer != nullptr && r->frameNum > 0 && r->dizInputBuff[0].imageBuffer != nullptr)
+        // Only a copy this unit made goes back (a slot filled elsewhere is not this frame's).
+        if (madeCopy && r->blurEditBuffer != nullptr && r->frameNum > 0 && r->dizInputBuff[0].imageBuffer != nullptr)
             DIZUtils::copyHardwareBuffer(r->blurEditBuffer, r->dizInputBuff[0].imageBuffer, false);
         if (extraLocked) camDizBufferUnlock(r->extraOutputBuffer);
         return code;
@@ -263,6 +267,7 @@ int doTRBokehEffect(AlgoProcessData* r) {
     if (paramBool(r, "blur_edit_enable") && inPlanes.format == 17) {
         dizrec::releaseHardware(r->blurEditBuffer, __LINE__);
         r->blurEditBuffer = DIZUtils::copyHardwareBuffer(r->dizInputBuff[0].imageBuffer, nullptr, true);
+        madeCopy = r->blurEditBuffer != nullptr;
     }
     if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(input.width), static_cast<uint32_t>(input.height), 17,
                                             &output, 0x20003, "matting", __LINE__) != 0 ||

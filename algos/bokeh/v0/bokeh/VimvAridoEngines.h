@@ -33,12 +33,21 @@ struct depth_ixo_seg_engine {
     int32_t orientation;  // degrees
 };
 
-int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* engine);
-int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* engine);
-// Segments engine->input into engine->mask (640 x 480, one byte a pixel); 0, or -1.
-int bokehDepthIxoSegProcess(depth_ixo_seg_engine* engine);
+// How a bokeh generation calls the SDK: the getter's table size and patch number, the input's
+// byte size (stride x scanline, or width x height) and whether the debug bypass applies.
+struct IxoSegCalls {
+    int tableBytes;
+    int patch;
+    bool imageBytesOfSize;
+    bool bypassable;
+};
+inline constexpr IxoSegCalls kIxoSegFirstCalls{48, 243, false, false};
+inline constexpr IxoSegCalls kIxoSegParallelCalls{56, 368, true, true};
 
-// Segmentation of the main image into the engine's mask; 0 on success.
-int bokehDepthIxoSegProcess(depth_ixo_seg_engine* engine);
+int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* engine, const IxoSegCalls& calls = kIxoSegFirstCalls);
+int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* engine);
+// Segments engine->input into engine->mask (640 x 480, one byte a pixel); 0, or -1. Under the
+// bypass an empty mask record (format 3, no size, no plane) and 0.
+int bokehDepthIxoSegProcess(depth_ixo_seg_engine* engine, const IxoSegCalls& calls = kIxoSegFirstCalls);
 
 }  // namespace android

@@ -79,15 +79,22 @@ int sdkOrientation(int32_t degrees) {
     }
 }
 
+// The debug switch that takes the segmentation out of the parallel generation's captures.
+bool segBypassed() { return bokehPropInt("persist.camera.bokeh.bypass.multiseg", 0) == 1; }
+
 }  // namespace
 
-int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* e) {
+int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* e, const IxoSegCalls& calls) {
     if (e == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "invalid arguments");
         return -1;
     }
     const bool twoClasses = g_PropEnableFlag && bokehPropInt("persist.camera.bokeh.seg.model", 0) != 0;
     const int logLevel = g_PropEnableFlag ? bokehPropInt("vendor.camera.ixvaridoseg.loglevel", 0) : 0;
+    if (calls.bypassable && segBypassed()) {
+        DIZ_LOGE(ALGO_BOKEH, "bypass ixoseg");
+        return -1;
+    }
     if (!readModel(e, twoClasses)) return 0;
     e->libHandle = dizfs::dlopen(kSdk, RTLD_LAZY | RTLD_NODELETE);
     if (e->libHandle == nullptr) {
@@ -103,8 +110,12 @@ int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* e) {
         freeModel(e);
         return -1;
     }
-    std::memset(static_cast<void*>(&e->funcs), 0, sizeof(e->funcs));
-    int rc = reinterpret_cast<GetFunctions>(e->getFunctions)(&e->funcs, sizeof(e->funcs), 2, 0, 243);
+    // The getter fills as many entries as the generation's table holds (the parallel one has a
+    // seventh, unused); the engine keeps the six it calls.
+    void* table[7] = {};
+    static_assert(sizeof(table) >= sizeof(e->funcs), "the engine's entries fit the table");
+    int rc = reinterpret_cast<GetFunctions>(e->getFunctions)(table, calls.tableBytes, 2, 0, calls.patch);
+    std::memcpy(static_cast<void*>(&e->funcs), table, sizeof(e->funcs));
     if (rc == 0 && (e->funcs.create == nullptr || e->funcs.release == nullptr || e->funcs.segment == nullptr)) rc = -1;
     if (rc != 0) {
         DIZ_LOGE(ALGO_BOKEH, "ixoGetFunctions failed! rc: %d", rc);
@@ -145,15 +156,26 @@ int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* e) {
     return 0;
 }
 
-int bokehDepthIxoSegProcess(depth_ixo_seg_engine* e) {
-    if (e == nullptr || e->input == nullptr || e->sdkHandle == nullptr || e->funcs.segment == nullptr) {
+int bokehDepthIxoSegProcess(depth_ixo_seg_engine* e, const IxoSegCalls& calls) {
+    if (e == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "invalid arguments");
         return -1;
     }
     const int orientation = sdkOrientation(e->orientation);
     DIZ_LOGI(ALGO_BOKEH, "orientation: %d, %d", e->orientation, orientation);
-    const image_data_t& in = *e->input;
     if (e->mask == nullptr) e->mask = static_cast<image_data_t*>(trackedAlloc(sizeof(image_data_t)));
+    if (calls.bypassable && segBypassed()) {
+        DIZ_LOGE(ALGO_BOKEH, "bypass ixoseg");
+        if (e->mask == nullptr) return -1;
+        std::memset(static_cast<void*>(e->mask), 0, sizeof(image_data_t));
+        e->mask->imageFormat = kMaskFormat;
+        return 0;
+    }
+    if (e->input == nullptr || e->sdkHandle == nullptr || e->funcs.segment == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "invalid arguments");
+        return -1;
+    }
+    const image_data_t& in = *e->input;
     auto* maskA = static_cast<uint8_t*>(trackedAlloc(kIxoSegMaskBytes));
     auto* maskB = static_cast<uint8_t*>(trackedAlloc(kIxoSegMaskBytes));
     if (e->mask == nullptr || maskA == nullptr || maskB == nullptr) {
@@ -170,7 +192,8 @@ int bokehDepthIxoSegProcess(depth_ixo_seg_engine* e) {
     input.orientation = orientation;
     input.plane0 = in.Y;
     // Sizes held in 64 bits: no frame geometry overflows them.
-    input.plane0Size = static_cast<int64_t>(in.stride) * in.scanline * 3 / 2;
+    input.plane0Size = calls.imageBytesOfSize ? static_cast<int64_t>(in.width) * in.height * 3 / 2
+                                              : static_cast<int64_t>(in.stride) * in.scanline * 3 / 2;
     IxoSegImage output{};
     output.height = kIxoSegMaskHeight;
     output.width = kIxoSegMaskWidth;

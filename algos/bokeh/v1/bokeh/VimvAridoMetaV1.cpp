@@ -25,7 +25,7 @@ void* bokehGetMetaDataV1(camera_metadata* meta, DIZVendorTagMap* tags, const cha
     return data;
 }
 
-InputMetadataBokehDIZ* bokehGetInputMetaDataV1(camera_metadata* meta, DIZVendorTagMap* tags) {
+InputMetadataBokehDIZ* bokehFindInputMetaData(camera_metadata* meta, DIZVendorTagMap* tags) {
     constexpr const char* kTag = "com.tavro.InputMetadataBokehDIZ";
     size_t count = 0;
     void* data = bokehGetMetaDataV1(meta, tags, kTag, &count);
@@ -34,7 +34,11 @@ InputMetadataBokehDIZ* bokehGetInputMetaDataV1(camera_metadata* meta, DIZVendorT
         return nullptr;
     }
     DIZ_LOGI(ALGO_BOKEH, "vendorTagName:%s", kTag);
-    auto* record = static_cast<InputMetadataBokehDIZ*>(data);
+    return static_cast<InputMetadataBokehDIZ*>(data);
+}
+
+InputMetadataBokehDIZ* bokehGetInputMetaDataV1(camera_metadata* meta, DIZVendorTagMap* tags) {
+    InputMetadataBokehDIZ* record = bokehFindInputMetaData(meta, tags);
     bokehDumpQInputMetadata(record);
     return record;
 }

@@ -24,5 +24,7 @@ void* bokehGetMetaDataV1(camera_metadata* meta, DIZVendorTagMap* tags, const cha
 
 // The input metadata record when the tag holds exactly its size, else null.
 DIZ_EXPORT InputMetadataBokehDIZ* bokehGetInputMetaDataV1(camera_metadata* meta, DIZVendorTagMap* tags);
+// The same lookup with its lines, without the record's dump (each generation dumps its own way).
+InputMetadataBokehDIZ* bokehFindInputMetaData(camera_metadata* meta, DIZVendorTagMap* tags);
 
 }  // namespace android

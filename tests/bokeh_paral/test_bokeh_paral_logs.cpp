@@ -1,0 +1,189 @@
+// The lines the parallel bokeh's parameter, refocus and blur steps write: the texts a field log
+// is read by, in the order the steps write them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "BokehMetaFixture.h"
+#include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
+
+namespace {
+
+using namespace android;
+
+struct LogContextDeleter {
+    void operator()(paral::Vbokeh* v) const { std::free(v); }
+};
+std::unique_ptr<paral::Vbokeh, LogContextDeleter> logContext() {
+    return std::unique_ptr<paral::Vbokeh, LogContextDeleter>(
+        static_cast<paral::Vbokeh*>(std::calloc(1, sizeof(paral::Vbokeh))));
+}
+
+// The messages of the captured lines (the text after the function name), in order.
+std::vector<std::string> logMessages(LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find("()  ");
+        out.push_back(at == std::string::npos ? l.text : l.text.substr(at + 4));
+    }
+    return out;
+}
+
+// How many messages match the pattern whole.
+size_t matching(const std::vector<std::string>& lines, const std::string& pattern) {
+    const std::regex re(pattern);
+    size_t n = 0;
+    for (const std::string& l : lines) n += std::regex_match(l, re);
+    return n;
+}
+
+struct JsonScope {
+    explicit JsonScope(const std::string& json) {
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(json);
+    }
+    ~JsonScope() {
+        DIZJsonParser::clearJsonValues();
+        paral::rearSelfMode = 0;
+    }
+};
+
+// The camera block chosen, with the JSON entry's address and count, and the half-portrait switch;
+// then the request's EV and touch lines.
+TEST(BokehParalLogs, ParameterSetUp) {
+    std::string block = "[90, 2, 1, 0, 0, 8, 800";
+    for (int v : {4000, 3000, 4000, 3000, 4000, 3000, 4000, 3000, 1, 1, 2000, 1500, 2000, 1500, 2000, 1500, 2000, 1500, 1, 0})
+        block += ", " + std::to_string(v);
+    JsonScope json(R"({"com.tavro.diz.params.bokeh": )" + block +
+                   R"(], "com.tavro.diz.rearself.halfportrait.configportraitmode": [1]})");
+    bokehtest::MetaRequest req({});
+    req.set("rearSelfMode", "1");
+    req.set("input_ev_list:", "[-6, 0, 6]");
+    req.set("thdr_ev_list", "-6,0,6");
+    req.set("ref_frame_index", "2");
+    req.get()->frameNum = 3;
+    auto ctx = logContext();
+    LogMasksOn masks;
+    LogCapture log;
+    paral::initBokehParametersParal(ctx.get(), req.get());
+    paral::bokehSetupParametersParal(ctx.get(), req.get(), &ctx->bokehMetaData);
+    req.get()->frameNum = 1;
+    const std::vector<std::string> lines = logMessages(log);
+    EXPECT_EQ(matching(lines,
+                       "getJsonMetadata, pData: 0x[0-9a-f]+, count: 27, rotation: 90, portraitMode: 2, dualCaliType: 1, "
+                       "isTeleMaster: 0, isAppSetBlurintensity: 0, foregroundBlurScale: 8, runTimeMemSize: 800, master: "
+                       "\\{4000 3000 4000 3000 4000 3000 4000 3000 1 1\\}, slave: \\{2000 1500 2000 1500 2000 1500 2000 "
+                       "1500 1 0\\}"),
+              1u);
+    EXPECT_EQ(matching(lines, "get json param com\\.tavro\\.diz\\.rearself\\.halfportrait\\.configportraitmode get value 1"),
+              1u);
+    EXPECT_EQ(ctx->bokehParam.portraitMode, 1) << "the rear self-portrait's half portrait";
+    EXPECT_EQ(matching(lines, "param: 0x[0-9a-f]+, pBokeh: 0x[0-9a-f]+"), 1u);
+    EXPECT_EQ(matching(lines, "imageExtension info,refIndex: 2, refIndexEV: 6, minEV: -6 ,EVlist: -6,0,6"), 1u);
+    EXPECT_EQ(matching(lines, "mdEnable: 0"), 1u);
+    EXPECT_EQ(matching(lines, "logicMetadata: 0x[0-9a-f]+"), 1u);
+}
+
+// The AF mapping's line, the focus rule's debug line before the face choice, and the night test's
+// ISO threshold line even when a lux threshold decides.
+TEST(BokehParalLogs, RefocusAndNightLines) {
+    JsonScope json(R"({})");
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.night.scene.luxthreshold", {400.0f}, "imx362");
+    auto ctx = logContext();
+    auto& cam = ctx->bokehMetaData.inputMetadata.cameraMetadata[0];
+    cam.fovRectIFE = {0, 0, 4000, 3000};
+    cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+    ctx->bokehMetaData.focusRoi.region = {1000, 1000, 1400, 1400, 1};
+    std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx362");
+    ctx->bokehParam.iso_value = 900;
+    ctx->bokehParam.aecLuxIdx = 300.0f;
+    image_metadata_t faces{};
+    LogMasksOn masks;
+    LogCapture log;
+    paral::configRefocusParamsParal(ctx.get(), &faces);
+    const std::vector<std::string> lines = logMessages(log);
+    EXPECT_EQ(matching(lines, "widthRatio: 1\\.000000, heightRatio: 1\\.000000, focusScale: 2, pWeightedRegion\\[xMin 1000, "
+                              "yMin 1000, xMax 1400, yMax 1400\\]"),
+              1u);
+    EXPECT_EQ(matching(lines, "\\[DIZ_REFOCUS_DBG\\] refocusParam \\(1100, 1100, 200, 200\\), focus_rect_valid: 1"), 1u);
+    EXPECT_EQ(matching(lines, "sensor imx362 : bokeh night scene threshold use defalut !!!"), 1u);
+    EXPECT_EQ(matching(lines, "sensor imx362 : bokeh night scene luxthreshold is 400\\.000000"), 1u);
+    EXPECT_EQ(ctx->bokehParam.refocusParam.focus.scene, 0) << "ISO 900 is above 800, but lux 300 is not above 400";
+}
+
+// The neon values are read strength, trigger brightness, saturation, blur intensity; each missing
+// one logs its default line.
+TEST(BokehParalLogs, NeonDefaultsInTableOrder) {
+    JsonScope json(R"({})");
+    auto ctx = logContext();
+    std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx999");
+    LogMasksOn masks;
+    LogCapture log;
+    paral::bokehEffectTuningParal(ctx.get(), false);
+    std::vector<std::string> defaults;
+    for (const std::string& l : logMessages(log))
+        if (l.find("use defalut !!!") != std::string::npos && l.find("sensor imx999 : ") == 0) defaults.push_back(l);
+    const std::vector<std::string> expected = {
+        "sensor imx999 : lightSpotStrength use defalut !!!", "sensor imx999 : trigerLightSpotBright use defalut !!!",
+        "sensor imx999 : lightSpotSaturation use defalut !!!", "sensor imx999 : blurIntensity use defalut !!!"};
+    EXPECT_EQ(defaults, expected);
+}
+
+// The adjusted level is looked up where a formula takes it: after the ratio search with a level
+// table, not at all with a fixed ratio.
+TEST(BokehParalLogs, AdjustedLevelOnlyWhereItIsUsed) {
+    struct Case {
+        const char* what;
+        const char* key;
+        std::vector<float> values;
+        size_t adjusted;
+        bool afterRatio;
+    } cases[] = {
+        {"fixed ratio", "diz.params.bokeh.blurlevel.ratio", {0.5f}, 0, false},
+        {"level table", "com.diz.params.bokehLevel", {50, 0.8f}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JsonScope json(R"({})");
+        DIZJsonParser::setJsonFloats(c.key, c.values, "imx999");
+        auto ctx = logContext();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx999");
+        ctx->bokehParam.portraitMode = 2;
+        LogMasksOn masks;
+        LogCapture log;
+        paral::bokehGetBlurStrengthParal(70, ctx.get());
+        const std::vector<std::string> lines = logMessages(log);
+        EXPECT_EQ(matching(lines, "adjusted blur level for capture:.*"), c.adjusted);
+        if (c.afterRatio) {
+            size_t ratio = lines.size(), adjusted = lines.size();
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].rfind("tempblurIntensity param:", 0) == 0 && ratio == lines.size()) ratio = i;
+                if (lines[i].rfind("adjusted blur level for capture:", 0) == 0) adjusted = i;
+            }
+            EXPECT_LT(ratio, adjusted);
+        }
+    }
+}
+
+// The exported reader of the bokeh record logs its tag and the record once, block by block.
+TEST(BokehParalLogs, InputRecordReaderDumpsTheRecordOnce) {
+    bokehtest::MetaRequest req({bokehtest::inputTag(bokehtest::inputMeta())});
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_NE(paral::bokehGetInputMetaDataParal(req.get()->logicMeta[0], req.get()->vendorTagMap), nullptr);
+    const std::vector<std::string> lines = logMessages(log);
+    EXPECT_EQ(matching(lines, "vendorTagName:com\\.tavro\\.InputMetadataBokehDIZ"), 1u);
+    EXPECT_EQ(matching(lines, "i                  :0"), 1u);
+    EXPECT_EQ(matching(lines, "isValid            :1"), 2u) << "two valid blocks";
+}
+
+}  // namespace
