@@ -202,6 +202,7 @@ void DIZAiDeblemishProcessCnV1::getParameters(snapshotProcessParam_t* p) {
         groupParameters(p, std::min(n, kMaxFaces), draw);
         return;
     }
+    // The maxima are stored with the per-face levels, so they run over the four faces that have slots.
     const int faces = std::min(n, kMaxNormalFaces);
     for (float* maxima : {&mLevelFW[4], &mLevelShadow[4], &mDualModeLevelDeblemish[4], &mDualModeLevelShadow[4],
                           &mDualModeLevelDeFacialShine[4]})
