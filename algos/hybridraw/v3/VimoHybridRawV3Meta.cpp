@@ -327,7 +327,7 @@ int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetad
     if (firstValue(vendorTag(data, meta, "com.qti.stats_control.aec_face_num"), &aecFaces))
         DIZ_LOGI(ALGO_HYBRIDRAW, "get faceNum: %d", aecFaces);
     else
-        DIZ_LOGI(ALGO_HYBRIDRAW, "faceNum is null");
+        DIZ_LOGE(ALGO_HYBRIDRAW, "faceNum is null");
     float zero = 0.0f;
     float zeroRatio = 1.0f;
     if (evTag(data, meta, "com.qti.stats_control.hdr_EV_Zero", &zero)) {
@@ -384,7 +384,7 @@ int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetad
     hybridrawGetFaceInfo(data, record, frameIndex);
     if (readToneAndOrientation(data, meta, m) != 0) return -1;
     int32_t previewLux = 0;
-    readLuxIndex(data, meta, &previewLux, "previewLuxIndex: ");
+    readLuxIndex(data, meta, &previewLux, "previewLuxIndex ", "previewLuxIndex: ");
     readFaceCurves(data, meta, c.sensor);
     readBpsGammaV3(data, meta, m);
     readStagedTail(data, meta, frameIndex, r);
@@ -399,7 +399,7 @@ void getLensShadingTable(AlgoProcessData* data, camera_metadata* metadata, int f
     int32_t points = 0;
     int32_t rows = 0;
     std::memset(c.sensor.lscMap, 0, sizeof(c.sensor.lscMap));
-    readLensShading(metadata, data->physicMeta[frameIndex], c.sensor.lscMap, &points, &rows);
+    readLensShading(metadata, data->physicMeta[frameIndex], c.sensor.lscMap, &points, &rows, frameIndex);
     if (points == 0) return;
     c.sensor.lscPointCount = points;
     c.lscRows = rows;
@@ -708,12 +708,8 @@ int hybridrawGetPNCCalibInfo(AlgoProcessData* data) {
 
 int getSensorNameV3(AlgoProcessData* data) {
     StagedSensorName name;
-    if (!takeSensorName(data, data != nullptr ? data->logicMeta[0] : nullptr, staged().sensor.sensorName)) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.SensorName is NULL");
-        return -1;
-    }
-    DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.SensorName: %s", staged().sensor.sensorName);
-    return 0;
+    // takeSensorName writes both lines.
+    return takeSensorName(data, data != nullptr ? data->logicMeta[0] : nullptr, staged().sensor.sensorName) ? 0 : -1;
 }
 
 int hybridRawGetSensorJsonDataV3(AlgoProcessData* data) {
