@@ -1,18 +1,14 @@
-// Hybrid raw: the log lines of the gathering and the staged filling as the system writes them:
-// the preview lux index's two texts, the first version's missing platform face block, the staged
-// shading map of a frame, the AEC face count, the sensor name and the black levels each once.
+// Hybrid raw: the log lines of the gathering as the system writes them: the preview lux index's
+// two texts and the first version's missing platform face block.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "DIZMemTrace.h"
 #include "HybridRawRequest.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
-#include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
@@ -82,53 +78,6 @@ TEST(HybridRawLogLines, FirstVersionWithoutPlatformFacesSaysSo) {
     ASSERT_EQ(hybridRawGetMetadata(r.get(), 0, 0), 0);
     EXPECT_EQ(logLines(log.take(), "ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
     EXPECT_EQ(hybridraw1::gSensorInfo.faceCount, 0);
-}
-
-// The staged request bound to a pooled record with a process record and metadata blocks.
-struct LogStaged {
-    explicit LogStaged(int frames) : r(frames) {
-        hybridraw3::staged() = hybridraw3::StagedCapture{};
-        HybridRawRequestState& state = hybridraw3::stateOf(hybridraw3::bindRecord(r.get()));
-        state.params = std::make_unique<HybridRawProcess_InputParamsV3>();
-        std::memset(state.params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
-        state.out = std::make_unique<HybridRawProcess_OutputParamsV3>();
-        params = state.params.get();
-        params->frameNum = frames;
-        params->width = 64;
-        params->height = 48;
-        for (int i = 0; i < frames; ++i)
-            params->metaDatas[i] = static_cast<HybridRawMetadata*>(DIZMemTrace::Native::calloc(1, 53504));
-    }
-    ~LogStaged() {
-        if (HybridRawGlobalObject* record = hybridraw3::recordOf(r.get())) {
-            hybridraw3::stateOf(record).clear();
-            hybridraw3::pool().cache(record);
-        }
-        DIZMemTrace::Native::free(reinterpret_cast<void*>(
-            static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
-    }
-    hrtest::Request r;
-    HybridRawProcess_InputParamsV3* params = nullptr;
-};
-
-TEST(HybridRawLogLines, StagedFillingWritesEachLineOnce) {
-    LogMasksOn masks;
-    // Shading on without a map, dynamic black levels of a RAW12 sensor.
-    hrtest::sensorJson({{"NIGHT_AI_PURERAW_ENABLE_LSC", "[1]"},
-                        {"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[6]"},
-                        {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[1]"}});
-    LogStaged s(2);
-    for (int f = 0; f < 2; ++f) s.r.standard<float>(f, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {16.0f, 16.0f, 16.0f, 16.0f});
-    LogCapture log;
-    ASSERT_EQ(hybridRawSetProcessParamV3(s.r.get()), 0);
-    const std::vector<LogLine> all = log.take();
-    EXPECT_EQ(logLines(all, "INFO", std::string("com.tavro.SensorName: ") + hrtest::kSensor), 1u);
-    EXPECT_EQ(logLines(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 0 "), 1u);
-    EXPECT_EQ(logLines(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 1 "), 1u);
-    EXPECT_EQ(logLines(all, "ERROR", "faceNum is null"), 2u);
-    EXPECT_EQ(logLines(all, "INFO", "DynamicOb blacklevel[0]: 16.000000"), 2u);
-    EXPECT_EQ(logLines(all, "INFO", "RAW12 staticOb blacklevel[0]: 64.000000"), 2u);  // 16 x 4
-    EXPECT_EQ(logLines(all, "INFO", "rawFormat[27], patternType:0"), 2u);
 }
 
 }  // namespace

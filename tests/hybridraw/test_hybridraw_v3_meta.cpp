@@ -14,6 +14,8 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "HybridRawRequest.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
@@ -554,6 +556,40 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
     z.r.params().set<int>("crop_width", 0);
     EXPECT_EQ(hybridRawSetProcessParamV3(z.r.get()), -1);
     EXPECT_EQ(hybridRawSetProcessParamV3(nullptr), -1);
+}
+
+// The lines at a level ("INFO", "ERROR", ...) whose message, after the standard prefix, is text.
+size_t logLinesOf(const std::vector<LogLine>& all, const char* level, const std::string& text) {
+    size_t n = 0;
+    for (const LogLine& l : all) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind(std::string("[") + level + "]", 0) == 0 && body != std::string::npos &&
+            l.text.compare(body + 4, std::string::npos, text) == 0)
+            ++n;
+    }
+    return n;
+}
+
+TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {
+    LogMasksOn masks;
+    Staged s(2);
+    // Shading on without a map, dynamic black levels of a RAW12 sensor.
+    hrtest::sensorJson({{"NIGHT_AI_PURERAW_ENABLE_LSC", "[1]"},
+                        {"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[6]"},
+                        {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[1]"}});
+    for (int f = 0; f < 2; ++f) s.r.standard<float>(f, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {16.0f, 16.0f, 16.0f, 16.0f});
+    LogCapture log;
+    ASSERT_EQ(hybridRawSetProcessParamV3(s.r.get()), 0);
+    DIZMemTrace::Native::free(
+        reinterpret_cast<void*>(static_cast<uintptr_t>(s.r.params().get<long long>("hybridRawMetadata", 0))));
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(logLinesOf(all, "INFO", std::string("com.tavro.SensorName: ") + hrtest::kSensor), 1u);
+    EXPECT_EQ(logLinesOf(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 0 "), 1u);
+    EXPECT_EQ(logLinesOf(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 1 "), 1u);
+    EXPECT_EQ(logLinesOf(all, "ERROR", "faceNum is null"), 2u);
+    EXPECT_EQ(logLinesOf(all, "INFO", "DynamicOb blacklevel[0]: 16.000000"), 2u);
+    EXPECT_EQ(logLinesOf(all, "INFO", "RAW12 staticOb blacklevel[0]: 64.000000"), 2u);  // 16 x 4
+    EXPECT_EQ(logLinesOf(all, "INFO", "rawFormat[27], patternType:0"), 2u);
 }
 
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
