@@ -65,6 +65,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "lhdr valid mask 16x12",
         "skin 640x480 centre 1 corner 0",
         "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
+        "post meta 1 0",
         "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
         "buffers 0 native 0 errors 0 locks 0",
     };
@@ -72,20 +73,20 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         {"fused", "{}", 2000, false, fused},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"never posts", R"({"callback": "never"})", 50, false,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"failing align", R"({"fail_align": 3})", 2000, false,
          {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "keys status 0 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
     for (const Case& c : cases) {
@@ -152,6 +153,21 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                        "," + std::to_string(postUninit) + " sharpen " + std::to_string(sharpen) + " " +
                        (host.calls().empty() ? "no ipe pass" : host.calls()[0].note) + " slot0 " +
                        hrtest::slotText(r->dizInputBuff[0].imageBuffer));
+                // The post pass (process type 1 with an output record; the sharpening pass has none) is
+                // handed the frames' metadata, the base frame's first.
+                std::string postMeta = "post meta -";
+                for (int n = 0; n < 12 && postMeta == "post meta -"; ++n) {
+                    const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
+                    const std::string rec = hrtest::readFile(name);
+                    if (rec.size() != 7880 || hrtest::at<int32_t>(rec, 12) != 1 || hrtest::readFile(name + ".out").empty())
+                        continue;
+                    postMeta = "post meta";
+                    for (int i = 0; i < 2; ++i) {
+                        const std::string meta = hrtest::readFile(name + ".meta" + std::to_string(i));
+                        postMeta += meta.empty() ? " none" : " " + std::to_string(hrtest::at<int32_t>(meta, 0));
+                    }
+                }
+                s.note(postMeta);
                 HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
                 s.note("keys status " + keyOr(p, "hybridraw_status_flag") + " faces " + keyOr(p, "hr_shift_face_num") +
                        " coeff " + keyOr(p, "light_up_coeff") + " bokeh " +
@@ -533,6 +549,33 @@ TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
         s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"first align 0", "second one 0", "left 1"}));
+}
+
+// Stage one keeps the frames' metadata blocks and the side tables for the post pass; a resource
+// release of the request between the units frees them with every other working buffer.
+TEST(HybridRawV3Capture, ResourceReleaseAfterStageOneFreesTheSideTablesAndTheMetadata) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        for (int type : {76, 85, 64}) unit(r.get(), type);
+        const HybridRawProcess_InputParamsV3& params = *requestStateOf(r.get())->params;
+        auto held = [&params] {
+            return std::string(params.pFaceMask != nullptr ? "face mask" : "no face mask") +
+                   (params.metaDatas[0] != nullptr ? " metadata" : " no metadata");
+        };
+        s.note("after stage one " + held());
+        hybridRawReleaseResource(r.get());
+        s.note("after release " + held());
+        DIZMemTrace::Native::free(reinterpret_cast<void*>(
+            static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+        hybridraw3::stateOf(hybridraw3::recordOf(r.get())).clear();
+        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"after stage one face mask metadata",
+                                               "after release no face mask no metadata"}));
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_Out
                                const HybridRawProcess_InputParamsV3& params, const DizBufferPlanes& ev12,
                                const DizBufferPlanes& ev24, int dump);
 
+// After a successful fusion: the warped images and the request's spotlight buffer unlocked (they
+// stay allocated), the output record's image records and warped-image records deleted (their
+// buffers stay), the skin mask's buffer released. The per-frame metadata blocks stay for the post
+// pass. -1 (logged) without a request; the process record is not used.
+int releaseMem(AlgoProcessData* data, HybridRawProcess_InputParamsV3& params, HybridRawProcess_OutputParamsV3& out);
+
 // Release unit (process type 68): frees the hand-off buffers of the request's record; 0.
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data);
 

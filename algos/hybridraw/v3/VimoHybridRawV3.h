@@ -81,6 +81,8 @@ struct HybridRawRequestState {
     // The crop rectangle of the last frame (left, top, width, height) and the P010 output size.
     int32_t cropRect[4] = {};
     int32_t p010Size[2] = {};
+    // Frees the per-frame metadata blocks.
+    void releaseMetadata();
     // Frees the metadata blocks and the output record's image records (not their buffers).
     void releaseRecords();
     // Releases the side tables raw align made for the library (face, sky, hair, pet and skin
@@ -216,6 +218,12 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data);
 // each frame (2 for a PSL frame).
 int hybridrawGetSensorModePre(AlgoProcessData* data, int unused, int captureFeatureType);
 int hybridRawGetPreprocessShutterLag(AlgoProcessData* data, int* shutterLag, int capacity);
+
+namespace hybridraw3 {
+// Deletes the output record's image records (gray, linear, fusion, spotlight, skin mask) and the
+// library's warped-image records, clearing each field; their buffers are not released.
+void releaseOutputImages(HybridRawProcess_OutputParamsV3& out);
+}  // namespace hybridraw3
 
 // The request's state (null without a hand-off record).
 HybridRawRequestState* requestStateOf(AlgoProcessData* data);

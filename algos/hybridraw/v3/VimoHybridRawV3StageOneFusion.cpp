@@ -138,7 +138,7 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     const bool linear = object.linearMaskBuffer != nullptr;
     void*& mask = linear ? object.linearMaskBuffer : object.grayBuffer;
     DizBufferPlanes& maskPlanes = linear ? object.linearPlanes : object.grayPlanes;
-    if (mask == nullptr || hdr == nullptr) return;  // without a record the release takes the mask
+    if (mask == nullptr || hdr == nullptr) return;  // without a record the object's release takes the mask
     // The hand-over only stores the new mask, which would lose one already there: released first.
     if (hdr->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
     fillHrLocalHDRDataV3(data, nullptr, &maskPlanes);
@@ -359,7 +359,12 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     fusedToRequest(data, *object, out, base);
     record->hybridrawProcessResult = 1;
     p.set<int64_t>("hr_to_bokeh_buffer_ptr", static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
+    // The fusion's release: the per-frame metadata blocks stay for the light-up decision and the
+    // post pass. Beside it the object lets go of what no later unit reads (the input images, a mask
+    // no local-HDR record took): unregister would not free them.
+    releaseMem(data, params, out);
     releaseHybridRawVrmsV3();
+    object->releaseWorkingBuffers();
     state->stageOneDone = true;
     p.set<int>("sunsetStatus", out.sunsetStatus);
     p.set<int>("ipe_type", out.sunsetStatus < 1 ? 1 : 3);
@@ -373,8 +378,6 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
             hdr->hwBuffer72 = nullptr;
         }
     }
-    // What stage one no longer needs: input images, side images, the other inputs.
-    hybridrawProcessReleaseAllBuffer(data);
     hybridrawReleaseInputBuffer(data, base);
     turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), true);
     DIZ_LOGI(ALGO_HYBRIDRAW, "all steps one hybridRawProcStageOneRet:%d, process_time: %d", 1,
