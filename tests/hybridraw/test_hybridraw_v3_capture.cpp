@@ -7,6 +7,8 @@
 // raw-to-YUV fallback with a clean memory trace.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -16,11 +18,14 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZThreadGroupUtil.h"
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
 #include "HybridRawSlots.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -505,6 +510,102 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+// Stage one's duties beside the fusion: the calling thread to the background group for an L1
+// boost job, the shifted faces' line, and, without the face-restore copy key, the copy field
+// cleared (a copy it held released) with the hybrid raw tag on the line.
+TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFaceRestoreCopy) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            hrtest::Request r(4, 64, 48);
+            fillFrames(r);
+            r.params().set<bool>("job_l1_boost", true);
+            // A copy left in the field.
+            DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->hwBuffer33928, 0, __FILE__, __LINE__);
+            DIZThreadGroupUtil::getInstance()->clearRecords();
+            LogMasksOn masks;
+            LogCapture log;
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            bool moved = false;
+            for (const auto& [tid, group] : DIZThreadGroupUtil::getInstance()->getRecords())
+                moved = moved || (tid == static_cast<int>(gettid()) && group == 2);
+            size_t faceLines = 0, restoreLines = 0;
+            for (const LogLine& l : log.take()) {
+                faceLines += l.text.find(" shift face info,faceNum:1 0:left:") != std::string::npos;
+                restoreLines += l.text.find("[ ALGO_HYBRIDRAW ]") != std::string::npos &&
+                                l.text.find("get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, "
+                                            "count:0") != std::string::npos;
+            }
+            s.note(std::string(moved ? "moved" : "not moved") + " face lines " + std::to_string(faceLines) +
+                   " restore lines " + std::to_string(restoreLines) + " copy " +
+                   (r->hwBuffer33928 != nullptr ? "kept" : "cleared"));
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::stateOf(hybridraw3::recordOf(r.get())).clear();
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            if (r->hwBuffer33928 != nullptr) DIZMemTrace::HardwareBuff::release(r->hwBuffer33928);
+        }
+        s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"moved face lines 1 restore lines 1 copy cleared", "left 0"}));
+}
+
+// Rear bokeh: the base frame must be brighter than the threshold (310 without its key) and hold a
+// face, and both darker frames (EV-12 and EV-24) must be warped.
+TEST(HybridRawV3Capture, RearBokehLightsUpOnlyABrightFaceWithBothDarkerFrames) {
+    struct Case {
+        const char* what;
+        float lux;
+        uint32_t faces;
+        const char* threshold;  // null: no key
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bright face", 400.0f, 1, nullptr, "1"},
+        {"at the default threshold", 310.0f, 1, nullptr, "0"},
+        {"below a configured threshold", 400.0f, 1, "[450]", "0"},
+        {"no face", 400.0f, 0, nullptr, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.enable", "[0, 0, 1]"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1]"}};
+        if (c.threshold != nullptr)
+            f.json.push_back({"com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold", c.threshold});
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+            r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.lux});
+            PlatformFaceROIInfo faces{};
+            faces.faceNum = c.faces;
+            faces.captureFaces[0] = {10, 8, 20, 16, {}};
+            r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faces);
+            fillFrames(r);
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 64);
+            p.set<int>("crop_height", 48);
+            p.set<int>("capture_feature_type", 78);  // with bracket 25: the EV-24 frame too
+            p.set<int>("decision_bracket_mode", 25);
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            s.note(keyOr(p, "hdrtransform_lightup"));
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+            unit(r.get(), 68);
+            hybridraw3::stateOf(record).clear();
+            hybridraw3::pool().cache(record);
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
