@@ -592,6 +592,26 @@ TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {
     EXPECT_EQ(logLinesOf(all, "INFO", "rawFormat[27], patternType:0"), 2u);
 }
 
+// The staged raw type is a step of its own: the second version's choice with the staged night
+// feature types (78 among them), refusing a request without static metadata.
+TEST(HybridRawV3Params, RawTypeIsAStepOfItsOwn) {
+    LogMasksOn masks;
+    Staged s(1);
+    hrtest::sensorJson({{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[2]"}, {"SENSOR_BAYER_PATTERN_TYPE", "[1]"}});
+    s.r.params().set<int>("capture_feature_type", 78);
+    ASSERT_EQ(getSensorNameV3(s.r.get()), 0);
+    EXPECT_EQ(hybridrawGetRawType(s.r.get()), 0);
+    EXPECT_EQ(hybridraw3::staged().sensor.rawType, 33);  // night table, index 2
+    EXPECT_EQ(hybridraw3::staged().sensor.nightBayerPattern, 1);
+    LogCapture log;
+    EXPECT_EQ(hybridrawGetRawType(nullptr), -1);
+    s.r.dropStatic();
+    EXPECT_EQ(hybridrawGetRawType(s.r.get()), -1);
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(logLinesOf(all, "ERROR", "hybridRawGetIPEGamma param is nullptr!"), 1u);
+    EXPECT_EQ(logLinesOf(all, "ERROR", "pParam->staticMetadata:(nil), meta is NULL, return"), 1u);
+}
+
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
     struct Case {
         const char* name;

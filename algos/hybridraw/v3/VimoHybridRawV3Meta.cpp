@@ -712,12 +712,35 @@ int getSensorNameV3(AlgoProcessData* data) {
     return takeSensorName(data, data != nullptr ? data->logicMeta[0] : nullptr, staged().sensor.sensorName) ? 0 : -1;
 }
 
+namespace {
+// The staged version's night features add 78 to the second version's.
+constexpr int kStagedNightFeatures[] = {56, 60, 64, 72, 78};
+}  // namespace
+
+int hybridrawGetRawType(AlgoProcessData* data) {
+    StagedSensorName name;
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawGetIPEGamma param is nullptr!");
+        return -1;
+    }
+    if (data->staticMetadata == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParam->staticMetadata:%p, meta is NULL, return", static_cast<void*>(data->staticMetadata));
+        return -1;
+    }
+    HybridRawSensorInfo& s = staged().sensor;
+    SensorTuning t;
+    t.nightBayerPattern = s.nightBayerPattern;
+    chooseRawType(data, kStagedNightFeatures, 5, t);
+    s.rawType = t.rawType;
+    s.nightBayerPattern = t.nightBayerPattern;
+    return 0;
+}
+
 int hybridRawGetSensorJsonDataV3(AlgoProcessData* data) {
     StagedSensorName name;
-    // The staged version's night features add 78 to the second version's.
-    static const int kNightFeatures[] = {56, 60, 64, 72, 78};
     hybridraw3::StagedCapture& c = staged();
-    if (readSensorTuning(data, kNightFeatures, 5, c.sensor) != 0) return -1;
+    if (readSensorTuning(data, kStagedNightFeatures, 5, c.sensor, false) != 0) return -1;
+    hybridrawGetRawType(data);  // its result is not looked at
     readToneMapping(data, c.turnONTMC, c.turnONTMCEV, c.eVFixAE);
     size_t n = 0;
     const void* pnc = sensorJson("SENSOR_PNC_CALIBRATION_ENABLE", &n);
