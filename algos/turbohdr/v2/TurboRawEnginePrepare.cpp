@@ -127,7 +127,8 @@ void TurboRaw::setProcessFaceInfo(AlgoProcessData* data) {
     clearFaces(main);
     camera_metadata* target = frameMeta(data, m);
     std::vector<uint8_t> e = faceEntry(data, faceMeta, kHalFaces);
-    DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'capture.HalInputFaceROI' %p %d ", e.empty() ? nullptr : static_cast<void*>(e.data()),
+    DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'capture.HalInputFaceROI' %p %d ",
+             static_cast<const void*>(metaValues<uint8_t>(data, faceMeta, kHalFaces, kFaceRoiBytes)),
              static_cast<int>(kFaceRoiBytes));
     if (!e.empty()) {
         if (target != nullptr && f >= b && data->vendorTagMap != nullptr) {
@@ -137,7 +138,8 @@ void TurboRaw::setProcessFaceInfo(AlgoProcessData* data) {
     } else {
         DIZ_LOGE(ALGO_TURBO_HDR, "get meta 'capture.HalInputFaceROI' fail");
         e = faceEntry(data, faceMeta, kPlatformFaces);
-        DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'PlatformFaceROIInfoDIZ' %p %d ", e.empty() ? nullptr : static_cast<void*>(e.data()),
+        DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'PlatformFaceROIInfoDIZ' %p %d ",
+                 static_cast<const void*>(metaValues<uint8_t>(data, faceMeta, kPlatformFaces, kFaceRoiBytes)),
                  static_cast<int>(kFaceRoiBytes));
         if (!e.empty()) {
             if (target != nullptr && data->vendorTagMap != nullptr) {
