@@ -22,6 +22,8 @@ void jsonGamma(const char* key, float* table, int32_t* length) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "TAG %s is null", key);
         return;
     }
+    // The length is that of the entries set here, held to 256: a longer list would name entries
+    // 256 and on, which this step does not write.
     const size_t used = n < 256 ? n : 256;
     for (size_t i = 0; i < 256; ++i) {
         float x = 0.0f;

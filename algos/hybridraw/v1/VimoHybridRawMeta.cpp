@@ -52,6 +52,7 @@ void readGamma(AlgoProcessData* data, camera_metadata* meta) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "TAG HYBRIDRAW_SR_GAMMA_X is null");
         return;
     }
+    // The length is held to the table's 257 entries: the library reads that many.
     const size_t used = n < static_cast<size_t>(kHybridRawGammaEntries) ? n : kHybridRawGammaEntries;
     for (size_t i = 0; i < 256; ++i) {
         float v = 0.0f;

@@ -607,7 +607,10 @@ int hybridrawGetFaceInfo(AlgoProcessData* data, HybridRawMetadata* record, int f
              static_cast<int>(kMultiObjectBlockBytes));
     if (multi) {
         auto* objects = new (std::nothrow) PlatformMultiObjectsInfoDIZ;
-        if (objects == nullptr) return -1;
+        if (objects == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "HalInputMultiObjects copy not allocated");
+            return -1;
+        }
         std::memcpy(objects->bytes, multi.data, kMultiObjectBlockBytes);
         const int32_t count = multi.atByte<int32_t>(8);
         DIZ_LOGI(ALGO_HYBRIDRAW, "diz.capture.HalInputMultiObjects count %d ", count);

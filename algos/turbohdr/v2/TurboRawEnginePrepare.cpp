@@ -163,6 +163,7 @@ void TurboRaw::setProcessOtherParams(AlgoProcessData* data) {
     size_t count = 0;
     if (jsonPresent("TURBO_RAW_FACE_1DLUT_X", sensorName, &count)) {
         jsonInts("TURBO_RAW_FACE_1DLUT_X", lut, 1024, sensorName);
+        // The count is held to the curve's 1024 entries: the SDK reads xCount of them.
         curve.xCount = static_cast<int32_t>(std::min<size_t>(count, 1024));
         for (int32_t k = 0; k < curve.xCount; ++k) curve.x[k] = static_cast<uint16_t>(lut[k]);
     } else {
@@ -292,7 +293,8 @@ void TurboRaw::prepareBokehCrop(AlgoProcessData* data) {
     int32_t needCrop = 0;
     if (sizeMode != 0 && zoomCrop) {
         DIZCropUtils::adjustFrameRatio(data, r);
-        // Sizes rounded up to 4, held to the snapshot, and centred in it.
+        // Sizes rounded up to 4, held to the snapshot (the rectangle is unsigned: a size past it
+        // would centre at a wrapped offset), and centred in it.
         r.width = std::min((r.width + 3u) & ~3u, sw & ~3u);
         r.height = std::min((r.height + 3u) & ~3u, sh & ~3u);
         r.left = (sw - r.width) / 2;
