@@ -558,6 +558,58 @@ TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFac
     EXPECT_EQ(lines, (std::vector<std::string>{"moved face lines 1 restore lines 1 copy cleared", "left 0"}));
 }
 
+// The hand-off's lines of a rear bokeh with both darker frames: the switches and sizes, each
+// table made, the two warped images prepared, and the two copies published.
+TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        hrtest::Request r(4, 64, 48);
+        r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+        fillFrames(r);
+        DIZParamsHolder& p = r.params();
+        p.set<int>("capture_feature_type", 78);
+        p.set<int>("decision_bracket_mode", 25);
+        std::vector<LogLine> all;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            all = log.take();
+        }
+        const char* const starts[] = {
+            "[INFO] is2DolEV24Enable:1, isBinningEV24Enable:0, isNegEv24Enable:1, hrFinalOutImgWidth:64, "
+            "hrFinalOutImgHeight:48",
+            "[INFO] pDepthRemapTableInfo tableInfo:", "[INFO] pMotionMask tableInfo:", "[ERROR] pBaseTag tableInfo:",
+            "[ERROR]  pEv12FlowXInfo tableInfo:", "[ERROR]  pEv12FlowYInfo tableInfo:",
+            "[ERROR]  pEv24FlowXInfo tableInfo:", "[ERROR]  pEv24FlowYInfo tableInfo:",
+            "[INFO] pBokehNegEv24Img data:", "[ERROR] pBokehNegEv12Img data:", "[INFO] warpNegEv12ImageInfo ev value :",
+            "[INFO] warpNeg24EvImageInfo ev value :"};
+        for (const char* start : starts) {
+            const std::string want(start);
+            const std::string level = want.substr(0, want.find(']') + 1);
+            const std::string text = want.substr(level.size() + 1);
+            size_t n = 0;
+            for (const LogLine& l : all) {
+                const size_t body = l.text.find("()  ");
+                n += l.text.rfind(level, 0) == 0 && body != std::string::npos && l.text.compare(body + 4, text.size(), text) == 0;
+            }
+            s.note(std::to_string(n) + " " + want);
+        }
+        DIZMemTrace::Native::free(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+        HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+        unit(r.get(), 68);
+        hybridraw3::stateOf(record).clear();
+        hybridraw3::pool().cache(record);
+    });
+    ASSERT_EQ(lines.size(), 12u);
+    std::vector<std::string> expected;
+    for (const std::string& l : lines) expected.push_back("1 " + l.substr(l.find(' ') + 1));
+    EXPECT_EQ(lines, expected);
+}
+
 // Rear bokeh: the base frame must be brighter than the threshold (310 without its key) and hold a
 // face, and both darker frames (EV-12 and EV-24) must be warped.
 TEST(HybridRawV3Capture, RearBokehLightsUpOnlyABrightFaceWithBothDarkerFrames) {

@@ -377,7 +377,7 @@ namespace {
 
 // The warped images and the request's spotlight buffer, locked for the library, unlocked; they stay
 // allocated for the bokeh and the effects.
-void unlockHandOff(AlgoProcessData* data, HybridRawGlobalObject* record, VimoHybridRaw3* object) {
+void unlockHandOff(HybridRawGlobalObject* record, VimoHybridRaw3* object) {
     if (object != nullptr) {
         unlockView(record->pBokehNegEv12ImgPtr, object->ev12Planes);
         unlockView(record->pBokehNegEv24ImgPtr, object->ev24Planes);
@@ -392,7 +392,7 @@ int releaseMem(AlgoProcessData* data, HybridRawProcess_InputParamsV3& /*params*/
         DIZ_LOGI(ALGO_HYBRIDRAW, "pParam is nullptr");
         return -1;
     }
-    if (HybridRawGlobalObject* record = recordOf(data)) unlockHandOff(data, record, gHybridRawObj);
+    if (HybridRawGlobalObject* record = recordOf(data)) unlockHandOff(record, gHybridRawObj);
     releaseOutputImages(out);
     if (gHybridRawObj != nullptr) releaseBuffer(gHybridRawObj->skinMaskBuffer);
     return 0;
@@ -413,7 +413,7 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data) {
         unlockInputs(data, state);
         DIZ_LOGI(ALGO_HYBRIDRAW, "pBokehNegEv12ImgPtr:%p pBokehNegEv24ImgPtr:%p", record->pBokehNegEv12ImgPtr,
                  record->pBokehNegEv24ImgPtr);
-        unlockHandOff(data, record, object);
+        unlockHandOff(record, object);
         state.releaseSideTables();
         state.releaseRecords();
     }
