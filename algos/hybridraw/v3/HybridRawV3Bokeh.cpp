@@ -33,13 +33,13 @@ int mallocTable(Table* info, int width, int height, int bytes) {
         return -1;
     }
     const int64_t size = static_cast<int64_t>(width) * height * bytes;
-    const bool fits = size >= 1 && size <= std::numeric_limits<int32_t>::max();
-    info->bufferSize = fits ? static_cast<int32_t>(size) : (size < 1 ? 0 : std::numeric_limits<int32_t>::max());
-    if (!fits) {
+    if (size < 1 || size > std::numeric_limits<int32_t>::max()) {
+        // A size below 1 stays as computed; one past int32 has no int32 value and is 0.
+        info->bufferSize = size < 1 ? static_cast<int32_t>(std::max<int64_t>(size, std::numeric_limits<int32_t>::min())) : 0;
         DIZ_LOGE(ALGO_HYBRIDRAW, "remapTable bufferSize  <= 0");
-        if (size >= 1) info->bufferSize = 0;
         return -1;
     }
+    info->bufferSize = static_cast<int32_t>(size);
     info->srcWidth = width;
     info->srcHeight = height;
     DIZMemTrace::Native::free(info->table, __FILE__, __LINE__);

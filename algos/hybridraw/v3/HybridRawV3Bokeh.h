@@ -13,8 +13,8 @@ struct DizBufferPlanes;
 namespace android {
 
 // A native table of width x height elements of bytes each, zeroed; a table the record held is
-// freed first. -1 for a missing record, a size below 1 or past 2^31 - 1 bytes (bufferSize keeps
-// the computed size, held to int32; no table), or a failed allocation.
+// freed first (the record owns it). -1 for a missing record, a size below 1 (bufferSize keeps it)
+// or past 2^31 - 1 bytes (bufferSize 0), with no table, or a failed allocation.
 int mallocRemapTable(RemapTableInfo* info, int width, int height, int bytes);
 int mallocRemapTable(MotionRemapTableInfo* info, int width, int height, int bytes);
 // A table in a Y8 hardware buffer of (width x bytes) x height, locked until released; the record
