@@ -277,7 +277,7 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
         data->pOutputRawImage = object->outputRawImage;
         object->outputRawImage = nullptr;
     }
-    if (dump != 0) dumpStageOneOutputs(*object, out);
+    if (dump != 0) dumpStageOneOutputs(*object, out, false);
     p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
     DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams dngBaselineExposure: %f", static_cast<double>(out.dngBaselineExposure));
     p.set<int>("ipe_type", out.sunsetStatus >= 1 ? 3 : 1);

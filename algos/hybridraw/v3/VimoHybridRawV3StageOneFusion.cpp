@@ -355,7 +355,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     publishFusion(data, *object, out, params, dump);
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     frontCropUpdate(data, out, params);
-    if (dump != 0) dumpStageOneOutputs(*object, out);
+    if (dump != 0) dumpStageOneOutputs(*object, out, true);
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.
