@@ -18,18 +18,6 @@ using namespace android;
 
 namespace {
 
-// The lines at a level ("INFO", "ERROR", ...) whose message, after the standard prefix, is text.
-size_t logLines(const std::vector<LogLine>& all, const char* level, const std::string& text) {
-    size_t n = 0;
-    for (const LogLine& l : all) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind(std::string("[") + level + "]", 0) == 0 && body != std::string::npos &&
-            l.text.compare(body + 4, std::string::npos, text) == 0)
-            ++n;
-    }
-    return n;
-}
-
 TEST(HybridRawLogLines, PreviewLuxIndexOfEitherTagInBothVersionsThatGatherIt) {
     struct Case {
         const char* tag;
@@ -63,8 +51,8 @@ TEST(HybridRawLogLines, PreviewLuxIndexOfEitherTagInBothVersionsThatGatherIt) {
                 ASSERT_EQ(hybridRawGetMetadataV3(r.get(), 0, reinterpret_cast<HybridRawMetadata*>(record.data())), 0);
             }
             const std::vector<LogLine> all = log.take();
-            EXPECT_EQ(logLines(all, "INFO", c.preview), 1u);
-            EXPECT_EQ(logLines(all, "INFO", c.frame), 1u);
+            EXPECT_EQ(linesAt(all, "INFO", c.preview), 1u);
+            EXPECT_EQ(linesAt(all, "INFO", c.frame), 1u);
         }
     }
 }
@@ -76,7 +64,7 @@ TEST(HybridRawLogLines, FirstVersionWithoutPlatformFacesSaysSo) {
     hybridraw1::gSensorInfo = {};
     LogCapture log;
     ASSERT_EQ(hybridRawGetMetadata(r.get(), 0, 0), 0);
-    EXPECT_EQ(logLines(log.take(), "ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
     EXPECT_EQ(hybridraw1::gSensorInfo.faceCount, 0);
 }
 

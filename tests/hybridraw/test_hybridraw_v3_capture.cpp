@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -53,6 +54,39 @@ void fillFrames(hrtest::Request& r) {
         }
     }
     r.trackMetadata();
+}
+
+// A version-3 session with these JSON values beside the version: registered, then the body.
+std::vector<std::string> v3Session(const hrtest::Json& json, const std::function<void(gluetest::Session&)>& body) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    f.json.insert(f.json.end(), json.begin(), json.end());
+    return gluetest::runIsolated(f, [&](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        body(s);
+    });
+}
+
+// What the request's end does once the harness's holder is gone: the exposure summary freed, the
+// hand-off buffers released by the release unit when asked, the record's state cleared and the
+// record back in the pool.
+void endRequest(hrtest::Request& r, bool releaseUnit = false) {
+    DIZMemTrace::Native::free(
+        reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+    HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+    if (releaseUnit) unit(r.get(), 68);
+    hybridraw3::stateOf(record).clear();
+    hybridraw3::pool().cache(record);
+}
+
+// A rear bokeh request of both darker frames (feature type 78 with bracket 25 asks for EV-24).
+void bothDarkerFrames(hrtest::Request& r) {
+    r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    DIZParamsHolder& p = r.params();
+    p.set<int>("crop_width", 64);
+    p.set<int>("crop_height", 48);
+    p.set<int>("capture_feature_type", 78);
+    p.set<int>("decision_bracket_mode", 25);
 }
 
 TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
@@ -519,10 +553,7 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
 // boost job, the shifted faces' line, and, without the face-restore copy key, the copy field
 // cleared (a copy it held released) with the hybrid raw tag on the line.
 TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFaceRestoreCopy) {
-    gluetest::Fixture f;
-    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
-        hybridRawRegisterItf(&s.request());
+    const auto lines = v3Session({}, [](gluetest::Session& s) {
         const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         {
             hrtest::Request r(4, 64, 48);
@@ -547,10 +578,7 @@ TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFac
             s.note(std::string(moved ? "moved" : "not moved") + " face lines " + std::to_string(faceLines) +
                    " restore lines " + std::to_string(restoreLines) + " copy " +
                    (r->hwBuffer33928 != nullptr ? "kept" : "cleared"));
-            DIZMemTrace::Native::free(
-                reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
-            hybridraw3::stateOf(hybridraw3::recordOf(r.get())).clear();
-            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            endRequest(r);
             if (r->hwBuffer33928 != nullptr) DIZMemTrace::HardwareBuff::release(r->hwBuffer33928);
         }
         s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
@@ -561,16 +589,19 @@ TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFac
 // The hand-off's lines of a rear bokeh with both darker frames: the switches and sizes, each
 // table made, the two warped images prepared, and the two copies published.
 TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
-    gluetest::Fixture f;
-    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
-        hybridRawRegisterItf(&s.request());
+    const char* const starts[][2] = {
+        {"INFO", "is2DolEV24Enable:1, isBinningEV24Enable:0, isNegEv24Enable:1, hrFinalOutImgWidth:64, "
+                 "hrFinalOutImgHeight:48"},
+        {"INFO", "pDepthRemapTableInfo tableInfo:"}, {"INFO", "pMotionMask tableInfo:"},
+        {"ERROR", "pBaseTag tableInfo:"}, {"ERROR", " pEv12FlowXInfo tableInfo:"},
+        {"ERROR", " pEv12FlowYInfo tableInfo:"}, {"ERROR", " pEv24FlowXInfo tableInfo:"},
+        {"ERROR", " pEv24FlowYInfo tableInfo:"}, {"INFO", "pBokehNegEv24Img data:"},
+        {"ERROR", "pBokehNegEv12Img data:"}, {"INFO", "warpNegEv12ImageInfo ev value :"},
+        {"INFO", "warpNeg24EvImageInfo ev value :"}};
+    const auto lines = v3Session({}, [&](gluetest::Session& s) {
         hrtest::Request r(4, 64, 48);
-        r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+        bothDarkerFrames(r);
         fillFrames(r);
-        DIZParamsHolder& p = r.params();
-        p.set<int>("capture_feature_type", 78);
-        p.set<int>("decision_bracket_mode", 25);
         std::vector<LogLine> all;
         {
             LogMasksOn masks;
@@ -578,36 +609,10 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
             for (int type : {76, 85, 64}) unit(r.get(), type);
             all = log.take();
         }
-        const char* const starts[] = {
-            "[INFO] is2DolEV24Enable:1, isBinningEV24Enable:0, isNegEv24Enable:1, hrFinalOutImgWidth:64, "
-            "hrFinalOutImgHeight:48",
-            "[INFO] pDepthRemapTableInfo tableInfo:", "[INFO] pMotionMask tableInfo:", "[ERROR] pBaseTag tableInfo:",
-            "[ERROR]  pEv12FlowXInfo tableInfo:", "[ERROR]  pEv12FlowYInfo tableInfo:",
-            "[ERROR]  pEv24FlowXInfo tableInfo:", "[ERROR]  pEv24FlowYInfo tableInfo:",
-            "[INFO] pBokehNegEv24Img data:", "[ERROR] pBokehNegEv12Img data:", "[INFO] warpNegEv12ImageInfo ev value :",
-            "[INFO] warpNeg24EvImageInfo ev value :"};
-        for (const char* start : starts) {
-            const std::string want(start);
-            const std::string level = want.substr(0, want.find(']') + 1);
-            const std::string text = want.substr(level.size() + 1);
-            size_t n = 0;
-            for (const LogLine& l : all) {
-                const size_t body = l.text.find("()  ");
-                n += l.text.rfind(level, 0) == 0 && body != std::string::npos && l.text.compare(body + 4, text.size(), text) == 0;
-            }
-            s.note(std::to_string(n) + " " + want);
-        }
-        DIZMemTrace::Native::free(
-            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
-        HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
-        unit(r.get(), 68);
-        hybridraw3::stateOf(record).clear();
-        hybridraw3::pool().cache(record);
+        for (const auto& [level, text] : starts) s.note(std::to_string(linesAt(all, level, text, false)));
+        endRequest(r, true);
     });
-    ASSERT_EQ(lines.size(), 12u);
-    std::vector<std::string> expected;
-    for (const std::string& l : lines) expected.push_back("1 " + l.substr(l.find(' ') + 1));
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines, std::vector<std::string>(12, "1"));
 }
 
 // Rear bokeh: the base frame must be brighter than the threshold (310 without its key) and hold a
@@ -628,36 +633,23 @@ TEST(HybridRawV3Capture, RearBokehLightsUpOnlyABrightFaceWithBothDarkerFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
-                  {"com.tavro.diz.params.hdrtransform.lightup.enable", "[0, 0, 1]"},
-                  {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
-                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1]"}};
+        hrtest::Json json = {{"com.tavro.diz.params.hdrtransform.lightup.enable", "[0, 0, 1]"},
+                             {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
+                             {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1]"}};
         if (c.threshold != nullptr)
-            f.json.push_back({"com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold", c.threshold});
-        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-            hybridRawRegisterItf(&s.request());
+            json.push_back({"com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold", c.threshold});
+        const auto lines = v3Session(json, [&](gluetest::Session& s) {
             hrtest::Request r(4, 64, 48);
-            r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+            bothDarkerFrames(r);
             r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.lux});
             PlatformFaceROIInfo faces{};
             faces.faceNum = c.faces;
             faces.captureFaces[0] = {10, 8, 20, 16, {}};
             r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faces);
             fillFrames(r);
-            DIZParamsHolder& p = r.params();
-            p.set<int>("crop_width", 64);
-            p.set<int>("crop_height", 48);
-            p.set<int>("capture_feature_type", 78);  // with bracket 25: the EV-24 frame too
-            p.set<int>("decision_bracket_mode", 25);
             for (int type : {76, 85, 64}) unit(r.get(), type);
-            s.note(keyOr(p, "hdrtransform_lightup"));
-            DIZMemTrace::Native::free(
-                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
-            HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
-            unit(r.get(), 68);
-            hybridraw3::stateOf(record).clear();
-            hybridraw3::pool().cache(record);
+            s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            endRequest(r, true);
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
@@ -707,10 +699,7 @@ TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
 // Stage one keeps the frames' metadata blocks and the side tables for the post pass; a resource
 // release of the request between the units frees them with every other working buffer.
 TEST(HybridRawV3Capture, ResourceReleaseAfterStageOneFreesTheSideTablesAndTheMetadata) {
-    gluetest::Fixture f;
-    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
-    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
-        hybridRawRegisterItf(&s.request());
+    const auto lines = v3Session({}, [](gluetest::Session& s) {
         hrtest::Request r(4, 64, 48);
         fillFrames(r);
         for (int type : {76, 85, 64}) unit(r.get(), type);
@@ -722,10 +711,7 @@ TEST(HybridRawV3Capture, ResourceReleaseAfterStageOneFreesTheSideTablesAndTheMet
         s.note("after stage one " + held());
         hybridRawReleaseResource(r.get());
         s.note("after release " + held());
-        DIZMemTrace::Native::free(reinterpret_cast<void*>(
-            static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
-        hybridraw3::stateOf(hybridraw3::recordOf(r.get())).clear();
-        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        endRequest(r);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"after stage one face mask metadata",
                                                "after release no face mask no metadata"}));

@@ -558,18 +558,6 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
     EXPECT_EQ(hybridRawSetProcessParamV3(nullptr), -1);
 }
 
-// The lines at a level ("INFO", "ERROR", ...) whose message, after the standard prefix, is text.
-size_t logLinesOf(const std::vector<LogLine>& all, const char* level, const std::string& text) {
-    size_t n = 0;
-    for (const LogLine& l : all) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind(std::string("[") + level + "]", 0) == 0 && body != std::string::npos &&
-            l.text.compare(body + 4, std::string::npos, text) == 0)
-            ++n;
-    }
-    return n;
-}
-
 TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {
     LogMasksOn masks;
     Staged s(2);
@@ -583,13 +571,13 @@ TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {
     DIZMemTrace::Native::free(
         reinterpret_cast<void*>(static_cast<uintptr_t>(s.r.params().get<long long>("hybridRawMetadata", 0))));
     const std::vector<LogLine> all = log.take();
-    EXPECT_EQ(logLinesOf(all, "INFO", std::string("com.tavro.SensorName: ") + hrtest::kSensor), 1u);
-    EXPECT_EQ(logLinesOf(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 0 "), 1u);
-    EXPECT_EQ(logLinesOf(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 1 "), 1u);
-    EXPECT_EQ(logLinesOf(all, "ERROR", "faceNum is null"), 2u);
-    EXPECT_EQ(logLinesOf(all, "INFO", "DynamicOb blacklevel[0]: 16.000000"), 2u);
-    EXPECT_EQ(logLinesOf(all, "INFO", "RAW12 staticOb blacklevel[0]: 64.000000"), 2u);  // 16 x 4
-    EXPECT_EQ(logLinesOf(all, "INFO", "rawFormat[27], patternType:0"), 2u);
+    EXPECT_EQ(linesAt(all, "INFO", std::string("com.tavro.SensorName: ") + hrtest::kSensor), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 0 "), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 1 "), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "faceNum is null"), 2u);
+    EXPECT_EQ(linesAt(all, "INFO", "DynamicOb blacklevel[0]: 16.000000"), 2u);
+    EXPECT_EQ(linesAt(all, "INFO", "RAW12 staticOb blacklevel[0]: 64.000000"), 2u);  // 16 x 4
+    EXPECT_EQ(linesAt(all, "INFO", "rawFormat[27], patternType:0"), 2u);
 }
 
 // The staged raw type is a step of its own: the second version's choice with the staged night
@@ -608,8 +596,8 @@ TEST(HybridRawV3Params, RawTypeIsAStepOfItsOwn) {
     s.r.dropStatic();
     EXPECT_EQ(hybridrawGetRawType(s.r.get()), -1);
     const std::vector<LogLine> all = log.take();
-    EXPECT_EQ(logLinesOf(all, "ERROR", "hybridRawGetIPEGamma param is nullptr!"), 1u);
-    EXPECT_EQ(logLinesOf(all, "ERROR", "pParam->staticMetadata:(nil), meta is NULL, return"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "hybridRawGetIPEGamma param is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "pParam->staticMetadata:(nil), meta is NULL, return"), 1u);
 }
 
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
