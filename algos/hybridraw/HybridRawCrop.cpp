@@ -272,10 +272,6 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
     } else {
         DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.diz.sat.snapshot.frameDimension is NULL  ");
     }
-    if (activeW == 0 || activeH == 0) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "activeArraySize %ux%u is empty: cropRegion unchanged", activeW, activeH);
-        return 0;
-    }
     // The write-back may move the frame's metadata: the record's fields are read first.
     const uint32_t L = u(396);
     const uint32_t T = u(400);
@@ -283,6 +279,11 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
     const uint32_t H = u(408);
     const int32_t cameraId = int32_t(u(20));
     const int32_t* p = writeBack(data, frameIndex, version);
+    if (activeW == 0 || activeH == 0) {
+        // Nothing to scale by; the shift and the reference index are written back all the same.
+        DIZ_LOGE(ALGO_HYBRIDRAW, "activeArraySize %ux%u is empty: cropRegion unchanged", activeW, activeH);
+        return 0;
+    }
     float shiftX = 0.0f;
     float shiftY = 0.0f;
     if (p != nullptr) {

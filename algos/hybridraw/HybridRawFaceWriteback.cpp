@@ -12,16 +12,19 @@
 #include "DIZParamsHolder.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
-
-namespace hybridraw3 {
-HybridRawProcess_InputParamsV3 gProcessParams{};
-}
 
 namespace {
 
 using hybridraw::TagValue;
+
+// The staged request's process record (null outside a staged request).
+const HybridRawProcess_InputParamsV3* stagedRecord(AlgoProcessData* data) {
+    const HybridRawRequestState* state = requestStateOf(data);
+    return state != nullptr ? state->params.get() : nullptr;
+}
 
 constexpr const char* kFaceTag = "com.tavro.diz.capture.HalInputFaceROI";
 constexpr const char* kObjectTag = "com.tavro.diz.capture.HalInputMultiObjects";
@@ -190,7 +193,8 @@ int hybridRawUpdateFaceInfoQcom(AlgoProcessData* data, APSRECT const& rect, int 
     if (readBlock(data, meta, kObjectTag, &block)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "ROICount: %d", block.get(kFaceCountAt));
         const int n = block.count(kObjectFaceAt, kObjectBytes, 16);
-        HybridRawMetadata* record = hybridraw3::gProcessParams.metaDatas[0];
+        const HybridRawProcess_InputParamsV3* params = stagedRecord(data);
+        HybridRawMetadata* record = params != nullptr ? params->metaDatas[0] : nullptr;
         for (int k = 0; k < n; ++k) {
             const size_t base = kObjectBytes * static_cast<size_t>(k);
             const bool face = block.get(kObjectTypeAt + 4 * static_cast<size_t>(k)) == 4;
@@ -224,9 +228,10 @@ int hybridRawUpdateMutliObjectQcom(AlgoProcessData* data, APSRECT const& rect) {
     }
     uint32_t w = 0, h = 0;
     hybridraw::inputSize(data, 0, &w, &h);
+    const HybridRawProcess_InputParamsV3* params = stagedRecord(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "imageWidth: %d, imageHeight:%d inputStageOne w h: %d %d rect:[%d %d %d %d]", int(w),
-             int(h), hybridraw3::gProcessParams.inputImageWidthStageOne,
-             hybridraw3::gProcessParams.inputImageHeightStageOne, int(rect.left), int(rect.top), int(rect.width),
+             int(h), params != nullptr ? params->inputImageWidthStageOne : 0,
+             params != nullptr ? params->inputImageHeightStageOne : 0, int(rect.left), int(rect.top), int(rect.width),
              int(rect.height));
     if (rect.width == 0 || rect.height == 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "rect %ux%u is empty: faces and objects unchanged", rect.width, rect.height);

@@ -19,18 +19,13 @@ struct Rect {
     int32_t bottom;
 };
 
-namespace hybridraw3 {
-// The staged version's process record: face rectangles of its first frame record receive the
-// moved objects (the record's owner is the staged version).
-extern HybridRawProcess_InputParamsV3 gProcessParams;
-}  // namespace hybridraw3
-
 // Second version: the reference frame's face ROI block moved by the capture's crop rectangle
 // (platform 1) or the MediaTek face lists written from it (any other platform).
 void hybridRawUpdateFaceRoi(AlgoProcessData* data);
 
 // Staged version: 0, or -1 without request or parameter holder, or when the platform-1 path
-// fails; sets "hybridraw_adjuct_crop" to "1" otherwise.
+// fails; sets "hybridraw_adjuct_crop" to "1" otherwise. The moved objects also go to the face
+// rectangles of the first frame record of the request's staged process record.
 int hybridRawUpdateMutliObject(AlgoProcessData* data, APSRECT const& rect);
 int hybridRawUpdateFaceRoiMTK(AlgoProcessData* data, APSRECT const& rect);
 int hybridRawUpdateMutliObjectQcom(AlgoProcessData* data, APSRECT const& rect);

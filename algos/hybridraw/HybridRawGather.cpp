@@ -22,6 +22,8 @@ void jsonGamma(const char* key, float* table, int32_t* length) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "TAG %s is null", key);
         return;
     }
+    // The length is that of the entries set here, held to 256: a longer list would name entries
+    // 256 and on, which this step does not write.
     const size_t used = n < 256 ? n : 256;
     for (size_t i = 0; i < 256; ++i) {
         float x = 0.0f;
@@ -78,7 +80,8 @@ float readDrcGain(AlgoProcessData* data, camera_metadata* meta) {
     return gain;
 }
 
-bool readLuxIndex(AlgoProcessData* data, camera_metadata* meta, int32_t* lux, const char* logPrefix) {
+bool readLuxIndex(AlgoProcessData* data, camera_metadata* meta, int32_t* lux, const char* logPrefix,
+                  const char* aecLogPrefix) {
     float v = 0.0f;
     if (firstValue(vendorTag(data, meta, "com.tavro.rawhdr.isp.luxindex"), &v)) {
         *lux = toInt32(v);
@@ -87,7 +90,7 @@ bool readLuxIndex(AlgoProcessData* data, camera_metadata* meta, int32_t* lux, co
     }
     if (firstValue(vendorTag(data, meta, "com.qti.chi.statsaec.AecLux"), &v)) {
         *lux = toInt32(static_cast<double>(v) + 0.5);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "%s%d", logPrefix, *lux);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "%s%d", aecLogPrefix != nullptr ? aecLogPrefix : logPrefix, *lux);
         return true;
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.rawhdr.isp.luxindex is NULL");
@@ -107,7 +110,8 @@ void readDynamicBlackLevel(camera_metadata* meta, float* levels) {
              static_cast<unsigned long>(v.count));
 }
 
-void readLensShading(camera_metadata* meta, camera_metadata* physical, float* map, int32_t* pointCount, int32_t* rows) {
+void readLensShading(camera_metadata* meta, camera_metadata* physical, float* map, int32_t* pointCount, int32_t* rows,
+                     int frameIndex) {
     TagValue v = standardTag(meta, ANDROID_STATISTICS_LENS_SHADING_MAP);
     DIZ_LOGI(ALGO_HYBRIDRAW, "ANDROID_STATISTICS_LENS_SHADING_MAP count: %u", static_cast<unsigned>(v.count));
     if (!v && v.count == 0 && physical != nullptr) {
@@ -117,7 +121,10 @@ void readLensShading(camera_metadata* meta, camera_metadata* physical, float* ma
                  static_cast<unsigned>(v.count));
     }
     if (!v) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "ANDROID_STATISTICS_LENS_SHADING_MAP is null");
+        if (frameIndex >= 0)
+            DIZ_LOGE(ALGO_HYBRIDRAW, "ANDROID_STATISTICS_LENS_SHADING_MAP is null index %d ", frameIndex);
+        else
+            DIZ_LOGE(ALGO_HYBRIDRAW, "ANDROID_STATISTICS_LENS_SHADING_MAP is null");
         return;
     }
     const size_t values = v.countOf<float>();

@@ -26,13 +26,16 @@ void readShutter(camera_metadata* meta, float* shutterMs);
 // "com.qti.stats_control.drc_gain", 1.0 when absent.
 float readDrcGain(AlgoProcessData* data, camera_metadata* meta);
 // Lux index from the platform's or the AEC's tag; false (out untouched) when neither is there.
-// logPrefix starts the info line of the value read.
-bool readLuxIndex(AlgoProcessData* data, camera_metadata* meta, int32_t* lux, const char* logPrefix);
+// logPrefix starts the info line of the value read (aecLogPrefix that of the AEC's, when given).
+bool readLuxIndex(AlgoProcessData* data, camera_metadata* meta, int32_t* lux, const char* logPrefix,
+                  const char* aecLogPrefix = nullptr);
 // Exactly four dynamic black levels.
 void readDynamicBlackLevel(camera_metadata* meta, float* levels);
 // The lens-shading map: at most kHybridRawLscMapValues values into map, its point count and row
-// count (17 points a row); physical is read when the frame's own metadata has no map.
-void readLensShading(camera_metadata* meta, camera_metadata* physical, float* map, int32_t* pointCount, int32_t* rows);
+// count (17 points a row); physical is read when the frame's own metadata has no map. A frame
+// index of 0 or more names the frame in the line of a missing map.
+void readLensShading(camera_metadata* meta, camera_metadata* physical, float* map, int32_t* pointCount, int32_t* rows,
+                     int frameIndex = -1);
 // The face-detection faces of a face block scaled to a reference size: at most five rectangles
 // (left, top, right, bottom) and the rotation; the count.
 int32_t scaledFaces(const ::PlatformFaceROIInfo& block, uint32_t refWidth, uint32_t refHeight, int32_t (*rects)[4],

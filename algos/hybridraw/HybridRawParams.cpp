@@ -31,7 +31,8 @@ RawFormatInfo rawFormatInfo(int32_t f) {
     return {16, 0, 1024.0f, 64.0f, ""};
 }
 
-void fillBlackLevels(float* out, int32_t rawFormat, bool dynamic, const float* dynamicLevels, bool scaled) {
+void fillBlackLevels(float* out, int32_t rawFormat, bool dynamic, const float* dynamicLevels, bool scaled,
+                     bool copiesLogged) {
     const RawFormatInfo info = rawFormatInfo(rawFormat);
     for (int i = 0; i < 4; ++i) {
         if (!dynamic) {
@@ -40,13 +41,13 @@ void fillBlackLevels(float* out, int32_t rawFormat, bool dynamic, const float* d
             continue;
         }
         out[i] = dynamicLevels[i];
-        DIZ_LOGI(ALGO_HYBRIDRAW, "DynamicOb blacklevel[%d]: %f", i, static_cast<double>(out[i]));
+        if (copiesLogged) DIZ_LOGI(ALGO_HYBRIDRAW, "DynamicOb blacklevel[%d]: %f", i, static_cast<double>(out[i]));
         if (scaled && info.dynamicScale != 1.0f) {
             out[i] *= info.dynamicScale;
             DIZ_LOGI(ALGO_HYBRIDRAW, "RAW12 staticOb blacklevel[%d]: %f", i, static_cast<double>(out[i]));
         }
     }
-    DIZ_LOGI(ALGO_HYBRIDRAW, "rawFormat[%d], patternType:%d", rawFormat, info.pattern);
+    if (copiesLogged) DIZ_LOGI(ALGO_HYBRIDRAW, "rawFormat[%d], patternType:%d", rawFormat, info.pattern);
 }
 
 int32_t fillShadingTables(float (*tables)[1024], const float* map, int32_t points) {

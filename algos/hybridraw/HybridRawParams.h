@@ -28,8 +28,10 @@ struct RawFormatInfo {
 RawFormatInfo rawFormatInfo(int32_t rawFormat);
 
 // Black levels by the raw format: the dynamic values (scaled to the bit depth when scaled) while
-// dynamic is on, else the static level; logged.
-void fillBlackLevels(float* out, int32_t rawFormat, bool dynamic, const float* dynamicLevels, bool scaled);
+// dynamic is on, else the static level; logged. With copiesLogged false the caller has logged the
+// dynamic copies and the pattern: only the static and the scaled values are.
+void fillBlackLevels(float* out, int32_t rawFormat, bool dynamic, const float* dynamicLevels, bool scaled,
+                     bool copiesLogged = true);
 
 // The four shading tables from interleaved points (R, Gr, Gb, B): at most the tables' 1024
 // entries each; the points used.

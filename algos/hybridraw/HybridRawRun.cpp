@@ -1,5 +1,6 @@
 #include "hybridraw/HybridRawRun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "DIZParamsHolder.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawRecords.h"
 
 namespace android {
 namespace hybridraw {
@@ -49,6 +51,24 @@ void ipeWithCropCleared(AlgoProcessData* data, int defW, int defH) {
     data->need2IPE = 0;
     p.setValue("crop_width", std::to_string(cropW));
     p.setValue("crop_height", std::to_string(cropH));
+}
+
+void publishShiftedFaces(DIZParamsHolder& p, int32_t count, const int32_t (*faces)[4]) {
+    DIZ_LOGI(ALGO_HYBRIDRAW,
+             " shift face info,faceNum:%d 0:left:%d, top:%d, right:%d, bottom:%d; 1:left:%d, top:%d, right:%d, "
+             "bottom:%d",
+             count, faces[0][0], faces[0][1], faces[0][2], faces[0][3], faces[1][0], faces[1][1], faces[1][2],
+             faces[1][3]);
+    // The library's count is held to the record's five faces.
+    const int n = std::min(count, static_cast<int32_t>(kHybridRawMaxFaces));
+    if (n < 1) {
+        p.setValue("hr_shift_face_num", "0");
+        return;
+    }
+    p.set<int>("hr_shift_face_num", n);
+    int values[4 * kHybridRawMaxFaces];
+    std::memcpy(values, faces, sizeof(values));
+    p.setArray<int>("hr_shift_face_info", values, 4 * kHybridRawMaxFaces);
 }
 
 bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool withFrames) {

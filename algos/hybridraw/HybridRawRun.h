@@ -32,6 +32,9 @@ struct InputLocks {
 // "crop_width" and "crop_height" (defaults defW, defH) read "0" while the request's host object
 // runs its IPE pass with the two-pass flag set; both come back afterwards.
 void ipeWithCropCleared(AlgoProcessData* data, int defW, int defH);
+// The library's shifted faces (logged): "hr_shift_face_num" with the count held to five and
+// "hr_shift_face_info" with the five rectangles; "0" and no rectangles below one face.
+void publishShiftedFaces(DIZParamsHolder& p, int32_t count, const int32_t (*faces)[4]);
 
 // The checks of every run: a request with parameters, the object, its initialised library and,
 // with frames, a first input frame; each failure logged, false to stop.

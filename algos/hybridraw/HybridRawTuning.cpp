@@ -187,7 +187,8 @@ void chooseRawType(AlgoProcessData* data, const int* nightFeatures, size_t night
     DIZ_LOGI(ALGO_HYBRIDRAW, "color filter arrangement: %d, rawType: %d", a, t.rawType);
 }
 
-int readSensorTuning(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, HybridRawSensorInfo& info) {
+int readSensorTuning(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, HybridRawSensorInfo& info,
+                     bool rawType) {
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is NULL, return!");
         return -1;
@@ -199,7 +200,8 @@ int readSensorTuning(AlgoProcessData* data, const int* nightFeatures, size_t nig
     SensorTuning t;
     t.nightBayerPattern = info.nightBayerPattern;
     readSensorSwitches(t, true);
-    chooseRawType(data, nightFeatures, nightCount, t);
+    t.rawType = info.rawType;
+    if (rawType) chooseRawType(data, nightFeatures, nightCount, t);
     info.lscEnable = t.lscEnable;
     info.cameraMode = t.cameraMode;
     info.sensorIdMode = t.sensorIdMode;

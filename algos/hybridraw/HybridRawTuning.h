@@ -57,9 +57,10 @@ void readSensorSwitches(SensorTuning& tuning, bool modes);
 // The first version keeps 14 for index 1 (the same code).
 void chooseRawType(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, SensorTuning& tuning);
 
-// Versions 2 and 3: switches, modes, ratios and raw type into the version's sensor record; -1
-// (logged) for a null request or one without static metadata.
-int readSensorTuning(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, HybridRawSensorInfo& info);
+// Versions 2 and 3: switches, modes, ratios and (with rawType) the raw type into the version's
+// sensor record; -1 (logged) for a null request or one without static metadata.
+int readSensorTuning(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, HybridRawSensorInfo& info,
+                     bool rawType = true);
 // Tone-mapping words from "TURBO_RAW_TMC_PARAMETERS" and the request's composition and scene
 // (all 0 when the value is absent).
 void readToneMapping(AlgoProcessData* data, int32_t& turnONTMC, int32_t& turnONTMCEV, float& eVFixAE);

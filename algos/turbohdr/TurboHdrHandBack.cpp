@@ -9,6 +9,7 @@
 #include "DIZCodecs.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZLogTag.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "dizcommon/DIZRecordRelease.h"
@@ -66,17 +67,20 @@ void zslExifCopy(AlgoProcessData* data, bool bracketZero) {
     data->zslMetadata = next;
 }
 
-void faceRestoreCopy(AlgoProcessData* data, int m, bool succeeded) {
+void faceRestoreCopy(AlgoProcessData* data, int m, bool succeeded, const DIZLogModule& tag, bool clearWhenShort) {
     int32_t table[64] = {};
     const size_t n = jsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", table, 64);
     if (m < 0 || m >= 64 || n <= static_cast<size_t>(m)) {
-        DIZ_LOGI(ALGO_TURBO_HDR, "get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, count:%d",
-                 static_cast<int>(n));
+        if (clearWhenShort && data->hwBuffer33928 != nullptr)
+            DIZMemTrace::HardwareBuff::release(data->hwBuffer33928, __FILE__, __LINE__);
+        if (clearWhenShort) data->hwBuffer33928 = nullptr;
+        DIZ_LOGI_TAG(tag, "get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, count:%d",
+                     static_cast<int>(n));
         return;
     }
-    DIZ_LOGI(ALGO_TURBO_HDR, "frCopyP010[%d] = %d", m, table[m]);
+    DIZ_LOGI_TAG(tag, "frCopyP010[%d] = %d", m, table[m]);
     if (table[m] == 0 || !isAlgoEnabled(data, DIZ_ALGO_FACE_RESTORE)) return;
-    DIZ_LOGI(ALGO_TURBO_HDR, "Copy p010 for facerestore");
+    DIZ_LOGI_TAG(tag, "Copy p010 for facerestore");
     if (!succeeded || data->dizInputBuff[0].imageBuffer == nullptr) return;
     void* copy = DIZUtils::copyHardwareBuffer(data->dizInputBuff[0].imageBuffer, nullptr, true);
     if (copy == nullptr) return;

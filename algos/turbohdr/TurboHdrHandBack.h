@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "DIZCommon.h"
+#include "DIZInterfaceLog.h"
 #include "dizcommon/DIZBufferPlanes.h"
 
 namespace android {
@@ -30,8 +31,11 @@ ZoomRegions opticalZoomEntries(const uint8_t* record, size_t bytes, float scale)
 
 // The face-restore copy of slot 0 when the capture mode's entry of
 // "com.tavro.diz.params.facerestore.copy.p010.enable" is set and face restore is enabled; the
-// request's copy field owns it (an earlier copy is released). No copy after a failed run.
-void faceRestoreCopy(AlgoProcessData* data, int captureMode, bool succeeded);
+// request's copy field owns it (an earlier copy is released). No copy after a failed run. The
+// lines carry tag; with clearWhenShort a key without the mode's entry clears the field (a copy it
+// held is released).
+void faceRestoreCopy(AlgoProcessData* data, int captureMode, bool succeeded,
+                     const DIZLogModule& tag = diztag::ALGO_TURBO_HDR, bool clearWhenShort = false);
 
 // With "com.tavro.diz.zslexif.enable" holding a value: the request's ZSL metadata becomes a copy
 // of frame 0's metadata when the first value is non-zero and "decision_bracket_mode" is 25, 26 or

@@ -55,3 +55,17 @@ private:
         lines().push_back({data->priority, data->tag != nullptr ? data->tag : "", message != nullptr ? message : ""});
     }
 };
+
+// The lines at a level word ("INFO", "ERROR", ...) whose message, after the logger's prefix (up
+// to the function's "()  "), is text, or begins with it when whole is false.
+inline size_t linesAt(const std::vector<LogLine>& all, const std::string& level, const std::string& text,
+                        bool whole = true) {
+    size_t n = 0;
+    for (const LogLine& l : all) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
+        n += whole ? l.text.compare(body + 4, std::string::npos, text) == 0
+                   : l.text.compare(body + 4, text.size(), text) == 0;
+    }
+    return n;
+}

@@ -20,6 +20,8 @@
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
 #include "HybridRawSlots.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "standin_rt.h"
@@ -261,6 +263,43 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
     }
 }
 
+
+// The professional run's own lines beside those it shares with the normal run: its settings line,
+// the base frame alone, no description of the P010 size.
+TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
+    for (int capMode : {0, 33}) {
+        SCOPED_TRACE(capMode);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            s.params().setValue("total_memory", "10000000001");
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = static_cast<android::DIZCapMode>(capMode);
+                r.trackMetadata();
+                r.params().set<int>("ref_frame_index", 1);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                LogMasksOn masks;
+                LogCapture log;
+                android::hybridRawProcessItf(r.get());
+                for (const LogLine& l : log.take()) {
+                    const size_t body = l.text.find("()  ");
+                    if (body == std::string::npos) continue;
+                    const std::string text = l.text.substr(body + 4);
+                    if (text.rfind("base frame:", 0) == 0 || text.rfind(" process desc width", 0) == 0 ||
+                        text.find("prof basicToneEnable") != std::string::npos)
+                        s.note(text.substr(0, text.find(',') == std::string::npos ? text.size() : text.find(',')));
+                }
+            }
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        const std::vector<std::string> normal = {"base frame:1", " process desc width:64"};
+        const std::vector<std::string> professional = {"captureFeatureType:0", "base frame:1"};
+        EXPECT_EQ(lines, capMode == 0 ? normal : professional);
+    }
+}
 
 // The run's raised priority ends with the library pass: the host's IPE pass, the hand-offs and the
 // second pass (which raises and restores it again) run after the restore; the fallback of a failed

@@ -14,6 +14,8 @@
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -77,8 +79,11 @@ TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
 }
 
 TEST(HybridRawCallbacks, ErrorUnlocksAndLateOrMissingCallbacksTouchNothing) {
+    LogMasksOn masks;
+    LogCapture log;
     hrtest::LockedRequest r(3);
     HRAlgoCallbackV2(1, nullptr);  // no run: nothing
+    HRAlgoCallbackV2(2, nullptr);
     EXPECT_EQ(r.heldSlots().size(), 3u);
     {
         android::hybridraw::PassScope pass(passStateV2(), r.request.get());
@@ -93,6 +98,25 @@ TEST(HybridRawCallbacks, ErrorUnlocksAndLateOrMissingCallbacksTouchNothing) {
     HRAlgoCallbackV2(99, nullptr);
     EXPECT_EQ(r.heldSlots().size(), 3u);
     EXPECT_FALSE(r.request.params().hasValue("hybridraw_qmv"));
+    // Hints asked for outside a run: the deferred-job test and the add both name what is missing.
+    android::VimoHybridRaw2 object;
+    int32_t event = 205;
+    EXPECT_EQ(object.applyInnerSchedQMV(&event, 0), -1);
+    EXPECT_EQ(object.cancelInnerSchedQMV(nullptr, 0), -1);
+    std::vector<std::string> texts;
+    for (const LogLine& l : log.take()) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.find("[ ALGO_HYBRIDRAW ]") != std::string::npos && body != std::string::npos &&
+            l.text.find("call back type") == std::string::npos)
+            texts.push_back(l.text.substr(0, l.text.find(']') + 1) + " " + l.text.substr(body + 4));
+    }
+    // Type 1 and the unknown type without a run say so, a late type 2 says nothing.
+    EXPECT_EQ(texts, (std::vector<std::string>{"[ERROR] No return type in callback!",
+                                               "[ERROR] HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!",
+                                               "[ERROR] No return type in callback!", "[ERROR] param is nullptr!",
+                                               "[ERROR] No return type in callback!",
+                                               "[ERROR] pParamsHolder is nullptr!", "[ERROR] param is nullptr!",
+                                               "[ERROR] pParamsHolder is nullptr!", "[ERROR] param is nullptr!"}));
 }
 
 // The object with hints switched on, for the hint rows.

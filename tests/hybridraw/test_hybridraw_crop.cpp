@@ -216,6 +216,9 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
         r.bytes(0, "com.tavro.InputMetadataOpticalZoomDIZ", row.zoom.data(), row.zoom.size());
         if (!row.dimension.empty()) r.vendor(0, "com.tavro.diz.sat.snapshot.frameDimension", row.dimension);
         EXPECT_EQ(cropOf(r, row.v2, APSRECT{9, 9, 9, 9}), row.want);
+        // The reference index goes back to the HAL whenever the record is read, also without an
+        // active array to scale by.
+        EXPECT_EQ(r.hasVendor(0, "com.tavro.capture.ref.index"), row.zoom.size() >= 13896);
     }
     EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[0], 500);  // (4000 - 3000) / 2
     EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[1], 500);  // (3000 - 2000) / 2

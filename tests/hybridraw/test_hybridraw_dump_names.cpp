@@ -77,7 +77,7 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         return v;
     };
     // Staged: raw align's frames (image size in the name) and their text, stage one's P010 (luma stride in bytes
-    // and scanline) and gray mask of half the crop, the IPE output (its luma stride and scanline), the post
+    // and luma height) and gray mask of half the crop, the IPE output (its luma stride and scanline), the post
     // pass's and the sharpening's input and output with the request's identifier.
     const std::vector<std::string> stagedPost =
         with({"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw", "T_rawdump_64x48_02.raw",
@@ -181,6 +181,50 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, want);
+    }
+}
+
+// Stage one's P010 and the software bypass's take the luma stride and the luma height, which a
+// padded buffer's scanline passes; the professional stage one's takes the scanline.
+TEST(HybridRawDumpNames, StagedP010NamesTakeTheLumaHeight) {
+    struct Row {
+        const char* what;
+        int capMode;
+        bool softwareBypass;
+        const char* file;
+    };
+    const Row rows[] = {{"stage one", 0, false, "T_rawdump_256x44_out.p010"},
+                        {"software bypass", 0, true, "T_rawdump_256x44_swbypass_out.p010"},
+                        {"professional stage one", 33, false, "T_rawdump_256x48_out.p010"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.properties = {{"vendor.camera.hybrid.raw.debug", "1"}};
+        if (row.softwareBypass)
+            f.properties.insert(f.properties.end(), {{"vendor.camera.hybridraw.process.bypass", "1"},
+                                                     {"vendor.camera.hybridraw.sw.raw2p010", "1"}});
+        f.propEnable = true;
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridraw::setPassTimeoutMs(2000);
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::PaddedBuffers padded;  // 44 rows on a scanline of 48
+                hrtest::Request r(4, 64, 44);
+                r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+                r.trackMetadata();
+                r.params().setValue("picture_title", "T");
+                for (int type : {76, 85, 64}) hrtest::unit(r.get(), type);
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+                android::hybridraw3::stateOf(android::hybridraw3::recordOf(r.get())).clear();
+                android::hybridraw3::pool().cache(android::hybridraw3::recordOf(r.get()));
+            }
+            for (const std::string& file : filesUnder(s.root(), "T"))
+                if (file.find(".p010") != std::string::npos) s.note(file);
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{std::string("hybridRawDump/") + row.file});
     }
 }
 

@@ -7,6 +7,9 @@
 // raw-to-YUV fallback with a clean memory trace.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -16,11 +19,14 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZThreadGroupUtil.h"
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
 #include "HybridRawSlots.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -50,6 +56,39 @@ void fillFrames(hrtest::Request& r) {
     r.trackMetadata();
 }
 
+// A version-3 session with these JSON values beside the version: registered, then the body.
+std::vector<std::string> v3Session(const hrtest::Json& json, const std::function<void(gluetest::Session&)>& body) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    f.json.insert(f.json.end(), json.begin(), json.end());
+    return gluetest::runIsolated(f, [&](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        body(s);
+    });
+}
+
+// What the request's end does once the harness's holder is gone: the exposure summary freed, the
+// hand-off buffers released by the release unit when asked, the record's state cleared and the
+// record back in the pool.
+void endRequest(hrtest::Request& r, bool releaseUnit = false) {
+    DIZMemTrace::Native::free(
+        reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+    HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+    if (releaseUnit) unit(r.get(), 68);
+    hybridraw3::stateOf(record).clear();
+    hybridraw3::pool().cache(record);
+}
+
+// A rear bokeh request of both darker frames (feature type 78 with bracket 25 asks for EV-24).
+void bothDarkerFrames(hrtest::Request& r) {
+    r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    DIZParamsHolder& p = r.params();
+    p.set<int>("crop_width", 64);
+    p.set<int>("crop_height", 48);
+    p.set<int>("capture_feature_type", 78);
+    p.set<int>("decision_bracket_mode", 25);
+}
+
 TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
     struct Case {
         const char* what;
@@ -65,6 +104,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "lhdr valid mask 16x12",
         "skin 640x480 centre 1 corner 0",
         "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
+        "post meta 1 0",
         "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
         "buffers 0 native 0 errors 0 locks 0",
     };
@@ -72,20 +112,20 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         {"fused", "{}", 2000, false, fused},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"never posts", R"({"callback": "never"})", 50, false,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"failing align", R"({"fail_align": 3})", 2000, false,
          {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "keys status 0 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
     for (const Case& c : cases) {
@@ -152,6 +192,21 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                        "," + std::to_string(postUninit) + " sharpen " + std::to_string(sharpen) + " " +
                        (host.calls().empty() ? "no ipe pass" : host.calls()[0].note) + " slot0 " +
                        hrtest::slotText(r->dizInputBuff[0].imageBuffer));
+                // The post pass (process type 1 with an output record; the sharpening pass has none) is
+                // handed the frames' metadata, the base frame's first.
+                std::string postMeta = "post meta -";
+                for (int n = 0; n < 12 && postMeta == "post meta -"; ++n) {
+                    const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
+                    const std::string rec = hrtest::readFile(name);
+                    if (rec.size() != 7880 || hrtest::at<int32_t>(rec, 12) != 1 || hrtest::readFile(name + ".out").empty())
+                        continue;
+                    postMeta = "post meta";
+                    for (int i = 0; i < 2; ++i) {
+                        const std::string meta = hrtest::readFile(name + ".meta" + std::to_string(i));
+                        postMeta += meta.empty() ? " none" : " " + std::to_string(hrtest::at<int32_t>(meta, 0));
+                    }
+                }
+                s.note(postMeta);
                 HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
                 s.note("keys status " + keyOr(p, "hybridraw_status_flag") + " faces " + keyOr(p, "hr_shift_face_num") +
                        " coeff " + keyOr(p, "light_up_coeff") + " bokeh " +
@@ -494,6 +549,112 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
     }
 }
 
+// Stage one's duties beside the fusion: the calling thread to the background group for an L1
+// boost job, the shifted faces' line, and, without the face-restore copy key, the copy field
+// cleared (a copy it held released) with the hybrid raw tag on the line.
+TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFaceRestoreCopy) {
+    const auto lines = v3Session({}, [](gluetest::Session& s) {
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            hrtest::Request r(4, 64, 48);
+            fillFrames(r);
+            r.params().set<bool>("job_l1_boost", true);
+            // A copy left in the field.
+            DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->hwBuffer33928, 0, __FILE__, __LINE__);
+            DIZThreadGroupUtil::getInstance()->clearRecords();
+            LogMasksOn masks;
+            LogCapture log;
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            bool moved = false;
+            for (const auto& [tid, group] : DIZThreadGroupUtil::getInstance()->getRecords())
+                moved = moved || (tid == static_cast<int>(gettid()) && group == 2);
+            size_t faceLines = 0, restoreLines = 0;
+            for (const LogLine& l : log.take()) {
+                faceLines += l.text.find(" shift face info,faceNum:1 0:left:") != std::string::npos;
+                restoreLines += l.text.find("[ ALGO_HYBRIDRAW ]") != std::string::npos &&
+                                l.text.find("get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, "
+                                            "count:0") != std::string::npos;
+            }
+            s.note(std::string(moved ? "moved" : "not moved") + " face lines " + std::to_string(faceLines) +
+                   " restore lines " + std::to_string(restoreLines) + " copy " +
+                   (r->hwBuffer33928 != nullptr ? "kept" : "cleared"));
+            endRequest(r);
+            if (r->hwBuffer33928 != nullptr) DIZMemTrace::HardwareBuff::release(r->hwBuffer33928);
+        }
+        s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"moved face lines 1 restore lines 1 copy cleared", "left 0"}));
+}
+
+// The hand-off's lines of a rear bokeh with both darker frames: the switches and sizes, each
+// table made, the two warped images prepared, and the two copies published.
+TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
+    const char* const starts[][2] = {
+        {"INFO", "is2DolEV24Enable:1, isBinningEV24Enable:0, isNegEv24Enable:1, hrFinalOutImgWidth:64, "
+                 "hrFinalOutImgHeight:48"},
+        {"INFO", "pDepthRemapTableInfo tableInfo:"}, {"INFO", "pMotionMask tableInfo:"},
+        {"ERROR", "pBaseTag tableInfo:"}, {"ERROR", " pEv12FlowXInfo tableInfo:"},
+        {"ERROR", " pEv12FlowYInfo tableInfo:"}, {"ERROR", " pEv24FlowXInfo tableInfo:"},
+        {"ERROR", " pEv24FlowYInfo tableInfo:"}, {"INFO", "pBokehNegEv24Img data:"},
+        {"ERROR", "pBokehNegEv12Img data:"}, {"INFO", "warpNegEv12ImageInfo ev value :"},
+        {"INFO", "warpNeg24EvImageInfo ev value :"}};
+    const auto lines = v3Session({}, [&](gluetest::Session& s) {
+        hrtest::Request r(4, 64, 48);
+        bothDarkerFrames(r);
+        fillFrames(r);
+        std::vector<LogLine> all;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            all = log.take();
+        }
+        for (const auto& [level, text] : starts) s.note(std::to_string(linesAt(all, level, text, false)));
+        endRequest(r, true);
+    });
+    EXPECT_EQ(lines, std::vector<std::string>(12, "1"));
+}
+
+// Rear bokeh: the base frame must be brighter than the threshold (310 without its key) and hold a
+// face, and both darker frames (EV-12 and EV-24) must be warped.
+TEST(HybridRawV3Capture, RearBokehLightsUpOnlyABrightFaceWithBothDarkerFrames) {
+    struct Case {
+        const char* what;
+        float lux;
+        uint32_t faces;
+        const char* threshold;  // null: no key
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bright face", 400.0f, 1, nullptr, "1"},
+        {"at the default threshold", 310.0f, 1, nullptr, "0"},
+        {"below a configured threshold", 400.0f, 1, "[450]", "0"},
+        {"no face", 400.0f, 0, nullptr, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hrtest::Json json = {{"com.tavro.diz.params.hdrtransform.lightup.enable", "[0, 0, 1]"},
+                             {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
+                             {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1]"}};
+        if (c.threshold != nullptr)
+            json.push_back({"com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold", c.threshold});
+        const auto lines = v3Session(json, [&](gluetest::Session& s) {
+            hrtest::Request r(4, 64, 48);
+            bothDarkerFrames(r);
+            r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.lux});
+            PlatformFaceROIInfo faces{};
+            faces.faceNum = c.faces;
+            faces.captureFaces[0] = {10, 8, 20, 16, {}};
+            r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faces);
+            fillFrames(r);
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            endRequest(r, true);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -533,6 +694,27 @@ TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
         s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"first align 0", "second one 0", "left 1"}));
+}
+
+// Stage one keeps the frames' metadata blocks and the side tables for the post pass; a resource
+// release of the request between the units frees them with every other working buffer.
+TEST(HybridRawV3Capture, ResourceReleaseAfterStageOneFreesTheSideTablesAndTheMetadata) {
+    const auto lines = v3Session({}, [](gluetest::Session& s) {
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        for (int type : {76, 85, 64}) unit(r.get(), type);
+        const HybridRawProcess_InputParamsV3& params = *requestStateOf(r.get())->params;
+        auto held = [&params] {
+            return std::string(params.pFaceMask != nullptr ? "face mask" : "no face mask") +
+                   (params.metaDatas[0] != nullptr ? " metadata" : " no metadata");
+        };
+        s.note("after stage one " + held());
+        hybridRawReleaseResource(r.get());
+        s.note("after release " + held());
+        endRequest(r);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"after stage one face mask metadata",
+                                               "after release no face mask no metadata"}));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "HybridRawRequest.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
@@ -554,6 +556,48 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
     z.r.params().set<int>("crop_width", 0);
     EXPECT_EQ(hybridRawSetProcessParamV3(z.r.get()), -1);
     EXPECT_EQ(hybridRawSetProcessParamV3(nullptr), -1);
+}
+
+TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {
+    LogMasksOn masks;
+    Staged s(2);
+    // Shading on without a map, dynamic black levels of a RAW12 sensor.
+    hrtest::sensorJson({{"NIGHT_AI_PURERAW_ENABLE_LSC", "[1]"},
+                        {"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[6]"},
+                        {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[1]"}});
+    for (int f = 0; f < 2; ++f) s.r.standard<float>(f, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {16.0f, 16.0f, 16.0f, 16.0f});
+    LogCapture log;
+    ASSERT_EQ(hybridRawSetProcessParamV3(s.r.get()), 0);
+    DIZMemTrace::Native::free(
+        reinterpret_cast<void*>(static_cast<uintptr_t>(s.r.params().get<long long>("hybridRawMetadata", 0))));
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "INFO", std::string("com.tavro.SensorName: ") + hrtest::kSensor), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 0 "), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 1 "), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "faceNum is null"), 2u);
+    EXPECT_EQ(linesAt(all, "INFO", "DynamicOb blacklevel[0]: 16.000000"), 2u);
+    EXPECT_EQ(linesAt(all, "INFO", "RAW12 staticOb blacklevel[0]: 64.000000"), 2u);  // 16 x 4
+    EXPECT_EQ(linesAt(all, "INFO", "rawFormat[27], patternType:0"), 2u);
+}
+
+// The staged raw type is a step of its own: the second version's choice with the staged night
+// feature types (78 among them), refusing a request without static metadata.
+TEST(HybridRawV3Params, RawTypeIsAStepOfItsOwn) {
+    LogMasksOn masks;
+    Staged s(1);
+    hrtest::sensorJson({{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[2]"}, {"SENSOR_BAYER_PATTERN_TYPE", "[1]"}});
+    s.r.params().set<int>("capture_feature_type", 78);
+    ASSERT_EQ(getSensorNameV3(s.r.get()), 0);
+    EXPECT_EQ(hybridrawGetRawType(s.r.get()), 0);
+    EXPECT_EQ(hybridraw3::staged().sensor.rawType, 33);  // night table, index 2
+    EXPECT_EQ(hybridraw3::staged().sensor.nightBayerPattern, 1);
+    LogCapture log;
+    EXPECT_EQ(hybridrawGetRawType(nullptr), -1);
+    s.r.dropStatic();
+    EXPECT_EQ(hybridrawGetRawType(s.r.get()), -1);
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "ERROR", "hybridRawGetIPEGamma param is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "pParam->staticMetadata:(nil), meta is NULL, return"), 1u);
 }
 
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {

@@ -203,6 +203,7 @@ TEST(HybridRawV3Tables, SizesAreWorkedInSixtyFourBitsAndOldTablesFreed) {
         {1000, 750, 4, 0, 3000000},
         {0, 750, 4, -1, 0},            // a flow of an input 3 pixels wide
         {60000, 60000, 8, -1, 0},      // past int32: refused, not wrapped
+        {-2, 3, 1, -1, -6},            // below 1: kept as computed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "HybridRawRequest.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/HybridRawFaceWriteback.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace {
 
@@ -54,7 +58,25 @@ struct Fixture {
         r->vendorTagMap = &tagsAfter;
         android::setPlatform(platform);
     }
-    ~Fixture() { android::setPlatform(1); }
+    ~Fixture() {
+        android::setPlatform(1);
+        if (staged != nullptr) {
+            android::HybridRawRequestState& state = android::hybridraw3::stateOf(staged);
+            state.params->metaDatas[0] = nullptr;  // the test's own record
+            state.clear();
+            android::hybridraw3::pool().cache(staged);
+        }
+    }
+    // The request bound to a pooled record whose staged process record names meta as frame 0's.
+    void stage(android::HybridRawMetadata* meta, int32_t stageOneW = 0, int32_t stageOneH = 0) {
+        staged = android::hybridraw3::bindRecord(r.get());
+        android::HybridRawRequestState& state = android::hybridraw3::stateOf(staged);
+        state.params = std::make_unique<android::HybridRawProcess_InputParamsV3>();
+        std::memset(state.params.get(), 0, sizeof(android::HybridRawProcess_InputParamsV3));
+        state.params->metaDatas[0] = meta;
+        state.params->inputImageWidthStageOne = stageOneW;
+        state.params->inputImageHeightStageOne = stageOneH;
+    }
     std::vector<uint8_t> tagBytes(const char* name) {
         void* v = nullptr;
         size_t count = 0;
@@ -75,6 +97,7 @@ struct Fixture {
     }
     hrtest::Request r;
     android::DIZVendorTagMap tagsAfter;
+    android::HybridRawGlobalObject* staged = nullptr;
 };
 
 TEST(HybridRawWriteback, MediaTekFaceListsRelativeToTheCentredCrop) {
@@ -127,13 +150,22 @@ TEST(HybridRawWriteback, SecondVersionMovesFacesByTheCropRectangle) {
 TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
     Fixture f(400, 300, 1);
     android::HybridRawMetadata record{};
-    android::hybridraw3::gProcessParams.metaDatas[0] = &record;
+    f.stage(&record, 800, 600);
     const APSRECT rect{10, 5, 200, 150};  // scale 2
     // Faces only: clamped to the image before and after scaling.
     f.set(kFaceTag, faceBlock({{5, 5, 20, 20}, {100, 50, 120, 20}}, 2));
     const int32_t focus5[5] = {1, 2, 3, 4, 5};
     android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus5, 5);
-    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), rect), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), rect), 0);
+        size_t sizes = 0;  // the request's stage-one size in the line
+        for (const LogLine& l : log.take())
+            sizes += l.text.find("imageWidth: 400, imageHeight:300 inputStageOne w h: 800 600 rect:[10 5 200 150]") !=
+                     std::string::npos;
+        EXPECT_EQ(sizes, 1u);
+    }
     std::vector<uint8_t> b = f.tagBytes(kFaceTag);
     EXPECT_EQ(faceAt(b, 0).x, 0);
     EXPECT_EQ(faceAt(b, 0).w, 30);
@@ -170,7 +202,6 @@ TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
     EXPECT_EQ(record.faceInfo.faceRect[4][3], 40);
     EXPECT_EQ(f.tagBytes(kFaceTag), facesBefore);
     EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{9, 0, 0, 200, 300, 7}));
-    android::hybridraw3::gProcessParams.metaDatas[0] = nullptr;
 }
 
 // Staged: each offset is held to the image before it is scaled, which shows when the rectangle is
@@ -178,7 +209,7 @@ TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
 TEST(HybridRawWriteback, StagedHoldsOffsetsToTheImageBeforeScaling) {
     Fixture f(400, 300, 1);
     android::HybridRawMetadata record{};
-    android::hybridraw3::gProcessParams.metaDatas[0] = &record;
+    f.stage(&record);
     f.set(kFaceTag, faceBlock({{700, 100, 200, 100}}, 1));
     EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{0, 0, 800, 600}), 0);
     const Face moved = faceAt(f.tagBytes(kFaceTag), 0);
@@ -190,7 +221,6 @@ TEST(HybridRawWriteback, StagedHoldsOffsetsToTheImageBeforeScaling) {
     android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus, 6);
     EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{10, 5, 200, 150}), 0);  // scale 2
     EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{9, 40, 90, 200, 200, 7}));
-    android::hybridraw3::gProcessParams.metaDatas[0] = nullptr;
 }
 
 TEST(HybridRawWriteback, ShortBlocksEmptyRectsAndMissingMetadata) {

@@ -12,6 +12,7 @@
 #include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "DIZMetadata.h"
 #include "GlueScenario.h"
 #include "DIZInterfaceLog.h"
 #include "LogCapture.h"
@@ -148,14 +149,25 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         const uint64_t info[2] = {g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO], g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO]};
         g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = ~0ULL;
         engine()->dumpLevel = 1;
+        // The entry's own address in the face frame's metadata.
+        void* entry = nullptr;
+        DIZMetadata::getMetadata(r.get()->logicMeta[0], *r.get()->vendorTagMap, "com.tavro.diz.capture.HalInputFaceROI",
+                                 &entry);
+        char address[32];
+        std::snprintf(address, sizeof(address), "%p", entry);
         LogCapture log;
         EXPECT_EQ(prepare(r).face0, "100,200,150,260");
         engine()->dumpLevel = 0;
         g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = info[0];
         g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = info[1];
         std::vector<std::string> faces;
-        for (const LogLine& l : log.take())
+        size_t entryLines = 0;
+        for (const LogLine& l : log.take()) {
             if (l.text.find("faceInfo.resultROI") != std::string::npos) faces.push_back(l.text.substr(l.text.find("()") + 4));
+            entryLines += l.text.find(std::string("Meta 'capture.HalInputFaceROI' ") + address + " 12072 ") !=
+                          std::string::npos;
+        }
+        EXPECT_EQ(entryLines, 1u);
         EXPECT_EQ(faces, (std::vector<std::string>{
                              "MutipleFrameInfo faceInfo.resultROI[0]-frame[0].faceRect.left=100 top=200 right=150 bottom=260 "
                              "fdDimensionW=0 fdDimensionH=0 oritation=0",

@@ -27,7 +27,10 @@ void readFaces(AlgoProcessData* data, camera_metadata* meta) {
     std::memset(&block, 0, sizeof(block));
     const TagValue v = vendorTag(data, meta, "com.tavro.PlatformFaceROIInfoDIZ");
     DIZ_LOGI(ALGO_HYBRIDRAW, "face info %p %d ", static_cast<const void*>(v.data), static_cast<int>(v.count));
-    if (!readFaceBlock(data, meta, "com.tavro.PlatformFaceROIInfoDIZ", &block)) return;
+    if (!readFaceBlock(data, meta, "com.tavro.PlatformFaceROIInfoDIZ", &block)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.PlatformFaceROIInfoDIZ is null");
+        return;
+    }
     DIZ_LOGI(ALGO_HYBRIDRAW, "face_num _%u", block.faceNum);
     uint32_t w = 0;
     uint32_t h = 0;
@@ -49,6 +52,7 @@ void readGamma(AlgoProcessData* data, camera_metadata* meta) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "TAG HYBRIDRAW_SR_GAMMA_X is null");
         return;
     }
+    // The length is held to the table's 257 entries: the library reads that many.
     const size_t used = n < static_cast<size_t>(kHybridRawGammaEntries) ? n : kHybridRawGammaEntries;
     for (size_t i = 0; i < 256; ++i) {
         float v = 0.0f;

@@ -161,14 +161,15 @@ int VimoHybridRaw2::applyInnerSchedQMV(void* param, int /*event*/) {
     if (param == nullptr) return 0;
     const int32_t event = *static_cast<int32_t*>(param);
     return withCurrentRequest([event](AlgoProcessData* request) {
-        if (request != nullptr && request->pParamsHolder != nullptr && deferJob(request)) return 0;
+        // The deferred-job test logs a missing request or holder before the add refuses it.
+        if (deferJob(request)) return 0;
         return addVrms(request, event);
     });
 }
 
 int VimoHybridRaw2::cancelInnerSchedQMV(void* /*param*/, int /*event*/) {
     return withCurrentRequest([](AlgoProcessData* request) {
-        if (request != nullptr && request->pParamsHolder != nullptr && deferJob(request)) return 0;
+        if (deferJob(request)) return 0;
         return releaseVrms(request);
     });
 }
@@ -200,7 +201,9 @@ void HRAlgoCallbackV2(int type, void* /*user*/) {
                 unlockInputs(request);
             }
         });
-        if (!done) DIZ_LOGE(ALGO_HYBRIDRAW, "callback type %d without a waiting run: ignored", type);
+        // Without a run waiting for it a completion has no request: type 1 counts as a type without
+        // meaning, type 2 returns at once.
+        if (!done && type == 1) DIZ_LOGE(ALGO_HYBRIDRAW, "No return type in callback!");
         return;
     }
     if (type >= 204 && type <= 211) {

@@ -122,7 +122,7 @@ void readFaces(AlgoProcessData* data, camera_metadata* meta, uint32_t refW, uint
 
 void readBackground(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
     int32_t previewLux = 0;
-    readLuxIndex(data, meta, &previewLux, "previewLuxIndex: ");
+    readLuxIndex(data, meta, &previewLux, "previewLuxIndex ", "previewLuxIndex: ");
     size_t n = 0;
     const void* v = sensorJson("TURBO_HDR_RAW_BACKGROUND_INFO", &n);
     if (v == nullptr || data->capMode != 2 || gFaceBlock.faceNum == 0) return;

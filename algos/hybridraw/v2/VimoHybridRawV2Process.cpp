@@ -86,22 +86,7 @@ void handOver(CaptureRun& run) {
 }
 
 void shiftFaces(CaptureRun& run) {
-    const HybridRawProcess_OutputParams& o = run.out;
-    // The library's count is held to the record's five faces.
-    const int faces = std::min(std::max(0, o.shiftFaceNum), static_cast<int>(kHybridRawMaxFaces));
-    DIZ_LOGI(ALGO_HYBRIDRAW,
-             " shift face info,faceNum:%d 0:left:%d, top:%d, right:%d, bottom:%d; 1:left:%d, top:%d, right:%d, "
-             "bottom:%d",
-             o.shiftFaceNum, o.shiftFaceInfo[0][0], o.shiftFaceInfo[0][1], o.shiftFaceInfo[0][2], o.shiftFaceInfo[0][3],
-             o.shiftFaceInfo[1][0], o.shiftFaceInfo[1][1], o.shiftFaceInfo[1][2], o.shiftFaceInfo[1][3]);
-    if (faces < 1) {
-        run.p.setValue("hr_shift_face_num", "0");
-        return;
-    }
-    run.p.set<int>("hr_shift_face_num", faces);
-    int values[4 * kHybridRawMaxFaces];
-    std::memcpy(values, o.shiftFaceInfo, sizeof(values));
-    run.p.setArray<int>("hr_shift_face_info", values, 4 * kHybridRawMaxFaces);
+    hybridraw::publishShiftedFaces(run.p, run.out.shiftFaceNum, run.out.shiftFaceInfo);
 }
 
 }  // namespace

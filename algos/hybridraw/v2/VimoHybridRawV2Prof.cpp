@@ -65,6 +65,9 @@ int hybridRawProcessProfV2(AlgoProcessData* data) {
     if (!hybridraw::readyToRun(data, gHybridRawObj, gHybridRawObj != nullptr && gHybridRawObj->config.isInited, true))
         return -1;
     DIZParamsHolder& p = *data->pParamsHolder;
+    const hybridraw::BasicTone tone = hybridraw::basicTone(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d, prof basicToneEnable:%dy, use8bitBasicTone: %d",
+             p.get<int>("capture_feature_type", 0), tone.enabled ? 1 : 0, tone.use8bit);
     CaptureRun run(data);
     hybridraw2::startCapture(run);
     run.out = {};

@@ -139,8 +139,11 @@ int fillRecord(CaptureRun& run, bool professional) {
     }
     const int ref = run.p.get<int>("ref_frame_index", -1);
     r.baseFrameIndex = ref >= 0 && ref < run.count ? ref : -1;
-    DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d, thermal level: %d, isOpenSD: %d switchSDToGanEnable:%d", r.baseFrameIndex,
-             r.thermalLevel, r.IsOpenSD, r.switchSDToGanEnable);
+    if (professional)
+        DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d", r.baseFrameIndex);
+    else
+        DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d, thermal level: %d, isOpenSD: %d switchSDToGanEnable:%d",
+                 r.baseFrameIndex, r.thermalLevel, r.IsOpenSD, r.switchSDToGanEnable);
     run.p.getArray<float>("sharpness_value", r.sharpness, std::min(run.count, kHybridRawMaxFrames));
     DIZ_LOGI(ALGO_HYBRIDRAW,
              "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f]",
@@ -159,8 +162,9 @@ int fillRecord(CaptureRun& run, bool professional) {
     gP010Height = r.height;
     if (!professional && run.p.get<int>("capture_feature_type", 0) == 72)
         hybridrawGet10XQBCConfig(run.data, gP010Width, gP010Height);
-    DIZ_LOGI(ALGO_HYBRIDRAW, " process desc width:%d, height:%d, outputWidthP010 %d, outputHeightP010: %d", r.width,
-             r.height, gP010Width, gP010Height);
+    if (!professional)
+        DIZ_LOGI(ALGO_HYBRIDRAW, " process desc width:%d, height:%d, outputWidthP010 %d, outputHeightP010: %d", r.width,
+                 r.height, gP010Width, gP010Height);
     run.recordsHeld = true;
     bool records = run.colorLux != nullptr;
     for (int i = 0; i < r.frameNum && records; ++i) {

@@ -33,13 +33,13 @@ int mallocTable(Table* info, int width, int height, int bytes) {
         return -1;
     }
     const int64_t size = static_cast<int64_t>(width) * height * bytes;
-    const bool fits = size >= 1 && size <= std::numeric_limits<int32_t>::max();
-    info->bufferSize = fits ? static_cast<int32_t>(size) : (size < 1 ? 0 : std::numeric_limits<int32_t>::max());
-    if (!fits) {
+    if (size < 1 || size > std::numeric_limits<int32_t>::max()) {
+        // A size below 1 stays as computed; one past int32 has no int32 value and is 0.
+        info->bufferSize = size < 1 ? static_cast<int32_t>(std::max<int64_t>(size, std::numeric_limits<int32_t>::min())) : 0;
         DIZ_LOGE(ALGO_HYBRIDRAW, "remapTable bufferSize  <= 0");
-        if (size >= 1) info->bufferSize = 0;
         return -1;
     }
+    info->bufferSize = static_cast<int32_t>(size);
     info->srcWidth = width;
     info->srcHeight = height;
     DIZMemTrace::Native::free(info->table, __FILE__, __LINE__);
@@ -151,32 +151,51 @@ void copyExposure(WarpNegImageInfo& info, const HybridRawMetadata* meta) {
     info.ispGain = meta->ispGain;
 }
 
-// The library's warped record into the hand-off copy.
+// The library's warped record into the hand-off copy; the lines name the image ("warpNegEv12ImageInfo"
+// with its "warpNegEv12ImageInfo" exposure line, or the EV-24 names).
 void publishWarp(const WarpNegImageInfo* lib, WarpNegImageInfo* copy, int32_t frames,
-                 HybridRawMetadata* const* metaDatas) {
+                 HybridRawMetadata* const* metaDatas, const char* exposureName, const char* stateName) {
     if (lib == nullptr || copy == nullptr) return;
     if (lib->isEnable == 0) {
         copy->isEnable = 0;
-        return;
+    } else {
+        copy->isEnable = 1;
+        copy->frameIdx = clampFrame(lib->frameIdx, frames);
+        copy->warpGain = lib->warpGain;
+        if (copy->frameIdx < kHybridRawMaxFrames) copyExposure(*copy, metaDatas[copy->frameIdx]);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "%s ev value :%d sensor gain:%f, shutter:%f ispgain:%f,adrc gain:%f", exposureName,
+                 copy->evValue, static_cast<double>(copy->sensorGain), static_cast<double>(copy->shutter),
+                 static_cast<double>(copy->ispGain), static_cast<double>(copy->adrcGain));
     }
-    copy->isEnable = 1;
-    copy->frameIdx = clampFrame(lib->frameIdx, frames);
-    copy->warpGain = lib->warpGain;
-    if (copy->frameIdx < kHybridRawMaxFrames) copyExposure(*copy, metaDatas[copy->frameIdx]);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "%s %p isEnable: %d, frameIdx:%d", stateName, static_cast<const void*>(lib), lib->isEnable,
+             lib->frameIdx);
 }
 
 }  // namespace
 
-bool negEv24Enabled(AlgoProcessData* data) {
+namespace {
+
+struct NegEvSwitches {
+    bool dol = false;      // is2DolEV24Enable
+    bool binning = false;  // isBinningEV24Enable
+    bool any() const { return dol || binning; }
+};
+
+NegEvSwitches negEvSwitches(AlgoProcessData* data) {
     DIZParamsHolder& p = *data->pParamsHolder;
     const int feature = p.get<int>("capture_feature_type", 0);
     const int bracket = p.get<int>("decision_bracket_mode", 0);
     const int ais = p.get<int>("ais_state", -1);
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d bracketMode:%d aisState:%d", feature, bracket, ais);
-    const bool dol = (feature == 61 || feature == 78) && (bracket == 25 || (bracket == 37 && ais == 7));
-    const bool binning = feature == 63 && bracket == 28;
-    return dol || binning;
+    NegEvSwitches s;
+    s.dol = (feature == 61 || feature == 78) && (bracket == 25 || (bracket == 37 && ais == 7));
+    s.binning = feature == 63 && bracket == 28;
+    return s;
 }
+
+}  // namespace
+
+bool negEv24Enabled(AlgoProcessData* data) { return negEvSwitches(data).any(); }
 
 int hybridrawSetSpotlightImgInfo(AlgoProcessData* data, const PictureSize& input) {
     if (data == nullptr) {
@@ -208,17 +227,26 @@ int hybridrawSetBokehParam(AlgoProcessData* data, HybridRawProcess_OutputParamsV
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehParam pParam is nullptr");
         return -1;
     }
-    isNegEv24Enable = negEv24Enabled(data);
+    const NegEvSwitches negEv = negEvSwitches(data);
+    isNegEv24Enable = negEv.any();
     int w = in.width, h = in.height;
     DIZCropUtils::getImageCropWidth(data, w, h);
     DIZParamsHolder& p = *data->pParamsHolder;
     record->hrFinalOutImgWidth = std::min(w, p.get<int>("crop_width", w));
     record->hrFinalOutImgHeight = std::min(h, p.get<int>("crop_height", h));
+    DIZ_LOGI(ALGO_HYBRIDRAW,
+             "is2DolEV24Enable:%d, isBinningEV24Enable:%d, isNegEv24Enable:%d, hrFinalOutImgWidth:%d, "
+             "hrFinalOutImgHeight:%d",
+             negEv.dol ? 1 : 0, negEv.binning ? 1 : 0, isNegEv24Enable ? 1 : 0, record->hrFinalOutImgWidth,
+             record->hrFinalOutImgHeight);
     const int halfW = in.width / 2, halfH = in.height / 2, quarterW = in.width / 4, quarterH = in.height / 4;
     if (hybridrawInitRemapTableInfo(record->pDepthRemapTableInfo, halfW, halfH, 8) != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "gHybridrawOutputTvArido.pDepthRemapTableInfo alloc error!");
         return -1;
     }
+    const RemapTableInfo* depth = record->pDepthRemapTableInfo;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "pDepthRemapTableInfo tableInfo:%p srcWidth:%d srcHeight:%d hardwareBuffer:%p nativeHandle:%p",
+             depth->table, depth->srcWidth, depth->srcHeight, depth->hardwareBuffer, depth->nativeHandle);
     HybridRawBokehHandOff& lib = out.bokehHandOff;
     lib.pDepthRemapTableInfo = record->pDepthRemapTableInfo;
     if (record->pMotionMask == nullptr) record->pMotionMask = makeRecord<MotionRemapTableInfo>();
@@ -254,21 +282,37 @@ int hybridrawSetBokehParam(AlgoProcessData* data, HybridRawProcess_OutputParamsV
             return -1;
         }
     }
-    mallocRemapTable(record->pMotionMask, halfW, halfH, 1);
-    lib.pMotionMask = record->pMotionMask;
-    mallocRemapTable(record->pBaseTag, halfW, halfH, 1);
-    lib.pBaseTag = record->pBaseTag;
-    mallocRemapTable(record->pEv12FlowXInfo, quarterW, quarterH, 4);
-    lib.pEv12FlowXInfo = record->pEv12FlowXInfo;
-    mallocRemapTable(record->pEv12FlowYInfo, quarterW, quarterH, 4);
-    lib.pEv12FlowYInfo = record->pEv12FlowYInfo;
-    if (record->pEv24FlowXInfo != nullptr) {
-        mallocRemapTable(record->pEv24FlowXInfo, quarterW, quarterH, 4);
-        lib.pEv24FlowXInfo = record->pEv24FlowXInfo;
+    MotionRemapTableInfo* motion = record->pMotionMask;
+    mallocRemapTable(motion, halfW, halfH, 1);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "pMotionMask tableInfo:%p srcWidth:%d srcHeight:%d", motion->table, motion->srcWidth,
+             motion->srcHeight);
+    lib.pMotionMask = motion;
+    RemapTableInfo* base = record->pBaseTag;
+    mallocRemapTable(base, halfW, halfH, 1);
+    DIZ_LOGE(ALGO_HYBRIDRAW, "pBaseTag tableInfo:%p srcWidth:%d srcHeight:%d", base->table, base->srcWidth,
+             base->srcHeight);
+    lib.pBaseTag = base;
+    RemapTableInfo* flow = record->pEv12FlowXInfo;
+    mallocRemapTable(flow, quarterW, quarterH, 4);
+    DIZ_LOGE(ALGO_HYBRIDRAW, " pEv12FlowXInfo tableInfo:%p bufferSize:%d, srcWidth:%d srcHeight:%d", flow->table,
+             flow->bufferSize, flow->srcWidth, flow->srcHeight);
+    lib.pEv12FlowXInfo = flow;
+    flow = record->pEv12FlowYInfo;
+    mallocRemapTable(flow, quarterW, quarterH, 4);
+    DIZ_LOGE(ALGO_HYBRIDRAW, " pEv12FlowYInfo tableInfo:%p bufferSize:%d,srcWidth:%d srcHeight:%d", flow->table,
+             flow->bufferSize, flow->srcWidth, flow->srcHeight);
+    lib.pEv12FlowYInfo = flow;
+    if ((flow = record->pEv24FlowXInfo) != nullptr) {
+        mallocRemapTable(flow, quarterW, quarterH, 4);
+        DIZ_LOGE(ALGO_HYBRIDRAW, " pEv24FlowXInfo tableInfo:%p, bufferSize:%d, srcWidth:%d srcHeight:%d", flow->table,
+                 flow->bufferSize, flow->srcWidth, flow->srcHeight);
+        lib.pEv24FlowXInfo = flow;
     }
-    if (record->pEv24FlowYInfo != nullptr) {
-        mallocRemapTable(record->pEv24FlowYInfo, quarterW, quarterH, 4);
-        lib.pEv24FlowYInfo = record->pEv24FlowYInfo;
+    if ((flow = record->pEv24FlowYInfo) != nullptr) {
+        mallocRemapTable(flow, quarterW, quarterH, 4);
+        DIZ_LOGE(ALGO_HYBRIDRAW, " pEv24FlowYInfo tableInfo:%p, bufferSize:%d,srcWidth:%d srcHeight:%d", flow->table,
+                 flow->bufferSize, flow->srcWidth, flow->srcHeight);
+        lib.pEv24FlowYInfo = flow;
     }
     if (record->hrStageOneOutImageP010 == nullptr) record->hrStageOneOutImageP010 = makeRecord<::Image>();
     if (record->hrStageOneOutImageP010 == nullptr) {
@@ -289,26 +333,42 @@ int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, Hy
         void* buffer;
         void*& info;
         DizBufferPlanes& planes;
+        const char* recordName;  // the names in the lines of a missing record and of a failed preparation
+        const char* imageName;
+        const char* planesName;
     };
-    Warp warps[2] = {{record->pBokehNegEv12ImgPtr, out.bokehHandOff.warpNegEv12ImageInfo, ev12},
+    Warp warps[2] = {{record->pBokehNegEv12ImgPtr, out.bokehHandOff.warpNegEv12ImageInfo, ev12, "warpNegEv12ImageInfo",
+                      "pBokehNegEv12Img", "bokehNegEv12ImgPlanes"},
                      {isNegEv24Enable ? record->pBokehNegEv24ImgPtr : nullptr, out.bokehHandOff.warpNegEv24ImageInfo,
-                      ev24}};
-    for (Warp& w : warps) {
+                      ev24, "warpNegEv24ImageInfo", "bokehNegEv24ImgPlanes", "bokehNegEv24ImgPlanes"}};
+    const WarpNegImageInfo* prepared[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        Warp& w = warps[k];
         if (w.buffer == nullptr) continue;
         if (w.info == nullptr) w.info = makeWarpInfo();
         auto* info = static_cast<WarpNegImageInfo*>(w.info);
         if (info == nullptr) {
-            DIZ_LOGE(ALGO_HYBRIDRAW, "warpNegEv12ImageInfo:%p", w.info);
+            DIZ_LOGE(ALGO_HYBRIDRAW, "%s:%p", w.recordName, w.info);
             return -1;
         }
         if (camDizBufferLockPlanes(w.buffer, &w.planes, 48, -1) != 0) return -1;
         setImageBuffer(info->image, w.buffer);
         if (object.prepareImage(&w.planes, &info->image, data, 0) != 0) {
-            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare pBokehNegEv12Img failed bokehNegEv12ImgPlanes:%p, warpImage:%p!",
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare %s failed %s:%p, warpImage:%p!", w.imageName, w.planesName,
                      static_cast<void*>(&w.planes), static_cast<void*>(&info->image));
             return -1;
         }
+        prepared[k] = info;
     }
+    // The EV-24 image's line (info), then the EV-12 image's (error level).
+    if (const WarpNegImageInfo* i = prepared[1])
+        DIZ_LOGI(ALGO_HYBRIDRAW, "pBokehNegEv24Img data:%p, width:%d height:%d, stride:%d, scanline:%d",
+                 static_cast<void*>(i->image.planes[0].data), i->image.imageWidth, i->image.imageHeight,
+                 i->image.planes[0].stride, i->image.planes[0].scanline);
+    if (const WarpNegImageInfo* i = prepared[0])
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pBokehNegEv12Img data:%p, width:%d height:%d, stride:%d, scanline:%d",
+                 static_cast<void*>(i->image.planes[0].data), i->image.imageWidth, i->image.imageHeight,
+                 i->image.planes[0].stride, i->image.planes[0].scanline);
     return 0;
 }
 
@@ -375,12 +435,14 @@ int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_Out
     const auto* ev24Lib = static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv24ImageInfo);
     if (record->pBokehNegEv12ImgPtr != nullptr) {
         if (dump != 0) dumpWarped(data, ev12Lib, ev12, "negev");
-        publishWarp(ev12Lib, record->pBokehNegEv12ImgInfo, params.frameNum, params.metaDatas);
+        publishWarp(ev12Lib, record->pBokehNegEv12ImgInfo, params.frameNum, params.metaDatas, "warpNegEv12ImageInfo",
+                    "warpNegEv12ImageInfo");
     }
     // The EV-24 frame's index is held to the request's frames.
     if (record->pBokehNegEv24ImgPtr != nullptr) {
         if (dump != 0) dumpWarped(data, ev24Lib, ev24, "negevpsl");
-        publishWarp(ev24Lib, record->pBokehNegEv24ImgInfo, data->frameNum, params.metaDatas);
+        publishWarp(ev24Lib, record->pBokehNegEv24ImgInfo, data->frameNum, params.metaDatas, "warpNeg24EvImageInfo",
+                    "warpNegNeg24EvImageInfo");
     }
     reportTable("pDepthRemapTableInfo", record->pDepthRemapTableInfo, "_remaptable_%ux%u_out.data", true, dump);
     reportTable("pMotionMask", record->pMotionMask, "_motionmask_%ux%u.data", false, dump);

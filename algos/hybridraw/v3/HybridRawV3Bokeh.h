@@ -13,8 +13,8 @@ struct DizBufferPlanes;
 namespace android {
 
 // A native table of width x height elements of bytes each, zeroed; a table the record held is
-// freed first. -1 for a missing record, a size below 1 or past 2^31 - 1 bytes (bufferSize keeps
-// the computed size, held to int32; no table), or a failed allocation.
+// freed first (the record owns it). -1 for a missing record, a size below 1 (bufferSize keeps it)
+// or past 2^31 - 1 bytes (bufferSize 0), with no table, or a failed allocation.
 int mallocRemapTable(RemapTableInfo* info, int width, int height, int bytes);
 int mallocRemapTable(MotionRemapTableInfo* info, int width, int height, int bytes);
 // A table in a Y8 hardware buffer of (width x bytes) x height, locked until released; the record
@@ -44,6 +44,12 @@ int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, Hy
 int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_OutputParamsV3& out,
                                const HybridRawProcess_InputParamsV3& params, const DizBufferPlanes& ev12,
                                const DizBufferPlanes& ev24, int dump);
+
+// After a successful fusion: the warped images and the request's spotlight buffer unlocked (they
+// stay allocated), the output record's image records and warped-image records deleted (their
+// buffers stay), the skin mask's buffer released. The per-frame metadata blocks stay for the post
+// pass. -1 (logged) without a request; the process record is not used.
+int releaseMem(AlgoProcessData* data, HybridRawProcess_InputParamsV3& params, HybridRawProcess_OutputParamsV3& out);
 
 // Release unit (process type 68): frees the hand-off buffers of the request's record; 0.
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data);

@@ -45,7 +45,11 @@ int publishHdrTransformMetadata(AlgoProcessData* data, const HybridRawProcess_In
     }
     auto* record = static_cast<HdrTransformMetadataHDR*>(
         DIZMemTrace::Native::calloc(1, sizeof(HdrTransformMetadataHDR), __FILE__, __LINE__));
-    if (record == nullptr) return -1;
+    if (record == nullptr) {
+        // No summary to hand over: the filling fails.
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawMetadata not allocated");
+        return -1;
+    }
     const int base = params.baseFrameIndex;
     getHdrTransformMetadata(base >= 0 && base < kHybridRawMaxFrames ? params.metaDatas[base] : nullptr, record);
     p.setValue("hybridRawMetadata", std::to_string(reinterpret_cast<uintptr_t>(record)));

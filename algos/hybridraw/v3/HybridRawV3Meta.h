@@ -167,6 +167,9 @@ int hybridrawGetIPEGamma(AlgoProcessData* data);
 int hybridrawGetPNCCalibInfo(AlgoProcessData* data);
 int getSensorNameV3(AlgoProcessData* data);
 int hybridRawGetSensorJsonDataV3(AlgoProcessData* data);
+// The staged raw type and night Bayer flag into the staged sensor record (the second version's
+// choice with the staged night feature types); -1 (logged) without request or static metadata.
+int hybridrawGetRawType(AlgoProcessData* data);
 
 // Crop region.
 int hybridRawGetMetaCropRectDataV3(AlgoProcessData* data, int frameIndex, APSRECT& rect);

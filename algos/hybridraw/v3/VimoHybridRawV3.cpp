@@ -16,6 +16,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3Bokeh.h"
 
 namespace android {
 
@@ -372,6 +373,31 @@ int hybridRawReleaseResourceV3(AlgoProcessData* data) {
     return 0;
 }
 
+namespace {
+
+// The warped images and the request's spotlight buffer, locked for the library, unlocked; they stay
+// allocated for the bokeh and the effects.
+void unlockHandOff(HybridRawGlobalObject* record, VimoHybridRaw3* object) {
+    if (object != nullptr) {
+        unlockView(record->pBokehNegEv12ImgPtr, object->ev12Planes);
+        unlockView(record->pBokehNegEv24ImgPtr, object->ev24Planes);
+    }
+    stateOf(record).unlockSpotlight();
+}
+
+}  // namespace
+
+int releaseMem(AlgoProcessData* data, HybridRawProcess_InputParamsV3& /*params*/, HybridRawProcess_OutputParamsV3& out) {
+    if (data == nullptr) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "pParam is nullptr");
+        return -1;
+    }
+    if (HybridRawGlobalObject* record = recordOf(data)) unlockHandOff(record, gHybridRawObj);
+    releaseOutputImages(out);
+    if (gHybridRawObj != nullptr) releaseBuffer(gHybridRawObj->skinMaskBuffer);
+    return 0;
+}
+
 int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data) {
     VimoHybridRaw3* object = gHybridRawObj;
     if (data == nullptr || object == nullptr) {
@@ -379,21 +405,17 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data) {
         return -1;
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawProcessReleaseAllBuffer E");
-    // The stage-one side tables are not released here: stage one's success path uses this release
-    // and the post stage still reads them; the post stage and every failure path release them.
     DIZ_LOGI(ALGO_HYBRIDRAW, "pOutputBuffer:%p, pOutputRawImage:%p fusionImage:%p", object->outputBuffer,
              static_cast<void*>(object->outputRawImage), static_cast<void*>(nullptr));
     object->releaseWorkingBuffers();
     if (HybridRawGlobalObject* record = recordOf(data)) {
         HybridRawRequestState& state = stateOf(record);
         unlockInputs(data, state);
-        state.unlockSpotlight();
-        state.releaseRecords();
         DIZ_LOGI(ALGO_HYBRIDRAW, "pBokehNegEv12ImgPtr:%p pBokehNegEv24ImgPtr:%p", record->pBokehNegEv12ImgPtr,
                  record->pBokehNegEv24ImgPtr);
-        // Unlocked only while locked for the library; they stay allocated for the bokeh.
-        unlockView(record->pBokehNegEv12ImgPtr, object->ev12Planes);
-        unlockView(record->pBokehNegEv24ImgPtr, object->ev24Planes);
+        unlockHandOff(record, object);
+        state.releaseSideTables();
+        state.releaseRecords();
     }
     return 0;
 }

@@ -81,6 +81,8 @@ struct HybridRawRequestState {
     // The crop rectangle of the last frame (left, top, width, height) and the P010 output size.
     int32_t cropRect[4] = {};
     int32_t p010Size[2] = {};
+    // Frees the per-frame metadata blocks.
+    void releaseMetadata();
     // Frees the metadata blocks and the output record's image records (not their buffers).
     void releaseRecords();
     // Releases the side tables raw align made for the library (face, sky, hair, pet and skin
@@ -179,13 +181,14 @@ int softwareRawToP010(AlgoProcessData* data, int linearMask);
 // Image dumps under "hybridRawDump/" while "vendor.camera.hybrid.raw.debug" is set (dumpsOn
 // also makes the folder): an image's first plane (stride x scanline bytes) as
 // "<name>_rawdump_<width>x<height><suffix>", suffix a format of at most one unsigned (index); a
-// P010 view's two planes with its luma stride and scanline in the name; raw align's inputs
-// ("_%02u.raw") and stage one's outputs.
+// P010 view's two planes with its luma stride and its luma height (lumaHeight) or scanline in the
+// name; raw align's inputs ("_%02u.raw") and stage one's outputs (the professional one's P010 by
+// its scanline).
 bool dumpsOn();
 void dumpImage(const ::Image& image, const char* suffix, unsigned index = 0);
-void dumpP010(const DizBufferPlanes& planes, const char* suffix);
+void dumpP010(const DizBufferPlanes& planes, const char* suffix, bool lumaHeight);
 void dumpInputs(AlgoProcessData* data, const VimoHybridRaw3& object);
-void dumpStageOneOutputs(const VimoHybridRaw3& object, const HybridRawProcess_OutputParamsV3& out);
+void dumpStageOneOutputs(const VimoHybridRaw3& object, const HybridRawProcess_OutputParamsV3& out, bool lumaHeight);
 
 // The request's segmentation masks into the object's three images, named by the process record
 // (portrait, hair, pet), with the crop flag; logged "seg_cameraMode:%d".
@@ -216,6 +219,12 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data);
 // each frame (2 for a PSL frame).
 int hybridrawGetSensorModePre(AlgoProcessData* data, int unused, int captureFeatureType);
 int hybridRawGetPreprocessShutterLag(AlgoProcessData* data, int* shutterLag, int capacity);
+
+namespace hybridraw3 {
+// Deletes the output record's image records (gray, linear, fusion, spotlight, skin mask) and the
+// library's warped-image records, clearing each field; their buffers are not released.
+void releaseOutputImages(HybridRawProcess_OutputParamsV3& out);
+}  // namespace hybridraw3
 
 // The request's state (null without a hand-off record).
 HybridRawRequestState* requestStateOf(AlgoProcessData* data);

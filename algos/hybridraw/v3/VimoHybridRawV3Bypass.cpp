@@ -96,7 +96,7 @@ int softwareRawToP010(AlgoProcessData* data, int linearMask) {
                  "w:%u, h:%u",
                  out, p010.planes[0].rowStride, p010.planes[0].colStride, p010.planes[1].rowStride,
                  p010.planes[1].colStride, p010.width, p010.height);
-        dumpP010(p010, "_swbypass_out.p010");
+        dumpP010(p010, "_swbypass_out.p010", true);
     }
     const uint32_t w = raw.width, h = raw.height;
     camDizBufferUnlock(out);

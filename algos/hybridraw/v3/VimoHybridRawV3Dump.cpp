@@ -57,11 +57,12 @@ void dumpImage(const ::Image& image, const char* suffix, unsigned index) {
                        image.planes[0].scanline);
 }
 
-void dumpP010(const DizBufferPlanes& planes, const char* suffix) {
+void dumpP010(const DizBufferPlanes& planes, const char* suffix, bool lumaHeight) {
     const DizBufferPlane& y = planes.planes[0];
-    const std::string path = dumpPath(y.rowStride, y.scanline, suffix);
+    const uint32_t rows = lumaHeight ? planes.height : y.scanline;
+    const std::string path = dumpPath(y.rowStride, rows, suffix);
     hybridRawDumpOutImageV3(static_cast<const char*>(y.data), planes.planes[1].data, path.c_str(),
-                            static_cast<int>(y.rowStride), static_cast<int>(y.scanline));
+                            static_cast<int>(y.rowStride), static_cast<int>(rows));
 }
 
 void dumpInputs(AlgoProcessData* data, const VimoHybridRaw3& object) {
@@ -71,8 +72,8 @@ void dumpInputs(AlgoProcessData* data, const VimoHybridRaw3& object) {
     }
 }
 
-void dumpStageOneOutputs(const VimoHybridRaw3& object, const HybridRawProcess_OutputParamsV3& out) {
-    dumpP010(object.outputPlanes, "_out.p010");
+void dumpStageOneOutputs(const VimoHybridRaw3& object, const HybridRawProcess_OutputParamsV3& out, bool lumaHeight) {
+    dumpP010(object.outputPlanes, "_out.p010", lumaHeight);
     if (out.grayImage != nullptr) dumpImage(*out.grayImage, "_out_gray.gray");
     if (out.linearImage != nullptr) dumpImage(*out.linearImage, "_out_linear.gray");
     if (out.spotLightImage != nullptr) dumpImage(*out.spotLightImage, "_out_spotlight.gray");

@@ -327,7 +327,7 @@ int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetad
     if (firstValue(vendorTag(data, meta, "com.qti.stats_control.aec_face_num"), &aecFaces))
         DIZ_LOGI(ALGO_HYBRIDRAW, "get faceNum: %d", aecFaces);
     else
-        DIZ_LOGI(ALGO_HYBRIDRAW, "faceNum is null");
+        DIZ_LOGE(ALGO_HYBRIDRAW, "faceNum is null");
     float zero = 0.0f;
     float zeroRatio = 1.0f;
     if (evTag(data, meta, "com.qti.stats_control.hdr_EV_Zero", &zero)) {
@@ -384,7 +384,7 @@ int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetad
     hybridrawGetFaceInfo(data, record, frameIndex);
     if (readToneAndOrientation(data, meta, m) != 0) return -1;
     int32_t previewLux = 0;
-    readLuxIndex(data, meta, &previewLux, "previewLuxIndex: ");
+    readLuxIndex(data, meta, &previewLux, "previewLuxIndex ", "previewLuxIndex: ");
     readFaceCurves(data, meta, c.sensor);
     readBpsGammaV3(data, meta, m);
     readStagedTail(data, meta, frameIndex, r);
@@ -399,7 +399,7 @@ void getLensShadingTable(AlgoProcessData* data, camera_metadata* metadata, int f
     int32_t points = 0;
     int32_t rows = 0;
     std::memset(c.sensor.lscMap, 0, sizeof(c.sensor.lscMap));
-    readLensShading(metadata, data->physicMeta[frameIndex], c.sensor.lscMap, &points, &rows);
+    readLensShading(metadata, data->physicMeta[frameIndex], c.sensor.lscMap, &points, &rows, frameIndex);
     if (points == 0) return;
     c.sensor.lscPointCount = points;
     c.lscRows = rows;
@@ -607,7 +607,10 @@ int hybridrawGetFaceInfo(AlgoProcessData* data, HybridRawMetadata* record, int f
              static_cast<int>(kMultiObjectBlockBytes));
     if (multi) {
         auto* objects = new (std::nothrow) PlatformMultiObjectsInfoDIZ;
-        if (objects == nullptr) return -1;
+        if (objects == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "HalInputMultiObjects copy not allocated");
+            return -1;
+        }
         std::memcpy(objects->bytes, multi.data, kMultiObjectBlockBytes);
         const int32_t count = multi.atByte<int32_t>(8);
         DIZ_LOGI(ALGO_HYBRIDRAW, "diz.capture.HalInputMultiObjects count %d ", count);
@@ -708,20 +711,39 @@ int hybridrawGetPNCCalibInfo(AlgoProcessData* data) {
 
 int getSensorNameV3(AlgoProcessData* data) {
     StagedSensorName name;
-    if (!takeSensorName(data, data != nullptr ? data->logicMeta[0] : nullptr, staged().sensor.sensorName)) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.SensorName is NULL");
+    // takeSensorName writes both lines.
+    return takeSensorName(data, data != nullptr ? data->logicMeta[0] : nullptr, staged().sensor.sensorName) ? 0 : -1;
+}
+
+namespace {
+// The staged version's night features add 78 to the second version's.
+constexpr int kStagedNightFeatures[] = {56, 60, 64, 72, 78};
+}  // namespace
+
+int hybridrawGetRawType(AlgoProcessData* data) {
+    StagedSensorName name;
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawGetIPEGamma param is nullptr!");
         return -1;
     }
-    DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.SensorName: %s", staged().sensor.sensorName);
+    if (data->staticMetadata == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParam->staticMetadata:%p, meta is NULL, return", static_cast<void*>(data->staticMetadata));
+        return -1;
+    }
+    HybridRawSensorInfo& s = staged().sensor;
+    SensorTuning t;
+    t.nightBayerPattern = s.nightBayerPattern;
+    chooseRawType(data, kStagedNightFeatures, 5, t);
+    s.rawType = t.rawType;
+    s.nightBayerPattern = t.nightBayerPattern;
     return 0;
 }
 
 int hybridRawGetSensorJsonDataV3(AlgoProcessData* data) {
     StagedSensorName name;
-    // The staged version's night features add 78 to the second version's.
-    static const int kNightFeatures[] = {56, 60, 64, 72, 78};
     hybridraw3::StagedCapture& c = staged();
-    if (readSensorTuning(data, kNightFeatures, 5, c.sensor) != 0) return -1;
+    if (readSensorTuning(data, kStagedNightFeatures, 5, c.sensor, false) != 0) return -1;
+    hybridrawGetRawType(data);  // its result is not looked at
     readToneMapping(data, c.turnONTMC, c.turnONTMCEV, c.eVFixAE);
     size_t n = 0;
     const void* pnc = sensorJson("SENSOR_PNC_CALIBRATION_ENABLE", &n);

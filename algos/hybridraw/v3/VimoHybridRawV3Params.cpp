@@ -84,7 +84,8 @@ int hybridrawSetBlackLevel(AlgoProcessData* data, int i) {
     m->imageBitDepth = info.bitDepth;
     float levels[4];
     std::memcpy(levels, m->blackLevel, sizeof(levels));
-    fillBlackLevels(m->blackLevel, s.rawType, s.blackLevelIsDynamic != 0, levels, true);
+    // The filling logged the dynamic copies and the pattern already.
+    fillBlackLevels(m->blackLevel, s.rawType, s.blackLevelIsDynamic != 0, levels, true, false);
     return 0;
 }
 

@@ -133,25 +133,30 @@ void releaseRequestHandOff(AlgoProcessData* data) {
 
 }  // namespace hybridraw3
 
+void hybridraw3::releaseOutputImages(HybridRawProcess_OutputParamsV3& out) {
+    for (::Image** image : {&out.grayImage, &out.linearImage, &out.fusionImage, &out.spotLightImage,
+                            &out.skinMaskForFaceInfo}) {
+        hybridraw3::deleteRecord(*image);
+    }
+    // The library's warped-image records.
+    for (void** info : {&out.bokehHandOff.warpNegEv12ImageInfo, &out.bokehHandOff.warpNegEv24ImageInfo}) {
+        auto* warp = static_cast<WarpNegImageInfo*>(*info);
+        hybridraw3::deleteRecord(warp);
+        *info = nullptr;
+    }
+}
+
+void HybridRawRequestState::releaseMetadata() {
+    if (params == nullptr) return;
+    for (HybridRawMetadata*& block : params->metaDatas) {
+        DIZMemTrace::Native::free(block, __FILE__, __LINE__);
+        block = nullptr;
+    }
+}
+
 void HybridRawRequestState::releaseRecords() {
-    if (params != nullptr) {
-        for (HybridRawMetadata*& block : params->metaDatas) {
-            DIZMemTrace::Native::free(block, __FILE__, __LINE__);
-            block = nullptr;
-        }
-    }
-    if (out != nullptr) {
-        for (::Image** image : {&out->grayImage, &out->linearImage, &out->fusionImage, &out->spotLightImage,
-                                &out->skinMaskForFaceInfo}) {
-            hybridraw3::deleteRecord(*image);
-        }
-        // The library's warped-image records.
-        for (void** info : {&out->bokehHandOff.warpNegEv12ImageInfo, &out->bokehHandOff.warpNegEv24ImageInfo}) {
-            auto* warp = static_cast<WarpNegImageInfo*>(*info);
-            hybridraw3::deleteRecord(warp);
-            *info = nullptr;
-        }
-    }
+    releaseMetadata();
+    if (out != nullptr) hybridraw3::releaseOutputImages(*out);
 }
 
 void HybridRawRequestState::releaseSideTables() {

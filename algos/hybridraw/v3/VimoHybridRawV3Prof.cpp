@@ -18,6 +18,7 @@
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
+#include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
@@ -276,7 +277,7 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
         data->pOutputRawImage = object->outputRawImage;
         object->outputRawImage = nullptr;
     }
-    if (dump != 0) dumpStageOneOutputs(*object, out);
+    if (dump != 0) dumpStageOneOutputs(*object, out, false);
     p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
     DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams dngBaselineExposure: %f", static_cast<double>(out.dngBaselineExposure));
     p.set<int>("ipe_type", out.sunsetStatus >= 1 ? 3 : 1);
@@ -288,8 +289,10 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
              static_cast<double>(out.dngBaselineExposure), out.sunsetStatus, out.cvtmStatus, out.hybridrawModelCaseId);
     fusedToRequest(data, *object, out, base);
     releaseHybridRawVrmsV3();
-    // What stage one no longer needs: the records, the input images, the other inputs.
-    hybridrawProcessReleaseAllBuffer(data);
+    // The fusion's release (the metadata blocks stay for the post pass) and what the object holds
+    // that no later unit reads; then the other inputs.
+    releaseMem(data, params, out);
+    object->releaseWorkingBuffers();
     hybridrawReleaseInputBuffer(data, base);
     state->stageOneDone = true;
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);

@@ -381,7 +381,6 @@ HybridRawRequestState* requestStateOf(AlgoProcessData* data) {
 int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start,
                    const char* exitLog) {
     if (state != nullptr) unlockInputs(data, *state);
-    if (state != nullptr) state->releaseSideTables();
     if (state != nullptr && state->params != nullptr) hybridRawFailProcessV3(data, *state->params, gHybridRawObj);
     hybridrawProcessReleaseAllBuffer(data);
     releaseHybridRawVrmsV3();

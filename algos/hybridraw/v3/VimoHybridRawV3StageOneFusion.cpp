@@ -2,6 +2,8 @@
 // raw align prepared, waited for within a bound, and the hand-over of its results: the P010 into
 // input slot 0, the mask to the local-HDR record, the skin mask to face information, the keys the
 // later units, the bokeh and the HDR transform read; then the other inputs are released.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZThreadGroupUtil.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "hybridraw/HybridRawDump.h"
@@ -45,7 +48,8 @@ int32_t switchEntry(const char* key, int index) {
     return values[index];
 }
 
-bool lightUpEnabled(AlgoProcessData* data, int base, const HybridRawGlobalObject* record) {
+bool lightUpEnabled(AlgoProcessData* data, int base, const HybridRawGlobalObject* record,
+                    const HybridRawProcess_InputParamsV3& params) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "isLightUpEnabled E");
     camera_metadata* meta = hybridraw::frameMeta(data, base);
     if (meta == nullptr) {
@@ -55,19 +59,36 @@ bool lightUpEnabled(AlgoProcessData* data, int base, const HybridRawGlobalObject
     const int mode = static_cast<int>(data->capMode);
     const int32_t enable = switchEntry("com.tavro.diz.params.hdrtransform.lightup.enable", mode);
     int32_t scene = 0;
-    if (!hybridraw::firstValue(hybridraw::vendorTag(data, meta, "com.tavro.asd.ui.value"), &scene)) {
+    if (hybridraw::firstValue(hybridraw::vendorTag(data, meta, "com.tavro.asd.ui.value"), &scene)) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get presetAiScene: %d", scene);
+    } else {
         DIZ_LOGI(ALGO_HYBRIDRAW, "get presetAiScene null");
     }
     // Negative scene or sunset values index nothing.
     const int32_t sceneEnable = switchEntry("com.tavro.diz.params.hdrtransform.lightup.scene.enable", scene);
     const int32_t tmcEnable = switchEntry("com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable",
                                           hybridraw::paramInt(data, "sunsetStatus", 0));
+    constexpr const char* kThresholdKey = "com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold";
+    int32_t threshold = 310;
+    if (hybridraw::readJsonInts(kThresholdKey, &threshold, 1) >= 1) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get json data %s, dataArray[0] = %d", kThresholdKey, threshold);
+    } else {
+        threshold = 310;
+    }
     int32_t support = 1;
     if (mode == DIZ_CAPMODE_REAR_BOKEH) {
-        // The bokeh capture lights up only with both darker frames warped and a face in a bright scene.
-        support = record != nullptr && record->fusionFrameStatus == 0 && record->pBokehNegEv12ImgInfo != nullptr &&
-                          record->pBokehNegEv12ImgInfo->isEnable != 0 && record->pBokehNegEv24ImgInfo != nullptr &&
-                          record->pBokehNegEv24ImgInfo->isEnable != 0
+        // A bright enough base frame with a face, and both darker frames warped and present.
+        const HybridRawMetadata* block = base < kHybridRawMaxFrames ? params.metaDatas[base] : nullptr;
+        const int32_t lux = block != nullptr ? block->luxIndex : 0;
+        const int32_t faces = block != nullptr ? block->faceInfo.face_cnt : 0;
+        void* ev12 = record != nullptr ? record->pBokehNegEv12ImgPtr : nullptr;
+        void* ev24 = record != nullptr ? record->pBokehNegEv24ImgPtr : nullptr;
+        DIZ_LOGI(ALGO_FACERESTORE, "luxIndex: %d, fusionFrameStatus: %d, faceNum: %d, ev12: %p, ev24: %p", lux,
+                 record != nullptr ? record->fusionFrameStatus : 0, faces, ev12, ev24);
+        support = block != nullptr && lux > threshold && record != nullptr && record->fusionFrameStatus == 0 &&
+                          record->pBokehNegEv12ImgInfo != nullptr && record->pBokehNegEv12ImgInfo->isEnable != 0 &&
+                          ev12 != nullptr && record->pBokehNegEv24ImgInfo != nullptr &&
+                          record->pBokehNegEv24ImgInfo->isEnable != 0 && ev24 != nullptr && faces > 0
                       ? 1
                       : 0;
     }
@@ -112,14 +133,6 @@ void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProce
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d rect: left:%d, top:%d, right:%d, bottom:%d, dngBaselineExposure: %f",
              0, out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3],
              static_cast<double>(out.dngBaselineExposure));
-    const int faces = std::min(out.shiftFaceNum, kHybridRawMaxFaces);
-    if (faces < 1) {
-        p.set<int>("hr_shift_face_num", 0);
-    } else {
-        p.set<int>("hr_shift_face_num", faces);
-        p.setArray<int>("hr_shift_face_info", &out.shiftFaceInfo[0][0], 4 * kHybridRawMaxFaces);
-    }
-    p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
 }
 
 }  // namespace
@@ -138,7 +151,7 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     const bool linear = object.linearMaskBuffer != nullptr;
     void*& mask = linear ? object.linearMaskBuffer : object.grayBuffer;
     DizBufferPlanes& maskPlanes = linear ? object.linearPlanes : object.grayPlanes;
-    if (mask == nullptr || hdr == nullptr) return;  // without a record the release takes the mask
+    if (mask == nullptr || hdr == nullptr) return;  // without a record the object's release takes the mask
     // The hand-over only stores the new mask, which would lose one already there: released first.
     if (hdr->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
     fillHrLocalHDRDataV3(data, nullptr, &maskPlanes);
@@ -327,6 +340,8 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
     const int dump = dumpsOn() ? 1 : 0;
     if (staged().sensor.cameraMode != 16) prepareSegmentation(data, *object, params, dump);
+    if (p.get<bool>("job_l1_boost", false))
+        DIZThreadGroupUtil::getInstance()->setThread2CamBgGroup(static_cast<int>(gettid()), 2);
     std::memset(state->outputRect, 0, sizeof(state->outputRect));
     params.processType = 5;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
@@ -340,7 +355,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     publishFusion(data, *object, out, params, dump);
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     frontCropUpdate(data, out, params);
-    if (dump != 0) dumpStageOneOutputs(*object, out);
+    if (dump != 0) dumpStageOneOutputs(*object, out, true);
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.
@@ -357,14 +372,21 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         copy.planes[0].data = nullptr;
     }
     fusedToRequest(data, *object, out, base);
+    hybridraw::publishShiftedFaces(p, out.shiftFaceNum, out.shiftFaceInfo);
     record->hybridrawProcessResult = 1;
     p.set<int64_t>("hr_to_bokeh_buffer_ptr", static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
+    // The fusion's release: the per-frame metadata blocks stay for the light-up decision and the
+    // post pass. Beside it the object lets go of what no later unit reads (the input images, a mask
+    // no local-HDR record took): unregister would not free them.
+    releaseMem(data, params, out);
     releaseHybridRawVrmsV3();
+    object->releaseWorkingBuffers();
     state->stageOneDone = true;
+    p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
     p.set<int>("sunsetStatus", out.sunsetStatus);
     p.set<int>("ipe_type", out.sunsetStatus < 1 ? 1 : 3);
     {
-        const bool lightUp = lightUpEnabled(data, base, record);
+        const bool lightUp = lightUpEnabled(data, base, record, params);
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess lightUpEnable: %d", lightUp ? 1 : 0);
         p.set<bool>("hdrtransform_lightup", lightUp);
         LocalHDRData* hdr = data->pLocalHDRMeta;
@@ -373,10 +395,8 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
             hdr->hwBuffer72 = nullptr;
         }
     }
-    // What stage one no longer needs: input images, side images, the other inputs.
-    hybridrawProcessReleaseAllBuffer(data);
     hybridrawReleaseInputBuffer(data, base);
-    turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), true);
+    turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), true, diztag::ALGO_HYBRIDRAW, true);
     DIZ_LOGI(ALGO_HYBRIDRAW, "all steps one hybridRawProcStageOneRet:%d, process_time: %d", 1,
              static_cast<int>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");

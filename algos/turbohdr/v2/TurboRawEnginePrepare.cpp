@@ -127,7 +127,8 @@ void TurboRaw::setProcessFaceInfo(AlgoProcessData* data) {
     clearFaces(main);
     camera_metadata* target = frameMeta(data, m);
     std::vector<uint8_t> e = faceEntry(data, faceMeta, kHalFaces);
-    DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'capture.HalInputFaceROI' %p %d ", e.empty() ? nullptr : static_cast<void*>(e.data()),
+    DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'capture.HalInputFaceROI' %p %d ",
+             static_cast<const void*>(metaValues<uint8_t>(data, faceMeta, kHalFaces, kFaceRoiBytes)),
              static_cast<int>(kFaceRoiBytes));
     if (!e.empty()) {
         if (target != nullptr && f >= b && data->vendorTagMap != nullptr) {
@@ -137,7 +138,8 @@ void TurboRaw::setProcessFaceInfo(AlgoProcessData* data) {
     } else {
         DIZ_LOGE(ALGO_TURBO_HDR, "get meta 'capture.HalInputFaceROI' fail");
         e = faceEntry(data, faceMeta, kPlatformFaces);
-        DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'PlatformFaceROIInfoDIZ' %p %d ", e.empty() ? nullptr : static_cast<void*>(e.data()),
+        DIZ_LOGI(ALGO_TURBO_HDR, "Meta 'PlatformFaceROIInfoDIZ' %p %d ",
+                 static_cast<const void*>(metaValues<uint8_t>(data, faceMeta, kPlatformFaces, kFaceRoiBytes)),
                  static_cast<int>(kFaceRoiBytes));
         if (!e.empty()) {
             if (target != nullptr && data->vendorTagMap != nullptr) {
@@ -161,6 +163,7 @@ void TurboRaw::setProcessOtherParams(AlgoProcessData* data) {
     size_t count = 0;
     if (jsonPresent("TURBO_RAW_FACE_1DLUT_X", sensorName, &count)) {
         jsonInts("TURBO_RAW_FACE_1DLUT_X", lut, 1024, sensorName);
+        // The count is held to the curve's 1024 entries: the SDK reads xCount of them.
         curve.xCount = static_cast<int32_t>(std::min<size_t>(count, 1024));
         for (int32_t k = 0; k < curve.xCount; ++k) curve.x[k] = static_cast<uint16_t>(lut[k]);
     } else {
@@ -290,7 +293,8 @@ void TurboRaw::prepareBokehCrop(AlgoProcessData* data) {
     int32_t needCrop = 0;
     if (sizeMode != 0 && zoomCrop) {
         DIZCropUtils::adjustFrameRatio(data, r);
-        // Sizes rounded up to 4, held to the snapshot, and centred in it.
+        // Sizes rounded up to 4, held to the snapshot (the rectangle is unsigned: a size past it
+        // would centre at a wrapped offset), and centred in it.
         r.width = std::min((r.width + 3u) & ~3u, sw & ~3u);
         r.height = std::min((r.height + 3u) & ~3u, sh & ~3u);
         r.left = (sw - r.width) / 2;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -16,6 +17,7 @@
 #include "hybridraw/HybridRawFaceWriteback.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
 #include "system/camera_metadata.h"
 
 using namespace android;
@@ -91,8 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     for (int32_t& v : hybridraw2::gSensorInfo.cropRect) v = in.range(-300, 300);
+    // A staged request: a pooled record whose process record names the test's first frame record.
     static HybridRawMetadata record;
-    hybridraw3::gProcessParams.metaDatas[0] = in.flag() ? &record : nullptr;
+    HybridRawGlobalObject* bound = in.flag() ? hybridraw3::bindRecord(&request) : nullptr;
+    if (bound != nullptr) {
+        HybridRawRequestState& state = hybridraw3::stateOf(bound);
+        state.params = std::make_unique<HybridRawProcess_InputParamsV3>();
+        std::memset(state.params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+        state.params->metaDatas[0] = &record;
+    }
     const APSRECT rect{in.take<uint32_t>() % 512, in.take<uint32_t>() % 512, in.take<uint32_t>() % 512,
                        in.take<uint32_t>() % 512};
 
@@ -126,7 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.pLocalHDRMeta = nullptr;
     delete hdr;
 
-    hybridraw3::gProcessParams.metaDatas[0] = nullptr;
+    if (bound != nullptr) {
+        HybridRawRequestState& state = hybridraw3::stateOf(bound);
+        state.params->metaDatas[0] = nullptr;  // the target's own record
+        state.clear();
+        hybridraw3::pool().cache(bound);
+        request.pParamsHolder->removeValue("hybridraw_global_object");
+    }
     record = {};
     hybridraw2::gSensorInfo = {};
     delete request.pParamsHolder;
