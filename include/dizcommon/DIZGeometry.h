@@ -5,7 +5,8 @@
 
 #include "dizcommon/DIZLayout.h"
 
-// A rectangle in pixels (crop regions, faces, regions of interest).
+// A rectangle in pixels (crop regions, faces, regions of interest). The fields are kept unsigned;
+// a reader that takes them as signed 32-bit values reads the same bytes.
 struct APSRECT {
     uint32_t left = 0;
     uint32_t top = 0;

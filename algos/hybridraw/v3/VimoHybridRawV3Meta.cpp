@@ -398,6 +398,7 @@ void getLensShadingTable(AlgoProcessData* data, camera_metadata* metadata, int f
     if (c.sensor.lscEnable == 0 || params == nullptr || frameIndex < 0 || frameIndex >= kHybridRawMaxFrames) return;
     int32_t points = 0;
     int32_t rows = 0;
+    // Cleared first so a short map leaves no values of an earlier frame; only this step reads lscMap.
     std::memset(c.sensor.lscMap, 0, sizeof(c.sensor.lscMap));
     readLensShading(metadata, data->physicMeta[frameIndex], c.sensor.lscMap, &points, &rows, frameIndex);
     if (points == 0) return;
