@@ -229,7 +229,10 @@ inline void streamFence() {
 // the next strip of tiles (a 64-byte line serves four strips). Each tile prefetches the next
 // line of a quarter of its rows, so the next strip's lines arrive at an even pace. A source
 // stride of a multiple of 2 KiB maps the rows' lines onto few cache sets, so its blocks take
-// fewer rows.
+// fewer rows. On x86 through SIMDe the strided reads alone take about as long as a plain copy of
+// the plane, the transposes and the streamed bursts about 0.6 of it each, and the three hardly
+// overlap; streaming a line or two per tile, prefetching 4 to 8 lines of a row or the next block
+// at once, 2048-row blocks and AVX2 tile pairs were all measured no faster.
 constexpr int kBlockUnits = 512;
 constexpr int kMaxBlockRows = 1024;
 inline int blockRows(ptrdiff_t srcStride) { return srcStride % 2048 == 0 ? 256 : kMaxBlockRows; }
@@ -392,7 +395,8 @@ void exchangeReversed(uint8_t* a, uint8_t* b, int n) {
 
 // An 8-bit row of up to this many bytes is copied to a stage and written back reversed, so the
 // row is read front to back (the exchange of its halves reads the second half back to front,
-// which the hardware prefetch follows less well); other rows exchange their halves.
+// which the hardware prefetch follows less well); other rows exchange their halves (staging them
+// too, or exchanging line-sized chunks with a prefetch ahead, measured slower).
 constexpr int kRowStageBytes = 16384;
 
 template <int U>
