@@ -16,12 +16,14 @@ def stamp(path):
 
 
 def environment_stamp(build):
-    """The sizes and times of what every test loads besides its own program, and of the test
-    fixtures in the source tree."""
+    """The sizes and times of what every test loads besides its own program (the libraries, the
+    simulator, the staged stand-ins; not what the tests write into the device root) and of the
+    fixtures and stand-ins' data in the source tree."""
     src = os.path.dirname(build)
     paths = sorted(glob.glob(os.path.join(build, "lib", "*.so")) + [os.path.join(build, "bin", "quorvel-sim")]
-                   + glob.glob(os.path.join(build, "device", "**", "*"), recursive=True)
-                   + glob.glob(os.path.join(src, "tests", "**", "*"), recursive=True))
+                   + glob.glob(os.path.join(build, "device", "**", "*.so"), recursive=True)
+                   + glob.glob(os.path.join(src, "tests", "**", "*"), recursive=True)
+                   + glob.glob(os.path.join(src, "standins", "**", "*"), recursive=True))
     code = (".cpp", ".cc", ".c", ".h", ".hpp", "CMakeLists.txt")
     return [[os.path.relpath(p, build)] + (stamp(p) or []) for p in paths
             if os.path.isfile(p) and not p.endswith(code)]
