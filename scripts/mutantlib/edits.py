@@ -28,6 +28,8 @@ COMMUTATIVE_CALLS = frozenset("min max fmin fmax fminf fmaxf swap hypot gcd lcm"
 # Lines that cannot change what the program does, or that no edit can leave building.
 SKIP_DIRECTIVES_BUT = ("define",)
 NOT_CALLEES = KEYWORDS - {"this"}
+# static_assert and the tree's macros over it
+COMPILE_CHECKS = re.compile(r"static_assert|\w*(?:STATIC_ASSERT|CHECK_(?:HOST_)?(?:OFFSET|SIZE))")
 OPERAND_END = ("id", "num", "str", "chr")
 
 
@@ -152,7 +154,7 @@ class _Sites:
             if d is not None and d not in SKIP_DIRECTIVES_BUT:
                 skip.add(ln)
         for i, t in enumerate(self.toks):
-            if t.kind == "id" and t.text == "static_assert" and self._next(i) and self._next(i).text == "(":
+            if t.kind == "id" and COMPILE_CHECKS.fullmatch(t.text) and self._next(i) and self._next(i).text == "(":
                 j = self._match(i + 1)
                 end = self.toks[j].line if j is not None else t.line
                 skip.update(range(t.line, end + 1))
@@ -248,11 +250,18 @@ class _Sites:
                     self._add("table", a, b + 1, [((a, a), self.toks[b + 1].text), ((b + 1, b + 1), self.toks[a].text)])
 
     def statements(self):
-        """return values, calls and releases left out, at the places a statement starts."""
+        """return values, calls and releases left out, at the places a statement starts: in a
+        function's body, or (a macro call) at namespace scope."""
+        scope = self._scopes()
         for i in self._statement_starts():
             t = self.toks[i]
+            where = scope[i]
+            if where == "other" or t.directive is not None:
+                continue
             end = self._statement_end(i)
             if end is None:
+                continue
+            if where == "namespace" and not re.fullmatch(r"[A-Z][A-Z0-9_]*", t.text):
                 continue
             if t.kind == "id" and t.text == "return":
                 self._return(i, end)
@@ -263,6 +272,38 @@ class _Sites:
                 if callee is not None:
                     kind = "release" if is_release(callee) else "call"
                     self._add(kind, i, end, [((i, end), ";")])
+
+    def _scopes(self):
+        """For each token, what its innermost brace opens: 'code' (a function's or lambda's
+        body, a block in one), 'namespace' (also the file itself, extern "C") or 'other'
+        (a class, an enum, an initializer)."""
+        out, stack = [], []
+        for i, t in enumerate(self.toks):
+            out.append(stack[-1] if stack else "namespace")
+            if t.kind != "op":
+                continue
+            if t.text == "{":
+                stack.append(self._opens(i, stack[-1] if stack else "namespace"))
+            elif t.text == "}" and stack:
+                stack.pop()
+        return out
+
+    def _opens(self, i, outer):
+        p = self._prev(i)
+        if p is None:
+            return "other"
+        if p.text in (")", "]", "else", "do", "try", "mutable", "noexcept", "override", "final"):
+            return "code"
+        if p.text == "const" and i >= 2 and self.toks[i - 2].text == ")":
+            return "code"
+        if p.text in (";", "{", "}", ":"):
+            return "code" if outer == "code" else outer if p.text != ":" else "other"
+        j = i - 1
+        while j >= 0 and self.toks[j].text not in (";", "{", "}"):
+            if self.toks[j].text == "namespace" or (self.toks[j].text == "extern" and self.toks[j + 1].kind == "str"):
+                return "namespace"
+            j -= 1
+        return "other"
 
     def _statement_starts(self):
         """Token indices where a statement may start: after ; { } else do, a label, or the
@@ -458,15 +499,15 @@ class _Sites:
             return toks[0].kind
         if len(toks) == 2 and toks[0].text == "-" and toks[1].kind == "num":
             return "num"
-        prev = None
-        for t in toks:
+        for k, t in enumerate(toks):
             if t.kind in ("str", "chr") or t.text in ("{", "}", "=", "?", ":", "<", ">"):
                 return None
             if t.kind == "id" and (t.text in KEYWORDS - {"this", "true", "false", "nullptr"}):
                 return None
-            if prev is not None and prev.kind == "id" and t.kind == "id":
-                return None  # a declaration
-            prev = t
+            if k and t.kind == "id" and toks[k - 1].kind == "id":
+                return None  # a parameter: a type and a name
+            if t.text in ("*", "&", "&&") and k and not t.space_before and t.space_after and toks[k - 1].kind == "id":
+                return None  # a parameter: "Type* name"
         return "expr"
 
     def all(self):

@@ -51,15 +51,21 @@ class EditKinds(unittest.TestCase):
         text = ('#include "a<b>.h"\n'
                 '#if X > 2\n'
                 '#endif\n'
-                'log("x < 1 == y");  // i < 2 + 3\n'
-                '/* a < b\n'
-                '   c == d */\n'
-                'auto s = R"(p < q\n'
+                'void f() {\n'
+                '    log("x < 1 == y");  // i < 2 + 3\n'
+                '    /* a < b\n'
+                '       c == d */\n'
+                '    auto s = R"(p < q\n'
                 'r == 1)";\n'
-                "static_assert(sizeof(T) == 8, \"size\");\n"
-                "virtual void g() = 0;\n")
+                '    static_assert(sizeof(T) == 8, "size");\n'
+                '    DIZ_CHECK_OFFSET(T, a, 8);\n'
+                '}\n'
+                'struct S {\n'
+                '    S();\n'
+                '    virtual void g() = 0;\n'
+                '};\n')
         found = {ln: sorted(k) for ln, k in edits.sites("a.cpp", text).items()}
-        self.assertEqual(found, {3: ["call"]})
+        self.assertEqual(found, {4: ["call"]})
 
     def test_templates_streams_and_declarations_are_no_operators_or_calls(self):
         self.assertEqual(afters("std::vector<int> v;", "cmp"), [])
