@@ -228,6 +228,9 @@ class Run:
             rank = lambda k: (-near.get(k, 0) / (self.times.get(k, 10.0) + 0.2), k)
             keys = sorted(set(keys) - set(self.failing), key=rank)
             queue.append((n, e, keys))
+        # edits whose file many objects include rebuild the most: they start first, so that the
+        # work trees finish together
+        queue.sort(key=lambda q: -len(self.deps.objects.get(q[1].path, [])))
         say(f"running {len(queue)} edits, {self.jobs} at a time")
         lock = threading.Lock()
         done = [0]

@@ -65,7 +65,7 @@ class Edit:
         return "\n".join(lines[:self.line] + self.new_lines + lines[self.end_line + 1:])
 
     def snippet(self, width=72):
-        """'before' and 'after', each cut to `width` around the part the edit changed."""
+        """'before' and 'after', each cut to `width` around what the edit changed."""
         a, b = self.before, self.after
         if len(a) <= width and len(b) <= width:
             return a, b
