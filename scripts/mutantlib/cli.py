@@ -276,10 +276,8 @@ class Run:
         for e, o in rows:
             print(report.row(e, o))
         print()
-        for line in report.figures([o for _, o in rows]):
+        for line in report.figures([o for _, o in rows], len(self.edits)):
             print(line)
-        if len(rows) < len(self.edits):
-            print(f"not run (stopped): {len(self.edits) - len(rows)}")
         print(f"{self.jobs} work trees, {self.args.cores} cores, {seconds / 60:.1f} min")
         if self.flaky:
             print("failed once and passed when run again (not counted as catching): " + ", ".join(sorted(self.flaky)))

@@ -56,17 +56,17 @@ def row(edit, outcome, width=72):
     return f"{edit.path}:{edit.line + 1}  {edit.kind}  {before!r} -> {after!r}  {status_text(outcome)}"
 
 
-def figures(outcomes):
-    """The figures of a run as lines of text."""
+def figures(outcomes, drawn):
+    """The figures of a run as lines of text (`outcomes` of the edits that ran)."""
     count = lambda *st: sum(1 for o in outcomes if o.status in st)
-    drawn = len(outcomes)
     broken, equivalent, errors = count("does not build"), count("equivalent"), count("error")
     caught, survived, unreached = count("caught"), count("survived"), count("not reached")
     judged = caught + survived + unreached
     share = f"{100.0 * caught / judged:.1f} %" if judged else "-"
     lines = [f"drawn {drawn}, does not build {broken}, equivalent {equivalent}, caught {caught}, "
              f"survived {survived + unreached} ({unreached} not reached)"
-             + (f", errors {errors}" if errors else ""),
+             + (f", errors {errors}" if errors else "")
+             + (f", not run (stopped) {drawn - len(outcomes)}" if drawn > len(outcomes) else ""),
              f"caught {caught} of {judged} edits that build and are not equivalent: {share}"]
     return lines
 
