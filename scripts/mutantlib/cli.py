@@ -37,6 +37,8 @@ def parse(argv):
     p.add_argument("--trees", default=os.environ.get("QUORVEL_MUTANTS_DIR"),
                    help="folder of the work trees (default: .mutants/ at the top of the repository)")
     p.add_argument("--keep", metavar="DIR", help="write each surviving edit there as a patch")
+    p.add_argument("--all-tests", action="store_true",
+                   help="run every test for each edit, not only those that reach its line (slow: checks the map)")
     p.add_argument("--mark-equivalent", metavar="REASON",
                    help="with --only: record the edits as equivalent, for this reason, in " + report.EQUIVALENT_FILE)
     p.add_argument("--clean", action="store_true", help="remove the work trees and what they hold")
@@ -222,7 +224,10 @@ class Run:
             if reason:
                 self.outcomes[n] = runner.Outcome("equivalent", reason)
                 continue
-            keys, _ = self.map.reaching(e.path, e.line + 1, self.deps.includers)
+            if self.args.all_tests:
+                keys = self.map.keys
+            else:
+                keys, _ = self.map.reaching(e.path, e.line + 1, self.deps.includers)
             near = self.map.affinity(e.path)
             # the tests that exercise the file most for their time first
             rank = lambda k: (-near.get(k, 0) / (self.times.get(k, 10.0) + 0.2), k)

@@ -74,7 +74,7 @@ class Worker:
                 return Outcome("not reached", "not compiled in this tree", 0, time.monotonic() - start)
             ok, tail = self.tree.ninja(targets, self.build_jobs, log)
             if not ok:
-                error = first_error(tail).replace(self.tree.src + os.sep, "")
+                error = re.sub(r"(?<![\w/.])\.\./", "", first_error(tail).replace(self.tree.src + os.sep, ""))
                 return Outcome("does not build", error, 0, time.monotonic() - start)
             if not tests:
                 return Outcome("not reached", "", 0, time.monotonic() - start)
@@ -116,7 +116,9 @@ class Worker:
                 r = suites.run(t, limit, log, cancel=cancel)
                 if suites.passed(r) or cancel.is_set():
                     continue
-                again = suites.run(t, limit, log, cancel=cancel)
+                # a test that ran out of time gets three times as long again: a loaded machine
+                # slows a test down, an edit that hangs it does not let it end
+                again = suites.run(t, limit * 3 if r.timed_out else limit, log, cancel=cancel)
                 if cancel.is_set():
                     return
                 if suites.passed(again):
@@ -124,7 +126,7 @@ class Worker:
                         flaky.add(t.key)
                     continue
                 with lock:
-                    found.append(t.name + (" (time-out)" if r.timed_out else ""))
+                    found.append(t.name + (" (time-out)" if again.timed_out else ""))
                     cancel.set()
 
         def guarded():
