@@ -2,6 +2,7 @@
 import argparse
 import fcntl
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -228,7 +229,7 @@ class Run:
                 keys = self.map.keys
             else:
                 keys, _ = self.map.reaching(e.path, e.line + 1, self.deps.includers)
-            near = self.map.affinity(e.path)
+            near = self.map.affinity([e.path] + self._direct_includers(e.path))
             # the tests that exercise the file most for their time first
             rank = lambda k: (-near.get(k, 0) / (self.times.get(k, 10.0) + 0.2), k)
             keys = sorted(set(keys) - set(self.failing), key=rank)
@@ -261,6 +262,19 @@ class Run:
         while any(th.is_alive() for th in threads):
             for th in threads:
                 th.join(timeout=0.5)
+
+    def _direct_includers(self, path):
+        """The .cpp files that include the header themselves (for a .cpp file, none)."""
+        name = re.escape(os.path.basename(path))
+        pattern = re.compile(r'^\s*#\s*include\s*["<](?:[^">]*/)?' + name + r'[">]', re.M)
+        out = []
+        for f in self.deps.includers(path):
+            try:
+                if pattern.search(self.snap.read(f)):
+                    out.append(f)
+            except OSError:
+                pass
+        return out
 
     def _check_clean(self):
         dirty = False

@@ -234,11 +234,11 @@ class Map:
                 hit.update(self.by_fn[fid])
         return {self.keys[i] for i in hit}
 
-    def affinity(self, path):
-        """{test key: how many of the file's functions the test entered}: the tests that exercise
+    def affinity(self, paths):
+        """{test key: how many of the files' functions the test entered}: the tests that exercise
         a file most are tried first."""
         count = {}
-        for name in self.functions_of([path]):
+        for name in self.functions_of(paths):
             fid = self.fn_ids.get(name)
             for i in self.by_fn.get(fid, ()) if fid is not None else ():
                 count[i] = count.get(i, 0) + 1
