@@ -6,6 +6,7 @@ import gzip
 import json
 import os
 
+FORMAT = 2  # of what is stored; entries of another format are run again
 
 def stamp(path):
     try:
@@ -65,7 +66,7 @@ def per_program(tests, build, folder, kind, run, pack=lambda d: d, unpack=lambda
         by_exe.setdefault(t.exe, []).append(t)
     results, stale = {}, []
     for exe, ts in sorted(by_exe.items()):
-        key = {"exe": program(ts[0]), "env": env}
+        key = {"format": FORMAT, "exe": program(ts[0]), "env": env}
         data = load(os.path.join(folder, f"{kind}-{exe}.json.gz"))
         got = unpack(data["tests"]) if data and data.get("key") == key else {}
         if all(t.name in got for t in ts):

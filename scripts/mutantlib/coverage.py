@@ -157,7 +157,7 @@ class Map:
         spans, stale = {}, []
         for b in binaries:
             data = cache.load(os.path.join(self.cache, f"spans-{os.path.basename(b)}.json.gz"))
-            if data and data.get("key") == cache.stamp(b):
+            if data and data.get("key") == [cache.FORMAT, cache.stamp(b)]:
                 self._add_spans(spans, data["spans"])
             else:
                 stale.append(b)
@@ -168,7 +168,7 @@ class Map:
             with ThreadPoolExecutor(max_workers=max(1, min(3, self.cores // 2))) as pool:
                 for b, data in zip(stale, pool.map(lambda b: self._export(b, profile), stale)):
                     cache.save(os.path.join(self.cache, f"spans-{os.path.basename(b)}.json.gz"),
-                               {"key": cache.stamp(b), "spans": data})
+                               {"key": [cache.FORMAT, cache.stamp(b)], "spans": data})
                     self._add_spans(spans, data)
         self.spans = {f: sorted(set(map(tuple, v))) for f, v in spans.items()}
         self._starts = {f: [s[0] for s in v] for f, v in self.spans.items()}
@@ -207,7 +207,7 @@ class Map:
             for region in fn["regions"]:
                 if region[7] != 0:  # code regions only (not skipped, gap or expansion)
                     continue
-                path = files[region[5]]
+                path = os.path.normpath(files[region[5]])  # ccache makes some "build/../x.cpp"
                 if path.startswith(src) and not path.startswith(skip):
                     out.setdefault(path[len(src):], set()).add((region[0], region[2], fn["name"]))
         return {f: [list(x) for x in sorted(rows)] for f, rows in out.items()}

@@ -152,6 +152,8 @@ class Deps:
                              stderr=subprocess.DEVNULL, check=True).stdout.decode(errors="replace")
         self.objects = {}  # source path -> objects that compile or include it
         self.sources = {}  # object -> the tree's .cpp files it compiles
+        src = os.path.dirname(os.path.abspath(build)) + os.sep
+        inside = os.path.abspath(build) + os.sep
         obj = None
         for line in out.splitlines():
             if not line:
@@ -159,10 +161,10 @@ class Deps:
             if not line.startswith(" "):
                 obj = line.split(":", 1)[0]
                 continue
-            dep = line.strip()
-            if not dep.startswith("../") or dep.startswith("../build/"):
+            dep = os.path.normpath(os.path.join(build, line.strip()))
+            if not dep.startswith(src) or dep.startswith(inside):
                 continue
-            path = dep[3:]
+            path = dep[len(src):]
             self.objects.setdefault(path, []).append(obj)
             if path.endswith((".cpp", ".cc", ".c")):
                 self.sources.setdefault(obj, []).append(path)
