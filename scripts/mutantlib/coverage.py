@@ -5,8 +5,9 @@ count too).
 Each test runs once there; the functions its processes entered are kept per test program (see
 cache.py). The lines each function's code spans come from llvm-cov. A line reaches the tests that
 entered a function whose code spans it. A line in no code that ran (a table, a declaration, a
-constant evaluated while compiling) reaches every test that entered code of its file, and for a
-header also code of the files compiled with anything that includes it."""
+constant evaluated while compiling), and any line of a .def or .inc table or of a constexpr
+function, reaches every test that entered code of its file, and for a header also code of the
+files compiled with anything that includes it."""
 import bisect
 import glob
 import json
@@ -244,10 +245,25 @@ class Map:
                 count[i] = count.get(i, 0) + 1
         return {self.keys[i]: n for i, n in count.items()}
 
-    def reaching(self, path, line, includers):
+    def reaching(self, path, line, includers, text=None):
         """(test keys, how): the tests that reach the 1-based line, and whether it was found in
-        code that ran ('code') or only through its file ('file')."""
-        hit = self.tests_of(self.functions_at(path, line))
-        if hit:
+        code that ran ('code') or only through its file ('file'). A table row of a .def or .inc
+        file is expanded under other macros elsewhere too (into data as well as code), and a
+        constexpr function's line also makes the constants it is evaluated for: for those the
+        file's tests are always added. `text` is the file's text (to see constexpr)."""
+        fns = self.functions_at(path, line)
+        hit = self.tests_of(fns)
+        if hit and not path.endswith((".def", ".inc")) and not self._constexpr(path, fns, text):
             return hit, "code"
-        return self.tests_of(self.functions_of([path] + includers(path))), "file"
+        return hit | self.tests_of(self.functions_of([path] + includers(path))), "file"
+
+    def _constexpr(self, path, fns, text):
+        if text is None:
+            return False
+        lines = text.split("\n")
+        for row in self.spans.get(path, []):
+            if row[2] in fns:
+                head = " ".join(lines[max(0, row[0] - 3):row[0]])
+                if "constexpr" in head:
+                    return True
+        return False
