@@ -4,7 +4,7 @@ import subprocess
 import tempfile
 import unittest
 
-from mutantlib import edits, population, report
+from mutantlib import coverage, edits, population, report
 
 
 def afters(line, kind, path="a.cpp", context=""):
@@ -109,6 +109,40 @@ class Draw(unittest.TestCase):
                 f.write(report.HEADER + report.Equivalents.row(e, "same value either way"))
             moved = population.find(f"x.cpp:{e.line + 3}:{e.kind}:{e.site}", lambda p: "\n\n" + self.TEXT)
             self.assertEqual(report.Equivalents(path).reason(moved), "same value either way")
+
+
+class Reach(unittest.TestCase):
+    """Which tests an edited line runs, from the functions each test entered."""
+
+    def map(self):
+        m = coverage.Map(None, None, 1, None, None)
+        m.spans = {"a.cpp": [(3, 9, "f"), (11, 12, "step"), (20, 25, "g")], "t.def": [(2, 4, "rowsAsCode")]}
+        m._starts = {f: [r[0] for r in v] for f, v in m.spans.items()}
+        m._longest = {f: max(r[1] - r[0] for r in v) for f, v in m.spans.items()}
+        for key, fns in (("s/F", ["f"]), ("s/G", ["g"]), ("s/Step", ["step"]), ("s/Rows", ["rowsAsCode"]),
+                         ("s/Data", ["h"])):
+            m._enter(key, fns)
+        m.spans["b.cpp"] = [(1, 5, "h")]
+        m._starts["b.cpp"], m._longest["b.cpp"] = [1], 4
+        return m
+
+    def test_code_reaches_its_function_and_the_rest_reaches_the_file(self):
+        m = self.map()
+        includers = lambda path: ["b.cpp"] if path == "t.def" else []
+        text = "\n" * 10 + "constexpr int step(int v) {\n  return v; }\n"
+        cases = [("a.cpp", 5, ({"s/F"}, "code")),
+                 ("a.cpp", 15, ({"s/F", "s/G", "s/Step"}, "file")),  # between functions: data
+                 ("a.cpp", 12, ({"s/F", "s/G", "s/Step"}, "file")),  # constexpr: also constants
+                 ("t.def", 3, ({"s/Rows", "s/Data"}, "file"))]  # a row also expands elsewhere
+        for path, line, want in cases:
+            with self.subTest(path=path, line=line):
+                got = m.reaching(path, line, includers, text)
+                self.assertEqual((set(got[0]), got[1]), want)
+
+    def test_function_records_are_read_one_at_a_time(self):
+        text = ('{"data":[{"files":[],"functions":[{"name":"f","regions":[[1,2,3,4,0,0,0,0]],"filenames":["a"]},'
+                '{"name":"g","regions":[],"filenames":[]}]}],"type":"llvm.coverage.json.export"}')
+        self.assertEqual([f["name"] for f in coverage.functions(text)], ["f", "g"])
 
 
 class Patch(unittest.TestCase):
