@@ -27,18 +27,22 @@ def stopping():
     return _stopping.is_set()
 
 
+GRACE = 3.0  # seconds a group has after SIGTERM (ninja ends its compilers, which run in groups of their own)
+
+
 def stop_all():
-    """Ends every running child group; later calls to run() raise Stopped."""
+    """Asks every running child group to end (each run() then kills what is left after the
+    grace time); later calls to run() raise Stopped."""
     _stopping.set()
     with _lock:
         groups = list(_running)
     for pgid in groups:
-        _kill(pgid)
+        _signal(pgid, signal.SIGTERM)
 
 
-def _kill(pgid):
+def _signal(pgid, sig):
     try:
-        os.killpg(pgid, signal.SIGKILL)
+        os.killpg(pgid, sig)
     except (ProcessLookupError, PermissionError):
         pass
 
@@ -59,19 +63,24 @@ def run(args, cwd=None, env=None, log=None, timeout=None, cancel=None, tail_line
         with _lock:
             _running.add(p.pid)
         timed_out = False
+        ended = None  # when SIGTERM went to the group
         try:
             while True:
                 try:
                     p.wait(timeout=0.2)
                     break
                 except subprocess.TimeoutExpired:
-                    if cancel is not None and cancel.is_set():
-                        _kill(p.pid)
-                    elif timeout is not None and time.monotonic() - start > timeout:
-                        timed_out = True
-                        _kill(p.pid)
+                    now = time.monotonic()
+                    if ended is None:
+                        if timeout is not None and now - start > timeout:
+                            timed_out = True
+                        if timed_out or _stopping.is_set() or (cancel is not None and cancel.is_set()):
+                            _signal(p.pid, signal.SIGTERM)
+                            ended = now
+                    elif now - ended > GRACE:
+                        _signal(p.pid, signal.SIGKILL)
         finally:
-            _kill(p.pid)  # what the child left running in its group
+            _signal(p.pid, signal.SIGKILL)  # what the child left running in its group
             with _lock:
                 _running.discard(p.pid)
     finally:
