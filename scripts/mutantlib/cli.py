@@ -65,6 +65,14 @@ def main(argv):
         return 0 if unittest.TextTestRunner(verbosity=1).run(suite).wasSuccessful() else 1
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], stdout=subprocess.PIPE, check=True,
                           text=True).stdout.strip()
+    missing = [t for t in ("git", "cmake", "ninja", "ctest", coverage.PROFDATA, coverage.COV) if not shutil.which(t)]
+    if missing and not args.clean:
+        say("needs " + ", ".join(missing))
+        return 2
+    folders = [os.path.relpath(os.path.abspath(f), root) for f in args.folders]
+    if any(f.startswith("..") for f in folders):
+        say("the folders must be inside the repository")
+        return 2
     trees_dir = os.path.abspath(args.trees or os.path.join(root, ".mutants"))
     os.makedirs(trees_dir, exist_ok=True)
     lock = open(os.path.join(trees_dir, "lock"), "w")
@@ -76,9 +84,9 @@ def main(argv):
     if args.clean:
         return clean(root, trees_dir)
     snap = trees.Snapshot(root, trees_dir)
-    files = [p for p in snap.ls(args.folders) if p.endswith(population.SOURCE_SUFFIXES)]
+    files = [p for p in snap.ls(folders) if p.endswith(population.SOURCE_SUFFIXES)]
     if not files:
-        say("no sources under " + " ".join(args.folders))
+        say("no sources under " + " ".join(folders))
         return 2
     cands = population.candidates(files, snap.read, args.cores)
     if args.only:
@@ -251,6 +259,8 @@ class Run:
                     o = w.run(n, e, keys, self.deps.objects.get(e.path, []), self.times, self.flaky)
                 except procs.Stopped:
                     return
+                except Exception as err:  # noqa: BLE001 - the edit's row says what went wrong
+                    o = runner.Outcome("error", f"{type(err).__name__}: {err}")
                 with lock:
                     self.outcomes[n] = o
                     done[0] += 1

@@ -53,7 +53,7 @@ def status_text(outcome):
 
 def row(edit, outcome, width=72):
     before, after = edit.snippet(width)
-    return f"{edit.path}:{edit.line + 1}  {edit.kind}  {before!r} -> {after!r}  {status_text(outcome)}"
+    return f"{edit.ident}  {before!r} -> {after!r}  {status_text(outcome)}"
 
 
 def figures(outcomes, drawn):
