@@ -208,7 +208,7 @@ class Run:
                 + (" ..." if len(self.failing) > 5 else ""))
         self.times = {k: s for k, (_, s) in self.base.items()}
         self.map = coverage.Map(self.cov, os.path.join(self.dir, "cache"), self.args.cores, self.logs, say)
-        self.map.update(suites.listed(self.cov.build), lambda t: runner.timeout_of(self.times.get(t.key, 10.0), None))
+        self.map.update(suites.listed(self.cov.build), lambda t: runner.timeout_of(self.times.get(t.key, 10.0)))
         self.deps = trees.Deps(first.tree.build)
 
     def _baseline(self, stale):

@@ -19,11 +19,10 @@ class Outcome:
         self.seconds = seconds
 
 
-def timeout_of(seconds, limit):
+def timeout_of(seconds):
     """A test's time limit from its time on the unedited tree: long enough for a loaded machine,
     short enough that an edit that hangs is seen as one."""
-    t = max(30.0, 5 * seconds + 20)
-    return min(t, limit) if limit else t
+    return max(30.0, 5 * seconds + 20)
 
 
 def marker(tree):
@@ -43,7 +42,7 @@ class Worker:
         self.lock = threading.Lock()
 
     def run(self, n, edit, keys, objects, times, flaky):
-        """Makes the edit, builds what runs `keys` (test keys, fastest first), runs them."""
+        """Makes the edit, builds what runs `keys` (test keys, in the order to try them), runs them."""
         start = time.monotonic()
         edit_logs = os.path.join(self.log_dir, f"edit-{n:03d}")
         shutil.rmtree(edit_logs, ignore_errors=True)
@@ -66,7 +65,7 @@ class Worker:
                 f.write(edited.encode("utf-8", errors="surrogateescape"))
         try:
             tests = [self.tests[k] for k in keys if k in self.tests]
-            targets = list(objects[:MAX_OBJECTS]) + sorted({t.exe for t in tests})
+            targets = list(objects[:MAX_OBJECTS]) + sorted({t.exe for t in tests if t.built})
             if tests:
                 # what any test may load at run time, kept current whatever the tests declare
                 targets += ALWAYS
@@ -111,7 +110,7 @@ class Worker:
                         return
                     t = pending.pop(0)
                     ran[0] += 1
-                limit = timeout_of(times.get(t.key, 10.0), None)
+                limit = timeout_of(times.get(t.key, 10.0))
                 log = os.path.join(logs, suites.log_name(t))
                 r = suites.run(t, limit, log, cancel=cancel)
                 if suites.passed(r) or cancel.is_set():

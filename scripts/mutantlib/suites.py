@@ -8,15 +8,17 @@ from . import procs
 
 
 class Test:
-    __slots__ = ("name", "command", "env", "cwd", "labels", "exe")
+    __slots__ = ("name", "command", "env", "cwd", "labels", "exe", "built")
 
-    def __init__(self, name, command, env, cwd, labels):
+    def __init__(self, name, command, env, cwd, labels, build):
         self.name = name
         self.command = command
         self.env = env
         self.cwd = cwd
         self.labels = labels
         self.exe = os.path.basename(command[0])
+        # a program of the tree, which is also its build target (not, say, python3)
+        self.built = command[0] == os.path.join(build, "bin", self.exe)
 
     @property
     def key(self):
@@ -35,7 +37,7 @@ def listed(build):
         props = {p["name"]: p["value"] for p in t.get("properties", [])}
         env = dict(e.split("=", 1) for e in props.get("ENVIRONMENT", []) if "=" in e)
         tests.append(Test(t["name"], t["command"], env, props.get("WORKING_DIRECTORY", build),
-                          props.get("LABELS", [])))
+                          props.get("LABELS", []), build))
     return tests
 
 

@@ -4,6 +4,7 @@ Each work tree is a git worktree of the caller's repository (detached at the cal
 the caller's uncommitted changes copied in) and a dev build tree inside it (`build/`). The trees
 live under one folder (default `<repo>/.mutants/`) and are reused between runs, so a run builds
 only what changed since the last one."""
+import glob
 import hashlib
 import os
 import shutil
@@ -11,7 +12,8 @@ import subprocess
 
 from . import procs
 
-COVERAGE_FLAGS = "-fprofile-instr-generate -fcoverage-mapping -mllvm -runtime-counter-relocation"
+COVERAGE_FLAGS = ("-fprofile-instr-generate -fcoverage-mapping -mllvm -runtime-counter-relocation"
+                  " -Wno-unused-command-line-argument")
 
 
 def git(cwd, *args, check=True, binary=False):
@@ -121,8 +123,14 @@ class Tree:
         return sorted(set(out))
 
     def configure(self, log):
-        if os.path.exists(os.path.join(self.build, "build.ninja")):
-            return True
+        """Configures the build tree when it is new, or when a test folder came or went (the
+        tests' folders are globbed only when CMake runs)."""
+        folders = "\n".join(sorted(glob.glob(os.path.join(self.src, "tests", "*", "CMakeLists.txt"))))
+        seen = os.path.join(self.build, "mutants-test-folders.txt")
+        if os.path.exists(os.path.join(self.build, "build.ninja")) and os.path.exists(seen):
+            with open(seen) as f:
+                if f.read() == folders:
+                    return True
         args = ["cmake", "--preset", "dev", "-DCMAKE_LINK_DEPENDS_NO_SHARED=ON"]
         if self.coverage:
             link = f"-stdlib=libc++ -fuse-ld=lld -fprofile-instr-generate"
@@ -130,7 +138,11 @@ class Tree:
                      f"-DCMAKE_EXE_LINKER_FLAGS={link}", f"-DCMAKE_SHARED_LINKER_FLAGS={link}",
                      f"-DCMAKE_MODULE_LINKER_FLAGS={link}"]
         r = procs.run(args, cwd=self.src, log=log)
-        return r.returncode == 0
+        if r.returncode != 0:
+            return False
+        with open(seen, "w") as f:
+            f.write(folders)
+        return True
 
     def ninja(self, targets, jobs, log, timeout=None):
         """Builds the targets; (ok, the last lines of the output)."""
