@@ -131,6 +131,8 @@ def clean(root, trees_dir):
             trees.Tree(snap, path).remove()
         elif os.path.isdir(path):
             shutil.rmtree(path)
+        elif name != "lock":
+            os.remove(path)
     trees.git(root, "worktree", "prune")
     say(f"removed the work trees under {trees_dir}")
     return 0
