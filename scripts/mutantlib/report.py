@@ -1,0 +1,91 @@
+"""The rows and figures of a run, the edits marked equivalent, and survivors as patches."""
+import difflib
+import os
+import re
+
+EQUIVALENT_FILE = "scripts/mutants-equivalent.tsv"
+HEADER = "# file\tline before the edit\tline after the edit\twhy the edit cannot change what the program does\n"
+
+
+def _cell(text):
+    return text.replace("\\", "\\\\").replace("\t", "\\t")
+
+
+def _uncell(text):
+    return re.sub(r"\\(.)", lambda m: "\t" if m.group(1) == "t" else m.group(1), text)
+
+
+class Equivalents:
+    """Edits marked by hand as unable to change behaviour, matched by file and the line's text
+    before and after the edit (so a mark holds while the line moves)."""
+
+    def __init__(self, path):
+        self.path = path
+        self.rows = {}
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                for n, line in enumerate(f, 1):
+                    if not line.strip() or line.startswith("#"):
+                        continue
+                    cells = line.rstrip("\n").split("\t")
+                    if len(cells) != 4 or not cells[3].strip():
+                        raise ValueError(f"{path}:{n}: want 4 tab-separated cells, the last a reason")
+                    self.rows[tuple(_uncell(c) for c in cells[:3])] = _uncell(cells[3])
+
+    def reason(self, edit):
+        return self.rows.get((edit.path, edit.before, edit.after))
+
+    @staticmethod
+    def row(edit, reason):
+        return "\t".join(_cell(x) for x in (edit.path, edit.before, edit.after, reason)) + "\n"
+
+
+def status_text(outcome):
+    s, d = outcome.status, outcome.detail
+    if s == "caught":
+        return f"caught ({d})"
+    if s == "not reached":
+        return "survived (not reached" + (f": {d})" if d else ")")
+    if s in ("does not build", "equivalent", "error"):
+        return f"{s} ({d})" if d else s
+    return s
+
+
+def row(edit, outcome, width=72):
+    before, after = edit.snippet(width)
+    return f"{edit.ident}  {before!r} -> {after!r}  {status_text(outcome)}"
+
+
+def figures(outcomes, drawn):
+    """The figures of a run as lines of text (`outcomes` of the edits that ran)."""
+    count = lambda *st: sum(1 for o in outcomes if o.status in st)
+    broken, equivalent, errors = count("does not build"), count("equivalent"), count("error")
+    caught, survived, unreached = count("caught"), count("survived"), count("not reached")
+    judged = caught + survived + unreached
+    share = f"{100.0 * caught / judged:.1f} %" if judged else "-"
+    lines = [f"drawn {drawn}, does not build {broken}, equivalent {equivalent}, caught {caught}, "
+             f"survived {survived + unreached} ({unreached} not reached)"
+             + (f", errors {errors}" if errors else "")
+             + (f", not run (stopped) {drawn - len(outcomes)}" if drawn > len(outcomes) else ""),
+             f"caught {caught} of {judged} edits that build and are not equivalent: {share}"]
+    return lines
+
+
+def patch(edit, original_text):
+    """The edit as a patch `git apply` takes at the tree's root."""
+    old = original_text.split("\n")
+    new = edit.apply(original_text).split("\n")
+    a = [l + "\n" for l in old]
+    b = [l + "\n" for l in new]
+    # the text's last line has no newline when the file does not end in one
+    if not original_text.endswith("\n"):
+        a[-1] = a[-1][:-1] + "\n\\ No newline at end of file\n"
+        b[-1] = b[-1][:-1] + "\n\\ No newline at end of file\n"
+    else:
+        a, b = a[:-1], b[:-1]
+    body = "".join(difflib.unified_diff(a, b, f"a/{edit.path}", f"b/{edit.path}", n=3))
+    return f"diff --git a/{edit.path} b/{edit.path}\n" + body
+
+
+def patch_name(n, edit):
+    return f"{n:03d}-{os.path.basename(edit.path)}-{edit.line + 1}-{edit.kind}.patch"
