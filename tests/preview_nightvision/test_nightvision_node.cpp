@@ -55,6 +55,8 @@ TEST_F(NightVisionTest, DarkFramesRunNightVisionThenDehaze) {
         if (c.nvCalls == 1 && c.dhCalls == 1)
             EXPECT_LT(callSeq(kNvLib, "nvProcessFrame("), callSeq(kDhLib, "dhProcessFrame("));
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        // The picture is locked for CPU reading and writing.
+        if (c.nvCalls + c.dhCalls > 0) EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.inputImages[0].imageBuffer), 51u);
         stream.stop();
     }
 }

@@ -326,6 +326,10 @@ TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
         EXPECT_EQ(driver->stopStream(&empty), 0);
         EXPECT_EQ(node->registrationResult(), -1);
     }
+    // doUninit unregistered; releasing the node afterwards unregisters nothing again.
+    log.clear();
+    stop();
+    EXPECT_EQ(log.count("rectifyUnregister E"), 1u);
 }
 
 TEST_F(RectifyNode, OtherCamerasAndFailedRegistrationsPassUnchanged) {

@@ -105,6 +105,32 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
     }
 }
 
+TEST_F(RtbFrameStep, TheSkippedFramesCopyLineGivesTheOutputBufferSize) {
+    struct Case {
+        const char* name;
+        bool outputLockFails;
+    } const cases[] = {{"output locked", false}, {"output lock fails: no size", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadRtbTuning();
+        DIZJsonParser::loadJsonString(R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})");
+        APSRTBNode* node = started();
+        RtbFrame frame(3, kW, kH, false, true, kW + 16);
+        pipeline.forget(&frame.data);
+        DizHostBufferLayout out{};
+        ASSERT_TRUE(DizHostBuffers::layout(frame.data.outputImages[0].imageBuffer, &out));
+        messages();
+        if (c.outputLockFails) DizHostBuffers::failNthLock(3);  // the two inputs, then the output
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        DizHostBuffers::clearLockFaults();
+        const std::string line = "rtb not initialized, frame 3, copy input to output, bufferSize: " +
+                                 std::to_string(c.outputLockFails ? 0 : out.size);
+        EXPECT_TRUE(has(messages(), line)) << line;
+        release();
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
 TEST_F(RtbFrameStep, AHeldMessageStillGetsTheEffect) {
     // A Y8 slave without its state tag asks for no effect; while the change is held back the
     // frame reports the last message and is rendered after all.
