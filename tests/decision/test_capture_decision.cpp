@@ -9,7 +9,9 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DecisionTestUtil.h"
+#include "DizCapDecisionMode.h"
 #include "DizCaptureDecision.h"
+#include "DizFeatureFactory.h"
 
 using namespace dectest;
 using android::pipeline::ProcPipeline;
@@ -105,6 +107,28 @@ TEST_F(CaptureDecisionTest, CaptureModesWithAndWithoutABuilder) {
     EXPECT_EQ(count(lines, "No feature found for index:6", ANDROID_LOG_ERROR), 3u);
     EXPECT_EQ(count(lines, "in nullptr!", ANDROID_LOG_ERROR), 3u);
     EXPECT_EQ(d->preProcessorCaptureDecision(parallel.get()), nullptr);
+    delete d;
+}
+
+// A builder that leaves the count outside the caller's 100 records.
+template <int Left>
+class CountLeaver : public DizCapDecisionMode {
+public:
+    int updatePipelines(android::AlgoProcessData*, ProcPipelineC*, int& count) override {
+        count = Left;
+        return 0;
+    }
+};
+
+TEST_F(CaptureDecisionTest, ACountOutsideTheRecordsGivesNoStages) {
+    static FeatureRegister<DizCapDecisionMode, CountLeaver<ProcPipelineC::kMaxStages + 1>> past(kFeatureSlotCapDecisionMode, 61);
+    static FeatureRegister<DizCapDecisionMode, CountLeaver<-2>> negative(kFeatureSlotCapDecisionMode, 62);
+    DizCaptureDecision* d = captureCreateClient();
+    StageArray a;
+    for (int mode : {61, 62}) {
+        auto req = request({DIZ_ALGO_HDR}, mode);
+        EXPECT_EQ(d->captureDecision(req.get(), a.data()), 0) << mode;
+    }
     delete d;
 }
 

@@ -516,4 +516,41 @@ TEST_F(CapRules, TurboRawPlans) {
     EXPECT_EQ(type(), 50);
 }
 
+// The HDR plans under the night limiter: capture mode, motion state and the debug overrides.
+TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
+    using Decide = void (DizCapMode::*)(DizMetadataDecision&);
+    struct Row {
+        const char* what;
+        Decide decide;
+        int captureMode, aishut;
+        const char* sceneDebug;   // "persist.camera.turboraw.scene.debug", nullptr: debug off
+        const char* motionDebug;  // "persist.camera.turboraw.motion.state.debug"
+        int bracket, motionScene;
+    } const rows[] = {
+        {"bokeh mode 3 keeps the generic plan", &DizCapMode::turboRawModeDecision, 3, 3, nullptr, nullptr, 25, 0},
+        {"night mode 4 takes the motion plan", &DizCapMode::turboRawModeDecision, 4, 3, nullptr, nullptr, 26, 2},
+        {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2},
+        {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0},
+        {"in-sensor zoom, staggered, motion 4", &DizCapMode::turboRawIZoomModeDecision, 0, 4, nullptr, nullptr, 26, 2},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        gDizPd.parse.sTurboRawNightLimiter = true;
+        gDizPd.parse.g_DolIsStaggerState = 1;
+        md.inputParam.captureMode = r.captureMode;
+        pm().aishutExistMotion = r.aishut;
+        if (r.sceneDebug != nullptr) {
+            g_PropEnableFlag = true;
+            dizandroid::setProperty("persist.camera.turboraw.debug", "1");
+            dizandroid::setProperty("persist.camera.turboraw.scene.debug", r.sceneDebug);
+            dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", r.motionDebug);
+        }
+        DizCapMode rule;
+        (rule.*r.decide)(md);
+        EXPECT_EQ(md.remapping.isRemapped, 0) << r.what;
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+        EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
+    }
+}
+
 }  // namespace

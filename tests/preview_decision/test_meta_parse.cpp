@@ -31,6 +31,13 @@ protected:
 };
 
 
+size_t linesEndingWith(const std::vector<LogLine>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const LogLine& l : lines)
+        n += l.text.size() >= text.size() && l.text.compare(l.text.size() - text.size(), text.size(), text) == 0;
+    return n;
+}
+
 void expectGolden(const std::string& text, const char* file) {
     const std::string path = std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/preview/" + file;
     if (std::getenv("QUORVEL_UPDATE_GOLDEN") != nullptr) std::ofstream(path) << text;
@@ -114,6 +121,9 @@ TEST_F(MetaParse, StepRules) {
                         EXPECT_EQ(md.tempResult.fwkLuxIdx, 2147483647);
                         EXPECT_EQ(md.tempResult.fwkDrcIso, 0);
                     }});
+    rows.push_back({"neither face entry: the second miss is logged", FrameMeta(), [this](const DizMetadataDecision&) {
+                        EXPECT_EQ(linesEndingWith(log->take(), "  com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+                    }});
     rows.push_back({"text without its NUL", FrameMeta().bytes("com.tavro.diz.result.data", {'A', 'S', 'D'}),
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.hdrScene, 2); }});
     for (auto& r : rows) {
@@ -122,6 +132,7 @@ TEST_F(MetaParse, StepRules) {
         gDizPd.parse.sExposureCompensation = 3;
         gDizPd.parse.g_DolIsStaggerState = 1;
         SCOPED_TRACE(r.name);
+        log->take();
         r.check(parse(r.meta));
     }
 }

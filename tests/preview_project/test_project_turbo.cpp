@@ -281,6 +281,7 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
         {"{}", 7, 7, 12, 7, 4, 12, 7, 0, "4"},
         {"{}", 8, 7, 4, 7, 4, 0, 7, 1, "4"},
         {"{}", 7, 7, 12, 7, 9, 12, 7, 0, "-1"},
+        {"{}", 7, 7, 12, 7, 0, 12, 7, 0, "0"},
         // The super-night threshold property replaces 50.
         {"{}", 5, 5, 60, 7, 15, 60, 7, 0, nullptr, "70"},
         {"{}", 5, 5, 45, 7, 15, 45, 0, 0, nullptr, "40"},

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -271,6 +272,21 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         }
         EXPECT_DOUBLE_EQ(got, r.value) << r.what;
     }
+    // Captures in flight by algorithm type: each count from its type's entry, the entry number plus 100.
+    auto& inFlight = DizPreviewDecisionTree::mAlgoFlagCnt;
+    for (size_t t = 0; t < std::size(inFlight); ++t) inFlight[t].store(static_cast<int>(t) + 100);
+    rig.frame(defaultScene());
+    const std::pair<const char*, int> flagCounts[] = {
+        {"turbohdrFlagCnt", 165},   {"ainrFlagCnt", 129},       {"mergeHdrFlagCnt", 159},
+        {"coupleHdrFlagCnt", 137},  {"frontNightFlagCnt", 124}, {"superNightFlagCnt", 111},
+        {"mfnrFlagCnt", 174 + 123}, {"hybridrawFlagCnt", 169},  {"yuvsrFlagCnt", 113},
+    };
+    for (const auto& [name, expected] : flagCounts) {
+        int32_t v = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
+        EXPECT_EQ(v, expected) << name;
+    }
+    for (auto& c : inFlight) c.store(0);
     // An all-zero sensor mask restores the last non-zero one.
     rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 1, 1, 0}));
     rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0, 0}));
