@@ -112,6 +112,7 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         bool halFlicker = false;
         long memory = 4000000;
         bool enabled;
+        const char* memoryParams = "[\"1\", \"2000\"]";  // nullptr: not configured
     } const cases[] = {
         {"window low end", 2000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true},
         {"window high end", 9000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true},
@@ -129,6 +130,7 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         {"flicker mode", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, 1, true, 4000000, true},
         {"no platform tags", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, true, 4000000, false},
         {"low memory", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 1000, false},
+        {"no memory, default threshold", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 0, true, nullptr},
         {"2DOL short exposure", 20000000, DIZ_FMT_NV21, 5, nullptr, "capture_feature_type", "50", -1, -1, false, 4000000, true},
         {"no 2DOL", 20000000, DIZ_FMT_NV21, 5, nullptr, "capture_feature_type", "49", -1, -1, false, 4000000, false},
     };
@@ -136,7 +138,7 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonInts("com.tavro.diz.params.antibanding", {2000000, 9000000, 3});
-        DIZJsonParser::setJsonValue("com.tavro.antibanding.low.memory.params", "[\"1\", \"2000\"]");
+        if (c.memoryParams != nullptr) DIZJsonParser::setJsonValue("com.tavro.antibanding.low.memory.params", c.memoryParams);
         if (c.halFlicker) DIZJsonParser::setJsonInts("com.tavro.antibanding.hal.detect.flicker", {1});
         DizHostAnswers::setSystemMemInfo("MemAvailable", c.memory);
         dizandroid::clearProperties();

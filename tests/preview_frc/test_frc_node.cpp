@@ -5,22 +5,28 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
 #include "DIZSurfaceBuffer.h"
 #include "DIZTunelo.h"
+#include "DirFiles.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
 #include "frc/APSFRCNode.h"
 #include "NodeStream.h"
 
@@ -60,6 +66,9 @@ protected:
         buffers.clear();
         android::DizSurfaceBufScript::reset();
         android::APSFRCNode::setMotionCheckIntervalMs(30);
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        for (const std::string& n : testutil::dirFiles(dumpFolder())) ::remove((dumpFolder() + n).c_str());
         root->restore(kFrcSo);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
@@ -136,6 +145,7 @@ protected:
             if (h.call == call) out.push_back(h);
         return out;
     }
+    static std::string dumpFolder() { return dizfs::devicePath(android::DIZDump::getDumpPath()); }
     static uint8_t lumaAt(void* b) { return DizHostBuffers::planeRow(b, 0, kH / 2)[kW / 2]; }
     template <typename Pred>
     static bool waitFor(Pred pred) {
@@ -298,10 +308,11 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         int accelerometerUse;
         const char* accelerometer;
         bool moves;
+        const char* sensorLine;  // nullptr: the sensor is not asked
     } const cases[] = {
-        {"still device, square moves", 1, "0,0,9.8", true},
-        {"device moving", 1, "3,3,9.8", false},
-        {"accelerometer unused", 0, "0,0,9.8", false},
+        {"still device, square moves", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]"},
+        {"device moving", 1, "3,3,9.8", false, "sensor data [3.000000], [3.000000], [9.800000]"},
+        {"accelerometer unused", 0, "0,0,9.8", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,6 +349,8 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
         const bool deviceMoving = std::find(infos.begin(), infos.end(), "device is moving") != infos.end();
         EXPECT_EQ(deviceMoving, std::string(c.accelerometer) == "3,3,9.8");
+        if (c.sensorLine != nullptr)
+            EXPECT_TRUE(std::find(infos.begin(), infos.end(), c.sensorLine) != infos.end()) << c.sensorLine;
         frames.clear();
     }
 }
@@ -352,10 +365,28 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     // frames each), 29 records after it.
     constexpr int kWrites = 29 + (1 + 7 * 4) + 7 * 32 + 29;
     const std::vector<void*> encoder = encoderBuffers(kWrites);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.frc.dumpEnable", "1");
     EXPECT_EQ(node->doCancel(nullptr), 0);
     frc()->waitConversion();
     const auto writes = calls("returnSurfaceOutBuffer");
     ASSERT_EQ(writes.size(), size_t(kWrites));
+    // Each source record is dumped, every frame of its buffer, under the timestamp of its first
+    // write: records 1..29 one write each, the window's first record 1, the next seven 32 each.
+    std::set<std::string> dumpNames;
+    for (int i = 0; i < 29; ++i) dumpNames.insert(std::to_string(writes[size_t(i)].timestamp));
+    for (int k = 0; k < 8; ++k) dumpNames.insert(std::to_string(writes[size_t(29 + (k == 0 ? 0 : 29 + 32 * (k - 1)))].timestamp));
+    for (int i = kWrites - 29; i < kWrites; ++i) dumpNames.insert(std::to_string(writes[size_t(i)].timestamp));
+    ASSERT_EQ(dumpNames.size(), 66u);
+    const std::vector<std::string> dumps = testutil::dirFiles(dumpFolder());
+    EXPECT_EQ(dumps.size(), 66u * 8u);
+    std::set<std::string> dumped;
+    for (const std::string& n : dumps) {
+        // "IMG<date>_<time>_<ms>_<name>_<frame>_16x8_3.yuv"
+        ASSERT_EQ(n.rfind("IMG", 0), 0u) << n;
+        dumped.insert(n.substr(23, n.find('_', 23) - 23));
+    }
+    EXPECT_EQ(dumped, dumpNames);
     for (size_t i = 1; i < writes.size(); ++i) ASSERT_EQ(writes[i].timestamp - writes[i - 1].timestamp, 4166666) << i;
     for (const auto& w : writes) EXPECT_EQ(w.node, "preview_video_frc");
     EXPECT_EQ(lumaAt(encoder[0]), frcLuma(1, 0, 8));

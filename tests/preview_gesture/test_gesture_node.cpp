@@ -136,6 +136,26 @@ TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
     }
 }
 
+TEST_F(GestureNode, ModelsAreSetByTypeInTableOrder) {
+    start();
+    ASSERT_NE(untilReady(discs({}), nullptr), nullptr);
+    const std::vector<std::pair<int, std::string>> models = {
+        {1, "/odm/etc/camera/gesture/tt_hand_det_v11.0.model"},
+        {2, "/odm/etc/camera/gesture/tt_hand_box_reg_v12.0.model"},
+        {4, "/odm/etc/camera/gesture/tt_hand_gesture_v11.1.model"},
+        {8, "/odm/etc/camera/gesture/tt_hand_kp_v6.0.model"},
+        {64, "/odm/etc/camera/gesture/tt_hand_lr_v3.0.model"},
+        {256, "/odm/etc/camera/gesture/tt_hand_shouxinbei_v1.0.model"},
+    };
+    std::vector<std::string> want;
+    for (const auto& [type, path] : models)
+        want.push_back("bef_effect_ai_hand_detect_setmodel(ptr, " + std::to_string(type) + ", \"" + path + "\")");
+    std::vector<std::string> got;
+    for (const std::string& l : NodeTestRoot::journal("libeffect_custom"))
+        if (l.rfind("bef_effect_ai_hand_detect_setmodel(", 0) == 0) got.push_back(l);
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(GestureNode, LowLightThinning) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture.skip.frame", "[3, 350]");
     start();
@@ -229,6 +249,14 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
     EXPECT_EQ(driver->runFrame(&g->data).status, 0);
     EXPECT_EQ(gesture(*g), "(none)");
+    // The conversion buffer's lock fails (the second lock, after the input's): not detected, status 0.
+    auto h = frame(11, discs({{30, 24}}), DIZ_FMT_P010);
+    const size_t detects = NodeTestRoot::countCalls("libeffect_custom", "detect ");
+    DizHostBuffers::failNthLock(2);
+    EXPECT_EQ(driver->runFrame(&h->data).status, 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(gesture(*h), "(none)");
+    EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "detect "), detects);
 }
 
 // A create that fails but hands back a handle: frames pass for the node's life and the
