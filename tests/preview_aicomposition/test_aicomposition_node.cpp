@@ -128,6 +128,7 @@ TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
     EXPECT_EQ(f.f->data.inputImages[0].imageBuffer, output);
     EXPECT_TRUE(node->cachedSubjects().empty()) << "no state touched";
     EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(node->doInit(nullptr), -22);
     Frame on(2);
     EXPECT_TRUE(node->getEnable(on.open().data()));
 }

@@ -384,6 +384,25 @@ TEST_F(AiCompositionRules, MotionOfTheLeadingRectangle) {
     EXPECT_GE(d.stillCounter, 3);
 }
 
+// A fresh detector starts without motion evidence: its first call, against the zero record
+// (dt 33 ms), reports motion only above 30 pixels per second.
+TEST_F(AiCompositionRules, FirstMotionThresholdIsThirtyPixelsPerSecond) {
+    struct Case {
+        RectCoordinate_t rect;
+        bool moving;
+    } const cases[] = {
+        {{2, 1, 8, 2}, false},  // centre (6, 2): 0.15 x 6.32 / 0.033 = 28.7 per second
+        {{3, 1, 8, 2}, true},   // centre (7, 2): 33.1 per second
+    };
+    for (const Case& c : cases) {
+        android::MotionDetector d;
+        android::RectCoordinateData r;
+        r.time = {5, 0};
+        r.rect = c.rect;
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&d, r), c.moving) << text(c.rect);
+    }
+}
+
 TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     Frame f(1, 320, 240);
     android::CompositionMultiObject r = aicomp::record(

@@ -1,5 +1,7 @@
 // The scene node over frames: first-frame initialisation, HDR and moving bits and their rules,
 // drops, bypass, library failures, a second stream.
+#include <algorithm>
+
 #include "asd_fixture.h"
 
 namespace {
@@ -387,6 +389,38 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
     }
 }
 
+// The posture library's second interface (no own libraries, posture flag set): a posture-only
+// feature type clears the HDR switch of the process parameters; others leave both on. Comes
+// after AFailedDetectorInitIsReleasedWithTheTable: this library stays loaded once opened.
+TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
+    root->removeLibrary("libTAVROMotionDetection.so");
+    root->removeLibrary("libHDRDetection.so");
+    root->useVariant("vd-v2", "libVDPostureDetection.so");
+    struct Case {
+        const char* feature;
+        const char* process;
+    } const cases[] = {{"49", "process posture=1 hdr=0 "}, {"0", "process posture=1 hdr=1 "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feature);
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        ASSERT_EQ(probe().generation(), 1);
+        standin_journal_clear("libVDPostureDetection");
+        auto f1 = frame(1, brightOverDark);
+        f1->setParam("capture_feature_type", c.feature);
+        f1->setParam("zoom_ratio", "2.0");
+        run(*f1);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", c.process), 1u);
+        stop();
+    }
+    root->restore("libTAVROMotionDetection.so");
+    root->restore("libHDRDetection.so");
+    root->restore("libVDPostureDetection.so");
+}
+
 // The posture/HDR generation by the libraries present and the posture flag; the AI scene
 // version from the leading number of the library's version text; the HDR threshold properties.
 TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
@@ -399,6 +433,7 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
         const char* th2;
         int generation, version, threshold, faceThreshold;
         bool fromProp;
+        const char* versionLine;  // the info line of the AI scene version, when checked
     } const cases[] = {
         {"both own libraries", true, true, "[1.0, 1.0, 0.0]", "3_AISD", nullptr, nullptr, 3, 2, 20, 110, false},
         {"HDR library only", false, true, "[1.0, 1.0, 1.0]", "2_AISD", nullptr, nullptr, 2, 1, 20, 110, false},
@@ -406,6 +441,8 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
         {"posture flag clear", false, false, "[1.0, 1.0, 0.0]", "AISD_3", nullptr, nullptr, 0, 0, 20, 110, false},
         {"first threshold alone", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "30", nullptr, 3, 2, 30, 110, false},
         {"face threshold", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "0", "90", 3, 2, 20, 90, true},
+        {"version without an underscore", true, true, "[1.0, 1.0, 0.0]", "4.2.20240305", nullptr, nullptr, 3, 2, 20,
+         110, false, "AI_SCENE_VERSION: 4.2.20240305, aiSceneVersion: 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,10 +455,15 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
         if (c.th2 != nullptr) dizandroid::setProperty("vendor.camera.asd.vd_th2", c.th2);
         script("[]", c.versionText);
         auto f0 = frame(0, grey);
+        log.take();
         start(*f0);
         run(*f0);
         EXPECT_EQ(probe().generation(), c.generation);
         EXPECT_EQ(probe().version(), c.version);
+        if (c.versionLine != nullptr) {
+            const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_ASD");
+            EXPECT_EQ(std::count(infos.begin(), infos.end(), c.versionLine), 1);
+        }
         ASSERT_NE(probe().table(), nullptr);
         EXPECT_EQ(probe().table()->vd_hdr_threshold, c.threshold);
         EXPECT_EQ(probe().table()->vd_hdr_threshold_face, c.faceThreshold);
