@@ -519,6 +519,7 @@ int APSASDNode::doASDInit(AlgoPreviewProcessData* frame) {
             const char* text = m_aisdLib.AISceneGetVersion();
             const int number = asdtext::versionNumber(text);
             aiSceneVersion = number > 2 ? 2 : (number == 2 ? 1 : 0);
+            // The version line gives the library's whole text; the cut at the first "_" only reads the number.
             DIZ_LOGI(ALGO_ASD, "AI_SCENE_VERSION: %.*s, aiSceneVersion: %d", kVersionTextMax, text != nullptr ? text : "",
                      aiSceneVersion);
         }
