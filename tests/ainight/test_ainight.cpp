@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AiNightFixture.h"
+#include "LogMasks.h"
 
 using namespace android;
 using namespace aintest;
@@ -144,8 +145,11 @@ TEST_F(AiNightTest, RegisterBindsTheEngineTable) {
     EXPECT_EQ(journalCount("create config=0,3 dir=/odm/etc/camera/megvii/", kSiqLib), 1u);
     EXPECT_TRUE(siqHas("setup 0"));
     EXPECT_EQ(journalCount("process end", kSiqLib), 2u);
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(aiNightUnregister(nullptr), 0);
     EXPECT_TRUE(siqHas("release"));
+    EXPECT_EQ(linesAt(log.take(), "INFO", "ainight_un loadlib out"), 1u);
 }
 
 TEST_F(AiNightTest, GetInfoReportsTheMeanAndTheMemory) {

@@ -142,7 +142,8 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
 }
 
 // The library record: the base frame, the effective frames and the tuning row the ISO picks from
-// the sensor's table (rows at ISO 100, 400 and 800 whose values are ISO / 100).
+// the sensor's table (rows at ISO 100, 400 and 800 unless a case gives others, whose values are
+// ISO / 100).
 // The frame counts byte: used | 16 x given, low 8 bits; version 6 first holds each count to 15.
 TEST(BlurlessProcess, FrameCountsByteOfTheBaseFrame) {
     struct Case {
@@ -168,19 +169,22 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
         std::vector<Entry> extra;
         std::string ref;  // "ref_frame_index", "" for none
         std::string expected;
+        std::vector<int> isos = {100, 400, 800};  // the table's rows
     };
     const std::vector<Case> cases = {
         {4, {}, "", "base -1 effective 10 lnr 4.0"},
         {4, {vendorInt("com.tavro.BracketMode", 1)}, "2", "base 2 effective 4 lnr 4.0"},
         {5, {}, "3", "base 3 effective 8 lnr 4.0"},
         {6, {}, "", "base -1 effective 8 lnr 4.0"},
+        // Every row above the capture's ISO 400: the row at the starting index, 0.
+        {4, {}, "", "base -1 effective 10 lnr 8.0", {800, 1600, 3200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version));
         const auto lines = inVersion(c.version, [&](Session& s) {
             const int width = c.version == 6 ? 57 : 46;
             std::string table = "[3";
-            for (int iso : {100, 400, 800}) {
+            for (int iso : c.isos) {
                 for (int i = 0; i < width; ++i)
                     table += ", " + std::to_string(i == 2 ? iso : (i < 2 ? 0 : iso / 100));
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterFixture.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -45,6 +46,31 @@ TEST_F(FilterTuningTest, OnlyAnElevenValueEntryReplacesTheBlock) {
         EXPECT_EQ(filterGetInfoFuncPolarr(&info), 0);
         EXPECT_EQ(info.processTimeEstimate, c.taken ? 45 : 20);
     }
+}
+
+// Register prints the block read only while the host's switch and the dump property are on.
+TEST_F(FilterTuningTest, RegisterPrintsTheBlockWhenAsked) {
+    ASSERT_EQ(DIZJsonParser::setJsonInts(filtertuning::kTuningKey, {1, 30, 60, 2048, 1536, -50, 10, 20, 30, -40, 50}), 0);
+    const char* const print[] = {
+        "======== filter json param ========",
+        "s_JsonParamsFilter.paramCfgNum = 1",
+        "s_JsonParamsFilter.estimateTime = 30",
+        "s_JsonParamsFilter.processTime = 60",
+        "s_JsonParamsFilter.inputStrideMax = 2048",
+        "s_JsonParamsFilter.inputScanlineMax = 1536",
+        "s_JsonParamsFilter.mFilterparams[0] = [-50, 10, 20, 30, -40, 50]",
+    };
+    dizandroid::setProperty("vendor.camera.diz.dumpFilterParam", "1");
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        g_PropEnableFlag = on;
+        LogCapture log;
+        ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : print) EXPECT_EQ(linesAt(lines, "INFO", line), on ? 1u : 0u) << line;
+        dofilterUnregister(request.get(), 0);
+    }
+    dizandroid::clearProperties();
 }
 
 TEST(FilterGetInfo, EstimateMovesHalfwayAndMemoryStopsAtTheLimit) {

@@ -17,6 +17,8 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "maskrefine/Tonetune.h"
 #include "maskrefine/VimoMaskRefine.h"
 
@@ -239,6 +241,7 @@ TEST(MaskToneTest, CurveRowsEnds) {
 // The AIDL snapshot source: the ISP rectangle in mask pixels (halved for a rear camera) fitted
 // to the crop's aspect about its centre; refused while the mask status holds a failure.
 TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
+    LogMasksOn masks;
     DIZVendorTagMap tags;
     DIZVendorTags::registerTag("com.tavro.isAIDLsnapshot", TYPE_INT32);
     DIZVendorTags::fillVendorTagMap(tags);
@@ -248,12 +251,15 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         int32_t status;
         int result;
         std::vector<int32_t> rect;
+        const char* before;  // the rectangle and the fitted size ahead of the fit
     } cases[] = {
         // (20, 10)-(320, 110) is wider than 2:1: 200 of its 300 columns, centred.
-        {"wider than the crop", {40, 20, 640, 220}, 0, 0, {70, 10, 270, 110}},
+        {"wider than the crop", {40, 20, 640, 220}, 0, 0, {70, 10, 270, 110},
+         "before adjust Crop left/top - right/bottom: (20/10,320/110), adjWidth: 200"},
         // (20, 10)-(220, 210) is taller: 100 of its 200 rows, centred.
-        {"taller than the crop", {40, 20, 440, 420}, 0, 0, {20, 60, 220, 160}},
-        {"a failed mask", {40, 20, 640, 220}, 2, 22, {}},
+        {"taller than the crop", {40, 20, 440, 420}, 0, 0, {20, 60, 220, 160},
+         "before adjust Crop left/top - right/bottom: (20/10,220/210), adjHeight: 100"},
+        {"a failed mask", {40, 20, 640, 220}, 2, 22, {}, nullptr},
     };
     android::setPlatform(1);
     for (const Case& c : cases) {
@@ -280,10 +286,12 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         MaskCropInputs in;
         in.cropWidth = 400;
         in.cropHeight = 200;
+        LogCapture log;
         EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), c.result);
         if (c.result == 0) {
             EXPECT_EQ(info.downScale, 2);
             EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}), c.rect);
+            EXPECT_EQ(linesAt(log.take(), "INFO", c.before), 1u);
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +169,33 @@ TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
     EXPECT_EQ(tavroSegmentProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentPreProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentGetInfoFunc(&info), -1);
+}
+
+// Each entry of the node refuses a null request with 22 and one error line, the init state kept.
+TEST_F(Segment, NodeEntriesRefuseANullRequest) {
+    Request r;
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+    ASSERT_NE(node, nullptr);
+    const AlgoInitStatus state = node->GetInitState();
+    TavroSeg_InitParams init{};
+    const std::pair<const char*, std::function<int()>> entries[] = {
+        {"init", [&] { return node->init(nullptr); }},
+        {"tavroSegPrepareInitParam", [&] { return node->tavroSegPrepareInitParam(nullptr, init); }},
+        {"tavroSegmentProcess", [&] { return node->tavroSegmentProcess(nullptr); }},
+        {"tavroSegmentPreProcess", [&] { return node->tavroSegmentPreProcess(nullptr); }},
+        {"segmentProcess", [&] { return node->segmentProcess(nullptr); }},
+        {"segmentProcessPortrait", [&] { return node->segmentProcessPortrait(nullptr, TAVRO_SEG_STAGE_ONE); }},
+    };
+    for (const auto& [name, call] : entries) {
+        SCOPED_TRACE(name);
+        logs.take();
+        EXPECT_EQ(call(), 22);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "Input param is null!"), 1u);
+        EXPECT_EQ(node->GetInitState(), state);
+    }
+    EXPECT_TRUE(journalWith("run ").empty());
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
 TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
