@@ -18,7 +18,20 @@ using fbtest::k3DLib;
 using fbtest::kArcLib;
 using fbtest::kEyeLib;
 
-class FbStages : public fbtest::StageBench {};
+class FbStages : public fbtest::StageBench {
+protected:
+    // One init and process of a fresh stage S over the bench's records; the library's journal of it.
+    template <typename S>
+    std::vector<std::string> runOnce(const char* lib) {
+        standin_journal_clear(lib);
+        S stage(&config);
+        snapshotInitParam_t init = initRecord();
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        stage.process(&p);
+        return lines(lib);
+    }
+};
 
 TEST(FbSoftenRemap, TableOfSoftenLevels) {
     const struct {
@@ -38,30 +51,18 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
                  {5, 1, 3, "depouch words=3,0,1,0 face=0 count=1", 1, "deblemish words=5,0,1,0 face=-1"},
                  {1, 0, 1, "depouch words=1,0,0,0 face=0 count=1", 1, "deblemish words=1,0,0,0 face=-1"}};  // level 1 runs
     for (const Case& c : cases) {
-        standin_journal_clear(kArcLib);
         params[0].value[kFbDeblemish] = c.deblemish;
         params[0].value[kFbProtectTilak] = c.tilak;
         params[0].value[kFbDepouch] = c.depouch;
-        ArcDeblemishDepouchProcess stage(&config);
-        snapshotInitParam_t init = initRecord();
-        stage.init(&init);
-        snapshotProcessParam_t p = proc();
-        stage.process(&p);
-        const auto j = lines(kArcLib);
+        const auto j = runOnce<ArcDeblemishDepouchProcess>(kArcLib);
         EXPECT_EQ(countContaining(j, c.depouchLine), 1);
         EXPECT_EQ(countContaining(j, c.deblemishLine), c.deblemishCalls);
         EXPECT_EQ(countContaining(j, "reset face 0 rect=8,8,40,40"), 1);
     }
     // A soften call after a bright call of the same face.
-    standin_journal_clear(kArcLib);
     params[0].value[kFbSkinSoften] = 33.9f;
     params[0].value[kFbSkinWhiten] = 10.0f;
-    ArcSoftenWhitenProcess stage(&config);
-    snapshotInitParam_t init = initRecord();
-    stage.init(&init);
-    snapshotProcessParam_t p = proc();
-    stage.process(&p);
-    const auto j = lines(kArcLib);
+    const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
     EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
     EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
 }
@@ -73,16 +74,14 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
     } rows[] = {{50, "soften words=44,20,0,0 face=-1 count=-1"}, {100, "soften words=65,20"}, {120, nullptr},
                 {30, "soften words=35,20"}};
     for (const auto& r : rows) {
-        standin_journal_clear(kArcLib);
         params[0].value[kFbSkinSoften] = r.soften;
-        ArcSoftenDeblemishDepouchProcess stage(&config);
-        snapshotInitParam_t init = initRecord();
-        stage.init(&init);
-        snapshotProcessParam_t p = proc();
-        stage.process(&p);
-        EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_ProcessSkinSoften("), r.line != nullptr ? 1 : 0);
-        if (r.line != nullptr) EXPECT_EQ(countContaining(lines(kArcLib), r.line), 1) << r.soften;
+        const auto j = runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib);
+        EXPECT_EQ(countContaining(j, "VERID_IMAGE_ProcessSkinSoften("), r.line != nullptr ? 1 : 0);
+        if (r.line != nullptr) EXPECT_EQ(countContaining(j, r.line), 1) << r.soften;
     }
+    // The soften-only stage softens the whole image with its level as given.
+    params[0].value[kFbSkinSoften] = 50;
+    EXPECT_EQ(countContaining(runOnce<ArcSoftenProcess>(kArcLib), "soften words=50,20,0,0 face=-1 count=-1"), 1);
     // The deblemish-depouch stage stops at once without a face.
     standin_journal_clear(kArcLib);
     ArcDeblemishDepouchProcess stage(&config);
@@ -208,6 +207,27 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         char text[96];
         std::snprintf(text, sizeof(text), "featureFlag=0x%X soften=%d whiten=%d", r.flag, r.softenType, r.whitenType);
         EXPECT_EQ(countContaining(lines(k3DLib), text), 1) << text;
+    }
+}
+
+TEST_F(FbStages, ThreeDShaderFolderOnlyForTheStagesThatHaveOne) {
+    const struct {
+        ProcessDecrator* stage;
+        const char* shader;
+    } rows[] = {{new DIZBeautyAllProcess(&config), "/odm/etc/camera/pfb_bin/"},
+                {new DIZBeautySoftenWhiten(&config), "/odm/etc/camera/pfb_bin/"},
+                {new DIZBeautyParallelProcess(&config), "/odm/etc/camera/pfb_bin/"},
+                {new DIZBeautyWithoutSoften(&config), "null"},
+                {new DIZBeautyWithoutSoftenWhiten(&config), "null"},
+                {new DIZBeautyWithoutDeblemishDepouchEyeEnhance(&config), "null"},
+                {new DIZBeautyWithoutDeblemishDepouch(&config), "null"}};
+    for (const auto& r : rows) {
+        standin_journal_clear(k3DLib);
+        snapshotInitParam_t init = initRecord();
+        r.stage->init(&init);
+        EXPECT_EQ(countContaining(lines(k3DLib), std::string(" shader=") + r.shader + " format=5"), 1)
+            << typeid(*r.stage).name();
+        delete r.stage;
     }
 }
 

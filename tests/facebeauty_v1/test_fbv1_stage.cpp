@@ -335,6 +335,22 @@ TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
     stage_->process(&record_);
     EXPECT_EQ(files("processFailed"), 9);
+    // The per-face arrays of the two faces: one 32-bit value a face for gender and race.
+    auto bytesOf = [&folder](const std::string& name) -> long long {
+        long long size = -1;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                struct stat st {};
+                if (std::string(e->d_name).find("[" + name + "]") != std::string::npos &&
+                    ::stat((folder + "/" + e->d_name).c_str(), &st) == 0)
+                    size = st.st_size;
+            }
+            closedir(d);
+        }
+        return size;
+    };
+    EXPECT_EQ(bytesOf("RiveDezoduZur__processImage__pInputParam_gender"), 2 * 4);
+    EXPECT_EQ(bytesOf("RiveDezoduZur__processImage__pInputParam_race"), 2 * 4);
     root_.writeControl(fbv1test::kLib, "{\"status\": {\"setInitParameters\": 5}}");
     SkinMaskData mask{frame_.luma(), nullptr, 96, 64, 96, 64};
     record_.skinMaskData = &mask;

@@ -83,6 +83,9 @@ TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
     EXPECT_EQ(b.snapFaceFFdData.landmarks[1].flag[295], 1);  // point 284 at (237, 135)
     for (int k = 71; k <= 81; ++k) EXPECT_EQ(b.snapFaceFFdData.landmarks[1].flag[k], 0);
     // Attributes in block order; the second face's box takes in the occluder.
+    EXPECT_EQ(countContaining(journal(kSdk),
+                              "cv_face_create_attribute_detector: model /odm/etc/camera/gasryuv_1.2_wp.model,"),
+              1);
     EXPECT_EQ(b.snapFaceAttrData.age[0], 25);
     EXPECT_EQ(b.snapFaceAttrData.gender[1], 90);
     EXPECT_EQ(b.snapFaceAttrData.skinLuma[0], kMarker);

@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_fixture.h"
+#include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/skindetect/SkinDetect.h"
 
 using namespace facetest;
@@ -142,6 +143,36 @@ TEST_F(SkinDetect, FailedRegistrationsHoldNothing) {
     }
     EXPECT_EQ(messages, 2);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+}
+
+// The serial skin handle ends before the detector without a face object, a face result or a face,
+// each with its line.
+TEST_F(SkinDetect, HandleStopsWithoutFaceObjectResultOrFace) {
+    FaceHandleInfo_t handleInfo{};
+    handleInfo.debugLevel = 4;
+    SkinDetectHandle handle(&handleInfo);
+    ASSERT_NE(face.mFfdResultWithFaceNum, nullptr);
+    FfdResultWithFaceNum* result = face.mFfdResultWithFaceNum;
+    struct Row {
+        TzFaceInfo* f;
+        FfdResultWithFaceNum* result;
+        const char* line;
+        int status;
+    } rows[] = {{nullptr, result, "faceInfo is NULL!", -1},
+                {&face, nullptr, "mFfdResultWithFaceNum is NULL!", -1},
+                {&face, result, "faceNum is 0, return", 0}};
+    for (const Row& r : rows) {
+        face.mFfdResultWithFaceNum = r.result;
+        LogCapture log;
+        EXPECT_EQ(handle.detect(r.f), r.status) << r.line;
+        const std::string end = std::string("]: ") + r.line;
+        int found = 0;
+        for (const LogLine& l : log.take())
+            found += l.text.rfind("[detect][", 0) == 0 && l.text.size() > end.size() &&
+                     l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
+        EXPECT_EQ(found, 1) << r.line;
+    }
+    face.mFfdResultWithFaceNum = result;
 }
 
 TEST_F(SkinDetect, ProcessFailureAndMaskDump) {

@@ -12,6 +12,7 @@
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "LogMasks.h"
 #include "StandinJournal.h"
 #include "singleportrait/ipu/VimoSinglePortraitIPU.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
@@ -206,6 +207,7 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
 }
 
 TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
+    LogMasksOn masks;  // the info lines of the local HDR handle
     holder_->setValue("origin_image_width", "24");
     holder_->setValue("origin_image_height", "16");
     holder_->setValue("renderMode", "1");
@@ -222,6 +224,13 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     const long id = holder_->get<long>("front_blur:process:linear_mask_result:BITMAP_OBJECT", 0);
     ASSERT_NE(id, 0);
     EXPECT_EQ(DizAppBitmaps::bytes(id).size(), 12u * 8 * 4);
+    EXPECT_TRUE(logged("init handle, initRes: 0"));
+    // A local HDR handle that cannot be made ends the call with its status.
+    root_.writeControl(kLib, "{\"fail_init_type\": 6}");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -3);
+    EXPECT_TRUE(logged("init handle, initRes: -3"));
+    EXPECT_TRUE(logged("localhdr init failed! ret: -3"));
+    root_.removeControl(kLib);
     // renderMode 0: the mask step is skipped.
     holder_->setValue("renderMode", "0");
     holder_->removeValue("front_blur:process:linear_mask_result:BITMAP_OBJECT");
