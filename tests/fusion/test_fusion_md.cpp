@@ -49,17 +49,19 @@ std::vector<uint8_t> bufferBytes(const void* buffer) {
     return b;
 }
 
-// Slot `slot` in a new NV21 buffer twice as high, its first bytes the former buffer's, the rest
-// 0x5A.
-void doubleHeight(AlgoProcessData& pd, int slot) {
+// Slot `slot` in a new NV21 buffer `height` rows high, its first bytes the former buffer's (as
+// many as fit), the rest 0x5A.
+void reheight(AlgoProcessData& pd, int slot, int height) {
     const std::vector<uint8_t> former = bufferBytes(pd.dizInputBuff[slot].imageBuffer);
     DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[slot].imageBuffer);
     void* buffer = nullptr;
-    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, 2 * kH, 17, &buffer, 0x20003, "test", __LINE__), 0);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, static_cast<uint32_t>(height), 17, &buffer, 0x20003, "test",
+                                                  __LINE__),
+              0);
     pd.dizInputBuff[slot].imageBuffer = buffer;
     std::vector<uint8_t> bytes(bufferBytes(buffer).size(), 0x5A);
-    ASSERT_GT(bytes.size(), former.size());
-    std::copy(former.begin(), former.end(), bytes.begin());
+    std::copy(former.begin(), former.begin() + static_cast<std::ptrdiff_t>(std::min(former.size(), bytes.size())),
+              bytes.begin());
     ASSERT_TRUE(DizHostBuffers::write(buffer, 0, bytes.data(), bytes.size()));
 }
 
@@ -119,7 +121,7 @@ TEST_F(FusionMd, TheCopyOverThePickedFrameStopsAtTheSmallerBuffer) {
     for (int larger : {4, 0}) {
         SCOPED_TRACE(larger == 4 ? "larger picked frame" : "larger frame 0");
         AlgoProcessData& pd = burst(6);
-        doubleHeight(pd, larger);
+        reheight(pd, larger, 2 * kH);
         const std::vector<uint8_t> before = bufferBytes(pd.dizInputBuff[4].imageBuffer);
         base = 2;
         ASSERT_EQ(run(pd, base), 0);
@@ -128,6 +130,12 @@ TEST_F(FusionMd, TheCopyOverThePickedFrameStopsAtTheSmallerBuffer) {
         want.insert(want.end(), before.begin() + static_cast<std::ptrdiff_t>(denoised.size()), before.end());
         EXPECT_TRUE(bufferBytes(pd.dizInputBuff[4].imageBuffer) == want);
     }
+    // Only frame 0 gives the output its size: a smaller frame 1 leaves the copy whole.
+    AlgoProcessData& pd = burst(6);
+    reheight(pd, 1, kH / 2);
+    base = 2;
+    ASSERT_EQ(run(pd, base), 0);
+    EXPECT_TRUE(bufferBytes(pd.dizInputBuff[4].imageBuffer) == denoised);
 }
 
 TEST_F(FusionMd, FormatCodes) {

@@ -209,6 +209,34 @@ TEST_F(SourceStage, UsesTheHandedOffSummaryWithoutFreeingIt) {
     EXPECT_EQ(GetPresetGammaFP32::journal()[0], "faceNum=2 lux=777 faceLightRatio=0 cameraMode=4 processMode=1");
 }
 
+// An address whose block is smaller than a summary record is no hand-off: the stage gathers its own.
+TEST_F(SourceStage, ABlockTooSmallForASummaryIsNotTaken) {
+    Request r(16, 8);
+    r.source();
+    void* small = DIZMemTrace::Native::calloc(1, 8, "test", __LINE__);
+    r.param("hybridRawMetadata", address(small));
+    r.pd().enabledAlgoList.push_back(static_cast<AlgoType>(69));
+    r.processType(72);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_FALSE(logged("getHDRMetadata FOR HR!"));
+    EXPECT_TRUE(logged("getHDRMetadata not HR!"));
+}
+
+// The stage's own summary block is its first native block: without it the stage fails before the
+// library and leaves nothing behind.
+TEST_F(SourceStage, AMissingSummaryBlockFailsTheStage) {
+    Request r(16, 8);
+    r.source();
+    r.processType(72);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    const int status = hdrTransformProcess(&r.pd());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, -1);
+    EXPECT_TRUE(logged("com.tavro.SensorName: "));
+    EXPECT_FALSE(logged("getHDRMetadata not HR!"));
+    EXPECT_EQ(journalCount("process "), 0u);
+}
+
 // A preset that writes nothing (a scene outside every tuned range) leaves a 4i ramp, not garbage.
 TEST_F(SourceStage, AnUnwrittenPresetTableBecomesARamp) {
     GetPresetGammaFP32::setWritesNothing(true);

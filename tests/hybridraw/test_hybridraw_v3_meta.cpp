@@ -462,6 +462,22 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
                       std::to_string(g[3]),
                   c.region);
     }
+    // The closing line names the region, its size, the frame, the base frame and the picture.
+    {
+        LogMasksOn masks;
+        Staged s(2, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(1);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        s.r.params().setValue("picture_title", "IMG_7");
+        const int32_t rect[4] = {13, 6, 41, 29};
+        std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
+        LogCapture log;
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 1, 0), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "final cropRegion: [16, 8, 56, 36], width:40, height:28, index:1, baseIndex:0, picture:IMG_7 "),
+                  1u);
+    }
     EXPECT_EQ(hybridrawUpdateCropRegion(nullptr, 0, 0), -1);
 }
 

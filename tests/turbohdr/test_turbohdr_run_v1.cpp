@@ -208,6 +208,8 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
         const char* sdkCrop;     // the SDK's crop rectangle (left, top, right, bottom), null: the whole image
         bool rearSelf;
         const char* expected;    // crop_type/crop_stage
+        int capMode = 0;
+        const char* operationMode = nullptr;  // "operation_mode", null: none
     };
     const std::vector<Case> cases = {
         {"type 0", 0, nullptr, "1", nullptr, false, "0/0"},
@@ -221,6 +223,8 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
         {"crop status 4 replaces the host's type", 5, "4", "1", nullptr, false, "4/16"},
         {"crop status 1 keeps the host's type", 5, "1", "1", nullptr, false, "5/256"},
         {"rear self-portrait", 0, nullptr, "1", nullptr, true, "3/16"},
+        // Platform 2, operation mode 0x8030, no size override and no iZoom: type 2 in place of the host's.
+        {"rear bokeh 0x8030 on platform 2", 5, nullptr, "1", nullptr, false, "2/1", 2, "32816"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -235,6 +239,8 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
             r->params().setValue(kCropTypeKey, std::to_string(k.hostType));
             r->params().setValue("zoom_ratio", k.zoom);
             if (k.rearSelf) r->params().setValue("rearSelfMode", "1");
+            if (k.capMode != 0) r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
+            if (k.operationMode != nullptr) r->params().setValue("operation_mode", k.operationMode);
             turboHdrRegisterV1(r->get());
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             s.note(r->params().getValue("crop_type") + "/" + r->params().getValue("crop_stage"));
