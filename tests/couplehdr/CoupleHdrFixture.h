@@ -7,6 +7,7 @@
 #include <cutils/properties.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <memory>

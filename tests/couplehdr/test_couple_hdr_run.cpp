@@ -219,6 +219,53 @@ TEST_F(CoupleHdrRun, GenerationTwoRunWithoutRegistrationBindsForItselfOnly) {
 
 namespace {
 
+TEST_F(CoupleHdrRun, TheTuningLinesNameEachLevelOnceInOrder) {
+    // After the sensor line, one info line for each level, in this order.
+    const std::vector<std::string> common = {"i32LuminDenoiseLevel", "i32ColorDenoiseLevel", "i32SharpLevel",
+                                             "i32RingNoiseLevel", "needNcf"};
+    struct Case {
+        int generation;
+        std::vector<std::string> rest;
+    } const cases[] = {
+        {2, {"i32ToneLength", "i32Brightness", "i32Saturation", "i32SceneType", "nFace"}},
+        {4, {"i32Contrast", "i32Brightness", "i32Saturation", "i32SceneType", "nFace", "i32MFNRIndex", "i32NorFrameNum"}},
+    };
+    const int platform = getPlatform();
+    setPlatform(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generation);
+        ASSERT_EQ(0, c.generation == 2 ? coupleHdrRegister_v2(nullptr) : coupleHdrRegister_v4(nullptr));
+        fresh({100, 200}, {1, 2}, {0, 0});
+        log_.take();
+        EXPECT_EQ(0, c.generation == 2 ? coupleHdrProcess_v2(request_.get()) : coupleHdrProcess_v4(request_.get()));
+        std::vector<std::string> bodies;
+        for (const LogLine& l : log_.take()) {
+            const size_t body = l.text.find("()  ");
+            if (l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos) bodies.push_back(l.text.substr(body + 4));
+        }
+        const auto named = [](const std::string& line, const std::string& name) {
+            return line.compare(0, name.size(), name) == 0 && line.size() > name.size() &&
+                   !std::isalnum(static_cast<unsigned char>(line[name.size()]));
+        };
+        auto at = std::find_if(bodies.begin(), bodies.end(),
+                               [](const std::string& b) { return b.rfind("sensorName:", 0) == 0; });
+        ASSERT_NE(bodies.end(), at);
+        std::vector<std::string> names = common;
+        names.insert(names.end(), c.rest.begin(), c.rest.end());
+        for (const std::string& name : names) {
+            EXPECT_EQ(1, std::count_if(bodies.begin(), bodies.end(), [&](const std::string& b) { return named(b, name); }))
+                << name;
+            const auto next = std::find_if(at, bodies.end(), [&](const std::string& b) { return named(b, name); });
+            EXPECT_NE(bodies.end(), next) << name << " after the line before it";
+            if (next != bodies.end()) at = next;
+        }
+        request_.reset();
+        if (c.generation == 2) coupleHdrUnregister_v2(nullptr);
+        else coupleHdrUnregister_v4(nullptr);
+    }
+    setPlatform(platform);
+}
+
 TEST_F(CoupleHdrRun, SimulationOverridesOfDebugBitOne) {
     struct Case {
         const char* iso;
