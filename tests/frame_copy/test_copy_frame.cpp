@@ -24,6 +24,22 @@ bool anyLineHas(const std::vector<LogLine>& lines, const std::string& text) {
     return false;
 }
 
+// Every log mask open (the copy's lines are at info level) while it captures.
+class InfoLog {
+public:
+    InfoLog() : saved_(g_dizInterfaceLogInfo) {
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (auto& group : g_dizInterfaceLogInfo.mask)
+            for (uint64_t& m : group) m = ~0ULL;
+    }
+    ~InfoLog() { g_dizInterfaceLogInfo = saved_; }
+    std::vector<LogLine> take() { return capture_.take(); }
+
+private:
+    DIZInterfaceLogInfo saved_;
+    LogCapture capture_;
+};
+
 class CopyFrame : public FrameCopyFixture {};
 
 }  // namespace
@@ -83,6 +99,7 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         SCOPED_TRACE(c.what);
         putFrame(4, kNv21Frame, c.tdataOn4, false);
         if (c.tdataOn5 || c.source == 5) putFrame(5, kNv21Frame, c.tdataOn5, false);
+        InfoLog log;
         ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 10, c.source, c.featureType, &req(), 0), 0);
         ASSERT_NE(slot(10).imageBuffer, nullptr);
         EXPECT_EQ(slot(10).frameId, slot(c.source).frameId);
@@ -92,6 +109,8 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         } else {
             ASSERT_NE(slot(10).tdataBuffer, nullptr);
             EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
+            EXPECT_TRUE(anyLineHas(log.take(), "copy tdataBuffer[" + std::to_string(c.expectFrom) +
+                                                   "] to tdataBuffer[10] success"));
         }
         TearDown();
         SetUp();
@@ -288,15 +307,13 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         for (int i : {0, 1, 2}) putFrame(i, kNv21Frame, false, false);
         c.setup(*this);
         const size_t buffers = outstandingBuffers();
-        const DIZInterfaceLogInfo savedMasks = g_dizInterfaceLogInfo;
-        g_dizInterfaceLogInfo.outputSwitch = 1;
-        for (auto& group : g_dizInterfaceLogInfo.mask)
-            for (uint64_t& m : group) m = ~0ULL;  // the slot listing is at info level
-        LogCapture log;
-        EXPECT_EQ(doCopyFrameItf(&req()), c.status);
-        g_dizInterfaceLogInfo = savedMasks;
+        std::vector<LogLine> lines;
+        {
+            InfoLog log;  // the slot listing is at info level
+            EXPECT_EQ(doCopyFrameItf(&req()), c.status);
+            lines = log.take();
+        }
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing copied";
-        const std::vector<LogLine> lines = log.take();
         if (c.errorLine != nullptr) EXPECT_TRUE(anyLineHas(lines, c.errorLine));
         EXPECT_EQ(anyLineHas(lines, "[after] 0/3"), c.slotLines);
         g_PropEnableFlag = false;
