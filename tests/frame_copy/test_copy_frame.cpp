@@ -11,6 +11,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "frame_copy_fixture.h"
 
@@ -23,22 +24,6 @@ bool anyLineHas(const std::vector<LogLine>& lines, const std::string& text) {
         if (l.text.find(text) != std::string::npos) return true;
     return false;
 }
-
-// Every log mask open (the copy's lines are at info level) while it captures.
-class InfoLog {
-public:
-    InfoLog() : saved_(g_dizInterfaceLogInfo) {
-        g_dizInterfaceLogInfo.outputSwitch = 1;
-        for (auto& group : g_dizInterfaceLogInfo.mask)
-            for (uint64_t& m : group) m = ~0ULL;
-    }
-    ~InfoLog() { g_dizInterfaceLogInfo = saved_; }
-    std::vector<LogLine> take() { return capture_.take(); }
-
-private:
-    DIZInterfaceLogInfo saved_;
-    LogCapture capture_;
-};
 
 class CopyFrame : public FrameCopyFixture {};
 
@@ -99,7 +84,8 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         SCOPED_TRACE(c.what);
         putFrame(4, kNv21Frame, c.tdataOn4, false);
         if (c.tdataOn5 || c.source == 5) putFrame(5, kNv21Frame, c.tdataOn5, false);
-        InfoLog log;
+        LogMasksOn masks;  // the copy's lines are at info level
+        LogCapture log;
         ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 10, c.source, c.featureType, &req(), 0), 0);
         ASSERT_NE(slot(10).imageBuffer, nullptr);
         EXPECT_EQ(slot(10).frameId, slot(c.source).frameId);
@@ -309,7 +295,8 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         const size_t buffers = outstandingBuffers();
         std::vector<LogLine> lines;
         {
-            InfoLog log;  // the slot listing is at info level
+            LogMasksOn masks;  // the slot listing is at info level
+            LogCapture log;
             EXPECT_EQ(doCopyFrameItf(&req()), c.status);
             lines = log.take();
         }
