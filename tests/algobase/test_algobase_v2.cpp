@@ -104,6 +104,23 @@ TEST_F(AdapterV2, VersionQuery) {
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "get_algo_api"));
 }
 
+TEST_F(AdapterV2, SymbolProbeLogsWhyItAnswersFalse) {
+    struct Case {
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {nullptr, "lib_path (nil)"},
+        {"/odm/lib64/libdiz_standin_missing.so",
+         "loadlibrary: /odm/lib64/libdiz_standin_missing.so failed reason = "},
+        {"/odm/lib64/libdiz_standin_missing.so", ",but doesn't affect program operation"},
+    };
+    for (const Case& c : cases) {
+        log.take();
+        EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(c.path, "getAlgoAPI"));
+        EXPECT_TRUE(AdapterLog::has(log.take(), c.line)) << c.line;
+    }
+}
+
 TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
     ProbeV2 algo;
     ASSERT_EQ(0, algo.loadAlgoAPI(kLibV2, "portrait"));

@@ -11,6 +11,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "frame_copy_fixture.h"
 
@@ -83,6 +84,8 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         SCOPED_TRACE(c.what);
         putFrame(4, kNv21Frame, c.tdataOn4, false);
         if (c.tdataOn5 || c.source == 5) putFrame(5, kNv21Frame, c.tdataOn5, false);
+        LogMasksOn masks;  // the copy's lines are at info level
+        LogCapture log;
         ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 10, c.source, c.featureType, &req(), 0), 0);
         ASSERT_NE(slot(10).imageBuffer, nullptr);
         EXPECT_EQ(slot(10).frameId, slot(c.source).frameId);
@@ -92,6 +95,8 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         } else {
             ASSERT_NE(slot(10).tdataBuffer, nullptr);
             EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
+            EXPECT_TRUE(anyLineHas(log.take(), "copy tdataBuffer[" + std::to_string(c.expectFrom) +
+                                                   "] to tdataBuffer[10] success"));
         }
         TearDown();
         SetUp();
@@ -288,15 +293,14 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         for (int i : {0, 1, 2}) putFrame(i, kNv21Frame, false, false);
         c.setup(*this);
         const size_t buffers = outstandingBuffers();
-        const DIZInterfaceLogInfo savedMasks = g_dizInterfaceLogInfo;
-        g_dizInterfaceLogInfo.outputSwitch = 1;
-        for (auto& group : g_dizInterfaceLogInfo.mask)
-            for (uint64_t& m : group) m = ~0ULL;  // the slot listing is at info level
-        LogCapture log;
-        EXPECT_EQ(doCopyFrameItf(&req()), c.status);
-        g_dizInterfaceLogInfo = savedMasks;
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;  // the slot listing is at info level
+            LogCapture log;
+            EXPECT_EQ(doCopyFrameItf(&req()), c.status);
+            lines = log.take();
+        }
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing copied";
-        const std::vector<LogLine> lines = log.take();
         if (c.errorLine != nullptr) EXPECT_TRUE(anyLineHas(lines, c.errorLine));
         EXPECT_EQ(anyLineHas(lines, "[after] 0/3"), c.slotLines);
         g_PropEnableFlag = false;

@@ -92,7 +92,7 @@ TEST_F(CopyGroup, StaysInsideTheSlots) {
         int start;
         std::vector<int> selected;  // ref 0: the farthest frames first
     };
-    for (const Case& c : {Case{21, 23, {20}}, Case{22, 24, {}}, Case{23, 25, {}}}) {
+    for (const Case& c : {Case{-2, 0, {}}, Case{21, 23, {20}}, Case{22, 24, {}}, Case{23, 25, {}}}) {
         SCOPED_TRACE(c.frameNum);
         frames(c.frameNum);
         ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);

@@ -94,6 +94,9 @@ TEST_P(RowIdenticalCopy, CopiesImageAndTdataRowByRow) {
     EXPECT_TRUE(rowsEqual(srcTdata, copyTdata));
     EXPECT_EQ(DizHostBuffers::lockCount(srcImage), 0);
     EXPECT_EQ(DizHostBuffers::lockCount(copyImage), 0);
+    // The source is unlocked first, then the copy.
+    EXPECT_LT(DizHostBuffers::lastUnlockOrder(srcImage), DizHostBuffers::lastUnlockOrder(copyImage));
+    EXPECT_LT(DizHostBuffers::lastUnlockOrder(srcTdata), DizHostBuffers::lastUnlockOrder(copyTdata));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RowIdenticalCopy, ::testing::ValuesIn(allCases()), caseName);

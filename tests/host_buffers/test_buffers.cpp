@@ -182,6 +182,21 @@ TEST_F(BufferLockTest, LocksAndUnlocksAreCounted) {
     EXPECT_EQ(DizHostBuffers::totalUnlocks(b.handle), 3);
 }
 
+TEST_F(BufferLockTest, UnlockOrderTellsWhichBufferWasUnlockedFirst) {
+    quorvel_test::ExpectHostFaults deliberate({.buffer = 1, .memory = 0});
+    Buffer other{spec(DIZ_FMT_NV21, 20, 6)};
+    EXPECT_EQ(DizHostBuffers::lastUnlockOrder(other.handle), 0u);
+    DizBufferPlanes view;
+    ASSERT_EQ(camDizBufferLockPlanes(b.handle, &view, 3, -1, kAttrs), 0);
+    ASSERT_EQ(camDizBufferLockPlanes(other.handle, &view, 48, -1, kAttrs), 0);
+    ASSERT_EQ(camDizBufferUnlock(other.handle, nullptr, kAttrs), 0);
+    ASSERT_EQ(camDizBufferUnlock(b.handle, nullptr, kAttrs), 0);
+    const uint64_t last = DizHostBuffers::lastUnlockOrder(b.handle);
+    EXPECT_LT(DizHostBuffers::lastUnlockOrder(other.handle), last);
+    EXPECT_NE(camDizBufferUnlock(b.handle, nullptr, kAttrs), 0);  // not locked: no unlock counted
+    EXPECT_EQ(DizHostBuffers::lastUnlockOrder(b.handle), last);
+}
+
 TEST_F(BufferLockTest, BadCallsFailWithoutTouchingTheBuffer) {
     quorvel_test::ExpectHostFaults deliberate({.buffer = 7, .memory = 0});
     int sentinel = 0;

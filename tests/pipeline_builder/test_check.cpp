@@ -89,6 +89,15 @@ TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
     EXPECT_TRUE(has(ls, "mExecutedAlgoUnitName faceinfo_process_PT_0"));
 }
 
+TEST_F(BuilderTest, CheckLabelsStepsWithTheirRowNames) {
+    // The table's row 1005 is "bokeh"; the host names the id "bokeh_1005". Process 3 waits for process 4.
+    builder.setSubAlgoLookup(nullptr);
+    Stages in{stage("A", {}, {step(1005, ALGO_FUNC_PROCESS, 3)})};
+    Request req;
+    EXPECT_FALSE(builder.checkPipelineInfo(req.get(), &in));
+    EXPECT_TRUE(has(lines(), "algoDepencyList: bokeh_process_PT_4", ANDROID_LOG_ERROR));
+}
+
 // Row 1020 with two counted process slots of process type 30 (no row of the table has such a
 // pair): slot 0 waits for 1019, slot 1 for 1029.
 SubAlgoInfo* twoSlotLookup(SubAlgoType id) {

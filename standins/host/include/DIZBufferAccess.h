@@ -191,6 +191,9 @@ bool keepLock(void* buffer);
 // Unlocks every kept lock of the buffer; the number ended (0 for an unknown handle).
 int endKeptLocks(void* buffer);
 int totalUnlocks(const void* buffer);
+// Place of the buffer's last unlock among every buffer's unlocks, counting from 1 (0: not yet
+// unlocked, or an unknown handle); tells which of two buffers was unlocked first.
+uint64_t lastUnlockOrder(const void* buffer);
 uint64_t lastLockUsage(const void* buffer);
 
 // Errors of the camDizBuffer* calls (unknown handle, null view, unlock without lock, ...).

@@ -38,6 +38,7 @@ struct DizHostBuffer {
     int keptLocks = 0;          // of those, the ones the buffer manager holds for the host
     int totalLocks = 0;
     int totalUnlocks = 0;
+    uint64_t lastUnlockOrder = 0;
     uint64_t lastUsage = 0;
 };
 
@@ -50,6 +51,7 @@ struct Store {
     std::unordered_set<const DizHostBuffer*> live;
     DizHostLayoutConfig config;
     size_t errors = 0;
+    uint64_t unlocks = 0;  // every buffer's, for the unlock order
     int failNth = 0;
     bool failAll = false;
 };
@@ -253,6 +255,7 @@ int unlock(void* buffer) {
     --b->locks;
     if (b->keptLocks > b->locks) b->keptLocks = b->locks;
     ++b->totalUnlocks;
+    b->lastUnlockOrder = ++s.unlocks;
     return 0;
 }
 
@@ -592,6 +595,7 @@ int endKeptLocks(void* buffer) {
     const int ended = b->keptLocks;
     b->locks -= ended;
     b->totalUnlocks += ended;
+    if (ended > 0) b->lastUnlockOrder = ++store().unlocks;
     b->keptLocks = 0;
     return ended;
 }
@@ -601,6 +605,9 @@ int totalLocks(const void* buffer) {
 }
 int totalUnlocks(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->totalUnlocks; }, -1);
+}
+uint64_t lastUnlockOrder(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUnlockOrder; }, uint64_t{0});
 }
 uint64_t lastLockUsage(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUsage; }, uint64_t{0});
