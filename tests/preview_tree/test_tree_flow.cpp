@@ -523,13 +523,24 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
+// Debug overrides on for a test's lifetime, with no other property set.
+struct DebugParamsOn {
+    DebugParamsOn() {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.vendor.camera.isNeedDebugParam", "1");
+    }
+    ~DebugParamsOn() {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+    }
+};
+
 // Debug overrides of the result by properties: bracketed lists with ", " between items.
 TEST_F(TreeFlow, DebugParameterLists) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
-    dizandroid::clearProperties();
-    g_PropEnableFlag = true;
-    dizandroid::setProperty("persist.vendor.camera.isNeedDebugParam", "1");
+    DebugParamsOn debug;
     dizandroid::setProperty("persist.vendor.camera.debugParam.captureEVList", "[-6, 0, 6]");
     dizandroid::setProperty("persist.vendor.camera.debugParam.dizAlgoFlag", "[1, 2, 99, 3]");
     dizandroid::setProperty("persist.vendor.camera.debugParam.dizBurstAlgoFlag", "[1,2]");
@@ -541,17 +552,13 @@ TEST_F(TreeFlow, DebugParameterLists) {
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{android::algoTypeToString(static_cast<AlgoType>(1)),
                                                          android::algoTypeToString(static_cast<AlgoType>(2))}));
     EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
-    dizandroid::clearProperties();
-    g_PropEnableFlag = false;
 }
 
 // With debugging on, a scalar whose property is unset is still written, with its own unset value.
 TEST_F(TreeFlow, DebugScalarsUnsetTakeTheirUnsetValues) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
-    dizandroid::clearProperties();
-    g_PropEnableFlag = true;
-    dizandroid::setProperty("persist.vendor.camera.isNeedDebugParam", "1");
+    DebugParamsOn debug;
     using R = decisionResult_info_t;
     const struct {
         const char* name;
@@ -594,8 +601,6 @@ TEST_F(TreeFlow, DebugScalarsUnsetTakeTheirUnsetValues) {
     rig.decision->debugParams(rig.input, r, nullptr);
     for (const auto& row : rows) EXPECT_EQ(r.*row.field, row.unset) << row.name;
     EXPECT_FALSE(r.mRequestMixedFormat);
-    dizandroid::clearProperties();
-    g_PropEnableFlag = false;
 }
 
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
