@@ -104,6 +104,14 @@ TEST_F(TraversalCases, ConditionWalk) {
     EXPECT_TRUE(walk(grp("and", {leaf("v", "eq", 1)})));
     EXPECT_EQ((std::vector<std::string>{"r eq 9", "v eq 1"}), conditionsOf(map));
     DizAlgoTraversal::clearConditionMap(map);
+    // A go-back resets the rely rules: the replayed road applies them again.
+    const Cond seven = leaf("w", "eq", 7);
+    const Cond addsS = grp("and", {leaf("s", "eq", 8)});
+    addRule(t().mRelyHead, &seven, &addsS);
+    EXPECT_TRUE(walk(grp("and", {grp("or", {leaf("v", "eq", 1), leaf("v", "eq", 2)}), leaf("w", "eq", 7),
+                                 leaf("v", "eq", 2)})));
+    EXPECT_EQ((std::vector<std::string>{"s eq 8", "v eq 2", "w eq 7"}), conditionsOf(map));
+    DizAlgoTraversal::clearConditionMap(map);
     const Cond forbidden = leaf("w", "eq", 2);
     addRule(t().mFilterHead, &forbidden, nullptr);
     EXPECT_FALSE(walk(grp("and", {leaf("w", "eq", 2)})));

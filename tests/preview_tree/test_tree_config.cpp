@@ -241,6 +241,18 @@ TEST_F(TreeConfig, PlanListHeadCountsPlans) {
     EXPECT_TRUE(all.empty());
 }
 
+// A list that is not there is refused before its count is touched or a node is made.
+TEST_F(TreeConfig, NullListIsRefused) {
+    LogMasksOn masks;
+    LogCapture cap;
+    J parser;
+    uint64_t count = 7;
+    EXPECT_FALSE(parser.parseSinglePreviewDecisionJson("multiAlgo/algo", &count, nullptr,
+                                                       DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO));
+    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(linesAt(cap.take(), "ERROR", "json object from multiAlgo/algo is null, please check!!!"), 1u);
+}
+
 // A comparison's constant: the field's type part first, then the third element, then the JSON
 // kind of the value; what cannot be read so gives an empty relation (no parts, int32 0).
 TEST_F(TreeConfig, ComparisonConstantTypes) {

@@ -523,13 +523,24 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
+// Debug overrides on for a test's lifetime, with no other property set.
+struct DebugParamsOn {
+    DebugParamsOn() {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.vendor.camera.isNeedDebugParam", "1");
+    }
+    ~DebugParamsOn() {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+    }
+};
+
 // Debug overrides of the result by properties: bracketed lists with ", " between items.
 TEST_F(TreeFlow, DebugParameterLists) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
-    dizandroid::clearProperties();
-    g_PropEnableFlag = true;
-    dizandroid::setProperty("persist.vendor.camera.isNeedDebugParam", "1");
+    DebugParamsOn debug;
     dizandroid::setProperty("persist.vendor.camera.debugParam.captureEVList", "[-6, 0, 6]");
     dizandroid::setProperty("persist.vendor.camera.debugParam.dizAlgoFlag", "[1, 2, 99, 3]");
     dizandroid::setProperty("persist.vendor.camera.debugParam.dizBurstAlgoFlag", "[1,2]");
@@ -541,8 +552,55 @@ TEST_F(TreeFlow, DebugParameterLists) {
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{android::algoTypeToString(static_cast<AlgoType>(1)),
                                                          android::algoTypeToString(static_cast<AlgoType>(2))}));
     EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
-    dizandroid::clearProperties();
-    g_PropEnableFlag = false;
+}
+
+// With debugging on, a scalar whose property is unset is still written, with its own unset value.
+TEST_F(TreeFlow, DebugScalarsUnsetTakeTheirUnsetValues) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    DebugParamsOn debug;
+    using R = decisionResult_info_t;
+    const struct {
+        const char* name;
+        int32_t R::*field;
+        int32_t unset;
+    } rows[] = {
+        {"requestFormat", &R::mRequestFormat, 0},
+        {"multiFrameCount", &R::mMultiFrameCount, 0},
+        {"dizDecisionFeatureType", &R::mDizDecisionFeatureType, 0},
+        {"superNightScene", &R::mSuperNightScene, 0},
+        {"turboRwScene", &R::mTurboRwScene, 0},
+        {"metaIndex", &R::mMetaIndex, 0},
+        {"thumbnailIndex", &R::mThumbnailIndex, 0},
+        {"nightTotalExpTime", &R::mNightTotalExpTime, 0},
+        {"turboFusionNightTotalExpTime", &R::mTurboFusionNightTotalExpTime, 0},
+        {"dizDecisionSceneMode", &R::mDizDecisionSceneMode, 0},
+        {"dizBracketMode", &R::mDizBracketMode, 0},
+        {"mFSRFrameCount", &R::mMFSRFrameCount, 0},
+        {"preCollectFrameCount", &R::mPreCollectFrameCount, 0},
+        {"masterPipeline", &R::mMasterPipeline, 0},
+        {"supportCaptureZoomFeature", &R::mSupportCaptureZoomFeature, 0},
+        {"captureNoNeedMatchMeta", &R::mCaptureNoNeedMatchMeta, 0},
+        {"aiShutterEnable", &R::mAiShutterEnable, 0},
+        {"highDynamicRangeScene", &R::mHighDynamicRangeScene, 0},
+        {"isNeedFlash", &R::mIsNeedFlash, 0},
+        {"brackeMode", &R::brackeMode, -2},
+        {"decisionSceneMode", &R::decisionSceneMode, -1},
+        {"bokehDecision", &R::bokehDecision, -1},
+        {"superNightHdr", &R::superNightHdr, -1},
+        {"superNightBlurless", &R::superNightBlurless, -1},
+        {"superNightMode", &R::superNightMode, -1},
+        {"superNightSuperPhoto", &R::superNightSuperPhoto, -1},
+        {"brightenFrameIndex", &R::mBrightenFrameIndex, -1},
+        {"hdrExtendtionType", &R::mHdrExtendtionType, 0},
+        {"turboRawShutterWaitTime", &R::mTurboRawShutterWaitTime, 0},
+    };
+    R r;
+    for (const auto& row : rows) r.*row.field = 5;
+    r.mRequestMixedFormat = true;
+    rig.decision->debugParams(rig.input, r, nullptr);
+    for (const auto& row : rows) EXPECT_EQ(r.*row.field, row.unset) << row.name;
+    EXPECT_FALSE(r.mRequestMixedFormat);
 }
 
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
