@@ -193,6 +193,14 @@ TEST_F(AsdFixture, VendorMaskByCaptureMode) {
         EXPECT_EQ(c.format, DIZ_FMT_NV21);
         stop();
     }
+    // Without an input image the frame record's preview size is taken.
+    auto f = frame(0, grey, 48, 32);
+    start(*f);
+    PreviewTestFrame bare(1);
+    bare.data.streamGeometry[0] = 320;
+    bare.data.streamGeometry[1] = 200;
+    EXPECT_EQ(node->getASDConfig(&bare.data), 0);
+    EXPECT_EQ(std::pair(probe().config().width, probe().config().height), std::pair(320, 200));
 }
 
 TEST_F(AsdFixture, SecondUninitOnlyLogs) {

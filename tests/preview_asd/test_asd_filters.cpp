@@ -158,14 +158,19 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     struct Case {
         int bodyCase;  // -1: no tag
         int objects;   // object count byte (more than ten entries are never read)
+        uint32_t confidence;  // of the first object
         int expected;
-    } const cases[] = {{10, 0, 100}, {3, 0, 15}, {-1, 0, 15}, {10, 255, 100}};
+    } const cases[] = {{10, 0, 0, 100}, {3, 0, 0, 15}, {-1, 0, 0, 15}, {10, 255, 0, 100},
+                       {3, 1, 90, 15}};  // a confident object but no face: the body case decides
     for (const Case& c : cases) {
         auto f = frame(0, grey);
         f->setParam("ai_enhancement_preset_asd_enable", "true");
+        f->setParam("preview_width", "600");
+        f->setParam("preview_height", "500");
         if (c.bodyCase >= 0) f->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{c.bodyCase});
         android::CommonMultiObjects objects{};
         objects.objectNum = uint8_t(c.objects);
+        objects.objects[0].confidence = c.confidence;
         f->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
         start(*f);
         android::ai_scene_result_t in{};
@@ -401,10 +406,11 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     run(*f0);
     auto f = frame(12, brightOverDark);
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{250.5f});
     run(*f);
     EXPECT_EQ(f->data.processDataResult.asdPipelineResult.text,
               "hdrscope: 100 hdrscene: 1 aiclass: [2, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 0.000000\n"
-              "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 0.000000"
+              "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 250.500000"
               "\nnon Macro & non Moire scene P_C_Unknown focusDistance: 0.000000 prev orient: 90 exp: 0 iso: 0"
               "\nclsNum: 0 Bluesky, score: 0.500000 "
               "\ndetNum: 0cls Text, score: 0.750000 (x, y, xMax, yMax): (0.200000, 0.100000, 0.700000, 0.600000) "
@@ -425,7 +431,7 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(),
-              "Idx: 12\nhdrscope: 100\nshake: 0\nmoving_object: 0\niso: 0\nluxIndex: 0.000000\ndrcGain: 0.000000\n"
+              "Idx: 12\nhdrscope: 100\nshake: 0\nmoving_object: 0\niso: 0\nluxIndex: 250.500000\ndrcGain: 0.000000\n"
               "faceNum: 0\n");
     const auto overlay = android::DIZAlgoVisual::extensionVector();
     ASSERT_EQ(overlay.size(), 2u);

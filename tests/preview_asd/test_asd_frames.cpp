@@ -231,15 +231,23 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
     }
 }
 
-// With the zoom and feature rule on, feature types decide which detectors run.
+// With the zoom and feature rule on, feature types decide which detectors run; a failed motion
+// process is logged by which ran.
 TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
     DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
     struct Case {
         const char* feature;
         size_t hdrCalls, motionCalls;
         const char* sceneValue;
-    } const cases[] = {{"73", 0, 0, "0"}, {"49", 0, 1, "0"}, {"0", 1, 1, "1"}};
+        const char* motionFailure;  // logged when the motion process fails; null: it does not
+    } const cases[] = {{"73", 0, 0, "0", nullptr},
+                       {"49", 0, 1, "0", nullptr},
+                       {"0", 1, 1, "1", nullptr},
+                       {"49", 0, 1, "0", "dl_Process_FuncPtr failed"},
+                       {"0", 1, 1, "1", "dl_MotionDetectionProcess failed"}};
     for (const Case& c : cases) {
+        root->clearControls();
+        if (c.motionFailure != nullptr) root->writeControl("libTAVROMotionDetection", R"({"fail_process": -5})");
         auto f0 = frame(0, brightOverDark);
         start(*f0);
         run(*f0);
@@ -247,7 +255,14 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         auto f1 = frame(1, brightOverDark);
         f1->setParam("capture_feature_type", c.feature);
         f1->setParam("zoom_ratio", "2.0");
+        log.take();
         run(*f1);
+        std::vector<std::string> failures;  // the detector calls' error lines
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_ASD"))
+            if (m.rfind("dl_", 0) == 0) failures.push_back(m);
+        EXPECT_EQ(failures, c.motionFailure != nullptr ? std::vector<std::string>{c.motionFailure}
+                                                       : std::vector<std::string>{})
+            << c.feature;
         EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), c.hdrCalls) << c.feature;
         EXPECT_EQ(NodeTestRoot::countCalls("libTAVROMotionDetection", "MotionDetection_Process"), c.motionCalls)
             << c.feature;

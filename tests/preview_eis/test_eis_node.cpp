@@ -2,6 +2,7 @@
 // exchange, skipped start-up frames, the flush of a null cancel, and a missing engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,8 +91,11 @@ protected:
 
 TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
     root->writeControl(kEisLib, R"({"shake": 2})");
+    LogCapture log;
     ASSERT_EQ(start("preview_eis"), 0);
     EXPECT_FALSE(static_cast<android::APSEISNode*>(node)->isVideo());
+    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_EIS");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "APSEISNode initialize preivew********************"), 1);
     for (int i = 1; i <= 3; ++i) {
         PreviewTestFrame& f = frame(i);
         DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, 0)[kW - 1] = 250;
