@@ -241,6 +241,19 @@ TEST_F(RtbFrameStep, TheImageRecordsDescribeThePaddedBuffers) {
     }
 }
 
+TEST_F(RtbFrameStep, TheEffectIsLoggedBeforeAndAroundTheTimestampedCall) {
+    APSRTBNode* node = started();
+    node->m_lastBokehMsg = 1;
+    RtbFrame frame(7, kW, kH, false, true, kW + 16);
+    messages();
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    std::vector<std::string> effect;
+    for (const std::string& l : messages())
+        if (l.find("rtbdvAridoEffect") != std::string::npos) effect.push_back(l.substr(0, l.find(", identity: ")));
+    EXPECT_EQ(effect, (std::vector<std::string>{"rtbdvAridoEffect process", "before rtbdvAridoEffect",
+                                                "after rtbdvAridoEffect"}));
+}
+
 TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
     APSRTBNode* node = started();
     RtbFrame frame(1);

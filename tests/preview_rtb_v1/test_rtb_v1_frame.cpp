@@ -3,6 +3,7 @@
 // the blur intensity and the bounded copy.
 #include <system/camera_metadata.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -159,6 +160,28 @@ TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
     }
     EXPECT_EQ(journalWith("occlusion low light "), std::vector<std::string>{"occlusion low light 0"});
     EXPECT_EQ(android::g_slaveOcclusionRetV1, 1);
+}
+
+// The occlusion results start clear in a fresh process: a frame before any check is not covered.
+class RtbV1FreshProcess : public RtbV1Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        RtbV1Test::SetUp();
+    }
+};
+
+TEST_F(RtbV1FreshProcess, NoCoverBeforeTheFirstOcclusionCheck) {
+    EXPECT_EXIT(
+        {
+            APSRTBNodeV1* node = started();
+            node->m_lastBokehMsg = 1;
+            node->m_filterMeteDataFrameNumber = 11;
+            RtbFrame frame(8);
+            node->doProcess(&frame.data);
+            std::_Exit(frame.data.processDataResult.previewResult.result);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(RtbV1Frame, MonoPortraitReportsACoveredSlaveFromTheFourthCoveredComparison) {

@@ -41,6 +41,8 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    // The library's version text lies at byte 512 of its record, the build date at byte 256.
+    EXPECT_TRUE(has(lines, "RTB version:ArcSoft dual-camera bokeh stand-in 1.0.0 BuildDate:2026-12-29"));
     node->doUninit(&frame.data);
     EXPECT_EQ(node->m_funcTable, nullptr);
     EXPECT_EQ(node->m_algoHandle, nullptr);
