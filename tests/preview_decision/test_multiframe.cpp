@@ -74,6 +74,7 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         // and the 550 and 120 rows of the ISO tables.
         {"MFSR at ISO 600, DRC 500 (entry 19)", common, mfsrAt(600, 500), 7, -1},
         {"MFSR at ISO 100, DRC 150 (entry 6)", common, mfsrAt(100, 150), 6, -1},
+        {"MFSR at ISO 600, DRC 300 (entry 13)", common, mfsrAt(600, 300), 6, -1},
         {"blurless at ISO 150, DRC 200 (entry 17)", blur, at(150, 200), 4, -1},
         {"blurless at ISO 100, DRC 150 (entry 8, tuned to 7)", blur,
          [at](DizMetadataDecision& m) {
