@@ -323,6 +323,15 @@ TEST_F(MultiFrame, ExposureLists) {
              for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = -6 * i;
          },
          {0, -6, -12, -18, -24, 0, 0, 0, 0}, 0},
+        {"scene 1 without the AEC's decision, 5 frames: the list stays, plus ec", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrEVMinus = -12.0f;
+             m.parserMetadata.hdrEVPlus = 6.0f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, 2, 2, 2, 2, 0}, 2},
         {"super RAW: the fixed list plus ec", common,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 25;
