@@ -314,6 +314,16 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.exposureCompensation = 4;
          },
          {0, 0, 0, -38, -19, 0, 0, 0}, 4},
+        {"turbo raw 48, limiter off, portrait capture mode 2: the dynamic list", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 2;
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 48;
+             m.finalResult.multiFrameCount = 8;
+             m.finalResult.turboRawZslFrameCount = 5;
+             m.parserMetadata.hdrEVMinus = -20.0f;
+         },
+         {0, 0, 0, 0, 0, -20, -10, 0}, -99},
         {"the AEC's five entries for 9 frames", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 1;
