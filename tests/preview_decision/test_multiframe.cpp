@@ -74,6 +74,7 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         // and the 550 and 120 rows of the ISO tables.
         {"MFSR at ISO 600, DRC 500 (entry 19)", common, mfsrAt(600, 500), 7, -1},
         {"MFSR at ISO 100, DRC 150 (entry 6)", common, mfsrAt(100, 150), 6, -1},
+        {"MFSR at ISO 600, DRC 300 (entry 13)", common, mfsrAt(600, 300), 6, -1},
         {"blurless at ISO 150, DRC 200 (entry 17)", blur, at(150, 200), 4, -1},
         {"blurless at ISO 100, DRC 150 (entry 8, tuned to 7)", blur,
          [at](DizMetadataDecision& m) {
@@ -313,6 +314,16 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.exposureCompensation = 4;
          },
          {0, 0, 0, -38, -19, 0, 0, 0}, 4},
+        {"turbo raw 48, limiter off, portrait capture mode 2: the dynamic list", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 2;
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 48;
+             m.finalResult.multiFrameCount = 8;
+             m.finalResult.turboRawZslFrameCount = 5;
+             m.parserMetadata.hdrEVMinus = -20.0f;
+         },
+         {0, 0, 0, 0, 0, -20, -10, 0}, -99},
         {"the AEC's five entries for 9 frames", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 1;
@@ -322,6 +333,15 @@ TEST_F(MultiFrame, ExposureLists) {
              for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = -6 * i;
          },
          {0, -6, -12, -18, -24, 0, 0, 0, 0}, 0},
+        {"scene 1 without the AEC's decision, 5 frames: the list stays, plus ec", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrEVMinus = -12.0f;
+             m.parserMetadata.hdrEVPlus = 6.0f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, 2, 2, 2, 2, 0}, 2},
         {"super RAW: the fixed list plus ec", common,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 25;

@@ -144,6 +144,7 @@ TEST_F(InitSettings, DefaultsWithoutAnyKey) {
     EXPECT_FALSE(s.sIsOfflineMFNRSupport);
     EXPECT_EQ(decision->mDizDecision.inputParam.operationMode, 32785);
     EXPECT_EQ(decision->mDizDecision.inputParam.isFromMainMenuApp, 1);
+    EXPECT_EQ(decision->mDizDecision.inputParam.isFromSystemCamera, 1);
     EXPECT_EQ(DizPreviewDecision::sLastThermalLevel.load(), -1);
 }
 

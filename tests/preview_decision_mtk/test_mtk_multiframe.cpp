@@ -302,6 +302,19 @@ TEST_F(MtkLists, CoupleHdrListsClampTheirFrameCount) {
     }
 }
 
+// The list holds 20 entries: a larger count clamps those 20 and writes nothing past them.
+TEST_F(MtkLists, RearHdrClampStopsAtTheTwentiethEntry) {
+    int wide[22];
+    for (int& v : wide) v = 99;
+    d().inputParam.logicCameraId = 1;
+    d().tempResult.decisionSceneMode = 11;
+    pm().currentdrcGain = 1.0f;
+    H rule;
+    rule.rearHdrAEDecision(wide, 22, d());
+    EXPECT_EQ(wide[19], 18);
+    EXPECT_EQ(wide[20], 99);
+}
+
 TEST_F(MtkLists, FrontHdrLists) {
     struct Row {
         const char* what;
