@@ -1,12 +1,14 @@
 // The flowing water node: the library by the exposure property, frames passed untouched with the
 // skip flag until the capture's last frame, whose run writes the library's mean of the frames
 // fed; the image records by format, and a failed load.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -156,6 +158,25 @@ TEST_F(FlowingWaterNode, WithoutLibraryLastFramesAreNotHandedBack) {
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.deliveries, 0);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "startProcess failed, ret = -1"), 1u);
+}
+
+// A node the host destroys without an uninit (a stream torn down early) still releases the
+// handle and closes the library.
+TEST_F(FlowingWaterNode, DestroyedWithoutUninitClosesTheLibrary) {
+    const std::string path = dizfs::devicePath("/odm/lib64/libWaterMode.so");
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(standin_handle_count("libWaterMode"), 1);
+    stream.driver.reset();
+    android::releaseAlgoNode(stream.node);
+    stream.node = nullptr;
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwRelease("), 1u);
+    void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(loaded, nullptr);
+    if (loaded != nullptr) dlclose(loaded);
 }
 
 }  // namespace

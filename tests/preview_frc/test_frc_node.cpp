@@ -3,6 +3,7 @@
 // interpolated frames, its failure end and its buffer faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -367,10 +368,14 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     const std::vector<void*> encoder = encoderBuffers(kWrites);
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.frc.dumpEnable", "1");
+    LogCapture log;
     EXPECT_EQ(node->doCancel(nullptr), 0);
     frc()->waitConversion();
     const auto writes = calls("returnSurfaceOutBuffer");
     ASSERT_EQ(writes.size(), size_t(kWrites));
+    // The start line names the oldest back-queue record (34 of 66) and the step at 240 fps.
+    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "Start timeStamp is 1034, timeadd is 4166666"), 1);
     // Each source record is dumped, every frame of its buffer, under the timestamp of its first
     // write: records 1..29 one write each, the window's first record 1, the next seven 32 each.
     std::set<std::string> dumpNames;

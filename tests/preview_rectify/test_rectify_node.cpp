@@ -324,6 +324,7 @@ TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
         EXPECT_EQ(log.count("wait until rectifyRegister done"), 1u);
         android::AlgoPreviewProcessData empty;
         EXPECT_EQ(driver->stopStream(&empty), 0);
+        EXPECT_EQ(log.count("RectifyUnregister X"), 1u);
         EXPECT_EQ(node->registrationResult(), -1);
     }
     // doUninit unregistered; releasing the node afterwards unregisters nothing again.

@@ -648,6 +648,10 @@ TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
         if (l.rfind("adjusted(", 0) == 0) asked.push_back(l);
     EXPECT_EQ(asked, (std::vector<std::string>{"adjusted(250,111,151,152)", "adjusted(500,411,100,150)"}));
     EXPECT_EQ(written(pair), (std::vector<int32_t>{514, 576, 814, 878, 1014, 1176, 1212, 1474}));
+    // The same faces with no record, or one without input images, to write into: refused.
+    android::AlgoPreviewProcessData noImages;
+    EXPECT_EQ(node->adjustRectangle(&noImages), -1);
+    EXPECT_EQ(node->adjustRectangle(nullptr), -1);
 
     // Twelve faces: the first ten.
     std::vector<int32_t> twelve;
