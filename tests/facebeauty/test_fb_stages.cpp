@@ -165,6 +165,35 @@ TEST_F(FbStages, EyeRecordAndZeroLevels) {
     EXPECT_EQ(faces[1].ID, 1);  // written although the face got no call
 }
 
+// Each bit of the feature flag alone: the levels its group enables (bits 0 and 18 up enable none).
+TEST(FbFeatureFlag, LevelsOfEachBit) {
+    constexpr auto L = [](int level) { return 1u << level; };
+    const uint32_t shape = L(k3dHigherNose) | L(k3dNarrowNose) | L(k3dEnlargeEyes) | L(k3dSlimFace) |
+                           L(k3dSmallFace) | L(k3dCheekBone) | L(k3dDragChin);
+    const uint32_t byBit[18] = {
+        0,
+        L(k3dDeblemish) | L(k3dProtectTilak),
+        L(k3dDeblemish) | L(k3dProtectTilak),
+        L(k3dSkinSoften) | L(k3dNeckSoften) | L(k3dSoftenSharp),
+        L(k3dSkinSoften) | L(k3dNeckSoften) | L(k3dSoftenSharp),
+        L(k3dSkinWhiten),
+        L(k3dSkinWhiten),
+        shape,
+        L(k3dShadow),
+        L(k3dShadow),
+        L(k3dEyeBrown),
+        L(k3dMakeup),
+        L(k3dLipsPink),
+        L(k3dEyeBright) | L(k3dEyeSharpen) | L(k3dPupilBright),
+        L(k3dDepouch),
+        L(k3dDefolds),
+        L(k3dBeardSharp),
+        L(k3dUnifyColor),
+    };
+    for (int bit = 0; bit < 32; ++bit)
+        EXPECT_EQ(facebeauty::levelsOfFlag(1u << bit), bit < 18 ? byBit[bit] : 0u) << "bit " << bit;
+}
+
 TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
     struct Row {
         const char* name;

@@ -164,6 +164,8 @@ TEST_F(FaceSdk, DetectionArgumentsAreCheckedInOrder) {
     small.height = 39;
     img_info edge = info;
     edge.width = edge.height = 40;
+    img_info noLuma = info;  // chroma alone is no frame
+    noLuma.planes[0] = nullptr;
     struct Row {
         const char* name;
         cv_handle_t handle;
@@ -175,6 +177,7 @@ TEST_F(FaceSdk, DetectionArgumentsAreCheckedInOrder) {
     };
     const Row rows[] = {
         {"frame", d.handle, nullptr, nullptr, nullptr, -1, -1},
+        {"luma plane, before the configuration", d.handle, &noLuma, nullptr, &d.result, -1, -1},
         {"holder", d.handle, &info, &d.config, nullptr, -2, -2},
         {"config", d.handle, &info, nullptr, &d.result, -4, 65281},
         {"size", d.handle, &small, &d.config, &d.result, -3, -3},

@@ -221,6 +221,13 @@ TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
         EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
         EXPECT_TRUE(log.has("mem: faceRectifyV1 ")) << "the init thread's memory scope, whatever the mode";
     }
+    // The init routine refuses a missing record or parameter block.
+    android::DizFaceRectifyLibHandle bare{};
+    for (android::DizFaceRectifyLibHandle* handle : {static_cast<android::DizFaceRectifyLibHandle*>(nullptr), &bare}) {
+        LogCapture log;
+        EXPECT_EQ(android::faceRectifyInitArc(static_cast<android::DIZCapMode>(0), handle), -1);
+        EXPECT_TRUE(standintest::logged(log, "NULL Pointer pLibHandle or m_param"));
+    }
 }
 
 TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {

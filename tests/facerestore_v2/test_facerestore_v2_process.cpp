@@ -374,4 +374,31 @@ TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipeli
     android::setPlatform(1);
 }
 
+// The first platform's crop of a rear burst from the optical-zoom record of the base frame: the
+// snapshot crop of the first entry whose camera is the master, scaled from the active array to the
+// reference buffer and moved by the record's shift.
+TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapshotCrop) {
+    constexpr const char* kZoom = "com.tavro.InputMetadataOpticalZoomDIZ";
+    android::DIZVendorTags::registerTag(kZoom, TYPE_BYTE);
+    android::DIZVendorTags::fillVendorTagMap(tagMap());
+    AlgoProcessData* r = capture({}, 0);
+    std::vector<uint8_t> zoom(20 + 4 * 13896, 0);
+    auto put = [&zoom](size_t at, int32_t v) { std::memcpy(&zoom[at], &v, 4); };
+    put(8, 20), put(12, 10);  // horizontal and vertical shift
+    put(20 + 0, 2), put(20 + 4, 3);  // entry 0: not the master
+    const size_t e = 20 + 13896;     // entry 1: the tele master
+    put(e + 0, 3), put(e + 4, 3);
+    put(e + 164, 192), put(e + 168, 128);                                    // active array
+    put(e + 376, 40), put(e + 380, 24), put(e + 384, 96), put(e + 388, 64);  // snapshot crop
+    camera_metadata_t* plain = allocate_camera_metadata(4, zoom.size() + 64);
+    ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kZoom, zoom.data(), static_cast<int>(zoom.size())), 0);
+    r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
+    free_camera_metadata(plain);
+    r->frameNum = 2;
+    standintest::KeptLog log;
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+    // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2.
+    EXPECT_TRUE(log.has("tele cropRegion: left:40,top:22,width:48,height:32"));
+}
+
 }  // namespace
