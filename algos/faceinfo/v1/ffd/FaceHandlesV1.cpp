@@ -249,6 +249,7 @@ int SkinDetectHandleV1::detectParallel(TzFaceInfoV1* f) {
         return -1;
     }
     mProcessFaceInfo = f;
+    // Untested: the slot starts its thread with pthread_create directly, which a test cannot fail.
     if (!mInitThread.start(&SkinDetectHandleV1::processSdHandleThreadCallBack, this)) {
         FD_LOGE(logLevel, "skin detect process thread create failed!!!");
         return -1;
