@@ -207,6 +207,7 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     std::memcpy(&block, static_cast<uint8_t*>(one.maskImage) + 160, sizeof(block));
     EXPECT_EQ(block, nullptr);  // handed over and released
     front(true, &two);
+    EXPECT_TRUE(log.has("beforeProcess E ,mInit: 1"));  // the first mask's init succeeded
     EXPECT_EQ(count(kSingle, "mask run 4x2"), 2);
     EXPECT_EQ(count(kSingle, "init initType=6"), 2);  // once per mask
     EXPECT_EQ(count(kSingle, "setLogStatus(7)"), 2);  // the library's log status, at each init
@@ -214,6 +215,13 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     int32_t procType = 0;
     std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));
     EXPECT_EQ(procType, 1);
+    // A library that gives no handle: the adapter answers 1, logged, and the mask run stops.
+    root.writeControl(kSingle, R"({"fail_init_type": 6})");
+    standin_control_reload(kSingle);
+    android::PortraitLocalHdrHandOff refused;
+    front(true, &refused);
+    EXPECT_TRUE(log.has("initAlgo fail,result:1"));
+    EXPECT_TRUE(log.has("singlePortraitBeforeProcess fail! ret: 1"));
     for (auto& r : requests) r.reset();
     requests.clear();
     EXPECT_EQ(android::singlePortraitUnRegister(), 0);

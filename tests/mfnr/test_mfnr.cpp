@@ -112,6 +112,9 @@ TEST_F(MfnrTest, PathsAndTheirMergeArguments) {
 TEST_F(MfnrTest, MergeIsTheMeanOfTheFramesInSlotZero) {
     burst(3, DIZ_FMT_RAW16);
     ASSERT_EQ(android::mfnrProcess(request.get()), 0);
+    // No "ref_frame_index": frame 0 is the reference.
+    EXPECT_EQ(android::mfnrJournal(),
+              std::vector<std::string>{"mfnrProcess(first=0, base=0, frames=3, mode=0, fallback=0) -> 0"});
     std::vector<uint16_t> mean;
     for (int y = 0; y < rawburst::kH; ++y)
         for (int x = 0; x < rawburst::kW; ++x)

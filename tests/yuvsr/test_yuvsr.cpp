@@ -152,6 +152,10 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
                                                   "block 0.4 type 3 size 884", "block 0.5 type 3 size 884",
                                                   "block 0.6 type 3 size 884", "block 0.7 type 3 size 884",
                                                   "block 1020.0 type 133 size 440"}));
+    // No "sr_ref_frame_index": the library is left to choose the reference (-1).
+    size_t runs = 0;
+    for (const std::string& line : rectifytest::journal(kLib)) runs += line.rfind("run count 5 reference -1 ", 0) == 0;
+    EXPECT_EQ(runs, 1u);
     const std::vector<YuvsrImage> in = inputs();
     ASSERT_EQ(in.size(), 5u);
     for (size_t i = 0; i < in.size(); ++i) {
