@@ -325,13 +325,18 @@ TEST_F(CopyFrame, ManagerAddressIsReadAsDecimalText) {
 }
 
 TEST_F(CopyFrame, PreProcessorKeyFalseDoesNotReadTheJobFlag) {
-    req().frameNum = 1;
-    putFrame(0, kNv21Frame);
-    params().set<int>("process_type" + std::to_string(gettid()), 2);
-    params().set<bool>("support_pre_processor10332", false);
-    params().set<int>("pre_proc_job_flag", 1);
-    EXPECT_EQ(doCopyFrameItf(&req()), 0);
-    EXPECT_NE(slot(1).imageBuffer, nullptr);
+    for (const bool keySet : {true, false}) {  // absent: false
+        SCOPED_TRACE(keySet ? "key false" : "key absent");
+        req().frameNum = 1;
+        putFrame(0, kNv21Frame);
+        params().set<int>("process_type" + std::to_string(gettid()), 2);
+        if (keySet) params().set<bool>("support_pre_processor10332", false);
+        params().set<int>("pre_proc_job_flag", 1);
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_NE(slot(1).imageBuffer, nullptr);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
