@@ -325,13 +325,18 @@ TEST_F(CopyFrame, ManagerAddressIsReadAsDecimalText) {
 }
 
 TEST_F(CopyFrame, PreProcessorKeyFalseDoesNotReadTheJobFlag) {
-    req().frameNum = 1;
-    putFrame(0, kNv21Frame);
-    params().set<int>("process_type" + std::to_string(gettid()), 2);
-    params().set<bool>("support_pre_processor10332", false);
-    params().set<int>("pre_proc_job_flag", 1);
-    EXPECT_EQ(doCopyFrameItf(&req()), 0);
-    EXPECT_NE(slot(1).imageBuffer, nullptr);
+    for (const bool keySet : {true, false}) {  // absent: false
+        SCOPED_TRACE(keySet ? "key false" : "key absent");
+        req().frameNum = 1;
+        putFrame(0, kNv21Frame);
+        params().set<int>("process_type" + std::to_string(gettid()), 2);
+        if (keySet) params().set<bool>("support_pre_processor10332", false);
+        params().set<int>("pre_proc_job_flag", 1);
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_NE(slot(1).imageBuffer, nullptr);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
@@ -492,18 +497,28 @@ TEST_F(CopyFrame, LegacySourceSlotRule) {
 TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
     struct Case {
         const char* json;
-        int width;  // -1: not written
+        bool newMethod;  // new method with bokeh: the copy record's holder gets the sizes
+        int width;       // -1: not written
         int height;
     };
-    for (const Case& c : {Case{"[1280, 960]", 1280, 960}, Case{"[1280]", -1, -1}}) {
-        SCOPED_TRACE(c.json);
-        req().frameNum = 1;
-        putFrame(0, kNv21Frame, false, false);
-        params().set<int>("operation_mode", 0x8010);
+    const Case cases[] = {
+        {"[1280, 960]", false, 1280, 960},
+        {"[1280]", false, -1, -1},
+        {"[1280, 960]", true, 1280, 960},
+        {"[1280]", true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.json) + (c.newMethod ? " new method" : " legacy"));
+        useNewMethod(c.newMethod);
+        req().frameNum = c.newMethod ? 2 : 1;
+        if (c.newMethod) req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+        for (int i = 0; i < req().frameNum; ++i) putFrame(i, kNv21Frame, false, false);
+        DIZParamsHolder& target = c.newMethod ? copyParams() : params();
+        target.set<int>("operation_mode", 0x8010);
         ASSERT_EQ(DIZJsonParser::setJsonValue("com.tavro.diz.params.bokeh.tele.downsize", c.json), 0);
         EXPECT_EQ(doCopyFrameItf(&req()), 0);
-        EXPECT_EQ(params().get<int>("crop_width", -1), c.width);
-        EXPECT_EQ(params().get<int>("crop_height", -1), c.height);
+        EXPECT_EQ(target.get<int>("crop_width", -1), c.width);
+        EXPECT_EQ(target.get<int>("crop_height", -1), c.height);
         TearDown();
         SetUp();
     }

@@ -190,6 +190,28 @@ TEST(CopyBufferPlanes, SameLayoutBlockCopyStopsAtTheSmallerSize) {
     EXPECT_EQ(dst.back(), 0xEE);
 }
 
+TEST(CopyBufferPlanes, SameLayoutBlockCopyIsTheDestinationSize) {
+    // Luma 32 x 8 with chroma 32 x 4 right after it, in one block each; the destination's image
+    // ends 16 bytes before its last chroma row does: those bytes are not the image's.
+    constexpr size_t kExtent = 32 * 8 + 32 * 4;
+    std::vector<uint8_t> src(kExtent), dst(kExtent, 0xEE);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + 3);
+    DizBufferPlanes s, d;
+    for (auto [v, mem] : {std::pair{&s, &src}, std::pair{&d, &dst}}) {
+        v->planeCount = 2;
+        v->planes[0].data = mem->data();
+        v->planes[1].data = mem->data() + 32 * 8;
+        for (int p : {0, 1}) v->planes[p].rowStride = 32;
+        v->planes[0].scanline = 8;
+        v->planes[1].scanline = 4;
+    }
+    s.size = kExtent;
+    d.size = kExtent - 16;
+    copyBufferPlanes(s, d);
+    EXPECT_TRUE(std::equal(src.begin(), src.begin() + d.size, dst.begin()));
+    EXPECT_EQ(std::count(dst.begin() + d.size, dst.end(), 0xEE), 16) << "written past the destination's size";
+}
+
 TEST(CopyBufferPlanes, SkipsPlanesWithoutRowsAndEmptyViews) {
     View src = makeView({{16, 4}, {16, 2}}, 0);
     pattern(src);
