@@ -259,7 +259,29 @@ TEST(TurboHdrParamText, EngineTextCarriesThePreparedValues) {
                value(t, "zoomratio:"));
         s.note("faces " + value(t, "face_cnt:") + ": " + value(t, "left:") + "," + value(t, "top:") + "," +
                value(t, "right:") + "," + value(t, "bottom:") + " rotation " + value(t, "rotation:"));
-    }, {"scene 13, zoom mode 1, ratio 2.500000", "faces 1: 10,20,40,60 rotation 90"}}});
+    }, {"scene 13, zoom mode 1, ratio 2.500000", "faces 1: 10,20,40,60 rotation 90"}},
+        // The face sets cover the first twenty frames; a frame past them has none.
+        {"frame past the face sets", dumpOn(), [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        TurboRaw* e = TurboRaw::getInstance();
+        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "%s", "past");
+        e->dumpLevel = 1;
+        trtest::Request r(21, 16, 12,
+                          {trtest::bytes("com.tavro.diz.capture.HalInputFaceROI",
+                                         trtest::faceRoi(1, {}, 0, 0, 90, {{{10, 20, 30, 40}}}))},
+                          {});
+        e->mArea = TRProcessArea{};
+        e->preparedProcessParam(r.get());
+        TRBufferInfo none;
+        TRMetaInfo rec{};
+        e->dumpTRParamsTxt(r.get(), 20, rec, none);
+        e->releaseFaceRects(21);
+        e->mArea = TRProcessArea{};
+        e->dumpLevel = 0;
+        const std::string t = readFile("/data/vendor/camera_dump/turbohdr/past_turbohdr_16x12.txt");
+        s.note("frame 20 faces " + value(t, "face_cnt:") + ", rectangles " + std::to_string(count(t, "\nleft:")));
+    }, {"frame 20 faces 0, rectangles 0"}}});
 }
 
 // The engine's shading lines: the channel length is the whole rows (entries / 17) times 17; with
