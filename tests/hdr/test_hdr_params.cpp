@@ -42,6 +42,22 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     EXPECT_EQ(p.faceNum, 0);  // no face block
 }
 
+TEST(HdrMetadata, ExposureRatiosOfBothVersions) {
+    Meta m = Meta::typical();
+    m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
+    m.floats.push_back({"com.tavro.aec.roiAdjustRatio", {1.75f}});
+    Capture c({-2, 0, 2}, 64, 48, m);
+    const hdr_param_t p = readV1(c);
+    EXPECT_FLOAT_EQ(p.aec3hdrRatio, 3.25f);
+    EXPECT_FLOAT_EQ(p.roiAdjustRatio, 1.75f);
+    hdr_param_v2_t v2;
+    v2.width = c.width();
+    v2.height = c.height();
+    getHDRAlgoMetaDataV2(&v2, &c.pd());
+    EXPECT_FLOAT_EQ(v2.aec3hdrRatio, 3.25f);
+    EXPECT_FLOAT_EQ(v2.roiAdjustRatio, 1.75f);
+}
+
 TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
     struct Case {
         int spaceW, spaceH;

@@ -230,36 +230,52 @@ TEST(TurboHdrParamText, FacesWrittenOnlyForTheRectanglesHeld) {
     }
 }
 
+namespace {
+
+// The engine's text of frame `frame` of a burst of `frames` (16x12, the given frame tags and
+// request parameters) after the process preparation.
+std::string preparedEngineText(const char* name, int frames, int frame, const std::vector<trtest::Entry>& tags,
+                               const std::vector<std::pair<const char*, const char*>>& params = {}) {
+    using namespace android;
+    setPlatform(2);
+    TurboRaw* e = TurboRaw::getInstance();
+    std::snprintf(e->mDumpName, sizeof(e->mDumpName), "%s", name);
+    e->dumpLevel = 1;
+    trtest::Request r(frames, 16, 12, tags, {});
+    for (const auto& kv : params) r.params().setValue(kv.first, kv.second);
+    e->mArea = TRProcessArea{};
+    e->preparedProcessParam(r.get());
+    TRBufferInfo none;
+    TRMetaInfo rec{};
+    e->dumpTRParamsTxt(r.get(), frame, rec, none);
+    e->releaseFaceRects(frames);
+    e->mArea = TRProcessArea{};
+    e->dumpLevel = 0;
+    return readFile(("/data/vendor/camera_dump/turbohdr/" + std::string(name) + "_turbohdr_16x12.txt").c_str());
+}
+
+trtest::Entry oneFace() {
+    return trtest::bytes("com.tavro.diz.capture.HalInputFaceROI", trtest::faceRoi(1, {}, 0, 0, 90, {{{10, 20, 30, 40}}}));
+}
+
+}  // namespace
+
 // The engine's text carries what the process preparation computed for the capture: the scene code,
-// the zoom mode and ratio, and frame 0's face set.
+// the zoom mode and ratio, and frame 0's face set; the face sets cover the first twenty frames, so a
+// frame past them has none.
 TEST(TurboHdrParamText, EngineTextCarriesThePreparedValues) {
     gluetest::runRows({{"prepared", dumpOn(), [](Session& s) {
-        using namespace android;
-        setPlatform(2);
-        TurboRaw* e = TurboRaw::getInstance();
-        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "%s", "prep");
-        e->dumpLevel = 1;
-        trtest::Request r(1, 16, 12,
-                          {trtest::bytes("com.tavro.diz.capture.HalInputFaceROI",
-                                         trtest::faceRoi(1, {}, 0, 0, 90, {{{10, 20, 30, 40}}})),
-                           trtest::ints("com.tavro.asd.ui.value", {2})},
-                          {});
-        r.params().setValue("capture_feature_type", "48");
-        r.params().setValue("zoom_ratio", "2.56");
-        e->mArea = TRProcessArea{};
-        e->preparedProcessParam(r.get());
-        TRBufferInfo none;
-        TRMetaInfo rec{};
-        e->dumpTRParamsTxt(r.get(), 0, rec, none);
-        e->releaseFaceRects(1);
-        e->mArea = TRProcessArea{};
-        e->dumpLevel = 0;
-        const std::string t = readFile("/data/vendor/camera_dump/turbohdr/prep_turbohdr_16x12.txt");
+        const std::string t = preparedEngineText("prep", 1, 0, {oneFace(), trtest::ints("com.tavro.asd.ui.value", {2})},
+                                                 {{"capture_feature_type", "48"}, {"zoom_ratio", "2.56"}});
         s.note("scene " + value(t, "scene_mode:") + ", zoom mode " + value(t, "data_zoom_mode:") + ", ratio " +
                value(t, "zoomratio:"));
         s.note("faces " + value(t, "face_cnt:") + ": " + value(t, "left:") + "," + value(t, "top:") + "," +
                value(t, "right:") + "," + value(t, "bottom:") + " rotation " + value(t, "rotation:"));
-    }, {"scene 13, zoom mode 1, ratio 2.500000", "faces 1: 10,20,40,60 rotation 90"}}});
+    }, {"scene 13, zoom mode 1, ratio 2.500000", "faces 1: 10,20,40,60 rotation 90"}},
+        {"frame past the face sets", dumpOn(), [](Session& s) {
+        const std::string t = preparedEngineText("past", 21, 20, {oneFace()});
+        s.note("frame 20 faces " + value(t, "face_cnt:") + ", rectangles " + std::to_string(count(t, "\nleft:")));
+    }, {"frame 20 faces 0, rectangles 0"}}});
 }
 
 // The engine's shading lines: the channel length is the whole rows (entries / 17) times 17; with
