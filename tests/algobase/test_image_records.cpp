@@ -7,6 +7,7 @@
 
 #include "DIZAlgoBase.h"
 #include "DIZAlgoBase_V2.h"
+#include "DIZAlgoGrayImage.h"
 #include "DIZJsonParser.h"
 #include "algobase_test_util.h"
 
@@ -89,6 +90,28 @@ TEST_F(ImageRecords, FirstGenerationPrepare) {
     }
     EXPECT_EQ(1, algo.prepareImage(nullptr, &image, 0));
     EXPECT_EQ(1, algo.prepareImage(&nv21, nullptr, 0));
+}
+
+// A mask handed to a first-generation library: one 8-bit plane of exactly width x height bytes.
+TEST_F(ImageRecords, GrayMaskRecord) {
+    std::vector<uint8_t> mask(24 * 10, 7);
+    DIZAlgoBase::Image image{};
+    android::fillGrayImage(image, mask.data(), 24, 10);
+    EXPECT_EQ(24, image.imageWidth);
+    EXPECT_EQ(10, image.imageHeight);
+    EXPECT_EQ(1, image.numPlane);
+    EXPECT_EQ(240, image.imageSize);
+    EXPECT_EQ(240, image.imageBufferSize);
+    EXPECT_EQ(1, image.format);
+    EXPECT_EQ(0, image.bufferType);
+    EXPECT_EQ(0, image.orientation);
+    EXPECT_EQ(24, image.planes[0].width);
+    EXPECT_EQ(10, image.planes[0].height);
+    EXPECT_EQ(24, image.planes[0].stride);
+    EXPECT_EQ(10, image.planes[0].scanline);
+    EXPECT_EQ(240, image.planes[0].plane_size);
+    EXPECT_EQ(mask.data(), image.planes[0].data);
+    EXPECT_EQ(0, image.planes[1].width);  // the second plane stays empty
 }
 
 TEST_F(ImageRecords, SecondGenerationPrepare) {
