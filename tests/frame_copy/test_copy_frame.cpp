@@ -399,6 +399,37 @@ TEST_F(CopyFrame, NewMethodWithoutSourceLeavesTheCopyRecordAlone) {
     EXPECT_EQ(copyRec().frameNum, 0);
 }
 
+TEST_F(CopyFrame, NewMethodWithoutTheCaptureRecordFailsAndCopiesNothing) {
+    struct Case {
+        const char* what;
+        void (*setup)(FrameCopyFixture&);
+    };
+    const Case cases[] = {
+        {"no mode manager", [](FrameCopyFixture& f) { f.params().removeValue("apsmodemanager_ptr"); }},
+        {"request unknown to the manager", [](FrameCopyFixture& f) { f.manager.removeCapture(&f.req()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useNewMethod(true);
+        req().frameNum = 2;
+        putFrame(1, kNv21Frame, true);
+        c.setup(*this);
+        const size_t buffers = outstandingBuffers();
+        std::vector<LogLine> lines;
+        {
+            LogCapture log;
+            EXPECT_EQ(copyFrame(&req(), 0, 1), -1);
+            lines = log.take();
+        }
+        EXPECT_TRUE(anyLineHas(lines, "mAlgoProcessData is null, identity=77"));
+        EXPECT_EQ(outstandingBuffers(), buffers);
+        EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, nullptr);
+        EXPECT_EQ(copyRec().frameNum, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {
     useNewMethod(true);
     req().frameNum = 5;

@@ -18,9 +18,10 @@ using namespace buildertest;
 
 namespace {
 
-// The face-beauty command file with value 1 of its "FbParams:" section set to mode.
-std::string commandFile(int mode) {
-    std::string text = "FbParams:\n";
+// The face-beauty command file with value 1 of its "FbParams:" section set to mode and value 0
+// of its "FaceInfoParams:" section set to faceInfoMode.
+std::string commandFile(int mode, int faceInfoMode) {
+    std::string text = "FaceInfoParams:\nfbdumpMode\n" + std::to_string(faceInfoMode) + "\nFbParams:\n";
     for (int i = 0; i < 45; ++i) text += "value" + std::to_string(i) + "\n" + std::to_string(i == 1 ? mode : 0) + "\n";
     return text;
 }
@@ -40,12 +41,12 @@ protected:
         DIZJsonParser::removeJsonValue(kRectifyKey);
         BuilderTest::TearDown();
     }
-    void setCommandFile(int mode) {
+    void setCommandFile(int mode, int faceInfoMode) {
         if (mode < 0) {
             std::filesystem::remove(root_ + kCommandFile);
             return;
         }
-        std::ofstream(root_ + kCommandFile) << commandFile(mode);
+        std::ofstream(root_ + kCommandFile) << commandFile(mode, faceInfoMode);
     }
 
     static constexpr const char* kCommandFile = "/odm/etc/camera/config/fbparam.txt";
@@ -77,6 +78,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
         int commandMode = -1;  // value 1 of the command file; -1: no file
         bool rectifyOutput = false;
         std::vector<std::pair<const char*, const char*>> params;
+        int faceInfoMode = 0;  // value 0 of the command file's face information section
     } cases[] = {
         {"AI deblur beside face beauty's register, which reads frame 0 later: the register waits",
          {{"hdr", {step(1057, kI), step(1057), step(1057, kU)}, {}, {}},
@@ -147,6 +149,20 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
          {{"faceinfoProcess", {step(1019)}, {}, {}}, {"faceBaseRetouchProcess", {step(1071)}, {}, {"faceinfoProcess"}}},
          {"faceBaseRetouchProcess replaces frame 0: waits for faceinfoProcess"},
          3},
+        {"face information in its simulation-input mode 2 replaces frame 0",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"faceBaseRetouchProcess", {step(1071)}, {}, {"faceinfoProcess"}}},
+         {"faceBaseRetouchProcess uses frame 0 after faceinfoProcess replaces it: waits for it"},
+         0,
+         false,
+         {},
+         2},
+        {"face information in its dump mode 1 replaces nothing",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"faceBaseRetouchProcess", {step(1071)}, {}, {}}},
+         {},
+         0,
+         false,
+         {},
+         1},
         {"rectify in its output-buffer mode replaces frame 0",
          {{"faceinfoProcess", {step(1019)}, {}, {"rectifyModule"}}, {"rectifyModule", {step(1027)}, {}, {}}},
          {"faceinfoProcess uses frame 0 after rectifyModule replaces it: waits for it"},
@@ -169,7 +185,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
         SCOPED_TRACE(b == &builder ? "records" : "auto pipeline");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            setCommandFile(c.commandMode);
+            setCommandFile(c.commandMode, c.faceInfoMode);
             if (c.rectifyOutput) {
                 ASSERT_EQ(DIZJsonParser::setJsonInts(kRectifyKey, {1}), 0);
             } else {

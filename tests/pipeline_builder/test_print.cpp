@@ -2,6 +2,7 @@
 #include <android/log.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "BuilderTestUtil.h"
 #include "DIZJsonParser.h"
@@ -100,6 +101,7 @@ TEST_F(BuilderTest, RecordConversion) {
     records[4].dataDependency.dependencyNum = 30;
 
     Stages out{stage("copyFrame"), stage("old")};
+    out.reserve(8);  // the logged addresses stay those of the final elements
     EXPECT_EQ(builder.parsePipelineInfoC(records.data(), &out, 5), 0);
     ASSERT_EQ(names(out), (std::vector<std::string>{"copyFrame", "old", "A", "B", "copyFrame", "D", std::string(64, 'n')}));
     EXPECT_EQ(stepIds(out[2]), std::vector<int>{1029});
@@ -123,6 +125,16 @@ TEST_F(BuilderTest, RecordConversion) {
     }
     auto ls = lines();
     EXPECT_TRUE(has(ls, "stage record 4 has no NUL in 64 bytes, read 64", ANDROID_LOG_ERROR));
+    // Every stage is listed once; a "copyFrame" stage once more, and a converted one also when appended.
+    for (size_t i = 0; i < out.size(); ++i) {
+        char addr[32];
+        std::snprintf(addr, sizeof(addr), "%p", static_cast<void*>(&out[i]));
+        const std::string line = "pipeline: " + out[i].pipelineName + ", fill copyTarget, pProcPipeline: " + addr;
+        const auto n = std::count_if(ls.begin(), ls.end(), [&](const Line& l) {
+            return l.msg == line && l.priority == ANDROID_LOG_INFO;
+        });
+        EXPECT_EQ(n, i == 4 ? 3 : i == 0 ? 2 : 1) << line;
+    }
 
     // No record: the walk over the caller's stages still runs.
     EXPECT_EQ(builder.parsePipelineInfoC(nullptr, &out, 0), 0);
