@@ -134,6 +134,7 @@ TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
     const BokehLib* lib = gBokehLibTable[1];
     const BokehBlurParam* full = getBlurParam(kFullPortrait, lib);
     const BokehBlurParam* half = getBlurParam(kHalfPortrait, lib);
+    const BokehBlurParam* half2 = getBlurParam(kHalfPortrait, gBokehLibTable[2]);
     EXPECT_EQ(full, &lib->fullPortraitBlur);
     EXPECT_EQ(getBlurParam(static_cast<PortraitMode>(3), lib), full);
     BokehBlurParam objectsOnly{};
@@ -154,6 +155,7 @@ TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
         {"distance exactly 120", 1, 0, 120, full, 35},
         {"beyond the last distance: point 0", 1, 0, 600, full, 45},
         {"half table", 0, 420, 0, half, 46},
+        {"record 2 half, no face at 150: first distance >= 150 is 160", 1, 0, 150, half2, 35},
         {"no row of the type: row 0", 0, 400, 0, &objectsOnly, 77},
         {"another type: point 0", 5, 0, 0, full, 40},
     };

@@ -181,9 +181,10 @@ TEST_F(FaceWhitenTest, BindingFailuresLeaveNoRecord) {
             ::remove(root_->lib64("libFaceWhiten.so").c_str());
         else
             root_->useVariant(c.variant, "libFaceWhiten.so");
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::faceWhitenRegister(&pd), -1);
-        EXPECT_TRUE(standintest::logged(log, c.line));
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_TRUE(log.has("faceWhitenLoadLib fail!"));
         EXPECT_FALSE(android::facewhiten::registered());
         EXPECT_EQ(android::faceWhitenProcess(&pd), -1);
     }

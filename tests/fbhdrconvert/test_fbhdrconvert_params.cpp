@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -56,7 +57,11 @@ TEST_P(Directions, FieldsByDirection) {
     r.param("sunsetStatus", "2");
     r.param("light_up_coeff", "[1.5, 2, 3]");
     HDRTransformProcess_InputParams in{};
+    logs.take();
     ASSERT_EQ(fbHdrConvertPrepareInputParam(&r.pd(), in, c.direction, "stamp"), 0);
+    const std::vector<LogLine> lines = logs.take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(linesAt({lines.back()}, "INFO", "X"), 1u);  // the step's closing line, after the summary
     EXPECT_EQ(in.renderMode, 0);
     EXPECT_EQ(in.APIType, c.apiType);
     EXPECT_EQ(in.transTypeFlag, c.direction);

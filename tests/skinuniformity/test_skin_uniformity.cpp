@@ -159,9 +159,10 @@ TEST_F(SkinUniformityTest, RowAndSchedulerFigures) {
 TEST_F(SkinUniformityTest, MissingEntryFailsRegister) {
     root_->useVariant("skinuniformity-nouninit", "libSkinUniformity_Cap.so");
     AlgoProcessData& pd = request({faces(1)});
-    LogCapture log;
+    standintest::KeptLog log;
     EXPECT_EQ(android::skinUniformityRegister(&pd), -1);
-    EXPECT_TRUE(standintest::logged(log, "load tz_su_uninit failed, "));
+    EXPECT_TRUE(log.has("load tz_su_uninit failed, "));
+    EXPECT_TRUE(log.has("skinUniformityLoadLib fail!"));
     EXPECT_FALSE(android::skinuniformity::registered());
     EXPECT_EQ(android::skinUniformityProcess(&pd), -1);
 }
