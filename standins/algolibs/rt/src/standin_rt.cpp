@@ -428,11 +428,18 @@ int standin_journal_enabled(standin_lib* lib) {
 const char* standin_ptr(const void* p) { return p != nullptr ? "ptr" : "null"; }
 const char* standin_str(const char* s) { return s != nullptr ? s : "null"; }
 
+// The host's memory trace, found at run time; declared here with its own types so the call
+// through the looked-up pointer has the function's exact type.
+namespace DIZMemTrace {
+enum class Kind : int;
+bool isAllocated(const void* ptr, Kind kind);
+}  // namespace DIZMemTrace
+
 int standin_host_entered(const void* p) {
-    using IsAllocated = bool (*)(const void*, int);
+    using IsAllocated = decltype(&DIZMemTrace::isAllocated);
     static const auto isAllocated =
         reinterpret_cast<IsAllocated>(dlsym(RTLD_DEFAULT, "_ZN11DIZMemTrace11isAllocatedEPKvNS_4KindE"));
-    constexpr int kObject = 2;  // DIZMemTrace::Kind::Object
+    const auto kObject = static_cast<DIZMemTrace::Kind>(2);  // DIZMemTrace::Kind::Object
     return isAllocated == nullptr ? -1 : isAllocated(p, kObject) ? 1 : 0;
 }
 
