@@ -140,6 +140,8 @@ TEST_F(CoupleHdrRun, RefusedEngineReleaseIsLogged) {
             errors += l.rfind("[ERROR][ ALGO_COUPLEHDR ]", 0) == 0 && l.find("()  hdrApiUninit failed! error:7") != std::string::npos;
         EXPECT_EQ(size_t(run + 1), errors);
     }
+    // Each refused release leaves its handle with the library.
+    EXPECT_EQ(2, standin_handles_release("libarcsoft_hdr_couple_api_v4"));
 }
 
 TEST(CoupleHdrTuning, RowsOfTheBuiltInTable) {

@@ -28,7 +28,7 @@ TEST(CreateNodeExport, AnUnknownNameGivesNullWithTheFactorysLine) {
     for (const auto& l : log.take())
         if (l.priority == ANDROID_LOG_ERROR) errors.push_back(NodeLogSwitch::message(l.text));
     EXPECT_EQ(errors, std::vector<std::string>{"Unkonwn node type: 0"});
-    dlclose(lib);
+    // Kept loaded, as the host keeps it: an unloaded copy's static objects would read as leaks.
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ STANDIN_API int standin_handle_valid(standin_lib* lib, const void* handle);
 // Returns 1 when the handle was live (and is now freed), 0 otherwise.
 STANDIN_API int standin_handle_free(standin_lib* lib, void* handle);
 STANDIN_API long standin_handle_count(const char* lib);
+// Frees every handle the library still holds (a test's clean-up after refused releases); the number freed.
+STANDIN_API long standin_handles_release(const char* lib);
 
 // Control values for behaviour code (library-specific keys).
 STANDIN_API long long standin_control_int(standin_lib* lib, const char* key, long long def);

@@ -532,6 +532,20 @@ long standin_handle_count(const char* name) {
     return static_cast<long>(lib->handles.size());
 }
 
+long standin_handles_release(const char* name) {
+    standin_lib* lib = findLib(name);
+    if (lib == nullptr) return 0;
+    std::set<const void*> held;
+    {
+        std::lock_guard<std::mutex> lock(lib->m);
+        held.swap(lib->handles);
+        lib->poll = nullptr;
+        lib->pollCtx = nullptr;
+    }
+    for (const void* h : held) free(const_cast<void*>(h));
+    return static_cast<long>(held.size());
+}
+
 long long standin_control_int(standin_lib* lib, const char* key, long long def) {
     if (lib == nullptr || key == nullptr) return def;
     refresh(lib, false);
