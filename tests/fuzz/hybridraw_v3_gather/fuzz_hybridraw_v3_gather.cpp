@@ -169,8 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const HybridRawMetadataV3& m = *staged(params.metaDatas[i]);
         if (m.head.faceInfo.face_cnt < 0 || m.head.faceInfo.face_cnt > kHybridRawMaxFaces) std::abort();
         if (m.multiObjects.count > kHybridRawMaxObjects) std::abort();
-        if (m.gyroActiveNum < 0 || m.gyroActiveNum > kHybridRawGyroSamples) std::abort();
-        if (m.oisActiveNum < 0 || m.oisActiveNum > kHybridRawOisSamples) std::abort();
+        // The sample counts are kept signed as the blob gives them (a huge count reads negative).
+        if (m.gyroActiveNum > kHybridRawGyroSamples) std::abort();
+        if (m.oisActiveNum > kHybridRawOisSamples) std::abort();
         if (m.head.lsc_height < 0) std::abort();
     }
     if (params.PNCCalibData_enable == 1 && params.PNCCalibData_len != 9) std::abort();

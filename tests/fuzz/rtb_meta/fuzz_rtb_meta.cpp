@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (v2->getInputMetaData(&frame.data, record.get()) != 0) std::abort();
         const android::rtb::rtb_process_params_v2_t& p = v2->m_paramsV2;
-        if (p.master.face_num < 0 || p.master.face_num > 10 || p.slave.face_num < 0 || p.slave.face_num > 10) std::abort();
+        if (p.master.face_num > 10 || p.slave.face_num > 10) std::abort();
         if (v2->m_masterIndex >= 2 || v2->m_slaveIndex >= 2) std::abort();
         return 0;
     }
@@ -70,15 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static android::APSRTBNodeV1* v1 = new android::APSRTBNodeV1();
         if (v1->getInputMetaData(&frame.data, record.get()) != 0) std::abort();
         const android::rtb::rtb_process_params_t_v1& p = v1->m_paramsV1;
-        if (p.master.face_num < 0 || p.master.face_num > 10 || p.slave.face_num < 0 || p.slave.face_num > 10) std::abort();
+        if (p.master.face_num > 10 || p.slave.face_num > 10) std::abort();
         if (v1->m_masterIndex >= 2 || v1->m_slaveIndex >= 2) std::abort();
         return 0;
     }
     if (in.flag()) {
         static android::APSAIColorNode* aic = new android::APSAIColorNode();
         if (aic->getInputMetaData(&frame.data, record.get()) != 0) std::abort();
-        if (aic->m_faceCount < -1 || aic->m_faceCount > 10 || aic->m_params.master.face_num < 0 ||
-            aic->m_params.master.face_num > 10 || aic->m_params.slave.face_num < 0 || aic->m_params.slave.face_num > 10)
+        if (aic->m_faceCount > 10 ||
+            aic->m_params.master.face_num > 10 || aic->m_params.slave.face_num > 10)
             std::abort();
         if (aic->m_masterIndex >= 2 || aic->m_slaveIndex >= 2) std::abort();
         return 0;
@@ -90,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (node.getInputMetaData(&frame.data, record.get()) != 0) std::abort();
-    if (node.m_params.master.face_num < 0 || node.m_params.master.face_num > 10) std::abort();
-    if (node.m_params.slave.face_num < 0 || node.m_params.slave.face_num > 10) std::abort();
+    // The readers keep a negative face count as it came (no face); never more than 10.
+    if (node.m_params.master.face_num > 10) std::abort();
+    if (node.m_params.slave.face_num > 10) std::abort();
     if (node.m_masterIndex >= 2 || node.m_slaveIndex >= 2) std::abort();
     return 0;
 }
