@@ -539,8 +539,10 @@ long standin_handles_release(const char* name) {
     {
         std::lock_guard<std::mutex> lock(lib->m);
         held.swap(lib->handles);
-        lib->poll = nullptr;
-        lib->pollCtx = nullptr;
+        if (held.count(lib->pollCtx) != 0) {  // as in standin_handle_free
+            lib->poll = nullptr;
+            lib->pollCtx = nullptr;
+        }
     }
     for (const void* h : held) free(const_cast<void*>(h));
     return static_cast<long>(held.size());
