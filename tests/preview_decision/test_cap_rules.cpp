@@ -396,12 +396,36 @@ TEST_F(CapRules, BokehSatAndFront) {
     EXPECT_EQ(scene(), 28);
     EXPECT_EQ(bracket(), 13);
     EXPECT_EQ(type(), 8);
-    SetUp();
-    gDizPd.parse.sFwkLuxIdx = 400;  // at the lower bound: not night
-    DizCapModeFrontNight frontNight;
-    frontNight.superNightConfigDecision(md);
-    EXPECT_NE(scene(), 17);
-    EXPECT_EQ(md.superNight.superNightLowLightHdr, 1);
+    // Front night: a lux index above the lower bound and a thermal level below the limit; no
+    // "thermal_level", or no parameters at all, reads -1.
+    struct NightRow {
+        const char* what;
+        int lux;
+        const char* thermal;  // nullptr: absent
+        bool holder;
+        bool night;
+    };
+    const NightRow nights[] = {
+        {"at the lower bound", 400, nullptr, true, false},
+        {"above it, no thermal level", 401, nullptr, true, true},
+        {"no parameters", 401, nullptr, false, true},
+        {"thermal just below the limit", 401, "19", true, true},
+        {"thermal at the limit", 401, "20", true, false},
+    };
+    for (const NightRow& r : nights) {
+        SetUp();
+        android::DIZParamsHolder params;
+        if (r.thermal != nullptr) params.setValue("thermal_level", r.thermal);
+        md.inputParam.paramsHolder = r.holder ? &params : nullptr;
+        gDizPd.settings.sNightThermalLevelUpperLimit = 20;
+        gDizPd.parse.sFwkLuxIdx = r.lux;
+        DizCapModeFrontNight frontNight;
+        frontNight.superNightConfigDecision(md);
+        EXPECT_EQ(scene() == 17, r.night) << r.what;
+        EXPECT_EQ(md.superNight.superNightScene, r.night ? 6 : 0) << r.what;
+        EXPECT_EQ(md.superNight.superNightLowLightHdr, r.night ? 0 : 1) << r.what;
+        md.inputParam.paramsHolder = nullptr;
+    }
 }
 
 // The turbo-raw remap by thermal level and burst count, and by memory.

@@ -240,13 +240,14 @@ struct Peak {
 };
 
 bool peakSwitches(const char* code, const Peak& c, int ft = 56, std::map<std::string, std::string> params = {},
-                  int scene = 1) {
+                  int scene = 1, int mfsrFrames = 0) {
     ProjectRig p(code);
     p.init(0);
     params["quick_shot_mode"] = c.quickShot;
     if (c.hal != 0) params["runtime_hal_memory_size"] = std::to_string(c.hal);
     prepare(p, {ft, scene}, params);
     p.rig.result.mMultiFrameCount = 1;
+    p.rig.result.mMFSRFrameCount = mfsrFrames;
     p.set("totalMemory", c.totalMemory);
     p.set("captureMode", c.captureMode);
     dizandroid::clearProperties();
@@ -308,6 +309,14 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
             EXPECT_FALSE(peakSwitches(code, {kOnPeakHal - k6MB, kPlenty, 16000, 0, "0", "", ""}, 56, {}, scene))
                 << code << " scene " << scene;
         }
+    // Super-resolution frames join the count less one: 1 + 4 - 1 frames, three of 18 MB more.
+    constexpr long long k3Frames = 3 * 18874368LL;
+    for (const char* code : codes) {
+        EXPECT_TRUE(peakSwitches(code, {kOnPeakHal - k3Frames + 1, kPlenty, 16000, 0, "0", "", ""}, 56, {}, 1, 4))
+            << code;
+        EXPECT_FALSE(peakSwitches(code, {kOnPeakHal - k3Frames, kPlenty, 16000, 0, "0", "", ""}, 56, {}, 1, 4))
+            << code;
+    }
 }
 
 TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {

@@ -49,6 +49,7 @@ protected:
 TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     LogMasksOn masks;
     LogCapture cap;
+    rig->input.mCameraId = 3;  // the input variable "cameraId"
     const decisionResult_info_t& r = rig->frame(scene(6), {{"plan", "1"}, {"wm", "1"}});
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_mfnr", "diz_algo_rectify", "diz_algo_watermark",
                                                          "diz_algo_upscale"}));
@@ -59,6 +60,8 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     EXPECT_EQ(r.mDizDecisionFeatureType, 7);
     EXPECT_EQ(r.mDizDecisionSceneMode, 5);
     EXPECT_EQ(r.portraitHDRType, "hdr10");
+    // Set by no level: the file's value; the plan did not set it, so the variable of that name is not read.
+    EXPECT_EQ(r.mCameraId, 6);
     EXPECT_EQ(r.mMultiFrameCount, 3);
     // 0, -6, 8 with the compensation of 6.
     EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 4), (std::vector<int>{6, 0, 14, 0}));
