@@ -1,7 +1,7 @@
 // The centre stage node over the stand-in crop library: the output holds the scaled subject crop
 // (straight or through the backup buffer of the input's format), the face, body and track
 // entries and the matrix follow it, the subject region rules, every failure copies the input,
-// video frames take their buffer from the host, dumps when switched on.
+// video frames take their buffer from the host, the orientation code, dumps when switched on.
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
@@ -185,6 +185,31 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 2u);
         stream.stop();
         standin_journal_clear(kStageLib);
+    }
+}
+
+TEST_F(CenterStageNode, OrientationCodeGoesToTheLibraryWhenItChanges) {
+    struct Step {
+        int32_t degrees;  // -1: no orientation entry
+        const char* call;  // the library's new call, or nullptr
+    } const steps[] = {
+        {-1, "CenterStageOrientChanged(ptr, 1)"},  // no entry: the starting code, given at init
+        {90, "CenterStageOrientChanged(ptr, 2)"},
+        {90, nullptr},                              // unchanged: not given again
+        {0, "CenterStageOrientChanged(ptr, 4)"},
+    };
+    ASSERT_NE(start(), nullptr);
+    size_t calls = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "step " << (&s - steps));
+        auto f = frame(int(&s - steps) + 1);
+        if (s.degrees >= 0) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {s.degrees});
+        EXPECT_EQ(run(*f).status, 0);
+        if (s.call != nullptr) {
+            ++calls;
+            EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, s.call), 1u);
+        }
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageOrientChanged("), calls);
     }
 }
 
@@ -439,7 +464,8 @@ TEST_F(CenterStageNode, DumpsWhenSwitchedOn) {
     dizandroid::setProperty("vendor.diz.centerstage.dumpOutputBuffer", "1");
     const std::string folder = root->path() + "/data/vendor/camera_dump/";
     for (const std::string& name : testutil::dirFiles(folder)) ::remove((folder + name).c_str());
-    ASSERT_NE(start(), nullptr);
+    DIZCenterStageNode* node = start();
+    ASSERT_NE(node, nullptr);
     auto f = frame(3);
     EXPECT_EQ(run(*f).status, 0);
     DizHostBufferLayout in;
@@ -460,6 +486,11 @@ TEST_F(CenterStageNode, DumpsWhenSwitchedOn) {
         ASSERT_EQ(::stat((folder + *it).c_str(), &st), 0);
         EXPECT_EQ(size_t(st.st_size), size_t(3) * in.planes[0].rowStride * in.planes[0].scanline / 2);
     }
+    // A dump asked for directly writes its file and answers 0.
+    std::vector<uint8_t> bytes(size_t(3) * 40 * 20 / 2, 9);
+    su_image_data image{bytes.data(), bytes.data() + 40 * 20, 1, 36, 18, 40, 20, 0};
+    EXPECT_EQ(node->dumpImage(&image, 5, "direct"), 0);
+    EXPECT_EQ(testutil::dirFiles(folder).size(), 3u);
 }
 
 }  // namespace

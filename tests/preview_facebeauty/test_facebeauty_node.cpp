@@ -194,6 +194,12 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
     EXPECT_EQ(frames[1]->data.secondTimeStamp, 2000);
     EXPECT_EQ(frames[1]->data.identity, 3000);
     EXPECT_EQ(DizHostBuffers::lockCount(f.data.inputImages[0].imageBuffer), 0);
+    // The end of the stream releases the live instance, then closes the library.
+    log.take();
+    stream.stop();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "pfb_uninit finished"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "dlclose finished"), 1u);
 }
 
 // The 296-point queue holds one frame back: a frame's point model is read from the queue's front
@@ -488,6 +494,12 @@ TEST_F(FaceBeautyNode, FailedLibraryInitDeliversFramesUnprocessed) {
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -1);
     EXPECT_FALSE(node->getEnable(nullptr));
+    // No instance to release; the library is still closed.
+    log.take();
+    stream.stop();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "pfb_uninit finished"), 0u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "dlclose finished"), 1u);
 }
 
 TEST_F(FaceBeautyNode, TwoNodesRunAtOnceOverTheSharedState) {

@@ -1,13 +1,17 @@
 // The long exposure node: the engine's running preview over a sequence, the capture sequence with
 // its skip flag, result, crop keys and boost, the hand-held counter, the sub mode and HDR-plus
-// strength of a new instance, a failed instance and a missing library.
+// strength of a new instance, a failed instance, a missing library and the capture parameter file.
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "LongExposureFixture.h"
+#include "longexposure/LongExposure.h"
 
 namespace {
 
@@ -213,10 +217,77 @@ TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {
 TEST_F(LongExposureTest, NullRecordsAreRefused) {
     auto* node = start(preview);
     ASSERT_NE(node, nullptr);
+    log.take();
     EXPECT_FALSE(node->tryProcess(nullptr));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pParms is null"), 1u);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input params nullptr"), 2u);
     EXPECT_EQ(node->doCancel(nullptr), -22);
+}
+
+// The capture parameter file: every value of the capture record, then each shading channel's map
+// rows in order, the faces and the crop.
+TEST_F(LongExposureTest, CaptureParameterFileListsTheRecordAndEveryShadingValue) {
+    auto in = std::make_unique<android::PtInputInfo>();
+    android::PtImage image{};
+    image.format = 3;
+    image.width = 24;
+    image.height = 10;
+    in->image = &image;
+    in->wbGains[0] = 1.5f;
+    in->wbGains[1] = 1.0f;
+    in->wbGains[2] = 1.125f;
+    in->wbGains[3] = 2.25f;
+    in->i32LuxIndex = 321;
+    in->shutterMs = 33.5f;
+    in->sensorGain = 2.0f;
+    in->ispGain = 1.25f;
+    in->drcGain = 1.75f;
+    for (int k = 0; k < 4; ++k) in->blackLevel[k] = 64 + k;
+    in->lscWidth = 17;
+    in->lscHeight = 2;
+    // Each point its own value: channel j, point k -> j + k / 64.
+    for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 34; ++k) in->lsc[j][k] = float(j) + float(k) / 64.0f;
+    int32_t rects[4] = {4, 2, 12, 8};
+    int32_t orientations[1] = {1};
+    android::PtFaceBlock faces{rects, orientations, 1, {}};
+    in->faces = &faces;
+    int32_t crop[4] = {1, 2, 20, 9};
+    android::PtOutputInfo out{crop, &image};
+
+    const std::string path = android::DIZDump::getDumpPath() + "le_capture_params.txt";
+    {
+        android::LongExposure engine;
+        engine.dumpCaptureParams(path.c_str(), in.get(), &out);
+    }
+    std::string want =
+        "version:\ncameramode:0\ncamerastate:0\npictracetype:0\nev:0\nhdrPlus:0.000000\n"
+        "wb:1.500000,1.000000,1.125000,2.250000\nluxindex:321\nshutter:33.500000\nsensorgain: 2.000000\n"
+        "ispgain:1.250000\n"
+        "adrcgain:1.750000\nrawformat:3\nrawdepth:12\nrawsize:24x10\nblacklevel:64,65,66,67\nlscsize:17x2\n";
+    const char* const heads[] = {"r", "gr", "gb", "b"};
+    for (int j = 0; j < 4; ++j) {
+        want += std::string("\n==lsc ") + heads[j] + " gain==\n";
+        for (int k = 0; k < 34; ++k) {
+            char value[32];
+            std::snprintf(value, sizeof(value), "%f", double(j) + k / 64.0);
+            want += value;
+            want += k == 33 ? "\n" : ", ";
+        }
+    }
+    want += "\nface[0]: {orientation: 1, rect: [4 2 12 8]}\n";
+    want += "\ncrop rect: [1 2 20 9]\n";
+
+    FILE* file = dizfs::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::string got;
+    char chunk[512];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) got.append(chunk, n);
+    std::fclose(file);
+    dizfs::remove(path.c_str());
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace
