@@ -157,6 +157,19 @@ TEST_F(AvatoonNode, QueueOfTwoSkipsTheFrame) {
     node->setQueueState(0, false);
 }
 
+TEST_F(AvatoonNode, CancelOnlyLogs) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    standin_journal_clear(kNama);
+    log.take();
+    auto f = frame(1, "{\"a\":1}");
+    EXPECT_EQ(node->doCancel(&f->data), 0);
+    size_t cancels = 0;
+    for (const LogLine& l : log.take()) cancels += NodeLogSwitch::message(l.text) == "DIZAvatoonNode docancel";
+    EXPECT_EQ(cancels, 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+}
+
 TEST_F(AvatoonNode, OrientationIsSharedWithTheCaptureSide) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
