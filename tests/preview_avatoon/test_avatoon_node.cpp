@@ -1,5 +1,5 @@
 // The avatar node: the state machine over the application's avatar text (first load, render,
-// removal, discarded copy, change), the preload, the queue skip, the orientation share, the
+// removal, discarded copy, change), the preload, the queue skip, the cancel, the orientation share, the
 // library's callback reaching only a live node, text length, load failures and a TSan loop.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
