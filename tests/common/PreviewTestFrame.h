@@ -56,10 +56,10 @@ public:
 
     // Adds an input image of the given type with its own metadata block; returns its index.
     size_t addInput(uint32_t format, uint32_t width, uint32_t height, int32_t role = 0, const Painter& paint = {},
-                    uint32_t stride = 0) {
+                    uint32_t stride = 0, uint32_t scanline = 0) {
         image_info_t image;
         image.role = role;
-        image.imageBuffer = makeBuffer(format, width, height, stride);
+        image.imageBuffer = makeBuffer(format, width, height, stride, scanline);
         image.metadata = newMeta();
         if (paint) fill(image.imageBuffer, paint);
         data.inputImages.push_back(image);

@@ -298,12 +298,22 @@ TEST_F(AiCompositionRules, HeldSubjectAgainstFlicker) {
         EXPECT_EQ(absent.objects.empty(), frame == 8) << frame;
     }
     EXPECT_TRUE(cache.objects.empty());
-    // A changed leading type holds 15 frames.
+    // A changed leading type holds 15 frames; each held frame logs the subject it keeps.
     cache = followed;
+    cache.secondType = 2;
+    cache.mergedSubject = 1;
+    cache.objects[0].rect = {120, 90, 50, 70};
+    NodeLogSwitch logs;
+    LogCapture log;
     for (int frame = 1; frame <= 16; ++frame) {
         SingleSubject head = subjectOf("1", 3, {object(1, 3, 100, 100, 60, 60)});
         APSAICompositionNode::smoothSingleSubject(head, cache);
         EXPECT_EQ(head.firstType, frame <= 15 ? 4u : 3u) << frame;
+        EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                          "compositionSubject id: 1, firstType: 4, secondType: 2, mergedSubject: 1, object, id: 1, "
+                          "type: 4, rect[120, 90, 50, 70]"),
+                  frame <= 15 ? 1u : 0u)
+            << frame;
     }
     EXPECT_EQ(cache.firstType, 3u);
     EXPECT_EQ(cache.fluctuationCount, 0);

@@ -208,6 +208,15 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     EXPECT_TRUE(node->getEnable(&later->data));
     later->setParam("ai_rectify_enable", "false");
     EXPECT_FALSE(node->getEnable(&later->data));
+    // The registration's opening and closing lines, once each.
+    EXPECT_EQ(stream.stop(), 0);
+    size_t opened = 0, closed = 0;
+    for (const LogLine& l : log.take()) {
+        opened += NodeLogSwitch::message(l.text) == "rectifyRegister E";
+        closed += NodeLogSwitch::message(l.text) == "rectifyRegister X";
+    }
+    EXPECT_EQ(opened, 1u);
+    EXPECT_EQ(closed, 1u);
 }
 
 TEST_F(AIRectifyNode, UninitDuringASlowLoadJoins) {

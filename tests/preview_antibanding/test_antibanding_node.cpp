@@ -5,6 +5,7 @@
 #include <system/camera_metadata.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -259,15 +260,27 @@ TEST_F(AntibandingNode, EngineIsResetAfterADisabledFrameOrAPause) {
         int64_t advanceMs;
         int64_t exposure;  // 20 ms: disabled
         bool resets;
-    } const steps[] = {{0, 5000000, true},   {50, 5000000, false}, {100, 5000000, false}, {101, 5000000, true},
-                       {10, 20000000, false}, {10, 5000000, true},  {150, 5000000, true}};
+        int64_t waitMs;  // since the last processed frame; before the first, since time 0
+        bool armed;      // the reset flag the decision leaves
+    } const steps[] = {{0, 5000000, true, 10000, true},  {50, 5000000, false, 50, false},
+                       {100, 5000000, false, 100, false}, {101, 5000000, true, 101, true},
+                       {10, 20000000, false, 10, true},  {10, 5000000, true, 20, true},
+                       {150, 5000000, true, 150, true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(&s - steps));
         gAbClockMs += s.advanceMs;
         standin_journal_clear(kAb);
+        log.take();
         auto f = frame(1, s.exposure);
         stream.driver->runFrame(&f->data);
         EXPECT_EQ(NodeTestRoot::countCalls(kAb, "AntiBanding_Preview_ReSet("), s.resets ? 1u : 0u);
+        const bool on = s.exposure <= 9000000;
+        char line[256];
+        std::snprintf(line, sizeof(line),
+                      "expTime: %lld, halEnableAb 1, m_expTimeEnable: %d, antibandingEnable: 1,m_abEnable: %d, "
+                      "m_needReset: %d, frameIndex: 1, format: 0x11, forceAlgo: -1, waitTime: %lld",
+                      static_cast<long long>(s.exposure), on, on, s.armed, static_cast<long long>(s.waitMs));
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u);
     }
 }
 

@@ -113,12 +113,14 @@ protected:
     android::DIZNodeFrameRecord run(PreviewTestFrame& f) { return driver->runFrame(&f.data); }
     android::APSASDNodeProbe probe() { return android::APSASDNodeProbe(node); }
 
-    // A frame of the scene node: one analysed image of the given luma, AI scenes on.
+    // A frame of the scene node: one analysed image of the given luma, AI scenes on; stride and
+    // scanline 0 take the host's default.
     static std::unique_ptr<PreviewTestFrame> frame(int index, const PreviewTestFrame::Painter& paint,
-                                                   uint32_t w = 64, uint32_t h = 48, uint32_t format = DIZ_FMT_NV21) {
+                                                   uint32_t w = 64, uint32_t h = 48, uint32_t format = DIZ_FMT_NV21,
+                                                   uint32_t stride = 0, uint32_t scanline = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(format, w, h, 19, paint);
-        f->addOutput(format, w, h);
+        f->addInput(format, w, h, 19, paint, stride, scanline);
+        f->addOutput(format, w, h, stride, scanline);
         f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{1});
         f->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{1});  // rear
         return f;

@@ -296,6 +296,18 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         node->filterAISceneData(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, want) << first << " / 1000";
     }
+    // Orientation 0 clears the moire and pure colour flags; any other keeps them.
+    for (const int orientation : {0, 90}) {
+        p.param().face_num = 0;
+        p.param().orientation = orientation;
+        android::ai_scene_result_t in{};
+        in.moire = 1;
+        in.pureColor = 7;
+        android::ai_scene_result_t out{};
+        node->filterAISceneData(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(int(out.moire), orientation == 0 ? 0 : 1) << orientation;
+        EXPECT_EQ(out.pureColor, orientation == 0 ? 0 : 7) << orientation;
+    }
 }
 
 TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {

@@ -14,23 +14,29 @@ PreviewTestFrame::Painter square(int x0, int y0, int size) {
 }
 
 TEST_F(AsdFixture, FirstProcessedFrameOnlyInitialises) {
-    auto f0 = frame(0, brightOverDark);
+    // Padded rows: 16 bytes past each row, 8 rows past the image.
+    const auto padded = [](int index, const PreviewTestFrame::Painter& paint) {
+        return frame(index, paint, 64, 48, DIZ_FMT_NV21, 80, 56);
+    };
+    auto f0 = padded(0, brightOverDark);
     start(*f0);
     EXPECT_FALSE(probe().inited());
+    log.take();
     EXPECT_EQ(run(*f0).status, 0);
     EXPECT_TRUE(probe().inited());
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "asd init width=64, height=48, stride=80, scanline=56, padW=16, padH=8"), 1u);
     EXPECT_EQ(probe().generation(), 3);
     EXPECT_EQ(probe().initMask(), 17);
     EXPECT_FALSE(f0->result("asd_scene_value"));
     EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), 0u);
-    auto f1 = frame(1, brightOverDark);
+    auto f1 = padded(1, brightOverDark);
     EXPECT_EQ(run(*f1).fate, DIZFrameFate::Forwarded);
     EXPECT_EQ(value(*f1, "asd_scene_value"), "1");
     EXPECT_EQ(value(*f1, "asd_moving_object"), "0");
     EXPECT_EQ(value(*f1, "MOTION_STATE"), "0");
     EXPECT_EQ(value(*f1, "asd_over_exposure_ratio"), "0.500000");
     EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), 1u);
-    auto f2 = frame(2, grey);
+    auto f2 = padded(2, grey);
     run(*f2);
     EXPECT_EQ(value(*f2, "asd_scene_value"), "0");
 }
@@ -137,11 +143,14 @@ TEST_F(AsdFixture, NewLibraryFlagGivesTheMotionState) {
     start(*f0);
     run(*f0);
     auto f1 = frame(1, square(0, 0, 160), 640, 480);
+    log.take();
     run(*f1);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data exposureTime fail"), 1u);
     auto f2 = frame(2, square(320, 240, 160), 640, 480);
     f2->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{30000000});
     f2->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, -0.02f, 0.01f});
     run(*f2);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data exposureTime: 0.030000"), 1u);
     EXPECT_GT(std::stoi(value(*f2, "asd_moving_object")), 0);
     EXPECT_EQ(value(*f2, "MOTION_STATE"), "1");
     EXPECT_EQ(probe().motionThreshold(), 35);  // low light, steady: base 35, factor switch off

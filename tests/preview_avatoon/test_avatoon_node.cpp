@@ -1,5 +1,5 @@
 // The avatar node: the state machine over the application's avatar text (first load, render,
-// removal, discarded copy, change), the preload, the queue skip, the orientation share, the
+// removal, discarded copy, change), the preload, the queue skip, the cancel, the orientation share, the
 // library's callback reaching only a live node, text length, load failures and a TSan loop.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
@@ -155,6 +155,19 @@ TEST_F(AvatoonNode, QueueOfTwoSkipsTheFrame) {
     EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
     EXPECT_EQ(pipeline.deliveries(&f->data), 1);
     node->setQueueState(0, false);
+}
+
+TEST_F(AvatoonNode, CancelOnlyLogs) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    standin_journal_clear(kNama);
+    log.take();
+    auto f = frame(1, "{\"a\":1}");
+    EXPECT_EQ(node->doCancel(&f->data), 0);
+    size_t cancels = 0;
+    for (const LogLine& l : log.take()) cancels += NodeLogSwitch::message(l.text) == "DIZAvatoonNode docancel";
+    EXPECT_EQ(cancels, 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
 }
 
 TEST_F(AvatoonNode, OrientationIsSharedWithTheCaptureSide) {
