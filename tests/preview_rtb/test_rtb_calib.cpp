@@ -33,7 +33,8 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         int rc;
         uint32_t valid;
         uint32_t size;
-        size_t from;  // first byte copied
+        size_t from;             // first byte copied
+        bool failAlloc = false;  // the copy's allocation fails: the record keeps its size
     } const cases[] = {
         {"ruvi", calibBlob("ruvi", 300, 1), 0, 0, 0, 1, 300, 128},
         {"tavro", calibBlob("tavro", 300, 2), 0, 0, 0, 1, 300, 128},
@@ -44,6 +45,8 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         {"size 0", calibBlob("ruvi", 0, 7), 0, 0, -1, 1, 0, 128},
         {"short payload", calibBlob("ruvi", 300, 8), 0, 0, -1, 0, 0, 0},  // header claims more
         {"short headerless", calibBlob("none", 1000, 9), 0, 0, -1, 0, 0, 0},
+        {"alloc fails", calibBlob("ruvi", 300, 10), 0, 0, -1, 1, 300, 128, true},
+        {"alloc fails headerless", calibBlob("none", 2400, 11), 0, 0, -1, 0, 2048, 0, true},
     };
     for (const Case& c : cases) {
         android::g_rtbParams[20] = c.entry20;
@@ -53,7 +56,9 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         const char* tag = c.entry20 != 0 ? "com.tavro.tele.calibration" : "com.tavro.bokeh.dual.calibration";
         frame.setTag(-1, tag, blob);
         calibData_t calib{};
+        if (c.failAlloc) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
         EXPECT_EQ(node->getCalibData(&frame.data, &calib, c.calibType), c.rc) << c.name;
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(node->m_packetHeaderValid, c.valid) << c.name;
         EXPECT_EQ(calib.size, c.size) << c.name;
         if (c.rc == 0) {

@@ -364,8 +364,11 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     stream.stop();
     // Five camera records: a zoomed camera 3 is source 5; a zoomed camera 4 (6) falls back to 4.
     DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {5});
+    LogCapture init;
     node = open("preview_supereis", 0);
     ASSERT_NE(node, nullptr);
+    const auto infos = NodeLogSwitch::messages(init.take(), "INFO", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "camCfgCount 5"), 1);
     PreviewTestFrame& start = frame(20, 0);
     stream.node->doProcess(&start.data);
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
@@ -488,14 +491,19 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     LogCapture deque;
     EXPECT_EQ(run(f3), 0);
     EXPECT_EQ(f3.data.inputImages[0].frameId, 2);
-    std::vector<std::string> calls;
-    for (const std::string& l : journal(kEis))
-        if (l.rfind("frame(", 0) == 0) calls.push_back(l.substr(0, l.find(" luma")));
+    std::vector<std::string> calls, handles;
+    for (const std::string& l : journal(kEis)) {
+        if (l.rfind("frame(", 0) != 0) continue;
+        calls.push_back(l.substr(0, l.find(" luma")));
+        handles.push_back(l.substr(l.find(" handleLuma=") + 1));
+    }
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], "frame(in=1 out=1 ts=1000");
     // The held frame with the new frame's samples; the output frame keeps the arriving id.
     EXPECT_EQ(calls[1], "frame(in=1 out=2 ts=1000");
     EXPECT_EQ(calls[2], "frame(in=2 out=3 ts=2000");
+    // The input handle is the held frame's buffer (luma 10 i of frame i).
+    EXPECT_EQ(handles, (std::vector<std::string>{"handleLuma=10", "handleLuma=10", "handleLuma=20"}));
     EXPECT_NE(lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 "),
               "")
         << "the arriving frame's id";
@@ -866,9 +874,13 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
         metas.push_back(f.data.inputImages[0].metadata);
         run(f);
     }
-    std::vector<std::string> crops;
-    for (const std::string& l : journal(kEis))
-        if (l.rfind("crop(", 0) == 0) crops.push_back(l);
+    auto cropLines = [] {
+        std::vector<std::string> crops;
+        for (const std::string& l : journal(kEis))
+            if (l.rfind("crop(", 0) == 0) crops.push_back(l);
+        return crops;
+    };
+    const std::vector<std::string> crops = cropLines();
     ASSERT_GE(crops.size(), 11u);
     EXPECT_EQ(crops[0], "crop(1.0704,1.0704)");
     EXPECT_EQ(crops[1], "crop(1.1060,1.1060)");
@@ -888,9 +900,7 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     const size_t rampUp = crops.size();
     const size_t resets = count(kEis, "reset()");
     for (int i = 31; i <= 40; ++i) run(frame(i, 0));
-    std::vector<std::string> down;
-    for (const std::string& l : journal(kEis))
-        if (l.rfind("crop(", 0) == 0) down.push_back(l);
+    const std::vector<std::string> down = cropLines();
     ASSERT_EQ(down.size(), rampUp + 10);
     EXPECT_EQ(down[rampUp], "crop(1.1296,1.1296)");
     EXPECT_EQ(down.back(), "crop(1.0005,1.0005)");
@@ -901,6 +911,17 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     EXPECT_EQ(stable(13), 1);
     EXPECT_EQ(stable(28), 1);
     EXPECT_EQ(stable(29), 0);
+    // That enable test also recorded a new request: the next ramp starts again from the first step.
+    for (int i = 42; i <= 52; ++i) {
+        PreviewTestFrame& f = frame(i, 0);
+        f.setParam("quick_video_eis", "1");
+        run(f);
+    }
+    const std::vector<std::string> again = cropLines();
+    ASSERT_EQ(again.size(), down.size() + 11);
+    EXPECT_EQ(again[down.size()], "crop(1.0704,1.0704)");
+    EXPECT_EQ(again[down.size() + 9], "crop(1.1995,1.1995)");
+    EXPECT_EQ(again.back(), "crop(1.2000,1.2000)");
 }
 
 TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {

@@ -10,7 +10,6 @@
 //   RGB to YUV (3): the inverse, chroma 128.
 // Every run writes hlgDst = the input sRGB table, srgbDst = the input HLG table and a tone curve
 // of 16k. Control keys: "null_handle" (init answers 0 without a handle).
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
@@ -18,7 +17,7 @@
 #include <vector>
 
 #include "standin_algobase.h"
-#include "DIZBufferAccess.h"
+#include "standin_host_buffers.h"
 #include "standin_rt.h"
 
 namespace {
@@ -150,32 +149,14 @@ uint16_t halfOf(float f) {
     return static_cast<uint16_t>((exp << 10) | ((bits >> 13) & 0x3FF));
 }
 
-using Attrs = std::vector<params_key_value_t>;
-using LockFn = int (*)(void*, void**, unsigned long, int, const Attrs*);
-using UnlockFn = int (*)(void*, DizUnlockArg, const Attrs*);
-using DescFn = int (*)(void*, DizBufferDesc*, const Attrs*);
-
-template <typename Fn>
-Fn hostCall(const char* libcxx, const char* libstdcxx) {
-    void* f = dlsym(RTLD_DEFAULT, libcxx);
-    if (f == nullptr) f = dlsym(RTLD_DEFAULT, libstdcxx);
-    return reinterpret_cast<Fn>(f);
-}
-
 // The lent RGBA buffer (a host buffer handle, 8 bytes a pixel), locked through the host for one
 // conversion: rows at the buffer's own stride, never past its size.
 class LockedRgba {
 public:
     LockedRgba(void* buffer, uint64_t usage) : buffer_(buffer) {
-        static const auto lock = hostCall<LockFn>(
-            "_Z16camDizBufferLockPvPS_miPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE",
-            "_Z16camDizBufferLockPvPS_miPKSt6vectorI18params_key_value_tSaIS2_EE");
-        static const auto desc = hostCall<DescFn>(
-            "_Z16camDizBufferDescPvP13DizBufferDescPKNSt3__16vectorI18params_key_value_tNS2_9allocatorIS4_EEEE",
-            "_Z16camDizBufferDescPvP13DizBufferDescPKSt6vectorI18params_key_value_tSaIS3_EE");
-        unlock_ = hostCall<UnlockFn>(
-            "_Z18camDizBufferUnlockPv12DizUnlockArgPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE",
-            "_Z18camDizBufferUnlockPv12DizUnlockArgPKSt6vectorI18params_key_value_tSaIS2_EE");
+        const auto lock = standin_host::lock();
+        const auto desc = standin_host::desc();
+        unlock_ = standin_host::unlock();
         DizBufferDesc d;
         if (buffer == nullptr || lock == nullptr || desc == nullptr || unlock_ == nullptr ||
             desc(buffer, &d, nullptr) != 0 || d.format != 22 || lock(buffer, &addr_, usage, -1, nullptr) != 0)
@@ -199,7 +180,7 @@ public:
 private:
     void* buffer_;
     void* addr_ = nullptr;
-    UnlockFn unlock_ = nullptr;
+    standin_host::UnlockFn unlock_ = nullptr;
     int width_ = 0, height_ = 0;
     size_t stride_ = 0;
 };

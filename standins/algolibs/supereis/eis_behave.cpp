@@ -1,7 +1,8 @@
 // Behaviour of libEIS.so. The table's create journals the configuration and makes an engine
 // that journals every call: samples (count, first timestamp), source camera, crop factors,
 // selections, resets and frames (input and output ids, the input's first luma byte read through
-// its plane address). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
+// its plane address, and "handleLuma": the first byte behind its buffer handle, read through the
+// host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
 // selects ("stop_selected", default 1) and ends after "stop_end_after" calls (0: never).
 // Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info", and
@@ -13,6 +14,7 @@
 #include <new>
 
 #include "SuperEISEngine.h"
+#include "standin_host_buffers.h"
 #include "standin_rt.h"
 
 namespace {
@@ -29,6 +31,18 @@ void eisSleepMs(long long ms) {
     if (ms <= 0) return;
     struct timespec ts = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
     nanosleep(&ts, nullptr);
+}
+
+// The first byte of the buffer behind a frame's handle; -1 when it cannot be locked.
+int firstByteThroughHandle(void* handle) {
+    const auto lock = standin_host::lock();
+    const auto unlock = standin_host::unlock();
+    void* addr = nullptr;
+    if (handle == nullptr || lock == nullptr || unlock == nullptr || lock(handle, &addr, 2, -1, nullptr) != 0)
+        return -1;
+    const int byte = addr != nullptr ? *static_cast<const uint8_t*>(addr) : -1;
+    unlock(handle, DizUnlockArg{}, nullptr);
+    return byte;
 }
 
 int eisDestroy(android::EisEngine* e) {
@@ -76,7 +90,8 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
     // The first luma byte: the image's size is the application's, not the buffer's.
     if (in != nullptr && in->image != nullptr && in->image->plane0 != 0)
         luma = *reinterpret_cast<const uint8_t*>(in->image->plane0);
-    standin_journal(self, "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X crop=%d,%d,%d,%d outSize=%ux%u)",
+    standin_journal(self,
+                    "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X crop=%d,%d,%d,%d outSize=%ux%u) handleLuma=%d",
                     in != nullptr ? (long long)in->frameId : -1LL, out != nullptr ? (long long)out->frameId : -1LL,
                     in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, luma,
                     in != nullptr && in->image != nullptr ? in->image->format
@@ -85,7 +100,8 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
                     in != nullptr ? in->ispCrop.x : 0, in != nullptr ? in->ispCrop.y : 0,
                     in != nullptr ? in->ispCrop.width : 0, in != nullptr ? in->ispCrop.height : 0,
                     out != nullptr && out->image != nullptr ? out->image->width : 0u,
-                    out != nullptr && out->image != nullptr ? out->image->height : 0u);
+                    out != nullptr && out->image != nullptr ? out->image->height : 0u,
+                    in != nullptr ? firstByteThroughHandle(in->handle) : -1);
     eisSleepMs(standin_control_int(self, "frame_sleep_ms", 0));
     return int(standin_control_int(self, "frame_status", 0));
 }
