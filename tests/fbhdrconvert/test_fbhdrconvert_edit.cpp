@@ -158,6 +158,37 @@ TEST_F(GalleryEdit, FailedInitStillRegistersAndProcessRefuses) {
     EXPECT_EQ(ipuHdrConvertUnregister(other), 0);
 }
 
+// The library's release result decides the object's state: a refused release keeps it marked
+// initialised and says so; unregister still deletes the object either way.
+TEST_F(GalleryEdit, ReleaseResultDecidesTheInitialisedFlag) {
+    struct Row {
+        const char* what;
+        const char* control;
+        int result;
+        bool initialised;
+        size_t errorLines;
+    };
+    const Row rows[] = {
+        {"released", "{}", 0, false, 0},
+        {"refused", R"({"status": {"releaseHandle": -2}})", -1, true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root.writeControl(kPortraitLib, row.control);
+        auto h = std::make_shared<DIZParamsHolder>();
+        ASSERT_EQ(ipuHdrConvertRegister(h), 0);
+        auto* object = reinterpret_cast<FBHdrConvert*>(h->get<long>("ipu_hdrconvert_struct", 0));
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->mIsAlgoInit);
+        logs.take();
+        EXPECT_EQ(ipuHdrConvertUninit(object), row.result);
+        EXPECT_EQ(object->mIsAlgoInit, row.initialised);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "uninitAlgo failed !"), row.errorLines);
+        EXPECT_EQ(ipuHdrConvertUnregister(h), 0);
+        EXPECT_EQ(h->getValue("ipu_hdrconvert_struct"), "0");
+    }
+}
+
 // The simulation parameter file: value k into word w as the file's map gives it.
 TEST(FbParams, WordMapAndShortFiles) {
     struct Row {

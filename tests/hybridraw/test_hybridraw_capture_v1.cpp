@@ -93,6 +93,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             s.params().setValue("total_memory", "10000000001");
             android::hybridRawRegisterItf(&s.request());
             const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
             {
                 hrtest::Request r(c.frames, 64, 48);
                 for (int i = 0; i < c.frames; ++i) {
@@ -127,9 +128,13 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
             }
+            // The request gone, every native block of the run (its image list included) is back.
+            s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             android::hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, c.expected);
+        std::vector<std::string> expected = c.expected;
+        expected.push_back("native 0");
+        EXPECT_EQ(lines, expected);
     }
 }
 

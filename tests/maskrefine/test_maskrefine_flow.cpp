@@ -149,6 +149,29 @@ TEST_F(MaskRefineTest, BokehModesKeepAMaskCopyTheRequestReleases) {
     }
 }
 
+// Rear bokeh at crop stage 16 with the upscale switch: the mask is taken whole, and the up-scale
+// step crops it to the ISP crop over the down-scale ((4, 2)-(12, 6) / 2 = mask (2, 1)-(6, 3)),
+// as (left, top, width, height), or (top, left, height, width) in a mask turned by 90.
+TEST_F(MaskRefineTest, BokehUpscaleCropIsTheIspCropOverTheDownScale) {
+    struct Case {
+        int rotation;
+        const char* rect;
+    } cases[] = {
+        {0, "getUpscaleCropInfo: bokeh upscale crop rect left: 2, top: 1, width: 4, height: 2"},
+        {90, "getUpscaleCropInfo: bokeh upscale crop rect left: 1, top: 2, width: 2, height: 4"},
+    };
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        AlgoProcessData* r = capture(c.rotation, 0, 2);
+        r->pParamsHolder->set<int>("crop_stage", 16);
+        r->pParamsHolder->set<bool>("bokeh_crop_by_upscale", true);
+        log.take();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", c.rect), 1u);
+    }
+}
+
 TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     g_PropEnableFlag = true;
     property_set("tavro.diz.debug.localhdr", "1");

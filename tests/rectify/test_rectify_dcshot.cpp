@@ -337,6 +337,7 @@ struct RegisterCase {
     std::vector<const char*> lines;
     bool corrects;
     int processResult = 0;
+    std::function<void()> fault = nullptr;  // armed just before the register
 };
 
 TEST_F(RectifyDCShot, RegisterFailures) {
@@ -357,6 +358,10 @@ TEST_F(RectifyDCShot, RegisterFailures) {
          {"algo init failed !"}, false},
         {"map hand-over failing", [](StandinRoot& r) { r.writeControl(kLib, "{\"status\": {\"DC_APISET_MapInfo\": -8}}"); }, true,
          0, {"algoSetMap failed -8"}, true, -2},
+        // Native allocations: the library's handle record, then the parameter record.
+        {"parameter record not allocated", [](StandinRoot&) {}, true, 0,
+         {"mDCShotParam malloc failed!", "rectifyPrepareParam failed!"}, false, 0,
+         [] { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); }},
     };
     for (const RegisterCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,7 +371,9 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         AlgoProcessData& pd = request(grid(nullptr), {}, c.calibration);
         VimoDCShot shot;
         log_.clear();
+        if (c.fault) c.fault();
         EXPECT_EQ(shot.tavroRectifyRegister(&pd), c.result);
+        DIZMemTrace::clearFaults();
         for (const char* line : c.lines) EXPECT_GE(log_.count(line), 1u) << line;
         EXPECT_EQ(shot.tavroRectifyProcess(&pd), c.processResult);
         EXPECT_EQ(calls("DC_APIProcess"), c.corrects ? 1u : 0u);

@@ -304,7 +304,13 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     EXPECT_EQ(snv7::state().rawInfo.i32LSChannelLength[0], 221);
     EXPECT_EQ(snv7::state().lscRows, 13);
     _tag_ARC_TFRSN_RawInfo raw{};
-    snv7::getRawInfoMetaData(&b.pd(), &raw, 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getRawInfoMetaData(&b.pd(), &raw, 0);
+        // 33333333 ns as a float over 1000000, in milliseconds.
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get iShutter: 33.333332"), 1u);
+    }
     EXPECT_FLOAT_EQ(raw.iShutter, 33.333332f);
     EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
     snv7::releaseFaces();

@@ -28,6 +28,20 @@ namespace {
 
 TurboRaw* engine() { return TurboRaw::getInstance(); }
 
+// The engine on platform 2 with the SDK bound.
+TurboRaw* loadedEngine() {
+    android::setPlatform(2);
+    engine()->loadLib();
+    return engine();
+}
+
+// The SDK stand-in journalling the value blocks of the parameter ids given (a JSON array).
+Fixture sdkBlocks(const std::string& ids) {
+    Fixture f;
+    f.controls = {{trtest::kSdk, R"({"block_ids": )" + ids + "}"}};
+    return f;
+}
+
 // A face-ROI record with the faces in the platform layout and the detection space.
 trtest::Entry platformFaces(uint32_t count, int32_t fdW, int32_t fdH, const std::vector<uint32_t>& face) {
     std::vector<uint8_t> rec(12072, 0);
@@ -230,12 +244,8 @@ TEST(TurboRawEnginePrepare, BokehCropRecordsHandedToTheSdk) {
     using namespace android;
     auto row = [](const char* what, int capMode, std::vector<std::pair<std::string, std::string>> params,
                   std::vector<std::string> expected) {
-        Fixture f;
-        f.controls = {{trtest::kSdk, R"({"block_ids": [38]})"}};
-        return gluetest::Row{what, f, [capMode, params](Session& s) {
-            setPlatform(2);
-            TurboRaw* e = engine();
-            e->loadLib();
+        return gluetest::Row{what, sdkBlocks("[38]"), [capMode, params](Session& s) {
+            TurboRaw* e = loadedEngine();
             trtest::Request r(4, 16, 8, {}, {});
             r.get()->capMode = static_cast<DIZCapMode>(capMode);
             for (const auto& [k, v] : params) r.params().setValue(k, v);
@@ -261,6 +271,33 @@ TEST(TurboRawEnginePrepare, BokehCropRecordsHandedToTheSdk) {
         row("size mode 0, whole snapshot", 2,
             {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}},
             {"zoom 1.0, params param 57 | param 65 | param 38 block 0 0 0 4000"}),
+    });
+}
+
+// The flash trigger list of a bracket-39 capture, from slot 0's metadata: the request's frame
+// count and the list's flags go to the SDK as parameter 71; without the list a warning instead.
+TEST(TurboRawEnginePrepare, FlashTriggerListOfBracket39) {
+    using namespace android;
+    auto row = [](const char* what, const char* bracket, bool list, std::vector<std::string> expected) {
+        return gluetest::Row{what, sdkBlocks("[71]"), [bracket, list](Session& s) {
+            TurboRaw* e = loadedEngine();
+            std::vector<std::vector<trtest::Entry>> perFrame;
+            if (list) perFrame.push_back({trtest::ints("com.tavro.flash.snapshot.trigger.list", {1, 0, 1})});
+            trtest::Request r(4, 16, 8, {}, {}, perFrame);
+            r.params().setValue("decision_bracket_mode", bracket);
+            e->checkAndInitBeforeProcess(r.get());
+            e->mArea = TRProcessArea{};
+            e->setParamsBeforProcess(r.get());
+            const std::vector<std::string> sent = trtest::journal(trtest::kSdk, "param 71");
+            s.note((sent.empty() ? std::string("no param 71") : sent[0]) + ", warnings " +
+                   std::to_string(s.logged("get com.tavro.flash.snapshot.trigger.list fail", ANDROID_LOG_WARN)));
+            e->turboRawUnInit();
+        }, expected};
+    };
+    gluetest::runRows({
+        row("bracket 39 with the list", "39", true, {"param 71 block 4 1 0 1, warnings 0"}),
+        row("bracket 39 without the list", "39", false, {"no param 71, warnings 1"}),
+        row("another bracket", "38", true, {"no param 71, warnings 0"}),
     });
 }
 
@@ -298,9 +335,7 @@ TEST(TurboRawEnginePrepare, SecondCropRecordAndTheOperationModeCondition) {
     for (const Case& c : cases) {
         const Case k = c;
         rows.push_back({c.what, Fixture{}, [k](Session& s) {
-            setPlatform(2);
-            TurboRaw* e = engine();
-            e->loadLib();
+            TurboRaw* e = loadedEngine();
             trtest::Request r(4, 16, 8, {}, {});
             r.get()->capMode = static_cast<DIZCapMode>(k.capMode);
             for (const auto& [key, v] : k.params) r.params().setValue(key, v);

@@ -455,10 +455,13 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
                 }
             }
             s.note(out);
+            // The run logs the count it hands over (the expectation's number before its colon).
+            const std::string count(k.expected, std::strchr(k.expected, ':'));
+            s.note("count lines " + std::to_string(s.logged("turbohdr, i32ImgNum: " + count, ANDROID_LOG_INFO)));
             r.reset();
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-        }, {"process 0", c.expected}});
+        }, {"process 0", c.expected, "count lines 1"}});
     }
     gluetest::runRows(rows);
 }
