@@ -315,7 +315,7 @@ void faceRelatedProcess(AlgoProcessData* data, MaskInfo* info) {
              sp.outWidth, sp.inHeight, sp.outHeight);
     if ((sp.inWidth < sp.outWidth || sp.inHeight < sp.outHeight) && fitsMask(*info, int64_t(sp.outWidth) * sp.outHeight))
         scaler(info->workBuffer, info->maskBuffer, &sp);
-    else
+    else  // copied as the rows lie: a crop left unscaled keeps rot.stride, though the readers take outWidth
         std::memcpy(info->maskBuffer, info->workBuffer,
                     size_t(std::min<int64_t>(int64_t(info->height) * info->stride, info->maskBytes)));
     dumpMask("scaler", info->maskBuffer, sp.outWidth, sp.outHeight, sp.outWidth * sp.outHeight);
