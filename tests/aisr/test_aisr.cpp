@@ -102,7 +102,7 @@ TEST_F(AisrTest, OutputReplacesFrameZero) {
 TEST_F(AisrTest, StrengthsByLuxRow) {
     struct Case {
         const char* table;  // null: no table
-        float lux;
+        float lux;  // negative: no lux tag
         const char* strengths;
     };
     const Case cases[] = {
@@ -116,6 +116,7 @@ TEST_F(AisrTest, StrengthsByLuxRow) {
         {"[4, 0, 0.1, 0.2, 0.3, 100, 0.4, 0.5]", 150.0f, "0 0 0"},                    // two rows, the second short
         {"[2, 0, 0.7, 100, 0.8, 1000]", 50.0f, "0 0 0"},                              // short rows refused
         {"[0, 1, 2, 3]", 1.0f, "0 0 0"},
+        {"[4, 0, 0.1, 0.2, 0.3, 100, 0.4, 0.5, 0.6, 1000]", -1.0f, "0.1 0.2 0.3"},    // no tag: lux 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table != nullptr ? c.table : "none");
@@ -125,8 +126,10 @@ TEST_F(AisrTest, StrengthsByLuxRow) {
         fresh(1, "imx_sr", c.lux);
         ASSERT_EQ(android::aisrRegister(request.get()), 0);
         standin_journal_clear(kLib);
+        LogCapture log;
         EXPECT_EQ(android::aisrProcess(request.get()), 0);
         EXPECT_TRUE(journalHas(std::string("strengths ") + c.strengths)) << testing::PrintToString(journal());
+        EXPECT_EQ(logged(log, "Fail to get aecLux!!!"), c.lux < 0);
     }
 }
 

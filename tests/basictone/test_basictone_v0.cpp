@@ -291,11 +291,25 @@ std::vector<std::string> dumpNames(const std::string& root) {
 
 // One test: the host keeps the dump root of the first dump in the process.
 TEST_F(BasicToneV0Test, DumpsNamedByTitleSizeFrameAndStages) {
-    g_PropEnableFlag = true;
-    property_set("persist.vendor.tavro.basic.tone.dump", "1");
     setParam("picture_title", "IMG7");
     setParam("10bits_enable", "1");
     ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    // No dump without the property switch, or with the dump property unset or 0.
+    struct Off {
+        bool propEnable;
+        const char* value;
+    };
+    for (const Off& o : {Off{false, "1"}, Off{true, ""}, Off{true, "0"}}) {
+        g_PropEnableFlag = o.propEnable;
+        property_set("persist.vendor.tavro.basic.tone.dump", o.value);
+        input(DIZ_FMT_NV21);
+        ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
+        EXPECT_TRUE(dumpNames(root->root()).empty()) << o.propEnable << " '" << o.value << "'";
+    }
+    input(DIZ_FMT_NV21);
+
+    g_PropEnableFlag = true;
+    property_set("persist.vendor.tavro.basic.tone.dump", "1");
     auto size = [](const DizHostBufferLayout& l) {
         return std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline);
     };

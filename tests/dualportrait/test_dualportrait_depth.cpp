@@ -239,6 +239,7 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
         Pairs preview;  // the preview depth map's list; empty: no preview map
         Pairs controls;
         std::vector<std::string> expect;
+        std::vector<AlgoType> pipeline = {};  // the request's enabled algorithms
     };
     const std::vector<Case> cases = {
         {"gravity, refocus values and no preview map", 1, true, {}, {},
@@ -254,6 +255,10 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
         {"a key that only begins with the name does not count", 1, false, {{"depth_quant_scale_x", "9"}}, {},
          {"process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
           "preview=16x8 scale=0 mask=0x0 landmarks=1"}},
+        {"hybrid raw and segmentation in the pipeline: their flags 4 and 1", 1, true, {}, {},
+         {"process command=0 depth=900x1200 gravity=0.5,-9.5,1.25 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 "
+          "hybrid=5 preview=0x0 scale=0 mask=0x0 landmarks=1"},
+         {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_SEGMENT}},
         {"no depth scene: no library call, the mask still freed", 0, true, {}, {},
          {"stage -1", "none", "mask freed", "logged process_fail, rc:0"}},
         {"the library's failure", 1, true, {}, {{dualtest::kDualLibrary, "{\"fail_depth\": 7}"}},
@@ -269,6 +274,7 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
             bokehtest::StereoCapture cap(2, bokehtest::StereoScene{}, tags);
             AlgoProcessData* r = cap.get();
             r->rtBokehOutputMsg = c.depthScene;
+            r->enabledAlgoList.insert(r->enabledAlgoList.end(), c.pipeline.begin(), c.pipeline.end());
             cap.meta().set("blur_value", "50");
             std::vector<uint8_t> depth(16 * 8, 3);
             if (!c.preview.empty()) {

@@ -353,6 +353,8 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         dizfs::mkdir("/data/vendor/camera_dump/bokehdump/", 0777);
         bokehtest::StereoCapture cap(2);
         AlgoProcessData* r = cap.get();
+        cap.meta().set("portrait_6x_fallback", "1");
+        r->enabledAlgoList = {DIZ_ALGO_MFNR, DIZ_ALGO_SEGMENT};
         tavrv::Tavrvarido* context = initDepthScene(r);
         // A title naming another folder stays one file name.
         std::strcpy(context->pictureTitle, "../up/A");
@@ -371,7 +373,8 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         doTavrvAridoDoHairRefine(r);
         for (const std::string& l : bokehDumps(s)) s.note(l);
         s.note(dizfs::access("/data/vendor/camera_dump/up", 0) == 0 ? "escaped" : "contained");
-        // The text dump: no calibration lines, the after-effect part appended.
+        // The text dump: the loaded library's version, no calibration lines, the fallback capture and the
+        // pipeline's flags (MFNR 2, segmentation 1), the after-effect part appended.
         std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/.._up_A_idx_w0_t0_params.txt");
         std::string line, calibration, last;
         bool inCalibration = false;
@@ -379,7 +382,8 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
             if (line.rfind("--GsensorParams", 0) == 0) inCalibration = false;
             if (inCalibration) calibration += line;
             if (line == "CalibrationData==>") inCalibration = true;
-            if (line.rfind("--Aspect Ratio", 0) == 0 || line == "PARAMS: end") last += line + ";";
+            for (const char* kept : {"BokenlibVersion", "--Aspect Ratio", "--fallback", "--algo flag", "PARAMS: end"})
+                if (line.rfind(kept, 0) == 0) last += line + ";";
         }
         s.note("calibration lines [" + calibration + "] " + last);
         // The record's exposure time and ISO words (bytes 1052 and 1056).
@@ -407,7 +411,9 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          ".._up_A_wh=128x96_ss=144x104_idx0_master_depth_input.yuv 22464",
                          ".._up_A_wh=128x96_ss=144x104_idx0_slave_depth_input.yuv 22464",
                          "contained",
-                         "calibration lines [] --Aspect Ratio:  AspectRatio=4:3;PARAMS: end;",
+                         "calibration lines [] BokenlibVersion: TZAlgoCamCaptureDualPortrait stand-in 1.0.0;"
+                         "--Aspect Ratio:  AspectRatio=4:3;--fallback:  isfallback=1;--algo flag:  ishybridraw=3;"
+                         "PARAMS: end;",
                          "exposure 0.04, iso 321",
                      }));
 }

@@ -86,7 +86,7 @@ int bokehInitParalV2(BokehGlobalObject* obj, AlgoProcessData* data) {
     Tavrvarido* context = obj->g_pTavrvArido;
     obj->stageParams = {};
     obj->stageTail = 0;
-    context->isfallback = isPortrait6xFallback(data->pParamsHolder) ? 1 : 0;
+    context->param.isfallback = isPortrait6xFallback(data->pParamsHolder) ? 1 : 0;
     parseBokehCalibData(context, data);
     if (obj->gTavrvAridoObj == nullptr) {
         DIZ_LOGI(ALGO_BOKEH, "obj->gTavrvAridoObj is null.");
@@ -97,7 +97,7 @@ int bokehInitParalV2(BokehGlobalObject* obj, AlgoProcessData* data) {
     init.one = 1;
     init.calib = &context->param.calib;
     init.imageInfo = &context->param.masterImageInfo;
-    init.fallback = context->isfallback;
+    init.fallback = static_cast<uint8_t>(context->param.isfallback);
     init.callback = processCallback;
     const int rc = obj->gTavrvAridoObj->initAlgo(&init, 31);
     if (rc == 0) {

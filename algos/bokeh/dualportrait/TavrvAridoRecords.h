@@ -230,8 +230,6 @@ static_assert(offsetof(BokehParam, libVersion) == 72 && offsetof(BokehParam, sla
 
 // The per-request context, zeroed at allocation and kept by its global object.
 struct Tavrvarido {
-    uint8_t isfallback;
-    uint32_t ishybridraw;    // dependency flags of the init stage
     const char* libVersion;
     const BokehLib* blurTable;  // blur record of the request, cleared at registration
     int64_t captureTime;

@@ -282,7 +282,7 @@ int checkInitProcess(AlgoProcessData* data) {
     setBokehParams(data);
     if (obj->g_pTavrvArido != nullptr) {
         obj->g_pTavrvArido->keepContext = 0;
-        obj->g_pTavrvArido->ishybridraw = getDependencyAlgoFlag(data);
+        obj->g_pTavrvArido->param.ishybridraw = static_cast<int32_t>(getDependencyAlgoFlag(data));
     }
     gTavrvAridoNeedCancel.store(false);
     obj->needCancel.store(0);
