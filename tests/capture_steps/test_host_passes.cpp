@@ -37,6 +37,7 @@ struct IpeCase {
     const char* format;     // "" = not written
     const char* roiCrop;    // "" = not written
     bool passRuns;
+    const char* iceLine;    // the blurless info line, "" = neither
 };
 void PrintTo(const IpeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -54,19 +55,24 @@ TEST_P(Ipe, WritesTheParametersAndRunsThePass) {
     EXPECT_EQ(params().getValue("ipe_output_buffer_format"), c.format);
     EXPECT_EQ(params().getValue("need_roi_crop"), c.roiCrop);
     EXPECT_EQ(passes(), c.passRuns ? std::vector<std::string>{"ipeHWProcess"} : std::vector<std::string>{});
+    const std::vector<LogLine> lines = log.take();
+    for (const std::string text : {"not ice, no need execute ipe algo", "ice, need execute ipe algo"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), text == c.iceLine ? 1u : 0u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ipe,
     ::testing::Values(
-        IpeCase{"Type59Sunset", 59, 1, false, 0, "4", "17", "", true},
-        IpeCase{"Type59NoSunset", 59, 0, false, 0, "2", "17", "", true},
-        IpeCase{"Type59SunsetAbsent", 59, std::nullopt, false, 0, "2", "17", "", true},
-        IpeCase{"Type0", 0, 1, false, 0, "1", "", "", true},
-        IpeCase{"TypeAbsent", std::nullopt, std::nullopt, false, 0, "1", "", "", true},
-        IpeCase{"BlurlessWithoutSecondPassSkips", 59, 1, true, 0, "4", "17", "", false},
-        IpeCase{"BlurlessSecondPassCrops", 0, std::nullopt, true, 1, "1", "", "1", true},
-        IpeCase{"FlagWithoutBlurlessIgnored", 0, std::nullopt, false, 1, "1", "", "", true}),
+        IpeCase{"Type59Sunset", 59, 1, false, 0, "4", "17", "", true, ""},
+        IpeCase{"Type59NoSunset", 59, 0, false, 0, "2", "17", "", true, ""},
+        IpeCase{"Type59SunsetAbsent", 59, std::nullopt, false, 0, "2", "17", "", true, ""},
+        IpeCase{"Type0", 0, 1, false, 0, "1", "", "", true, ""},
+        IpeCase{"TypeAbsent", std::nullopt, std::nullopt, false, 0, "1", "", "", true, ""},
+        IpeCase{"BlurlessWithoutSecondPassSkips", 59, 1, true, 0, "4", "17", "", false,
+                "not ice, no need execute ipe algo"},
+        IpeCase{"BlurlessSecondPassCrops", 0, std::nullopt, true, 1, "1", "", "1", true,
+                "ice, need execute ipe algo"},
+        IpeCase{"FlagWithoutBlurlessIgnored", 0, std::nullopt, false, 1, "1", "", "", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostPasses, IpeSeesOnlyItsOwnThreadsProcessType) {

@@ -166,9 +166,23 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
         params().setValue(DIZCropUtils::kQuadToBinningKey, "1");
         setPlatform(c.platform);
         putFrame(0, c.geometry, true, false);
-        ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), c.callerKind), 0);
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), c.callerKind), 0);
+            lines = log.take();
+        }
         ASSERT_NE(slot(3).imageBuffer, nullptr);
-        EXPECT_EQ(widthOf(slot(3).imageBuffer), c.binned ? c.geometry.width / 2 : c.geometry.width);
+        const uint32_t w = c.binned ? c.geometry.width / 2 : c.geometry.width;
+        const uint32_t h = c.binned ? c.geometry.height / 2 : c.geometry.height;
+        EXPECT_EQ(widthOf(slot(3).imageBuffer), w);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "srcbufferPlanes.width: " + std::to_string(c.geometry.width) +
+                              ", srcbufferPlanes.height: " + std::to_string(c.geometry.height) +
+                              ", dstbufferPlanes.width: " + std::to_string(w) +
+                              ", dstbufferPlanes.height: " + std::to_string(h)),
+                  1u);
         ASSERT_NE(slot(3).tdataBuffer, nullptr);  // the tdata buffer is copied whole, never binned
         EXPECT_TRUE(rowsEqual(slot(0).tdataBuffer, slot(3).tdataBuffer));
         EXPECT_EQ(DizHostBuffers::name(slot(3).imageBuffer), c.binned ? "QBCCopy" : "normalCopy");
@@ -303,6 +317,8 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing copied";
         if (c.errorLine != nullptr) EXPECT_TRUE(anyLineHas(lines, c.errorLine));
         EXPECT_EQ(anyLineHas(lines, "[after] 0/3"), c.slotLines);
+        // The listing describes each slot with one empty attribute entry, as every host call takes.
+        if (c.slotLines) EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(0).imageBuffer), 1);
         g_PropEnableFlag = false;
         dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
         TearDown();

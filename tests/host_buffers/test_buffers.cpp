@@ -182,6 +182,21 @@ TEST_F(BufferLockTest, LocksAndUnlocksAreCounted) {
     EXPECT_EQ(DizHostBuffers::totalUnlocks(b.handle), 3);
 }
 
+// The journal keeps the size of the attribute list of the buffer's last description.
+TEST_F(BufferLockTest, DescriptionKeepsTheSizeOfItsAttributeList) {
+    DizBufferDesc desc;
+    EXPECT_EQ(DizHostBuffers::lastDescAttributes(b.handle), -1) << "not described yet";
+    ASSERT_EQ(camDizBufferDesc(b.handle, &desc, kAttrs), 0);
+    EXPECT_EQ(DizHostBuffers::lastDescAttributes(b.handle), 1);
+    const params_list_t two(2);
+    ASSERT_EQ(camDizBufferDesc(b.handle, &desc, &two), 0);
+    EXPECT_EQ(DizHostBuffers::lastDescAttributes(b.handle), 2);
+    ASSERT_EQ(camDizBufferDesc(b.handle, desc), 0);
+    EXPECT_EQ(DizHostBuffers::lastDescAttributes(b.handle), 0);
+    ASSERT_EQ(camDizBufferDesc(b.handle, &desc, static_cast<const params_list_t*>(nullptr)), 0);
+    EXPECT_EQ(DizHostBuffers::lastDescAttributes(b.handle), -1);
+}
+
 TEST_F(BufferLockTest, UnlockOrderTellsWhichBufferWasUnlockedFirst) {
     quorvel_test::ExpectHostFaults deliberate({.buffer = 1, .memory = 0});
     Buffer other{spec(DIZ_FMT_NV21, 20, 6)};

@@ -195,6 +195,9 @@ int totalUnlocks(const void* buffer);
 // unlocked, or an unknown handle); tells which of two buffers was unlocked first.
 uint64_t lastUnlockOrder(const void* buffer);
 uint64_t lastLockUsage(const void* buffer);
+// Entries of the attribute list the buffer's last camDizBufferDesc passed (-1: no list, not yet
+// described, or an unknown handle).
+int lastDescAttributes(const void* buffer);
 
 // Errors of the camDizBuffer* calls (unknown handle, null view, unlock without lock, ...).
 size_t errorCount();

@@ -40,6 +40,7 @@ struct DizHostBuffer {
     int totalUnlocks = 0;
     uint64_t lastUnlockOrder = 0;
     uint64_t lastUsage = 0;
+    int lastDescAttrs = -1;     // entries of the last description's attribute list (-1: none)
 };
 
 namespace {
@@ -178,7 +179,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage) {
     return 0;
 }
 
-int describe(void* buffer, DizBufferDesc* desc) {
+int describe(void* buffer, DizBufferDesc* desc, const params_list_t* attrs) {
     if (desc == nullptr) {
         countError();
         dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferDesc: null description (buffer %p)", buffer);
@@ -191,7 +192,9 @@ int describe(void* buffer, DizBufferDesc* desc) {
         dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferDesc: unknown buffer %p", buffer);
         return -1;
     }
-    const DizHostBufferLayout& l = static_cast<const DizHostBuffer*>(buffer)->layout;
+    auto* b = static_cast<DizHostBuffer*>(buffer);
+    b->lastDescAttrs = attrs != nullptr ? static_cast<int>(attrs->size()) : -1;
+    const DizHostBufferLayout& l = b->layout;
     desc->usage = l.usage;
     desc->format = l.format;
     desc->width = l.width;
@@ -270,9 +273,15 @@ auto withBuffer(const void* buffer, Fn fn, decltype(fn(nullptr)) fallback) -> de
 
 // ---- Host calls ----
 
-int camDizBufferDesc(void* buffer, DizBufferDesc* desc, const params_list_t&) { return describe(buffer, desc); }
-int camDizBufferDesc(void* buffer, DizBufferDesc* desc, const params_list_t*) { return describe(buffer, desc); }
-int camDizBufferDesc(void* buffer, DizBufferDesc& desc, const params_list_t&) { return describe(buffer, &desc); }
+int camDizBufferDesc(void* buffer, DizBufferDesc* desc, const params_list_t& attrs) {
+    return describe(buffer, desc, &attrs);
+}
+int camDizBufferDesc(void* buffer, DizBufferDesc* desc, const params_list_t* attrs) {
+    return describe(buffer, desc, attrs);
+}
+int camDizBufferDesc(void* buffer, DizBufferDesc& desc, const params_list_t& attrs) {
+    return describe(buffer, &desc, &attrs);
+}
 
 int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int, const params_list_t&) {
     return lockPlanes(buffer, planes, usage);
@@ -611,6 +620,9 @@ uint64_t lastUnlockOrder(const void* buffer) {
 }
 uint64_t lastLockUsage(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUsage; }, uint64_t{0});
+}
+int lastDescAttributes(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastDescAttrs; }, -1);
 }
 
 size_t errorCount() {
