@@ -1,6 +1,8 @@
 // Second-generation adapter against its stand-in library.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -113,6 +115,10 @@ TEST_F(AdapterV2, VersionQuery) {
     const char* version = DIZAlgoBase_V2::getVersion(kLibV2);
     ASSERT_NE(nullptr, version);
     EXPECT_STREQ("DizStandinAlgoV2 2.1.0", version);  // readable after the library was closed
+    // Opened with RTLD_NODELETE: the closed library is still mapped.
+    void* mapped = ::dlopen(dizfs::devicePath(kLibV2).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(nullptr, mapped);
+    if (mapped != nullptr) __real_dlclose(mapped);
     root.standins().writeControl(kNameV2, R"({"version": "DizStandinAlgoV2 3.0.1"})");
     EXPECT_STREQ("DizStandinAlgoV2 3.0.1", DIZAlgoBase_V2::getVersion(kLibV2));
     EXPECT_TRUE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, nullptr));
@@ -184,7 +190,9 @@ TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
     input.imageNum = 0;
     EXPECT_EQ(kLibBadParam, algo.processImage(&input, &outImage, nullptr, nullptr, nullptr));
 
+    log.take();
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"E", "X"}), log.take());
     EXPECT_EQ(0, standin_handle_count(kNameV2));
     EXPECT_EQ(0, algo.unLoadAlgoAPI());
     EXPECT_EQ(nullptr, algo.mLibHandle);
@@ -237,6 +245,7 @@ TEST_F(AdapterV2, CallsBeforeInit) {
     EXPECT_TRUE(AdapterLog::has(lines, "function: setLogLevel"));
     EXPECT_EQ(std::vector<std::string>{"getAlgoAPI"}, symbols());
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"E", "algo: portrait function: releaseHandle is nullptr", "X"}), log.take());
     algo.unLoadAlgoAPI();
 }
 

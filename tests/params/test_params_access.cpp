@@ -117,6 +117,13 @@ TEST(ParamsTyped, BadValueLogsOneWarning) {
     EXPECT_EQ(h.get<int>("frame_index", 4), 4);
     h.setValue("ok", "12abc");
     EXPECT_EQ(h.get<int>("ok", 4), 12);
+    // The ends of a type's range are values, read without a warning.
+    h.setValue("int_min", "-2147483648");
+    EXPECT_EQ(h.get<int>("int_min", 4), INT_MIN);
+    h.setValue("int_max", "2147483647");
+    EXPECT_EQ(h.get<int>("int_max", 4), INT_MAX);
+    h.setValue("ll_min", "-9223372036854775808");
+    EXPECT_EQ(h.get<long long>("ll_min", 4), LLONG_MIN);
     std::vector<LogLine> lines = cap.take();
     g_dizInterfaceLogInfo = saved;
     ASSERT_EQ(lines.size(), 1u);
