@@ -24,7 +24,8 @@ namespace paramtext {
 enum class ReadStatus { Ok, Clamped, Invalid };
 
 // One warning line for a value that could not be read as given: what it is, where it
-// came from (a key, or the whole array text) and the text itself.
+// came from (a key, or the whole array text) and the text itself. The readers are otherwise
+// silent; this line is kept so that a malformed host value shows in the log.
 void reportBadValue(const char* what, const std::string& where, const std::string& text, ReadStatus status);
 
 inline bool isBlank(char c) {
