@@ -59,22 +59,53 @@ TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
     EXPECT_EQ(node->m_params.master.face_num, 0);
 }
 
-// A face record whose count reads -1 (all bits set) counts like no record: the frame's face data
-// and the remembered faces stay as the last frame with faces left them.
-TEST_F(AIColorMeta, NegativeFaceCountReadsNothing) {
+// A face record whose count reads -1 (all bits set), or a face record without an input metadata
+// record of the full size, reads nothing past the roles: the frame's face data and the remembered
+// faces stay as the last frame with both records left them.
+TEST_F(AIColorMeta, AFrameWithoutBothRecordsReadsNothing) {
+    struct Case {
+        const char* what;
+        int count;
+        size_t inputBytes;  // the size of the frame's input metadata record
+        int faceCount;      // the frame's own count afterwards
+    } const cases[] = {
+        {"count -1", -1, sizeof(android::InputMetadataBokehDIZ), -1},
+        {"input record short", 1, sizeof(android::InputMetadataBokehDIZ) - 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSAIColorNode* node = make();
+        RtbFrame frame(1);
+        const auto rec = faceRecord(2, {{100, 200, 50, 60}, {1, 2, 3, 4}}, 32);
+        frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
+        read(node, frame);
+        RtbFrame next(2);
+        ASSERT_TRUE(next.setTagBytes(0, "com.tavro.InputMetadataBokehDIZ", &next.meta, c.inputBytes));
+        const auto other = faceRecord(c.count, {{7, 7, 7, 7}}, 32);
+        next.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", other.data(), other.size());
+        read(node, next);
+        EXPECT_EQ(node->m_faceCount, c.faceCount);
+        EXPECT_EQ(node->m_prevFaceCount, 2);
+        EXPECT_EQ(node->m_params.master.face_num, 2);
+        EXPECT_EQ(node->m_params.master.faceROI[0][0], 100);
+        EXPECT_EQ(node->m_faceRects[0][0], 200);
+        release();
+    }
+}
+
+// Nine inputs: the record holds eight camera entries, and only those are examined. Entries 1 to 7
+// are slaves, so the master entry is 0 and the slave entry 7.
+TEST_F(AIColorMeta, OnlyTheRecordsEightEntriesAreExamined) {
     APSAIColorNode* node = make();
     RtbFrame frame(1);
-    const auto rec = faceRecord(2, {{100, 200, 50, 60}, {1, 2, 3, 4}}, 32);
+    for (int i = 1; i < 8; ++i) frame.meta.cameraMetadata[i].cameraId = 2;
+    frame.writeMeta();
+    for (int i = 2; i < 9; ++i) frame.addInput(DIZ_FMT_NV21, 64, 48, 7);
+    const auto rec = faceRecord(0, {}, 32);
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
     read(node, frame);
-    RtbFrame negative(2);
-    const auto bad = faceRecord(-1, {{7, 7, 7, 7}}, 32);
-    negative.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", bad.data(), bad.size());
-    read(node, negative);
-    EXPECT_EQ(node->m_faceCount, -1);
-    EXPECT_EQ(node->m_prevFaceCount, 2);
-    EXPECT_EQ(node->m_params.master.face_num, 2);
-    EXPECT_EQ(node->m_params.master.faceROI[0][0], 100);
+    EXPECT_TRUE(has(messages(), "InputMetadata masterIndex: 0, InputMetadata slaveIndex: 7"));
+    EXPECT_EQ(node->m_params.master.freal_gain, 100.0f);
 }
 
 TEST_F(AIColorMeta, OrientationCodes) {

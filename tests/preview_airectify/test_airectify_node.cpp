@@ -146,6 +146,28 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
     }
 }
 
+// A second stream on the same node registers again and the library still gets the preview form
+// of the call: an output image without planes.
+TEST_F(AIRectifyNode, ASecondStreamOnTheNodeWritesTheCropKeyAgain) {
+    APSAIRectifyNode* node = start();
+    ASSERT_NE(node, nullptr);
+    const char* level = "48.000000,0.000000,48.000000,64.000000,0.000000,64.000000,0.000000,0.000000";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            android::AlgoPreviewProcessData empty;
+            EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+            EXPECT_FALSE(node->registered());
+            auto init = frame(0, nullptr);
+            EXPECT_EQ(stream.driver->startStream(&init->data), 0);
+            waitRegistered(node);
+        }
+        auto f = frame(1 + round, "[0,9.8,0,0]");
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(key(*f), level);
+    }
+}
+
 TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
     ASSERT_NE(start(), nullptr);
     struct Case {

@@ -282,19 +282,24 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         EXPECT_EQ(out.clsOut[0].cls, c.want0) << c.what;
         EXPECT_EQ(out.clsOut[1].cls, c.want1) << c.what;
     }
-    // Two faces: a group portrait when the first face is above 0.578 and below 1.73 of the second.
-    for (const auto& [first, want] : {std::pair<uint32_t, int>{578, 16}, {579, 17}, {1729, 17}, {1730, 16}}) {
+    // Two faces: a group portrait when the first face is above 0.578 and below 1.73 of the second;
+    // a second face of width 0 gives no such ratio.
+    const struct {
+        uint32_t first, second;
+        int want;
+    } pairs[] = {{578, 1000, 16}, {579, 1000, 17}, {1729, 1000, 17}, {1730, 1000, 16}, {600, 0, 16}, {0, 0, 16}};
+    for (const auto& c : pairs) {
         p.param().face_num = 2;
         p.param().iso_value = 100;
         p.param().luxIndex = 300;
-        p.faces().faces[0].width = first;
-        p.faces().faces[1].width = 1000;
+        p.faces().faces[0].width = c.first;
+        p.faces().faces[1].width = c.second;
         android::ai_scene_result_t in{};
         in.clsNum = 1;
         in.clsOut[0] = {2, 0.7f};
         android::ai_scene_result_t out{};
         node->filterAISceneData(&in, &out, 1.0f, &f->data);
-        EXPECT_EQ(out.clsOut[0].cls, want) << first << " / 1000";
+        EXPECT_EQ(out.clsOut[0].cls, c.want) << c.first << " / " << c.second;
     }
     // Orientation 0 clears the moire and pure colour flags; any other keeps them.
     for (const int orientation : {0, 90}) {

@@ -186,7 +186,7 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
         p.param().exposureTime = c.t;
         p.maxGyro() = c.g;
         p.work().moving_objects = c.m;
-        p.node->getASDProcessUtilData();
+        EXPECT_EQ(p.node->getASDProcessUtilData(), 0);
         p.work().moving_objects = c.m;
         p.runGyroRule();
         EXPECT_EQ(p.motionThreshold(), c.threshold) << c.t << " " << c.g << " " << c.m;
