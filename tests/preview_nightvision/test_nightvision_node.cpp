@@ -266,6 +266,22 @@ TEST_F(NightVisionTest, DumpFlagWritesThreeImagesPerProcessedFrame) {
     EXPECT_NE(::access(none.c_str(), F_OK), 0);
 }
 
+TEST_F(NightVisionTest, AFrameOutOfSequenceIsLogged) {
+    // Only processed frames move the last index on; it starts at 0.
+    ASSERT_NE(start(), nullptr);
+    log.take();
+    const struct {
+        int index;
+        float lux;
+    } frames[] = {{1, 400.0f}, {2, 10.0f}, {3, 400.0f}, {4, 400.0f}};
+    for (const auto& c : frames) {
+        auto f = frame(c.index, c.lux);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    }
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "VERBOSE", "ALGO_NIGHT_VISION"),
+              std::vector<std::string>{"lastId 1, curId 3"});
+}
+
 TEST_F(NightVisionTest, NullRecordIsRefused) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

@@ -148,6 +148,10 @@ TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     EXPECT_EQ(fileText(frameFile),
               "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"s +
                   '\0');
+    EXPECT_EQ(fileText(find("_gyro_all.txt")),
+              "TimeStamp , RotateX , RotateY , RotateZ \n\n0.000100, 0.000000, 0.000000, 0.000000 \n"
+              "0.000200, 1.000000, 2.000000, 3.000000 \n0.000300, 2.000000, 4.000000, 6.000000 \n"s +
+                  '\0');
     EXPECT_EQ(fileText(find("_gyro.txt")), "TimeStamp , RotateX , RotateY , RotateZ \n0.000300, 2.000000, 4.000000, 6.000000 \n"s + '\0');
     EXPECT_EQ(fileText(find("_ois_all.txt")),
               "TimeStamp , Hall_x , Hall_y \n\n0.000100, 100.000000, -1.000000 \n0.000200, -32767.000000, 0.000000 \n"

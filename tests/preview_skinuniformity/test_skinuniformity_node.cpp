@@ -29,6 +29,8 @@ using android::RealTimeParam;
 
 constexpr const char* kSu = "libSkinUniformity_Prv";
 constexpr const char* kSuSo = "libSkinUniformity_Prv.so";
+// Logged once a frame is handed on, with its milliseconds.
+constexpr const char* kProcessTime = "SkinUniformity Preview process_time:";
 
 // Lux thresholds 100, 200, 300; colour temperatures 4000, 5000, 6000; the entry of group g
 // (0: gender non-zero), table t, cell i has the low byte 100 g + 16 t + i over higher bits.
@@ -184,9 +186,11 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     EXPECT_EQ(journalCount("init 32x16 stride 64 scanline 64 region 0 flag 2 type 1 platform 1"), 1u);
     EXPECT_EQ(node->uniformityParam()[198], 77);
     auto f = frame(1);
+    log.take();
     const auto r = stream.driver->runFrame(&f->data);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(linesAt(log.take(), "INFO", kProcessTime, false), 1u);
     // Lux 250 and 5000 K: cell (1, 2) of the gender tables; NV21 pairs are V, U.
     EXPECT_EQ(journalCount("process type 1 32x16 faces 1 cct 5000 lux 250 target 6 22 range 38 54 limit 70 86 "
                            "orientation 90 p198 77 dump 0"),
@@ -279,7 +283,9 @@ TEST_F(SkinUniformityNode, FramesThatStopBeforeOrAtTheLibrary) {
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.deliveries, 0);
         }
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", kProcessTime, false), 0u);
         EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_process("), c.processCalls);
         EXPECT_EQ(chromaRow(*f, 1)[4], 128);
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);

@@ -94,9 +94,15 @@ TEST_F(StarburstNode, DrawsRaysOnlyWhenEnabledAndPublishesTheResult) {
         SCOPED_TRACE(c.effect);
         auto f = frame(1, c.effect);
         void* in = f->data.inputImages[0].imageBuffer;
+        log.take();
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        // The frame's time, then its exit line.
+        const std::vector<std::string> lines = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_STARBURST");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2].rfind("starburst preview process_time ", 0), 0u) << lines[lines.size() - 2];
+        EXPECT_EQ(lines.back(), "X");
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 6)[13], c.rowSix13);
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 3)[10], c.effect ? 255 : 20);  // the vertical ray
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 20);

@@ -1178,6 +1178,23 @@ TEST_F(SuperEisVideo, EnableTestKeepsTheEngineAfterAPauseAndForgetsTheOldestMeta
     EXPECT_EQ(held[0]->data.inputImages[0].metadata, oldest) << "already requested";
 }
 
+TEST_F(SuperEisVideo, UninitWithoutAStopDropsTheHeldRecords) {
+    for (int heldFrames : {0, 2}) {
+        SCOPED_TRACE(heldFrames);
+        ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+        std::vector<PreviewTestFrame*> held;
+        for (int i = 1; i <= heldFrames; ++i) {
+            held.push_back(&frame(i, 10, false));
+            EXPECT_EQ(run(*held.back()), -1024) << i;
+        }
+        LogCapture log;
+        stream.stop();
+        const std::vector<std::string> info = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(info.begin(), info.end(), "Queue size" + std::to_string(heldFrames)), 1);
+        for (PreviewTestFrame* f : held) EXPECT_TRUE(pipeline.wasDropped(&f->data));
+    }
+}
+
 TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     // An empty queue: one new record carrying isVideoLastFrame.
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
