@@ -1,6 +1,7 @@
 // The avatar node: the state machine over the application's avatar text (first load, render,
 // removal, discarded copy, change), the preload, the queue skip, the cancel, the orientation share, the
-// library's callback reaching only a live node, text length, load failures and a TSan loop.
+// library's callback reaching only a live node, a release without uninit, text length, load
+// failures and a TSan loop.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
@@ -197,6 +198,21 @@ TEST_F(AvatoonNode, CallbackReachesOnlyALiveNode) {
     android::releaseAlgoNode(second);
     // A late callback finds no node (ASan would report a freed one).
     DIZAvatoonNode::avatarLoadCallBack();
+}
+
+// A node the host releases without doUninit still waits for its init thread and ends the library.
+TEST_F(AvatoonNode, ReleaseWithoutUninitEndsTheInitThreadAndTheLibrary) {
+    auto f = frame(0, nullptr);
+    int rc = -1;
+    auto* node = stream.open("preview_avatoon", pipeline, &f->data, true, &rc);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);  // starts the init thread
+    stream.driver.reset();
+    android::releaseAlgoNode(node);
+    stream.node = nullptr;
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "init folder /odm/etc/camera/avatoon/ value 65793"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperUnint("), 1u);
 }
 
 TEST_F(AvatoonNode, LongAvatarTextIsCut) {

@@ -226,6 +226,32 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     node->drawRoi(small.data(), 16, 16, 16, false);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "draw roi width smaller than 0"), 5u);
     EXPECT_EQ(std::count(small.begin(), small.end(), 90), 256);
+    // With the body switch the frame's single body is drawn: (1608, 808)-(3216, 2416) of a
+    // 4096 x 3072 array is (100, 50, 100 x 100) in a 256 x 192 picture of padded rows.
+    android::releaseAlgoNode(node);
+    dizandroid::clearProperties();
+    dizandroid::setProperty("vendor.diz.centerstage.drawBody", "1");
+    ASSERT_NE(make(), nullptr);
+    PreviewTestFrame f(1);
+    f.addInput(DIZ_FMT_NV21, 256, 192);
+    f.setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4096, 3072});
+    f.setTag<int32_t>(0, "com.tavro.sod.follow.detect.region", {1, 1608, 808, 3216, 2416});
+    node->rememberMetadata(&f.data);
+    ASSERT_EQ(node->prepareMappingInfo(&f.data, 256, 192), 0);
+    constexpr int kStride = 272;
+    std::vector<uint8_t> body(size_t(kStride) * 192, 90);
+    log.take();
+    node->drawRoi(body.data(), kStride, 256, 192, true);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "bodyRect l 100, t 50, r 200, b 150"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "drawCount 1"), 1u);
+    const auto at = [&body](int x, int y) { return body[size_t(y) * kStride + size_t(x)]; };
+    // Edges five pixels thick below and right of (100, 50)-(200, 150): 500 + 500 + 475 + 505.
+    EXPECT_EQ(std::count(body.begin(), body.end(), 255), 1980);
+    EXPECT_EQ(at(150, 54), 255);
+    EXPECT_EQ(at(150, 55), 90);
+    EXPECT_EQ(at(204, 120), 255);
+    EXPECT_EQ(at(99, 120), 90);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DIZBufferAccess.h"
 #include "DIZNodeUtils.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
 #include "PreviewTestFrame.h"
 #include "facebeauty/DIZFaceBeautyNode.h"
 #include "facebeauty/faceBeautyPreview.h"
@@ -207,13 +210,16 @@ TEST(FaceBeautyRules, LipColour) {
         uint32_t format;
         uint8_t y, c0, c1;  // NV21: V, U; format 35: U, V
         int h, s, v;
+        const char* rgb;  // the logged line after "LIP_RGB[face] "
     } const cases[] = {
-        {DIZ_FMT_NV21, 128, 128, 128, 0, 0, 50},
-        {DIZ_FMT_NV21, 100, 180, 110, 0, 60, 67},
-        {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67},
-        {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54},
-        {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56},
+        {DIZ_FMT_NV21, 128, 128, 128, 0, 0, 50, "R: 128, G: 128, B: 128"},
+        {DIZ_FMT_NV21, 100, 180, 110, 0, 60, 67, "R: 171, G: 69, B: 68"},
+        {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67, "R: 171, G: 69, B: 68"},
+        {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54, "R: 61, G: 112, B: 138"},
+        {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "R: 143, G: 73, B: 120"},
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         LipFrame f(c.format, c.y, c.c0, c.c1);
         android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
@@ -228,11 +234,17 @@ TEST(FaceBeautyRules, LipColour) {
         }
         m->faceROI.landmarks[1].x[85] = -5;    // clamped to column 0
         m->faceROI.landmarks[1].y[102] = 400;  // clamped to the last row
+        log.take();
         ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), false), 0);
+        const std::vector<LogLine> lines = log.take();
         for (int face = 0; face < 2; ++face) {
             EXPECT_EQ(m->lipHSV[face][0], c.h) << (&c - cases);
             EXPECT_EQ(m->lipHSV[face][1], c.s) << (&c - cases);
             EXPECT_EQ(m->lipHSV[face][2], c.v) << (&c - cases);
+            const std::string rgb = "LIP_RGB[" + std::to_string(face) + "] " + c.rgb;
+            size_t logged = 0;
+            for (const LogLine& l : lines) logged += NodeLogSwitch::message(l.text) == rgb;
+            EXPECT_EQ(logged, 1u) << rgb;
         }
     }
     LipFrame f(DIZ_FMT_NV21, 128, 128, 128);

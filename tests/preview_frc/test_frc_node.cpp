@@ -1,10 +1,12 @@
-// The frame-rate conversion node: library set-up, the queues while recording (ring, limits,
-// markers, decimation), the motion check, and the conversion at video stop with its window of
-// interpolated frames, its failure end and its buffer faults.
+// The frame-rate conversion node: the library's image of a packed frame, library set-up, the
+// queues while recording (ring, limits, markers, decimation), the motion check, and the
+// conversion at video stop with its window of interpolated frames, its failure end and its
+// buffer faults.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,6 +167,54 @@ protected:
     NodeLogSwitch logSwitch;
 };
 
+// The library's image of frame i of a packed buffer: frame 0 from the main planes, frame i from
+// the view's further entries 4 i + p; an index the view has no entries for gives no planes.
+TEST(FrcFrame, PlanesOfAPackedFrame) {
+    DizBufferPlanes view;
+    view.format = DIZ_FMT_NV21;
+    view.width = 16;
+    view.height = 8;
+    view.planeCount = 2;
+    view.params.push_back({"batch", "16"});  // the host's attributes
+    std::vector<uint8_t> bytes(16 * 48 * 12);
+    const auto place = [&bytes](DizBufferPlane& p, int frame, int plane) {
+        p.data = bytes.data() + size_t(frame) * 48 * 12 + size_t(plane) * 32 * 8;
+        p.rowStride = 32 + uint32_t(plane);
+    };
+    place(view.planes[0], 0, 0);
+    place(view.planes[1], 0, 1);
+    for (int i = 1; i < 16; ++i) {
+        place(view.extraPlanes[4 * i], i, 0);
+        place(view.extraPlanes[4 * i + 1], i, 1);
+    }
+    struct Case {
+        int index;
+        const DizBufferPlane* luma;  // nullptr: no planes
+        const DizBufferPlane* chroma;
+    } const cases[] = {
+        {0, &view.planes[0], &view.planes[1]},
+        {3, &view.extraPlanes[12], &view.extraPlanes[13]},
+        {15, &view.extraPlanes[60], &view.extraPlanes[61]},
+        {16, nullptr, nullptr},
+        {-1, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        android::FrcOffscreen image;
+        std::memset(&image, 0x5A, sizeof(image));
+        android::APSFRCNode::createFrcFrame(view, &image, c.index);
+        EXPECT_EQ(image.pixelFormat, 0x801u);
+        EXPECT_EQ(image.width, 16);
+        EXPECT_EQ(image.height, 8);
+        EXPECT_EQ(image.planes[0], c.luma != nullptr ? static_cast<uint8_t*>(c.luma->data) : nullptr);
+        EXPECT_EQ(image.planes[1], c.chroma != nullptr ? static_cast<uint8_t*>(c.chroma->data) : nullptr);
+        EXPECT_EQ(image.pitch[0], c.luma != nullptr ? 32 : 0);
+        EXPECT_EQ(image.pitch[1], c.chroma != nullptr ? 33 : 0);
+        EXPECT_EQ(image.planes[2], nullptr);
+        EXPECT_EQ(image.pitch[2], 0);
+    }
+}
+
 TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
     struct Case {
         const char* variant;  // nullptr: the full library; "" no library at all
@@ -301,6 +351,20 @@ TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     EXPECT_EQ(first.data.carryWord, 0);
     const auto stopInfos = NodeLogSwitch::messages(stopLog.take(), "INFO", "ALGO_FRC");
     EXPECT_NE(std::find(stopInfos.begin(), stopInfos.end(), "delay to drop"), stopInfos.end());
+}
+
+// Records kept while slow motion was off leave the front queue non-empty: the first ring record
+// still starts the motion check, which examines it.
+TEST_F(FrcNode, TheFirstRingRecordAfterPlainOnesStartsTheMotionCheck) {
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    ASSERT_EQ(start(), 0);
+    feed(1, 2, FrcSetting(), -1024);
+    FrcSetting ring;
+    ring.opened = 1;
+    PreviewTestFrame& f = frame(3, ring);
+    EXPECT_EQ(run(f), -1024);
+    EXPECT_EQ(frc()->frontSize(), 3u);
+    EXPECT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
 }
 
 TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {

@@ -218,22 +218,33 @@ TEST_F(LsdNode, ThreeImagesOrMoreAreRefused) {
     }
 }
 
-// An init that fails but hands back its engine ends the run; the teardown releases that engine.
+// An init that fails but hands back its engine ends the run; the teardown releases that engine,
+// through doUninit or, when the host releases the node without it, through the destructor.
 TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
-    root->writeControl("libarcsoft_lensstaindetection", "{\"init_status\": 7}");
-    start();
-    size_t failed = 0;
-    for (int i = 1; i <= 400 && failed == 0; ++i) {
-        auto f = frame(i, flat);
-        EXPECT_FALSE(driver->runFrame(&f->data).processed);
-        failed = NodeLogSwitch::count(log.take(), "ARC_LSD_Init error, rc: 7");
-        if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const bool uninit : {true, false}) {
+        SCOPED_TRACE(uninit ? "doUninit" : "released without doUninit");
+        root->writeControl("libarcsoft_lensstaindetection", "{\"init_status\": 7}");
+        standin_journal_clear("libarcsoft_lensstaindetection");
+        start();
+        size_t failed = 0;
+        for (int i = 1; i <= 400 && failed == 0; ++i) {
+            auto f = frame(i, flat);
+            EXPECT_FALSE(driver->runFrame(&f->data).processed);
+            failed = NodeLogSwitch::count(log.take(), "ARC_LSD_Init error, rc: 7");
+            if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(failed, 1u);
+        EXPECT_EQ(standin_handle_count("libarcsoft_lensstaindetection"), 1);
+        if (uninit) {
+            stop();
+        } else {
+            driver.reset();
+            android::releaseAlgoNode(node);
+            node = nullptr;
+        }
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Uninit"), 1u);
+        EXPECT_EQ(standin_handle_count("libarcsoft_lensstaindetection"), 0);
     }
-    ASSERT_EQ(failed, 1u);
-    EXPECT_EQ(standin_handle_count("libarcsoft_lensstaindetection"), 1);
-    stop();
-    EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Uninit"), 1u);
-    EXPECT_EQ(standin_handle_count("libarcsoft_lensstaindetection"), 0);
 }
 
 TEST_F(LsdNode, SwitchesAndParameters) {
