@@ -128,6 +128,7 @@ TEST_F(StageOpsTest, RemoveAlgoShiftsTheLaterSteps) {
 
 TEST_F(StageOpsTest, DefiniteStageWaitsForTheCaptureAndEveryEarlierStage) {
     ASSERT_TRUE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1001)));
+    EXPECT_EQ(linesAt(log.take(), "INFO", "add a definite pipeline"), 1u);
     ++a.count;
     const ProcPipelineC& first = a.records[0];
     EXPECT_STREQ(first.pipelineName, "rotateMirror");

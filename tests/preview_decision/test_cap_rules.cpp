@@ -220,6 +220,23 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     }
     pm().faceCnt = 0;
     pm().aecLux = 330.0f;
+    // Version 7 with the HDR detection used: the scope and the detection decide, without the
+    // couple-HDR switch.
+    struct DetectedRow {
+        int version;
+        bool used;
+        int detected;
+        bool needed;
+    } const detectedRows[] = {{7, true, 1, true}, {7, true, 0, false}, {7, false, 1, false}, {5, true, 1, false}};
+    gDizPd.tuning.sEnableCoupleHDR = 0;
+    pm().hdrScope = 4;
+    for (const DetectedRow& r : detectedRows) {
+        gDizPd.tuning.sHdrVersion = r.version;
+        gDizPd.tuning.sHdrDetectedUsed = r.used;
+        pm().isHdrDetected = r.detected;
+        EXPECT_EQ(rule.isCoupleHdrNeeded(md), r.needed) << r.version << " " << r.used << " " << r.detected;
+    }
+    pm().isHdrDetected = 0;
     // The AEC's own HDR decision 0 in the HDR scene mode.
     pm().aecHdrDecisionValid = 1;
     pm().controlSceneMode = 18;
@@ -227,12 +244,19 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     EXPECT_EQ(scene(), 2);
     EXPECT_EQ(type(), 2);
     EXPECT_EQ(bracket(), 4);
-    // A forced sensor mask with a pipeline outside 0..2 sets no element.
+    // A forced sensor mask sets the pipeline's element; a pipeline outside 0..2 sets none.
+    struct MaskRow {
+        int pipeline;
+        int mask[3];
+    } const maskRows[] = {{0, {1, 0, 0}}, {2, {0, 0, 1}}, {5, {0, 0, 0}}};
     md.finalResult.decisionFeatureType = 3;
-    pm().pipeline = 5;
     pm().sensorMask[0] = 1;
-    rule.sensorMaskDecision(md);
-    EXPECT_EQ(md.finalResult.outSensorMask[0], 0);
+    for (const MaskRow& r : maskRows) {
+        for (int& m : md.finalResult.outSensorMask) m = 0;
+        pm().pipeline = r.pipeline;
+        rule.sensorMaskDecision(md);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(md.finalResult.outSensorMask[i], r.mask[i]) << r.pipeline << " " << i;
+    }
     // Zoom at the super-photo ratio itself.
     md.inputParam.zoomRatio = 1.5f;
     tr().zoomFeature = 3;
@@ -341,6 +365,33 @@ TEST_F(CapRules, DefaultSensorModeWritesOnlyAKnownPipelinesEntry) {
     }
 }
 
+// The SAT couple-HDR result below zoom 1: type 42 only with version 7 in capture mode 0, else
+// type 26 in scene 22 whether MFNR is supported or not.
+TEST_F(CapRules, SatCoupleHdrResult) {
+    struct Row {
+        int version, captureMode;
+        Expect want;
+    } const rows[] = {{5, 0, {22, 26, 17}}, {7, 1, {22, 26, 17}}, {7, 0, {33, 42, 22}}};
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sHdrVersion = r.version;
+        gDizPd.tuning.sHdrDetectedUsed = false;
+        gDizPd.tuning.sEnableCoupleHDR = 1;
+        gDizPd.tuning.sIsSupportMFNR = false;
+        md.inputParam.captureMode = r.captureMode;
+        md.inputParam.zoomRatio = 0.8f;
+        pm().isHDRmode = 1;
+        pm().aecLux = 330.0f;
+        pm().hdrScope = 4;
+        DizCapModeSatNormal rule;
+        rule.satCapmodeDecision(md);
+        EXPECT_EQ(scene(), r.want.scene) << r.version << " " << r.captureMode;
+        EXPECT_EQ(type(), r.want.type) << r.version << " " << r.captureMode;
+        EXPECT_EQ(bracket(), r.want.bracket) << r.version << " " << r.captureMode;
+    }
+}
+
 TEST_F(CapRules, BokehSatAndFront) {
     for (const auto& [lux, type] : std::vector<std::pair<int, int>>{{130, 1}, {131, 2}}) {
         SetUp();
@@ -424,6 +475,7 @@ TEST_F(CapRules, BokehSatAndFront) {
         EXPECT_EQ(scene() == 17, r.night) << r.what;
         EXPECT_EQ(md.superNight.superNightScene, r.night ? 6 : 0) << r.what;
         EXPECT_EQ(md.superNight.superNightLowLightHdr, r.night ? 0 : 1) << r.what;
+        EXPECT_EQ(md.superNight.superNightFrameMode, 1) << r.what;
         md.inputParam.paramsHolder = nullptr;
     }
 }

@@ -193,6 +193,14 @@ TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     EXPECT_EQ(logs.count("[Capture AlgoNodeInfo]"), 0u);
     EXPECT_TRUE(logs.has("begin"));
     EXPECT_TRUE(logs.has("end"));
+    // With only the trigger tag's info bit on, the entries are still logged.
+    std::vector<AlgoNode> one(1);
+    one[0].pipelineName = "C";
+    for (auto& level : g_dizInterfaceLogInfo.mask[0]) level = 0;
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = diztag::LOGIC.id;
+    logs.clear();
+    none.printAlgoNodeInfoLock(one);
+    EXPECT_EQ(logs.count("[Capture AlgoNodeInfo] [0: 1] { 'pipelineName': C,"), 1u);
     delete none.mJob;
     none.mJob = nullptr;
 }
