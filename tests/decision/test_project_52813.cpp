@@ -107,6 +107,35 @@ TEST_F(Project52813Test, SceneChoice) {
     }
 }
 
+// Rear night: the "algo pipelineNum" lines of each scene, in order, with the count once its
+// tables are placed (hybrid raw logs again after its CFR add-on).
+TEST_F(Project52813Test, RearNightSceneCounts) {
+    struct Case {
+        RearCase c;
+        std::vector<std::string> counts;
+    } cases[] = {
+        {{{DIZ_ALGO_HYBRIDRAW}, kRearNight}, {"18"}},
+        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_CFR}, kRearNight}, {"18", "21"}},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, {"32"}},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK}, kRearNight}, {"27"}},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, {"29"}},
+        {{{DIZ_ALGO_MFNR}, kRearNight}, {"23"}},
+        {{{DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_CFR}, kRearNight, 1, false, true}, {"26"}},
+        {{{DIZ_ALGO_CFR}, kRearNight}, {"22"}},
+        {{{DIZ_ALGO_HYBRIDRAW}, kRearNight, 1, true}, {}},
+        {{{}, kRearNight, 2}, {"3"}},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        std::vector<std::string> counts;
+        for (const LogLine& l : r->lines) {
+            const size_t body = l.text.find("()  algo pipelineNum: ");
+            if (l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos) counts.push_back(l.text.substr(body + 22));
+        }
+        EXPECT_EQ(counts, k.counts) << ::testing::PrintToString(k.c.algos) << " frames " << k.c.frameNum;
+    }
+}
+
 // Disabled algorithms lose their stages under every spelling; a stage the scene never held is an
 // error line; with turbo HDR postprocess waits for maskrefine, whatever the scene holds.
 TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {

@@ -1,4 +1,5 @@
 // The algorithm-list file: cases grouped by scene, result and condition members, hash look-ups.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <json.h>
@@ -14,6 +15,23 @@
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
+
+// The JSON library's arrays, with the n-th one made after failArray(n) failing as out of memory.
+namespace {
+int gArrayFailAt = 0;
+int gArraysMade = 0;
+void failArray(int n) {
+    gArrayFailAt = n;
+    gArraysMade = 0;
+}
+}  // namespace
+
+extern "C" json_object* json_object_new_array(void) {
+    using Make = json_object* (*)();
+    static const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "json_object_new_array"));
+    if (gArrayFailAt > 0 && ++gArraysMade == gArrayFailAt) return nullptr;
+    return real();
+}
 
 namespace {
 
@@ -97,6 +115,44 @@ TEST_F(TraversalListFile, CasesByScene) {
     EXPECT_EQ((std::vector<std::string>{"caseId", "result", "condition", "single_algo"}),
               memberNames(caseObject("multi_algo", "S", 1)));
     EXPECT_EQ("{}", textOf(caseObject("single_algo", "X", 0), "result"));  // no parameters for single cases
+}
+
+TEST_F(TraversalListFile, ArraysThatCannotBeMade) {
+    LogMasksOn masks;
+    // The first array is the first scene's. A later scene's array that cannot be made: no file.
+    addCase(0, "X", "X");
+    addCase(1, "S", "");
+    {
+        LogCapture cap;
+        failArray(2);
+        t().writeAlgoList2Json();
+        failArray(0);
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new arrayObj fail!"));
+    }
+    EXPECT_EQ(nullptr, json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str()));
+
+    // A case's algorithm list (the array after the scene's) that cannot be made: left out, the
+    // rest of the file written.
+    DizAlgoTraversal::resetProcessState();
+    addCase(0, "S", "")->decisionResult.algoList = {1};
+    {
+        LogCapture cap;
+        failArray(2);
+        t().writeAlgoList2Json();
+        failArray(0);
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new Json Object failed"));
+    }
+    file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ((std::vector<std::string>{"\"0\""}), caseIds("multi_algo", "S"));
+    json_object* result = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(caseObject("multi_algo", "S", 0), "result", &result));
+    EXPECT_EQ((std::vector<std::string>{"bracketMode", "multiFrameCnt", "mfsrFrameCnt", "algoName", "algoPlanNum",
+                                        "algoPlanConditionNum", "algoParamName", "algoParamPlanNum",
+                                        "algoParamPlanConditionNum"}),
+              memberNames(result));
+    EXPECT_EQ((std::vector<std::string>{"caseId", "result", "condition", "single_algo"}),
+              memberNames(caseObject("multi_algo", "S", 0)));
 }
 
 TEST_F(TraversalListFile, ResultAndConditionMembers) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
@@ -40,7 +43,19 @@ TEST_F(TraversalReal, PrerequisiteRoadsExcludeEarlierOnes) {
     roads[1][1] = road("b", 2);
     roads[2][0] = emptyRoad();
     roads[3][0] = emptyRoad();
+    LogMasksOn masks;
+    LogCapture cap;
     t().getPrerequistiesEntryRealCondition(roads);
+    // Rows from the last down: each negated road of the earlier rows is named by row and column.
+    std::vector<std::string> negated;
+    for (const LogLine& l : cap.take()) {
+        const size_t body = l.text.find("()  num:");
+        if (l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos) negated.push_back(l.text.substr(body + 4));
+    }
+    EXPECT_EQ((std::vector<std::string>{"num:0, brachNum:0", "num:1, brachNum:0", "num:1, brachNum:1", "num:2, brachNum:0",
+                                        "num:0, brachNum:0", "num:1, brachNum:0", "num:1, brachNum:1",
+                                        "num:0, brachNum:0", "num:0, brachNum:0"}),
+              negated);
     EXPECT_EQ("((((a eq 1))))", render(roads[0][0]));
     EXPECT_EQ("((((b eq 1)))&&!(((a eq 1))))", render(roads[1][0]));
     EXPECT_EQ("((((b eq 2)))&&!(((b eq 1)))&&!(((a eq 1))))", render(roads[1][1]));

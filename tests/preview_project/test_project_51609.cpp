@@ -56,19 +56,20 @@ TEST_F(Project51609, ConstructionLeavesItsSevenRowsOverTheBase) {
     ProjectRig before("51406");
     ProjectRig r("51609");
     ASSERT_NE(dynamic_cast<P51609*>(r.rig.decision), nullptr);
+    // Each row as "function|run mark": registered not yet run.
     const std::map<std::string, std::string> want = {
-        {"isInZoom", "inZoomParameters"},
-        {"performancePlan", "performancePlanParameters"},
-        {"isQuickCapEnable", "iceParameters"},
-        {"isMotionDetectEnabled", "iceParameters"},
-        {"professionalExposureTime", "professionalParameters"},
-        {"ROICount", "faceRectifyParameters"},
-        {"isNeedFaceRectify", "faceRectifyParameters"}};
+        {"isInZoom", "inZoomParameters|0"},
+        {"performancePlan", "performancePlanParameters|0"},
+        {"isQuickCapEnable", "iceParameters|0"},
+        {"isMotionDetectEnabled", "iceParameters|0"},
+        {"professionalExposureTime", "professionalParameters|0"},
+        {"ROICount", "faceRectifyParameters|0"},
+        {"isNeedFaceRectify", "faceRectifyParameters|0"}};
     std::map<std::string, std::string> own;
     for (const auto& kv : Tree::mComplexParams) {
         const std::string& fn = kv.second.first.name;
         if (fn.rfind("DizPreviewDecision51609::", 0) == 0)
-            own[kv.first] = fn.substr(25);
+            own[kv.first] = fn.substr(25) + "|" + std::to_string(kv.second.second);
         else
             EXPECT_EQ(fn.rfind("DizPreviewDecisionTree::", 0), 0u) << kv.first << " -> " << fn;
     }

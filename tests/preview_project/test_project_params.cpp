@@ -132,11 +132,13 @@ TEST_F(ProjectParams, DelaySwitchesFrameAfterFrame) {
     }
 }
 
-TEST_F(ProjectParams, SpotlightBoundsAndThe10XSupportOf51327) {
+// Only 51327 has the spotlight bounds and the 10X support switch: the other projects keep both
+// limiters on at lux 250, whatever the scene value and the two keys.
+TEST_F(ProjectParams, SpotlightBoundsAndThe10XSupportOnlyIn51327) {
     struct Case {
         const char* tuning;
         int asd, lux;
-        bool limiter1, limiter10x;
+        bool limiter1, limiter10x;  // in 51327
     };
     const Case cases[] = {
         {R"({"PRESET_SCENE_SPOTLIGHT_IZOOM_DELAY_SWITCH": [200, 210]})", 1, 250, false, false},
@@ -144,15 +146,18 @@ TEST_F(ProjectParams, SpotlightBoundsAndThe10XSupportOf51327) {
         {R"({"NORMAL_SCENE_HR2_10X_SUPPORT": 1})", 1, 250, true, false},
         {R"({"NORMAL_SCENE_HR2_10X_SUPPORT": 1})", 0, 250, true, true},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        DIZJsonParser::clearJsonValues();
-        ProjectRig r("51327", cases[i].tuning);
-        r.init(0);
-        r.frame(FrameMeta().i32("com.tavro.asd.ui.value", {cases[i].asd}));
-        r.set("fwkLuxIdx", cases[i].lux);
-        runParams(r);
-        EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter1"), cases[i].limiter1) << i;
-        EXPECT_EQ(paramVar<bool>("hybridraw10XLimiter"), cases[i].limiter10x) << i;
+    for (int p = 0; p < kProjects; ++p) {
+        const bool spotlight = std::string(kProjectCodes[p]) == "51327";
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            DIZJsonParser::clearJsonValues();
+            ProjectRig r(kProjectCodes[p], cases[i].tuning);
+            r.init(0);
+            r.frame(FrameMeta().i32("com.tavro.asd.ui.value", {cases[i].asd}));
+            r.set("fwkLuxIdx", cases[i].lux);
+            runParams(r);
+            EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter1"), !spotlight || cases[i].limiter1) << rowAt(p, static_cast<int>(i));
+            EXPECT_EQ(paramVar<bool>("hybridraw10XLimiter"), !spotlight || cases[i].limiter10x) << rowAt(p, static_cast<int>(i));
+        }
     }
 }
 
