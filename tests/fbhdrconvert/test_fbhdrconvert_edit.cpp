@@ -22,6 +22,7 @@
 #include "fbhdrconvert/FBHdrConvertOffline.h"
 #include "fbhdrconvert/IpuHdrConvert.h"
 #include "standin_root.h"
+#include "standin_rt.h"
 
 namespace fbhctest {
 namespace {
@@ -187,6 +188,8 @@ TEST_F(GalleryEdit, ReleaseResultDecidesTheInitialisedFlag) {
         EXPECT_EQ(ipuHdrConvertUnregister(h), 0);
         EXPECT_EQ(h->getValue("ipu_hdrconvert_struct"), "0");
     }
+    // The refused release left its handle with the library.
+    EXPECT_EQ(1, standin_handles_release(kPortraitLib));
 }
 
 // The simulation parameter file: value k into word w as the file's map gives it.
