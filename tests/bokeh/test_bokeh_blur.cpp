@@ -60,6 +60,13 @@ TEST_F(BokehTables, BitmapFailures) {
     ::mkdir(hostPath("/odm/etc/camera/aicolor").c_str(), 0755);
     ::mkdir(hostPath("/odm/etc/camera/aicolor/dir.bmp").c_str(), 0755);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/dir.bmp"), -1);  // opens, cannot be read
+    // A whole file whose work buffer cannot be had leaves the table as it was.
+    writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap());
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/t.bmp"), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(logged("malloc failed!!!"), 1u);
+    EXPECT_EQ(t, Table(kBokehLutBytes, 0));
     EXPECT_EQ(logged("loadBitmap end"), 0u);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -193,6 +194,13 @@ TEST_F(BokehMdEngine, SharpestFrameIsTheBaseAndTheBurstIsAveraged) {
     EXPECT_LT(residual(out, cleanMean), residual(frames_[0], blurred) * 0.5);
     EXPECT_EQ(1u, logged("final lnr: 2, cnr: 3, sharpen: 1.50, brightening: 4, cb: 5, monr: 6, sharpTh: 25, fnrs: 7, snrs: 8"));
     EXPECT_EQ(1u, logged("VDDualCameraBlurless luminanceNoiseReduction:2.000000 chromaNoiseReduction:3.000000"));
+    // Each frame's luma and chroma plane addresses, in that order.
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "inputYBuffers[i]:%p inputUVBuffers[i]:%p", static_cast<void*>(frames_[i].data()),
+                      static_cast<void*>(frames_[i].data() + kW * kH));
+        EXPECT_EQ(1u, logged(line)) << line;
+    }
     expectReleased();
 }
 

@@ -50,13 +50,23 @@ TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
     // A frame of another size re-initialises the instance.
     DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 16, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer, 0x20003), 0);
+    // The new instance then pre-runs the frame that needed it (its first frame).
+    auto preRunOf = [&](const std::string& size) {
+        int n = 0;
+        for (const std::string& l : journal())
+            n += l.rfind("prerun 1 ", 0) == 0 && l.size() > size.size() &&
+                 l.compare(l.size() - size.size() - 1, std::string::npos, " " + size) == 0;
+        return n;
+    };
     request->frameNum = 1;
     EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
     EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 32, 16, ptr)"), 1);
+    EXPECT_EQ(preRunOf("32x16"), 1) << ::testing::PrintToString(journal());
     DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 24, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer, 0x20003), 0);
     EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
     EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 32, 24, ptr)"), 1);
+    EXPECT_EQ(preRunOf("32x24"), 1);
     EXPECT_EQ(standin_handle_count(cfrtest::kLib), 1);
     request->frameNum = 2;
 }

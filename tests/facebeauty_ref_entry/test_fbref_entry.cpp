@@ -62,6 +62,15 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     EXPECT_EQ(journalCount("gender=1 id=12"), 1);
     EXPECT_EQ(journalCount("box=20,20,50,50 points=137 first=20,20,0"), 1);
     EXPECT_EQ(journalCount("box=80,30,110,60 points=137 first=80,30,0"), 1);
+    // The summary line: both faces' scores in face order, the first landmark, the face ids.
+    const std::string summary =
+        "]: faceNum: 2, point_count: 137, gender: [70, 80, 0, 0], ffd[0]: (20, 20, 0), faceid[11, 12, 0, 0]\n";
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [&](const LogLine& l) {
+                                return l.text.size() >= summary.size() &&
+                                       l.text.compare(l.text.size() - summary.size(), summary.size(), summary) == 0;
+                            }),
+              1);
     android::faceBeautyRefUnregister(r());
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
     EXPECT_EQ(journalCount("Slender2D_destory("), 1);

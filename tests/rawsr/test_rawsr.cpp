@@ -316,6 +316,21 @@ TEST_F(RawSRTest, GatheredRecords) {
     // (100, 200, 50, 60) in 640 x 480 on 80 x 60: sx = sy = 0.125.
     EXPECT_EQ(std::vector<int>(p.faces.pFaceRects, p.faces.pFaceRects + 4), std::vector<int>({12, 25, 18, 32}));
     android::rawsr::freeFaceRects();
+
+    // Sensitivity 400 with boost 150, then without the boost: ISP gain 1.0, ISO the sensitivity.
+    EXPECT_FLOAT_EQ(p.rawInfo.ispGain, 1.5f);
+    EXPECT_FLOAT_EQ(p.rawInfo.totalGain, 6.0f);
+    camera_metadata_entry_t boost;
+    ASSERT_EQ(find_camera_metadata_entry(request->logicMeta[0], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost), 0);
+    ASSERT_EQ(delete_camera_metadata_entry(request->logicMeta[0], boost.index), 0);
+    LogCapture log;
+    ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    EXPECT_TRUE(standintest::logged(log, "getRawSRMetaData ISP digital gain is null, use default value"));
+    EXPECT_FLOAT_EQ(p.rawInfo.sensorGain, 4.0f);
+    EXPECT_FLOAT_EQ(p.rawInfo.ispGain, 1.0f);
+    EXPECT_FLOAT_EQ(p.rawInfo.totalGain, 4.0f);
+    EXPECT_EQ(p.rawInfo.totalIso, 400);
+    android::rawsr::freeFaceRects();
 }
 
 TEST_F(RawSRTest, LensShadingOverTheTableIsHeld) {

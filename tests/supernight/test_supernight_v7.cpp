@@ -364,7 +364,16 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         for (float& v : st.dynamicBlack) v = 64.0f;
         st.rawInfo.i32ExpIndex = 0;
         st.rawInfo.fADRCGain = 0.0f;
+        LogMasksOn masks;
+        LogCapture log;
         snv7::getEv0RawInfoMetaData(&c.pd());
+        // The last frame's gains (2.0, 1.0, 1.1, 1.5) in the order of R G / G B, one line each.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(std::vector<float>(st.rawInfo.fWBGain, st.rawInfo.fWBGain + 4),
+                  (std::vector<float>{2.0f, 1.0f, 1.1f, 1.5f}));
+        for (const char* line : {"get EV 0 WBGain[0]: 2.000000", "get EV 0 WBGain[1]: 1.000000",
+                                 "get EV 0 WBGain[2]: 1.100000", "get EV 0 WBGain[3]: 1.500000"})
+            EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
         EXPECT_EQ(st.rawInfo.i32BlackLevel[0], black);
         EXPECT_EQ(st.rawInfo.i32BlackLevel[3], black);
         EXPECT_EQ(st.rawInfo.i32ExpIndex, 100);

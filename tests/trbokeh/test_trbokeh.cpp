@@ -22,6 +22,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
+#include "bokeh/diz5/trbokeh/TRBokehDump.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
 
 using gluetest::Fixture;
@@ -344,6 +345,39 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
                   "77_144x104_idx0_slave.yuv 22464", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
                   "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2017", "PARAMS: start ... PARAMS: end, end lines 1"}),
         run("3", {}),
+    };
+    gluetest::runRows(rows);
+}
+
+// The parameter text's face lines: left, top, width, height and angle of each face of the master,
+// the slave and the output records.
+TEST(TRBokeh, ParameterTextFaceLines) {
+    std::vector<Row> rows = {
+        {"faces whose width and height differ", fixture(),
+         [](Session& s) {
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto q = std::make_unique<trb::TRBProcessParams>();
+             auto p = std::make_unique<trb::TRBokehParam>();
+             image_metadata_t& m = q->master.meta;
+             m.face_num = 2;
+             const int32_t faces[2][4] = {{40, 30, 24, 16}, {90, 50, 20, 12}};
+             std::memcpy(m.faces, faces, sizeof faces);
+             m.faceAngles[0] = 90;
+             m.faceAngles[1] = 270;
+             q->slave.meta.face_num = 1;
+             const int32_t slave[4] = {10, 12, 8, 6};
+             std::memcpy(q->slave.meta.faces[0], slave, sizeof slave);
+             q->out.meta = m;
+             q->out.meta.face_num = 1;
+             trb::dumpTRInputToFileParal("55", q.get(), p.get());
+             std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/55_idx_w0_t0_params.txt");
+             for (std::string line; std::getline(text, line);)
+                 if (line.find("face[") != std::string::npos) s.note(line);
+         },
+         {"                face[0]  coordinate(40,30,24,16),angles(90)",
+          "                face[1]  coordinate(90,50,20,12),angles(270)",
+          "                face[0]  coordinate(10,12,8,6),angles(0)",
+          "                face[0]  coordinate(40,30,24,16),angles(90)"}},
     };
     gluetest::runRows(rows);
 }
