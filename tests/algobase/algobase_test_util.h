@@ -24,6 +24,9 @@ constexpr const char* kLibV2 = "/odm/lib64/libdiz_standin_algo_v2.so";
 constexpr const char* kNameV1 = "libdiz_standin_algo_v1";
 constexpr const char* kNameV2 = "libdiz_standin_algo_v2";
 
+// dlclose calls the product made so far (close_count.cpp wraps dlclose).
+int productCloses();
+
 // What the stand-ins take through setInitParameters, and their bad-argument status.
 struct GainParams {
     float gain;  // output = round(input x gain)

@@ -236,6 +236,7 @@ TEST_F(AdapterV1, InitEdges) {
 }
 
 TEST_F(AdapterV1, ProbesLibraries) {
+    const int closesBefore = productCloses();
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(nullptr, nullptr));
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI("/odm/lib64/libdiz_standin_missing.so", nullptr));
     EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary: /odm/lib64/libdiz_standin_missing.so failed reason = "));
@@ -245,6 +246,7 @@ TEST_F(AdapterV1, ProbesLibraries) {
     EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary:find getAlgoAPI failed! reason = "));
     root.standins().writeControl(kNameV1, R"({"status": {"get_algo_api": 1}})");
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    EXPECT_EQ(4, productCloses() - closesBefore);  // every library opened is closed before the answer
 }
 
 TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {

@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -14,18 +13,8 @@
 using android::DIZAlgoBase_V2;
 using namespace algobase_test;
 
-// The product's dlclose calls, counted (the libraries are never unmapped, so a missing close
-// shows nowhere else).
+// Closes a handle this test opened without counting it as the product's (close_count.cpp).
 extern "C" int __real_dlclose(void* handle);
-
-namespace {
-std::atomic<int> gCloses{0};
-}  // namespace
-
-extern "C" int __wrap_dlclose(void* handle) {
-    ++gCloses;
-    return __real_dlclose(handle);
-}
 
 namespace {
 
@@ -97,7 +86,7 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
 
 TEST_F(AdapterV2, EntryThatFails) {
     root.standins().writeControl(kNameV2, R"({"status": {"getAlgoAPI": 4}})");
-    const int closesBefore = gCloses.load();
+    const int closesBefore = productCloses();
     ProbeV2 algo;
     EXPECT_EQ(1, algo.loadAlgoAPI(kLibV2, "portrait"));
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait loadlibrary:find getAlgoAPI failed! status = 4"));
@@ -106,7 +95,7 @@ TEST_F(AdapterV2, EntryThatFails) {
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(kLibV2));
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, nullptr));
     EXPECT_EQ(3, calls("getAlgoAPI"));  // opened, asked, closed again each time
-    EXPECT_EQ(3, gCloses.load() - closesBefore);
+    EXPECT_EQ(3, productCloses() - closesBefore);
 }
 
 TEST_F(AdapterV2, VersionQuery) {

@@ -17,6 +17,7 @@ struct BaseFrameCase {
     int featureType;
     std::optional<int> mfnr;
     int expected;
+    bool clamped = false;  // the base frame asked for lies outside the burst
 };
 void PrintTo(const BaseFrameCase& c, std::ostream* os) { *os << c.name; }
 
@@ -35,7 +36,11 @@ TEST_P(BaseFrame, ChoosesAndWritesTheBaseFrame) {
     EXPECT_EQ(doGetBaseFrameItf(request.get()), 0);
     EXPECT_EQ(request->baseFrameIndex, c.expected);
     EXPECT_EQ(params().get<int>("ref_frame_index", -100), c.expected);
-    EXPECT_EQ(countText(log.take(), "sharpness["), c.sharpness.size()) << "the scan logs every frame";
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(countText(lines, "sharpness["), c.sharpness.size()) << "the scan logs every frame";
+    EXPECT_EQ(linesAt(lines, "INFO", "X baseIdx: " + std::to_string(c.expected)), 1u);
+    // An empty burst is no error; only a base frame held to the burst is reported.
+    EXPECT_EQ(linesAt(lines, "ERROR", "", false), c.clamped ? 1u : 0u);
 }
 
 const std::vector<float> k8Sharp = {0.1f, 0.2f, 0.9f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
@@ -50,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         BaseFrameCase{"Feature47UsesMfnr", k8Sharp, 47, 6, 5},
         BaseFrameCase{"OtherFeatureUsesSharpness", k8Sharp, 18, 6, 2},
         // -1 and an index past the burst are clamped into it.
-        BaseFrameCase{"MfnrAbsentClampedToFirst", k8Sharp, 45, std::nullopt, 0},
-        BaseFrameCase{"MfnrPastBurstClampedToLast", k8Sharp, 47, 12, 7},
+        BaseFrameCase{"MfnrAbsentClampedToFirst", k8Sharp, 45, std::nullopt, 0, true},
+        BaseFrameCase{"MfnrPastBurstClampedToLast", k8Sharp, 47, 12, 7, true},
         // mfnr - 1 is taken in 64 bits: the lowest count cannot wrap to the top.
-        BaseFrameCase{"MfnrAtIntMinClampedToFirst", k8Sharp, 45, INT32_MIN, 0}),
+        BaseFrameCase{"MfnrAtIntMinClampedToFirst", k8Sharp, 45, INT32_MIN, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- burst cut

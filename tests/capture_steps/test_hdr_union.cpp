@@ -38,11 +38,13 @@ protected:
         StepsFixture::TearDown();
     }
 
-    // The variant entries called, in order.
+    // The variant entries called, in order; the step logged one entry line and no exit line.
     std::vector<std::string> calledEntries() {
         std::vector<std::string> called;
         for (const gluetest::Reached& r : gluetest::take()) called.push_back("android::" + r.name);
-        log.take();
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "X"), 0u);
         return called;
     }
 };
@@ -57,6 +59,7 @@ TEST_P(HdrUnion, RunsTheFirstEnabledVariant) {
             EXPECT_EQ(step(request.get()), -1);
             const std::vector<LogLine> lines = log.take();
             EXPECT_EQ(countText(lines, "do not match any hdr mode"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
             EXPECT_TRUE(gluetest::take().empty());
         }
         EXPECT_TRUE(mgr->getAllInitStatus().empty());

@@ -322,6 +322,19 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
     dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", "");
 }
 
+// The capture decision made in the constructor goes with the builder, memory trace entry and all.
+TEST_F(BuilderTest, DestructorReleasesTheCaptureDecision) {
+    const size_t entries = DIZMemTrace::outstanding().count;
+    const int64_t total = DIZMemTrace::nativeMemTotal();
+    {
+        DIZProcPipeline own;
+        EXPECT_GT(DIZMemTrace::outstanding().count, entries);
+        EXPECT_GT(DIZMemTrace::nativeMemTotal(), total);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding().count, entries);
+    EXPECT_EQ(DIZMemTrace::nativeMemTotal(), total);
+}
+
 TEST_F(BuilderTest, PipelineInstanceIsTheSingleton) {
     DIZProcPipeline* p = getPipelineInstance();
     EXPECT_TRUE(has(lines(), "get PipelineInstence", ANDROID_LOG_INFO));

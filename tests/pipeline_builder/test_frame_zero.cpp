@@ -229,6 +229,23 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
     }
 }
 
+// Without the request's parameters (no request, or a request without a holder) parallel mode
+// counts as off: face information takes slot 0 after a copy and waits for the replacer.
+TEST_F(FrameZeroTest, FaceInformationWithoutTheRequestsParametersTakesSlotZero) {
+    const Stages stages = {stage("copyFrame", {}, {step(1033, ALGO_FUNC_PREPROCESS)}),
+                           stage("faceinfoProcess", {"copyFrame"}, {step(1019)}),
+                           stage("turboHDRProc", {"copyFrame"}, {step(1064)})};
+    Request bare;
+    bare.data->pParamsHolder = nullptr;
+    for (AlgoProcessData* request : {static_cast<AlgoProcessData*>(nullptr), bare.get()}) {
+        SCOPED_TRACE(request == nullptr ? "no request" : "no holder");
+        Stages got = stages;
+        EXPECT_EQ(builder.orderFrameZeroReplacers(got, request), 1);
+        EXPECT_EQ(got[1].dependency, (std::vector<std::string>{"copyFrame", "turboHDRProc"}));
+        EXPECT_EQ(got[2].dependency, std::vector<std::string>{"copyFrame"});
+    }
+}
+
 // The replacing steps against their list as the algorithms' descriptions give them.
 TEST(FrameZeroSteps, ReplacingStepsAreTheListedOnes) {
     std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/pipeline_builder/frame_zero_replacers.txt");
