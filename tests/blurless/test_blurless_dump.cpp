@@ -11,6 +11,8 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "blurless/common/BlurlessDump.h"
 #include "blurless/common/BlurlessMeta.h"
 
@@ -100,6 +102,28 @@ TEST(BlurlessDump, ImageDumpsOfEachVersion) {
     const std::vector<File> v4 = files(kBlurlessV4DumpFolder);
     ASSERT_EQ(v4.size(), 1u);
     EXPECT_TRUE(endsWith(v4[0].name, "_id15_64x48_output.yuv")) << v4[0].name;
+
+    // A folder that is a plain file: the dump cannot open, writes nothing and logs the name with 0.
+    std::string v4dir = dizfs::devicePath(kBlurlessV4DumpFolder);
+    v4dir.pop_back();  // the folder's trailing '/'
+    clear(kBlurlessV4DumpFolder);
+    ASSERT_EQ(::rmdir(v4dir.c_str()), 0);
+    std::ofstream(v4dir) << "x";
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(diz_dump_v4(luma.data(), chroma.data(), 15, 64, 48, "output"), 0);
+        const std::vector<LogLine> lines = log.take();
+        const std::string head = std::string("failed to write dump to :") + kBlurlessV4DumpFolder;
+        ASSERT_EQ(linesAt(lines, "ERROR", head, false), 1u);
+        for (const LogLine& l : lines) {
+            if (l.text.find(head) != std::string::npos)
+                EXPECT_TRUE(endsWith(l.text, "_id15_64x48_output.yuv, length:0 ")) << l.text;
+        }
+        EXPECT_EQ(linesAt(lines, "INFO", "success write dump to :", false), 0u);
+    }
+    ::remove(v4dir.c_str());
+    ::mkdir(v4dir.c_str(), 0777);
 }
 
 TEST(BlurlessDump, ParameterSummaryAndListing) {

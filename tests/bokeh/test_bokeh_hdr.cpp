@@ -242,6 +242,24 @@ TEST_F(BokehHdrEngine, SlowLibraryIsWaitedFor) {
     EXPECT_GE(logged("waiting for arcsoft hdr proc"), 1u);
 }
 
+// The start clears done under the engine's lock: a holder of the lock keeps seeing the value it
+// left until it lets go (the slow library keeps the worker from setting done meanwhile).
+TEST_F(BokehHdrEngine, StartClearsDoneUnderTheEngineLock) {
+    bindAll();
+    root_.writeControl(kLib, R"({"sleep_ms": {"hdrApiProcess": 400}})");
+    std::vector<uint8_t> a = frame(2.0), b = frame(0.25);
+    describe(a.data(), b.data());
+    bokeh_hdr_init_arcsoft_param(&engine_, set_.get(), faces_.get(), 0);
+    pthread_mutex_lock(&engine_.sync.mutex);
+    engine_.sync.done = 1;
+    std::thread start([&] { EXPECT_EQ(0, bokehHdrProcess(&engine_)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(engine_.sync.done, 1);
+    pthread_mutex_unlock(&engine_.sync.mutex);
+    start.join();
+    EXPECT_TRUE(bokeh_hdr_wait_for_routine_done(&engine_));
+}
+
 // Each case in a child process (a library once opened stays mapped under its path); the cases
 // change the root in turn.
 TEST_F(BokehHdrEngine, BindingFailures) {

@@ -145,6 +145,30 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     EXPECT_EQ(android::faceInfoProcessV0(none.get()), -1);
 }
 
+// The two preview arrays are the run's first native allocations; either failing ends it with -3.
+TEST_F(FaceProcess, PreviewArrayAllocationFailures) {
+    struct Case {
+        int nth;
+        const char* line;
+    } cases[] = {{1, "preFaceInfo is null, memory alloc failed, return"},
+                 {2, "preGender is null, memory alloc failed, return"}};
+    FaceRequest r;
+    twoFaces(r);
+    ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    r.block().snapFaceFFdData.faceNum = 7;  // a value no run writes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(c.nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::faceInfoProcessV0(r.get()), -3);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", c.line), 1u);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+        EXPECT_EQ(r.block().snapFaceFFdData.faceNum, 7);
+    }
+}
+
 TEST_F(FaceProcess, SkinMaskOwnership) {
     size_t native = 0;
     {

@@ -4,6 +4,7 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "FilterFixture.h"
@@ -144,9 +145,16 @@ TEST_F(PolarrTest, RefusalsLeaveTheFrameAndCallNothing) {
         param("filter_type", c.type);
         if (c.registered) ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
         standin_journal_clear(kLib);
-        standintest::KeptLog log;
+        LogCapture log;
         EXPECT_EQ(dofilterProcess(request.get(), 0), c.status);
-        EXPECT_TRUE(log.has(c.line));
+        const std::vector<LogLine> lines = log.take();
+        // The step's start line comes first, under the filter's tag, before the refusal's.
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().text.rfind("[INFO][ ALGO_FILTER ]", 0), 0u) << lines.front().text;
+        EXPECT_NE(lines.front().text.find(" dofilterProcess()  "), std::string::npos) << lines.front().text;
+        EXPECT_EQ(lines.front().text.find(c.line), std::string::npos) << lines.front().text;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const LogLine& l) { return l.text.find(c.line) != std::string::npos; }));
         EXPECT_EQ(standin_journal_count(kLib), 0u) << testing::PrintToString(standintest::journal(kLib));
         if (c.format == DIZ_FMT_NV21) EXPECT_EQ(planes().y, original().y);
         dofilterUnregister(request.get(), 0);

@@ -164,6 +164,10 @@ TEST_F(FusionV1, RegisterHandsTheEngineTheInitRecordAndBothCalibrations) {
     EXPECT_EQ(log_.count("Read bokeh.dual.calibration Data OK!"), 1u);
     EXPECT_EQ(log_.count("Read tele.calibration Data OK!"), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCOZ_SetDump"), 1u);
+    // The dump property unset: the library's own dumps stay off.
+    const std::vector<std::string> j = rectifytest::journal(kLib);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "ARC_TCOZ_SetDump(ptr, 0, \"/data/vendor/camera_dump/fusionblurless/\")"), 1);
+    EXPECT_EQ(log_.count("fusion setDump enabled:0"), 1u);
     EXPECT_EQ(log_.count("[ARC_TCF] lCodebase: 2, lMajor: 4, lMinor: 0, lBuild: 31"), 1u);
     // A second register ends the first engine and its blocks.
     const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;

@@ -167,6 +167,15 @@ TEST(HybridRawDump, DumpNamesPathsAndImageWriters) {
         EXPECT_FALSE(dump.open());
     }
     EXPECT_EQ(root.files(), 0u);  // nothing under another name
+    {
+        // A line past its buffer is cut: 255 characters of a 256-byte line, 511 of a wide one.
+        hybridraw::TextDump dump("IMG_long", 64, 48, true);
+        ASSERT_TRUE(dump.open());
+        dump.put("%s\n", std::string(300, 'p').c_str());
+        dump.putWide("%s\n", std::string(600, 'w').c_str());
+    }
+    EXPECT_EQ(root.read("IMG_long_rawdump_64x48.txt"), std::string(255, 'p') + std::string(511, 'w'));
+    std::filesystem::remove(root.root() + "/data/vendor/camera_dump/hybridRawDump/IMG_long_rawdump_64x48.txt");
 
     std::vector<char> plane0(15, 'a');
     std::vector<char> plane1(7, 'b');

@@ -255,6 +255,33 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
     gluetest::runRows(rows);
 }
 
+// The first capture of a process whose static metadata is missing: the parameter assembly stops
+// before the spotlight switches, so the engine's start values (all off) hold and no spotlight
+// image is tried. The resolution-enhance size gives the output a size of its own meanwhile. The
+// rows of this suite run in children of a parent that never uses the engine, so each child's
+// engine is as it started.
+TEST(TurboRawEngineRun, AssemblyStoppedEarlyKeepsTheStartSwitches) {
+    using namespace android;
+    gluetest::runRows({{"no static metadata", Fixture{}, [](Session& s) {
+        setPlatform(2);
+        tuning();
+        DIZJsonParser::setJsonValue("TR_2DOL_QBC_4_3_OUTPUT_SIZE", "[64, 48]");
+        auto r = trburst::burst({0, 0, -6, -12, 6, 0});
+        start(r->get());
+        r->params().setValue("turboraw_resolution_enhance", "1");
+        r->params().setValue("full_bining_qbc_open", "1");
+        camera_metadata* kept = r->get()->staticMetadata;
+        r->get()->staticMetadata = nullptr;
+        turboHdrProcessV2(r->get());
+        r->get()->staticMetadata = kept;
+        s.note(std::string("assembly stopped ") + (s.logged("meta is NULL, return") > 0 ? "yes" : "no") +
+               ", spotlight image " + (r->get()->spotlightImgo != nullptr ? "set" : "none") + ", failed side images " +
+               std::to_string(s.logged("linearMaskBuffer error, camDizBufferAllocate failed")));
+        r.reset();
+        turboHdrUnregisterV2(&s.request());
+    }, {"assembly stopped yes, spotlight image none, failed side images 0"}}});
+}
+
 TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
     using namespace android;
     auto row = [](const char* what, const char* mode, std::vector<std::string> expected) {
