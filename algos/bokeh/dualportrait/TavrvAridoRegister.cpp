@@ -282,6 +282,7 @@ int checkInitProcess(AlgoProcessData* data) {
     setBokehParams(data);
     if (obj->g_pTavrvArido != nullptr) {
         obj->g_pTavrvArido->keepContext = 0;
+        // Kept in the parameter record, not the context: the depth stage and the dump read it there.
         obj->g_pTavrvArido->param.ishybridraw = static_cast<int32_t>(getDependencyAlgoFlag(data));
     }
     gTavrvAridoNeedCancel.store(false);
