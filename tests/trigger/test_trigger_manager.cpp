@@ -159,6 +159,24 @@ public:
     std::vector<ActiveNode> updateActiveNodesLock(AlgoProcessData*) override { return rows; }
 };
 
+// Node set-up without a capture record or without a job makes no node and says which is missing.
+TEST_F(TriggerManagerTest, NodeSetUpWithoutARecordOrAJobMakesNothing) {
+    ScriptedMode mode;
+    mode.rows = {dizpolicy::row("A", 1064, 3, 0, 0, {}, 0, 0, {})};
+    Capture c(201, {DIZ_ALGO_TURBO_HDR});
+    logs.clear();
+    mode.getAllPipelineNodes(&c.info);  // no job
+    EXPECT_TRUE(logs.has("getAllPipelineNodes: capture record ", ANDROID_LOG_ERROR));
+    mode.mJob = new DIZCaptureJob();
+    logs.clear();
+    mode.getAllPipelineNodes(nullptr);
+    EXPECT_TRUE(logs.has("getAllPipelineNodes: capture record ", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(mode.mJob->algoNodeList.empty());
+    EXPECT_TRUE(mode.mJob->activeNodeList.empty());
+    delete mode.mJob;
+    mode.mJob = nullptr;
+}
+
 TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     using namespace dizpolicy;
     Capture c(200, {DIZ_ALGO_TURBO_HDR}, 0,
