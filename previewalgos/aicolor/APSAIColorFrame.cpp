@@ -127,6 +127,7 @@ int APSAIColorNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaDat
 
     const CameraMetadataDIZ* entries = meta->inputMeta.cameraMetadata;
     uint32_t masterEntry = 0, slaveEntry = 0;
+    // The record holds eight entries: inputs past them are not examined.
     const size_t examined = std::min<size_t>(frame->inputImages.size(), 8);
     for (size_t i = 0; i < examined; ++i) {
         DIZ_LOGD(ALGO_RTB, "cameraMetadata[%d].cameraId: %d", int(i), int(entries[i].cameraId));

@@ -240,6 +240,7 @@ void LongExposure::dumpCaptureParams(const char* path, const PtInputInfo* input,
                        double(v[1]), double(v[2]), double(v[3]), double(v[4]), double(v[5]), double(v[6]), double(v[7]),
                        double(v[8]), double(v[9]), double(v[10]), double(v[11]), double(v[12]), double(v[13]),
                        double(v[14]), double(v[15]), double(v[16]));
+            // Rows are joined by ", " as the file's text gives them: one line a channel.
             writePiece(file, "%s", r + 1 < rows ? ", " : "\n");
         }
     }
