@@ -50,6 +50,7 @@ DIZAvatoonNode::~DIZAvatoonNode() {
     // A callback arriving after this node is gone finds no node rather than a dangling one.
     DIZAvatoonNode* self = this;
     mThis.compare_exchange_strong(self, nullptr);
+    // A node released without uninit still ends its init thread and its library.
     if (mInitThread.joinable()) mInitThread.join();
     avatoonUnregister();
 }

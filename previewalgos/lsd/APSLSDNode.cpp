@@ -59,6 +59,7 @@ APSLSDNode* APSLSDNode::create(DIZNodeCreateInfo* info) {
 }
 
 APSLSDNode::~APSLSDNode() {
+    // A node released without uninit still ends its init thread, its engine and its library.
     if (m_initThread.joinable()) m_initThread.join();
     if (m_pLSDOps != nullptr) {
         if (m_pLSDOps->engine != nullptr) m_pLSDOps->ARC_LSD_Uninit(&m_pLSDOps->engine);
