@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <cstdlib>
+#include <regex>
 #include <typeinfo>
 
 #include "HostFaultCheck.h"
@@ -384,6 +385,18 @@ TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
     const auto logged = log.take();
     EXPECT_EQ(countLogged(logged, "faceBeautyMode:16"), 1);
+    // The other-app strategy's init logs face 0's skin table type in place of the platform line.
+    auto whole = [&logged](const char* pattern) {
+        const std::regex re(pattern);
+        int n = 0;
+        for (const LogLine& l : logged) {
+            const size_t at = l.text.find("()  ");
+            n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(whole("skinLutType: -?[0-9]+"), 1);
+    EXPECT_EQ(whole("platFormId: -?[0-9]+, frontCameraFlag: -?[0-9]+, video_allfeature_flag: -?[0-9]+"), 0);
     EXPECT_EQ(countLogged(logged, "after adjust, skinSoften: 64.2857"), 1);
     EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
 }
