@@ -365,6 +365,26 @@ TEST_F(FbDriver, FaultsOfTheRequest) {
         EXPECT_EQ(countLogged(log.take(), "ffdResult malloc fail!"), 1);
         EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "process face_num=0"), 1);
     }
+    {
+        SCOPED_TRACE("a handle that cannot be built");
+        DriverRequest req(true, 2);  // another capture mode: a new build
+        req.capture(3, "imx", -1);
+        req.addFace(20, 10, 60, 50);
+        const auto before = req.luma();
+        DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);  // the landmark buffer comes first
+        LogCapture log;
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), -1);
+        DIZMemTrace::clearFaults();
+        auto logged = log.take();
+        EXPECT_EQ(countLogged(logged, "g_faceBeautyHandle is null, memory alloc failed, return"), 1);
+        EXPECT_EQ(countLogged(logged, "faceBeauty_process fail"), 1);
+        EXPECT_EQ(req.luma(), before);
+        // The mode and camera stay remembered; with no handle the next request builds one.
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        logged = log.take();
+        EXPECT_EQ(countLogged(logged, "fb capMode: 2, g_lastCapMode: 2, cameraId: 1, g_lastCameraId: 1"), 1);
+        EXPECT_EQ(countLogged(logged, "ALLOC g_faceBeautyHandle"), 1);
+    }
 }
 
 // An other-application request runs its own strategy with its set read from the file's "wechat"
