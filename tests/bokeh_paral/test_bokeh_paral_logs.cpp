@@ -65,7 +65,8 @@ TEST(BokehParalLogs, ParameterSetUp) {
         block += ", " + std::to_string(v);
     JsonScope json(R"({"com.tavro.diz.params.bokeh": )" + block +
                    R"(], "com.tavro.diz.rearself.halfportrait.configportraitmode": [1]})");
-    bokehtest::MetaRequest req({});
+    const uint8_t afMode = 4;
+    bokehtest::MetaRequest req({bokehtest::Tag{"", ANDROID_CONTROL_AF_MODE, TYPE_BYTE, std::string(1, char(afMode))}});
     req.set("rearSelfMode", "1");
     req.set("input_ev_list:", "[-6, 0, 6]");
     req.set("thdr_ev_list", "-6,0,6");
@@ -91,6 +92,9 @@ TEST(BokehParalLogs, ParameterSetUp) {
     EXPECT_EQ(matching(lines, "imageExtension info,refIndex: 2, refIndexEV: 6, minEV: -6 ,EVlist: -6,0,6"), 1u);
     EXPECT_EQ(matching(lines, "mdEnable: 0"), 1u);
     EXPECT_EQ(matching(lines, "logicMetadata: 0x[0-9a-f]+"), 1u);
+    // The AF mode comes from the request's own (first) metadata block; the other slots hold none.
+    EXPECT_EQ(matching(lines, "pBokehParam->isTouch is 4"), 1u);
+    EXPECT_EQ(ctx->bokehParam.isTouch, afMode);
 }
 
 // The AF mapping's line, the focus rule's debug line before the face choice, and the night test's

@@ -183,7 +183,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                     std::string(1, static_cast<char>(r.slot1[191])));
          },
          {"created master read 1 slave S"}},
-        {"modes 4, 9 and 11 replay nothing",
+        {"modes 4, 9 and 11 replay nothing; 9 and 11 scan the folder, 4 does not",
          paraltest::fixture(),
          [](Session& s) {
              write(s, "5_params.bin", paramsFile());
@@ -191,11 +191,13 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              write(s, "5_slave.yuv", std::string(300, 'S'));
              for (int mode : {4, 9, 11}) {
                  Replay r(mode);
+                 const size_t scans = s.logged("open path:/data/vendor/camera_dump/bokehdump/ successful");
                  s.note(std::to_string(mode) + ": " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())) +
-                        " " + std::to_string(static_cast<int>(r.slot0[0])));
+                        " " + std::to_string(static_cast<int>(r.slot0[0])) + " scans " +
+                        std::to_string(s.logged("open path:/data/vendor/camera_dump/bokehdump/ successful") - scans));
              }
          },
-         {"4: 0 0", "9: 0 0", "11: 0 0"}},
+         {"4: 0 0 scans 0", "9: 0 0 scans 1", "11: 0 0 scans 1"}},
     };
     gluetest::runRows(rows);
     for (int m : {3, 4, 6, 9, 11}) EXPECT_TRUE(isSimulateModeParal(m)) << m;

@@ -14,6 +14,7 @@
 
 #include "BokehCaptureFixture.h"
 #include "DualPortraitJournal.h"
+#include "DIZCodecs.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -365,12 +366,16 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
         int depthScene;
         Pairs controls;
         std::string expect;
+        bool editSource = false;  // the request holds a blur-edit source, marked on row 3
     };
     const std::vector<Case> cases = {
         {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released"},
         {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released"},
         {"the library fails: frame 0 stays, the output is given back", 1,
          {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released"},
+        {"the library fails with a blur-edit source: the source goes back into frame 0", 1,
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released",
+         true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -386,6 +391,10 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
             const int32_t face[4] = {40, 28, 88, 68};
             std::memcpy(m.faceRect[0], face, sizeof(face));
             tavrvAridoCopyBeforeFBBuffer(r);
+            if (c.editSource) {
+                r->blurEditSrcImg = android::DIZUtils::copyHardwareBuffer(r->dizInputBuff[0].imageBuffer, nullptr, false);
+                std::memset(DizHostBuffers::planeRow(r->blurEditSrcImg, 0, 3) + 20, 7, 8);
+            }
             const void* before = r->dizInputBuff[0].imageBuffer;
             const uint8_t inFace = cap.luma(0, 50, 40), outside = cap.luma(0, 5, 5);
             const uint8_t right = cap.luma(0, 6, 5), below = cap.luma(0, 5, 6);
@@ -396,11 +405,21 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
             s.note("rc " + std::to_string(rc) + " replaced " + (replaced ? "yes" : "no") + " face " +
                    (cap.luma(0, 50, 40) == inFace ? "same" : "changed") + " background " +
                    (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept"));
+            if (c.editSource) {
+                auto marked = [&cap](int frame) {
+                    for (int x = 20; x < 28; ++x)
+                        if (cap.luma(frame, x, 3) != 7) return "no";
+                    return "yes";
+                };
+                s.note(std::string("mark in frame 0 ") + marked(0) + ", frame 1 " + marked(1));
+            }
             // The copy went back and the output, when it did not take slot 0, too.
             s.note("buffers " + std::to_string(static_cast<long>(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count) -
                                                static_cast<long>(buffers)));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "buffers -1"})) << c.name;
+        std::vector<std::string> expect = {c.expect, "buffers -1"};
+        if (c.editSource) expect.insert(expect.begin() + 1, "mark in frame 0 yes, frame 1 no");
+        EXPECT_EQ(lines, expect) << c.name;
     }
     bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
     EXPECT_EQ(doTavrvAridoDoHairRefine(none.get()), -1);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <cstdlib>
+#include <regex>
 #include <typeinfo>
 
 #include "HostFaultCheck.h"
@@ -364,6 +365,26 @@ TEST_F(FbDriver, FaultsOfTheRequest) {
         EXPECT_EQ(countLogged(log.take(), "ffdResult malloc fail!"), 1);
         EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "process face_num=0"), 1);
     }
+    {
+        SCOPED_TRACE("a handle that cannot be built");
+        DriverRequest req(true, 2);  // another capture mode: a new build
+        req.capture(3, "imx", -1);
+        req.addFace(20, 10, 60, 50);
+        const auto before = req.luma();
+        DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);  // the landmark buffer comes first
+        LogCapture log;
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), -1);
+        DIZMemTrace::clearFaults();
+        auto logged = log.take();
+        EXPECT_EQ(countLogged(logged, "g_faceBeautyHandle is null, memory alloc failed, return"), 1);
+        EXPECT_EQ(countLogged(logged, "faceBeauty_process fail"), 1);
+        EXPECT_EQ(req.luma(), before);
+        // The mode and camera stay remembered; with no handle the next request builds one.
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        logged = log.take();
+        EXPECT_EQ(countLogged(logged, "fb capMode: 2, g_lastCapMode: 2, cameraId: 1, g_lastCameraId: 1"), 1);
+        EXPECT_EQ(countLogged(logged, "ALLOC g_faceBeautyHandle"), 1);
+    }
 }
 
 // An other-application request runs its own strategy with its set read from the file's "wechat"
@@ -384,6 +405,18 @@ TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
     const auto logged = log.take();
     EXPECT_EQ(countLogged(logged, "faceBeautyMode:16"), 1);
+    // The other-app strategy's init logs face 0's skin table type in place of the platform line.
+    auto whole = [&logged](const char* pattern) {
+        const std::regex re(pattern);
+        int n = 0;
+        for (const LogLine& l : logged) {
+            const size_t at = l.text.find("()  ");
+            n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(whole("skinLutType: -?[0-9]+"), 1);
+    EXPECT_EQ(whole("platFormId: -?[0-9]+, frontCameraFlag: -?[0-9]+, video_allfeature_flag: -?[0-9]+"), 0);
     EXPECT_EQ(countLogged(logged, "after adjust, skinSoften: 64.2857"), 1);
     EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
 }

@@ -311,6 +311,33 @@ TEST_F(FbIpuConvert, ImportReplacesItsImageAndLeavesTexturesToTheCaller) {
     DIZMemTrace::HardwareBuff::release(second);
 }
 
+// The imported texture samples linearly and clamps at both edges on the target it was given
+// (a 2D texture starts out repeating, so each wrap shows).
+TEST_F(FbIpuConvert, ImportSetsFiltersAndWrapsOnTheGivenTarget) {
+    void* buffer = flatNv21(6, 4, 10, 20, 30);
+    for (const GLenum target : {kOes, GLenum(GL_TEXTURE_2D)}) {
+        SCOPED_TRACE(target);
+        android::HWBuffer2OES import;
+        GLuint texture = 0;
+        ASSERT_EQ(import.process(static_cast<AHardwareBuffer*>(buffer), target, &texture), 0);
+        GLint bound = -1;
+        glGetIntegerv(target == kOes ? 0x8D67 : GL_TEXTURE_BINDING_2D, &bound);  // GL_TEXTURE_BINDING_EXTERNAL_OES
+        EXPECT_EQ(bound, 0) << "the target is unbound after the import";
+        glBindTexture(target, texture);
+        for (const GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+            GLint value = -1;
+            glGetTexParameteriv(target, name, &value);
+            EXPECT_EQ(value, name == GL_TEXTURE_MIN_FILTER || name == GL_TEXTURE_MAG_FILTER ? GL_LINEAR : GL_CLAMP_TO_EDGE)
+                << std::hex << name;
+        }
+        glBindTexture(target, 0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        import.release();
+        glDeleteTextures(1, &texture);
+    }
+    DIZMemTrace::HardwareBuff::release(buffer);
+}
+
 TEST_F(FbIpuConvert, ImportRefusalsAreLoggedWithTheirStatus) {
     LogCapture log;
     android::HWBuffer2OES import;

@@ -274,6 +274,20 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
     EXPECT_EQ(journalCount("rects= 8,8,32,38 50,8,74,38"), 1);
     EXPECT_EQ(journalCount("retouch summary"), 0);
     EXPECT_NE(luma(), before);
+    // The dual-mode maxima are this capture's: lower levels on the next capture lower them.
+    struct Levels {
+        float retouch, shadow, shine;
+        const char* maxima;
+    };
+    for (const Levels& l : {Levels{50, 40, 60, "dualMax=50,40,60 "}, Levels{10, 20, 30, "dualMax=10,20,30 "}}) {
+        levels_[1].aiFaceRetouch = l.retouch;
+        levels_[1].aiFaceShadow = l.shadow;
+        levels_[1].aiDeFacialShine = l.shine;
+        mark();
+        stage_->process(&record_);
+        EXPECT_EQ(journalCount(l.maxima), 1) << ::testing::PrintToString(journal());
+    }
+    levels_[1].aiFaceRetouch = levels_[1].aiFaceShadow = levels_[1].aiDeFacialShine = 0;
     // Twelve faces in a group photo: the summary carries all, the face record the last capture's.
     for (int i = 2; i < 12; ++i) faces_[i] = faces_[i % 2];
     for (int i = 0; i < 12; ++i) levels_[i].skinSoften = static_cast<float>(10 + i);

@@ -100,10 +100,8 @@ int faceBeauty_init(AlgoProcessData* data, faceBeauty_processParam_t* param) {
     std::snprintf(s.lastSensor, sizeof(s.lastSensor), "%s", sensor);
     auto* h = static_cast<FaceBeautyHandle*>(DIZMemTrace::Native::calloc(1, sizeof(FaceBeautyHandle), __FILE__, __LINE__));
     if (h == nullptr) {
+        // The mode and camera stay remembered; without a handle the next request builds again.
         DIZ_LOGE(ALGO_FACEBEAUTY, "g_faceBeautyHandle is null, memory alloc failed, return");
-        // Not remembered: the next request of this mode builds again instead of finding no handle.
-        s.lastCapMode = 37;
-        s.lastCameraId = -1;
         return -3;
     }
     gHandle = h;
