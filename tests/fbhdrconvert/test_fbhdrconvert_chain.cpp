@@ -190,6 +190,10 @@ TEST_P(DispatchRows, BypassAndUnknownTypesReturnZeroAndTouchNothing) {
     }
     EXPECT_EQ(run(r, d.type), 0);
     EXPECT_TRUE(logged(d.line));
+    // The entry closes with its time line and "X", after the stage's own lines.
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(linesAt({seen[seen.size() - 2]}, "INFO", "fbHdrConvertProcessItf timecost: ", false), 1u);
+    EXPECT_EQ(linesAt({seen.back()}, "INFO", "X"), 1u);
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
     EXPECT_EQ(journal(), "");
 }

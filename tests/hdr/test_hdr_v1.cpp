@@ -397,4 +397,22 @@ TEST_F(HdrV1Test, SimulatedFramesAreReadNoFurtherThanTheFrame) {
     EXPECT_EQ(countAtLeast(y, 77) - countAtLeast(y, 78), static_cast<int>(y.size()));  // three flat frames fuse flat
 }
 
+// The simulation's scene type is taken at frame 0, so a run merging one frame gets it too; 1000
+// leaves the computed type.
+TEST_F(HdrV1Test, SimulatedSceneTypeAppliesWhenOneFrameIsMerged) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "2");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.hdrframenum", {1});
+    for (const char* scene : {"7", "1000"}) {
+        SCOPED_TRACE(scene);
+        dizandroid::setProperty("persist.camera.hdr.scenetype", scene);
+        Capture c({-2, 0, 2});
+        LogCapture log;
+        EXPECT_EQ(run(c), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "i32SceneType         = 7"), std::string(scene) == "7" ? 1u : 0u);
+    }
+    dizandroid::setProperty("persist.camera.hdr.scenetype", "");
+    dizandroid::setProperty("persist.camera.ashdr.debug", "");
+}
+
 }  // namespace

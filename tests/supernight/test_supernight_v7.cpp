@@ -341,6 +341,25 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         EXPECT_EQ(r.i32BlackLevel[0], o.black);
         EXPECT_EQ(r.i32BlackLevel[3], o.black);
     }
+    // No sensor name: the list of "imx766", and a line saying the name is missing.
+    {
+        BurstSpec one = eight();
+        one.iso = 3200;
+        one.sensor = "";
+        Burst c(one);
+        DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", {1600, 30}, "imx766");
+        _tag_ARC_TFRSN_RawInfo r{};
+        r.i32RawFormat = 3337;
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getBlackLevelByIso(&c.pd(), &r, 0);
+        EXPECT_EQ(r.i32BlackLevel[0], 1054);
+        size_t missing = 0;
+        for (const LogLine& l : log.take())
+            missing += l.text.size() > 45 && l.text.compare(l.text.size() - 45, 45, "()  getAiNightAlgoMetaData SensorName is null") == 0;
+        EXPECT_EQ(missing, 1u);
+        DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET", "imx766");
+    }
     // No OB list: 1024 for the codes 3337 to 3340, 256 for the others.
     DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET", kSnSensor);
     for (const auto& [code, black] : std::vector<std::pair<int32_t, int32_t>>{{3337, 1024}, {3340, 1024}, {3345, 256}}) {

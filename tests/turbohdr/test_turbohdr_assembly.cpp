@@ -13,6 +13,8 @@
 #include "DIZErrorCode.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboHdrAssembly.h"
@@ -101,7 +103,13 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
     requestParams(r, 65);
     gTurboHdrParam = TurboHdrParam{};
-    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+        lines = log.take();
+    }
     const TurboHdrParam& p = gTurboHdrParam;
     EXPECT_EQ(p.src_w, 64);
     EXPECT_EQ(p.src_h, 48);
@@ -135,6 +143,15 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_EQ(gIPEGammaTable.y[1], 22);
     EXPECT_EQ(gIPEGammaTable.y[2], 6);
     EXPECT_EQ(gIPEGammaTable.y[256], 768);
+    // Entries 64, 63, 62, 0, 1, 2 after each of the three sources: x, the tag, the portrait key.
+    std::vector<std::string> ipeLines;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  prepareParaInfo gIPEGammaTable: ");
+        if (l.text.rfind("[DEBUG]", 0) == 0 && body != std::string::npos) ipeLines.push_back(l.text.substr(body + 36));
+    }
+    EXPECT_EQ(ipeLines, (std::vector<std::string>{"0", "0", "0", "1", "2", "3", "192", "189", "186", "0", "3", "6",
+                                                  "192", "189", "186", "21", "22", "6"}));
+    EXPECT_EQ(linesAt(lines, "DEBUG", "TAG TURBO_RAW_IPE_GAMMAY is null"), 0u);
     // CCM from tuning; the face matrix copies it.
     ASSERT_EQ(gTurboHdrProcParam.pCcm, p.ccm);
     EXPECT_FLOAT_EQ(p.faceCcm[4], 1.0f);
