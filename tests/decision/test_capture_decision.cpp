@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,19 +134,38 @@ TEST_F(CaptureDecisionTest, ACountOutsideTheRecordsGivesNoStages) {
 }
 
 TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms) {
+    // The stage-array and pre-processor entries log one line per algorithm, the host-object
+    // entry one line for the list.
+    struct Entry {
+        const char* what;
+        std::function<void(DizCaptureDecision*, AlgoProcessData*)> call;
+        const char* line;
+    };
+    const Entry entries[] = {
+        {"stage array", [](DizCaptureDecision* d, AlgoProcessData* r) { StageArray a; d->captureDecision(r, a.data()); },
+         "algoList for capture decision [1/3] 4: diz_algo_hdr"},
+        {"host objects",
+         [](DizCaptureDecision* d, AlgoProcessData* r) {
+             std::vector<ProcPipeline> out;
+             d->captureDecision(r, out);
+         },
+         "algoList for capture decision  [1/3] 4: diz_algo_hdr"},
+        {"pre-processor", [](DizCaptureDecision* d, AlgoProcessData* r) { d->preProcessorCaptureDecision(r); },
+         "algoList for capture decision [1/3] 4: diz_algo_hdr"},
+    };
     DizCaptureDecision* d = captureCreateClient();
-    StageArray a;
     auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_HDR, DIZ_ALGO_MAX}, 0);
-    const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
-    log.take();
-    for (int i = 0; i < 3; ++i) d->captureDecision(req.get(), a.data());
-    const auto after = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
-    EXPECT_EQ(after.count, before.count);
-    const auto lines = log.take();
-    EXPECT_EQ(count(lines, "algoList for capture decision [1/3] 4: diz_algo_hdr"), 3u);
-    EXPECT_EQ(count(lines, "algoList for capture decision [0/3]"), 0u);
-    EXPECT_EQ(count(lines, "algoList for capture decision [2/3]"), 0u);
-    EXPECT_EQ(req->enabledAlgoList.size(), 3u);
+    for (const Entry& e : entries) {
+        const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
+        log.take();
+        for (int i = 0; i < 3; ++i) e.call(d, req.get());
+        const auto after = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
+        EXPECT_EQ(after.count, before.count) << e.what;
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", e.line), 3u) << e.what;
+        EXPECT_EQ(linesAt(lines, "INFO", "algoList for capture decision", false), 3u) << e.what;
+        EXPECT_EQ(req->enabledAlgoList.size(), 3u);
+    }
     delete d;
 }
 

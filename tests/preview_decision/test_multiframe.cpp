@@ -97,6 +97,12 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.inputParam.paramsHolder->setValue("asd_motion_state", "1");
          },
          4, -1},
+        {"blur, AIS state 6 without motion, entry 1 tuned to 7.9: two fewer", blur,
+         [](DizMetadataDecision& m) {
+             m.tempResult.aisState = 6;
+             gDizPd.tuning.sAISParameters[1] = 7.9f;
+         },
+         5, -1},
         {"ultra HDR, hdrEVMinus -30", hdr,
          [](DizMetadataDecision& m) {
              gDizPd.tuning.sHdrVersion = 7;

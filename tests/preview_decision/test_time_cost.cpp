@@ -1,4 +1,6 @@
 // The decision's run-time statistics: the switch property, the counters and the cost line.
+#include <time.h>
+
 #include "DIZHostUtils.h"
 #include "TimeCostStatistics.h"
 #include "dizandroid/PropertyTable.h"
@@ -63,6 +65,22 @@ TEST_F(PreviewTest, CostStatisticsFollowTheSwitchAndRestartOnReset) {
     EXPECT_NE(lines[0].find("pd[text] cost total:         70, average:    70 us, max:    70, costTime:    70, procCnt: 1"),
               std::string::npos)
         << lines[0];
+}
+
+// The statistics' clock: the monotonic clock in whole microseconds.
+TEST(TimeCostClock, ReadsTheMonotonicClockInMicroseconds) {
+    auto micros = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<unsigned long long>(ts.tv_sec) * 1000000ull + static_cast<unsigned long long>(ts.tv_nsec) / 1000ull;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const unsigned long long before = micros();
+        const unsigned long long t = TimeCostStatistics::getTimeMicro();
+        const unsigned long long after = micros();
+        EXPECT_GE(t, before);
+        EXPECT_LE(t, after);
+    }
 }
 
 }  // namespace

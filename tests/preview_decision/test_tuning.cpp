@@ -89,6 +89,19 @@ TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
     EXPECT_EQ(frameOf("IMX766"), 88u);
 }
 
+// The decision object's own members: a new object publishes its construction values until a
+// load runs in its own flow, whatever another object loaded before.
+TEST_F(Tuning, NewDecisionPublishesItsOwnValuesUntilItLoads) {
+    makeDecision(0);
+    frameOf("IMX766");
+    ASSERT_EQ(decision->mIsoThreshold, 3200);
+    makeDecision(0);
+    frameOf(nullptr);  // no sensor name: no load
+    EXPECT_EQ(frameParams.getValue("is_support_2dol"), "0");
+    EXPECT_EQ(frameParams.getValue("is_remap_low_light"), "0");
+    EXPECT_EQ(frameParams.getValue("remap_low_light_th"), "6400");
+}
+
 // A host that keeps its outputs on a miss: every key the sparse sensor lacks is still absent.
 TEST_F(Tuning, AbsentKeysStayAbsentWhenTheHostKeepsItsOutputs) {
     DIZJsonParser::setKeepOutputsOnMiss(true);

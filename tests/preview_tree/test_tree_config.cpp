@@ -223,6 +223,7 @@ TEST_F(TreeConfig, CaptureEvListPairsNumbersWithDynamicEntries) {
 TEST_F(TreeConfig, PlanListHeadCountsPlans) {
     defineMulti(R"({"paramName": "sceneMode", "valueType": "int", "dataType": "value", "initValue": 0})");
     J parser;
+    const size_t traced = DIZMemTrace::outstanding().count;
     auto* head = new DecisionConditionResultNode();
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(head, sizeof(*head), __FILE__, __LINE__));
     json_object* plans = parse(R"([{"planCondition": {"eq0": ["a", 1]}, "planResult": {"sceneMode": 2}},
@@ -239,6 +240,7 @@ TEST_F(TreeConfig, PlanListHeadCountsPlans) {
     std::vector<DecisionConditionResultNode*> all{head};
     J::freeResultPlan(&all);
     EXPECT_TRUE(all.empty());
+    EXPECT_EQ(DIZMemTrace::outstanding().count, traced);  // every node and condition freed
 }
 
 // A list that is not there is refused before its count is touched or a node is made.
