@@ -394,6 +394,21 @@ TEST_F(AiCompositionRules, MotionOfTheLeadingRectangle) {
     EXPECT_GE(d.stillCounter, 3);
 }
 
+// The followed subject's rectangles are counted up to five; later ones replace the oldest.
+TEST_F(AiCompositionRules, RectangleHistoryCountsToFive) {
+    APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    const int want[] = {1, 2, 3, 4, 5, 5, 5};
+    for (int i = 0; i < 7; ++i) {
+        const RectCoordinate_t rect{uint32_t(200 + 10 * i), 120, 64, 48};
+        node.isMovingResultRect(rect);
+        const std::string line = "m_RequestId: 0, count: " + std::to_string(want[i]) + ", rect[" +
+                                 std::to_string(rect.left) + ", 120, 64, 48]";
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
+    }
+}
+
 // A fresh detector starts without motion evidence: its first call, against the zero record
 // (dt 33 ms), reports motion only above 30 pixels per second.
 TEST_F(AiCompositionRules, FirstMotionThresholdIsThirtyPixelsPerSecond) {

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +240,33 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     }
     EXPECT_EQ(opened, 1u);
     EXPECT_EQ(closed, 1u);
+}
+
+// A null record is refused by every entry, with one line and nothing handed back.
+TEST_F(AIRectifyNode, NullRecordsAreRefused) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int rc;
+    } const cases[] = {
+        {"doInit", [node] { return node->doInit(nullptr); }, -22},
+        {"doProcess", [node] { return node->doProcess(nullptr); }, -22},
+        {"rectifyProcess", [node] { return node->rectifyProcess(nullptr); }, -22},
+        {"doCancel", [node] { return node->doCancel(nullptr); }, -1},
+        {"doUninit", [node] { return node->doUninit(nullptr); }, -22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.take();
+        EXPECT_EQ(c.call(), c.rc);
+        size_t lines = 0;
+        for (const LogLine& l : log.take()) lines += NodeLogSwitch::message(l.text) == "input param is NULL";
+        EXPECT_EQ(lines, 1u);
+        EXPECT_TRUE(pipeline.keyAtHandBack.empty());
+    }
+    EXPECT_TRUE(node->registered());
 }
 
 TEST_F(AIRectifyNode, UninitDuringASlowLoadJoins) {

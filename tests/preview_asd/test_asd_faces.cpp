@@ -142,7 +142,8 @@ TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
 }
 
 // The full field-of-view library is loaded by the first frame with a sub-view image, once per
-// stream even when it cannot be initialised, and closed at the stream's end.
+// stream even when it cannot be initialised, and closed at the stream's end. It is handed the
+// sub-view image (its own size and padded rows), not the frame's main image.
 TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
     root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\"}]}");
@@ -156,7 +157,7 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
             run(*f0);
             for (int i = 1; i <= 3; ++i) {
                 auto f = frame(i, grey);
-                f->addInput(DIZ_FMT_NV21, 32, 24, 18);
+                f->addInput(DIZ_FMT_NV21, 40, 24, 18, {}, 48, 30);
                 run(*f);
                 if (usable) EXPECT_EQ(probe().subResult().curr_scnRes.clsOut[0].cls, 15);
             }
@@ -170,6 +171,7 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
                   usable ? 0u : 2u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "segcls 40x24 stride=48 scanline=30 "), usable ? 6u : 0u);
     }
     root->restore("libaisd_fullfov.so");
 }

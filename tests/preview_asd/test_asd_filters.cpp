@@ -315,6 +315,48 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
     }
 }
 
+// The second filter's portrait rule: the library's first class and detection move to the second
+// place (the second detection keeps its box) and faces take the first.
+TEST_F(AsdFixture, SecondFilterPutsFacesFirst) {
+    struct Case {
+        int faces;
+        int cls0;
+        int want0, wantDet0, wantCls1, wantDet1;
+    } const cases[] = {
+        {1, 2, 16, 16, 2, 5},
+        {3, 2, 17, 17, 2, 5},
+        {1, 10, 10, 5, 8, 7},  // night
+        {0, 2, 2, 5, 8, 7},
+    };
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    p.setStatics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.faces) + " faces, class " + std::to_string(c.cls0));
+        p.param().face_num = c.faces;
+        android::ai_scene_result_t in{};
+        in.clsNum = 2;
+        in.clsOut[0] = {c.cls0, 0.7f};
+        in.clsOut[1] = {8, 0.6f};
+        in.detNum = 2;
+        in.detOut[0] = {0.8f, 5, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        in.detOut[1] = {0.5f, 7, {0.5f, 0.6f, 0.9f, 0.7f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV2(&in, &out, 1.0f, &f->data);
+        const bool moved = c.wantDet0 != 5;
+        EXPECT_EQ(out.clsOut[0].cls, c.want0);
+        EXPECT_FLOAT_EQ(out.clsOut[0].precision, moved ? 0.99f : 0.7f);
+        EXPECT_EQ(out.clsOut[1].cls, c.wantCls1);
+        EXPECT_EQ(out.detOut[0].cls, c.wantDet0);
+        EXPECT_FLOAT_EQ(out.detOut[0].score, moved ? 0.99f : 0.8f);
+        EXPECT_FLOAT_EQ(out.detOut[0].coordinate[1], 0.2f);
+        EXPECT_EQ(out.detOut[1].cls, c.wantDet1);
+        EXPECT_FLOAT_EQ(out.detOut[1].score, moved ? 0.8f : 0.5f);
+        EXPECT_FLOAT_EQ(out.detOut[1].coordinate[2], 0.9f);
+    }
+}
+
 TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
     struct Case {
         int faces;
@@ -364,6 +406,24 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
 }
 
 TEST_F(AsdFixture, HighIsoBacklightIconAndDebugOverrides) {
+    // Only the backlight icon is dropped, and only from ISO 6301.
+    struct Case {
+        int iso, cls, icon;
+    } const cases[] = {{6300, 19, 19}, {6301, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cls) + " at ISO " + std::to_string(c.iso));
+        script("[" + repeat(entry(c.cls), 10) + "]");
+        const std::vector<int> icons = runIcons(9, [&c](PreviewTestFrame& f) {
+            f.setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{c.iso});
+        });
+        EXPECT_EQ(outs[8].outScene, c.cls);
+        EXPECT_EQ(icons[8], c.icon);
+        stop();
+        android::resetAsdDelayCounters();
+        outs.clear();
+        flags.clear();
+        hdrScenes.clear();
+    }
     script("[" + repeat(entry(19), 10) + "]");
     runIcons(9, [](PreviewTestFrame& f) { f.setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{6301}); });
     EXPECT_EQ(outs[8].outScene, 19);

@@ -195,6 +195,39 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
     }
 }
 
+// Camera 2, from the sixth word of the optical zoom record or else the frame's physical camera,
+// counts as focused near: a far focus distance is then no macro scene.
+TEST_F(AsdFixture, CameraTwoIsNeverAMacroScene) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> zoom;  // empty: no record
+        int32_t physical;
+        bool macro;
+        const char* line;
+    } const cases[] = {
+        {"record of six words, camera 2", {1, 1, 1, 1, 1, 2}, 0, false, "cameraID: 2"},
+        {"record of six words, camera 1", {2, 2, 2, 2, 2, 1}, 2, true, "cameraID: 1"},
+        {"no record, physical camera 2", {}, 2, false,
+         "get meta data [com.tavro.InputMetadataOpticalZoomDIZ] fail, use physicCameraId: 2"},
+        {"no record, physical camera 0", {}, 0, true,
+         "get meta data [com.tavro.InputMetadataOpticalZoomDIZ] fail, use physicCameraId: 0"},
+    };
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f->data.physicCameraId = c.physical;
+        f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{10.0f});
+        if (!c.zoom.empty()) f->setTag(0, "com.tavro.InputMetadataOpticalZoomDIZ", c.zoom);
+        log.take();
+        run(*f);
+        EXPECT_EQ(probe().param().is_macro != 0, c.macro);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", c.line), 1u);
+    }
+}
+
 TEST_F(AsdFixture, DroppedAndPassedFrames) {
     auto f0 = frame(0, grey);
     start(*f0);
@@ -414,8 +447,9 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
 }
 
 // The posture library's second interface (no own libraries, posture flag set): a posture-only
-// feature type clears the HDR switch of the process parameters; others leave both on. Comes
-// after AFailedDetectorInitIsReleasedWithTheTable: this library stays loaded once opened.
+// feature type clears the HDR switch of the process parameters; others leave both on; the
+// motion debug switch clears the posture switch. Comes after
+// AFailedDetectorInitIsReleasedWithTheTable: this library stays loaded once opened.
 TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
     DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
@@ -424,10 +458,16 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
     root->useVariant("vd-v2", "libVDPostureDetection.so");
     struct Case {
         const char* feature;
+        bool motionOff;  // "vendor.diz.asd.isDisableMotion"
         const char* process;
-    } const cases[] = {{"49", "process posture=1 hdr=0 "}, {"0", "process posture=1 hdr=1 "}};
+    } const cases[] = {{"49", false, "process posture=1 hdr=0 "},
+                       {"0", false, "process posture=1 hdr=1 "},
+                       {"0", true, "process posture=0 hdr=1 "}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.feature);
+        SCOPED_TRACE(std::string(c.feature) + (c.motionOff ? ", motion off" : ""));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.motionOff;
+        if (c.motionOff) dizandroid::setProperty("vendor.diz.asd.isDisableMotion", "1");
         auto f0 = frame(0, brightOverDark);
         start(*f0);
         run(*f0);

@@ -433,10 +433,20 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.frc.dumpEnable", "1");
     LogCapture log;
+    const auto monotonicNs = [] {
+        return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+    };
+    const int64_t stopAt = monotonicNs();
     EXPECT_EQ(node->doCancel(nullptr), 0);
     frc()->waitConversion();
+    const int64_t doneAt = monotonicNs();
     const auto writes = calls("returnSurfaceOutBuffer");
     ASSERT_EQ(writes.size(), size_t(kWrites));
+    // The written frames are stamped from the monotonic clock at the conversion's start.
+    EXPECT_GE(writes[0].timestamp, stopAt);
+    EXPECT_LE(writes[0].timestamp, doneAt);
     // The start line names the oldest back-queue record (34 of 66) and the step at 240 fps.
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "Start timeStamp is 1034, timeadd is 4166666"), 1);
