@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZBufferAccess.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -172,6 +174,22 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
     }
 }
 
+// The locks each image holds when the node logs the end of its analysis.
+struct LocksAtTheEnd {
+    static std::vector<void*>& watched() {
+        static std::vector<void*> w;
+        return w;
+    }
+    static std::vector<int>& seen() {
+        static std::vector<int> s;
+        return s;
+    }
+    static void logger(const struct __android_logger_data*, const char* message) {
+        if (message == nullptr || std::strstr(message, "LSD doProcess X") == nullptr) return;
+        for (void* b : watched()) seen().push_back(DizHostBuffers::lockCount(b));
+    }
+};
+
 TEST_F(LsdNode, WithTwoImagesTheCamerasOneIsAnalysed) {
     start();
     auto probe = [&](int i) {
@@ -180,14 +198,21 @@ TEST_F(LsdNode, WithTwoImagesTheCamerasOneIsAnalysed) {
         f->addInput(DIZ_FMT_NV21, 48, 32, 1, bars);
         return f;
     };
+    LocksAtTheEnd::seen().clear();
     for (int i = 1; i <= 400; ++i) {
         auto f = probe(i);
-        if (driver->runFrame(&f->data).processed) break;
+        LocksAtTheEnd::watched() = {f->data.inputImages[0].imageBuffer, f->data.inputImages[1].imageBuffer};
+        __android_log_set_logger(&LocksAtTheEnd::logger);
+        const bool processed = driver->runFrame(&f->data).processed;
+        __android_log_set_logger(__android_log_stderr_logger);
+        if (processed) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const auto journal = NodeTestRoot::journal("libarcsoft_lensstaindetection");
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back().rfind("process fmt=0x802 48x32", 0), 0u) << journal.back();
+    // Both images are unlocked before the closing line, the one not analysed too.
+    EXPECT_EQ(LocksAtTheEnd::seen(), (std::vector<int>{0, 0}));
 }
 
 // The library takes at most two images: a frame of three or more is handed on and refused

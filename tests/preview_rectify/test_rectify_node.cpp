@@ -22,6 +22,7 @@
 #include "RectifyTestSupport.h"
 #include "FusionRecords.h"
 #include "rectify/DIZRectifyNode.h"
+#include "rectify/arcsoft/VimoRectify.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 #include "NodeStream.h"
@@ -197,12 +198,14 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
             auto first = rectifyFrame(0, flat, 2, {});
             ASSERT_TRUE(start(*first));
             auto f = rectifyFrame(1, flat, 2, {}, c.crop);
+            log.clear();
             EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
             if (arc) {
                 std::vector<std::string> factors;
                 for (const std::string& l : rectifytest::journal(kArcLib))
                     if (l.rfind("factor ", 0) == 0) factors.push_back(l.substr(7));
                 EXPECT_EQ(factors, std::vector<std::string>{c.factor});
+                EXPECT_EQ(log.count(std::string("frame number 0, zoomRatio = ") + c.factor + "00"), 1u);
             } else {
                 EXPECT_EQ(rectifytest::lastRect(kOwnLib, "crop"), c.ownCrop);
             }
@@ -440,6 +443,34 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         EXPECT_EQ(node->registrationResult(), c.result);
         for (const char* line : c.lines) EXPECT_GE(log.count(line), 1u) << line;
         stop();
+    }
+}
+
+// The set-up steps called without their records refuse before touching a library.
+TEST(RectifyNodeRules, SetUpStepsWithoutRecords) {
+    rectifytest::Log log;
+    android::DIZRectifyNode n;
+    android::AlgoPreviewProcessData frame;
+    android::DizRectifyLibHandle noParam{};
+    using Step = int (android::DIZRectifyNode::*)(android::AlgoPreviewProcessData*, android::DizRectifyLibHandle*);
+    struct Case {
+        const char* what;
+        Step step;
+        android::AlgoPreviewProcessData* frame;
+        android::DizRectifyLibHandle* handle;
+    } const cases[] = {
+        {"prepare, no handle", &android::DIZRectifyNode::rectifyPrepareParam, &frame, nullptr},
+        {"prepare ArcSoft, no parameters", &android::DIZRectifyNode::rectifyPrepareArcsoftParam, &frame, &noParam},
+        {"init ArcSoft, no frame", &android::DIZRectifyNode::rectifyInitArc, nullptr, &noParam},
+        {"init own, no frame", &android::DIZRectifyNode::rectifyInitTavro, nullptr, &noParam},
+        {"init own, no handle", &android::DIZRectifyNode::rectifyInitTavro, &frame, nullptr},
+        {"init own, no parameters", &android::DIZRectifyNode::rectifyInitTavro, &frame, &noParam},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        EXPECT_EQ((n.*c.step)(c.frame, c.handle), -1);
+        EXPECT_EQ(log.count("NULL Pointer pLibHandle or m_param"), 1u);
     }
 }
 

@@ -39,6 +39,10 @@ TEST_F(RtbV2Meta, RolesFocusFacesAndExposure) {
     frame.addInput(DIZ_FMT_NV21, 64, 48, 5);
     frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 32, 24};  // AF space at half the stream
     frame.meta.cameraMetadata[0].isoSensitivity = 300;
+    frame.meta.cameraMetadata[0].afState = 2;
+    frame.meta.cameraMetadata[1].isoSensitivity = 200;
+    frame.meta.cameraMetadata[1].exposureTime = 20000000;
+    frame.meta.cameraMetadata[1].afState = 4;
     frame.writeMeta();
     auto faces = std::make_unique<android::PlatformFaceROIInfo>();
     faces->ROICount = 12;
@@ -46,6 +50,9 @@ TEST_F(RtbV2Meta, RolesFocusFacesAndExposure) {
     faces->roll[0] = 300.0f;
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
     EXPECT_EQ(read(frame), 0);
+    const std::vector<std::string> lines = messages();
+    EXPECT_TRUE(has(lines, "master fexp_time:0.010000, freal_gain:300.000000, af_state:2,object_distance:55"));
+    EXPECT_TRUE(has(lines, "slave fexp_time:0.020000, fread_gain:200.000000, af_state:4, object_distance:66"));
     EXPECT_EQ(node->m_masterIndex, 0u);
     EXPECT_EQ(node->m_slaveIndex, 2u);
     const android::rtb::rtb_process_params_v2_t& p = node->m_paramsV2;

@@ -3,6 +3,7 @@
 // missing library or failed create stopping the frame, and the release at doUninit.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -207,6 +208,26 @@ TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
     EXPECT_EQ(stream.stop(), 0);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "Handle is already destroyed"), 1u);
     EXPECT_EQ(node(), nullptr);
+}
+
+// A second doInit closes the library it holds before it opens it again.
+// A second doInit closes the library it holds before it opens it again: after the uninit the
+// library is no longer loaded.
+TEST_F(StarburstNode, ASecondInitClosesTheOpenLibrary) {
+    const std::string path = dizfs::devicePath((std::string("/odm/lib64/") + kSbFile).c_str());
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    ASSERT_EQ(start(), 0);
+    log.take();
+    auto f = frame(1, false);
+    EXPECT_EQ(node()->doInit(&f->data), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "m_DlPtr is already created! dlclose success"), 1u);
+    EXPECT_EQ(stream.stop(), 0);
+    void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(loaded, nullptr);
+    if (loaded != nullptr) dlclose(loaded);
 }
 
 TEST_F(StarburstNode, NullRecords) {

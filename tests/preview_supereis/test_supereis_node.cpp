@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -1130,7 +1131,20 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     fourth.data.carryWord = 1;
     void* supplied = fourth.makeBuffer(DIZ_FMT_NV21, kW, kH);
     android::DizSurfaceBufScript::push(supplied);
+    root->writeControl(kEis, R"({"frame_sleep_ms": 20})");
+    LogCapture deque;
     EXPECT_EQ(run(fourth), 0);
+    root->writeControl(kEis, "{}");
+    // The engine's time, in microseconds, lies within the step's total.
+    int engineUs = -1, totalUs = -1;
+    const std::string timing =
+        lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "videoEIS Deque,index:4 ");
+    ASSERT_EQ(std::sscanf(timing.c_str(), "videoEIS Deque,index:4     algoProcessTime:   %d    totalTime:    %d",
+                          &engineUs, &totalUs),
+              2)
+        << timing;
+    EXPECT_GE(engineUs, 20000);
+    EXPECT_LE(engineUs, totalUs);
     EXPECT_EQ(fourth.data.frameNumber, 1);
     EXPECT_EQ(fourth.data.inputImages[0].frameId, 1);
     EXPECT_EQ(fourth.data.outputImages[0].imageBuffer, supplied);
