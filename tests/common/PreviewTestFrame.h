@@ -43,29 +43,39 @@ public:
 
     // A new host buffer; stride 0 takes the host's default.
     void* makeBuffer(uint32_t format, uint32_t width, uint32_t height, uint32_t stride = 0, uint32_t scanline = 0) {
-        DizHostBufferSpec spec;
-        spec.format = format;
-        spec.width = width;
-        spec.height = height;
-        spec.rowStride = stride;
-        spec.scanline = scanline;
+        return makeBuffer(bufferSpec(format, width, height, stride, scanline));
+    }
+    void* makeBuffer(const DizHostBufferSpec& spec) {
         void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
         if (b != nullptr) buffers_.push_back(b);
         return b;
+    }
+    static DizHostBufferSpec bufferSpec(uint32_t format, uint32_t width, uint32_t height, uint32_t stride = 0,
+                                              uint32_t scanline = 0) {
+        DizHostBufferSpec s;
+        s.format = format;
+        s.width = width;
+        s.height = height;
+        s.rowStride = stride;
+        s.scanline = scanline;
+        return s;
     }
 
     // Adds an input image of the given type with its own metadata block; returns its index.
     size_t addInput(uint32_t format, uint32_t width, uint32_t height, int32_t role = 0, const Painter& paint = {},
                     uint32_t stride = 0, uint32_t scanline = 0) {
+        return addInput(bufferSpec(format, width, height, stride, scanline), role, paint);
+    }
+    size_t addInput(const DizHostBufferSpec& spec, int32_t role = 0, const Painter& paint = {}) {
         image_info_t image;
         image.role = role;
-        image.imageBuffer = makeBuffer(format, width, height, stride, scanline);
+        image.imageBuffer = makeBuffer(spec);
         image.metadata = newMeta();
         if (paint) fill(image.imageBuffer, paint);
         data.inputImages.push_back(image);
         if (data.streamGeometry[0] == 0) {
-            data.streamGeometry[0] = int32_t(width);
-            data.streamGeometry[1] = int32_t(height);
+            data.streamGeometry[0] = int32_t(spec.width);
+            data.streamGeometry[1] = int32_t(spec.height);
         }
         return data.inputImages.size() - 1;
     }

@@ -144,6 +144,26 @@ TEST(BufferAllocate, DefaultLayoutAppliesToTrackedAllocations) {
     DIZMemTrace::HardwareBuff::release(handle, "t", 2);
 }
 
+TEST(BufferAllocate, ChromaPlaneTakesItsOwnRowStride) {
+    DizHostBufferSpec s = spec(DIZ_FMT_NV21, 64, 48, 0, 0, -1, 80);
+    s.chromaRowStride = 96;
+    Buffer b(s);
+    ASSERT_NE(b.handle, nullptr);
+    DizBufferPlanes view;
+    ASSERT_EQ(camDizBufferLockPlanes(b.handle, &view, 0x33, -1, kAttrs), 0);
+    EXPECT_EQ(view.planes[0].rowStride, 80u);
+    EXPECT_EQ(view.planes[1].rowStride, 96u);
+    EXPECT_EQ(view.planes[2].rowStride, 96u);
+    EXPECT_EQ(view.size, 80u * 48 + 96u * 24);
+    auto* base = static_cast<uint8_t*>(view.planes[0].data);
+    EXPECT_EQ(static_cast<uint8_t*>(view.planes[1].data) - base, 80 * 48);
+    EXPECT_EQ(DizHostBuffers::planeRow(b.handle, 1, 1) - base, 80 * 48 + 96);
+    EXPECT_EQ(camDizBufferUnlock(b.handle, nullptr, kAttrs), 0);
+    // A chroma stride below the row is refused.
+    s.chromaRowStride = 32;
+    EXPECT_EQ(DizHostBuffers::create(s), nullptr);
+}
+
 class BufferLockTest : public ::testing::Test {
 protected:
     void SetUp() override {

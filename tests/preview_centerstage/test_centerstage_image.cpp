@@ -217,6 +217,12 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     EXPECT_EQ(px(75, 40), 90);
     EXPECT_EQ(px(74, 40), 255);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "drawCount 1"), 1u);
+    // A picture of one row: the box (0, 0, 70, 0) lies in it, edges and columns 70 to 74 included.
+    std::vector<uint8_t> line(kW, 90);
+    node->drawRoi(line.data(), kW, kW, 1, true);
+    EXPECT_EQ(std::count(line.begin(), line.end(), 255), 75);
+    EXPECT_EQ(line[74], 255);
+    EXPECT_EQ(line[75], 90);
     // A box wholly right of the picture draws nothing and says so five times.
     android::releaseAlgoNode(node);
     dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "300");

@@ -293,6 +293,7 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         int32_t word0;  // word 0 of the record afterwards
     } const cases[] = {
         {"no record", {}, nullptr, {0, 0, 0, 0}, true, 0},
+        {"record a word short", {0, 16, 12, 48}, nullptr, {0, 0, 0, 0}, true, 0},
         {"past the right and bottom edges", {0, 40, 30, 80, 60}, nullptr, {40, 30, 24, 18}, false, 0},
         {"negative corner", {0, -8, -4, 20, 20}, nullptr, {0, 0, 28, 24}, false, 0},
         {"starts right of the picture", {0, 70, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
@@ -311,7 +312,10 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         StageFrameSpec s;
         s.follow = c.follow;
         auto f = frame(1, s);
+        log.take();
         EXPECT_EQ(run(*f).status, 0);
+        // A record short of its five words counts as none.
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "get sod.follow.track.data null"), c.follow.size() < 5 ? 1u : 0u);
         const CenterStageRect& r = node->mappingState().subject;
         EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.width, r.height}), c.region);
         EXPECT_EQ(node->resetFlag(), c.reset);

@@ -160,6 +160,7 @@ TEST_F(EyeEnhanceNode, FacesWithoutAWholeLandmarkRecordFailDelivered) {
         const auto lines = log.take();
         for (const char* line : {"get preview ffd fail", "ffdResult is NULL!!!", "EyeEnhancePreview Process failed!"})
             EXPECT_EQ(NodeLogSwitch::count(lines, line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "eyeenhance doProcess X, ret: -1"), 1u);
         EXPECT_EQ(lumaAt(*f, 4, 4), kGrey);
     }
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);

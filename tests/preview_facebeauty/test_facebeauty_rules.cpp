@@ -110,27 +110,32 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
     android::fillDefaultPfbParamSet(&set);
     set.originFbParam.value[22] = 20;     // soften sharpness
     set.inputFbParamScale[22] = 0.5f;
+    // Back camera: no vote, the table type stays 0.
     struct Case {
         int32_t mask;
         int gender;
-        int soften, sharp, whiten;
+        int custom;
+        int soften, sharp, whiten, lut;
     } const cases[] = {
-        {0x50, 0, 60, 10, 30},    // female: ratios 1
-        {0x50, 100, 30, 10, 24},  // male: soften 0.5, whiten 0.8
-        {0x10, 100, 30, 10, -1},
-        {0x40, 100, -1, -1, 24},
-        {0, 0, -1, -1, -1},
+        {0x50, 0, 60, 60, 10, 30, 0},    // female: ratios 1
+        {0x50, 100, 60, 30, 10, 24, 0},  // male: soften 0.5, whiten 0.8
+        {0x10, 100, 60, 30, 10, -1, -1},
+        {0x40, 100, 60, -1, -1, 24, 0},
+        {0, 0, 60, -1, -1, -1, -1},
+        {0x50, 0, 100, 100, 10, 30, 0},  // the built-in curves are the identity up to their end
     };
     for (const Case& c : cases) {
         set.featureFlag.value = c.mask;
-        auto m = meta(0, c.gender, 60);
+        auto m = meta(0, c.gender, c.custom);
         android::fb_process_param_t p{};
         p.faceNum = 1;
         p.strength[android::kPfbSkinSoften] = p.softenSharpness = p.strength[android::kPfbSkinWhiten] = -1;
+        p.skinLutType = -1;
         ASSERT_EQ(android::adjustPfbParam(m.get(), &set, &p), 0);
         EXPECT_EQ(p.strength[android::kPfbSkinSoften], c.soften) << (&c - cases);
         EXPECT_EQ(p.softenSharpness, c.sharp) << (&c - cases);
         EXPECT_EQ(p.strength[android::kPfbSkinWhiten], c.whiten) << (&c - cases);
+        EXPECT_EQ(p.skinLutType, c.lut) << (&c - cases);
     }
 }
 

@@ -53,7 +53,11 @@ protected:
     std::unique_ptr<PreviewTestFrame> frame(int index, const PreviewTestFrame::Painter& paint,
                                             uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(format, 64, 48, 0, paint, format == DIZ_FMT_NV21 || format == DIZ_FMT_YCBCR_420_888 ? 80 : 0);  // padded rows
+        // 8-bit frames: padded rows, the chroma rows wider than the luma rows.
+        const bool eightBit = format == DIZ_FMT_NV21 || format == DIZ_FMT_YCBCR_420_888;
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(format, 64, 48, eightBit ? 80 : 0);
+        if (eightBit) spec.chromaRowStride = 96;
+        f->addInput(spec, 0, paint);
         f->addOutput(format, 64, 48);
         f->setParam("gesture_enable", "true");
         return f;
@@ -130,7 +134,7 @@ TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
         auto g = frame(900, discs(c.hands));
         EXPECT_EQ(driver->runFrame(&g->data).fate, DIZFrameFate::Forwarded);
         EXPECT_EQ(gesture(*g), c.key) << c.actions;
-        // The detector sees the padded frame as row stride x scanline.
+        // The detector sees the padded frame as the luma's row stride x scanline.
         EXPECT_EQ(NodeTestRoot::journal("libeffect_custom").back().rfind("detect fmt=7 80x48 ", 0), 0u);
         stop();
     }

@@ -5,11 +5,14 @@
 #include <system/camera_metadata.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "FourPlaneView.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
 #include "PreviewTestFrame.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "longexposure/LongExposureFill.h"
@@ -88,6 +91,8 @@ protected:
     android::PtInputInfo in{};
     android::PtImage image{};
     android::PtFillState state;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
 };
 
 TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
@@ -104,8 +109,10 @@ TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
         PreviewTestFrame f(1);
         f.addInput(DIZ_FMT_NV21, 16, 8);
         f.setAndroidTag<float>(0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {2.0f, 2.0f, 2.0f, 2.0f});
+        log.take();
         fill(f);
         EXPECT_EQ(image.format, c.format);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "sensorName: imx586, srcFormat: " + std::to_string(c.format)), 1u);
         EXPECT_EQ(in.blackLevel[0], c.black0);
         EXPECT_TRUE(state.isDynamicOb);
     }

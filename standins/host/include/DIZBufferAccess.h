@@ -124,6 +124,7 @@ struct DizHostBufferSpec {
     uint64_t usage = 0x20003;
     uint32_t rowStride = 0;      // exact row stride in bytes (0: from strideAlign)
     uint32_t scanline = 0;       // exact luma rows (0: from scanlineAlign)
+    uint32_t chromaRowStride = 0;  // exact chroma row stride of 4:2:0 formats (0: the row stride)
     uint32_t strideAlign = 0;
     uint32_t scanlineAlign = 0;
     int64_t planeGap = -1;       // -1: default

@@ -495,9 +495,15 @@ bool computeLayout(const DizHostBufferSpec& spec, DizHostBufferLayout* out) {
     l.sizeNoPadding = uint64_t{y.rowBytes} * y.rows;
 
     if (is420(f)) {
+        const uint64_t chromaStride = spec.chromaRowStride ? spec.chromaRowStride : stride;
+        if (chromaStride < rowBytes) {
+            HOST_LOGE("buffer %ux%u format 0x%x: chroma stride %llu too small", spec.width, spec.height, f,
+                      static_cast<unsigned long long>(chromaStride));
+            return false;
+        }
         DizHostPlaneLayout& c = l.planes[1];
         c.offset = end + gap;
-        c.rowStride = static_cast<uint32_t>(stride);
+        c.rowStride = static_cast<uint32_t>(chromaStride);
         c.scanline = static_cast<uint32_t>((scanline + 1) / 2);
         c.rowBytes = static_cast<uint32_t>(rowBytes);
         c.rows = static_cast<uint32_t>((h + 1) / 2);
