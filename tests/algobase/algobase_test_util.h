@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstring>
 #include <string>
@@ -26,6 +27,13 @@ constexpr const char* kNameV2 = "libdiz_standin_algo_v2";
 
 // dlclose calls the product made so far (close_count.cpp wraps dlclose).
 int productCloses();
+// The product's next write calls return these results with errno set to these errors, one call
+// each, instead of writing (close_count.cpp wraps write).
+struct WriteFault {
+    ssize_t result;
+    int error;
+};
+void failNextWrites(const std::vector<WriteFault>& faults);
 
 // What the stand-ins take through setInitParameters, and their bad-argument status.
 struct GainParams {

@@ -356,6 +356,16 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 not find /data/vendor/no_such_dir/x.bin"));
     EXPECT_EQ(65535, algo.dumpBuffer("/dev/full", luma.data(), 10));  // the write fails
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 write of /dev/full failed: 0 of 10 bytes"));
+    // An interrupted write is made again; a write that makes no progress fails the dump, even
+    // with errno left at EINTR by an earlier call.
+    failNextWrites({{-1, EINTR}});
+    EXPECT_EQ(0, algo.dumpBuffer(raw.c_str(), luma.data(), 10));
+    EXPECT_EQ(std::string(10, 'Y'), readAll(root.path() + raw));
+    failNextWrites({{0, EINTR}});
+    EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), chroma.data(), 10));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 write of " + raw + " failed: 0 of 10 bytes (" +
+                                                std::strerror(ENOSPC) + ")"));
+    failNextWrites({});
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), nullptr, 10));
     // A name longer than 127 characters would be cut: refused.
     std::string deep = "/data/vendor/camera_dump/" + std::string(100, 'd');

@@ -222,6 +222,14 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          0},
+        // Plane 1's record kept but not counted: its own size does not place the chroma rows.
+        {"chroma after the plane's size, zero",
+         [] {
+             TestImage t = TestImage::nv21(128, 0, 30, 24, 40, 28);
+             t.img.numPlane = 1;
+             return t;
+         },
+         19},
     };
     for (const Case& c : cases) {
         TestImage t = c.make();

@@ -460,8 +460,12 @@ TEST_F(CaptureJobTest, RemovingTheEarlierJobResumesAndReleasesTheNextJob) {
 
     auto done = std::async(std::launch::async, [&] { stepEnd(b, kP, reqB.get()); });
     expectPaused(b);
+    const size_t from = log.mark();
     a.removeJob();
     awaitOrDie(done, "paused job after the earlier job was removed");
+    EXPECT_TRUE(log.has("removeJob()  this=" + ptrText(&a) + ", pPreJob=" + ptrText(nullptr) + ", pNextJob=" +
+                            ptrText(&b),
+                        ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.has("resume nextJob=2, by currentJob=1"));
     EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(q) + ", actNode="));
     EXPECT_TRUE(locked([&] { return q->wakeUpByNodeList.empty() && b.pPreJob == nullptr && a.pNextJob == &b; }));

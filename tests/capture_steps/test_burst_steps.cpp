@@ -158,8 +158,16 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
         if (std::find(c.order.begin(), c.order.end(), f) == c.order.end()) expectReleased.push_back(f);
     }
     EXPECT_EQ(releasedFrames(), expectReleased);
+    const std::vector<LogLine> lines = log.take();
     // Every exchange stayed inside the slots (the buffer manager logs a refused one).
-    for (const LogLine& l : log.take()) EXPECT_EQ(l.text.find("swapBufferInfo"), std::string::npos) << l.text;
+    for (const LogLine& l : lines) EXPECT_EQ(l.text.find("swapBufferInfo"), std::string::npos) << l.text;
+    // The HDR order (every algorithm but 0) reports the flag under the HDR tag.
+    size_t hdrLines = 0;
+    for (const LogLine& l : lines) {
+        hdrLines += l.text.rfind("[ERROR][ ALGO_HDR ]", 0) == 0 &&
+                    linesAt({l}, "ERROR", std::string("homologousRawBeforeYuv: ") + (c.homologous ? "1" : "0")) == 1;
+    }
+    EXPECT_EQ(hdrLines, c.algo == 0 ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,12 @@
 // The copy-group step: which frames are copied, where, and what happens at the slot limits.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "DIZFrameCopy.h"
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "frame_copy_fixture.h"
 
 using namespace android;
@@ -41,7 +45,7 @@ TEST_F(CopyGroup, SelectsTheFramesFarthestFromTheReference) {
     struct Case {
         const char* what;
         int maxSize;  // -1: JSON key absent (3)
-        int ref;
+        int ref;      // -1: key absent (0)
         int featureType;
         void (*setup)(CopyGroup&);
         std::vector<int> selected;
@@ -71,12 +75,13 @@ TEST_F(CopyGroup, SelectsTheFramesFarthestFromTheReference) {
          },
          {1, 2}},
         {"maximum below 1", 0, 0, 0, [](CopyGroup&) {}, {}},
+        {"reference absent: slot 0 is passed over", 4, -1, 0, [](CopyGroup&) {}, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frames(5);
         if (c.maxSize >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.group.photo.maxsize", {c.maxSize});
-        params().set<int>("ref_frame_index", c.ref);
+        if (c.ref >= 0) params().set<int>("ref_frame_index", c.ref);
         params().set<int>("capture_feature_type", c.featureType);
         c.setup(*this);
         ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
@@ -119,11 +124,38 @@ TEST_F(CopyGroup, OccupiedDestinationKeepsItsFrameAndMetadata) {
     EXPECT_EQ(params().get<int>("group_photo_end_index", -1), 10);
 }
 
-TEST_F(CopyGroup, SwitchedOffWritesNothing) {
+TEST_F(CopyGroup, SwitchedOffWritesNothingAndListsTheSlots) {
     frames(3);
     params().set<bool>("group_photo_on_off", false);
+    slot(1).timestamp = 5000;
+    putFrame(6, kNv21Frame, true);  // a frame of the host beyond the burst is listed too
     const size_t buffers = outstandingBuffers();
-    EXPECT_EQ(doCopyGroupItf(&req()), 0);
+    std::vector<std::string> listed;
+    {
+        LogMasksOn masks;  // the slot listing is at info level
+        LogCapture log;
+        EXPECT_EQ(doCopyGroupItf(&req()), 0);
+        for (const LogLine& l : log.take()) {
+            const size_t body = l.text.find("()  ");
+            if (l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos &&
+                l.text.compare(body + 4, 8, "[after] ") == 0) {
+                listed.push_back(l.text.substr(body + 4));
+            }
+        }
+    }
+    std::vector<std::string> expected;
+    for (int i : {0, 1, 2, 6}) {
+        char line[512];
+        std::snprintf(line, sizeof(line),
+                      "[after] %d/%d, frameId: %lld, timestamp: %lld, role %d, format: %d, wxh: %dx%d, stride: %d, "
+                      "logicMeta: %p, physicMeta: %p, imageBuffer: %p, tdataBuffer: %p",
+                      i, 3, 1000LL + i, i == 1 ? 5000LL : 0LL, i % 3, static_cast<int>(kNv21Frame.format),
+                      static_cast<int>(kNv21Frame.width), static_cast<int>(kNv21Frame.height),
+                      static_cast<int>(kNv21Frame.rowStride), static_cast<void*>(req().logicMeta[i]),
+                      static_cast<void*>(req().physicMeta[i]), slot(i).imageBuffer, slot(i).tdataBuffer);
+        expected.push_back(line);
+    }
+    EXPECT_EQ(listed, expected);
     EXPECT_EQ(outstandingBuffers(), buffers);
     EXPECT_FALSE(params().hasValue("group_photo_start_index"));
     EXPECT_FALSE(params().hasValue("group_photo_end_index"));
