@@ -368,6 +368,7 @@ void rotate180(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t 
         }
         for (; x < units; ++x) copyUnit<U>(d + ptrdiff_t(dstUnits - 1 - x) * U, s + ptrdiff_t(x) * U);
     }
+    // Orders the streaming stores before another thread reads the picture (no test of one thread sees it).
     if (stream) streamFence();
 }
 

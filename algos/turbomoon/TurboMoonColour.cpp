@@ -109,7 +109,7 @@ void colourMatrix(const HdrMetaSource& m0, const char* sensor, State& s) {
     void* transform = nullptr;
     size_t count = 0;
     if (m0.meta != nullptr && DIZMetadata::getMetadata(m0.meta, ANDROID_COLOR_CORRECTION_TRANSFORM, &transform, &count) == 0 &&
-        transform != nullptr && count == 9) {
+        transform != nullptr && count == 9) {  // colourTransform refuses other counts too
         int32_t flip = 0;
         const bool flipped = hdrJsonFirstInt("com.tavro.ccm.main.diagonal.flip", "", flip) && flip != 0;
         if (turbohdr2::colourTransform(static_cast<const int32_t*>(transform), count, flipped, ccm)) {
