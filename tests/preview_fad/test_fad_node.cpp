@@ -233,6 +233,14 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
     auto f0 = frame(0, {{16, 16, 24}});
     start(*f0);
     waitReady(*f0);
+    // The attribute thread's own result block comes first: the injected failure is not its.
+    const auto resultsHeld = [] {
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(resultsHeld());
     for (int i = 1; i <= 2; ++i) {
         auto f = frame(i, {{16, 16, 24}});
         log.take();
