@@ -10,6 +10,7 @@
 
 #include "DIZAlgoBase.h"
 #include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
 #include "LogCapture.h"
@@ -184,6 +185,33 @@ TEST_F(EyeEnhanceNode, FailedInitialisationIsTriedAgainOnTheNextFrame) {
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle("), 2u);
     EXPECT_EQ(stream.stop(), 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
+}
+
+// The library's log level: the property while property reads are allowed, else 4.
+TEST_F(EyeEnhanceNode, LibraryLogLevelFromItsProperty) {
+    struct Case {
+        bool properties;
+        const char* level;  // "vendor.camera.EyeTunePreviw.loglevel" (null: unset)
+        const char* call;
+    } const cases[] = {
+        {false, "2", "eyetune_setLogStatus(4)"},
+        {true, nullptr, "eyetune_setLogStatus(4)"},
+        {true, "2", "eyetune_setLogStatus(2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.properties ? "properties " : "no properties ") + (c.level ? c.level : "-"));
+        dizandroid::clearProperties();
+        if (c.level != nullptr) dizandroid::setProperty("vendor.camera.EyeTunePreviw.loglevel", c.level);
+        g_PropEnableFlag = c.properties;
+        ASSERT_NE(start(), nullptr);
+        standin_journal_clear(kEe);
+        auto f = frame(1, 1, 1);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_setLogStatus("), 1u);
+        EXPECT_EQ(journalCount(c.call), 1u);
+        EXPECT_EQ(stream.stop(), 0);
+        g_PropEnableFlag = false;
+    }
 }
 
 TEST_F(EyeEnhanceNode, NullRecords) {

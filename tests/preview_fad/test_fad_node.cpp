@@ -156,49 +156,53 @@ TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
     }
 }
 
+// Two drawn faces, and a frame without faces, whose record counts none.
 TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
     root->writeControl("libcvface_api", "{\"faces\": [{\"yaw\": 10.5, \"pitch\": -3.25, \"roll\": 2.0}]}");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "3");
     dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
     g_PropEnableFlag = true;  // no attribute thread: ages stay 0 here
-    const std::vector<Square> faces = {{16, 16, 24}, {64, 20, 20}};
-    auto f0 = frame(0, faces);
-    start(*f0);
-    EXPECT_EQ(android::APSFADNode::cachedNum(), 3);
-    waitReady(*f0);
-    face_data_app_new_t expected{};
-    expected.versionId = 6;
-    expected.face_num = 2;
-    expected.fixedWord = -1;
-    expected.points_count = 137;
-    outline(faces[0], expected.ffd_data[0]);
-    outline(faces[1], expected.ffd_data[1]);
-    expected.yaw[0] = 10500;
-    expected.pitch[0] = -3250;
-    expected.roll[0] = 2000;
-    expected.yaw[1] = 10500;  // the script repeats its last entry
-    expected.pitch[1] = -3250;
-    expected.roll[1] = 2000;
-    expected.iso = 600;
-    int firstPublished = -1;
-    for (int i = 1; i <= 10; ++i) {
-        auto f = frame(i, faces);
-        f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});  // marks the frame
-        const auto r = driver->runFrame(&f->data);
-        EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered) << i;
-        const int answer = android::APSFADNode::fillFaceData(&f->data);
-        face_data_app_new_t got{};
-        if (!published(*f, &got)) {
-            EXPECT_EQ(answer, -22) << i;
-            continue;
+    const std::vector<std::vector<Square>> cases = {{{16, 16, 24}, {64, 20, 20}}, {}};
+    for (const std::vector<Square>& faces : cases) {
+        SCOPED_TRACE(faces.size());
+        auto f0 = frame(0, faces);
+        start(*f0);
+        EXPECT_EQ(android::APSFADNode::cachedNum(), 3);
+        waitReady(*f0);
+        face_data_app_new_t expected{};
+        expected.versionId = 6;
+        expected.face_num = int32_t(faces.size());
+        expected.fixedWord = -1;
+        expected.points_count = 137;
+        for (size_t i = 0; i < faces.size(); ++i) {
+            outline(faces[i], expected.ffd_data[i]);
+            expected.yaw[i] = 10500;  // the script repeats its last entry
+            expected.pitch[i] = -3250;
+            expected.roll[i] = 2000;
         }
-        EXPECT_EQ(answer, 0);
-        if (firstPublished < 0) firstPublished = i;
-        expected.colorTemperature = 5000 + i - 3;  // three frames late
-        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(got)), 0) << "frame " << i;
+        expected.iso = 600;
+        int firstPublished = -1;
+        for (int i = 1; i <= 10; ++i) {
+            auto f = frame(i, faces);
+            f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});  // marks the frame
+            const auto r = driver->runFrame(&f->data);
+            EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered) << i;
+            const int answer = android::APSFADNode::fillFaceData(&f->data);
+            face_data_app_new_t got{};
+            if (!published(*f, &got)) {
+                EXPECT_EQ(answer, -22) << i;
+                continue;
+            }
+            EXPECT_EQ(answer, 0);
+            if (firstPublished < 0) firstPublished = i;
+            expected.colorTemperature = 5000 + i - 3;  // three frames late
+            EXPECT_EQ(got.face_num, expected.face_num) << "frame " << i;
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof(got)), 0) << "frame " << i;
+        }
+        // Frame 4 is the first with a result three frames older and a newer one after it.
+        EXPECT_EQ(firstPublished, 4);
+        stop();
     }
-    // Frame 4 is the first with a result three frames older and a newer one after it.
-    EXPECT_EQ(firstPublished, 4);
     g_PropEnableFlag = false;
 }
 
@@ -222,6 +226,31 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     }
     EXPECT_EQ(age, 31);
     EXPECT_EQ(gender, 100);
+}
+
+// The attribute buffer that cannot be allocated skips the hand-off; the next frame allocates it.
+TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    // The attribute thread's own result block comes first: the injected failure is not its.
+    const auto resultsHeld = [] {
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(resultsHeld());
+    for (int i = 1; i <= 2; ++i) {
+        auto f = frame(i, {{16, 16, 24}});
+        log.take();
+        if (i == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        const auto r = driver->runFrame(&f->data);
+        DIZMemTrace::failNthAllocation(0);
+        EXPECT_EQ(r.status, 0) << i;
+        EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered) << i;
+        EXPECT_EQ(linesAt(log.take(), "INFO", "Unable to malloc attr_Buff"), i == 1 ? 1u : 0u) << i;
+    }
 }
 
 TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {

@@ -112,7 +112,9 @@ TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
         log.take();
         fill(f);
         EXPECT_EQ(image.format, c.format);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "sensorName: imx586, srcFormat: " + std::to_string(c.format)), 1u);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "sensorName: imx586, srcFormat: " + std::to_string(c.format)), 1u);
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor imx586: bayer pattern not config!"), c.pattern == -100 ? 1u : 0u);
         EXPECT_EQ(in.blackLevel[0], c.black0);
         EXPECT_TRUE(state.isDynamicOb);
     }

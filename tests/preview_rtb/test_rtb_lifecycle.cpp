@@ -63,9 +63,11 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         EXPECT_EQ(node->doInit(&frame.data), c.rc) << c.variant;
         EXPECT_TRUE(has(messages(), c.line)) << c.variant;
         EXPECT_EQ(APSRTBNode::m_funcRTBHandle != nullptr, c.bound) << c.variant;
-        // Frames of an unbound node pass as the master.
+        // Frames of an unbound node pass as the master, with no dump switch on.
+        removeRtbDumps("IMG");
         EXPECT_EQ(node->doProcess(&frame.data), 0) << c.variant;
         if (!c.bound) EXPECT_EQ(frame.luma(-1), frame.luma(0)) << c.variant;
+        EXPECT_EQ(rtbDumpFiles("IMG"), std::vector<std::string>{}) << c.variant;
         release();
         root->restore(kRtbFile);
     }
@@ -205,25 +207,27 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         const char* name;
         int mode;
         int32_t cameraId;
-        bool faceArray, msgArray;
+        int faceValues;  // entries of the face-size array (0: none)
+        bool msgArray;
         int frameSize;  // values of the frame's size tag (0: no tag)
         bool platformDepth, arcsoftDepth;
         int32_t falling, rising, msgThresh, width;
         bool calibration;  // the calibration reached the library
     } const cases[] = {
-        {"default mode", 32785, 0, true, true, false, false, false, 10, 11, 100, 1, true},
-        {"2x", 32784, 0, true, true, false, false, false, 30, 31, 102, 2, true},
-        {"2x on the front camera", 32784, 1, true, true, false, false, false, 30, 31, 102, 2, true},
-        {"front camera", 32785, 1, true, true, false, false, false, 10, 11, 101, 1, true},
-        {"in-sensor zoom", 32816, 0, true, true, false, false, false, 20, 21, 100, 3, true},
-        {"6x", 32817, 0, true, true, false, false, false, 40, 41, 100, 6, true},
-        {"4x in-sensor zoom", 32818, 0, true, true, false, false, false, 50, 51, 100, 4, true},
-        {"another mode", 32800, 0, true, true, false, false, false, 10, 11, 100, 0, true},
-        {"no arrays: tuning entries", 32785, 0, false, false, false, false, false, 70, 71, 0, 1, true},
-        {"the frame's size tag", 32784, 0, true, true, 2, false, false, 30, 31, 102, 7, true},
-        {"a size tag of one value counts as none", 32784, 0, true, true, 1, false, false, 30, 31, 102, 2, true},
-        {"platform depth", 32785, 0, true, true, false, true, false, 10, 11, 100, 1, false},
-        {"platform depth with own depth", 32785, 0, true, true, false, true, true, 10, 11, 100, 1, true},
+        {"default mode", 32785, 0, 10, true, false, false, false, 10, 11, 100, 1, true},
+        {"2x", 32784, 0, 10, true, false, false, false, 30, 31, 102, 2, true},
+        {"2x on the front camera", 32784, 1, 10, true, false, false, false, 30, 31, 102, 2, true},
+        {"front camera", 32785, 1, 10, true, false, false, false, 10, 11, 101, 1, true},
+        {"in-sensor zoom", 32816, 0, 10, true, false, false, false, 20, 21, 100, 3, true},
+        {"6x", 32817, 0, 10, true, false, false, false, 40, 41, 100, 6, true},
+        {"4x in-sensor zoom", 32818, 0, 10, true, false, false, false, 50, 51, 100, 4, true},
+        {"another mode", 32800, 0, 10, true, false, false, false, 10, 11, 100, 0, true},
+        {"no arrays: tuning entries", 32785, 0, 0, false, false, false, false, 70, 71, 0, 1, true},
+        {"an eleven-value face array: tuning entries", 32785, 0, 11, true, false, false, false, 70, 71, 100, 1, true},
+        {"the frame's size tag", 32784, 0, 10, true, 2, false, false, 30, 31, 102, 7, true},
+        {"a size tag of one value counts as none", 32784, 0, 10, true, 1, false, false, 30, 31, 102, 2, true},
+        {"platform depth", 32785, 0, 10, true, false, true, false, 10, 11, 100, 1, false},
+        {"platform depth with own depth", 32785, 0, 10, true, false, true, true, 10, 11, 100, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +235,11 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         tuning[65] = 70;
         tuning[66] = 71;
         DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
-        if (c.faceArray)
-            DIZJsonParser::setJsonInts("com.tavro.rtb.facesize.distance.threshold", {10, 11, 20, 21, 30, 31, 40, 41, 50, 51});
+        if (c.faceValues > 0) {
+            std::vector<int32_t> face{10, 11, 20, 21, 30, 31, 40, 41, 50, 51, 60};
+            face.resize(size_t(c.faceValues));
+            DIZJsonParser::setJsonInts("com.tavro.rtb.facesize.distance.threshold", face);
+        }
         if (c.msgArray)
             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {100, 101, 102, 103, 104, 105, 106, 107});
         if (c.arcsoftDepth) DIZJsonParser::setJsonInts("com.tavro.rtb.support.arcsoft.depth", {1});
@@ -262,6 +269,7 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
             EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetCalibDataType("), c.calibration ? 1u : 0u);
         const auto lines = messages();
         EXPECT_EQ(has(lines, "lowlight.rtbmsg.thresh get failed !!!"), !c.msgArray);
+        EXPECT_EQ(has(lines, "'com.tavro.rtb.facesize.distance.threshold' json para get failed !!!"), c.faceValues != 10);
         EXPECT_EQ(has(lines, "MTK hw-depth support"), c.platformDepth && !c.arcsoftDepth);
         release();
         DIZJsonParser::clearJsonValues();
