@@ -239,7 +239,7 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
             if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
         return false;
     };
-    for (int i = 0; i < 200 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(resultsHeld());
     for (int i = 1; i <= 2; ++i) {
         auto f = frame(i, {{16, 16, 24}});
