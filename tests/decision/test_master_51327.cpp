@@ -98,6 +98,13 @@ TEST_F(Master51327Test, Scenes) {
         EXPECT_EQ(r->errors(), k.failures) << k.label;
         EXPECT_EQ(r->logged("update pipeline error !"), k.status != 0) << k.label;
         EXPECT_EQ(r->logged("total pipelineNum: "), !k.post.empty()) << k.label;
+        // The closing stages' own line, once, under the capture decision's tag.
+        const std::string commonLine = "()  add master mode common pipelines";
+        size_t common = 0;
+        for (const LogLine& l : r->lines)
+            common += l.text.rfind("[INFO][ ALGO_CAPTUREDECISION ]", 0) == 0 && l.text.size() >= commonLine.size() &&
+                      l.text.compare(l.text.size() - commonLine.size(), commonLine.size(), commonLine) == 0;
+        EXPECT_EQ(common, k.post.empty() ? 0u : 1u) << k.label;
         if (k.post.empty()) continue;
         EXPECT_EQ(r->stages.names().back(), "postprocess") << k.label;
         EXPECT_EQ(r->depsOf("postprocess"), k.post) << k.label;

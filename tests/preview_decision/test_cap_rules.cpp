@@ -366,15 +366,21 @@ TEST_F(CapRules, DefaultSensorModeWritesOnlyAKnownPipelinesEntry) {
 }
 
 // The SAT couple-HDR result below zoom 1: type 42 only with version 7 in capture mode 0, else
-// type 26 in scene 22 whether MFNR is supported or not.
+// type 26 in scene 22 whether MFNR is supported or not. A flash snapshot that the tuning lets
+// through ends plain.
 TEST_F(CapRules, SatCoupleHdrResult) {
     struct Row {
         int version, captureMode;
+        int flashSnapshot;   // isFlashSnapshot of the frame
+        bool flashTuned;     // sIsFlashSnapshot
         Expect want;
-    } const rows[] = {{5, 0, {22, 26, 17}}, {7, 1, {22, 26, 17}}, {7, 0, {33, 42, 22}}};
+    } const rows[] = {{5, 0, 0, true, {22, 26, 17}}, {7, 1, 0, true, {22, 26, 17}}, {7, 0, 0, true, {33, 42, 22}},
+                      {7, 0, 1, true, {0, 1, 0}},     {5, 0, 1, false, {22, 26, 17}}};
     for (const Row& r : rows) {
         SetUp();
         resetDizPreviewStatics();
+        pm().isFlashSnapshot = r.flashSnapshot;
+        gDizPd.tuning.sIsFlashSnapshot = r.flashTuned;
         gDizPd.tuning.sHdrVersion = r.version;
         gDizPd.tuning.sHdrDetectedUsed = false;
         gDizPd.tuning.sEnableCoupleHDR = 1;
@@ -386,9 +392,9 @@ TEST_F(CapRules, SatCoupleHdrResult) {
         pm().hdrScope = 4;
         DizCapModeSatNormal rule;
         rule.satCapmodeDecision(md);
-        EXPECT_EQ(scene(), r.want.scene) << r.version << " " << r.captureMode;
-        EXPECT_EQ(type(), r.want.type) << r.version << " " << r.captureMode;
-        EXPECT_EQ(bracket(), r.want.bracket) << r.version << " " << r.captureMode;
+        EXPECT_EQ(scene(), r.want.scene) << r.version << " " << r.captureMode << " " << r.flashSnapshot;
+        EXPECT_EQ(type(), r.want.type) << r.version << " " << r.captureMode << " " << r.flashSnapshot;
+        EXPECT_EQ(bracket(), r.want.bracket) << r.version << " " << r.captureMode << " " << r.flashSnapshot;
     }
 }
 
@@ -563,6 +569,43 @@ TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
         rule.captureRemapDecision(md);
         EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
         EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
+    }
+}
+
+// The AINR state from the motion state and the AIS bracket; what it does not take falls to the
+// bracket rule.
+TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
+    struct Row {
+        const char* what;
+        const char* ainr;  // "ais_dct_ainr_support"
+        const char* motion;
+        const char* bracket;
+        const char* runtimeMem;
+        const char* totalMem;
+        int ais;
+    } const rows[] = {
+        {"motion 1, any bracket", "1", "1", "20", "-1", "-1", 3},
+        {"motion 2, bracket 10", "1", "2", "10", "-1", "-1", 3},
+        {"motion 2, bracket 11: the bracket rule", "1", "2", "11", "-1", "-1", 2},
+        {"motion 3: the bracket rule", "1", "3", "1", "-1", "-1", 1},
+        {"motion 0, bracket 5: none", "1", "0", "5", "-1", "-1", 0},
+        {"support 2", "2", "2", "0", "-1", "-1", 6},
+        {"a third of the memory below the run-time memory", "1", "1", "0", "400", "1000", 6},
+        {"a third of the memory above the run-time memory", "1", "1", "0", "300", "1000", 3},
+        {"no AINR support", "0", "1", "20", "-1", "-1", 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sAISParameters[4] = 1;  // the AINR switch; off by default
+        frameParams.setValue("ais_dct_ainr_support", r.ainr);
+        frameParams.setValue("asd_motion_state", r.motion);
+        frameParams.setValue("ais_bracket", r.bracket);
+        frameParams.setValue("runtime_memory_size", r.runtimeMem);
+        frameParams.setValue("total_memory", r.totalMem);
+        DizCapMode rule;
+        rule.aisStateDecision(md);
+        EXPECT_EQ(tr().aisState, r.ais) << r.what;
     }
 }
 

@@ -188,6 +188,36 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.inputParam.paramsHolder->setValue("2dol_capture_stream_number", "3");
          },
          4, -1},
+        {"super night, debug 1: ten frames", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.supernight.debug", "1");
+         },
+         10, -1},
+        {"super night, debug 1 and a frame count of 0: ten frames", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 31;
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.supernight.debug", "1");
+             dizandroid::setProperty("persist.vendor.camera.supernight.framecount", "0");
+         },
+         10, -1},
+        {"super night, frame count 12", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 9;
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.supernight.framecount", "12");
+         },
+         12, -1},
+        {"super night, frame count 12 without property reading", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 9;
+             dizandroid::setProperty("persist.vendor.camera.supernight.framecount", "12");
+         },
+         9, -1},
         {"star mode", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 29; }, 15, -1},
         {"portrait night", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 17; }, 8, -1},
         {"AI night at ISO 6399", night,

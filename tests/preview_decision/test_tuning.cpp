@@ -141,6 +141,33 @@ TEST_F(Tuning, MergeHdrVersionWithOneValueLogsWhatIsThere) {
     EXPECT_FALSE(two);
 }
 
+// The lines of a load: the stored value of a key that is there, the message of one that is not.
+TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("TURBORAW_FWK_DRC_ISO", {750}, "IMX766");
+    DIZJsonParser::setJsonFloats("TURBORAW_SUB_LOW_EXP_EV_THRESH", {-27.5f}, "IMX766");
+    DIZJsonParser::setJsonInts("MD_HDR_PARSE", {1, 410, 3, 6, 4, 2}, "IMX766");
+    DIZJsonParser::setJsonInts("MERGE_HDR_SUPPORT", {1}, "IMX766");
+    makeDecision(0);
+    log->take();
+    frameOf("IMX766");
+    const std::vector<LogLine> lines = log->take();
+    struct Line {
+        const char* level;
+        const char* text;
+    } const expected[] = {
+        {"DEBUG", "sTurboRawFwkDrcIso is 750"},
+        {"DEBUG", "sTurboRawSubLowExpEVThresh is -27.500000"},
+        {"DEBUG", "MD_HDR_PARSE[0,1,2,3,4,5] is [1,410,3,6,4,2]"},
+        {"INFO", "MERGE_HDR_SUPPORT is 1"},
+        {"DEBUG", "sIsSupportMFNR is not enable"},
+        {"WARN", "hdr_EV_step is not set, use default value: 6"},
+        {"DEBUG", "sFwkDrcTrrigger is not set, use default:100"},
+        {"DEBUG", "CHDR_ICON_SUPPORT is not enable"},
+    };
+    for (const Line& e : expected) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
+}
+
 // Global settings of init, key by key.
 class InitSettings : public PreviewTest {};
 

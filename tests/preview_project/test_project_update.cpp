@@ -339,6 +339,8 @@ TEST_F(ProjectUpdate, Raw10ForTurboHdrAndHybridRawCaptures) {
     const Case cases[] = {
         {{"diz_algo_turbo_hdr"}, 0, "0", {true, true, true, true, true, true}},
         {{"diz_algo_hybridraw", "diz_algo_mfnr"}, 3, "0", {true, true, true, true, true, true}},
+        {{"diz_algo_hybridraw"}, 1, "0", {true, true, true, true, true, true}},
+        {{"diz_algo_turbo_hdr"}, 2, "0", {true, true, true, true, true, true}},
         {{"diz_algo_hybridraw"}, 28, "0", {false, true, false, false, false, false}},
         {{"diz_algo_turbo_hdr"}, 4, "0", {false, true, false, false, false, false}},
         {{"diz_algo_turbo_hdr"}, 35, "0", {false, false, false, true, false, true}},
