@@ -94,6 +94,19 @@ TEST_F(AiCompositionNode, OverlappingSubjectsAreFramedAsOne) {
     EXPECT_EQ(node->followedSubject().mergedSubject, 1);
 }
 
+// The merged subject is ranked by its joined rectangle: face 3 (weight 1600) joins face 1
+// (3600) into (100, 100, 80, 60), weight 4800, and so goes before face 2 (2500).
+TEST_F(AiCompositionNode, AMergedSubjectIsRankedByItsJoinedRectangle) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    Frame f(1);
+    f.open().orientation(0).objects(aicomp::record(
+        {object(1, 4, 100, 100, 60, 60), object(2, 4, 450, 300, 50, 50), object(3, 4, 140, 110, 40, 40)}));
+    run(f);
+    EXPECT_EQ(node->followedSubject().id, "3");
+    EXPECT_EQ(node->followedSubject().mergedSubject, 1);
+}
+
 TEST_F(AiCompositionNode, MergedSubjectsJoinTheirSecondObjectsToo) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

@@ -517,6 +517,38 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[1].key, "textProportion");
 }
 
+// The library's result as logged when asked: the first class and the first detection, the
+// list counts and the scene flags, in this order.
+TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.asd.algoresult", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    script(R"([{"cls": 2, "precision": 0.5, "cls_num": 3, "det": 4, "score": 0.75, "det_num": 2,)"
+           R"( "portrait_num": 1, "pure_color": 8, "microspur": 1, "moire": 1}])");
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    auto f = frame(12, brightOverDark);
+    log.take();
+    run(*f);
+    const std::string p = "print the reault of aisene_execute, scnRet.";
+    std::vector<std::string> printed;
+    size_t pointers = 0;
+    for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD")) {
+        if (m.rfind(p, 0) == 0) printed.push_back(m.substr(p.size()));
+        if (m.rfind("scnCls: ", 0) == 0 && m.find(", detOut: ") != std::string::npos) ++pointers;
+    }
+    EXPECT_EQ(pointers, 1u);
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "scnCls->clsOut->csl : 2", "scnCls->clsOut->precision : 0.500000", "scnCls->scnNum : 3",
+                           "scnDet->detOut->score : 0.750000", "scnDet->detOut->cls : 4",
+                           "scnDet->detOut->coordinate[0]:ymin : 0.100000",
+                           "scnDet->detOut->coordinate[1]:xmin : 0.200000",
+                           "scnDet->detOut->coordinate[2]:ymax : 0.600000",
+                           "scnDet->detOut->coordinate[3]:xmax : 0.700000", "scnDet->scnNum : 2",
+                           "scnDet->portraitNum : 1", "pureColor : 8", "microspur : 1", "moire : 1"}));
+}
+
 // The readable result's names: pure colours, scene classes (at most two listed) and detection
 // labels, as the library reported them.
 TEST_F(AsdFixture, DebugTextNamesOfTheResult) {

@@ -244,6 +244,12 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
          -1024, DIZFrameFate::Dropped, false},
         {"sub-view only", [](PreviewTestFrame& f) { f.data.inputImages[0].role = 18; }, -1024, DIZFrameFate::Dropped,
          false},
+        {"sub-view first, image to analyse after it",
+         [](PreviewTestFrame& f) {
+             f.data.inputImages[0].role = 18;
+             f.addInput(DIZ_FMT_NV21, 40, 24, 19, grey, 48, 30);
+         },
+         0, DIZFrameFate::Forwarded, true},
         {"super night", [](PreviewTestFrame& f) { f.setParam("is_in_super_night_capture_process", "1"); }, 0,
          DIZFrameFate::Forwarded, false},
         {"bypass property",
@@ -273,8 +279,8 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
     }
 }
 
-// With the zoom and feature rule on, feature types decide which detectors run; a failed motion
-// process is logged by which ran.
+// With the zoom and feature rule on, feature types, the zoom against the limit and the QBC
+// zoom range decide which detectors run; a failed motion process is logged by which ran.
 TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
     DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
     struct Case {
@@ -282,13 +288,26 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         size_t hdrCalls, motionCalls;
         const char* sceneValue;
         const char* motionFailure;  // logged when the motion process fails; null: it does not
+        const char* zoom = "2.0";
+        bool qbc = false;
+        std::vector<float> limit = {}, range = {};  // empty: not in the JSON parameters
     } const cases[] = {{"73", 0, 0, "0", nullptr},
                        {"49", 0, 1, "0", nullptr},
                        {"0", 1, 1, "1", nullptr},
                        {"49", 0, 1, "0", "dl_Process_FuncPtr failed"},
-                       {"0", 1, 1, "1", "dl_MotionDetectionProcess failed"}};
+                       {"0", 1, 1, "1", "dl_MotionDetectionProcess failed"},
+                       // no range: low and high 0, so no QBC zoom is inside it
+                       {"73", 0, 0, "0", nullptr, "0.5", true},
+                       {"73", 0, 1, "0", nullptr, "1.5", true, {}, {1.0f, 2.0f}},
+                       {"73", 0, 0, "0", nullptr, "1.5", false, {}, {1.0f, 2.0f}},
+                       {"61", 1, 1, "1", nullptr, "3.0", false, {3.0f}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.feature) + " zoom " + c.zoom);
         root->clearControls();
+        DIZJsonParser::removeJsonValue("ASD_BYPASS_ZOOM_RATIO_LIMIT");
+        DIZJsonParser::removeJsonValue("ASD_HQ_MOTION_DETECT_ZOOM_RANGE");
+        if (!c.limit.empty()) DIZJsonParser::setJsonFloats("ASD_BYPASS_ZOOM_RATIO_LIMIT", c.limit);
+        if (!c.range.empty()) DIZJsonParser::setJsonFloats("ASD_HQ_MOTION_DETECT_ZOOM_RANGE", c.range);
         if (c.motionFailure != nullptr) root->writeControl("libTAVROMotionDetection", R"({"fail_process": -5})");
         auto f0 = frame(0, brightOverDark);
         start(*f0);
@@ -296,7 +315,8 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = frame(1, brightOverDark);
         f1->setParam("capture_feature_type", c.feature);
-        f1->setParam("zoom_ratio", "2.0");
+        f1->setParam("zoom_ratio", c.zoom);
+        if (c.qbc) f1->setParam("full_bining_qbc_open", "true");
         log.take();
         run(*f1);
         std::vector<std::string> failures;  // the detector calls' error lines

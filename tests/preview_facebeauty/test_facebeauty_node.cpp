@@ -364,6 +364,41 @@ TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
     }
 }
 
+// The library's init record carries the country region of the locale and region properties; a
+// property without text is logged and counts as empty.
+TEST_F(FaceBeautyNode, InitRegionFollowsTheSystemProperties) {
+    struct Case {
+        const char* locale;
+        const char* version;
+        const char* region;
+        int expected;
+        std::vector<std::string> failures;
+    } const cases[] = {
+        {"en-US", "V15.0.1", "IN", 1, {}},
+        {"ru-RU", "V15.0.1", "CN", 2, {}},
+        {"en-GB", "V15.0.1", "GB", 2, {}},
+        {nullptr, nullptr, nullptr, 0, {"get language failed!!!", "get version failed!!!", "get region failed!!!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region != nullptr ? c.region : "(unset)");
+        dizandroid::clearProperties();
+        if (c.locale != nullptr) dizandroid::setProperty("persist.sys.locale", c.locale);
+        if (c.version != nullptr) dizandroid::setProperty("ro.ruvi.version", c.version);
+        if (c.region != nullptr) dizandroid::setProperty("persist.sys.tavro.region", c.region);
+        standin_journal_clear(kPfb);
+        log.take();
+        ASSERT_NE(start(1), nullptr);
+        const auto inits = calls("init 32x16");
+        ASSERT_EQ(inits.size(), 1u);
+        EXPECT_NE(inits[0].find(" region " + std::to_string(c.expected) + " model "), std::string::npos) << inits[0];
+        std::vector<std::string> failures;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_PREFACEBEAUTY"))
+            if (m.size() > 9 && m.compare(m.size() - 9, 9, "failed!!!") == 0) failures.push_back(m);
+        EXPECT_EQ(failures, c.failures);
+        stream.stop();
+    }
+}
+
 TEST_F(FaceBeautyNode, PlatformZeroPassesEveryFrameUnprocessed) {
     writeDefaults(0);
     DIZFaceBeautyNode* node = start(1);

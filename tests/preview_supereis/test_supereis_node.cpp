@@ -450,6 +450,18 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
     }
 }
 
+// A ready node refuses a record without an input image before the engine sees it; the record
+// still counts as processed.
+TEST_F(SuperEis, ARecordWithoutAnInputImageIsRefused) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    PreviewTestFrame& f = frame(1, 9);
+    f.data.inputImages.clear();
+    EXPECT_EQ(stream.node->doProcess(&f.data), -22);
+    EXPECT_EQ(count(kEis, "frame("), 0u);
+    EXPECT_EQ(pipeline.deliveries(&f.data), 0);
+    EXPECT_EQ(stream.node->processedFrames(), 1u);
+}
+
 // The image format: 10-bit when "video_3hdr_10bit" is 1 or "ultra_hdr_enable" is true.
 TEST_F(SuperEis, TheFramesParametersPickTheImageFormat) {
     ASSERT_NE(open("preview_supereis", 9), nullptr);
