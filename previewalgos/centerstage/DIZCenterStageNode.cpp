@@ -375,7 +375,7 @@ void DIZCenterStageNode::releaseLibrary() {
     if (m_pCenterStageOps->handle != nullptr) dlclose(m_pCenterStageOps->handle);
     DIZ_LOGI(ALGO_CENTER_STAGE, "dlclose finished");
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_pCenterStageOps, kCenterStageFile, __LINE__));
-    delete m_pCenterStageOps;
+    delete m_pCenterStageOps;  // past the trace: only the leak checker of the asan tree sees it left out
     m_pCenterStageOps = nullptr;
 }
 
