@@ -168,6 +168,36 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
     for (const Line& e : expected) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
 }
 
+// A value shorter than its destination overwrites its own elements only: the others keep what
+// the earlier sensor stored.
+TEST_F(Tuning, ShortValuesKeepTheElementsTheyLack) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("MD_HDR_PARSE", {1, 300, 5, 7, 3, 1}, "IMX766");
+    DIZJsonParser::setJsonInts("MD_HDR_PARSE", {0, 350}, "OV64B");
+    std::vector<float> ais(16);
+    for (int i = 0; i < 16; ++i) ais[i] = static_cast<float>(i + 1);
+    DIZJsonParser::setJsonFloats("AIS_PARAMETERS", ais, "IMX766");
+    DIZJsonParser::setJsonFloats("AIS_PARAMETERS", {20.0f, 21.0f}, "OV64B");
+    makeDecision(0);
+    const DizPreviewTuning& t = gDizPd.tuning;
+    frameOf("IMX766");
+    log->take();
+    frameOf("OV64B");
+    EXPECT_EQ(std::vector<int>(t.sMDHdrParse, t.sMDHdrParse + 6), (std::vector<int>{0, 350, 5, 7, 3, 1}));
+    ais[0] = 20.0f;
+    ais[1] = 21.0f;
+    EXPECT_EQ(std::vector<float>(t.sAISParameters, t.sAISParameters + 16), ais);
+    const std::string want = "MD_HDR_PARSE[0,1,2,3,4,5] is [0,350,5,7,3,1]";
+    int lines = 0;
+    for (const LogLine& l : log->take())
+        if (l.text.find("MD_HDR_PARSE[") != std::string::npos) {
+            ++lines;
+            EXPECT_GE(l.text.size(), want.size());
+            EXPECT_EQ(l.text.substr(l.text.size() - std::min(l.text.size(), want.size())), want);
+        }
+    EXPECT_EQ(lines, 1);
+}
+
 // Global settings of init, key by key.
 class InitSettings : public PreviewTest {};
 

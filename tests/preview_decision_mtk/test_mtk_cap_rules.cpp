@@ -243,6 +243,20 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         {"night mode, lux 420, faces", [&](MtkCapRules& t) { night(t); t.pm().faceCnt = 1; }, 1, 15, 11, 8, 4},
         {"night mode, lux 460", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 460.0f; }, 1, 15, 13, 8, 4},
         {"night mode, lux 399: default", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 399.0f; }, 1, 2, 2, 6, 1},
+        // Indoor is below the indoor lux, without HDR: at it the night set stays, just below it not.
+        {"night mode, no HDR, lux at the indoor lux 420", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().isHdrDetected = 0;
+             gDizPd.tuning.sNightSceneLuxIndexIndoor = 420;
+         },
+         1, 15, 10, 8, 4},
+        {"night mode, no HDR, lux 419.5 below the indoor lux 420: default", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().isHdrDetected = 0;
+             t.pm().lumaIndex = 419.5f;
+             gDizPd.tuning.sNightSceneLuxIndexIndoor = 420;
+         },
+         1, 2, 2, 6, 1},
         {"night mode, lux 420, hot", [&](MtkCapRules& t) {
              night(t);
              t.frameParams.setValue("thermal_level", "25");

@@ -347,6 +347,30 @@ TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
     }
 }
 
+// The per-frame rules end by adding the stored exposure compensation to the first frames' EVs:
+// a still-capture intent keeps what the last preview frame stored.
+TEST_F(Project51609, FrameRulesAddTheStoredCompensation) {
+    ProjectRig r("51609");
+    r.init(0);
+    FrameMeta m;
+    m.tag(ANDROID_CONTROL_CAPTURE_INTENT, {2}).tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {9});
+    r.frame(m);
+    decisionResult_info_t& res = r.rig.result;
+    res = decisionResult_info_t();
+    res.mDizAlgoFlag = {"diz_algo_hdr"};
+    res.mMultiFrameCount = 3;
+    const int evs[] = {-6, 0, 6, 12};
+    for (int i = 0; i < 4; ++i) res.mCaptureEVList[i] = evs[i];
+    AlgoParamsLevel level;
+    level.intResultMap["isECEnable"] = {1, {}};
+    r.rig.decision->mAllDecisionResult.algoParamsLevelList = {&level};
+    Tree::mExposureCompensation.store(5);
+    r.rig.input.mAvailableMemory = 8LL << 30;
+    r.rig.decision->updateOtherParams(r.rig.input, res, r.meta());
+    r.rig.decision->mAllDecisionResult.algoParamsLevelList.clear();
+    EXPECT_EQ(std::vector<int>(res.mCaptureEVList, res.mCaptureEVList + 4), (std::vector<int>{-1, 5, 11, 12}));
+}
+
 TEST_F(Project51609, IntervalShotsPastTheThresholdAskForMfnr) {
     struct Case {
         const char* json;

@@ -4,10 +4,13 @@
 
 #include <cstring>
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DizPreviewDecision51203.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -17,6 +20,8 @@ class ProjectVariables : public ::testing::Test {
 protected:
     void SetUp() override { DIZJsonParser::clearJsonValues(); }
     void TearDown() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
         DIZJsonParser::clearJsonValues();
         Tree::resetProcessState();
     }
@@ -198,6 +203,36 @@ TEST_F(ProjectVariables, SensorModeLinesAtErrorLevel) {
             EXPECT_EQ(e.rfind("[ERROR][ ALGO_PREVIEWDECISION ] DizPreviewProjectVariables.cpp: ", 0), 0u) << e;
             EXPECT_NE(e.find("  sensorModeParameters()  "), std::string::npos) << e;
         }
+    });
+}
+
+// The hybrid-raw debug mode: the property only while the host's property switch is on.
+TEST_F(ProjectVariables, HrDebugModeFromThePropertySwitch) {
+    struct Case {
+        bool propSwitch;
+        const char* value;  // nullptr: unset
+        int32_t mode;
+    };
+    const Case cases[] = {{true, "3", 3}, {true, "abc", 0}, {true, nullptr, 0}, {false, "3", 0}, {false, nullptr, 0}};
+    eachProject(cases, [&](ProjectRig& r, int p, int i) {
+        const Case& c = cases[i];
+        dizandroid::clearProperties();
+        if (c.value != nullptr) dizandroid::setProperty("vendor.camera.hybridraw.debug.mode", c.value);
+        g_PropEnableFlag = c.propSwitch;
+        r.frame();
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_EQ(r.askInt("hrDebugMode"), c.mode) << at(p, i);
+        g_PropEnableFlag = false;
+        const std::string want = "hrDebugMode = " + std::to_string(c.mode);
+        int lines = 0;
+        for (const LogLine& l : cap.take())
+            if (l.text.find("hrDebugMode = ") != std::string::npos) {
+                ++lines;
+                EXPECT_EQ(l.priority, ANDROID_LOG_INFO) << l.text;
+                EXPECT_EQ(l.text.compare(l.text.size() - want.size(), want.size(), want), 0) << at(p, i) << ": " << l.text;
+            }
+        EXPECT_EQ(lines, 1) << at(p, i);
     });
 }
 

@@ -228,6 +228,24 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
 }
 
+// A capture right after init counts by the capture mode that init set, not by the last frame's.
+TEST_F(TreeApply, BeforeCaptureRightAfterInitCountsByItsMode) {
+    const std::pair<android::DIZCapMode, int> rows[] = {
+        {static_cast<android::DIZCapMode>(7), 0}, {static_cast<android::DIZCapMode>(2), 1},
+        {static_cast<android::DIZCapMode>(5), 0}, {static_cast<android::DIZCapMode>(4), 1}};
+    for (const auto& [mode, burst] : rows) {
+        rig->frame(scene(0));  // the last frame ran in the rear normal mode (0)
+        rig->init(mode, kAlgos);
+        DizPreviewDecisionTree::mBurstCaptureNums.store(0);
+        android::DIZParamsHolder p;
+        p.setValue("capture_feature_type", "0");
+        EXPECT_EQ(rig->decision->beforeCapture(&p), -1);
+        EXPECT_EQ(DizPreviewDecisionTree::mBurstCaptureNums.load(), burst) << "mode " << static_cast<int>(mode);
+        rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
+    }
+    DizPreviewDecisionTree::mBurstCaptureNums.store(0);
+}
+
 // The raw-max captures cached: counted before a capture of feature type 60 that is not deferred,
 // taken back after its processing, all dropped once nothing is cached.
 TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
