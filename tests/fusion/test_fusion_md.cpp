@@ -261,7 +261,8 @@ TEST_F(FusionMd, InputDumpsAreNamedByTheLumaStrideAndScanlines) {
         void* former = pd.dizInputBuff[slot].imageBuffer;
         for (int plane = 0; plane < 2; ++plane)
             for (uint32_t y = 0; y < (plane == 0 ? kH : kH / 2); ++y)
-                std::memcpy(DizHostBuffers::planeRow(restrided, plane, y), DizHostBuffers::planeRow(former, plane, y), kW);
+                std::memcpy(DizHostBuffers::planeRow(restrided, plane, y), DizHostBuffers::planeRow(former, plane, y),
+                            kW);
         DIZMemTrace::HardwareBuff::release(former);
         pd.dizInputBuff[slot].imageBuffer = restrided;
     }
