@@ -11,6 +11,7 @@
 
 #include "BasicToneTest.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         std::function<void(BasicToneV0Test&)> set;
         int32_t lux, cct;
         float drc, faceLuma;
+        size_t noFaceLines = 1;  // neither face tag: the info line
     };
     // EV-zero 6 steps gives the ratio 2.
     auto evZero = [](BasicToneV0Test& t) { t.setFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f); };
@@ -161,7 +163,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
              t.setBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord(25));
-         }, 0, 0, 3.0f, -1.0f},
+         }, 0, 0, 3.0f, -1.0f, 0},
         {"no face: no scaling", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
@@ -170,7 +172,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.0000005f);
              t.setBytes("com.tavro.diz.capture.HalInputFaceROI", faceRecord(1));
-         }, 0, 0, 1.0000005f, -1.0f},
+         }, 0, 0, 1.0000005f, -1.0f, 0},
         {"short face and exposure records count as absent", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
@@ -214,8 +216,11 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         for (const char* k : {"capture_feature_type", "ref_frame_index", "input_ev_list:"}) params().removeValue(k);
         r.set(*this);
         setParam("master_mode_saturation", "4");
+        LogMasksOn masks;
+        LogCapture logs;
         ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
         ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
+        EXPECT_EQ(linesAt(logs.take(), "INFO", "get face tag com.tavro.PlatformFaceROIInfoDIZ fail"), r.noFaceLines);
         const ProcessParamV0 p = lastParam<ProcessParamV0>();
         EXPECT_EQ(p.iLux, r.lux);
         EXPECT_EQ(p.iCCT, r.cct);

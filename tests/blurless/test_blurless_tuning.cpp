@@ -337,11 +337,14 @@ TEST(BlurlessTuning, BrightnessGainTables) {
         EXPECT_FLOAT_EQ(out[c.n - 1], c.last);
         EXPECT_FLOAT_EQ(out[c.n], -1.0f);
     }
-    float out[66];
-    std::fill(std::begin(out), std::end(out), -1.0f);
-    getBrightnessAdj_v6(out, 2.5f, 100);  // at most the table's 64
-    EXPECT_FLOAT_EQ(out[63], 0.7f);
-    EXPECT_FLOAT_EQ(out[64], -1.0f);
+    for (int n : {65, 100}) {  // at most the table's 64
+        SCOPED_TRACE(n);
+        float out[66];
+        std::fill(std::begin(out), std::end(out), -1.0f);
+        getBrightnessAdj_v6(out, 2.5f, n);
+        EXPECT_FLOAT_EQ(out[63], 0.7f);
+        EXPECT_FLOAT_EQ(out[64], -1.0f);
+    }
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ AlgoProcessData& EngineTest::burst(int n, std::vector<Entry> extra, bool front, 
     frames_ = blurlesstest::texturedFrames(n, kW, kH, false, 1);
     std::vector<blurlesstest::FrameSpec> specs;
     for (const Pixels& p : frames_) specs.push_back({p, 1, 0, {}});
-    std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
+    std::vector<Entry> common;
+    if (!sensor_.empty()) common.push_back(blurlesstest::sensorName(sensor_));
     common.insert(common.end(), extra.begin(), extra.end());
     burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, std::move(common), front);
     burst_->pd().cameraId = front ? 1 : 0;

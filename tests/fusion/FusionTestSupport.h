@@ -61,7 +61,8 @@ protected:
     // Runs the engine's unregister before the ownership check.
     virtual void unload() = 0;
 
-    // n textured frames (frame 1 blurred) of the given format, sensor sensor_, camera 1 when front.
+    // n textured frames (frame 1 blurred) of the given format, sensor sensor_ (empty: no sensor name
+    // tag), camera 1 when front.
     AlgoProcessData& burst(int n, std::vector<Entry> extra = isoEntries(), bool front = false, uint32_t format = 17);
 
     StandinRoot root_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -138,6 +139,33 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     }
 }
 
+// Without a request or without the library object the run stops at once: -1 and the one line.
+TEST(HybridRawCaptureV1, NoRequestOrNoObjectEndsTheRunAtOnce) {
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "no request" : "no object");
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            if (registered) {
+                s.params().setValue("total_memory", "10000000001");
+                android::hybridRawRegisterItf(&s.request());
+            }
+            hrtest::Request r(2, 64, 48);
+            android::AlgoProcessData* data = registered ? nullptr : r.get();
+            char line[128];
+            std::snprintf(line, sizeof(line), "param: %p, gHybridRawObj: %p; param is NULL return",
+                          static_cast<void*>(data), static_cast<void*>(android::hybridraw1::gHybridRawObj));
+            s.note("ret " + std::to_string(android::hybridRawProcessItf(data)));
+            s.note(std::to_string(s.logged(line, ANDROID_LOG_ERROR)) + " x refusal");
+            s.note(r->dizInputBuff[0].imageBuffer != nullptr && r->dizInputBuff[1].imageBuffer != nullptr
+                       ? "frames held"
+                       : "frames gone");
+            if (registered) android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret -1", "1 x refusal", "frames held"}));
+    }
+}
+
 // The second pass alone on frame 0 (NV21 of 64 x 48, luma 100) into the 32 x 24 crop; every
 // failure keeps frame 0 as it was, unlocked, and gives back the output.
 TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
@@ -147,6 +175,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         const char* cropWidth;
         std::function<void()> fault;
         std::vector<std::string> expected;
+        bool inLine = true;  // frame 0 locked: its format and data address logged
     };
     const std::vector<std::string> kept = {"ret -1", "slot0 17 64x48 uniform Y=100", "locks 0", "buffers 1",
                                            "lock errors 0"};
@@ -156,9 +185,9 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
           "locks 0", "buffers 1", "lock errors 0"}},
         // The image record comes from the host's tracked native memory: refused, nothing runs.
         {"image record refused", DIZ_FMT_NV21, "32", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
-         kept},
-        {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}},
-        {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept},
+         kept, false},
+        {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}, false},
+        {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept, false},
         {"frame 0 not preparable", DIZ_FMT_RGBA_8888, "32", nullptr,
          {"ret 1", "slot0 1 64x48 uniform Y=100", "locks 0", "buffers 1", "lock errors 0"}},
         {"zero crop", DIZ_FMT_NV21, "0", nullptr, kept},
@@ -185,8 +214,15 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                 }
                 r.params().setValue("crop_width", row.cropWidth);
                 r.params().set<int>("crop_height", 24);
+                // A frame that cannot be prepared has no data address to show: its format only.
+                char inLine[96];
+                std::snprintf(inLine, sizeof(inLine), "pass2 in frame: format: %d, ptr: ", int(row.format));
+                if (row.format == DIZ_FMT_NV21)
+                    std::snprintf(inLine, sizeof(inLine), "pass2 in frame: format: %d, ptr: %p", int(row.format),
+                                  static_cast<void*>(DizHostBuffers::planeRow(r->dizInputBuff[0].imageBuffer, 0, 0)));
                 if (row.fault) row.fault();
                 s.note("ret " + std::to_string(android::hybridRawPostProcess(r.get())));
+                const size_t inLines = s.logged(inLine);
                 void* b = r->dizInputBuff[0].imageBuffer;
                 s.note("slot0 " + hrtest::slotText(b));
                 for (const std::string& l : hrtest::journalLines({"second pass", "pass2 handles"})) s.note(l);
@@ -194,10 +230,13 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
+                if (inLines > 0) s.note(std::to_string(inLines) + " x in frame line");
             }
             android::hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, row.expected);
+        std::vector<std::string> expected = row.expected;
+        if (row.inLine) expected.push_back("1 x in frame line");
+        EXPECT_EQ(lines, expected);
     }
 }
 

@@ -478,6 +478,24 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
                           "final cropRegion: [16, 8, 56, 36], width:40, height:28, index:1, baseIndex:0, picture:IMG_7 "),
                   1u);
     }
+    // The reference library's crop scaled by frame i's width over the base frame's (4008 / 2672 =
+    // 1.5), each value truncated.
+    {
+        LogMasksOn masks;
+        Staged s(2, 4008, 3000);
+        void*& base = s.r->dizInputBuff[0].imageBuffer;
+        DIZMemTrace::HardwareBuff::release(base);
+        DIZMemTrace::HardwareBuff::allocate(2672, 2000, DIZ_FMT_RAW16, &base, 0, __FILE__, __LINE__);
+        s.r->capMode = static_cast<DIZCapMode>(1);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        s.r.params().setValue("ref_frame_crop_info", "[11, 7, 31, 21]");
+        LogCapture log;
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 1, 0), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Overwrite cropRect by RefLib output: [11 7 31 21] scale:1.500000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ajustCropInfo: [16 10 46 31]"), 1u);
+    }
     EXPECT_EQ(hybridrawUpdateCropRegion(nullptr, 0, 0), -1);
 }
 

@@ -19,6 +19,7 @@
 
 #include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
@@ -169,6 +170,29 @@ TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
     EXPECT_EQ(tavroSegmentProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentPreProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentGetInfoFunc(&info), -1);
+}
+
+// The host's estimate block replaces the defaults at init; without it 100 ms and 500 MB stay.
+TEST_F(Segment, EstimatesComeFromTheJsonBlock) {
+    struct Case {
+        std::vector<int32_t> block;  // empty: no key
+        int32_t time, memory;
+        size_t lines;  // the estimate line
+    };
+    for (const Case& c : {Case{{250, 640}, 250, 640, 1}, Case{{}, 100, 500, 0}}) {
+        SCOPED_TRACE(c.block.size());
+        if (!c.block.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.segment", c.block);
+        logs.take();
+        Request r;
+        ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+        EXPECT_EQ(linesAt(logs.take(), "INFO", "estimateTime: 250, runTimeMemSize: 640"), c.lines);
+        AlgoInfoData info;
+        EXPECT_EQ(tavroSegmentGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, c.time);
+        EXPECT_EQ(info.runTimeMemSize, c.memory);
+        EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.segment");
+    }
 }
 
 // Each entry of the node refuses a null request with 22 and one error line, the init state kept.

@@ -217,6 +217,20 @@ TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
     EXPECT_EQ(log_.count("alloc output buffer 64x48 failed, frames kept"), 1u);
 }
 
+// A frame without the sensor name tag gets the error line; the run goes on.
+TEST_F(SuperphotoV2, AMissingSensorNameIsLogged) {
+    for (const char* sensor : {"IMX_FUS", ""}) {
+        SCOPED_TRACE(sensor);
+        sensor_ = sensor;
+        AlgoProcessData& pd = request(2, isoEntries());
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        log_.clear();
+        EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+        EXPECT_EQ(log_.count("()  sensorName vendorTAG is null "), *sensor == '\0' ? 1u : 0u);
+        unload();
+    }
+}
+
 TEST_F(SuperphotoV2, BindingAndRequestRefusals) {
     AlgoProcessData& pd = request(2, isoEntries());
     EXPECT_EQ(android::superphotoRegisterV2(nullptr), -1);
