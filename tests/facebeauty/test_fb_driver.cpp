@@ -447,4 +447,34 @@ TEST(FbLipColour, GreyLipsAndNullArguments) {
     EXPECT_EQ(android::printDebugInfo(planes, nullptr), -22);
 }
 
+// Each sample is halfway between the two landmarks of its pair: one bright luma pixel at the
+// midpoint of (202, 220) moves the mean of the twelve samples.
+TEST(FbLipColour, SamplesAreMidpointsOfTheirPairs) {
+    const int width = 64, height = 40, stride = 72;
+    std::vector<uint8_t> luma(stride * height, 100), chroma(stride * height / 2, 128);
+    luma[12 * stride + 25] = 220;
+    DizBufferPlanes planes;
+    planes.format = 17;
+    planes.width = width;
+    planes.height = height;
+    planes.planes[0].data = luma.data();
+    planes.planes[0].rowStride = stride;
+    planes.planes[0].scanline = height;
+    planes.planes[1].data = chroma.data();
+    planes.planes[1].rowStride = stride;
+    std::vector<FaceFfdResult> faces(1);
+    std::memset(faces.data(), 0, sizeof(FaceFfdResult));
+    for (int k = 198; k <= 250; ++k) faces[0].points[k] = {5, 7, 0, {}};
+    faces[0].points[202].x = 20;
+    faces[0].points[202].y = 10;
+    faces[0].points[220].x = 30;
+    faces[0].points[220].y = 14;
+    int hsv[3] = {-1, -1, -1};
+    ASSERT_EQ(android::calcuLipColor(planes, faces.data(), 1, hsv), 0);
+    // Y = (11 x 100 + 220) / 12 = 110, grey: value 100 x 110 / 255.
+    EXPECT_EQ(hsv[0], 0);
+    EXPECT_EQ(hsv[1], 0);
+    EXPECT_EQ(hsv[2], 43);
+}
+
 }  // namespace

@@ -204,6 +204,13 @@ TEST_F(FbPreview, StrengthsGendersAndLandmarksOfAFrame) {
         EXPECT_EQ(g_fake.landmarks[3 * 136 + 1], faces[0].points[136].y);
         EXPECT_EQ(g_fake.landmarks[3 * 137], faces[1].points[0].x);
         EXPECT_EQ(g_fake.landmarks[2], 0);
+        // One face on the next frame: the second face's row holds nothing of the last frame.
+        analyses[0].setFaceNum(1);
+        factory.process(&rec);
+        analyses[0].setFaceNum(2);
+        EXPECT_EQ(g_fake.proc.faceNum, 1);
+        EXPECT_EQ(g_fake.beauty[0][2], 20);
+        for (int slot = 0; slot < kPreviewParamSlots; ++slot) EXPECT_EQ(g_fake.beauty[1][slot], 0) << slot;
         factory.reset();
         EXPECT_EQ(g_fake.resets, 1);
         g_fake.processes = g_fake.resets = 0;

@@ -95,6 +95,10 @@ TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
                                 o.genderFaceLumaRatioThreshold, o.genderIsoThreshold};
         const float wantOther[5] = {300, 0.8f, 0.75f, 0.6f, 2400};
         for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(other[k], wantOther[k]) << k;
+        // Base levels 0 to 31: deblemish, protectTilak, depouch, ... stretchFace.
+        const float base[32] = {70, 1, 50, 40, 30, 50, 40, 30, 30, 0, 30, 30, 30, 30, 0, 0,
+                                30, 30, 0, 30, 0, 0, 0, 0, 0, 0, 30, 1, 30, 30, 30, 30};
+        for (int k = 0; k < 32; ++k) EXPECT_FLOAT_EQ(set->originFbParam[k], base[k]) << "level " << k;
         int32_t tail[3];
         std::memcpy(tail, &set->originFbParam[32], sizeof tail);
         EXPECT_EQ(tail[0], 30);

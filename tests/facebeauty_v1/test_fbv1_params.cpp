@@ -121,6 +121,36 @@ TEST_F(FbV1Params, StoredFiles) {
     EXPECT_EQ(flag, 7);
 }
 
+// A file without any top-level key: each field takes its own default, whatever it held.
+TEST_F(FbV1Params, MissingTopKeysTakeTheirDefaults) {
+    root_.writeCamera("fb_default", "{" + node("front", 30, 1) + "}");
+    struct Row {
+        const char* key;
+        int32_t FaceBeautyParamSet_t::*field;
+        int32_t fallback;
+    };
+    const Row rows[] = {
+        {"facebeauty_version_id", &FaceBeautyParamSet_t::versionId, 0},
+        {"facebeauty_platform", &FaceBeautyParamSet_t::platFormId, 0},
+        {"support_mode_param_flag", &FaceBeautyParamSet_t::supportModeParamFlag, 0},
+        {"support_video_allfeature_flag", &FaceBeautyParamSet_t::video_allfeature_flag, 0},
+        {"contour_optimize_flag", &FaceBeautyParamSet_t::contourOptiFlag, 0},
+        {"use_aiDeblemishFlag_IN", &FaceBeautyParamSet_t::useAiDeblemishFlagIN, 0},
+        {"use_eyeRetouchFlag_IN", &FaceBeautyParamSet_t::useEyeRetouchFlagIN, 0},
+        {"use_beautyBodyLib_IN", &FaceBeautyParamSet_t::useBeautyBodyLibIN, 0},
+        {"gpu_cache_frame_num", &FaceBeautyParamSet_t::gpuCacheFrameNum, 2},
+        {"ai_make_up_version", &FaceBeautyParamSet_t::aiMakeUpVersion, 0},
+        {"face_info_version", &FaceBeautyParamSet_t::faceInfoVersion, 0},
+        {"aideblemish_sdk_version", &FaceBeautyParamSet_t::aiDeblemishSDKVersion, 1},
+        {"face_info_sd_parallel", &FaceBeautyParamSet_t::faceInfoSdParallel, 0},
+        {"support_back_camera_allfeature_flag", &FaceBeautyParamSet_t::support_back_camera_allfeature_flag, 0},
+    };
+    for (const Row& r : rows) set_.*r.field = 77;
+    ASSERT_EQ(read(choice("imx", 0), &set_), 0);
+    for (const Row& r : rows) EXPECT_EQ(set_.*r.field, r.fallback) << r.key;
+    EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, 30.0f);
+}
+
 TEST_F(FbV1Params, NodeFallbacks) {
     // Rear-self falls back to the front node, a mode node that is missing or has no members to
     // commonMode; the preview read of the same file takes the same node.

@@ -2,9 +2,14 @@
 // the parallel skin thread, against the stand-in SDK and body-detection libraries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
 #include "face_fixture.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
@@ -43,7 +48,7 @@ protected:
         return std::make_unique<FaceInfoFactory>(&p);
     }
 
-    void run(FaceInfoFactory& f, int32_t detectExMode = -1) {
+    void run(FaceInfoFactory& f, int32_t detectExMode = -1, int32_t drawRectFlag = 0) {
         capture = {};
         capture.width = frame.width;
         capture.height = frame.height;
@@ -64,6 +69,7 @@ protected:
         info.orientation = &orientation;
         debug = {};
         debug.detectExMode = detectExMode;
+        debug.drawRectFlag = drawRectFlag;
         f.doProcess(&info, &capture, &debug);
     }
 
@@ -165,9 +171,20 @@ TEST_F(FaceEngine, NewDetectorModesPreviewFacesAndGroupPhoto) {
     };
     const Row modes[] = {{-1, 1}, {3, 1}, {100, 1}, {0, 0}, {1, 1}, {2, 2}};
     auto f = factory(18);
+    // The line as the detector logs it, after its "[function][line]" head.
+    char text[128];
+    std::snprintf(text, sizeof text, "]: mPreFaceNum: 1, mPreFaceArray:%p \n", static_cast<void*>(preFaces));
+    const std::string preLine(text);
+    auto isPreLine = [&preLine](const LogLine& l) {
+        return l.text.size() > preLine.size() &&
+               l.text.compare(l.text.size() - preLine.size(), preLine.size(), preLine) == 0;
+    };
     for (const Row& m : modes) {
         standin_journal_clear(kSdk);
+        LogCapture log;
         run(*f, m.debugMode);
+        const auto lines = log.take();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isPreLine), 1);
         const auto sdk = journal(kSdk);
         EXPECT_EQ(countContaining(sdk, "cv_face_detect_ex_set_mode(ptr, " + std::to_string(m.mode) + ")"), 1)
             << m.debugMode;
@@ -185,6 +202,21 @@ TEST_F(FaceEngine, NewDetectorModesPreviewFacesAndGroupPhoto) {
     EXPECT_EQ(countContaining(sdk, "cv_face_create_detector: config 1152"), 1);
     EXPECT_EQ(countContaining(sdk, "setting 30, min face 2,"), 1);
     EXPECT_EQ(countContaining(sdk, "preview 0"), 1);
+}
+
+// The rectangle and point overlay belongs to the attribute stage: a strategy without one leaves
+// the frame as it came.
+TEST_F(FaceEngine, OverlaysOnlyWithTheAttributeStage) {
+    bind(2);
+    const std::vector<uint8_t> pristine = frame.data;
+    for (const auto& r : {std::pair<int, bool>{1, false}, {3, true}, {26, true}}) {
+        SCOPED_TRACE(r.first);
+        frame.data = pristine;
+        auto f = factory(r.first);
+        run(*f, -1, 1);
+        ASSERT_EQ(f->getFaceNum(), 2);
+        EXPECT_EQ(frame.data != pristine, r.second);
+    }
 }
 
 TEST_F(FaceEngine, GalleryInitIsSynchronousAndEarlyDestructionJoins) {

@@ -276,17 +276,20 @@ TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {
 }
 
 TEST_F(FaceRectifyV1, LibraryWithoutAnEntryIsGivenBack) {
-    for (const char* entry : {"FDC_APIGetVersion", "FDC_APISET_ParamSet", "FDC_APIUninit"}) {
+    // An empty entry: no library file at all.
+    for (const char* entry : {"", "FDC_APIGetVersion", "FDC_APISET_ParamSet", "FDC_APIUninit"}) {
         SCOPED_TRACE(entry);
         std::string variant = std::string("fdc-v1-without-") + entry;
-        variant.erase(variant.find("FDC_API"), 7);
+        if (*entry != '\0') variant.erase(variant.find("FDC_API"), 7);
         if (variant.find("SET_") != std::string::npos) variant.replace(variant.find("SET_"), 4, "set-");
         for (char& c : variant) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         StandinRoot own;
-        useRoot(own, "libFaceDistortionCorrection.so", variant.c_str());
+        useRoot(own, "libFaceDistortionCorrection.so", *entry != '\0' ? variant.c_str() : nullptr);
         LogCapture log;
         EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), -1);
-        EXPECT_TRUE(standintest::logged(log, std::string("faceRectifyLoadLib dlsym ") + entry + " failed"));
+        const std::string line = *entry != '\0' ? std::string("faceRectifyLoadLib dlsym ") + entry + " failed "
+                                                 : std::string("faceRectifyLoadLib dlopen failed ");
+        EXPECT_TRUE(standintest::logged(log, line)) << line;
         EXPECT_EQ(android::gFaceRectifyLibHandle, nullptr) << "the half-bound record is given back";
         EXPECT_FALSE(android::faceRectifyInitPending());
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
