@@ -82,8 +82,13 @@ TEST_P(AdjustFrame, KeepsTheFirstAndTheLateFrames) {
     const std::string evBefore = params().getValue("input_ev_list:");
     params().set<int>("capture_mfnr_num", c.mfnr);
     params().set<int>("capture_feature_type", c.featureType);
+    log.take();
 
     EXPECT_EQ(adjustFrame(request.get()), 0);
+    // Every exit, the early ones too, closes with "X".
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "X"), 1u);
     EXPECT_EQ(slotOrder(), c.order);
     EXPECT_EQ(params().getValue("input_ev_list:"), c.evText.empty() ? evBefore : c.evText);
     EXPECT_EQ(params().hasValue("ref_frame_index"), c.refWritten);

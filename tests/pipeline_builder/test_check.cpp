@@ -1,6 +1,7 @@
 // Pipeline checks: play-through of stage, step and data dependencies.
 #include <android/log.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -87,6 +88,15 @@ TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
     auto ls = lines();
     EXPECT_TRUE(has(ls, "found: faceinfo_process_PT_0", ANDROID_LOG_DEBUG));
     EXPECT_TRUE(has(ls, "mExecutedAlgoUnitName faceinfo_process_PT_0"));
+
+    // A missing step dependency prints the steps taken so far (the stage's own passed step), and
+    // the closing printout shows it again.
+    Stages failing{stage("S", {}, {step(1029), step(1020, ALGO_FUNC_PROCESS, 30)})};
+    EXPECT_FALSE(builder.checkPipelineInfo(req.get(), &failing, &state));
+    ls = lines();
+    EXPECT_EQ(std::count_if(ls.begin(), ls.end(),
+                            [](const Line& l) { return l.msg == "mExecutedAlgoUnitName hdr_process_PT_0"; }),
+              2);
 }
 
 TEST_F(BuilderTest, CheckLabelsStepsWithTheirRowNames) {
