@@ -4,14 +4,13 @@
 // failures.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "DirFiles.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/qcom/md/VimoFusionMultiframeDenoise.h"
@@ -271,12 +270,7 @@ TEST_F(FusionMd, InputDumpsAreNamedByTheLumaStrideAndScanlines) {
     int base = 2;
     run(pd, base);
     dizandroid::setProperty("persist.camera.swmf.debug", "");
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
-    }
+    const std::vector<std::string> names = testutil::dirFiles(dir);
     for (int i = 0; i < 3; ++i) {
         const std::string want = "IMG_19000100000000_group" + std::to_string(pd.frameIndex) + "_80x60_in" +
                                  std::to_string(i) + "ISO800.NV21";
