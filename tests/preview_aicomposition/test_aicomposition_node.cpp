@@ -3,7 +3,11 @@
 // hand-back by exchange; the face list and the body smoothing it composes on.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
+#include "NodeTestRoot.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -233,6 +238,39 @@ TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
         EXPECT_EQ(f.luma(184, 124, true), c.window) << "composition rectangle (187, 126) snapped to 4";
         stream.stop();
     }
+}
+
+// Mode 2 also dumps the drawn frame, from its luma plane on, named by the luma stride and rows.
+TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
+    const std::string folder =
+        NodeTestRoot::get().path() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/aicomposition/";
+    auto dumps = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name).rfind("Img_", 0) == 0) names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    };
+    for (const std::string& n : dumps()) ::remove((folder + n).c_str());
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ai.composition.debug.mode", "2");
+    ASSERT_NE(start(), nullptr);
+    Frame f(1);
+    f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_EQ(run(f), "154,187,354,453");
+    const std::vector<std::string> names = dumps();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].size(), std::string("Img_20270101112233_640x480_input.yuv").size()) << names[0];
+    EXPECT_NE(names[0].find("_640x480_input.yuv"), std::string::npos) << names[0];
+    std::ifstream in(folder + names[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 640u * 480u);
+    EXPECT_EQ(uint8_t(bytes[0]), 20);
+    EXPECT_EQ(uint8_t(bytes[124 * 640 + 184]), 255) << "the composition rectangle";
+    EXPECT_EQ(uint8_t(bytes[124 * 640 + 184]), f.luma(184, 124, true));
+    ::remove((folder + names[0]).c_str());
 }
 
 TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {

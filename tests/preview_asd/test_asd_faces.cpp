@@ -157,7 +157,10 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
             run(*f0);
             for (int i = 1; i <= 3; ++i) {
                 auto f = frame(i, grey);
-                f->addInput(DIZ_FMT_NV21, 40, 24, 18, {}, 48, 30);
+                // A wider chroma stride: the library gets the luma stride.
+                DizHostBufferSpec sub = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 40, 24, 48, 30);
+                sub.chromaRowStride = 56;
+                f->addInput(sub, 18);
                 run(*f);
                 if (usable) EXPECT_EQ(probe().subResult().curr_scnRes.clsOut[0].cls, 15);
             }

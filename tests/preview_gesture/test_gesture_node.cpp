@@ -175,7 +175,11 @@ TEST_F(GestureNode, LowLightThinning) {
         }
     }
     auto noLux = frame(1, discs({}));
+    log.take();
     EXPECT_FALSE(node->getEnable(&noLux->data));  // no lux tag: 0, below the threshold
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get meta com.qti.chi.statsaec.AecLux is null"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get luxIdx: 0, isSkipFrame: 1"), 1u);
 }
 
 TEST_F(GestureNode, ConfiguredLuxThresholdReplacesTheDefault) {

@@ -61,6 +61,31 @@ TEST_F(NightVisionTest, DarkFramesRunNightVisionThenDehaze) {
     }
 }
 
+// A dark frame whose buffer cannot be locked is still handed on once, as every other frame, with
+// flag 0, and no library sees it.
+TEST_F(NightVisionTest, AFrameThatCannotBeLockedIsHandedOnUntouched) {
+    ASSERT_NE(start(), nullptr);
+    standin_journal_clear(kNvLib);
+    standin_journal_clear(kDhLib);
+    auto f = frame(3, 400.0f);
+    log.take();
+    DizHostBuffers::failNthLock(1);
+    const auto r = stream.driver->runFrame(&f->data);
+    DizHostBuffers::failNthLock(0);
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(r.deliveries, 1);
+    std::vector<std::string> handOvers;  // the host's line of each hand-over
+    for (const LogLine& l : log.take())
+        if (l.text.find("deliverBuffer: frame 3 node ") != std::string::npos) handOvers.push_back(l.text);
+    ASSERT_EQ(handOvers.size(), 1u);
+    EXPECT_EQ(handOvers[0].substr(handOvers[0].size() - 7), " flag 0") << handOvers[0];
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvProcessFrame("), 0u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "dhProcessFrame("), 0u);
+    EXPECT_EQ(lumaAt(*f, 0, 0), 50);
+    EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    stream.stop();
+}
+
 TEST_F(NightVisionTest, InitAndUninitReachBothLibrariesOnce) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

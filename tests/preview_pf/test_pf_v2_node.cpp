@@ -186,6 +186,7 @@ TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
     start();
     auto make = [] { return v2Frame(5, 0); };
     EXPECT_GE(untilReady(make), 0);
+    EXPECT_TRUE(v2()->initialised());
 }
 
 TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {

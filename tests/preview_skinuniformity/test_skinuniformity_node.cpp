@@ -190,7 +190,10 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     const auto r = stream.driver->runFrame(&f->data);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
-    EXPECT_EQ(linesAt(log.take(), "INFO", kProcessTime, false), 1u);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", kProcessTime, false), 1u);
+    // The luma plane's stride and rows (the chroma plane has half the rows).
+    EXPECT_EQ(NodeLogSwitch::count(lines, "imageType: 1, width: 32, height: 16,stride: 48, scanline: 16, yBuffer: "), 1u);
     // Lux 250 and 5000 K: cell (1, 2) of the gender tables; NV21 pairs are V, U.
     EXPECT_EQ(journalCount("process type 1 32x16 faces 1 cct 5000 lux 250 target 6 22 range 38 54 limit 70 86 "
                            "orientation 90 p198 77 dump 0"),
