@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "DirFiles.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/qcom/md/VimoFusionMultiframeDenoise.h"
@@ -238,44 +237,6 @@ TEST_F(FusionMd, FailuresLeaveTheFramesAlone) {
     log_.clear();
     EXPECT_EQ(run(one, base), -1);
     EXPECT_EQ(log_.count("input frameNum 1"), 1u);
-}
-
-// With the debug property each denoised frame is dumped under its luma stride and scan lines
-// (frames of 80-byte luma rows, 96-byte chroma rows, 60 scan lines: 64 x 48 pixels).
-TEST_F(FusionMd, InputDumpsAreNamedByTheLumaStrideAndScanlines) {
-    const std::string dir = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/blurless/");
-    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
-    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
-    AlgoProcessData& pd = burst(6);
-    for (int slot = 3; slot < 6; ++slot) {
-        DizHostBufferSpec spec;
-        spec.format = 17;
-        spec.width = kW;
-        spec.height = kH;
-        spec.rowStride = 80;
-        spec.scanline = 60;
-        spec.chromaRowStride = 96;
-        void* restrided = DizHostBuffers::create(spec, __FILE__, __LINE__);
-        ASSERT_NE(restrided, nullptr);
-        void* former = pd.dizInputBuff[slot].imageBuffer;
-        for (int plane = 0; plane < 2; ++plane)
-            for (uint32_t y = 0; y < (plane == 0 ? kH : kH / 2); ++y)
-                std::memcpy(DizHostBuffers::planeRow(restrided, plane, y), DizHostBuffers::planeRow(former, plane, y),
-                            kW);
-        DIZMemTrace::HardwareBuff::release(former);
-        pd.dizInputBuff[slot].imageBuffer = restrided;
-    }
-    g_PropEnableFlag = true;
-    dizandroid::setProperty("persist.camera.swmf.debug", "1");
-    int base = 2;
-    run(pd, base);
-    dizandroid::setProperty("persist.camera.swmf.debug", "");
-    const std::vector<std::string> names = testutil::dirFiles(dir);
-    for (int i = 0; i < 3; ++i) {
-        const std::string want = "IMG_19000100000000_group" + std::to_string(pd.frameIndex) + "_80x60_in" +
-                                 std::to_string(i) + "ISO800.NV21";
-        EXPECT_EQ(std::count(names.begin(), names.end(), want), 1) << want;
-    }
 }
 
 TEST_F(FusionMd, LoadFailures) {

@@ -345,6 +345,7 @@ int dualCameraBlurlessProcess(AlgoProcessData* data, std::vector<DizBufferPlanes
         if (dump) {
             char tag[64];
             std::snprintf(tag, sizeof(tag), "in%dISO%d", i, p.iso_value);
+            // Named by the luma plane's sizes; the library takes one stride for both planes.
             blurless_dump(data, dateTime, v.planes[0].data, planeBytes(v.planes[0]), v.planes[1].data, planeBytes(v.planes[1]),
                           static_cast<int>(v.planes[0].rowStride), static_cast<int>(v.planes[0].scanline), tag);
         }
