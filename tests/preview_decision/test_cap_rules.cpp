@@ -335,15 +335,37 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(bracket(), r.want.bracket) << r.lux << " " << r.thermal;
         EXPECT_EQ(md.superNight.superNightNormal, r.normal) << r.lux << " " << r.thermal;
     }
-    // The debug night plan 2 writes the frame count by name.
-    SetUp();
-    g_PropEnableFlag = true;
-    dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "2");
-    DizCapModeRearNormal rule;
-    rule.superNightConfigDecision(md);
-    EXPECT_EQ(type(), 9);
-    EXPECT_EQ(md.finalResult.multiFrameCount, 9);
-    EXPECT_EQ(md.finalResult.metaIndex, 9);
+    // The debug night plans: 2 writes the frame count by name; 1 is the hand-held plan, faces
+    // choosing its type and night scene.
+    struct PlanRow {
+        const char* plan;
+        int faces;
+        int type, scene, metaIndex, frameMode, nightScene, frames;  // frames -1: not checked
+    } const plans[] = {
+        {"2", 0, 9, 15, 9, 7, 1, 9},
+        {"1", 0, 10, 15, 2, 2, 2, -1},
+        {"1", 2, 11, 15, 2, 2, 3, -1},
+    };
+    for (const PlanRow& r : plans) {
+        SCOPED_TRACE(std::string("plan ") + r.plan + " faces " + std::to_string(r.faces));
+        SetUp();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", r.plan);
+        pm().faceCnt = r.faces;
+        md.superNight.superNightLowLightHdr = 1;
+        md.superNight.superNightNormal = 1;
+        DizCapModeRearNormal rule;
+        rule.superNightConfigDecision(md);
+        EXPECT_EQ(type(), r.type);
+        EXPECT_EQ(scene(), r.scene);
+        EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex);
+        EXPECT_EQ(md.superNight.superNightFrameMode, r.frameMode);
+        EXPECT_EQ(md.superNight.superNightMode, 1);
+        EXPECT_EQ(md.superNight.superNightScene, r.nightScene);
+        EXPECT_EQ(md.superNight.superNightLowLightHdr, 0);
+        EXPECT_EQ(md.superNight.superNightNormal, 0);
+        if (r.frames >= 0) EXPECT_EQ(md.finalResult.multiFrameCount, r.frames);
+    }
 }
 
 // The default sensor mode of the SAT capture mode goes to the list entry of the current pipeline,
