@@ -563,6 +563,48 @@ TEST_F(CapRules, CaptureRemap) {
     }
 }
 
+// The HR plans run the remap first: a remapped capture keeps the remap's result and logs no plan
+// line; otherwise the plan's own type in scene 39.
+TEST_F(CapRules, HrPlansTakeTheRemapFirst) {
+    using Decide = void (DizCapMode::*)(DizMetadataDecision&);
+    struct Row {
+        const char* what;
+        Decide decide;
+        int thermal, burst, platform;
+        int remapped, cause, scene, type;
+        const char* line;
+    } const rows[] = {
+        {"binning, thermal 3: the plan", &DizCapMode::hrModeDecision, 3, 20, 1, 0, 0, 39, 51, "hr binning mode"},
+        {"binning, thermal 10, 6 bursts: MFNR", &DizCapMode::hrModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
+        {"izoom, thermal 3: the plan", &DizCapMode::hrIZoomModeDecision, 3, 20, 1, 0, 0, 39, 52, "hr izoom mode"},
+        {"izoom, thermal 10, 6 bursts: MFNR", &DizCapMode::hrIZoomModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        resetDizPreviewStatics();
+        android::setPlatform(r.platform);
+        frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        frameParams.setValue("total_memory", "8000000000");
+        DizPreviewDecision::sBurstCaptureNums.store(r.burst);
+        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
+        LogCapture cap;  // SetUp's capture is replaced, which resets the logger
+        DizCapMode rule;
+        (rule.*r.decide)(md);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(md.remapping.isRemapped, r.remapped);
+        EXPECT_EQ(md.remapping.remapCause, r.cause);
+        EXPECT_EQ(scene(), r.scene);
+        EXPECT_EQ(type(), r.type);
+        if (r.line != nullptr) {
+            EXPECT_EQ(md.remapping.remapType, r.type);
+            EXPECT_EQ(linesAt(lines, "INFO", r.line), 1u);
+        } else {
+            EXPECT_EQ(linesAt(lines, "INFO", "hr binning mode") + linesAt(lines, "INFO", "hr izoom mode"), 0u);
+        }
+    }
+}
+
 // The two thermal levels of the remap come from the host's global value as soon as the decision
 // is initialised, also while no frame has named a sensor.
 TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
