@@ -335,15 +335,37 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(bracket(), r.want.bracket) << r.lux << " " << r.thermal;
         EXPECT_EQ(md.superNight.superNightNormal, r.normal) << r.lux << " " << r.thermal;
     }
-    // The debug night plan 2 writes the frame count by name.
-    SetUp();
-    g_PropEnableFlag = true;
-    dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "2");
-    DizCapModeRearNormal rule;
-    rule.superNightConfigDecision(md);
-    EXPECT_EQ(type(), 9);
-    EXPECT_EQ(md.finalResult.multiFrameCount, 9);
-    EXPECT_EQ(md.finalResult.metaIndex, 9);
+    // The debug night plans: 2 writes the frame count by name; 1 is the hand-held plan, faces
+    // choosing its type and night scene.
+    struct PlanRow {
+        const char* plan;
+        int faces;
+        int type, scene, metaIndex, frameMode, nightScene, frames;  // frames -1: not checked
+    } const plans[] = {
+        {"2", 0, 9, 15, 9, 7, 1, 9},
+        {"1", 0, 10, 15, 2, 2, 2, -1},
+        {"1", 2, 11, 15, 2, 2, 3, -1},
+    };
+    for (const PlanRow& r : plans) {
+        SCOPED_TRACE(std::string("plan ") + r.plan + " faces " + std::to_string(r.faces));
+        SetUp();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", r.plan);
+        pm().faceCnt = r.faces;
+        md.superNight.superNightLowLightHdr = 1;
+        md.superNight.superNightNormal = 1;
+        DizCapModeRearNormal rule;
+        rule.superNightConfigDecision(md);
+        EXPECT_EQ(type(), r.type);
+        EXPECT_EQ(scene(), r.scene);
+        EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex);
+        EXPECT_EQ(md.superNight.superNightFrameMode, r.frameMode);
+        EXPECT_EQ(md.superNight.superNightMode, 1);
+        EXPECT_EQ(md.superNight.superNightScene, r.nightScene);
+        EXPECT_EQ(md.superNight.superNightLowLightHdr, 0);
+        EXPECT_EQ(md.superNight.superNightNormal, 0);
+        if (r.frames >= 0) EXPECT_EQ(md.finalResult.multiFrameCount, r.frames);
+    }
 }
 
 // The default sensor mode of the SAT capture mode goes to the list entry of the current pipeline,
@@ -538,6 +560,48 @@ TEST_F(CapRules, CaptureRemap) {
         ASSERT_EQ(md.remapping.isRemapped, 1);
         for (int i = 0; i < static_cast<int>(std::size(tr().sensorModeList)); ++i)
             EXPECT_EQ(tr().sensorModeList[i], i == pipelineIndex && i <= 4 ? 2 : 3) << pipelineIndex << " entry " << i;
+    }
+}
+
+// The HR plans run the remap first: a remapped capture keeps the remap's result and logs no plan
+// line; otherwise the plan's own type in scene 39.
+TEST_F(CapRules, HrPlansTakeTheRemapFirst) {
+    using Decide = void (DizCapMode::*)(DizMetadataDecision&);
+    struct Row {
+        const char* what;
+        Decide decide;
+        int thermal, burst, platform;
+        int remapped, cause, scene, type;
+        const char* line;
+    } const rows[] = {
+        {"binning, thermal 3: the plan", &DizCapMode::hrModeDecision, 3, 20, 1, 0, 0, 39, 51, "hr binning mode"},
+        {"binning, thermal 10, 6 bursts: MFNR", &DizCapMode::hrModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
+        {"izoom, thermal 3: the plan", &DizCapMode::hrIZoomModeDecision, 3, 20, 1, 0, 0, 39, 52, "hr izoom mode"},
+        {"izoom, thermal 10, 6 bursts: MFNR", &DizCapMode::hrIZoomModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        resetDizPreviewStatics();
+        android::setPlatform(r.platform);
+        frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        frameParams.setValue("total_memory", "8000000000");
+        DizPreviewDecision::sBurstCaptureNums.store(r.burst);
+        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
+        LogCapture cap;  // SetUp's capture is replaced, which resets the logger
+        DizCapMode rule;
+        (rule.*r.decide)(md);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(md.remapping.isRemapped, r.remapped);
+        EXPECT_EQ(md.remapping.remapCause, r.cause);
+        EXPECT_EQ(scene(), r.scene);
+        EXPECT_EQ(type(), r.type);
+        if (r.line != nullptr) {
+            EXPECT_EQ(md.remapping.remapType, r.type);
+            EXPECT_EQ(linesAt(lines, "INFO", r.line), 1u);
+        } else {
+            EXPECT_EQ(linesAt(lines, "INFO", "hr binning mode") + linesAt(lines, "INFO", "hr izoom mode"), 0u);
+        }
     }
 }
 

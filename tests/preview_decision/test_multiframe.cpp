@@ -332,6 +332,14 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.nightEVMinus = -8.0f;
          },
          {0, -4, 0, -8, 0}, -99},
+        {"bokeh low-light HDR, narrow dynamic range: the forced list", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 13;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.isHDRmode = 2;
+             m.parserMetadata.nightEVMinus = -5.0f;
+         },
+         {0, -3, 0, -6, 0}, -99},
         {"low-light HDR with ADRC", hdr,
          [](DizMetadataDecision& m) {
              gDizPd.tuning.sEnableLlHdrAdrc = 1;

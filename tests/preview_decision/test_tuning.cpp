@@ -148,6 +148,7 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
     DIZJsonParser::setJsonFloats("TURBORAW_SUB_LOW_EXP_EV_THRESH", {-27.5f}, "IMX766");
     DIZJsonParser::setJsonInts("MD_HDR_PARSE", {1, 410, 3, 6, 4, 2}, "IMX766");
     DIZJsonParser::setJsonInts("MERGE_HDR_SUPPORT", {1}, "IMX766");
+    DIZJsonParser::setJsonInts("LOWLIGHT_BYPASSHDR_ISO", {4500}, "IMX766");
     makeDecision(0);
     log->take();
     frameOf("IMX766");
@@ -160,6 +161,7 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
         {"DEBUG", "sTurboRawSubLowExpEVThresh is -27.500000"},
         {"DEBUG", "MD_HDR_PARSE[0,1,2,3,4,5] is [1,410,3,6,4,2]"},
         {"INFO", "MERGE_HDR_SUPPORT is 1"},
+        {"DEBUG", "LOWLIGHT_BYPASSHDR_ISO is 4500"},
         {"DEBUG", "sIsSupportMFNR is not enable"},
         {"WARN", "hdr_EV_step is not set, use default value: 6"},
         {"DEBUG", "sFwkDrcTrrigger is not set, use default:100"},

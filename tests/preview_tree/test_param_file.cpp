@@ -275,6 +275,15 @@ TEST_F(ParamFile, EnumLookupPrefersConditionsThenSections) {
         if (c.found) EXPECT_EQ(target, c.target);
         if (c.log != nullptr) EXPECT_TRUE(logged(cap, c.log));
     }
+    // Debug mode 1 logs a hit at info level.
+    cap.take();
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    int32_t target = -1;
+    EXPECT_TRUE(L::isEnumParamByKey("captureMode", h("front_normal"), target));
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(linesAt(cap.take(), "INFO",
+                      "param captureMode, rawData:" + std::to_string(h("front_normal")) + ", targetData:1"),
+              1u);
 }
 
 // The debug texts of a record's tables: six lines of name and value pairs (floats as a stream

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +23,7 @@
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
 #include "DIZTunelo.h"
+#include "TimeCostStatistics.h"
 #include "ProcessTempDir.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -402,6 +404,49 @@ TEST_F(TreeFlow, SensorNameIsCutAt32Bytes) {
         ++misses;
     }
     EXPECT_EQ(misses, 1);
+}
+
+// Debug modes 3 and 4 time a frame and advance the cost statistics; mode 4 also times each
+// condition node, from the node's own start.
+TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    ASSERT_NE(rig.decision->mTimeCost, nullptr);
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        LogMasksOn masks;
+        LogCapture cap;
+        const unsigned long long frames = rig.decision->mTimeCost->mProcCnt;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        const unsigned long long before = TimeCostStatistics::getTimeMicro();
+        rig.frame(defaultScene());
+        const unsigned long long window = TimeCostStatistics::getTimeMicro() - before;
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        EXPECT_EQ(rig.decision->mTimeCost->mProcCnt, frames + 1);
+        int frameLines = 0;
+        int nodeLines = 0;
+        for (const LogLine& l : cap.take()) {
+            const size_t body = l.text.find("()  [time stat]: ");
+            if (body == std::string::npos) continue;
+            const char* text = l.text.c_str() + body + 4;
+            unsigned long long us = 0;
+            int type = -1;
+            char word[16] = {};
+            if (std::strstr(text, ", initParams:") != nullptr) {
+                ++frameLines;
+            } else if (std::sscanf(text, "[time stat]: %llu us %d %15s", &us, &type, word) == 3 &&
+                       std::strcmp(word, "operation") == 0) {
+                ++nodeLines;
+                EXPECT_LE(us, window) << l.text;
+            }
+        }
+        EXPECT_EQ(frameLines, 1);
+        if (mode == 4) {
+            EXPECT_GT(nodeLines, 0);
+        } else {
+            EXPECT_EQ(nodeLines, 0);
+        }
+    }
 }
 
 // The base decision's HDR icon hold (up to 5 in front normal capture) and the fusion sensor mask
