@@ -409,6 +409,22 @@ TEST_F(AiCompositionRules, RectangleHistoryCountsToFive) {
     }
 }
 
+// The subject's orientation is the first entry's JPEG orientation; without the tag it is 0.
+TEST_F(AiCompositionRules, SubjectOrientationFromTheFirstEntry) {
+    APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const bool tagged : {true, false}) {
+        Frame f(0, 640, 480);
+        if (tagged) f.orientation(270);
+        SingleSubject s;
+        s.orientation = 90;
+        node.getJpegOrientation(f.data(), &s);
+        EXPECT_EQ(s.orientation, tagged ? 270 : 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "ANDROID_JPEG_ORIENTATION is NULL!"), tagged ? 0u : 1u);
+    }
+}
+
 // A fresh detector starts without motion evidence: its first call, against the zero record
 // (dt 33 ms), reports motion only above 30 pixels per second.
 TEST_F(AiCompositionRules, FirstMotionThresholdIsThirtyPixelsPerSecond) {

@@ -13,6 +13,7 @@ TEST_F(AsdFixture, DefaultsWithoutJsonParameters) {
     EXPECT_EQ(p.hdrFilter(), 1);
     EXPECT_EQ(p.skipResultCnt(), 16);
     EXPECT_TRUE(p.portraitFilter());
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get defalut value m_portraitFilterEnable: true"), 1u);
     EXPECT_FALSE(p.supportUninit());
     EXPECT_EQ(p.interval(), 1);
     const ASDFileStatics s = android::asdFileStatics();

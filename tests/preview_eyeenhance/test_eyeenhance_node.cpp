@@ -1,6 +1,6 @@
 // The preview eye enhance node: the faces of the frame's records reach the library in place, at
 // most four; frames without landmarks or faces pass delivered; a failed initialisation is tried
-// again; the wrapper goes at doUninit.
+// again; the wrapper goes at doUninit, or with a node released without it.
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
@@ -185,6 +185,19 @@ TEST_F(EyeEnhanceNode, FailedInitialisationIsTriedAgainOnTheNextFrame) {
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle("), 2u);
     EXPECT_EQ(stream.stop(), 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
+}
+
+// A node released without doUninit still lets its library go.
+TEST_F(EyeEnhanceNode, ReleasedWithoutUninitClosesTheLibrary) {
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, 1, 1);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    EXPECT_EQ(standin_handle_count(kEe), 1);
+    stream.driver.reset();
+    android::releaseAlgoNode(stream.node);
+    stream.node = nullptr;
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
+    EXPECT_EQ(standin_handle_count(kEe), 0);
 }
 
 // The library's log level: the property while property reads are allowed, else 4.

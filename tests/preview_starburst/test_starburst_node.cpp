@@ -36,6 +36,16 @@ constexpr const char* kSbFile = "lib_tavro_starburst_preview.so";
 // One 2 x 2 light at (10, 6) on a dark frame.
 uint8_t starburstLight(int x, int y) { return (x == 10 || x == 11) && (y == 6 || y == 7) ? 250 : 20; }
 
+// The pipeline, noting the locks the frame's input buffer holds when the node hands it on.
+struct LockWatchingPipeline : android::DIZAlgoPipeline {
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        if (frame != nullptr && !frame->inputImages.empty())
+            locksAtDelivery.push_back(DizHostBuffers::lockCount(frame->inputImages[0].imageBuffer));
+        return DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::vector<int> locksAtDelivery;
+};
+
 class StarburstNode : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +89,7 @@ protected:
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
-    android::DIZAlgoPipeline pipeline;
+    LockWatchingPipeline pipeline;
     NodeStream<> stream;
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -96,9 +106,11 @@ TEST_F(StarburstNode, DrawsRaysOnlyWhenEnabledAndPublishesTheResult) {
         auto f = frame(1, c.effect);
         void* in = f->data.inputImages[0].imageBuffer;
         log.take();
+        pipeline.locksAtDelivery.clear();
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(pipeline.locksAtDelivery, std::vector<int>{0}) << "unlocked before it is handed on";
         // The frame's time, then its exit line.
         const std::vector<std::string> lines = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_STARBURST");
         ASSERT_GE(lines.size(), 2u);

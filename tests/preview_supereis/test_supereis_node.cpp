@@ -252,13 +252,21 @@ TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
         int32_t width, height;
         const char* outputSize;  // "hyperlapse_video_output_size", or null
         const char* create;      // part of the engine's creation line
+        const char* info;        // the configuration's summary line
     } const cases[] = {
-        {"preview_video_hyperlapse", 1920, 2160, nullptr, "frame=1920x2160 out=1920x2160 crop=1.2000,1.1000"},
-        {"preview_video_hyperlapse", 3840, 1080, nullptr, "frame=3840x1080 out=3840x1080 crop=1.2000,1.1000"},
-        {"preview_video_hyperlapse", 1920, 1080, "3840x2160", "frame=1920x1080 out=3840x2160 crop=1.1000,1.1000"},
-        {"preview_video_hyperlapse", 1920, 1080, "1920x1080", "frame=1920x1080 out=1920x1080 crop=1.2000,1.1000"},
-        {"preview_video_supereis", 3840, 2160, nullptr, "frame=3840x2160 out=1920x1080 crop=1.2000,1.1000"},
-        {"preview_video_supereis", 2000, 1120, nullptr, "frame=2000x1120 out=1920x1080 crop=1.2000,1.1000"},
+        // The video sections have no OIS: m_useOisSamples 0 throughout.
+        {"preview_video_hyperlapse", 1920, 2160, nullptr, "frame=1920x2160 out=1920x2160 crop=1.2000,1.1000",
+         "isvideo:1 camera0 inputW:1920 inputH:2160 outputW:1920 outputH:2160            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
+        {"preview_video_hyperlapse", 3840, 1080, nullptr, "frame=3840x1080 out=3840x1080 crop=1.2000,1.1000",
+         "isvideo:1 camera0 inputW:3840 inputH:1080 outputW:3840 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
+        {"preview_video_hyperlapse", 1920, 1080, "3840x2160", "frame=1920x1080 out=3840x2160 crop=1.1000,1.1000",
+         "isvideo:1 camera0 inputW:1920 inputH:1080 outputW:3840 outputH:2160            cropFactorH:1.100000 cropFactorV:1.100000, m_useOisSamples:0"},
+        {"preview_video_hyperlapse", 1920, 1080, "1920x1080", "frame=1920x1080 out=1920x1080 crop=1.2000,1.1000",
+         "isvideo:1 camera0 inputW:1920 inputH:1080 outputW:1920 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
+        {"preview_video_supereis", 3840, 2160, nullptr, "frame=3840x2160 out=1920x1080 crop=1.2000,1.1000",
+         "isvideo:1 camera0 inputW:3840 inputH:2160 outputW:1920 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
+        {"preview_video_supereis", 2000, 1120, nullptr, "frame=2000x1120 out=1920x1080 crop=1.2000,1.1000",
+         "isvideo:1 camera0 inputW:2000 inputH:1120 outputW:1920 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -267,9 +275,11 @@ TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
         init.data.streamGeometry[0] = c.width;
         init.data.streamGeometry[1] = c.height;
         if (c.outputSize != nullptr) init.setParam("hyperlapse_video_output_size", c.outputSize);
+        LogCapture log;
         ASSERT_NE(stream.open(c.name, pipeline, &init.data), nullptr);
         EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.create), std::string::npos)
             << lineStarting(journal(kEis), "create(");
+        EXPECT_EQ(linesAt(log.take(), "INFO", c.info), 1u);
         stream.stop();
     }
 }
@@ -501,8 +511,10 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(f2.data.inputImages[0].frameId, 1);
     EXPECT_EQ(f2.data.identity, 1001);
     PreviewTestFrame& f3 = frame(3, 9);
+    root->writeControl(kEis, R"({"frame_sleep_ms": 20})");
     LogCapture deque;
     EXPECT_EQ(run(f3), 0);
+    root->writeControl(kEis, "{}");
     EXPECT_EQ(f3.data.inputImages[0].frameId, 2);
     std::vector<std::string> calls, handles;
     for (const std::string& l : journal(kEis)) {
@@ -517,9 +529,16 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(calls[2], "frame(in=2 out=3 ts=2000");
     // The input handle is the held frame's buffer (luma 10 i of frame i).
     EXPECT_EQ(handles, (std::vector<std::string>{"handleLuma=10", "handleLuma=10", "handleLuma=20"}));
-    EXPECT_NE(lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 "),
-              "")
-        << "the arriving frame's id";
+    // The arriving frame's id; the engine's time, in microseconds, lies within the step's total.
+    int engineUs = -1, totalUs = -1;
+    const std::string timing =
+        lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 ");
+    ASSERT_EQ(std::sscanf(timing.c_str(), "previewEIS Deque,index:3    algoProcessTime:   %d    totalTime:    %d",
+                          &engineUs, &totalUs),
+              2)
+        << timing;
+    EXPECT_GE(engineUs, 20000);
+    EXPECT_LE(engineUs, totalUs);
     // The same frame time: input and output change places, the engine is not called.
     PreviewTestFrame& same = frame(3, 9);
     void* in = same.data.inputImages[0].imageBuffer;
