@@ -93,6 +93,13 @@ TEST_P(AdjustFrame, KeepsTheFirstAndTheLateFrames) {
     EXPECT_EQ(params().getValue("input_ev_list:"), c.evText.empty() ? evBefore : c.evText);
     EXPECT_EQ(params().hasValue("ref_frame_index"), c.refWritten);
     if (c.refWritten) EXPECT_EQ(params().getValue("ref_frame_index"), "0");
+    // Each exchange names the late frame and the slot it lands in.
+    const size_t swaps = c.refWritten ? c.order.size() - 1 : 0;
+    EXPECT_EQ(linesAt(lines, "INFO", "swap frame : ", false), swaps);
+    for (size_t s = 1; s <= swaps; ++s) {
+        const std::string text = "swap frame : " + std::to_string(c.order[s]) + " to " + std::to_string(s);
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    }
 
     // Every frame not left in the burst is released, and only those.
     std::vector<int> expectReleased;

@@ -90,10 +90,15 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         ASSERT_NE(slot(10).imageBuffer, nullptr);
         EXPECT_EQ(slot(10).frameId, slot(c.source).frameId);
         EXPECT_EQ(slot(10).role, slot(c.source).role);
+        // The legacy copy reads its source (3) and writes its destination (48, write often).
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.source).imageBuffer), 3u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).imageBuffer), 48u);
         if (c.expectFrom < 0) {
             EXPECT_EQ(slot(10).tdataBuffer, nullptr);
         } else {
             ASSERT_NE(slot(10).tdataBuffer, nullptr);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.expectFrom).tdataBuffer), 3u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).tdataBuffer), 48u);
             EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
             EXPECT_TRUE(anyLineHas(log.take(), "copy tdataBuffer[" + std::to_string(c.expectFrom) +
                                                    "] to tdataBuffer[10] success"));
@@ -444,6 +449,51 @@ TEST_F(CopyFrame, NewMethodWithoutTheCaptureRecordFailsAndCopiesNothing) {
         TearDown();
         SetUp();
     }
+}
+
+// Without a copy record of its own (none, or the request itself) the step touches no record.
+TEST_F(CopyFrame, NewMethodStepWithoutACopyRecordLeavesTheRequestAlone) {
+    for (const bool self : {true, false}) {
+        SCOPED_TRACE(self ? "copy record is the request" : "no copy record");
+        useNewMethod(true);
+        req().frameNum = 3;
+        for (int i = 0; i < 3; ++i) putFrame(i, kNv21Frame);
+        req().baseFrameIndex = 2;
+        info->paralParamMgr->setCopyProcData(self ? &req() : nullptr);
+        EXPECT_EQ(doCopyFrameItf(&req()), -1);
+        EXPECT_EQ(req().baseFrameIndex, 2);
+        EXPECT_FALSE(params().hasValue("copied_state"));
+        info->paralParamMgr->setCopyProcData(copy.get());
+        TearDown();
+        SetUp();
+    }
+}
+
+// A frame in slot 1 of the copy record that the library did not put there stays, and so does
+// the slave.
+TEST_F(CopyFrame, BokehSlaveStaysWhenSlotOneOfTheCopyRecordIsTaken) {
+    useNewMethod(true);
+    req().frameNum = 4;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame);
+    void* slave = slot(2).imageBuffer;
+    void* other = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &other, 0, "other", __FILE__, __LINE__), 0);
+    copyRec().dizInputBuff[1].imageBuffer = other;
+    std::vector<LogLine> lines;
+    {
+        LogCapture log;
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        lines = log.take();
+    }
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "slot 1 of the copy record holds a frame the library did not put there, "
+                      "slave frame 2 not moved"),
+              1u);
+    EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, other);
+    EXPECT_EQ(slot(2).imageBuffer, slave);
+    copyRec().dizInputBuff[1].imageBuffer = nullptr;
+    DIZMemTrace::HardwareBuff::release(other);
 }
 
 TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {

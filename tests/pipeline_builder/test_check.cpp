@@ -87,6 +87,7 @@ TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
     EXPECT_TRUE(state.executedAlgoUnitName[1].sameStep(step(1020, ALGO_FUNC_PROCESS, 30)));
     auto ls = lines();
     EXPECT_TRUE(has(ls, "found: faceinfo_process_PT_0", ANDROID_LOG_DEBUG));
+    EXPECT_TRUE(has(ls, "executedFlag: 1, algoDepencyList.size: 0", ANDROID_LOG_INFO));
     EXPECT_TRUE(has(ls, "mExecutedAlgoUnitName faceinfo_process_PT_0"));
 
     // A missing step dependency prints the steps taken so far (the stage's own passed step), and
