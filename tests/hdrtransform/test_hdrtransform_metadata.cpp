@@ -170,6 +170,28 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.IsZoomMode, 0); }}),
     [](const ::testing::TestParamInfo<SummaryCase>& i) { return std::string(i.param.name); });
 
+TEST_F(HdrTransformTest, SummaryLogsTheIrRatioFoundOrMissing) {
+    struct Case {
+        bool present;
+        const char* line;
+    } cases[] = {
+        {true, "get irratio 0.750000"},
+        {false, "get 'com.tavro.rawhdr.isp.irratio' is null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        hdrtest::Meta meta = hdrtest::Meta::typical();
+        if (c.present) meta.floats.push_back({"com.tavro.rawhdr.isp.irratio", {0.75f}});
+        Request r(8, 8, meta);
+        HdrTransformMetadataHDR m{};
+        ASSERT_EQ(getHDRMetadata(&r.pd(), 0, &m), 0);
+        EXPECT_FLOAT_EQ(m.IRRatio, c.present ? 0.75f : 0.0f);
+        EXPECT_TRUE(logged(c.line));
+        logs.take();
+        seen.clear();
+    }
+}
+
 TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {
     HdrTransformMetadataHDR m{};
     m.LuxIndex = 5;

@@ -479,7 +479,10 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
     VimoRectify arc;
     EXPECT_EQ(arc.arcRectifyRegister(nullptr), -1);
     EXPECT_EQ(arc.arcRectifyProcess(nullptr), -1);
+    log_.clear();
     EXPECT_EQ(arc.arcFusionRectifyProcessShift(nullptr, rect_info_t()), -1);
+    EXPECT_EQ(log_.count("FusionRectifyProcess E, cameraId -1"), 1u);
+    EXPECT_EQ(log_.count(" is NULL return"), 1u);
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ void slotMeta(AlgoProcessData& pd, int slot, const std::vector<std::pair<std::st
     camera_metadata* meta = allocate_camera_metadata(8, 256 * 1024);
     for (const auto& [name, bytes] : tags)
         ASSERT_EQ(add_camera_metadata_entry(meta, DIZVendorTags::registerTag(name, TYPE_BYTE), bytes.data(), bytes.size()), 0);
-    if (pd.logicMeta[slot] != nullptr) free_camera_metadata(pd.logicMeta[slot]);
+    // The slot holds a tracked copy: released the way it was taken.
+    if (pd.logicMeta[slot] != nullptr) DIZMemTrace::Native::free(pd.logicMeta[slot]);
     pd.logicMeta[slot] = DIZMetadata::copyMetadata(meta);
     free_camera_metadata(meta);
     pd.vendorTagMap = &hdrtest::vendorTagMap();  // with the tags registered here
@@ -458,6 +459,17 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
             EXPECT_EQ(o->width, expected[2]);
             EXPECT_EQ(o->height, expected[3]);
         }
+        // The fetch line carries the block's data pointer and its 12128 bytes.
+        bool fetchLine = false;
+        for (const LogLine& l : logs.take()) {
+            const std::string& t = l.text;
+            const std::string tail = " 12128 ";
+            fetchLine |= t.find("com.tavro.diz.capture.HalInputMultiObjects 0x") != std::string::npos &&
+                         t.size() > tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+            seen.push_back(l);
+        }
+        EXPECT_TRUE(fetchLine);
+        EXPECT_TRUE(logged("diz.capture.HalInputMultiObjects count " + std::to_string(c.objectCount) + " "));
         EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     }
 }

@@ -6,10 +6,14 @@
 
 #include <cutils/properties.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "PortraitFixture.h"
@@ -37,6 +41,11 @@ std::vector<std::string> blurLines(const std::string& prefix) { return sptest::l
 
 int failingCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return 11; }
 
+int64_t offsetClock() {
+    return 1000000000 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 class SinglePortraitV1Test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,6 +56,7 @@ protected:
     }
     void TearDown() override {
         setSinglePortraitV1ThreadCreate(nullptr);
+        setPresentTimeClock(nullptr);
         DIZJsonParser::clearJsonValues();
         property_set("persist.camera.bokeh.blur_level", "");
         g_PropEnableFlag = false;
@@ -266,6 +276,9 @@ TEST_F(SinglePortraitV1Test, EndingARunJoinsItsWorkerFirst) {
         sptest::Scene s;
         s.frames = row.frames;
         auto c = sptest::capture(s);
+        // A clock far from zero, so the elapsed time stays apart from the clock's reading.
+        setPresentTimeClock(offsetClock);
+        lines_.clear();
         ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
         SinglePortraitV1* ctx = singlePortraitContextV1();
         ASSERT_NE(ctx, nullptr);
@@ -283,6 +296,17 @@ TEST_F(SinglePortraitV1Test, EndingARunJoinsItsWorkerFirst) {
         EXPECT_EQ(couple ? ctx->chdrEngine.pAlgoHandle : ctx->llhdrEngine.pAlgoHandle, nullptr);
         EXPECT_EQ(ctx->routineStatus, 0);
         EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+        setPresentTimeClock(nullptr);
+        // The engine slept 150 ms inside the timed run.
+        EXPECT_TRUE(logged("process_time = "));
+        long long elapsed = -1;
+        for (const LogLine& l : lines_) {
+            const size_t at = l.text.find("process_time = ");
+            if (at == std::string::npos || l.text.find(" ms, error 0", at) == std::string::npos) continue;
+            elapsed = std::atoll(l.text.c_str() + at + std::strlen("process_time = "));
+        }
+        EXPECT_GE(elapsed, 150);
+        EXPECT_LT(elapsed, 600000);
         root_.writeControl(row.standin, "{}");
     }
 }

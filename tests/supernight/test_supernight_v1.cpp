@@ -337,8 +337,11 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
     snv1::SuperNightLib* lib = snv1::state().lib;
     EXPECT_EQ(superNightRegisterV1(nullptr), 0);
     EXPECT_EQ(snv1::state().lib, lib);
+    llhdrtest::Logged log;
     EXPECT_EQ(superNightUnregisterV1(nullptr), 0);
     EXPECT_EQ(snv1::state().lib, nullptr);
+    for (const char* line : {"superNightUnregister in", "supernight un loadlib in", "superNightUnregister out"})
+        EXPECT_TRUE(log.has(line)) << line;
     expectNothingOutstanding();
 }
 

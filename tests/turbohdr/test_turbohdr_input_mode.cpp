@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboRequest.h"
 #include "turbohdr/TurboHdrInputMode.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
@@ -190,9 +192,20 @@ TEST(TurboInputMode, FirstGenerationReadsRequestAndTable) {
         req.params().setValue("decision_bracket_mode", "25");
         req.params().setValue("turbo_raw_sence", "3");
         req.params().setValue("night_se_enable", "0");
+        req.params().setValue("ais_state", "5");
         p.exposureComposition = 0;
+        LogMasksOn masks;
+        LogCapture log;
         android::parseInputMode(req.get());
         EXPECT_EQ(p.inputMode, c.expected) << c.capMode;
+        // Mode 1 sets the night trigger (18), so scene 3 is a night scene.
+        const std::string line = "bracketMode :25, aisState: 5, inputMode: " + std::to_string(c.expected) +
+                                 ", turboRawScene: 3, supportDisNightTriInputMode: " +
+                                 std::to_string(c.capMode == 1 ? 1 : 0) +
+                                 ", isNightScene: 1, night_se_enable: 0, nightSeDisable: 0\n";
+        size_t found = 0;
+        for (const LogLine& l : log.take()) found += l.text.find(line) != std::string::npos;
+        EXPECT_EQ(found, 1u) << line;
     }
     DIZJsonParser::removeJsonValue("com.tavro.diz.support.disableNightSeTrigger.inputMode", "");
     req.get()->capMode = static_cast<android::DIZCapMode>(1);
