@@ -51,7 +51,7 @@ public:
         return b;
     }
     static DizHostBufferSpec bufferSpec(uint32_t format, uint32_t width, uint32_t height, uint32_t stride = 0,
-                                              uint32_t scanline = 0) {
+                                        uint32_t scanline = 0) {
         DizHostBufferSpec s;
         s.format = format;
         s.width = width;

@@ -3,7 +3,6 @@
 // hand-back by exchange; the face list and the body smoothing it composes on.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "DIZAlgoPipeline.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
+#include "DirFiles.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
@@ -245,12 +245,9 @@ TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
     const std::string folder =
         NodeTestRoot::get().path() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/aicomposition/";
     auto dumps = [&] {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(folder.c_str())) {
-            while (dirent* e = readdir(d))
-                if (std::string(e->d_name).rfind("Img_", 0) == 0) names.push_back(e->d_name);
-            closedir(d);
-        }
+        std::vector<std::string> names = testutil::dirFiles(folder);
+        const auto other = [](const std::string& n) { return n.rfind("Img_", 0) != 0; };
+        names.erase(std::remove_if(names.begin(), names.end(), other), names.end());
         return names;
     };
     for (const std::string& n : dumps()) ::remove((folder + n).c_str());
