@@ -398,6 +398,42 @@ TEST_F(AiCompositionNode, GroupsByDetectorId) {
         << "a single head counts one person as well";
 }
 
+// A subject's leading and second types and its leading object, by the types its group holds.
+TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
+    struct Case {
+        const char* what;
+        int orientation;
+        std::vector<android::ROIData> objects;
+        const char* line;
+    } const cases[] = {
+        {"a type 5 leads an 8", 0, {object(1, 8, 210, 160, 30, 40), object(1, 5, 200, 150, 60, 80)},
+         "singleSubject id: 21, firstType: 5, secondType: 8, mergedSubject: 0, faceWidth: 0, headWidth: 0, "
+         "bodyWidth: 0, topHalfWidth :0, object, id: 1, type: 5, rect[200, 150, 60, 80], isValidSubject: 1"},
+        {"a lone type 5 gets 9 second", 0, {object(2, 5, 200, 150, 60, 80)},
+         "singleSubject id: 22, firstType: 5, secondType: 9, mergedSubject: 0, faceWidth: 0, headWidth: 0, "
+         "bodyWidth: 0, topHalfWidth :0, object, id: 2, type: 5, rect[200, 150, 60, 80], isValidSubject: 1"},
+        {"an 8 leads a 9", 0, {object(1, 9, 210, 160, 30, 40), object(1, 8, 200, 150, 60, 80)},
+         "singleSubject id: 21, firstType: 8, secondType: 9, mergedSubject: 0, faceWidth: 0, headWidth: 0, "
+         "bodyWidth: 0, topHalfWidth :0, object, id: 1, type: 8, rect[200, 150, 60, 80], isValidSubject: 1"},
+        // portrait: the widths are stored
+        {"a head leads its face", 90, {object(3, 4, 310, 120, 30, 36), object(3, 3, 300, 100, 50, 70)},
+         "singleSubject id: 3, firstType: 3, secondType: 4, mergedSubject: 0, faceWidth: 30, headWidth: 50, "
+         "bodyWidth: 0, topHalfWidth :0, object, id: 3, type: 3, rect[300, 100, 50, 70], isValidSubject: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSAICompositionNode node;
+        Frame f(1);
+        f.orientation(c.orientation);
+        android::CompositionMultiObject r = aicomp::record({});
+        for (const android::ROIData& o : c.objects) r.objects[r.count++] = o;
+        NodeLogSwitch logs;
+        LogCapture log;
+        node.processMultiObject(f.data(), &r, 0);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", c.line), 1u);
+    }
+}
+
 TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
     dizandroid::setProperty("persist.vendor.camera.body.smooth", "1");
     APSAICompositionNode node;

@@ -444,6 +444,29 @@ TEST_F(AiCompositionRules, FirstMotionThresholdIsThirtyPixelsPerSecond) {
     }
 }
 
+// A change of size beyond a tenth is motion while the shift keeps its course, even below the
+// speed threshold: the rectangle drifts 6 pixels sideways in 33 ms (smoothed 0.9, 27 per second).
+TEST_F(AiCompositionRules, SizeChangeOfADriftingRectangle) {
+    struct Case {
+        const char* what;
+        RectCoordinate_t rect;
+        bool moving;
+    } const cases[] = {
+        {"a fifth wider", {200, 100, 72, 40}, true},
+        {"a fifth taller", {206, 96, 60, 48}, true},
+        {"a twentieth wider", {200, 100, 63, 40}, false},
+    };
+    for (const Case& c : cases) {
+        android::MotionDetector d;
+        d.history[4].time = {5, 0};
+        d.history[4].rect = {200, 100, 60, 40};
+        android::RectCoordinateData r;
+        r.time = {5, 33000};
+        r.rect = c.rect;
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&d, r), c.moving) << c.what;
+    }
+}
+
 TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     Frame f(1, 320, 240);
     android::CompositionMultiObject r = aicomp::record(

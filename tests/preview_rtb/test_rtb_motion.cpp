@@ -87,6 +87,13 @@ TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
     const auto lines = messages();
     for (const char* line : {"get gyro failed", "get OIS slave failed.", "get af dac failed", "rtbSetOISMultiValue success"})
         EXPECT_TRUE(has(lines, line)) << line;
+    EXPECT_FALSE(has(lines, "get OIS failed."));
+    // Without the master's OIS tag its half stays off.
+    standin_journal_clear(kRtbLib);
+    RtbFrame none(9);
+    node->doProcess(&none.data);
+    EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 0 hall 0 0" + coeff});
+    EXPECT_TRUE(has(messages(), "get OIS failed."));
 }
 
 TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {

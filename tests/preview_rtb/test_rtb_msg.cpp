@@ -91,6 +91,7 @@ TEST_F(RtbMsg, DistanceAndFaceRules) {
         {"face 78 after too far (80)", 1, 78, 3, 200, 100, 0, 0, 3},
         {"close-up, no face", 0, 0, 1, 200, 100, 0, 3, 0},
         {"close-up, small face (140)", 1, 100, 1, 200, 100, 0, 6, 3},
+        {"close-up, face as wide as the threshold", 1, 140, 1, 200, 100, 0, 6, 1},
         {"close-up, large face", 1, 150, 1, 200, 100, 0, 8, 1},
         {"close-up, two faces", 2, 150, 1, 200, 100, 0, 3, 9},
     };

@@ -88,8 +88,10 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
     }
 }
 
-TEST_F(RtbV1Frame, ThreeInputsAreRefusedWithNothingLocked) {
+TEST_F(RtbV1Frame, NoRecordOrThreeInputsAreRefusedWithNothingLocked) {
     APSRTBNodeV1* node = started();
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));
     RtbFrame frame(1);
     frame.addInput(DIZ_FMT_NV21, kW, kH, 2);
     EXPECT_EQ(node->doProcess(&frame.data), -22);
