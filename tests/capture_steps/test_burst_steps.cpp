@@ -145,9 +145,11 @@ TEST_P(AdjustFrame, KeepsTheFirstAndTheLateFrames) {
                       "mfnr: " + std::to_string(c.mfnr) + ", pProcData->frameNum: " + std::to_string(c.frames)),
               1u);
     EXPECT_EQ(linesAt(lines, "INFO", "had swap ev- frame and release buffer"), c.cutAt < 0 ? 1u : 0u);
-    EXPECT_EQ(taggedLines(lines, "[INFO][ ALGO_ISPDEVICE ]", "mfnrNum: "),
-              c.cutAt < 0 ? std::vector<std::string>{} : std::vector<std::string>{"mfnrNum: " + std::to_string(c.cutAt)});
-    EXPECT_EQ(taggedLines(lines, "[INFO][ ALGO_ISPDEVICE ]", "release frame: "), releaseLines(frames, c.order.size(), c.released));
+    const std::vector<std::string> cutLine =
+        c.cutAt < 0 ? std::vector<std::string>{} : std::vector<std::string>{"mfnrNum: " + std::to_string(c.cutAt)};
+    EXPECT_EQ(taggedLines(lines, "[INFO][ ALGO_ISPDEVICE ]", "mfnrNum: "), cutLine);
+    EXPECT_EQ(taggedLines(lines, "[INFO][ ALGO_ISPDEVICE ]", "release frame: "),
+              releaseLines(frames, c.order.size(), c.released));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +240,8 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
     EXPECT_EQ(linesAt(lines, "INFO",
                       "pProcData->frameNum = " + std::to_string(c.order.size()) + " after release useless buff"),
               c.trimmed ? 1u : 0u);
-    EXPECT_EQ(taggedLines(lines, "[INFO][ LOGIC ]", "release frame: "), releaseLines(frames, c.order.size(), c.released));
+    EXPECT_EQ(taggedLines(lines, "[INFO][ LOGIC ]", "release frame: "),
+              releaseLines(frames, c.order.size(), c.released));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,8 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"AlgoZeroOnlyWritesBack", 8, 6, 0, false, {0, 1, 2, 3, 4, 5, 6, 7},
                  "[0, -6, -12, 6, 12, 18, -3, 3]", kUnsupported, false, {}},
         // No trim; slots 1 and 2 exchanged, then rotated; EV items 1 and 2 in descending order.
-        SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless, false, {}},
-        SortCase{"UnsupportedAlgoStillOrders", 6, 6, 9, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kUnsupported, false, {}},
+        SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless,
+                 false, {}},
+        SortCase{"UnsupportedAlgoStillOrders", 6, 6, 9, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]",
+                 kUnsupported, false, {}},
         SortCase{"HomologousKeepsSlots12", 4, 6, 1, true, {0, 2, 3, 1}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
         SortCase{"FourFramesRotate", 4, 6, 1, false, {0, 1, 3, 2}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
         // Too few frames left for the rotation (and for exchanging slots 1 and 2): kept.
@@ -305,7 +310,9 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
     for (int i = 0; i < appImages; ++i) {
         image_info_t image;
         image.imageBuffer = reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000 + i));
-        for (int k = 0; k < 3; ++k) image.bufferPtr[k] = reinterpret_cast<void*>(static_cast<uintptr_t>(0x2000 * (k + 2) + i));
+        for (int k = 0; k < 3; ++k) {
+            image.bufferPtr[k] = reinterpret_cast<void*>(static_cast<uintptr_t>(0x2000 * (k + 2) + i));
+        }
         request->imageInfoList.push_back(image);
         handles.push_back(image.imageBuffer);
     }
@@ -326,8 +333,9 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
     std::vector<std::string> rest;
     for (size_t i = appImages - kept; i < static_cast<size_t>(appImages); ++i) {
         rest.push_back("rest appInputImagebuff " + ptrText(handles[i]) + ", " +
-                       ptrText(reinterpret_cast<void*>(0x4000 + i)) + " " + ptrText(reinterpret_cast<void*>(0x6000 + i)) +
-                       " " + ptrText(reinterpret_cast<void*>(0x8000 + i)));
+                       ptrText(reinterpret_cast<void*>(0x4000 + i)) + " " +
+                       ptrText(reinterpret_cast<void*>(0x6000 + i)) + " " +
+                       ptrText(reinterpret_cast<void*>(0x8000 + i)));
     }
     EXPECT_EQ(taggedLines(log.take(), "[INFO][ LOGIC ]", "rest appInputImagebuff "), rest);
     if (!withCallback) {

@@ -223,8 +223,10 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     }
     for (const std::string& line :
          {std::string("get isSupprotPreProcessor: support_pre_processor10330, 0"), std::string("dstFrameIndex: -1"),
-          std::string("srcFrameIndex: 1, dstFrameIndex: 5"), "src pImage: " + ptrText(source) + ", dst pImage: " + ptrText(nullptr),
-          std::string("copy imagebuffer[1] to imagebuffer[5]"), std::string("copy imagebuffer[1] to imagebuffer[5] success"),
+          std::string("srcFrameIndex: 1, dstFrameIndex: 5"),
+          "src pImage: " + ptrText(source) + ", dst pImage: " + ptrText(nullptr),
+          std::string("copy imagebuffer[1] to imagebuffer[5]"),
+          std::string("copy imagebuffer[1] to imagebuffer[5] success"),
           std::string("copy tdataBuffer[1] to tdataBuffer[5]"),
           "bufferDesc.width:40, bufferDesc.height:4, format: " + std::to_string(static_cast<int>(DIZ_FMT_Y8)),
           std::string("copy tdataBuffer[1] to tdataBuffer[5] success")}) {
