@@ -98,6 +98,20 @@ public:
         return false;
     }
 
+    // A line at or after from whose message, after the logger's prefix (up to the function's
+    // "()  "), is exactly body.
+    bool hasLine(const std::string& body, int priority = -1, size_t from = 0) {
+        drain();
+        for (size_t i = from; i < lines_.size(); ++i) {
+            const std::string& t = lines_[i].text;
+            const size_t at = t.find("()  ");
+            if (at != std::string::npos && t.compare(at + 4, std::string::npos, body) == 0 &&
+                (priority < 0 || lines_[i].priority == priority))
+                return true;
+        }
+        return false;
+    }
+
 private:
     static std::mutex& mutex() {
         static std::mutex m;

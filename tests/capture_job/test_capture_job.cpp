@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZHostUtils.h"
 #include "JobTestUtil.h"
 
 using namespace jobtest;
@@ -170,18 +171,20 @@ TEST_F(CaptureJobTest, StartWithNothingToWaitForReturns) {
         bool prevHoldsY;
         AlgoNode node;
         const char* line;  // expected line, or null
+        bool notFound;     // the previous job was searched for kX in vain
     } rows[] = {
-        {"wait type 0", true, true, false, waiter(0, {kX}), "startNode not need to wait"},
-        {"no previous job", false, true, false, waiter(1, {kX}), nullptr},
-        {"listed steps done", true, false, true, waiter(1, {kX}), "wake up node had done"},
-        {"previous job empty", true, false, false, waiter(2, {kX}), "wake up node had done"},
+        {"wait type 0", true, true, false, waiter(0, {kX}), "startNode not need to wait", false},
+        {"no previous job", false, true, false, waiter(1, {kX}), nullptr, false},
+        {"listed steps done", true, false, true, waiter(1, {kX}), "wake up node had done", true},
+        {"previous job empty", true, false, false, waiter(2, {kX}), "wake up node had done", false},
         {"no wait point", true, true, false, [] { AlgoNode n = waiter(1, {kX}); n.policyActive = false; return n; }(),
-         "activeAlgoNode is null"},
+         "activeAlgoNode is null", false},
     };
     for (const Row& r : rows) {
         auto req = request(2);
         {
             DIZCaptureJob a, b;
+            a.identity = 11;
             if (r.linked) b.setPreJob(&a);
             if (r.prevHoldsX) addNode(a, kX);
             if (r.prevHoldsY) addNode(a, kY);
@@ -190,6 +193,9 @@ TEST_F(CaptureJobTest, StartWithNothingToWaitForReturns) {
             auto done = std::async(std::launch::async, [&] { b.nodeStartWaitIfNeed(n, req.get()); });
             awaitOrDie(done, r.what);
             if (r.line != nullptr) EXPECT_TRUE(log.has(r.line, ANDROID_LOG_INFO, from)) << r.what;
+            EXPECT_EQ(log.hasLine("not found algoNode in job=" + ptrText(&a) + ", identity=11", ANDROID_LOG_INFO, from),
+                      r.notFound)
+                << r.what;
             EXPECT_FALSE(log.has("wait time=", -1, from)) << r.what;
             b.removeJob();
             a.removeJob();
@@ -322,7 +328,8 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     a.identity = 1;
     b.identity = 2;
     b.setPreJob(&a);
-    addNode(a, finisher(kX, 2));
+    AlgoNode* x = addNode(a, finisher(kX, 2));
+    ActiveAlgoNode* xPoint = locked([&] { return a.activeNodeList.at(0); });
     addNode(b, pauser({kX}));
 
     auto done = std::async(std::launch::async, [&] { stepEnd(b, kP, reqB.get()); });
@@ -330,9 +337,19 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobPaused);
     EXPECT_EQ(locked([&] { return b.pauseType; }), 1);
     EXPECT_TRUE(log.has("pause job: pauseType=1, identity=2, by subAlgoName="));
+    const size_t from = log.mark();
     stepEnd(a, kX, reqA.get());
     awaitOrDie(done, "pause after the resuming step ended");
-    EXPECT_TRUE(log.has("resume nextJob=2, wakeUpNode="));
+    // One paused step of b is resumed by x, none waits for it.
+    EXPECT_TRUE(log.hasLine("pauseNodes.size=1", ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("resume nextJob=2, wakeUpNode=" + ptrText(x) + ", wakeUp by job=1, subAlgoName=" +
+                                android::subAlgoType2String(kX.subAlgoType) +
+                                ", funcType=" + android::funcType2String(kX.funcType) +
+                                ", processType=" + android::processType2String(kX.processType),
+                            ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("waitingNodes.size=0", ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("release activeNode=" + ptrText(xPoint) + ", algoNode=" + ptrText(x), ANDROID_LOG_INFO,
+                            from));
     EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobRunning);
     EXPECT_EQ(b.getTargetNode(kP), nullptr);
     a.removeJob();
@@ -389,6 +406,15 @@ TEST_F(CaptureJobTest, ListLookupsAndDirectResume) {
     EXPECT_EQ(b.getPauseNodesLock(x, &b), (std::vector<AlgoNode*>{n2, n2}));
     EXPECT_TRUE(b.getStartWaitNodesLock(nullptr, &b).empty());
     EXPECT_TRUE(b.getPauseNodesLock(x, nullptr).empty());
+
+    // A wait point needs both a node and a job.
+    const size_t from = log.mark();
+    EXPECT_NE(b.getActiveNodesLock(n1, &b), nullptr);
+    EXPECT_EQ(b.getActiveNodesLock(nullptr, &b), nullptr);
+    EXPECT_EQ(b.getActiveNodesLock(n1, nullptr), nullptr);
+    EXPECT_TRUE(log.hasLine("algoNode=" + ptrText(nullptr) + ", job=" + ptrText(&b), ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("algoNode=" + ptrText(n1) + ", job=" + ptrText(nullptr), ANDROID_LOG_INFO, from));
+    EXPECT_EQ(log.count({"algoNode="}, from), 2u);
 
     // Whether an entry is still held by the job's previous job.
     EXPECT_TRUE(b.isWakeUpNodeExistLock(n1, &b));
@@ -457,6 +483,7 @@ TEST_F(CaptureJobTest, RemovingTheEarlierJobResumesAndReleasesTheNextJob) {
     addNode(a, kY);
     addNode(b, pauser({kX}));
     AlgoNode* q = addNode(b, [] { AlgoNode n = waiter(1, {kY}); n.pipelineName = "q"; return n; }());
+    ActiveAlgoNode* qPoint = locked([&] { return b.activeNodeList.at(1); });
 
     auto done = std::async(std::launch::async, [&] { stepEnd(b, kP, reqB.get()); });
     expectPaused(b);
@@ -467,7 +494,9 @@ TEST_F(CaptureJobTest, RemovingTheEarlierJobResumesAndReleasesTheNextJob) {
                             ptrText(&b),
                         ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.has("resume nextJob=2, by currentJob=1"));
-    EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(q) + ", actNode="));
+    EXPECT_TRUE(log.hasLine("wakeUp waitNode=" + ptrText(q) + ", actNode=" + ptrText(qPoint) +
+                                ", wakeUp by remove preJob=1",
+                            ANDROID_LOG_INFO, from));
     EXPECT_TRUE(locked([&] { return q->wakeUpByNodeList.empty() && b.pPreJob == nullptr && a.pNextJob == &b; }));
 
     auto second = std::async(std::launch::async, [&] { stepBegin(b, *q, reqB.get()); });
@@ -480,8 +509,11 @@ TEST_F(CaptureJobTest, DestroyingALinkedJobReleasesItsNeighbours) {
     auto reqB = request(2);
     auto a = std::make_unique<DIZCaptureJob>();
     DIZCaptureJob pre, b;
+    const size_t from = log.mark();
     a->setPreJob(&pre);
     b.setPreJob(a.get());
+    EXPECT_TRUE(log.hasLine("this=" + ptrText(a.get()) + ", preJob=" + ptrText(&pre), ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("this=" + ptrText(&b) + ", preJob=" + ptrText(a.get()), ANDROID_LOG_INFO, from));
     addNode(*a, kX);
     AlgoNode* p = addNode(b, waiter(1, {kX}));
 

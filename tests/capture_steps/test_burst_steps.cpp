@@ -1,4 +1,5 @@
 // Base-frame choice, burst cut after MFNR and burst ordering on a small NV21 burst.
+#include <cstdio>
 #include <optional>
 
 #include "steps_fixture.h"
@@ -8,6 +9,36 @@ using namespace android;
 namespace {
 
 const std::vector<int> kEvs8 = {0, -6, -12, 6, 12, 18, -3, 3};
+
+std::string ptrText(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%p", p);
+    return text;
+}
+
+// "release frame: %d, addr: %p" for the released frames (indexes into frames), the first in slot
+// firstSlot and each following one in the next slot.
+std::vector<std::string> releaseLines(const std::vector<void*>& frames, size_t firstSlot,
+                                      const std::vector<int>& released) {
+    std::vector<std::string> out;
+    for (size_t k = 0; k < released.size(); ++k) {
+        out.push_back("release frame: " + std::to_string(firstSlot + k) + ", addr: " + ptrText(frames.at(released[k])));
+    }
+    return out;
+}
+
+// Messages of the lines that start with prefix (level and tag) and whose message starts with
+// start, in order.
+std::vector<std::string> taggedLines(const std::vector<LogLine>& lines, const std::string& prefix,
+                                     const std::string& start) {
+    std::vector<std::string> out;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind(prefix, 0) != 0 || body == std::string::npos) continue;
+        if (l.text.compare(body + 4, start.size(), start) == 0) out.push_back(l.text.substr(body + 4));
+    }
+    return out;
+}
 
 // ---------------------------------------------------------------- base frame
 
@@ -71,6 +102,8 @@ struct AdjustCase {
     std::vector<int> order;      // frames left, by slot
     std::string evText;          // "" = the list is left as it was
     bool refWritten;
+    int cutAt;                   // the MFNR count the cut uses; -1: the burst was cut already
+    std::vector<int> released;   // frames released, in slot order from the first slot after the kept ones
 };
 void PrintTo(const AdjustCase& c, std::ostream* os) { *os << c.name; }
 
@@ -107,19 +140,30 @@ TEST_P(AdjustFrame, KeepsTheFirstAndTheLateFrames) {
         if (std::find(c.order.begin(), c.order.end(), f) == c.order.end()) expectReleased.push_back(f);
     }
     EXPECT_EQ(releasedFrames(), expectReleased);
+
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "mfnr: " + std::to_string(c.mfnr) + ", pProcData->frameNum: " + std::to_string(c.frames)),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "had swap ev- frame and release buffer"), c.cutAt < 0 ? 1u : 0u);
+    const std::vector<std::string> cutLine =
+        c.cutAt < 0 ? std::vector<std::string>{} : std::vector<std::string>{"mfnrNum: " + std::to_string(c.cutAt)};
+    EXPECT_EQ(taggedLines(lines, "[INFO][ ALGO_ISPDEVICE ]", "mfnrNum: "), cutLine);
+    EXPECT_EQ(taggedLines(lines, "[INFO][ ALGO_ISPDEVICE ]", "release frame: "),
+              releaseLines(frames, c.order.size(), c.released));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdjustFrame,
     ::testing::Values(
-        AdjustCase{"EightFramesMfnr6", 8, 6, 0, {0, 6, 7}, "[0, -3, 3]", true},
-        AdjustCase{"Feature18UsesSix", 8, 4, 18, {0, 6, 7}, "[0, -3, 3]", true},
-        AdjustCase{"Feature19UsesSix", 8, 4, 19, {0, 6, 7}, "[0, -3, 3]", true},
-        AdjustCase{"NoLateFrames", 6, 6, 0, {0}, "[0]", true},
-        AdjustCase{"AlreadyCut", 5, 6, 0, {0, 1, 2, 3, 4}, "", false},
+        // Slots 6 and 7 hold frames 1 and 2 after the exchanges.
+        AdjustCase{"EightFramesMfnr6", 8, 6, 0, {0, 6, 7}, "[0, -3, 3]", true, 6, {3, 4, 5, 1, 2}},
+        AdjustCase{"Feature18UsesSix", 8, 4, 18, {0, 6, 7}, "[0, -3, 3]", true, 6, {3, 4, 5, 1, 2}},
+        AdjustCase{"Feature19UsesSix", 8, 4, 19, {0, 6, 7}, "[0, -3, 3]", true, 6, {3, 4, 5, 1, 2}},
+        AdjustCase{"NoLateFrames", 6, 6, 0, {0}, "[0]", true, 6, {1, 2, 3, 4, 5}},
+        AdjustCase{"AlreadyCut", 5, 6, 0, {0, 1, 2, 3, 4}, "", false, -1, {}},
         // A count below 1 cuts nothing; features 18 and 19 always cut at six.
-        AdjustCase{"MfnrZero", 8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "", false},
-        AdjustCase{"MfnrNegativeFeature18", 8, -2, 18, {0, 6, 7}, "[0, -3, 3]", true}),
+        AdjustCase{"MfnrZero", 8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "", false, 0, {}},
+        AdjustCase{"MfnrNegativeFeature18", 8, -2, 18, {0, 6, 7}, "[0, -3, 3]", true, 6, {3, 4, 5, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // No frames: the cut leaves none, so the host's output in slot 0 does not become an input that
@@ -150,8 +194,14 @@ struct SortCase {
     bool homologous;
     std::vector<int> order;
     std::string evText;
+    const char* pathLine;        // "has none useless buffer" (info), the unsupported error, or null
+    bool trimmed;                // frames released by the MFNR trim
+    std::vector<int> released;   // frames released, in slot order from the first released slot
 };
 void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kNoneUseless = "has none useless buffer";
+constexpr const char* kUnsupported = "unsupported KEY_SPECIFIC_PROCESS_ALGO";
 
 class SortFrame : public StepsFixture, public ::testing::WithParamInterface<SortCase> {};
 
@@ -180,31 +230,45 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
                     linesAt({l}, "ERROR", std::string("homologousRawBeforeYuv: ") + (c.homologous ? "1" : "0")) == 1;
     }
     EXPECT_EQ(hdrLines, c.algo == 0 ? 0u : 1u);
+
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "mfnr: " + std::to_string(c.mfnr) + ", pProcData->frameNum: " + std::to_string(c.frames) +
+                          ", specificProcessAlgo: " + std::to_string(c.algo)),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO", kNoneUseless), c.pathLine == kNoneUseless ? 1u : 0u);
+    EXPECT_EQ(linesAt(lines, "ERROR", kUnsupported), c.pathLine == kUnsupported ? 1u : 0u);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "pProcData->frameNum = " + std::to_string(c.order.size()) + " after release useless buff"),
+              c.trimmed ? 1u : 0u);
+    EXPECT_EQ(taggedLines(lines, "[INFO][ LOGIC ]", "release frame: "),
+              releaseLines(frames, c.order.size(), c.released));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortFrame,
     ::testing::Values(
         // Trim: frames 1, 2 (moved to the tail) released; rotation 0,6,7,3,4,5 -> 0,3,7,4,5,6.
-        SortCase{"TrimMfnr6Algo5", 8, 6, 5, true, {0, 3, 7, 4, 5, 6}, "[0, 3, -3, 6, 12, 18]"},
-        SortCase{"TrimMfnr6Algo7", 8, 6, 7, true, {0, 3, 7, 4, 5, 6}, "[0, 3, -3, 6, 12, 18]"},
+        SortCase{"TrimMfnr6Algo5", 8, 6, 5, true, {0, 3, 7, 4, 5, 6}, "[0, 3, -3, 6, 12, 18]", nullptr, true, {1, 2}},
+        SortCase{"TrimMfnr6Algo7", 8, 6, 7, true, {0, 3, 7, 4, 5, 6}, "[0, 3, -3, 6, 12, 18]", nullptr, true, {1, 2}},
         // Algorithm 4 releases from slot m - 1: frame 5 goes as well.
-        SortCase{"TrimMfnr6Algo4", 8, 6, 4, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]"},
-        SortCase{"TrimMfnr6Algo6", 8, 6, 6, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]"},
+        SortCase{"TrimMfnr6Algo4", 8, 6, 4, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]", nullptr, true, {5, 1, 2}},
+        SortCase{"TrimMfnr6Algo6", 8, 6, 6, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]", nullptr, true, {5, 1, 2}},
         SortCase{"AlgoZeroOnlyWritesBack", 8, 6, 0, false, {0, 1, 2, 3, 4, 5, 6, 7},
-                 "[0, -6, -12, 6, 12, 18, -3, 3]"},
+                 "[0, -6, -12, 6, 12, 18, -3, 3]", kUnsupported, false, {}},
         // No trim; slots 1 and 2 exchanged, then rotated; EV items 1 and 2 in descending order.
-        SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]"},
-        SortCase{"UnsupportedAlgoStillOrders", 6, 6, 9, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]"},
-        SortCase{"HomologousKeepsSlots12", 4, 6, 1, true, {0, 2, 3, 1}, "[0, -6, -12, 6]"},
-        SortCase{"FourFramesRotate", 4, 6, 1, false, {0, 1, 3, 2}, "[0, -6, -12, 6]"},
+        SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless,
+                 false, {}},
+        SortCase{"UnsupportedAlgoStillOrders", 6, 6, 9, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]",
+                 kUnsupported, false, {}},
+        SortCase{"HomologousKeepsSlots12", 4, 6, 1, true, {0, 2, 3, 1}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
+        SortCase{"FourFramesRotate", 4, 6, 1, false, {0, 1, 3, 2}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
         // Too few frames left for the rotation (and for exchanging slots 1 and 2): kept.
-        SortCase{"TwoLeftAfterTrim", 3, 2, 5, false, {0, 2}, "[0, -12]"},
-        SortCase{"ThreeFramesNoRotation", 3, 6, 1, false, {0, 2, 1}, "[0, -6, -12]"},
+        SortCase{"TwoLeftAfterTrim", 3, 2, 5, false, {0, 2}, "[0, -12]", nullptr, true, {1}},
+        SortCase{"ThreeFramesNoRotation", 3, 6, 1, false, {0, 2, 1}, "[0, -6, -12]", kNoneUseless, false, {}},
         // A count below 1 trims nothing; the HDR order still runs.
-        SortCase{"MfnrZeroNoTrim", 6, 0, 5, true, {0, 3, 2, 4, 5, 1}, "[0, -6, -12, 6, 12, 18]"},
+        SortCase{"MfnrZeroNoTrim", 6, 0, 5, true, {0, 3, 2, 4, 5, 1}, "[0, -6, -12, 6, 12, 18]", nullptr, false, {}},
         // The reference frame in slot 0 is never released.
-        SortCase{"Mfnr1Algo4KeepsSlot0", 4, 1, 4, false, {0}, "[0]"}),
+        SortCase{"Mfnr1Algo4KeepsSlot0", 4, 1, 4, false, {0}, "[0]", nullptr, true, {1, 2, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- early hand-back
@@ -246,6 +310,9 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
     for (int i = 0; i < appImages; ++i) {
         image_info_t image;
         image.imageBuffer = reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000 + i));
+        for (int k = 0; k < 3; ++k) {
+            image.bufferPtr[k] = reinterpret_cast<void*>(static_cast<uintptr_t>(0x2000 * (k + 2) + i));
+        }
         request->imageInfoList.push_back(image);
         handles.push_back(image.imageBuffer);
     }
@@ -261,6 +328,16 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
 
     EXPECT_EQ(sortFrame(request.get()), 0);
     EXPECT_EQ(slotOrder(), (std::vector<int>{0, 3, 7, 4, 5, 6}));
+    // Each image the record keeps is listed after the hand-back.
+    const size_t kept = withCallback ? appImages - std::min(12, appImages) : appImages;
+    std::vector<std::string> rest;
+    for (size_t i = appImages - kept; i < static_cast<size_t>(appImages); ++i) {
+        rest.push_back("rest appInputImagebuff " + ptrText(handles[i]) + ", " +
+                       ptrText(reinterpret_cast<void*>(0x4000 + i)) + " " +
+                       ptrText(reinterpret_cast<void*>(0x6000 + i)) + " " +
+                       ptrText(reinterpret_cast<void*>(0x8000 + i)));
+    }
+    EXPECT_EQ(taggedLines(log.take(), "[INFO][ LOGIC ]", "rest appInputImagebuff "), rest);
     if (!withCallback) {
         EXPECT_EQ(gHandBack.calls, 0);
         EXPECT_EQ(request->imageInfoList.size(), static_cast<size_t>(appImages));

@@ -1,6 +1,8 @@
 // Slot copies (legacy and copy record), the copy-frame step and the release step.
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ bool anyLineHas(const std::vector<LogLine>& lines, const std::string& text) {
     return false;
 }
 
+std::string ptrText(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%p", p);
+    return text;
+}
+
 class CopyFrame : public FrameCopyFixture {};
 
 }  // namespace
@@ -36,15 +44,16 @@ TEST_F(CopyFrame, LegacyCopyRefusesBadSlotsAndCopiesNothing) {
         int src;
         bool occupyDst;
         bool emptySrc;
+        const char* error;  // null: any refusal line
     };
     const Case cases[] = {
-        {"source above 23", 5, 24, false, false},
-        {"negative source", 5, -1, false, false},
-        {"destination above 23", 24, 1, false, false},
-        {"negative destination", -3, 1, false, false},
-        {"source is the destination", 1, 1, false, false},
-        {"empty source", 5, 3, false, true},
-        {"occupied destination", 2, 1, true, false},
+        {"source above 23", 5, 24, false, false, nullptr},
+        {"negative source", 5, -1, false, false, nullptr},
+        {"destination above 23", 24, 1, false, false, nullptr},
+        {"negative destination", -3, 1, false, false, nullptr},
+        {"source is the destination", 1, 1, false, false, nullptr},
+        {"empty source", 5, 3, false, true, "copy failed srcframe[3] is empty of dstframe[5] is not empty"},
+        {"occupied destination", 2, 1, true, false, "copy failed srcframe[1] is empty of dstframe[2] is not empty"},
     };
     putFrame(1, kNv21Frame, true);
     putFrame(2, kNv21Frame, false);
@@ -55,7 +64,9 @@ TEST_F(CopyFrame, LegacyCopyRefusesBadSlotsAndCopiesNothing) {
         LogCapture log;
         EXPECT_EQ(copyFrameLegacy(req().dizInputBuff, c.dst, c.src, 0, &req(), 0), kFrameCopyFailed);
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing allocated";
-        EXPECT_FALSE(log.take().empty()) << "refusal is logged";
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_FALSE(lines.empty()) << "refusal is logged";
+        if (c.error != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.error), 1u);
     }
     // The refused copy into an occupied slot left its tdata alone.
     EXPECT_EQ(slot(2).imageBuffer, occupying);
@@ -200,9 +211,28 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
 
 TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     req().frameNum = 3;
-    for (int i : {0, 1, 2, 3, 4, 6}) putFrame(i, kNv21Frame);  // 3 output, 4 and 6 other frames
+    for (int i : {0, 1, 2, 3, 4, 6}) putFrame(i, kNv21Frame, i == 1);  // 3 output, 4 and 6 other frames
     params().set<int>("ref_frame_index", 1);
-    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    void* source = slot(1).imageBuffer;
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;  // the copy's lines are at info level
+        LogCapture copyLog;
+        ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        lines = copyLog.take();
+    }
+    for (const std::string& line :
+         {std::string("get isSupprotPreProcessor: support_pre_processor10330, 0"), std::string("dstFrameIndex: -1"),
+          std::string("srcFrameIndex: 1, dstFrameIndex: 5"),
+          "src pImage: " + ptrText(source) + ", dst pImage: " + ptrText(nullptr),
+          std::string("copy imagebuffer[1] to imagebuffer[5]"),
+          std::string("copy imagebuffer[1] to imagebuffer[5] success"),
+          std::string("copy tdataBuffer[1] to tdataBuffer[5]"),
+          "bufferDesc.width:40, bufferDesc.height:4, format: " + std::to_string(static_cast<int>(DIZ_FMT_Y8)),
+          std::string("copy tdataBuffer[1] to tdataBuffer[5] success")}) {
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    }
+    EXPECT_EQ(linesAt(lines, "INFO", "pre_proc_job:", false), 0u) << "the key is false: the flag is not read";
     EXPECT_EQ(params().get<int>("rectify_index", -1), 5);
     EXPECT_EQ(params().get<int>("copied_base_frame_index", -1), 5);
     ASSERT_NE(slot(5).imageBuffer, nullptr);
@@ -270,6 +300,7 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         int status;
         const char* errorLine;  // null: no error expected
         bool slotLines;         // the "[after]" listing of the slots
+        const char* infoLine = nullptr;
     };
     const Case cases[] = {
         {"no mode manager",
@@ -287,7 +318,7 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
              f.params().set<bool>("support_pre_processor10332", true);
              f.params().set<int>("pre_proc_job_flag", 1);
          },
-         0, nullptr, false},
+         0, nullptr, false, "pre_proc_job:1"},
         {"debug switch at 0",
          [](FrameCopyFixture&) {
              g_PropEnableFlag = true;
@@ -321,6 +352,7 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         }
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing copied";
         if (c.errorLine != nullptr) EXPECT_TRUE(anyLineHas(lines, c.errorLine));
+        if (c.infoLine != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.infoLine), 1u);
         EXPECT_EQ(anyLineHas(lines, "[after] 0/3"), c.slotLines);
         // The listing describes each slot with one empty attribute entry, as every host call takes.
         if (c.slotLines) EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(0).imageBuffer), 1);
@@ -353,8 +385,16 @@ TEST_F(CopyFrame, PreProcessorKeyFalseDoesNotReadTheJobFlag) {
         params().set<int>("process_type" + std::to_string(gettid()), 2);
         if (keySet) params().set<bool>("support_pre_processor10332", false);
         params().set<int>("pre_proc_job_flag", 1);
-        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            EXPECT_EQ(doCopyFrameItf(&req()), 0);
+            lines = log.take();
+        }
         EXPECT_NE(slot(1).imageBuffer, nullptr);
+        EXPECT_EQ(linesAt(lines, "INFO", "get isSupprotPreProcessor: support_pre_processor10332, 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "pre_proc_job:", false), 0u);
         TearDown();
         SetUp();
     }
@@ -373,9 +413,27 @@ TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
         putFrame(1, c.geometry);
         params().set<int>("ref_frame_index", 2);  // empty: slot 0 is taken instead
         slot(0).timestamp = 123456;
-        ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(doCopyFrameItf(&req()), 0);
+            lines = log.take();
+        }
         const DIZBufferInfo& out = copyRec().dizInputBuff[0];
         ASSERT_NE(out.imageBuffer, nullptr);
+        for (const std::string& line :
+             {"srcFrameIndex: 2 imageBuffer: " + ptrText(nullptr) + " is null, change srcFrameIndex from 2 to 0",
+              std::string("useNewCopyMethod, srcFrameIndex: 0, dstFrameIndex: 0"),
+              std::string("copy imagebuffer[0] to imagebuffer[0]"),
+              std::string("copy imagebuffer[0] to imagebuffer[0] success"),
+              std::string("copy tdataBuffer[0] to tdataBuffer[0]"),
+              "bufferDesc.width:40, bufferDesc.height:4, format: " + std::to_string(static_cast<int>(DIZ_FMT_Y8)),
+              "copy imageBuffer[" + ptrText(out.imageBuffer) + "], tdataBuffer[" + ptrText(out.tdataBuffer) +
+                  "], logicalMeta[" + ptrText(copyRec().logicMeta[0]) + "], physicalMeta[" +
+                  ptrText(copyRec().physicMeta[0]) + "]"}) {
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        }
         EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, out.imageBuffer));
         ASSERT_NE(out.tdataBuffer, nullptr);
         EXPECT_TRUE(rowsEqual(slot(0).tdataBuffer, out.tdataBuffer));
@@ -413,7 +471,17 @@ TEST_F(CopyFrame, NewMethodWithoutSourceLeavesTheCopyRecordAlone) {
     req().frameNum = 3;
     putFrame(1, kNv21Frame, true);
     params().set<int>("ref_frame_index", 2);
-    EXPECT_EQ(doCopyFrameItf(&req()), -1);
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(doCopyFrameItf(&req()), -1);
+        lines = log.take();
+    }
+    // Slot 0 is empty too: the source stays.
+    EXPECT_EQ(linesAt(lines, "INFO", "srcFrameIndex: 2 imageBuffer:", false), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "useNewCopyMethod, srcFrameIndex: 2, dstFrameIndex: 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "copy failed srcframe[2] is empty of dstframe[0] is not empty"), 1u);
     EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, nullptr);
     EXPECT_EQ(copyRec().dizInputBuff[0].tdataBuffer, nullptr);
     EXPECT_EQ(copyRec().logicMeta[0], nullptr);
@@ -503,7 +571,14 @@ TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {
     for (int i = 0; i < 5; ++i) putFrame(i, kNv21Frame);
     void* slave = slot(2).imageBuffer;
     camera_metadata* slaveMeta = req().logicMeta[2];
-    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        lines = log.take();
+    }
+    EXPECT_EQ(linesAt(lines, "INFO", "copy slave frame: 2, " + ptrText(slave)), 1u);
     EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, slave);
     EXPECT_EQ(copyRec().logicMeta[1], slaveMeta);
     EXPECT_EQ(slot(2).imageBuffer, nullptr);

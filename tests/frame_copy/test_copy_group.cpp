@@ -91,6 +91,38 @@ TEST_F(CopyGroup, SelectsTheFramesFarthestFromTheReference) {
     }
 }
 
+TEST_F(CopyGroup, LogsEachPassedOverAndSelectedFrame) {
+    frames(6);
+    params().set<int>("ref_frame_index", 2);
+    params().set<int>("capture_feature_type", 77);
+    params().setValue("thdr_ev_list", "[0, 0, 0, -2, 0, 0]");
+    slot(0).hdrType = 1;
+    slot(0).qbcMode = 6;
+    slot(4).hdrType = 2;
+    std::vector<std::string> logged;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
+        for (const LogLine& l : log.take()) {
+            const size_t body = l.text.find("()  ");
+            if (l.text.rfind("[INFO]", 0) != 0 || body == std::string::npos) continue;
+            const std::string text = l.text.substr(body + 4);
+            if (text.rfind("no need copy", 0) == 0 || text.rfind("select frame", 0) == 0) logged.push_back(text);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "no need copy, baseIdx 2, evList[0] = 0, hdrtype: 1, is QBC: 1",
+        "no need copy, baseIdx 2, evList[2] = 0, hdrtype: 0, is QBC: 0",
+        "no need copy, baseIdx 2, evList[3] = -2, hdrtype: 0, is QBC: 0",
+        "no need copy, baseIdx 2, evList[4] = 0, hdrtype: 2, is QBC: 0",
+        "select frame is:1, base:2",
+        "select frame is:5, base:2",
+    };
+    EXPECT_EQ(logged, expected);
+    expectCopies(8, {1, 5});
+}
+
 TEST_F(CopyGroup, StaysInsideTheSlots) {
     struct Case {
         int frameNum;
