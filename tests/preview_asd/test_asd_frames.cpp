@@ -228,6 +228,34 @@ TEST_F(AsdFixture, CameraTwoIsNeverAMacroScene) {
     }
 }
 
+// The application's scene switch: the value read is logged at debug level with the tag and the
+// value; any non-zero value switches AI scenes on.
+TEST_F(AsdFixture, AppSceneSwitchIsReadAndLogged) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    struct Case {
+        int32_t value;
+        uint8_t enabled;
+    } const cases[] = {{1, 1}, {0, 0}, {7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{c.value});
+        f->setTag(0, "com.tavro.auto.hdr.enable", std::vector<int32_t>{1});  // enabled whatever the switch says
+        probe().param().isEnableAIScene = 1 - c.enabled;
+        log.take();
+        ASSERT_TRUE(run(*f).processed);
+        EXPECT_EQ(probe().param().isEnableAIScene, c.enabled);
+        size_t reads = 0;
+        const std::string number = " " + std::to_string(c.value);
+        for (const std::string& text : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD"))
+            reads += text.find("[com.tavro.ai.scene.app.enable]") != std::string::npos && text.size() > number.size() &&
+                     text.compare(text.size() - number.size(), number.size(), number) == 0;
+        EXPECT_EQ(reads, 1u);
+    }
+}
+
 TEST_F(AsdFixture, DroppedAndPassedFrames) {
     auto f0 = frame(0, grey);
     start(*f0);
