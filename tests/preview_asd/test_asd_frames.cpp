@@ -587,6 +587,28 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
     }
 }
 
+// The perception model is the .bin file on the first platform and the .dla file elsewhere.
+TEST_F(AsdFixture, PerceptionModelByPlatform) {
+    struct Case {
+        int platform;
+        const char* init;
+    } const cases[] = {
+        {1, "AIPerceptionSceneDetectInit(\"/odm/etc/camera/asd/ai_perception_scene_detect.bin\", \"/odm/lib64\", 0)"},
+        {2, "AIPerceptionSceneDetectInit(\"/odm/etc/camera/asd/ai_perception_scene_detect.dla\", \"/odm/lib64\", 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.platform);
+        android::setPlatform(c.platform);
+        standin_journal_clear("libai_perception_scene_detect");
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        stop();
+        android::setPlatform(1);
+        EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", c.init), 1u);
+    }
+}
+
 TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
     root->writeControl("libai_perception_scene_detect", "{\"type\": 7, \"score\": 0.75}");
     auto f0 = frame(0, grey);
