@@ -228,8 +228,17 @@ TEST_F(AsdFixture, CameraTwoIsNeverAMacroScene) {
     }
 }
 
-// The application's scene switch: the value read is logged at debug level with the tag and the
-// value; any non-zero value switches AI scenes on.
+// Debug lines that name the tag in brackets and end with the value (or with "fail").
+size_t readLines(const std::vector<LogLine>& lines, const std::string& tag, const std::string& end) {
+    size_t n = 0;
+    for (const std::string& text : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_ASD"))
+        n += text.find("[" + tag + "]") != std::string::npos && text.size() > end.size() &&
+             text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return n;
+}
+
+// The application's scene switch: any non-zero value switches AI scenes on, and the value read
+// is logged at debug level with the tag.
 TEST_F(AsdFixture, AppSceneSwitchIsReadAndLogged) {
     auto f0 = frame(0, grey);
     start(*f0);
@@ -247,13 +256,49 @@ TEST_F(AsdFixture, AppSceneSwitchIsReadAndLogged) {
         log.take();
         ASSERT_TRUE(run(*f).processed);
         EXPECT_EQ(probe().param().isEnableAIScene, c.enabled);
-        size_t reads = 0;
-        const std::string number = " " + std::to_string(c.value);
-        for (const std::string& text : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD"))
-            reads += text.find("[com.tavro.ai.scene.app.enable]") != std::string::npos && text.size() > number.size() &&
-                     text.compare(text.size() - number.size(), number.size(), number) == 0;
-        EXPECT_EQ(reads, 1u);
+        EXPECT_EQ(readLines(log.take(), "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)), 1u);
     }
+}
+
+// Each metadata read is logged at debug level with the tag and the value, each miss with
+// "get meta data [%s] fail".
+TEST_F(AsdFixture, MetadataReadsAndMissesAreLogged) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+    f->setTag(0, "com.tavro.shake.state", std::vector<uint8_t>{1});
+    f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{270});
+    f->setText(0, "com.tavro.SensorName", "imx766");
+    f->setTag(0, "com.tavro.longshot.enable", std::vector<int32_t>{3});
+    f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{250.5f});
+    f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+    f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{2.5f});
+    log.take();
+    ASSERT_TRUE(run(*f).processed);
+    const std::vector<LogLine> lines = log.take();
+    struct Read {
+        const char* tag;
+        const char* end;
+    } const reads[] = {
+        {"com.tavro.shake.state", " 1"},
+        {"com.tavro.preview.orientation", " 270"},
+        {"com.tavro.SensorName", " imx766"},
+        {"com.tavro.longshot.enable", " 3"},
+        {"com.qti.chi.statsaec.AecLux", " 250.500000"},
+        {"android.sensor.sensitivity", " 400"},
+        {"android.lens.focusDistance", " 2.500000"},
+    };
+    for (const Read& r : reads) EXPECT_EQ(readLines(lines, r.tag, r.end), 1u) << r.tag;
+    for (const char* missing : {"com.tavro.ChromatixName", "com.tavro.aec.faceLumaRatio", "android.sensor.exposureTime"})
+        EXPECT_EQ(linesAt(lines, "DEBUG", std::string("get meta data [") + missing + "] fail"), 1u) << missing;
+    // The sensor name's miss is a warning, logged once.
+    auto g = frame(2, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+    log.take();
+    ASSERT_TRUE(run(*g).processed);
+    const std::vector<LogLine> without = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(without, "get meta data [com.tavro.SensorName] fail"), 1u);
+    EXPECT_EQ(linesAt(without, "WARN", "get meta data [com.tavro.SensorName] fail"), 1u);
 }
 
 TEST_F(AsdFixture, DroppedAndPassedFrames) {
