@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "APSASDNode.h"
 #include "DIZAlgoPipeline.h"
@@ -43,16 +44,33 @@ FormatInfo formatInfo(uint32_t format) {
     }
 }
 
+// Every read is logged at debug level with the tag and the value.
+template <typename T>
+void logRead(const char* name, T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        DIZ_LOGD(ALGO_ASD, "get meta data [%s], value: %f", name, double(value));
+    } else {
+        DIZ_LOGD(ALGO_ASD, "get meta data [%s], value: %lld", name, static_cast<long long>(value));
+    }
+}
+
 // Text of a vendor tag, at most max characters; false when absent or empty.
 bool metaText(DIZAlgoNode* node, AlgoPreviewProcessData* frame, camera_metadata* meta, const char* name, char* out,
-              size_t size) {
+              size_t size, bool warn = false) {
     size_t count = 0;
     auto* text = static_cast<const char*>(node->getMetaData(meta, frame->vendorTagMap, name, &count));
-    if (text == nullptr || count == 0) return false;
-    const size_t n = strnlen(text, std::min(count, size - 1));
-    if (n == 0) return false;
+    const size_t n = text == nullptr || count == 0 ? 0 : strnlen(text, std::min(count, size - 1));
+    if (n == 0) {
+        if (warn) {
+            DIZ_LOGW(ALGO_ASD, "get meta data [%s] fail", name);
+        } else {
+            DIZ_LOGD(ALGO_ASD, "get meta data [%s] fail", name);
+        }
+        return false;
+    }
     std::memcpy(out, text, n);
     out[n] = '\0';
+    DIZ_LOGD(ALGO_ASD, "get meta data [%s], value: %s", name, out);
     return true;
 }
 
@@ -69,14 +87,26 @@ bool metaValue(DIZAlgoNode* node, AlgoPreviewProcessData* frame, camera_metadata
         return false;
     }
     *out = *v;
+    logRead(name, *out);
     return true;
+}
+
+// "android.lens.focusDistance" of ANDROID_LENS_FOCUS_DISTANCE.
+std::string androidTagName(uint32_t tag) {
+    const char* section = get_camera_metadata_section_name(tag);
+    const char* name = get_camera_metadata_tag_name(tag);
+    return std::string(section != nullptr ? section : "") + "." + (name != nullptr ? name : "");
 }
 
 template <typename T>
 bool androidValue(camera_metadata* meta, uint32_t tag, T* out) {
     void* data = nullptr;
-    if (meta == nullptr || DIZMetadata::getMetadata(meta, int(tag), &data) != 0 || data == nullptr) return false;
+    if (meta == nullptr || DIZMetadata::getMetadata(meta, int(tag), &data) != 0 || data == nullptr) {
+        DIZ_LOGD(ALGO_ASD, "get meta data [%s] fail", androidTagName(tag).c_str());
+        return false;
+    }
     std::memcpy(out, data, sizeof(T));
+    if (dizLogEnabled(DIZ_LOG_DEBUG, diztag::ALGO_ASD.id)) logRead(androidTagName(tag).c_str(), *out);
     return true;
 }
 
@@ -130,12 +160,10 @@ int APSASDNode::fillAsdInfo(AlgoPreviewProcessData* frame, DizBufferPlanes& plan
     int32_t appSwitch = 0;
     if (metaValue(this, frame, meta, "com.tavro.ai.scene.app.enable", &appSwitch, true)) {
         p.isEnableAIScene = appSwitch != 0;
-        DIZ_LOGD(ALGO_ASD, "get meta data [%s], value: %d", "com.tavro.ai.scene.app.enable", appSwitch);
     }
     metaValue(this, frame, meta, "com.tavro.shake.state", &p.is_handshake, true);
     metaValue(this, frame, meta, "com.tavro.preview.orientation", &p.orientation, true);
-    if (!metaText(this, frame, meta, "com.tavro.SensorName", p.sensor_name, sizeof(p.sensor_name)))
-        DIZ_LOGW(ALGO_ASD, "get meta data [%s] fail", "com.tavro.SensorName");
+    metaText(this, frame, meta, "com.tavro.SensorName", p.sensor_name, sizeof(p.sensor_name), true);
     androidValue(meta, ANDROID_LENS_FOCUS_DISTANCE, &m_focusDistance);
     size_t count = 0;
     auto* zoom = static_cast<int32_t*>(getMetaData(meta, frame->vendorTagMap, "com.tavro.InputMetadataOpticalZoomDIZ",

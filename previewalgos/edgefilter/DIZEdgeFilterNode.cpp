@@ -62,7 +62,7 @@ DIZEdgeFilterNode::~DIZEdgeFilterNode() { releaseKernel(); }
 void DIZEdgeFilterNode::releaseKernel() {
     if (mEdge != nullptr) {
         DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mEdge, kEdgeFile, __LINE__));
-        delete mEdge;
+        delete mEdge;  // past the trace: only the leak checker of the asan tree sees it left out
         mEdge = nullptr;
     }
 }

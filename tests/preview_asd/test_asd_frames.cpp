@@ -228,6 +228,79 @@ TEST_F(AsdFixture, CameraTwoIsNeverAMacroScene) {
     }
 }
 
+// Debug lines that name the tag in brackets and end with the value (or with "fail").
+size_t readLines(const std::vector<LogLine>& lines, const std::string& tag, const std::string& end) {
+    size_t n = 0;
+    for (const std::string& text : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_ASD"))
+        n += text.find("[" + tag + "]") != std::string::npos && text.size() > end.size() &&
+             text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return n;
+}
+
+// The application's scene switch: any non-zero value switches AI scenes on, and the value read
+// is logged at debug level with the tag.
+TEST_F(AsdFixture, AppSceneSwitchIsReadAndLogged) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    struct Case {
+        int32_t value;
+        uint8_t enabled;
+    } const cases[] = {{1, 1}, {0, 0}, {7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{c.value});
+        f->setTag(0, "com.tavro.auto.hdr.enable", std::vector<int32_t>{1});  // enabled whatever the switch says
+        probe().param().isEnableAIScene = 1 - c.enabled;
+        log.take();
+        ASSERT_TRUE(run(*f).processed);
+        EXPECT_EQ(probe().param().isEnableAIScene, c.enabled);
+        EXPECT_EQ(readLines(log.take(), "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)), 1u);
+    }
+}
+
+// Each metadata read is logged at debug level with the tag and the value, each miss with
+// "get meta data [%s] fail".
+TEST_F(AsdFixture, MetadataReadsAndMissesAreLogged) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+    f->setTag(0, "com.tavro.shake.state", std::vector<uint8_t>{1});
+    f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{270});
+    f->setText(0, "com.tavro.SensorName", "imx766");
+    f->setTag(0, "com.tavro.longshot.enable", std::vector<int32_t>{3});
+    f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{250.5f});
+    f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+    f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{2.5f});
+    log.take();
+    ASSERT_TRUE(run(*f).processed);
+    const std::vector<LogLine> lines = log.take();
+    struct Read {
+        const char* tag;
+        const char* end;
+    } const reads[] = {
+        {"com.tavro.shake.state", " 1"},
+        {"com.tavro.preview.orientation", " 270"},
+        {"com.tavro.SensorName", " imx766"},
+        {"com.tavro.longshot.enable", " 3"},
+        {"com.qti.chi.statsaec.AecLux", " 250.500000"},
+        {"android.sensor.sensitivity", " 400"},
+        {"android.lens.focusDistance", " 2.500000"},
+    };
+    for (const Read& r : reads) EXPECT_EQ(readLines(lines, r.tag, r.end), 1u) << r.tag;
+    for (const char* missing : {"com.tavro.ChromatixName", "com.tavro.aec.faceLumaRatio", "android.sensor.exposureTime"})
+        EXPECT_EQ(linesAt(lines, "DEBUG", std::string("get meta data [") + missing + "] fail"), 1u) << missing;
+    // The sensor name's miss is a warning, logged once.
+    auto g = frame(2, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+    log.take();
+    ASSERT_TRUE(run(*g).processed);
+    const std::vector<LogLine> without = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(without, "get meta data [com.tavro.SensorName] fail"), 1u);
+    EXPECT_EQ(linesAt(without, "WARN", "get meta data [com.tavro.SensorName] fail"), 1u);
+}
+
 TEST_F(AsdFixture, DroppedAndPassedFrames) {
     auto f0 = frame(0, grey);
     start(*f0);
@@ -556,6 +629,28 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
         root->restore("libTAVROMotionDetection.so");
         root->restore("libHDRDetection.so");
         root->clearControls();
+    }
+}
+
+// The perception model is the .bin file on the first platform and the .dla file elsewhere.
+TEST_F(AsdFixture, PerceptionModelByPlatform) {
+    struct Case {
+        int platform;
+        const char* init;
+    } const cases[] = {
+        {1, "AIPerceptionSceneDetectInit(\"/odm/etc/camera/asd/ai_perception_scene_detect.bin\", \"/odm/lib64\", 0)"},
+        {2, "AIPerceptionSceneDetectInit(\"/odm/etc/camera/asd/ai_perception_scene_detect.dla\", \"/odm/lib64\", 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.platform);
+        android::setPlatform(c.platform);
+        standin_journal_clear("libai_perception_scene_detect");
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        stop();
+        android::setPlatform(1);
+        EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", c.init), 1u);
     }
 }
 

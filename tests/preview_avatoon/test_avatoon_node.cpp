@@ -144,6 +144,27 @@ TEST_F(AvatoonNode, PreloadRunsOnceAndFramesPassWhileItLoads) {
     EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
 }
 
+// A failed library init is logged with its status; every later frame passes unrendered.
+TEST_F(AvatoonNode, AFailedInitSkipsEveryFrame) {
+    root->writeControl(kNama, R"({"fail_init": 7})");
+    auto f = frame(0, nullptr);
+    int rc = -1;
+    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, 0);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_TRUE(waitFor([node] { return node->initState() == 2; }));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "m_fuWrapperInit failed,ret =  7"), 1u);
+    standin_journal_clear(kNama);
+    for (int i = 1; i <= 2; ++i) {
+        auto g = frame(i, "{\"a\":1}");
+        EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(marker(*g), 20);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+}
+
 TEST_F(AvatoonNode, QueueOfTwoSkipsTheFrame) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

@@ -95,6 +95,39 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
     }
 }
 
+// The bypass switches: the frame goes on without reaching the engine, with "bypass process"
+// at info level on the preview road and at error level on the capture road.
+TEST_F(LongExposureTest, BypassSwitchesKeepFramesFromTheEngine) {
+    g_PropEnableFlag = true;
+    struct Case {
+        bool capture;
+        const char* property;
+        const char* level;
+        const char* lib;
+    } const cases[] = {
+        {false, "com.tavro.diz.long.exposure.bypass.preview", "INFO", kLePreview},
+        {true, "com.tavro.diz.long.exposure.bypass.capture", "ERROR", kLeCapture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        dizandroid::clearProperties();
+        dizandroid::setProperty(c.property, "1");
+        standin_journal_clear(c.lib);
+        auto* node = start(c.capture ? capture : preview);
+        ASSERT_NE(node, nullptr);
+        log.take();
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, uint8_t(40 * i), true, c.capture && i == 2);
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(linesAt(log.take(), c.level, "bypass process"), 2u);
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "ARC_PT_AddFrame("), 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "ARC_PT_GetPreview("), 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "ARC_PT_GetResult("), 0u);
+        stream.stop();
+    }
+}
+
 TEST_F(LongExposureTest, GyroDecidesTheHandHeldState) {
     auto* node = start(preview);
     ASSERT_NE(node, nullptr);

@@ -138,8 +138,16 @@ TEST_F(LsdNode, ANewCameraStartsAFreshRun) {
     std::string word;
     analyseToVerdict(flat, &word);
     EXPECT_EQ(word, "1");
+    // The other camera counts its frames from zero: 59 frames start no engine, the 60th does.
+    for (int i = 1; i < 60; ++i) {
+        auto f = frame(3000 + i, bars, 2);
+        EXPECT_FALSE(driver->runFrame(&f->data).processed);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
     // The other camera sees a clean lens: its first frames are not taken as dirty.
     ASSERT_GT(offerUntilTaken(bars, 2), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 2u);
     EXPECT_EQ(analyseToVerdict(bars, &word, 2), 60);
     EXPECT_EQ(word, "0");
 }

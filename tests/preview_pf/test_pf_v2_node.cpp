@@ -1,6 +1,7 @@
 // The PerfectColor PF node: the enable and frame rules, the set chosen by scene and switches, the
 // re-initialisation on a portrait or size change, the pass-through while the init thread runs or
 // after it failed, the formats it takes.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         int32_t portraitRules;  // isSuppotPortrait
         int32_t scene, subScene, faces;
         bool enabled, accepted;
+        bool switchedOff = false;  // the host switched the node off
     } const cases[] = {
         {"1", 0, 0, 0, 0, 0, true, true},      {"0", 0, 0, 0, 0, 0, false, true},
         {"0", 1, 0, 4, 0, 1, true, true},      {"1", 0, 0, 4, 0, 0, true, false},
@@ -69,6 +71,8 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         {"1", 0, 1, 10, 20, 0, true, true},    // its sub-scene 20
         {"1", 0, 1, 16, 17, 0, true, false},   {"1", 0, 0, 16, 0, 0, true, true},
         {"1", 0, 1, 19, 0, 0, true, false},
+        {"1", 0, 0, 0, 0, 0, false, true, true},  // switched off: neither switch enables it
+        {"0", 1, 0, 0, 0, 0, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -82,8 +86,10 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
             record[2] = c.faces;
             f->setTag(0, "com.tavro.PlatformFaceROIInfoDIZ", record);
         }
+        stream.node->setEnable(!c.switchedOff);
         EXPECT_EQ(stream.node->getEnable(&f->data), c.enabled);
         EXPECT_EQ(stream.node->tryProcess(&f->data), c.accepted);
+        stream.node->setEnable(true);
         stop();
     }
 }
@@ -187,6 +193,38 @@ TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
     auto make = [] { return v2Frame(5, 0); };
     EXPECT_GE(untilReady(make), 0);
     EXPECT_TRUE(v2()->initialised());
+}
+
+// The locks a buffer holds when the node logs that it passes the frame uninitialised.
+struct LocksAtTheBypass {
+    static void*& watched() {
+        static void* w = nullptr;
+        return w;
+    }
+    static std::vector<int>& seen() {
+        static std::vector<int> s;
+        return s;
+    }
+    static void logger(const struct __android_logger_data*, const char* message) {
+        if (message != nullptr && std::strstr(message, "DIZPfNodeV2 is not inited, bypass") != nullptr)
+            seen().push_back(DizHostBuffers::lockCount(watched()));
+    }
+};
+
+// Without an engine the frame is unlocked before its entries are exchanged and the line logged.
+TEST_F(PfV2Node, AFrameIsUnlockedBeforeItIsPassedUninitialised) {
+    root->writeControl(kPc, "{\"fail_init\": -3}");  // the engine never comes up
+    tuning(0, 0);
+    start();
+    auto f = v2Frame(1, 0);
+    LocksAtTheBypass::watched() = f->data.inputImages[0].imageBuffer;
+    LocksAtTheBypass::seen().clear();
+    __android_log_set_logger(&LocksAtTheBypass::logger);
+    const auto r = stream.driver->runFrame(&f->data);
+    __android_log_set_logger(__android_log_stderr_logger);
+    EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(LocksAtTheBypass::seen(), std::vector<int>{0});
+    EXPECT_EQ(f->data.outputImages[0].imageBuffer, LocksAtTheBypass::watched());
 }
 
 TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {
