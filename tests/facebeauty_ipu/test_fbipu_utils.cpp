@@ -412,9 +412,16 @@ TEST(FbIpuTextures, ReadBacksKeepThePackAlignment) {
 TEST(FbIpuTextures, TargetsAndTheirRefusals) {
     ASSERT_TRUE(fbipu::glContext().ok());
     GLuint tex = 0, mip = 0, fbo = 0, bare = 0, bareFbo = 0, oesFbo = 0, pendingFbo = 0;
+    // Every framebuffer made is left unbound, complete or not.
+    const auto bound = [] {
+        GLint name = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
+        return name;
+    };
     EXPECT_EQ(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &tex, false), 0);
     EXPECT_EQ(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &mip, true), 0);
     EXPECT_EQ(android::GL_CreateFBO(tex, &fbo, GL_TEXTURE_2D), 0);
+    EXPECT_EQ(bound(), 0);
     android::resizeTexture(tex, 8, 2);
     std::vector<uint8_t> px(8 * 2 * 4, 1);
     EXPECT_EQ(android::downloadTexture(tex, 8, 2, px.data()), 0);
@@ -426,8 +433,10 @@ TEST(FbIpuTextures, TargetsAndTheirRefusals) {
     EXPECT_EQ(android::GL_CreateFBO(bare, &bareFbo, GL_TEXTURE_2D), -1);
     EXPECT_EQ(logged(log, "FBO CREATE FAILED : " + std::to_string(bareFbo) + " !"), 1);
     EXPECT_NE(bareFbo, 0u) << "the framebuffer stays generated";
+    EXPECT_EQ(bound(), 0);
     EXPECT_EQ(android::GL_CreateFBO_OES(tex, &oesFbo), 0xFFFF);
     EXPECT_EQ(logged(log, "FBO OES CREATE FAILED"), 1);
+    EXPECT_EQ(bound(), 0);
     while (glGetError() != GL_NO_ERROR) {
     }
     // A pending error is returned before anything is made.

@@ -115,6 +115,7 @@ TEST_F(V1Stage, InitRowsOnTheLibrary) {
     init(p);  // another geometry with fbinitversion 2: none
     EXPECT_EQ(journalCount("algoInitHandle"), 2);
     EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 2);
+    EXPECT_EQ(journalCount(" path=/odm/etc/camera/fb_model/ featureFlag="), 2);
 }
 
 TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {

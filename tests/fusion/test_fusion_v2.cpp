@@ -31,7 +31,8 @@ constexpr uint8_t kMasterY = 40, kAuxY = 200;
 // The optical-zoom block: at zoom below 1 an ultra-wide entry naming itself master and a wide
 // entry; else a wide entry naming itself master and a tele entry. Full crops: zooms 1. The wide
 // entry is the first: the unused ones (other ids count as wide) come before it in the walk.
-std::vector<uint8_t> zoomBlock(bool ultraWide, bool wideNamesItself = false) {
+// wideCropWidth, when not 0, narrows the wide entry's user crop.
+std::vector<uint8_t> zoomBlock(bool ultraWide, bool wideNamesItself = false, int32_t wideCropWidth = 0) {
     auto r = std::make_unique<InputMetadataOpticalZoom>();
     std::memset(r.get(), 0, sizeof(*r));
     for (auto& e : r->cameraMetadata) {
@@ -54,6 +55,7 @@ std::vector<uint8_t> zoomBlock(bool ultraWide, bool wideNamesItself = false) {
         fill(r->cameraMetadata[1], CameraIdTypeTele, CameraIdTypeWide, 4208, 3120);
         fill(r->cameraMetadata[0], CameraIdTypeWide, CameraIdTypeWide, 8000, 6000);
     }
+    if (wideCropWidth != 0) r->cameraMetadata[0].userCropRegion.width = wideCropWidth;
     std::vector<uint8_t> bytes(sizeof(*r));
     std::memcpy(bytes.data(), r.get(), bytes.size());
     return bytes;
@@ -98,7 +100,7 @@ protected:
             const int role = i == 0 ? role0 : role1;
             Pixels p = flatFrame(role == masterRole ? kMasterY : kAuxY, 128);
             std::vector<Entry> meta;
-            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, zoomBlock(ultraWide, wideNamesItself)));
+            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, zoomBlock(ultraWide, wideNamesItself, wideCropWidth_)));
             specs.push_back({p, role, 0, meta});
         }
         burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, isoEntries());
@@ -112,6 +114,7 @@ protected:
         return {p.y[0], p.y[static_cast<size_t>(kH / 2) * kW + kW / 2]};
     }
     camera_metadata* static_ = nullptr;
+    int32_t wideCropWidth_ = 0;
 };
 
 TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
@@ -158,6 +161,22 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
             EXPECT_TRUE(journalHas("camera id=2 fov=106.569 calibration=ptr size=16"));
             android::fusionUnregisterV2(nullptr);
         }
+    }
+}
+
+// The current zoom: the wide entry's active width over its user crop width.
+TEST_F(FusionV2Test, CurrentZoomFromTheWideCrop) {
+    const std::pair<int32_t, const char*> cases[] = {{4000, "[ARC_TCF] curZoom=2.000000"},
+                                                     {1, "[ARC_TCF] curZoom=8000.000000"}};
+    for (const auto& [width, line] : cases) {
+        SCOPED_TRACE(width);
+        wideCropWidth_ = width;
+        AlgoProcessData& pd = request(3, 0, 2.0f, 17, false);
+        ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+        rectifytest::Log log;
+        android::fusionProcessV2(&pd);
+        EXPECT_EQ(log.count(line), 1u) << line;
+        android::fusionUnregisterV2(nullptr);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "DIZBufferAccess.h"
@@ -15,6 +17,7 @@
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
+#include "LogCapture.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
@@ -67,6 +70,41 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                                                    std::string("units 0000000 slot0 40x30 record 40x30 "
                                                                "frames 1 pass 1 aigc ") +
                                                        c.aigc}));
+    }
+}
+
+// Without a request, or a request without its parameter holder, the post stages refuse with -1
+// and the line of their refusal (none for the sharpening stage).
+TEST(HybridRawV3PostAndSharpening, StagesRefuseAMissingRequestOrHolder) {
+    auto bare = std::make_unique<AlgoProcessData>();
+    bare->pParamsHolder = nullptr;
+    char nullPointer[32];
+    std::snprintf(nullPointer, sizeof(nullPointer), "%p", static_cast<void*>(nullptr));
+    const std::string pointer = nullPointer;
+    struct Case {
+        const char* name;
+        int (*stage)(AlgoProcessData*);
+        AlgoProcessData* request;
+        std::string line;
+    } cases[] = {
+        {"post init, no request", hybridRawProcessStagePostInit, nullptr, "pParam is NULL return"},
+        {"post, no request", hybridRawProcessStagePost, nullptr,
+         "param: pParamsHolder " + pointer + " param is NULL return"},
+        {"post, no holder", hybridRawProcessStagePost, bare.get(), "param: pParamsHolder " + pointer + " is NULL return"},
+        {"sharpening, no request", hybridRawProcessStageSharpening, nullptr, ""},
+        {"sharpening, no holder", hybridRawProcessStageSharpening, bare.get(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(c.stage(c.request), -1);
+        if (c.line.empty()) continue;
+        size_t n = 0;
+        for (const LogLine& l : log.take()) {
+            const size_t body = l.text.find("()  ");
+            n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, c.line) == 0;
+        }
+        EXPECT_EQ(n, 1u) << c.line;
     }
 }
 

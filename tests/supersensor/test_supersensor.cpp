@@ -184,6 +184,7 @@ TEST_F(SupersensorTest, BurstFusedIntoFrameZero) {
                                               "iso 300 exp 40"));
     EXPECT_TRUE(has(lines, "outImagesUsed = 4.00\n (don't use)"));
     EXPECT_TRUE(has(lines, "supersensor SensorName: imx766"));
+    EXPECT_TRUE(has(lines, std::string("profileStr:") + android::profileStrDefault + "."));
     EXPECT_TRUE(has(lines, "images_count:4, rec: left_16, top_12, right_32, bottom_24."));
     EXPECT_TRUE(has(lines, "pData: 0x"));
     EXPECT_TRUE(has(lines, "dataVaild: 1, index: 3"));

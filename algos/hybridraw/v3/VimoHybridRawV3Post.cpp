@@ -238,9 +238,12 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
 }
 
 int hybridRawProcessStagePost(AlgoProcessData* data) {
-    if (data == nullptr || data->pParamsHolder == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "param: pParamsHolder %p is NULL return",
-                 data != nullptr ? static_cast<void*>(data->pParamsHolder) : nullptr);
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param: pParamsHolder %p param is NULL return", static_cast<void*>(data));
+        return -1;
+    }
+    if (data->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param: pParamsHolder %p is NULL return", static_cast<void*>(data->pParamsHolder));
         return -1;
     }
     if (pairSet("vendor.camera.hybridraw.sw.raw2p010", "vendor.camera.hybridraw.process.bypass")) {
@@ -289,6 +292,7 @@ int hybridRawProcessStagePostUninit(AlgoProcessData* /*data*/) {
 
 int hybridRawProcessStageSharpening(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageSharpening E");
+    // Our guard: the stage has no frame to lock without a request.
     if (data == nullptr || data->pParamsHolder == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is NULL return");
         return -1;
