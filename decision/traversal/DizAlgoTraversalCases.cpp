@@ -310,6 +310,7 @@ bool DizAlgoTraversal::insertStringCondition2List(std::vector<AlgoTraversalCondi
     for (size_t i = 0; i < list.size(); ++i) {
         AlgoTraversalConditionNode* p = list[i];
         const int r = compareConditionMap(p, map);
+        // Freed at once rather than held to the traversal's end: no one reads them after a contradiction.
         if (r == 0) {
             mCaseSelected = 0;
             // The made nodes still in the list are released as well.

@@ -16,6 +16,8 @@
 #include "DIZParamsHolder.h"
 #include "DIZSimulation.h"
 #include "DizAlgoTraversal.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/DIZDecisionRecords.h"
 #include "traversal_fixture.h"
 
@@ -60,7 +62,13 @@ protected:
 
 TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     // No list file: the list is built (this configuration yields no case, so no file).
-    frame(t(), 0);
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        frame(t(), 0);
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR",
+                              "read /odm/etc/camera/config/tavro_camera_preview_decision_config.json createTimer fail"));
+    }
     EXPECT_TRUE(DizAlgoTraversal::needDoFree);
     EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
     EXPECT_EQ("0", t().mFeatureOpen);

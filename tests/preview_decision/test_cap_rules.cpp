@@ -420,6 +420,38 @@ TEST_F(CapRules, SatCoupleHdrResult) {
     }
 }
 
+// The SAT zoom bands without HDR: MFNR below 1, the zoom result on the wide pipeline (or macro)
+// below 1.3 and on the tele pipeline below 2.8, where other pipelines take the zoom result only
+// above the tele super-photo ISO; zoom up to 20.1.
+TEST_F(CapRules, SatZoomBands) {
+    struct Row {
+        float zoom;
+        int pipeline, macro, drcIso;
+        Expect want;
+    } const rows[] = {{0.8f, 0, 0, 0, {9, 3, 0}},    {1.0f, 0, 0, 0, {3, 6, 0}},     {1.29f, 0, 0, 0, {3, 6, 0}},
+                      {1.1f, 2, 1, 0, {3, 6, 0}},    {1.1f, 2, 0, 0, {9, 3, 0}},     {1.3f, 1, 0, 0, {3, 6, 0}},
+                      {1.5f, 1, 0, 0, {3, 6, 0}},    {1.9f, 2, 0, 1601, {3, 6, 0}},  {1.9f, 2, 0, 1600, {9, 3, 0}},
+                      {2.8f, 0, 0, 0, {3, 6, 0}},    {20.0f, 0, 0, 0, {3, 6, 0}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.zoom) + " pipeline " + std::to_string(r.pipeline) + " macro " +
+                     std::to_string(r.macro) + " iso " + std::to_string(r.drcIso));
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sIsSupportMFNR = true;
+        gDizPd.parse.sFwkDrcIso = r.drcIso;
+        md.inputParam.captureMode = 12;
+        md.inputParam.zoomRatio = r.zoom;
+        pm().pipeline = r.pipeline;
+        pm().IsMacro = r.macro;
+        pm().aecLux = 330.0f;
+        DizCapModeSatNormal rule;
+        rule.satCapmodeDecision(md);
+        EXPECT_EQ(scene(), r.want.scene);
+        EXPECT_EQ(type(), r.want.type);
+        EXPECT_EQ(bracket(), r.want.bracket);
+    }
+}
+
 TEST_F(CapRules, BokehSatAndFront) {
     for (const auto& [lux, type] : std::vector<std::pair<int, int>>{{130, 1}, {131, 2}}) {
         SetUp();

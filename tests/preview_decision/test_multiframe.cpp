@@ -632,6 +632,14 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.currentIso = 3200;
          },
          {0, 0, 0, 0, -12, -24, 0}, -99},
+        {"AI night at ISO 12800, 10 frames: the ten-entry list plus ec", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 18;
+             m.finalResult.multiFrameCount = 10;
+             m.parserMetadata.currentIso = 12800;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, 1, 1, 1, 1, 1, 1, 1, -11, -23}, -99},
         {"rear night scene 17: ec everywhere", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 17;

@@ -326,6 +326,7 @@ TEST_F(MtkLists, FrontHdrLists) {
         {"auto, between: entry 1 raised", 200.0f, 0, 0, 0, 0, 0, {0, -14, -24}},
         {"auto, bright", 220.0f, 0, 0, 0, 0, 0, {0, -12, -24}},
         {"open, dark", 180.0f, 0, 0, 1, 0, 0, {0, -15, -24}},
+        {"open, bright", 220.0f, 0, 0, 1, 0, 0, {0, -12, -24}},
         {"clamp to -27 and 12", 220.0f, 0, -5, 0, 0, 0, {-5, -17, -27}},
         {"clamp at 12", 220.0f, 0, 14, 0, 0, 0, {12, 2, -10}},
         {"five-frame tuning, not chosen: low by scope", 200.0f, 61, 0, 0, 1, 0, {0, -12, -24}},

@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TreeDynamicEv,
                                            EvCase{"{x:< -3, 4>}", true, -3, 4, "x", false},
                                            EvCase{"{x[0,1]}", false, 0, 0, "", false},
                                            EvCase{"{x:[a,1]}", false, 0, 0, "", false},
+                                           EvCase{"{x:[5a,10]}", false, 0, 0, "", false},
                                            EvCase{"}x:[0,1]{", false, 0, 0, "", false},
                                            EvCase{"", false, 0, 0, "", false}));
 

@@ -183,6 +183,55 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
     }
 }
 
+// A low battery (1 to the configured limit) switches a hybrid-raw or turbo plan to MFNR, except
+// for capture modes below 4 on a device that defers captures.
+TEST_F(TreeFlow, LowBatterySwitchesToMfnr) {
+    struct Case {
+        const char* what;
+        const char* limit;  // nullptr: not configured
+        const char* defer;  // nullptr: not configured
+        android::DIZCapMode mode;
+        const char* battery;
+        int scene;
+        bool switched;
+    } const cases[] = {
+        {"hybrid raw at 10 of 20", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "10", 39, true},
+        {"turbo plan at the limit", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "20", 34, true},
+        {"one above the limit", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "21", 39, false},
+        {"battery 0 is not reported", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "0", 39, false},
+        {"another scene", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "10", 1, false},
+        {"no limit configured", nullptr, nullptr, DIZ_CAPMODE_REAR_NORMAL, "10", 39, false},
+        {"deferred captures in mode 0", "[20]", "[1]", DIZ_CAPMODE_REAR_NORMAL, "10", 39, false},
+        {"deferred captures in mode 4", "[20]", "[1]", android::DIZ_CAPMODE_REAR_NIGHT, "10", 39, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(c.mode, kAllAlgos);
+        if (c.limit != nullptr) DIZJsonParser::setJsonValue("com.tavro.low.battery.mfnr", c.limit);
+        if (c.defer != nullptr) DIZJsonParser::setJsonValue("com.tavro.camera.feature.capture_defer.support", c.defer);
+        android::DIZParamsHolder holder;
+        holder.setValue("battery_power_data", c.battery);
+        rig.input.mParamsHolder = &holder;
+        rig.input.mAvailableMemory = 8LL << 30;
+        DizPreviewDecisionTree::mCommonParam.prevToMFNR() = 0;
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = 56;
+        r.mDizDecisionSceneMode = c.scene;
+        r.mRequestFormat = 35;
+        r.mMultiFrameCount = 1;
+        r.mCaptureTurboRawCnt() = 0;
+        r.mCaptureMFNRCnt() = 0;
+        LogMasksOn masks;
+        LogCapture cap;
+        rig.decision->updateQuickShotParams(rig.input, r, nullptr);
+        rig.input.mParamsHolder = nullptr;
+        EXPECT_EQ(r.mDizDecisionFeatureType, c.switched ? 3 : 56);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "switch mfnr on low battery"), c.switched ? 1u : 0u);
+    }
+}
+
 // The device counts as stable while at most 15 of the last 20 gyro magnitudes exceed 0.01.
 TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
     TreeRig rig("params_sample.json", "config_sample.json");
@@ -425,6 +474,7 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
         EXPECT_EQ(rig.decision->mTimeCost->mProcCnt, frames + 1);
         int frameLines = 0;
         int nodeLines = 0;
+        int parseLines = 0;
         for (const LogLine& l : cap.take()) {
             const size_t body = l.text.find("()  [time stat]: ");
             if (body == std::string::npos) continue;
@@ -432,19 +482,26 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
             unsigned long long us = 0;
             int type = -1;
             char word[16] = {};
+            int end = 0;
             if (std::strstr(text, ", initParams:") != nullptr) {
                 ++frameLines;
             } else if (std::sscanf(text, "[time stat]: %llu us %d %15s", &us, &type, word) == 3 &&
                        std::strcmp(word, "operation") == 0) {
                 ++nodeLines;
                 EXPECT_LE(us, window) << l.text;
+            } else if (std::sscanf(text, "[time stat]: %llu us parse %n", &us, &end) == 1 && end > 0 &&
+                       text[end] != '\0') {
+                ++parseLines;  // each variable read, with its field text
+                EXPECT_LE(us, window) << l.text;
             }
         }
         EXPECT_EQ(frameLines, 1);
         if (mode == 4) {
             EXPECT_GT(nodeLines, 0);
+            EXPECT_GT(parseLines, 0);
         } else {
             EXPECT_EQ(nodeLines, 0);
+            EXPECT_EQ(parseLines, 0);
         }
     }
 }
