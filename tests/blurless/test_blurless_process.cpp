@@ -26,6 +26,7 @@
 #include "blurless/common/BlurlessProcess.h"
 #include "blurless/common/BlurlessTuning.h"
 #include "dizandroid/PropertyTable.h"
+#include "faceinfo/v0/utils/FaceDebugDraw.h"
 #include "blurless/common/BlurlessVersions.h"
 #include "iceainr/VimoIceAinr.h"
 
@@ -339,6 +340,84 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
         }, c.controls);
         EXPECT_EQ(lines, (std::vector<std::string>{"ret " + std::to_string(c.ret), "inputs kept", "0 buffers left"}));
+    }
+}
+
+// A run the library reports with one used frame is a fused run: frame 0 holds the fusion.
+TEST(BlurlessProcess, OneUsedFrameIsAFusedRun) {
+    struct Case {
+        int version;
+        size_t successLines;  // "blurless process success"
+    };
+    for (const Case& c : {Case{4, 0}, Case{5, 1}, Case{6, 1}}) {
+        SCOPED_TRACE("v" + std::to_string(c.version));
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
+            const Pixels expected = fusion(inputs);
+            const Pixels got = burst->read(0);
+            s.note(got.y == expected.y && got.uv == expected.uv ? "frame 0 is the fusion" : "frame 0 differs");
+            s.note("success lines " + std::to_string(s.logged("blurless process success")) + ", failure lines " +
+                   std::to_string(s.logged("frames for blending")));
+        }, {{kLib, R"({"used_frames": 1})"}});
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret 0", "frame 0 is the fusion",
+                                                   "success lines " + std::to_string(c.successLines) +
+                                                       ", failure lines 0"}));
+    }
+}
+
+// The debug text overlay: with the host's switch and "persist.camera.blurless.printinfo" at 1,
+// five lines black on white in frame 0's luma over the fusion, from a tenth of the row stride,
+// on rows stride / 50 apart; the chroma stays the fusion's.
+TEST(BlurlessProcess, PrintInfoDrawsFiveLinesIntoFrameZero) {
+    // 820 x 100 in rows of 832 bytes over 104 lines: lines 16 rows apart from column 83.
+    constexpr int kWide = 820, kTall = 100;
+    struct Case {
+        int version;
+        std::vector<std::string> texts;
+    };
+    const std::string exposure = "exposure time: 33000000";
+    const std::vector<Case> cases = {
+        {5, {"iso: 400", exposure, "adrc_gain: 2.500000", "dark_boost_gain: 1.250000", "numberOfUsedFrames: 4"}},
+        {6, {"iso: 400", exposure, exposure, exposure, "numberOfUsedFrames: 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("v" + std::to_string(c.version));
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            DizHostBuffers::setDefaultLayout({64, 8, 0});
+            dizandroid::setProperty("persist.camera.blurless.printinfo", "1");
+            g_PropEnableFlag = true;
+            const std::vector<Pixels> inputs = texturedFrames(5, kWide, kTall, false, 2);
+            auto burst = texturedBurst(5, kWide, kTall, DIZ_FMT_NV21, 2,
+                                       {vendorInt64("com.qti.stats_control.ais_safe_exposure_time", 33000000),
+                                        vendorFloat("com.qti.stats_control.drc_gain", 2.5f),
+                                        vendorFloat("com.qti.stats_control.dark_boost_gain", 1.25f)});
+            s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
+            g_PropEnableFlag = false;
+            DizHostBufferLayout layout;
+            DizHostBuffers::layout(burst->pd().dizInputBuff[0].imageBuffer, &layout);
+            const int stride = static_cast<int>(layout.planes[0].rowStride);
+            const int scanline = static_cast<int>(layout.planes[0].scanline);
+            s.note("stride " + std::to_string(stride) + " scanline " + std::to_string(scanline));
+            const Pixels fused = fusion(inputs);
+            std::vector<uint8_t> plane(static_cast<size_t>(stride) * scanline, 0);
+            for (int y = 0; y < kTall; ++y)
+                for (int x = 0; x < kWide; ++x)
+                    plane[static_cast<size_t>(y) * stride + x] = static_cast<uint8_t>(fused.y[static_cast<size_t>(y) * kWide + x]);
+            for (size_t n = 0; n < c.texts.size(); ++n)
+                printString_FD(c.texts[n].c_str(), 0, 255, plane.data(), static_cast<int>(stride * 0.1),
+                               static_cast<int>(n + 1) * (stride / 50), stride, scanline);
+            const Pixels got = burst->read(0);
+            size_t differ = 0;
+            for (int y = 0; y < kTall; ++y)
+                for (int x = 0; x < kWide; ++x)
+                    differ += got.y[static_cast<size_t>(y) * kWide + x] != plane[static_cast<size_t>(y) * stride + x];
+            s.note(std::to_string(differ) + " luma samples off the drawing, chroma " +
+                   (got.uv == fused.uv ? "the fusion's" : "differs"));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret 0", "stride 832 scanline 104",
+                                                   "0 luma samples off the drawing, chroma the fusion's"}));
     }
 }
 

@@ -390,6 +390,9 @@ TEST(BokehParal, RelightInputDump) {
                             std::ifstream text(dir + "IMG9_relightparams.txt");
                             for (std::string line; std::getline(text, line);) s.note(line);
                             s.note("invalid argument " + std::to_string(s.logged("invalid argument")));
+                            s.note("text line " + std::to_string(s.logged("dumped file: /data/vendor/camera_dump/bokehdump/"
+                                                                          "IMG9_relightparams.txt size:316",
+                                                                          ANDROID_LOG_INFO)));
                         },
                         {"IMG_id_8x4_ts_type_2__relightin.yuv 48", "IMG_relight_param.bin 320", "IMG_relightparams.txt 316",
                          "stride 8, depth 4x2 8, type 2, header 12, fourth 1, ts 9", "PARAMS: start", "--out:",
@@ -398,7 +401,7 @@ TEST(BokehParal, RelightInputDump) {
                          "                face[0]  coordinate(1,2,3,4),angles(90)",
                          "    portraitLight_param:type_2_red_blue(0_0)", "--depthmap_param:",
                          "                  depthmapsize:(8x4x2x1),depthmap_header_len(12)", "PARAMS: end",
-                         "invalid argument 1"}}});
+                         "invalid argument 1", "text line 1"}}});
 }
 
 // The record logs: the valid input-metadata entries (a record without any logs nothing), the focus
@@ -729,6 +732,31 @@ TEST(BokehParal, BypassAndSkipRows) {
     rows[1].expected.push_back("pets 0");
     rows[1].fixture.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
     gluetest::runRows(rows);
+}
+
+// A register that gets no request or no context fails with -1, its error lines, and no context.
+TEST(BokehParal, RegisterRefusals) {
+    auto note = [](Session& s, int rc) {
+        s.note("register " + std::to_string(rc) + ", context " + (paral::g_pBokeh != nullptr ? "some" : "none"));
+        for (const char* line : {"input param is NULL!!!", "malloc fail!", "failed to register!! ret:-1"})
+            s.note(std::string(line) + " " + std::to_string(s.logged(line, ANDROID_LOG_ERROR)));
+    };
+    gluetest::runRows({{"no request", paraltest::fixture(),
+                        [note](Session& s) { note(s, dvAridoRegisterparal(nullptr)); },
+                        {"register -1, context none", "input param is NULL!!! 1", "malloc fail! 0",
+                         "failed to register!! ret:-1 1"}},
+                       {"the context's allocation fails", paraltest::fixture(),
+                        [note](Session& s) {
+                            Capture cap;
+                            const size_t blocks = bokehtest::nativeBlocks();
+                            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+                            const int rc = dvAridoRegisterparal(cap.get());
+                            DIZMemTrace::clearFaults();
+                            note(s, rc);
+                            s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+                        },
+                        {"register -1, context none", "input param is NULL!!! 0", "malloc fail! 1",
+                         "failed to register!! ret:-1 1", "blocks left 0"}}});
 }
 
 // The faults of the record and the setup that are mended.

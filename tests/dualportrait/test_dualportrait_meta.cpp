@@ -523,6 +523,7 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         std::strcpy(context->meta.chromatixName, "aux");
         context->meta.iso = 320;
         context->param.focusLength = 9;
+        context->param.hdr_select = context->param.Bbright = context->param.UnfaceBlur = 7;
         tavrv::bokehSetupParametersParal(context.get(), r.get(), &context->meta);
         r.get()->frameNum = 1;  // slot 0 alone owns metadata
         const tavrv::BokehParam& p = context->param;
@@ -535,6 +536,8 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         EXPECT_STREQ(p.slaveSensorName, "aux");
         EXPECT_EQ(p.iso_value, 320);
         EXPECT_EQ(p.depthWidth * 10000 + p.depthHeight, 900 * 10000 + 1200);
+        // The debug properties are unset (and not allowed): each value is 0.
+        EXPECT_EQ((std::vector<int>{p.hdr_select, p.Bbright, p.UnfaceBlur}), (std::vector<int>{0, 0, 0})) << c.name;
     }
 }
 

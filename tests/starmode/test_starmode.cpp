@@ -329,8 +329,12 @@ TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
         m.orientation = degrees;
         fresh(0, 1, m);
         android::gOrientation = 9;
+        LogCapture log;
         EXPECT_EQ(android::prepareInputParametersInfo(request.get()), 0);
         EXPECT_EQ(android::gOrientation, code) << degrees;
+        // The degrees read are logged, not the code.
+        EXPECT_EQ(linesAt(log.take(), "INFO", "orientation: " + std::to_string(degrees)), degrees >= 0 ? 1u : 0u)
+            << degrees;
     }
     // Without static metadata nothing is sent and the two values stay.
     fresh(0, 1);
