@@ -192,6 +192,8 @@ TEST_F(AdapterV1, ForwardingNeedsAHandle) {
         EXPECT_EQ(0, algo.isAlgoSupportFormat(algov1::IMAGE_FORMAT_NV21));
         EXPECT_EQ(1, algo.fatalErrorStatus(nullptr));
         EXPECT_EQ(1, algo.dumpImageFromAlgo("/data/x", 0));
+        auto input = std::make_unique<DIZAlgoBase::MultInputImage>();
+        EXPECT_EQ(1, algo.multiProcess(input.get(), &image, nullptr, nullptr, 1));
         auto lines = log.take();
         EXPECT_TRUE(AdapterLog::has(lines, "algo: gainV1 fatalErrorStatus 1"));
         EXPECT_TRUE(AdapterLog::has(lines, "algo: gainV1 dumpImage 1"));
@@ -203,7 +205,7 @@ TEST_F(AdapterV1, ForwardingNeedsAHandle) {
               "algo: gainV1 handle " + handle + " stopProcess " + ptr(api.stopProcess) + " ",
               "algo: gainV1 function: setInitParameters " + ptr(api.setInitParameters) + " handle " + handle + " ",
               "algo: gainV1 handle " + handle + " multiProcessImage " + ptr(api.multiProcessImage) + " pImage " +
-                  ptr(multi) + " pOutImage " + ptr(&image),
+                  ptr(input.get()) + " pOutImage " + ptr(&image),
               "handle " + handle + " isSupportFormat " + ptr(api.isSupportFormat) + " "})
             EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
         if (round == 0) {

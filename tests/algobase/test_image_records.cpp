@@ -332,8 +332,18 @@ TYPED_TEST(Copies, SuffixesAndPrintout) {
     ASSERT_EQ(3u, lines.size());
     EXPECT_TRUE(AdapterLog::has(lines, "numPlane 2 bt 1 o 270 image_info(16 8 128 192) format 5"));
     EXPECT_TRUE(AdapterLog::has(lines, "planes.[1](w:16 h:4 stride:16 scanline:4 data:"));
-    EXPECT_EQ("algo:  planes.[0](w:16 h:8 stride:16 scanline:8 data:" + ptr(p0.data()) + " plane_size:128)", lines[1]);
-    EXPECT_EQ("algo:  planes.[1](w:16 h:4 stride:16 scanline:4 data:" + ptr(p1.data()) + " plane_size:64)", lines[2]);
+    // Padded rows, so that each number of a plane line differs.
+    image.planes[0].stride = 24;
+    image.planes[0].scanline = 10;
+    image.planes[0].plane_size = 240;
+    image.planes[1].stride = 24;
+    image.planes[1].scanline = 5;
+    image.planes[1].plane_size = 120;
+    EXPECT_EQ(0, this->algo.printfImage(&image));
+    lines = this->log.take();
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ("algo:  planes.[0](w:16 h:8 stride:24 scanline:10 data:" + ptr(p0.data()) + " plane_size:240)", lines[1]);
+    EXPECT_EQ("algo:  planes.[1](w:16 h:4 stride:24 scanline:5 data:" + ptr(p1.data()) + " plane_size:120)", lines[2]);
     EXPECT_EQ(1, this->algo.printfImage(nullptr));
 }
 
