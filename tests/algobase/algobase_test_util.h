@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,11 +66,29 @@ public:
         return n;
     }
     static bool has(const std::vector<std::string>& lines, const std::string& part) { return count(lines, part) > 0; }
+    // A line whose whole message is text.
+    static bool hasLine(const std::vector<std::string>& lines, const std::string& text) {
+        for (const std::string& l : lines) {
+            if (l == text) return true;
+        }
+        return false;
+    }
 
 private:
     LogCapture cap_;
     DIZInterfaceLogInfo saved_;
 };
+
+// A pointer as the logs print it (%p).
+inline std::string ptr(const void* p) {
+    char buf[32];
+    snprintf(buf, sizeof(buf), "%p", p);
+    return buf;
+}
+template <class R, class... A>
+std::string ptr(R (*f)(A...)) {
+    return ptr(reinterpret_cast<const void*>(f));
+}
 
 // A private device root (staged libraries linked in, its own control folder) that the
 // file-system layer and the stand-ins both use.

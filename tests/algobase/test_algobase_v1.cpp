@@ -64,6 +64,8 @@ TEST_F(AdapterV1, FailedLoadsHoldNothing) {
         EXPECT_EQ(1, algo.loadAlgoAPI(c.path, c.name)) << c.line;
         auto lines = log.take();
         EXPECT_TRUE(AdapterLog::has(lines, c.line)) << c.line;
+        if (c.path == nullptr || c.name == nullptr)
+            EXPECT_TRUE(AdapterLog::hasLine(lines, "lib_path " + ptr(c.path) + " pAlgoName " + ptr(c.name)));
         EXPECT_EQ(nullptr, algo.mLibHandle) << c.line;
         EXPECT_TRUE(algo.tableEmpty()) << c.line;
         EXPECT_EQ(0, algo.initAlgo(nullptr, 0)) << c.line;  // nothing bound: no library call
@@ -92,7 +94,10 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     ASSERT_EQ(0, algo.initAlgo(nullptr, 3));
     ASSERT_NE(nullptr, algo.mAlgoHandle);
     EXPECT_EQ(1, standin_handle_count(kNameV1));
-    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 version:DizStandinAlgoV1 1.0.0"));
+    auto lines = log.take();
+    EXPECT_TRUE(
+        AdapterLog::hasLine(lines, "algo: gainV1 loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v1.so sucessed"));
+    EXPECT_TRUE(AdapterLog::has(lines, "algo: gainV1 version:DizStandinAlgoV1 1.0.0"));
     EXPECT_EQ(1, calls("setLogStatus"));
 
     LockedBuffer in(DIZ_FMT_NV21, 64, 48, 80, 50);
@@ -187,9 +192,22 @@ TEST_F(AdapterV1, ForwardingNeedsAHandle) {
         EXPECT_EQ(0, algo.isAlgoSupportFormat(algov1::IMAGE_FORMAT_NV21));
         EXPECT_EQ(1, algo.fatalErrorStatus(nullptr));
         EXPECT_EQ(1, algo.dumpImageFromAlgo("/data/x", 0));
+        auto input = std::make_unique<DIZAlgoBase::MultInputImage>();
+        EXPECT_EQ(1, algo.multiProcess(input.get(), &image, nullptr, nullptr, 1));
         auto lines = log.take();
         EXPECT_TRUE(AdapterLog::has(lines, "algo: gainV1 fatalErrorStatus 1"));
         EXPECT_TRUE(AdapterLog::has(lines, "algo: gainV1 dumpImage 1"));
+        const auto& api = algo.mAlgoApi;
+        const std::string handle = ptr(algo.mAlgoHandle);
+        for (const std::string& line :
+             {"algo: gainV1 function: debug_mode " + ptr(api.debug_mode) + " mAlgoHandle " + handle,
+              "algo: gainV1 handle " + handle + " start_process " + ptr(api.start_process) + " ",
+              "algo: gainV1 handle " + handle + " stopProcess " + ptr(api.stopProcess) + " ",
+              "algo: gainV1 function: setInitParameters " + ptr(api.setInitParameters) + " handle " + handle + " ",
+              "algo: gainV1 handle " + handle + " multiProcessImage " + ptr(api.multiProcessImage) + " pImage " +
+                  ptr(input.get()) + " pOutImage " + ptr(&image),
+              "handle " + handle + " isSupportFormat " + ptr(api.isSupportFormat) + " "})
+            EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
         if (round == 0) {
             ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
             ASSERT_EQ(0, algo.uninitAlog(nullptr));
@@ -220,6 +238,19 @@ TEST_F(AdapterV1, InitEdges) {
     EXPECT_EQ(1, standin_handle_count(kNameV1));
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
 
+    // Without the log-level and version entries the init goes on.
+    const auto table = algo.mAlgoApi;
+    algo.mAlgoApi.setLogStatus = nullptr;
+    algo.mAlgoApi.get_version = nullptr;
+    log.take();
+    EXPECT_EQ(0, algo.initAlgo(nullptr, 0));
+    EXPECT_NE(nullptr, algo.mAlgoHandle);
+    auto lines = log.take();
+    EXPECT_TRUE(AdapterLog::hasLine(lines, "algo: gainV1 function: setLogStatus is nullptr"));
+    EXPECT_TRUE(AdapterLog::hasLine(lines, "algo: gainV1 function: get_version is nullptr"));
+    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    algo.mAlgoApi = table;
+
     // A library that answers 0 but makes no handle.
     auto real = algo.mAlgoApi.algoInitHandle;
     algo.mAlgoApi.algoInitHandle = [](void**, void*) { return 0; };
@@ -241,6 +272,8 @@ TEST_F(AdapterV1, ProbesLibraries) {
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI("/odm/lib64/libdiz_standin_missing.so", nullptr));
     EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary: /odm/lib64/libdiz_standin_missing.so failed reason = "));
     EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    EXPECT_TRUE(
+        AdapterLog::hasLine(log.take(), "loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v1.so sucessed"));
     EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "get_algo_api"));
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "getAlgoAPI"));
     EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary:find getAlgoAPI failed! reason = "));

@@ -101,8 +101,12 @@ TEST_F(AdapterV2, EntryThatFails) {
 TEST_F(AdapterV2, VersionQuery) {
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion("/odm/lib64/libdiz_standin_missing.so"));
     EXPECT_TRUE(AdapterLog::has(log.take(), ",but doesn't affect program operation"));
+    log.take();
     const char* version = DIZAlgoBase_V2::getVersion(kLibV2);
     ASSERT_NE(nullptr, version);
+    EXPECT_EQ((std::vector<std::string>{"loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v2.so sucessed",
+                                        "loadlibrary:dlopen SDK_SUCCESS == status"}),
+              log.take());
     EXPECT_STREQ("DizStandinAlgoV2 2.1.0", version);  // readable after the library was closed
     // Opened with RTLD_NODELETE: the closed library is still mapped.
     void* mapped = ::dlopen(dizfs::devicePath(kLibV2).c_str(), RTLD_LAZY | RTLD_NOLOAD);
@@ -111,7 +115,10 @@ TEST_F(AdapterV2, VersionQuery) {
     root.standins().writeControl(kNameV2, R"({"version": "DizStandinAlgoV2 3.0.1"})");
     EXPECT_STREQ("DizStandinAlgoV2 3.0.1", DIZAlgoBase_V2::getVersion(kLibV2));
     EXPECT_TRUE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, nullptr));
+    log.take();
     EXPECT_TRUE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "getAlgoAPI"));
+    EXPECT_EQ(std::vector<std::string>{"loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v2.so sucessed"},
+              log.take());
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "get_algo_api"));
 }
 
@@ -230,8 +237,14 @@ TEST_F(AdapterV2, CallsBeforeInit) {
     EXPECT_EQ(1, algo.getParameters(nullptr));
     EXPECT_EQ(1, algo.processImage(nullptr, nullptr, nullptr, nullptr, nullptr));
     auto lines = log.take();
-    EXPECT_TRUE(AdapterLog::has(lines, "function: statusToString"));
-    EXPECT_TRUE(AdapterLog::has(lines, "function: setLogLevel"));
+    const auto& api = algo.mAlgoApi;
+    const std::string handle = ptr(algo.mAlgoHandle);
+    for (const std::string& line :
+         {"algo: portrait handle:" + handle + ", function: statusToString " + ptr(api.statusToString),
+          "algo: portrait handle:" + handle + ", function: setLogLevel " + ptr(api.setLogStatus),
+          "algo: portrait handle " + handle + ", function: setInitParameters " + ptr(api.setInitParameters),
+          "algo: portrait handle " + handle + ", function: getParameters " + ptr(api.getParameters)})
+        EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
     EXPECT_EQ(std::vector<std::string>{"getAlgoAPI"}, symbols());
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));
     EXPECT_EQ((std::vector<std::string>{"E", "algo: portrait function: releaseHandle is nullptr", "X"}), log.take());

@@ -1,6 +1,7 @@
 // Common capture parameters built from camera metadata, through both adapters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,7 +25,9 @@ constexpr uint8_t kSentinelByte = 0x5A;
 template <class Adapter>
 class Probe : public Adapter {
 public:
+    using Adapter::mAlgoName;
     using Adapter::mOrientation;
+    void name(const char* n) { snprintf(mAlgoName, sizeof(mAlgoName), "%s", n); }
 };
 
 // A request whose frames carry metadata; the first input is an NV21 host buffer.
@@ -164,7 +167,22 @@ TYPED_TEST(BaseParams, FillsEveryField) {
 
     auto base = sentinelRecord();
     base->frames[1].fLuxIndex = 7.0f;
+    this->algo.name("night");
+    this->log.take();
     ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    auto lines = this->log.take();
+    for (const char* line : {"algo: night get ev[0]: -3", "algo: night get ColorTemperature: 5000.000000",
+                             "algo: night get ccm gain: 1.000000 2.000000 3.000000 \n4.000000 5.000000 6.000000\n"
+                             "7.000000 8.000000 9.000000",
+                             "algo: night get blacklevel: 64.500000 65.000000 66.000000 67.000000",
+                             "algo: night get ISPGain: 2.000000", "algo: night get shutter: 33.333332 ms",
+                             "algo: night get fLuxIndex: 123.500000", "algo: night get fDRCGain[0]: 1.250000",
+                             "algo: night get ev[1]: 12", "algo: night get ColorTemperature: 4000.000000",
+                             "algo: night get ccm.gain failed and use default data",
+                             "algo: night get ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL failed and use default data",
+                             "algo: night get shutter: 10.000000 ms", "algo: night get fLuxIndex: 0.000000",
+                             "algo: night get fDRCGain[1]: 2.000000"})
+        EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
 
     EXPECT_EQ(2, base->frameNum);
     EXPECT_EQ(90, this->algo.mOrientation);
@@ -236,6 +254,7 @@ TYPED_TEST(BaseParams, MissingTagsKeepValuesOrTakeDefaults) {
     this->algo.mOrientation = 180;
     auto base = sentinelRecord();
     base->frames[0].sensorGain = 3.0f;
+    this->algo.name("night");
     this->log.take();
     ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
     auto lines = this->log.take();
@@ -248,7 +267,7 @@ TYPED_TEST(BaseParams, MissingTagsKeepValuesOrTakeDefaults) {
                              "get ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST failed and use default value",
                              "get ANDROID_SENSOR_EXPOSURE_TIME failed", " get com.qti.chi.statsaec.AecLux failed",
                              "get com.qti.stats_control.drc_gain failed"})
-        EXPECT_TRUE(AdapterLog::has(lines, line)) << line;
+        EXPECT_TRUE(AdapterLog::hasLine(lines, std::string("algo: night ") + line)) << line;
     EXPECT_EQ(180, this->algo.mOrientation);
     EXPECT_STREQ("", this->algo.getSensorName());
     EXPECT_TRUE(untouched(base->faces));
@@ -404,8 +423,12 @@ TYPED_TEST(BaseParams, MissingRequestFieldsOrMetadata) {
     Request req(64, 48);
     auto base = sentinelRecord();
     int32_t orientation = 77;
+    this->log.take();
     EXPECT_EQ(1, this->algo.getAlgoBaseParameters(nullptr, base.get()));
     EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), nullptr));
+    EXPECT_EQ(this->log.take(),
+              (std::vector<std::string>{"algo:  param = " + ptr(nullptr) + " pBaseParam " + ptr(base.get()),
+                                        "algo:  param = " + ptr(req.get()) + " pBaseParam " + ptr(nullptr)}));
     EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), base.get()));  // no metadata
     EXPECT_EQ(1, this->algo.getOrientation(nullptr, orientation));
     EXPECT_EQ(1, this->algo.getOrientation(req.get(), orientation));

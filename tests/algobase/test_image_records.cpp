@@ -2,6 +2,7 @@
 // suffixes and the print-out, in both generations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -86,10 +87,16 @@ TEST_F(ImageRecords, FirstGenerationPrepare) {
         EXPECT_EQ(c.format, out.format) << c.host;
         EXPECT_EQ(c.bufferSize, out.imageBufferSize) << c.host;
         if (c.result != 0)
-            EXPECT_TRUE(AdapterLog::has(log.take(), "err: the format bufferPlanes->format")) << c.host;
+            EXPECT_TRUE(AdapterLog::hasLine(
+                log.take(), "algo:  err: the format bufferPlanes->format " + std::to_string(c.host) + " not find"))
+                << c.host;
     }
+    log.take();
     EXPECT_EQ(1, algo.prepareImage(nullptr, &image, 0));
     EXPECT_EQ(1, algo.prepareImage(&nv21, nullptr, 0));
+    EXPECT_EQ((std::vector<std::string>{"algo:  bufferPlanes " + ptr(nullptr) + " image " + ptr(&image),
+                                        "algo:  bufferPlanes " + ptr(&nv21) + " image " + ptr(nullptr)}),
+              log.take());
 }
 
 // A mask handed to a first-generation library: one 8-bit plane of exactly width x height bytes.
@@ -151,8 +158,23 @@ TEST_F(ImageRecords, SecondGenerationPrepare) {
             EXPECT_EQ(80 * 50, out.planes[0].plane_size) << c.host;
             EXPECT_EQ(view.planes[0].data, out.planes[0].data) << c.host;
         }
-        if (c.host == DIZ_FMT_Y8) EXPECT_TRUE(AdapterLog::has(log.take(), "err: the format dizFormat"));
+        auto lines = log.take();
+        if (c.host == DIZ_FMT_Y8)
+            EXPECT_TRUE(
+                AdapterLog::hasLine(lines, "algo:  err: the format dizFormat " + std::to_string(c.host) + " not find"));
+        if (c.result != 0)
+            EXPECT_TRUE(AdapterLog::hasLine(
+                lines, "algo:  err: the format bufferPlanes->format " + std::to_string(c.host) + " not find"))
+                << c.host;
     }
+    Image image;
+    DizBufferPlanes view = viewOf(DIZ_FMT_NV21, 64, 48, 80, 50);
+    log.take();
+    EXPECT_EQ(1, algo.prepareImage(nullptr, &image, nullptr, 0));
+    EXPECT_EQ(1, algo.prepareImage(&view, nullptr, nullptr, 0));
+    EXPECT_EQ((std::vector<std::string>{"algo:  bufferPlanes " + ptr(nullptr) + " image " + ptr(&image),
+                                        "algo:  bufferPlanes " + ptr(&view) + " image " + ptr(nullptr)}),
+              log.take());
 }
 
 TEST_F(ImageRecords, FormatMapping) {
@@ -181,7 +203,9 @@ TEST_F(ImageRecords, FormatMapping) {
         v2.covertDIZFormat2ImageFormat(c.host, f2);
         EXPECT_EQ(c.v1, f1) << c.host;
         EXPECT_EQ(c.v2, f2) << c.host;
-        EXPECT_EQ((c.v1 == kUnset) + (c.v2 == kUnset), AdapterLog::count(log.take(), "not find")) << c.host;
+        const std::string line = "algo:  err: the format dizFormat " + std::to_string(c.host) + " not find";
+        auto lines = log.take();
+        EXPECT_EQ((c.v1 == kUnset) + (c.v2 == kUnset), std::count(lines.begin(), lines.end(), line)) << c.host;
     }
 }
 
@@ -256,7 +280,8 @@ TYPED_TEST(Copies, CopyImageBounds) {
     this->log.take();
     EXPECT_EQ(65535, this->algo.copyImage(&src, &noData));
     EXPECT_EQ(s0, e0);
-    EXPECT_TRUE(AdapterLog::has(this->log.take(), "1 image data:"));
+    EXPECT_TRUE(AdapterLog::hasLine(this->log.take(),
+                                    "1 image data:" + ptr(s1.data()) + ", dst image data:" + ptr(nullptr)));
 
     // A destination plane smaller than the source's: nothing written past it.
     std::vector<uint8_t> f0(128, 0), small(32, 0);
@@ -272,9 +297,12 @@ TYPED_TEST(Copies, CopyImageBounds) {
     src.planes[2] = src.planes[3] = src.planes[1];
     EXPECT_EQ(0, this->algo.copyImage(&src, &dst));
 
+    this->log.take();
     EXPECT_EQ(1, this->algo.copyImage(nullptr, &dst));
     EXPECT_EQ(1, this->algo.copyImage(&src, nullptr));
-    EXPECT_TRUE(AdapterLog::has(this->log.take(), "  pImage (nil) pDstImage"));
+    EXPECT_EQ((std::vector<std::string>{"algo:   pImage " + ptr(nullptr) + " pDstImage " + ptr(&dst),
+                                        "algo:   pImage " + ptr(&src) + " pDstImage " + ptr(nullptr)}),
+              this->log.take());
 }
 
 TYPED_TEST(Copies, SuffixesAndPrintout) {
@@ -304,6 +332,18 @@ TYPED_TEST(Copies, SuffixesAndPrintout) {
     ASSERT_EQ(3u, lines.size());
     EXPECT_TRUE(AdapterLog::has(lines, "numPlane 2 bt 1 o 270 image_info(16 8 128 192) format 5"));
     EXPECT_TRUE(AdapterLog::has(lines, "planes.[1](w:16 h:4 stride:16 scanline:4 data:"));
+    // Padded rows, so that each number of a plane line differs.
+    image.planes[0].stride = 24;
+    image.planes[0].scanline = 10;
+    image.planes[0].plane_size = 240;
+    image.planes[1].stride = 24;
+    image.planes[1].scanline = 5;
+    image.planes[1].plane_size = 120;
+    EXPECT_EQ(0, this->algo.printfImage(&image));
+    lines = this->log.take();
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ("algo:  planes.[0](w:16 h:8 stride:24 scanline:10 data:" + ptr(p0.data()) + " plane_size:240)", lines[1]);
+    EXPECT_EQ("algo:  planes.[1](w:16 h:4 stride:24 scanline:5 data:" + ptr(p1.data()) + " plane_size:120)", lines[2]);
     EXPECT_EQ(1, this->algo.printfImage(nullptr));
 }
 

@@ -169,17 +169,23 @@ TEST_F(BuilderTest, ReadinessPass) {
         int state;
         int satisfying;
         int stateAfter;
-        Names left;  // the waits the host gets
-    } cases[] = {
-        {{}, {0, 0}, 0, 2, 1, {}},
-        {{"elsewhere"}, {0, 0}, 0, 2, 1, {}},  // a wait on no stage of the set counts as met
-        {{"elsewhere"}, {0, 3}, 0, 1, 0, {}},
+        Names left;     // the waits the host gets
+        Names counted;  // debug lines of the data entries met now
+    };
+    const std::string first2 = "S's index: 0, satisfyingNum: 1, dependencyNum: 2";
+    const std::string second2 = "S's index: 1, satisfyingNum: 2, dependencyNum: 2";
+    const Case cases[] = {
+        {{}, {0, 0}, 0, 2, 1, {}, {first2, second2}},
+        {{"elsewhere"}, {0, 0}, 0, 2, 1, {}, {first2, second2}},  // a wait on no stage of the set counts as met
+        {{"elsewhere"}, {0, 3}, 0, 1, 0, {}, {first2}},
         // Points the host resolves stay.
-        {{"receivePreSendFrameNo3"}, {0, 0}, 0, 2, 0, {"receivePreSendFrameNo3"}},
-        {{"endCaptureParallelProc"}, {}, 0, 0, 0, {"endCaptureParallelProc"}},
-        {{}, {0, 3}, 0, 1, 0, {}},
-        {{}, {}, 0, 0, 1, {}},
-        {{}, {0}, 1, 0, 1, {}},  // already ready: not counted again
+        {{"receivePreSendFrameNo3"}, {0, 0}, 0, 2, 0, {"receivePreSendFrameNo3"}, {first2, second2}},
+        {{"endCaptureParallelProc"}, {}, 0, 0, 0, {"endCaptureParallelProc"}, {}},
+        {{}, {0, 3}, 0, 1, 0, {}, {first2}},
+        {{}, {3, 0, 0}, 0, 2, 0, {},
+         {"S's index: 1, satisfyingNum: 1, dependencyNum: 3", "S's index: 2, satisfyingNum: 2, dependencyNum: 3"}},
+        {{}, {}, 0, 0, 1, {}, {}},
+        {{}, {0}, 1, 0, 1, {}, {}},  // already ready: not counted again
     };
     for (const Case& c : cases) {
         FakeDecision decision;
@@ -192,7 +198,13 @@ TEST_F(BuilderTest, ReadinessPass) {
         EXPECT_EQ(out[0].dependency, c.left);
         EXPECT_EQ(out[0].satisfyingNum, c.satisfying);
         EXPECT_EQ(out[0].state, c.stateAfter);
-        EXPECT_EQ(has(lines(), "S's is ready"), c.state == 0 && c.stateAfter == 1);
+        auto ls = lines();
+        EXPECT_EQ(has(ls, "S's is ready"), c.state == 0 && c.stateAfter == 1);
+        Names counted;
+        for (const Line& l : ls) {
+            if (l.msg.compare(0, 10, "S's index:") == 0 && l.priority == ANDROID_LOG_DEBUG) counted.push_back(l.msg);
+        }
+        EXPECT_EQ(counted, c.counted);
     }
 }
 
@@ -291,13 +303,15 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
         bool dangling;         // B also waits for a name no stage carries
         int frames;            // data B waits for
         const char* verdict;   // nullptr: no check
+        const char* switchLine;
     } cases[] = {
-        {false, "1", false, 0, nullptr},
-        {true, nullptr, false, 0, nullptr},
-        {true, "0", false, 0, nullptr},
-        {true, "1", false, 0, "checkPipelineInfo pass"},
-        {true, "1", true, 0, "checkPipelineInfo pass"},
-        {true, "1", false, 3, "checkPipelineInfo no pass"},
+        {false, "1", false, 0, nullptr, "checkPipelineSwitch:0 capmode: 2, frameNum:7"},
+        {true, nullptr, false, 0, nullptr, "checkPipelineSwitch:0 capmode: 2, frameNum:7"},
+        {true, "0", false, 0, nullptr, "checkPipelineSwitch:0 capmode: 2, frameNum:7"},
+        {true, "1", false, 0, "checkPipelineInfo pass", "checkPipelineSwitch:1 capmode: 2, frameNum:7"},
+        {true, "1", true, 0, "checkPipelineInfo pass", "checkPipelineSwitch:1 capmode: 2, frameNum:7"},
+        {true, "1", false, 3, "checkPipelineInfo no pass", "checkPipelineSwitch:1 capmode: 2, frameNum:7"},
+        {true, "3", false, 0, "checkPipelineInfo pass", "checkPipelineSwitch:3 capmode: 2, frameNum:7"},
     };
     const bool savedFlag = g_PropEnableFlag;
     for (const Case& c : cases) {
@@ -307,11 +321,12 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
         decision.add("A", {1019});
         decision.add("B", {1020}, {"A", c.dangling ? "missing" : "A"}, c.frames != 0 ? std::vector<int>{c.frames} : std::vector<int>{});
         builder.setDecisionHook(&decision);
-        Request req;
+        Request req({}, android::DIZ_CAPMODE_REAR_BOKEH, 7);
         Stages out;
         builder.getPipelinesList(req.get(), &out);
         EXPECT_EQ(out.size(), 2u);
         auto ls = lines();
+        EXPECT_TRUE(has(ls, c.switchLine, ANDROID_LOG_INFO)) << c.switchLine;
         const bool checked = hasPrefix(ls, "checkPipelineInfo");
         EXPECT_EQ(checked, c.verdict != nullptr);
         if (c.verdict != nullptr) EXPECT_TRUE(has(ls, c.verdict));

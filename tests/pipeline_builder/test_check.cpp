@@ -55,6 +55,48 @@ TEST_F(BuilderTest, CheckPlaysTheSetThrough) {
     }
 }
 
+// The play-through's trail: each wait tested, each stage passed, and the lists after.
+TEST_F(BuilderTest, CheckLogsEachStageItTakes) {
+    Stages in{stage("D", {"B"}, {step(1019), step(1050)}), stage("B", {"A", "endCaptureParallelProc"}),
+              stage("A", {}, {step(1019)}, 1)};
+    Request req;
+    EXPECT_TRUE(builder.checkPipelineInfo(req.get(), &in));
+    auto ls = lines();
+    Names info;
+    for (const Line& l : ls) {
+        if (l.priority == ANDROID_LOG_INFO) info.push_back(l.msg);
+    }
+    const Names expected{
+        "start pipelineInfo check",
+        "mExecutedPipelineName endCaptureParallelProc",
+        "mExecutedPipelineName A",
+        "mExecutedAlgoUnitName faceinfo_process_PT_0",
+        " D's pipeline.dependency B",
+        " B's pipeline.dependency A",
+        " B's pipeline.dependency endCaptureParallelProc",
+        "B's pipeline dependency check pass, start check algoUnit dependency. procAlgoList size is: 0",
+        "B's pipeline algoUnit dependency check pass",
+        "B has been check pass",
+        " D's pipeline.dependency B",
+        "D's pipeline dependency check pass, start check algoUnit dependency. procAlgoList size is: 2",
+        "executedFlag: 0, algoDepencyList.size: 0",  // 1019; 1050 has no row
+        "D's pipeline algoUnit dependency check pass",
+        "D has been check pass",
+        "after pipelineInfo check",
+        "mExecutedPipelineName endCaptureParallelProc",
+        "mExecutedPipelineName A",
+        "mExecutedPipelineName B",
+        "mExecutedPipelineName D",
+        "mExecutedAlgoUnitName faceinfo_process_PT_0",
+        "mExecutedAlgoUnitName faceinfo_process_PT_0",
+        "E",
+        "X",
+    };
+    EXPECT_EQ(info, expected);
+    EXPECT_TRUE(has(ls, "D's pipeline dependency B has not been executed", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(has(ls, "D checkPipelineAlgoDependency no pass", ANDROID_LOG_ERROR));
+}
+
 TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
     // 1020 process 30 waits for 1019 process 0; ids without a row pass.
     struct Case {

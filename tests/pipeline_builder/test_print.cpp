@@ -49,7 +49,9 @@ TEST_F(BuilderTest, PrintoutLineFormat) {
         if (l.priority == ANDROID_LOG_INFO) info.push_back(l.msg);
     }
     EXPECT_EQ(info, (std::vector<std::string>{"E", first, second, "X"}));
-    EXPECT_TRUE(hasText(ls, "is null, subAlgoIndex: 1050", ANDROID_LOG_ERROR));
+    char nullText[32];
+    snprintf(nullText, sizeof(nullText), "%p", static_cast<void*>(nullptr));
+    EXPECT_TRUE(has(ls, std::string("pAlgo: ") + nullText + " is null, subAlgoIndex: 1050", ANDROID_LOG_ERROR));
 
     Stages none;
     builder.printPipelineInfo(&none);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <csignal>
 #include <map>
 #include <string>
@@ -124,6 +125,17 @@ TEST_F(SubAlgoLookup, UniqueCheckLogsEveryRowAndReturnsTrue) {
     }
 }
 
+int stepA(android::AlgoProcessData*) { return 1; }
+int stepB(android::AlgoProcessData*) { return 2; }
+int stepC(android::AlgoProcessData*) { return 3; }
+int stepD(android::AlgoProcessData*) { return 4; }
+
+std::string pointerText(android::SubAlgoFunc f) {
+    char buf[32];
+    snprintf(buf, sizeof(buf), "%p", reinterpret_cast<void*>(f));
+    return buf;
+}
+
 // Two rows with one id: both are reported, then the process ends.
 class SubAlgoDuplicate : public SubAlgoLookup {
 protected:
@@ -135,6 +147,19 @@ protected:
         }
         dup_[0].algoName = "first";
         dup_[1].algoName = "second";
+        dup_[0].pInit = &stepA;
+        dup_[0].pUninit = &stepB;
+        dup_[0].pPreprocess = &stepC;
+        dup_[0].pProcess = &stepD;
+        dup_[1].pInit = &stepD;
+        dup_[1].pUninit = &stepC;
+        dup_[1].pPreprocess = &stepB;
+        dup_[1].pProcess = &stepA;
+    }
+    static std::string report(const char* which, const SubAlgoInfo& r) {
+        return std::string("\\(\\)  \\[") + which + "\\] mainAlgo: diz_algo_rotate_mirror, subAlgo: 1001, algoName: " +
+               r.algoName + ", pInit: " + pointerText(r.pInit) + ", pUninit: " + pointerText(r.pUninit) +
+               ", pPreprocess: " + pointerText(r.pPreprocess) + ", pProcess: " + pointerText(r.pProcess) + "\n";
     }
     SubAlgoInfo dup_[2];
 };
@@ -145,9 +170,7 @@ TEST_F(SubAlgoDuplicate, AbortsAfterReportingBothRows) {
             __android_log_set_logger(__android_log_stderr_logger);
             android::checkSubAlgoRowsUnique(dup_, 2);
         },
-        ::testing::KilledBySignal(SIGABRT),
-        "subalgo1\\] mainAlgo: diz_algo_rotate_mirror, subAlgo: 1001, algoName: first.*"
-        "subalgo2\\] mainAlgo: diz_algo_rotate_mirror, subAlgo: 1001, algoName: second");
+        ::testing::KilledBySignal(SIGABRT), report("subalgo1", dup_[0]) + ".*" + report("subalgo2", dup_[1]));
 }
 
 TEST_F(SubAlgoDuplicate, ExitsWhenTheAbortIsIgnored) {
