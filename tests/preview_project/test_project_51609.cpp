@@ -12,6 +12,8 @@
 #include "DizPreviewDecision51406.h"
 #include "DizPreviewDecision51609.h"
 #include "DizPreviewDecisionFactory.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -317,7 +319,7 @@ TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
     const std::vector<std::string> coupled = {"diz_algo_mfnr", "diz_algo_couple_hdr"};
     const Case cases[] = {
         {8192, 760, "5", mfnr, false, "false", 2, true},
-        {8192, 749, "5", mfnr, false, "true", 2, false},
+        {8192, 749, "3", mfnr, false, "true", 2, false},
         {8193, 999, "5", mfnr, false, "true", 2, false},
         {8193, 1000, "5", coupled, true, "false", 2, true},
         {8193, 1000, "5", coupled, false, "false", 2, true},
@@ -338,8 +340,15 @@ TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
         r.frameParams.setValue("is_from_camera_extension", c.extension ? "1" : "0");
         r.rig.input.mAvailableMemory = c.availMiB * kMiB;
         P51609::sPendingCaptureCount.store(1);
+        LogMasksOn masks;
+        LogCapture cap;
         r.rig.decision->updateOtherParams(r.rig.input, res, nullptr);
+        const std::vector<LogLine> lines = cap.take();
         const std::string at = "row " + std::to_string(i);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("intervalThreshold: 5, intervalNumber: ") + c.repeat), 1u) << at;
+        const std::string low = "availableMemory: " + std::to_string(c.availMiB) + " MB < LOW_AVAILMEM_THRESHOLD_MB: " +
+                                (c.totalMemory <= 8192 ? "750" : "1000") + "MB, forbidden capture";
+        EXPECT_EQ(linesAt(lines, "DEBUG", low), std::string(c.forbidden) == "true" ? 1u : 0u) << at;
         EXPECT_EQ(resultParam(res, "previewdecision_capture_forbidden"), c.forbidden) << at;
         EXPECT_EQ(resultParam(res, "algo_remapping_is_remapped") == "1", c.rule) << at;
         if (!c.rule) EXPECT_EQ(res.mMultiFrameCount, c.frames) << at;
