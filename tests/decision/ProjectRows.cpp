@@ -93,6 +93,8 @@ BuilderShape rearNormalShape(Project p) {
     if (p == Project::P51516) s.blocks.push_back({{kRect}, {"rectifyInit", "rectifyModule", "rectifyUninit"}});
     // Names the tables give without a stage of theirs.
     s.passedOn = {"maskrefine", "pfV1Process", "facerestorePreProcess"};
+    const std::string code = p == Project::P53041 ? "53041" : p == Project::P51425 ? "51425" : "51516";
+    s.lines = [code](const MatrixRow&) { return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionRearNormal " + code, true}}; };
     return s;
 }
 

@@ -97,10 +97,8 @@ TEST_F(Project52813Test, SceneChoice) {
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.line;
-        if (k.c.capMode == 3)
-            EXPECT_TRUE(r->logged("front bokeh frame num: " + std::to_string(k.c.frameNum) +
-                                  ", faceDetected: " + (k.c.face ? "1" : "0")))
-                << k.line;
+        if (k.c.capMode == kRear) EXPECT_TRUE(r->logged("DizCapDecisionRearNormal 52813")) << k.line;
+        if (std::string(k.line) == "edof pipeline") EXPECT_TRUE(r->logged("algo DIZ_ALGO_EDOF pipelineNum: 3")) << k.line;
         if (k.firstStage != nullptr) {
             ASSERT_GT(r->count, 0) << k.line;
             EXPECT_STREQ(r->stages.records[0].pipelineName, k.firstStage) << k.line;
