@@ -57,7 +57,16 @@ std::string addressOf51609(const void* p) {
 
 TEST_F(Project51609, ConstructionLeavesItsSevenRowsOverTheBase) {
     ProjectRig before("51406");
+    // The host's client creation reloads the log switches: the forced-log switch keeps info on.
+    dizandroid::setProperty("tavro.autotest.camera.debug.forcelog", "true");
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "2");
+    LogCapture cap;
     ProjectRig r("51609");
+    const std::vector<LogLine> lines = cap.take();
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(linesAt(lines, "INFO", "debugPreviewDecisionMode: 2, isNeedDumpSimulationParameters: 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "previewDecsionMode 2"), 1u);
     ASSERT_NE(dynamic_cast<P51609*>(r.rig.decision), nullptr);
     // Each row as "function|run mark": registered not yet run.
     const std::map<std::string, std::string> want = {

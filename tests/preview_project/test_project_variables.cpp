@@ -39,6 +39,28 @@ void eachProject(const Cases& cases, Body body, const std::string& tuning = "{}"
     }
 }
 
+// Each project's constructor logs the debug mode the base has just read from its property.
+TEST_F(ProjectVariables, ConstructorsLogTheDebugMode) {
+    // Client creation reloads the log switches: the forced-log switch keeps info lines on.
+    dizandroid::setProperty("tavro.autotest.camera.debug.forcelog", "true");
+    g_PropEnableFlag = true;
+    const char* const codes[] = {"51203", "51327", "52813", "51406", "53041", "51425", "51516"};
+    for (int mode : {3, 0}) {
+        dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", std::to_string(mode));
+        for (const char* code : codes) {
+            LogCapture cap;
+            ProjectRig r(code);
+            const std::vector<LogLine> lines = cap.take();
+            g_debugPreviewDecisionJsonTreeMode = 0;
+            size_t own = 0;
+            for (const LogLine& l : lines)
+                own += l.text.find(std::string("DizPreviewDecision") + code + "()  ") != std::string::npos;
+            EXPECT_EQ(linesAt(lines, "INFO", "debugPreviewDecisionMode: " + std::to_string(mode)), 1u) << code;
+            EXPECT_EQ(own, 1u) << code;
+        }
+    }
+}
+
 TEST_F(ProjectVariables, NightTimesFromTheCountDownTags) {
     struct Case {
         int64_t estimator;  // -1: absent
