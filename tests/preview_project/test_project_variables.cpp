@@ -192,7 +192,9 @@ TEST_F(ProjectVariables, SensorModeAtTheFloatZooms) {
         r.set("currentPipeline", c.pipeline);
         r.setBool("isSupportTurboRaw2Dol", c.dol);
         r.setBool("turboRawNightLimiter", c.limiter);
+        LogCapture cap;
         EXPECT_EQ(r.askInt("curSensorMode"), c.mode) << at(p, i);
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "undefined pipeline!"), c.pipeline > 2 ? 1u : 0u) << at(p, i);
     });
 }
 
