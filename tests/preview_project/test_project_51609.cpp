@@ -617,7 +617,16 @@ TEST_F(Project51609, InitReadsTheQuickShotKeyOfTheModeAndRawValue) {
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         ProjectRig r("51609", keys);
+        LogMasksOn masks;
+        LogCapture cap;
         r.init(c.mode, {{"raw_value", c.raw}});
+        const std::string k = std::to_string(c.key);
+        EXPECT_EQ(linesAt(cap.take(), "INFO",
+                          "update quickShotThreshold: [" + k + ", " + k + ", " + k + ", " + k + ", " + k +
+                              "], switchNewQuickShot: 1, thresholdTempHigh: ",
+                          false),
+                  1u)
+            << c.mode << " " << c.raw;
         EXPECT_EQ(r.rig.decision->mQuickShotInfo.quickShotThreshold[0], c.key) << c.mode << " " << c.raw;
         EXPECT_EQ(r.rig.decision->mQuickShotInfo.switchNewQuickShot, 1);
     }
