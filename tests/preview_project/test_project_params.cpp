@@ -9,6 +9,8 @@
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
 #include "DizPreviewDecision52813.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -209,10 +211,28 @@ TEST_F(ProjectParams, QuickShotSetOfTheFrame) {
             r.frame();
             r.set("captureMode", cases[i].mode);
             r.setBool("turboRawNightLimiter", cases[i].nightLimiter);
+            LogMasksOn masks;
+            LogCapture cap;
             runParams(r);
+            const std::vector<LogLine> lines = cap.take();
             const QuickShotThresholdInfo& q = r.rig.decision->mQuickShotInfo;
             const int want = cases[i].switchNew[p];
-            EXPECT_EQ(q.switchNewQuickShot, want < 0 ? before.switchNewQuickShot : want) << rowAt(p, i);
+            const int switchNew = want < 0 ? before.switchNewQuickShot : want;
+            EXPECT_EQ(q.switchNewQuickShot, switchNew) << rowAt(p, i);
+            // Every frame logs the active set; 51327 at info level with its bokeh HDR support.
+            const std::string head =
+                "update quickShotThreshold: [7, 7, 7, 7, 7], switchNewQuickShot: " + std::to_string(switchNew) + ", thresholdTempHigh: ";
+            EXPECT_EQ(linesAt(lines, p == 1 ? "INFO" : "DEBUG", head, false), 1u) << rowAt(p, i);
+            if (want == 0) EXPECT_EQ(linesAt(lines, "DEBUG", head + "8"), 1u) << rowAt(p, i);
+            if (p == 1) {
+                size_t bokeh = 0;
+                for (const LogLine& l : lines) {
+                    const std::string tail = ", bokehHR: 0";
+                    bokeh += l.text.find(head) != std::string::npos && l.text.size() > tail.size() &&
+                             l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+                }
+                EXPECT_EQ(bokeh, 1u) << rowAt(p, i);
+            }
             EXPECT_EQ(q.quickShotThreshold[0], 7) << rowAt(p, i);
             // The rear-night copy carries its own temperature threshold.
             if (want == 0) EXPECT_EQ(q.thresholdTempHigh, 8) << rowAt(p, i);
