@@ -4,6 +4,8 @@
 // (51203, 51327, 52813, 51406) where the projects differ.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "DIZJsonParser.h"
 #include "DizPreviewDecision51203.h"
 #include "DizPreviewDecision51327.h"
@@ -428,7 +430,21 @@ TEST_F(ProjectParams, AecSpotEvOf51327) {
         if (c.haveDrc) m.f32("com.qti.stats_control.drc_gain", {c.drc});
         r.frame(m);
         r.set("captureMode", c.mode);
+        LogMasksOn masks;
+        LogCapture cap;
         runParams(r);
+        char head[96], tail[64];
+        std::snprintf(head, sizeof head, "isGethdrEVMinus %d, oriEVminus %f, aecSpotEVminus %f, manualSpotDebug ", c.haveEv ? 1 : 0,
+                      static_cast<double>(c.ori), static_cast<double>(c.spot));
+        std::snprintf(tail, sizeof tail, ", isGetadrcGain %d, totaladrcGain %f", c.haveDrc ? 1 : 0,
+                      static_cast<double>(c.haveDrc ? c.drc : 0.0f));
+        size_t spotLines = 0;
+        for (const LogLine& l : cap.take()) {
+            const std::string t = tail;
+            spotLines += l.text.rfind("[DEBUG]", 0) == 0 && l.text.find(std::string("()  ") + head) != std::string::npos &&
+                         l.text.size() > t.size() && l.text.compare(l.text.size() - t.size(), t.size(), t) == 0;
+        }
+        EXPECT_EQ(spotLines, 1u) << i;
         EXPECT_FLOAT_EQ(paramVar<float>("aecSpotEVminus"), c.spot) << i;
         EXPECT_FLOAT_EQ(paramVar<float>("oriEVminus"), c.ori) << i;
     }
