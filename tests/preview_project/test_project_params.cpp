@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 
 #include "DIZJsonParser.h"
 #include "DizPreviewDecision51203.h"
@@ -296,7 +297,20 @@ TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
             r.set("highPicSizeEnable", c.highPic);
             r.setBool("isFromMainMenu", c.mainMenu);
             r.rig.input.mPhysicCameraId = c.camera;
+            LogMasksOn masks;
+            LogCapture cap;
             runParams(r);
+            if (p != 1) {
+                // The summary at debug level: the first five DOL states, the camera and both results.
+                const std::regex summary(std::string("^\\[DEBUG\\].*\\(\\)  bokehOperationMode: 0x[0-9a-f]+, aecDolStates: \\[2 2 1 -1 2\\], "
+                                                     "physiaclCameraId ") +
+                                         std::to_string(c.camera) + ", isSupportTurboRaw2Dol: " + (c.support[p] ? "1" : "0") +
+                                         ", isSupportHR2Dol: " + (c.hr[p] ? "1" : "0") +
+                                         ", luxIndexHRThreIn2Dol:320, isHRSwitchIn2Dol:[01]$");
+                size_t n = 0;
+                for (const LogLine& l : cap.take()) n += std::regex_match(l.text, summary);
+                EXPECT_EQ(n, 1u) << rowAt(p, i);
+            }
             EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), c.support[p]) << rowAt(p, i);
             EXPECT_EQ(r.frameParams.get<bool>("is_support_2dol", !c.support[p]), c.support[p]) << rowAt(p, i);
             EXPECT_EQ(paramVar<bool>("isSupportHR2Dol"), c.hr[p]) << rowAt(p, i);
