@@ -261,6 +261,13 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
         bool scene = false;
         for (const LogLine& l : actual->lines) scene = scene || message(l) == row.line;
         EXPECT_TRUE(scene) << where;
+        if (shape.lines) {
+            for (const auto& [text, logged] : shape.lines(row)) {
+                bool seen = false;
+                for (const LogLine& l : actual->lines) seen = seen || message(l) == text;
+                EXPECT_EQ(seen, logged) << where << ": " << text;
+            }
+        }
         EXPECT_EQ(actual->count, e.count) << where;
         EXPECT_EQ(stageListDiff(std::vector<ProcPipelineC>(e.records.begin(), e.records.begin() + e.count), actual->stages.data(),
                                 actual->count),

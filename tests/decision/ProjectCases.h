@@ -5,6 +5,7 @@
 // one built from those sections.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -47,6 +48,8 @@ struct TestBlock {
     std::string failName;  // the error line's name, when not the stage's
 };
 
+struct MatrixRow;
+
 // How a builder ends its list.
 struct BuilderShape {
     std::string prefix;              // the fixture labels' prefix: "rear normal: "
@@ -57,6 +60,8 @@ struct BuilderShape {
     std::set<std::string> passedOn;    // dependency names kept although no stage carries them
     // A request flag the builder sets to true exactly when a row takes this section ("": none).
     std::string flagSection, flagKey;
+    // Lines a row's call logs (true) or must not log (false), whole messages.
+    std::function<std::vector<std::pair<std::string, bool>>(const MatrixRow&)> lines;
 };
 
 enum class Tail {
@@ -86,6 +91,10 @@ struct Case : RearCase {
     Case& supports(std::vector<int32_t> v) { return set(support, std::move(v)); }
     Case& prop(int p) { return set(property, p); }
     Case& menu(int m) { return set(mainMenu, m); }
+    Case& param(const std::string& key, const std::string& value) {
+        params.emplace_back(key, value);
+        return *this;
+    }
 
 private:
     template <typename T, typename V>

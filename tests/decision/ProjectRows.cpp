@@ -93,6 +93,8 @@ BuilderShape rearNormalShape(Project p) {
     if (p == Project::P51516) s.blocks.push_back({{kRect}, {"rectifyInit", "rectifyModule", "rectifyUninit"}});
     // Names the tables give without a stage of theirs.
     s.passedOn = {"maskrefine", "pfV1Process", "facerestorePreProcess"};
+    const std::string code = p == Project::P53041 ? "53041" : p == Project::P51425 ? "51425" : "51516";
+    s.lines = [code](const MatrixRow&) { return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionRearNormal " + code, true}}; };
     return s;
 }
 
@@ -113,6 +115,10 @@ BuilderShape frontBokehShape() {
                 {{kFb, kFbr, kRestore}, {"faceinfoinit", "faceinfoproc", "faceinfouninit"}}};
     s.removalsAfterCommon = true;
     s.firstStepOnly = true;
+    s.lines = [](const MatrixRow& row) {
+        return std::vector<std::pair<std::string, bool>>{
+            {"front bokeh frame num: " + std::to_string(row.c.frameNum) + ", faceDetected: " + (row.c.face ? "1" : "0"), true}};
+    };
     return s;
 }
 
@@ -206,7 +212,7 @@ std::vector<MatrixRow> frontBokehRows() {
         {C(withAll({kPortrait, kTurbo}), kFrontBokeh, 5).feature(26), "hdr scene", {"HDR"}},
         {C({kPortrait}, kFrontBokeh).feature(26).menu(0), "none hdr scene", {"no HDR"}},
         {C({kPortrait, kTurbo, kMfnr}, kFrontBokeh).feature(26).menu(0), "turbo hdr scene", {"turbo HDR"}},
-        {C({kPortrait, kMfnr, kRestore}, kFrontBokeh, 4), "offline MFNR scene", {"offline MFNR"}},
+        {C({kPortrait, kMfnr, kRestore}, kFrontBokeh, 4).faces(), "offline MFNR scene", {"offline MFNR"}},
         {C({kTurbo, kMfnr}, kFrontBokeh).feature(26), "none hdr scene", {"no HDR"}},
         {C(withAll({kPortrait}), kFrontBokeh).feature(2), "none hdr scene", {"no HDR"}},
         {C({kPortrait, kFbr}, kFrontBokeh, 3).feature(24), "none hdr scene", {"no HDR"}},

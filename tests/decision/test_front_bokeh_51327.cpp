@@ -62,7 +62,7 @@ TEST_F(FrontBokeh51327Test, Scenes) {
          FrontBokehScene::HybridRaw, "", "0"},
         {"hybrid raw with face rectify", {{SPO, HR, FRC, FB}, kFrontBokeh}, "hybridRaw scene", FrontBokehScene::HybridRawFr,
          "1", "0"},
-        {"offline mfnr", {{SPO, MF, FB}, kFrontBokeh}, "offline MFNR scene", FrontBokehScene::Mfnr, "", ""},
+        {"offline mfnr", {{SPO, MF, FB}, kFrontBokeh, 1, 0, false, false, true}, "offline MFNR scene", FrontBokehScene::Mfnr, "", ""},
         {"offline mfnr with face rectify", {{SPO, MF, FRC, FB}, kFrontBokeh}, "offline MFNR scene", FrontBokehScene::MfnrFr,
          "1", ""},
         {"single portrait alone", {{SPO, FB}, kFrontBokeh}, "none hdr scene", FrontBokehScene::Default, "", ""},
@@ -71,6 +71,10 @@ TEST_F(FrontBokeh51327Test, Scenes) {
         auto r = runCapture(*decision, k.c);
         const dizstage::TableSpec t = diz51327::frontBokehTable(k.scene);
         EXPECT_TRUE(r->logged(k.line)) << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "front bokeh frame num: " + std::to_string(k.c.frames) + ", faceDetected: " +
+                                                (k.c.face ? "1" : "0")),
+                  1u)
+            << k.label;
         const bool plain = k.scene == FrontBokehScene::Default;
         EXPECT_TRUE(r->logged(std::string(plain ? "pipelineNum: " : "algo pipelineNum: ") + std::to_string(t.size))) << k.label;
         // Face beauty listed: nothing removed; the table, then postprocess.
@@ -114,6 +118,10 @@ TEST_F(FrontBokeh51327Test, RemovalGroups) {
         auto r = runCapture(*decision, k.c);
         EXPECT_EQ(r->count, k.count) << k.label;
         EXPECT_EQ(r->errors(), k.failures) << k.label;
+        // Without face beauty and face base retouch the colour conversions go.
+        const auto& a = k.c.algos;
+        const bool conversions = std::find(a.begin(), a.end(), FB) == a.end() && std::find(a.begin(), a.end(), FBRT) == a.end();
+        EXPECT_EQ(linesAt(r->lines, "INFO", "remove fbHdrConvertProcess"), conversions ? 1u : 0u) << k.label;
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << k.label;
         for (const char* s : k.gone) EXPECT_EQ(r->stages.find(s), nullptr) << k.label << " " << s;
         for (const char* s : k.emptied) {

@@ -73,6 +73,11 @@ TEST_F(FrontNight51327Test, Scenes) {
         EXPECT_EQ(r->logged("update pipeline error !"), k.status != 0) << k.label;
         EXPECT_EQ(fusion(*r), k.fusion) << k.label;
         EXPECT_TRUE(r->logged("total pipelineNum: " + std::to_string(k.count))) << k.label;
+        // The serial path skips the removals; the conversion goes without face beauty and base retouch.
+        const auto listed = [&](AlgoType t) { return std::count(k.algos.begin(), k.algos.end(), t) > 0; };
+        const bool faceAlgo = listed(FB) || listed(DIZ_ALGO_FACEBASE_RETOUCH);
+        EXPECT_EQ(linesAt(r->lines, "INFO", "remove fbHdrConvertProcessYUV2RGB"), k.count != 3 && !k.burst && !faceAlgo ? 1u : 0u)
+            << k.label;
         EXPECT_EQ(listProblem51327(r->stages), "") << k.label;
         if (k.count == 3) {
             EXPECT_EQ(r->stages.names(), (Names{"serialinit", "serialprocess", "serialuninit"})) << k.label;

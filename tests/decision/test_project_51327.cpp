@@ -103,6 +103,21 @@ TEST_F(Project51327Test, NineModesGetTheProjectBuildersOnce) {
     EXPECT_TRUE(r->logged("pDizCapDecisionMode: ", ANDROID_LOG_ERROR));
 }
 
+// Each builder of the project first logs its own name with the project code.
+TEST_F(Project51327Test, EachBuilderLogsItsName) {
+    const std::pair<int, const char*> builders[] = {
+        {0, "DizCapDecisionRearNormal 51327"},  {28, "DizCapDecisionRearNormal 51327"}, {1, "DizCapDecisionFrontNormal 51327"},
+        {2, "DizCapDecisionRearBokeh 51327"},   {3, "DizCapDecisionFrontBokeh 51327"},  {4, "DizCapDecisionRearNight 51327"},
+        {5, "DizCapDecisionFrontNight 51327"},  {33, "DizCapDecisionRearMaster 51327"}, {34, "DizCapDecisionRearMaster 51327"}};
+    for (const auto& [mode, name] : builders) {
+        RearCase c;
+        c.capMode = mode;
+        c.frameNum = 3;
+        auto r = runRear(*decision, c);
+        EXPECT_EQ(linesAt(r->lines, "INFO", name), 1u) << mode;
+    }
+}
+
 RearCase rearCase(std::vector<AlgoType> algos, int frames = 1, bool group = false) {
     RearCase c;
     c.algos = std::move(algos);

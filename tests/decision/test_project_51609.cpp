@@ -105,10 +105,21 @@ TEST_F(Project51609Test, RearNormalMatrix) {
                     {{kFbr}, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}},
                     {{kRect}, {"rectifyInit", "rectifyModule", "rectifyUninit"}, false, "rectify"}};
     shape.addsDefinite = true;
+    shape.lines = [](const MatrixRow& row) {
+        const RearCase& c = row.c;
+        auto on = [&](AlgoType t) { return std::find(c.algos.begin(), c.algos.end(), t) != c.algos.end(); };
+        const bool blocks = !c.burst && row.tail == Tail::kFull;
+        const bool zoomed = !c.params.empty() && c.params[0].first == "zoom_ratio";
+        const std::string zoom = zoomed ? "zoom ratio: 2.250000" : "zoom ratio: 1.000000";
+        return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionRearNormal 51609", true},
+                                                         {zoom, row.line == "> 1x mode path"},
+                                                         {"add pfv1", blocks && on(kPf)},
+                                                         {"add textenhance", blocks && on(kTe)}};
+    };
     auto family = [](int branch, int variant) { return std::vector<std::string>{part(branch, 0), part(branch, variant), part(branch, 4)}; };
     const std::vector<MatrixRow> rows = {
         {Case(withAll({kPhoto, kBlurless}), 0).bursts(), "burst capture", {}},
-        {Case({kPhoto, kMfnr, kYuvsr, kNight, kHdr}, 0, 8), "> 1x mode path", {"super photo"}},
+        {Case({kPhoto, kMfnr, kYuvsr, kNight, kHdr}, 0, 8).param("zoom_ratio", "2.25"), "> 1x mode path", {"super photo"}},
         {Case({kMfnr, kYuvsr, kNight, kBlurless}, 0), "offline mfnr scene", {"offline MFNR"}},
         {Case({kYuvsr, kNight, kPf, kTe}, 0, 8), "> 1x mode path", {"yuvsr"}},
         {Case({kNight, kHdr, kFbr}, 0, 3), "supernight process, pProcData->frameNum 3", {"super night"}},
@@ -142,6 +153,7 @@ TEST_F(Project51609Test, FrontNormalMatrix) {
     shape.blocks = {{{kFb}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit"}},
                     {{kFb, kFbr, kRestore}, {"faceinfoInit", "faceinfoProcess", "faceinfoUninit"}}};
     shape.passedOn = {"faceInfoModule", "facebeautyProcess"};
+    shape.lines = [](const MatrixRow&) { return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionFrontNormal 51609", true}}; };
     constexpr int kFront = 1;
     const std::vector<MatrixRow> rows = {
         {Case({kBlurless, kHdr, kFr, kMfnr}, kFront, 5), "blurless and hdr", {"A25"}},
@@ -171,11 +183,16 @@ TEST_F(Project51609Test, FrontBokehMatrix) {
                     {{kFb}, {"getBaseFrame", "copyFrame", "releaseCopyFrame"}}};
     shape.removalsAfterCommon = true;
     shape.firstStepOnly = true;
+    shape.lines = [](const MatrixRow& row) {
+        return std::vector<std::pair<std::string, bool>>{
+            {"DizCapDecisionFrontBokeh 51609", true},
+            {"front bokeh frame num: " + std::to_string(row.c.frameNum) + ", faceDetected: " + (row.c.face ? "1" : "0"), true}};
+    };
     constexpr int kFrontBokeh = 3;
     const std::vector<MatrixRow> rows = {
         {Case({kPortrait, kFb}, kFrontBokeh, 5).feature(2), "hdr scene ", {"Q26"}},
         {Case({kPortrait, kRestore, kFbr}, kFrontBokeh, 5).feature(26), "hdr scene ", {"Q27"}},
-        {Case({kPortrait, kFb}, kFrontBokeh, 4).feature(26), "none hdr scene ", {"F23b"}},
+        {Case({kPortrait, kFb}, kFrontBokeh, 4).feature(26).faces(), "none hdr scene ", {"F23b"}},
         {Case({kPortrait}, kFrontBokeh, 4), "none hdr scene ", {"F23a"}},
         {Case({kPortrait, kFb}, kFrontBokeh, 3).feature(26), "hdr scene ", {"R24"}},
         {Case({kPortrait}, kFrontBokeh).feature(26), "hdr scene ", {"R25"}},
@@ -194,6 +211,7 @@ TEST_F(Project51609Test, RearBokehMatrix) {
     shape.prefix = "rear bokeh: ";
     shape.blocks = {{{kFb}, {"faceinfoinit", "faceinfoproc"}}, {{kFb}, {"facebeautyInit", "facebeauty", "facebeautyunit"}}};
     shape.removalsAfterCommon = true;
+    shape.lines = [](const MatrixRow&) { return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionRearBokeh 51609", true}}; };
     constexpr int kRearBokeh = 2;
     const std::vector<MatrixRow> rows = {
         {Case({kBokeh}, kRearBokeh, 5), "blurless and hdr, frameNum : 5", {"S1"}},
@@ -315,8 +333,12 @@ TEST_F(Project51609Test, BokehHdrOffAndBlackList) {
     for (const Case& c : cases) {
         Names flags = full(c.flags);
         android::pipeline::PipelineConstructor pc(flags, req.get());
+        LogCapture capture;
         mode->setRemoveAlgoName(&pc, req.get());
+        const std::vector<LogLine> lines = capture.take();
         EXPECT_EQ(android::pipeline::PipelineRuler::getRuler()->takeBlackList(), c.blackList) << c.flags.size();
+        for (const std::string& name : c.blackList) EXPECT_EQ(linesAt(lines, "INFO", "set " + name + " into blacklist"), 1u) << name;
+        EXPECT_EQ(linesAt(lines, "INFO", "set ", false), c.blackList.size()) << c.flags.size();
         const auto& hdrUnits = pc.getAlgoUnitSpListBySubAlgoName("diz_subalgo_bokehhdr");
         const bool listed = std::find(flags.begin(), flags.end(), "diz_subalgo_bokehhdr") != flags.end();
         EXPECT_EQ(hdrUnits.empty(), !listed) << c.flags.size();

@@ -97,6 +97,9 @@ TEST_F(Project52813Test, SceneChoice) {
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.line;
+        if (k.c.capMode == kRear) EXPECT_TRUE(r->logged("DizCapDecisionRearNormal 52813")) << k.line;
+        if (k.c.capMode == kRearNight) EXPECT_TRUE(r->logged("DizCapDecisionRearNight 52813")) << k.line;
+        if (std::string(k.line) == "edof pipeline") EXPECT_TRUE(r->logged("algo DIZ_ALGO_EDOF pipelineNum: 3")) << k.line;
         if (k.firstStage != nullptr) {
             ASSERT_GT(r->count, 0) << k.line;
             EXPECT_STREQ(r->stages.records[0].pipelineName, k.firstStage) << k.line;
@@ -287,17 +290,21 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
          kMissingInMfnrAndHdr, true},
         {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}, {"maskRefine pipeline", "faceBeauty pipeline"}},
         // Front: the face-rectify tables hold one stage with both passes; it goes with face beauty off.
-        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 3}, "turbo hdr scene", 36, {"facebeauty"},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 3}, "turbo hdr scene, KEY_SRC_MASK_NEED_DISTORATION:0", 36, {"facebeauty"},
          {"facebeautyinit", "faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[0], kPasses[1], kPasses[2]}},
         {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, 3}, "offline MFNR scene", 26, {"facebeautyWithoutMorph"}, {"facebeautyinit"},
          {"facebeautyproc algo", "makeup algo", kPasses[2]}},
-        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, false, false, 0, 26}, "hdr scene", 27, {}, {},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, true, false, 0, 26}, "hdr scene", 27, {}, {},
          kPasses},
-        {{{DIZ_ALGO_TURBO_HDR}, 3}, "none hdr scene", -25, {}, {"faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[2]}},
+        {{{DIZ_ALGO_TURBO_HDR}, 3, 2}, "none hdr scene", -25, {}, {"faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[2]}},
     };
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.line;
+        if (k.c.capMode == 3)
+            EXPECT_TRUE(r->logged("front bokeh frame num: " + std::to_string(k.c.frameNum) +
+                                  ", faceDetected: " + (k.c.face ? "1" : "0")))
+                << k.line;
         const std::string countLine = k.count < 0 ? "] pipelineNum: " + std::to_string(-k.count)
                                                   : "algo pipelineNum: " + std::to_string(k.count);
         EXPECT_TRUE(r->logged(k.count < 0 ? "pipelineNum: " + std::to_string(-k.count) : countLine)) << k.line;

@@ -81,6 +81,7 @@ TEST_F(Rear51203Test, SceneChoice) {
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.line;
+        EXPECT_TRUE(r->logged("DizCapDecisionRearNormal 51203")) << k.line;
         ASSERT_GT(r->count, 0) << k.line;
         EXPECT_STREQ(r->stages.records[0].pipelineName, k.firstStage) << k.line;
     }

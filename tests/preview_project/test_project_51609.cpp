@@ -3,6 +3,7 @@
 // rules, read back from the variable tables, the result record and the hint journals.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 
 #include "DIZJsonParser.h"
@@ -12,6 +13,8 @@
 #include "DizPreviewDecision51406.h"
 #include "DizPreviewDecision51609.h"
 #include "DizPreviewDecisionFactory.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -54,7 +57,16 @@ std::string addressOf51609(const void* p) {
 
 TEST_F(Project51609, ConstructionLeavesItsSevenRowsOverTheBase) {
     ProjectRig before("51406");
+    // The host's client creation reloads the log switches: the forced-log switch keeps info on.
+    dizandroid::setProperty("tavro.autotest.camera.debug.forcelog", "true");
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "2");
+    LogCapture cap;
     ProjectRig r("51609");
+    const std::vector<LogLine> lines = cap.take();
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(linesAt(lines, "INFO", "debugPreviewDecisionMode: 2, isNeedDumpSimulationParameters: 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "previewDecsionMode 2"), 1u);
     ASSERT_NE(dynamic_cast<P51609*>(r.rig.decision), nullptr);
     // Each row as "function|run mark": registered not yet run.
     const std::map<std::string, std::string> want = {
@@ -86,11 +98,19 @@ TEST_F(Project51609, InSensorZoomLatches) {
                           {1500, 330, false, true, false}, {1601, 320, false, false, true}};
     ProjectRig r("51609");
     r.init(0);
+    LogMasksOn masks;
     for (size_t i = 0; i < std::size(steps); ++i) {
         r.frame();
         r.set("fwkDrcIso", steps[i].iso);
         r.set("fwkLuxIdx", steps[i].lux);
+        LogCapture cap;
         EXPECT_EQ(r.askBool("isInZoom"), steps[i].inZoom) << i;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "insensorZoomTrigger: 1600 350 1200 320 fwkDrcIso: " + std::to_string(steps[i].iso) +
+                                              " fwkLuxIdx: " + std::to_string(steps[i].lux)),
+                  1u)
+            << i;
+        EXPECT_EQ(linesAt(lines, "DEBUG", steps[i].inZoom ? "isInZoom: 1" : "isInZoom: 0"), 1u) << i;
         EXPECT_EQ(P51609::sLastInZoomIsoOk, steps[i].isoLatch) << i;
         EXPECT_EQ(P51609::sLastInZoomLuxOk, steps[i].luxLatch) << i;
     }
@@ -101,7 +121,12 @@ TEST_F(Project51609, InSensorZoomLatches) {
     t.frame();
     t.set("fwkDrcIso", 50);
     t.set("fwkLuxIdx", 6);
+    LogMasksOn tunedMasks;
+    LogCapture cap;
     EXPECT_FALSE(t.askBool("isInZoom"));
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "insensorZoomTrigger: 100 10 50 5 fwkDrcIso: 50 fwkLuxIdx: 6"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "isInZoom: 0"), 1u);
 }
 
 TEST_F(Project51609, PerformancePlanFromThermalLevelAndFreeMemory) {
@@ -111,6 +136,13 @@ TEST_F(Project51609, PerformancePlanFromThermalLevelAndFreeMemory) {
         int thermal;
         long long avail;  // -1: absent
         int plan;
+    };
+    // The thresholds each configuration gives: thermal level, low memory in bytes.
+    auto thresholds = [&](const char* json) {
+        const std::string j = json;
+        if (j.find("[15]") != std::string::npos) return std::make_pair(15, 0LL);
+        if (j.find("1024") != std::string::npos) return std::make_pair(25, 1024 * MiB);
+        return std::make_pair(20, 0LL);
     };
     const char* pair = R"({"global": {"com.tavro.diz.params.performance.threshold": [25, 1024]}})";
     // Only the pair is taken: a third value changes nothing.
@@ -129,7 +161,21 @@ TEST_F(Project51609, PerformancePlanFromThermalLevelAndFreeMemory) {
         r.frame();
         r.set("thermalLevel", c.thermal);
         if (c.avail >= 0) r.frameParams.setValue("avai_memory", std::to_string(c.avail));
+        LogMasksOn masks;
+        LogCapture cap;
         EXPECT_EQ(r.askInt("performancePlan"), c.plan) << i;
+        const std::vector<LogLine> lines = cap.take();
+        const auto [thermalThr, lowMemory] = thresholds(c.json);
+        const long long avail = c.avail >= 0 ? c.avail : 12884901888LL;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "com.tavro.diz.params.performance.threshold not found or invalied"),
+                  std::string(c.json) == "{}" ? 1u : 0u)
+            << i;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "thermalLevel:" + std::to_string(c.thermal) + ", thermalLevelThr:" +
+                                              std::to_string(thermalThr) + ", avai_memory:" + std::to_string(avail) +
+                                              ", lowMemoryThr:" + std::to_string(lowMemory)),
+                  1u)
+            << i;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "performancePlan: " + std::to_string(c.plan)), 1u) << i;
     }
 }
 
@@ -169,12 +215,35 @@ TEST_F(Project51609, QuickCaptureLabelsMotionAndProfessionalExposure) {
         r.setFloat("currentexposuretime", c.exposure);
         if (c.professional != nullptr) r.frameParams.setValue("original.professional.exposure.time", c.professional);
         // Asking one of the pair stores both.
+        LogMasksOn masks;
+        LogCapture cap;
         EXPECT_EQ(r.askBool("isMotionDetectEnabled"), c.motion) << i;
+        EXPECT_EQ(linesAt(cap.take(), "DEBUG",
+                          std::string("isQuickCapEnable: ") + (c.quick ? "1" : "0") + ", isMotionDetectEnabled: " + (c.motion ? "1" : "0")),
+                  1u)
+            << i;
         EXPECT_EQ(Tree::mBoolVar.find("isQuickCapEnable") != nullptr, true) << i;
         EXPECT_EQ(r.askBool("isQuickCapEnable"), c.quick) << i;
         float seconds = -1.0f;
         EXPECT_TRUE(r.ask("professionalExposureTime", seconds)) << i;
         EXPECT_FLOAT_EQ(seconds, c.seconds) << i;
+    }
+}
+
+// The project's face rule logs the face count it read.
+TEST_F(Project51609, FaceRectifyLogsTheFaceCount) {
+    using Rect = std::array<int32_t, 4>;
+    const std::vector<std::vector<Rect>> faces = {{}, {{250, 200, 300, 300}}, {{200, 200, 100, 100}, {420, 300, 80, 90}, {600, 500, 50, 40}}};
+    for (const auto& f : faces) {
+        ProjectRig r("51609");
+        r.init(0);
+        FrameMeta m;
+        if (!f.empty()) m.faces(f, 1000, 800);
+        r.frame(m);
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_EQ(r.askInt("ROICount"), static_cast<int32_t>(f.size()));
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "faceRectify ROICount: " + std::to_string(f.size())), 1u) << f.size();
     }
 }
 
@@ -317,7 +386,7 @@ TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
     const std::vector<std::string> coupled = {"diz_algo_mfnr", "diz_algo_couple_hdr"};
     const Case cases[] = {
         {8192, 760, "5", mfnr, false, "false", 2, true},
-        {8192, 749, "5", mfnr, false, "true", 2, false},
+        {8192, 749, "3", mfnr, false, "true", 2, false},
         {8193, 999, "5", mfnr, false, "true", 2, false},
         {8193, 1000, "5", coupled, true, "false", 2, true},
         {8193, 1000, "5", coupled, false, "false", 2, true},
@@ -338,8 +407,15 @@ TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
         r.frameParams.setValue("is_from_camera_extension", c.extension ? "1" : "0");
         r.rig.input.mAvailableMemory = c.availMiB * kMiB;
         P51609::sPendingCaptureCount.store(1);
+        LogMasksOn masks;
+        LogCapture cap;
         r.rig.decision->updateOtherParams(r.rig.input, res, nullptr);
+        const std::vector<LogLine> lines = cap.take();
         const std::string at = "row " + std::to_string(i);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("intervalThreshold: 5, intervalNumber: ") + c.repeat), 1u) << at;
+        const std::string low = "availableMemory: " + std::to_string(c.availMiB) + " MB < LOW_AVAILMEM_THRESHOLD_MB: " +
+                                (c.totalMemory <= 8192 ? "750" : "1000") + "MB, forbidden capture";
+        EXPECT_EQ(linesAt(lines, "DEBUG", low), std::string(c.forbidden) == "true" ? 1u : 0u) << at;
         EXPECT_EQ(resultParam(res, "previewdecision_capture_forbidden"), c.forbidden) << at;
         EXPECT_EQ(resultParam(res, "algo_remapping_is_remapped") == "1", c.rule) << at;
         if (!c.rule) EXPECT_EQ(res.mMultiFrameCount, c.frames) << at;
@@ -403,12 +479,16 @@ TEST_F(Project51609, HooksCountCapturesInFlight) {
     r.init(0);
     EXPECT_EQ(P51609::sPendingCaptureCount.load(), 0);
     android::DIZParamsHolder params;
+    LogMasksOn masks;
+    LogCapture cap;
     d.beforeCapture(&params);
     EXPECT_EQ(P51609::sPendingCaptureCount.load(), 1);
     EXPECT_TRUE(android::DIZQmv::getInstance()->journal().empty());
-    Tree::mAlgoFlagCnt[DIZ_ALGO_MERGE_HDR].store(1);
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "start increase frequency, hdrFlagCnt:", false), 0u);
+    Tree::mAlgoFlagCnt[DIZ_ALGO_MERGE_HDR].store(2);
     d.beforeCapture(&params);
     Tree::mAlgoFlagCnt[DIZ_ALGO_MERGE_HDR].store(0);
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "start increase frequency, hdrFlagCnt:2"), 1u);
     EXPECT_EQ(P51609::sPendingCaptureCount.load(), 2);
     const auto journal = android::DIZQmv::getInstance()->journal();
     ASSERT_EQ(journal.size(), 1u);
@@ -467,7 +547,13 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
         if (c.superNight) request.enabledAlgoList.push_back(DIZ_ALGO_SUPERNIGHT);
         holder.setValue("decision_ptr", "1");
         android::DIZTunelo::clearCalls();
+        // The rule-based decision's total memory, printed only.
+        gDizPd.settings.sTotalMemory = 12000000000LL;
+        LogMasksOn masks;
+        LogCapture cap;
         const int64_t handle = c.start ? r.rig.decision->onStartCapture(&request) : r.rig.decision->beforeProcess(&request);
+        const std::vector<LogLine> lines = cap.take();
+        gDizPd.settings.sTotalMemory = 0;
         const auto calls = android::DIZTunelo::calls();
         const std::string at = "row " + std::to_string(i);
         if (c.action == -1) {
@@ -479,12 +565,29 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
             EXPECT_EQ(calls[0].durationMs, c.start ? 2000 : 8000) << at;
             EXPECT_EQ(handle, calls[0].handle) << at;
         }
+        if (!c.start) {
+            auto value = [&](const char* key, const char* otherwise) {
+                auto it = c.params.find(key);
+                return it != c.params.end() ? it->second : std::string(otherwise);
+            };
+            const std::string avail = value("avai_memory", "0");
+            EXPECT_EQ(linesAt(lines, "INFO", std::string("isUseTHDRAction:") + (avail == enough ? "1" : "0") + ", availMem " + avail +
+                                                 ", totalMem:12000000000, availMemSizeTrigger:2147483648"),
+                      1u)
+                << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "docapture cpuLoading: " + value("cpu_loading", "-1") + ", isIOPressureHigh: " +
+                                                 value("is_io_pressure_high", "-1") + ", cpuThreshold:[" +
+                                                 (c.mode == 2 ? "95" : "86") + "]"),
+                      1u)
+                << at;
+        }
         EXPECT_EQ(holder.getValue("crop_type"), c.cropType) << at;
         const std::string stored = *c.request == 'h' ? std::to_string(handle) : c.request;
         EXPECT_EQ(holder.getValue("capture_request"), stored) << at;
         // afterCapture or afterProcess releases the hint once, nothing without one.
         if (c.start) {
             r.rig.decision->afterCapture(&request);
+            EXPECT_EQ(linesAt(cap.take(), "INFO", "release addframe qmv action"), c.action == -1 ? 0u : 1u) << at;
             EXPECT_EQ(decisionOf(r).mAddFrameTuneloRequest.load(), -1) << at;
         } else {
             r.rig.decision->afterProcess(&request);
@@ -514,7 +617,16 @@ TEST_F(Project51609, InitReadsTheQuickShotKeyOfTheModeAndRawValue) {
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         ProjectRig r("51609", keys);
+        LogMasksOn masks;
+        LogCapture cap;
         r.init(c.mode, {{"raw_value", c.raw}});
+        const std::string k = std::to_string(c.key);
+        EXPECT_EQ(linesAt(cap.take(), "INFO",
+                          "update quickShotThreshold: [" + k + ", " + k + ", " + k + ", " + k + ", " + k +
+                              "], switchNewQuickShot: 1, thresholdTempHigh: ",
+                          false),
+                  1u)
+            << c.mode << " " << c.raw;
         EXPECT_EQ(r.rig.decision->mQuickShotInfo.quickShotThreshold[0], c.key) << c.mode << " " << c.raw;
         EXPECT_EQ(r.rig.decision->mQuickShotInfo.switchNewQuickShot, 1);
     }

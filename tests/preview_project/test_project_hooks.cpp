@@ -11,6 +11,8 @@
 #include "DIZTunelo.h"
 #include "DizPreviewDecision51203.h"
 #include "DizPreviewDecision51327.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 #include "dizandroid/PropertyTable.h"
 #include "rtb/v2/APSRTBNodeV2.h"
@@ -83,9 +85,24 @@ TEST_F(ProjectHooks, BeforeCaptureCountsByProject) {
             params.setValue("capture_feature_type", std::to_string(c.featureType));
             params.setValue("capture_job_type", c.jobType);
             params.setValue("vtest_force_defer_job", c.vtest ? "1" : "0");
+            LogMasksOn masks;
+            LogCapture cap;
             EXPECT_EQ(r.rig.decision->beforeCapture(&params), -1);
+            const std::vector<LogLine> lines = cap.take();
             const Counts& e = c.after[p];
             const std::string at = std::string(kProjectCodes[p]) + " row " + std::to_string(i);
+            // 51327 names the raw-max counter and its own MFNR counter; it also logs its quick shots.
+            const bool rawMax = p == 1;
+            const std::string turboLine = "sTurboRawBurstCaptureNums++: 1" +
+                                          (rawMax ? ", mRawMaxMultiFrameCacheCaptureNums: " + std::to_string(e.rawMax) : "");
+            EXPECT_EQ(linesAt(lines, "INFO", turboLine), e.turbo == 1 ? 1u : 0u) << at;
+            const bool mfnr = e.turbo == 0 && c.featureType == 3;
+            EXPECT_EQ(linesAt(lines, "INFO", std::string(rawMax ? "mMFNRBurstCaptureNums++: 6" : "sMFNRBurstCaptureNums++: 6")),
+                      mfnr ? 1u : 0u)
+                << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "featureType[" + std::to_string(c.featureType) + "], isQuickShot[0], mQuickShotNumWithFullQBC: 0"),
+                      rawMax ? 1u : 0u)
+                << at;
             EXPECT_EQ(Tree::mBurstCaptureNums.load(), e.burst) << at;
             EXPECT_EQ(Tree::mTurboRawBurstCaptureNums.load(), e.turbo) << at;
             EXPECT_EQ(Tree::mMFNRBurstCaptureNums.load(), e.mfnr) << at;
@@ -128,12 +145,24 @@ TEST_F(ProjectHooks, QuickShotsWithFullQbcAndThe25MegapixelWindow) {
         // 3001 ms or more: back to zero, this capture not counted.
         {112000, 73, true, 0, 2}, {112500, 60, true, 0, 3},
     };
+    int64_t last = 100000;
+    LogMasksOn masks;
     for (const Step& s : steps) {
         gClockMs = s.at;
         android::DIZParamsHolder params;
         params.setValue("capture_feature_type", std::to_string(s.featureType));
         params.setValue("is_capture_quick_shot", s.quick ? "1" : "0");
+        LogCapture cap;
         d->beforeCapture(&params);
+        const std::vector<LogLine> lines = cap.take();
+        const std::string ft = "featureType[" + std::to_string(s.featureType) + "], ";
+        EXPECT_EQ(linesAt(lines, "INFO", ft + "isQuickShot[" + (s.quick ? "1" : "0") + "], mQuickShotNumWithFullQBC: " + std::to_string(s.qbc)),
+                  1u)
+            << s.at;
+        const bool reset = s.at - last >= 3001, mega = s.featureType == 73 || s.featureType == 77;
+        EXPECT_EQ(linesAt(lines, "INFO", ft + "reset captureNumsOf25M to zero"), reset ? 1u : 0u) << s.at;
+        EXPECT_EQ(linesAt(lines, "INFO", ft + "captureNumsOf25M: " + std::to_string(s.count25M)), !reset && mega ? 1u : 0u) << s.at;
+        last = s.at;
         EXPECT_EQ(d->mCaptureNumsOf25M.load(), s.count25M) << s.at;
         EXPECT_EQ(d->mLastCaptureTimeMs.load(), s.at);
         EXPECT_EQ(Tree::mQuickShotNumWithFullQBC.load(), s.qbc) << s.at;
@@ -148,9 +177,12 @@ TEST_F(ProjectHooks, TurboHdrInFlightAsksForTheSchedulingHintEachTime) {
         android::DIZParamsHolder params;
         r.rig.decision->beforeCapture(&params);
         EXPECT_TRUE(android::DIZQmv::getInstance()->journal().empty()) << kProjectCodes[p];
-        Tree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(1);
+        Tree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(3);
+        LogMasksOn masks;
+        LogCapture cap;
         r.rig.decision->beforeCapture(&params);
         r.rig.decision->beforeCapture(&params);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "start increase frequency, turbohdrFlagCnt:3"), 2u) << kProjectCodes[p];
         const auto journal = android::DIZQmv::getInstance()->journal();
         ASSERT_EQ(journal.size(), 2u) << kProjectCodes[p];
         for (const std::string& line : journal) EXPECT_EQ(line.rfind("acquire 55 2000 -> ", 0), 0u) << line;
@@ -193,9 +225,19 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
             android::DIZTunelo::clearCalls();
             android::DIZTunelo& client = q.client;
             android::AlgoProcessData& request = q.request;
+            LogMasksOn masks;
+            LogCapture cap;
             const int handle = r.rig.decision->onStartCapture(&request);
+            std::vector<LogLine> lines = cap.take();
             const auto calls = android::DIZTunelo::calls();
             const std::string at = std::string(code) + " row " + std::to_string(i);
+            const long long totalMiB = c.totalBytes / MiB, trigger = (totalMiB < 14000 ? 2048 : 4096) * MiB;
+            EXPECT_EQ(linesAt(lines, "INFO", std::string("isLowMemory:") + (c.avail > trigger ? "0" : "1") + ", availMem " +
+                                                 std::to_string(c.avail) + ", totalMem:" + std::to_string(totalMiB * 1000000) +
+                                                 ", availMemSizeTrigger:" + std::to_string(trigger)),
+                      1u)
+                << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "DO not need raise frequency for addframe"), action == -1 ? 1u : 0u) << at;
             if (action == -1) {
                 EXPECT_EQ(handle, -1) << at;
                 EXPECT_TRUE(calls.empty()) << at;
@@ -209,10 +251,12 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
                 EXPECT_EQ(handle, calls[0].handle) << at;
             }
             EXPECT_EQ(r.rig.decision->afterCapture(&request), 0) << at;
+            lines = cap.take();
             // The boost taken is released once, nothing else.
             const auto after = android::DIZTunelo::calls();
             const size_t released = after.size() - calls.size();
             EXPECT_EQ(released, action == -1 ? 0u : 1u) << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "release addframe qmv action"), released) << at;
             if (released == 1) EXPECT_EQ(after.back().handle, handle) << at;
             EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << at;
         }

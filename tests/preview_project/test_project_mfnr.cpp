@@ -340,7 +340,18 @@ TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {
         dizproject::memoryPeakRule(code, p.rig.input, p.rig.result, nullptr);
         g_debugPreviewDecisionJsonTreeMode = 0;
         int peak = 0, summary = 0;
-        for (const LogLine& l : cap.take()) {
+        const std::vector<LogLine> lines = cap.take();
+        // The HAL figure of one byte is 0 MB; no cache memory is set.
+        EXPECT_EQ(linesAt(lines, "INFO", "[halMemsize 0]"), 1u) << c.code;
+        const std::string head = "[halMem 0] + [dizCacheMem 0] + [algoMaxMem ";
+        const std::string tail = std::string(" MB, isQuickShot:1, forceQucikMFNR:0, ") + c.isTarget;
+        EXPECT_EQ(linesAt(lines, "INFO", head, false), 1u) << c.code;
+        size_t sums = 0;
+        for (const LogLine& l : lines)
+            sums += l.text.find("()  " + head) != std::string::npos && l.text.size() >= tail.size() &&
+                    l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+        EXPECT_EQ(sums, 1u) << c.code;
+        for (const LogLine& l : lines) {
             if (l.text.find("reach the peek of memory, switch MFNR, bigger than [maxAvailableMem 4396]") !=
                 std::string::npos)
                 ++peak;

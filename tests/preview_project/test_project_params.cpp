@@ -4,11 +4,16 @@
 // (51203, 51327, 52813, 51406) where the projects differ.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
+
 #include "DIZJsonParser.h"
 #include "DizPreviewDecision51203.h"
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
 #include "DizPreviewDecision52813.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -209,10 +214,28 @@ TEST_F(ProjectParams, QuickShotSetOfTheFrame) {
             r.frame();
             r.set("captureMode", cases[i].mode);
             r.setBool("turboRawNightLimiter", cases[i].nightLimiter);
+            LogMasksOn masks;
+            LogCapture cap;
             runParams(r);
+            const std::vector<LogLine> lines = cap.take();
             const QuickShotThresholdInfo& q = r.rig.decision->mQuickShotInfo;
             const int want = cases[i].switchNew[p];
-            EXPECT_EQ(q.switchNewQuickShot, want < 0 ? before.switchNewQuickShot : want) << rowAt(p, i);
+            const int switchNew = want < 0 ? before.switchNewQuickShot : want;
+            EXPECT_EQ(q.switchNewQuickShot, switchNew) << rowAt(p, i);
+            // Every frame logs the active set; 51327 at info level with its bokeh HDR support.
+            const std::string head =
+                "update quickShotThreshold: [7, 7, 7, 7, 7], switchNewQuickShot: " + std::to_string(switchNew) + ", thresholdTempHigh: ";
+            EXPECT_EQ(linesAt(lines, p == 1 ? "INFO" : "DEBUG", head, false), 1u) << rowAt(p, i);
+            if (want == 0) EXPECT_EQ(linesAt(lines, "DEBUG", head + "8"), 1u) << rowAt(p, i);
+            if (p == 1) {
+                size_t bokeh = 0;
+                for (const LogLine& l : lines) {
+                    const std::string tail = ", bokehHR: 0";
+                    bokeh += l.text.find(head) != std::string::npos && l.text.size() > tail.size() &&
+                             l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+                }
+                EXPECT_EQ(bokeh, 1u) << rowAt(p, i);
+            }
             EXPECT_EQ(q.quickShotThreshold[0], 7) << rowAt(p, i);
             // The rear-night copy carries its own temperature threshold.
             if (want == 0) EXPECT_EQ(q.thresholdTempHigh, 8) << rowAt(p, i);
@@ -274,7 +297,20 @@ TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
             r.set("highPicSizeEnable", c.highPic);
             r.setBool("isFromMainMenu", c.mainMenu);
             r.rig.input.mPhysicCameraId = c.camera;
+            LogMasksOn masks;
+            LogCapture cap;
             runParams(r);
+            if (p != 1) {
+                // The summary at debug level: the first five DOL states, the camera and both results.
+                const std::regex summary(std::string("^\\[DEBUG\\].*\\(\\)  bokehOperationMode: 0x[0-9a-f]+, aecDolStates: \\[2 2 1 -1 2\\], "
+                                                     "physiaclCameraId ") +
+                                         std::to_string(c.camera) + ", isSupportTurboRaw2Dol: " + (c.support[p] ? "1" : "0") +
+                                         ", isSupportHR2Dol: " + (c.hr[p] ? "1" : "0") +
+                                         ", luxIndexHRThreIn2Dol:320, isHRSwitchIn2Dol:[01]$");
+                size_t n = 0;
+                for (const LogLine& l : cap.take()) n += std::regex_match(l.text, summary);
+                EXPECT_EQ(n, 1u) << rowAt(p, i);
+            }
             EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), c.support[p]) << rowAt(p, i);
             EXPECT_EQ(r.frameParams.get<bool>("is_support_2dol", !c.support[p]), c.support[p]) << rowAt(p, i);
             EXPECT_EQ(paramVar<bool>("isSupportHR2Dol"), c.hr[p]) << rowAt(p, i);
@@ -408,7 +444,21 @@ TEST_F(ProjectParams, AecSpotEvOf51327) {
         if (c.haveDrc) m.f32("com.qti.stats_control.drc_gain", {c.drc});
         r.frame(m);
         r.set("captureMode", c.mode);
+        LogMasksOn masks;
+        LogCapture cap;
         runParams(r);
+        char head[96], tail[64];
+        std::snprintf(head, sizeof head, "isGethdrEVMinus %d, oriEVminus %f, aecSpotEVminus %f, manualSpotDebug ", c.haveEv ? 1 : 0,
+                      static_cast<double>(c.ori), static_cast<double>(c.spot));
+        std::snprintf(tail, sizeof tail, ", isGetadrcGain %d, totaladrcGain %f", c.haveDrc ? 1 : 0,
+                      static_cast<double>(c.haveDrc ? c.drc : 0.0f));
+        size_t spotLines = 0;
+        for (const LogLine& l : cap.take()) {
+            const std::string t = tail;
+            spotLines += l.text.rfind("[DEBUG]", 0) == 0 && l.text.find(std::string("()  ") + head) != std::string::npos &&
+                         l.text.size() > t.size() && l.text.compare(l.text.size() - t.size(), t.size(), t) == 0;
+        }
+        EXPECT_EQ(spotLines, 1u) << i;
         EXPECT_FLOAT_EQ(paramVar<float>("aecSpotEVminus"), c.spot) << i;
         EXPECT_FLOAT_EQ(paramVar<float>("oriEVminus"), c.ori) << i;
     }

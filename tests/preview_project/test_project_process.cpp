@@ -8,6 +8,8 @@
 #include "DIZJsonParser.h"
 #include "DIZQmv.h"
 #include "DIZTunelo.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
@@ -74,9 +76,28 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
             r.init(c.mode, {{"total_memory", "1048576"}});
             ProcessRequest q(c.mode, c.params);
             android::DIZTunelo::clearCalls();
+            LogMasksOn masks;
+            LogCapture cap;
             const int64_t handle = r.rig.decision->beforeProcess(&q.request);
+            const std::vector<LogLine> lines = cap.take();
             const auto calls = android::DIZTunelo::calls();
             const std::string at = std::string(kProjectCodes[p]) + " row " + std::to_string(i);
+            auto value = [&](const char* key, const char* otherwise) {
+                auto it = c.params.find(key);
+                return it != c.params.end() ? it->second : std::string(otherwise);
+            };
+            const std::string avail = value("avai_memory", "0"), ft = value("capture_feature_type", "0");
+            // One MiB of total memory; the 2048 MiB trigger.
+            EXPECT_EQ(linesAt(lines, "INFO", std::string("isUseTHDRAction:") + (avail == kEnough ? "1" : "0") + ", availMem " + avail +
+                                                 ", totalMem:1000000, availMemSizeTrigger:2147483648"),
+                      1u)
+                << at;
+            // The rear bokeh mode and the turbo-HDR types (77 in 51327 only) take 95.
+            const bool heavy = c.mode == 2 || ft == "56" || ft == "60" || (ft == "77" && p == 1);
+            EXPECT_EQ(linesAt(lines, "INFO", "docapture cpuLoading: " + value("cpu_loading", "-1") + ", isIOPressureHigh: " +
+                                                 value("is_io_pressure_high", "-1") + ", cpuThreshold:[" + (heavy ? "95" : "86") + "]"),
+                      1u)
+                << at;
             ASSERT_EQ(calls.size(), 1u) << at;
             EXPECT_EQ(calls[0].action, c.action[p]) << at;
             EXPECT_EQ(calls[0].durationMs, 8000) << at;
@@ -121,7 +142,13 @@ TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
             qmv->clearJournal();
             android::DIZTunelo::clearCalls();
             const std::string at = std::string(codes[p]) + " row " + std::to_string(i);
+            LogMasksOn masks;
+            LogCapture cap;
             EXPECT_EQ(r.rig.decision->beforeProcess(&q.request), -1) << at;
+            // 51327 reads the free memory for a level-1 job.
+            EXPECT_EQ(linesAt(cap.take(), "INFO", "before defer process availableMem: " + std::to_string(c.memAvailable)),
+                      p == 1 && c.level == 1 ? 1u : 0u)
+                << at;
             EXPECT_EQ(q.holder.getValue("capture_request"), "-1") << at;
             EXPECT_TRUE(android::DIZTunelo::calls().empty()) << at;
             const auto journal = qmv->journal();

@@ -3,11 +3,15 @@
 // operation mode.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <system/camera_metadata.h>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "ProjectRig.h"
 
 namespace {
@@ -124,10 +128,27 @@ TEST_F(ProjectRemap, EvListOfTheMasterFrames) {
             const Case& c = cases[i];
             RemapRequest q(c.algos, c.mode, slots, {});
             for (const auto& kv : c.params) q.holder.setValue(kv.first, kv.second);
+            LogMasksOn masks;
+            LogCapture cap;
             r.rig.decision->remapInputImages(&q.request);
+            const std::vector<LogLine> lines = cap.take();
             const std::string at = std::string(codes[p]) + " row " + std::to_string(i);
             EXPECT_EQ(q.holder.get<bool>("is_remap_input_evlist", false), c.built[p]) << at;
             EXPECT_EQ(q.evList(), c.list[p]) << at;
+            // One line per master frame visited; PSL values before the adjustment.
+            const size_t built = c.built[p] ? 1u : 0u;
+            EXPECT_EQ(linesAt(lines, "INFO", "isPsl: realEv: -6, frame_Id: 10"), built) << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "isZsl: Ev: 0, frame_Id: 12"), built) << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "isPsl: realEv: 30, frame_Id: 13"), built) << at;
+            EXPECT_EQ(linesAt(lines, "ERROR", "isPsl: ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null"), built) << at;
+            const std::string text = q.holder.getValue("input_ev_list:");
+            const bool second = p == 1;
+            EXPECT_EQ(linesAt(lines, "INFO", "evlist after remapInputImages in previewdecision: " + text), second && c.built[p] ? 1u : 0u)
+                << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "evlist after adjust in previewdecision: " + text), second && !c.built[p] ? 1u : 0u)
+                << at;
+            // No sensor-mode list in these frames.
+            EXPECT_EQ(linesAt(lines, "INFO", "metaAddr is nullptr !"), second ? 1u : 0u) << at;
         }
     }
 }
@@ -239,7 +260,19 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         q.holder.setValue("capture_feature_type", std::to_string(c.featureType));
         q.holder.setValue("raw_value", c.raw);
         if (c.operation >= 0) q.holder.setValue("operation_mode", std::to_string(c.operation));
+        LogMasksOn masks;
+        LogCapture cap;
         r.rig.decision->remapInputImages(&q.request);
+        const std::vector<LogLine> lines = cap.take();
+        const std::string ft = std::to_string(c.featureType), sm = std::to_string(c.sensorMode);
+        EXPECT_EQ(linesAt(lines, "INFO", "remapInputImages featureType: " + ft + ", physicCameraId: 0, curSensorMode : " + sm +
+                                             ", list[" + sm + ", 0, 0, 0]"),
+                  1u)
+            << "row " << i;
+        const bool qbc = c.first == DIZ_ALGO_HYBRIDRAW && c.sensorMode == 5 && c.remapped;
+        EXPECT_EQ(linesAt(lines, "INFO", "FeatureType mismatch! force change IZOOM QBC: " + std::to_string(c.after)), qbc ? 1u : 0u)
+            << "row " << i;
+        EXPECT_EQ(linesAt(lines, "INFO", "operationMode remapped !"), c.operationAfter == 32816 ? 1u : 0u) << "row " << i;
         EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), c.after) << "row " << i;
         EXPECT_EQ(q.holder.get<bool>("capture_feature_remapped", false), c.remapped) << "row " << i;
         EXPECT_EQ(q.holder.get<bool>("capture_use_evminusgamma", false), c.evMinusGamma) << "row " << i;
@@ -356,8 +389,21 @@ TEST_F(ProjectRemap, BokehOperationModeAtTheZoomWindowOf52813) {
         // Not a turbo-HDR capture: the bokeh switch still runs.
         RemapRequest q({DIZ_ALGO_MFNR}, c.mode, {{0, 1, false, 0}}, {}, 0, -1, c.zoom);
         if (c.operation >= 0) q.holder.setValue("operation_mode", std::to_string(c.operation));
+        LogMasksOn masks;
+        LogCapture cap;
         r.rig.decision->remapInputImages(&q.request);
+        const std::vector<LogLine> lines = cap.take();
         EXPECT_EQ(q.holder.get<int>("operation_mode", -1), c.after) << c.code << " " << c.mode << " " << c.zoom;
+        // The rear bokeh mode of 52813 logs either switch; no sensor-mode list: mode -1.
+        const bool bokeh = std::string(c.code) == "52813" && c.mode == 2;
+        const bool remapped = bokeh && c.after == 32816;
+        char text[128];
+        const double zoom = c.zoom >= 0.0f ? static_cast<double>(c.zoom) : 0.0;
+        std::snprintf(text, sizeof text, "operationMode remapped, zoomRatio: %f", zoom);
+        EXPECT_EQ(linesAt(lines, "INFO", text), remapped ? 1u : 0u) << c.code << " " << c.zoom;
+        std::snprintf(text, sizeof text, "bokeh mode, operation mode: %d, zoomRatio: %f, curSensorMode: -1",
+                      c.operation >= 0 ? c.operation : 32785, zoom);
+        EXPECT_EQ(linesAt(lines, "INFO", text), bokeh && !remapped ? 1u : 0u) << c.code << " " << c.zoom;
     }
 }
 

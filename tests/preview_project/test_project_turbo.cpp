@@ -3,6 +3,8 @@
 // switches.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "DIZHostUtils.h"
@@ -238,7 +240,22 @@ TEST_F(ProjectTurbo, QbcSwitchOf51327) {
         r.frame(m);
         r.set("fwkLuxIdx", c.lux);
         Tree::mCommonParam.prevQbc2xEnable = c.wasOn;
+        LogMasksOn masks;
+        LogCapture cap;
         EXPECT_EQ(r.askBool("qbc2xEnable"), c.qbc) << "row " << i;
+        const std::vector<LogLine> lines = cap.take();
+        const bool rear = c.mode == 0, luxKey = c.tuning == both, isoKey = c.tuning != std::string("{}");
+        const bool luxOk = c.lux <= (c.wasOn ? 350 : 340);
+        EXPECT_EQ(linesAt(lines, "DEBUG", std::string("qbc2xEnbale: ") + (luxOk ? "1" : "0") + ", lux: " + std::to_string(c.lux) +
+                                              ", switch: [340/350]"),
+                  rear && luxKey ? 1u : 0u)
+            << "row " << i;
+        float e = static_cast<float>(c.shortNs) / 1000000.0f;
+        if (static_cast<double>(e) < 0.00001) e = static_cast<float>(c.longNs) / 1000000.0f;
+        char iso[96];
+        std::snprintf(iso, sizeof iso, "qbc2xEnbale: %d, iso: %f, switch: [1000/2000]", c.qbc ? 1 : 0,
+                      static_cast<double>(c.drc * c.shortGain * e));
+        EXPECT_EQ(linesAt(lines, "DEBUG", iso), rear && isoKey ? 1u : 0u) << "row " << i << " " << iso;
         EXPECT_EQ(Tree::mCommonParam.prevQbc2xEnable, c.qbc) << "row " << i;
     }
 }
@@ -305,7 +322,34 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
             Tree::mBurstCaptureNums.store(c.burstCount);
             Tree::mCommonParam.prevTurboRawCntCounterReset = 0;
             const std::string at = std::string(kProjectCodes[p]) + " row " + std::to_string(i);
+            LogMasksOn masks;
+            LogCapture cap;
+            g_debugPreviewDecisionJsonTreeMode = 1;  // the verbose reset line
             EXPECT_EQ(r.askInt("turbohdrthreshold"), c.threshold) << at;
+            g_debugPreviewDecisionJsonTreeMode = 0;
+            const std::vector<LogLine> lines = cap.take();
+            const std::string code = kProjectCodes[p];
+            const bool tableRead = std::string(c.tuning).find("[4, 5, 6]") != std::string::npos;
+            EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.diz.params.turboraw.thermallevel not found or invalied"), tableRead ? 0u : 1u)
+                << at;
+            const bool fromTable = c.fastBurst == nullptr || std::atoi(c.fastBurst) < 0;
+            EXPECT_EQ(linesAt(lines, "INFO", "set turbohdrthreshold :" + std::to_string(c.threshold) +
+                                                 " thermalLevel: " + std::to_string(c.thermal)),
+                      fromTable && code != "51327" ? 1u : 0u)
+                << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while thermalLevel:" + std::to_string(c.thermal) + " < 4"),
+                      c.thermal < 4 ? 1u : 0u)
+                << at;
+            EXPECT_EQ(linesAt(lines, "INFO", "reset mBurstCaptureNums while 'thermalLevel - sLastThermalLevel <= 1"),
+                      c.burstAfter != c.burstCount ? 1u : 0u)
+                << at;
+            const bool risen = (c.thermal < 4 ? 0 : c.turboCount) >= c.threshold && c.thermal - c.lastThermal == 1;
+            EXPECT_EQ(linesAt(lines, "INFO", "reset TurboRawBurstCaptureNums while 'thermalLevel:" + std::to_string(c.thermal) +
+                                                 " - sLastThermalLevel:" + std::to_string(c.lastThermal) + " <= 1"),
+                      risen ? 1u : 0u)
+                << at;
+            if (code == "51203")
+                EXPECT_EQ(linesAt(lines, "DEBUG", "fwkLuxIdx: 0, normalNightLuxIndex: [340, 350]"), 1u) << at;
             EXPECT_EQ(Tree::mTurboRawBurstCaptureNums.load(), c.turboAfter) << at;
             EXPECT_EQ(Tree::mBurstCaptureNums.load(), c.burstAfter) << at;
             EXPECT_EQ(r.askInt("turboRawBurstCaptureNums"), c.turboAfter) << at;

@@ -4,6 +4,8 @@
 // have a column per project (51203, 51327, 52813, 51406, 53041, 51425) where the projects differ.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <system/camera_metadata.h>
 
 #include "DIZHostEvStep.h"
@@ -162,8 +164,21 @@ TEST_F(ProjectUpdate, MoonEvBracketsFromTheChangeOfSensitivity) {
             res.mMultiFrameCount = c.frames;
             res.mDizDecisionSceneMode = c.scene;
             r.frameParams.setValue("ASD_scene_icon", c.icon);
+            LogMasksOn masks;
+            LogCapture cap;
             runUpdate(r);
+            const std::vector<LogLine> lines = cap.take();
             EXPECT_EQ(std::vector<int>(res.mCaptureEVList, res.mCaptureEVList + 10), c.list[p]) << updateRowAt(p, i);
+            // Moon frames (icons 29 and 30) of the moon projects log both sensitivities, and entry 2
+            // of a list they write (six frames of scene 43, or ten of type 70).
+            const bool moonProject = p == 1 || p == 2 || p == 3 || p == 5;
+            const bool moonFrame = moonProject && (std::string(c.icon) == "29" || std::string(c.icon) == "30");
+            const bool written = moonFrame && (p <= 2 ? c.frames == 6 && c.scene == 43 : c.frames == 10 && c.featureType == 70);
+            char text[96];
+            std::snprintf(text, sizeof text, "lastSensivity:%f,currSensivity:%f", static_cast<double>(c.last), static_cast<double>(c.cur));
+            EXPECT_EQ(linesAt(lines, "INFO", text), moonFrame ? 1u : 0u) << updateRowAt(p, i);
+            EXPECT_EQ(linesAt(lines, "INFO", "info.mCaptureEVList:" + std::to_string(c.list[p][2])), written ? 1u : 0u)
+                << updateRowAt(p, i);
         }
     }
 }
@@ -314,7 +329,13 @@ TEST_F(ProjectUpdate, SensorMasksOfMultiCameraPreviews) {
             r.rig.input.mMultiCameraMode = 2;
             r.rig.input.mZoomRatio = c.zoom;
             r.rig.input.mCameraId = c.cameraId;
+            LogMasksOn masks;
+            LogCapture cap;
             runUpdate(r);
+            const std::vector<int>& k = c.mask[p];
+            const std::string maskLine = "infoSensorMask: [" + std::to_string(k[0]) + " " + std::to_string(k[1]) + " " +
+                                         std::to_string(k[2]) + " " + std::to_string(k[3]) + "], currentSensorMask: [1 1 0 1]";
+            EXPECT_EQ(linesAt(cap.take(), "INFO", maskLine), 1u) << updateRowAt(p, i);
             EXPECT_EQ(std::vector<int>(res.mSensorMaskExt, res.mSensorMaskExt + 4), c.mask[p]) << updateRowAt(p, i);
             EXPECT_EQ(std::vector<int>(res.mSensorMask, res.mSensorMask + 3),
                       std::vector<int>(c.mask[p].begin(), c.mask[p].begin() + 3))

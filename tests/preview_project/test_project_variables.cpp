@@ -2,6 +2,7 @@
 // table has a column per project (51203, 51327, 52813, 51406) where the projects differ.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "DIZHostUtils.h"
@@ -36,6 +37,28 @@ void eachProject(const Cases& cases, Body body, const std::string& tuning = "{}"
         ProjectRig r(kProjectCodes[p], tuning);
         r.init(0);
         for (size_t i = 0; i < std::size(cases); ++i) body(r, p, static_cast<int>(i));
+    }
+}
+
+// Each project's constructor logs the debug mode the base has just read from its property.
+TEST_F(ProjectVariables, ConstructorsLogTheDebugMode) {
+    // Client creation reloads the log switches: the forced-log switch keeps info lines on.
+    dizandroid::setProperty("tavro.autotest.camera.debug.forcelog", "true");
+    g_PropEnableFlag = true;
+    const char* const codes[] = {"51203", "51327", "52813", "51406", "53041", "51425", "51516"};
+    for (int mode : {3, 0}) {
+        dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", std::to_string(mode));
+        for (const char* code : codes) {
+            LogCapture cap;
+            ProjectRig r(code);
+            const std::vector<LogLine> lines = cap.take();
+            g_debugPreviewDecisionJsonTreeMode = 0;
+            size_t own = 0;
+            for (const LogLine& l : lines)
+                own += l.text.find(std::string("DizPreviewDecision") + code + "()  ") != std::string::npos;
+            EXPECT_EQ(linesAt(lines, "INFO", "debugPreviewDecisionMode: " + std::to_string(mode)), 1u) << code;
+            EXPECT_EQ(own, 1u) << code;
+        }
     }
 }
 
@@ -90,7 +113,32 @@ TEST_F(ProjectVariables, FaceRectifyOutsideTheCentralFifths) {
         if (!c.faces.empty()) m.faces(c.faces, c.w, c.h, c.faceNum);
         r.frame(m);
         r.set("thermalLevel", c.thermal);
+        // In the verbose debug mode each examined face is logged with the result so far.
+        std::vector<std::string> want;
+        const bool examined = !(p == 1 && c.thermal > 9);
+        bool need = false;
+        for (size_t f = 0; examined && f < c.faces.size() && f < 10; ++f) {
+            const Rect& q = c.faces[f];
+            const int l = q[0], t = q[1], rr = q[0] + q[2], b = q[1] + q[3];
+            auto inside = [](int v, int lo, int hi) { return v > lo && v < hi; };
+            need = need || !(inside(l, c.w / 5, 4 * c.w / 5) && inside(rr, c.w / 5, 4 * c.w / 5) &&
+                             inside(t, c.h / 5, 4 * c.h / 5) && inside(b, c.h / 5, 4 * c.h / 5));
+            char line[128];
+            std::snprintf(line, sizeof line, "FaceRectify faceRect:[%d, %d, %d, %d], fullsize: [%d, %d], isNeedFaceRectify %d", l, t,
+                          rr, b, c.w, c.h, need ? 1 : 0);
+            want.push_back(line);
+        }
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = 1;
         EXPECT_EQ(r.askBool("isNeedFaceRectify"), c.need[p]) << at(p, i);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        std::vector<std::string> faceLines;
+        for (const LogLine& l : cap.take()) {
+            const size_t body = l.text.find("()  FaceRectify faceRect:");
+            if (body != std::string::npos && l.text.rfind("[INFO]", 0) == 0) faceLines.push_back(l.text.substr(body + 4));
+        }
+        EXPECT_EQ(faceLines, want) << at(p, i);
         EXPECT_EQ(r.askInt("ROICount"), c.faceNum >= 0 ? c.faceNum : static_cast<int32_t>(c.faces.size()))
             << at(p, i);
     });
@@ -144,7 +192,9 @@ TEST_F(ProjectVariables, SensorModeAtTheFloatZooms) {
         r.set("currentPipeline", c.pipeline);
         r.setBool("isSupportTurboRaw2Dol", c.dol);
         r.setBool("turboRawNightLimiter", c.limiter);
+        LogCapture cap;
         EXPECT_EQ(r.askInt("curSensorMode"), c.mode) << at(p, i);
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "undefined pipeline!"), c.pipeline > 2 ? 1u : 0u) << at(p, i);
     });
 }
 
@@ -280,9 +330,14 @@ TEST_F(ProjectVariables, HqRawIsoFromTheShortGainAndTheDrcLimiter) {
     struct Case {
         float shortGain, drc;
         bool isoLimiter, drcLimiter;
+        const char* values;  // the ISO without DRC and the DRC gain of the line
     };
-    const Case cases[] = {{15.999f, 1.5f, false, false}, {15.5f, 1.49f, true, true}, {1e30f, 0.0f, false, true}};
+    const Case cases[] = {{15.999f, 1.5f, false, false, "1599, fwkLuxIdx: 100, currentdrcGain: 1.500000"},
+                          {15.5f, 1.49f, true, true, "1550, fwkLuxIdx: 100, currentdrcGain: 1.490000"},
+                          {1e30f, 0.0f, false, true, "2147483647, fwkLuxIdx: 100, currentdrcGain: 0.000000"}};
+    LogMasksOn masks;
     for (const Case& c : cases) {
+        LogCapture cap;
         r.frame();
         r.setFloat("currentAecShortGain", c.shortGain);
         r.setFloat("currentdrcGain", c.drc);
@@ -290,6 +345,12 @@ TEST_F(ProjectVariables, HqRawIsoFromTheShortGainAndTheDrcLimiter) {
         Tree::mCommonParam.prevHqRawIsoLimiter = false;
         EXPECT_EQ(r.askBool("hqRawIsoLimiter"), c.isoLimiter) << c.shortGain;
         EXPECT_EQ(r.askBool("hqRawDrcGainLimiter"), c.drcLimiter) << c.drc;
+        EXPECT_EQ(linesAt(cap.take(), "INFO",
+                          std::string("currentIsoWithoutDrc: ") + c.values +
+                              ", hqRawIsoThr: [1550, 1650], hqRawLuxThr: [400, 420], hqRawNightLuxThr: [360, 380], "
+                              "hqRawDrcGainTrrigger: 1.500000"),
+                  1u)
+            << c.shortGain;
     }
 }
 

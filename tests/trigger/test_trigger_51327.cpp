@@ -15,6 +15,8 @@ size_t rowsOf(DIZCaptureAlgoTriggerDecision& d, AlgoType type, int capMode, std:
     if (mode == nullptr) return 999;
     android::AlgoProcessData req;
     req.capMode = static_cast<android::DIZCapMode>(capMode);
+    req.captureSequenceId = 41;
+    req.identity = 9;
     auto rows = mode->updateActiveNodesLock(&req);
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mode, "test", __LINE__));
     delete mode;
@@ -42,6 +44,11 @@ TEST(Trigger51327, ProjectTableSelectsTheProjectModesForEveryLaterDecision) {
         EXPECT_EQ(rowsText(rows), t.rows) << t.type << "/" << t.capMode;
     }
     EXPECT_TRUE(logs.has("DizCaptureAlgoTriggerHr 51327"));
+    EXPECT_EQ(logs.count("DizCaptureAlgoTriggerTr 51327"), 3u);
+    // After each table: the request's sequence and identity and the row count (the addresses vary).
+    EXPECT_EQ(logs.count(", captureSequenceId=41, identity=9, activeNodeNum=2"), 4u);
+    EXPECT_EQ(logs.count(", captureSequenceId=41, identity=9, activeNodeNum=4"), 1u);
+    EXPECT_EQ(logs.count(", captureSequenceId=41, identity=9, activeNodeNum=0"), 2u);
     // The table stays read: no second question to the host; a default decision made afterwards
     // keeps the project's modes.
     DIZJsonParser::resetLookupCount();
