@@ -341,6 +341,9 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     stepEnd(a, kX, reqA.get());
     awaitOrDie(done, "pause after the resuming step ended");
     // One paused step of b is resumed by x, none waits for it.
+    EXPECT_TRUE(log.has("wakeUpIfNeed()  this=" + ptrText(&a) + ", pPreJob=" + ptrText(nullptr) + ", pNextJob=" +
+                            ptrText(&b),
+                        ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.hasLine("pauseNodes.size=1", ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.hasLine("resume nextJob=2, wakeUpNode=" + ptrText(x) + ", wakeUp by job=1, subAlgoName=" +
                                 android::subAlgoType2String(kX.subAlgoType) +
