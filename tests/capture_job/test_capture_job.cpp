@@ -130,6 +130,9 @@ TEST(AlgoNodeRule, SameStepComparesNameAndTypesOnly) {
     copy.wakeUpByNodeList.clear();
     EXPECT_EQ(deep.wakeUpByNodeList.size(), 2u);
     deep.reset();
+    EXPECT_EQ(deep.captureSeqId, -1);
+    EXPECT_EQ(static_cast<int>(deep.subAlgoType), -1);
+    EXPECT_EQ(static_cast<int>(deep.funcType), -1);
     EXPECT_EQ(deep.processType, -1);
     EXPECT_TRUE(deep.wakeUpByNodeList.empty());
 }
