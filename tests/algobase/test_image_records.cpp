@@ -146,6 +146,7 @@ TEST_F(ImageRecords, SecondGenerationPrepare) {
         Image out;
         out.format = kUnset;
         out.orientation = 45;
+        out.planes[0].fd = 7;  // RGB leaves the record's descriptor, the others take the one passed
         log.take();
         EXPECT_EQ(c.result, algo.prepareImage(&view, &out, nullptr, 0)) << c.host;
         EXPECT_EQ(c.format, out.format) << c.host;
@@ -154,6 +155,9 @@ TEST_F(ImageRecords, SecondGenerationPrepare) {
         EXPECT_EQ(c.bufferSize, out.imageBufferSize) << c.host;
         EXPECT_EQ(c.orientation, out.orientation) << c.host;
         if (c.result == 0) {
+            EXPECT_EQ(64, out.planes[0].width) << c.host;
+            EXPECT_EQ(48, out.planes[0].height) << c.host;
+            EXPECT_EQ(c.host == DIZ_FMT_RGB_888 ? 7 : 0, out.planes[0].fd) << c.host;
             EXPECT_EQ(80, out.planes[0].stride) << c.host;
             EXPECT_EQ(80 * 50, out.planes[0].plane_size) << c.host;
             EXPECT_EQ(view.planes[0].data, out.planes[0].data) << c.host;

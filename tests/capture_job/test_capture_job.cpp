@@ -130,6 +130,9 @@ TEST(AlgoNodeRule, SameStepComparesNameAndTypesOnly) {
     copy.wakeUpByNodeList.clear();
     EXPECT_EQ(deep.wakeUpByNodeList.size(), 2u);
     deep.reset();
+    EXPECT_EQ(deep.captureSeqId, -1);
+    EXPECT_EQ(static_cast<int>(deep.subAlgoType), -1);
+    EXPECT_EQ(static_cast<int>(deep.funcType), -1);
     EXPECT_EQ(deep.processType, -1);
     EXPECT_TRUE(deep.wakeUpByNodeList.empty());
 }
@@ -341,6 +344,9 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     stepEnd(a, kX, reqA.get());
     awaitOrDie(done, "pause after the resuming step ended");
     // One paused step of b is resumed by x, none waits for it.
+    EXPECT_TRUE(log.has("wakeUpIfNeed()  this=" + ptrText(&a) + ", pPreJob=" + ptrText(nullptr) + ", pNextJob=" +
+                            ptrText(&b),
+                        ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.hasLine("pauseNodes.size=1", ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.hasLine("resume nextJob=2, wakeUpNode=" + ptrText(x) + ", wakeUp by job=1, subAlgoName=" +
                                 android::subAlgoType2String(kX.subAlgoType) +

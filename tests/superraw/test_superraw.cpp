@@ -80,8 +80,8 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     EXPECT_EQ(request->pOutputRawImage, nullptr);
     EXPECT_TRUE(android::b2y::journal().empty());
     EXPECT_TRUE(standintest::journalHas(kLib, "multiProcessImage("));
-    // The record starts zeroed; without faces in the metadata its face block stays so.
-    EXPECT_TRUE(standintest::journalHas(kLib, "merge record frameNum=6 maxValue=1023 face_num=0"));
+    // The record starts zeroed; without faces or colour temperature in the metadata those fields stay so.
+    EXPECT_TRUE(standintest::journalHas(kLib, "merge record frameNum=6 maxValue=1023 face_num=0 colorTemperature[0]=0"));
     EXPECT_TRUE(logged(log, "X,process_time = "));
 
     android::AlgoInfoData info;

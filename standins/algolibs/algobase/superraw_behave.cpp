@@ -1,6 +1,6 @@
 // Behaviour of libSuperRaw.so: the first-generation multi-frame mean, after one journal line of
-// the merge record (extra1) the caller hands over: its frame count, its maximum sample value and
-// the face count of its base parameters.
+// the merge record (extra1) the caller hands over: its frame count, its maximum sample value, the
+// face count of its base parameters and frame 0's colour temperature.
 #include <cstdint>
 #include <cstring>
 
@@ -13,9 +13,11 @@ int behave_multiProcessImage(void* h, algov1::MultInputImage* in, algov1::Image*
 namespace {
 
 // Byte offsets in the merge record: six words of geometry and format, then the frame count, the
-// maximum value, one spare word and the base parameters (their face count 37536 bytes in).
+// maximum value, one spare word and the base parameters (frame 0's colour temperature 1808 bytes
+// in, their face count 37536 bytes in).
 constexpr size_t kFrameNumAt = 20;
 constexpr size_t kMaxValueAt = 24;
+constexpr size_t kColourTemperatureAt = 32 + 1808;
 constexpr size_t kFaceNumAt = 32 + 37536;
 
 int32_t wordAt(const void* record, size_t at) {
@@ -28,8 +30,13 @@ int32_t wordAt(const void* record, size_t at) {
 
 int behave_superRawMerge(void* h, algov1::MultInputImage* in, algov1::Image* out, void* extra1, void* extra2,
                          int n) {
-    if (extra1 != nullptr)
-        standin_journal(standin_self(), "merge record frameNum=%d maxValue=%d face_num=%d", wordAt(extra1, kFrameNumAt),
-                        wordAt(extra1, kMaxValueAt), wordAt(extra1, kFaceNumAt));
+    if (extra1 != nullptr) {
+        float colourTemperature = 0.0f;
+        std::memcpy(&colourTemperature, static_cast<const uint8_t*>(extra1) + kColourTemperatureAt,
+                    sizeof(colourTemperature));
+        standin_journal(standin_self(), "merge record frameNum=%d maxValue=%d face_num=%d colorTemperature[0]=%g",
+                        wordAt(extra1, kFrameNumAt), wordAt(extra1, kMaxValueAt), wordAt(extra1, kFaceNumAt),
+                        double(colourTemperature));
+    }
     return behave_multiProcessImage(h, in, out, extra1, extra2, n);
 }
