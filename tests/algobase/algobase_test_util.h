@@ -18,6 +18,7 @@
 #include "LogCapture.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
+#include "PointerText.h"
 
 namespace algobase_test {
 
@@ -80,11 +81,7 @@ private:
 };
 
 // A pointer as the logs print it (%p).
-inline std::string ptr(const void* p) {
-    char buf[32];
-    snprintf(buf, sizeof(buf), "%p", p);
-    return buf;
-}
+inline std::string ptr(const void* p) { return pointerText(p); }
 template <class R, class... A>
 std::string ptr(R (*f)(A...)) {
     return ptr(reinterpret_cast<const void*>(f));

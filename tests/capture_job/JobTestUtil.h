@@ -19,6 +19,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include <android/log.h>
 
 namespace jobtest {
@@ -37,12 +38,6 @@ T awaitOrDie(std::future<T>& f, const char* what) {
         std::_Exit(2);
     }
     return f.get();
-}
-
-inline std::string ptrText(const void* p) {
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%p", p);
-    return buf;
 }
 
 struct LogLine {

@@ -74,10 +74,10 @@ protected:
 
     // The step of node is blocked in its start wait (after line from).
     void expectWaiting(const AlgoNode* node, size_t from = 0) {
-        ASSERT_TRUE(log.waitFor({"startNode=" + ptrText(node) + " of job", "still waiting"}, from)) << "hang";
+        ASSERT_TRUE(log.waitFor({"startNode=" + pointerText(node) + " of job", "still waiting"}, from)) << "hang";
     }
     void expectPaused(const DIZCaptureJob& job, size_t from = 0) {
-        ASSERT_TRUE(log.waitFor({"job=" + ptrText(&job) + ",", "still paused"}, from)) << "hang";
+        ASSERT_TRUE(log.waitFor({"job=" + pointerText(&job) + ",", "still paused"}, from)) << "hang";
     }
 
     LogsOn logsOn;
@@ -196,7 +196,7 @@ TEST_F(CaptureJobTest, StartWithNothingToWaitForReturns) {
             auto done = std::async(std::launch::async, [&] { b.nodeStartWaitIfNeed(n, req.get()); });
             awaitOrDie(done, r.what);
             if (r.line != nullptr) EXPECT_TRUE(log.has(r.line, ANDROID_LOG_INFO, from)) << r.what;
-            EXPECT_EQ(log.hasLine("not found algoNode in job=" + ptrText(&a) + ", identity=11", ANDROID_LOG_INFO, from),
+            EXPECT_EQ(log.hasLine("not found algoNode in job=" + pointerText(&a) + ", identity=11", ANDROID_LOG_INFO, from),
                       r.notFound)
                 << r.what;
             EXPECT_FALSE(log.has("wait time=", -1, from)) << r.what;
@@ -243,8 +243,8 @@ TEST_F(CaptureJobTest, WaitEndsAsThePolicySays) {
             stepEnd(a, kY, reqA.get());
         }
         awaitOrDie(done, what.c_str());
-        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p), ANDROID_LOG_INFO, rowStart)) << what;
-        EXPECT_TRUE(log.has("startNode=" + ptrText(p) + ", wait time=", ANDROID_LOG_INFO, rowStart)) << what;
+        EXPECT_TRUE(log.has("wakeUp waitNode=" + pointerText(p), ANDROID_LOG_INFO, rowStart)) << what;
+        EXPECT_TRUE(log.has("startNode=" + pointerText(p) + ", wait time=", ANDROID_LOG_INFO, rowStart)) << what;
         stepEnd(b, kP, reqB.get());
         a.removeJob();
         b.removeJob();
@@ -269,7 +269,7 @@ TEST_F(CaptureJobTest, WaitsWhileAnyListedStepIsHeld) {
         EXPECT_FALSE(log.has("wake up node had done", -1, rowStart));
         stepEnd(a, kX, reqA.get());
         awaitOrDie(done, "wait for the one held step");
-        EXPECT_TRUE(log.has("wakeUp waitNode=" + ptrText(p), ANDROID_LOG_INFO, rowStart));
+        EXPECT_TRUE(log.has("wakeUp waitNode=" + pointerText(p), ANDROID_LOG_INFO, rowStart));
         stepEnd(b, kP, reqB.get());
         removeBoth(a, b);
     }
@@ -344,17 +344,17 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     stepEnd(a, kX, reqA.get());
     awaitOrDie(done, "pause after the resuming step ended");
     // One paused step of b is resumed by x, none waits for it.
-    EXPECT_TRUE(log.has("wakeUpIfNeed()  this=" + ptrText(&a) + ", pPreJob=" + ptrText(nullptr) + ", pNextJob=" +
-                            ptrText(&b),
+    EXPECT_TRUE(log.has("wakeUpIfNeed()  this=" + pointerText(&a) + ", pPreJob=" + pointerText(nullptr) + ", pNextJob=" +
+                            pointerText(&b),
                         ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.hasLine("pauseNodes.size=1", ANDROID_LOG_INFO, from));
-    EXPECT_TRUE(log.hasLine("resume nextJob=2, wakeUpNode=" + ptrText(x) + ", wakeUp by job=1, subAlgoName=" +
+    EXPECT_TRUE(log.hasLine("resume nextJob=2, wakeUpNode=" + pointerText(x) + ", wakeUp by job=1, subAlgoName=" +
                                 android::subAlgoType2String(kX.subAlgoType) +
                                 ", funcType=" + android::funcType2String(kX.funcType) +
                                 ", processType=" + android::processType2String(kX.processType),
                             ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.hasLine("waitingNodes.size=0", ANDROID_LOG_INFO, from));
-    EXPECT_TRUE(log.hasLine("release activeNode=" + ptrText(xPoint) + ", algoNode=" + ptrText(x), ANDROID_LOG_INFO,
+    EXPECT_TRUE(log.hasLine("release activeNode=" + pointerText(xPoint) + ", algoNode=" + pointerText(x), ANDROID_LOG_INFO,
                             from));
     EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobRunning);
     EXPECT_EQ(b.getTargetNode(kP), nullptr);
@@ -418,8 +418,8 @@ TEST_F(CaptureJobTest, ListLookupsAndDirectResume) {
     EXPECT_NE(b.getActiveNodesLock(n1, &b), nullptr);
     EXPECT_EQ(b.getActiveNodesLock(nullptr, &b), nullptr);
     EXPECT_EQ(b.getActiveNodesLock(n1, nullptr), nullptr);
-    EXPECT_TRUE(log.hasLine("algoNode=" + ptrText(nullptr) + ", job=" + ptrText(&b), ANDROID_LOG_INFO, from));
-    EXPECT_TRUE(log.hasLine("algoNode=" + ptrText(n1) + ", job=" + ptrText(nullptr), ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("algoNode=" + pointerText(nullptr) + ", job=" + pointerText(&b), ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("algoNode=" + pointerText(n1) + ", job=" + pointerText(nullptr), ANDROID_LOG_INFO, from));
     EXPECT_EQ(log.count({"algoNode="}, from), 2u);
 
     // Whether an entry is still held by the job's previous job.
@@ -496,11 +496,11 @@ TEST_F(CaptureJobTest, RemovingTheEarlierJobResumesAndReleasesTheNextJob) {
     const size_t from = log.mark();
     a.removeJob();
     awaitOrDie(done, "paused job after the earlier job was removed");
-    EXPECT_TRUE(log.has("removeJob()  this=" + ptrText(&a) + ", pPreJob=" + ptrText(nullptr) + ", pNextJob=" +
-                            ptrText(&b),
+    EXPECT_TRUE(log.has("removeJob()  this=" + pointerText(&a) + ", pPreJob=" + pointerText(nullptr) + ", pNextJob=" +
+                            pointerText(&b),
                         ANDROID_LOG_INFO, from));
     EXPECT_TRUE(log.has("resume nextJob=2, by currentJob=1"));
-    EXPECT_TRUE(log.hasLine("wakeUp waitNode=" + ptrText(q) + ", actNode=" + ptrText(qPoint) +
+    EXPECT_TRUE(log.hasLine("wakeUp waitNode=" + pointerText(q) + ", actNode=" + pointerText(qPoint) +
                                 ", wakeUp by remove preJob=1",
                             ANDROID_LOG_INFO, from));
     EXPECT_TRUE(locked([&] { return q->wakeUpByNodeList.empty() && b.pPreJob == nullptr && a.pNextJob == &b; }));
@@ -518,8 +518,8 @@ TEST_F(CaptureJobTest, DestroyingALinkedJobReleasesItsNeighbours) {
     const size_t from = log.mark();
     a->setPreJob(&pre);
     b.setPreJob(a.get());
-    EXPECT_TRUE(log.hasLine("this=" + ptrText(a.get()) + ", preJob=" + ptrText(&pre), ANDROID_LOG_INFO, from));
-    EXPECT_TRUE(log.hasLine("this=" + ptrText(&b) + ", preJob=" + ptrText(a.get()), ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("this=" + pointerText(a.get()) + ", preJob=" + pointerText(&pre), ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(log.hasLine("this=" + pointerText(&b) + ", preJob=" + pointerText(a.get()), ANDROID_LOG_INFO, from));
     addNode(*a, kX);
     AlgoNode* p = addNode(b, waiter(1, {kX}));
 
@@ -626,7 +626,7 @@ TEST_F(CaptureJobTest, WatchdogOnlyLogs) {
     AlgoNode* p = addNode(b, waiter(1, {kX}));
     auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
     expectWaiting(p);
-    EXPECT_TRUE(log.waitFor({"startNode=" + ptrText(p), "still waiting", "pending=1"}));
+    EXPECT_TRUE(log.waitFor({"startNode=" + pointerText(p), "still waiting", "pending=1"}));
     EXPECT_TRUE(log.has("still waiting", ANDROID_LOG_WARN));
     EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::timeout);  // reports, never ends the wait
     a.removeJob();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "steps_fixture.h"
+#include "PointerText.h"
 
 using namespace android;
 
@@ -10,19 +11,13 @@ namespace {
 
 const std::vector<int> kEvs8 = {0, -6, -12, 6, 12, 18, -3, 3};
 
-std::string ptrText(const void* p) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%p", p);
-    return text;
-}
-
 // "release frame: %d, addr: %p" for the released frames (indexes into frames), the first in slot
 // firstSlot and each following one in the next slot.
 std::vector<std::string> releaseLines(const std::vector<void*>& frames, size_t firstSlot,
                                       const std::vector<int>& released) {
     std::vector<std::string> out;
     for (size_t k = 0; k < released.size(); ++k) {
-        out.push_back("release frame: " + std::to_string(firstSlot + k) + ", addr: " + ptrText(frames.at(released[k])));
+        out.push_back("release frame: " + std::to_string(firstSlot + k) + ", addr: " + pointerText(frames.at(released[k])));
     }
     return out;
 }
@@ -332,10 +327,10 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
     const size_t kept = withCallback ? appImages - std::min(12, appImages) : appImages;
     std::vector<std::string> rest;
     for (size_t i = appImages - kept; i < static_cast<size_t>(appImages); ++i) {
-        rest.push_back("rest appInputImagebuff " + ptrText(handles[i]) + ", " +
-                       ptrText(reinterpret_cast<void*>(0x4000 + i)) + " " +
-                       ptrText(reinterpret_cast<void*>(0x6000 + i)) + " " +
-                       ptrText(reinterpret_cast<void*>(0x8000 + i)));
+        rest.push_back("rest appInputImagebuff " + pointerText(handles[i]) + ", " +
+                       pointerText(reinterpret_cast<void*>(0x4000 + i)) + " " +
+                       pointerText(reinterpret_cast<void*>(0x6000 + i)) + " " +
+                       pointerText(reinterpret_cast<void*>(0x8000 + i)));
     }
     EXPECT_EQ(taggedLines(log.take(), "[INFO][ LOGIC ]", "rest appInputImagebuff "), rest);
     if (!withCallback) {

@@ -16,6 +16,7 @@
 #include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "frame_copy_fixture.h"
+#include "PointerText.h"
 
 using namespace android;
 
@@ -25,12 +26,6 @@ bool anyLineHas(const std::vector<LogLine>& lines, const std::string& text) {
     for (const LogLine& l : lines)
         if (l.text.find(text) != std::string::npos) return true;
     return false;
-}
-
-std::string ptrText(const void* p) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%p", p);
-    return text;
 }
 
 class CopyFrame : public FrameCopyFixture {};
@@ -224,7 +219,7 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     for (const std::string& line :
          {std::string("get isSupprotPreProcessor: support_pre_processor10330, 0"), std::string("dstFrameIndex: -1"),
           std::string("srcFrameIndex: 1, dstFrameIndex: 5"),
-          "src pImage: " + ptrText(source) + ", dst pImage: " + ptrText(nullptr),
+          "src pImage: " + pointerText(source) + ", dst pImage: " + pointerText(nullptr),
           std::string("copy imagebuffer[1] to imagebuffer[5]"),
           std::string("copy imagebuffer[1] to imagebuffer[5] success"),
           std::string("copy tdataBuffer[1] to tdataBuffer[5]"),
@@ -423,15 +418,15 @@ TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
         const DIZBufferInfo& out = copyRec().dizInputBuff[0];
         ASSERT_NE(out.imageBuffer, nullptr);
         for (const std::string& line :
-             {"srcFrameIndex: 2 imageBuffer: " + ptrText(nullptr) + " is null, change srcFrameIndex from 2 to 0",
+             {"srcFrameIndex: 2 imageBuffer: " + pointerText(nullptr) + " is null, change srcFrameIndex from 2 to 0",
               std::string("useNewCopyMethod, srcFrameIndex: 0, dstFrameIndex: 0"),
               std::string("copy imagebuffer[0] to imagebuffer[0]"),
               std::string("copy imagebuffer[0] to imagebuffer[0] success"),
               std::string("copy tdataBuffer[0] to tdataBuffer[0]"),
               "bufferDesc.width:40, bufferDesc.height:4, format: " + std::to_string(static_cast<int>(DIZ_FMT_Y8)),
-              "copy imageBuffer[" + ptrText(out.imageBuffer) + "], tdataBuffer[" + ptrText(out.tdataBuffer) +
-                  "], logicalMeta[" + ptrText(copyRec().logicMeta[0]) + "], physicalMeta[" +
-                  ptrText(copyRec().physicMeta[0]) + "]"}) {
+              "copy imageBuffer[" + pointerText(out.imageBuffer) + "], tdataBuffer[" + pointerText(out.tdataBuffer) +
+                  "], logicalMeta[" + pointerText(copyRec().logicMeta[0]) + "], physicalMeta[" +
+                  pointerText(copyRec().physicMeta[0]) + "]"}) {
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         }
         EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, out.imageBuffer));
@@ -578,7 +573,7 @@ TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {
         ASSERT_EQ(doCopyFrameItf(&req()), 0);
         lines = log.take();
     }
-    EXPECT_EQ(linesAt(lines, "INFO", "copy slave frame: 2, " + ptrText(slave)), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copy slave frame: 2, " + pointerText(slave)), 1u);
     EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, slave);
     EXPECT_EQ(copyRec().logicMeta[1], slaveMeta);
     EXPECT_EQ(slot(2).imageBuffer, nullptr);

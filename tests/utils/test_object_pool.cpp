@@ -8,18 +8,13 @@
 #include "AlgoObjectManager.h"
 #include "DIZInterfaceLog.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 
 namespace {
 
 struct Record {
     int value = 0;
 };
-
-std::string ptr(const void* p) {
-    char buf[32];
-    snprintf(buf, sizeof(buf), "%p", p);
-    return buf;
-}
 
 class ObjectPool : public ::testing::Test {
 protected:
@@ -59,9 +54,9 @@ TEST_F(ObjectPool, ReusesTheLastCachedRecordAndLogsEachStep) {
     std::vector<Record*> walked;
     pool.forEach([&](Record* r) { walked.push_back(r); });
     EXPECT_EQ(walked, (std::vector<Record*>{a, b}));
-    EXPECT_EQ(lines(), (std::vector<std::string>{"[Pool]: allocate p=" + ptr(a), "[Pool]: allocate p=" + ptr(b),
-                                                 "[Pool]: cache obj=" + ptr(a), "[Pool]: cache obj=" + ptr(b),
-                                                 "[Pool]: forEach, obj=" + ptr(a), "[Pool]: forEach, obj=" + ptr(b)}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[Pool]: allocate p=" + pointerText(a), "[Pool]: allocate p=" + pointerText(b),
+                                                 "[Pool]: cache obj=" + pointerText(a), "[Pool]: cache obj=" + pointerText(b),
+                                                 "[Pool]: forEach, obj=" + pointerText(a), "[Pool]: forEach, obj=" + pointerText(b)}));
 
     // Taken back last in, first out, as its last user left it.
     EXPECT_EQ(pool.allocate(), b);
@@ -69,13 +64,13 @@ TEST_F(ObjectPool, ReusesTheLastCachedRecordAndLogsEachStep) {
     EXPECT_EQ(again, a);
     EXPECT_EQ(again->value, 7);
     EXPECT_EQ(pool.freeCount(), 0u);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"[Pool]: allocate p=" + ptr(b), "[Pool]: allocate p=" + ptr(a)}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[Pool]: allocate p=" + pointerText(b), "[Pool]: allocate p=" + pointerText(a)}));
 
     pool.cache(a);
     pool.cache(b);
     lines();
     pool.release();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"[Pool] release obj=" + ptr(a), "[Pool] release obj=" + ptr(b)}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[Pool] release obj=" + pointerText(a), "[Pool] release obj=" + pointerText(b)}));
     EXPECT_EQ(pool.freeCount(), 0u);
 }
 
