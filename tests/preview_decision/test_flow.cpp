@@ -154,10 +154,12 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
 }
 
 TEST_F(PreviewTest, TimingOfDebugMode4) {
+    makeDecision(0);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "debugPreviewDecisionMode: 0"), 1u);
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "4");
     makeDecision(0);
-    log->take();
+    EXPECT_EQ(linesAt(log->take(), "INFO", "debugPreviewDecisionMode: 4"), 1u);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(defaultScene()), 0);
     EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 3u);
     EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 3u);
