@@ -1,4 +1,5 @@
 // Capture-mode rules, family by family, on a digest set up by each case.
+#include <cstdio>
 #include <functional>
 #include <iterator>
 
@@ -280,32 +281,43 @@ TEST_F(CapRules, RearSingleAndNight) {
         const char* what;
         Prep setup;
         Expect want;
+        const char* line;  // the AI-high-pixel line
     };
     const std::vector<Row> single = {
         {"mode 35, bracket 5", [](DizMetadataDecision& m) { m.inputParam.captureMode = 35; m.tempResult.bracketMode = 5; },
-         {15, 10, 5}},
-        {"mode 0, bracket 5: MFNR", [](DizMetadataDecision& m) { m.tempResult.bracketMode = 5; }, {2, 2, 5}},
+         {15, 10, 5}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"mode 0, bracket 5: MFNR", [](DizMetadataDecision& m) { m.tempResult.bracketMode = 5; }, {2, 2, 5},
+         "AIHighPixelEnable 0, rawSREnable 0"},
         {"mode 35, zoom 2", [](DizMetadataDecision& m) {
              m.inputParam.captureMode = 35;
              m.tempResult.bracketMode = 5;
              m.inputParam.zoomRatio = 2.0f;
          },
-         {3, 6, 5}},
+         {3, 6, 5}, "AIHighPixelEnable 0, rawSREnable 0"},
         {"AI high pixel in low light", [](DizMetadataDecision& m) {
              m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
              gDizPd.parse.sFwkLuxIdx = 300;
          },
-         {7, 5, 20}},
+         {7, 5, 20}, "AIHighPixelEnable 1, rawSREnable 1"},
+        {"AI high pixel above the lux trigger", [](DizMetadataDecision& m) {
+             m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
+             m.inputParam.rawSREnable = 1;
+             gDizPd.parse.sFwkLuxIdx = 351;
+         },
+         {9, 3, 0}, "AIHighPixelEnable 1, rawSREnable 0"},
     };
     for (const Row& r : single) {
         SetUp();
         resetDizPreviewStatics();
         r.setup(md);
         DizCapModeRearNormal rule;
+        log->take();
         rule.rearSingleCapmodeDecision(md);
         EXPECT_EQ(scene(), r.want.scene) << r.what;
         EXPECT_EQ(type(), r.want.type) << r.what;
         EXPECT_EQ(bracket(), r.want.bracket) << r.what;
+        EXPECT_EQ(md.inputParam.rawSREnable, r.line[std::string(r.line).size() - 1] - '0') << r.what;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", r.line), 1u) << r.what;
         frameParams.removeValue("ai_high_pixel_enable");
     }
 
@@ -313,6 +325,8 @@ TEST_F(CapRules, RearSingleAndNight) {
         int lux, thermal, drc;
         Expect want;
         int normal;
+        float zoom = 1.0f;
+        bool zoomError = false;  // the zoom-ratio error line
     };
     const std::vector<NightRow> night = {
         {400, 19, 0, {15, 10, 5}, 0},   // hand-held from the lower bound
@@ -320,20 +334,44 @@ TEST_F(CapRules, RearSingleAndNight) {
         {420, 20, 0, {2, 2, 0}, 1},     // too hot
         {300, -1, 100, {2, 2, 0}, 1},   // bright, DRC at the trigger
         {300, -1, 101, {2, 2, 0}, 0},   // bright and low-light HDR, then the HDR follow-up (MFNR here)
+        {300, -1, 100, {2, 2, 0}, 1, 60.0f, true},   // bright beyond the zoom range: MFNR
+        {300, -1, 101, {11, 4, 13}, 0, 30.0f, true}, // low-light HDR beyond the zoom range: no change
     };
     for (const NightRow& r : night) {
         SetUp();
         resetDizPreviewStatics();
+        if (r.zoomError) {
+            DIZJsonParser::superNightRangeMaxZoomRatio = -1.0f;  // the night zoom limit off
+            gDizPd.tuning.sEnableLlHdrAdrc = 1;
+        }
         md.inputParam.captureMode = 4;
+        md.inputParam.zoomRatio = r.zoom;
         gDizPd.parse.sFwkLuxIdx = r.lux;
         gDizPd.parse.sFwkDrc = r.drc;
         frameParams.setValue("thermal_level", std::to_string(r.thermal));
         DizCapModeRearNight rule;
+        log->take();
         EXPECT_EQ(rule.superNightConfigDecision(md), 1);
         EXPECT_EQ(scene(), r.want.scene) << r.lux << " " << r.thermal;
         EXPECT_EQ(type(), r.want.type) << r.lux << " " << r.thermal;
         EXPECT_EQ(bracket(), r.want.bracket) << r.lux << " " << r.thermal;
         EXPECT_EQ(md.superNight.superNightNormal, r.normal) << r.lux << " " << r.thermal;
+        const std::vector<LogLine> lines = log->take();
+        char text[128];
+        std::snprintf(text, sizeof text, "curr_zoom_ratio input error! zoomRatio = %f", static_cast<double>(r.zoom));
+        EXPECT_EQ(linesAt(lines, "INFO", text), r.zoomError ? 1u : 0u) << r.lux << " " << r.zoom;
+        std::snprintf(text, sizeof text, "mDizDecisionFeatureType:%d, mDizDecisionSceneMode: %d, fwkLuxIdx: %d",
+                      r.want.type, r.want.scene, r.lux);
+        EXPECT_EQ(linesAt(lines, "DEBUG", text), 1u) << r.lux << " " << r.zoom;
+    }
+    // The debug switch of the AI night support.
+    for (const char* value : {"1", "2"}) {
+        SetUp();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", value);
+        DizCapModeRearNormal rule;
+        EXPECT_EQ(rule.isSupportAinight(md), *value == '1') << value;
+        EXPECT_EQ(linesAt(log->take(), "INFO", " debug normal ai night"), *value == '1' ? 1u : 0u) << value;
     }
     // The debug night plans: 2 writes the frame count by name; 1 is the hand-held plan, faces
     // choosing its type and night scene.
@@ -376,9 +414,28 @@ TEST_F(CapRules, DefaultSensorModeWritesOnlyAKnownPipelinesEntry) {
         resetDizPreviewStatics();
         gDizPd.settings.mDefaultSensorMode = {6};
         md.inputParam.captureMode = 12;
+        md.inputParam.zoomRatio = 1.5f;
         pm().pipelineIndex = pipelineIndex;
+        pm().averageGyroscopeValue = 0.25f;
+        pm().currentIso = 800;
+        pm().aecLux = 330.4f;
+        pm().isHdrDetected = 1;
+        pm().pipeline = 2;
+        pm().sensorMask[0] = 1;
+        pm().sensorMask[2] = 1;
         DizCapModeSatNormal rule;
+        log->take();
         rule.satCapmodeDecision(md);
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "INFO", "set default sensor mode: 6"), 1u) << pipelineIndex;
+        EXPECT_EQ(linesAt(lines, "INFO", "set default sensorModeList[" + std::to_string(pipelineIndex) + "]: 6"),
+                  pipelineIndex >= 0 && pipelineIndex <= 4 ? 1u : 0u)
+            << pipelineIndex;
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "gyroFromAP:0.250000, curr_zoom_ratio = 1.500000, curr_iso = 800, curr_Lux = 330, "
+                          "is_HDR_enabled = 1, curr_pipeline is 2, curr_open_sensor_num = 2"),
+                  1u)
+            << pipelineIndex;
         EXPECT_EQ(tr().sensorMode, 6) << pipelineIndex;
         for (int i = 0; i < 8; ++i) {
             const bool written = i == pipelineIndex && pipelineIndex <= 4;
@@ -418,6 +475,14 @@ TEST_F(CapRules, SatCoupleHdrResult) {
         EXPECT_EQ(type(), r.want.type) << r.version << " " << r.captureMode << " " << r.flashSnapshot;
         EXPECT_EQ(bracket(), r.want.bracket) << r.version << " " << r.captureMode << " " << r.flashSnapshot;
     }
+    // Past the zoom range: only the error line.
+    SetUp();
+    md.inputParam.zoomRatio = 25.0f;
+    DizCapModeSatNormal rule;
+    rule.satCapmodeDecision(md);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "curr_zoom_ratio input error! zoomRatio = 25.000000"), 1u);
+    EXPECT_EQ(scene(), 0);
+    EXPECT_EQ(type(), 0);
 }
 
 TEST_F(CapRules, BokehSatAndFront) {
@@ -432,8 +497,16 @@ TEST_F(CapRules, BokehSatAndFront) {
     SetUp();
     md.inputParam.zoomRatio = 0.8f;
     DizCapModeSatNormal sat;
+    log->take();
     sat.zoomCaptureFeatureDecision(md);
     EXPECT_EQ(tr().captureZoomType, 3);  // base 0.66, threshold 0.792
+    const char* zoomLine = "current_zoomRatio = 0.800000 captureZoomType = 3 ,ZoomFeature = 3 ";
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", zoomLine), 1u);
+    sat.zoomCaptureFeatureDecision(md);  // same ratio and pipeline: no line
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "current_zoomRatio = ", false), 0u);
+    pm().pipeline = 1;
+    sat.zoomCaptureFeatureDecision(md);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", zoomLine), 1u);
 
     // Front HDR: a gyro average of exactly 0.7 leaves the scope test to decide.
     struct FrontRow {
