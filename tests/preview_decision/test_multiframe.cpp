@@ -60,6 +60,7 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         Prep prep;
         int frames;
         int bracket;  // -1: not checked
+        std::vector<Line> lines = {};
     };
     auto common = [] { return new DizMultiFeatureCommon(); };
     auto blur = [] { return new DizMultiFeatureBlur(); };
@@ -81,7 +82,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         };
     };
     const std::vector<Row> rows = {
-        {"MFSR at ISO 2500, DRC 700 (entry 28)", common, mfsrAt(2500, 700), 8, -1},
+        {"MFSR at ISO 2500, DRC 700 (entry 28)", common, mfsrAt(2500, 700), 8, -1,
+         {{"DEBUG", "diz debug MFSR frame numbers 8 iso:2500 Totaldrc:700"}, {"INFO", "DizMultiFeature Decision multiframe is 8"}}},
         {"MFSR with the ADRC bracket", common,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 9;
@@ -90,19 +92,22 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              gDizPd.parse.sFwkShortIso = 2500;
              gDizPd.parse.sFwkDrc = 700;
          },
-         9, -1},
+         9, -1,
+         {{"DEBUG", "diz debug MFSR frame numbers 9 iso:2500 Totaldrc:700"}, {"INFO", "DizMultiFeature Decision multiframe is 9"}}},
         // Rows a table read without its last two rows would miss: the 120 rows of the DRC tables
         // and the 550 and 120 rows of the ISO tables.
         {"MFSR at ISO 600, DRC 500 (entry 19)", common, mfsrAt(600, 500), 7, -1},
         {"MFSR at ISO 100, DRC 150 (entry 6)", common, mfsrAt(100, 150), 6, -1},
         {"MFSR at ISO 600, DRC 300 (entry 13)", common, mfsrAt(600, 300), 6, -1},
-        {"blurless at ISO 150, DRC 200 (entry 17)", blur, at(150, 200), 4, -1},
+        {"blurless at ISO 150, DRC 200 (entry 17)", blur, at(150, 200), 4, -1,
+         {{"DEBUG", "decision multiframe count is 4, index = 17"}}},
         {"blurless at ISO 100, DRC 150 (entry 8, tuned to 7)", blur,
          [at](DizMetadataDecision& m) {
              at(100, 150)(m);
              gDizPd.tuning.swmf_framenum_table[8] = 7;
          },
-         7, -1},
+         7, -1,
+         {{"DEBUG", "decision multiframe count is 7, index = 8"}}},
         {"blur on the front camera", blur, [](DizMetadataDecision& m) { m.inputParam.cameraId = 1; }, 4, -1},
         {"blur, three front faces: the best picture", blur,
          [](DizMetadataDecision& m) {
@@ -111,7 +116,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.faceInfo.info.ROICount = 3;
              m.finalResult.decisionFeatureType = 2;
          },
-         6, -1},
+         6, -1,
+         {{"INFO", "needPicBest is 0"}}},
         {"blur, AIS state 6 with motion", blur,
          [](DizMetadataDecision& m) {
              m.tempResult.aisState = 6;
@@ -200,7 +206,9 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.isHDRmode = 1;
              m.parserMetadata.hdrEVMinus = -35.0f;
          },
-         9, -1},
+         9, -1,
+         {{"INFO", "curr_Lux: 200, isHDREnable:1, isHdrDetected: 1, hdrEVMinus: -35.000000, mExposureCompenstation: 0"},
+          {"INFO", "turboRawZSLFrameCnt: 6, turboRawMultiFrameCnt: 9, decisionPreCollectFrameCnt 6"}}},
         {"2-DOL, three streams in a bright scene", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 34;
@@ -246,7 +254,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.tempResult.decisionSceneMode = 18;
              m.parserMetadata.currentIso = 6399;
          },
-         6, -1},
+         6, -1,
+         {{"DEBUG", "SuperNight ainight frmCnt currentIso:6399"}}},
         {"AI night at ISO 6400", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 18;
@@ -254,7 +263,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
          },
          8, -1},
         {"blur under the bokeh decision 1", blur, [](DizMetadataDecision& m) { m.tempResult.bokehDecision = 1; }, 4, -1},
-        {"hybrid raw scene", common, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 39; }, 8, -1},
+        {"hybrid raw scene", common, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 39; }, 8, -1,
+         {{"INFO", "DizMultiFeature Decision multiframe is 8"}}},
         {"AI night at ISO 11519", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 18;
@@ -267,6 +277,19 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.currentIso = 11520;
          },
          10, -1},
+        {"turbo raw 48 under the debug counts", hdr,
+         [](DizMetadataDecision& m) {
+             sDizTurboRawDecisionDebug.enable = 1;
+             sDizTurboRawDecisionDebug.sceneDebug = 0;
+             sDizTurboRawDecisionDebug.zslFrameCntDebug = 5;
+             sDizTurboRawDecisionDebug.pslFrameCntDebug = 2;
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 48;
+         },
+         7, -1,
+         {{"INFO", "turboRawSceneDebug: 0, turboRawZSLFrameCntDebug : 5, turboRawPSLFrameCntDebug : 2"},
+          {"INFO", "curr_Lux: 0, isHDREnable:0, isHdrDetected: 0, hdrEVMinus: 0.000000, mExposureCompenstation: 0"},
+          {"INFO", "turboRawZSLFrameCnt: 5, turboRawMultiFrameCnt: 7, decisionPreCollectFrameCnt 5"}}},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -275,8 +298,11 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         frameParams.removeValue("2dol_capture_stream_number");
         r.prep(md);
         std::unique_ptr<DizMultiFeature> rule(r.make());
+        log->take();
         rule->multiframeConfigDecision(md);
         EXPECT_EQ(md.finalResult.multiFrameCount, r.frames) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        for (const Line& l : r.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), 1u) << r.what << ": " << l.text;
         if (r.bracket >= 0) EXPECT_EQ(md.tempResult.bracketMode, r.bracket) << r.what;
         if (std::string(r.what).find("type 47") != std::string::npos) EXPECT_EQ(md.finalResult.mfsrFrameCount, 4);
         if (std::string(r.what).find("lux 200") != std::string::npos) {
