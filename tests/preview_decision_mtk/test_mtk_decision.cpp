@@ -405,7 +405,14 @@ TEST_F(MtkDecision, CoupleHdrThresholdOverBrightness) {
         d().parserMetadata.currentIso = n.iso;
         d().parserMetadata.aishutExistMotion = n.motion;
         gDizMtk.sUseOeTriggerHdr = n.useOe;
+        log->take();
         EXPECT_EQ(mtk().isCoupleHdrNeeded(), n.needed) << n.what;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "curIso:%d, mCurrentOeRatio:%d, oeRatioThd:1100, curBv:45, aiSceneValue:0, aishutExistMotion:%d, "
+                      "isNeeded:%d",
+                      n.iso, n.oe, n.motion, n.needed ? 1 : 0);
+        EXPECT_EQ(linesAt(log->take(), "INFO", line), 1u) << n.what;
     }
 }
 
@@ -420,7 +427,11 @@ TEST_F(MtkDecision, FrameReadsThePlatformTagsAndTurnsCoupleHdrOn) {
         .i32("com.mediatek.3afeature.aeCaptureSelectionShutter", {33})
         .i32("com.mediatek.3afeature.aishutExistMotion", {0})
         .tag(ANDROID_FLASH_MODE, {2});
+    log->take();
     ASSERT_EQ(frame(m), 0);
+    EXPECT_EQ(linesAt(log->take(), "INFO",
+                      "sIsCustomAeAlgoEnable:0, isHdrDetected:1, sUseOeTriggerHdr:1, isCoupleHDRDetected:1"),
+              1u);
     const DizMetadataDecision::ParserMetadata& pm = d().parserMetadata;
     EXPECT_EQ(pm.currentbv, 45);
     EXPECT_EQ(pm.currentdrb2d, 7000);
