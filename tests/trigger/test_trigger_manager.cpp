@@ -159,6 +159,18 @@ public:
     std::vector<ActiveNode> updateActiveNodesLock(AlgoProcessData*) override { return rows; }
 };
 
+// A step as the trigger lines name it: pipeline, then the host's texts of the step's ids.
+std::string nodeText(const char* name, int sub, int func, int proc) {
+    return std::string("pipelineName=") + name + ", subAlgoName=" + android::subAlgoType2String(static_cast<SubAlgoType>(sub)) +
+           ", funcType=" + android::funcType2String(static_cast<AlgoFuncType>(func)) +
+           ", processType=" + android::processType2String(proc);
+}
+std::string refText(const char* name, int sub, int func, int proc) {
+    return std::string("pipelineName=") + name + ", depAlgoName=" + android::subAlgoType2String(static_cast<SubAlgoType>(sub)) +
+           ", depFuncType=" + android::funcType2String(static_cast<AlgoFuncType>(func)) +
+           ", depProcessType=" + android::processType2String(proc);
+}
+
 // Node set-up without a capture record or without a job makes no node and says which is missing.
 TEST_F(TriggerManagerTest, NodeSetUpWithoutARecordOrAJobMakesNothing) {
     ScriptedMode mode;
@@ -185,9 +197,35 @@ TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     mode.mJob = new DIZCaptureJob();
     mode.rows = {row("A", 1064, 3, 0, 1, {ref("x", 1000, 3, 0), ref("y", 1001, 3, 0), ref("z", 2119, 3, 0), ref("w", 2120, 3, 0)},
                      0, 0, {}),
-                 row("B", 1047, 3, 0, 0, {}, 2, 0, {}), row("missing", 1001, 3, 0, 0, {}, 3, 0, {})};
+                 row("B", 1047, 3, 0, 0, {}, 2, 0, {ref("r", 1064, 3, 0)}), row("missing", 1001, 3, 0, 0, {}, 3, 0, {})};
     logs.clear();
     mode.getAllPipelineNodes(&c.info);
+    const std::string stepA = nodeText("A", 1064, 3, 0), stepB = nodeText("B", 1047, 3, 0);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "actNode: " + stepA + ", wakeUp by node: " + refText("y", 1001, 3, 0)), 1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "actNode: " + stepA + ", wakeUp by node: " + refText("z", 2119, 3, 0)), 1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG", "actNode: " + stepA + ", wakeUp by node: ", false), 2u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG", "actNode: " + stepB + ", resume by node: " + refText("r", 1064, 3, 0)), 1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "add activeNode: " + stepA +
+                          ", startWaitType=1, wakeUpType=0, pauseJob=0, wakeUpByNodes.size=2, identity=200, captureSeqId=200"),
+              1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "add activeNode: " + nodeText("missing", 1001, 3, 0) +
+                          ", startWaitType=0, wakeUpType=3, pauseJob=0, wakeUpByNodes.size=0, identity=200, captureSeqId=200"),
+              1u);
+    // One line per job node marked: A's process step and both B stages.
+    EXPECT_EQ(logs.framed("INFO", "add activeNode=",
+                          ", " + stepA +
+                              ", startWaitType=1, wakeUpType=0, pauseJob=0, wakeUpByNodes.size=2, resumeByNodes.size=0,  "
+                              "identity=200, captureSeqId=200"),
+              1u);
+    EXPECT_EQ(logs.framed("INFO", "add activeNode=",
+                          ", " + stepB +
+                              ", startWaitType=0, wakeUpType=2, pauseJob=0, wakeUpByNodes.size=0, resumeByNodes.size=1,  "
+                              "identity=200, captureSeqId=200"),
+              2u);
     ASSERT_EQ(mode.mJob->algoNodeList.size(), 5u);  // 3 + 0 + 1 + 1 steps
     size_t active = 0;
     for (const AlgoNode* n : mode.mJob->algoNodeList) active += n->policyActive;
@@ -200,8 +238,49 @@ TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     EXPECT_TRUE(logs.has("[Capture AlgoNodeInfo] [0: 3] { 'pipelineName': A,"));
     EXPECT_TRUE(logs.has("'wakeUpByNodeList': { { 'pipelineName': y,"));
     EXPECT_TRUE(logs.has(" }, { 'pipelineName': z,"));
+    // The end of a B step: its line, its policy line, then the node leaves the job; a third end
+    // finds no node.
+    const std::string ids = ", identity=200, captureSeqId=200";
+    for (int round = 0; round < 3; ++round) {
+        logs.clear();
+        mode.subAlgoProcessEnd(c.stage("B"), 0, &c.request);
+        EXPECT_EQ(logs.framed("INFO", "end proc algoNode: " + stepB + ids + ", captureStrategy=", ""), 1u) << round;
+        EXPECT_EQ(logs.framed("INFO", "captureStrategy=",
+                              ": " + stepB + ", startWaitType=0, wakeUpType=2, pauseJob=0, wakeUpByNodes.size=0" + ids),
+                  round < 2 ? 1u : 0u)
+            << round;
+        EXPECT_EQ(logs.framed("ERROR", "not found algoNode in job=", ", identity=200"), round < 2 ? 0u : 1u) << round;
+    }
     delete mode.mJob;
     mode.mJob = nullptr;
+    // A step that starts the next deferred job, while asynchronous processing is off: only the
+    // line says why nothing starts.
+    Capture next(202, {DIZ_ALGO_TURBO_HDR}, 0, {{"N", {{1064, 3}}}});
+    next.param("capture_job_type", "1");
+    ScriptedMode starter;
+    starter.mJob = new DIZCaptureJob();
+    starter.rows = {row("N", 1064, 3, 0, 0, {}, 1, 0, {})};
+    starter.getAllPipelineNodes(&next.info);
+    android::setAsyncProcessEnable(false);
+    logs.clear();
+    starter.subAlgoProcessEnd(next.stage("N"), 0, &next.request);
+    EXPECT_EQ(linesAt(logs.all(), "ERROR", "parallel job is disable"), 1u);
+    EXPECT_EQ(logs.count("forbid start next job"), 0u);
+    android::setAsyncProcessEnable(true);
+    delete starter.mJob;
+    starter.mJob = nullptr;
+    // Without a job neither hook does anything but say so.
+    ScriptedMode jobless;
+    for (bool begin : {true, false}) {
+        logs.clear();
+        if (begin) {
+            jobless.subAlgoProcessBegin(c.stage("B"), 0, &c.request);
+        } else {
+            jobless.subAlgoProcessEnd(c.stage("B"), 0, &c.request);
+        }
+        EXPECT_EQ(logs.framed("ERROR", "captureStrategy=", " has no job"), 1u) << begin;
+        EXPECT_EQ(logs.count("proc algoNode: "), 0u) << begin;
+    }
 
     ScriptedMode none;
     none.mJob = new DIZCaptureJob();
