@@ -197,7 +197,12 @@ TEST_F(CapRules, BracketMode) {
 }
 
 TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
+    log->take();
     DizCapMode rule;
+    // Neither support value is configured: both stay off, each lookup says so.
+    std::vector<LogLine> lines = log->take();
+    for (const char* key : {"com.tavro.diz.support.normal.night", "com.tavro.diz.support.night.se"})
+        EXPECT_EQ(linesAt(lines, "DEBUG", std::string("get json param ") + key + " failed json count 0"), 1u) << key;
     // Couple HDR at lux 330 without faces: scope threshold 4 between the two regions.
     gDizPd.tuning.sEnableCoupleHDR = 1;
     pm().isHDRmode = 1;
@@ -206,6 +211,13 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     for (const auto& [scope, needed] : std::vector<std::pair<int, bool>>{{4, true}, {3, false}}) {
         pm().hdrScope = scope;
         EXPECT_EQ(rule.isCoupleHdrNeeded(md), needed) << scope;
+        // Halfway between the regions the EV threshold is that of both (-20).
+        EXPECT_EQ(linesAt(log->take(), "VERBOSE",
+                          "isNeeded:" + std::to_string(needed ? 1 : 0) + ", hdrScope:" + std::to_string(scope) +
+                              ", drcValue: 100, aecLux:330.000000, isHDRmode:1, evMinusThd:-20, nightEVMinus:0.0, "
+                              "coupleHdrEVMinus 0.0, isChdrDetected 0"),
+                  1u)
+            << scope;
     }
     // One face: the face thresholds, 7 between the regions (9 and 6), 6 above lux 350.
     struct FaceRow {
@@ -255,9 +267,49 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     for (const MaskRow& r : maskRows) {
         for (int& m : md.finalResult.outSensorMask) m = 0;
         pm().pipeline = r.pipeline;
+        log->take();
         rule.sensorMaskDecision(md);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(md.finalResult.outSensorMask[i], r.mask[i]) << r.pipeline << " " << i;
+        lines = log->take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "decisionFeatureType is 3, captureZoomType is 0, isFlashSnapshot is 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "Force sensorMask is " + std::to_string(r.mask[0]) + " " + std::to_string(r.mask[1]) + " " +
+                              std::to_string(r.mask[2])),
+                  1u)
+            << r.pipeline;
     }
+    // A feature type that is not forced takes the frame's mask.
+    md.finalResult.decisionFeatureType = 1;
+    pm().sensorMask[2] = 1;
+    log->take();
+    rule.sensorMaskDecision(md);
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "Normal sensorMask is 1 0 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "Force sensorMask is ", false), 0u);
+    pm().sensorMask[2] = 0;
+    // In-sensor zoom from the default ratio 2.0 with both triggers; the debug switch forces it.
+    md.inputParam.zoomRatio = 2.0f;
+    gDizPd.parse.sIsIZoomDrcISOTrigger = true;
+    gDizPd.parse.sIsIZoomLuxIdxTrigger = true;
+    gDizPd.tuning.sIsInsensorZoom[0] = true;
+    tr().zoomFeature = 0;
+    log->take();
+    EXPECT_EQ(rule.inSensorZoomDecision(md), 4);
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "use insensorZoom"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "force Use Insensor Zoom"), 0u);
+    gDizPd.tuning.sIsInsensorZoom[0] = false;
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("tavro.diz.forceUseInsensorZoomDebug", "1");
+    tr().zoomFeature = 0;
+    EXPECT_EQ(rule.inSensorZoomDecision(md), 4);
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "use insensorZoom"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "force Use Insensor Zoom"), 1u);
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    gDizPd.parse.sIsIZoomDrcISOTrigger = false;
+    gDizPd.parse.sIsIZoomLuxIdxTrigger = false;
     // Zoom at the super-photo ratio itself.
     md.inputParam.zoomRatio = 1.5f;
     tr().zoomFeature = 3;
@@ -268,12 +320,17 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     for (const auto& [lux, time] : std::vector<std::pair<int, int>>{{255, 3250}, {250, 3000}, {600, 50000}}) {
         md.superNight.nightTotalExpTime = 0;
         gDizPd.parse.sFwkLuxIdx = lux;
+        log->take();
         rule.nightTotalExpTime(md);
         EXPECT_EQ(md.superNight.nightTotalExpTime, time) << lux;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                          "nightTotalExpTime:" + std::to_string(time) + ", fwkLuxIdx:" + std::to_string(lux)),
+                  1u);
     }
     md.superNight.nightTotalExpTime = 1234;
     rule.nightTotalExpTime(md);
     EXPECT_EQ(md.superNight.nightTotalExpTime, 1234);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "nightTotalExpTime:1234, fwkLuxIdx:600"), 1u);
 }
 
 TEST_F(CapRules, RearSingleAndNight) {
@@ -741,9 +798,38 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
         frameParams.setValue("runtime_memory_size", r.runtimeMem);
         frameParams.setValue("total_memory", r.totalMem);
         DizCapMode rule;
+        log->take();
         rule.aisStateDecision(md);
         EXPECT_EQ(tr().aisState, r.ais) << r.what;
+        const std::string line = std::string("aisStateDecision, asdMotionState: ") + r.motion +
+                                 ", isSupportDCT: -1, isSupportDCTAndAINR: " + r.ainr + ", aisBracket: " + r.bracket +
+                                 ", runtimeMemorySize: " + r.runtimeMem + ", totalMemorySize: " + r.totalMem +
+                                 ", movingObject: -1, featureType: 0, sceneMode: 0, bracketMode: 0, drcGain: 1.000000, "
+                                 "hdrScope: 0, isPfEnable: 0, sodInfo: 0, maxGyro: 0.000000, aisState: " +
+                                 std::to_string(r.ais) + ", focusDistCM: 0";
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << r.what;
     }
+    // The HDR icon delay: four frames of an HDR decision are held back, the fifth shows it.
+    SetUp();
+    resetDizPreviewStatics();
+    frameParams.removeValue("ais_dct_ainr_support");
+    frameParams.removeValue("asd_motion_state");
+    frameParams.removeValue("ais_bracket");
+    DizCapMode rule;
+    for (int frame = 1; frame <= 6; ++frame) {
+        dizresult::hdr(md);
+        log->take();
+        rule.aisCapModeConfigDecision(md);
+        const int kept = frame < 5 ? frame + 1 : 5;
+        EXPECT_EQ(scene(), frame < 5 ? 2 : 1) << frame;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                          "sNumberofKeepHdrScene = " + std::to_string(kept) + ", delayShowHdrIcon = 5."),
+                  1u)
+            << frame;
+    }
+    dizresult::plain(md);
+    rule.aisCapModeConfigDecision(md);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "sNumberofKeepHdrScene = 1, delayShowHdrIcon = 5."), 1u);
 }
 
 TEST_F(CapRules, TurboRawPlans) {
