@@ -257,6 +257,24 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     EXPECT_EQ(scene(), 2);
     EXPECT_EQ(type(), 2);
     EXPECT_EQ(bracket(), 4);
+    // Without it: long ISO 1.0 x 1.5 x 800, the faceless triggers 260 and 2000, the first gyro
+    // value averaged with nine zeros.
+    pm().aecHdrDecisionValid = 0;
+    pm().controlSceneMode = 0;
+    pm().isHdrDetected = 1;
+    pm().currentIso = 800;
+    pm().darkBoostGain = 1.5f;
+    pm().gyroSqrCustom = 0.5f;
+    tr().bracketMode = 2;
+    log->take();
+    rule.hdrModeDecision(200, md);
+    EXPECT_EQ(scene(), 1);
+    EXPECT_EQ(type(), 4);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                      "fwkLuxIdx:200,fwkLongIso:1200,trigger[260,2000], mode:1, HdrDetected:1,type:4, hdr scope:4, "
+                      "currGyroValueAvg:0.050000"),
+              1u);
+    pm().isHdrDetected = 0;
     // A forced sensor mask sets the pipeline's element; a pipeline outside 0..2 sets none.
     struct MaskRow {
         int pipeline;
