@@ -663,16 +663,21 @@ TEST_F(CapRules, CaptureRemap) {
         int thermal, burst, mfnrBurst, platform, mode, turboInFlight;
         int remapped, cause, scene, type;
         int burstAfter;
+        std::vector<std::string> lines;  // info lines besides the low-light one
     };
+    const char* const reset = "reset sBurstCaptureNums while thermalLevel:-1 < 4";
     const std::vector<Row> rows = {
-        {"thermal 10, 6 bursts: MFNR", 10, 6, 0, 2, 0, 0, 1, 1, 2, 3, 6},
-        {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6},
-        {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6},
-        {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0},
-        {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0},
-        {"thermal 25 takes level 20's limit", 25, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0},
-        {"night mode: memory and three turbo captures", -1, 30, 0, 1, 4, 3, 1, 2, 9, 3, 0},
-        {"night mode, two turbo captures", -1, 30, 0, 1, 4, 2, 0, 0, 34, 0, 0},
+        {"thermal 10, 6 bursts: MFNR", 10, 6, 0, 2, 0, 0, 1, 1, 2, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
+        {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
+        {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6,
+         {"sMFNRBurstCaptureNums: 50 > 50, switch single frame"}},
+        {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0,
+         {"reset sBurstCaptureNums while thermalLevel:3 < 4"}},
+        {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > -1, switch MFNR"}},
+        {"thermal 25 takes level 20's limit", 25, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > 0, switch MFNR"}},
+        {"night mode: memory and three turbo captures", -1, 30, 0, 1, 4, 3, 1, 2, 9, 3, 0,
+         {reset, "totalMemory: 8000000000, mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR]: 3 > 3, switch MFNR"}},
+        {"night mode, two turbo captures", -1, 30, 0, 1, 4, 2, 0, 0, 34, 0, 0, {reset}},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -688,7 +693,14 @@ TEST_F(CapRules, CaptureRemap) {
         tr().decisionSceneMode = 34;
         tr().sensorMode = 3;
         DizCapMode rule;
+        log->take();
         rule.captureRemapDecision(md);
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "INFO", "isRemapLowLight: 0, isoThreshold: 6400"), 1u) << r.what;
+        for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
+        EXPECT_EQ(linesAt(lines, "INFO", "isRemapped: 1, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL"),
+                  r.remapped ? 1u : 0u)
+            << r.what;
         EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
         EXPECT_EQ(md.remapping.remapCause, r.cause) << r.what;
         EXPECT_EQ(scene(), r.scene) << r.what;
@@ -704,11 +716,30 @@ TEST_F(CapRules, CaptureRemap) {
         for (int& m : tr().sensorModeList) m = 3;
         pm().pipelineIndex = pipelineIndex;
         DizCapMode rule;
+        log->take();
         rule.captureRemapDecision(md);
         ASSERT_EQ(md.remapping.isRemapped, 1);
+        EXPECT_EQ(linesAt(log->take(), "INFO", "isRemapped: 1, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL"),
+                  pipelineIndex == 2 ? 1u : 0u)
+            << pipelineIndex;
         for (int i = 0; i < static_cast<int>(std::size(tr().sensorModeList)); ++i)
             EXPECT_EQ(tr().sensorModeList[i], i == pipelineIndex && i <= 4 ? 2 : 3) << pipelineIndex << " entry " << i;
     }
+    // One level hotter than the last capture, at the limit (3 for level 11): both counters restart.
+    SetUp();
+    resetDizPreviewStatics();
+    frameParams.setValue("thermal_level", "11");
+    DizPreviewDecision::sBurstCaptureNums.store(3);
+    DizPreviewDecision::sTotalBurstCaptureNums.store(7);
+    DizPreviewDecision::sLastThermalLevel.store(10);
+    DizCapMode rule;
+    log->take();
+    rule.captureRemapDecision(md);
+    EXPECT_EQ(DizPreviewDecision::sTotalBurstCaptureNums.load(), 0);
+    EXPECT_EQ(md.remapping.isRemapped, 0);
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while 'thermalLevel:11 - sLastThermalLevel:10 <= 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while thermalLevel:", false), 0u);
 }
 
 // The HR plans run the remap first: a remapped capture keeps the remap's result and logs no plan
@@ -778,9 +809,14 @@ TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
         DizPreviewDecision::sLastThermalLevel.store(r.thermal);
         md.inputParam.captureMode = 0;
         DizCapMode rule;
+        log->take();
         rule.captureRemapDecision(md);
         EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
         EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                          "get json param com.tavro.diz.capture.remapThreshold.level get lowTempLevel 2 highTempLevel 10"),
+                  r.levels.empty() ? 0u : 1u)
+            << r.what;
     }
 }
 
