@@ -1,4 +1,5 @@
 // Capture-mode rules, family by family, on a digest set up by each case.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -900,16 +901,22 @@ TEST_F(CapRules, TurboRawPlans) {
     EXPECT_EQ(md.superNight.turboNightTotalExpTime, 4100);
     EXPECT_EQ(md.remapping.isHdrFusion, 1);
 
-    // The 2-DOL debug: motion state 5 and scene 2 give the HDR plan.
+    // The 2-DOL debug: motion state 5 and scene 2 give the HDR plan. The gyro window starts at
+    // 1.0 everywhere: not stable.
     SetUp();
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.turboraw.debug", "1");
     dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", "5");
     dizandroid::setProperty("persist.camera.turboraw.scene.debug", "2");
+    log->take();
     rule.turboRaw2DolModeDecision(md);
     EXPECT_EQ(bracket(), 25);
     EXPECT_EQ(tr().aisState, 7);
     EXPECT_EQ(type(), 50);
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "turboRawSceneDebug: 2, turboRawmotionStateDebug : 5, aisBracket: -1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "sIsTHDRSupportMotionScene[1] :1, aisBracket: -1, isStable: 0, aishutExistMotion: 0"),
+              1u);
 }
 
 // The HDR plans under the night limiter: capture mode, motion state and the debug overrides.
@@ -922,12 +929,19 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
         const char* sceneDebug;   // "persist.camera.turboraw.scene.debug", nullptr: debug off
         const char* motionDebug;  // "persist.camera.turboraw.motion.state.debug"
         int bracket, motionScene;
+        std::vector<std::string> lines = {};  // info lines of the debug values and the inputs
     } const rows[] = {
         {"bokeh mode 3 keeps the generic plan", &DizCapMode::turboRawModeDecision, 3, 3, nullptr, nullptr, 25, 0},
         {"night mode 4 takes the motion plan", &DizCapMode::turboRawModeDecision, 4, 3, nullptr, nullptr, 26, 2},
-        {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2},
-        {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0},
-        {"in-sensor zoom, staggered, motion 4", &DizCapMode::turboRawIZoomModeDecision, 0, 4, nullptr, nullptr, 26, 2},
+        {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2,
+         {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 1, movingObject: -1, aisBracket: 11"}},
+        {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0,
+         {"turboRawSceneDebug: 1, turboRawmotionStateDebug : -1, movingObject: -1, aisBracket: -1"}},
+        {"in-sensor zoom, staggered, motion 4", &DizCapMode::turboRawIZoomModeDecision, 0, 4, nullptr, nullptr, 26, 2,
+         {"turboRawNightLimiter: 1, aisBracket: -1, movingObject: -1, isStable: 0, sIsTHDRSupportMotionScene[0] :1"}},
+        {"in-sensor zoom, debug motion state 0: still", &DizCapMode::turboRawIZoomModeDecision, 0, 0, "-1", "0", 25, 0,
+         {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 0, movingObject: 0, aisBracket: 0",
+          "turboRawNightLimiter: 1, aisBracket: 0, movingObject: 0, isStable: 0, sIsTHDRSupportMotionScene[0] :1"}},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -942,11 +956,67 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
             dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", r.motionDebug);
         }
         DizCapMode rule;
+        log->take();
         (rule.*r.decide)(md);
         EXPECT_EQ(md.remapping.isRemapped, 0) << r.what;
         EXPECT_EQ(bracket(), r.bracket) << r.what;
         EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
     }
+}
+
+// Fusion: the trigger by focus distance and faces, the plan's sensor mask by zoom, and the
+// offline MFNR plan.
+TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
+    const float F[3] = {3.0f, 0.6f, 1.0f};
+    const int I[5] = {10, 20, 400, 1, 15000};
+    std::copy(std::begin(F), std::end(F), gDizPd.tuning.g_fusionTriggerThreshFloat);
+    std::copy(std::begin(I), std::end(I), gDizPd.tuning.g_fusionTriggerThreshInt);
+    gDizPd.parse.sFwkLuxIdx = 200;
+    md.inputParam.zoomRatio = 0.8f;
+    DizCapMode rule;
+    // Far focus: the candidate without faces.
+    pm().focusDistCM = 30;
+    log->take();
+    EXPECT_TRUE(rule.fusionTriggered(md));
+    EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                      "focusDistance: 30, lux: 200, drc: 1.000000, isHdr: 0, zoom ratio region: [0.600000, 1.000000]"),
+              1u);
+    // Near focus with two faces, the first larger than 15000 pixels: refused, each face logged.
+    pm().focusDistCM = 15;
+    const std::vector<uint8_t> block = faceBlock({{300, 200, 100, 200}, {900, 700, 50, 60}}, 4000, 3000, 2);
+    pm().faceInfo.assign(block.data(), block.size());
+    EXPECT_FALSE(rule.fusionTriggered(md));
+    std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "focusDistance: 15, lux: 200, drc: 1.000000, isHdr: 0, zoom ratio region: [0.600000, 1.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[100, 200], isFaceRoiLarge 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[50, 60], isFaceRoiLarge 0"), 1u);
+
+    // The plan: the wide sensor below zoom 1, the tele sensor from it, with the main one.
+    struct Row {
+        float zoom;
+        const char* line;
+        int type;
+    } const rows[] = {{0.8f, "current sensorMask is 1 1 0, multiCameraCount: 2", 2},
+                      {1.2f, "current sensorMask is 0 1 1, multiCameraCount: 2", 54}};
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        md.inputParam.zoomRatio = r.zoom;
+        log->take();
+        rule.fusionModeDecision(md);
+        EXPECT_EQ(type(), r.type) << r.zoom;
+        EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.zoom;
+    }
+    SetUp();
+    log->take();
+    rule.mfnrModeDecision(md);
+    EXPECT_EQ(scene(), 9);
+    EXPECT_EQ(type(), 3);
+    EXPECT_EQ(md.inputParam.offlineMfnr, 1);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "offline MFNR mode"), 1u);
 }
 
 }  // namespace
