@@ -149,10 +149,14 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
     DIZJsonParser::setJsonInts("MD_HDR_PARSE", {1, 410, 3, 6, 4, 2}, "IMX766");
     DIZJsonParser::setJsonInts("MERGE_HDR_SUPPORT", {1}, "IMX766");
     DIZJsonParser::setJsonInts("LOWLIGHT_BYPASSHDR_ISO", {4500}, "IMX766");
+    DIZJsonParser::setJsonInts("INSENSOR_ZOOM_TRIGGER", {1500, 330}, "IMX766");
+    DIZJsonParser::setJsonInts("IS_SUPPORT_2DOL", {1}, "IMX766");
+    DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1, 5000}, "IMX766");
+    DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1}, "OV64B");  // one value: invalid
     makeDecision(0);
     log->take();
     frameOf("IMX766");
-    const std::vector<LogLine> lines = log->take();
+    std::vector<LogLine> lines = log->take();
     struct Line {
         const char* level;
         const char* text;
@@ -166,8 +170,22 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
         {"WARN", "hdr_EV_step is not set, use default value: 6"},
         {"DEBUG", "sFwkDrcTrrigger is not set, use default:100"},
         {"DEBUG", "CHDR_ICON_SUPPORT is not enable"},
+        {"DEBUG", "InsensorZoomTrigger[0,1,2,3] is [1500, 330, 1500, 330]"},
+        {"INFO", "get IS_SUPPORT_2DOL, mIsSupport2Dol: 1"},
+        {"INFO", "mRemapLowLight: 1, mIsoThreshold: 5000"},
+        {"DEBUG", "sIZoomTriggerRatioRange is not enable"},
     };
     for (const Line& e : expected) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
+    // The second sensor lacks them.
+    frameOf("OV64B");
+    lines = log->take();
+    const Line absent[] = {
+        {"DEBUG", "LOWLIGHT_BYPASSHDR_ISO is not enabled"},
+        {"DEBUG", "InsensorZoomTrigger is not set, use default:[1600,350]"},
+        {"INFO", "IS_SUPPORT_2DOL is null"},
+        {"INFO", "REMAP_LOW_LIGHT_PARAMS not found or invalied"},
+    };
+    for (const Line& e : absent) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
 }
 
 // A value shorter than its destination overwrites its own elements only: the others keep what
