@@ -50,7 +50,9 @@ TEST_F(TriggerManagerTest, ReadyJobsTakeTheirKeysAndLeaveInOrder) {
     EXPECT_FALSE(keyed->isTriggerById);
     EXPECT_EQ(keyed->algoTypeList, std::vector<AlgoType>{DIZ_ALGO_HDR});
     facade()->addReadyJob({{"defer_job_seq_id", "9"}, {"identity", "10"}}, {});
+    logs.clear();
     facade()->removeReadyJob(9);  // the earlier of the two
+    EXPECT_EQ(logs.framed("INFO", "remove readyJob=", ", seqId=9"), 1u);
     ASSERT_EQ(mgr()->mReadyJobList.size(), 2u);
     EXPECT_EQ(mgr()->mReadyJobList.back()->identity, 10);
     facade()->removeReadyJob(12345);
@@ -66,7 +68,7 @@ TEST_F(TriggerManagerTest, NextDeferredJobFollowsTheNewestReadyJob) {
         const char* line;
     } cases[] = {
         {{}, 1, nullptr},
-        {{{DIZ_ALGO_HDR}, {DIZ_ALGO_HYBRIDRAW}}, 1, "go to wake up next job"},
+        {{{DIZ_ALGO_HDR}, {DIZ_ALGO_HYBRIDRAW}}, 1, "go to wake up next job, current job identity=3, nextJob identity=0"},
         {{{DIZ_ALGO_TURBO_HDR}, {DIZ_ALGO_HDR}}, 0, "ready job algo not support, forbid start next job"},
     };
     AlgoProcessData req;
@@ -78,7 +80,7 @@ TEST_F(TriggerManagerTest, NextDeferredJobFollowsTheNewestReadyJob) {
         logs.clear();
         mgr()->doNextDeferJob(&req);
         EXPECT_EQ(android::DIZDeferJobHost::notifyCount(), c.notifies);
-        if (c.line != nullptr) EXPECT_TRUE(logs.has(c.line)) << c.line;
+        if (c.line != nullptr) EXPECT_EQ(linesAt(logs.all(), "INFO", c.line), 1u) << c.line;
     }
     // No callback object registered: nothing is called.
     facade()->clearReadyJob();
@@ -93,20 +95,32 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         Capture turbo(100, {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_HYBRIDRAW});
         Capture again(100, {DIZ_ALGO_TURBO_HDR});
         Capture plain(101, {DIZ_ALGO_HDR});
+        logs.clear();
         turbo.add();
+        EXPECT_EQ(logs.framed("INFO", "add executeJob=", ", SeqId=100"), 1u);
+        EXPECT_EQ(logs.framed("INFO", "add captureAlgoTriggerMode=", ""), 1u);
+        EXPECT_EQ(logs.count(", captureSequenceId=100, executeJob="), 1u);
         // Turbo HDR and hybrid raw both enabled: the turbo-HDR mode, two rows for the rear camera.
         AlgoProcessData rear;
         rear.capMode = android::DIZ_CAPMODE_REAR_NORMAL;
         ASSERT_EQ(mgr()->mCaptureAlgoTriggerModeMap.count(100u), 1u);
         EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.at(100u)->updateActiveNodesLock(&rear).size(), 2u);
+        logs.clear();
         again.add();
-        EXPECT_TRUE(logs.has("had already added"));
+        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=100, had already added"), 1u);
         plain.add();
         EXPECT_TRUE(logs.has("captureAlgoTriggerMode is nullptr!", ANDROID_LOG_ERROR));
         EXPECT_EQ(mgr()->mExecuteJobList.size(), 3u);
         EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.size(), 1u);
+        logs.clear();
         plain.remove();
+        EXPECT_EQ(logs.framed("INFO", "remove execute currentJob=", ", SeqId=101, identity=101"), 1u);
+        EXPECT_EQ(linesAt(logs.all(), "ERROR", "not found captureAlgoTriggerMode, identity=101"), 1u);
+        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=101, identity=101"), 1u);
+        logs.clear();
         turbo.remove();
+        EXPECT_EQ(logs.framed("DEBUG", "found captureAlgoTriggerMode=", ", identity=100"), 1u);
+        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=100, identity=100"), 1u);
         again.remove();
         EXPECT_TRUE(mgr()->mExecuteJobList.empty());
         EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
@@ -115,6 +129,22 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         EXPECT_TRUE(logs.has("not found executeJob, SeqId=101", ANDROID_LOG_ERROR));
     }
     EXPECT_EQ(objects(), before) << DIZMemTrace::report(DIZMemTrace::Kind::Object);
+    // Without asynchronous processing, or without a decision, no mode is made.
+    AlgoProcessData req;
+    req.captureSequenceId = 102;
+    req.enabledAlgoList = {DIZ_ALGO_TURBO_HDR};
+    android::setAsyncProcessEnable(false);
+    logs.clear();
+    mgr()->addCaptureAlgoTriggerModeIfNeed(&req, nullptr);
+    EXPECT_EQ(linesAt(logs.all(), "INFO", "multi job paralle not Support!"), 1u);
+    android::setAsyncProcessEnable(true);
+    DIZCaptureAlgoTriggerDecision* decision = mgr()->mCaptureAlgoTriggerDecision;
+    mgr()->mCaptureAlgoTriggerDecision = nullptr;
+    logs.clear();
+    mgr()->addCaptureAlgoTriggerModeIfNeed(&req, nullptr);
+    EXPECT_EQ(linesAt(logs.all(), "ERROR", "mCaptureAlgoTriggerDecision is nullptr!"), 1u);
+    mgr()->mCaptureAlgoTriggerDecision = decision;
+    EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
 }
 
 TEST_F(TriggerManagerTest, ReplacingTheDecisionReleasesThePreviousOne) {
