@@ -173,7 +173,17 @@ TEST_F(TriggerManagerTest, DefaultModesAndTheirRowsByCaptureMode) {
         ASSERT_NE(mode, nullptr);
         AlgoProcessData req;
         req.capMode = static_cast<android::DIZCapMode>(c.capMode);
+        req.identity = 40 + c.capMode;
+        req.captureSequenceId = 50 + c.capMode;
+        logs.clear();
         EXPECT_EQ(rowsText(mode->updateActiveNodesLock(&req)), c.rows) << c.type << "/" << c.capMode;
+        // The turbo-HDR rows are counted after they are built; the hybrid-raw mode has none.
+        const std::string ids = ", captureSequenceId=" + std::to_string(req.captureSequenceId) +
+                                ", identity=" + std::to_string(req.identity) +
+                                ", activeNodeNum=" + std::to_string(c.rows.size());
+        const bool turbo = c.type == DIZ_ALGO_TURBO_HDR;
+        EXPECT_EQ(logs.framed("INFO", "end: captureStrategy=", ids), turbo ? 1u : 0u) << c.type << "/" << c.capMode;
+        EXPECT_EQ(linesAt(logs.all(), "INFO", "updateActiveNodesLock is blank"), turbo ? 0u : 1u) << c.type << "/" << c.capMode;
         DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mode, "test", __LINE__));
         delete mode;
     }
