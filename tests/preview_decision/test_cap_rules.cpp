@@ -624,6 +624,26 @@ TEST_F(CapRules, BokehSatAndFront) {
     EXPECT_EQ(scene(), 28);
     EXPECT_EQ(bracket(), 13);
     EXPECT_EQ(type(), 8);
+    // A flash snapshot drops the front decision to (2, 2), except the neon portrait of mode 3.
+    for (const bool neon : {true, false}) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.parse.sFwkLuxIdx = 120;
+        gDizPd.parse.sFwkDrcIso = 150;  // at most the faceless quad-CFA trigger: remosaic
+        pm().isFlashSnapshot = 1;
+        md.inputParam.neonEnable = neon ? 1 : 0;
+        md.inputParam.captureMode = 3;
+        DizCapModeFrontNormal front;
+        log->take();
+        front.frontSingleCapmodeDecision(md);
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "VERBOSE", "Front camera keep neon featureType when Gyro change"), neon ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          neon ? "mDizDecisionFeatureType:5, mDizDecisionSceneMode: 7, fwkLuxIdx: 120, sFwkDrcIso: 150"
+                               : "mDizDecisionFeatureType:2, mDizDecisionSceneMode: 2, fwkLuxIdx: 120, sFwkDrcIso: 150"),
+                  1u)
+            << neon;
+    }
     // Front night: a lux index above the lower bound and a thermal level below the limit; no
     // "thermal_level", or no parameters at all, reads -1.
     struct NightRow {
