@@ -222,7 +222,27 @@ TEST_F(Tuning, ShortValuesKeepTheElementsTheyLack) {
 class InitSettings : public PreviewTest {};
 
 TEST_F(InitSettings, DefaultsWithoutAnyKey) {
+    log->take();
     makeDecision(0);
+    const std::vector<LogLine> lines = log->take();
+    struct Line {
+        const char* level;
+        const char* text;
+    } const expected[] = {
+        {"INFO", " DizPreviewDecision::init"},
+        {"WARN", "get 'com.tavro.diz.params.pf.force.colormap' failed"},
+        {"WARN", "get 'com.tavro.diz.params.supernight.version' failed"},
+        {"DEBUG", "g_IsSupportTurboRawTripod is not set, use default value: 1"},
+        {"INFO", "sNightThermalLevelUpperLimit not config, use default"},
+        {"INFO", "sTurboHdrMovingObjectTrigger not config, use default"},
+        {"INFO", "com.tavro.diz.params.turboraw.thermallevel not found or invalied"},
+        {"INFO", "get com.tavro.diz.params.default.sensor.mode fail"},
+        {"INFO", "get com.tavro.diz.params.availmemory.trigger fail"},
+        {"DEBUG", "ANDROID_SENSOR_INFO_PIXEL_ARRAY_SIZE get fail"},
+        {"INFO", "captureSupportedForceColorMap: 0"},
+        {"INFO", "sIsSupportTurboRaw : 1, sIsSupportAIMoon: 1"},
+    };
+    for (const Line& e : expected) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
     const DizPreviewSettings& s = gDizPd.settings;
     EXPECT_EQ(decision->switchNewQuickShot, 0);
     EXPECT_EQ(std::vector<int>(decision->quickShotThreshold, decision->quickShotThreshold + 5),
@@ -305,6 +325,26 @@ TEST_F(InitSettings, KeysOneByOne) {
         makeDecision(0, r.algos);
         r.check(*decision);
     }
+    // The lines of keys that are there.
+    resetDizPreviewStatics();
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.turboraw.movingobject.trigger", {120, 300});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.supernight.forceyuvnight", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.turboraw.shutterwait", {250});
+    DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 0, 250, 20, 0, 60});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.default.sensor.mode", {6, 3});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {1, 0});
+    log->take();
+    makeDecision(0, {0, 1, 4});
+    const std::vector<LogLine> lines = log->take();
+    for (const char* text : {"sTurboHdrMovingObjectTrigger[0]: 120 ", "sTurboHdrMovingObjectTrigger[1]: 300 ",
+                             "AISR Enable, range [2.000000~6.000000]", "default sensor mode [0]: 6",
+                             "default sensor mode [1]: 3", "captureSupportedForceColorMap: 1",
+                             "sIsSupportTurboRaw : 0, sIsSupportAIMoon: 0"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    for (const char* text : {"sForceYuvNight is 1", "shutterwait is 250"}) EXPECT_EQ(linesAt(lines, "DEBUG", text), 1u) << text;
+    EXPECT_EQ(linesAt(lines, "INFO", "sTurboHdrMovingObjectTrigger not config, use default"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get com.tavro.diz.params.default.sensor.mode fail"), 0u);
 }
 
 TEST_F(InitSettings, RequestFacts) {
@@ -321,8 +361,10 @@ TEST_F(InitSettings, RequestFacts) {
         const int32_t size[2] = {w, h};
         add_camera_metadata_entry(s, ANDROID_SENSOR_INFO_PIXEL_ARRAY_SIZE, size, 2);
         request->staticMetadata = s;
+        log->take();
         decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
         EXPECT_FLOAT_EQ(gDizPd.settings.g_sensorScaleRatio, ratio) << h;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", "g_sensorScaleRatio: 1.333333"), h != 0 ? 1u : 0u) << h;
         request->staticMetadata = nullptr;
         free_camera_metadata(s);
     }
