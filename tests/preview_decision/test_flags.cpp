@@ -1,5 +1,6 @@
 // The algorithm-flag step, the scene-detection text, the application's switches and the scene
 // queries.
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -219,7 +220,11 @@ TEST_F(Flags, ApplicationSwitches) {
     for (const auto& kv : all) frameParams.setValue(kv.first, kv.second);
     faces({{10, 10, 100, 100}});  // at the edge: rectification is needed
     std::vector<std::string> list = {"diz_algo_mask_refine"}, burst;
+    log->take();
     decision->appAlgoflagDecision(list, burst);
+    std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "appAlgoFlagDecision start!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Adjust maskrefine sequence"), 1u);
     const Names want = {"diz_algo_face_rectify", "diz_algo_single_portrait", "diz_algo_raw2yuv", "diz_algo_face_info",
                         "diz_algo_facebase_retouch", "diz_algo_face_beauty", "diz_algo_face_restore",
                         "diz_algo_dered_eye", "diz_algo_video_blur", "diz_algo_video_retention",
@@ -234,6 +239,7 @@ TEST_F(Flags, ApplicationSwitches) {
     list.clear();
     burst.clear();
     decision->appAlgoflagDecision(list, burst);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "Adjust maskrefine sequence"), 0u);  // none to move
     EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror"}));
     EXPECT_EQ(list.back(), "diz_algo_aicut");
 }
@@ -254,9 +260,32 @@ TEST_F(Flags, FaceRectificationNeedAndMakeup) {
         gDizPd.parse.g_focusLenth35mm = r.focal;
         faces({r.rect});
         std::vector<std::string> list, burst;
+        log->take();
         decision->appAlgoflagDecision(list, burst);
         EXPECT_EQ(!list.empty() && list[0] == "diz_algo_face_rectify", r.need) << r.focal << " " << r.rect[0];
+        if (r.focal == 0) {
+            char line[160];
+            std::snprintf(line, sizeof line, "FaceRectify faceRect:[%d, %d, %d, %d], fullsize: [4000, 3000], isNeedFaceRectify %d",
+                          r.rect[0], r.rect[1], r.rect[0] + r.rect[2], r.rect[1] + r.rect[3], r.need ? 1 : 0);
+            EXPECT_EQ(linesAt(log->take(), "INFO", line), 1u) << r.rect[0];
+        }
     }
+    // A 3000 x 3000 space with the scale ratio 0.75: D = 3000^2 + 4000^2, the limit 2500; a face
+    // 1500 and 2000 from the centre is exactly at it: no need.
+    gDizPd.parse.g_focusLenth35mm = 38.0f;
+    gDizPd.settings.g_sensorScaleRatio = 0.75f;
+    faces({{0, -500, 10, 10}}, 3000, 3000);
+    {
+        std::vector<std::string> list, burst;
+        log->take();
+        decision->appAlgoflagDecision(list, burst);
+        EXPECT_TRUE(list.empty() || list[0] != "diz_algo_face_rectify");
+        EXPECT_EQ(linesAt(log->take(), "INFO",
+                          "FaceRectify faceRect:[0, -500, 10, -490], maxDistance: 2500.000000, limit: 2500.000000, "
+                          "isNeedFaceRectify 0"),
+                  1u);
+    }
+    gDizPd.parse.g_focusLenth35mm = 0.0f;
     // Makeup absent counts as makeup: face beauty with one face.
     frameParams.removeValue("facerectify_open");
     faces({{1000, 1000, 300, 300}});
