@@ -161,8 +161,63 @@ TEST_F(Flags, RearSuperClearPortraitByFaceWidthZoomAndIso) {
         d().parserMetadata.currentIso = r.iso;
         faces({{1500, 1200, r.faceWidth, 40}, {2200, 900, 60, 60}});
         const Names expected = r.scp ? Names{"diz_algo_none", "diz_algo_scportrait"} : Names{"diz_algo_none"};
+        log->take();
         EXPECT_EQ(flags().first, expected) << "face " << r.faceWidth << " zoom " << r.zoom << " iso " << r.iso;
+        // Each width, then the narrowest.
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_" + std::to_string(r.faceWidth) + " "), 1u) << r.faceWidth;
+        EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_60 "), 1u) << r.faceWidth;
+        EXPECT_EQ(linesAt(lines, "INFO", "SCP: facemin=" + std::to_string(r.faceWidth) + " "), 1u) << r.faceWidth;
+        EXPECT_EQ(linesAt(lines, "INFO", "mDizDecision.tempResult.decisionSceneMode: 0, isParaMode: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "currentIso: " + std::to_string(r.iso) +
+                              ", CFR Iso Trrigger: 400, hdrScope: 0, CFR HdrScope Trrigger: 150, drcGain: 0.000000, "
+                              "CFR DrcGain Trrigger: 1.500000"),
+                  1u)
+            << r.iso;
     }
+    // No face: the narrowest is 0.
+    SetUp();
+    log->take();
+    flags();
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "SCP: facemin=0 "), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_", false), 0u);
+}
+
+// The rectify step says why it is skipped: video and recording captures, and fusion.
+TEST_F(Flags, RectifySkippedForVideoRecordingAndFusion) {
+    struct Row {
+        const char* what;
+        std::function<void(DizMetadataDecision&)> prep;
+        const char* level;
+        const char* line;
+        bool zeros;  // the single candidate 0 of video and recording captures
+    };
+    const std::vector<Row> rows = {
+        {"recording", [](DizMetadataDecision& m) { m.inputParam.recordingCapture = 1; }, "DEBUG",
+         "fastVideo, skip rectify algo", true},
+        {"fusion", [](DizMetadataDecision& m) {
+             m.parserMetadata.multiCameraCount = 2;
+             m.tempResult.zoomFeature = 2;
+         },
+         "INFO", "do fusion, skip rectify algo", false},
+        {"video mode", [](DizMetadataDecision& m) { m.inputParam.captureMode = 9; }, nullptr, nullptr, true},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        r.prep(d());
+        log->take();
+        flags();
+        const std::vector<LogLine> lines = log->take();
+        if (r.line != nullptr) EXPECT_EQ(linesAt(lines, r.level, r.line), 1u) << r.what;
+        EXPECT_EQ(linesAt(lines, "INFO", "algoFlag:[0, 0, 0, 0, 0]"), r.zeros ? 1u : 0u) << r.what;
+    }
+    SetUp();
+    d().tempResult.decisionSceneMode = 4;
+    log->take();
+    flags(true);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "mDizDecision.tempResult.decisionSceneMode: 4, isParaMode: 1"), 1u);
 }
 
 TEST_F(Flags, ParallelBokehAndCandidatesNotEnabled) {
@@ -195,10 +250,17 @@ TEST_F(Flags, SceneDetectionText) {
     }
     for (int camera : {1, 0}) {
         d().inputParam.cameraId = camera;
+        log->take();
         decision->dizResultDataParse("ASD_hdr_scene;x;0;");
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", "get current HDR scene from preview asd result : 0 "), 1u);
         EXPECT_EQ(d().parserMetadata.hdrScene, 0);
         EXPECT_EQ(d().parserMetadata.isHdrDetected, camera == 1 ? 1 : 0);
     }
+    log->take();
+    decision->dizResultDataParse("ASD_hdr_scope;x;25;star_video_enable;x;1;");
+    std::vector<LogLine> asd = log->take();
+    EXPECT_EQ(linesAt(asd, "DEBUG", "get HDR scope from preview asd result : 25 "), 1u);
+    EXPECT_EQ(linesAt(asd, "DEBUG", "get starVideoEnable from app setting : 1 "), 1u);
     // The holder is the second source; a key in neither leaves the HDR scene at 2.
     frameParams.setValue("ASD_scene_icon", "12");
     decision->dizResultDataParse("ASD_hdr_scope;x;");
