@@ -451,9 +451,16 @@ TEST_F(MtkCapRules, RearBokehDecision) {
         d().inputParam.isFromMainMenuApp = 1;
         r.prep(*this);
         DizCapModeRearBokehMTK rule;
+        log->take();
         rule.decisionRtbModeConfig(d());
         EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
         EXPECT_EQ(tr().bokehDecision, r.bokeh) << r.what;
+        // The MFLL debug plan is logged only when the switch lets the property be read.
+        char line[96];
+        std::snprintf(line, sizeof line, "decisionSceneMode:%d, bokehDecision:%d, decisionFeatureType:%d", r.scene, r.bokeh,
+                      r.type);
+        const bool debugRead = g_PropEnableFlag && dizandroid::dumpProperties().count("vendor.camera.mfll.bokeh.debug") != 0;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), debugRead ? 1u : 0u) << r.what;
     }
 }
 
