@@ -66,11 +66,30 @@ TEST_F(Hooks, BeforeCaptureSequences) {
     for (const auto& [what, steps] : sequences) {
         resetDizPreviewStatics();
         decision->mLastBurstIsMFNR = false;
+        bool lastMfnr = false;
         for (size_t i = 0; i < steps.size(); ++i) {
             android::DIZParamsHolder p;
             for (const auto& kv : steps[i].params) p.setValue(kv.first, kv.second);
+            log->take();
             EXPECT_EQ(decision->beforeCapture(&p), -1);
             EXPECT_EQ(counters(), steps[i].after) << what << " step " << i;
+            // The line of the counter that moved; a turbo-raw capture after MFNR restarts its count.
+            const std::string type = steps[i].params.at("capture_feature_type");
+            const bool fusion = p.getValue("capture_algo_list").find("diz_algo_fusion") != std::string::npos;
+            const bool counts = fusion || type == "48" || type == "49" || type == "50" || type == "64";
+            const std::vector<LogLine> lines = log->take();
+            EXPECT_EQ(linesAt(lines, "INFO", "sMFNRBurstCaptureNums++: " + std::to_string(steps[i].after[3])),
+                      type == "3" && !counts ? 1u : 0u)
+                << what << " step " << i;
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "sBurstCaptureNums++: " + std::to_string(steps[i].after[0]) +
+                                  ", algoFusionEnable: " + (fusion ? "1" : "0")),
+                      counts ? 1u : 0u)
+                << what << " step " << i;
+            EXPECT_EQ(linesAt(lines, "INFO", "reset sTurboRawBurstCaptureNums"), counts && lastMfnr ? 1u : 0u)
+                << what << " step " << i;
+            if (counts) lastMfnr = false;
+            if (type == "3" && !counts) lastMfnr = true;
         }
     }
     EXPECT_EQ(decision->beforeCapture(nullptr), -1);
@@ -102,7 +121,9 @@ TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
 
     // A property names the action; without the hint client a null client and handle -1 go out.
     dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "boost_capture");
+    log->take();
     decision->beforeProcess(req.get());
+    EXPECT_EQ(linesAt(log->take(), "ERROR", "Apply VRMS action boost_capture"), 1u);
     EXPECT_EQ(decision->afterProcess(req.get()), 0);
     EXPECT_EQ(D::mAlgoFlagCnt[65].load(), 0);
     EXPECT_EQ(D::mAlgoFlagCnt[74].load(), 0);
@@ -181,9 +202,15 @@ TEST_F(Hooks, EarlyHandOverOfMainImages) {
     DIZJsonParser::setJsonInts("com.tavro.diz.preSendFrame.support", {1});
     decision->onStartCapture(req.get());
     const bool wants[] = {true, true, false};  // -12 < 1, 0 < 1, 6 is not
+    const int evs[] = {-12, 0, 6};
     for (int i = 0; i < 3; ++i) {
+        log->take();
         EXPECT_EQ(decision->isPreSendFrame2Algo(req.get()), wants[i]) << i;
         EXPECT_EQ(req->pParamsHolder->getValue("cur_addmainimage_idx"), std::to_string(i));
+        EXPECT_EQ(linesAt(log->take(), "INFO",
+                          "curImageIdx: " + std::to_string(i) + ", curEvList: " + std::to_string(evs[i]) + ", totalEvVal: 1"),
+                  1u)
+            << i;
     }
     req->imageInfoList[0].role = 5;  // a type the mode does not hand over: the index stays
     EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));
