@@ -229,15 +229,23 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
         int T, M, scene, turbo, frames, format, qs, thermal;
         int64_t availMB, cacheMB;
         bool forbidden, switched;
+        const char* line;  // memory of the capture (night turbo 8 x 32, busy 24, raw 10-bit 6 x 20) and the limit
     };
     const std::vector<Row> rows = {
-        {"busy: T 4 with M 1, a night turbo plan stays", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 0, false, false},
-        {"busy and over the limit", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 1500, true, false},
-        {"busy turbo HDR plan: four-frame MFNR", 5, 0, 34, 1, 8, 32, -1, -1, 5000, 0, false, true},
-        {"not busy, raw 10-bit", 3, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false},
-        {"little free memory lowers the limit", 3, 0, 2, 0, 6, 37, 0, -1, 4000, 1300, false, false},
-        {"hot: forbidden whenever over the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1300, true, false},
-        {"hot, six raw 10-bit frames at 20 MB: exactly the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1280, false, false},
+        {"busy: T 4 with M 1, a night turbo plan stays", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 0, false, false,
+         "[T 4, M 1][nextShot 256 + singleCap 2100 + dizCache 0] = 2356 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"busy and over the limit", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 1500, true, false,
+         "[T 4, M 1][nextShot 256 + singleCap 2100 + dizCache 1500] = 3856 MB, [3800], [toMFNR 0, forbidden 1]"},
+        {"busy turbo HDR plan: four-frame MFNR", 5, 0, 34, 1, 8, 32, -1, -1, 5000, 0, false, true,
+         "[T 5, M 0][nextShot 24 + singleCap 2100 + dizCache 0] = 2124 MB, [3800], [toMFNR 1, forbidden 0]"},
+        {"not busy, raw 10-bit", 3, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 0] = 2220 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"little free memory lowers the limit", 3, 0, 2, 0, 6, 37, 0, -1, 4000, 1300, false, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1300] = 3520 MB, [3500], [toMFNR 0, forbidden 0]"},
+        {"hot: forbidden whenever over the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1300, true, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1300] = 3520 MB, [3500], [toMFNR 0, forbidden 1]"},
+        {"hot, six raw 10-bit frames at 20 MB: exactly the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1280, false, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1280] = 3500 MB, [3500], [toMFNR 0, forbidden 0]"},
     };
     for (const Row& r : rows) {
         resetDizPreviewStatics();
@@ -258,7 +266,9 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
         in.mParamsHolder = &p;
         in.mAvailableMemory = r.availMB << 20;
         decision->thresholdTempHigh = 8;
+        log->take();
         decision->updateQuickShotParams(in, res);
+        EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.what;
         std::string forbidden;
         for (const auto& kv : res.resultVector)
             if (kv.key == "previewdecision_capture_forbidden") forbidden = kv.value;
