@@ -98,6 +98,16 @@ TEST_F(CaptureDecisionTest, CaptureModesWithAndWithoutABuilder) {
     EXPECT_EQ(d->captureDecision(parallel.get(), nullptr), -1);
     EXPECT_EQ(d->captureDecision(nullptr, a.data()), -1);
     EXPECT_EQ(count(log.take(), "updatePipelines is blank"), 0u);
+    // The other entries refuse a missing request with their own line.
+    std::vector<android::pipeline::ProcPipeline> none;
+    EXPECT_EQ(d->captureDecision(nullptr, none), -1);
+    EXPECT_EQ(d->preProcessorCaptureDecision(nullptr), nullptr);
+    std::vector<LogLine> refused = log.take();
+    EXPECT_EQ(linesAt(refused, "ERROR", "request is null"), 2u);
+    EXPECT_EQ(linesAt(refused, "INFO", "captureDecision E"), 2u);
+    EXPECT_EQ(linesAt(refused, "INFO", "captureDecision X"), 0u);
+    d->init();
+    EXPECT_EQ(linesAt(log.take(), "INFO", "captureDecision init"), 1u);
 
     auto unknown = request({}, 6);
     EXPECT_EQ(d->captureDecision(unknown.get(), a.data()), -1);
@@ -128,7 +138,13 @@ TEST_F(CaptureDecisionTest, ACountOutsideTheRecordsGivesNoStages) {
     StageArray a;
     for (int mode : {61, 62}) {
         auto req = request({DIZ_ALGO_HDR}, mode);
+        log.take();
         EXPECT_EQ(d->captureDecision(req.get(), a.data()), 0) << mode;
+        EXPECT_EQ(linesAt(log.take(), "ERROR",
+                          "builder left " + std::to_string(mode == 61 ? ProcPipelineC::kMaxStages + 1 : -2) +
+                              " stages (0..100), none used"),
+                  1u)
+            << mode;
     }
     delete d;
 }
@@ -140,21 +156,23 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
         const char* what;
         std::function<void(DizCaptureDecision*, AlgoProcessData*)> call;
         const char* line;
+        bool closes;  // "captureDecision X" (the pre-processor entry has its own closing line)
     };
     const Entry entries[] = {
         {"stage array", [](DizCaptureDecision* d, AlgoProcessData* r) { StageArray a; d->captureDecision(r, a.data()); },
-         "algoList for capture decision [1/3] 4: diz_algo_hdr"},
+         "algoList for capture decision [1/3] 4: diz_algo_hdr", true},
         {"host objects",
          [](DizCaptureDecision* d, AlgoProcessData* r) {
              std::vector<ProcPipeline> out;
              d->captureDecision(r, out);
          },
-         "algoList for capture decision  [1/3] 4: diz_algo_hdr"},
+         "algoList for capture decision  [1/3] 4: diz_algo_hdr", true},
         {"pre-processor", [](DizCaptureDecision* d, AlgoProcessData* r) { d->preProcessorCaptureDecision(r); },
-         "algoList for capture decision [1/3] 4: diz_algo_hdr"},
+         "algoList for capture decision [1/3] 4: diz_algo_hdr", false},
     };
     DizCaptureDecision* d = captureCreateClient();
     auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_HDR, DIZ_ALGO_MAX}, 0);
+    req->frameNum = 7;
     for (const Entry& e : entries) {
         const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
         log.take();
@@ -164,6 +182,9 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", e.line), 3u) << e.what;
         EXPECT_EQ(linesAt(lines, "INFO", "algoList for capture decision", false), 3u) << e.what;
+        EXPECT_EQ(linesAt(lines, "INFO", "captureDecision E"), 3u) << e.what;
+        EXPECT_EQ(linesAt(lines, "INFO", "capture framenum: 7"), 3u) << e.what;
+        if (e.closes) EXPECT_EQ(linesAt(lines, "INFO", "captureDecision X"), 3u) << e.what;
         EXPECT_EQ(req->enabledAlgoList.size(), 3u);
     }
     delete d;

@@ -46,7 +46,9 @@ TEST_F(FlagsTest, BaseRulesExpandFaceRectifyBokehAndIpe) {
         auto req = request(c.algos);
         setParam(*req, "capture_feature_type", std::to_string(c.featureType));
         DizCapDecisionMode mode;
+        LogCapture log;
         mode.updateHDRFeatureType(req.get());
+        EXPECT_EQ(linesAt(log.take(), "INFO", "hdr featureType: " + std::to_string(c.featureType)), 1u);
         Names flags;
         mode.convertAlgoFlagToSubAlgoFlag(flags, req.get());
         EXPECT_EQ(flags, c.flags);
@@ -60,6 +62,32 @@ TEST_F(FlagsTest, BaseRulesExpandFaceRectifyBokehAndIpe) {
     Names flags;
     mode.convertAlgoFlagToSubAlgoFlag(flags, req.get());
     EXPECT_EQ(flags, (Names{"diz_subalgo_prebokeh", "diz_subalgo_bokeh", "diz_subalgo_post_process"}));
+}
+
+// The algorithm look-up names the type; the frame-number step names its inputs, and says when
+// there is no MFNR frame, or nothing to work on.
+TEST_F(FlagsTest, LookUpAndFrameNumberLines) {
+    DizCapDecisionMode mode;
+    LogCapture log;
+    const std::vector<AlgoType> list = {DIZ_ALGO_MFNR};
+    EXPECT_FALSE(mode.algoEnable(DIZ_ALGO_HDR, &list));
+    EXPECT_EQ(linesAt(log.take(), "INFO", "capture decision algo: diz_algo_hdr"), 1u);
+
+    auto req = request({DIZ_ALGO_HDR}, 0, 3);
+    req->hdrDecisionIndex = 1;
+    Names flags = {"diz_subalgo_hdr", "diz_subalgo_post_process"};
+    android::pipeline::PipelineConstructor pc(flags, req.get());
+    log.take();
+    mode.setDependencyFrameNum(&pc, req.get());
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "captureMfnrNum: 0, frameNum: 3, hdrDecisionIndex: 1, mAlgoFlagNameList: diz_subalgo_hdr"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "sorry, we don't get any mfnrFrame"), 1u);
+    mode.setDependencyFrameNum(nullptr, req.get());
+    mode.setDependencyFrameNum(&pc, nullptr);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "constructor point is null or procData is null!!!"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "captureMfnrNum: ", false), 0u);
 }
 
 TEST_F(FlagsTest, BokehFeatureTypesOutsideTheFourAreRefused) {
@@ -100,8 +128,12 @@ TEST_F(FlagsTest, BokehClassesReorderTheFaceFlags) {
         DizCapDecisionMode& mode = c.front ? static_cast<DizCapDecisionMode&>(front) : rear;
         mode.featureType = c.featureType;
         Names flags = c.in;
+        LogCapture log;
         mode.updateSubAlgoFlag(flags, req.get());
         EXPECT_EQ(flags, c.out);
+        // The front class says whether HDR is on: type 26 with more than one frame.
+        const bool hdr = c.featureType == 26 && c.frameNum > 1;
+        EXPECT_EQ(linesAt(log.take(), "INFO", hdr ? "HDR enable: 1" : "HDR enable: 0"), c.front ? 1u : 0u);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -132,14 +133,22 @@ TEST_F(Rear51203Test, GroupPhotoEditsTheTurboHdrAndMfnrScenes) {
         bool support;
         bool edited;
     } versions[] = {{1.5f, true, true}, {1.49f, true, false}, {1.5f, false, false}};
+    LogCapture log;
     for (const auto& v : versions) {
         DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {v.version});
         auto req = request(with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK, DIZ_ALGO_CFR}));
         setParam(*req, "group_photo_on_off", "1");
         setParam(*req, "group_photo_support", v.support ? "1" : "0");
         StageArray a;
+        log.take();
         a.count = decision->captureDecision(req.get(), a.data());
         EXPECT_EQ(a.find("procGroupFrame") != nullptr, v.edited) << v.version;
+        // The version is read, and logged, only with the support.
+        char line[64];
+        std::snprintf(line, sizeof line, "feature group_photo version %f", static_cast<double>(v.version));
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", line), v.support ? 1u : 0u) << v.version;
+        EXPECT_EQ(linesAt(lines, "INFO", "feature group_photo version ", false), v.support ? 1u : 0u) << v.version;
         if (!v.edited) continue;
         const Names n = a.names();
         auto at = [&](const char* s) { return std::find(n.begin(), n.end(), s) - n.begin(); };

@@ -36,7 +36,18 @@ TEST_F(StageOpsTest, RemovedStageHandsItsDependenciesToItsDependants) {
     a.add("T", {"B", "X"});
     a.add("maskrefine", {"X", "A"});
     a.add("Z", {"T"});
+    log.take();
     ASSERT_EQ(mode.removePipeline("X", a.data(), a.count), 0);
+    const std::vector<LogLine> lines = log.take();
+    for (const char* line : {"remove pipeline X, index: 2", "remove pipeline dependency: 0, pipeline: A",
+                             "remove pipeline dependency: 1, pipeline: B",
+                             "remove current pipeline dependency, pipeline name: T, dependency: X",
+                             "copy remove pipeline's dependency to pipeline: T, dependency: A",
+                             "remove current pipeline dependency, pipeline name: maskrefine, dependency: X"}) {
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    }
+    EXPECT_EQ(linesAt(lines, "INFO", "copy remove pipeline's dependency to pipeline: T, dependency: B"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copy remove pipeline's dependency to pipeline: maskrefine", false), 0u);
     EXPECT_EQ(a.count, 5);
     EXPECT_EQ(a.names(), (Names{"A", "B", "T", "maskrefine", "Z"}));
     EXPECT_EQ(deps(*a.find("T")), (Names{"B", "A"}));        // B once, then the inherited A
@@ -107,8 +118,13 @@ TEST_F(StageOpsTest, InheritedNamesStopAtTheLastDependencySlot) {
 }
 
 TEST_F(StageOpsTest, RemoveAlgoShiftsTheLaterSteps) {
-    a.add("S", {}, {1001, 1002, 1003});
+    a.add("S", {}, {1001, 1002, 1003}).procAlgoList[0].processType = 2;
+    log.take();
     EXPECT_EQ(mode.removeAlgo("S", 0, a.data(), a.count), 0);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "remove subAlgoIndex:1001, funcType:3, processType:2, "), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "after remove common algos pipeline number 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "can't find algo", false), 0u);
     const ProcPipelineC& s = *a.find("S");
     EXPECT_EQ(s.procAlgoList[0].subAlgo, 1002);
     EXPECT_EQ(s.procAlgoList[1].subAlgo, 1003);
@@ -116,19 +132,29 @@ TEST_F(StageOpsTest, RemoveAlgoShiftsTheLaterSteps) {
     struct Case {
         const char* name;
         int index;
+        const char* error;  // "" for none
         const char* line;
-    } cases[] = {{"S", 100, "algoIndex is invaild"}, {"S", -1, "algoIndex is invaild"}, {"none", 0, "can't find algo"}};
+    } cases[] = {
+        {"S", 100, "algoIndex is invaild, cur pipelineName:S, algoIndex:100", "can't find algo, cur pipelineName: S, algoIndex: 100"},
+        {"S", -1, "algoIndex is invaild, cur pipelineName:S, algoIndex:-1", "can't find algo, cur pipelineName: S, algoIndex: -1"},
+        {"none", 0, "", "can't find algo, cur pipelineName: none, algoIndex: 0"},
+    };
     for (const Case& c : cases) {
         log.take();
         EXPECT_EQ(mode.removeAlgo(c.name, c.index, a.data(), a.count), -1) << c.index;
-        EXPECT_TRUE(logged(c.line)) << c.index;
+        lines = log.take();
+        if (*c.error != '\0') EXPECT_EQ(linesAt(lines, "ERROR", c.error), 1u) << c.index;
+        EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u) << c.index;
+        EXPECT_EQ(linesAt(lines, "INFO", "after remove common algos pipeline number 1"), 1u) << c.index;
     }
     EXPECT_EQ(a.count, 1);
 }
 
 TEST_F(StageOpsTest, DefiniteStageWaitsForTheCaptureAndEveryEarlierStage) {
     ASSERT_TRUE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1001)));
-    EXPECT_EQ(linesAt(log.take(), "INFO", "add a definite pipeline"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "add a definite pipeline"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "pAlgo->algoName: rotateMirror, size: 12, pipelineName: rotateMirror"), 1u);
     ++a.count;
     const ProcPipelineC& first = a.records[0];
     EXPECT_STREQ(first.pipelineName, "rotateMirror");
@@ -208,8 +234,12 @@ TEST_F(StageOpsTest, CommonTailFollowsTheEnabledAlgorithms) {
         a.clear();
         auto req = request(c.algos);
         for (const auto& p : c.params) setParam(*req, p.first, p.second);
+        log.take();
         mode.addCommonPipelines(a.data(), req.get(), a.count);
         EXPECT_EQ(a.names(), c.tail);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "add common pipelines"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "after add common algos pipeline number " + std::to_string(c.tail.size())), 1u);
         // Each stage after the first waits for the one before it as well.
         const ProcPipelineC& post = a.records[static_cast<size_t>(a.count - 1)];
         if (a.count == 1) {
@@ -225,9 +255,18 @@ TEST_F(StageOpsTest, PreSendFramesFormAChainThatTheTargetWaitsFor) {
     a.add("turboHDRProc", {"turboHDRinit"});
     a.add("turboHDRinit");
     auto req = request({});
+    log.take();
     mode.addPreSendFramePipeline(a.data(), req.get(), a.count, 3, "turboHDRinit", "turboHDRProc",
                                  static_cast<SubAlgoType>(1064), true);
     ASSERT_EQ(a.count, 5);
+    const std::vector<LogLine> lines = log.take();
+    for (const char* line : {"pipeline:preUnpackAndSendFrame0 add dependency:receivePreSendFrameNo0 turboHDRinit",
+                             "pipeline:preUnpackAndSendFrame1 add dependency:receivePreSendFrameNo1 turboHDRinit",
+                             "pipeline:preUnpackAndSendFrame1 add dependency:preUnpackAndSendFrame0",
+                             "pipeline:preUnpackAndSendFrame2 add dependency:preUnpackAndSendFrame1"}) {
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    }
+    EXPECT_EQ(linesAt(lines, "INFO", "pipeline:preUnpackAndSendFrame0 add dependency:", false), 1u);
     EXPECT_EQ(a.names(), (Names{"turboHDRProc", "turboHDRinit", "preUnpackAndSendFrame0", "preUnpackAndSendFrame1",
                                 "preUnpackAndSendFrame2"}));
     EXPECT_EQ(deps(a.records[2]), (Names{"receivePreSendFrameNo0", "turboHDRinit"}));
@@ -250,8 +289,19 @@ TEST_F(StageOpsTest, InsertReplaceAndDependencyEdits) {
 
     std::strcpy(n.dependency[0], "A");
     n.state = 1;
+    log.take();
     mode.updatePipeline(a.data(), a.count, n);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "update pipeline_N"), 1u);
     EXPECT_EQ(a.find("N")->state, 1);
+    // The vector form: every record of the name, one line each.
+    std::vector<ProcPipelineC> list(a.records.begin(), a.records.begin() + a.count);
+    list.push_back(a.records[1]);
+    n.state = 2;
+    mode.updatePipeline(list, n);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "update pipeline_N"), 2u);
+    EXPECT_EQ(list[1].state, 2);
+    EXPECT_EQ(list[3].state, 2);
+    EXPECT_EQ(list[2].state, 0);
     EXPECT_EQ(deps(*a.find("N")), (Names{"A"}));
 
     mode.addPipelineDep(a.data(), "A", "N", a.count);  // N itself is not given N

@@ -26,6 +26,7 @@ void PreviewTest::SetUp() {
     dizandroid::clearProperties();
     g_PropEnableFlag = false;
     android::setPlatform(1);
+    log.reset();  // a case that sets up again keeps capturing
     log = std::make_unique<LogCapture>();
     for (auto& group : g_dizInterfaceLogInfo.mask)
         for (auto& level : group) level = kDizLogAllBits;

@@ -1,4 +1,6 @@
 // Capture-mode rules, family by family, on a digest set up by each case.
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 
@@ -196,7 +198,12 @@ TEST_F(CapRules, BracketMode) {
 }
 
 TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
+    log->take();
     DizCapMode rule;
+    // Neither support value is configured: both stay off, each lookup says so.
+    std::vector<LogLine> lines = log->take();
+    for (const char* key : {"com.tavro.diz.support.normal.night", "com.tavro.diz.support.night.se"})
+        EXPECT_EQ(linesAt(lines, "DEBUG", std::string("get json param ") + key + " failed json count 0"), 1u) << key;
     // Couple HDR at lux 330 without faces: scope threshold 4 between the two regions.
     gDizPd.tuning.sEnableCoupleHDR = 1;
     pm().isHDRmode = 1;
@@ -205,6 +212,13 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     for (const auto& [scope, needed] : std::vector<std::pair<int, bool>>{{4, true}, {3, false}}) {
         pm().hdrScope = scope;
         EXPECT_EQ(rule.isCoupleHdrNeeded(md), needed) << scope;
+        // Halfway between the regions the EV threshold is that of both (-20).
+        EXPECT_EQ(linesAt(log->take(), "VERBOSE",
+                          "isNeeded:" + std::to_string(needed ? 1 : 0) + ", hdrScope:" + std::to_string(scope) +
+                              ", drcValue: 100, aecLux:330.000000, isHDRmode:1, evMinusThd:-20, nightEVMinus:0.0, "
+                              "coupleHdrEVMinus 0.0, isChdrDetected 0"),
+                  1u)
+            << scope;
     }
     // One face: the face thresholds, 7 between the regions (9 and 6), 6 above lux 350.
     struct FaceRow {
@@ -244,6 +258,24 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     EXPECT_EQ(scene(), 2);
     EXPECT_EQ(type(), 2);
     EXPECT_EQ(bracket(), 4);
+    // Without it: long ISO 1.0 x 1.5 x 800, the faceless triggers 260 and 2000, the first gyro
+    // value averaged with nine zeros.
+    pm().aecHdrDecisionValid = 0;
+    pm().controlSceneMode = 0;
+    pm().isHdrDetected = 1;
+    pm().currentIso = 800;
+    pm().darkBoostGain = 1.5f;
+    pm().gyroSqrCustom = 0.5f;
+    tr().bracketMode = 2;
+    log->take();
+    rule.hdrModeDecision(200, md);
+    EXPECT_EQ(scene(), 1);
+    EXPECT_EQ(type(), 4);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                      "fwkLuxIdx:200,fwkLongIso:1200,trigger[260,2000], mode:1, HdrDetected:1,type:4, hdr scope:4, "
+                      "currGyroValueAvg:0.050000"),
+              1u);
+    pm().isHdrDetected = 0;
     // A forced sensor mask sets the pipeline's element; a pipeline outside 0..2 sets none.
     struct MaskRow {
         int pipeline;
@@ -254,9 +286,49 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     for (const MaskRow& r : maskRows) {
         for (int& m : md.finalResult.outSensorMask) m = 0;
         pm().pipeline = r.pipeline;
+        log->take();
         rule.sensorMaskDecision(md);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(md.finalResult.outSensorMask[i], r.mask[i]) << r.pipeline << " " << i;
+        lines = log->take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "decisionFeatureType is 3, captureZoomType is 0, isFlashSnapshot is 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "Force sensorMask is " + std::to_string(r.mask[0]) + " " + std::to_string(r.mask[1]) + " " +
+                              std::to_string(r.mask[2])),
+                  1u)
+            << r.pipeline;
     }
+    // A feature type that is not forced takes the frame's mask.
+    md.finalResult.decisionFeatureType = 1;
+    pm().sensorMask[2] = 1;
+    log->take();
+    rule.sensorMaskDecision(md);
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "Normal sensorMask is 1 0 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "Force sensorMask is ", false), 0u);
+    pm().sensorMask[2] = 0;
+    // In-sensor zoom from the default ratio 2.0 with both triggers; the debug switch forces it.
+    md.inputParam.zoomRatio = 2.0f;
+    gDizPd.parse.sIsIZoomDrcISOTrigger = true;
+    gDizPd.parse.sIsIZoomLuxIdxTrigger = true;
+    gDizPd.tuning.sIsInsensorZoom[0] = true;
+    tr().zoomFeature = 0;
+    log->take();
+    EXPECT_EQ(rule.inSensorZoomDecision(md), 4);
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "use insensorZoom"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "force Use Insensor Zoom"), 0u);
+    gDizPd.tuning.sIsInsensorZoom[0] = false;
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("tavro.diz.forceUseInsensorZoomDebug", "1");
+    tr().zoomFeature = 0;
+    EXPECT_EQ(rule.inSensorZoomDecision(md), 4);
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "use insensorZoom"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "force Use Insensor Zoom"), 1u);
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    gDizPd.parse.sIsIZoomDrcISOTrigger = false;
+    gDizPd.parse.sIsIZoomLuxIdxTrigger = false;
     // Zoom at the super-photo ratio itself.
     md.inputParam.zoomRatio = 1.5f;
     tr().zoomFeature = 3;
@@ -267,12 +339,17 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     for (const auto& [lux, time] : std::vector<std::pair<int, int>>{{255, 3250}, {250, 3000}, {600, 50000}}) {
         md.superNight.nightTotalExpTime = 0;
         gDizPd.parse.sFwkLuxIdx = lux;
+        log->take();
         rule.nightTotalExpTime(md);
         EXPECT_EQ(md.superNight.nightTotalExpTime, time) << lux;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                          "nightTotalExpTime:" + std::to_string(time) + ", fwkLuxIdx:" + std::to_string(lux)),
+                  1u);
     }
     md.superNight.nightTotalExpTime = 1234;
     rule.nightTotalExpTime(md);
     EXPECT_EQ(md.superNight.nightTotalExpTime, 1234);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "nightTotalExpTime:1234, fwkLuxIdx:600"), 1u);
 }
 
 TEST_F(CapRules, RearSingleAndNight) {
@@ -280,32 +357,43 @@ TEST_F(CapRules, RearSingleAndNight) {
         const char* what;
         Prep setup;
         Expect want;
+        const char* line;  // the AI-high-pixel line
     };
     const std::vector<Row> single = {
         {"mode 35, bracket 5", [](DizMetadataDecision& m) { m.inputParam.captureMode = 35; m.tempResult.bracketMode = 5; },
-         {15, 10, 5}},
-        {"mode 0, bracket 5: MFNR", [](DizMetadataDecision& m) { m.tempResult.bracketMode = 5; }, {2, 2, 5}},
+         {15, 10, 5}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"mode 0, bracket 5: MFNR", [](DizMetadataDecision& m) { m.tempResult.bracketMode = 5; }, {2, 2, 5},
+         "AIHighPixelEnable 0, rawSREnable 0"},
         {"mode 35, zoom 2", [](DizMetadataDecision& m) {
              m.inputParam.captureMode = 35;
              m.tempResult.bracketMode = 5;
              m.inputParam.zoomRatio = 2.0f;
          },
-         {3, 6, 5}},
+         {3, 6, 5}, "AIHighPixelEnable 0, rawSREnable 0"},
         {"AI high pixel in low light", [](DizMetadataDecision& m) {
              m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
              gDizPd.parse.sFwkLuxIdx = 300;
          },
-         {7, 5, 20}},
+         {7, 5, 20}, "AIHighPixelEnable 1, rawSREnable 1"},
+        {"AI high pixel above the lux trigger", [](DizMetadataDecision& m) {
+             m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
+             m.inputParam.rawSREnable = 1;
+             gDizPd.parse.sFwkLuxIdx = 351;
+         },
+         {9, 3, 0}, "AIHighPixelEnable 1, rawSREnable 0"},
     };
     for (const Row& r : single) {
         SetUp();
         resetDizPreviewStatics();
         r.setup(md);
         DizCapModeRearNormal rule;
+        log->take();
         rule.rearSingleCapmodeDecision(md);
         EXPECT_EQ(scene(), r.want.scene) << r.what;
         EXPECT_EQ(type(), r.want.type) << r.what;
         EXPECT_EQ(bracket(), r.want.bracket) << r.what;
+        EXPECT_EQ(md.inputParam.rawSREnable, r.line[std::string(r.line).size() - 1] - '0') << r.what;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", r.line), 1u) << r.what;
         frameParams.removeValue("ai_high_pixel_enable");
     }
 
@@ -313,6 +401,8 @@ TEST_F(CapRules, RearSingleAndNight) {
         int lux, thermal, drc;
         Expect want;
         int normal;
+        float zoom = 1.0f;
+        bool zoomError = false;  // the zoom-ratio error line
     };
     const std::vector<NightRow> night = {
         {400, 19, 0, {15, 10, 5}, 0},   // hand-held from the lower bound
@@ -320,20 +410,44 @@ TEST_F(CapRules, RearSingleAndNight) {
         {420, 20, 0, {2, 2, 0}, 1},     // too hot
         {300, -1, 100, {2, 2, 0}, 1},   // bright, DRC at the trigger
         {300, -1, 101, {2, 2, 0}, 0},   // bright and low-light HDR, then the HDR follow-up (MFNR here)
+        {300, -1, 100, {2, 2, 0}, 1, 60.0f, true},   // bright beyond the zoom range: MFNR
+        {300, -1, 101, {11, 4, 13}, 0, 30.0f, true}, // low-light HDR beyond the zoom range: no change
     };
     for (const NightRow& r : night) {
         SetUp();
         resetDizPreviewStatics();
+        if (r.zoomError) {
+            DIZJsonParser::superNightRangeMaxZoomRatio = -1.0f;  // the night zoom limit off
+            gDizPd.tuning.sEnableLlHdrAdrc = 1;
+        }
         md.inputParam.captureMode = 4;
+        md.inputParam.zoomRatio = r.zoom;
         gDizPd.parse.sFwkLuxIdx = r.lux;
         gDizPd.parse.sFwkDrc = r.drc;
         frameParams.setValue("thermal_level", std::to_string(r.thermal));
         DizCapModeRearNight rule;
+        log->take();
         EXPECT_EQ(rule.superNightConfigDecision(md), 1);
         EXPECT_EQ(scene(), r.want.scene) << r.lux << " " << r.thermal;
         EXPECT_EQ(type(), r.want.type) << r.lux << " " << r.thermal;
         EXPECT_EQ(bracket(), r.want.bracket) << r.lux << " " << r.thermal;
         EXPECT_EQ(md.superNight.superNightNormal, r.normal) << r.lux << " " << r.thermal;
+        const std::vector<LogLine> lines = log->take();
+        char text[128];
+        std::snprintf(text, sizeof text, "curr_zoom_ratio input error! zoomRatio = %f", static_cast<double>(r.zoom));
+        EXPECT_EQ(linesAt(lines, "INFO", text), r.zoomError ? 1u : 0u) << r.lux << " " << r.zoom;
+        std::snprintf(text, sizeof text, "mDizDecisionFeatureType:%d, mDizDecisionSceneMode: %d, fwkLuxIdx: %d",
+                      r.want.type, r.want.scene, r.lux);
+        EXPECT_EQ(linesAt(lines, "DEBUG", text), 1u) << r.lux << " " << r.zoom;
+    }
+    // The debug switch of the AI night support.
+    for (const char* value : {"1", "2"}) {
+        SetUp();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", value);
+        DizCapModeRearNormal rule;
+        EXPECT_EQ(rule.isSupportAinight(md), *value == '1') << value;
+        EXPECT_EQ(linesAt(log->take(), "INFO", " debug normal ai night"), *value == '1' ? 1u : 0u) << value;
     }
     // The debug night plans: 2 writes the frame count by name; 1 is the hand-held plan, faces
     // choosing its type and night scene.
@@ -376,9 +490,28 @@ TEST_F(CapRules, DefaultSensorModeWritesOnlyAKnownPipelinesEntry) {
         resetDizPreviewStatics();
         gDizPd.settings.mDefaultSensorMode = {6};
         md.inputParam.captureMode = 12;
+        md.inputParam.zoomRatio = 1.5f;
         pm().pipelineIndex = pipelineIndex;
+        pm().averageGyroscopeValue = 0.25f;
+        pm().currentIso = 800;
+        pm().aecLux = 330.4f;
+        pm().isHdrDetected = 1;
+        pm().pipeline = 2;
+        pm().sensorMask[0] = 1;
+        pm().sensorMask[2] = 1;
         DizCapModeSatNormal rule;
+        log->take();
         rule.satCapmodeDecision(md);
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "INFO", "set default sensor mode: 6"), 1u) << pipelineIndex;
+        EXPECT_EQ(linesAt(lines, "INFO", "set default sensorModeList[" + std::to_string(pipelineIndex) + "]: 6"),
+                  pipelineIndex >= 0 && pipelineIndex <= 4 ? 1u : 0u)
+            << pipelineIndex;
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "gyroFromAP:0.250000, curr_zoom_ratio = 1.500000, curr_iso = 800, curr_Lux = 330, "
+                          "is_HDR_enabled = 1, curr_pipeline is 2, curr_open_sensor_num = 2"),
+                  1u)
+            << pipelineIndex;
         EXPECT_EQ(tr().sensorMode, 6) << pipelineIndex;
         for (int i = 0; i < 8; ++i) {
             const bool written = i == pipelineIndex && pipelineIndex <= 4;
@@ -418,6 +551,14 @@ TEST_F(CapRules, SatCoupleHdrResult) {
         EXPECT_EQ(type(), r.want.type) << r.version << " " << r.captureMode << " " << r.flashSnapshot;
         EXPECT_EQ(bracket(), r.want.bracket) << r.version << " " << r.captureMode << " " << r.flashSnapshot;
     }
+    // Past the zoom range: only the error line.
+    SetUp();
+    md.inputParam.zoomRatio = 25.0f;
+    DizCapModeSatNormal rule;
+    rule.satCapmodeDecision(md);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "curr_zoom_ratio input error! zoomRatio = 25.000000"), 1u);
+    EXPECT_EQ(scene(), 0);
+    EXPECT_EQ(type(), 0);
 }
 
 // The SAT zoom bands without HDR: MFNR below 1, the zoom result on the wide pipeline (or macro)
@@ -464,8 +605,16 @@ TEST_F(CapRules, BokehSatAndFront) {
     SetUp();
     md.inputParam.zoomRatio = 0.8f;
     DizCapModeSatNormal sat;
+    log->take();
     sat.zoomCaptureFeatureDecision(md);
     EXPECT_EQ(tr().captureZoomType, 3);  // base 0.66, threshold 0.792
+    const char* zoomLine = "current_zoomRatio = 0.800000 captureZoomType = 3 ,ZoomFeature = 3 ";
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", zoomLine), 1u);
+    sat.zoomCaptureFeatureDecision(md);  // same ratio and pipeline: no line
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "current_zoomRatio = ", false), 0u);
+    pm().pipeline = 1;
+    sat.zoomCaptureFeatureDecision(md);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", zoomLine), 1u);
 
     // Front HDR: a gyro average of exactly 0.7 leaves the scope test to decide.
     struct FrontRow {
@@ -507,6 +656,26 @@ TEST_F(CapRules, BokehSatAndFront) {
     EXPECT_EQ(scene(), 28);
     EXPECT_EQ(bracket(), 13);
     EXPECT_EQ(type(), 8);
+    // A flash snapshot drops the front decision to (2, 2), except the neon portrait of mode 3.
+    for (const bool neon : {true, false}) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.parse.sFwkLuxIdx = 120;
+        gDizPd.parse.sFwkDrcIso = 150;  // at most the faceless quad-CFA trigger: remosaic
+        pm().isFlashSnapshot = 1;
+        md.inputParam.neonEnable = neon ? 1 : 0;
+        md.inputParam.captureMode = 3;
+        DizCapModeFrontNormal front;
+        log->take();
+        front.frontSingleCapmodeDecision(md);
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "VERBOSE", "Front camera keep neon featureType when Gyro change"), neon ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          neon ? "mDizDecisionFeatureType:5, mDizDecisionSceneMode: 7, fwkLuxIdx: 120, sFwkDrcIso: 150"
+                               : "mDizDecisionFeatureType:2, mDizDecisionSceneMode: 2, fwkLuxIdx: 120, sFwkDrcIso: 150"),
+                  1u)
+            << neon;
+    }
     // Front night: a lux index above the lower bound and a thermal level below the limit; no
     // "thermal_level", or no parameters at all, reads -1.
     struct NightRow {
@@ -547,16 +716,21 @@ TEST_F(CapRules, CaptureRemap) {
         int thermal, burst, mfnrBurst, platform, mode, turboInFlight;
         int remapped, cause, scene, type;
         int burstAfter;
+        std::vector<std::string> lines;  // info lines besides the low-light one
     };
+    const char* const reset = "reset sBurstCaptureNums while thermalLevel:-1 < 4";
     const std::vector<Row> rows = {
-        {"thermal 10, 6 bursts: MFNR", 10, 6, 0, 2, 0, 0, 1, 1, 2, 3, 6},
-        {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6},
-        {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6},
-        {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0},
-        {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0},
-        {"thermal 25 takes level 20's limit", 25, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0},
-        {"night mode: memory and three turbo captures", -1, 30, 0, 1, 4, 3, 1, 2, 9, 3, 0},
-        {"night mode, two turbo captures", -1, 30, 0, 1, 4, 2, 0, 0, 34, 0, 0},
+        {"thermal 10, 6 bursts: MFNR", 10, 6, 0, 2, 0, 0, 1, 1, 2, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
+        {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
+        {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6,
+         {"sMFNRBurstCaptureNums: 50 > 50, switch single frame"}},
+        {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0,
+         {"reset sBurstCaptureNums while thermalLevel:3 < 4"}},
+        {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > -1, switch MFNR"}},
+        {"thermal 25 takes level 20's limit", 25, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > 0, switch MFNR"}},
+        {"night mode: memory and three turbo captures", -1, 30, 0, 1, 4, 3, 1, 2, 9, 3, 0,
+         {reset, "totalMemory: 8000000000, mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR]: 3 > 3, switch MFNR"}},
+        {"night mode, two turbo captures", -1, 30, 0, 1, 4, 2, 0, 0, 34, 0, 0, {reset}},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -572,7 +746,14 @@ TEST_F(CapRules, CaptureRemap) {
         tr().decisionSceneMode = 34;
         tr().sensorMode = 3;
         DizCapMode rule;
+        log->take();
         rule.captureRemapDecision(md);
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "INFO", "isRemapLowLight: 0, isoThreshold: 6400"), 1u) << r.what;
+        for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
+        EXPECT_EQ(linesAt(lines, "INFO", "isRemapped: 1, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL"),
+                  r.remapped ? 1u : 0u)
+            << r.what;
         EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
         EXPECT_EQ(md.remapping.remapCause, r.cause) << r.what;
         EXPECT_EQ(scene(), r.scene) << r.what;
@@ -588,11 +769,30 @@ TEST_F(CapRules, CaptureRemap) {
         for (int& m : tr().sensorModeList) m = 3;
         pm().pipelineIndex = pipelineIndex;
         DizCapMode rule;
+        log->take();
         rule.captureRemapDecision(md);
         ASSERT_EQ(md.remapping.isRemapped, 1);
+        EXPECT_EQ(linesAt(log->take(), "INFO", "isRemapped: 1, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL"),
+                  pipelineIndex == 2 ? 1u : 0u)
+            << pipelineIndex;
         for (int i = 0; i < static_cast<int>(std::size(tr().sensorModeList)); ++i)
             EXPECT_EQ(tr().sensorModeList[i], i == pipelineIndex && i <= 4 ? 2 : 3) << pipelineIndex << " entry " << i;
     }
+    // One level hotter than the last capture, at the limit (3 for level 11): both counters restart.
+    SetUp();
+    resetDizPreviewStatics();
+    frameParams.setValue("thermal_level", "11");
+    DizPreviewDecision::sBurstCaptureNums.store(3);
+    DizPreviewDecision::sTotalBurstCaptureNums.store(7);
+    DizPreviewDecision::sLastThermalLevel.store(10);
+    DizCapMode rule;
+    log->take();
+    rule.captureRemapDecision(md);
+    EXPECT_EQ(DizPreviewDecision::sTotalBurstCaptureNums.load(), 0);
+    EXPECT_EQ(md.remapping.isRemapped, 0);
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while 'thermalLevel:11 - sLastThermalLevel:10 <= 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while thermalLevel:", false), 0u);
 }
 
 // The HR plans run the remap first: a remapped capture keeps the remap's result and logs no plan
@@ -662,9 +862,14 @@ TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
         DizPreviewDecision::sLastThermalLevel.store(r.thermal);
         md.inputParam.captureMode = 0;
         DizCapMode rule;
+        log->take();
         rule.captureRemapDecision(md);
         EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
         EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                          "get json param com.tavro.diz.capture.remapThreshold.level get lowTempLevel 2 highTempLevel 10"),
+                  r.levels.empty() ? 0u : 1u)
+            << r.what;
     }
 }
 
@@ -700,9 +905,38 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
         frameParams.setValue("runtime_memory_size", r.runtimeMem);
         frameParams.setValue("total_memory", r.totalMem);
         DizCapMode rule;
+        log->take();
         rule.aisStateDecision(md);
         EXPECT_EQ(tr().aisState, r.ais) << r.what;
+        const std::string line = std::string("aisStateDecision, asdMotionState: ") + r.motion +
+                                 ", isSupportDCT: -1, isSupportDCTAndAINR: " + r.ainr + ", aisBracket: " + r.bracket +
+                                 ", runtimeMemorySize: " + r.runtimeMem + ", totalMemorySize: " + r.totalMem +
+                                 ", movingObject: -1, featureType: 0, sceneMode: 0, bracketMode: 0, drcGain: 1.000000, "
+                                 "hdrScope: 0, isPfEnable: 0, sodInfo: 0, maxGyro: 0.000000, aisState: " +
+                                 std::to_string(r.ais) + ", focusDistCM: 0";
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << r.what;
     }
+    // The HDR icon delay: four frames of an HDR decision are held back, the fifth shows it.
+    SetUp();
+    resetDizPreviewStatics();
+    frameParams.removeValue("ais_dct_ainr_support");
+    frameParams.removeValue("asd_motion_state");
+    frameParams.removeValue("ais_bracket");
+    DizCapMode rule;
+    for (int frame = 1; frame <= 6; ++frame) {
+        dizresult::hdr(md);
+        log->take();
+        rule.aisCapModeConfigDecision(md);
+        const int kept = frame < 5 ? frame + 1 : 5;
+        EXPECT_EQ(scene(), frame < 5 ? 2 : 1) << frame;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                          "sNumberofKeepHdrScene = " + std::to_string(kept) + ", delayShowHdrIcon = 5."),
+                  1u)
+            << frame;
+    }
+    dizresult::plain(md);
+    rule.aisCapModeConfigDecision(md);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "sNumberofKeepHdrScene = 1, delayShowHdrIcon = 5."), 1u);
 }
 
 TEST_F(CapRules, TurboRawPlans) {
@@ -719,16 +953,22 @@ TEST_F(CapRules, TurboRawPlans) {
     EXPECT_EQ(md.superNight.turboNightTotalExpTime, 4100);
     EXPECT_EQ(md.remapping.isHdrFusion, 1);
 
-    // The 2-DOL debug: motion state 5 and scene 2 give the HDR plan.
+    // The 2-DOL debug: motion state 5 and scene 2 give the HDR plan. The gyro window starts at
+    // 1.0 everywhere: not stable.
     SetUp();
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.turboraw.debug", "1");
     dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", "5");
     dizandroid::setProperty("persist.camera.turboraw.scene.debug", "2");
+    log->take();
     rule.turboRaw2DolModeDecision(md);
     EXPECT_EQ(bracket(), 25);
     EXPECT_EQ(tr().aisState, 7);
     EXPECT_EQ(type(), 50);
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "turboRawSceneDebug: 2, turboRawmotionStateDebug : 5, aisBracket: -1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "sIsTHDRSupportMotionScene[1] :1, aisBracket: -1, isStable: 0, aishutExistMotion: 0"),
+              1u);
 }
 
 // The HDR plans under the night limiter: capture mode, motion state and the debug overrides.
@@ -741,12 +981,19 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
         const char* sceneDebug;   // "persist.camera.turboraw.scene.debug", nullptr: debug off
         const char* motionDebug;  // "persist.camera.turboraw.motion.state.debug"
         int bracket, motionScene;
+        std::vector<std::string> lines = {};  // info lines of the debug values and the inputs
     } const rows[] = {
         {"bokeh mode 3 keeps the generic plan", &DizCapMode::turboRawModeDecision, 3, 3, nullptr, nullptr, 25, 0},
         {"night mode 4 takes the motion plan", &DizCapMode::turboRawModeDecision, 4, 3, nullptr, nullptr, 26, 2},
-        {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2},
-        {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0},
-        {"in-sensor zoom, staggered, motion 4", &DizCapMode::turboRawIZoomModeDecision, 0, 4, nullptr, nullptr, 26, 2},
+        {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2,
+         {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 1, movingObject: -1, aisBracket: 11"}},
+        {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0,
+         {"turboRawSceneDebug: 1, turboRawmotionStateDebug : -1, movingObject: -1, aisBracket: -1"}},
+        {"in-sensor zoom, staggered, motion 4", &DizCapMode::turboRawIZoomModeDecision, 0, 4, nullptr, nullptr, 26, 2,
+         {"turboRawNightLimiter: 1, aisBracket: -1, movingObject: -1, isStable: 0, sIsTHDRSupportMotionScene[0] :1"}},
+        {"in-sensor zoom, debug motion state 0: still", &DizCapMode::turboRawIZoomModeDecision, 0, 0, "-1", "0", 25, 0,
+         {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 0, movingObject: 0, aisBracket: 0",
+          "turboRawNightLimiter: 1, aisBracket: 0, movingObject: 0, isStable: 0, sIsTHDRSupportMotionScene[0] :1"}},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -761,11 +1008,67 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
             dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", r.motionDebug);
         }
         DizCapMode rule;
+        log->take();
         (rule.*r.decide)(md);
         EXPECT_EQ(md.remapping.isRemapped, 0) << r.what;
         EXPECT_EQ(bracket(), r.bracket) << r.what;
         EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
     }
+}
+
+// Fusion: the trigger by focus distance and faces, the plan's sensor mask by zoom, and the
+// offline MFNR plan.
+TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
+    const float F[3] = {3.0f, 0.6f, 1.0f};
+    const int I[5] = {10, 20, 400, 1, 15000};
+    std::copy(std::begin(F), std::end(F), gDizPd.tuning.g_fusionTriggerThreshFloat);
+    std::copy(std::begin(I), std::end(I), gDizPd.tuning.g_fusionTriggerThreshInt);
+    gDizPd.parse.sFwkLuxIdx = 200;
+    md.inputParam.zoomRatio = 0.8f;
+    DizCapMode rule;
+    // Far focus: the candidate without faces.
+    pm().focusDistCM = 30;
+    log->take();
+    EXPECT_TRUE(rule.fusionTriggered(md));
+    EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                      "focusDistance: 30, lux: 200, drc: 1.000000, isHdr: 0, zoom ratio region: [0.600000, 1.000000]"),
+              1u);
+    // Near focus with two faces, the first larger than 15000 pixels: refused, each face logged.
+    pm().focusDistCM = 15;
+    const std::vector<uint8_t> block = faceBlock({{300, 200, 100, 200}, {900, 700, 50, 60}}, 4000, 3000, 2);
+    pm().faceInfo.assign(block.data(), block.size());
+    EXPECT_FALSE(rule.fusionTriggered(md));
+    std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "focusDistance: 15, lux: 200, drc: 1.000000, isHdr: 0, zoom ratio region: [0.600000, 1.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[100, 200], isFaceRoiLarge 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[50, 60], isFaceRoiLarge 0"), 1u);
+
+    // The plan: the wide sensor below zoom 1, the tele sensor from it, with the main one.
+    struct Row {
+        float zoom;
+        const char* line;
+        int type;
+    } const rows[] = {{0.8f, "current sensorMask is 1 1 0, multiCameraCount: 2", 2},
+                      {1.2f, "current sensorMask is 0 1 1, multiCameraCount: 2", 54}};
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        md.inputParam.zoomRatio = r.zoom;
+        log->take();
+        rule.fusionModeDecision(md);
+        EXPECT_EQ(type(), r.type) << r.zoom;
+        EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.zoom;
+    }
+    SetUp();
+    log->take();
+    rule.mfnrModeDecision(md);
+    EXPECT_EQ(scene(), 9);
+    EXPECT_EQ(type(), 3);
+    EXPECT_EQ(md.inputParam.offlineMfnr, 1);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "offline MFNR mode"), 1u);
 }
 
 }  // namespace

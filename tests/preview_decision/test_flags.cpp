@@ -1,5 +1,6 @@
 // The algorithm-flag step, the scene-detection text, the application's switches and the scene
 // queries.
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -160,8 +161,63 @@ TEST_F(Flags, RearSuperClearPortraitByFaceWidthZoomAndIso) {
         d().parserMetadata.currentIso = r.iso;
         faces({{1500, 1200, r.faceWidth, 40}, {2200, 900, 60, 60}});
         const Names expected = r.scp ? Names{"diz_algo_none", "diz_algo_scportrait"} : Names{"diz_algo_none"};
+        log->take();
         EXPECT_EQ(flags().first, expected) << "face " << r.faceWidth << " zoom " << r.zoom << " iso " << r.iso;
+        // Each width, then the narrowest.
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_" + std::to_string(r.faceWidth) + " "), 1u) << r.faceWidth;
+        EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_60 "), 1u) << r.faceWidth;
+        EXPECT_EQ(linesAt(lines, "INFO", "SCP: facemin=" + std::to_string(r.faceWidth) + " "), 1u) << r.faceWidth;
+        EXPECT_EQ(linesAt(lines, "INFO", "mDizDecision.tempResult.decisionSceneMode: 0, isParaMode: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "currentIso: " + std::to_string(r.iso) +
+                              ", CFR Iso Trrigger: 400, hdrScope: 0, CFR HdrScope Trrigger: 150, drcGain: 0.000000, "
+                              "CFR DrcGain Trrigger: 1.500000"),
+                  1u)
+            << r.iso;
     }
+    // No face: the narrowest is 0.
+    SetUp();
+    log->take();
+    flags();
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "SCP: facemin=0 "), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_", false), 0u);
+}
+
+// The rectify step says why it is skipped: video and recording captures, and fusion.
+TEST_F(Flags, RectifySkippedForVideoRecordingAndFusion) {
+    struct Row {
+        const char* what;
+        std::function<void(DizMetadataDecision&)> prep;
+        const char* level;
+        const char* line;
+        bool zeros;  // the single candidate 0 of video and recording captures
+    };
+    const std::vector<Row> rows = {
+        {"recording", [](DizMetadataDecision& m) { m.inputParam.recordingCapture = 1; }, "DEBUG",
+         "fastVideo, skip rectify algo", true},
+        {"fusion", [](DizMetadataDecision& m) {
+             m.parserMetadata.multiCameraCount = 2;
+             m.tempResult.zoomFeature = 2;
+         },
+         "INFO", "do fusion, skip rectify algo", false},
+        {"video mode", [](DizMetadataDecision& m) { m.inputParam.captureMode = 9; }, nullptr, nullptr, true},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        r.prep(d());
+        log->take();
+        flags();
+        const std::vector<LogLine> lines = log->take();
+        if (r.line != nullptr) EXPECT_EQ(linesAt(lines, r.level, r.line), 1u) << r.what;
+        EXPECT_EQ(linesAt(lines, "INFO", "algoFlag:[0, 0, 0, 0, 0]"), r.zeros ? 1u : 0u) << r.what;
+    }
+    SetUp();
+    d().tempResult.decisionSceneMode = 4;
+    log->take();
+    flags(true);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "mDizDecision.tempResult.decisionSceneMode: 4, isParaMode: 1"), 1u);
 }
 
 TEST_F(Flags, ParallelBokehAndCandidatesNotEnabled) {
@@ -194,10 +250,17 @@ TEST_F(Flags, SceneDetectionText) {
     }
     for (int camera : {1, 0}) {
         d().inputParam.cameraId = camera;
+        log->take();
         decision->dizResultDataParse("ASD_hdr_scene;x;0;");
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", "get current HDR scene from preview asd result : 0 "), 1u);
         EXPECT_EQ(d().parserMetadata.hdrScene, 0);
         EXPECT_EQ(d().parserMetadata.isHdrDetected, camera == 1 ? 1 : 0);
     }
+    log->take();
+    decision->dizResultDataParse("ASD_hdr_scope;x;25;star_video_enable;x;1;");
+    std::vector<LogLine> asd = log->take();
+    EXPECT_EQ(linesAt(asd, "DEBUG", "get HDR scope from preview asd result : 25 "), 1u);
+    EXPECT_EQ(linesAt(asd, "DEBUG", "get starVideoEnable from app setting : 1 "), 1u);
     // The holder is the second source; a key in neither leaves the HDR scene at 2.
     frameParams.setValue("ASD_scene_icon", "12");
     decision->dizResultDataParse("ASD_hdr_scope;x;");
@@ -219,7 +282,11 @@ TEST_F(Flags, ApplicationSwitches) {
     for (const auto& kv : all) frameParams.setValue(kv.first, kv.second);
     faces({{10, 10, 100, 100}});  // at the edge: rectification is needed
     std::vector<std::string> list = {"diz_algo_mask_refine"}, burst;
+    log->take();
     decision->appAlgoflagDecision(list, burst);
+    std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "appAlgoFlagDecision start!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Adjust maskrefine sequence"), 1u);
     const Names want = {"diz_algo_face_rectify", "diz_algo_single_portrait", "diz_algo_raw2yuv", "diz_algo_face_info",
                         "diz_algo_facebase_retouch", "diz_algo_face_beauty", "diz_algo_face_restore",
                         "diz_algo_dered_eye", "diz_algo_video_blur", "diz_algo_video_retention",
@@ -234,6 +301,7 @@ TEST_F(Flags, ApplicationSwitches) {
     list.clear();
     burst.clear();
     decision->appAlgoflagDecision(list, burst);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "Adjust maskrefine sequence"), 0u);  // none to move
     EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror"}));
     EXPECT_EQ(list.back(), "diz_algo_aicut");
 }
@@ -254,9 +322,32 @@ TEST_F(Flags, FaceRectificationNeedAndMakeup) {
         gDizPd.parse.g_focusLenth35mm = r.focal;
         faces({r.rect});
         std::vector<std::string> list, burst;
+        log->take();
         decision->appAlgoflagDecision(list, burst);
         EXPECT_EQ(!list.empty() && list[0] == "diz_algo_face_rectify", r.need) << r.focal << " " << r.rect[0];
+        if (r.focal == 0) {
+            char line[160];
+            std::snprintf(line, sizeof line, "FaceRectify faceRect:[%d, %d, %d, %d], fullsize: [4000, 3000], isNeedFaceRectify %d",
+                          r.rect[0], r.rect[1], r.rect[0] + r.rect[2], r.rect[1] + r.rect[3], r.need ? 1 : 0);
+            EXPECT_EQ(linesAt(log->take(), "INFO", line), 1u) << r.rect[0];
+        }
     }
+    // A 3000 x 3000 space with the scale ratio 0.75: D = 3000^2 + 4000^2, the limit 2500; a face
+    // 1500 and 2000 from the centre is exactly at it: no need.
+    gDizPd.parse.g_focusLenth35mm = 38.0f;
+    gDizPd.settings.g_sensorScaleRatio = 0.75f;
+    faces({{0, -500, 10, 10}}, 3000, 3000);
+    {
+        std::vector<std::string> list, burst;
+        log->take();
+        decision->appAlgoflagDecision(list, burst);
+        EXPECT_TRUE(list.empty() || list[0] != "diz_algo_face_rectify");
+        EXPECT_EQ(linesAt(log->take(), "INFO",
+                          "FaceRectify faceRect:[0, -500, 10, -490], maxDistance: 2500.000000, limit: 2500.000000, "
+                          "isNeedFaceRectify 0"),
+                  1u);
+    }
+    gDizPd.parse.g_focusLenth35mm = 0.0f;
     // Makeup absent counts as makeup: face beauty with one face.
     frameParams.removeValue("facerectify_open");
     faces({{1000, 1000, 300, 300}});

@@ -25,7 +25,7 @@ TEST_F(PreviewTest, RejectedFramesLeaveTheResultUntouched) {
     result.resultVector = {{"k", "v"}};
     log->take();
     EXPECT_EQ(decision->handlerPreviewMetaArrived(result, nullptr, input), -1);
-    EXPECT_EQ(linesWith(log->take(), "handlerPreviewMetaArrived meta is null,so return"), 1u);
+    EXPECT_EQ(linesAt(log->take(), "INFO", " DizPreviewDecision::handlerPreviewMetaArrived meta is null,so return"), 1u);
     captureModeName = "night";  // maps to mode 4: not this decision's
     EXPECT_EQ(frame(defaultScene()), -1);
     EXPECT_EQ(linesWith(log->take(), "handlerPreviewMetaArrived, diz capture mode does not match"), 1u);
@@ -39,7 +39,12 @@ TEST_F(PreviewTest, RejectedFramesLeaveTheResultUntouched) {
 TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
     makeDecision(0);
     const FrameMeta meta = defaultScene();
+    log->take();
     ASSERT_EQ(frame(meta), 0);
+    std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "sensorModeList length: 8"), 1u);
+    // A new decision has made no capture-mode rule object yet (mode 37).
+    EXPECT_EQ(linesAt(lines, "DEBUG", "lastCapMode: 37, captureMode: 0, lastCapModePtr: ", false), 1u);
     const std::vector<params_key_value_t> first = result.resultVector;
     ASSERT_EQ(first.size(), 19u);
     const std::vector<std::string> keys = {"previewdecision_show_hdr_icon", "previewdecision_capture_intent",
@@ -52,6 +57,9 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
 
     input.mRecordingCapture = 1;
     for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(meta), 0);
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "lastCapMode: 0, captureMode: 0, lastCapModePtr: ", false), 3u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "current decisionSceneMode 9"), 3u);  // a recording capture
     EXPECT_EQ(result.resultVector.size(), first.size());
     for (const auto& kv : first) EXPECT_EQ(count(kv.key), 1) << kv.key;
     EXPECT_EQ(param("previewdecision_recording_capture"), "1");
@@ -61,7 +69,12 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
 TEST_F(PreviewTest, FlowingWaterAndTestPatternOverrides) {
     makeDecision(0);
     input.mFlowingWaterEnable = 1;
+    log->take();
     ASSERT_EQ(frame(defaultScene()), 0);
+    std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO", "FlowingWaterEnable:1, clear algo vector"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "use default requestFormat"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[allAlgoListTestAssist] [count: 1] [algos: diz_algo_none ]"), 1u);
     EXPECT_EQ(result.mDizAlgoFlag, std::vector<std::string>{"diz_algo_none"});
     EXPECT_EQ(result.mDizDecisionFeatureType, 1);
     EXPECT_EQ(result.mMultiFrameCount, 1);
@@ -72,7 +85,11 @@ TEST_F(PreviewTest, FlowingWaterAndTestPatternOverrides) {
     meta.tag(ANDROID_SENSOR_TEST_PATTERN_MODE, {1});
     for (int platform : {1, 2}) {
         android::setPlatform(platform);
+        log->take();
         ASSERT_EQ(frame(meta), 0);
+        lines = log->take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", platform == 2 ? "current decisionSceneMode 2" : "current decisionSceneMode 9"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "FlowingWaterEnable:1, clear algo vector"), 0u);
         EXPECT_EQ(result.mDizDecisionSceneMode, platform == 2 ? 2 : 9);
         EXPECT_EQ(result.mDizDecisionFeatureType, 3);
         EXPECT_EQ(result.mDizBracketMode, 0);
@@ -119,9 +136,19 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
     };
     for (const auto& r : rows) {
         dizandroid::setProperty("tavro.diz.decision.algolist", r.algos);
+        log->take();
         ASSERT_EQ(frame(meta), 0);
         EXPECT_EQ(result.mDizAlgoFlag, r.names) << r.algos;
         EXPECT_EQ(result.mRequestFormat, r.format) << r.algos;
+        // The list as logged: its count, then every name followed by a blank.
+        std::string names;
+        for (const std::string& n : r.names) names += n + " ";
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "[allAlgoListTestAssist] [count: " + std::to_string(r.names.size()) + "] [algos: " + names + "]"),
+                  1u)
+            << r.algos;
+        EXPECT_EQ(linesAt(lines, "INFO", "use default requestFormat"), r.names[0] == "diz_algo_none" ? 1u : 0u) << r.algos;
     }
     dizandroid::setProperty("tavro.diz.decision.algolist", "");
     dizandroid::setProperty("tavro.diz.decision.evlist", "[-6, 0, 6]");
@@ -154,10 +181,12 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
 }
 
 TEST_F(PreviewTest, TimingOfDebugMode4) {
+    makeDecision(0);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "debugPreviewDecisionMode: 0"), 1u);
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "4");
     makeDecision(0);
-    log->take();
+    EXPECT_EQ(linesAt(log->take(), "INFO", "debugPreviewDecisionMode: 4"), 1u);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(defaultScene()), 0);
     EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 3u);
     EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 3u);
@@ -200,7 +229,9 @@ TEST_F(PreviewTest, TuningParametersArePublishedEveryFrame) {
     EXPECT_EQ(frameParams.getValue("remap_low_light_th"), "6400");
     EXPECT_EQ(frameParams.getValue("is_support_hybridraw"), "1");
     input.mParamsHolder = nullptr;  // no holder: nothing to publish, the frame still plans
+    log->take();
     EXPECT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(linesAt(log->take(), "ERROR", "pParamsHolder is NULL! get KEY_ALGO_VISUALIZATION_ENABLE fail"), 1u);
 }
 
 TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {

@@ -66,11 +66,30 @@ TEST_F(Hooks, BeforeCaptureSequences) {
     for (const auto& [what, steps] : sequences) {
         resetDizPreviewStatics();
         decision->mLastBurstIsMFNR = false;
+        bool lastMfnr = false;
         for (size_t i = 0; i < steps.size(); ++i) {
             android::DIZParamsHolder p;
             for (const auto& kv : steps[i].params) p.setValue(kv.first, kv.second);
+            log->take();
             EXPECT_EQ(decision->beforeCapture(&p), -1);
             EXPECT_EQ(counters(), steps[i].after) << what << " step " << i;
+            // The line of the counter that moved; a turbo-raw capture after MFNR restarts its count.
+            const std::string type = steps[i].params.at("capture_feature_type");
+            const bool fusion = p.getValue("capture_algo_list").find("diz_algo_fusion") != std::string::npos;
+            const bool counts = fusion || type == "48" || type == "49" || type == "50" || type == "64";
+            const std::vector<LogLine> lines = log->take();
+            EXPECT_EQ(linesAt(lines, "INFO", "sMFNRBurstCaptureNums++: " + std::to_string(steps[i].after[3])),
+                      type == "3" && !counts ? 1u : 0u)
+                << what << " step " << i;
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "sBurstCaptureNums++: " + std::to_string(steps[i].after[0]) +
+                                  ", algoFusionEnable: " + (fusion ? "1" : "0")),
+                      counts ? 1u : 0u)
+                << what << " step " << i;
+            EXPECT_EQ(linesAt(lines, "INFO", "reset sTurboRawBurstCaptureNums"), counts && lastMfnr ? 1u : 0u)
+                << what << " step " << i;
+            if (counts) lastMfnr = false;
+            if (type == "3" && !counts) lastMfnr = true;
         }
     }
     EXPECT_EQ(decision->beforeCapture(nullptr), -1);
@@ -102,7 +121,9 @@ TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
 
     // A property names the action; without the hint client a null client and handle -1 go out.
     dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "boost_capture");
+    log->take();
     decision->beforeProcess(req.get());
+    EXPECT_EQ(linesAt(log->take(), "ERROR", "Apply VRMS action boost_capture"), 1u);
     EXPECT_EQ(decision->afterProcess(req.get()), 0);
     EXPECT_EQ(D::mAlgoFlagCnt[65].load(), 0);
     EXPECT_EQ(D::mAlgoFlagCnt[74].load(), 0);
@@ -181,9 +202,15 @@ TEST_F(Hooks, EarlyHandOverOfMainImages) {
     DIZJsonParser::setJsonInts("com.tavro.diz.preSendFrame.support", {1});
     decision->onStartCapture(req.get());
     const bool wants[] = {true, true, false};  // -12 < 1, 0 < 1, 6 is not
+    const int evs[] = {-12, 0, 6};
     for (int i = 0; i < 3; ++i) {
+        log->take();
         EXPECT_EQ(decision->isPreSendFrame2Algo(req.get()), wants[i]) << i;
         EXPECT_EQ(req->pParamsHolder->getValue("cur_addmainimage_idx"), std::to_string(i));
+        EXPECT_EQ(linesAt(log->take(), "INFO",
+                          "curImageIdx: " + std::to_string(i) + ", curEvList: " + std::to_string(evs[i]) + ", totalEvVal: 1"),
+                  1u)
+            << i;
     }
     req->imageInfoList[0].role = 5;  // a type the mode does not hand over: the index stays
     EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));
@@ -202,15 +229,23 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
         int T, M, scene, turbo, frames, format, qs, thermal;
         int64_t availMB, cacheMB;
         bool forbidden, switched;
+        const char* line;  // memory of the capture (night turbo 8 x 32, busy 24, raw 10-bit 6 x 20) and the limit
     };
     const std::vector<Row> rows = {
-        {"busy: T 4 with M 1, a night turbo plan stays", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 0, false, false},
-        {"busy and over the limit", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 1500, true, false},
-        {"busy turbo HDR plan: four-frame MFNR", 5, 0, 34, 1, 8, 32, -1, -1, 5000, 0, false, true},
-        {"not busy, raw 10-bit", 3, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false},
-        {"little free memory lowers the limit", 3, 0, 2, 0, 6, 37, 0, -1, 4000, 1300, false, false},
-        {"hot: forbidden whenever over the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1300, true, false},
-        {"hot, six raw 10-bit frames at 20 MB: exactly the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1280, false, false},
+        {"busy: T 4 with M 1, a night turbo plan stays", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 0, false, false,
+         "[T 4, M 1][nextShot 256 + singleCap 2100 + dizCache 0] = 2356 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"busy and over the limit", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 1500, true, false,
+         "[T 4, M 1][nextShot 256 + singleCap 2100 + dizCache 1500] = 3856 MB, [3800], [toMFNR 0, forbidden 1]"},
+        {"busy turbo HDR plan: four-frame MFNR", 5, 0, 34, 1, 8, 32, -1, -1, 5000, 0, false, true,
+         "[T 5, M 0][nextShot 24 + singleCap 2100 + dizCache 0] = 2124 MB, [3800], [toMFNR 1, forbidden 0]"},
+        {"not busy, raw 10-bit", 3, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 0] = 2220 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"little free memory lowers the limit", 3, 0, 2, 0, 6, 37, 0, -1, 4000, 1300, false, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1300] = 3520 MB, [3500], [toMFNR 0, forbidden 0]"},
+        {"hot: forbidden whenever over the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1300, true, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1300] = 3520 MB, [3500], [toMFNR 0, forbidden 1]"},
+        {"hot, six raw 10-bit frames at 20 MB: exactly the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1280, false, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1280] = 3500 MB, [3500], [toMFNR 0, forbidden 0]"},
     };
     for (const Row& r : rows) {
         resetDizPreviewStatics();
@@ -231,7 +266,9 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
         in.mParamsHolder = &p;
         in.mAvailableMemory = r.availMB << 20;
         decision->thresholdTempHigh = 8;
+        log->take();
         decision->updateQuickShotParams(in, res);
+        EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.what;
         std::string forbidden;
         for (const auto& kv : res.resultVector)
             if (kv.key == "previewdecision_capture_forbidden") forbidden = kv.value;

@@ -137,6 +137,96 @@ TEST_F(MetaParse, StepRules) {
     }
 }
 
+// The lines of the steps: each absent entry's message in an empty frame, and the values of a
+// frame holding them.
+TEST_F(MetaParse, StepLines) {
+    struct Line {
+        const char* level;
+        std::string text;
+        bool whole;
+    };
+    auto expectLines = [this](const char* what, const FrameMeta& meta, const std::vector<Line>& want) {
+        SCOPED_TRACE(what);
+        log->take();
+        parse(meta);
+        const std::vector<LogLine> lines = log->take();
+        for (const Line& l : want) EXPECT_EQ(linesAt(lines, l.level, l.text, l.whole), 1u) << l.level << " " << l.text;
+    };
+    expectLines("empty frame", FrameMeta(), {
+        {"ERROR", "com.tavro.diz.result.data is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.faceLumaRatio is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.aecHdrDecision is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.isHdrDetected is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.isCoupleHDRDetected is null", true},
+        {"DEBUG", "sensor.night.exposureTime is null", true},
+        {"DEBUG", "sensor.night.sensitivity is null", true},
+        {"DEBUG", "mDizDecision.superNight.nightTotalExpTime  is null", true},
+        {"DEBUG", "com.tavro.count.down.estimator.nightmode  is null", true},
+        {"DEBUG", "mControlSceneMode is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.isHDRmode is 0", true},
+        {"DEBUG", "mDizDecision.parserMetadata.appFlashMode is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.currentIspGain is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.currentexposuretime is null", true},
+        {"DEBUG", "captureIntent is 1", true},
+        {"DEBUG", "mExposureCompenstation is null", true},
+        {"DEBUG", "org.quic.camera2.oemfdresults.OEMFDResults is null", true},
+        {"DEBUG", "chromatixName is null metadataPtr:", false},
+        {"DEBUG", "mDizDecision.parserMetadata.pipeline is null", true},
+        {"DEBUG", "mDizDecision.parserMetadata.sensorMask is null", true},
+        {"DEBUG", "sodInfo is null", true},
+        {"DEBUG", "com.tavro.gyro.data is null", true},
+        {"DEBUG", "ANDROID_LENS_FOCUS_DISTANCE is null", true},
+        {"INFO", "com.tavro.DolIsStaggerState is null", true},
+        {"DEBUG", "com.tavro.sensor.properties.info not exist !!!", true},
+    });
+
+    resetDizPreviewStatics();
+    gDizPd.parse.sExposureCompensation = 3;
+    float focal = 26.5f;
+    int32_t focalBits = 0;
+    std::memcpy(&focalBits, &focal, sizeof focalBits);
+    expectLines("frame with the entries", FrameMeta()
+                    .text("com.tavro.diz.result.data", "ASD_hdr_scope;0;25;")
+                    .i32("com.qti.stats_control.hdr_detected", {2})
+                    .i32("com.qti.stats_control.couple_hdr_detected", {1})
+                    .i64("com.tavro.sensor.night.exposureTime", {0})
+                    .i32("com.tavro.sensor.night.sensitivity", {800})
+                    .i64("com.tavro.count.down.estimator", {1500000000})
+                    .i64("com.tavro.count.down.estimator.nightmode", {3000000000})
+                    .tag(ANDROID_CONTROL_SCENE_MODE, {18})
+                    .tag(ANDROID_FLASH_MODE, {2})
+                    .tag(ANDROID_SENSOR_EXPOSURE_TIME, {250000000})
+                    .tag(ANDROID_CONTROL_CAPTURE_INTENT, {2})
+                    .tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {5})
+                    .i32("com.tavro.diz.sat.preview.sensors.mask", {0, 1, 1})
+                    .f32("com.tavro.gyro.data", {0.25f, -0.75f, 0.5f})
+                    .tagF(ANDROID_LENS_FOCUS_DISTANCE, 4.0f)
+                    .tag(ANDROID_SENSOR_TEST_PATTERN_MODE, {1})
+                    .i32("com.tavro.DolIsStaggerState", {0})
+                    .i32("com.tavro.sensor.properties.info", {3, focalBits})
+                    .i32("com.tavro.af.mw.info", {2}),
+                {
+                    {"VERBOSE", "isHdrDetected: 1, hdrScope:25, hdrScopeDefault:0, isHALHdrDetect:2", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.isCoupleHDRDetected: 1", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.isNightProMode 0", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.isNightProMode 1", true},
+                    {"DEBUG", "mDizDecision.superNight.nightTotalExpTime : 2000, sNightTripodModeTotalExpTime: 1500", true},
+                    {"DEBUG", "sNightModeTotalExpTime : 3000", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.isHDRmode is 2", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.appFlashMode:2", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.currentexposuretime:0.250000", true},
+                    {"DEBUG", "captureIntent is 2", true},
+                    {"DEBUG", "mExposureCompenstation is 3", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.sensorMask is [0 1 1]", true},
+                    {"DEBUG", "maxGyro: 0.750000", true},
+                    {"DEBUG", "focusDistCM: 25", true},
+                    {"DEBUG", "ANDROID_SENSOR_TEST_PATTERN_MODE = 1", true},
+                    {"INFO", "com.tavro.DolIsStaggerState = 0, captureIntent: 2", true},
+                    {"DEBUG", "exifData->exif_sensing_method : 3,exifData->exif_focal_length_35mm : 26.500000", true},
+                    {"DEBUG", "sodInfo: 2", true},
+                });
+}
+
 TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
     const struct {
         int pipeline;  // -1: entry absent

@@ -25,6 +25,27 @@ protected:
 
 using Prep = std::function<void(DizMetadataDecision&)>;
 
+struct Line {
+    const char* level;
+    std::string text;
+};
+
+// One line per entry: head "[i]" sep value tail.
+std::vector<Line> each(const char* level, const std::string& head, const std::vector<int>& values,
+                       const std::string& sep = " = ", const std::string& tail = "") {
+    std::vector<Line> out;
+    for (size_t i = 0; i < values.size(); ++i)
+        out.push_back({level, head + "[" + std::to_string(i) + "]" + sep + std::to_string(values[i]) + tail});
+    return out;
+}
+
+std::vector<Line> cat(std::vector<Line> a, const std::vector<Line>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const char* const kForced = "[LLHDR] Force HDR in narrow dynamic range scene, force using [0, -3, 0, -6, 0] EV";
+
 TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
     DizMultiFeature base;
     const diz_array_iso_t table[] = {{8000, 7}, {4000, 6}, {80, 0}};
@@ -39,6 +60,7 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         Prep prep;
         int frames;
         int bracket;  // -1: not checked
+        std::vector<Line> lines = {};
     };
     auto common = [] { return new DizMultiFeatureCommon(); };
     auto blur = [] { return new DizMultiFeatureBlur(); };
@@ -60,7 +82,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         };
     };
     const std::vector<Row> rows = {
-        {"MFSR at ISO 2500, DRC 700 (entry 28)", common, mfsrAt(2500, 700), 8, -1},
+        {"MFSR at ISO 2500, DRC 700 (entry 28)", common, mfsrAt(2500, 700), 8, -1,
+         {{"DEBUG", "diz debug MFSR frame numbers 8 iso:2500 Totaldrc:700"}, {"INFO", "DizMultiFeature Decision multiframe is 8"}}},
         {"MFSR with the ADRC bracket", common,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 9;
@@ -69,19 +92,22 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              gDizPd.parse.sFwkShortIso = 2500;
              gDizPd.parse.sFwkDrc = 700;
          },
-         9, -1},
+         9, -1,
+         {{"DEBUG", "diz debug MFSR frame numbers 9 iso:2500 Totaldrc:700"}, {"INFO", "DizMultiFeature Decision multiframe is 9"}}},
         // Rows a table read without its last two rows would miss: the 120 rows of the DRC tables
         // and the 550 and 120 rows of the ISO tables.
         {"MFSR at ISO 600, DRC 500 (entry 19)", common, mfsrAt(600, 500), 7, -1},
         {"MFSR at ISO 100, DRC 150 (entry 6)", common, mfsrAt(100, 150), 6, -1},
         {"MFSR at ISO 600, DRC 300 (entry 13)", common, mfsrAt(600, 300), 6, -1},
-        {"blurless at ISO 150, DRC 200 (entry 17)", blur, at(150, 200), 4, -1},
+        {"blurless at ISO 150, DRC 200 (entry 17)", blur, at(150, 200), 4, -1,
+         {{"DEBUG", "decision multiframe count is 4, index = 17"}}},
         {"blurless at ISO 100, DRC 150 (entry 8, tuned to 7)", blur,
          [at](DizMetadataDecision& m) {
              at(100, 150)(m);
              gDizPd.tuning.swmf_framenum_table[8] = 7;
          },
-         7, -1},
+         7, -1,
+         {{"DEBUG", "decision multiframe count is 7, index = 8"}}},
         {"blur on the front camera", blur, [](DizMetadataDecision& m) { m.inputParam.cameraId = 1; }, 4, -1},
         {"blur, three front faces: the best picture", blur,
          [](DizMetadataDecision& m) {
@@ -90,7 +116,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.faceInfo.info.ROICount = 3;
              m.finalResult.decisionFeatureType = 2;
          },
-         6, -1},
+         6, -1,
+         {{"INFO", "needPicBest is 0"}}},
         {"blur, AIS state 6 with motion", blur,
          [](DizMetadataDecision& m) {
              m.tempResult.aisState = 6;
@@ -179,7 +206,9 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.isHDRmode = 1;
              m.parserMetadata.hdrEVMinus = -35.0f;
          },
-         9, -1},
+         9, -1,
+         {{"INFO", "curr_Lux: 200, isHDREnable:1, isHdrDetected: 1, hdrEVMinus: -35.000000, mExposureCompenstation: 0"},
+          {"INFO", "turboRawZSLFrameCnt: 6, turboRawMultiFrameCnt: 9, decisionPreCollectFrameCnt 6"}}},
         {"2-DOL, three streams in a bright scene", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 34;
@@ -225,7 +254,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.tempResult.decisionSceneMode = 18;
              m.parserMetadata.currentIso = 6399;
          },
-         6, -1},
+         6, -1,
+         {{"DEBUG", "SuperNight ainight frmCnt currentIso:6399"}}},
         {"AI night at ISO 6400", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 18;
@@ -233,7 +263,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
          },
          8, -1},
         {"blur under the bokeh decision 1", blur, [](DizMetadataDecision& m) { m.tempResult.bokehDecision = 1; }, 4, -1},
-        {"hybrid raw scene", common, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 39; }, 8, -1},
+        {"hybrid raw scene", common, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 39; }, 8, -1,
+         {{"INFO", "DizMultiFeature Decision multiframe is 8"}}},
         {"AI night at ISO 11519", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 18;
@@ -246,6 +277,19 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.parserMetadata.currentIso = 11520;
          },
          10, -1},
+        {"turbo raw 48 under the debug counts", hdr,
+         [](DizMetadataDecision& m) {
+             sDizTurboRawDecisionDebug.enable = 1;
+             sDizTurboRawDecisionDebug.sceneDebug = 0;
+             sDizTurboRawDecisionDebug.zslFrameCntDebug = 5;
+             sDizTurboRawDecisionDebug.pslFrameCntDebug = 2;
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 48;
+         },
+         7, -1,
+         {{"INFO", "turboRawSceneDebug: 0, turboRawZSLFrameCntDebug : 5, turboRawPSLFrameCntDebug : 2"},
+          {"INFO", "curr_Lux: 0, isHDREnable:0, isHdrDetected: 0, hdrEVMinus: 0.000000, mExposureCompenstation: 0"},
+          {"INFO", "turboRawZSLFrameCnt: 5, turboRawMultiFrameCnt: 7, decisionPreCollectFrameCnt 5"}}},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -254,8 +298,11 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
         frameParams.removeValue("2dol_capture_stream_number");
         r.prep(md);
         std::unique_ptr<DizMultiFeature> rule(r.make());
+        log->take();
         rule->multiframeConfigDecision(md);
         EXPECT_EQ(md.finalResult.multiFrameCount, r.frames) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        for (const Line& l : r.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), 1u) << r.what << ": " << l.text;
         if (r.bracket >= 0) EXPECT_EQ(md.tempResult.bracketMode, r.bracket) << r.what;
         if (std::string(r.what).find("type 47") != std::string::npos) EXPECT_EQ(md.finalResult.mfsrFrameCount, 4);
         if (std::string(r.what).find("lux 200") != std::string::npos) {
@@ -273,6 +320,7 @@ TEST_F(MultiFrame, ExposureLists) {
         Prep prep;
         std::vector<int> list;  // leading entries
         int entry19;            // -99: not checked
+        std::vector<Line> lines = {};
     };
     auto plainRule = [] { return new DizMultiFeatureBlur(); };
     auto common = [] { return new DizMultiFeatureCommon(); };
@@ -293,7 +341,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.hdrEVMinus = -17.9f;
              m.parserMetadata.exposureCompensation = 2;
          },
-         {0, 0, 0, -17, 0}, -99},
+         {0, 0, 0, -17, 0}, -99,
+         {{"INFO", "[groupShot] Still EV[3] = -17"}}},
         {"ultra HDR 5 frames, hdrEVMinus above -13: half of it", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 33;
@@ -317,7 +366,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.finalResult.multiFrameCount = 5;
              m.parserMetadata.nightEVMinus = -18.0f;
          },
-         {0, -12, 0, -18, 0}, -99},
+         {0, -12, 0, -18, 0}, -99,
+         {{"INFO", "[LLHDR] Still HDR night EV[0, -12, 0, -18, 0], hdrscope:0"}}},
         {"low-light HDR, night EV -8 (rear)", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 11;
@@ -331,7 +381,9 @@ TEST_F(MultiFrame, ExposureLists) {
              m.finalResult.multiFrameCount = 5;
              m.parserMetadata.nightEVMinus = -8.0f;
          },
-         {0, -4, 0, -8, 0}, -99},
+         {0, -4, 0, -8, 0}, -99,
+         cat(each("INFO", "[BokehLLHDR] Still HDR night EV", {0, -4, 0, -8, 0}),
+             each("DEBUG", "[BokehHDR] Still HDR EV FINAL", {0, -4, 0, -8, 0}))},
         {"bokeh low-light HDR, narrow dynamic range: the forced list", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 13;
@@ -339,7 +391,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.isHDRmode = 2;
              m.parserMetadata.nightEVMinus = -5.0f;
          },
-         {0, -3, 0, -6, 0}, -99},
+         {0, -3, 0, -6, 0}, -99,
+         cat({{"VERBOSE", kForced}}, each("INFO", "[BokehLLHDR] Still HDR night EV", {0, -3, 0, -6, 0}))},
         {"low-light HDR with ADRC", hdr,
          [](DizMetadataDecision& m) {
              gDizPd.tuning.sEnableLlHdrAdrc = 1;
@@ -349,7 +402,9 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.hdrScope = 30;
              m.parserMetadata.nightEVMinus = -30.0f;
          },
-         {2, -11, 2, -22, 2}, -99},
+         {2, -11, 2, -22, 2}, -99,
+         {{"VERBOSE", "[LLHDR] clampRatio:0.875000, hdr scope :30, ev:[2, -11, 2, -22, 2]"},
+          {"INFO", "[LLHDR] Still HDR night EV[2, -11, 2, -22, 2], hdrscope:30"}}},
         {"turbo raw 48, limiter off, 8 frames: no ec", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 34;
@@ -357,7 +412,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.finalResult.multiFrameCount = 8;
              m.parserMetadata.exposureCompensation = 4;
          },
-         {0, 0, 0, -38, -19, 0, 0, 0}, 4},
+         {0, 0, 0, -38, -19, 0, 0, 0}, 4,
+         each("INFO", "[TURBO HDR] Still HDR EV", {0, 0, 0, -38, -19, 0, 0, 0})},
         {"turbo raw 48, limiter off, portrait capture mode 2: the dynamic list", hdr,
          [](DizMetadataDecision& m) {
              m.inputParam.captureMode = 2;
@@ -376,7 +432,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.aecHdrEnable = 1;
              for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = -6 * i;
          },
-         {0, -6, -12, -18, -24, 0, 0, 0, 0}, 0},
+         {0, -6, -12, -18, -24, 0, 0, 0, 0}, 0,
+         each("INFO", "[HDR] Still HDR EV", {0, -6, -12, -18, -24})},
         {"scene 1 without the AEC's decision, 5 frames: the list stays, plus ec", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 1;
@@ -392,7 +449,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.finalResult.multiFrameCount = 6;
              m.parserMetadata.exposureCompensation = 1;
          },
-         {7, 7, 1, 1, -5, -5, 0}, -99},
+         {7, 7, 1, 1, -5, -5, 0}, -99,
+         each("INFO", "[SUPERRAW] Still EV", {7, 7, 1, 1, -5, -5})},
         {"bokeh neon without the AEC's decision", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 13;
@@ -412,7 +470,9 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.exposureCompensation = -3;
          },
          // -3 / 2 is -1; entry 1 -31 raised to -20, entry 3 -3 lowered to -6
-         {-3, -23, 0, -9, -11, 0}, -99},
+         {-3, -23, 0, -9, -11, 0}, -99,
+         cat(each("INFO", "exp_table", {0, -31, 3, -3, -8}, ": "),
+             each("DEBUG", "[BokehHDR] Still HDR EV FINAL", {-3, -23, 0, -9, -11}))},
         {"mdHdr with a face", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 30;
@@ -445,7 +505,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.hdrEVPlus = 6.9f;
              m.parserMetadata.exposureCompensation = 1;
          },
-         {1, -11, 7, 0}, -99},
+         {1, -11, 7, 0}, -99,
+         cat(each("INFO", "[MFNRHDR] Still HDR EV FINAL", {1, -11, 7}), {{"DEBUG", "[MFNRHDR] Still HDR EV[1, -11, 7]"}})},
         {"MFNR couple HDR: the couple EV when negative", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 22;
@@ -454,7 +515,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.nightEVMinus = -14.6f;
              m.parserMetadata.exposureCompensation = 1;
          },
-         {1, -8, 0}, -99},
+         {1, -8, 0}, -99,
+         cat(each("DEBUG", "[MFNRCHDR] Still HDR EV FINAL", {1, -8}), {{"INFO", "[MFNRCHDR] Still HDR EV[1, -8]"}})},
         {"MFNR couple HDR: else the night EV", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 22;
@@ -472,7 +534,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.nightEVMinus = -40.0f;
              m.parserMetadata.exposureCompensation = 1;
          },
-         {-31, 1, 1, 1, 1, 0}, 1},
+         {-31, 1, 1, 1, 1, 0}, 1,
+         each("VERBOSE", "[SINGLE PORTRAIT HDR] Still HDR EV", {-32, 0, 0, 0, 0})},
         {"front neon with the single-portrait list, 2 frames", hdr,
          [](DizMetadataDecision& m) {
              gDizPd.tuning.sChdrForNeonEnable = true;
@@ -490,7 +553,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.nightEVMinus = -20.0f;
              m.parserMetadata.exposureCompensation = 2;
          },
-         {2, -10, 2, -18, 2, 0}, 2},
+         {2, -10, 2, -18, 2, 0}, 2,
+         each("VERBOSE", "[LLHDR] Still HDR night EV", {0, -12, 0, -20, 0})},
         {"front low-light HDR, night EV -8: half of it", hdr,
          [](DizMetadataDecision& m) {
              m.inputParam.cameraId = 1;
@@ -506,7 +570,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.finalResult.multiFrameCount = 8;
              m.parserMetadata.exposureCompensation = 4;
          },
-         {0, 0, 0, -32, -16, 0, 0, 0}, 4},
+         {0, 0, 0, -32, -16, 0, 0, 0}, 4,
+         each("INFO", "[TURBO HDR] Still HDR EV", {0, 0, 0, -32, -16, 0, 0, 0})},
         {"front turbo raw, capture mode 3: the dynamic list", hdr,
          [](DizMetadataDecision& m) {
              m.inputParam.cameraId = 1;
@@ -536,7 +601,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.hdrEVMinus = -12.0f;
              m.parserMetadata.exposureCompensation = 1;
          },
-         {-7, 1, -11, 0}, 1},
+         {-7, 1, -11, 0}, 1,
+         each("VERBOSE", "[HDR] Still HDR EV", {-8, 0, -12})},
         {"front HDR, 5 frames", hdr,
          [](DizMetadataDecision& m) {
              m.inputParam.cameraId = 1;
@@ -616,7 +682,8 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.nightEVZero = -6.0f;
              m.parserMetadata.exposureCompensation = 1;
          },
-         {-12, -8, -5, -5, 0}, -99},
+         {-12, -8, -5, -5, 0}, -99,
+         each("VERBOSE", "[SN] Still super night se EV", {-12, -8, -5, -5})},
         {"hand-held night of 10 frames: the 8 entries, then ec", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 15;
@@ -624,14 +691,17 @@ TEST_F(MultiFrame, ExposureLists) {
              m.finalResult.multiFrameCount = 10;
              m.parserMetadata.exposureCompensation = 1;
          },
-         {-31, -15, 1, 1, 1, 1, 1, 1, 1, 1, 0}, -99},
+         {-31, -15, 1, 1, 1, 1, 1, 1, 1, 1, 0}, -99,
+         each("VERBOSE", "[SN] Still super night hand EV", {-31, -15, 1, 1, 1, 1, 1, 1, 1, 1})},
         {"AI night at ISO 3200, 7 frames", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 18;
              m.finalResult.multiFrameCount = 7;
              m.parserMetadata.currentIso = 3200;
          },
-         {0, 0, 0, 0, -12, -24, 0}, -99},
+         {0, 0, 0, 0, -12, -24, 0}, -99,
+         cat({{"DEBUG", "SuperNight ainight frmCnt currentIso:3200"}, {"ERROR", "[SN] array_size error: 7"}},
+             each("VERBOSE", "[SN] Still ai night  EV", {0, 0, 0, 0, -12, -24}))},
         {"AI night at ISO 12800, 10 frames: the ten-entry list plus ec", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 18;
@@ -652,17 +722,117 @@ TEST_F(MultiFrame, ExposureLists) {
              m.finalResult.decisionFeatureType = 9;
              m.finalResult.multiFrameCount = 25;
          },
-         {-36, -30, -24, -18, -12, -6, 0, 6, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -99},
+         {-36, -30, -24, -18, -12, -6, 0, 6, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -99,
+         each("VERBOSE", "[SN] Still super night tripod EV", {-36, -30, -24, -18, -12, -6, 0, 6, 12})},        {"common, another scene: ec with a line per entry", common,
+         [](DizMetadataDecision& m) { m.parserMetadata.exposureCompensation = -2; }, std::vector<int>(20, -2), -99,
+         each("DEBUG", "[COMMON] Still EV", std::vector<int>(20, -2))},
+        {"scene 1 without the AEC's decision, 3 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 3;
+             m.parserMetadata.hdrEVMinus = -12.4f;
+             m.parserMetadata.hdrEVPlus = 6.8f;
+             m.parserMetadata.hdrScope = 17;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, -10, 8, 0}, 2, {{"INFO", "[HDR] Still HDR EV[0, -12, 6], hdrscope:17"}}},
+        {"scene 1 without the AEC's decision, 4 frames: the clamps", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 4;
+             m.parserMetadata.hdrEVMinus = -33.0f;
+             m.parserMetadata.hdrEVPlus = 9.5f;
+             m.parserMetadata.hdrScope = 21;
+         },
+         {0, -30, 8, -30, 0}, 0, {{"INFO", "[HDRv4.0] Still HDR EV[0, -30, 8, -30], hdrscope:21"}}},
+        {"low-light HDR, narrow dynamic range: the forced list", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.isHDRmode = 2;
+             m.parserMetadata.nightEVMinus = -5.0f;
+             m.parserMetadata.hdrScope = 9;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, -2, 1, -5, 1, 0}, -99,
+         {{"VERBOSE", kForced}, {"INFO", "[LLHDR] Still HDR night EV[1, -2, 1, -5, 1], hdrscope:9"}}},
+        {"bokeh HDR in the HDR scene mode", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 12;
+             m.finalResult.multiFrameCount = 2;
+             m.parserMetadata.isHDRmode = 2;
+             m.parserMetadata.hdrEVMinus = -9.6f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, -9, 0}, -99,
+         cat({{"VERBOSE", "[BokehHDR] Still HDR EV[1] = -10"}}, each("DEBUG", "[BokehHDR] Still HDR EV FINAL", {1, -9}))},
+        {"star mode: ec for each frame", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 29;
+             m.finalResult.multiFrameCount = 3;
+             m.parserMetadata.exposureCompensation = -1;
+         },
+         {-1, -1, -1, 0}, -99, each("INFO", "[SM] Still star mode EV", {-1, -1, -1})},
+        {"professional night mode", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 10;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.isNightProMode = 1;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-23, -11, -11, -11, -11, 0}, -99,
+         each("VERBOSE", "[SN] Still super night v3.0 professional mode EV", {-23, -11, -11, -11, -11})},
+        {"hand-held night, debug 1: the exposure list", night,
+         [](DizMetadataDecision& m) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.supernight.debug", "1");
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 10;
+             m.finalResult.multiFrameCount = 6;
+         },
+         {-24, -12, -12, -12, -12, 0, 0}, -99, each("VERBOSE", "[SN] Still super night v3.0 EV", {-24, -12, -12, -12, -12, 0})},
+        {"hand-held night, debug 2: the training list", night,
+         [](DizMetadataDecision& m) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.supernight.debug", "2");
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 11;
+             m.finalResult.multiFrameCount = 4;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, 2, 2, 2, 0}, -99, each("VERBOSE", "[SN] Still super night v3.0 training mode EV", {2, 2, 2, 2})},
+        {"portrait night above lux 350: the low-light list, no ec", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 21;
+             m.finalResult.multiFrameCount = 8;
+             m.parserMetadata.aecLux = 400.0f;
+             m.parserMetadata.exposureCompensation = 3;
+         },
+         {-24, -12, 0, 0, 0, 0, 0, 0, 0}, -99,
+         each("VERBOSE", "[SN] Still portrait night EV", {-24, -12, 0, 0, 0, 0, 0, 0}, " = ", ", aecLux:400.000000")},
+        {"night HDR, 3 frames", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.multiFrameCount = 3;
+             m.superNight.superNightMode = 1;
+             m.superNight.superNightLowLightHdr = 1;
+             m.parserMetadata.hdrEVMinus = -12.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-7, 1, -11, 0}, -99, each("VERBOSE", "[HDR] Still HDR EV", {-7, 1, -11})},
     };
     for (const Row& r : rows) {
+        TearDown();
         SetUp();
-        resetDizPreviewStatics();
-        log->take();
         r.prep(md);
         std::unique_ptr<DizMultiFeature> rule(r.make());
         rule->aeConfigDecision(ev, 20, md);
         EXPECT_EQ(list(static_cast<int>(r.list.size())), r.list) << r.what;
         if (r.entry19 != -99) EXPECT_EQ(ev[19], r.entry19) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        for (const Line& l : r.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), 1u) << r.what << ": " << l.text;
     }
 }
 

@@ -33,9 +33,11 @@ TEST_F(PreviewTest, CostStatisticsFollowTheSwitchAndRestartOnReset) {
         dizandroid::clearProperties();
         g_PropEnableFlag = c.propsReadable;
         if (c.property != nullptr) dizandroid::setProperty("persist.vendor.camera.debug.pd.cost.enable", c.property);
+        log->take();
         TimeCostStatistics stats(true);
         EXPECT_EQ(stats.mEnable, c.enable) << c.property;
-        log->take();
+        EXPECT_EQ(linesAt(log->take(), "INFO", "PreviewDecision cost statistics enable: " + std::to_string(c.enable)), 1u)
+            << c.property;
         for (unsigned long long cost : {100ull, 300ull, 200ull}) stats.statistics(cost);
         const auto lines = costLines(*log);
         if (!c.counts) {

@@ -149,10 +149,14 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
     DIZJsonParser::setJsonInts("MD_HDR_PARSE", {1, 410, 3, 6, 4, 2}, "IMX766");
     DIZJsonParser::setJsonInts("MERGE_HDR_SUPPORT", {1}, "IMX766");
     DIZJsonParser::setJsonInts("LOWLIGHT_BYPASSHDR_ISO", {4500}, "IMX766");
+    DIZJsonParser::setJsonInts("INSENSOR_ZOOM_TRIGGER", {1500, 330}, "IMX766");
+    DIZJsonParser::setJsonInts("IS_SUPPORT_2DOL", {1}, "IMX766");
+    DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1, 5000}, "IMX766");
+    DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1}, "OV64B");  // one value: invalid
     makeDecision(0);
     log->take();
     frameOf("IMX766");
-    const std::vector<LogLine> lines = log->take();
+    std::vector<LogLine> lines = log->take();
     struct Line {
         const char* level;
         const char* text;
@@ -166,8 +170,22 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
         {"WARN", "hdr_EV_step is not set, use default value: 6"},
         {"DEBUG", "sFwkDrcTrrigger is not set, use default:100"},
         {"DEBUG", "CHDR_ICON_SUPPORT is not enable"},
+        {"DEBUG", "InsensorZoomTrigger[0,1,2,3] is [1500, 330, 1500, 330]"},
+        {"INFO", "get IS_SUPPORT_2DOL, mIsSupport2Dol: 1"},
+        {"INFO", "mRemapLowLight: 1, mIsoThreshold: 5000"},
+        {"DEBUG", "sIZoomTriggerRatioRange is not enable"},
     };
     for (const Line& e : expected) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
+    // The second sensor lacks them.
+    frameOf("OV64B");
+    lines = log->take();
+    const Line absent[] = {
+        {"DEBUG", "LOWLIGHT_BYPASSHDR_ISO is not enabled"},
+        {"DEBUG", "InsensorZoomTrigger is not set, use default:[1600,350]"},
+        {"INFO", "IS_SUPPORT_2DOL is null"},
+        {"INFO", "REMAP_LOW_LIGHT_PARAMS not found or invalied"},
+    };
+    for (const Line& e : absent) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
 }
 
 // A value shorter than its destination overwrites its own elements only: the others keep what
@@ -204,7 +222,27 @@ TEST_F(Tuning, ShortValuesKeepTheElementsTheyLack) {
 class InitSettings : public PreviewTest {};
 
 TEST_F(InitSettings, DefaultsWithoutAnyKey) {
+    log->take();
     makeDecision(0);
+    const std::vector<LogLine> lines = log->take();
+    struct Line {
+        const char* level;
+        const char* text;
+    } const expected[] = {
+        {"INFO", " DizPreviewDecision::init"},
+        {"WARN", "get 'com.tavro.diz.params.pf.force.colormap' failed"},
+        {"WARN", "get 'com.tavro.diz.params.supernight.version' failed"},
+        {"DEBUG", "g_IsSupportTurboRawTripod is not set, use default value: 1"},
+        {"INFO", "sNightThermalLevelUpperLimit not config, use default"},
+        {"INFO", "sTurboHdrMovingObjectTrigger not config, use default"},
+        {"INFO", "com.tavro.diz.params.turboraw.thermallevel not found or invalied"},
+        {"INFO", "get com.tavro.diz.params.default.sensor.mode fail"},
+        {"INFO", "get com.tavro.diz.params.availmemory.trigger fail"},
+        {"DEBUG", "ANDROID_SENSOR_INFO_PIXEL_ARRAY_SIZE get fail"},
+        {"INFO", "captureSupportedForceColorMap: 0"},
+        {"INFO", "sIsSupportTurboRaw : 1, sIsSupportAIMoon: 1"},
+    };
+    for (const Line& e : expected) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
     const DizPreviewSettings& s = gDizPd.settings;
     EXPECT_EQ(decision->switchNewQuickShot, 0);
     EXPECT_EQ(std::vector<int>(decision->quickShotThreshold, decision->quickShotThreshold + 5),
@@ -287,6 +325,26 @@ TEST_F(InitSettings, KeysOneByOne) {
         makeDecision(0, r.algos);
         r.check(*decision);
     }
+    // The lines of keys that are there.
+    resetDizPreviewStatics();
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.turboraw.movingobject.trigger", {120, 300});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.supernight.forceyuvnight", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.turboraw.shutterwait", {250});
+    DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 0, 250, 20, 0, 60});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.default.sensor.mode", {6, 3});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {1, 0});
+    log->take();
+    makeDecision(0, {0, 1, 4});
+    const std::vector<LogLine> lines = log->take();
+    for (const char* text : {"sTurboHdrMovingObjectTrigger[0]: 120 ", "sTurboHdrMovingObjectTrigger[1]: 300 ",
+                             "AISR Enable, range [2.000000~6.000000]", "default sensor mode [0]: 6",
+                             "default sensor mode [1]: 3", "captureSupportedForceColorMap: 1",
+                             "sIsSupportTurboRaw : 0, sIsSupportAIMoon: 0"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    for (const char* text : {"sForceYuvNight is 1", "shutterwait is 250"}) EXPECT_EQ(linesAt(lines, "DEBUG", text), 1u) << text;
+    EXPECT_EQ(linesAt(lines, "INFO", "sTurboHdrMovingObjectTrigger not config, use default"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get com.tavro.diz.params.default.sensor.mode fail"), 0u);
 }
 
 TEST_F(InitSettings, RequestFacts) {
@@ -303,8 +361,10 @@ TEST_F(InitSettings, RequestFacts) {
         const int32_t size[2] = {w, h};
         add_camera_metadata_entry(s, ANDROID_SENSOR_INFO_PIXEL_ARRAY_SIZE, size, 2);
         request->staticMetadata = s;
+        log->take();
         decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
         EXPECT_FLOAT_EQ(gDizPd.settings.g_sensorScaleRatio, ratio) << h;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", "g_sensorScaleRatio: 1.333333"), h != 0 ? 1u : 0u) << h;
         request->staticMetadata = nullptr;
         free_camera_metadata(s);
     }

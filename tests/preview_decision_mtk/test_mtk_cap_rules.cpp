@@ -1,6 +1,7 @@
 // The second platform's capture-mode rules: the bracket rule, rear and front HDR modes, AI night
 // with its lux hysteresis, the night plans and thermal fallback, night exposure times, the front
 // turbo night and the bokeh decision.
+#include <cstdio>
 #include <functional>
 
 #include "DizPreviewDecisionMTKRules.h"
@@ -175,8 +176,27 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
         d().finalResult.decisionFeatureType = 0;
         r.prep(*this);
         DizCapModeRearNormalMTK rule;
+        log->take();
         rule.hdrModeDecision(0, d());
         EXPECT_EQ(sceneType(), r.result) << r.what;
+        EXPECT_EQ(linesAt(log->take(), "INFO",
+                          "hdrScopeThd:" + std::to_string(pm().hdrScope) + ", finalScene:" + std::to_string(r.result.first)),
+                  1u)
+            << r.what;
+    }
+    // The main camera logs its inputs against the threshold: R0 (8) without faces, R1 (35) with.
+    for (const int faces : {0, 1}) {
+        TearDown();
+        SetUp();
+        base(*this);
+        pm().faceCnt = faces;
+        DizCapModeRearNormalMTK rule;
+        log->take();
+        rule.hdrModeDecision(0, d());
+        EXPECT_EQ(linesAt(log->take(), "INFO", faces != 0 ? "dr_b2d:0, realbv:200, hdrscope:50,hdrthd:35"
+                                                          : "dr_b2d:0, realbv:200, hdrscope:50,hdrthd:8"),
+                  1u)
+            << faces;
     }
 }
 
@@ -224,6 +244,14 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
     aiNightFrame(rule, 100);
     pm().aiSceneValue = 12;
     EXPECT_TRUE(rule.isSupportAinight(d())) << "night scene whatever the lux";
+    // The debug switch answers yes before any test, and says so.
+    TearDown();
+    SetUp();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "1");
+    log->take();
+    EXPECT_TRUE(rule.isSupportAinight(d()));
+    EXPECT_EQ(linesAt(log->take(), "INFO", " debug normal ai night"), 1u);
 }
 
 TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
@@ -303,8 +331,22 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         d().finalResult.multiFrameCount = -1;
         r.prep(*this);
         DizCapModeRearNormalMTK rule;
+        log->take();
         EXPECT_EQ(rule.superNightConfigDecision(d()), r.ret) << r.what;
         EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        char text[96];
+        std::snprintf(text, sizeof text, "aiSceneValue:%d, lumaindex:%f", pm().aiSceneValue, static_cast<double>(pm().lumaIndex));
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << r.what;
+        // Outside the night modes only an AI-night frame goes on (result 1).
+        const int m = d().inputParam.captureMode;
+        if (m != 4 && m != 5) {
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "supportNormalMode: " + std::to_string(r.ret) +
+                                  ", mDizDecision.inputParam.captureMode: " + std::to_string(m)),
+                      1u)
+                << r.what;
+        }
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
         EXPECT_EQ(d().finalResult.metaIndex, r.meta) << r.what;
     }
@@ -327,8 +369,10 @@ TEST_F(MtkCapRules, NightTotalExposureTimes) {
         gDizPd.tuning.sLuxOffset = r.offset;
         pm().lumaIndex = r.lux;
         d().superNight.superNightScene = r.scene;
+        log->take();
         rule.nightTotalExpTime(d());
         EXPECT_EQ(d().superNight.nightTotalExpTime, r.time) << r.lux << "/" << r.scene << "/" << r.offset;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", "nightTotalExpTime:" + std::to_string(r.time)), 1u) << r.lux;
     }
 }
 
@@ -407,9 +451,16 @@ TEST_F(MtkCapRules, RearBokehDecision) {
         d().inputParam.isFromMainMenuApp = 1;
         r.prep(*this);
         DizCapModeRearBokehMTK rule;
+        log->take();
         rule.decisionRtbModeConfig(d());
         EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
         EXPECT_EQ(tr().bokehDecision, r.bokeh) << r.what;
+        // The MFLL debug plan is logged only when the switch lets the property be read.
+        char line[96];
+        std::snprintf(line, sizeof line, "decisionSceneMode:%d, bokehDecision:%d, decisionFeatureType:%d", r.scene, r.bokeh,
+                      r.type);
+        const bool debugRead = g_PropEnableFlag && dizandroid::dumpProperties().count("vendor.camera.mfll.bokeh.debug") != 0;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), debugRead ? 1u : 0u) << r.what;
     }
 }
 
@@ -503,8 +554,21 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
         d().finalResult.decisionFeatureType = -1;
         r.prep(*this);
         DizCapModeRearNormalMTK rule;
+        log->take();
         rule.rearSingleCapmodeDecision(d());
         EXPECT_EQ(sceneType(), r.result) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "VERBOSE", std::string("needCoupleHdr: ") + (gDizMtk.sCoupleHdrNeeded ? "1" : "0")), 1u)
+            << r.what;
+        // No gains and no lux in these frames: the framework values are 0.
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "iso: " + std::to_string(pm().currentIso) + ", fwkDrc: 0, fwkShortIso: 0, fwkLuxIdx: 0, isFlashSnapshot: " +
+                              std::to_string(pm().isFlashSnapshot) + ", decisionSceneMode: " + std::to_string(r.result.first)),
+                  1u)
+            << r.what;
+        EXPECT_EQ(linesAt(lines, "INFO", "Insensorzoom decision result: SuperPhoto, zoomratio: 1.000000"),
+                  r.result == std::make_pair(3, 6) ? 1u : 0u)
+            << r.what;
     }
     // Outside the main application an HDR frame falls back to the plain extended types.
     TearDown();
@@ -528,14 +592,21 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
         pm().isHDRmode = 2;
         pm().hdrScope = 50;
         tr().bracketMode = 2;
+        log->take();
         rule.capModeConfigDecision(d());
         seen.push_back(tr().decisionSceneMode);
+        const int kept = i < 4 ? static_cast<int>(i) + 2 : 5;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG",
+                          "sNumberofKeepHdrScene = " + std::to_string(kept) + ", delayShowHdrIcon = 5."),
+                  1u)
+            << i;
     }
     EXPECT_EQ(seen, std::vector<int>({2, 2, 2, 2, 1, 1}));
     pm().isHDRmode = 0;
     pm().currentIso = 50;
     rule.capModeConfigDecision(d());
     EXPECT_EQ(gDizPd.rules.sNumberofKeepHdrScene, 1);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "sNumberofKeepHdrScene = 1, delayShowHdrIcon = 5."), 1u);
 
     // AIS state 1 (bracket 1) turns a couple-HDR scene into MFNR.
     frameParams.setValue("ais_bracket", "1");

@@ -177,6 +177,16 @@ TEST_F(MtkDecision, SceneEditsOfTheAlgorithmList) {
         r.prep(*this);
         EXPECT_EQ(edited(r.in), r.out) << r.what;
     }
+    // Scene 2: only the fusion insertion says so.
+    for (int first : {8, 5}) {
+        TearDown();
+        SetUp();
+        d().tempResult.decisionSceneMode = 2;
+        log->take();
+        edited({first, 4});
+        EXPECT_EQ(linesAt(log->take(), "INFO", "fusion decision insertAlgoFlag DIZ_ALGO_MFLL"), first == 8 ? 1u : 0u)
+            << first;
+    }
     TearDown();
     SetUp();
     d().tempResult.decisionSceneMode = 33;
@@ -275,54 +285,65 @@ TEST_F(MtkDecision, AinrVariantsAndFlash) {
         std::function<void(MtkDecision&)> prep;
         std::vector<int> out;
         int type;
+        const char* line;  // the debug line after the choice, "" for none
     };
     const std::vector<Row> rows = {
-        {"high ISO AINR", [](MtkDecision& t) { t.d().parserMetadata.currentIso = 12000; }, {29}, 19},
-        {"couple HDR needed: AINR with couple HDR", [](MtkDecision&) { gDizMtk.sCoupleHdrNeeded = true; }, {29, 37}, 37},
+        {"high ISO AINR", [](MtkDecision& t) { t.d().parserMetadata.currentIso = 12000; }, {29}, 19,
+         "Aishutter Decision, algo/featureType 29/19, cur iso/aishutterISO: 12000/0, aishutterEnable:0"},
+        {"couple HDR needed: AINR with couple HDR", [](MtkDecision&) { gDizMtk.sCoupleHdrNeeded = true; }, {29, 37}, 37,
+         "Aishutter Decision, algo/featureType 29/37, cur iso/aishutterISO: 2000/0, aishutterEnable:0"},
         {"couple HDR, HDR version 7: plain AINR", [](MtkDecision&) {
              gDizMtk.sCoupleHdrNeeded = true;
              gDizPd.tuning.sHdrVersion = 7;
          },
-         {29}, 18},
-        {"zoomed rear: MFLL", [](MtkDecision& t) { t.d().inputParam.zoomRatio = 2.0f; }, {23}, 3},
-        {"flash snapshot: MFLL", [](MtkDecision& t) { t.d().parserMetadata.isFlashSnapshot = 1; }, {23}, 3},
-        {"flash on: MFLL", [](MtkDecision& t) { t.mtk().mFlashMode = 2; }, {23}, 3},
+         {29}, 18, "Aishutter Decision, algo/featureType 29/18, cur iso/aishutterISO: 2000/0, aishutterEnable:0"},
+        {"zoomed rear: MFLL", [](MtkDecision& t) { t.d().inputParam.zoomRatio = 2.0f; }, {23}, 3, ""},
+        {"flash snapshot: MFLL", [](MtkDecision& t) { t.d().parserMetadata.isFlashSnapshot = 1; }, {23}, 3, ""},
+        {"flash on: MFLL", [](MtkDecision& t) { t.mtk().mFlashMode = 2; }, {23}, 3, ""},
         {"dark MFLL", [](MtkDecision& t) {
              t.d().parserMetadata.isFlashSnapshot = 1;
              t.d().parserMetadata.lumaIndex = 450.0f;
          },
-         {23}, 17},
+         {23}, 17, ""},
         {"AI shutter with motion, ISO above its trigger", [](MtkDecision& t) {
              t.d().parserMetadata.aishutterEnable = 1;
              t.d().parserMetadata.aishutExistMotion = 1;
              t.d().parserMetadata.aishutterIso = 2400;
              t.d().parserMetadata.currentIso = 100;
+             t.d().tempResult.decisionAiShutterEnable = 1;
          },
-         {29}, 18},
+         {29}, 18, "Aishutter Decision, algo/featureType 29/18, cur iso/aishutterISO: 100/2400, aishutterEnable:1"},
         {"AI shutter with motion, ISO below", [](MtkDecision& t) {
              t.d().parserMetadata.aishutterEnable = 1;
              t.d().parserMetadata.aishutExistMotion = 1;
              t.d().parserMetadata.aishutterIso = 2399;
          },
-         {23}, 3},
+         {23}, 3, "Aishutter Decision, algo/featureType 23/3, cur iso/aishutterISO: 2000/2399, aishutterEnable:0"},
         {"front, scope 19: AINR with HDR", [](MtkDecision& t) {
              t.d().inputParam.cameraId = 1;
              t.d().parserMetadata.hdrScope = 19;
          },
-         {29, 4}, 36},
+         {29, 4}, 36, "Aishutter Decision, algo/featureType 29/36, cur iso/aishutterISO: 2000/0, aishutterEnable:0"},
         {"front, scope 18: AINR", [](MtkDecision& t) {
              t.d().inputParam.cameraId = 1;
              t.d().parserMetadata.hdrScope = 18;
          },
-         {29}, 18},
+         {29}, 18, "Aishutter Decision, algo/featureType 29/18, cur iso/aishutterISO: 2000/0, aishutterEnable:0"},
     };
     for (const Row& r : rows) {
         TearDown();
         SetUp();
         d().parserMetadata.currentIso = 2000;
         r.prep(*this);
+        log->take();
         EXPECT_EQ(edited({1}), r.out) << r.what;
         EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
+        const std::vector<LogLine> lines = log->take();
+        if (*r.line != '\0') {
+            EXPECT_EQ(linesAt(lines, "DEBUG", r.line), 1u) << r.what;
+        } else {
+            EXPECT_EQ(linesAt(lines, "DEBUG", "Aishutter Decision", false), 0u) << r.what;
+        }
     }
     // Without AINR and MFLL among the enabled algorithms the list stays.
     makeMtk(0, {1, 4});
@@ -384,7 +405,14 @@ TEST_F(MtkDecision, CoupleHdrThresholdOverBrightness) {
         d().parserMetadata.currentIso = n.iso;
         d().parserMetadata.aishutExistMotion = n.motion;
         gDizMtk.sUseOeTriggerHdr = n.useOe;
+        log->take();
         EXPECT_EQ(mtk().isCoupleHdrNeeded(), n.needed) << n.what;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "curIso:%d, mCurrentOeRatio:%d, oeRatioThd:1100, curBv:45, aiSceneValue:0, aishutExistMotion:%d, "
+                      "isNeeded:%d",
+                      n.iso, n.oe, n.motion, n.needed ? 1 : 0);
+        EXPECT_EQ(linesAt(log->take(), "INFO", line), 1u) << n.what;
     }
 }
 
@@ -399,7 +427,11 @@ TEST_F(MtkDecision, FrameReadsThePlatformTagsAndTurnsCoupleHdrOn) {
         .i32("com.mediatek.3afeature.aeCaptureSelectionShutter", {33})
         .i32("com.mediatek.3afeature.aishutExistMotion", {0})
         .tag(ANDROID_FLASH_MODE, {2});
+    log->take();
     ASSERT_EQ(frame(m), 0);
+    EXPECT_EQ(linesAt(log->take(), "INFO",
+                      "sIsCustomAeAlgoEnable:0, isHdrDetected:1, sUseOeTriggerHdr:1, isCoupleHDRDetected:1"),
+              1u);
     const DizMetadataDecision::ParserMetadata& pm = d().parserMetadata;
     EXPECT_EQ(pm.currentbv, 45);
     EXPECT_EQ(pm.currentdrb2d, 7000);

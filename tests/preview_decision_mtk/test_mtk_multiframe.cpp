@@ -403,15 +403,31 @@ TEST_F(MtkLists, QuickCaptureLists) {
     EXPECT_EQ(d().finalResult.multiFrameCount, 4);
     EXPECT_EQ(d().finalResult.mfsrFrameCount, 4);
     clearList(5);
+    log->take();
     rule.aeConfigDecision(ev, 20, d());
     EXPECT_EQ(list(20), std::vector<int>(20, 0));
+    EXPECT_EQ(linesAt(log->take(), "INFO", "aeEVList:len:20, all is 0"), 1u);
 
     struct Row {
         const char* what;
         std::function<void(MtkLists&)> prep;
         int type, frames, scene;
+        std::vector<std::pair<const char*, const char*>> lines = {};  // level, text
+    };
+    auto aiShutter = [](int iso, int shutterIso) {
+        return [=](MtkLists& t) {
+            t.pm().aishutterEnable = 1;
+            t.pm().aishutExistMotion = 1;
+            t.pm().flashMode = 1;
+            t.pm().currentIso = iso;
+            t.pm().aishutterIso = shutterIso;
+        };
     };
     const std::vector<Row> rows = {
+        {"AI shutter below its ISO trigger: MFNR", aiShutter(800, 2399), 3, 6, 0,
+         {{"INFO", "mfnr enable aishutter"}, {"DEBUG", "Aishutter Decision, featureType 3, cur iso/aishutterISO: 800/2399, aishutterEnable:1"}}},
+        {"AI shutter at its ISO trigger: AINR", aiShutter(1600, 2400), 18, 6, 0,
+         {{"DEBUG", "Aishutter Decision, featureType 18, cur iso/aishutterISO: 1600/2400, aishutterEnable:1"}}},
         {"flash snapshot: MFLL", [](MtkLists& t) { t.pm().isFlashSnapshot = 1; }, 3, 6, 0},
         {"forced flash: three frames", [](MtkLists& t) { t.pm().flashMode = 3; }, 3, 3, 0},
         {"AINR ISO", [](MtkLists& t) {
@@ -449,7 +465,11 @@ TEST_F(MtkLists, QuickCaptureLists) {
         SetUp();
         clearList(0);
         r.prep(*this);
+        log->take();
         rule.aeConfigDecision(ev, 20, d());
+        const std::vector<LogLine> lines = log->take();
+        for (const auto& l : r.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 1u) << r.what << ": " << l.second;
+        if (r.lines.size() == 1) EXPECT_EQ(linesAt(lines, "INFO", "mfnr enable aishutter"), 0u) << r.what;
         EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
         EXPECT_EQ(d().tempResult.decisionSceneMode, r.scene) << r.what;
@@ -484,8 +504,16 @@ TEST_F(MtkLists, NightLists) {
         pm().currentdrcGain = r.drc;
         d().inputParam.cameraId = r.cameraId;
         d().inputParam.logicCameraId = r.logicCam;
+        log->take();
         rule.superNightAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+        std::vector<int> first = r.out;
+        first.resize(3, 0);  // the cleared entries
+        EXPECT_EQ(linesAt(log->take(), "INFO",
+                          "superNightScene: " + std::to_string(r.scene) + ", evlist: " + std::to_string(first[0]) + " " +
+                              std::to_string(first[1]) + " " + std::to_string(first[2])),
+                  1u)
+            << r.what;
     }
     const int arr[4] = {10, 20, 30, 40};
     EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(arr, 4, 25), 1);
@@ -512,8 +540,22 @@ TEST_F(MtkLists, HdrFrameCounts) {
         H rule;
         rule.multiframeConfigDecision(d());
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.scene << "/" << r.ext;
-        EXPECT_EQ(linesWith("this hdrExtendtionType is not supported"), r.frames == -1 ? 1 : 0);
+        const std::vector<LogLine> lines = log->take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "this hdrExtendtionType is not supported"), r.frames == -1 ? 1u : 0u);
+        // The extended HDR of scene 33 logs its type and count, also a count it could not set.
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "hdrExtendtionType: " + std::to_string(r.ext) + ", framecount: " + std::to_string(r.frames)),
+                  r.scene == 33 ? 1u : 0u)
+            << r.scene << "/" << r.ext;
     }
+    // A rear scene without an HDR list: only the line.
+    d().tempResult.decisionSceneMode = 99;
+    log->take();
+    H rule;
+    clearList(7);
+    rule.aeConfigDecision(ev, 20, d());
+    EXPECT_EQ(linesAt(log->take(), "INFO", "Unsupport scenemode: 99"), 1u);
+    EXPECT_EQ(list(3), std::vector<int>({7, 7, 7}));
 }
 
 TEST_F(MtkLists, NightListDebugOffsetsNeedTheSwitch) {

@@ -50,7 +50,9 @@ TEST_F(TriggerManagerTest, ReadyJobsTakeTheirKeysAndLeaveInOrder) {
     EXPECT_FALSE(keyed->isTriggerById);
     EXPECT_EQ(keyed->algoTypeList, std::vector<AlgoType>{DIZ_ALGO_HDR});
     facade()->addReadyJob({{"defer_job_seq_id", "9"}, {"identity", "10"}}, {});
+    logs.clear();
     facade()->removeReadyJob(9);  // the earlier of the two
+    EXPECT_EQ(logs.framed("INFO", "remove readyJob=", ", seqId=9"), 1u);
     ASSERT_EQ(mgr()->mReadyJobList.size(), 2u);
     EXPECT_EQ(mgr()->mReadyJobList.back()->identity, 10);
     facade()->removeReadyJob(12345);
@@ -66,7 +68,7 @@ TEST_F(TriggerManagerTest, NextDeferredJobFollowsTheNewestReadyJob) {
         const char* line;
     } cases[] = {
         {{}, 1, nullptr},
-        {{{DIZ_ALGO_HDR}, {DIZ_ALGO_HYBRIDRAW}}, 1, "go to wake up next job"},
+        {{{DIZ_ALGO_HDR}, {DIZ_ALGO_HYBRIDRAW}}, 1, "go to wake up next job, current job identity=3, nextJob identity=0"},
         {{{DIZ_ALGO_TURBO_HDR}, {DIZ_ALGO_HDR}}, 0, "ready job algo not support, forbid start next job"},
     };
     AlgoProcessData req;
@@ -78,7 +80,7 @@ TEST_F(TriggerManagerTest, NextDeferredJobFollowsTheNewestReadyJob) {
         logs.clear();
         mgr()->doNextDeferJob(&req);
         EXPECT_EQ(android::DIZDeferJobHost::notifyCount(), c.notifies);
-        if (c.line != nullptr) EXPECT_TRUE(logs.has(c.line)) << c.line;
+        if (c.line != nullptr) EXPECT_EQ(linesAt(logs.all(), "INFO", c.line), 1u) << c.line;
     }
     // No callback object registered: nothing is called.
     facade()->clearReadyJob();
@@ -93,20 +95,32 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         Capture turbo(100, {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_HYBRIDRAW});
         Capture again(100, {DIZ_ALGO_TURBO_HDR});
         Capture plain(101, {DIZ_ALGO_HDR});
+        logs.clear();
         turbo.add();
+        EXPECT_EQ(logs.framed("INFO", "add executeJob=", ", SeqId=100"), 1u);
+        EXPECT_EQ(logs.framed("INFO", "add captureAlgoTriggerMode=", ""), 1u);
+        EXPECT_EQ(logs.count(", captureSequenceId=100, executeJob="), 1u);
         // Turbo HDR and hybrid raw both enabled: the turbo-HDR mode, two rows for the rear camera.
         AlgoProcessData rear;
         rear.capMode = android::DIZ_CAPMODE_REAR_NORMAL;
         ASSERT_EQ(mgr()->mCaptureAlgoTriggerModeMap.count(100u), 1u);
         EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.at(100u)->updateActiveNodesLock(&rear).size(), 2u);
+        logs.clear();
         again.add();
-        EXPECT_TRUE(logs.has("had already added"));
+        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=100, had already added"), 1u);
         plain.add();
         EXPECT_TRUE(logs.has("captureAlgoTriggerMode is nullptr!", ANDROID_LOG_ERROR));
         EXPECT_EQ(mgr()->mExecuteJobList.size(), 3u);
         EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.size(), 1u);
+        logs.clear();
         plain.remove();
+        EXPECT_EQ(logs.framed("INFO", "remove execute currentJob=", ", SeqId=101, identity=101"), 1u);
+        EXPECT_EQ(linesAt(logs.all(), "ERROR", "not found captureAlgoTriggerMode, identity=101"), 1u);
+        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=101, identity=101"), 1u);
+        logs.clear();
         turbo.remove();
+        EXPECT_EQ(logs.framed("DEBUG", "found captureAlgoTriggerMode=", ", identity=100"), 1u);
+        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=100, identity=100"), 1u);
         again.remove();
         EXPECT_TRUE(mgr()->mExecuteJobList.empty());
         EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
@@ -115,6 +129,22 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         EXPECT_TRUE(logs.has("not found executeJob, SeqId=101", ANDROID_LOG_ERROR));
     }
     EXPECT_EQ(objects(), before) << DIZMemTrace::report(DIZMemTrace::Kind::Object);
+    // Without asynchronous processing, or without a decision, no mode is made.
+    AlgoProcessData req;
+    req.captureSequenceId = 102;
+    req.enabledAlgoList = {DIZ_ALGO_TURBO_HDR};
+    android::setAsyncProcessEnable(false);
+    logs.clear();
+    mgr()->addCaptureAlgoTriggerModeIfNeed(&req, nullptr);
+    EXPECT_EQ(linesAt(logs.all(), "INFO", "multi job paralle not Support!"), 1u);
+    android::setAsyncProcessEnable(true);
+    DIZCaptureAlgoTriggerDecision* decision = mgr()->mCaptureAlgoTriggerDecision;
+    mgr()->mCaptureAlgoTriggerDecision = nullptr;
+    logs.clear();
+    mgr()->addCaptureAlgoTriggerModeIfNeed(&req, nullptr);
+    EXPECT_EQ(linesAt(logs.all(), "ERROR", "mCaptureAlgoTriggerDecision is nullptr!"), 1u);
+    mgr()->mCaptureAlgoTriggerDecision = decision;
+    EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
 }
 
 TEST_F(TriggerManagerTest, ReplacingTheDecisionReleasesThePreviousOne) {
@@ -143,7 +173,17 @@ TEST_F(TriggerManagerTest, DefaultModesAndTheirRowsByCaptureMode) {
         ASSERT_NE(mode, nullptr);
         AlgoProcessData req;
         req.capMode = static_cast<android::DIZCapMode>(c.capMode);
+        req.identity = 40 + c.capMode;
+        req.captureSequenceId = 50 + c.capMode;
+        logs.clear();
         EXPECT_EQ(rowsText(mode->updateActiveNodesLock(&req)), c.rows) << c.type << "/" << c.capMode;
+        // The turbo-HDR rows are counted after they are built; the hybrid-raw mode has none.
+        const std::string ids = ", captureSequenceId=" + std::to_string(req.captureSequenceId) +
+                                ", identity=" + std::to_string(req.identity) +
+                                ", activeNodeNum=" + std::to_string(c.rows.size());
+        const bool turbo = c.type == DIZ_ALGO_TURBO_HDR;
+        EXPECT_EQ(logs.framed("INFO", "end: captureStrategy=", ids), turbo ? 1u : 0u) << c.type << "/" << c.capMode;
+        EXPECT_EQ(linesAt(logs.all(), "INFO", "updateActiveNodesLock is blank"), turbo ? 0u : 1u) << c.type << "/" << c.capMode;
         DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mode, "test", __LINE__));
         delete mode;
     }
@@ -158,6 +198,18 @@ public:
     std::vector<ActiveNode> rows;
     std::vector<ActiveNode> updateActiveNodesLock(AlgoProcessData*) override { return rows; }
 };
+
+// A step as the trigger lines name it: pipeline, then the host's texts of the step's ids.
+std::string nodeText(const char* name, int sub, int func, int proc) {
+    return std::string("pipelineName=") + name + ", subAlgoName=" + android::subAlgoType2String(static_cast<SubAlgoType>(sub)) +
+           ", funcType=" + android::funcType2String(static_cast<AlgoFuncType>(func)) +
+           ", processType=" + android::processType2String(proc);
+}
+std::string refText(const char* name, int sub, int func, int proc) {
+    return std::string("pipelineName=") + name + ", depAlgoName=" + android::subAlgoType2String(static_cast<SubAlgoType>(sub)) +
+           ", depFuncType=" + android::funcType2String(static_cast<AlgoFuncType>(func)) +
+           ", depProcessType=" + android::processType2String(proc);
+}
 
 // Node set-up without a capture record or without a job makes no node and says which is missing.
 TEST_F(TriggerManagerTest, NodeSetUpWithoutARecordOrAJobMakesNothing) {
@@ -185,9 +237,35 @@ TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     mode.mJob = new DIZCaptureJob();
     mode.rows = {row("A", 1064, 3, 0, 1, {ref("x", 1000, 3, 0), ref("y", 1001, 3, 0), ref("z", 2119, 3, 0), ref("w", 2120, 3, 0)},
                      0, 0, {}),
-                 row("B", 1047, 3, 0, 0, {}, 2, 0, {}), row("missing", 1001, 3, 0, 0, {}, 3, 0, {})};
+                 row("B", 1047, 3, 0, 0, {}, 2, 0, {ref("r", 1064, 3, 0)}), row("missing", 1001, 3, 0, 0, {}, 3, 0, {})};
     logs.clear();
     mode.getAllPipelineNodes(&c.info);
+    const std::string stepA = nodeText("A", 1064, 3, 0), stepB = nodeText("B", 1047, 3, 0);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "actNode: " + stepA + ", wakeUp by node: " + refText("y", 1001, 3, 0)), 1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "actNode: " + stepA + ", wakeUp by node: " + refText("z", 2119, 3, 0)), 1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG", "actNode: " + stepA + ", wakeUp by node: ", false), 2u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG", "actNode: " + stepB + ", resume by node: " + refText("r", 1064, 3, 0)), 1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "add activeNode: " + stepA +
+                          ", startWaitType=1, wakeUpType=0, pauseJob=0, wakeUpByNodes.size=2, identity=200, captureSeqId=200"),
+              1u);
+    EXPECT_EQ(linesAt(logs.all(), "DEBUG",
+                      "add activeNode: " + nodeText("missing", 1001, 3, 0) +
+                          ", startWaitType=0, wakeUpType=3, pauseJob=0, wakeUpByNodes.size=0, identity=200, captureSeqId=200"),
+              1u);
+    // One line per job node marked: A's process step and both B stages.
+    EXPECT_EQ(logs.framed("INFO", "add activeNode=",
+                          ", " + stepA +
+                              ", startWaitType=1, wakeUpType=0, pauseJob=0, wakeUpByNodes.size=2, resumeByNodes.size=0,  "
+                              "identity=200, captureSeqId=200"),
+              1u);
+    EXPECT_EQ(logs.framed("INFO", "add activeNode=",
+                          ", " + stepB +
+                              ", startWaitType=0, wakeUpType=2, pauseJob=0, wakeUpByNodes.size=0, resumeByNodes.size=1,  "
+                              "identity=200, captureSeqId=200"),
+              2u);
     ASSERT_EQ(mode.mJob->algoNodeList.size(), 5u);  // 3 + 0 + 1 + 1 steps
     size_t active = 0;
     for (const AlgoNode* n : mode.mJob->algoNodeList) active += n->policyActive;
@@ -200,8 +278,49 @@ TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     EXPECT_TRUE(logs.has("[Capture AlgoNodeInfo] [0: 3] { 'pipelineName': A,"));
     EXPECT_TRUE(logs.has("'wakeUpByNodeList': { { 'pipelineName': y,"));
     EXPECT_TRUE(logs.has(" }, { 'pipelineName': z,"));
+    // The end of a B step: its line, its policy line, then the node leaves the job; a third end
+    // finds no node.
+    const std::string ids = ", identity=200, captureSeqId=200";
+    for (int round = 0; round < 3; ++round) {
+        logs.clear();
+        mode.subAlgoProcessEnd(c.stage("B"), 0, &c.request);
+        EXPECT_EQ(logs.framed("INFO", "end proc algoNode: " + stepB + ids + ", captureStrategy=", ""), 1u) << round;
+        EXPECT_EQ(logs.framed("INFO", "captureStrategy=",
+                              ": " + stepB + ", startWaitType=0, wakeUpType=2, pauseJob=0, wakeUpByNodes.size=0" + ids),
+                  round < 2 ? 1u : 0u)
+            << round;
+        EXPECT_EQ(logs.framed("ERROR", "not found algoNode in job=", ", identity=200"), round < 2 ? 0u : 1u) << round;
+    }
     delete mode.mJob;
     mode.mJob = nullptr;
+    // A step that starts the next deferred job, while asynchronous processing is off: only the
+    // line says why nothing starts.
+    Capture next(202, {DIZ_ALGO_TURBO_HDR}, 0, {{"N", {{1064, 3}}}});
+    next.param("capture_job_type", "1");
+    ScriptedMode starter;
+    starter.mJob = new DIZCaptureJob();
+    starter.rows = {row("N", 1064, 3, 0, 0, {}, 1, 0, {})};
+    starter.getAllPipelineNodes(&next.info);
+    android::setAsyncProcessEnable(false);
+    logs.clear();
+    starter.subAlgoProcessEnd(next.stage("N"), 0, &next.request);
+    EXPECT_EQ(linesAt(logs.all(), "ERROR", "parallel job is disable"), 1u);
+    EXPECT_EQ(logs.count("forbid start next job"), 0u);
+    android::setAsyncProcessEnable(true);
+    delete starter.mJob;
+    starter.mJob = nullptr;
+    // Without a job neither hook does anything but say so.
+    ScriptedMode jobless;
+    for (bool begin : {true, false}) {
+        logs.clear();
+        if (begin) {
+            jobless.subAlgoProcessBegin(c.stage("B"), 0, &c.request);
+        } else {
+            jobless.subAlgoProcessEnd(c.stage("B"), 0, &c.request);
+        }
+        EXPECT_EQ(logs.framed("ERROR", "captureStrategy=", " has no job"), 1u) << begin;
+        EXPECT_EQ(logs.count("proc algoNode: "), 0u) << begin;
+    }
 
     ScriptedMode none;
     none.mJob = new DIZCaptureJob();

@@ -49,6 +49,8 @@ TEST_F(TriggerPolicyTest, SecondCapturePausesAfterItsTurboHdrStepUntilTheFirstEn
     awaitOrDie(beauty, "faceBeauty of the second capture");
     EXPECT_FALSE(paused.load());
     EXPECT_EQ(logs.count("resume nextJob=2"), 1u);
+    // The wait is reported once, in whole milliseconds.
+    EXPECT_EQ(logs.framed("INFO", "job=2, wait pause time=", "ms"), 1u);
     second.run("postprocess");
     first.remove();
     second.remove();
