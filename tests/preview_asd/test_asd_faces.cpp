@@ -58,6 +58,23 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
     }
 }
 
+// A classifier library that does not load: the error line, and the rest of the stream goes on.
+// Before any test that loads the classifier, which stays loaded.
+TEST_F(AsdFixture, GroupClassifierThatDoesNotLoad) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1]");
+    root->removeLibrary("libTZAlgoCamGroupClassifier.so");
+    auto f0 = frame(0, grey);
+    f0->setParam("is_from_system_camera", "true");
+    start(*f0);
+    log.take();
+    run(*f0);
+    root->restore("libTZAlgoCamGroupClassifier.so");
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "m_groupDetectionHandle dlopen libTZAlgoCamGroupClassifier.so failed ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libTZAlgoCamGroupClassifier", "algoInitHandle"), 0u);
+}
+
 TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
     struct Case {
@@ -72,8 +89,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
         f0->data.cameraId = 1;
         f0->setParam("is_from_system_camera", "true");
         start(*f0);
+        log.take();
         run(*f0);
         EXPECT_TRUE(probe().inited());
+        EXPECT_EQ(linesAt(log.take(), "INFO", "do Load Lib sucessfully!"), 1u);
         auto f = frame(1, grey, 400, 300);
         f->data.streamKind = 1;
         f->data.cameraId = 1;

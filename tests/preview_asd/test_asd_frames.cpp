@@ -1,6 +1,8 @@
 // The scene node over frames: first-frame initialisation, HDR and moving bits and their rules,
 // drops, bypass, library failures, a second stream.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "asd_fixture.h"
 
@@ -452,24 +454,69 @@ TEST_F(AsdFixture, SecondStreamAfterUninit) {
 // A library that does not load, or fails its initialisation: its lines once, frames pass, no
 // detector runs and nothing uninitialised is released.
 TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
+    // Lines by level; a text ending in "= " is followed by the loader's error.
+    using Lines = std::vector<std::pair<const char*, const char*>>;
+    const auto withoutOwnLibraries = [&] {
+        root->removeLibrary("libTAVROMotionDetection.so");
+        root->removeLibrary("libHDRDetection.so");
+    };
+    const auto restoreAll = [&] {
+        for (const char* lib : {"libTAVROMotionDetection.so", "libHDRDetection.so", "libVDPostureDetection.so"})
+            root->restore(lib);
+    };
     struct Case {
         const char* what;
         std::function<void()> setUp;
         std::function<void()> undo;
-        const char* line;
+        Lines lines;
         const char* lib;
         const char* neverCalled;
     } const cases[] = {
         {"scene library missing", [&] { root->removeLibrary("libaisd.so"); }, [&] { root->restore("libaisd.so"); },
-         "ASD init load ASDlib failed because of dlopen error = ", "libaisd", "AISceneExecute"},
+         {{"ERROR", "ASD init load ASDlib failed because of dlopen error = "}, {"ERROR", "ASD init load ASDlib failed!"}},
+         "libaisd", "AISceneExecute"},
         {"scene symbol missing", [&] { root->useVariant("aisd-noexecute", "libaisd.so"); },
-         [&] { root->restore("libaisd.so"); }, "ASD init load ASDlib failed because load library find AISceneExecute failed",
-         "libaisd", "AISceneInit"},
+         [&] { root->restore("libaisd.so"); },
+         {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecute failed"}}, "libaisd",
+         "AISceneInit"},
         {"HDR init fails", [&] { root->writeControl("libHDRDetection", "{\"fail_init\": -3}"); },
-         [&] { root->clearControls(); }, "asd init HDRDetectInit failed", "libHDRDetection", "HDRDetection_Release"},
+         [&] { root->clearControls(); }, {{"ERROR", "asd init HDRDetectInit failed"}}, "libHDRDetection",
+         "HDRDetection_Release"},
         {"perception missing", [&] { root->removeLibrary("libai_perception_scene_detect.so"); },
-         [&] { root->restore("libai_perception_scene_detect.so"); }, "load  aiPerceptionLib failed because of dlopen error = ",
+         [&] { root->restore("libai_perception_scene_detect.so"); },
+         {{"ERROR", "load  aiPerceptionLib failed because of dlopen error = "}}, "libai_perception_scene_detect",
+         "AIPerceptionSceneDetectInit"},
+        {"perception symbol missing",
+         [&] { root->useVariant("perception-nodeinit", "libai_perception_scene_detect.so"); },
+         [&] { root->restore("libai_perception_scene_detect.so"); },
+         {{"ERROR", "aiPerceptionLib load function AIPerceptionSceneDetectDeInit failed"}},
          "libai_perception_scene_detect", "AIPerceptionSceneDetectInit"},
+        {"posture library missing",
+         [&] {
+             withoutOwnLibraries();
+             root->removeLibrary("libVDPostureDetection.so");
+         },
+         restoreAll,
+         {{"ERROR", "ASD init load vdlib failed because of dlopen error!"}, {"ERROR", "ASD init load vdlib failed!"}},
+         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector"},
+        {"posture symbol missing",
+         [&] {
+             withoutOwnLibraries();
+             root->useVariant("vd-nohdrscore", "libVDPostureDetection.so");
+         },
+         restoreAll,
+         {{"ERROR", "ASD init load vdlib failed because load library find VDPostureDetectionAPI_getHDRScore failed"},
+          {"ERROR", "ASD init load vdlib failed!"}},
+         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector"},
+        {"posture frame skip missing",
+         [&] {
+             withoutOwnLibraries();
+             root->useVariant("vd-noframeskip", "libVDPostureDetection.so");
+         },
+         restoreAll,
+         {{"WARN", "can't find method VDPostureDetectionAPI_setHDRAnalysisFrameSkip in library "
+                   "/odm/lib64/libVDPostureDetection.so"}},
+         "libVDPostureDetection", "VDPostureDetectionAPI_setHDRAnalysisFrameSkip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -484,8 +531,178 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
         }
         stop();
         c.undo();
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        const auto lines = log.take();
+        for (const auto& [level, text] : c.lines) {
+            const bool loaderText = std::string(text).size() > 2 && std::string(text).substr(std::strlen(text) - 2) == "= ";
+            EXPECT_EQ(linesAt(lines, level, text, !loaderText), 1u) << text;
+        }
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverCalled), 0u);
+    }
+}
+
+template <typename F>
+void* addr(F fn) {
+    return reinterpret_cast<void*>(fn);
+}
+
+// The first-frame initialisation's lines in each generation whose libraries load (the second
+// posture interface is in SecondPostureInterfaceRunsWhatTheFeatureTypeAsks); before any test
+// that opens the second-interface posture library, which stays loaded.
+TEST_F(AsdFixture, InitialisationLinesByGeneration) {
+    using Lines = std::vector<std::pair<const char*, std::string>>;
+    struct Case {
+        const char* what;
+        bool motionLib, hdrLib;
+        int mode;
+        Lines lines;
+        std::vector<const char*> absent;
+        uint32_t format = DIZ_FMT_NV21;
+    } const cases[] = {
+        {"both own libraries", true, true, 0,
+         {{"DEBUG", "ASD init open TAVROlib successed !"},
+          {"DEBUG", "ASD init open m_pTAVROMOTIONdl successed !"},
+          {"DEBUG", "asd init HDRDetectInit successed"},
+          {"DEBUG", "asd init  successed"},
+          {"INFO", "initialized mask: 17"}},
+         {"ASD_TYPE_VD_MOTION stride "}},
+        {"HDR library only", false, true, 0,
+         {{"DEBUG", "ASD init open TAVROlib successed !"},
+          {"DEBUG", "ASD_TYPE_VD_MOTION stride 80, scanline 56"},
+          {"DEBUG", "asd init HDRDetectInit successed"},
+          {"INFO", "initialized mask: 17"}},
+         {"ASD init open m_pTAVROMOTIONdl successed !", "asd init  successed"}},
+        {"posture, first interface", false, false, 0,
+         {{"DEBUG", "ASD init open vdlib successed !"},
+          {"DEBUG", "ASD_TYPE_VD_MOTION stride 80, scanline 56"},
+          {"DEBUG", "asd init dlVD_PostureHdrDetectInit successed"},
+          {"INFO", "set hdr analysis frame skip 0"},
+          {"INFO", "initialized mask: 17"}},
+         {"ASD init open TAVROlib successed !"}},
+        // Capture mode 9: no posture/HDR library; the AI scene library still loads.
+        // A format outside NV21, NV12 and P010: the library's default format code.
+        {"grey frames", true, true, 0,
+         {{"ERROR", "asd init format is not NV12/NV21/P010, please check"}, {"DEBUG", "asd init  successed"}},
+         {},
+         DIZ_FMT_Y8},
+        {"capture mode 9", true, true, 9,
+         {{"ERROR", "ASD init load vdlib failed!"}, {"INFO", "initialized mask: 16"}},
+         {"ASD init open TAVROlib successed !"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.motionLib) root->removeLibrary("libTAVROMotionDetection.so");
+        if (!c.hdrLib) root->removeLibrary("libHDRDetection.so");
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 0.0]");
+        DIZJsonParser::setJsonValue("com.tavro.asd.skipframe.cnt", "5");
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.tavro_asd.net_mask", "3");
+        // An odd status: the line gives its lowest bit.
+        root->writeControl("libaisd", "{\"status\": {\"AISceneSetFramNum\": 7}}");
+        auto f0 = frame(0, grey, 64, 48, c.format, 80, 56);
+        f0->data.streamKind = c.mode;
+        start(*f0);
+        log.take();
+        run(*f0);
+        const auto lines = log.take();
+        ASSERT_NE(probe().table(), nullptr);
+        const android::ASDLibInfo& t = *probe().table();
+        Lines expected = c.lines;
+        expected.insert(expected.end(),
+                        {{"INFO", "need to clear the exsited asdlib info"},
+                         {"INFO", "the exsited asdlib info cleared"},
+                         {"DEBUG", "ASD create asdlibptr successed!"},
+                         {"DEBUG", "get asd lib info init_mask: 0, curr_scene: 0, last_scene: 0, motion_cnt: 0, "
+                                   "not_motion_cnt: 0"},
+                         {"DEBUG", "get vd_format: 1, under_exposure_factor: 1.000000, over_exposure_factor: 1.000000, "
+                                   "vd_hdr_threshold: 20, vd_hdr_threshold_face: 110"},
+                         {"INFO", "get asd lib info init_mask: 0, vd_format: 1, curr_scene: 0"},
+                         {"DEBUG", "NetType : 3"},
+                         {"INFO", "AISCENE INIT , Skip Frame count:5 ret:1"}});
+        char text[512];
+        std::snprintf(text, sizeof(text), "the address of AIScene_Execute is: %p, AIScene_ExecSegCls is: %p, isSubView: 0",
+                      addr(t.aisd.AISceneExecute), addr(t.aisd.AISceneExecSegCls));
+        expected.push_back({"ERROR", text});
+        if (c.hdrLib && c.mode != 9) {
+            std::snprintf(text, sizeof(text),
+                          "tavrolib m_pTavroHdrdl: %p, tavro_asd_dll.dl_HDRDetectInit_FuncPtr: %p,tavro_asd_dll."
+                          "dl_HDRDetectProcess_FuncPtr: %p, asd_dll.dl_HDRDetectAddFrame_FuncPtr: %p, "
+                          "tavro_asd_dll.dl_HDRDetectRelease_FuncPtr: %p",
+                          t.hdrHandle, addr(t.HDRDetection_Initialize), addr(t.HDRDetection_Process),
+                          addr(t.HDRDetection_AddFrame), addr(t.HDRDetection_Release));
+            expected.push_back({"INFO", text});
+        }
+        if (!c.hdrLib) {
+            std::snprintf(text, sizeof(text),
+                          "vdlib m_pVdASDdl: %p , dlVD_PostureDetectInit_FuncPtr: %p, dlVD_PostureHdrDetectInit_FuncPtr: "
+                          "%p, dlVD_DetectRelease_FuncPtr: %p, dlVD_PostureDetectGet_FuncPtr: %p, "
+                          "dlVD_PostureHdrDetectGet_FuncPtr: %p, dlVD_HdrDetectGet_FuncPtr: %p",
+                          t.vdHandle, addr(t.VDPostureDetectionAPI_initialize),
+                          addr(t.VDPostureDetectionAPI_initialize_hdrdetector), addr(t.VDPostureDetectionAPI_release),
+                          addr(t.VDPostureDetectionAPI_getPosture), addr(t.VDPostureDetectionAPI_getPostureAndHDRScore),
+                          addr(t.VDPostureDetectionAPI_getHDRScore));
+            expected.push_back({"INFO", text});
+        }
+        for (const auto& [level, line] : expected) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+        for (const char* line : c.absent) EXPECT_EQ(NodeLogSwitch::count(lines, line), 0u) << line;
+        if (c.format == DIZ_FMT_NV21)
+            EXPECT_EQ(NodeLogSwitch::count(lines, "asd init format is not NV12/NV21/P010, please check"), 0u);
+        stop();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
+        root->clearControls();
+    }
+}
+
+// No memory for the library table: no library is loaded, the frame passes.
+TEST_F(AsdFixture, NoMemoryForTheLibraryTable) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    log.take();
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+    run(*f0);
+    DIZMemTrace::clearFaults();
+    const auto lines = log.take();
+    for (const char* line : {"ASD create asdlibptr failed!", "get asd failed!", "ASD init load vdlib failed!"})
+        EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+    EXPECT_EQ(probe().table(), nullptr);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "initialized mask: "), 0u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize"), 0u);
+}
+
+// A release entry that answers non-zero only logs; the table still goes.
+TEST_F(AsdFixture, FailedReleasesOnlyLog) {
+    struct Case {
+        bool ownLibraries;
+        const char* lib;
+        const char* release;
+        const char* line;
+    } const cases[] = {
+        {true, "libHDRDetection", "HDRDetection_Release", "dl_HDRDetectRelease_FuncPtr failed"},
+        {true, "libTAVROMotionDetection", "MotionDetection_Release", "dl_MotionDetectRelease_FuncPtr failed"},
+        {false, "libVDPostureDetection", "VDPostureDetectionAPI_release", "dlVD_DetectRelease failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.release);
+        if (!c.ownLibraries) {
+            root->removeLibrary("libTAVROMotionDetection.so");
+            root->removeLibrary("libHDRDetection.so");
+        }
+        root->writeControl(c.lib, std::string("{\"status\": {\"") + c.release + "\": 5}}");
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        log.take();
+        stop();
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "the exsited asdlib info cleared"), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "Release_FuncPtr failed") + NodeLogSwitch::count(lines, "Release failed"),
+                  1u);
+        standin_handles_release(c.lib);  // the refused release kept its handle
+        root->clearControls();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
     }
 }
 
@@ -502,15 +719,18 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
         const char* release;
         const char* neverRun;
         const char* stillRun;  // a detector of the same table that initialised, or null
+        const char* line;      // the error of the failed initialisation
     } const cases[] = {
         {"own HDR", true, true, nullptr, "[1.0, 1.0, 0.0]", "libHDRDetection", "{\"init_status\": 4}",
-         "HDRDetection_Release", "HDRDetection_Process", nullptr},
+         "HDRDetection_Release", "HDRDetection_Process", nullptr, "asd init HDRDetectInit failed"},
         {"own motion", true, true, nullptr, "[1.0, 1.0, 0.0]", "libTAVROMotionDetection", "{\"init_status\": 4}",
-         "MotionDetection_Release", "MotionDetection_Process", "HDRDetection_Process"},
+         "MotionDetection_Release", "MotionDetection_Process", "HDRDetection_Process", "asd init  failed"},
         {"posture, first interface", false, false, nullptr, "[1.0, 1.0, 0.0]", "libVDPostureDetection",
-         "{\"fail_init\": -3}", "VDPostureDetectionAPI_release", "VDPostureDetectionAPI_getPostureAndHDRScore", nullptr},
+         "{\"fail_init\": -3}", "VDPostureDetectionAPI_release", "VDPostureDetectionAPI_getPostureAndHDRScore", nullptr,
+         "asd init dlVD_PostureHdrDetectInit failed"},
         {"posture, second interface", false, false, "vd-v2", "[1.0, 1.0, 1.0]", "libVDPostureDetection",
-         "{\"init_status\": 4}", "VDPostureDetectionRelease", "VDPostureDetectionProcess", nullptr},
+         "{\"init_status\": 4}", "VDPostureDetectionRelease", "VDPostureDetectionProcess", nullptr,
+         "asd init dlVD_PostureDetectInit failed"},
     };
     // The second-interface posture library stays loaded once opened: it comes last.
     for (const Case& c : cases) {
@@ -523,10 +743,12 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f0 = frame(0, brightOverDark);
         start(*f0);
+        log.take();
         for (int i = 0; i < 8; ++i) {
             auto f = frame(i, brightOverDark);
             EXPECT_EQ(run(*f).fate, DIZFrameFate::Forwarded);
         }
+        EXPECT_EQ(linesAt(log.take(), "ERROR", c.line), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverRun), 0u);
         if (c.stillRun != nullptr) EXPECT_GT(NodeTestRoot::countCalls("libHDRDetection", c.stillRun), 0u);
         stop();
@@ -563,8 +785,25 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         if (c.motionOff) dizandroid::setProperty("vendor.diz.asd.isDisableMotion", "1");
         auto f0 = frame(0, brightOverDark);
         start(*f0);
+        log.take();
         run(*f0);
         ASSERT_EQ(probe().generation(), 1);
+        const android::ASDLibInfo& t = *probe().table();
+        char text[512];
+        std::snprintf(text, sizeof(text),
+                      "vdlib m_pVdASDdl: %p , dlVD_PostureDetectGetDefaultInitParam_FuncPtr: %p, "
+                      "dlVD_PostureDetectGetDefaultProcessParam_FuncPtr: %p, dlVD_PostureDetectInit_FuncPtr: %p, "
+                      "dlVD_PostureDetectAddFrame_FuncPtr: %p, dlVD_PostureDetectProcess_FuncPtr: %p, "
+                      "dlVD_PostureDetectRelease_FuncPtr: %p",
+                      t.vdHandle, addr(t.VDPostureDetectionGetDefaultInitParameters),
+                      addr(t.VDPostureDetectionGetDefaultProcessParameters), addr(t.VDPostureDetectionInitialize),
+                      addr(t.VDPostureDetectionAddFrame), addr(t.VDPostureDetectionProcess),
+                      addr(t.VDPostureDetectionRelease));
+        const auto lines = log.take();
+        for (const auto& [level, line] : {std::pair<const char*, std::string>{"DEBUG", "ASD init open vdlib successed !"},
+                                          {"INFO", text},
+                                          {"DEBUG", "asd init dlVD_PostureDetectInit successed"}})
+            EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
         standin_journal_clear("libVDPostureDetection");
         auto f1 = frame(1, brightOverDark);
         f1->setParam("capture_feature_type", c.feature);
@@ -573,6 +812,18 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", c.process), 1u);
         stop();
     }
+    // Grey frames and a release that answers non-zero: both only log.
+    g_PropEnableFlag = false;
+    root->writeControl("libVDPostureDetection", "{\"status\": {\"VDPostureDetectionRelease\": 5}}");
+    auto g0 = frame(0, grey, 64, 48, DIZ_FMT_Y8, 80, 56);
+    start(*g0);
+    log.take();
+    run(*g0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "asd init format is not NV12/NV21/P010, please check"), 1u);
+    stop();
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "dlVD_PostureDetectRelease failed"), 1u);
+    standin_handles_release("libVDPostureDetection");
+    root->clearControls();
     root->restore("libTAVROMotionDetection.so");
     root->restore("libHDRDetection.so");
     root->restore("libVDPostureDetection.so");
