@@ -94,6 +94,67 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
     }
 }
 
+// The lines of an analysed frame, step by step (HDR detection only, the frame's sensor in row 1).
+TEST_F(AsdFixture, AnalysedFrameLines) {
+    sensorRows({"ov64b", "imx766"}, {{11, 12, 13, 14, 1600, 0, 0, 0, 0, 0, 0, 3.0f},
+                                     {30, 60, 70, 90, 800, 0, 0, 0.5f, 0.5f, 0.5f, 0.2f, 2.0f}});
+    const auto prepared = [](int index, bool gyro) {
+        auto f = frame(index, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f->setText(0, "com.tavro.SensorName", "imx766");
+        f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+        f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{20000000});
+        f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{2.5f});
+        f->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
+        f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{123.5f});
+        f->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{0.25f});
+        f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+        if (gyro) f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, -0.3f, 0.2f});
+        return f;
+    };
+    auto f0 = prepared(0, false);
+    start(*f0);
+    run(*f0);
+    auto f1 = prepared(1, false);
+    log.take();
+    run(*f1);
+    EXPECT_EQ(linesAt(log.take(), "WARN", "get meta data gyro data fail"), 1u);
+    auto f2 = prepared(2, true);
+    run(*f2);
+    const auto lines = log.take();
+    const auto& out = f2->data.processDataResult.asdPipelineResult;
+    const std::string icon = std::to_string(out.sceneIcon);
+    const std::string hdr = std::to_string(out.hdrScope);
+    const std::pair<const char*, std::string> expected[] = {
+        {"INFO", "ASD detection begin, frameIdx: 2"},
+        {"DEBUG", "width: 64, height :48, stride : 80, scanline :56"},
+        // Thresholds as the first frame left them: 60 less 12 for the face luma 0.25 (limit 0.5, ratio 0.5).
+        {"DEBUG", "asd_Process sensor_name: imx766, hdr_detection_para_index:0, asdParam.iso_value:400, "
+                  "asdParam.drc_gain: 1.500000, vd_hdr_threshold:30,vd_hdr_threshold_face:48, isEnableFaceBeauty :0, "
+                  "faceLumaRatio : 0.250000"},
+        {"DEBUG", "m_pASDProcessUtilData->hdr_detection_para_index: 1"},
+        {"DEBUG", "after reset the vd_hdr_threshold: 30, the vd_hdr_threshold_face: 60"},
+        {"DEBUG", "asd_focus_distance_threshold is 2.000000"},
+        {"DEBUG", "can enter into hdr process"},
+        {"DEBUG", "frame_idx : 2"},
+        {"DEBUG", "frame_idx more than six,asdParam.scene_mask: 1"},
+        {"DEBUG", "invocate only hdr addframe"},
+        {"DEBUG", "invocate only hdr detection"},
+        {"DEBUG", "moving_object:0, hdr_scope:100, over_exposure_ratio:0.500000"},
+        {"DEBUG", "hdr_scope in asdresult: 100"},
+        {"DEBUG", "asd detected result m_motionState=0, exposureTime=0.020000, current maxGyroValue=0.300000, "
+                  "motionThreshold=0"},
+        {"DEBUG", "VD detection lib compute end"},
+        {"DEBUG", "the currASADIcon: " + icon + ", asd tuing scene : " + std::to_string(out.sceneOut.clsOut[0].cls)},
+        {"DEBUG", "hdrScope: " + hdr + ", curHDRScene: " + std::to_string(out.hdrScopeAux)},
+        {"INFO", "asd result, sceneIcon:" + icon + " hdrScope:" + hdr +
+                     " focusdistance:2.500 iso:400 lux:123.500 facenum:0 age:0 orient:90 interval:1"},
+        {"INFO", "X frameIdx: 2 result:0 m_printAIresult:0"},
+    };
+    for (const auto& [level, line] : expected) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get meta data gyro data fail"), 0u);
+    EXPECT_EQ(value(*f2, "asd_scene_value"), "1");
+}
+
 // A sensor not listed, or listed past the thirteen rows, takes the defaults.
 TEST_F(AsdFixture, UnlistedSensorsTakeTheDefaults) {
     std::vector<std::string> names;
@@ -128,10 +189,15 @@ TEST_F(AsdFixture, MovingSquareAndTheMovingVote) {
             start(*f);
             run(*f);  // initialises only
         }
+        log.take();
         run(*f);
+        const auto lines = log.take();
         if (raw[i] != nullptr) {
             EXPECT_EQ(value(*f, "asd_scene_value"), raw[i]) << i;
             EXPECT_EQ((probe().result().scene & 2) != 0, voted[i]) << i;
+            // The moving bit's own line, with the count.
+            EXPECT_EQ(linesAt(lines, "DEBUG", "moving_objects: " + value(*f, "asd_moving_object")),
+                      std::string(raw[i]) == "2" ? 1u : 0u) << i;
         }
         if (i == 1) EXPECT_GT(std::stoi(value(*f, "asd_moving_object")), 900);
         ++i;
@@ -152,7 +218,13 @@ TEST_F(AsdFixture, NewLibraryFlagGivesTheMotionState) {
     f2->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{30000000});
     f2->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, -0.02f, 0.01f});
     run(*f2);
-    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data exposureTime: 0.030000"), 1u);
+    const auto lines = log.take();
+    for (const char* line : {"get meta data exposureTime: 0.030000", "frame_idx more than six,asdParam.scene_mask: 3",
+                             "invocate both motion and hdr addframe", "invocate both motion and hdr process",
+                             "current maxGyroValue=0.020000, motionThreshold=35, hasLocalMotion=1, isDarkGlobalMotion=0",
+                             "asd detected result m_motionState=1, exposureTime=0.030000, current maxGyroValue=0.020000, "
+                             "motionThreshold=35"})
+        EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
     EXPECT_GT(std::stoi(value(*f2, "asd_moving_object")), 0);
     EXPECT_EQ(value(*f2, "MOTION_STATE"), "1");
     EXPECT_EQ(probe().motionThreshold(), 35);  // low light, steady: base 35, factor switch off
@@ -258,7 +330,10 @@ TEST_F(AsdFixture, AppSceneSwitchIsReadAndLogged) {
         log.take();
         ASSERT_TRUE(run(*f).processed);
         EXPECT_EQ(probe().param().isEnableAIScene, c.enabled);
-        EXPECT_EQ(readLines(log.take(), "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)), 1u);
+        const auto lines = log.take();
+        EXPECT_EQ(readLines(lines, "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)), 1u);
+        // Switched off after on: the main library is initialised again (no full field-of-view library here).
+        EXPECT_EQ(linesAt(lines, "ERROR", "app turn off ASD, ASD Reinit, NetType : 0"), c.enabled ? 0u : 1u);
     }
 }
 
@@ -314,11 +389,13 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
         int status;
         DIZFrameFate fate;
         bool keys;
+        const char* level = nullptr;  // and line: the frame's own line, when it has one
+        const char* line = nullptr;
     } const cases[] = {
         {"skip draw", [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.preview.skip.draw.frame", std::vector<int32_t>{1}); },
          -1024, DIZFrameFate::Dropped, false},
         {"sub-view only", [](PreviewTestFrame& f) { f.data.inputImages[0].role = 18; }, -1024, DIZFrameFate::Dropped,
-         false},
+         false, "ERROR", "app send data error, drop params."},
         {"sub-view first, image to analyse after it",
          [](PreviewTestFrame& f) {
              f.data.inputImages[0].role = 18;
@@ -326,7 +403,7 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
          },
          0, DIZFrameFate::Forwarded, true},
         {"super night", [](PreviewTestFrame& f) { f.setParam("is_in_super_night_capture_process", "1"); }, 0,
-         DIZFrameFate::Forwarded, false},
+         DIZFrameFate::Forwarded, false, "ERROR", "supernight processing, return"},
         {"bypass property",
          [](PreviewTestFrame&) {
              g_PropEnableFlag = true;
@@ -335,13 +412,16 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
          0, DIZFrameFate::Forwarded, false},
         {"no input image", [](PreviewTestFrame& f) { f.data.inputImages.clear(); }, 0, DIZFrameFate::Skipped, false},
         {"failed lock", [](PreviewTestFrame&) { DizHostBuffers::failNthLock(1); }, 0, DIZFrameFate::Forwarded, false},
-        {"plain", [](PreviewTestFrame&) {}, 0, DIZFrameFate::Forwarded, true},
+        {"plain", [](PreviewTestFrame&) {}, 0, DIZFrameFate::Forwarded, true, "INFO",
+         "X frameIdx: 1 result:0 m_printAIresult:0"},
     };
     for (const Case& c : cases) {
         auto f = frame(1, grey);
         c.prepare(*f);
         const size_t errors = DizHostBuffers::errorCount();
+        log.take();
         const auto r = run(*f);
+        if (c.line != nullptr) EXPECT_EQ(linesAt(log.take(), c.level, c.line), 1u) << c.what;
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.fate, c.fate) << c.what;
         EXPECT_EQ(f->result("asd_scene_value"), c.keys) << c.what;
@@ -394,8 +474,9 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         if (c.qbc) f1->setParam("full_bining_qbc_open", "true");
         log.take();
         run(*f1);
+        const auto lines = log.take();
         std::vector<std::string> failures;  // the detector calls' error lines
-        for (const std::string& m : NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_ASD"))
+        for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", "ALGO_ASD"))
             if (m.rfind("dl_", 0) == 0) failures.push_back(m);
         EXPECT_EQ(failures, c.motionFailure != nullptr ? std::vector<std::string>{c.motionFailure}
                                                        : std::vector<std::string>{})
@@ -405,6 +486,20 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
             << c.feature;
         EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue) << c.feature;
         EXPECT_EQ(value(*f1, "asd_moving_object"), "0");
+        char rule[256];
+        std::snprintf(rule, sizeof(rule),
+                      "featureType: %s, isTHDRSupportMotionScene: 0, bypassZoomRatioLimit: %f, zoomRatio: %f, "
+                      "range: [%f %f]",
+                      c.feature, c.limit.empty() ? 1000.0 : double(c.limit[0]), std::stod(c.zoom),
+                      c.range.empty() ? 0.0 : double(c.range[0]), c.range.empty() ? 0.0 : double(c.range[1]));
+        // Off: mask 0; motion alone: mask 2; both: mask 3.
+        const int mask = c.hdrCalls + c.motionCalls == 0 ? 0 : (c.hdrCalls == 0 ? 2 : 3);
+        std::vector<std::string> want = {rule, "bypass hdr and motion detect: " + std::to_string(mask == 0 ? 1 : 0) +
+                                                   ", scene_mask: " + std::to_string(mask)};
+        if (mask == 0) want.push_back(" asd process is false");
+        if (mask == 2) want.insert(want.end(), {"invocate only motion addframe", "invocate only motion detection"});
+        if (mask == 3) want.insert(want.end(), {"invocate both motion and hdr addframe", "invocate both motion and hdr process"});
+        for (const std::string& line : want) EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
         stop();
     }
 }
@@ -706,6 +801,59 @@ TEST_F(AsdFixture, FailedReleasesOnlyLog) {
     }
 }
 
+// Detector lines of an analysed frame: the first posture interface asked for HDR only, failed
+// calls of the own libraries, a format the libraries do not take. Before any test that opens the
+// second-interface posture library.
+TEST_F(AsdFixture, DetectorCallLines) {
+    struct Case {
+        const char* what;
+        bool ownLibraries;
+        const char* intervals;
+        const char* lib;
+        const char* control;
+        uint32_t format;
+        std::vector<const char*> errors;
+        std::vector<const char*> debugs;
+    } const cases[] = {
+        {"posture, HDR only", false, "[1.0, 1.0, 0.0]", "libVDPostureDetection", "{}", DIZ_FMT_NV21, {},
+         {"need to invocate hdrdetect", "invocate the function named dlVD_HdrDetectGet"}},
+        {"own HDR calls fail", true, "[1.0, 1.0, 0.0]", "libHDRDetection",
+         "{\"status\": {\"HDRDetection_AddFrame\": 5, \"HDRDetection_Process\": 6}}", DIZ_FMT_NV21,
+         {"dl_HDRDetectAddFrame_FuncPtr failed", "dl_HDRDetectProcess_FuncPtr failed"}, {}},
+        {"own motion frame refused", true, "[1.0, 1.0, 1.0]", "libTAVROMotionDetection",
+         "{\"status\": {\"MotionDetection_AddFrame\": 5}}", DIZ_FMT_NV21, {"dl_motionAddFrame_FuncPtr failed"}, {}},
+        {"grey frames", true, "[1.0, 1.0, 0.0]", "libHDRDetection", "{}", DIZ_FMT_Y8,
+         {"input preview data format is not NV12/NV21/P010, unsupported"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.ownLibraries) {
+            root->removeLibrary("libTAVROMotionDetection.so");
+            root->removeLibrary("libHDRDetection.so");
+        }
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", c.intervals);
+        root->writeControl(c.lib, c.control);
+        auto f0 = frame(0, brightOverDark, 64, 48, c.format, 80, 56);
+        start(*f0);
+        run(*f0);
+        auto f1 = frame(1, brightOverDark, 64, 48, c.format, 80, 56);
+        log.take();
+        run(*f1);
+        const auto lines = log.take();
+        for (const char* line : c.errors) EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        for (const char* line : c.debugs) EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
+        if (!c.ownLibraries) {
+            EXPECT_EQ(probe().generation(), 0);
+            const std::string scope = "hdr_scope from library: " + std::to_string(probe().result().hdrScope);
+            EXPECT_EQ(linesAt(lines, "DEBUG", scope), 1u) << scope;
+        }
+        stop();
+        root->clearControls();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
+    }
+}
+
 // A detector whose initialisation fails is not run, but what the library handed back is given
 // back at the end of the stream (and a first-interface posture library is released too).
 TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
@@ -810,16 +958,31 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         f1->setParam("zoom_ratio", "2.0");
         run(*f1);
         EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", c.process), 1u);
+        const auto frameLines = log.take();
+        const char* which = std::string(c.feature) == "49" ? "invocate only posture detection"
+                                                           : "invocate both posture and hdr detection";
+        EXPECT_EQ(linesAt(frameLines, "DEBUG", which), 1u) << which;
+        const android::ASDProcessUtilData& w = probe().work();
+        const std::string output = "output from library: shake=" + std::to_string(w.shake) +
+                                   ", moving_objects=" + std::to_string(w.moving_objects) +
+                                   ", hdr_scope from library=" + std::to_string(w.hdr_scope);
+        EXPECT_EQ(linesAt(frameLines, "DEBUG", output), 1u) << output;
         stop();
     }
     // Grey frames and a release that answers non-zero: both only log.
     g_PropEnableFlag = false;
-    root->writeControl("libVDPostureDetection", "{\"status\": {\"VDPostureDetectionRelease\": 5}}");
+    root->writeControl("libVDPostureDetection", "{\"status\": {\"VDPostureDetectionRelease\": 5, "
+                                                "\"VDPostureDetectionAddFrame\": 6, \"VDPostureDetectionProcess\": 7}}");
     auto g0 = frame(0, grey, 64, 48, DIZ_FMT_Y8, 80, 56);
     start(*g0);
     log.take();
     run(*g0);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "asd init format is not NV12/NV21/P010, please check"), 1u);
+    auto g1 = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+    run(*g1);
+    const auto failed = log.take();
+    for (const char* line : {"dlVD_PostureDetectAddFrame failed", "dlVD_PostureDetectProcess failed"})
+        EXPECT_EQ(linesAt(failed, "ERROR", line), 1u) << line;
     stop();
     EXPECT_EQ(linesAt(log.take(), "DEBUG", "dlVD_PostureDetectRelease failed"), 1u);
     standin_handles_release("libVDPostureDetection");
