@@ -213,9 +213,25 @@ TEST(FrcFrame, PlanesOfAPackedFrame) {
         EXPECT_EQ(image.planes[2], nullptr);
         EXPECT_EQ(image.pitch[2], 0);
     }
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    android::APSFRCNode::createFrcFrame(view, nullptr, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "inputFrame is NULL"), 1u);
 }
 
 TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
+    // A stream's own lines: the video node's start, the set-up's result, and the end.
+    const auto streamLines = [](const std::vector<LogLine>& lines, int status) {
+        EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize video "), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "init result is " + std::to_string(status)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Loadlibrary succeed"), status == 0 ? 1u : 0u);
+        const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
+        const std::vector<std::string> end = {"doUnit E", "DIZ FRC DeInit E", "dounloadlibrary E", "dounloadlibrary X",
+                                              "DIZ FRC DeInit X", "doUnit X"};
+        const auto at = std::find(infos.begin(), infos.end(), end[0]);
+        ASSERT_LE(size_t(infos.end() - at), infos.size());
+        EXPECT_EQ(std::vector<std::string>(at, infos.end()), end);
+    };
     struct Case {
         const char* variant;  // nullptr: the full library; "" no library at all
         int status;
@@ -231,11 +247,29 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         if (c.variant != nullptr && c.variant[0] == '\0') root->removeLibrary(kFrcSo);
         LogCapture log;
         EXPECT_EQ(start(), c.status);
-        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
-        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
         EXPECT_EQ(frc()->actionLevel(), 0);
         stop();
+        const auto lines = log.take();
+        const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        streamLines(lines, c.status);
         root->restore(kFrcSo);
+    }
+    {
+        // Another stream kind than video: the preview line.
+        LogCapture log;
+        PreviewTestFrame& f = frame(0);
+        android::DIZNodeCreateInfo info;
+        info.nodeName = "preview_video_frc";
+        info.pipeline = &pipeline;
+        info.processData = &f.data;
+        info.streamKind = 1;
+        android::APSFRCNode* preview = android::APSFRCNode::create(&info);
+        ASSERT_NE(preview, nullptr);
+        android::releaseAlgoNode(preview);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize preivew"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize video "), 0u);
     }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {3, 7});
     LogCapture log;
@@ -374,14 +408,23 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         const char* accelerometer;
         bool moves;
         const char* sensorLine;  // nullptr: the sensor is not asked
+        const char* control = nullptr;
+        const char* statusLine = nullptr;  // the sensor status's line, when asked
     } const cases[] = {
-        {"still device, square moves", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]"},
-        {"device moving", 1, "3,3,9.8", false, "sensor data [3.000000], [3.000000], [9.800000]"},
+        {"still device, square moves", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]", nullptr,
+         "sensor status get succeed cameraStatus 0"},
+        {"device moving", 1, "3,3,9.8", false, "sensor data [3.000000], [3.000000], [9.800000]", nullptr,
+         "sensor status get succeed cameraStatus -1"},
         {"accelerometer unused", 0, "0,0,9.8", false, nullptr},
+        {"sensor data refused", 1, "0,0,9.8", false, "sensor data [0.000000], [0.000000], [9.800000]",
+         R"({"status": {"AFRC_FeedSensorData": 3}})", "sensor data feed error"},
+        {"sensor status refused", 1, "0,0,9.8", false, "sensor data [0.000000], [0.000000], [9.800000]",
+         R"({"status": {"AFRC_GetSensorStatus": 4}})", "sensor status get error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         standin_journal_clear(kFrcLib);
+        if (c.control != nullptr) root->writeControl(kFrcLib, c.control);
         android::APSFRCNode::setMotionCheckIntervalMs(1);
         ASSERT_EQ(start(), 0);
         FrcSetting s;
@@ -410,9 +453,37 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
             EXPECT_EQ(frames.back()->data.pParamsHolder->getValue("intelligent_detected"), "");
             EXPECT_EQ(frc()->frontSize(), 3u);
         }
+        // Without motion the check goes on polling: with no record left it finds none.
+        std::vector<LogLine> lines;
+        if (!c.moves)
+            EXPECT_TRUE(waitFor([&] {
+                for (LogLine& l : log.take()) lines.push_back(std::move(l));
+                return linesAt(lines, "INFO", "Detect Frame is NULL") > 0;
+            }));
         stop();
-        const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+        root->clearControls();
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
         const bool deviceMoving = std::find(infos.begin(), infos.end(), "device is moving") != infos.end();
+        EXPECT_EQ(linesAt(lines, "INFO", "Motion Check E"), 1u);
+        // Found, or stopped: the stop request sets the flag too.
+        EXPECT_EQ(linesAt(lines, "INFO", "Motion check X, m_isMovingObj:1"), 1u);
+        if (c.statusLine != nullptr) EXPECT_GE(linesAt(lines, c.control != nullptr ? "ERROR" : "INFO", c.statusLine), 1u);
+        if (c.accelerometerUse == 1) {
+            // The engine starts on the first record the sensor is asked about.
+            size_t inits = 0;
+            for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_FRC"))
+                inits += m.rfind("algo init succeed, m_algoHandle: ", 0) == 0 && m.size() > 9 &&
+                         m.compare(m.size() - 9, 9, ", res = 0") == 0;
+            EXPECT_EQ(inits, 1u);
+        }
+        if (c.moves) {
+            // Record 1 still, record 2 moving, both over the crop region of the frames.
+            EXPECT_EQ(linesAt(lines, "INFO", "crop left is 0, right is 16, top is 0, bottom is 8"), 2u);
+            EXPECT_EQ(linesAt(lines, "INFO", "no moving object"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "detect moving succeed"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "detected moving obj"), 1u);
+        }
         EXPECT_EQ(deviceMoving, std::string(c.accelerometer) == "3,3,9.8");
         if (c.sensorLine != nullptr)
             EXPECT_TRUE(std::find(infos.begin(), infos.end(), c.sensorLine) != infos.end()) << c.sensorLine;
@@ -525,10 +596,14 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         android::AlgoPreviewProcessData record;
         EXPECT_EQ(node->doCancel(c.nullCancel ? nullptr : &record), 0);
         frc()->waitConversion();
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", c.nullCancel ? "do null cancel!!" : "do not null cancel!!"), 1u);
+        // A conversion starts unless a null cancel finds both queues empty.
+        EXPECT_EQ(linesAt(lines, "INFO", "create thread succeed"), c.records > 0 || !c.nullCancel ? 1u : 0u);
         EXPECT_EQ(calls("notifyNodeFinish").size(), c.lastFrames);
         EXPECT_TRUE(calls("returnSurfaceOutBuffer").empty());
         for (PreviewTestFrame* f : kept) EXPECT_TRUE(pipeline.wasDropped(&f->data));
-        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
+        const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
         EXPECT_EQ(std::find(errors.begin(), errors.end(), "buff number error") != errors.end(), c.lastFrames == 1);
         stop();
         frames.clear();
