@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -484,7 +487,15 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     auto f = frame(12, brightOverDark);
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
     f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{250.5f});
+    log.take();
     run(*f);
+    const auto lines = log.take();
+    // The lines of the readable result: one class and one detection, as the text lists them.
+    for (const auto& [level, line] : std::vector<std::pair<const char*, const char*>>{
+             {"DEBUG", "non Macro scene"}, {"DEBUG", "non Moire scene"}, {"DEBUG", "hdr_scope: 100"},
+             {"DEBUG", "ERROR!!!PURE_COLOR"}, {"DEBUG", "focusDistance: 0.000000"}, {"DEBUG", "preview orientation: 90"},
+             {"DEBUG", "exptime: 0, iso value: 0"}, {"INFO", "clsNum: 1, detNum: 1"}, {"INFO", "clsout.cls: 2"}})
+        EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
     EXPECT_EQ(f->data.processDataResult.asdPipelineResult.text,
               "hdrscope: 100 hdrscene: 1 aiclass: [2, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 0.000000\n"
               "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 250.500000"
@@ -515,6 +526,35 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[0].key, "aiScenes");
     EXPECT_EQ(overlay[0].value, "");  // the class names come with a published icon
     EXPECT_EQ(overlay[1].key, "textProportion");
+}
+
+// A parameter folder that is a file: the frame goes on without its parameter file.
+TEST_F(AsdFixture, AParameterFileThatCannotBeOpened) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.dumpParams", "1");
+    std::string folder = root->path();
+    for (const char* part : {"/sdcard", "/Android", "/data", "/com.ruvi.camera", "/files"}) {
+        folder += part;
+        ::mkdir(folder.c_str(), 0755);
+    }
+    const std::string blocker = folder + "/params";
+    if (DIR* d = opendir(blocker.c_str())) {  // files of earlier tests
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ::remove((blocker + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+    const bool wasFolder = ::rmdir(blocker.c_str()) == 0 || errno == ENOENT;
+    ASSERT_TRUE(wasFolder) << blocker;
+    std::ofstream(blocker) << "not a folder";
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    auto f = frame(12, brightOverDark);
+    log.take();
+    run(*f);
+    ::remove(blocker.c_str());
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "open saved param file failed"), 1u);
+    EXPECT_EQ(value(*f, "asd_scene_value"), "1");
 }
 
 // The library's result as logged when asked: the first class and the first detection, the
@@ -582,7 +622,12 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         start(*f0);
         run(*f0);
         auto f = frame(12, brightOverDark);
+        log.take();
         run(*f);
+        const auto lines = log.take();
+        const bool macro = std::string(c.scene).find("microspur") != std::string::npos;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Macro scene"), macro ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "non Macro scene"), macro ? 0u : 1u);
         const std::string& text = f->data.processDataResult.asdPipelineResult.text;
         for (const std::string& p : c.present) EXPECT_NE(text.find(p), std::string::npos) << p << " in " << text;
         for (const std::string& a : c.absent) EXPECT_EQ(text.find(a), std::string::npos) << a << " in " << text;
