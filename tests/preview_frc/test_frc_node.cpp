@@ -4,6 +4,9 @@
 // buffer faults.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -496,7 +499,11 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     ASSERT_EQ(start(), 0);
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
     const FrcSetting s;
+    LogCapture feedLog;
     const auto kept = feed(1, 66, s, -1024);
+    // The front queue's size before records 12 and 24 (it holds 33 at 240 fps in batches of 8).
+    EXPECT_EQ(NodeLogSwitch::messages(feedLog.take(), "INFO", "ALGO_FRC"),
+              (std::vector<std::string>{"m_afrcVideoFrontDataQueue.size() : 11", "m_afrcVideoFrontDataQueue.size() : 23"}));
     // 29 records before the window at one frame, the window's 8 records (1 + 7 x 4, then 8 x 4
     // frames each), 29 records after it.
     constexpr int kWrites = 29 + (1 + 7 * 4) + 7 * 32 + 29;
@@ -519,8 +526,38 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     EXPECT_GE(writes[0].timestamp, stopAt);
     EXPECT_LE(writes[0].timestamp, doneAt);
     // The start line names the oldest back-queue record (34 of 66) and the step at 240 fps.
-    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    const auto lines = log.take();
+    const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "Start timeStamp is 1034, timeadd is 4166666"), 1);
+    for (const char* line : {"doVideoStop E ", "send last frame", "doVideoStop X"})
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), line), 1) << line;
+    // Each window frame's interpolation: the frames written before it, then the time it took.
+    std::vector<std::string> processing;
+    size_t timed = 0;
+    for (const std::string& m : infos) {
+        if (m.rfind("afrc processing ", 0) == 0) processing.push_back(m);
+        timed += m.rfind("insert frame algo takes ", 0) == 0 && m.size() > 3 && m.compare(m.size() - 3, 3, " ms") == 0;
+    }
+    EXPECT_EQ(processing.size(), 64u);
+    processing.resize(3);
+    EXPECT_EQ(processing[0], "afrc processing 29 frame ");  // the window's first frame follows 29 writes
+    EXPECT_EQ(processing[1], "afrc processing 30 frame ");
+    EXPECT_EQ(processing[2], "afrc processing 34 frame ");  // after three interpolated frames and the source
+    EXPECT_EQ(timed, 64u);
+    // The window's records: four from the front queue (its size falling from 3), four from the back.
+    std::vector<std::string> indexes;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_FRC"))
+        if (m.rfind("frameIndex is ", 0) == 0) indexes.push_back(m.substr(14));
+    EXPECT_EQ(indexes, (std::vector<std::string>{"1", "2", "3", "4", "4", "4", "4", "4"}));
+    // The conversion asks for the highest first-in-first-out priority; where the process may not
+    // have it, it says so.
+    bool fifoAllowed = false;
+    std::thread([&fifoAllowed] {
+        sched_param param{};
+        param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+        fifoAllowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    }).join();
+    EXPECT_EQ(linesAt(lines, "ERROR", "setschdu error"), fifoAllowed ? 0u : 1u);
     // Each source record is dumped, every frame of its buffer, under the timestamp of its first
     // write: records 1..29 one write each, the window's first record 1, the next seven 32 each.
     std::set<std::string> dumpNames;
@@ -605,9 +642,37 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         for (PreviewTestFrame* f : kept) EXPECT_TRUE(pipeline.wasDropped(&f->data));
         const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
         EXPECT_EQ(std::find(errors.begin(), errors.end(), "buff number error") != errors.end(), c.lastFrames == 1);
+        // The failure end: the queues released, then its own closing line.
+        const size_t failed = c.lastFrames == 1 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "ERROR", "release buff E"), failed);
+        EXPECT_EQ(linesAt(lines, "ERROR", "release buff X"), failed);
+        EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop error X"), failed);
+        EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop E "), failed);
         stop();
         frames.clear();
     }
+}
+
+// The encoder buffers run out inside the window, whose interpolations fail: the writes after the
+// missing buffer find the conversion stopped.
+TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
+    ASSERT_EQ(start(), 0);
+    feed(1, 66, FrcSetting(), -1024);
+    root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": 3}})");
+    // 29 before the window, the window's first frame, the first interpolated frame of the next.
+    encoderBuffers(29 + 1 + 1);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get video encodec buffer failed"), 1u);
+    // The last two interpolated frames and the source frame of the same step.
+    EXPECT_EQ(linesAt(lines, "ERROR", "pParams is NULL or not running"), 2u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error 3"), 2u);
+    EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
+    EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
+    root->clearControls();
+    stop();
 }
 
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {
