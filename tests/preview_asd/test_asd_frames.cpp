@@ -86,8 +86,10 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
         f1->setText(0, "com.tavro.SensorName", "imx766");
         f1->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{c.iso});
         f1->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{c.faceLuma});
+        log.take();
         run(*f1);
         EXPECT_EQ(probe().table()->vd_hdr_threshold, c.threshold) << c.iso << " " << c.faceLuma;
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "sensor imx766 : rear_lowlight_mfnr_iso not config"), 1u);
         EXPECT_EQ(probe().table()->vd_hdr_threshold_face, c.faceThreshold) << c.iso << " " << c.faceLuma;
         EXPECT_FLOAT_EQ(probe().table()->asd_focus_distance_threshold, 2.0f);
         stop();
@@ -98,6 +100,7 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
 TEST_F(AsdFixture, AnalysedFrameLines) {
     sensorRows({"ov64b", "imx766"}, {{11, 12, 13, 14, 1600, 0, 0, 0, 0, 0, 0, 3.0f},
                                      {30, 60, 70, 90, 800, 0, 0, 0.5f, 0.5f, 0.5f, 0.2f, 2.0f}});
+    DIZJsonParser::setJsonInts("ASD_REAR_LOWLIGHT_MFNR_ISO", {3200}, "imx766");
     const auto prepared = [](int index, bool gyro) {
         auto f = frame(index, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
         f->setText(0, "com.tavro.SensorName", "imx766");
@@ -146,6 +149,8 @@ TEST_F(AsdFixture, AnalysedFrameLines) {
         {"DEBUG", "VD detection lib compute end"},
         {"DEBUG", "the currASADIcon: " + icon + ", asd tuing scene : " + std::to_string(out.sceneOut.clsOut[0].cls)},
         {"DEBUG", "hdrScope: " + hdr + ", curHDRScene: " + std::to_string(out.hdrScopeAux)},
+        {"DEBUG", "rear_lowlight_mfnr_iso is 3200"},
+        {"DEBUG", "after set hdrscenedata. hdr_scope: " + hdr + ", currhdrscene : " + std::to_string(out.hdrScopeAux)},
         {"INFO", "asd result, sceneIcon:" + icon + " hdrScope:" + hdr +
                      " focusdistance:2.500 iso:400 lux:123.500 facenum:0 age:0 orient:90 interval:1"},
         {"INFO", "X frameIdx: 2 result:0 m_printAIresult:0"},
