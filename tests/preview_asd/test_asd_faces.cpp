@@ -218,12 +218,39 @@ TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
     }
 }
 
+// The debug bypass of the main library call (1) or of the sub-view (2).
+TEST_F(AsdFixture, DebugBypassOfTheSceneCalls) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    for (const char* bypass : {"1", "2"}) {
+        SCOPED_TRACE(bypass);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("tavro.camera.dualasd.bypass", bypass);
+        standin_journal_clear("libaisd");
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        auto f = frame(1, grey);
+        f->addInput(DIZ_FMT_NV21, 40, 24, 18, grey, 48, 30);
+        log.take();
+        run(*f);
+        const auto lines = log.take();
+        const bool main = std::string(bypass) == "1";
+        EXPECT_EQ(linesAt(lines, "INFO", "Debug process bypass preview asd!"), main ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Debug process bypass subview asd!"), main ? 0u : 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneExecSegCls"), main ? 0u : 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), 0u + (main ? 1u : 0u));
+        stop();
+        standin_journal_clear("libaisd_fullfov");
+        dizandroid::clearProperties();
+    }
+}
+
 // The full field-of-view library is loaded by the first frame with a sub-view image, once per
 // stream even when it cannot be initialised, and closed at the stream's end. It is handed the
 // sub-view image (its own size and padded rows), not the frame's main image.
 TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
-    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\"}]}");
+    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\", \"det\": 4}]}");
     for (bool usable : {true, false}) {
         if (!usable) root->useVariant("aisd-fullfov-noinit", "libaisd_fullfov.so");
         standin_journal_clear("libaisd_fullfov");
@@ -252,6 +279,24 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "segcls 40x24 stride=48 scanline=30 "), usable ? 6u : 0u);
+        // Once per stream the library's start; per frame the results of both libraries, the
+        // sub-view's at info level.
+        EXPECT_EQ(linesAt(lines, "INFO", "SUB ISCENE INIT , Skip Frame count:2 ret:0"), usable ? 2u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "m_pSubASDResult->curr_scnRes.clsNum: 1, m_pSubASDResult->curr_scnRes.detNum : 1"),
+                  usable ? 6u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "ai_detect. scnNum: 1, detect score: 0.900000, detect class: 4, detect coordination: ymin: "
+                          "0.100000, xmin: 0.200000, ymax: 0.600000, xmax: 0.700000, area: 0.250000\n"),
+                  usable ? 6u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "m_pASDResult->curr_scnRes.clsNum: 1, m_pASDResult->curr_scnRes.detNum : 0"), 6u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "m_pASDResult->curr_scnRes.clsOut[i].cls : 0, m_pASDResult->curr_scnRes.clsOut[i].precision : "
+                          "0.900000"),
+                  6u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "m_pASDResult->curr_scnRes.clsOut[i].cls : 15, m_pASDResult->curr_scnRes.clsOut[i].precision : "
+                          "0.900000"),
+                  usable ? 6u : 0u);
     }
     root->restore("libaisd_fullfov.so");
 }

@@ -624,7 +624,13 @@ TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
     const std::string p = "print the reault of aisene_execute, scnRet.";
     std::vector<std::string> printed;
     size_t pointers = 0;
-    for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD")) {
+    const auto lines = log.take();
+    // Both detections as copied into the node's result.
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "ai_detect. scnNum: 2, detect score: 0.750000, detect class: 4, detect coordination: ymin: "
+                      "0.100000, xmin: 0.200000, ymax: 0.600000, xmax: 0.700000, area: 0.250000\n"),
+              2u);
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_ASD")) {
         if (m.rfind(p, 0) == 0) printed.push_back(m.substr(p.size()));
         if (m.rfind("scnCls: ", 0) == 0 && m.find(", detOut: ") != std::string::npos) ++pointers;
     }

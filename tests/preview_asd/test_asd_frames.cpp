@@ -1085,6 +1085,14 @@ TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
         EXPECT_EQ(value(*f, "AI_perception_type"), asked ? "7" : "(absent)");
         EXPECT_EQ(value(*f, "AI_perception_score"), asked ? "0.750000" : "(absent)");
     }
+    // A detection that answers false: its line, no keys.
+    root->writeControl("libai_perception_scene_detect", R"({"status": {"AIPerceptionSceneDetectExecute": 0}})");
+    auto f = frame(2, grey);
+    f->setParam("ai_perception_detect_enable", "true");
+    log.take();
+    run(*f);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "AIPerception detect fail"), 1u);
+    EXPECT_EQ(value(*f, "AI_perception_type"), "(absent)");
 }
 
 }  // namespace
