@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -52,6 +53,7 @@ struct FrcSetting {
     int opened = 0;
     int accelerometerUse = 0;
     const char* accelerometer = "0,0,9.8";
+    uint32_t format = DIZ_FMT_NV21;
 };
 
 class FrcNode : public ::testing::Test {
@@ -78,9 +80,9 @@ protected:
         root->restore(kFrcSo);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    void* buffer(int batch) {
+    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21) {
         DizHostBufferSpec spec;
-        spec.format = DIZ_FMT_NV21;
+        spec.format = format;
         spec.width = kW;
         spec.height = kH;
         spec.rowStride = kW + 16;  // padded rows
@@ -92,7 +94,7 @@ protected:
     // Record r: one buffer of `batch` frames in the first image vector and as input image.
     PreviewTestFrame& frame(int r, const FrcSetting& s = FrcSetting()) {
         auto f = std::make_unique<PreviewTestFrame>(r);
-        void* b = buffer(s.batch);
+        void* b = buffer(s.batch, s.format);
         DizHostBufferLayout l;
         DizHostBuffers::layout(b, &l);
         for (int j = 0; j < s.batch; ++j) {
@@ -672,6 +674,27 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
     root->clearControls();
+    stop();
+}
+
+// Frames of a format the interpolation frames are not made for: the allocation says so, with the
+// frames' size and row stride.
+TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.format = DIZ_FMT_P010;
+    const auto kept = feed(1, 66, s, -1024);
+    DizBufferDesc desc;
+    ASSERT_EQ(camDizBufferDesc(kept[0]->data.inputImages[0].imageBuffer, &desc), 0);
+    encoderBuffers(29);  // the frames before the window
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    char line[128];
+    std::snprintf(line, sizeof(line), " allocate frame type is wrong %d buffersize is 16 x 8 expend %d", DIZ_FMT_P010,
+                  int(desc.rowStride));
+    // The three interpolation frames of the window.
+    EXPECT_EQ(linesAt(log.take(), "ERROR", line), 3u) << line;
     stop();
 }
 
