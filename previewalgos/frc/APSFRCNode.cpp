@@ -87,7 +87,7 @@ APSFRCNode::~APSFRCNode() {
     m_running = false;
     if (m_frcThread.joinable()) m_frcThread.join();
     requestDetectThreadExit();
-    doFRCDeInit();
+    if (m_library != nullptr || m_engineInit) doFRCDeInit();
     frcUntrackDelete(m_tunelo, __LINE__);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -99,6 +100,63 @@ protected:
     LogCapture log;
 };
 
+// A stream's lines: the node's kind, doInit with the parameters it read, the loader, doUninit.
+TEST_F(AntibandingNode, StreamAndParameterLines) {
+    struct Case {
+        const char* name;
+        bool json;
+        std::vector<std::pair<const char*, const char*>> lines;
+    } const cases[] = {
+        {"preview_antibanding", true,
+         {{"INFO", "DIZAntibandingNode initialize preivew"},
+          {"DEBUG", "DIZ antibanding doProcess bindCpuMask: 255"},
+          {"DEBUG", "set minExposureTime: 2000000, maxExposureTime: 9000000, skipFrameNum: 3"},
+          {"WARN", "get json data [com.tavro.antibanding.low.memory.params], mUpdateMemFreq = 30, lowMemoryThreshold = 100"},
+          {"INFO", "support hal detect flicker 1"}}},
+        {"video_antibanding", false,
+         {{"INFO", "DIZAntibandingNode initialize video "},
+          {"WARN", "get com.tavro.diz.params.antibanding failed"},
+          {"DEBUG", "get json data com.tavro.antibanding.low.memory.params failed, use default param"},
+          {"INFO", "support hal detect flicker 0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.json) {
+            DIZJsonParser::setJsonInts("com.tavro.diz.antibanding.bindCpuCores", {255});
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.antibanding", {2000000, 9000000, 3});
+            DIZJsonParser::setJsonValue("com.tavro.antibanding.low.memory.params", "[\"30\", \"100\"]");
+            DIZJsonParser::setJsonInts("com.tavro.antibanding.hal.detect.flicker", {1});
+        }
+        log.take();
+        auto* node = start(c.name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(node->getEnable(nullptr));
+        stream.stop();
+        const auto lines = log.take();
+        for (const auto& [level, line] : c.lines) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+        if (c.json) {
+            const auto logic = NodeLogSwitch::messages(lines, "DEBUG", "LOGIC");
+            EXPECT_EQ(std::count(logic.begin(), logic.end(), "DIZ antibanding doProcess bindCpuMask: 255"), 1);
+        }
+        EXPECT_EQ(linesAt(lines, "ERROR", "pParams is null, antibanding not enable"), 1u);
+        auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_ANTIBANDING");
+        // The loader runs on its own thread: its lines in their own order.
+        std::vector<std::string> loader, stream;
+        for (const std::string& m : infos) {
+            if (m.rfind("antibanding doLoadlib", 0) == 0 || m.rfind("load antibanding lib", 0) == 0) loader.push_back(m);
+            if (m.rfind("antibanding doInit", 0) == 0 || m.rfind("antibanding doUninit", 0) == 0 ||
+                m.rfind("dounloadlibrary", 0) == 0)
+                stream.push_back(m);
+        }
+        EXPECT_EQ(loader, (std::vector<std::string>{"antibanding doLoadlib E", "antibanding doLoadlib X",
+                                                    "load antibanding lib successd"}));
+        EXPECT_EQ(stream, (std::vector<std::string>{"antibanding doInit E", "antibanding doInit X",
+                                                    "antibanding doUninit E", "dounloadlibrary E", "dounloadlibrary X",
+                                                    "antibanding doUninit X"}));
+    }
+}
+
 TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
     struct Case {
         const char* what;
@@ -156,8 +214,22 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
             const int64_t shortExp = 4000000;
             std::memcpy(dol.data() + 40, &shortExp, 8);
             f->setTagBytes(0, "com.tavro.DolExposureInfo", dol.data(), dol.size());
+            f->data.cameraId = 1;
+            f->data.logicCameraId = 4;
+            f->data.physicCameraId = 3;
         }
+        log.take();
         EXPECT_EQ(node->getEnable(&f->data), c.enabled);
+        const auto lines = log.take();
+        // The platform tag read, when flicker detection asks for it.
+        std::string platform;
+        if (c.halFlicker && c.enableTag >= 0) platform = "get com.tavro.enable.Antibanding " + std::to_string(c.enableTag);
+        if (c.halFlicker && c.enableTag < 0 && c.flickerTag >= 0)
+            platform = "get com.tavro.aec.flickermode " + std::to_string(c.flickerTag);
+        if (!platform.empty()) EXPECT_EQ(linesAt(lines, "DEBUG", platform), 1u) << platform;
+        const bool dol = c.param != nullptr && std::string(c.value) == "50";
+        EXPECT_EQ(linesAt(lines, "DEBUG", "2dol short exp time: 4000000,camid: 1, logicCamid: 4, physicCamid: 3"),
+                  dol ? 1u : 0u);
         stream.stop();
     }
 }
@@ -193,8 +265,12 @@ TEST_F(AntibandingNode, MemoryIsRefreshedOnMultiplesOfTheFrequency) {
         for (int i = 0; i < 62; ++i) {
             DizHostAnswers::setSystemMemInfo("MemAvailable", 1000 + i);
             auto f = frame(i);
+            log.take();
             node->getEnable(&f->data);
+            const bool refreshed = linesAt(log.take(), "DEBUG", "antibanding get available memory " +
+                                                                    std::to_string(1000 + i) + ", lowMemThreadHold 100") == 1;
             if (node->availableMemory() == 1000 + i) seen.push_back(i);
+            EXPECT_EQ(refreshed, node->availableMemory() == 1000 + i) << i;
         }
         EXPECT_EQ(seen, c.refreshed);
         stream.stop();
@@ -224,7 +300,20 @@ TEST_F(AntibandingNode, ProcessesInPlaceAndTakesTheLibrarysTimestamp) {
         standin_journal_clear(kAb);
         auto f = frame(1);
         if (c.skip) f->setParam("skip_process", "true");
+        log.take();
         const auto r = stream.driver->runFrame(&f->data);
+        const auto lines = log.take();
+        const std::string out = std::to_string(c.streamWord <= 1 ? c.identity : 0);
+        for (const auto& [level, line] : std::vector<std::pair<const char*, std::string>>{
+                 {"INFO", "antibanding doProcess E frame number:1, identity: 5001,inputImages[0].timeStamp: 0, "
+                          "outputImage.timeStamp: 0"},
+                 {"INFO", "antibanding doProcess X, number:1, identity: " + std::to_string(c.identity) +
+                              ",inputImages[0].timeStamp: " + out + ", outputImage.timeStamp: " + out + ", ret: 0"}})
+            EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "Skip process for frame: 1, identity: 5001"), c.skip ? 1u : 0u);
+        // The library moves the stamp to 6001.
+        EXPECT_EQ(linesAt(lines, "DEBUG", "before m_AntiBandingProcessTimestamp, identity: 5001"), c.stampCalls);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "after m_AntiBandingProcessTimestamp, identity: 6001"), c.stampCalls);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(luma(*f, 0, 0), c.row0);
@@ -253,6 +342,22 @@ TEST_F(AntibandingNode, EngineErrorIsReturnedAfterTheHandBack) {
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
 }
 
+// A buffer that does not lock: the line, no engine call, and the node does not hand the frame on.
+TEST_F(AntibandingNode, ABufferThatDoesNotLock) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    ASSERT_TRUE(node->getEnable(&f->data));
+    standin_journal_clear(kAb);
+    log.take();
+    DizHostBuffers::failNthLock(1);
+    EXPECT_EQ(node->doProcess(&f->data), 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "double lock by write usage!"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kAb, "AntiBanding_Preview_Process"), 0u);
+    EXPECT_EQ(pipeline.deliveries(&f->data), 0);
+}
+
 TEST_F(AntibandingNode, EngineIsResetAfterADisabledFrameOrAPause) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
@@ -274,13 +379,15 @@ TEST_F(AntibandingNode, EngineIsResetAfterADisabledFrameOrAPause) {
         auto f = frame(1, s.exposure);
         stream.driver->runFrame(&f->data);
         EXPECT_EQ(NodeTestRoot::countCalls(kAb, "AntiBanding_Preview_ReSet("), s.resets ? 1u : 0u);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "reset antibanding"), s.resets ? 1u : 0u);
         const bool on = s.exposure <= 9000000;
         char line[256];
         std::snprintf(line, sizeof(line),
                       "expTime: %lld, halEnableAb 1, m_expTimeEnable: %d, antibandingEnable: 1,m_abEnable: %d, "
                       "m_needReset: %d, frameIndex: 1, format: 0x11, forceAlgo: -1, waitTime: %lld",
                       static_cast<long long>(s.exposure), on, on, s.armed, static_cast<long long>(s.waitMs));
-        EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u);
     }
 }
 

@@ -1,6 +1,8 @@
 // The scene node's configuration from JSON and frame parameters, its enable and accept tests.
 #include "asd_fixture.h"
 
+#include <cstdio>
+
 namespace {
 
 using android::ASDFileStatics;
@@ -13,7 +15,35 @@ TEST_F(AsdFixture, DefaultsWithoutJsonParameters) {
     EXPECT_EQ(p.hdrFilter(), 1);
     EXPECT_EQ(p.skipResultCnt(), 16);
     EXPECT_TRUE(p.portraitFilter());
-    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get defalut value m_portraitFilterEnable: true"), 1u);
+    const auto lines = log.take();
+    const std::pair<const char*, const char*> expected[] = {
+        {"INFO", "create asd node successed "},
+        {"DEBUG", "get defalut value m_portraitFilterEnable: true"},
+        {"DEBUG", "get hdr json param com.tavro.diz.params.asd.vdlibneed.sensorname failed json count 0, use default param"},
+        {"DEBUG", "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count 0, use default param"},
+        {"DEBUG", "get json data [com.tavro.diz.params.asd.force.enable] failed, json count 0, use default param"},
+        {"DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count 0, use default param"},
+        {"DEBUG", "get 'com.tavro.asd.libv2.support' is null, use default m_isASDNewInterface: 0"},
+        {"DEBUG", "get json data com.tavro.asd.limit.total.memory.value failed, use default param, "
+                  "asdLimitTotalMemory = 10000000000"},
+        {"INFO", "get asd motion param com.tavro.asd.movingobj.params failed json count 0, use default param"},
+        {"INFO", "get asd skip frame count param com.tavro.asd.skipframe.cnt failed json count 0, use default "
+                 "skipframecnt:2 "},
+        {"DEBUG", "get 'com.tavro.asd.uninit.support' is null, use default m_isSupportUninit:0 "},
+        {"INFO", "get asd param com.tavro.asd.support.aimoon failed json count 0, use default isASDSupportAiMoon:0 "},
+        {"INFO", "get asd param com.tavro.asd.support.moon.lowzoomratio failed json count 0, use default "
+                 "isASDSupportMoonDetectioninLowZoomRatio:0 "},
+        {"INFO", "get hdr filter param com.tavro.asd.hdrfilter.enable failed json count 0, use default enable hdr "
+                 "filter:1 "},
+        {"INFO", "get skip set result data count param com.tavro.asd.skipresult.cnt failed json count 0, use default "
+                 "enable skip set result count:16 "},
+        {"INFO", "get  no skip cameraid data count param com.tavro.asd.noskip.cameraid failed json count 0, use "
+                 "default enable: -1"},
+        {"DEBUG", "set no scene update immediately"},
+    };
+    for (const auto& [level, text] : expected) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
+    // No sensor rows: no table print.
+    EXPECT_EQ(linesAt(lines, "DEBUG", "asd_focus_distance_threshold: ", false), 0u);
     EXPECT_FALSE(p.supportUninit());
     EXPECT_EQ(p.interval(), 1);
     const ASDFileStatics s = android::asdFileStatics();
@@ -50,6 +80,90 @@ TEST_F(AsdFixture, SceneUpdateListsSetTheFlagOrThePairs) {
     }
 }
 
+// Every key present: each read logs its value; the sensor table prints its rows.
+TEST_F(AsdFixture, PresentKeysLogTheirValues) {
+    sensorRows({"imx766", "ov64b"}, {{30, 60, 70, 90, 800, 0.5f, 0.25f, 0.5f, 0.4f, 0.75f, 0.2f, 2.0f},
+                                     {11, 12, 13, 14, 1600, 1.5f, 1.25f, 0.125f, 0.375f, 0.625f, 0.875f, 3.0f}});
+    const std::pair<const char*, const char*> keys[] = {
+        {"com.tavro.diz.params.asd.force.enable", "3"},
+        {"com.tavro.asd.libv2.params", "[2.0, 3.0, 1.0]"},
+        {"com.tavro.asd.libv2.support", "1"},
+        {"com.tavro.asd.portrait.filter.enable", "0"},
+        {"com.tavro.asd.low.memory.params", "[\"5\", \"3000000000\"]"},
+        {"com.tavro.asd.limit.total.memory.value", "[\"8000000000\"]"},
+        {"com.tavro.asd.movingobj.params", "[1.0, 0.5, 0.25, 0.125, 2.0]"},
+        {"com.tavro.asd.skipframe.cnt", "4"},
+        {"com.tavro.asd.skipframe.cnt.outside", "6"},
+        {"com.tavro.asd.uninit.support", "1"},
+        {"com.tavro.asd.support.aimoon", "1"},
+        {"com.tavro.asd.support.moon.lowzoomratio", "1"},
+        {"com.tavro.color.sensor.lux.params", "[1, 300]"},
+        {"com.tavro.asd.hdrfilter.enable", "0"},
+        {"com.tavro.asd.skipresult.cnt", "8"},
+        {"com.tavro.asd.noskip.cameraid", "3"},
+        {"com.tavro.diz.hdr.montion.detect.bypass", "1"},
+        {"com.tavro.asd.support.vd.detection", "0"},
+        {"com.tavro.diz.group.photo.enable", "[0, 1]"},
+        {"com.tavro.asd.scene.update.immediately", "[5, 3, 40, 2, 7, 9]"},
+    };
+    for (const auto& [key, value] : keys) ASSERT_EQ(DIZJsonParser::setJsonValue(key, value), 0) << key;
+    auto f = frame(0, grey);
+    f->data.streamKind = 1;
+    f->setParam("is_from_system_camera", "true");
+    start(*f);
+    const auto lines = log.take();
+    const std::pair<const char*, const char*> expected[] = {
+        {"DEBUG", "sensor type number is : 2"},
+        {"DEBUG", "com = 156"},
+        {"DEBUG", "get json data [com.tavro.diz.params.asd.force.enable], value: 3"},
+        {"DEBUG", "get json data [com.tavro.asd.libv2.params], motionInterval = 2, hdrInterval = 3, isVDNewLib = 1"},
+        {"DEBUG", "get json data m_isASDNewInterface: 1"},
+        {"DEBUG", "get json data m_portraitFilterEnable: 0"},
+        {"DEBUG", "get json data [com.tavro.asd.low.memory.params], skipFrameNum = 5, lowMemoryThreshold = 3000000000"},
+        {"DEBUG", "get json data [com.tavro.asd.limit.total.memory.value], asdLimitTotalMemory = 8000000000"},
+        {"INFO", "get json data [com.tavro.asd.movingobj.params], enableMovingObjFactor = 1, adjThreshFactorVeryDark = "
+                 "0.500000, adjThreshFactorDark = 0.250000adjThreshFactorLowlight = 0.125000, adjThreshFactorDaytime = "
+                 "2.000000"},
+        {"INFO", "get asd skip frame count:4"},
+        {"INFO", "get asd skip frame count outside:6"},
+        {"DEBUG", "get m_isSupportUninit:1"},
+        {"INFO", "get asd isASDSupportAiMoon:1"},
+        {"INFO", "get asd isASDSupportMoonDetectioninLowZoomRatio:1"},
+        {"INFO", "get colorSensorLuxEnable:1, colorSensorLuxThreshold:300"},
+        {"INFO", "get hdr filter enable:0"},
+        {"INFO", "get skip set result data count:8"},
+        {"INFO", "get no skip cameraid: 3"},
+        {"INFO", "get need bypass hdr or montion detect: 1"},
+        {"INFO", "get asd isASDSupportVDDetection:0"},
+        {"INFO", "get asd m_groupDetectionEnable:1"},
+        {"DEBUG", "set scene 5 update immediately, thres:3"},
+        {"DEBUG", "set scene 7 update immediately, thres:9"},
+        {"DEBUG", "index : 0"},
+        {"DEBUG", "asd_focus_distance_threshold: 2.000000"},
+        {"DEBUG", "sensorname: imx766"},
+        {"DEBUG", "vd_hdr_threshold: 30, vd_hdr_threshold_face: 60, vd_hdr_threshold_of_llhdr: 70, "
+                  "vd_hdr_threshold_face_of_llhdr: 90, llhdr_iso_thd: 800"},
+        {"DEBUG", "vd_hdr_thd_scale : 0.500000, vd_hdr_thd_scale_lowlight: 0.250000"},
+        {"DEBUG", "face_backlit_thd: 0.500000, face_backlit_ratio: 0.400000, face_backlit_thd_low: 0.750000, "
+                  "face_backlit_ratio_low: 0.200000"},
+        {"DEBUG", "index : 1"},
+        {"DEBUG", "asd_focus_distance_threshold: 3.000000"},
+        {"DEBUG", "sensorname: ov64b"},
+        {"DEBUG", "vd_hdr_threshold: 11, vd_hdr_threshold_face: 12, vd_hdr_threshold_of_llhdr: 13, "
+                  "vd_hdr_threshold_face_of_llhdr: 14, llhdr_iso_thd: 1600"},
+        {"DEBUG", "vd_hdr_thd_scale : 1.500000, vd_hdr_thd_scale_lowlight: 1.250000"},
+        {"DEBUG", "face_backlit_thd: 0.125000, face_backlit_ratio: 0.375000, face_backlit_thd_low: 0.625000, "
+                  "face_backlit_ratio_low: 0.875000"},
+    };
+    for (const auto& [level, text] : expected) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
+    EXPECT_EQ(linesAt(lines, "DEBUG", "index : 2"), 0u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "set scene 40 update immediately", false), 0u);
+
+    DIZJsonParser::setJsonValue("com.tavro.asd.scene.update.immediately", "[36]");
+    node->parseJsonParams(&f->data);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "set All scene update immediately"), 1u);
+}
+
 TEST_F(AsdFixture, GroupPhotoSwitchByCaptureModeFromTheSystemCamera) {
     struct Case {
         const char* list;
@@ -80,7 +194,15 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[4.0, 4.0]");
     DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"9\"]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.asd.vdlibneed", "[1.0, 2.0]");
+    DIZJsonParser::setJsonValue("com.tavro.asd.movingobj.params", "[1.0, 0.5, 0.25, 0.125]");
+    log.take();
     node->parseJsonParams(&f->data);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count 2, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count 2, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "get asd motion param com.tavro.asd.movingobj.params failed json count 4, use default param"), 1u);
     const ASDFileStatics s = android::asdFileStatics();
     EXPECT_FLOAT_EQ(s.motionInterval, 1.0f);
     EXPECT_FLOAT_EQ(s.hdrInterval, 2.0f);
@@ -133,18 +255,31 @@ TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {
         f.setAndroidTag(0, ANDROID_CONTROL_SCENE_MODE, std::vector<uint8_t>{c.sceneMode});
         start(f);
         node->setEnable(c.baseEnable);
+        log.take();
         EXPECT_EQ(node->getEnable(&f.data), c.enabled) << "mode " << c.mode;
+        char line[200];
+        std::snprintf(line, sizeof(line),
+                      "sceneDetect: %d, autoHdr: %d, controlMode: %d, forceHDR: 0, m_isContinuousAsd: 0, "
+                      "isASDSupportVDDetection: %d",
+                      c.sceneDetect, c.autoHdr, c.sceneMode, c.vdSupport ? 1 : 0);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u) << line;
         stop();
     }
     PreviewTestFrame off;
     off.addInput(DIZ_FMT_NV21, 32, 16, 19);
     off.setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{1});
-    for (const auto& [key, value] : {std::pair{"ai_enhancement_preset_asd_enable", "false"}, {"under_water_status", "1"}}) {
+    for (const auto& [key, value, line] :
+         {std::tuple{"ai_enhancement_preset_asd_enable", "false", "PreSet/Videocap, asd Stop:0"},
+          {"under_water_status", "1", "upderWaterMode, asd Stop"}}) {
         off.data.pParamsHolder->removeValue("ai_enhancement_preset_asd_enable");
         off.data.pParamsHolder->removeValue("under_water_status");
         off.setParam(key, value);
         start(off);
+        log.take();
         EXPECT_FALSE(node->getEnable(&off.data)) << key;
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << key;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sceneDetect: ", false), 0u) << key;
         stop();
     }
 }
@@ -184,14 +319,18 @@ TEST_F(AsdFixture, VendorMaskByCaptureMode) {
          {std::tuple{0, 0, 17}, {13, 0, 17}, {4, 0, 1}, {4, 1, 17}, {9, 0, 16}, {2, 0, 1}}) {
         DIZJsonParser::clearJsonValues();
         if (superNight) DIZJsonParser::setJsonValue("SUPERNIGHT_ASD_ENABLE", "1");
-        auto f = frame(0, grey, 48, 32);
+        auto f = frame(0, grey, 48, 32, DIZ_FMT_NV21, 80, 40);
         f->data.streamKind = mode;
         start(*f);
+        log.take();
         EXPECT_EQ(node->getASDConfig(&f->data), 0);
         const android::ASDConfig& c = probe().config();
         EXPECT_EQ(c.vendorMask, mask) << "mode " << mode;
         EXPECT_EQ(c.width, 48);
         EXPECT_EQ(c.format, DIZ_FMT_NV21);
+        const std::string line =
+            "from buffer: width: 48, height: 32, stride: 80, scanline: 40, vendorMask: " + std::to_string(mask);
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
         stop();
     }
     // Without an input image the frame record's preview size is taken.
@@ -200,16 +339,20 @@ TEST_F(AsdFixture, VendorMaskByCaptureMode) {
     PreviewTestFrame bare(1);
     bare.data.streamGeometry[0] = 320;
     bare.data.streamGeometry[1] = 200;
+    log.take();
     EXPECT_EQ(node->getASDConfig(&bare.data), 0);
     EXPECT_EQ(std::pair(probe().config().width, probe().config().height), std::pair(320, 200));
+    // The host's preview stride and scanline: 64-aligned.
+    EXPECT_EQ(linesAt(log.take(), "INFO", "width: 320, height: 200, stride: 320, scanline: 256, vendorMask: 17"), 1u);
 }
 
 TEST_F(AsdFixture, SecondUninitOnlyLogs) {
     auto f = frame(0, grey);
     start(*f);
     run(*f);
-    EXPECT_EQ(node->doUninit(&f->data), 0);
     log.take();
+    EXPECT_EQ(node->doUninit(&f->data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "AIPerception_DeInit"), 1u);
     EXPECT_EQ(node->doUninit(&f->data), 0);
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_ASD");
     EXPECT_EQ(infos, (std::vector<std::string>{"ASD initflag:0 E", "ASD initflag:0 X"}));

@@ -2,6 +2,8 @@
 // sub-view buffers.
 #include "asd_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 android::PreviewGroupInfo groupOf(int32_t cameraId, int w, int h, int fdW, int fdH,
@@ -31,8 +33,11 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
         int fdW;
         std::vector<std::array<int, 4>> rects;
         std::vector<int> keptIds;
+        const char* viewLine = nullptr;  // the crop's line, where checked
     } const cases[] = {
-        {"zoom 2.0", 1, "2.0", 1000, {{100, 200, 100, 100}, {240, 200, 20, 100}}, {2}},
+        {"zoom 2.0", 1, "2.0", 1000, {{100, 200, 100, 100}, {240, 200, 20, 100}}, {2},
+         "bufferW-bufferH 4000-3000 displayW-displayH 2000-1500 displayZoomRatio 0.000000 basicZoomRatio 2.000000 "
+         "displayRect [1000 3000 750 2250]"},
         {"rear camera", 0, "2.0", 1000, {{100, 200, 100, 100}, {240, 200, 20, 100}}, {1, 2}},
         {"zoom 0 is 1.0", 1, "0", 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2}},
         {"no detection size", 1, "2.0", 0, {{1000, 750, 10, 10}}, {1}},
@@ -43,7 +48,9 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
         // Zoom 2.5: the view is [1200, 2800] x [900, 2100]; a face touching an edge stays.
         {"faces touching each edge", 1, "2.5", 1000,
          {{200, 400, 100, 20}, {700, 400, 20, 20}, {400, 200, 20, 25}, {400, 525, 20, 20}, {400, 526, 20, 20}},
-         {1, 2, 3, 4}},
+         {1, 2, 3, 4},
+         "bufferW-bufferH 4000-3000 displayW-displayH 1600-1200 displayZoomRatio 0.000000 basicZoomRatio 2.500000 "
+         "displayRect [1200 2800 900 2100]"},
     };
     auto f = frame(0, grey);
     start(*f);
@@ -51,11 +58,55 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
         f->setParam("zoom_ratio", c.zoom);
         f->data.cameraId = c.cameraId;
         android::PreviewGroupInfo g = groupOf(c.cameraId, 4000, 3000, c.fdW, c.fdW * 3 / 4, c.rects);
+        log.take();
         node->groupFaceFilter(&f->data, &g);
         std::vector<int> ids;
         for (int i = 0; i < g.faces.faceNum; ++i) ids.push_back(g.faces.faces[i].id);
         EXPECT_EQ(ids, c.keptIds) << c.what;
+        const auto lines = log.take();
+        if (c.cameraId != 1) {
+            EXPECT_EQ(linesAt(lines, "DEBUG", "Not Front Mode,don not need Filter"), 1u) << c.what;
+            continue;
+        }
+        if (c.viewLine != nullptr) EXPECT_EQ(linesAt(lines, "DEBUG", c.viewLine), 1u) << c.what;
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          c.fdW != 0 ? "Face Dimnssion 1000 - 750, FaceDimnssionRatio 4.000000 - 4.000000"
+                                     : "Face Dimnssion 0 - 0, FaceDimnssionRatio 1.000000 - 1.000000"),
+                  1u)
+            << c.what;
+        // Each face judged, then the kept ones listed with their edges.
+        size_t kept = 0;
+        for (size_t i = 0; i < c.rects.size(); ++i) {
+            const bool keeps = std::find(c.keptIds.begin(), c.keptIds.end(), int(i) + 1) != c.keptIds.end();
+            const std::string judged = "Face [" + std::to_string(i) + (keeps ? "] is valid" : "] is not valid , don not save");
+            EXPECT_EQ(linesAt(lines, "DEBUG", judged), 1u) << c.what << ": " << judged;
+            if (!keeps) continue;
+            const auto& r = c.rects[i];
+            const std::string listed = "Face After convert [" + std::to_string(kept) + " - " +
+                                       std::to_string(c.keptIds.size()) + " ] [" + std::to_string(r[0]) + "-" +
+                                       std::to_string(int64_t(r[0]) + r[2]) + "-" + std::to_string(r[1]) + "-" +
+                                       std::to_string(int64_t(r[1]) + r[3]) + "]";
+            EXPECT_EQ(linesAt(lines, "DEBUG", listed), 1u) << c.what << ": " << listed;
+            ++kept;
+        }
     }
+}
+
+// A classifier library that does not load: the error line, and the rest of the stream goes on.
+// Before any test that loads the classifier, which stays loaded.
+TEST_F(AsdFixture, GroupClassifierThatDoesNotLoad) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1]");
+    root->removeLibrary("libTZAlgoCamGroupClassifier.so");
+    auto f0 = frame(0, grey);
+    f0->setParam("is_from_system_camera", "true");
+    start(*f0);
+    log.take();
+    run(*f0);
+    root->restore("libTZAlgoCamGroupClassifier.so");
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "m_groupDetectionHandle dlopen libTZAlgoCamGroupClassifier.so failed ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libTZAlgoCamGroupClassifier", "algoInitHandle"), 0u);
 }
 
 TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
@@ -72,8 +123,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
         f0->data.cameraId = 1;
         f0->setParam("is_from_system_camera", "true");
         start(*f0);
+        log.take();
         run(*f0);
         EXPECT_TRUE(probe().inited());
+        EXPECT_EQ(linesAt(log.take(), "INFO", "do Load Lib sucessfully!"), 1u);
         auto f = frame(1, grey, 400, 300);
         f->data.streamKind = 1;
         f->data.cameraId = 1;
@@ -85,8 +138,24 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
             rects.push_back({9, 0, 10, 10, 20, 20});
             addFaces(*f, rects, 1000, 750);
         }
-        f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, 0.2f, 0.3f});
+        if (c.faces != 3) f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, 0.2f, 0.3f});
+        log.take();
         EXPECT_EQ(run(*f).status, 0);
+        const auto lines = log.take();
+        if (c.withTag) {
+            EXPECT_EQ(linesAt(lines, "DEBUG", "get meta data [com.tavro.PlatformFaceROIInfoDIZ], facenum: " +
+                                                  std::to_string(c.faces) + ", fdWxH(1000, 750), orientation: 0"),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "DEBUG", "id: 1, faceRect[0](300, 300, 50, 50), ffd_data[0][0](0.000000, 0.000000), "
+                                              "yaw_pitch_roll[0](0.000000, 0.000000, 0.000000)"),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "WARN", "get meta data gyro data fail"), c.faces == 3 ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "DEBUG", std::string("outParam isGroup: ") + c.enable), 1u);
+        } else {
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "get faceinfo fail, using the last groupdetection result, m_lastGroupPhotoEnable: 0"),
+                      1u);
+        }
         EXPECT_EQ(value(*f, "group_photo_enable"), c.enable) << c.faces;
         EXPECT_EQ(value(*f, "group_photo_reason"), c.reason) << c.faces;
         EXPECT_FALSE(f->result("asd_scene_value"));  // capture mode 1: group photos only
@@ -113,8 +182,16 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
     std::vector<android::FaceInfoSupplement> supplement(2);
     supplement[1].id = 77;
     supplement[1].yaw = 30;
+    supplement[1].roll = -15;
+    supplement[1].landmarks[0] = 12;
+    supplement[1].landmarks[1] = 34;
     f->setTagBytes(0, "com.tavro.faceInfoSupplement", supplement.data(), sizeof(android::FaceInfoSupplement) * 2);
+    log.take();
     ASSERT_EQ(node->getPreviewFaceInfo(&f->data, faces), 0);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "MTK faceinfo supplement"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "id: 77, yaw: 30.000000, roll: -15.000000, landmarks[0]: (12, 34)"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "id: ", false), 10u + 2u);  // ten faces, two supplement entries
     EXPECT_EQ(faces.faceNum, 10);
     EXPECT_EQ(faces.faces[9].id, 10);
     EXPECT_EQ(faces.faces[1].id, 77);
@@ -141,12 +218,39 @@ TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
     }
 }
 
+// The debug bypass of the main library call (1) or of the sub-view (2).
+TEST_F(AsdFixture, DebugBypassOfTheSceneCalls) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    for (const char* bypass : {"1", "2"}) {
+        SCOPED_TRACE(bypass);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("tavro.camera.dualasd.bypass", bypass);
+        standin_journal_clear("libaisd");
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        auto f = frame(1, grey);
+        f->addInput(DIZ_FMT_NV21, 40, 24, 18, grey, 48, 30);
+        log.take();
+        run(*f);
+        const auto lines = log.take();
+        const bool main = std::string(bypass) == "1";
+        EXPECT_EQ(linesAt(lines, "INFO", "Debug process bypass preview asd!"), main ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Debug process bypass subview asd!"), main ? 0u : 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneExecSegCls"), main ? 0u : 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), 0u + (main ? 1u : 0u));
+        stop();
+        standin_journal_clear("libaisd_fullfov");
+        dizandroid::clearProperties();
+    }
+}
+
 // The full field-of-view library is loaded by the first frame with a sub-view image, once per
 // stream even when it cannot be initialised, and closed at the stream's end. It is handed the
 // sub-view image (its own size and padded rows), not the frame's main image.
 TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
-    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\"}]}");
+    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\", \"det\": 4}]}");
     for (bool usable : {true, false}) {
         if (!usable) root->useVariant("aisd-fullfov-noinit", "libaisd_fullfov.so");
         standin_journal_clear("libaisd_fullfov");
@@ -175,6 +279,24 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "segcls 40x24 stride=48 scanline=30 "), usable ? 6u : 0u);
+        // Once per stream the library's start; per frame the results of both libraries, the
+        // sub-view's at info level.
+        EXPECT_EQ(linesAt(lines, "INFO", "SUB ISCENE INIT , Skip Frame count:2 ret:0"), usable ? 2u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "m_pSubASDResult->curr_scnRes.clsNum: 1, m_pSubASDResult->curr_scnRes.detNum : 1"),
+                  usable ? 6u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "ai_detect. scnNum: 1, detect score: 0.900000, detect class: 4, detect coordination: ymin: "
+                          "0.100000, xmin: 0.200000, ymax: 0.600000, xmax: 0.700000, area: 0.250000\n"),
+                  usable ? 6u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "m_pASDResult->curr_scnRes.clsNum: 1, m_pASDResult->curr_scnRes.detNum : 0"), 6u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "m_pASDResult->curr_scnRes.clsOut[i].cls : 0, m_pASDResult->curr_scnRes.clsOut[i].precision : "
+                          "0.900000"),
+                  6u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "m_pASDResult->curr_scnRes.clsOut[i].cls : 15, m_pASDResult->curr_scnRes.clsOut[i].precision : "
+                          "0.900000"),
+                  usable ? 6u : 0u);
     }
     root->restore("libaisd_fullfov.so");
 }

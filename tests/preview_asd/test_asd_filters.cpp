@@ -3,6 +3,12 @@
 #include <sys/stat.h>
 
 #include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -24,12 +30,27 @@ TEST_F(AsdFixture, IconSwitchesAtItsThresholdAndIsRepublishedEveryThirtyFrames) 
     // 8 frames of Portrait, then Bluesky: 7 frames from icon 0, 15 from icon 16.
     script("[" + repeat(entry(16), 8) + ", " + repeat(entry(2), 60) + "]");
     const std::vector<int> icons = runIcons(68);
+    const auto lines = log.take();
     EXPECT_EQ(firstWith(icons, 16), 7);
     EXPECT_EQ(firstWith(icons, 2), 8 + 15);
     std::vector<int> published;
     for (size_t i = 0; i < flags.size(); ++i)
         if (flags[i]) published.push_back(int(i));
     EXPECT_EQ(published, (std::vector<int>{7, 23, 53}));
+    // The switches and the re-publication, each with its line.
+    for (const char* line : {"set current icon a stable value from aiscenehistory: 0 => 16, thres: 7",
+                             "set current icon a stable value from aiscenehistory: 16 => 2, thres: 15",
+                             "need to change ,currASADIcon: 0 with currIcon: 16",
+                             "need to change ,currASADIcon: 16 with currIcon: 2",
+                             "need to change ,currASADIcon: 2 with currIcon: 2"})
+        EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
+    // The frames where the icon held against the library: 7 before the first switch, 15 before the second.
+    EXPECT_EQ(linesAt(lines, "DEBUG", "icon not change ,set outaiscene with last result not the newest result"), 22u);
+    // Each frame's scene line: the library's type and the icon it leads to.
+    EXPECT_EQ(linesAt(lines, "INFO", "aiSceneType: 16, currIcon: 0, ", false), 7u);
+    EXPECT_EQ(linesAt(lines, "INFO", "aiSceneType: 16, currIcon: 16, ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "aiSceneType: 2, currIcon: 16, ", false), 15u);
+    EXPECT_EQ(linesAt(lines, "INFO", "aiSceneType: 2, currIcon: 2, ", false), 45u);
 }
 
 TEST_F(AsdFixture, WhileTheIconHoldsTheSavedBlockIsPublished) {
@@ -56,7 +77,13 @@ TEST_F(AsdFixture, IntervalAndImmediateUpdatesChangeTheThreshold) {
         auto f0 = frame(0, grey);
         f0->setParam("frame_skip_cnt", c.skip);
         start(*f0);
+        log.take();
         EXPECT_EQ(firstWith(runIcons(10), 2), c.firstTwo) << c.skip << " " << (c.immediately ? c.immediately : "");
+        const auto lines = log.take();
+        // Scene 2's own threshold: for every frame of it, and once it is the icon, to leave it.
+        const bool own = c.immediately != nullptr && std::string(c.immediately) == "[2, 3]";
+        EXPECT_EQ(linesAt(lines, "DEBUG", "set aiSceneType 2 thres 3"), own ? 10u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sceneType 2 drop out thres 3"), own ? 6u : 0u);
         stop();
     }
 }
@@ -142,8 +169,14 @@ TEST_F(AsdFixture, MoonlikeSceneNeedsASteadyDevice) {
         std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, c.sample);
         p.gyroCount() = c.count;  // positions before the count wrap within the ring
         int icon = c.icon;
+        log.take();
         node->keepMoonlikeScene(&icon);
         EXPECT_EQ(icon, c.expected) << c.sample << " " << c.count;
+        const auto lines = log.take();
+        // Fifteen samples looked at: 29 / 2.
+        EXPECT_EQ(linesAt(lines, "DEBUG", std::string("gyroStable: ") + (c.sample <= 0.1f ? "1" : "0") + ", thres: 14"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Not moon or moonlike scense, keep moonlike scense for stable state"),
+                  c.expected != c.icon ? 1u : 0u);
     }
     // One shaky sample within the last fifteen keeps the icon.
     std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, 0.05f);
@@ -176,8 +209,20 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
         android::ai_scene_result_t in{};
         in.clsOut[0] = {15, 0.9f};
         android::ai_scene_result_t out{};
+        log.take();
         node->filterAISceneData(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, c.expected) << c.bodyCase << " " << c.objects;
+        const auto lines = log.take();
+        const int read = std::min(c.objects, 10);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Not supported main body dection"), c.bodyCase < 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "isSegAiHumanBody :" + std::to_string(read) + ", faceCount: 0"),
+                  c.bodyCase < 0 ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Objects :", false), c.bodyCase < 0 ? 0u : size_t(read));
+        if (c.bodyCase >= 0 && read > 0)
+            EXPECT_EQ(linesAt(lines, "DEBUG", "Objects :0, confidence:" + std::to_string(c.confidence) +
+                                                  ", (l: 0, t: 0, w :0, h :0)"),
+                      c.confidence == 0 ? size_t(read) : 1u);  // empty entries all read alike
+        EXPECT_EQ(linesAt(lines, "DEBUG", "AI_SCN_SUNSET to AI_SCN_DIZ_SUNSET_BODY"), c.expected == 100 ? 1u : 0u);
         stop();
     }
     // A face scaled past the int range and a yaw past it: both saturate, the face is too tall.
@@ -236,8 +281,14 @@ TEST_F(AsdFixture, SunsetFaceTestByConfidenceAndYaw) {
         android::CommonMultiObjects objects{};
         objects.objectNum = 3;
         objects.objects[2].confidence = c.confidence;
+        log.take();
         EXPECT_EQ(node->sunSetFaceJudge(&f->data, faces, objects, c.bodyCase, 2), c.expected)
             << c.confidence << " " << c.yaw << " " << c.height;
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "confidence:%u, yaw:%d, face height:%d, (previewWidth / 3):200, (previewHeight / 5):100",
+                      c.confidence, int(std::fabs(c.yaw)), c.height);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u) << line;
     }
     stop();
 }
@@ -448,7 +499,9 @@ TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     runIcons(8);
     auto f = frame(300, grey);
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    log.take();
     run(*f);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "clsOut:4, scnClsnames: text,sky, SubASDResult:0"), 1u);
     EXPECT_EQ(value(*f, "ASD_result_cls_names"), "text,sky");
     EXPECT_EQ(value(*f, "ASD_scene_text_seg_proportion"), "0.250000");
 }
@@ -484,7 +537,15 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     auto f = frame(12, brightOverDark);
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
     f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{250.5f});
+    log.take();
     run(*f);
+    const auto lines = log.take();
+    // The lines of the readable result: one class and one detection, as the text lists them.
+    for (const auto& [level, line] : std::vector<std::pair<const char*, const char*>>{
+             {"DEBUG", "non Macro scene"}, {"DEBUG", "non Moire scene"}, {"DEBUG", "hdr_scope: 100"},
+             {"DEBUG", "ERROR!!!PURE_COLOR"}, {"DEBUG", "focusDistance: 0.000000"}, {"DEBUG", "preview orientation: 90"},
+             {"DEBUG", "exptime: 0, iso value: 0"}, {"INFO", "clsNum: 1, detNum: 1"}, {"INFO", "clsout.cls: 2"}})
+        EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
     EXPECT_EQ(f->data.processDataResult.asdPipelineResult.text,
               "hdrscope: 100 hdrscene: 1 aiclass: [2, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 0.000000\n"
               "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 250.500000"
@@ -517,6 +578,35 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[1].key, "textProportion");
 }
 
+// A parameter folder that is a file: the frame goes on without its parameter file.
+TEST_F(AsdFixture, AParameterFileThatCannotBeOpened) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.dumpParams", "1");
+    std::string folder = root->path();
+    for (const char* part : {"/sdcard", "/Android", "/data", "/com.ruvi.camera", "/files"}) {
+        folder += part;
+        ::mkdir(folder.c_str(), 0755);
+    }
+    const std::string blocker = folder + "/params";
+    if (DIR* d = opendir(blocker.c_str())) {  // files of earlier tests
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ::remove((blocker + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+    const bool wasFolder = ::rmdir(blocker.c_str()) == 0 || errno == ENOENT;
+    ASSERT_TRUE(wasFolder) << blocker;
+    std::ofstream(blocker) << "not a folder";
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    auto f = frame(12, brightOverDark);
+    log.take();
+    run(*f);
+    ::remove(blocker.c_str());
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "open saved param file failed"), 1u);
+    EXPECT_EQ(value(*f, "asd_scene_value"), "1");
+}
+
 // The library's result as logged when asked: the first class and the first detection, the
 // list counts and the scene flags, in this order.
 TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
@@ -534,7 +624,13 @@ TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
     const std::string p = "print the reault of aisene_execute, scnRet.";
     std::vector<std::string> printed;
     size_t pointers = 0;
-    for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD")) {
+    const auto lines = log.take();
+    // Both detections as copied into the node's result.
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "ai_detect. scnNum: 2, detect score: 0.750000, detect class: 4, detect coordination: ymin: "
+                      "0.100000, xmin: 0.200000, ymax: 0.600000, xmax: 0.700000, area: 0.250000\n"),
+              2u);
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_ASD")) {
         if (m.rfind(p, 0) == 0) printed.push_back(m.substr(p.size()));
         if (m.rfind("scnCls: ", 0) == 0 && m.find(", detOut: ") != std::string::npos) ++pointers;
     }
@@ -582,7 +678,12 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         start(*f0);
         run(*f0);
         auto f = frame(12, brightOverDark);
+        log.take();
         run(*f);
+        const auto lines = log.take();
+        const bool macro = std::string(c.scene).find("microspur") != std::string::npos;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Macro scene"), macro ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "non Macro scene"), macro ? 0u : 1u);
         const std::string& text = f->data.processDataResult.asdPipelineResult.text;
         for (const std::string& p : c.present) EXPECT_NE(text.find(p), std::string::npos) << p << " in " << text;
         for (const std::string& a : c.absent) EXPECT_EQ(text.find(a), std::string::npos) << a << " in " << text;

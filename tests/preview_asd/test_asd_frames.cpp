@@ -1,6 +1,8 @@
 // The scene node over frames: first-frame initialisation, HDR and moving bits and their rules,
 // drops, bypass, library failures, a second stream.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "asd_fixture.h"
 
@@ -84,12 +86,78 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
         f1->setText(0, "com.tavro.SensorName", "imx766");
         f1->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{c.iso});
         f1->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{c.faceLuma});
+        log.take();
         run(*f1);
         EXPECT_EQ(probe().table()->vd_hdr_threshold, c.threshold) << c.iso << " " << c.faceLuma;
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "sensor imx766 : rear_lowlight_mfnr_iso not config"), 1u);
         EXPECT_EQ(probe().table()->vd_hdr_threshold_face, c.faceThreshold) << c.iso << " " << c.faceLuma;
         EXPECT_FLOAT_EQ(probe().table()->asd_focus_distance_threshold, 2.0f);
         stop();
     }
+}
+
+// The lines of an analysed frame, step by step (HDR detection only, the frame's sensor in row 1).
+TEST_F(AsdFixture, AnalysedFrameLines) {
+    sensorRows({"ov64b", "imx766"}, {{11, 12, 13, 14, 1600, 0, 0, 0, 0, 0, 0, 3.0f},
+                                     {30, 60, 70, 90, 800, 0, 0, 0.5f, 0.5f, 0.5f, 0.2f, 2.0f}});
+    DIZJsonParser::setJsonInts("ASD_REAR_LOWLIGHT_MFNR_ISO", {3200}, "imx766");
+    const auto prepared = [](int index, bool gyro) {
+        auto f = frame(index, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f->setText(0, "com.tavro.SensorName", "imx766");
+        f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+        f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{20000000});
+        f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{2.5f});
+        f->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
+        f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{123.5f});
+        f->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{0.25f});
+        f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+        if (gyro) f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, -0.3f, 0.2f});
+        return f;
+    };
+    auto f0 = prepared(0, false);
+    start(*f0);
+    run(*f0);
+    auto f1 = prepared(1, false);
+    log.take();
+    run(*f1);
+    EXPECT_EQ(linesAt(log.take(), "WARN", "get meta data gyro data fail"), 1u);
+    auto f2 = prepared(2, true);
+    run(*f2);
+    const auto lines = log.take();
+    const auto& out = f2->data.processDataResult.asdPipelineResult;
+    const std::string icon = std::to_string(out.sceneIcon);
+    const std::string hdr = std::to_string(out.hdrScope);
+    const std::pair<const char*, std::string> expected[] = {
+        {"INFO", "ASD detection begin, frameIdx: 2"},
+        {"DEBUG", "width: 64, height :48, stride : 80, scanline :56"},
+        // Thresholds as the first frame left them: 60 less 12 for the face luma 0.25 (limit 0.5, ratio 0.5).
+        {"DEBUG", "asd_Process sensor_name: imx766, hdr_detection_para_index:0, asdParam.iso_value:400, "
+                  "asdParam.drc_gain: 1.500000, vd_hdr_threshold:30,vd_hdr_threshold_face:48, isEnableFaceBeauty :0, "
+                  "faceLumaRatio : 0.250000"},
+        {"DEBUG", "m_pASDProcessUtilData->hdr_detection_para_index: 1"},
+        {"DEBUG", "after reset the vd_hdr_threshold: 30, the vd_hdr_threshold_face: 60"},
+        {"DEBUG", "asd_focus_distance_threshold is 2.000000"},
+        {"DEBUG", "can enter into hdr process"},
+        {"DEBUG", "frame_idx : 2"},
+        {"DEBUG", "frame_idx more than six,asdParam.scene_mask: 1"},
+        {"DEBUG", "invocate only hdr addframe"},
+        {"DEBUG", "invocate only hdr detection"},
+        {"DEBUG", "moving_object:0, hdr_scope:100, over_exposure_ratio:0.500000"},
+        {"DEBUG", "hdr_scope in asdresult: 100"},
+        {"DEBUG", "asd detected result m_motionState=0, exposureTime=0.020000, current maxGyroValue=0.300000, "
+                  "motionThreshold=0"},
+        {"DEBUG", "VD detection lib compute end"},
+        {"DEBUG", "the currASADIcon: " + icon + ", asd tuing scene : " + std::to_string(out.sceneOut.clsOut[0].cls)},
+        {"DEBUG", "hdrScope: " + hdr + ", curHDRScene: " + std::to_string(out.hdrScopeAux)},
+        {"DEBUG", "rear_lowlight_mfnr_iso is 3200"},
+        {"DEBUG", "after set hdrscenedata. hdr_scope: " + hdr + ", currhdrscene : " + std::to_string(out.hdrScopeAux)},
+        {"INFO", "asd result, sceneIcon:" + icon + " hdrScope:" + hdr +
+                     " focusdistance:2.500 iso:400 lux:123.500 facenum:0 age:0 orient:90 interval:1"},
+        {"INFO", "X frameIdx: 2 result:0 m_printAIresult:0"},
+    };
+    for (const auto& [level, line] : expected) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get meta data gyro data fail"), 0u);
+    EXPECT_EQ(value(*f2, "asd_scene_value"), "1");
 }
 
 // A sensor not listed, or listed past the thirteen rows, takes the defaults.
@@ -126,10 +194,15 @@ TEST_F(AsdFixture, MovingSquareAndTheMovingVote) {
             start(*f);
             run(*f);  // initialises only
         }
+        log.take();
         run(*f);
+        const auto lines = log.take();
         if (raw[i] != nullptr) {
             EXPECT_EQ(value(*f, "asd_scene_value"), raw[i]) << i;
             EXPECT_EQ((probe().result().scene & 2) != 0, voted[i]) << i;
+            // The moving bit's own line, with the count.
+            EXPECT_EQ(linesAt(lines, "DEBUG", "moving_objects: " + value(*f, "asd_moving_object")),
+                      std::string(raw[i]) == "2" ? 1u : 0u) << i;
         }
         if (i == 1) EXPECT_GT(std::stoi(value(*f, "asd_moving_object")), 900);
         ++i;
@@ -150,7 +223,13 @@ TEST_F(AsdFixture, NewLibraryFlagGivesTheMotionState) {
     f2->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{30000000});
     f2->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, -0.02f, 0.01f});
     run(*f2);
-    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data exposureTime: 0.030000"), 1u);
+    const auto lines = log.take();
+    for (const char* line : {"get meta data exposureTime: 0.030000", "frame_idx more than six,asdParam.scene_mask: 3",
+                             "invocate both motion and hdr addframe", "invocate both motion and hdr process",
+                             "current maxGyroValue=0.020000, motionThreshold=35, hasLocalMotion=1, isDarkGlobalMotion=0",
+                             "asd detected result m_motionState=1, exposureTime=0.030000, current maxGyroValue=0.020000, "
+                             "motionThreshold=35"})
+        EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
     EXPECT_GT(std::stoi(value(*f2, "asd_moving_object")), 0);
     EXPECT_EQ(value(*f2, "MOTION_STATE"), "1");
     EXPECT_EQ(probe().motionThreshold(), 35);  // low light, steady: base 35, factor switch off
@@ -256,7 +335,10 @@ TEST_F(AsdFixture, AppSceneSwitchIsReadAndLogged) {
         log.take();
         ASSERT_TRUE(run(*f).processed);
         EXPECT_EQ(probe().param().isEnableAIScene, c.enabled);
-        EXPECT_EQ(readLines(log.take(), "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)), 1u);
+        const auto lines = log.take();
+        EXPECT_EQ(readLines(lines, "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)), 1u);
+        // Switched off after on: the main library is initialised again (no full field-of-view library here).
+        EXPECT_EQ(linesAt(lines, "ERROR", "app turn off ASD, ASD Reinit, NetType : 0"), c.enabled ? 0u : 1u);
     }
 }
 
@@ -312,11 +394,13 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
         int status;
         DIZFrameFate fate;
         bool keys;
+        const char* level = nullptr;  // and line: the frame's own line, when it has one
+        const char* line = nullptr;
     } const cases[] = {
         {"skip draw", [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.preview.skip.draw.frame", std::vector<int32_t>{1}); },
          -1024, DIZFrameFate::Dropped, false},
         {"sub-view only", [](PreviewTestFrame& f) { f.data.inputImages[0].role = 18; }, -1024, DIZFrameFate::Dropped,
-         false},
+         false, "ERROR", "app send data error, drop params."},
         {"sub-view first, image to analyse after it",
          [](PreviewTestFrame& f) {
              f.data.inputImages[0].role = 18;
@@ -324,7 +408,7 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
          },
          0, DIZFrameFate::Forwarded, true},
         {"super night", [](PreviewTestFrame& f) { f.setParam("is_in_super_night_capture_process", "1"); }, 0,
-         DIZFrameFate::Forwarded, false},
+         DIZFrameFate::Forwarded, false, "ERROR", "supernight processing, return"},
         {"bypass property",
          [](PreviewTestFrame&) {
              g_PropEnableFlag = true;
@@ -333,13 +417,16 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
          0, DIZFrameFate::Forwarded, false},
         {"no input image", [](PreviewTestFrame& f) { f.data.inputImages.clear(); }, 0, DIZFrameFate::Skipped, false},
         {"failed lock", [](PreviewTestFrame&) { DizHostBuffers::failNthLock(1); }, 0, DIZFrameFate::Forwarded, false},
-        {"plain", [](PreviewTestFrame&) {}, 0, DIZFrameFate::Forwarded, true},
+        {"plain", [](PreviewTestFrame&) {}, 0, DIZFrameFate::Forwarded, true, "INFO",
+         "X frameIdx: 1 result:0 m_printAIresult:0"},
     };
     for (const Case& c : cases) {
         auto f = frame(1, grey);
         c.prepare(*f);
         const size_t errors = DizHostBuffers::errorCount();
+        log.take();
         const auto r = run(*f);
+        if (c.line != nullptr) EXPECT_EQ(linesAt(log.take(), c.level, c.line), 1u) << c.what;
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.fate, c.fate) << c.what;
         EXPECT_EQ(f->result("asd_scene_value"), c.keys) << c.what;
@@ -392,8 +479,9 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         if (c.qbc) f1->setParam("full_bining_qbc_open", "true");
         log.take();
         run(*f1);
+        const auto lines = log.take();
         std::vector<std::string> failures;  // the detector calls' error lines
-        for (const std::string& m : NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_ASD"))
+        for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", "ALGO_ASD"))
             if (m.rfind("dl_", 0) == 0) failures.push_back(m);
         EXPECT_EQ(failures, c.motionFailure != nullptr ? std::vector<std::string>{c.motionFailure}
                                                        : std::vector<std::string>{})
@@ -403,6 +491,20 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
             << c.feature;
         EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue) << c.feature;
         EXPECT_EQ(value(*f1, "asd_moving_object"), "0");
+        char rule[256];
+        std::snprintf(rule, sizeof(rule),
+                      "featureType: %s, isTHDRSupportMotionScene: 0, bypassZoomRatioLimit: %f, zoomRatio: %f, "
+                      "range: [%f %f]",
+                      c.feature, c.limit.empty() ? 1000.0 : double(c.limit[0]), std::stod(c.zoom),
+                      c.range.empty() ? 0.0 : double(c.range[0]), c.range.empty() ? 0.0 : double(c.range[1]));
+        // Off: mask 0; motion alone: mask 2; both: mask 3.
+        const int mask = c.hdrCalls + c.motionCalls == 0 ? 0 : (c.hdrCalls == 0 ? 2 : 3);
+        std::vector<std::string> want = {rule, "bypass hdr and motion detect: " + std::to_string(mask == 0 ? 1 : 0) +
+                                                   ", scene_mask: " + std::to_string(mask)};
+        if (mask == 0) want.push_back(" asd process is false");
+        if (mask == 2) want.insert(want.end(), {"invocate only motion addframe", "invocate only motion detection"});
+        if (mask == 3) want.insert(want.end(), {"invocate both motion and hdr addframe", "invocate both motion and hdr process"});
+        for (const std::string& line : want) EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
         stop();
     }
 }
@@ -452,24 +554,69 @@ TEST_F(AsdFixture, SecondStreamAfterUninit) {
 // A library that does not load, or fails its initialisation: its lines once, frames pass, no
 // detector runs and nothing uninitialised is released.
 TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
+    // Lines by level; a text ending in "= " is followed by the loader's error.
+    using Lines = std::vector<std::pair<const char*, const char*>>;
+    const auto withoutOwnLibraries = [&] {
+        root->removeLibrary("libTAVROMotionDetection.so");
+        root->removeLibrary("libHDRDetection.so");
+    };
+    const auto restoreAll = [&] {
+        for (const char* lib : {"libTAVROMotionDetection.so", "libHDRDetection.so", "libVDPostureDetection.so"})
+            root->restore(lib);
+    };
     struct Case {
         const char* what;
         std::function<void()> setUp;
         std::function<void()> undo;
-        const char* line;
+        Lines lines;
         const char* lib;
         const char* neverCalled;
     } const cases[] = {
         {"scene library missing", [&] { root->removeLibrary("libaisd.so"); }, [&] { root->restore("libaisd.so"); },
-         "ASD init load ASDlib failed because of dlopen error = ", "libaisd", "AISceneExecute"},
+         {{"ERROR", "ASD init load ASDlib failed because of dlopen error = "}, {"ERROR", "ASD init load ASDlib failed!"}},
+         "libaisd", "AISceneExecute"},
         {"scene symbol missing", [&] { root->useVariant("aisd-noexecute", "libaisd.so"); },
-         [&] { root->restore("libaisd.so"); }, "ASD init load ASDlib failed because load library find AISceneExecute failed",
-         "libaisd", "AISceneInit"},
+         [&] { root->restore("libaisd.so"); },
+         {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecute failed"}}, "libaisd",
+         "AISceneInit"},
         {"HDR init fails", [&] { root->writeControl("libHDRDetection", "{\"fail_init\": -3}"); },
-         [&] { root->clearControls(); }, "asd init HDRDetectInit failed", "libHDRDetection", "HDRDetection_Release"},
+         [&] { root->clearControls(); }, {{"ERROR", "asd init HDRDetectInit failed"}}, "libHDRDetection",
+         "HDRDetection_Release"},
         {"perception missing", [&] { root->removeLibrary("libai_perception_scene_detect.so"); },
-         [&] { root->restore("libai_perception_scene_detect.so"); }, "load  aiPerceptionLib failed because of dlopen error = ",
+         [&] { root->restore("libai_perception_scene_detect.so"); },
+         {{"ERROR", "load  aiPerceptionLib failed because of dlopen error = "}}, "libai_perception_scene_detect",
+         "AIPerceptionSceneDetectInit"},
+        {"perception symbol missing",
+         [&] { root->useVariant("perception-nodeinit", "libai_perception_scene_detect.so"); },
+         [&] { root->restore("libai_perception_scene_detect.so"); },
+         {{"ERROR", "aiPerceptionLib load function AIPerceptionSceneDetectDeInit failed"}},
          "libai_perception_scene_detect", "AIPerceptionSceneDetectInit"},
+        {"posture library missing",
+         [&] {
+             withoutOwnLibraries();
+             root->removeLibrary("libVDPostureDetection.so");
+         },
+         restoreAll,
+         {{"ERROR", "ASD init load vdlib failed because of dlopen error!"}, {"ERROR", "ASD init load vdlib failed!"}},
+         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector"},
+        {"posture symbol missing",
+         [&] {
+             withoutOwnLibraries();
+             root->useVariant("vd-nohdrscore", "libVDPostureDetection.so");
+         },
+         restoreAll,
+         {{"ERROR", "ASD init load vdlib failed because load library find VDPostureDetectionAPI_getHDRScore failed"},
+          {"ERROR", "ASD init load vdlib failed!"}},
+         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector"},
+        {"posture frame skip missing",
+         [&] {
+             withoutOwnLibraries();
+             root->useVariant("vd-noframeskip", "libVDPostureDetection.so");
+         },
+         restoreAll,
+         {{"WARN", "can't find method VDPostureDetectionAPI_setHDRAnalysisFrameSkip in library "
+                   "/odm/lib64/libVDPostureDetection.so"}},
+         "libVDPostureDetection", "VDPostureDetectionAPI_setHDRAnalysisFrameSkip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -484,8 +631,231 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
         }
         stop();
         c.undo();
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        const auto lines = log.take();
+        for (const auto& [level, text] : c.lines) {
+            const bool loaderText = std::string(text).size() > 2 && std::string(text).substr(std::strlen(text) - 2) == "= ";
+            EXPECT_EQ(linesAt(lines, level, text, !loaderText), 1u) << text;
+        }
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverCalled), 0u);
+    }
+}
+
+template <typename F>
+void* addr(F fn) {
+    return reinterpret_cast<void*>(fn);
+}
+
+// The first-frame initialisation's lines in each generation whose libraries load (the second
+// posture interface is in SecondPostureInterfaceRunsWhatTheFeatureTypeAsks); before any test
+// that opens the second-interface posture library, which stays loaded.
+TEST_F(AsdFixture, InitialisationLinesByGeneration) {
+    using Lines = std::vector<std::pair<const char*, std::string>>;
+    struct Case {
+        const char* what;
+        bool motionLib, hdrLib;
+        int mode;
+        Lines lines;
+        std::vector<const char*> absent;
+        uint32_t format = DIZ_FMT_NV21;
+    } const cases[] = {
+        {"both own libraries", true, true, 0,
+         {{"DEBUG", "ASD init open TAVROlib successed !"},
+          {"DEBUG", "ASD init open m_pTAVROMOTIONdl successed !"},
+          {"DEBUG", "asd init HDRDetectInit successed"},
+          {"DEBUG", "asd init  successed"},
+          {"INFO", "initialized mask: 17"}},
+         {"ASD_TYPE_VD_MOTION stride "}},
+        {"HDR library only", false, true, 0,
+         {{"DEBUG", "ASD init open TAVROlib successed !"},
+          {"DEBUG", "ASD_TYPE_VD_MOTION stride 80, scanline 56"},
+          {"DEBUG", "asd init HDRDetectInit successed"},
+          {"INFO", "initialized mask: 17"}},
+         {"ASD init open m_pTAVROMOTIONdl successed !", "asd init  successed"}},
+        {"posture, first interface", false, false, 0,
+         {{"DEBUG", "ASD init open vdlib successed !"},
+          {"DEBUG", "ASD_TYPE_VD_MOTION stride 80, scanline 56"},
+          {"DEBUG", "asd init dlVD_PostureHdrDetectInit successed"},
+          {"INFO", "set hdr analysis frame skip 0"},
+          {"INFO", "initialized mask: 17"}},
+         {"ASD init open TAVROlib successed !"}},
+        // Capture mode 9: no posture/HDR library; the AI scene library still loads.
+        // A format outside NV21, NV12 and P010: the library's default format code.
+        {"grey frames", true, true, 0,
+         {{"ERROR", "asd init format is not NV12/NV21/P010, please check"}, {"DEBUG", "asd init  successed"}},
+         {},
+         DIZ_FMT_Y8},
+        {"capture mode 9", true, true, 9,
+         {{"ERROR", "ASD init load vdlib failed!"}, {"INFO", "initialized mask: 16"}},
+         {"ASD init open TAVROlib successed !"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.motionLib) root->removeLibrary("libTAVROMotionDetection.so");
+        if (!c.hdrLib) root->removeLibrary("libHDRDetection.so");
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 0.0]");
+        DIZJsonParser::setJsonValue("com.tavro.asd.skipframe.cnt", "5");
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.tavro_asd.net_mask", "3");
+        // An odd status: the line gives its lowest bit.
+        root->writeControl("libaisd", "{\"status\": {\"AISceneSetFramNum\": 7}}");
+        auto f0 = frame(0, grey, 64, 48, c.format, 80, 56);
+        f0->data.streamKind = c.mode;
+        start(*f0);
+        log.take();
+        run(*f0);
+        const auto lines = log.take();
+        ASSERT_NE(probe().table(), nullptr);
+        const android::ASDLibInfo& t = *probe().table();
+        Lines expected = c.lines;
+        expected.insert(expected.end(),
+                        {{"INFO", "need to clear the exsited asdlib info"},
+                         {"INFO", "the exsited asdlib info cleared"},
+                         {"DEBUG", "ASD create asdlibptr successed!"},
+                         {"DEBUG", "get asd lib info init_mask: 0, curr_scene: 0, last_scene: 0, motion_cnt: 0, "
+                                   "not_motion_cnt: 0"},
+                         {"DEBUG", "get vd_format: 1, under_exposure_factor: 1.000000, over_exposure_factor: 1.000000, "
+                                   "vd_hdr_threshold: 20, vd_hdr_threshold_face: 110"},
+                         {"INFO", "get asd lib info init_mask: 0, vd_format: 1, curr_scene: 0"},
+                         {"DEBUG", "NetType : 3"},
+                         {"INFO", "AISCENE INIT , Skip Frame count:5 ret:1"}});
+        char text[512];
+        std::snprintf(text, sizeof(text), "the address of AIScene_Execute is: %p, AIScene_ExecSegCls is: %p, isSubView: 0",
+                      addr(t.aisd.AISceneExecute), addr(t.aisd.AISceneExecSegCls));
+        expected.push_back({"ERROR", text});
+        if (c.hdrLib && c.mode != 9) {
+            std::snprintf(text, sizeof(text),
+                          "tavrolib m_pTavroHdrdl: %p, tavro_asd_dll.dl_HDRDetectInit_FuncPtr: %p,tavro_asd_dll."
+                          "dl_HDRDetectProcess_FuncPtr: %p, asd_dll.dl_HDRDetectAddFrame_FuncPtr: %p, "
+                          "tavro_asd_dll.dl_HDRDetectRelease_FuncPtr: %p",
+                          t.hdrHandle, addr(t.HDRDetection_Initialize), addr(t.HDRDetection_Process),
+                          addr(t.HDRDetection_AddFrame), addr(t.HDRDetection_Release));
+            expected.push_back({"INFO", text});
+        }
+        if (!c.hdrLib) {
+            std::snprintf(text, sizeof(text),
+                          "vdlib m_pVdASDdl: %p , dlVD_PostureDetectInit_FuncPtr: %p, dlVD_PostureHdrDetectInit_FuncPtr: "
+                          "%p, dlVD_DetectRelease_FuncPtr: %p, dlVD_PostureDetectGet_FuncPtr: %p, "
+                          "dlVD_PostureHdrDetectGet_FuncPtr: %p, dlVD_HdrDetectGet_FuncPtr: %p",
+                          t.vdHandle, addr(t.VDPostureDetectionAPI_initialize),
+                          addr(t.VDPostureDetectionAPI_initialize_hdrdetector), addr(t.VDPostureDetectionAPI_release),
+                          addr(t.VDPostureDetectionAPI_getPosture), addr(t.VDPostureDetectionAPI_getPostureAndHDRScore),
+                          addr(t.VDPostureDetectionAPI_getHDRScore));
+            expected.push_back({"INFO", text});
+        }
+        for (const auto& [level, line] : expected) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+        for (const char* line : c.absent) EXPECT_EQ(NodeLogSwitch::count(lines, line), 0u) << line;
+        if (c.format == DIZ_FMT_NV21)
+            EXPECT_EQ(NodeLogSwitch::count(lines, "asd init format is not NV12/NV21/P010, please check"), 0u);
+        stop();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
+        root->clearControls();
+    }
+}
+
+// No memory for the library table: no library is loaded, the frame passes.
+TEST_F(AsdFixture, NoMemoryForTheLibraryTable) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    log.take();
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+    run(*f0);
+    DIZMemTrace::clearFaults();
+    const auto lines = log.take();
+    for (const char* line : {"ASD create asdlibptr failed!", "get asd failed!", "ASD init load vdlib failed!"})
+        EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+    EXPECT_EQ(probe().table(), nullptr);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "initialized mask: "), 0u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize"), 0u);
+}
+
+// A release entry that answers non-zero only logs; the table still goes.
+TEST_F(AsdFixture, FailedReleasesOnlyLog) {
+    struct Case {
+        bool ownLibraries;
+        const char* lib;
+        const char* release;
+        const char* line;
+    } const cases[] = {
+        {true, "libHDRDetection", "HDRDetection_Release", "dl_HDRDetectRelease_FuncPtr failed"},
+        {true, "libTAVROMotionDetection", "MotionDetection_Release", "dl_MotionDetectRelease_FuncPtr failed"},
+        {false, "libVDPostureDetection", "VDPostureDetectionAPI_release", "dlVD_DetectRelease failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.release);
+        if (!c.ownLibraries) {
+            root->removeLibrary("libTAVROMotionDetection.so");
+            root->removeLibrary("libHDRDetection.so");
+        }
+        root->writeControl(c.lib, std::string("{\"status\": {\"") + c.release + "\": 5}}");
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        log.take();
+        stop();
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "the exsited asdlib info cleared"), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "Release_FuncPtr failed") + NodeLogSwitch::count(lines, "Release failed"),
+                  1u);
+        standin_handles_release(c.lib);  // the refused release kept its handle
+        root->clearControls();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
+    }
+}
+
+// Detector lines of an analysed frame: the first posture interface asked for HDR only, failed
+// calls of the own libraries, a format the libraries do not take. Before any test that opens the
+// second-interface posture library.
+TEST_F(AsdFixture, DetectorCallLines) {
+    struct Case {
+        const char* what;
+        bool ownLibraries;
+        const char* intervals;
+        const char* lib;
+        const char* control;
+        uint32_t format;
+        std::vector<const char*> errors;
+        std::vector<const char*> debugs;
+    } const cases[] = {
+        {"posture, HDR only", false, "[1.0, 1.0, 0.0]", "libVDPostureDetection", "{}", DIZ_FMT_NV21, {},
+         {"need to invocate hdrdetect", "invocate the function named dlVD_HdrDetectGet"}},
+        {"own HDR calls fail", true, "[1.0, 1.0, 0.0]", "libHDRDetection",
+         "{\"status\": {\"HDRDetection_AddFrame\": 5, \"HDRDetection_Process\": 6}}", DIZ_FMT_NV21,
+         {"dl_HDRDetectAddFrame_FuncPtr failed", "dl_HDRDetectProcess_FuncPtr failed"}, {}},
+        {"own motion frame refused", true, "[1.0, 1.0, 1.0]", "libTAVROMotionDetection",
+         "{\"status\": {\"MotionDetection_AddFrame\": 5}}", DIZ_FMT_NV21, {"dl_motionAddFrame_FuncPtr failed"}, {}},
+        {"grey frames", true, "[1.0, 1.0, 0.0]", "libHDRDetection", "{}", DIZ_FMT_Y8,
+         {"input preview data format is not NV12/NV21/P010, unsupported"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.ownLibraries) {
+            root->removeLibrary("libTAVROMotionDetection.so");
+            root->removeLibrary("libHDRDetection.so");
+        }
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", c.intervals);
+        root->writeControl(c.lib, c.control);
+        auto f0 = frame(0, brightOverDark, 64, 48, c.format, 80, 56);
+        start(*f0);
+        run(*f0);
+        auto f1 = frame(1, brightOverDark, 64, 48, c.format, 80, 56);
+        log.take();
+        run(*f1);
+        const auto lines = log.take();
+        for (const char* line : c.errors) EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        for (const char* line : c.debugs) EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
+        if (!c.ownLibraries) {
+            EXPECT_EQ(probe().generation(), 0);
+            const std::string scope = "hdr_scope from library: " + std::to_string(probe().result().hdrScope);
+            EXPECT_EQ(linesAt(lines, "DEBUG", scope), 1u) << scope;
+        }
+        stop();
+        root->clearControls();
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
     }
 }
 
@@ -502,15 +872,18 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
         const char* release;
         const char* neverRun;
         const char* stillRun;  // a detector of the same table that initialised, or null
+        const char* line;      // the error of the failed initialisation
     } const cases[] = {
         {"own HDR", true, true, nullptr, "[1.0, 1.0, 0.0]", "libHDRDetection", "{\"init_status\": 4}",
-         "HDRDetection_Release", "HDRDetection_Process", nullptr},
+         "HDRDetection_Release", "HDRDetection_Process", nullptr, "asd init HDRDetectInit failed"},
         {"own motion", true, true, nullptr, "[1.0, 1.0, 0.0]", "libTAVROMotionDetection", "{\"init_status\": 4}",
-         "MotionDetection_Release", "MotionDetection_Process", "HDRDetection_Process"},
+         "MotionDetection_Release", "MotionDetection_Process", "HDRDetection_Process", "asd init  failed"},
         {"posture, first interface", false, false, nullptr, "[1.0, 1.0, 0.0]", "libVDPostureDetection",
-         "{\"fail_init\": -3}", "VDPostureDetectionAPI_release", "VDPostureDetectionAPI_getPostureAndHDRScore", nullptr},
+         "{\"fail_init\": -3}", "VDPostureDetectionAPI_release", "VDPostureDetectionAPI_getPostureAndHDRScore", nullptr,
+         "asd init dlVD_PostureHdrDetectInit failed"},
         {"posture, second interface", false, false, "vd-v2", "[1.0, 1.0, 1.0]", "libVDPostureDetection",
-         "{\"init_status\": 4}", "VDPostureDetectionRelease", "VDPostureDetectionProcess", nullptr},
+         "{\"init_status\": 4}", "VDPostureDetectionRelease", "VDPostureDetectionProcess", nullptr,
+         "asd init dlVD_PostureDetectInit failed"},
     };
     // The second-interface posture library stays loaded once opened: it comes last.
     for (const Case& c : cases) {
@@ -523,10 +896,12 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f0 = frame(0, brightOverDark);
         start(*f0);
+        log.take();
         for (int i = 0; i < 8; ++i) {
             auto f = frame(i, brightOverDark);
             EXPECT_EQ(run(*f).fate, DIZFrameFate::Forwarded);
         }
+        EXPECT_EQ(linesAt(log.take(), "ERROR", c.line), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverRun), 0u);
         if (c.stillRun != nullptr) EXPECT_GT(NodeTestRoot::countCalls("libHDRDetection", c.stillRun), 0u);
         stop();
@@ -563,16 +938,60 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         if (c.motionOff) dizandroid::setProperty("vendor.diz.asd.isDisableMotion", "1");
         auto f0 = frame(0, brightOverDark);
         start(*f0);
+        log.take();
         run(*f0);
         ASSERT_EQ(probe().generation(), 1);
+        const android::ASDLibInfo& t = *probe().table();
+        char text[512];
+        std::snprintf(text, sizeof(text),
+                      "vdlib m_pVdASDdl: %p , dlVD_PostureDetectGetDefaultInitParam_FuncPtr: %p, "
+                      "dlVD_PostureDetectGetDefaultProcessParam_FuncPtr: %p, dlVD_PostureDetectInit_FuncPtr: %p, "
+                      "dlVD_PostureDetectAddFrame_FuncPtr: %p, dlVD_PostureDetectProcess_FuncPtr: %p, "
+                      "dlVD_PostureDetectRelease_FuncPtr: %p",
+                      t.vdHandle, addr(t.VDPostureDetectionGetDefaultInitParameters),
+                      addr(t.VDPostureDetectionGetDefaultProcessParameters), addr(t.VDPostureDetectionInitialize),
+                      addr(t.VDPostureDetectionAddFrame), addr(t.VDPostureDetectionProcess),
+                      addr(t.VDPostureDetectionRelease));
+        const auto lines = log.take();
+        for (const auto& [level, line] : {std::pair<const char*, std::string>{"DEBUG", "ASD init open vdlib successed !"},
+                                          {"INFO", text},
+                                          {"DEBUG", "asd init dlVD_PostureDetectInit successed"}})
+            EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
         standin_journal_clear("libVDPostureDetection");
         auto f1 = frame(1, brightOverDark);
         f1->setParam("capture_feature_type", c.feature);
         f1->setParam("zoom_ratio", "2.0");
         run(*f1);
         EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", c.process), 1u);
+        const auto frameLines = log.take();
+        const char* which = std::string(c.feature) == "49" ? "invocate only posture detection"
+                                                           : "invocate both posture and hdr detection";
+        EXPECT_EQ(linesAt(frameLines, "DEBUG", which), 1u) << which;
+        const android::ASDProcessUtilData& w = probe().work();
+        const std::string output = "output from library: shake=" + std::to_string(w.shake) +
+                                   ", moving_objects=" + std::to_string(w.moving_objects) +
+                                   ", hdr_scope from library=" + std::to_string(w.hdr_scope);
+        EXPECT_EQ(linesAt(frameLines, "DEBUG", output), 1u) << output;
         stop();
     }
+    // Grey frames and a release that answers non-zero: both only log.
+    g_PropEnableFlag = false;
+    root->writeControl("libVDPostureDetection", "{\"status\": {\"VDPostureDetectionRelease\": 5, "
+                                                "\"VDPostureDetectionAddFrame\": 6, \"VDPostureDetectionProcess\": 7}}");
+    auto g0 = frame(0, grey, 64, 48, DIZ_FMT_Y8, 80, 56);
+    start(*g0);
+    log.take();
+    run(*g0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "asd init format is not NV12/NV21/P010, please check"), 1u);
+    auto g1 = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+    run(*g1);
+    const auto failed = log.take();
+    for (const char* line : {"dlVD_PostureDetectAddFrame failed", "dlVD_PostureDetectProcess failed"})
+        EXPECT_EQ(linesAt(failed, "ERROR", line), 1u) << line;
+    stop();
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "dlVD_PostureDetectRelease failed"), 1u);
+    standin_handles_release("libVDPostureDetection");
+    root->clearControls();
     root->restore("libTAVROMotionDetection.so");
     root->restore("libHDRDetection.so");
     root->restore("libVDPostureDetection.so");
@@ -666,6 +1085,14 @@ TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
         EXPECT_EQ(value(*f, "AI_perception_type"), asked ? "7" : "(absent)");
         EXPECT_EQ(value(*f, "AI_perception_score"), asked ? "0.750000" : "(absent)");
     }
+    // A detection that answers false: its line, no keys.
+    root->writeControl("libai_perception_scene_detect", R"({"status": {"AIPerceptionSceneDetectExecute": 0}})");
+    auto f = frame(2, grey);
+    f->setParam("ai_perception_detect_enable", "true");
+    log.take();
+    run(*f);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "AIPerception detect fail"), 1u);
+    EXPECT_EQ(value(*f, "AI_perception_type"), "(absent)");
 }
 
 }  // namespace

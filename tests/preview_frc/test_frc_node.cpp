@@ -4,8 +4,12 @@
 // buffer faults.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -49,6 +53,7 @@ struct FrcSetting {
     int opened = 0;
     int accelerometerUse = 0;
     const char* accelerometer = "0,0,9.8";
+    uint32_t format = DIZ_FMT_NV21;
 };
 
 class FrcNode : public ::testing::Test {
@@ -75,9 +80,9 @@ protected:
         root->restore(kFrcSo);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    void* buffer(int batch) {
+    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21) {
         DizHostBufferSpec spec;
-        spec.format = DIZ_FMT_NV21;
+        spec.format = format;
         spec.width = kW;
         spec.height = kH;
         spec.rowStride = kW + 16;  // padded rows
@@ -89,7 +94,7 @@ protected:
     // Record r: one buffer of `batch` frames in the first image vector and as input image.
     PreviewTestFrame& frame(int r, const FrcSetting& s = FrcSetting()) {
         auto f = std::make_unique<PreviewTestFrame>(r);
-        void* b = buffer(s.batch);
+        void* b = buffer(s.batch, s.format);
         DizHostBufferLayout l;
         DizHostBuffers::layout(b, &l);
         for (int j = 0; j < s.batch; ++j) {
@@ -213,9 +218,25 @@ TEST(FrcFrame, PlanesOfAPackedFrame) {
         EXPECT_EQ(image.planes[2], nullptr);
         EXPECT_EQ(image.pitch[2], 0);
     }
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    android::APSFRCNode::createFrcFrame(view, nullptr, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "inputFrame is NULL"), 1u);
 }
 
 TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
+    // A stream's own lines: the video node's start, the set-up's result, and the end.
+    const auto streamLines = [](const std::vector<LogLine>& lines, int status) {
+        EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize video "), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "init result is " + std::to_string(status)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Loadlibrary succeed"), status == 0 ? 1u : 0u);
+        const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
+        const std::vector<std::string> end = {"doUnit E", "DIZ FRC DeInit E", "dounloadlibrary E", "dounloadlibrary X",
+                                              "DIZ FRC DeInit X", "doUnit X"};
+        const auto at = std::find(infos.begin(), infos.end(), end[0]);
+        ASSERT_LE(size_t(infos.end() - at), infos.size());
+        EXPECT_EQ(std::vector<std::string>(at, infos.end()), end);
+    };
     struct Case {
         const char* variant;  // nullptr: the full library; "" no library at all
         int status;
@@ -231,11 +252,29 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         if (c.variant != nullptr && c.variant[0] == '\0') root->removeLibrary(kFrcSo);
         LogCapture log;
         EXPECT_EQ(start(), c.status);
-        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
-        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
         EXPECT_EQ(frc()->actionLevel(), 0);
         stop();
+        const auto lines = log.take();
+        const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        streamLines(lines, c.status);
         root->restore(kFrcSo);
+    }
+    {
+        // Another stream kind than video: the preview line.
+        LogCapture log;
+        PreviewTestFrame& f = frame(0);
+        android::DIZNodeCreateInfo info;
+        info.nodeName = "preview_video_frc";
+        info.pipeline = &pipeline;
+        info.processData = &f.data;
+        info.streamKind = 1;
+        android::APSFRCNode* preview = android::APSFRCNode::create(&info);
+        ASSERT_NE(preview, nullptr);
+        android::releaseAlgoNode(preview);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize preivew"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize video "), 0u);
     }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {3, 7});
     LogCapture log;
@@ -374,14 +413,23 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         const char* accelerometer;
         bool moves;
         const char* sensorLine;  // nullptr: the sensor is not asked
+        const char* control = nullptr;
+        const char* statusLine = nullptr;  // the sensor status's line, when asked
     } const cases[] = {
-        {"still device, square moves", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]"},
-        {"device moving", 1, "3,3,9.8", false, "sensor data [3.000000], [3.000000], [9.800000]"},
+        {"still device, square moves", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]", nullptr,
+         "sensor status get succeed cameraStatus 0"},
+        {"device moving", 1, "3,3,9.8", false, "sensor data [3.000000], [3.000000], [9.800000]", nullptr,
+         "sensor status get succeed cameraStatus -1"},
         {"accelerometer unused", 0, "0,0,9.8", false, nullptr},
+        {"sensor data refused", 1, "0,0,9.8", false, "sensor data [0.000000], [0.000000], [9.800000]",
+         R"({"status": {"AFRC_FeedSensorData": 3}})", "sensor data feed error"},
+        {"sensor status refused", 1, "0,0,9.8", false, "sensor data [0.000000], [0.000000], [9.800000]",
+         R"({"status": {"AFRC_GetSensorStatus": 4}})", "sensor status get error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         standin_journal_clear(kFrcLib);
+        if (c.control != nullptr) root->writeControl(kFrcLib, c.control);
         android::APSFRCNode::setMotionCheckIntervalMs(1);
         ASSERT_EQ(start(), 0);
         FrcSetting s;
@@ -410,9 +458,37 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
             EXPECT_EQ(frames.back()->data.pParamsHolder->getValue("intelligent_detected"), "");
             EXPECT_EQ(frc()->frontSize(), 3u);
         }
+        // Without motion the check goes on polling: with no record left it finds none.
+        std::vector<LogLine> lines;
+        if (!c.moves)
+            EXPECT_TRUE(waitFor([&] {
+                for (LogLine& l : log.take()) lines.push_back(std::move(l));
+                return linesAt(lines, "INFO", "Detect Frame is NULL") > 0;
+            }));
         stop();
-        const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+        root->clearControls();
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
         const bool deviceMoving = std::find(infos.begin(), infos.end(), "device is moving") != infos.end();
+        EXPECT_EQ(linesAt(lines, "INFO", "Motion Check E"), 1u);
+        // Found, or stopped: the stop request sets the flag too.
+        EXPECT_EQ(linesAt(lines, "INFO", "Motion check X, m_isMovingObj:1"), 1u);
+        if (c.statusLine != nullptr) EXPECT_GE(linesAt(lines, c.control != nullptr ? "ERROR" : "INFO", c.statusLine), 1u);
+        if (c.accelerometerUse == 1) {
+            // The engine starts on the first record the sensor is asked about.
+            size_t inits = 0;
+            for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_FRC"))
+                inits += m.rfind("algo init succeed, m_algoHandle: ", 0) == 0 && m.size() > 9 &&
+                         m.compare(m.size() - 9, 9, ", res = 0") == 0;
+            EXPECT_EQ(inits, 1u);
+        }
+        if (c.moves) {
+            // Record 1 still, record 2 moving, both over the crop region of the frames.
+            EXPECT_EQ(linesAt(lines, "INFO", "crop left is 0, right is 16, top is 0, bottom is 8"), 2u);
+            EXPECT_EQ(linesAt(lines, "INFO", "no moving object"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "detect moving succeed"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "detected moving obj"), 1u);
+        }
         EXPECT_EQ(deviceMoving, std::string(c.accelerometer) == "3,3,9.8");
         if (c.sensorLine != nullptr)
             EXPECT_TRUE(std::find(infos.begin(), infos.end(), c.sensorLine) != infos.end()) << c.sensorLine;
@@ -425,7 +501,11 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     ASSERT_EQ(start(), 0);
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
     const FrcSetting s;
+    LogCapture feedLog;
     const auto kept = feed(1, 66, s, -1024);
+    // The front queue's size before records 12 and 24 (it holds 33 at 240 fps in batches of 8).
+    EXPECT_EQ(NodeLogSwitch::messages(feedLog.take(), "INFO", "ALGO_FRC"),
+              (std::vector<std::string>{"m_afrcVideoFrontDataQueue.size() : 11", "m_afrcVideoFrontDataQueue.size() : 23"}));
     // 29 records before the window at one frame, the window's 8 records (1 + 7 x 4, then 8 x 4
     // frames each), 29 records after it.
     constexpr int kWrites = 29 + (1 + 7 * 4) + 7 * 32 + 29;
@@ -448,8 +528,38 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     EXPECT_GE(writes[0].timestamp, stopAt);
     EXPECT_LE(writes[0].timestamp, doneAt);
     // The start line names the oldest back-queue record (34 of 66) and the step at 240 fps.
-    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    const auto lines = log.take();
+    const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "Start timeStamp is 1034, timeadd is 4166666"), 1);
+    for (const char* line : {"doVideoStop E ", "send last frame", "doVideoStop X"})
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), line), 1) << line;
+    // Each window frame's interpolation: the frames written before it, then the time it took.
+    std::vector<std::string> processing;
+    size_t timed = 0;
+    for (const std::string& m : infos) {
+        if (m.rfind("afrc processing ", 0) == 0) processing.push_back(m);
+        timed += m.rfind("insert frame algo takes ", 0) == 0 && m.size() > 3 && m.compare(m.size() - 3, 3, " ms") == 0;
+    }
+    EXPECT_EQ(processing.size(), 64u);
+    processing.resize(3);
+    EXPECT_EQ(processing[0], "afrc processing 29 frame ");  // the window's first frame follows 29 writes
+    EXPECT_EQ(processing[1], "afrc processing 30 frame ");
+    EXPECT_EQ(processing[2], "afrc processing 34 frame ");  // after three interpolated frames and the source
+    EXPECT_EQ(timed, 64u);
+    // The window's records: four from the front queue (its size falling from 3), four from the back.
+    std::vector<std::string> indexes;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_FRC"))
+        if (m.rfind("frameIndex is ", 0) == 0) indexes.push_back(m.substr(14));
+    EXPECT_EQ(indexes, (std::vector<std::string>{"1", "2", "3", "4", "4", "4", "4", "4"}));
+    // The conversion asks for the highest first-in-first-out priority; where the process may not
+    // have it, it says so.
+    bool fifoAllowed = false;
+    std::thread([&fifoAllowed] {
+        sched_param param{};
+        param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+        fifoAllowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    }).join();
+    EXPECT_EQ(linesAt(lines, "ERROR", "setschdu error"), fifoAllowed ? 0u : 1u);
     // Each source record is dumped, every frame of its buffer, under the timestamp of its first
     // write: records 1..29 one write each, the window's first record 1, the next seven 32 each.
     std::set<std::string> dumpNames;
@@ -525,14 +635,67 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         android::AlgoPreviewProcessData record;
         EXPECT_EQ(node->doCancel(c.nullCancel ? nullptr : &record), 0);
         frc()->waitConversion();
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", c.nullCancel ? "do null cancel!!" : "do not null cancel!!"), 1u);
+        // A conversion starts unless a null cancel finds both queues empty.
+        EXPECT_EQ(linesAt(lines, "INFO", "create thread succeed"), c.records > 0 || !c.nullCancel ? 1u : 0u);
         EXPECT_EQ(calls("notifyNodeFinish").size(), c.lastFrames);
         EXPECT_TRUE(calls("returnSurfaceOutBuffer").empty());
         for (PreviewTestFrame* f : kept) EXPECT_TRUE(pipeline.wasDropped(&f->data));
-        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
+        const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
         EXPECT_EQ(std::find(errors.begin(), errors.end(), "buff number error") != errors.end(), c.lastFrames == 1);
+        // The failure end: the queues released, then its own closing line.
+        const size_t failed = c.lastFrames == 1 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "ERROR", "release buff E"), failed);
+        EXPECT_EQ(linesAt(lines, "ERROR", "release buff X"), failed);
+        EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop error X"), failed);
+        EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop E "), failed);
         stop();
         frames.clear();
     }
+}
+
+// The encoder buffers run out inside the window, whose interpolations fail: the writes after the
+// missing buffer find the conversion stopped.
+TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
+    ASSERT_EQ(start(), 0);
+    feed(1, 66, FrcSetting(), -1024);
+    root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": 3}})");
+    // 29 before the window, the window's first frame, the first interpolated frame of the next.
+    encoderBuffers(29 + 1 + 1);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get video encodec buffer failed"), 1u);
+    // The last two interpolated frames and the source frame of the same step.
+    EXPECT_EQ(linesAt(lines, "ERROR", "pParams is NULL or not running"), 2u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error 3"), 2u);
+    EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
+    EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
+    root->clearControls();
+    stop();
+}
+
+// Frames of a format the interpolation frames are not made for: the allocation says so, with the
+// frames' size and row stride.
+TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.format = DIZ_FMT_P010;
+    const auto kept = feed(1, 66, s, -1024);
+    DizBufferDesc desc;
+    ASSERT_EQ(camDizBufferDesc(kept[0]->data.inputImages[0].imageBuffer, &desc), 0);
+    encoderBuffers(29);  // the frames before the window
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    char line[128];
+    std::snprintf(line, sizeof(line), " allocate frame type is wrong %d buffersize is 16 x 8 expend %d", DIZ_FMT_P010,
+                  int(desc.rowStride));
+    // The three interpolation frames of the window.
+    EXPECT_EQ(linesAt(log.take(), "ERROR", line), 3u) << line;
+    stop();
 }
 
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {

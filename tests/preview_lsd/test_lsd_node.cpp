@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -132,6 +133,51 @@ TEST_F(LsdNode, StartsAfterItsFramesAndGivesAVerdict) {
     }
 }
 
+// The lines of a run from the start to the dirty verdict.
+TEST_F(LsdNode, LinesOfARun) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.lsd.priority", "3");
+    start();
+    auto early = frame(1, flat);
+    EXPECT_EQ(node->doProcess(&early->data), -22);  // no library yet
+    ASSERT_GT(offerUntilTaken(flat), 0);
+    auto bare = frame(2, flat);
+    bare->data.inputImages.clear();
+    EXPECT_EQ(node->doProcess(&bare->data), -22);
+    std::string word;
+    EXPECT_EQ(analyseToVerdict(flat, &word), 10);
+    const auto lines = log.take();
+    for (const auto& [level, line] : std::vector<std::pair<const char*, const char*>>{
+             {"INFO", "create LSD node successed "}, {"INFO", "lsd thread priority: 3"}, {"INFO", "LSDInit E"},
+             {"INFO", "load LSD lib E"}, {"INFO", "load LSD lib X"}, {"INFO", "LSD doInit X"},
+             {"ERROR", "m_pLSDOps is NULL"}, {"ERROR", "input images is empty!"}, {"INFO", "LSD doUninit E"},
+             {"INFO", "LSD doUninit X"}})
+        EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+    // Ten analysed frames and the two refused calls.
+    EXPECT_EQ(linesAt(lines, "INFO", "LSD doProcess E"), 12u);
+    // The planes of the first analysed frame, at their addresses in its buffer.
+    void* b = last->data.inputImages[0].imageBuffer;
+    DizHostBufferLayout layout;
+    DizHostBuffers::layout(b, &layout);
+    for (int i = 0; i < 2; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "stImage.ppu8Plane[%d] : %p", i,
+                      static_cast<void*>(DizHostBuffers::data(b) + layout.planes[i].offset));
+        EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
+    }
+    // The closing line of each frame: its count, the dirty count, the library's confidence, dirty.
+    std::vector<std::string> closing;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "INFO", "ALGO_LSD"))
+        if (m.rfind("LSD doProcess X, ", 0) == 0) closing.push_back(m);
+    ASSERT_EQ(closing.size(), 10u);
+    for (int n = 1; n <= 10; ++n) {
+        const std::string head = "LSD doProcess X, Num: " + std::to_string(n) + ", dirtyTimes: " + std::to_string(n) +
+                                 ", Confidence: ";
+        const std::string& m = closing[size_t(n - 1)];
+        EXPECT_EQ(m.rfind(head, 0), 0u) << m;
+        EXPECT_EQ(m.substr(m.size() - 12), ", isDirty: 1") << m;
+    }
+}
+
 TEST_F(LsdNode, ANewCameraStartsAFreshRun) {
     start();
     offerUntilTaken(flat);
@@ -147,6 +193,8 @@ TEST_F(LsdNode, ANewCameraStartsAFreshRun) {
     EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
     // The other camera sees a clean lens: its first frames are not taken as dirty.
     ASSERT_GT(offerUntilTaken(bars, 2), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "physicCameraId: 2 not equal to m_physicCameraId: 0, reset m_num and m_bypass"),
+              1u);
     EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 2u);
     EXPECT_EQ(analyseToVerdict(bars, &word, 2), 60);
     EXPECT_EQ(word, "0");
@@ -178,6 +226,9 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
             EXPECT_EQ(word, c.word) << c.focused << c.afIgnore;
             break;
         }
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "set frame num: 5, confidence: 0.800000, dirtyThreshold: 1, frameThreshold: 60"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "lsd.af.ignore : 1"), c.afIgnore ? 1u : 0u);
         stop();
     }
 }
@@ -267,6 +318,9 @@ TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
             if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_EQ(failed, 1u);
+        auto f = frame(500, flat);
+        EXPECT_EQ(node->doProcess(&f->data), -22);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "m_init is false"), 1u);
         EXPECT_EQ(standin_handle_count("libarcsoft_lensstaindetection"), 1);
         if (uninit) {
             stop();
@@ -277,6 +331,39 @@ TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
         }
         EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Uninit"), 1u);
         EXPECT_EQ(standin_handle_count("libarcsoft_lensstaindetection"), 0);
+    }
+}
+
+// Library calls that answer an error, or no version: each its line.
+TEST_F(LsdNode, LibraryCallFailures) {
+    struct Case {
+        const char* control;
+        const char* line;
+        bool takes;  // the engine starts and a frame is analysed
+    } const cases[] = {
+        {R"({"status": {"ARC_LSD_GetVersion": 0}})", "LSD library version is null", true},
+        {R"({"status": {"ARC_LSD_SetLimitationIn": 9}})", "SetLimitationIn error, rc: 9", false},
+        {R"({"fail_process": -5})", "ARC_LSD_Process error, rc: -5", true},
+        {R"({"status": {"ARC_LSD_Uninit": 3}})", "ARC_LSD_Uninit error, rc: 3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        root->writeControl("libarcsoft_lensstaindetection", c.control);
+        start();
+        std::vector<LogLine> lines;
+        bool taken = false;
+        for (int i = 1; i <= 400 && !taken && linesAt(lines, "ERROR", c.line) == 0; ++i) {
+            auto f = frame(i, flat);
+            taken = driver->runFrame(&f->data).processed;
+            for (LogLine& l : log.take()) lines.push_back(std::move(l));
+            if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(taken, c.takes);
+        stop();
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        EXPECT_EQ(linesAt(lines, "ERROR", c.line), 1u);
+        root->clearControls();
+        standin_handles_release("libarcsoft_lensstaindetection");  // an uninit that answered an error
     }
 }
 
