@@ -82,19 +82,17 @@ void APSASDNode::copySceneResult(const SceneResult_t& lib, ai_scene_result_t& ou
         const DetectOutput_t& d = lib.scnDet->detOut[i];
         out.detOut[i] = d;
         // The sub-view's result is logged at info level.
+#define ASD_DETECT_LINE(LOG)                                                                                      \
+    LOG(ALGO_ASD,                                                                                                 \
+        "ai_detect. scnNum: %d, detect score: %f, detect class: %d, detect coordination: ymin: %f, xmin: %f, "   \
+        "ymax: %f, xmax: %f, area: %f\n",                                                                        \
+        out.detNum, d.score, d.cls, d.coordinate[0], d.coordinate[1], d.coordinate[2], d.coordinate[3], d.area)
         if (sub) {
-            DIZ_LOGI(ALGO_ASD,
-                     "ai_detect. scnNum: %d, detect score: %f, detect class: %d, detect coordination: ymin: %f, xmin: %f, "
-                     "ymax: %f, xmax: %f, area: %f\n",
-                     out.detNum, d.score, d.cls, d.coordinate[0], d.coordinate[1], d.coordinate[2], d.coordinate[3],
-                     d.area);
+            ASD_DETECT_LINE(DIZ_LOGI);
         } else {
-            DIZ_LOGD(ALGO_ASD,
-                     "ai_detect. scnNum: %d, detect score: %f, detect class: %d, detect coordination: ymin: %f, xmin: %f, "
-                     "ymax: %f, xmax: %f, area: %f\n",
-                     out.detNum, d.score, d.cls, d.coordinate[0], d.coordinate[1], d.coordinate[2], d.coordinate[3],
-                     d.area);
+            ASD_DETECT_LINE(DIZ_LOGD);
         }
+#undef ASD_DETECT_LINE
     }
 }
 
