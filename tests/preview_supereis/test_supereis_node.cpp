@@ -639,6 +639,173 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         EXPECT_NE(lineStarting(j, "frame(", k).find(cases[k].crop), std::string::npos) << lineStarting(j, "frame(", k);
 }
 
+// The lines of the metadata read, single-camera path (mode word 9, preview): every tag present,
+// then none; the OIS samples of the preview record.
+TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
+    auto* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    auto words = [](std::vector<int32_t> v) {
+        std::vector<uint8_t> b(v.size() * 4);
+        std::memcpy(b.data(), v.data(), b.size());
+        return b;
+    };
+    PreviewTestFrame& f = frame(1, 9);
+    const auto residual = words({7, 0, 0, 0});
+    f.setTagBytes(0, "org.quic.camera.ifecropinfo.ResidualCrop", residual.data(), residual.size());
+    const auto applied = words({1, 2, 3, 4});
+    f.setTagBytes(0, "org.quic.camera.ifecropinfo.AppliedCrop", applied.data(), applied.size());
+    f.setAndroidTag(0, ANDROID_SCALER_CROP_REGION, std::vector<int32_t>{0, 0, 16, 8});
+    f.setAndroidTag(0, ANDROID_SENSOR_ROLLING_SHUTTER_SKEW, std::vector<int64_t>{5000000});
+    const std::vector<uint8_t> aec(80, 0);
+    f.setTagBytes(0, "com.qti.stats_control.aec_frame_control", aec.data(), aec.size());
+    const auto faceRecord = words({0, 0, 2});
+    f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faceRecord.data(), faceRecord.size());
+    f.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, std::vector<int32_t>{0, 0, 3840, 2880});
+    f.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, std::vector<int32_t>{100, 100, 300, 300, 400, 400, 600, 600});
+    android::EisOisBlob ois = {};
+    ois.activeNum = 1;
+    ois.samples[0] = {5, 0xFFFF, 777};  // version 1.0.1: hall values unscaled
+    f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    LogCapture log;
+    node->getEISAlgoMetaData(&f.data);
+    auto lines = log.take();
+    auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    // lagCoeffs (0.5, 0, 0, 100), exposure 100 us: the samples at 1000000 and 1000001 go down by 500100.
+    for (const char* want :
+         {"m_ipeCrop is:7", "m_userCrop success", "getEISAlgoMetaData m_exposureTime is:100",
+          "get m_rollingShutterTime is:5000", "get AECTavroFrameControl sucess", " m_ifeCrop is:1 2 3 4",
+          "OEMFDResults m_faceNum is:2", "m_activeArray success", "ANDROID_STATISTICS_FACE_RECTANGLES m_faceNum is:2",
+          "m_faceRect success", "[previewEIS]diz gyro idx:0 x:0.100000 y:0.200000, z:0.300000, 499900",
+          "[previewEIS]diz gyro idx:1 x:0.100000 y:0.200000, z:0.300000, 499901",
+          "[isVideoMode: 0] m_oisXShift[0]: oisHallX = 5.000000, oisHallY = -1.000000 m_oisTimestamp=:777"})
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), want), 1) << want;
+    EXPECT_EQ(NodeLogSwitch::count(lines, "m_userCrop fail"), 0u);
+
+    // Nothing but the gyro blob and the exposure; dual OIS.
+    PreviewTestFrame& g = frame(2, 9);
+    android::EisDualOisBlob dual = {};
+    dual.activeNum = 1;
+    dual.samples[0] = {{10, 20, 3, 4, 5}, 0, 888};
+    g.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    node->getEISAlgoMetaData(&g.data);
+    lines = log.take();
+    debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_userCrop fail"), 1);
+    for (const char* want : {"get ANDROID_STATISTICS_FACE_RECTANGLES failed",
+                             "[previewEIS] m_dualOISShift[0]: X = 20.000000, Y = 10.000000, A = 3.000000, B = 4.000000, "
+                             "R = 5.000000, Timestamp=:888"})
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), want), 1) << want;
+    for (const char* absent : {"m_ipeCrop is:", "get m_rollingShutterTime", "get AECTavroFrameControl", "m_ifeCrop is:",
+                               "OEMFDResults", "m_activeArray success", "m_faceRect success"})
+        EXPECT_EQ(NodeLogSwitch::count(lines, absent), 0u) << absent;
+
+    // A dual-OIS blob without samples.
+    PreviewTestFrame& h = frame(3, 9);
+    dual.activeNum = 0;
+    h.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    node->getEISAlgoMetaData(&h.data);
+    const auto empty = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), "m_dualOISData.activeNum is 0"), 1);
+}
+
+// Video frames: without a hyperlapse engine (version 2) and without OIS, then with a record that
+// has OIS.
+TEST_F(SuperEis, MetadataLinesOfVideoFrames) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    auto* node = open("preview_video_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& f = frame(1, 9);
+    LogCapture log;
+    node->getEISAlgoMetaData(&f.data);
+    const auto lines = log.take();
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_NE(lineStarting(debug, "[videoEIS]diz gyro idx:0 x:0.100000 y:0.200000, z:0.300000, "), "");
+    EXPECT_NE(lineStarting(debug, "[videoEIS]diz gyro idx:1 x:0.100000 y:0.200000, z:0.300000, "), "");
+    EXPECT_EQ(lineStarting(debug, "[previewEIS]diz gyro"), "");
+    const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_hyperlapseEngine is NULL, can not doHyperlapseAddImuSamples"), 1);
+    const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(info.begin(), info.end(), "m_useOisSamples is 0"), 1);
+    stream.stop();
+
+    // A video record with OIS: the dual-OIS samples' video line.
+    std::string text = fixtureText();
+    const std::string defer = "\"calibModle\": \"Defer\",";
+    text.replace(text.find(defer), defer.size(), defer + " \"oisEnabled\": 1,");
+    writeConfig(text);
+    node = open("preview_video_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& g = frame(2, 9);
+    android::EisDualOisBlob dual = {};
+    dual.activeNum = 1;
+    dual.samples[0] = {{10, 20, 3, 4, 5}, 0, 888};
+    g.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    node->getEISAlgoMetaData(&g.data);
+    const auto video = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(video.begin(), video.end(),
+                         "[videoEIS] m_dualOISShift[0]: X = 20.000000, Y = 10.000000, A = 3.000000, B = 4.000000, "
+                         "R = 5.000000, Timestamp=:888"),
+              1);
+}
+
+// Mode word 0: the master pipeline, the sensor mode and the crops of the multi-camera path.
+TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
+    // The third multi-camera record (camera 3) has a gravity lag of 40.
+    std::string text = fixtureText();
+    const std::string last = "\"oisEnabled\": 1}";
+    text.replace(text.rfind(last), last.size(), "\"oisEnabled\": 1, \"gravityLagCoeffs\": [40, 0, 0, 0]}");
+    writeConfig(text);
+    auto* node = open("preview_supereis", 0);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& first = frame(1, 0);
+    stream.node->doProcess(&first.data);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    ASSERT_TRUE(node->ready());
+    std::vector<uint8_t> regions(32, 0);
+    const int32_t second[4] = {4, 5, 6, 7};
+    std::memcpy(regions.data() + 16, second, sizeof(second));
+    std::vector<uint8_t> residual(16, 0);
+    residual[0] = 9;
+    LogCapture log;
+    std::vector<LogLine> lines;
+    for (int n = 2; n <= 3; ++n) {
+        PreviewTestFrame& f = frame(n, 0);
+        f.data.physicCameraId = 1;
+        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
+        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 3});
+        f.setTagBytes(0, "com.qti.cropregions.crop_regions", regions.data(), regions.size());
+        f.setTagBytes(0, "com.qti.cropregions.ChiNodeResidualCrop", residual.data(), residual.size());
+        node->getEISAlgoMetaData(&f.data);
+        const auto more = log.take();
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(info.begin(), info.end(), "get master pipeline: 2"), 2);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "set source camera: 3"), 1);
+    // The second frame: the source camera the first one set.
+    EXPECT_EQ(std::count(debug.begin(), debug.end(),
+                         "get master pipeline: 3, srcCamID: 3, m_lastSrcCamID: 3, m_cameraIndex 2, curSensorMode: 3 from "
+                         "com.tavro.sensor.mode.list.result, cameraId: 1, inSensorZoomEnable: 0, mVhdrMultiExp: 1"),
+              1);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_userCrop success"), 2);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop is:9"), 2);
+    // Sensor mode 3 is multi-exposure: each gyro sample gets the lag.
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "add gyro lag offset 40"), 4);
+
+    // No master pipeline and no sensor mode list: the camera id word.
+    PreviewTestFrame& bare = frame(4, 0);
+    bare.data.physicCameraId = 1;
+    node->getEISAlgoMetaData(&bare.data);
+    const auto rest = log.take();
+    const auto errors = NodeLogSwitch::messages(rest, "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "get master pipeline null"), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_userCrop fail"), 1);
+    const auto restDebug = NodeLogSwitch::messages(rest, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(restDebug.begin(), restDebug.end(), "com.tavro.sensor.mode.list is null or cameraId is 1"), 1);
+}
+
 // Active array 3840 x 2880, application input 960 x 541, stream 1920 x 1080: into the engine
 // the faces scale by 0.25 and move up by (720 - 541) / 2 = 89; back out they scale by 1 / 0.5
 // after moving down by (1440 - 1080) / 2 = 180. The stand-in engine moves a rectangle by (7, -3).
