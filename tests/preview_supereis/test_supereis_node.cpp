@@ -55,6 +55,14 @@ std::string fixtureText() {
     return s.str();
 }
 
+// Lines of the form head + a count of microseconds.
+size_t timed(const std::vector<std::string>& lines, const std::string& head) {
+    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.size() > head.size() && l.compare(0, head.size(), head) == 0 &&
+               l.find_first_not_of("0123456789", head.size()) == std::string::npos;
+    }));
+}
+
 std::string lineStarting(const std::vector<std::string>& lines, const std::string& prefix, size_t nth = 0) {
     for (const std::string& l : lines)
         if (l.rfind(prefix, 0) == 0 && nth-- == 0) return l;
@@ -181,8 +189,28 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         standin_journal_clear(kHyper);
         DIZJsonParser::clearJsonValues();
         if (c.version != nullptr) DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", c.version);
+        LogCapture log;
         DIZSuperEISNode* node = open(c.name, 9);
         ASSERT_NE(node, nullptr);
+        const auto lines = log.take();
+        const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
+        std::vector<std::string> want = {
+            c.video ? "DIZSuperEISNode initialize video " : "DIZSuperEISNode initialize preivew",
+            c.hyperlapse ? "DIZSuperEISNode initialize HyperlapseMode" : "DIZSuperEISNode initialize SuperEISMode",
+            "App Pass input w:16,h:8", "mEISlib libInfo: version 3-1-0-2, build date: 20261230"};
+        if (c.version != nullptr) want.push_back(std::string("get json data isSupportHyperlapseV2: ") + (c.v2 ? "1" : "0"));
+        if (c.hyperlapseCreates != 0) {
+            want.push_back(c.hyperlapse ? "m_hyperlapseCfg.speed set to : 10" : "m_hyperlapseCfg.speed set to : 1");
+            want.push_back("m_hyperlapseLib version: 2-0-1-10, sResetSupported: 1");
+        }
+        for (const std::string& w : want) EXPECT_EQ(std::count(info.begin(), info.end(), w), 1) << w;
+        EXPECT_EQ(timed(info, "load lib time: "), 1u);
+        EXPECT_EQ(timed(info, "createEngTime time: "), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "m_hyperlapseCfg.speed"), c.hyperlapseCreates);
+        const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(debug.begin(), debug.end(),
+                             "get 'com.tavro.hyperlapse.v2.support' is null, use default isSupportHyperlapseV2: 0"),
+                  c.version == nullptr ? 1 : 0);
         EXPECT_EQ(node->isVideo(), c.video);
         EXPECT_EQ(node->isHyperlapse(), c.hyperlapse);
         EXPECT_EQ(node->supportsHyperlapseV2(), c.v2);
@@ -495,10 +523,54 @@ TEST_F(SuperEis, HyperlapseVersionDecidesTheReset) {
                                          {"2.1.0.0", true}}) {
         SCOPED_TRACE(version);
         root->writeControl(kHyper, std::string(R"({"version_text": ")") + version + "\"}");
+        LogCapture log;
         ASSERT_NE(open("preview_video_hyperlapse", 10), nullptr);
         EXPECT_EQ(DIZSuperEISNode::resetSupported(), reset);
+        std::string dashed = version;
+        std::replace(dashed.begin(), dashed.end(), '.', '-');
+        const std::string line = "m_hyperlapseLib version: " + dashed + ", sResetSupported: " + (reset ? "1" : "0");
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
         stream.stop();
     }
+}
+
+// A hyperlapse library that is missing, has no entry or makes no engine: video goes on without it.
+TEST_F(SuperEis, HyperlapseLibraryFailures) {
+    struct Case {
+        const char* variant;  // null: the library is missing; "": the staged one
+        const char* control;
+        const char* line;     // the error line's beginning
+    } const cases[] = {
+        {"", R"({"create_status": -5})", "m_hyperlapseLib Failed to create_engine: -5"},
+        {nullptr, "{}", "dlopen libhyperlapse.so failed "},
+        {"hyperlapse-noentry", "{}", "HYPERLAPSELibGet failed "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr) root->removeLibrary("libhyperlapse.so");
+        else if (c.variant[0] != '\0') root->useVariant(c.variant, "libhyperlapse.so");
+        root->writeControl(kHyper, c.control);
+        LogCapture log;
+        DIZSuperEISNode* node = open("preview_video_supereis", 9);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->hasEngine());
+        EXPECT_NE(lineStarting(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"), c.line), "");
+        stream.stop();
+        root->restore("libhyperlapse.so");
+        root->writeControl(kHyper, "{}");
+    }
+}
+
+TEST_F(SuperEis, CropValueAndCancelLines) {
+    DIZJsonParser::setJsonValue("com.diz.params.supereis.cropvalue", "[1.5]");
+    LogCapture log;
+    DIZSuperEISNode* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FLOAT_EQ(node->cropValue(), 1.5f);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "cropValue 1.500000"), 1u);
+    PreviewTestFrame& f = frame(1, 9);
+    EXPECT_EQ(stream.driver->cancel(&f.data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:0"), 1u);
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
@@ -628,11 +700,31 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         // No span, so no scale: the crop stays the full frame.
         {{0, 0, 0, 0}, "crop=0,0,4000,3000"},
     };
+    // The lines of the crop: the IFE crop of the frame, the residual IPE crop, the user crop.
+    const std::vector<std::vector<std::string>> lines = {
+        {"m_userCrop: [0, 0, 4000, 3000], scale: 1.000000", "updated cropRegion: [0, 375, 4000, 2250], inputw: 1920, inputh: 1080"},
+        {"m_userCrop: [1000, 0, 4000, 3000], scale: 0.666667",
+         "updated cropRegion: [667, 750, 2666, 1500], inputw: 1920, inputh: 1080"},
+        {"m_userCrop: [0, 0, 0, 0], scale: 1.000000", "updated cropRegion: [0, 0, 4000, 3000], inputw: 1920, inputh: 1080"},
+    };
+    const int32_t ife[4] = {10, 20, 300, 400};
+    const int32_t ipe[4] = {5, 0, 90, 60};
     int i = 1;
     for (const Case& c : cases) {
         PreviewTestFrame& f = frame(i++, 9);
         f.setAndroidTag(0, ANDROID_SCALER_CROP_REGION, c.userCrop);
+        f.setTagBytes(0, "org.quic.camera.ifecropinfo.AppliedCrop", ife, sizeof(ife));
+        f.setTagBytes(0, "org.quic.camera.ifecropinfo.ResidualCrop", ipe, sizeof(ipe));
+        LogCapture log;
         run(f);
+        const auto got = log.take();
+        const auto debug = NodeLogSwitch::messages(got, "DEBUG", "ALGO_SUPEREIS");
+        // Scales: 300 / (300 + 2 x 10) and 90 / (90 + 2 x 5).
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ifeCrop: [10, 20, 300, 400], ifeAppliedScaling: 0.937500"), 1);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop: [5, 0, 90, 60], ipeAppliedScaling: 0.900000"), 1);
+        const auto& want = lines[size_t(i - 2)];
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), want[0]), 1) << want[0];
+        EXPECT_EQ(linesAt(got, "INFO", want[1]), 1u) << want[1];
     }
     const auto j = journal(kEis);
     for (size_t k = 0; k < std::size(cases); ++k)
