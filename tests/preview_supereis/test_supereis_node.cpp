@@ -576,7 +576,13 @@ TEST_F(SuperEis, CropValueAndCancelLines) {
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     ASSERT_NE(open("preview_supereis", 9), nullptr);
     PreviewTestFrame& f1 = frame(1, 9);
+    LogCapture first;
     EXPECT_EQ(run(f1), -1024) << "the first preview frame is held";
+    {
+        const auto lines = first.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewEIS]inFrame.timeStamp:1000 exposureTime:100  frameId:1"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "X m_processedFrame: 1"), 1u);
+    }
     PreviewTestFrame& f2 = frame(2, 9);
     EXPECT_EQ(run(f2), 0);
     EXPECT_EQ(f2.data.frameNumber, 1);
@@ -603,14 +609,17 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(handles, (std::vector<std::string>{"handleLuma=10", "handleLuma=10", "handleLuma=20"}));
     // The arriving frame's id; the engine's time, in microseconds, lies within the step's total.
     int engineUs = -1, totalUs = -1;
+    const auto lines = deque.take();
     const std::string timing =
-        lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 ");
+        lineStarting(NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 ");
     ASSERT_EQ(std::sscanf(timing.c_str(), "previewEIS Deque,index:3    algoProcessTime:   %d    totalTime:    %d",
                           &engineUs, &totalUs),
               2)
         << timing;
     EXPECT_GE(engineUs, 20000);
     EXPECT_LE(engineUs, totalUs);
+    EXPECT_EQ(linesAt(lines, "INFO", "previewEIS Deque, input idx:2, output idx:3***********"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "X m_processedFrame: 3"), 1u);
     // The same frame time: input and output change places, the engine is not called.
     PreviewTestFrame& same = frame(3, 9);
     void* in = same.data.inputImages[0].imageBuffer;
@@ -1157,6 +1166,7 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     run(request);
     // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured 1.2 in ten eased steps.
     std::vector<camera_metadata*> metas;
+    LogCapture ramp;
     for (int i = 3; i <= 30; ++i) {
         PreviewTestFrame& f = frame(i, 0);
         f.setParam("quick_video_eis", "1");
@@ -1171,6 +1181,14 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
             if (l.rfind("crop(", 0) == 0) crops.push_back(l);
         return crops;
     };
+    {
+        // The stability test of frames 13 to 30: the largest magnitude, then the ring's verdict.
+        const auto debug = NodeLogSwitch::messages(ramp.take(), "DEBUG", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "maxGyro: 0.010000"), 1);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "maxGyro: 0.010100"), 17);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 1"), 16);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 0"), 2);
+    }
     const std::vector<std::string> crops = cropLines();
     ASSERT_GE(crops.size(), 11u);
     EXPECT_EQ(crops[0], "crop(1.0704,1.0704)");
@@ -1425,10 +1443,18 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     LogCapture deque;
     EXPECT_EQ(run(fourth), 0);
     root->writeControl(kEis, "{}");
+    const auto lines = deque.take();
     // The engine's time, in microseconds, lies within the step's total.
     int engineUs = -1, totalUs = -1;
     const std::string timing =
-        lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "videoEIS Deque,index:4 ");
+        lineStarting(NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS"), "videoEIS Deque,index:4 ");
+    char deq[160];
+    std::snprintf(deq, sizeof(deq), "videoEIS Deque, param:%p windowbuff %p, input idx:1, output idx:4**",
+                  static_cast<void*>(&fourth.data), fourth.data.windowBuff);
+    EXPECT_EQ(linesAt(lines, "INFO", deq), 1u) << deq;
+    EXPECT_EQ(linesAt(lines, "INFO", "[videoEIS]inFrame.timeStamp:4000 exposureTime:100  frameId:4"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "doHyperlapseProcess is_selected:1, is_end:0, hyp2eis.id_num:1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "surfaceBufferOps.timestamp: 1001"), 1u);
     ASSERT_EQ(std::sscanf(timing.c_str(), "videoEIS Deque,index:4     algoProcessTime:   %d    totalTime:    %d",
                           &engineUs, &totalUs),
               2)
@@ -1551,6 +1577,7 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     ASSERT_NE(openVideo("preview_video_hyperlapse", "2"), nullptr);
     std::vector<int64_t> stamps;
     int dropped = 0;
+    LogCapture log;
     for (int i = 1; i <= 32; ++i) {
         PreviewTestFrame& f = frame(i, 10, false);
         android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
@@ -1566,6 +1593,8 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     EXPECT_EQ(stamps[1], 1009 + 33333333);
     EXPECT_EQ(stamps[2], 1009 + 2 * 33333333);
     EXPECT_EQ(dropped, 27);
+    const auto lines = log.take();
+    for (const int64_t t : stamps) EXPECT_EQ(linesAt(lines, "INFO", "m_hyperlapseTimestamp: " + std::to_string(t)), 1u) << t;
     // A record the host marks as not kept leaves at once without output.
     PreviewTestFrame& skip = frame(40, 10);
     skip.data.keepWord = 0;
@@ -1591,8 +1620,14 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);
-    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    const auto lines = log.take();
+    const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: -3"), 1);
+    // The speed as read, before the fall-back.
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 15"), 2);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: -3"), 1);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 4"), 1);
 
     root->writeControl(kEis, R"({"stop_end_after": 1})");
     standin_journal_clear(kEis);
