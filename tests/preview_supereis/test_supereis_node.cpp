@@ -494,7 +494,9 @@ TEST_F(SuperEis, ARecordWithoutAnInputImageIsRefused) {
     ASSERT_NE(open("preview_supereis", 9), nullptr);
     PreviewTestFrame& f = frame(1, 9);
     f.data.inputImages.clear();
+    LogCapture log;
     EXPECT_EQ(stream.node->doProcess(&f.data), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "frame 1 has no input image"), 1u);
     EXPECT_EQ(count(kEis, "frame("), 0u);
     EXPECT_EQ(pipeline.deliveries(&f.data), 0);
     EXPECT_EQ(stream.node->processedFrames(), 1u);
@@ -1424,6 +1426,34 @@ protected:
         return pipeline.handBacks();
     }
 };
+
+// Frames the engine refuses: a start-up frame in video, and a steady frame in preview and in
+// video, each logged with the output frame's id.
+TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    run(frame(1, 9));
+    root->writeControl(kEis, R"({"frame_status": -7})");
+    LogCapture log;
+    run(frame(2, 9));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "[previewEIS] process Failed, result: -7, frameNum: 2"), 1u);
+    root->writeControl(kEis, "{}");
+    stream.stop();
+
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    for (int i = 1; i <= 4; ++i) {
+        root->writeControl(kEis, i == 1 || i == 4 ? R"({"frame_status": -7})" : "{}");
+        PreviewTestFrame& f = frame(i, 10, i != 4);
+        f.data.carryWord = 1;
+        if (i == 4) android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
+        run(f);
+    }
+    root->writeControl(kEis, "{}");
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process fail frameIdx: 1, -7"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process Failed, result: -7, frameNum: 4"), 1u);
+    for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+    stop();
+}
 
 TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
