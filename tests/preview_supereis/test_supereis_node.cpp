@@ -254,6 +254,86 @@ TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
     }
 }
 
+// The configuration's lines: its version, the frame's second-gyro flag, the two switches, an
+// input of another shape than the section's, the old layout and records that cannot be made.
+TEST_F(SuperEis, ConfigurationLines) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.supereis.resetmap", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.supereis.ringbuffermode", {1});
+    PreviewTestFrame& init = frame(0, 9);
+    init.setTag<uint8_t>(-1, "com.tavro.isGyroSecondName", {1});
+    LogCapture log;
+    auto* node = stream.open("preview_supereis", pipeline, &init.data);
+    ASSERT_NE(node, nullptr);
+    auto lines = log.take();
+    for (const char* want : {"cfgInitialize with camNewCfg, Configuration Version: 1.0.1, useDefaultHall 1",
+                             "get hal isGyroSecondName 1", "resetmap", "ringbuffer mode", "m_videoDump:0"})
+        EXPECT_EQ(linesAt(lines, "INFO", want), 1u) << want;
+    // 16 x 8 against the section's 1920 x 1080: not 16:9, the crop stays.
+    EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:2.000000, inFrameRatio is:1.777778"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "cropFactorH is:"), 0u);
+    node->cfgInitialize(nullptr);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "cfgInitialize input param is NULL"), 1u);
+    stream.stop();
+    DIZJsonParser::clearJsonValues();
+
+    // A video input of 2000 x 1120 against the section's 1920 x 1080.
+    PreviewTestFrame& wide = frame(0, 9);
+    wide.data.streamGeometry[0] = 2000;
+    wide.data.streamGeometry[1] = 1120;
+    ASSERT_NE(stream.open("preview_video_supereis", pipeline, &wide.data), nullptr);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:1.785714, inFrameRatio is:1.777778"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "cropFactorH is:"), 0u);
+    stream.stop();
+
+    // Mode word 0 at 1920 x 1080 against the multi-camera sections' 4000 x 3000: 16:9, so the
+    // vertical crop takes the horizontal one.
+    PreviewTestFrame& multi = frame(0, 0);
+    multi.data.streamGeometry[0] = 1920;
+    multi.data.streamGeometry[1] = 1080;
+    node = stream.open("preview_supereis", pipeline, &multi.data);
+    ASSERT_NE(node, nullptr);
+    stream.node->doProcess(&frame(1, 0).data);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    ASSERT_TRUE(node->ready());
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:1.777778, inFrameRatio is:1.333333"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "cropFactorH is:1.200000, cropFactorV is:1.200000"), 1u);
+    stream.stop();
+
+    // Without a version: the old layout.
+    std::string text = fixtureText();
+    const std::string ver = "\"Ver\": \"1.0.1\",";
+    text.replace(text.find(ver), ver.size(), "");
+    writeConfig(text);
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "cfgInitialize with old camCfg"), 1u);
+    stream.stop();
+}
+
+TEST_F(SuperEis, CameraRecordsThatCannotBeMade) {
+    struct Case {
+        bool version;
+        const char* line;
+    } const cases[] = {{true, "malloc camNewCfg error"}, {false, "malloc camCfg error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = fixtureText();
+        if (!c.version) {
+            const std::string ver = "\"Ver\": \"1.0.1\",";
+            text.replace(text.find(ver), ver.size(), "");
+        }
+        writeConfig(text);
+        PreviewTestFrame& init = frame(0, 9);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        LogCapture log;
+        ASSERT_NE(stream.open("preview_supereis", pipeline, &init.data), nullptr);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", c.line), 1u);
+        stream.stop();
+    }
+}
+
 TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
     // The first frame starts the init thread; until it is done preview frames are handed on.
     auto* node = open("preview_supereis", 0);
