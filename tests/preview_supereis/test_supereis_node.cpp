@@ -1531,8 +1531,16 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process fail frameIdx: 1, -7"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process Failed, result: -7, frameNum: 4"), 1u);
+    // The stop's frames, each with the records still queued behind it.
     for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+    root->writeControl(kEis, R"({"frame_status": -7})");
     stop();
+    root->writeControl(kEis, "{}");
+    const auto stopLines = log.take();
+    for (const char* want : {"Failed in fotonation processFrame, result: -7, size:2 frameNum: 2",
+                             "Failed in fotonation processFrame, result: -7, size:1 frameNum: 3",
+                             "Failed in fotonation processFrame, result: -7, size:0 frameNum: 4"})
+        EXPECT_EQ(linesAt(stopLines, "ERROR", want), 1u) << want;
 }
 
 TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
@@ -1581,7 +1589,21 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
 
     // The stop hands the three held records back, the last carrying isVideoLastFrame.
     for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(fourth.makeBuffer(DIZ_FMT_NV21, kW, kH));
+    LogCapture stopping;
     const auto backs = stop();
+    {
+        const auto info = NodeLogSwitch::messages(stopping.take(), "INFO", "ALGO_SUPEREIS");
+        // The stand-in selects every record at the stop, with no ids.
+        EXPECT_EQ(std::count(info.begin(), info.end(), "videoStop doHyperlapseProcess is_selected:1, is_end:0, hyp2eis.id_num:0"),
+                  3);
+        EXPECT_EQ(timed(info, "doProcessVideoStop queue size:2 ,diff:"), 1u);
+        EXPECT_EQ(timed(info, "doProcessVideoStop queue size:1 ,diff:"), 1u);
+        EXPECT_EQ(timed(info, "doProcessVideoStop send isVideoLastFrame diff:"), 1u);
+        for (const char* t : {"surfaceBufferOps.timestamp: 1002", "surfaceBufferOps.timestamp: 1003",
+                              "surfaceBufferOps.timestamp: 1004"})
+            EXPECT_EQ(std::count(info.begin(), info.end(), t), 1) << t;
+        EXPECT_EQ(std::count(info.begin(), info.end(), "doProcessVideoStop start X"), 1);
+    }
     ASSERT_EQ(backs.size(), 3u);
     EXPECT_EQ(backs[0].frameNumber, 2);
     EXPECT_EQ(backs[2].frameNumber, 4);
@@ -1674,8 +1696,15 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
         run(*last.back());
     }
     root->writeControl(kEis, R"({"frame_sleep_ms": 350})");
+    log.take();
     backs = stop();
     root->writeControl(kEis, "{}");
+    {
+        const auto info = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(timed(info, "doProcessVideoStop send isVideoLastFrame diff:"), 1u);
+        EXPECT_EQ(std::count(info.begin(), info.end(), "drop process data, size: 0"), 1);
+        EXPECT_EQ(std::count(info.begin(), info.end(), "doProcessVideoStop start X"), 1);
+    }
     ASSERT_EQ(backs.size(), 2u);
     EXPECT_EQ(backs[1].lastFrame, 1);
     // The third held record (frame 1's, carrying frame 4) is dropped.
