@@ -1318,7 +1318,10 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
 TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     auto* dump = new android::DIZSuperEISDump();
     android::EIS_CFG cfg{};
+    cfg.flags = 0x1D2;
+    LogCapture names;
     ASSERT_EQ(dump->initDumpFiles(&cfg), 0);
+    const auto nameLines = NodeLogSwitch::messages(names.take(), "INFO", "ALGO_SUPEREIS");
     float xyz[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
     unsigned long long ts[2] = {1000000000ULL, 1005000000ULL};
     EXPECT_EQ(dump->dumpIMUSamples(2, xyz, ts, 0), 0);
@@ -1344,6 +1347,13 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     EXPECT_EQ(std::string(dump->gyroText()), gyro);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
               std::vector<std::string>{"gyro buffer overflow ***************************"});
+    // An OIS text with no room past its header refuses both kinds of sample.
+    dump->limitTexts(gyro.size() + 10, 2097152, std::strlen("TimeStamp , ShiftX , ShiftY \n"));
+    float shift[5] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(dump->dumpOISSamples(1, shift, shift + 1, ts), 0);
+    EXPECT_EQ(dump->dumpDualOISSamples(1, shift, ts), 0);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>(2, "OIS buffer overflow ***************************"));
     const std::string frameText = dump->frameText();
     const std::string oisText = dump->oisText();
     dump->closeDumpFiles();
@@ -1365,6 +1375,16 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     ASSERT_EQ(files.size(), 1u);
     // The gyro and frame files end with a zero byte, the OIS file with its text.
     const std::string stem = files[0].substr(0, files[0].size() - 9);
+    // The three names, each after the flags in hexadecimal.
+    const std::string base = stem.substr(stem.rfind('/') + 1);
+    for (const auto& [head, kind] : {std::pair<const char*, const char*>{"1D2 filenameGyro: ", "_gyro.txt"},
+                                     {"1D2 filenameFram: ", "_frame.txt"},
+                                     {"1D2 filenameOIS: ", "_ois.txt"}}) {
+        const std::string tail = "/" + base + kind;
+        const std::string line = lineStarting(nameLines, head);
+        EXPECT_TRUE(line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            << line << " / " << tail;
+    }
     const std::pair<const char*, size_t> sizes[] = {
         {"_gyro.txt", gyro.size() + 1}, {"_frame.txt", frameText.size() + 1}, {"_ois.txt", oisText.size()}};
     for (const auto& [kind, bytes] : sizes) {
@@ -1439,7 +1459,11 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
             for (int x = 0; x < 32; ++x) row[x] = x < 24 ? chromaOf(x, int(y)) : 0xEE;
             std::memset(DizHostBuffers::planeRow(out.imageBuffer, 1, y), 0x11, 40);
         }
+        LogCapture log;
         EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+        // The luma planes' pitch and rows, input then output.
+        const std::string strides = "inputRowStride:32, inputColStride:12, outputRowStride:40, outputColStride:14";
+        EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 1u);
         int lumaWrong = 0;
         int chromaWrong = 0;
         for (uint32_t y = 0; y < 10; ++y) {
