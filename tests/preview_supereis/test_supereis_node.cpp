@@ -1290,7 +1290,13 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     // enable test resets the engine.
     const size_t rampUp = crops.size();
     const size_t resets = count(kEis, "reset()");
+    LogCapture down_;
     for (int i = 31; i <= 40; ++i) run(frame(i, 0));
+    {
+        // Frames 31 to 39 still take the stability test, without a gyro tag.
+        const auto warnings = NodeLogSwitch::messages(down_.take(), "WARN", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "com.tavro.gyro.data is null"), 9);
+    }
     const std::vector<std::string> down = cropLines();
     ASSERT_EQ(down.size(), rampUp + 10);
     EXPECT_EQ(down[rampUp], "crop(1.1296,1.1296)");
@@ -1546,7 +1552,7 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
     for (int i = 1; i <= 4; ++i) {
         root->writeControl(kEis, i == 1 || i == 4 ? R"({"frame_status": -7})" : "{}");
-        PreviewTestFrame& f = frame(i, 10, i != 4);
+        PreviewTestFrame& f = frame(i, 10, i == 4);  // held records without an output of their own
         f.data.carryWord = 1;
         if (i == 4) android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
         run(f);
@@ -1555,14 +1561,22 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process fail frameIdx: 1, -7"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process Failed, result: -7, frameNum: 4"), 1u);
+    // No output buffer for the record that leaves (frame 2's): dropped, with the supplier named.
+    PreviewTestFrame& fifth = frame(5, 10);
+    fifth.data.carryWord = 1;
+    EXPECT_EQ(run(fifth), 0);
+    char noBuffer[96];
+    std::snprintf(noBuffer, sizeof(noBuffer), "[videoEIS] get buffer fail. getSurfaceBufFunc: %p",
+                  reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", noBuffer), 1u) << noBuffer;
     // The stop's frames, each with the records still queued behind it.
     for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
     root->writeControl(kEis, R"({"frame_status": -7})");
     stop();
     root->writeControl(kEis, "{}");
     const auto stopLines = log.take();
-    for (const char* want : {"Failed in fotonation processFrame, result: -7, size:2 frameNum: 2",
-                             "Failed in fotonation processFrame, result: -7, size:1 frameNum: 3",
+    // Frame 2's record is gone and frame 5 was not held: records 3 and 4 remain.
+    for (const char* want : {"Failed in fotonation processFrame, result: -7, size:1 frameNum: 3",
                              "Failed in fotonation processFrame, result: -7, size:0 frameNum: 4"})
         EXPECT_EQ(linesAt(stopLines, "ERROR", want), 1u) << want;
 }
