@@ -1555,11 +1555,15 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
         PreviewTestFrame& f = frame(i, 10, i == 4);  // held records without an output of their own
         f.data.carryWord = 1;
         if (i == 4) android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
+        // The spare output buffer cannot be made on the first frame; the second makes it.
+        if (i == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         run(f);
+        DIZMemTrace::clearFaults();
     }
     root->writeControl(kEis, "{}");
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process fail frameIdx: 1, -7"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] get tmp_buffer (nil) ifget -1"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process Failed, result: -7, frameNum: 4"), 1u);
     // No output buffer for the record that leaves (frame 2's): dropped, with the supplier named.
     PreviewTestFrame& fifth = frame(5, 10);
