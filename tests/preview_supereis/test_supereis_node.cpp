@@ -1776,6 +1776,8 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     EXPECT_EQ(dropped, 27);
     const auto lines = log.take();
     for (const int64_t t : stamps) EXPECT_EQ(linesAt(lines, "INFO", "m_hyperlapseTimestamp: " + std::to_string(t)), 1u) << t;
+    // Each frame left unselected was rendered into the spare buffer.
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] use m_tmpbuffer 0x", false), size_t(dropped));
     // A record the host marks as not kept leaves at once without output.
     PreviewTestFrame& skip = frame(40, 10);
     skip.data.keepWord = 0;
