@@ -1784,7 +1784,13 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     EXPECT_EQ(run(skip), 0);
     EXPECT_EQ(skip.data.dropOutput, 1);
     EXPECT_EQ(skip.data.outputImages[0].imageBuffer, nullptr);
+    // The stop selects both held records: each 33333333 ns after the last one out.
+    for (int i = 0; i < 2; ++i) android::DizSurfaceBufScript::push(skip.makeBuffer(DIZ_FMT_NV21, kW, kH));
+    log.take();
     stop();
+    const auto stopping = log.take();
+    for (const int64_t t : {stamps[2] + 33333333, stamps[2] + 2 * 33333333})
+        EXPECT_EQ(linesAt(stopping, "INFO", "m_hyperlapseTimestamp: " + std::to_string(t)), 1u) << t;
 }
 
 // The engine's own hyperlapse selection: at "fast_video_speed" (15 when absent or negative);
