@@ -1828,6 +1828,16 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     EXPECT_EQ(backs[1].lastFrame, 0);
     EXPECT_EQ(backs[1].outputBuffer, nullptr);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 1u);
+
+    // Not selected, with the end flag: the stop drops from there on.
+    pipeline.clearHandBacks();
+    ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
+    for (int i = 1; i <= 4; ++i) run(frame(10 + i, 10));
+    root->writeControl(kEis, R"({"stop_end_after": 1, "stop_selected": 0})");
+    log.take();
+    stop();
+    root->writeControl(kEis, "{}");
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "selectFlag: 0 endFlag: 1, so we drop frame"), 1u);
 }
 
 // A stop right after a cancel in dump mode writes every record it hands back through the dump
