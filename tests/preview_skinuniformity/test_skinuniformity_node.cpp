@@ -446,6 +446,24 @@ TEST_F(SkinUniformityNode, FailedInitLeavesTheNodeOff) {
     EXPECT_EQ(has(at(log.take(), "ERROR"), "m_pSkinUniformityOps is NULL or load library failed!"), 1u);
 }
 
+// A repeated init loads the library, then releases the earlier instance.
+TEST_F(SkinUniformityNode, ARepeatedInitReleasesTheEarlierInstanceAfterTheLoad) {
+    DIZSkinUniformityNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    log.take();
+    EXPECT_EQ(node->doInit(&f->data), 0);
+    const auto info = at(log.take(), "INFO");
+    const auto loaded = std::find(info.begin(), info.end(), "skinUniformityLoadLib X");
+    const auto released = std::find(info.begin(), info.end(), "uninit result:0");
+    ASSERT_NE(loaded, info.end());
+    ASSERT_NE(released, info.end());
+    EXPECT_LT(loaded - info.begin(), released - info.begin());
+    EXPECT_TRUE(node->hasInstance());
+    EXPECT_EQ(standin_handle_count(kSu), 1);
+    EXPECT_EQ(stream.stop(), 0);
+}
+
 TEST_F(SkinUniformityNode, ARepeatedInitThatFailsDropsWhatTheFirstOneMade) {
     DIZSkinUniformityNode* node = start();
     ASSERT_NE(node, nullptr);
