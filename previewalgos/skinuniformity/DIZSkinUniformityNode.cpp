@@ -215,25 +215,39 @@ int DIZSkinUniformityNode::doInit(AlgoPreviewProcessData* frame) {
         DIZ_LOGE(ALGO_SKIN_UNIFORMITY, "input param is NULL!");
         return -22;
     }
-    if (m_pSkinUniformityOps != nullptr) {
-        // A repeated init: the earlier instance and library go first.
-        if (m_instance != nullptr) {
-            const int rc = m_pSkinUniformityOps->uninit(m_instance);
-            m_instance = nullptr;
-            DIZ_LOGI(ALGO_SKIN_UNIFORMITY, "uninit result:%d", rc);
-        }
+    // A repeated init: the earlier table (and its instance) goes once the new table is loaded.
+    Ops* earlier = m_pSkinUniformityOps;
+    auto releaseEarlier = [this, &earlier] {
+        if (earlier == nullptr) return;
+        Ops* current = m_pSkinUniformityOps;
+        m_pSkinUniformityOps = earlier;
         releaseOps();
-    }
+        m_pSkinUniformityOps = current;
+        earlier = nullptr;
+    };
+    auto dropEarlier = [this, &earlier, &releaseEarlier] {
+        if (earlier != nullptr && m_instance != nullptr) earlier->uninit(m_instance);
+        m_instance = nullptr;
+        releaseEarlier();
+    };
     m_pSkinUniformityOps = static_cast<Ops*>(DIZMemTrace::Native::calloc(1, sizeof(Ops), kSkinFile, __LINE__));
     if (m_pSkinUniformityOps == nullptr) {
         DIZ_LOGE(ALGO_SKIN_UNIFORMITY, "DIZ_NEW m_pSkinUniformityOps failed!");
+        dropEarlier();
         return -1;
     }
     if (doLoadLib() != 0) {
         DIZ_LOGE(ALGO_SKIN_UNIFORMITY, "load skin uniformity lib failed, result: %d", -1);
+        dropEarlier();
         return failInit();
     }
     m_pSkinUniformityOps->printVersion();
+    if (m_instance != nullptr) {
+        const int rc = m_pSkinUniformityOps->uninit(m_instance);
+        m_instance = nullptr;
+        DIZ_LOGI(ALGO_SKIN_UNIFORMITY, "uninit result:%d", rc);
+    }
+    releaseEarlier();
     if (m_pSkinUniformityMetaData == nullptr)
         m_pSkinUniformityMetaData = static_cast<PreSkinUniformityMeta*>(
             DIZMemTrace::Native::calloc(1, sizeof(PreSkinUniformityMeta), kSkinFile, __LINE__));

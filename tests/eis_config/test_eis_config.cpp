@@ -136,6 +136,10 @@ TEST_F(EisConfig, TheModeAndOutputPickTheSection) {
         EXPECT_EQ(load(c.mode, c.output, 0, "Normal"), c.loaded);
         const auto lines = log.take();
         if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "Loading video configuration file from " + path + " cfgIdx " + std::to_string(int(c.output))),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "cameracfg cnt 1"), c.loaded ? 1u : 0u);
         if (c.loaded) {
             EXPECT_EQ(cfg.gyroInterval, c.gyro);
             EXPECT_EQ(cfg.camCfgCount, 1u);
@@ -207,6 +211,29 @@ TEST_F(EisConfig, TheModeAndCameraPickTheElements) {
             EXPECT_EQ(cam(uint32_t(i)).cameraId, c.cameraIds[i]) << i;
         }
     }
+}
+
+// The hyperlapse section's lines: every element below the capacity is compared, each match
+// loaded with the count so far; a new-layout record tells its undistortion flag.
+TEST_F(EisConfig, LinesOfTheElementsCompared) {
+    auto tagged = [](const char* mode, const char* extra) {
+        return element({{"calibModle", std::string("\"") + mode + "\""}, {"undistortion", extra}});
+    };
+    write("{\"SAT_Hyperlapse_EIS\": " +
+          section({tagged("Hyperlapse_Defer", "1"), tagged("Realt", "0"), tagged("Hyperlapse_Defer", "0"),
+                   tagged("Hyperlapse_Defer", "1")}) +
+          "}");
+    records(3, true);
+    LogCapture log;
+    ASSERT_TRUE(load(android::EIS_MODE_SAT_HYPERLAPSE, android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer"));
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "Loading config calibModel: Hyperlapse_Defer, mod: Hyperlapse_Defer"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Loading config calibModel: Hyperlapse_Defer, mod: Realt"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Loading config eisCtx->camCfgCount: 0, i: 0, mod: Hyperlapse_Defer"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Loading config eisCtx->camCfgCount: 1, i: 2, mod: Hyperlapse_Defer"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "i: 3,"), 0u) << "the fourth element lies past the capacity";
+    EXPECT_EQ(linesAt(lines, "INFO", "LoadCamSingle form new camcfg, isUndistortion: 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "LoadCamSingle form new camcfg, isUndistortion: 0"), 1u);
 }
 
 TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
@@ -331,6 +358,8 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
         EXPECT_FALSE(JsonUtils::loadConfiguration(target, android::EIS_MODE_SUPER, android::EIS_OUTPUT_4K, 0, "Normal", &cfg));
         const auto lines = log.take();
         if (c.line != nullptr) EXPECT_GE(NodeLogSwitch::count(lines, c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Loading video configuration file from " + target), c.directory ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("Configuration Version: ") + c.versionText), c.version ? 1u : 0u);
         if (c.text != nullptr && !c.version && std::string(c.what) != "number")
             EXPECT_EQ(NodeLogSwitch::count(lines, "Failed to load configuration"), 2u);
         ::remove(path.c_str());

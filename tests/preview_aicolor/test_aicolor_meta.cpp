@@ -33,7 +33,12 @@ TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
     RtbFrame frame(1);
     const auto rec = faceRecord(2, {{100, 200, 50, 60}, {1, 2, 3, 4}}, 32, {46.0f, 270.0f});
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
+    messages();
     read(node, frame);
+    const auto lines = messages();
+    // Face 0: left, right, top, bottom; the others left, top, right, bottom.
+    EXPECT_TRUE(has(lines, "facerect1 getInputMetaData: faceId:0, master FaceROI = [200, 300, 400, 520], faceAngle:2"));
+    EXPECT_TRUE(has(lines, "FaceROI[1] = [2, 4, 8, 12], faceangle 3, faceRatio = 2.000000"));
     EXPECT_EQ(node->m_faceCount, 2);
     EXPECT_EQ(std::vector<int32_t>(node->m_faceRects[0], node->m_faceRects[0] + 4),
               (std::vector<int32_t>{200, 400, 300, 520}));
@@ -83,7 +88,12 @@ TEST_F(AIColorMeta, AFrameWithoutBothRecordsReadsNothing) {
         ASSERT_TRUE(next.setTagBytes(0, "com.tavro.InputMetadataBokehDIZ", &next.meta, c.inputBytes));
         const auto other = faceRecord(c.count, {{7, 7, 7, 7}}, 32);
         next.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", other.data(), other.size());
+        messages();
         read(node, next);
+        const std::string shortRecord = "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:" +
+                                        std::to_string(c.inputBytes) +
+                                        ", sizeof(InputMetadataBokehDIZ) / sizeof(int8): 111192 fail";
+        EXPECT_EQ(has(messages(), shortRecord), c.inputBytes != 111192) << shortRecord;
         EXPECT_EQ(node->m_faceCount, c.faceCount);
         EXPECT_EQ(node->m_prevFaceCount, 2);
         EXPECT_EQ(node->m_params.master.face_num, 2);
@@ -123,9 +133,13 @@ TEST_F(AIColorMeta, RolesFocusSquareAndCameraSizes) {
     frame.data.reserved4 = 3;
     auto meta = std::make_unique<android::BokehMetaData>();
     std::memset(meta.get(), 0, sizeof(*meta));
+    messages();
     node->getInputMetaData(&frame.data, meta.get());
     EXPECT_EQ(node->m_masterIndex, 0u);
     EXPECT_EQ(node->m_slaveIndex, 1u);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "input role[1]: 2, m_masterIndex: 0, m_slaveIndex: 1"));
+    EXPECT_TRUE(has(lines, "input role[2]: 7, m_masterIndex: 0, m_slaveIndex: 1"));
     const auto& r = meta->focusRoi.region;
     EXPECT_EQ((std::vector<int32_t>{r.xmin, r.ymin, r.xmax, r.ymax}), (std::vector<int32_t>{1900, 1400, 2100, 1600}));
     android::aicolor::CameraImageParam info{};

@@ -3,6 +3,11 @@
 // render and message, a frame the library cannot take, and the capture side's reference render.
 #include "AIColorFixture.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "FourPlaneView.h"
+
 namespace {
 
 using android::APSAIColorNode;
@@ -19,7 +24,31 @@ uint32_t tableChecksum(uint8_t seed, size_t fileBytes) {
     return sum;
 }
 
-class AIColorNode : public AIColorTest {};
+class AIColorNode : public AIColorTest {
+protected:
+    // Messages that begin with head and end with tail (a time in ms between them).
+    static size_t around(const std::vector<std::string>& lines, const std::string& head, const std::string& tail) {
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& m) {
+            return m.size() > head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
+                   m.compare(m.size() - tail.size(), tail.size(), tail) == 0 &&
+                   m.find_first_not_of("0123456789", head.size()) == m.size() - tail.size();
+        }));
+    }
+    static std::string pointer(const void* p) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%p", p);
+        return text;
+    }
+    // Input 0's face record: one face, in the frame's own pixels (no face space given).
+    static void oneFace(RtbFrame& f, uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+        ::PlatformFaceROIInfo info{};
+        info.faceNum = 1;
+        info.faces[0] = {left, top, width, height, {}};
+        std::vector<uint8_t> b(sizeof(info));
+        std::memcpy(b.data(), &info, sizeof(info));
+        f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", b.data(), b.size());
+    }
+};
 
 TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     APSAIColorNode* node = make();
@@ -34,9 +63,31 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     // No calibration header: 4000 x 3000 and 2304 x 1728.
     EXPECT_EQ(journalWith("record camera_image_info"),
               std::vector<std::string>{"record camera_image_info 20 a00f0000b80b000000090000c006000000000000"});
-    EXPECT_TRUE(has(messages(), "aicolor version:aicolor stand-in 1.0.0 "));
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "aicolor version:aicolor stand-in 1.0.0 "));
+    for (const char* want : {"get com.tavro.diz.params.aicolor failed, use default params", "aicolorRegister E",
+                             "aicolorRegister X", "loadLUPTable start", "aicolor init rc = 0",
+                             "get com.tavro.bokeh.picture.size fail! use default"})
+        EXPECT_TRUE(has(lines, want)) << want;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "loadBitmap done"), 2);
+    EXPECT_EQ(node->doCancel(&frame.data), 0);
+    EXPECT_TRUE(has(messages(), "aicolor docancel"));
     node->doUninit(&frame.data);
     EXPECT_EQ(node->m_portraitTable, nullptr);
+    const auto down = messages();
+    EXPECT_TRUE(has(down, "DIZ AIColor DeInit E"));
+    EXPECT_TRUE(has(down, "DIZ AIColor DeInit X"));
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "AIColor algo init failed!!"), 0u);
+}
+
+TEST_F(AIColorNode, ARefusedReleaseIsLogged) {
+    root->writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_Uninit": 3}})");
+    APSAIColorNode* node = started();
+    RtbFrame frame(0);
+    messages();
+    node->doUninit(&frame.data);
+    EXPECT_TRUE(has(messages(), "AIColor algo init failed!! rc = 3"));
+    standin_handles_release(kAicLibName);
 }
 
 TEST_F(AIColorNode, ALaterNodeTakesTheSharedInstanceOver) {
@@ -93,8 +144,11 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
             // Frames are the master's.
             RtbFrame next(1);
             next.setParam("aicolor_enable", "1");
+            messages();
             EXPECT_EQ(node->doProcess(&next.data), 0);
             EXPECT_EQ(next.luma(-1), next.luma(0));
+            EXPECT_TRUE(has(messages(), "pDst: " + pointer(node->m_params.output.pY) + ", pSrc: " +
+                                            pointer(node->m_params.master.pY) + ", dst stridexscanline: 64x48"));
         }
         release();
         root->clearControls();
@@ -122,6 +176,7 @@ TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 251 + 1);
     const std::string path = rtbDumpFolder() + "saved.bmp";
     APSAIColorNode::saveBitmap(511, 2, pixels.data(), path);
+    EXPECT_TRUE(has(messages(), "saveBitmap finish, fileName: " + path));
     const std::string bytes = fileText(path);
     ASSERT_EQ(bytes.size(), 54u + 2 * 1536);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
@@ -164,15 +219,36 @@ TEST_F(AIColorNode, EnableDecisionAndTheResetAfterTheEffectWasOff) {
     }
     // The first processed frame, and the first after the effect was off, reset the library.
     EXPECT_EQ(resets, (std::vector<int>{1, 0, 1}));
+    const auto lines = messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "reset this frame before process"), 2);
 }
 
 TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor", "[0.05, 8500.0, 7000.0, 300.0]");
     APSAIColorNode* node = started();
+    EXPECT_TRUE(has(messages(), "faceRatio: 0.05"));
     RtbFrame frame(1);
     slaveEntry(frame);
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
     frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
     ASSERT_EQ(node->doProcess(&frame.data), 0);
+    {
+        const auto lines = messages();
+        for (const char* want :
+             {"E frame number:1", "frame number: 1, output format: 17, stride: 64, scanline: 48",
+              "afRect(64x48), masterRatio(1.000000x1.000000), face_num(0)",
+              "add master FocusROI = [16, 12, 32, 24] origin = [16, 12, 48, 36]", "rtbOcclusionDetect process",
+              "m_lastBokehMsg:1, object_distance_cm:55, face_widh:0, freal_gain:100.000000, MsgType:1,mode_0,"
+              "rtbOcclusionDetect",
+              "aicolorProcess E, cameraId 0",
+              "MetaDta: FaceOri(1), ptFocus(32,24), fFaceRatio: 0.05, lowLightTriggerIsoHigh: 8500.000000, "
+              "lowLightTriggerIsoLow: 7000.000000, lensDistanceThres: 300.000000",
+              "com.tavro.diz.params.aicolor.msg.enable failed", "X frame number:1"})
+            EXPECT_TRUE(has(lines, want)) << want;
+        EXPECT_EQ(around(lines, "process_time:", " ms, aicolorProcess X, processresult :0"), 1u);
+        EXPECT_EQ(around(lines, "rtb process time: ", " ms, frame number:1"), 1u);
+        EXPECT_FALSE(has(lines, "no fd in logicMetadata, use previous fd"));
+    }
     EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
     EXPECT_EQ(frame.luma(-1), frame.luma(0));
     // Focus region (16, 12, 48, 36) of a 64-wide preview: point (32, 24); the process went
@@ -186,6 +262,62 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     dark.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
     ASSERT_EQ(node->doProcess(&dark.data), 0);
     EXPECT_EQ(dark.data.processDataResult.previewResult.result, 4);
+    EXPECT_TRUE(has(messages(), "m_lastBokehMsg:1, object_distance_cm:55, face_widh:0, freal_gain:9000.000000, "
+                                "MsgType:4,mode_0,rtbOcclusionDetect"));
+    // A face in focus narrower than 76: too far; with the message switch on the library gets no
+    // face. A frame without a face record takes the last frame's faces.
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor.msg.enable", "[1]");
+    RtbFrame face(3);
+    slaveEntry(face);
+    oneFace(face, 10, 10, 20, 20);
+    ASSERT_EQ(node->doProcess(&face.data), 0);
+    EXPECT_EQ(face.data.processDataResult.previewResult.result, 3);
+    auto lines = messages();
+    for (const char* want : {"distance threshold:76", "msg_enable: 1", "msg is not CAM_RTB_MSG_DEPTH_EFFECT_SUCCESS msg:3"})
+        EXPECT_TRUE(has(lines, want)) << want;
+    RtbFrame bare(4);
+    slaveEntry(bare);
+    ASSERT_EQ(node->doProcess(&bare.data), 0);
+    EXPECT_TRUE(has(messages(), "no fd in logicMetadata, use previous fd"));
+    // A refused render is logged.
+    root->writeControl(kAicLibName, R"({"fail_process": -3})");
+    RtbFrame refused(5);
+    slaveEntry(refused);
+    ASSERT_EQ(node->doProcess(&refused.data), 0);
+    lines = messages();
+    EXPECT_EQ(around(lines, "process_time:", " ms, aicolorProcess X, processresult :-3"), 1u);
+    EXPECT_TRUE(has(lines, "doAIColorProcess failed, m_masterIndex:0"));
+    // No frame record.
+    EXPECT_EQ(node->doAIColorProcess(nullptr), -1);
+    EXPECT_TRUE(has(messages(), "param: (nil) or mAIColorLibHandle: " + pointer(APSAIColorNode::mAIColorLibHandle) +
+                                    " is NULL return"));
+}
+
+TEST_F(AIColorNode, ImageRecordsByFormat) {
+    const struct {
+        uint32_t format;
+        uint32_t code;
+        const char* line;
+    } cases[] = {
+        {DIZ_FMT_NV21, 2050, "[ARC_TCF]: format is ASVL_PAF_NV21"},
+        {DIZ_FMT_YCBCR_420_888, 2049, "[ARC_TCF]: format is ASVL_PAF_NV12"},
+        {DIZ_FMT_Y8, 1793, "[ARC_TCF]: format is ASVL_PAF_GRAY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        DizBufferPlanes planes;
+        fourplane::fill(planes, c.format);
+        android::aicolor::Offscreen image{};
+        messages();
+        ASSERT_TRUE(APSAIColorNode::prepareAlgoImage(planes, &image));
+        EXPECT_EQ(image.format, c.code);
+        std::vector<std::string> want = {"[ARC_TCF] (IN)", c.line};
+        for (int p = 0; p < 4; ++p)
+            want.push_back("[ARC_TCF]: (stImage.ppu8Plane[" + std::to_string(p) + "] : " + pointer(fourplane::pixels(p)) +
+                           " )");
+        want.push_back("[ARC_TCF] (OUT)");
+        EXPECT_EQ(messages(), want);
+    }
 }
 
 TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZFileSystem.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "FourPlaneView.h"
 #include "DIZNodeDriver.h"
@@ -57,12 +59,17 @@ protected:
     void TearDown() override {
         stream.stop();
         root->clearControls();
+        DIZJsonParser::clearJsonValues();
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
         EXPECT_EQ(standin_handle_count(kHlc), 0);
     }
     static std::unique_ptr<PreviewTestFrame> frame(int index, const char* gravity, uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(format, 64, 48);
+        // NV21 frames have padded rows, the chroma rows wider than the luma rows.
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(format, 64, 48, format == DIZ_FMT_NV21 ? 80 : 0);
+        if (format == DIZ_FMT_NV21) spec.chromaRowStride = 96;
+        f->addInput(spec);
         f->data.inputImages[0].timeStamp = 7000 + index;
         f->setParam("ai_rectify_enable", "true");
         if (gravity != nullptr) f->setParam("ai_gravity_value", gravity);
@@ -79,6 +86,21 @@ protected:
     static void waitRegistered(APSAIRectifyNode* node) {
         for (int i = 0; i < 2000 && !node->registered(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(node->registered());
+    }
+    // Messages of the lines at a level under a tag.
+    static std::vector<std::string> at(const std::vector<LogLine>& lines, const char* level,
+                                       const char* tag = "ALGO_AI_RECTIFY") {
+        return NodeLogSwitch::messages(lines, level, tag);
+    }
+    static size_t has(const std::vector<std::string>& messages, const std::string& text) {
+        return size_t(std::count(messages.begin(), messages.end(), text));
+    }
+    // Messages of the form head + a non-negative count of microseconds.
+    static size_t timed(const std::vector<std::string>& messages, const std::string& head) {
+        return size_t(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.size() > head.size() && m.compare(0, head.size(), head) == 0 &&
+                   m.find_first_not_of("0123456789", head.size()) == std::string::npos;
+        }));
     }
     static std::string key(PreviewTestFrame& f) {
         std::string v;
@@ -121,13 +143,26 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
         const char* gravity;
         const char* key;
         size_t processCalls;
+        std::vector<std::string> lines;  // the analysis' info lines up to the library call
+        const char* crop;                // the library's answer line
     } const cases[] = {
-        {"[0,9.8,0,0]", "48.000000,0.000000,48.000000,64.000000,0.000000,64.000000,0.000000,0.000000", 1},
+        {"[0,9.8,0,0]", "48.000000,0.000000,48.000000,64.000000,0.000000,64.000000,0.000000,0.000000", 1,
+         {"gravityValueStr:[0,9.8,0,0]", "sensor gradient angle data [0.000000], [9.800000], [0.000000], [0.000000]",
+          "sensor timeStamp:7001, sensordata fData[0]:0.000000, fData[1]:9.800000, fData[2]:0.000000, fData[3]:0.000000"},
+         "ARC_HLC_Process success, CropInfo point[0]:{0.000000,0.000000}, point[1]:{64.000000,0.000000}, "
+         "point[2]:{64.000000,48.000000}, point[3]:{0.000000,48.000000}"},
         // 45 degrees: the corners move in by sin 45 x 24.
-        {"[1,1,0,0]", "31.029438,16.970562,31.029438,47.029438,16.970562,47.029438,16.970562,16.970562", 1},
-        {"[0,0,0,0]", "(absent)", 0},
-        {"[]", "(absent)", 0},
-        {nullptr, "(absent)", 0},
+        {"[1,1,0,0]", "31.029438,16.970562,31.029438,47.029438,16.970562,47.029438,16.970562,16.970562", 1,
+         {"gravityValueStr:[1,1,0,0]", "sensor gradient angle data [1.000000], [1.000000], [0.000000], [0.000000]",
+          "sensor timeStamp:7001, sensordata fData[0]:1.000000, fData[1]:1.000000, fData[2]:0.000000, fData[3]:0.000000"},
+         "ARC_HLC_Process success, CropInfo point[0]:{16.970562,16.970562}, point[1]:{47.029438,16.970562}, "
+         "point[2]:{47.029438,31.029438}, point[3]:{16.970562,31.029438}"},
+        {"[0,0,0,0]", "(absent)", 0,
+         {"gravityValueStr:[0,0,0,0]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"},
+         nullptr},
+        {"[]", "(absent)", 0,
+         {"gravityValueStr:[]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"}, nullptr},
+        {nullptr, "(absent)", 0, {"gravityValueStr:"}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gravity != nullptr ? c.gravity : "none");
@@ -135,7 +170,29 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
         pipeline.lockedAtHandBack.clear();
         standin_journal_clear(kHlc);
         auto f = frame(1, c.gravity);
+        f->setParam("orientation", "90");
+        log.take();
         const auto r = stream.driver->runFrame(&f->data);
+        const auto lines = log.take();
+        const auto info = at(lines, "INFO");
+        EXPECT_EQ(has(info, "ai rectify doprocess"), 1u);
+        EXPECT_EQ(has(info, "aiRectify rectifyProcess E"), 1u);
+        for (const std::string& want : c.lines) EXPECT_EQ(has(info, want), 1u) << want;
+        const size_t done = c.processCalls;
+        EXPECT_EQ(NodeLogSwitch::count(lines, "sensor timeStamp:"), done);
+        EXPECT_EQ(has(info, "aiRectify prepareAlgoImage E"), done);
+        EXPECT_EQ(has(info, "aiRectify prepareAlgoImage X"), done);
+        EXPECT_EQ(has(at(lines, "INFO", "ALGO_AI_DE_HAZY"),
+                      "m_srcImg.i32Width = 64, m_srcImg.i32Height = 48, m_srcImg.u32PixelArrayFormat = 2050, "
+                      "m_srcImg.pi32Pitch[0] = 80, m_srcImg.pi32Pitch[1] = 96."),
+                  done);
+        EXPECT_EQ(has(info, "meta i32DeviceOrientation:90, fFov:71.800003, i32CameraMode:0, i32FrameID:1, rectActive "
+                            "left:0, top:0, right:64, bottom:48"),
+                  done);
+        EXPECT_EQ(timed(info, "after process, arc preview rectify cost time:"), done);
+        if (c.crop != nullptr) EXPECT_EQ(has(info, c.crop), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "ARC_HLC_Process success"), done);
+        EXPECT_EQ(timed(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doProcess X. arc preview rectify cost time:"), done);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(key(*f), c.key);
@@ -234,7 +291,9 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     // The registration's opening and closing lines, once each.
     EXPECT_EQ(stream.stop(), 0);
     size_t opened = 0, closed = 0;
-    for (const LogLine& l : log.take()) {
+    const auto lines = log.take();
+    EXPECT_EQ(has(at(lines, "INFO"), "wait until ai rectifyRegister done"), 1u);
+    for (const LogLine& l : lines) {
         opened += NodeLogSwitch::message(l.text) == "rectifyRegister E";
         closed += NodeLogSwitch::message(l.text) == "rectifyRegister X";
     }
@@ -242,31 +301,127 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     EXPECT_EQ(closed, 1u);
 }
 
-// A null record is refused by every entry, with one line and nothing handed back.
+// A null record, or a missing piece, is refused by every entry, with one line and nothing
+// handed back.
 TEST_F(AIRectifyNode, NullRecordsAreRefused) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
+    PreviewTestFrame bare(3);  // no input images
     struct Case {
         const char* what;
         std::function<int()> call;
         int rc;
+        const char* line;
+        const char* tag;
     } const cases[] = {
-        {"doInit", [node] { return node->doInit(nullptr); }, -22},
-        {"doProcess", [node] { return node->doProcess(nullptr); }, -22},
-        {"rectifyProcess", [node] { return node->rectifyProcess(nullptr); }, -22},
-        {"doCancel", [node] { return node->doCancel(nullptr); }, -1},
-        {"doUninit", [node] { return node->doUninit(nullptr); }, -22},
+        {"doInit", [node] { return node->doInit(nullptr); }, -22, "input param is NULL", "ALGO_AI_RECTIFY"},
+        {"doProcess", [node] { return node->doProcess(nullptr); }, -22, "input param is NULL", "ALGO_AI_RECTIFY"},
+        {"rectifyProcess", [node] { return node->rectifyProcess(nullptr); }, -22, "input param is NULL",
+         "ALGO_AI_RECTIFY"},
+        {"doCancel", [node] { return node->doCancel(nullptr); }, -1, "input param is NULL", "ALGO_AI_RECTIFY"},
+        {"doUninit", [node] { return node->doUninit(nullptr); }, -22, "input param is NULL", "ALGO_AI_RECTIFY"},
+        {"rectifyRegister", [node] { return node->rectifyRegister(nullptr); }, -1, "ai ectifyRegister NULL param!",
+         "ALGO_AI_RECTIFY"},
+        {"rectifyInitArc", [node] { return node->rectifyInitArc(nullptr, nullptr); }, -1,
+         "NULL Pointer m_pAIRectifyOps or pParams", "ALGO_RECTIFY"},
+        {"no input images", [node, &bare] { return node->rectifyProcess(&bare.data); }, -22, "input images is empty!",
+         "ALGO_AI_RECTIFY"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.take();
         EXPECT_EQ(c.call(), c.rc);
-        size_t lines = 0;
-        for (const LogLine& l : log.take()) lines += NodeLogSwitch::message(l.text) == "input param is NULL";
-        EXPECT_EQ(lines, 1u);
+        EXPECT_EQ(has(at(log.take(), "ERROR", c.tag), c.line), 1u);
         EXPECT_TRUE(pipeline.keyAtHandBack.empty());
     }
     EXPECT_TRUE(node->registered());
+    // After the teardown the table is gone.
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    auto f = frame(4, "[0,9.8,0,0]");
+    log.take();
+    EXPECT_EQ(node->rectifyProcess(&f->data), -22);
+    EXPECT_EQ(node->doLoadLib(), -1);
+    const auto lines = log.take();
+    EXPECT_EQ(has(at(lines, "ERROR"), "m_pAIRectifyOps is NULL"), 1u);
+    EXPECT_EQ(has(at(lines, "INFO"), "load ai rectify lib E"), 1u);
+    EXPECT_EQ(has(at(lines, "ERROR"), "ai rectify doLoadLib error"), 1u);
+    EXPECT_TRUE(pipeline.keyAtHandBack.empty());
+}
+
+// Creation, the priorities, the load and the engine's init; the teardown.
+TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.ai.rectify.priority", "[3]");
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.ai.rectify.registerPriority", "[4]");
+    log.take();
+    ASSERT_NE(start(), nullptr);
+    auto lines = log.take();
+    const auto info = at(lines, "INFO");
+    for (const char* want : {"create ai rectify create node successed ", "ai rectify thread priority: 3",
+                             "ai rectify register thread priority: 4", "load ai rectify lib E",
+                             "aiRectify library version: StandinHLC 2.0", "load ai rectify lib X"})
+        EXPECT_EQ(has(info, want), 1u) << want;
+    const auto block = at(lines, "INFO", "ALGO_BLOCK");
+    EXPECT_EQ(has(block, "rectifyInitArc E"), 1u);
+    EXPECT_EQ(has(block, "rectifyInitArc X"), 1u);
+    EXPECT_EQ(stream.stop(), 0);
+    lines = log.take();
+    EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit E"), 1u);
+    EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit X"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "ARC_HLC_Uninit error"), 0u);
+}
+
+// Calls of the library that fail, each with its line; registration fails only with the init.
+TEST_F(AIRectifyNode, LibraryFailuresAreLogged) {
+    struct Case {
+        const char* control;
+        bool registers;
+        const char* startLine;  // error lines of the registration
+        const char* startLine2;
+        const char* frameLine;  // error line of a frame
+        const char* stopLine;   // error line of the teardown
+    } const cases[] = {
+        {R"({"status": {"ARC_HLC_Init": 6}})", false, "ARC_HLC_Init error, ret: 6",
+         "ai rectifyRegister rectifyInitArc failed!", "m_pAIRectifyOps is NULL", nullptr},
+        {R"({"status": {"ARC_HLC_GetVersion": 1}})", true, "aiRectify library version is null", nullptr, nullptr,
+         nullptr},
+        {R"({"status": {"ARC_HLC_SetSensorData": 3}})", true, nullptr, nullptr, "sensor data feed error!", nullptr},
+        {R"({"status": {"ARC_HLC_Process": 5}})", true, nullptr, nullptr, "ARC_HLC_Process error, rc:5", nullptr},
+        {R"({"status": {"ARC_HLC_Uninit": 4}})", true, nullptr, nullptr, nullptr, "ARC_HLC_Uninit error, rc: 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        root->writeControl(kHlc, c.control);
+        log.take();
+        auto* node = start(false);
+        ASSERT_NE(node, nullptr);
+        auto f = frame(1, "[0,9.8,0,0]");
+        EXPECT_EQ(node->doProcess(&f->data), 0);  // waits for the registration
+        EXPECT_EQ(node->registered(), c.registers);
+        EXPECT_EQ(key(*f), c.frameLine == nullptr && c.registers ? "48.000000,0.000000,48.000000,64.000000,0.000000,"
+                                                                   "64.000000,0.000000,0.000000"
+                                                                 : "(absent)");
+        EXPECT_EQ(stream.stop(), 0);
+        const auto errors = at(log.take(), "ERROR");
+        for (const char* want : {c.startLine, c.startLine2, c.frameLine, c.stopLine})
+            if (want != nullptr) EXPECT_EQ(has(errors, want), 1u) << want;
+        standin_handles_release(kHlc);
+        root->clearControls();
+    }
+}
+
+TEST_F(AIRectifyNode, AFailedTableAllocationLeavesTheNodeDisabled) {
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    log.take();
+    auto* node = start(false);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, "[0,9.8,0,0]");
+    EXPECT_EQ(node->doProcess(&f->data), 0);
+    EXPECT_FALSE(node->registered());
+    EXPECT_EQ(key(*f), "(absent)");
+    const auto errors = at(log.take(), "ERROR");
+    EXPECT_EQ(has(errors, "m_pAIRectifyOps is null!"), 1u);
+    EXPECT_EQ(has(errors, "m_pAIRectifyOps is NULL"), 1u);
 }
 
 TEST_F(AIRectifyNode, UninitDuringASlowLoadJoins) {

@@ -3,6 +3,7 @@
 // frames; teardown; failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -85,6 +86,20 @@ protected:
         return nullptr;
     }
     void stop() { stream.stop(); }
+    // Messages of the node's lines at a level ("INFO", "DEBUG", "ERROR").
+    static std::vector<std::string> at(const std::vector<LogLine>& lines, const char* level) {
+        return NodeLogSwitch::messages(lines, level, "ALGO_GESTURE");
+    }
+    static size_t has(const std::vector<std::string>& messages, const std::string& text) {
+        return size_t(std::count(messages.begin(), messages.end(), text));
+    }
+    // Messages that begin with head and end with tail (a pointer between them).
+    static size_t around(const std::vector<std::string>& messages, const std::string& head, const std::string& tail) {
+        return size_t(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.size() >= head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
+                   m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+        }));
+    }
     static std::string gesture(const PreviewTestFrame& f) {
         std::string v;
         return f.result("GESTURE_TYPE", &v) ? v : "(none)";
@@ -111,7 +126,10 @@ TEST_F(GestureNode, MissingLibraryPassesFramesForTheNodesLife) {
     }
     stop();
     root->restore("libeffect_custom.so");
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "ERROR: load library failed!"), 1u);
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "ERROR: load library failed!"), 1u);
+    EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 1u);
+    EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes succeed"), 0u);
 }
 
 TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
@@ -119,9 +137,19 @@ TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
         std::vector<std::pair<int, int>> hands;
         const char* actions;
         const char* key;
+        std::vector<std::string> info;  // the result's lines
+        const char* saved;              // the debug line of the appended key, or null
     } const cases[] = {
-        {{{20, 20}}, "[0]", "0"},  {{{20, 20}}, "[-1]", "(none)"}, {{{16, 24}, {48, 24}}, "[3, 5]", "5"},
-        {{{16, 24}, {48, 24}}, "[3, 4]", "(none)"}, {{}, "[5]", "(none)"},
+        {{{20, 20}}, "[0]", "0", {"[gesture_b]p_hands[0],hand_count = 1,action = 0"}, "save GESTURE_TYPE to Vector action = 0"},
+        {{{20, 20}}, "[-1]", "(none)",
+         {"[gesture_b]p_hands[0],hand_count = 1,action = -1", "[gesture_b]p_hands[0],hand_count = 1,action = -1,action_type is fail"},
+         nullptr},
+        {{{16, 24}, {48, 24}}, "[3, 5]", "5", {"[gesture_b],hand_count = 2,gestureType1 = 3,gestureType2 = 5"},
+         "save GESTURE_TYPE to Vector action = BEF_TT_HAND_GESTURE_HAND_OPEN"},
+        {{{16, 24}, {48, 24}}, "[3, 4]", "(none)",
+         {"[gesture_b],hand_count = 2,gestureType1 = 3,gestureType2 = 4", "[gesture_b], hand_count = 2, Hand is not open"},
+         nullptr},
+        {{}, "[5]", "(none)", {"[byte]hand_count = 0"}, nullptr},
     };
     for (const auto& c : cases) {
         root->writeControl("libeffect_custom", std::string("{\"actions\": ") + c.actions + "}");
@@ -132,12 +160,98 @@ TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
         EXPECT_FALSE(passed.empty());
         EXPECT_EQ(gesture(*f), c.key) << c.actions;
         auto g = frame(900, discs(c.hands));
+        log.take();
         EXPECT_EQ(driver->runFrame(&g->data).fate, DIZFrameFate::Forwarded);
         EXPECT_EQ(gesture(*g), c.key) << c.actions;
+        const auto lines = log.take();
+        const auto info = at(lines, "INFO");
+        for (const std::string& want : c.info) EXPECT_EQ(has(info, want), 1u) << c.actions << ": " << want;
+        EXPECT_EQ(has(info, "E frameIdx: 900, mInitStatus = 1, mInitThread = 0"), 1u) << c.actions;
+        EXPECT_EQ(has(info, "X frameIdx: 900"), 1u) << c.actions;
+        const auto debug = at(lines, "DEBUG");
+        if (c.saved != nullptr) EXPECT_EQ(has(debug, c.saved), 1u) << c.actions;
+        EXPECT_EQ(NodeLogSwitch::count(lines, "save GESTURE_TYPE to Vector"), c.saved != nullptr ? 1u : 0u) << c.actions;
         // The detector sees the padded frame as the luma's row stride x scanline.
         EXPECT_EQ(NodeTestRoot::journal("libeffect_custom").back().rfind("detect fmt=7 80x48 ", 0), 0u);
         stop();
     }
+}
+
+// One stream: init, frames passed while the init thread runs, the join, a detected frame, cancel
+// and teardown.
+TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
+    log.take();
+    start();
+    EXPECT_EQ(has(at(log.take(), "INFO"), "X, init no process, init Run only on the first frame"), 1u);
+    std::vector<DIZFrameFate> passed;
+    auto ready = untilReady(discs({{20, 20}}), &passed);
+    ASSERT_NE(ready, nullptr);
+    const int k = ready->data.frameNumber;
+    ASSERT_EQ(size_t(k), passed.size());
+    auto g = frame(900, discs({{20, 20}}));
+    EXPECT_EQ(driver->runFrame(&g->data).fate, DIZFrameFate::Forwarded);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(driver->cancel(&empty), 0);
+    const auto lines = log.take();
+    const auto info = at(lines, "INFO");
+    const auto debug = at(lines, "DEBUG");
+    EXPECT_EQ(has(info, "E frameIdx: 0, mInitStatus = 0, mInitThread = 0"), 1u);
+    EXPECT_EQ(has(info, "gesture thread create"), 1u);
+    EXPECT_EQ(has(info, "DIZGestureNode is not inited, bypass"), passed.size());
+    EXPECT_EQ(has(info, "Gesture loadLibrary E"), 1u);
+    EXPECT_EQ(has(info, "INIT E"), 1u);
+    EXPECT_EQ(has(debug, "com.tavro.diz.params.gesture.skip.frame is not config"), 1u);
+    for (const char* model : {"/odm/etc/camera/gesture/tt_hand_kp_v6.0.model", "/odm/etc/camera/gesture/tt_hand_lr_v3.0.model",
+                              "/odm/etc/camera/gesture/tt_hand_shouxinbei_v1.0.model"})
+        EXPECT_EQ(has(debug, std::string("hand_detect_setmodel ") + model + " ret = 0"), 1u) << model;
+    EXPECT_EQ(has(debug, "mFuncDetectSetparam BEF_HAND_IS_USE_DOUBLE_GESTURE ret = 0"), 1u);
+    EXPECT_EQ(around(info, "INIT X, ret = 0, mHandle = 0x", ", mInitStatus = 1"), 1u);
+    const std::string e = "E frameIdx: " + std::to_string(k) + ", mInitStatus = 1, mInitThread = 1";
+    EXPECT_EQ(has(info, e), 1u) << e;
+    EXPECT_EQ(has(info, "gesture thread join"), 1u);
+    EXPECT_EQ(has(info, "X frameIdx: " + std::to_string(k)), 1u);
+    EXPECT_EQ(has(info, "E frameIdx: 900, mInitStatus = 1, mInitThread = 0"), 1u);
+    // No orientation tag: code 3; the frame's luma is 80 bytes by 48 rows.
+    EXPECT_EQ(has(at(lines, "ERROR"), "get meta data failed"), size_t(2));
+    EXPECT_EQ(around(debug, "planes[0].data = 0x",
+                     ", mImageFmt = 7, sizeWidth = 80, sizeHeight = 48, mOrientation = 3, detectionConfig = 271"),
+              2u);
+    EXPECT_EQ(has(info, "E doCancel"), 1u);
+    stop();
+    const auto down = log.take();
+    EXPECT_EQ(has(at(down, "ERROR"), "Gesture releaseRes succeed"), 1u);
+    EXPECT_EQ(has(at(down, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 0u);
+}
+
+// A failing model call and a failing last parameter call are logged; only the latter keeps the
+// detector from being used.
+TEST_F(GestureNode, FailingModelAndParameterCallsAreLogged) {
+    root->writeControl("libeffect_custom", "{\"status\": {\"bef_effect_ai_hand_detect_setmodel\": 7}}");
+    log.take();
+    start();
+    ASSERT_NE(untilReady(discs({}), nullptr), nullptr);
+    auto lines = log.take();
+    EXPECT_EQ(has(at(lines, "ERROR"), "hand_detect_setmodel fail ret = 7"), 1u);
+    EXPECT_EQ(has(at(lines, "DEBUG"), "hand_detect_setmodel /odm/etc/camera/gesture/tt_hand_kp_v6.0.model ret = 7"), 1u);
+    EXPECT_EQ(around(at(lines, "INFO"), "INIT X, ret = 0, mHandle = 0x", ", mInitStatus = 1"), 1u);
+    stop();
+
+    root->writeControl("libeffect_custom", "{\"status\": {\"bef_effect_ai_hand_detect_setparam\": 9}}");
+    start();
+    size_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        auto f = frame(i, discs({{20, 20}}));
+        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        const auto more = log.take();
+        lines.insert(lines.end(), more.begin(), more.end());
+        done = around(at(more, "INFO"), "INIT X, ret = 9, mHandle = 0x", ", mInitStatus = 0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(done, 1u);
+    EXPECT_EQ(has(at(lines, "ERROR"), "hand_detect_setparam fail ret = 9"), 1u);
+    EXPECT_EQ(has(at(lines, "DEBUG"), "mFuncDetectSetparam BEF_HAND_IS_USE_DOUBLE_GESTURE ret = 9"), 1u);
+    auto f = frame(600, discs({{20, 20}}));
+    EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
 }
 
 TEST_F(GestureNode, ModelsAreSetByTypeInTableOrder) {
@@ -162,8 +276,10 @@ TEST_F(GestureNode, ModelsAreSetByTypeInTableOrder) {
 
 TEST_F(GestureNode, LowLightThinning) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture.skip.frame", "[3, 350]");
+    log.take();
     start();
     untilReady(discs({}), nullptr);
+    EXPECT_EQ(has(at(log.take(), "INFO"), "mSkipFrameNum: 3, lux threshold: 350"), 1u);
     EXPECT_EQ(node->skipFrameNum(), 3);
     EXPECT_EQ(node->luxThreshold(), 350);
     for (const auto& [lux, enabled] : {std::pair{348.6f, std::vector<bool>{true, false, false, true, false, false, true}},
@@ -180,12 +296,19 @@ TEST_F(GestureNode, LowLightThinning) {
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "get meta com.qti.chi.statsaec.AecLux is null"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "get luxIdx: 0, isSkipFrame: 1"), 1u);
+    EXPECT_EQ(has(at(lines, "DEBUG"), "gestureEnable = 1"), 1u);
+    auto off = frame(3, discs({}));
+    off->setParam("gesture_enable", "false");
+    EXPECT_FALSE(node->getEnable(&off->data));
+    EXPECT_EQ(has(at(log.take(), "DEBUG"), "gestureEnable = 0"), 1u);
 }
 
 TEST_F(GestureNode, ConfiguredLuxThresholdReplacesTheDefault) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture.skip.frame", "[2, 200]");
+    log.take();
     start();
     untilReady(discs({}), nullptr);
+    EXPECT_EQ(has(at(log.take(), "INFO"), "mSkipFrameNum: 2, lux threshold: 200"), 1u);
     EXPECT_EQ(node->luxThreshold(), 200);
     for (const auto& [lux, enabled] : {std::pair{199.4f, std::vector<bool>{true, false, true, false}},
                                        {199.5f, std::vector<bool>(4, true)}}) {
@@ -201,15 +324,34 @@ TEST_F(GestureNode, ParametersAreConvertedByTheirStoredType) {
     struct Case {
         const char* json;
         android::DIZGestureNode::Params want;
+        const char* line;
+        const char* maxSide;  // the detectionMaxSide line, or null
     } const cases[] = {
-        {"[1.5, 0.5, 0.0, 3.0, 2.0, 1.0, 640.0, 9.0, 9.0]", {1.5f, 0.5f, 0.0f, 3.0f, 2.0f, 1.0f, 640.0f}},
-        {"[1.0, 0.25]", {1.0f, 0.25f, 1.0f, 2.0f, 4.0f, 3.0f, 0.0f}},
-        {"[3, 1]", {3.0f, 1.0f, 1.0f, 2.0f, 4.0f, 3.0f, 0.0f}},  // integers stay their values
+        {"[1.5, 0.5, 0.0, 3.0, 2.0, 1.0, 640.0, 9.0, 9.0]", {1.5f, 0.5f, 0.0f, 3.0f, 2.0f, 1.0f, 640.0f},
+         "count: 9, maxHandNum = 1.500000, clsSmoothFactor = 0.500000, narutoGesture = 0.000000, detectionFreq: "
+         "3.000000, delayFrameCount = 2.000000, scaling: 1.000000",
+         "detectionMaxSide 640.000000"},
+        {"[1.0, 0.25]", {1.0f, 0.25f, 1.0f, 2.0f, 4.0f, 3.0f, 0.0f},
+         "count: 2, maxHandNum = 1.000000, clsSmoothFactor = 0.250000, narutoGesture = 1.000000, detectionFreq: "
+         "2.000000, delayFrameCount = 4.000000, scaling: 3.000000",
+         nullptr},
+        {"[3, 1]", {3.0f, 1.0f, 1.0f, 2.0f, 4.0f, 3.0f, 0.0f},  // integers stay their values
+         "count: 2, maxHandNum = 3.000000, clsSmoothFactor = 1.000000, narutoGesture = 1.000000, detectionFreq: "
+         "2.000000, delayFrameCount = 4.000000, scaling: 3.000000",
+         nullptr},
     };
     for (const auto& c : cases) {
         DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture", c.json);
+        log.take();
         start();
         untilReady(discs({}), nullptr);
+        const auto info = at(log.take(), "INFO");
+        EXPECT_EQ(has(info, c.line), 1u) << c.json;
+        const size_t sides = size_t(std::count_if(info.begin(), info.end(), [](const std::string& m) {
+            return m.rfind("detectionMaxSide ", 0) == 0;
+        }));
+        EXPECT_EQ(sides, c.maxSide != nullptr ? 1u : 0u) << c.json;
+        if (c.maxSide != nullptr) EXPECT_EQ(has(info, c.maxSide), 1u) << c.json;
         const auto& p = node->params();
         const float got[7] = {p.maxHandNum, p.clsSmoothFactor, p.narutoGesture, p.detectionFreq,
                               p.delayFrameCount, p.scaling, p.detectionMaxSide};
@@ -238,18 +380,34 @@ TEST_F(GestureNode, OrientationByCameraAndDegrees) {
         auto f = frame(0, discs({}));
         f->data.cameraId = camera;
         if (degrees >= 0) f->setAndroidTag(0, ANDROID_JPEG_ORIENTATION, std::vector<int32_t>{degrees});
+        log.take();
         EXPECT_EQ(node->getOrientation(&f->data), code) << camera << " " << degrees;
+        const auto lines = log.take();
+        EXPECT_EQ(has(at(lines, "ERROR"), "get meta data failed"), degrees < 0 ? 1u : 0u) << camera << " " << degrees;
+        EXPECT_EQ(has(at(lines, "DEBUG"), "current platfrom mOrientation = " + std::to_string(code)),
+                  degrees < 0 ? 0u : 1u)
+            << camera << " " << degrees;
     }
 }
 
 TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+    // Allocated buffers, the NV21 conversion buffer among them, get 96-byte rows and 56 rows.
+    struct Layout {
+        DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+        Layout() { DizHostBuffers::setDefaultLayout({96, 56, 0}); }
+        ~Layout() { DizHostBuffers::setDefaultLayout(saved); }
+    } layout;
     start();
+    log.take();
     auto f = untilReady(discs({{30, 24}}), nullptr, DIZ_FMT_P010);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(gesture(*f), "2");
     const auto journal = NodeTestRoot::journal("libeffect_custom");
-    EXPECT_EQ(journal.back(), "detect fmt=7 64x48 orientation=3 config=271 hands=1");
+    EXPECT_EQ(journal.back(), "detect fmt=7 96x56 orientation=3 config=271 hands=1");
+    const auto info = at(log.take(), "INFO");
+    EXPECT_EQ(has(info, "nv21 stride 96, scanline 56 ,bufferPlanes.width 64 , bufferPlanes.height 48"), 1u);
+    EXPECT_EQ(has(info, "10 bit to 8-bit conversion successful"), 1u);
     stop();
     start();
     untilReady(discs({}), nullptr);

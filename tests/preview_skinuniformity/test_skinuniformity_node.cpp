@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -45,7 +49,25 @@ std::vector<int32_t> tuning() {
     return v;
 }
 
+// Messages of the node's lines at a level.
+std::vector<std::string> at(const std::vector<LogLine>& lines, const char* level) {
+    return NodeLogSwitch::messages(lines, level, "ALGO_SKIN_UNIFORMITY");
+}
+size_t has(const std::vector<std::string>& messages, const std::string& text) {
+    return size_t(std::count(messages.begin(), messages.end(), text));
+}
+// Messages of the form head + a count + tail.
+size_t timed(const std::vector<std::string>& messages, const std::string& head, const std::string& tail) {
+    return size_t(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) {
+        return m.size() > head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
+               m.compare(m.size() - tail.size(), tail.size(), tail) == 0 &&
+               m.find_first_not_of("0123456789", head.size()) == m.size() - tail.size();
+    }));
+}
+
 TEST(SkinUniformityRules, CountryRegion) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     struct Case {
         const char* version;
         const char* region;
@@ -56,26 +78,34 @@ TEST(SkinUniformityRules, CountryRegion) {
         {"US1.0", "GB", "en-GB", 2}, {"US1.0", "SAX", "ar", 2},  {"US1.0", "DE", "de-DE", 0},
         {"CN2.0", "IN", "ru-RU", 2}, {nullptr, "IN", "en-IN", 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        log.take();
         EXPECT_EQ(android::skinCountryRegion(c.version, c.region, c.language), c.region_)
             << (c.version ? c.version : "null") << " " << c.region << " " << c.language;
+        EXPECT_EQ(has(at(log.take(), "ERROR"), "country region info is NULL!"), c.version == nullptr ? 1u : 0u);
+    }
 }
 
 TEST(SkinUniformityRules, FacesCoverThePreviewCentred) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     struct Case {
         int width, height;
         float ratio;
         uint32_t fdW, fdH;
         uint32_t left, top, size;  // of the face at (100, 500), 200 x 200
         float x0, y0;             // its first landmark, at (100, 500)
+        const char* level;         // the line of a record left as it is
+        const char* line;
     } const cases[] = {
-        {1920, 1080, 0.5f, 1000, 1000, 192, 540, 384, 192.0f, 540.0f},
-        {1080, 1920, 0.5f, 1000, 1000, uint32_t(192 - 420), 960, 384, 192.0f - 420.0f, 960.0f},
-        {1920, 1080, 1.0f, 1000, 1000, 100, 500, 200, 100.0f, 500.0f},
-        {1920, 1080, 0.5f, 0, 1000, 100, 500, 200, 100.0f, 500.0f},
+        {1920, 1080, 0.5f, 1000, 1000, 192, 540, 384, 192.0f, 540.0f, nullptr, nullptr},
+        {1080, 1920, 0.5f, 1000, 1000, uint32_t(192 - 420), 960, 384, 192.0f - 420.0f, 960.0f, nullptr, nullptr},
+        {1920, 1080, 1.0f, 1000, 1000, 100, 500, 200, 100.0f, 500.0f, "DEBUG", "ratioW is 1.0"},
+        {1920, 1080, 0.5f, 0, 1000, 100, 500, 200, 100.0f, 500.0f, "ERROR", "fdDimension is 0!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
+        log.take();
         auto faces = std::make_unique<PlatformFaceROIInfo>();
         faces->ROICount = 1;
         faces->previewScaleRatioW = faces->previewScaleRatioH = c.ratio;
@@ -93,10 +123,16 @@ TEST(SkinUniformityRules, FacesCoverThePreviewCentred) {
         EXPECT_FLOAT_EQ(faces->landmarks[0].x[0], c.x0);
         EXPECT_FLOAT_EQ(faces->landmarks[0].y[0], c.y0);
         EXPECT_EQ(faces->faces[1].left, 7u);
+        const auto lines = log.take();
+        if (c.line != nullptr) EXPECT_EQ(has(at(lines, c.level), c.line), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "ratioW is 1.0") + NodeLogSwitch::count(lines, "fdDimension is 0!"),
+                  c.line != nullptr ? 1u : 0u);
     }
 }
 
 TEST(SkinUniformityRules, TargetCellByLuxTemperatureAndGender) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     const std::vector<int32_t> table = tuning();
     struct Case {
         int lux, cct, gender;
@@ -107,7 +143,14 @@ TEST(SkinUniformityRules, TargetCellByLuxTemperatureAndGender) {
     };
     for (const Case& c : cases) {
         RealTimeParam t{};
+        log.take();
         android::skinTargetFromTable(table.data(), c.lux, c.cct, c.gender, &t);
+        const int i = c.cell % 100;
+        auto v = [&](int k) { return std::to_string(c.cell + 16 * k); };
+        const std::string line = "lux and CCT Index:(" + std::to_string(i / 4) + ", " + std::to_string(i % 4) +
+                                 "), RealTimeParam target_uv:(" + v(0) + ", " + v(1) + "), smoothRange_uv:(" + v(2) +
+                                 "," + v(3) + "), changelimit_uv:(" + v(4) + "," + v(5) + ")";
+        EXPECT_EQ(has(at(log.take(), "INFO"), line), 1u) << line;
         const uint8_t got[6] = {t.targetU, t.targetV, t.smoothRangeU, t.smoothRangeV, t.changeLimitU, t.changeLimitV};
         for (int k = 0; k < 6; ++k) EXPECT_EQ(got[k], c.cell + 16 * k) << c.lux << " " << c.cct << " " << k;
     }
@@ -134,7 +177,8 @@ protected:
     }
     // faces < 0: no face record; faceBytes: the record's size.
     static std::unique_ptr<PreviewTestFrame> frame(int index, int faces = 1, uint8_t facing = 0, int level = 0,
-                                                   size_t faceBytes = sizeof(PlatformFaceROIInfo)) {
+                                                   size_t faceBytes = sizeof(PlatformFaceROIInfo),
+                                                   bool orientation = true) {
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
         f->setAndroidTag<uint8_t>(-1, ANDROID_LENS_FACING, {facing});
@@ -156,7 +200,7 @@ protected:
         f->setTag<int32_t>(0, "com.tavro.facebeauty.level", {level});
         f->setTag<int32_t>(0, "com.tavro.pf.colortemperature", {5000});
         f->setTag<float>(0, "com.qti.chi.statsaec.AecLux", {250.0f});
-        f->setTag<int32_t>(0, "com.tavro.preview.orientation", {90});
+        if (orientation) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {90});
         return f;
     }
     DIZSkinUniformityNode* start(uint8_t facing = 0, int* rc = nullptr) {
@@ -181,8 +225,17 @@ protected:
 };
 
 TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
+    log.take();
     DIZSkinUniformityNode* node = start();
     ASSERT_NE(node, nullptr);
+    {
+        const auto info = at(log.take(), "INFO");
+        for (const char* want :
+             {"create face white node successed ", "DIZPreSkinUniformity doinit E", "skinUniformityLoadLib E",
+              "skinUniformityLoadLib X", "Prv UniformityParam count:199, size is 796, int size is 4, float size:4",
+              "skin uniformity type: 1, feature flag: 2", "DIZPreSkinUniformity doinit X"})
+            EXPECT_EQ(has(info, want), 1u) << want;
+    }
     EXPECT_EQ(journalCount("init 32x16 stride 64 scanline 64 region 0 flag 2 type 1 platform 1"), 1u);
     EXPECT_EQ(node->uniformityParam()[198], 77);
     auto f = frame(1);
@@ -192,6 +245,9 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", kProcessTime, false), 1u);
+    EXPECT_EQ(has(at(lines, "INFO"), "preview face l:4 t:2 w:8 h:6, gender[0]:1"), 1u);
+    EXPECT_EQ(timed(at(lines, "INFO"), "skin uniformity preview process time: ", " ms"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get face_orientation fail"), 0u);
     // The luma plane's stride and rows (the chroma plane has half the rows).
     EXPECT_EQ(NodeLogSwitch::count(lines, "imageType: 1, width: 32, height: 16,stride: 48, scanline: 16, yBuffer: "), 1u);
     // Lux 250 and 5000 K: cell (1, 2) of the gender tables; NV21 pairs are V, U.
@@ -206,6 +262,77 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     EXPECT_EQ(chromaRow(*f, 1)[12], 128);
     EXPECT_EQ(chromaRow(*f, 4)[4], 128);
     EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    // No orientation tag: orientation 0.
+    auto g = frame(2, 1, 0, 0, sizeof(PlatformFaceROIInfo), false);
+    standin_journal_clear(kSu);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(has(at(log.take(), "ERROR"), "get face_orientation fail, com.tavro.preview.orientation is null"), 1u);
+    EXPECT_EQ(journalCount("orientation 0 p198 77"), 1u);
+    EXPECT_EQ(stream.driver->cancel(&g->data), 0);
+    EXPECT_EQ(has(at(log.take(), "INFO"), "DIZSkinUniformityNode docancel"), 1u);
+    EXPECT_EQ(stream.stop(), 0);
+    const auto down = at(log.take(), "INFO");
+    EXPECT_EQ(has(down, "DIZSkinUniformityNode douninit"), 1u);
+    EXPECT_EQ(has(down, "uninit result:0"), 1u);
+}
+
+TEST_F(SkinUniformityNode, InitWithoutLensFacingTakesTheFrontCamera) {
+    PreviewTestFrame init(0);
+    init.addInput(DIZ_FMT_NV21, 32, 16);
+    log.take();
+    int rc = -1;
+    auto* node = static_cast<DIZSkinUniformityNode*>(stream.open("preview_skin_uniformity", pipeline, &init.data, true, &rc));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(has(at(log.take(), "ERROR"), "get meta data ANDROID_LENS_FACING fail!"), 1u);
+    // Front: faces enable the node whatever the face beauty level.
+    auto f = frame(1, 1, 1, 3);
+    EXPECT_TRUE(node->getEnable(&f->data));
+}
+
+TEST_F(SkinUniformityNode, FailedAllocationsEndInitOrFrame) {
+    struct Case {
+        int nth;
+        const char* line;
+    } const cases[] = {{1, "DIZ_NEW m_pSkinUniformityOps failed!"}, {2, "DIZ_NEW m_pSkinUniformityMetaData failed!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        DIZMemTrace::failNthAllocation(c.nth, DIZMemTrace::Kind::Native);
+        log.take();
+        int rc = 0;
+        ASSERT_NE(start(0, &rc), nullptr);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(rc, -1);
+        EXPECT_EQ(has(at(log.take(), "ERROR"), c.line), 1u);
+        EXPECT_EQ(stream.stop(), 0);
+    }
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    log.take();
+    const auto r = stream.driver->runFrame(&f->data);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(r.deliveries, 0);
+    EXPECT_EQ(has(at(log.take(), "ERROR"), "face_rect is NULL!"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_process("), 0u);
+}
+
+TEST_F(SkinUniformityNode, AMissingLibraryFailsTheInit) {
+    const std::string path = dizfs::devicePath(std::string("/odm/lib64/") + kSuSo);
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    root->removeLibrary(kSuSo);
+    log.take();
+    int rc = 0;
+    ASSERT_NE(start(0, &rc), nullptr);
+    EXPECT_EQ(rc, -1);
+    const auto errors = at(log.take(), "ERROR");
+    EXPECT_EQ(has(errors, "load skin uniformity lib failed, result: -1"), 1u);
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(has(at(log.take(), "ERROR"), "m_pSkinUniformityOps is NULL or load library failed!"), 1u);
 }
 
 TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
@@ -223,7 +350,12 @@ TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
         stream.driver->runFrame(&clear->data);  // takes any earlier request
         EXPECT_FALSE(DIZSkinUniformityNode::resetPending());
         auto f = frame(2, c.faces, c.facing, c.level);
+        log.take();
         EXPECT_EQ(node->getEnable(&f->data), c.enable);
+        const std::string line = "2, m_platformId: 1, fbLevel: " + std::to_string(c.level) + ", faceNum: " +
+                                 std::to_string(std::max(c.faces, 0)) + ", isFrontCamera: " +
+                                 std::to_string(c.facing == 0 ? 1 : 0) + ", fwEnable: " + std::to_string(c.enable ? 1 : 0);
+        EXPECT_EQ(has(at(log.take(), "DEBUG"), line), 1u) << line;
         EXPECT_EQ(DIZSkinUniformityNode::resetPending(), !c.enable);
         stream.stop();
     }
@@ -309,6 +441,26 @@ TEST_F(SkinUniformityNode, FailedInitLeavesTheNodeOff) {
     EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_process("), 0u);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -1);
+    log.take();
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(has(at(log.take(), "ERROR"), "m_pSkinUniformityOps is NULL or load library failed!"), 1u);
+}
+
+// A repeated init loads the library, then releases the earlier instance.
+TEST_F(SkinUniformityNode, ARepeatedInitReleasesTheEarlierInstanceAfterTheLoad) {
+    DIZSkinUniformityNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    log.take();
+    EXPECT_EQ(node->doInit(&f->data), 0);
+    const auto info = at(log.take(), "INFO");
+    const auto loaded = std::find(info.begin(), info.end(), "skinUniformityLoadLib X");
+    const auto released = std::find(info.begin(), info.end(), "uninit result:0");
+    ASSERT_NE(loaded, info.end());
+    ASSERT_NE(released, info.end());
+    EXPECT_LT(loaded - info.begin(), released - info.begin());
+    EXPECT_TRUE(node->hasInstance());
+    EXPECT_EQ(standin_handle_count(kSu), 1);
     EXPECT_EQ(stream.stop(), 0);
 }
 
@@ -318,7 +470,9 @@ TEST_F(SkinUniformityNode, ARepeatedInitThatFailsDropsWhatTheFirstOneMade) {
     auto f = frame(1);
     EXPECT_TRUE(node->getEnable(&f->data));
     root->writeControl(kSu, "{\"fail_init\": -1}");
+    log.take();
     EXPECT_EQ(node->doInit(&f->data), -1);
+    EXPECT_EQ(has(at(log.take(), "INFO"), "uninit result:0"), 1u);  // the first instance went
     EXPECT_FALSE(node->hasInstance());
     EXPECT_FALSE(node->getEnable(&f->data));
     EXPECT_EQ(stream.stop(), 0);

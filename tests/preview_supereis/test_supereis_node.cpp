@@ -55,6 +55,14 @@ std::string fixtureText() {
     return s.str();
 }
 
+// Lines of the form head + a count of microseconds.
+size_t timed(const std::vector<std::string>& lines, const std::string& head) {
+    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.size() > head.size() && l.compare(0, head.size(), head) == 0 &&
+               l.find_first_not_of("0123456789", head.size()) == std::string::npos;
+    }));
+}
+
 std::string lineStarting(const std::vector<std::string>& lines, const std::string& prefix, size_t nth = 0) {
     for (const std::string& l : lines)
         if (l.rfind(prefix, 0) == 0 && nth-- == 0) return l;
@@ -181,8 +189,28 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         standin_journal_clear(kHyper);
         DIZJsonParser::clearJsonValues();
         if (c.version != nullptr) DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", c.version);
+        LogCapture log;
         DIZSuperEISNode* node = open(c.name, 9);
         ASSERT_NE(node, nullptr);
+        const auto lines = log.take();
+        const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
+        std::vector<std::string> want = {
+            c.video ? "DIZSuperEISNode initialize video " : "DIZSuperEISNode initialize preivew",
+            c.hyperlapse ? "DIZSuperEISNode initialize HyperlapseMode" : "DIZSuperEISNode initialize SuperEISMode",
+            "App Pass input w:16,h:8", "mEISlib libInfo: version 3-1-0-2, build date: 20261230"};
+        if (c.version != nullptr) want.push_back(std::string("get json data isSupportHyperlapseV2: ") + (c.v2 ? "1" : "0"));
+        if (c.hyperlapseCreates != 0) {
+            want.push_back(c.hyperlapse ? "m_hyperlapseCfg.speed set to : 10" : "m_hyperlapseCfg.speed set to : 1");
+            want.push_back("m_hyperlapseLib version: 2-0-1-10, sResetSupported: 1");
+        }
+        for (const std::string& w : want) EXPECT_EQ(std::count(info.begin(), info.end(), w), 1) << w;
+        EXPECT_EQ(timed(info, "load lib time: "), 1u);
+        EXPECT_EQ(timed(info, "createEngTime time: "), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "m_hyperlapseCfg.speed"), c.hyperlapseCreates);
+        const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(debug.begin(), debug.end(),
+                             "get 'com.tavro.hyperlapse.v2.support' is null, use default isSupportHyperlapseV2: 0"),
+                  c.version == nullptr ? 1 : 0);
         EXPECT_EQ(node->isVideo(), c.video);
         EXPECT_EQ(node->isHyperlapse(), c.hyperlapse);
         EXPECT_EQ(node->supportsHyperlapseV2(), c.v2);
@@ -222,6 +250,86 @@ TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->defaultHall(), c.defaultHall);
         EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.layout), std::string::npos);
+        stream.stop();
+    }
+}
+
+// The configuration's lines: its version, the frame's second-gyro flag, the two switches, an
+// input of another shape than the section's, the old layout and records that cannot be made.
+TEST_F(SuperEis, ConfigurationLines) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.supereis.resetmap", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.supereis.ringbuffermode", {1});
+    PreviewTestFrame& init = frame(0, 9);
+    init.setTag<uint8_t>(-1, "com.tavro.isGyroSecondName", {1});
+    LogCapture log;
+    auto* node = stream.open("preview_supereis", pipeline, &init.data);
+    ASSERT_NE(node, nullptr);
+    auto lines = log.take();
+    for (const char* want : {"cfgInitialize with camNewCfg, Configuration Version: 1.0.1, useDefaultHall 1",
+                             "get hal isGyroSecondName 1", "resetmap", "ringbuffer mode", "m_videoDump:0"})
+        EXPECT_EQ(linesAt(lines, "INFO", want), 1u) << want;
+    // 16 x 8 against the section's 1920 x 1080: not 16:9, the crop stays.
+    EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:2.000000, inFrameRatio is:1.777778"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "cropFactorH is:"), 0u);
+    node->cfgInitialize(nullptr);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "cfgInitialize input param is NULL"), 1u);
+    stream.stop();
+    DIZJsonParser::clearJsonValues();
+
+    // A video input of 2000 x 1120 against the section's 1920 x 1080.
+    PreviewTestFrame& wide = frame(0, 9);
+    wide.data.streamGeometry[0] = 2000;
+    wide.data.streamGeometry[1] = 1120;
+    ASSERT_NE(stream.open("preview_video_supereis", pipeline, &wide.data), nullptr);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:1.785714, inFrameRatio is:1.777778"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "cropFactorH is:"), 0u);
+    stream.stop();
+
+    // Mode word 0 at 1920 x 1080 against the multi-camera sections' 4000 x 3000: 16:9, so the
+    // vertical crop takes the horizontal one.
+    PreviewTestFrame& multi = frame(0, 0);
+    multi.data.streamGeometry[0] = 1920;
+    multi.data.streamGeometry[1] = 1080;
+    node = stream.open("preview_supereis", pipeline, &multi.data);
+    ASSERT_NE(node, nullptr);
+    stream.node->doProcess(&frame(1, 0).data);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    ASSERT_TRUE(node->ready());
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:1.777778, inFrameRatio is:1.333333"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "cropFactorH is:1.200000, cropFactorV is:1.200000"), 1u);
+    stream.stop();
+
+    // Without a version: the old layout.
+    std::string text = fixtureText();
+    const std::string ver = "\"Ver\": \"1.0.1\",";
+    text.replace(text.find(ver), ver.size(), "");
+    writeConfig(text);
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "cfgInitialize with old camCfg"), 1u);
+    stream.stop();
+}
+
+TEST_F(SuperEis, CameraRecordsThatCannotBeMade) {
+    struct Case {
+        bool version;
+        const char* line;
+    } const cases[] = {{true, "malloc camNewCfg error"}, {false, "malloc camCfg error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = fixtureText();
+        if (!c.version) {
+            const std::string ver = "\"Ver\": \"1.0.1\",";
+            text.replace(text.find(ver), ver.size(), "");
+        }
+        writeConfig(text);
+        PreviewTestFrame& init = frame(0, 9);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        LogCapture log;
+        ASSERT_NE(stream.open("preview_supereis", pipeline, &init.data), nullptr);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", c.line), 1u);
         stream.stop();
     }
 }
@@ -466,7 +574,9 @@ TEST_F(SuperEis, ARecordWithoutAnInputImageIsRefused) {
     ASSERT_NE(open("preview_supereis", 9), nullptr);
     PreviewTestFrame& f = frame(1, 9);
     f.data.inputImages.clear();
+    LogCapture log;
     EXPECT_EQ(stream.node->doProcess(&f.data), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "frame 1 has no input image"), 1u);
     EXPECT_EQ(count(kEis, "frame("), 0u);
     EXPECT_EQ(pipeline.deliveries(&f.data), 0);
     EXPECT_EQ(stream.node->processedFrames(), 1u);
@@ -495,16 +605,66 @@ TEST_F(SuperEis, HyperlapseVersionDecidesTheReset) {
                                          {"2.1.0.0", true}}) {
         SCOPED_TRACE(version);
         root->writeControl(kHyper, std::string(R"({"version_text": ")") + version + "\"}");
+        LogCapture log;
         ASSERT_NE(open("preview_video_hyperlapse", 10), nullptr);
         EXPECT_EQ(DIZSuperEISNode::resetSupported(), reset);
+        std::string dashed = version;
+        std::replace(dashed.begin(), dashed.end(), '.', '-');
+        const std::string line = "m_hyperlapseLib version: " + dashed + ", sResetSupported: " + (reset ? "1" : "0");
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
         stream.stop();
     }
+}
+
+// A hyperlapse library that is missing, has no entry or makes no engine: video goes on without it.
+TEST_F(SuperEis, HyperlapseLibraryFailures) {
+    struct Case {
+        const char* variant;  // null: the library is missing; "": the staged one
+        const char* control;
+        const char* line;     // the error line's beginning
+    } const cases[] = {
+        {"", R"({"create_status": -5})", "m_hyperlapseLib Failed to create_engine: -5"},
+        {nullptr, "{}", "dlopen libhyperlapse.so failed "},
+        {"hyperlapse-noentry", "{}", "HYPERLAPSELibGet failed "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr) root->removeLibrary("libhyperlapse.so");
+        else if (c.variant[0] != '\0') root->useVariant(c.variant, "libhyperlapse.so");
+        root->writeControl(kHyper, c.control);
+        LogCapture log;
+        DIZSuperEISNode* node = open("preview_video_supereis", 9);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->hasEngine());
+        EXPECT_NE(lineStarting(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"), c.line), "");
+        stream.stop();
+        root->restore("libhyperlapse.so");
+        root->writeControl(kHyper, "{}");
+    }
+}
+
+TEST_F(SuperEis, CropValueAndCancelLines) {
+    DIZJsonParser::setJsonValue("com.diz.params.supereis.cropvalue", "[1.5]");
+    LogCapture log;
+    DIZSuperEISNode* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FLOAT_EQ(node->cropValue(), 1.5f);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "cropValue 1.500000"), 1u);
+    PreviewTestFrame& f = frame(1, 9);
+    EXPECT_EQ(stream.driver->cancel(&f.data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:0"), 1u);
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     ASSERT_NE(open("preview_supereis", 9), nullptr);
     PreviewTestFrame& f1 = frame(1, 9);
+    LogCapture first;
     EXPECT_EQ(run(f1), -1024) << "the first preview frame is held";
+    {
+        const auto lines = first.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewEIS]inFrame.timeStamp:1000 exposureTime:100  frameId:1"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "X m_processedFrame: 1"), 1u);
+    }
     PreviewTestFrame& f2 = frame(2, 9);
     EXPECT_EQ(run(f2), 0);
     EXPECT_EQ(f2.data.frameNumber, 1);
@@ -531,14 +691,17 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(handles, (std::vector<std::string>{"handleLuma=10", "handleLuma=10", "handleLuma=20"}));
     // The arriving frame's id; the engine's time, in microseconds, lies within the step's total.
     int engineUs = -1, totalUs = -1;
+    const auto lines = deque.take();
     const std::string timing =
-        lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 ");
+        lineStarting(NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:3 ");
     ASSERT_EQ(std::sscanf(timing.c_str(), "previewEIS Deque,index:3    algoProcessTime:   %d    totalTime:    %d",
                           &engineUs, &totalUs),
               2)
         << timing;
     EXPECT_GE(engineUs, 20000);
     EXPECT_LE(engineUs, totalUs);
+    EXPECT_EQ(linesAt(lines, "INFO", "previewEIS Deque, input idx:2, output idx:3***********"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "X m_processedFrame: 3"), 1u);
     // The same frame time: input and output change places, the engine is not called.
     PreviewTestFrame& same = frame(3, 9);
     void* in = same.data.inputImages[0].imageBuffer;
@@ -628,15 +791,202 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         // No span, so no scale: the crop stays the full frame.
         {{0, 0, 0, 0}, "crop=0,0,4000,3000"},
     };
+    // The lines of the crop: the IFE crop of the frame, the residual IPE crop, the user crop.
+    const std::vector<std::vector<std::string>> lines = {
+        {"m_userCrop: [0, 0, 4000, 3000], scale: 1.000000", "updated cropRegion: [0, 375, 4000, 2250], inputw: 1920, inputh: 1080"},
+        {"m_userCrop: [1000, 0, 4000, 3000], scale: 0.666667",
+         "updated cropRegion: [667, 750, 2666, 1500], inputw: 1920, inputh: 1080"},
+        {"m_userCrop: [0, 0, 0, 0], scale: 1.000000", "updated cropRegion: [0, 0, 4000, 3000], inputw: 1920, inputh: 1080"},
+    };
+    const int32_t ife[4] = {10, 20, 300, 400};
+    const int32_t ipe[4] = {5, 0, 90, 60};
     int i = 1;
     for (const Case& c : cases) {
         PreviewTestFrame& f = frame(i++, 9);
         f.setAndroidTag(0, ANDROID_SCALER_CROP_REGION, c.userCrop);
+        f.setTagBytes(0, "org.quic.camera.ifecropinfo.AppliedCrop", ife, sizeof(ife));
+        f.setTagBytes(0, "org.quic.camera.ifecropinfo.ResidualCrop", ipe, sizeof(ipe));
+        LogCapture log;
         run(f);
+        const auto got = log.take();
+        const auto debug = NodeLogSwitch::messages(got, "DEBUG", "ALGO_SUPEREIS");
+        // Scales: 300 / (300 + 2 x 10) and 90 / (90 + 2 x 5).
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ifeCrop: [10, 20, 300, 400], ifeAppliedScaling: 0.937500"), 1);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop: [5, 0, 90, 60], ipeAppliedScaling: 0.900000"), 1);
+        const auto& want = lines[size_t(i - 2)];
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), want[0]), 1) << want[0];
+        EXPECT_EQ(linesAt(got, "INFO", want[1]), 1u) << want[1];
     }
     const auto j = journal(kEis);
     for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_NE(lineStarting(j, "frame(", k).find(cases[k].crop), std::string::npos) << lineStarting(j, "frame(", k);
+}
+
+// The lines of the metadata read, single-camera path (mode word 9, preview): every tag present,
+// then none; the OIS samples of the preview record.
+TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
+    auto* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    auto words = [](std::vector<int32_t> v) {
+        std::vector<uint8_t> b(v.size() * 4);
+        std::memcpy(b.data(), v.data(), b.size());
+        return b;
+    };
+    PreviewTestFrame& f = frame(1, 9);
+    const auto residual = words({7, 0, 0, 0});
+    f.setTagBytes(0, "org.quic.camera.ifecropinfo.ResidualCrop", residual.data(), residual.size());
+    const auto applied = words({1, 2, 3, 4});
+    f.setTagBytes(0, "org.quic.camera.ifecropinfo.AppliedCrop", applied.data(), applied.size());
+    f.setAndroidTag(0, ANDROID_SCALER_CROP_REGION, std::vector<int32_t>{0, 0, 16, 8});
+    f.setAndroidTag(0, ANDROID_SENSOR_ROLLING_SHUTTER_SKEW, std::vector<int64_t>{5000000});
+    const std::vector<uint8_t> aec(80, 0);
+    f.setTagBytes(0, "com.qti.stats_control.aec_frame_control", aec.data(), aec.size());
+    const auto faceRecord = words({0, 0, 2});
+    f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faceRecord.data(), faceRecord.size());
+    f.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, std::vector<int32_t>{0, 0, 3840, 2880});
+    f.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, std::vector<int32_t>{100, 100, 300, 300, 400, 400, 600, 600});
+    android::EisOisBlob ois = {};
+    ois.activeNum = 1;
+    ois.samples[0] = {5, 0xFFFF, 777};  // version 1.0.1: hall values unscaled
+    f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    LogCapture log;
+    node->getEISAlgoMetaData(&f.data);
+    auto lines = log.take();
+    auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    // lagCoeffs (0.5, 0, 0, 100), exposure 100 us: the samples at 1000000 and 1000001 go down by 500100.
+    for (const char* want :
+         {"m_ipeCrop is:7", "m_userCrop success", "getEISAlgoMetaData m_exposureTime is:100",
+          "get m_rollingShutterTime is:5000", "get AECTavroFrameControl sucess", " m_ifeCrop is:1 2 3 4",
+          "OEMFDResults m_faceNum is:2", "m_activeArray success", "ANDROID_STATISTICS_FACE_RECTANGLES m_faceNum is:2",
+          "m_faceRect success", "[previewEIS]diz gyro idx:0 x:0.100000 y:0.200000, z:0.300000, 499900",
+          "[previewEIS]diz gyro idx:1 x:0.100000 y:0.200000, z:0.300000, 499901",
+          "[isVideoMode: 0] m_oisXShift[0]: oisHallX = 5.000000, oisHallY = -1.000000 m_oisTimestamp=:777"})
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), want), 1) << want;
+    EXPECT_EQ(NodeLogSwitch::count(lines, "m_userCrop fail"), 0u);
+
+    // Nothing but the gyro blob and the exposure; dual OIS.
+    PreviewTestFrame& g = frame(2, 9);
+    android::EisDualOisBlob dual = {};
+    dual.activeNum = 1;
+    dual.samples[0] = {{10, 20, 3, 4, 5}, 0, 888};
+    g.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    node->getEISAlgoMetaData(&g.data);
+    lines = log.take();
+    debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_userCrop fail"), 1);
+    for (const char* want : {"get ANDROID_STATISTICS_FACE_RECTANGLES failed",
+                             "[previewEIS] m_dualOISShift[0]: X = 20.000000, Y = 10.000000, A = 3.000000, B = 4.000000, "
+                             "R = 5.000000, Timestamp=:888"})
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), want), 1) << want;
+    for (const char* absent : {"m_ipeCrop is:", "get m_rollingShutterTime", "get AECTavroFrameControl", "m_ifeCrop is:",
+                               "OEMFDResults", "m_activeArray success", "m_faceRect success"})
+        EXPECT_EQ(NodeLogSwitch::count(lines, absent), 0u) << absent;
+
+    // A dual-OIS blob without samples.
+    PreviewTestFrame& h = frame(3, 9);
+    dual.activeNum = 0;
+    h.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    node->getEISAlgoMetaData(&h.data);
+    const auto empty = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), "m_dualOISData.activeNum is 0"), 1);
+}
+
+// Video frames: without a hyperlapse engine (version 2) and without OIS, then with a record that
+// has OIS.
+TEST_F(SuperEis, MetadataLinesOfVideoFrames) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    auto* node = open("preview_video_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& f = frame(1, 9);
+    LogCapture log;
+    node->getEISAlgoMetaData(&f.data);
+    const auto lines = log.take();
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_NE(lineStarting(debug, "[videoEIS]diz gyro idx:0 x:0.100000 y:0.200000, z:0.300000, "), "");
+    EXPECT_NE(lineStarting(debug, "[videoEIS]diz gyro idx:1 x:0.100000 y:0.200000, z:0.300000, "), "");
+    EXPECT_EQ(lineStarting(debug, "[previewEIS]diz gyro"), "");
+    const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_hyperlapseEngine is NULL, can not doHyperlapseAddImuSamples"), 1);
+    const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(info.begin(), info.end(), "m_useOisSamples is 0"), 1);
+    stream.stop();
+
+    // A video record with OIS: the dual-OIS samples' video line.
+    std::string text = fixtureText();
+    const std::string defer = "\"calibModle\": \"Defer\",";
+    text.replace(text.find(defer), defer.size(), defer + " \"oisEnabled\": 1,");
+    writeConfig(text);
+    node = open("preview_video_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& g = frame(2, 9);
+    android::EisDualOisBlob dual = {};
+    dual.activeNum = 1;
+    dual.samples[0] = {{10, 20, 3, 4, 5}, 0, 888};
+    g.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    node->getEISAlgoMetaData(&g.data);
+    const auto video = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(video.begin(), video.end(),
+                         "[videoEIS] m_dualOISShift[0]: X = 20.000000, Y = 10.000000, A = 3.000000, B = 4.000000, "
+                         "R = 5.000000, Timestamp=:888"),
+              1);
+}
+
+// Mode word 0: the master pipeline, the sensor mode and the crops of the multi-camera path.
+TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
+    // The third multi-camera record (camera 3) has a gravity lag of 40.
+    std::string text = fixtureText();
+    const std::string last = "\"oisEnabled\": 1}";
+    text.replace(text.rfind(last), last.size(), "\"oisEnabled\": 1, \"gravityLagCoeffs\": [40, 0, 0, 0]}");
+    writeConfig(text);
+    auto* node = open("preview_supereis", 0);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& first = frame(1, 0);
+    stream.node->doProcess(&first.data);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    ASSERT_TRUE(node->ready());
+    std::vector<uint8_t> regions(32, 0);
+    const int32_t second[4] = {4, 5, 6, 7};
+    std::memcpy(regions.data() + 16, second, sizeof(second));
+    std::vector<uint8_t> residual(16, 0);
+    residual[0] = 9;
+    LogCapture log;
+    std::vector<LogLine> lines;
+    for (int n = 2; n <= 3; ++n) {
+        PreviewTestFrame& f = frame(n, 0);
+        f.data.physicCameraId = 1;
+        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
+        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 3});
+        f.setTagBytes(0, "com.qti.cropregions.crop_regions", regions.data(), regions.size());
+        f.setTagBytes(0, "com.qti.cropregions.ChiNodeResidualCrop", residual.data(), residual.size());
+        node->getEISAlgoMetaData(&f.data);
+        const auto more = log.take();
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(info.begin(), info.end(), "get master pipeline: 2"), 2);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "set source camera: 3"), 1);
+    // The second frame: the source camera the first one set.
+    EXPECT_EQ(std::count(debug.begin(), debug.end(),
+                         "get master pipeline: 3, srcCamID: 3, m_lastSrcCamID: 3, m_cameraIndex 2, curSensorMode: 3 from "
+                         "com.tavro.sensor.mode.list.result, cameraId: 1, inSensorZoomEnable: 0, mVhdrMultiExp: 1"),
+              1);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_userCrop success"), 2);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop is:9"), 2);
+    // Sensor mode 3 is multi-exposure: each gyro sample gets the lag.
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "add gyro lag offset 40"), 4);
+
+    // No master pipeline and no sensor mode list: the camera id word.
+    PreviewTestFrame& bare = frame(4, 0);
+    bare.data.physicCameraId = 1;
+    node->getEISAlgoMetaData(&bare.data);
+    const auto rest = log.take();
+    const auto errors = NodeLogSwitch::messages(rest, "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "get master pipeline null"), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_userCrop fail"), 1);
+    const auto restDebug = NodeLogSwitch::messages(rest, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(restDebug.begin(), restDebug.end(), "com.tavro.sensor.mode.list is null or cameraId is 1"), 1);
 }
 
 // Active array 3840 x 2880, application input 960 x 541, stream 1920 x 1080: into the engine
@@ -898,6 +1248,7 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     run(request);
     // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured 1.2 in ten eased steps.
     std::vector<camera_metadata*> metas;
+    LogCapture ramp;
     for (int i = 3; i <= 30; ++i) {
         PreviewTestFrame& f = frame(i, 0);
         f.setParam("quick_video_eis", "1");
@@ -912,6 +1263,14 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
             if (l.rfind("crop(", 0) == 0) crops.push_back(l);
         return crops;
     };
+    {
+        // The stability test of frames 13 to 30: the largest magnitude, then the ring's verdict.
+        const auto debug = NodeLogSwitch::messages(ramp.take(), "DEBUG", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "maxGyro: 0.010000"), 1);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "maxGyro: 0.010100"), 17);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 1"), 16);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 0"), 2);
+    }
     const std::vector<std::string> crops = cropLines();
     ASSERT_GE(crops.size(), 11u);
     EXPECT_EQ(crops[0], "crop(1.0704,1.0704)");
@@ -931,7 +1290,13 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     // enable test resets the engine.
     const size_t rampUp = crops.size();
     const size_t resets = count(kEis, "reset()");
+    LogCapture down_;
     for (int i = 31; i <= 40; ++i) run(frame(i, 0));
+    {
+        // Frames 31 to 39 still take the stability test, without a gyro tag.
+        const auto warnings = NodeLogSwitch::messages(down_.take(), "WARN", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "com.tavro.gyro.data is null"), 9);
+    }
     const std::vector<std::string> down = cropLines();
     ASSERT_EQ(down.size(), rampUp + 10);
     EXPECT_EQ(down[rampUp], "crop(1.1296,1.1296)");
@@ -959,7 +1324,10 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
 TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     auto* dump = new android::DIZSuperEISDump();
     android::EIS_CFG cfg{};
+    cfg.flags = 0x1D2;
+    LogCapture names;
     ASSERT_EQ(dump->initDumpFiles(&cfg), 0);
+    const auto nameLines = NodeLogSwitch::messages(names.take(), "INFO", "ALGO_SUPEREIS");
     float xyz[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
     unsigned long long ts[2] = {1000000000ULL, 1005000000ULL};
     EXPECT_EQ(dump->dumpIMUSamples(2, xyz, ts, 0), 0);
@@ -985,6 +1353,13 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     EXPECT_EQ(std::string(dump->gyroText()), gyro);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
               std::vector<std::string>{"gyro buffer overflow ***************************"});
+    // An OIS text with no room past its header refuses both kinds of sample.
+    dump->limitTexts(gyro.size() + 10, 2097152, std::strlen("TimeStamp , ShiftX , ShiftY \n"));
+    float shift[5] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(dump->dumpOISSamples(1, shift, shift + 1, ts), 0);
+    EXPECT_EQ(dump->dumpDualOISSamples(1, shift, ts), 0);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>(2, "OIS buffer overflow ***************************"));
     const std::string frameText = dump->frameText();
     const std::string oisText = dump->oisText();
     dump->closeDumpFiles();
@@ -1006,6 +1381,16 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     ASSERT_EQ(files.size(), 1u);
     // The gyro and frame files end with a zero byte, the OIS file with its text.
     const std::string stem = files[0].substr(0, files[0].size() - 9);
+    // The three names, each after the flags in hexadecimal.
+    const std::string base = stem.substr(stem.rfind('/') + 1);
+    for (const auto& [head, kind] : {std::pair<const char*, const char*>{"1D2 filenameGyro: ", "_gyro.txt"},
+                                     {"1D2 filenameFram: ", "_frame.txt"},
+                                     {"1D2 filenameOIS: ", "_ois.txt"}}) {
+        const std::string tail = "/" + base + kind;
+        const std::string line = lineStarting(nameLines, head);
+        EXPECT_TRUE(line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            << line << " / " << tail;
+    }
     const std::pair<const char*, size_t> sizes[] = {
         {"_gyro.txt", gyro.size() + 1}, {"_frame.txt", frameText.size() + 1}, {"_ois.txt", oisText.size()}};
     for (const auto& [kind, bytes] : sizes) {
@@ -1080,7 +1465,11 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
             for (int x = 0; x < 32; ++x) row[x] = x < 24 ? chromaOf(x, int(y)) : 0xEE;
             std::memset(DizHostBuffers::planeRow(out.imageBuffer, 1, y), 0x11, 40);
         }
+        LogCapture log;
         EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+        // The luma planes' pitch and rows, input then output.
+        const std::string strides = "inputRowStride:32, inputColStride:12, outputRowStride:40, outputColStride:14";
+        EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 1u);
         int lumaWrong = 0;
         int chromaWrong = 0;
         for (uint32_t y = 0; y < 10; ++y) {
@@ -1148,6 +1537,54 @@ protected:
     }
 };
 
+// Frames the engine refuses: a start-up frame in video, and a steady frame in preview and in
+// video, each logged with the output frame's id.
+TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    run(frame(1, 9));
+    root->writeControl(kEis, R"({"frame_status": -7})");
+    LogCapture log;
+    run(frame(2, 9));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "[previewEIS] process Failed, result: -7, frameNum: 2"), 1u);
+    root->writeControl(kEis, "{}");
+    stream.stop();
+
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    for (int i = 1; i <= 4; ++i) {
+        root->writeControl(kEis, i == 1 || i == 4 ? R"({"frame_status": -7})" : "{}");
+        PreviewTestFrame& f = frame(i, 10, i == 4);  // held records without an output of their own
+        f.data.carryWord = 1;
+        if (i == 4) android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
+        // The spare output buffer cannot be made on the first frame; the second makes it.
+        if (i == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        run(f);
+        DIZMemTrace::clearFaults();
+    }
+    root->writeControl(kEis, "{}");
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process fail frameIdx: 1, -7"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] get tmp_buffer (nil) ifget -1"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process Failed, result: -7, frameNum: 4"), 1u);
+    // No output buffer for the record that leaves (frame 2's): dropped, with the supplier named.
+    PreviewTestFrame& fifth = frame(5, 10);
+    fifth.data.carryWord = 1;
+    EXPECT_EQ(run(fifth), 0);
+    char noBuffer[96];
+    std::snprintf(noBuffer, sizeof(noBuffer), "[videoEIS] get buffer fail. getSurfaceBufFunc: %p",
+                  reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", noBuffer), 1u) << noBuffer;
+    // The stop's frames, each with the records still queued behind it.
+    for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+    root->writeControl(kEis, R"({"frame_status": -7})");
+    stop();
+    root->writeControl(kEis, "{}");
+    const auto stopLines = log.take();
+    // Frame 2's record is gone and frame 5 was not held: records 3 and 4 remain.
+    for (const char* want : {"Failed in fotonation processFrame, result: -7, size:1 frameNum: 3",
+                             "Failed in fotonation processFrame, result: -7, size:0 frameNum: 4"})
+        EXPECT_EQ(linesAt(stopLines, "ERROR", want), 1u) << want;
+}
+
 TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
     std::vector<PreviewTestFrame*> held;
@@ -1166,10 +1603,18 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     LogCapture deque;
     EXPECT_EQ(run(fourth), 0);
     root->writeControl(kEis, "{}");
+    const auto lines = deque.take();
     // The engine's time, in microseconds, lies within the step's total.
     int engineUs = -1, totalUs = -1;
     const std::string timing =
-        lineStarting(NodeLogSwitch::messages(deque.take(), "INFO", "ALGO_SUPEREIS"), "videoEIS Deque,index:4 ");
+        lineStarting(NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS"), "videoEIS Deque,index:4 ");
+    char deq[160];
+    std::snprintf(deq, sizeof(deq), "videoEIS Deque, param:%p windowbuff %p, input idx:1, output idx:4**",
+                  static_cast<void*>(&fourth.data), fourth.data.windowBuff);
+    EXPECT_EQ(linesAt(lines, "INFO", deq), 1u) << deq;
+    EXPECT_EQ(linesAt(lines, "INFO", "[videoEIS]inFrame.timeStamp:4000 exposureTime:100  frameId:4"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "doHyperlapseProcess is_selected:1, is_end:0, hyp2eis.id_num:1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "surfaceBufferOps.timestamp: 1001"), 1u);
     ASSERT_EQ(std::sscanf(timing.c_str(), "videoEIS Deque,index:4     algoProcessTime:   %d    totalTime:    %d",
                           &engineUs, &totalUs),
               2)
@@ -1186,7 +1631,21 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
 
     // The stop hands the three held records back, the last carrying isVideoLastFrame.
     for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(fourth.makeBuffer(DIZ_FMT_NV21, kW, kH));
+    LogCapture stopping;
     const auto backs = stop();
+    {
+        const auto info = NodeLogSwitch::messages(stopping.take(), "INFO", "ALGO_SUPEREIS");
+        // The stand-in selects every record at the stop, with no ids.
+        EXPECT_EQ(std::count(info.begin(), info.end(), "videoStop doHyperlapseProcess is_selected:1, is_end:0, hyp2eis.id_num:0"),
+                  3);
+        EXPECT_EQ(timed(info, "doProcessVideoStop queue size:2 ,diff:"), 1u);
+        EXPECT_EQ(timed(info, "doProcessVideoStop queue size:1 ,diff:"), 1u);
+        EXPECT_EQ(timed(info, "doProcessVideoStop send isVideoLastFrame diff:"), 1u);
+        for (const char* t : {"surfaceBufferOps.timestamp: 1002", "surfaceBufferOps.timestamp: 1003",
+                              "surfaceBufferOps.timestamp: 1004"})
+            EXPECT_EQ(std::count(info.begin(), info.end(), t), 1) << t;
+        EXPECT_EQ(std::count(info.begin(), info.end(), "doProcessVideoStop start X"), 1);
+    }
     ASSERT_EQ(backs.size(), 3u);
     EXPECT_EQ(backs[0].frameNumber, 2);
     EXPECT_EQ(backs[2].frameNumber, 4);
@@ -1279,8 +1738,15 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
         run(*last.back());
     }
     root->writeControl(kEis, R"({"frame_sleep_ms": 350})");
+    log.take();
     backs = stop();
     root->writeControl(kEis, "{}");
+    {
+        const auto info = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(timed(info, "doProcessVideoStop send isVideoLastFrame diff:"), 1u);
+        EXPECT_EQ(std::count(info.begin(), info.end(), "drop process data, size: 0"), 1);
+        EXPECT_EQ(std::count(info.begin(), info.end(), "doProcessVideoStop start X"), 1);
+    }
     ASSERT_EQ(backs.size(), 2u);
     EXPECT_EQ(backs[1].lastFrame, 1);
     // The third held record (frame 1's, carrying frame 4) is dropped.
@@ -1292,6 +1758,7 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     ASSERT_NE(openVideo("preview_video_hyperlapse", "2"), nullptr);
     std::vector<int64_t> stamps;
     int dropped = 0;
+    LogCapture log;
     for (int i = 1; i <= 32; ++i) {
         PreviewTestFrame& f = frame(i, 10, false);
         android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
@@ -1307,13 +1774,23 @@ TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
     EXPECT_EQ(stamps[1], 1009 + 33333333);
     EXPECT_EQ(stamps[2], 1009 + 2 * 33333333);
     EXPECT_EQ(dropped, 27);
+    const auto lines = log.take();
+    for (const int64_t t : stamps) EXPECT_EQ(linesAt(lines, "INFO", "m_hyperlapseTimestamp: " + std::to_string(t)), 1u) << t;
+    // Each frame left unselected was rendered into the spare buffer.
+    EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] use m_tmpbuffer 0x", false), size_t(dropped));
     // A record the host marks as not kept leaves at once without output.
     PreviewTestFrame& skip = frame(40, 10);
     skip.data.keepWord = 0;
     EXPECT_EQ(run(skip), 0);
     EXPECT_EQ(skip.data.dropOutput, 1);
     EXPECT_EQ(skip.data.outputImages[0].imageBuffer, nullptr);
+    // The stop selects both held records: each 33333333 ns after the last one out.
+    for (int i = 0; i < 2; ++i) android::DizSurfaceBufScript::push(skip.makeBuffer(DIZ_FMT_NV21, kW, kH));
+    log.take();
     stop();
+    const auto stopping = log.take();
+    for (const int64_t t : {stamps[2] + 33333333, stamps[2] + 2 * 33333333})
+        EXPECT_EQ(linesAt(stopping, "INFO", "m_hyperlapseTimestamp: " + std::to_string(t)), 1u) << t;
 }
 
 // The engine's own hyperlapse selection: at "fast_video_speed" (15 when absent or negative);
@@ -1332,8 +1809,14 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);
-    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    const auto lines = log.take();
+    const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: -3"), 1);
+    // The speed as read, before the fall-back.
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 15"), 2);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: -3"), 1);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 4"), 1);
 
     root->writeControl(kEis, R"({"stop_end_after": 1})");
     standin_journal_clear(kEis);
@@ -1345,6 +1828,16 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     EXPECT_EQ(backs[1].lastFrame, 0);
     EXPECT_EQ(backs[1].outputBuffer, nullptr);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 1u);
+
+    // Not selected, with the end flag: the stop drops from there on.
+    pipeline.clearHandBacks();
+    ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
+    for (int i = 1; i <= 4; ++i) run(frame(10 + i, 10));
+    root->writeControl(kEis, R"({"stop_end_after": 1, "stop_selected": 0})");
+    log.take();
+    stop();
+    root->writeControl(kEis, "{}");
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "selectFlag: 0 endFlag: 1, so we drop frame"), 1u);
 }
 
 // A stop right after a cancel in dump mode writes every record it hands back through the dump
