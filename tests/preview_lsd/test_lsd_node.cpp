@@ -352,7 +352,8 @@ TEST_F(LsdNode, LibraryCallFailures) {
         start();
         std::vector<LogLine> lines;
         bool taken = false;
-        for (int i = 1; i <= 400 && !taken && linesAt(lines, "ERROR", c.line) == 0; ++i) {
+        // Until a frame is taken, or, where none may be, until the line is there.
+        for (int i = 1; i <= 400 && (c.takes ? !taken : linesAt(lines, "ERROR", c.line) == 0); ++i) {
             auto f = frame(i, flat);
             taken = driver->runFrame(&f->data).processed;
             for (LogLine& l : log.take()) lines.push_back(std::move(l));
