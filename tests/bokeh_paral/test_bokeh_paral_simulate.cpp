@@ -138,8 +138,9 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              std::vector<uint8_t>& slot3 = r.slot3;
              r.slot1.assign(192, 0);
              auto list = std::make_unique<paral::HdrYuvFile>();
-             paral::readAllHdrYuvFileParal(list.get());
-             s.note("bundles " + std::to_string(list->count) + " complete " + std::to_string(list->entries[0].complete));
+             const int rc = paral::readAllHdrYuvFileParal(list.get());
+             s.note("rc " + std::to_string(rc) + " bundles " + std::to_string(list->count) + " complete " +
+                    std::to_string(list->entries[0].complete));
              paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &list->entries[0]);
              int dark = 0;
              for (uint8_t c : r.slot1) dark += c == 'd';
@@ -149,7 +150,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                     std::to_string(r.word(paral::kPlatformModeOffset)) + " faces " +
                     std::to_string(r.word(paral::kPlatformFaceNumOffset)));
          },
-         {"bundles 1 complete 1", "slots B dark 128 Ss hdr 1 mode 2 faces 2"}},
+         {"rc 0 bundles 1 complete 1", "slots B dark 128 Ss hdr 1 mode 2 faces 2"}},
         {"an HDR bundle names its files by role; a frame file that is missing is created empty",
          paraltest::fixture(),
          [](Session& s) {

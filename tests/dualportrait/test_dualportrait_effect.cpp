@@ -245,25 +245,25 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
     const std::vector<Case> cases = {
         {"blur editing on", on, {},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+         "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"with Ultra HDR no source copy is kept", {{"blur_edit_enable", "true"}, {"ultra_hdr_enable", "true"}}, {},
          "rc 0 source no | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+         "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"blur editing off: only the library's data", {}, {},
          "rc 0 source no | 0 0x0 centre 0,0 ap 0,0,9 blur 0,0,0,0 intensity 0 faces 0 rect 0,0,0,0 keypoint 0,0 "
-         "tail 0 | data 12 3,10,80"},
+         "tail 0 shine 0,0 | data 12 3,10,80"},
         {"the library has no data: the record's data stays", on, {{dualtest::kDualLibrary, "{\"blur_edit_size\": 0}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 | data -7 none"},
+         "keypoint 100,0 tail 1 shine 37,52 | data -7 none"},
         {"the library writes nothing: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 0}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 | data 0 none"},
+         "keypoint 100,0 tail 1 shine 37,52 | data 0 none"},
         {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+         "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"the data query's failure is the stage's", on, {{dualtest::kDualLibrary, "{\"fail_blur_edit\": 6}"}},
          "rc 6 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 | data 12 3,10,80"},
+         "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = runWithControls(c.controls, [&](Session& s) {
@@ -286,6 +286,8 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             const int32_t focus[4] = {10, 20, 31, 41};
             std::memcpy(p.refocus_param.focus_rect, focus, sizeof(focus));
             p.refocus_param.blur_intensity = 24;
+            p.refocus_param.shine_thres = 37;
+            p.refocus_param.shine_level = 52;
             p.faceLandmarks.count = 2;
             p.faceLandmarks.faces[0].keyPoints[0] = 100;
             p.refocus_param.faceLandmarks = &p.faceLandmarks;
@@ -305,10 +307,11 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             char line[320];
             std::snprintf(line, sizeof(line),
                           "rc %d source %s | %g %dx%d centre %d,%d ap %g,%g,%g blur %g,%g,%g,%g intensity %d faces %d "
-                          "rect %d,%d,%d,%d keypoint %u,%u tail %u",
+                          "rect %d,%d,%d,%d keypoint %u,%u tail %u shine %d,%d",
                           rc, r->blurEditSrcImg != nullptr ? "yes" : "no", f32(32), i32(36), i32(40), i32(44), i32(48),
                           f32(52), f32(56), f32(60), f32(180), f32(184), f32(188), f32(192), i32(308), i32(448),
-                          i32(452), i32(456), i32(460), i32(464), bytes[652], bytes[652 + 1184], i32(424));
+                          i32(452), i32(456), i32(460), i32(464), bytes[652], bytes[652 + 1184], i32(424), i32(388),
+                          i32(392));
             std::string data = "data " + std::to_string(record->rearDepth.size);
             if (record->rearDepth.pData == nullptr) {
                 data += " none";
@@ -376,9 +379,13 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         // The text dump: the loaded library's version, no calibration lines, the fallback capture and the
         // pipeline's flags (MFNR 2, segmentation 1), the after-effect part appended.
         std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/.._up_A_idx_w0_t0_params.txt");
-        std::string line, calibration, last;
+        std::string line, calibration, last, previous;
         bool inCalibration = false;
         while (std::getline(text, line)) {
+            // Each camera's image line, up to its format.
+            if (previous == "--master:" || previous == "--slave:")
+                last += previous + line.substr(0, line.find(" imageFormat")) + ";";
+            previous = line;
             if (line.rfind("--GsensorParams", 0) == 0) inCalibration = false;
             if (inCalibration) calibration += line;
             if (line == "CalibrationData==>") inCalibration = true;
@@ -412,6 +419,8 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          ".._up_A_wh=128x96_ss=144x104_idx0_slave_depth_input.yuv 22464",
                          "contained",
                          "calibration lines [] BokenlibVersion: TZAlgoCamCaptureDualPortrait stand-in 1.0.0;"
+                         "--master:    image_metadata_t: size(128x96), padding(144x104),;"
+                         "--slave:    image_metadata_t: size(128x96), padding(144x104),;"
                          "--Aspect Ratio:  AspectRatio=4:3;--fallback:  isfallback=1;--algo flag:  ishybridraw=3;"
                          "PARAMS: end;",
                          "exposure 0.04, iso 321",

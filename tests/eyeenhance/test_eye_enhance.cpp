@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "FaceToneTest.h"
 #include "LogCapture.h"
@@ -90,6 +92,30 @@ TEST_F(EyeEnhanceTest, NoFacesStillRunsAndTheFormatGivesTheFlag) {
         EXPECT_TRUE(has("lit 0 points of 0 faces"));
         android::eyeEnhanceUnregister(&pd);
     }
+}
+
+TEST_F(EyeEnhanceTest, PaddedBufferGivesTheLumaPlanesStrideAndScanline) {
+    AlgoProcessData& pd = request({});
+    // Luma rows of 80 bytes, 52 of them; the chroma rows wider still.
+    DizHostBufferSpec spec;
+    spec.format = 17;
+    spec.width = kW;
+    spec.height = kH;
+    spec.rowStride = 80;
+    spec.scanline = 52;
+    spec.chromaRowStride = 96;
+    void* padded = DizHostBuffers::create(spec, "test", __LINE__);
+    ASSERT_NE(padded, nullptr);
+    void* own = pd.dizInputBuff[0].imageBuffer;
+    pd.dizInputBuff[0].imageBuffer = padded;
+    ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+    LogCapture log;
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    pd.dizInputBuff[0].imageBuffer = own;
+    DIZMemTrace::HardwareBuff::release(padded, "test", __LINE__);
+    EXPECT_TRUE(standintest::logged(
+        log, "EyeTune params width: 64, height: 48, stride: 80, scanline: 52 format: 17, faceNum: 0"));
+    EXPECT_TRUE(has("process 64x48 stride 80 scanline 52 nv21 1 faces 0")) << testing::PrintToString(journal());
 }
 
 TEST_F(EyeEnhanceTest, BypassAndNoEngineLeaveTheImage) {

@@ -1,7 +1,8 @@
 // quorvel-sim driving row 27 (automatic correction through the glue, generation 2 on the stand-in
 // PerfectColor library) on a capture with a drawn face: the portrait path segments the face,
 // grades it with the portrait set and softens it; a scene outside the portrait scenes takes the
-// normal path's normal set over the whole image.
+// normal path's normal set over the whole image; a fresh process's register that fails at the
+// segmentation handle releases no handle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,6 +76,31 @@ TEST_F(PfV2Sim, OtherSceneGradesTheWholeImageWithTheNormalSet) {
     EXPECT_NE(r.color.find("set /odm/etc/camera/pf/PerfectColorSet/normal 128x96"), std::string::npos) << r.color;
     EXPECT_EQ(r.beauty.find("soften "), std::string::npos) << r.beauty;
     EXPECT_EQ(r.insideFace + r.outsideFace, 128 * 96);
+}
+
+// A fresh process whose first register fails at the segmentation handle's creation: no handle
+// was made, so none is released.
+TEST_F(PfV2Sim, FirstRegisterFailingAtTheHandleReleasesNone) {
+    const std::string root = linkedDeviceRoot().string();
+    fs::create_directories(fs::path(root) / "standin");
+    simtest::writeText(fs::path(root) / "standin" / "libIxoSegBaseSdk.json", R"({"fail_init": -3})");
+    simtest::writeText(dir_ / "params.json", R"({"com.tavro.diz.params.pf.preview": [0, 0, 0, 0, 0, 0, 0, 0, 1],
+ "com.tavro.diz.params.ixosegbase": [1, 0, 104]})");
+    simtest::writeText(dir_ / "s.json", "{\"device_root\": \"" + root + "\", \"json_params\": \"" +
+                                            (dir_ / "params.json").string() + "\", " + R"(
+ "frames": [{"generate": {"format": "NV21", "width": 128, "height": 96, "pattern": "faces",
+                          "faces": [[40, 20, 80, 70]]}}],
+ "steps": [], "params": {"pi_enable": "1"},
+ "wrapper": {"algo": 27, "calls": ["register"], "journals": ["libIxoSegBaseSdk"]}})");
+    const auto res = Sim::run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_TRUE(res.exited && res.code == 0) << res.err;
+    simtest::Json report = this->report(dir_ / "out");
+    json_object* w = get(report.get(), "wrapper");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(num(simtest::at(get(w, "calls"), 0), "status"), -1);
+    const std::string seg = simtest::wrapperJournal(w, "libIxoSegBaseSdk");
+    EXPECT_NE(seg.find("segbase_create"), std::string::npos) << seg;
+    EXPECT_EQ(seg.find("segbase_release"), std::string::npos) << seg;
 }
 
 }  // namespace

@@ -147,6 +147,19 @@ TEST_F(SinglePortraitIpu, FaceTextsThatAreNoTableLeaveTheFacesAlone) {
     }
 }
 
+TEST_F(SinglePortraitIpu, FaceArraysThatCannotBeMadeAreNotCounted) {
+    // Register's native blocks without a mask: context, parameters, depth block, then the face
+    // arrays left, top, width, height; the top array fails.
+    DIZMemTrace::failNthAllocation(5, DIZMemTrace::Kind::Native);
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    DIZMemTrace::clearFaults();
+    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+        reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->spCreateParam) + 32);
+    ASSERT_NE(bp->faceLeft, nullptr);
+    ASSERT_EQ(bp->faceTop, nullptr);
+    EXPECT_EQ(bp->faceCount, 0);
+}
+
 TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_TRUE(logged("pSinglePortrait is nullptr"));

@@ -77,10 +77,17 @@ int subjectChanged(Capture& cap, const std::string& original) {
 }
 
 // A capture whose master is frame 0 and slave frame 1, at ISO 1700.
+std::vector<bokehtest::Tag> trTags(std::vector<bokehtest::Tag> extra) {
+    std::vector<bokehtest::Tag> tags = {paraltest::calibTag(),
+                                        bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 17.0f),
+                                        bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)};
+    tags.insert(tags.end(), extra.begin(), extra.end());
+    return tags;
+}
+
 struct TrCapture {
-    Capture cap{2, {paraltest::calibTag(), bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 17.0f),
-                    bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)}};
-    TrCapture() {
+    Capture cap;
+    explicit TrCapture(std::vector<bokehtest::Tag> extra = {}) : cap(2, trTags(std::move(extra))) {
         cap.set("copied_base_frame_index", "0");
         cap.set("blur_value", "50");
     }
@@ -697,6 +704,21 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              s.note("rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg));
          },
          {"rtbOutputMsg -1"}},
+        {"no real-time state: the first frame's state tag gives it when it holds a value",
+         fixture(),
+         [](Session& s) {
+             for (const std::vector<int32_t>& state : {std::vector<int32_t>{3, 9}, std::vector<int32_t>{}}) {
+                 TrCapture t({bokehtest::intsTag("com.tavro.portrait.bokeh.state", state)});
+                 t.get()->rtBokehOutputMsg = -1;
+                 Ctx x;
+                 const size_t before = s.logged("get RTBOutputMSG from meta data: ");
+                 trb::initBokehParameters(x.ctx.get(), t.get());
+                 s.note(std::to_string(state.size()) + " values: rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg) +
+                        " logged " + std::to_string(s.logged("get RTBOutputMSG from meta data: ") - before));
+             }
+             s.note(std::to_string(s.logged("get RTBOutputMSG from meta data: 3")));
+         },
+         {"2 values: rtbOutputMsg 3 logged 1", "0 values: rtbOutputMsg -1 logged 0", "1"}},
         {"neon filter: neon keys, defaults logged",
          fixture(),
          [](Session& s) {
