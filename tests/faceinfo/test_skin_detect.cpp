@@ -8,6 +8,7 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_fixture.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
@@ -202,9 +203,16 @@ TEST_F(SkinDetect, ProcessFailureAndMaskDump) {
 }
 
 TEST_F(SkinDetect, ModelCacheIsCopiedOnceThroughTheDeviceRoot) {
+    LogMasksOn masks;
     StandinRoot::mkdirs(root.camera("fb_cache/body_detect"));
     root.write(root.camera("fb_cache/body_detect/a.bin"), "shipped");
-    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "copy fb_cache"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "copy fb_cache", false), 0u) << "a whole copy is no error";
+    }
     android::skinDetectUnregister();
     const std::string copy = root.root() + "/data/data/com.tavro.camera/fb_cache/body_detect/a.bin";
     std::ifstream in(copy);
@@ -214,7 +222,9 @@ TEST_F(SkinDetect, ModelCacheIsCopiedOnceThroughTheDeviceRoot) {
     // An existing cache is never overwritten.
     root.write(copy, "device");
     root.write(root.camera("fb_cache/body_detect/a.bin"), "newer");
+    LogCapture log;
     ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "copy fb_cache"), 0u);
     std::ifstream again(copy);
     again >> text;
     EXPECT_EQ(text, "device");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ArcImageTest.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "ImageRecordCheck.h"
@@ -127,10 +128,14 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
 }
 
 TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
+    const int platform = android::getPlatform();
     for (int cameraId : {0, 1}) {
         SCOPED_TRACE(cameraId);
         useFrame(64, 48);
         request->pParamsHolder->set<int>("camera_id", cameraId);
+        // The reserved entries: the zoom, and 1 on platform 2 only.
+        android::setPlatform(cameraId == 0 ? 2 : 1);
+        request->pParamsHolder->setValue("zoom_ratio", cameraId == 0 ? "1.5" : "2.25");
         // The image's orientation: the request's under the second jpeg version, else 360 minus it.
         request->pParamsHolder->set<int>("quick_jpeg_version", cameraId == 0 ? 1 : 2);
         request->pParamsHolder->set<int>("orientation", 90);
@@ -153,6 +158,9 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         EXPECT_NE(modeLine[0].find(cameraId == 0 ? "image=48x64 rot=270 " : "image=48x64 rot=90 "), std::string::npos)
             << modeLine[0];
         EXPECT_NE(modeLine[0].find(cameraId == 0 ? "mode=1 " : "mode=0 "), std::string::npos) << modeLine[0];
+        EXPECT_NE(modeLine[0].find(cameraId == 0 ? " zoom=1.50 mtk=1 " : " zoom=2.25 mtk=0 "), std::string::npos)
+            << modeLine[0];
+        android::setPlatform(platform);
         // Far from the face the turn and the turn back leave every byte.
         size_t changed = 0;
         for (uint32_t y = 0; y < h_; ++y)

@@ -5,7 +5,11 @@
 
 #include <cutils/properties.h>
 
+#include <dirent.h>
+
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "ArcImageTest.h"
@@ -130,6 +134,52 @@ TEST_F(FaceRectifyV2, RecordCarriesModeMicroModeAndCrops) {
         EXPECT_NE(lastCall().find("same=1"), std::string::npos) << "corrected in place";
         EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
     }
+}
+
+// The parameter dump of a corrected frame, written at debug level 1 only.
+TEST_F(FaceRectifyV2, ParameterDumpAtDebugLevelOne) {
+    const std::string dir = root->root() + "/data/vendor/camera_dump";
+    StandinRoot::mkdirs(dir);
+    const auto dumps = [&] {
+        std::vector<std::string> texts;
+        const std::string suffix = "_facerectify_v2_para_output.txt";
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                    continue;
+                std::ifstream in(dir + "/" + name);
+                std::stringstream text;
+                text << in.rdbuf();
+                texts.push_back(text.str());
+                ::remove((dir + "/" + name).c_str());
+            }
+            closedir(d);
+        }
+        return texts;
+    };
+    g_PropEnableFlag = true;
+    setMeta([&](camera_metadata_t* m) {
+        putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(12072, 1, {{5, 30, 20, 20}}));
+        putTag(m, "com.tavro.InputMetadataOpticalZoomDIZ", fdctest::zoomRecord(4000, 3000, 2000, 1500));
+        const int32_t orientation = 270;
+        add_camera_metadata_entry(m, ANDROID_JPEG_ORIENTATION, &orientation, 1);
+    });
+    ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+    property_set("persist.camera.facerectify.debug", "2");
+    ASSERT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+    EXPECT_TRUE(dumps().empty());
+    property_set("persist.camera.facerectify.debug", "1");
+    ASSERT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+    const std::vector<std::string> texts = dumps();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& t = texts[0];
+    EXPECT_EQ(t.rfind("FaceRectify:\nAlgo Ret:0,\nstZoomCropRegionleft:", 0), 0u) << t;
+    const std::string tail =
+        "microModeRectleft:1000,\nmicroModeRecttop:750,\nmicroModeRectright:3000,\nmicroModeRectbottom:2250,\n"
+        "orientation:270,\n";
+    ASSERT_GE(t.size(), tail.size());
+    EXPECT_EQ(t.substr(t.size() - tail.size()), tail) << t;
 }
 
 TEST_F(FaceRectifyV2, SwitchesFailuresAndEstimates) {

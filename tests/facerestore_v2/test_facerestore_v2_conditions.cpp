@@ -2,6 +2,8 @@
 // motion and thermal state; ISO, orientation, raw base mode and shutter brackets; the
 // candid-photo record.
 #include "FaceRestoreV2Test.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 
 namespace {
 
@@ -79,6 +81,30 @@ TEST_F(FaceRestoreV2Conditions, LuxFallsBackToTheExposureLuxThenZeroAndReadsTheR
     EXPECT_FLOAT_EQ(fr::getLuxIndex(r), 0);
     r->pParamsHolder->set<int>("ref_frame_index", -3);
     EXPECT_FLOAT_EQ(fr::getLuxIndex(r), 11);
+}
+
+// The thermal limit: the first value of its JSON list, else the largest int, each said in the log.
+TEST_F(FaceRestoreV2Conditions, ThermalLimitIsTheFirstListValueElseTheLargestInt) {
+    struct Row {
+        std::vector<int32_t> list;  // empty: no list
+        int32_t limit;
+        const char* line;
+    };
+    const Row rows[] = {
+        {{7, 1}, 7, "frThermalLimit[0] = 7"},
+        {{}, 2147483647, "get json data com.tavro.diz.params.facerestore.thermalLimit, count:0"},
+    };
+    LogMasksOn masks;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        DIZJsonParser::clearJsonValues();
+        if (!row.list.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", row.list);
+        LogCapture log;
+        EXPECT_EQ(fr::getThermalLimit(), row.limit);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", row.line), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "X, thermalLimit: " + std::to_string(row.limit)), 1u);
+    }
 }
 
 TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {

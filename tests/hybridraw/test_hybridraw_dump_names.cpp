@@ -127,6 +127,9 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         std::vector<std::string> want;
         for (const std::string& file : row.files)
             want.push_back(file.compare(0, 5, "skin ") == 0 ? file : "hybridRawDump/" + file);
+        // The weight map's file holds width x height bytes.
+        for (const std::string& file : row.files)
+            if (file.find("_ev12FusionWeight_32x24_out.data") != std::string::npos) want.push_back("weight bytes 768");
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(2000);
             s.params().setValue("total_memory", "10000000001");
@@ -178,6 +181,9 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                     s.note("skin centre " + std::to_string(uint8_t(skin[240 * 640 + 320])) + " corner " +
                            std::to_string(uint8_t(skin[0])));
             }
+            for (const auto& e : std::filesystem::recursive_directory_iterator(s.root() + "/data/vendor/camera_dump/"))
+                if (e.is_regular_file() && e.path().filename().string().find("_ev12FusionWeight_") != std::string::npos)
+                    s.note("weight bytes " + std::to_string(e.file_size()));
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, want);

@@ -8,6 +8,8 @@
 #include "DIZHostUtils.h"
 #include "HybridRawBytes.h"
 #include "HybridRawFourFrames.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/HybridRawParams.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -146,6 +148,7 @@ TEST(HybridRawParams, CropCorrections) {
         int feature, capMode;
         int ret;
         std::string want;
+        const char* shiftLog = nullptr;
     };
     const V2Row v2[] = {
         {"as it is", {8, 6, 48, 36}, 64, 48, 64, 48, 0, 0, 0, "8 4 56 40"},
@@ -157,15 +160,21 @@ TEST(HybridRawParams, CropCorrections) {
         {"master-mode margin, left only", {0, 10, 400, 300}, 400, 300, 400, 300, 0, 29, 0, "4 8 397 303"},
         {"10X QBC inside the 1 % margin", {0, 0, 400, 300}, 400, 300, 400, 300, 72, 0, 0, "4 0 397 295"},
         {"frame of size 0", {8, 6, 48, 36}, 0, 0, 64, 48, 0, 33, 0, "0 0 0 0"},
+        // Ratio 2: a crop narrower than the frame moves the left edge by half of W - H x cw / ch.
+        {"narrower crop", {8, 6, 32, 24}, 64, 48, 48, 48, 0, 0, 0, "12 4 44 28", "correct width shift to 12"},
+        {"lower crop", {8, 6, 32, 24}, 64, 48, 64, 36, 0, 0, 0, "8 8 40 32", "correct height shift to 9"},
     };
+    LogMasksOn masks;
     for (const V2Row& row : v2) {
         SCOPED_TRACE(row.name);
         uint32_t rect[4] = {row.rect[0], row.rect[1], row.rect[2], row.rect[3]};
         int32_t out[4] = {};
+        LogCapture log;
         EXPECT_EQ(hybridraw::correctCropV2(rect, 0, row.w, row.h, row.cw, row.ch, PictureSize{row.w, row.h},
                                            row.feature, row.capMode, out),
                   row.ret);
         EXPECT_EQ(region(out), row.want);
+        if (row.shiftLog != nullptr) EXPECT_EQ(linesAt(log.take(), "INFO", row.shiftLog), 1u);
     }
 }
 

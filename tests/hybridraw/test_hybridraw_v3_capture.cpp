@@ -1006,10 +1006,12 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
     const Case cases[] = {
         {"software", "1", nullptr,
          "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
-         "0.000000, 0.000000, 0.000000]"},
-        {"software without mask", "1", "0", "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff -"},
-        // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame.
-        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff -"},
+         "0.000000, 0.000000, 0.000000] blocks 0"},
+        {"software without mask", "1", "0",
+         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0"},
+        // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame;
+        // the metadata blocks are freed again.
+        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff - blocks 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1034,7 +1036,13 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData)));
             r.params().set<int>("ref_frame_index", 1);
             unit(r.get(), 76);
+            uint64_t before = 0;
+            for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native)) before = std::max(before, a.serial);
             const int align = unit(r.get(), 85);
+            // Metadata blocks (53,504 bytes each) the unit made and did not free.
+            size_t blocks = 0;
+            for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+                blocks += a.serial > before && a.size == 53504;
             std::string text = "align " + std::to_string(align) + " slot0 ";
             void* slot0 = r->dizInputBuff[0].imageBuffer;
             DizBufferPlanes planes;
@@ -1058,6 +1066,7 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             else
                 text += " mask -";
             text += " coeff " + keyOr(r.params(), "light_up_coeff");
+            text += " blocks " + std::to_string(blocks);
             s.note(text);
             if (h->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(r->pLocalHDRMeta->hwBuffer72, __FILE__, __LINE__);
             r->pLocalHDRMeta->hwBuffer72 = nullptr;

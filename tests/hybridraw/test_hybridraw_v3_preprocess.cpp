@@ -11,6 +11,8 @@
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
@@ -30,9 +32,9 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
         float ispLux, aecLux;  // negative: absent
         const char* expected;
     };
-    const Case cases[] = {{"frame 0 names imx_hr", true, 20.7f, 30.6f, "lux 20 camera mode 16"},
-                          {"the AEC's lux", true, -1.0f, 10.6f, "lux 11 camera mode 16"},
-                          {"frame 0 names no sensor", false, -1.0f, -1.0f, "lux 0 camera mode 3"}};
+    const Case cases[] = {{"frame 0 names imx_hr", true, 20.7f, 30.6f, "lux 20 camera mode 16 motion lines 1"},
+                          {"the AEC's lux", true, -1.0f, 10.6f, "lux 11 camera mode 16 motion lines 1"},
+                          {"frame 0 names no sensor", false, -1.0f, -1.0f, "lux 0 camera mode 3 motion lines 1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
@@ -52,10 +54,16 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 if (c.ispLux >= 0.0f) r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.ispLux});
                 if (c.aecLux >= 0.0f) r.vendor<float>(0, "com.qti.chi.statsaec.AecLux", {c.aecLux});
                 r.params().setValue("total_memory", "12000000000");
+                // The model's motion type, logged at error level.
+                r.params().set<int>("hybridraw_ref_motion_type_model", 3);
+                LogMasksOn masks;
+                LogCapture log;
                 hrtest::unit(r.get(), 76);
                 hrtest::unit(r.get(), 86);
+                const size_t motionLines = linesAt(log.take(), "ERROR", "preprocParam motionType: 3");
                 const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
-                s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}));
+                s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}) +
+                       " motion lines " + std::to_string(motionLines));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });

@@ -225,9 +225,9 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
             std::snprintf(path, sizeof(path), "%shybridRawDump/%s_ev12FusionWeight_%ux%u_out.data",
                           DIZDump::getDumpPath().c_str(), gDumpName.c_str(), static_cast<unsigned>(weight->srcWidth),
                           static_cast<unsigned>(weight->srcHeight));
-            // Width x height bytes, as far as the table holds them.
-            const size_t bytes = std::min<size_t>(static_cast<size_t>(weight->srcWidth) * weight->srcHeight,
-                                                  static_cast<size_t>(std::max(weight->bufferSize, 0)));
+            // Width x height bytes: the table is the plane of a Y8 buffer of that size, whose
+            // bufferSize stays 0.
+            const size_t bytes = static_cast<size_t>(weight->srcWidth) * weight->srcHeight;
             DIZDump::dumpImage(path, weight->table, bytes);
         }
     }
