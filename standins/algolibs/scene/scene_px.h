@@ -141,6 +141,7 @@ int makeHandle(const Init& init, void** handle) {
     }
     state->init = init;
     *static_cast<T**>(h) = state;
+    standin_handle_on_release(standin_self(), h, [](void* p) { delete stateOf<T>(p); });
     *handle = h;
     return int(standin_control_int(standin_self(), "init_status", 0));
 }

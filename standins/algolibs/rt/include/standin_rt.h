@@ -95,6 +95,8 @@ STANDIN_API const char* standin_version(standin_lib* lib);
 // Opaque handles with a zeroed user block of the given size.
 STANDIN_API void* standin_handle_new(standin_lib* lib, size_t user_bytes);
 STANDIN_API int standin_handle_valid(standin_lib* lib, const void* handle);
+// What frees the state a handle points to when standin_handles_release frees the handle.
+STANDIN_API void standin_handle_on_release(standin_lib* lib, void* handle, void (*freeState)(void* handle));
 // Returns 1 when the handle was live (and is now freed), 0 otherwise.
 STANDIN_API int standin_handle_free(standin_lib* lib, void* handle);
 STANDIN_API long standin_handle_count(const char* lib);

@@ -78,6 +78,7 @@ struct standin_lib {
     std::atomic<bool> journalOn{true};
     std::vector<JournalEntry> journal;
     std::set<const void*> handles;
+    std::map<const void*, void (*)(void*)> handleStates;  // what frees a handle's own state
     std::map<std::string, std::unique_ptr<standin_counter>> counters;
     std::atomic<bool> cancel{false};
     int (*poll)(void*) = nullptr;
@@ -511,11 +512,18 @@ int standin_handle_valid(standin_lib* lib, const void* handle) {
     return lib->handles.count(handle) != 0 ? 1 : 0;
 }
 
+void standin_handle_on_release(standin_lib* lib, void* handle, void (*freeState)(void* handle)) {
+    if (lib == nullptr || handle == nullptr) return;
+    std::lock_guard<std::mutex> lock(lib->m);
+    if (lib->handles.count(handle) != 0) lib->handleStates[handle] = freeState;
+}
+
 int standin_handle_free(standin_lib* lib, void* handle) {
     if (lib == nullptr || handle == nullptr) return 0;
     {
         std::lock_guard<std::mutex> lock(lib->m);
         if (lib->handles.erase(handle) == 0) return 0;
+        lib->handleStates.erase(handle);
         if (lib->pollCtx == handle) {  // a poll wrapped in the handle dies with it
             lib->poll = nullptr;
             lib->pollCtx = nullptr;
@@ -536,15 +544,21 @@ long standin_handles_release(const char* name) {
     standin_lib* lib = findLib(name);
     if (lib == nullptr) return 0;
     std::set<const void*> held;
+    std::map<const void*, void (*)(void*)> states;
     {
         std::lock_guard<std::mutex> lock(lib->m);
         held.swap(lib->handles);
+        states.swap(lib->handleStates);
         if (held.count(lib->pollCtx) != 0) {  // as in standin_handle_free
             lib->poll = nullptr;
             lib->pollCtx = nullptr;
         }
     }
-    for (const void* h : held) free(const_cast<void*>(h));
+    for (const void* h : held) {
+        const auto state = states.find(h);
+        if (state != states.end()) state->second(const_cast<void*>(h));
+        free(const_cast<void*>(h));
+    }
     return static_cast<long>(held.size());
 }
 
