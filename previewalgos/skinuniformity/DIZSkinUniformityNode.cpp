@@ -134,7 +134,7 @@ DIZSkinUniformityNode::~DIZSkinUniformityNode() {
     if (m_pSkinUniformityOps != nullptr) {
         if (m_instance != nullptr && m_pSkinUniformityOps->uninit != nullptr) m_pSkinUniformityOps->uninit(m_instance);
         m_instance = nullptr;
-        releaseOps();
+        releaseOps(m_pSkinUniformityOps);
     }
     if (m_pSkinUniformityMetaData != nullptr) {
         DIZMemTrace::Native::free(m_pSkinUniformityMetaData, kSkinFile, __LINE__);
@@ -145,7 +145,7 @@ DIZSkinUniformityNode::~DIZSkinUniformityNode() {
 // A failed init leaves no library table, per-frame record or instance, so getEnable is false.
 int DIZSkinUniformityNode::failInit() {
     m_instance = nullptr;
-    releaseOps();
+    releaseOps(m_pSkinUniformityOps);
     if (m_pSkinUniformityMetaData != nullptr) {
         DIZMemTrace::Native::free(m_pSkinUniformityMetaData, kSkinFile, __LINE__);
         m_pSkinUniformityMetaData = nullptr;
@@ -153,11 +153,11 @@ int DIZSkinUniformityNode::failInit() {
     return -1;
 }
 
-void DIZSkinUniformityNode::releaseOps() {
-    if (m_pSkinUniformityOps == nullptr) return;
-    if (m_pSkinUniformityOps->handle != nullptr) dlclose(m_pSkinUniformityOps->handle);
-    DIZMemTrace::Native::free(m_pSkinUniformityOps, kSkinFile, __LINE__);
-    m_pSkinUniformityOps = nullptr;
+void DIZSkinUniformityNode::releaseOps(Ops*& ops) {
+    if (ops == nullptr) return;
+    if (ops->handle != nullptr) dlclose(ops->handle);
+    DIZMemTrace::Native::free(ops, kSkinFile, __LINE__);
+    ops = nullptr;
 }
 
 int DIZSkinUniformityNode::doLoadLib() {
@@ -217,18 +217,10 @@ int DIZSkinUniformityNode::doInit(AlgoPreviewProcessData* frame) {
     }
     // A repeated init: the earlier table (and its instance) goes once the new table is loaded.
     Ops* earlier = m_pSkinUniformityOps;
-    auto releaseEarlier = [this, &earlier] {
-        if (earlier == nullptr) return;
-        Ops* current = m_pSkinUniformityOps;
-        m_pSkinUniformityOps = earlier;
-        releaseOps();
-        m_pSkinUniformityOps = current;
-        earlier = nullptr;
-    };
-    auto dropEarlier = [this, &earlier, &releaseEarlier] {
+    auto dropEarlier = [this, &earlier] {
         if (earlier != nullptr && m_instance != nullptr) earlier->uninit(m_instance);
         m_instance = nullptr;
-        releaseEarlier();
+        releaseOps(earlier);
     };
     m_pSkinUniformityOps = static_cast<Ops*>(DIZMemTrace::Native::calloc(1, sizeof(Ops), kSkinFile, __LINE__));
     if (m_pSkinUniformityOps == nullptr) {
@@ -247,7 +239,7 @@ int DIZSkinUniformityNode::doInit(AlgoPreviewProcessData* frame) {
         m_instance = nullptr;
         DIZ_LOGI(ALGO_SKIN_UNIFORMITY, "uninit result:%d", rc);
     }
-    releaseEarlier();
+    releaseOps(earlier);
     if (m_pSkinUniformityMetaData == nullptr)
         m_pSkinUniformityMetaData = static_cast<PreSkinUniformityMeta*>(
             DIZMemTrace::Native::calloc(1, sizeof(PreSkinUniformityMeta), kSkinFile, __LINE__));
@@ -452,7 +444,7 @@ int DIZSkinUniformityNode::doUninit(AlgoPreviewProcessData* frame) {
     const int rc = m_instance != nullptr ? m_pSkinUniformityOps->uninit(m_instance) : 0;
     m_instance = nullptr;
     DIZ_LOGI(ALGO_SKIN_UNIFORMITY, "uninit result:%d", rc);
-    releaseOps();
+    releaseOps(m_pSkinUniformityOps);
     DIZ_LOGI(ALGO_SKIN_UNIFORMITY, "dlclose finished");
     return 0;
 }

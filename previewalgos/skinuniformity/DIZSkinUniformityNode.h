@@ -65,7 +65,8 @@ private:
 
     int doLoadLib();
     int failInit();
-    void releaseOps();
+    // Closes the table's library and frees it (ops is left null).
+    static void releaseOps(Ops*& ops);
     void getJsonParams();
     RealTimeParam getSkinColorTarget(camera_metadata* meta, DIZVendorTagMap* tags, int gender);
     int algoProcessDiz(AlgoPreviewProcessData* frame);
