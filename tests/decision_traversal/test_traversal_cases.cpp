@@ -9,6 +9,8 @@
 #include "DIZHostUtils.h"
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
@@ -174,7 +176,15 @@ TEST_F(TraversalCases, SingleAlgorithmRows) {
     rows[5][0] = plan(grp("and", {leaf("h", "eq", 1)}), "BEYOND_THE_COUNT");
     t().mSingleAlgoNum = 5;
     t().mRoadNum = 3;  // keys go on after the multi-algorithm cases
-    t().getSigleAlgoCase();
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        t().getSigleAlgoCase();
+        // Every try is named by row and column; a row stops at its first case, empty rows log nothing.
+        EXPECT_EQ((std::vector<std::string>{"singleNum:0, i:0", "singleNum:0, i:1", "singleNum:1, i:0",
+                                            "singleNum:1, i:1", "singleNum:3, i:0", "singleNum:4, i:0"}),
+                  bodiesAt(cap.take(), "INFO", "singleNum:"));
+    }
 
     auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
     ASSERT_EQ(3u, cases.size());

@@ -64,7 +64,17 @@ constexpr const char* kConfig = R"({
 
 TEST_F(TraversalConfig, RuleListsInFileOrder) {
     writeConfig(kConfig);
-    ASSERT_TRUE(t().readAndParseAlgoTraversalJson());
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        ASSERT_TRUE(t().readAndParseAlgoTraversalJson());
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ((std::vector<std::string>{"[algoTraversalRelyType: 0, mode: algoTraversalRely/rely, length: 3]",
+                                            "[algoTraversalRelyType: 1, mode: algoTraversalRely/conditionalFilter, length: 3]",
+                                            "[algoTraversalRelyType: 2, mode: algoTraversalRely/conditionalBranch, length: 1]"}),
+                  bodiesAt(lines, "INFO", "[algoTraversalRelyType:"));
+        EXPECT_EQ(1u, linesAt(lines, "ERROR", "algoTraversalRely/rely has empty object"));
+    }
     ASSERT_EQ(2, count(t().mRelyHead));
     const AlgoTraversalRelyNode* rely = t().mRelyHead->next;
     EXPECT_EQ(1, rely->relyId);
@@ -90,7 +100,12 @@ TEST_F(TraversalConfig, RuleListsInFileOrder) {
 TEST_F(TraversalConfig, MissingOrBrokenFiles) {
     EXPECT_FALSE(t().readAndParseAlgoTraversalJson());  // no file
     writeConfig("{ not json");
-    EXPECT_FALSE(t().readAndParseAlgoTraversalJson());
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_FALSE(t().readAndParseAlgoTraversalJson());
+        EXPECT_EQ(1u, bodiesAt(cap.take(), "ERROR", "invalid json object : ").size());
+    }
     writeConfig(R"({"algoTraversalRely": {"rely": [], "conditionalFilter": {}}, "fallBackThreshold": {"tele": 2.5}})");
     EXPECT_FALSE(t().readAndParseAlgoTraversalJson());  // filter not an array, branch missing
     EXPECT_EQ(0, count(t().mRelyHead));
@@ -100,6 +115,8 @@ TEST_F(TraversalConfig, MissingOrBrokenFiles) {
 
     json_object* out = nullptr;
     json_object* doc = json_tokener_parse(R"({"a": {"b": [10, 2.5]}})");
+    LogMasksOn masks;
+    LogCapture cap;
     EXPECT_TRUE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/b/0", json_type_int));
     EXPECT_EQ(10, json_object_get_int(out));
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/b/0", json_type_double));
@@ -107,6 +124,11 @@ TEST_F(TraversalConfig, MissingOrBrokenFiles) {
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/c", json_type_object));
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, nullptr, "a", json_type_object));
     json_object_put(doc);
+    // Every look-up names its path and type; only a found value is printed.
+    EXPECT_EQ((std::vector<std::string>{"jsonStr: a/b/0, jsonType: int", "srcJso: 10", "jsonStr: a/b/0, jsonType: double",
+                                        "jsonStr: a/b/1, jsonType: double", "srcJso: 2.5", "jsonStr: a/c, jsonType: object",
+                                        "jsonStr: a, jsonType: object"}),
+              bodiesAt(cap.take(), "DEBUG"));
 }
 
 }  // namespace
