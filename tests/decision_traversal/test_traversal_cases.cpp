@@ -117,6 +117,16 @@ TEST_F(TraversalCases, ConditionWalk) {
                                  leaf("v", "eq", 2)})));
     EXPECT_EQ((std::vector<std::string>{"s eq 8", "v eq 2", "w eq 7"}), conditionsOf(map));
     DizAlgoTraversal::clearConditionMap(map);
+    // Going back names the or-decisions recorded so far: both, when the first one is taken back.
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_TRUE(walk(grp("and", {grp("or", {leaf("v", "eq", 1), leaf("v", "eq", 2)}),
+                                     grp("or", {leaf("x", "eq", 1), leaf("x", "eq", 2)}), leaf("v", "eq", 2)})));
+        EXPECT_EQ(std::vector<std::string>{"needGoBack, orNodeLsitVec:2"}, bodiesAt(cap.take(), "DEBUG", "needGoBack"));
+        EXPECT_EQ((std::vector<std::string>{"v eq 2", "x eq 1"}), conditionsOf(map));  // the rely result went with v eq 1
+        DizAlgoTraversal::clearConditionMap(map);
+    }
     const Cond forbidden = leaf("w", "eq", 2);
     addRule(t().mFilterHead, &forbidden, nullptr);
     EXPECT_FALSE(walk(grp("and", {leaf("w", "eq", 2)})));

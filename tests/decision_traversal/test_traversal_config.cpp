@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "dizcommon/DIZAlgoTypes.h"
@@ -146,7 +147,23 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
       {"mode": "portrait", "entity": [{"id": 1, "enable": 1, "diz_algo_bokeh": 1}, 7]},
       "not an object"
     ]})";
-    ASSERT_TRUE(t().readAndParseAlgoSwitchJson());
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        ASSERT_TRUE(t().readAndParseAlgoSwitchJson());
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(std::vector<std::string>{"[algoSwitchType: 1, mode: , length: 3]"},
+                  bodiesAt(lines, "INFO", "[algoSwitchType:"));
+        EXPECT_EQ(1u, linesAt(lines, "ERROR", " has empty object"));  // the top level has no mode text
+        const std::vector<std::string> done = bodiesAt(lines, "INFO", "X readRet: ");
+        ASSERT_EQ(1u, done.size());
+        EXPECT_TRUE(std::regex_match(done[0], std::regex("X readRet: 1, readAndParseJsonTotalTime: [0-9]+ us"))) << done[0];
+        EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint mode: common", "AlgoSwitchPrint mode: portrait"}),
+                  bodiesAt(lines, "DEBUG", "AlgoSwitchPrint mode: "));
+        EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint output common_0", "AlgoSwitchPrint output common_1",
+                                            "AlgoSwitchPrint output common_2", "AlgoSwitchPrint output portrait_1"}),
+                  bodiesAt(lines, "DEBUG", "AlgoSwitchPrint output "));
+    }
     std::vector<std::string> rear{"diz_algo_hdr", "diz_algo_blurless"};  // in algorithm-type order
     if (DIZ_ALGO_BLURLESS < DIZ_ALGO_HDR) std::swap(rear[0], rear[1]);
     auto& map = t().mAlgoSwitchMap;
@@ -163,7 +180,16 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
     DizAlgoTraversal other;
     json_object* doc = json_tokener_parse(
         R"({"diz_capture_configs": [{"mode": "m", "entity": [{"id": 3, "enable": 1, "diz_algo_hdr": 1}, {"diz_algo_bokeh": 1}]}]})");
-    EXPECT_TRUE(other.parseSwitchJsonData(doc));
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_TRUE(other.parseSwitchJsonData(doc));
+        // Each integer member read, with the key an "id" makes.
+        EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint mode: m", "AlgoSwitchPrint output m_3", "AlgoSwitchPrint id: 3",
+                                            "AlgoSwitchPrint enable: 1", "AlgoSwitchPrint diz_algo_hdr: 1",
+                                            "AlgoSwitchPrint diz_algo_bokeh: 1"}),
+                  bodiesAt(cap.take(), "DEBUG", "AlgoSwitchPrint"));
+    }
     EXPECT_EQ(2u, other.mAlgoSwitchMap["m_3"].size());
     json_object_put(doc);
 
@@ -178,9 +204,18 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
     EXPECT_EQ(std::vector<std::string>{last}, bounds.mAlgoSwitchMap["m_4"]);
     json_object_put(doc);
 
+    LogMasksOn masks;
+    LogCapture cap;
     EXPECT_FALSE(other.parseSwitchJsonData(nullptr));
+    EXPECT_FALSE(other.parseJsonEntity(nullptr, "m"));
     ::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath).c_str());
     EXPECT_FALSE(t().readAndParseAlgoSwitchJson());
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(1u, bodiesAt(lines, "ERROR", "invalid json object : ").size());
+    EXPECT_EQ(1u, linesAt(lines, "INFO", "m entity is null"));
+    EXPECT_EQ(1u, linesAt(lines, "ERROR",
+                          "unable to open /odm/etc/camera/config/tavro_camera_algo_switch_config: No such file or directory, "
+                          "not support algo switch json"));
 }
 
 }  // namespace
