@@ -51,9 +51,29 @@ TEST_P(Scenes, PlanOfTheNextCapture) {
     c.prepare();
     makeDecision(c.mode);
     c.setup(meta, static_cast<PreviewTest&>(*this));
+    log->take();
     ASSERT_EQ(frame(meta), 0);
     expectPlan(result, c.plan, c.name);
     c.more(result);
+    // The frame's summary lines: the result as planned, then the digest's view of it.
+    const Plan& p = c.plan;
+    std::string evs;
+    for (size_t i = 0; i < p.ev.size(); ++i) evs += (i == 0 ? "" : ", ") + std::to_string(p.ev[i]);
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "SceneMode: " + std::to_string(p.scene) + " FeatureType: " + std::to_string(p.type) +
+                          ", MultiFrameCnt: " + std::to_string(p.frames) + ", requestFormat: " + std::to_string(p.format) +
+                          ", aeEVList:[" + evs,
+                      false),
+              1u)
+        << c.name;
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "[CameraTestAssist] SceneMode: " + std::to_string(p.scene) + " FeatureType: " + std::to_string(p.type) +
+                          ", BracketMode: " + std::to_string(p.bracket) + ", MultiFrameCnt: " + std::to_string(p.frames) +
+                          ", ISO: ",
+                      false),
+              1u)
+        << c.name;
 }
 
 const SceneCase kCases[] = {
