@@ -44,6 +44,11 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
     ASSERT_EQ(frame(meta), 0);
     std::vector<LogLine> lines = log->take();
     EXPECT_EQ(linesAt(lines, "INFO", "sensorModeList length: 8"), 1u);
+    // Nothing remapped on a first plain frame; the turbo-raw counter starts reset.
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "[Capture RemapStatus] isRemapped: 0 isCounterRest: 1, remapCause: 0, originalType: 0, remapType:0, "
+                      "burstCaptureCnt: 0, captureMFNRCnt: 0, isHdrFusion:0, motionScene:0"),
+              1u);
     // A new decision has made no capture-mode rule object yet (mode 37).
     EXPECT_EQ(linesAt(lines, "DEBUG", "lastCapMode: 37, captureMode: 0, lastCapModePtr: ", false), 1u);
     const std::vector<params_key_value_t> first = result.resultVector;
