@@ -69,3 +69,15 @@ inline size_t linesAt(const std::vector<LogLine>& all, const std::string& level,
     }
     return n;
 }
+
+// The messages at a level word, after the logger's prefix, that begin with prefix, in order.
+inline std::vector<std::string> bodiesAt(const std::vector<LogLine>& all, const std::string& level,
+                                         const std::string& prefix = "") {
+    std::vector<std::string> out;
+    for (const LogLine& l : all) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
+        if (l.text.compare(body + 4, prefix.size(), prefix) == 0) out.push_back(l.text.substr(body + 4));
+    }
+    return out;
+}

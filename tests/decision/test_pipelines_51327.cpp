@@ -93,6 +93,7 @@ struct Assembly {
     }
     // The two group stages in front, then the scene's records replaced by name.
     void groupPhoto(const std::string& records) {
+        notes.push_back("update groupCapture pipeline");
         const std::vector<std::string>& stages = sections().at("group photo stages");
         std::rotate(e.records.begin(), e.records.end() - static_cast<long>(stages.size()), e.records.end());
         for (size_t i = 0; i < stages.size(); ++i) e.records[i] = recordOf(stages[i], c.frameNum);
@@ -113,6 +114,12 @@ struct Assembly {
         status = base.removePipeline(name, e.data(), e.count);
         if (status == -1) errors.push_back("remove " + (errorName.empty() ? name : errorName) + " pipeline failed !!!, ret: -1 ");
     }
+    // The mask refine stage goes unless a burst or the algorithm keeps it, announced first.
+    void removeMaskRefine() {
+        if (c.burst || on(DIZ_ALGO_MASK_REFINE)) return;
+        notes.push_back("remove maskrefine");
+        remove("maskrefine");
+    }
     // A closing wait is written only on a stage the list holds.
     bool holds(const std::string& name) const { return e.find(name) != nullptr; }
     // Appends a wait to the last record, also on a stage the list lacks.
@@ -132,7 +139,13 @@ struct Assembly {
     StageArray e;
     int status = 0;
     std::vector<std::string> errors;
+    std::vector<std::string> notes;  // the step lines the builder announces, in order
 };
+
+// Info lines that announce a builder's steps.
+bool isNote(const std::string& body) {
+    return body == "update groupCapture pipeline" || body == "remove maskrefine" || body.rfind("ultra_hdr_enable: ", 0) == 0;
+}
 
 bool groupPhoto(const RearCase& c) { return c.group && c.groupSupport != 0 && (c.groupVersion == 0 || c.groupVersion >= 1.5f); }
 
@@ -223,7 +236,7 @@ void rearNormal(Assembly& a) {
     }
     if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine");
     if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec");
-    if (!c.burst && !a.on(DIZ_ALGO_MASK_REFINE)) a.remove("maskrefine");
+    a.removeMaskRefine();
 }
 
 // Front normal, mode 1.
@@ -257,7 +270,7 @@ void frontNormal(Assembly& a) {
     if (!a.on(DIZ_ALGO_FACEBEAUTY) && !c.burst && !a.on(DIZ_ALGO_FACEBASE_RETOUCH)) a.remove("fbHdrConvertProcessYUV2RGB");
     if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine");
     if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec");
-    if (!c.burst && !a.on(DIZ_ALGO_MASK_REFINE)) a.remove("maskrefine");
+    a.removeMaskRefine();
 }
 
 // Rear bokeh, mode 2 (turbo-bokeh support, bokeh support and bokeh parallel as the row sets them).
@@ -358,6 +371,7 @@ void master(Assembly& a) {
     const bool uhdr = a.param("ultra_hdr_enable");
     const bool hybridRaw = a.on(DIZ_ALGO_HYBRIDRAW);
     bool scene = true;
+    if (hybridRaw) a.notes.push_back(std::string("ultra_hdr_enable: ") + (uhdr ? "1" : "0"));
     if (hybridRaw) a.table(uhdr ? "master HybridRawUhdr" : "master HybridRaw");
     else if (a.on(DIZ_ALGO_MFNR)) a.table(uhdr ? "master MfnrUhdr" : "master Mfnr");
     else if (c.featureType == 1 && c.frameNum == 1 && c.capMode == 33) a.table(uhdr ? "master SingleUhdr" : "master Single");
@@ -392,7 +406,7 @@ void master(Assembly& a) {
 void nightClose(Assembly& a) {
     if (a.on(DIZ_ALGO_TURBO_HDR) || a.on(DIZ_ALGO_HYBRIDRAW)) a.lastWaits("maskrefine");
     if (a.on(DIZ_ALGO_FILTER) && a.param("ultra_hdr_enable")) a.lastWaits("jpegrSrcCodec");
-    if (!a.c.burst && !a.on(DIZ_ALGO_MASK_REFINE)) a.remove("maskrefine");
+    a.removeMaskRefine();
 }
 
 // Rear night, mode 4: the rear normal closing stages.
@@ -486,6 +500,10 @@ protected:
             if (l.priority == ANDROID_LOG_ERROR && l.text.find(" failed !!!, ret: ") != std::string::npos)
                 errors.push_back(l.text.substr(l.text.find("remove ")));
         EXPECT_EQ(errors, a.errors) << at;
+        std::vector<std::string> notes;
+        for (const std::string& b : bodiesAt(r->lines, "INFO"))
+            if (isNote(b)) notes.push_back(b);
+        EXPECT_EQ(notes, a.notes) << at;
         EXPECT_EQ(r->logged("update pipeline error !", ANDROID_LOG_ERROR), a.status != 0) << at;
     }
     static DizCaptureDecision* decision;

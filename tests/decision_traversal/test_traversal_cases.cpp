@@ -9,6 +9,8 @@
 #include "DIZHostUtils.h"
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
@@ -115,6 +117,16 @@ TEST_F(TraversalCases, ConditionWalk) {
                                  leaf("v", "eq", 2)})));
     EXPECT_EQ((std::vector<std::string>{"s eq 8", "v eq 2", "w eq 7"}), conditionsOf(map));
     DizAlgoTraversal::clearConditionMap(map);
+    // Going back names the or-decisions recorded so far: both, when the first one is taken back.
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_TRUE(walk(grp("and", {grp("or", {leaf("v", "eq", 1), leaf("v", "eq", 2)}),
+                                     grp("or", {leaf("x", "eq", 1), leaf("x", "eq", 2)}), leaf("v", "eq", 2)})));
+        EXPECT_EQ(std::vector<std::string>{"needGoBack, orNodeLsitVec:2"}, bodiesAt(cap.take(), "DEBUG", "needGoBack"));
+        EXPECT_EQ((std::vector<std::string>{"v eq 2", "x eq 1"}), conditionsOf(map));  // the rely result went with v eq 1
+        DizAlgoTraversal::clearConditionMap(map);
+    }
     const Cond forbidden = leaf("w", "eq", 2);
     addRule(t().mFilterHead, &forbidden, nullptr);
     EXPECT_FALSE(walk(grp("and", {leaf("w", "eq", 2)})));
@@ -174,7 +186,15 @@ TEST_F(TraversalCases, SingleAlgorithmRows) {
     rows[5][0] = plan(grp("and", {leaf("h", "eq", 1)}), "BEYOND_THE_COUNT");
     t().mSingleAlgoNum = 5;
     t().mRoadNum = 3;  // keys go on after the multi-algorithm cases
-    t().getSigleAlgoCase();
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        t().getSigleAlgoCase();
+        // Every try is named by row and column; a row stops at its first case, empty rows log nothing.
+        EXPECT_EQ((std::vector<std::string>{"singleNum:0, i:0", "singleNum:0, i:1", "singleNum:1, i:0",
+                                            "singleNum:1, i:1", "singleNum:3, i:0", "singleNum:4, i:0"}),
+                  bodiesAt(cap.take(), "INFO", "singleNum:"));
+    }
 
     auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
     ASSERT_EQ(3u, cases.size());

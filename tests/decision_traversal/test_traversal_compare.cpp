@@ -257,7 +257,7 @@ TEST_F(TraversalCompare, SatisfactionTests) {
     ConditionTreeNode same(relation("n", "not_eq", 3), nullptr), other(relation("n", "not_eq", 4), nullptr);
     EXPECT_TRUE(t().handleConditionByRetOpt(map, &same));
     EXPECT_FALSE(t().handleConditionByRetOpt(map, &other));
-    EXPECT_FALSE(t().handleConditionByRetOpt(map, nullptr));
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_FALSE(t().handleConditionByRetOpt(map, nullptr)); }));
     EXPECT_EQ(7, map["v"]->data.relation.constant.int32Val);  // the entry is not changed
 
     // A node against subtrees: other variables never conflict; a "not" inverts the flag.
@@ -276,7 +276,13 @@ TEST_F(TraversalCompare, SatisfactionTests) {
     EXPECT_FALSE(t().conditionListCompare(&node, &andGroup, 0));  // elt 5 against gt 5 contradicts
     AlgoTraversalConditionNode empty(group("and"), {});
     EXPECT_FALSE(t().conditionListCompare(&node, &empty, 0));
-    EXPECT_FALSE(t().conditionListCompare(nullptr, &gt5, 0));
+    // Null nodes: debug level for the subtree dispatch, info level for the node tests.
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_FALSE(t().conditionListCompare(nullptr, &gt5, 0)); }));
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_FALSE(t().conditionListCompare(&node, nullptr, 0)); }));
+    EXPECT_EQ(1u, nullNodeLines("INFO", [&] { EXPECT_FALSE(t().handleConditionByRetOpt(nullptr, &gt5, 0)); }));
+    EXPECT_EQ(1u, nullNodeLines("INFO", [&] { EXPECT_FALSE(t().handleConditionByRetOpt(&node, nullptr, 1)); }));
+    EXPECT_EQ(1u, nullNodeLines("INFO", [&] { EXPECT_FALSE(t().handleConditionByLogOpt(nullptr, &andGroup, 0)); }));
+    EXPECT_EQ(1u, nullNodeLines("INFO", [&] { EXPECT_FALSE(t().handleConditionByLogOpt(&node, nullptr, 0)); }));
 }
 
 }  // namespace

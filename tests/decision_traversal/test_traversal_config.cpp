@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "dizcommon/DIZAlgoTypes.h"
@@ -64,7 +65,17 @@ constexpr const char* kConfig = R"({
 
 TEST_F(TraversalConfig, RuleListsInFileOrder) {
     writeConfig(kConfig);
-    ASSERT_TRUE(t().readAndParseAlgoTraversalJson());
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        ASSERT_TRUE(t().readAndParseAlgoTraversalJson());
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ((std::vector<std::string>{"[algoTraversalRelyType: 0, mode: algoTraversalRely/rely, length: 3]",
+                                            "[algoTraversalRelyType: 1, mode: algoTraversalRely/conditionalFilter, length: 3]",
+                                            "[algoTraversalRelyType: 2, mode: algoTraversalRely/conditionalBranch, length: 1]"}),
+                  bodiesAt(lines, "INFO", "[algoTraversalRelyType:"));
+        EXPECT_EQ(1u, linesAt(lines, "ERROR", "algoTraversalRely/rely has empty object"));
+    }
     ASSERT_EQ(2, count(t().mRelyHead));
     const AlgoTraversalRelyNode* rely = t().mRelyHead->next;
     EXPECT_EQ(1, rely->relyId);
@@ -90,7 +101,12 @@ TEST_F(TraversalConfig, RuleListsInFileOrder) {
 TEST_F(TraversalConfig, MissingOrBrokenFiles) {
     EXPECT_FALSE(t().readAndParseAlgoTraversalJson());  // no file
     writeConfig("{ not json");
-    EXPECT_FALSE(t().readAndParseAlgoTraversalJson());
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_FALSE(t().readAndParseAlgoTraversalJson());
+        EXPECT_EQ(1u, bodiesAt(cap.take(), "ERROR", "invalid json object : ").size());
+    }
     writeConfig(R"({"algoTraversalRely": {"rely": [], "conditionalFilter": {}}, "fallBackThreshold": {"tele": 2.5}})");
     EXPECT_FALSE(t().readAndParseAlgoTraversalJson());  // filter not an array, branch missing
     EXPECT_EQ(0, count(t().mRelyHead));
@@ -100,6 +116,8 @@ TEST_F(TraversalConfig, MissingOrBrokenFiles) {
 
     json_object* out = nullptr;
     json_object* doc = json_tokener_parse(R"({"a": {"b": [10, 2.5]}})");
+    LogMasksOn masks;
+    LogCapture cap;
     EXPECT_TRUE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/b/0", json_type_int));
     EXPECT_EQ(10, json_object_get_int(out));
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/b/0", json_type_double));
@@ -107,6 +125,11 @@ TEST_F(TraversalConfig, MissingOrBrokenFiles) {
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/c", json_type_object));
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, nullptr, "a", json_type_object));
     json_object_put(doc);
+    // Every look-up names its path and type; only a found value is printed.
+    EXPECT_EQ((std::vector<std::string>{"jsonStr: a/b/0, jsonType: int", "srcJso: 10", "jsonStr: a/b/0, jsonType: double",
+                                        "jsonStr: a/b/1, jsonType: double", "srcJso: 2.5", "jsonStr: a/c, jsonType: object",
+                                        "jsonStr: a, jsonType: object"}),
+              bodiesAt(cap.take(), "DEBUG"));
 }
 
 }  // namespace
@@ -124,7 +147,23 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
       {"mode": "portrait", "entity": [{"id": 1, "enable": 1, "diz_algo_bokeh": 1}, 7]},
       "not an object"
     ]})";
-    ASSERT_TRUE(t().readAndParseAlgoSwitchJson());
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        ASSERT_TRUE(t().readAndParseAlgoSwitchJson());
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(std::vector<std::string>{"[algoSwitchType: 1, mode: , length: 3]"},
+                  bodiesAt(lines, "INFO", "[algoSwitchType:"));
+        EXPECT_EQ(1u, linesAt(lines, "ERROR", " has empty object"));  // the top level has no mode text
+        const std::vector<std::string> done = bodiesAt(lines, "INFO", "X readRet: ");
+        ASSERT_EQ(1u, done.size());
+        EXPECT_TRUE(std::regex_match(done[0], std::regex("X readRet: 1, readAndParseJsonTotalTime: [0-9]+ us"))) << done[0];
+        EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint mode: common", "AlgoSwitchPrint mode: portrait"}),
+                  bodiesAt(lines, "DEBUG", "AlgoSwitchPrint mode: "));
+        EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint output common_0", "AlgoSwitchPrint output common_1",
+                                            "AlgoSwitchPrint output common_2", "AlgoSwitchPrint output portrait_1"}),
+                  bodiesAt(lines, "DEBUG", "AlgoSwitchPrint output "));
+    }
     std::vector<std::string> rear{"diz_algo_hdr", "diz_algo_blurless"};  // in algorithm-type order
     if (DIZ_ALGO_BLURLESS < DIZ_ALGO_HDR) std::swap(rear[0], rear[1]);
     auto& map = t().mAlgoSwitchMap;
@@ -141,7 +180,16 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
     DizAlgoTraversal other;
     json_object* doc = json_tokener_parse(
         R"({"diz_capture_configs": [{"mode": "m", "entity": [{"id": 3, "enable": 1, "diz_algo_hdr": 1}, {"diz_algo_bokeh": 1}]}]})");
-    EXPECT_TRUE(other.parseSwitchJsonData(doc));
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_TRUE(other.parseSwitchJsonData(doc));
+        // Each integer member read, with the key an "id" makes.
+        EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint mode: m", "AlgoSwitchPrint output m_3", "AlgoSwitchPrint id: 3",
+                                            "AlgoSwitchPrint enable: 1", "AlgoSwitchPrint diz_algo_hdr: 1",
+                                            "AlgoSwitchPrint diz_algo_bokeh: 1"}),
+                  bodiesAt(cap.take(), "DEBUG", "AlgoSwitchPrint"));
+    }
     EXPECT_EQ(2u, other.mAlgoSwitchMap["m_3"].size());
     json_object_put(doc);
 
@@ -156,9 +204,18 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
     EXPECT_EQ(std::vector<std::string>{last}, bounds.mAlgoSwitchMap["m_4"]);
     json_object_put(doc);
 
+    LogMasksOn masks;
+    LogCapture cap;
     EXPECT_FALSE(other.parseSwitchJsonData(nullptr));
+    EXPECT_FALSE(other.parseJsonEntity(nullptr, "m"));
     ::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath).c_str());
     EXPECT_FALSE(t().readAndParseAlgoSwitchJson());
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(1u, bodiesAt(lines, "ERROR", "invalid json object : ").size());
+    EXPECT_EQ(1u, linesAt(lines, "INFO", "m entity is null"));
+    EXPECT_EQ(1u, linesAt(lines, "ERROR",
+                          "unable to open /odm/etc/camera/config/tavro_camera_algo_switch_config: No such file or directory, "
+                          "not support algo switch json"));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <json.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +55,21 @@ protected:
         return text;
     }
     void newProcess() { DizAlgoTraversal::resetProcessState(); }
+    // A frame's info lines of the list check and build, with the timings as "<n>".
+    std::vector<std::string> listLines(DizAlgoTraversal& x, int simulationState) {
+        LogMasksOn masks;
+        LogCapture cap;
+        frame(x, simulationState);
+        std::vector<std::string> out;
+        static const std::regex timing("^(create|read)AlgoListTotalTime: [0-9]+ us$");
+        for (std::string& b : bodiesAt(cap.take(), "INFO")) {
+            if (std::regex_match(b, timing)) b = b.substr(0, b.find(':')) + ": <n> us";
+            if (b.rfind("needCreateAlgolist", 0) == 0 || b.find("AlgoListTotalTime") != std::string::npos ||
+                b == "reparse Algolist")
+                out.push_back(b);
+        }
+        return out;
+    }
 
     ScratchDeviceRoot root;
     PreviewDecisionJsonNode multi, single;
@@ -66,8 +83,14 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
         LogMasksOn masks;
         LogCapture cap;
         frame(t(), 0);
-        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR",
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(1u, linesAt(lines, "ERROR",
                               "read /odm/etc/camera/config/tavro_camera_preview_decision_config.json createTimer fail"));
+        EXPECT_EQ(1u, linesAt(lines, "INFO", "needCreateAlgolist: 1"));
+        EXPECT_EQ(1u, std::count_if(lines.begin(), lines.end(), [](const LogLine& l) {
+                      static const std::regex built("^\\[INFO\\].*\\(\\)  createAlgoListTotalTime: [0-9]+ us$");
+                      return std::regex_match(l.text, built);
+                  }));
     }
     EXPECT_TRUE(DizAlgoTraversal::needDoFree);
     EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
@@ -106,20 +129,20 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     }
     newProcess();
     DizAlgoTraversal second;
-    frame(second, 0);
+    EXPECT_EQ((std::vector<std::string>{"readAlgoListTotalTime: <n> us", "needCreateAlgolist: 0"}), listLines(second, 0));
     EXPECT_FALSE(DizAlgoTraversal::needDoFree);  // read back, nothing built
     EXPECT_EQ(1u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
 
     // Later frames of the process read nothing while the cases are there ...
     ASSERT_EQ(0, dizfs::rename(DizAlgoTraversal::kAlgoListFile, "/list.json"));
     DizAlgoTraversal::mKey2AlgoTraversalResult.clear();
-    frame(second, 0);
+    EXPECT_TRUE(listLines(second, 0).empty());
     EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
     ASSERT_EQ(0, dizfs::rename("/list.json", DizAlgoTraversal::kAlgoListFile));
     // ... and read the file back once everything was released.
     DizAlgoTraversal::resetProcessState();
     DizAlgoTraversal::algoListChecked() = true;
-    frame(second, 0);
+    EXPECT_EQ(std::vector<std::string>{"reparse Algolist"}, listLines(second, 0));
     EXPECT_EQ(1u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
     EXPECT_FALSE(DizAlgoTraversal::needDoFree);
 
@@ -131,7 +154,7 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     json_object_put(file);
     newProcess();
     DizAlgoTraversal third;
-    frame(third, 0);
+    EXPECT_EQ((std::vector<std::string>{"needCreateAlgolist: 1", "createAlgoListTotalTime: <n> us"}), listLines(third, 0));
     EXPECT_TRUE(DizAlgoTraversal::needDoFree);
     EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
 }
@@ -198,7 +221,13 @@ TEST_F(TraversalEntry, CaseSelectionOfEachFrame) {
         } else {
             params.removeValue("algoTraversalCaseId");
         }
-        frame(t(), c.simulationState);
+        {
+            LogMasksOn masks;
+            LogCapture cap;
+            frame(t(), c.simulationState);
+            EXPECT_EQ(1u, linesAt(cap.take(), "INFO", std::string("algoTraversalFlag:3, algoTraversalKey:") + c.caseText))
+                << c.name;
+        }
         EXPECT_EQ(c.selected, t().mCaseSelected) << c.name;
         EXPECT_EQ(c.key, t().mCaseKey) << c.name;
         EXPECT_EQ(c.queueLeft, DIZSimulation::smultObjQueue.size()) << c.name;

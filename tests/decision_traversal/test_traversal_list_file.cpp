@@ -5,6 +5,7 @@
 #include <json.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ void failArray(int n) {
 }
 }  // namespace
 
+// The same for objects.
+namespace {
+int gObjectFailAt = 0;
+int gObjectsMade = 0;
+void failObject(int n) {
+    gObjectFailAt = n;
+    gObjectsMade = 0;
+}
+}  // namespace
+
+extern "C" json_object* json_object_new_object(void) {
+    using Make = json_object* (*)();
+    static const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "json_object_new_object"));
+    if (gObjectFailAt > 0 && ++gObjectsMade == gObjectFailAt) return nullptr;
+    return real();
+}
+
 extern "C" json_object* json_object_new_array(void) {
     using Make = json_object* (*)();
     static const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "json_object_new_array"));
@@ -42,6 +60,14 @@ std::vector<std::string> memberNames(json_object* o) {
         names.push_back(key);
     }
     return names;
+}
+
+// json-c's default text of a JSON document.
+std::string jsonText(const char* text) {
+    json_object* o = json_tokener_parse(text);
+    std::string out = json_object_to_json_string(o);
+    json_object_put(o);
+    return out;
 }
 
 std::string textOf(json_object* o, const char* key) {
@@ -101,7 +127,26 @@ TEST_F(TraversalListFile, CasesByScene) {
     addCase(7, "Z", "Z");  // after the gap: not written
     t().mDecisionJsonCreateTime = "t1";
     t().mFeatureOpen = "1";
-    ASSERT_NE(nullptr, writeAndRead());
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        ASSERT_NE(nullptr, writeAndRead());
+        // Each case written logs its object, result and conditions as far as they are built.
+        std::vector<std::string> expected, got;
+        for (int n : {0, 1, 2, 3, 5}) {
+            const bool single = n == 0 || n == 1 || n == 5;
+            expected.push_back("subObj " + jsonText(("{\"caseId\": \"" + std::to_string(n) + "\"}").c_str()));
+            expected.push_back(single ? "result_object " + jsonText("{}") : "result_object <decision result>");
+            expected.push_back("condition_arrayObj " + jsonText("{}"));
+        }
+        for (std::string& b : bodiesAt(cap.take(), "DEBUG")) {
+            if (b.rfind("result_object { \"bracketMode\": ", 0) == 0)
+                b = "result_object <decision result>";
+            if (b.rfind("subObj ", 0) == 0 || b.rfind("result_object ", 0) == 0 || b.rfind("condition_arrayObj ", 0) == 0)
+                got.push_back(b);
+        }
+        EXPECT_EQ(expected, got);
+    }
     EXPECT_EQ((std::vector<std::string>{"multi_algo", "single_algo", "decisionJsonCreateTime", "interfaceCreateTime",
                                         "traversalConfigCreateTime", "featureOpen"}),
               memberNames(file));
@@ -130,6 +175,59 @@ TEST_F(TraversalListFile, ArraysThatCannotBeMade) {
         EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new arrayObj fail!"));
     }
     EXPECT_EQ(nullptr, json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str()));
+
+    // No record for case 0: no file.
+    DizAlgoTraversal::resetProcessState();
+    DizAlgoTraversal::mKey2AlgoTraversalResult[0] = nullptr;
+    addCase(1, "X", "X");
+    {
+        LogCapture cap;
+        t().writeAlgoList2Json();
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR",
+                              "new object fail, please check my_object/multi_object/single_object/arrayObj!"));
+    }
+    EXPECT_EQ(nullptr, json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str()));
+
+    // Case 0's object (the fourth, after the root and the two groups) cannot be made: case 0 is
+    // left out, case 1 written.
+    DizAlgoTraversal::resetProcessState();
+    addCase(0, "X", "X");
+    addCase(1, "X", "X");
+    {
+        LogCapture cap;
+        failObject(4);
+        t().writeAlgoList2Json();
+        failObject(0);
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR",
+                              "new object fail, please check graininess_object/result_object/condition_object!"));
+    }
+    file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ((std::vector<std::string>{"\"1\""}), caseIds("single_algo", "X"));
+    json_object_put(file);
+    file = nullptr;
+
+    // A folder where the file should be: nothing written.
+    ASSERT_EQ(0, ::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str()));
+    std::filesystem::create_directories(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile));
+    {
+        LogCapture cap;
+        t().writeAlgoList2Json();
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "resultInfo -> json fail"));
+    }
+    std::filesystem::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile));
+
+    // The last child of a head; a null head has none.
+    AlgoTraversalConditionNode head(group("and"), {}), a(relation("a", "eq", 1), {}), b(relation("b", "eq", 2), {});
+    EXPECT_EQ(&head, DizAlgoTraversal::getLastNode(&head));
+    head.firstChild = &a;
+    a.nextSibling = &b;
+    EXPECT_EQ(&b, DizAlgoTraversal::getLastNode(&head));
+    {
+        LogCapture cap;
+        EXPECT_EQ(nullptr, DizAlgoTraversal::getLastNode(nullptr));
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "headNode is null"));
+    }
 
     // A case's algorithm list (the array after the scene's) that cannot be made: left out, the
     // rest of the file written.
@@ -338,29 +436,40 @@ TEST_F(TraversalListFile, ReadBackRestoresTheCases) {
 }
 
 TEST_F(TraversalListFile, ResultMembersTakeNumbersOfEveryJsonKind) {
+    // Every member with a target is logged with its JSON text, whether it was taken or not.
     struct Case {
         const char* result;
         bool (*holds)(const AlgoTraversalAllResult&);
+        std::vector<std::pair<const char*, const char*>> logged;
     } cases[] = {
-        {R"({"superRawEnable": true})", [](const AlgoTraversalAllResult& r) { return r.algoSwitch.superRawEnable; }},
-        {R"({"cameraId": 2.9, "tripodEnable": true})",
-         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == 2 && r.algoSwitch.tripodEnable == 1; }},
+        {R"({"superRawEnable": true})", [](const AlgoTraversalAllResult& r) { return r.algoSwitch.superRawEnable; },
+         {{"superRawEnable", "true"}}},
+        {R"({"cameraId": 2.9, "noSuchMember": 4, "tripodEnable": true})",
+         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == 2 && r.algoSwitch.tripodEnable == 1; },
+         {{"cameraId", "2.9"}, {"tripodEnable", "true"}}},
         {R"({"cameraId": "-3", "multiFrameCnt": "12"})",
-         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == -3 && r.decisionResult.multiFrameCnt == 12; }},
+         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == -3 && r.decisionResult.multiFrameCnt == 12; },
+         {{"cameraId", "\"-3\""}, {"multiFrameCnt", "\"12\""}}},
         {R"({"cameraId": "3a", "zoomRatio": null, "rawValue": 5})",
          [](const AlgoTraversalAllResult& r) {
              return r.algoSwitch.cameraId == 0 && r.algoSwitch.zoomRatio == 1.0f && r.algoSwitch.rawValue.empty();
-         }},
+         },
+         {{"cameraId", "\"3a\""}, {"zoomRatio", "null"}, {"rawValue", "5"}}},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         DizAlgoTraversal::resetProcessState();
         const std::string text =
             std::string(R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "0", "result": )") + c.result + "}]}}";
         json_object* doc = json_tokener_parse(text.c_str());
         ASSERT_NE(nullptr, doc) << c.result;
+        LogCapture cap;
         EXPECT_TRUE(t().parseAlgoListData(doc)) << c.result;
         EXPECT_TRUE(c.holds(*DizAlgoTraversal::mKey2AlgoTraversalResult.at(0))) << c.result;
         json_object_put(doc);
+        std::vector<std::string> expected;
+        for (const auto& m : c.logged) expected.push_back(std::string("keyName:") + m.first + ", value:" + jsonText(m.second));
+        EXPECT_EQ(expected, bodiesAt(cap.take(), "DEBUG", "keyName:")) << c.result;
     }
 }
 
@@ -401,7 +510,23 @@ TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
         got.push_back(n->data.relation.fieldParts[4] + " " + n->data.operatorName + " " +
                       n->data.relation.constant.getConditionValStr());
     EXPECT_EQ((std::vector<std::string>{"b not_eq 2", "c gt 0", "d lt 0"}), got);
+    // Each scene member is named; elements that are not objects are refused by group.
+    DizAlgoTraversal::resetProcessState();
+    LogMasksOn masks;
+    LogCapture cap;
+    json_object* doc = json_tokener_parse(R"({"multi_algo": {"S": [5, {"caseId": "1"}], "T": []},
+                                              "single_algo": {"X": ["x"]}})");
+    EXPECT_TRUE(t().parseAlgoListData(doc));
+    json_object_put(doc);
     EXPECT_FALSE(t().parseAlgoListData(nullptr));
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ((std::vector<std::string>{"PREREQUISITES name:S", "PREREQUISITES name:T", "PREREQUISITES name:X"}),
+              bodiesAt(lines, "DEBUG", "PREREQUISITES"));
+    std::vector<std::string> refused;
+    for (const std::string& b : bodiesAt(lines, "ERROR"))
+        if (b.find(" has empty object") != std::string::npos) refused.push_back(b);
+    EXPECT_EQ((std::vector<std::string>{"multi_algo has empty object", "single_algo has empty object"}), refused);
+    EXPECT_EQ(1u, bodiesAt(lines, "ERROR", "invalid json object : ").size());
 }
 
 }  // namespace

@@ -63,7 +63,21 @@ TEST_F(TraversalMulti, LevelsChainIntoCases) {
         paramPlan->conditionIndex = 5;
         paramPlan->mfsrParamName = "mMfsrFrameCnt1";
     }
-    x.getMultiAlgoCase();
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        x.getMultiAlgoCase();
+        const std::vector<LogLine> lines = cap.take();
+        // Each road and plan tried, by level, row and column; the marked scene row tries nothing.
+        EXPECT_EQ((std::vector<std::string>{"level:0, levelNum:0, j:0", "level:1, levelNum:0, j:0", "level:2, levelNum:0, j:0",
+                                            "level:3, levelNum:0, j:0", "level:4, levelNum:0, j:0", "level:4, levelNum:0, j:1",
+                                            "level:4, levelNum:0, j:2", "level:4, levelNum:0, j:3"}),
+                  bodiesAt(lines, "DEBUG", "level:"));
+        EXPECT_EQ((std::vector<std::string>{"key:0  [sceneName:SCENE, algoName:MULTI, algoParamName:PARAM, singleAlgoName:]",
+                                            "key:1  [sceneName:SCENE, algoName:MULTI, algoParamName:PARAM, singleAlgoName:]"}),
+                  bodiesAt(lines, "INFO", "key:"));
+        EXPECT_EQ(1u, linesAt(lines, "DEBUG", "CaseId is exit"));  // the second plan's repeat
+    }
 
     auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
     ASSERT_EQ(2u, cases.size());
@@ -95,6 +109,29 @@ TEST_F(TraversalMulti, LevelsChainIntoCases) {
     x.mSingleAlgoNum = 1;
     x.getSigleAlgoCase();
     EXPECT_EQ(1u, cases.count(2));
+}
+
+// With random pairing on, every draw tries each plan of the drawn single-algorithm row.
+TEST_F(TraversalMulti, RandomPairingTriesEveryPlanOfTheDrawnRow) {
+    DizAlgoTraversal& x = t();
+    x.mDebugNoSingleAlgo = 0;
+    x.mSingleAlgoNum = 1;  // every draw picks row 0
+    x.mSingleAlgoPlan[0][0] = plan("g", 1, 0);
+    x.mSingleAlgoPlan[0][1] = plan("g", 2, 0);
+    AlgoTraversalConditionNode head(group("and"), {});
+    AlgoTraversalAllResult record;
+    record.decisionResult.algoList = {1};
+    LogMasksOn masks;
+    LogCapture cap;
+    x.multiAlgoMatchSigleAlgo(&record, &head, &head);
+    std::vector<std::string> expected;
+    for (int draw = 0; draw < 200; ++draw) {
+        expected.push_back("singleNum:0, n:0");
+        expected.push_back("singleNum:0, n:1");
+    }
+    EXPECT_EQ(expected, bodiesAt(cap.take(), "DEBUG", "singleNum:"));
+    EXPECT_EQ(0, record.decisionResult.singleIndex);
+    EXPECT_FALSE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
 }
 
 // A multi-algorithm plan's integer results become equalities of its cases, and its bracket mode

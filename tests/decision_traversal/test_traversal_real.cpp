@@ -46,9 +46,13 @@ TEST_F(TraversalReal, PrerequisiteRoadsExcludeEarlierOnes) {
     LogMasksOn masks;
     LogCapture cap;
     t().getPrerequistiesEntryRealCondition(roads);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ((std::vector<std::string>{"sceneNum:3, j:0", "sceneNum:2, j:0", "sceneNum:1, j:0", "sceneNum:1, j:1",
+                                        "sceneNum:0, j:0"}),
+              bodiesAt(lines, "DEBUG", "sceneNum:"));
     // Rows from the last down: each negated road of the earlier rows is named by row and column.
     std::vector<std::string> negated;
-    for (const LogLine& l : cap.take()) {
+    for (const LogLine& l : lines) {
         const size_t body = l.text.find("()  num:");
         if (l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos) negated.push_back(l.text.substr(body + 4));
     }
@@ -82,7 +86,18 @@ TEST_F(TraversalReal, MultiAlgorithmRoadsExcludeTheirSiblingsOnly) {
     roads[2][0] = road("c", 3);
     AlgoTraversalConditionNode* empty = emptyRoad();
     roads[3][0] = empty;
-    t().getAlgoEntryRealCondition(roads);
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        t().getAlgoEntryRealCondition(roads);
+        // Prerequisites in order, each one's nodes from the last to the first.
+        std::vector<std::string> steps;
+        for (const std::string& b : bodiesAt(cap.take(), "DEBUG"))
+            if (b.rfind("sceneNum:", 0) == 0 || b.rfind("levelNum:", 0) == 0) steps.push_back(b);
+        EXPECT_EQ((std::vector<std::string>{"sceneNum:0", "levelNum:1, j:0", "levelNum:1, j:1", "levelNum:0, j:0", "sceneNum:1",
+                                            "levelNum:2, j:0", "sceneNum:2", "levelNum:3, j:0"}),
+                  steps);
+    }
     EXPECT_EQ("((((c eq 0))))", render(roads[0][0]));
     EXPECT_EQ("((((c eq 1)))&&!(((c eq 0))))", render(roads[1][0]));
     EXPECT_EQ("((((c eq 2)))&&!(((c eq 1)))&&!(((c eq 0))))", render(roads[1][1]));

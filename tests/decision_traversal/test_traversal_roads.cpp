@@ -92,7 +92,24 @@ TEST_F(TraversalRoads, NodesNumberedInConfigurationOrder) {
         prev = m;
     }
     p2->childNode = node(DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, "m3");
+    LogMasksOn masks;
+    LogCapture cap;
     t().parseJsonTree(p1);
+    const std::vector<LogLine> lines = cap.take();
+    // Pre-order: each node's empty road is filed at its level's row, column 0, and the node named.
+    std::vector<std::string> filed;
+    for (const std::string& b : bodiesAt(lines, "DEBUG", "mRoadNum ")) filed.push_back(b);
+    EXPECT_EQ((std::vector<std::string>{"mRoadNum 0 ,mSceneNum 0", "mRoadNum 0 ,mAlgoNum 0", "mRoadNum 0 ,mParamNum 0",
+                                        "mRoadNum 0 ,mAlgoNum 1", "mRoadNum 0 ,mParamNum 1", "mRoadNum 0 ,mAlgoNum 2",
+                                        "mRoadNum 0 ,mParamNum 2", "mRoadNum 0 ,mSceneNum 1", "mRoadNum 0 ,mAlgoNum 3"}),
+              filed);
+    EXPECT_EQ((std::vector<std::string>{"nodeType: 1, currentMode: [p1]", "nodeType: 2, currentMode: [m0]",
+                                        "nodeType: 3, currentMode: [a0]", "nodeType: 2, currentMode: [m1]",
+                                        "nodeType: 3, currentMode: [a1]", "nodeType: 2, currentMode: [m2]",
+                                        "nodeType: 3, currentMode: [a2]", "nodeType: 1, currentMode: [p2]",
+                                        "nodeType: 2, currentMode: [m3]"}),
+              bodiesAt(lines, "INFO", "nodeType: "));
+    EXPECT_EQ(9u, linesAt(lines, "INFO", "Condition is null"));
     EXPECT_EQ(2, t().mSceneNum);
     EXPECT_EQ(4, t().mAlgoNum);
     EXPECT_EQ(3, t().mParamNum);
@@ -107,6 +124,10 @@ TEST_F(TraversalRoads, NodesNumberedInConfigurationOrder) {
     EXPECT_NE(nullptr, t().mAlgoPlan[3][0].load());
     EXPECT_NE(nullptr, t().mParamPlan[2][0].load());
     EXPECT_EQ(nullptr, t().mSceneCondition[1][1].load());
+
+    // A null road is not filed.
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { t().addNode(nullptr, DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES); }));
+    EXPECT_EQ(nullptr, t().mSceneCondition[2][0].load());
 }
 
 TEST_F(TraversalRoads, CaptureModesGetTheirCamera) {
@@ -149,7 +170,15 @@ TEST_F(TraversalRoads, PlansOfTheFirstYieldingPlan) {
     m->childNode = a;
     a->decisionResult.algoParamsLevel.intResultMap["multiFrameCnt"].first = 6;
     plan(a, {{leaf("b", "eq", 1), true}, {leaf("b", "eq", 2), true}}, "mfsrFrametable");
-    t().parseJsonTree(p);
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        t().parseJsonTree(p);
+        // The multi-algorithm node stops at its second plan, the first that files.
+        EXPECT_EQ((std::vector<std::string>{"[outer index:1, outer length:3]", "[outer index:2, outer length:3]",
+                                            "[outer index:1, outer length:1]"}),
+                  bodiesAt(cap.take(), "INFO", "[outer index:"));
+    }
 
     EXPECT_EQ((std::vector<std::string>{"2.0 - ", "2.3 ((zoomRatio lt 2)) ", "2.3 ((zoomRatio gt 5)) "}),
               planRow(t().mAlgoPlan[0]));

@@ -73,7 +73,12 @@ TEST_F(TraversalRules, ConditionsOnAMap) {
     EXPECT_TRUE(early->data.isInverse);
     EXPECT_FALSE(early->firstChild->nextSibling->data.isInverse);
     for (ConditionTreeNode* n : {orGroup, andGroup, early}) DizPreviewDecisionJson::freeConditionTree(&n);
-    EXPECT_FALSE(t().relyCompare(map, nullptr));
+    // Null nodes: false (nothing to clear), logged at debug level, info level for the clearing.
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_FALSE(t().relyCompare(map, nullptr)); }));
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] {
+                  EXPECT_FALSE(t().handleConditionByLogOpt(map, static_cast<ConditionTreeNode*>(nullptr)));
+              }));
+    EXPECT_EQ(1u, nullNodeLines("INFO", [&] { DizAlgoTraversal::clearRelyFlag(nullptr); }));
 }
 
 TEST_F(TraversalRules, RelyRulesApplyOnce) {
@@ -83,7 +88,14 @@ TEST_F(TraversalRules, RelyRulesApplyOnce) {
     const Cond other = leaf("y", "eq", 1);
     AlgoTraversalRelyNode* applied = addRule(t().mRelyHead, &when, &adds);
     addRule(t().mRelyHead, &when, &other, 2);  // another id: never applied
-    EXPECT_TRUE(t().handlerRely(map, keys, true, 1));
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_TRUE(t().handlerRely(map, keys, true, 1));
+        // Each added condition with the rule's own value.
+        EXPECT_EQ((std::vector<std::string>{"addRelyResult name :w, value:1", "addRelyResult name :x, value:2"}),
+                  bodiesAt(cap.take(), "DEBUG", "addRelyResult"));
+    }
     EXPECT_EQ((std::vector<std::string>{"v=5", "w=1", "x=3"}), keysOf(map));
     EXPECT_EQ((std::vector<std::string>{"w", "x"}), keys);
     EXPECT_TRUE(applied->relyFlag);
@@ -106,7 +118,8 @@ TEST_F(TraversalRules, RelyRulesApplyOnce) {
     EXPECT_TRUE(fresh.mRelyHead->next->relyFlag);
     EXPECT_EQ(0u, map.count("z"));
     DizAlgoTraversal none;
-    EXPECT_TRUE(none.handlerRely(map, keys, false, 1));
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_TRUE(none.handlerRely(map, keys, false, 1)); }));
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_FALSE(t().addRelyResult(map, nullptr, keys, false, 1)); }));
 }
 
 TEST_F(TraversalRules, FilterRejectsForbiddenCombinations) {
@@ -119,8 +132,16 @@ TEST_F(TraversalRules, FilterRejectsForbiddenCombinations) {
     addRule(t().mFilterHead, &miss, nullptr, 1, false);
     EXPECT_TRUE(t().handlerFilter(map));
     addRule(t().mFilterHead, &match, nullptr, 1, false);
-    EXPECT_FALSE(t().handlerFilter(map));
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_FALSE(t().handlerFilter(map));
+        EXPECT_EQ(1u, linesAt(cap.take(), "DEBUG",
+                              "conditionList is conflict with tavro_camera_algo_traversal_config.json"));
+    }
     EXPECT_FALSE(allowed->condition->firstChild->data.isInverse);  // every filter rule cleared
+    DizAlgoTraversal none;
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_TRUE(none.handlerFilter(map)); }));
 }
 
 TEST_F(TraversalRules, BranchesCopyTheMapPerAlternative) {
@@ -145,6 +166,9 @@ TEST_F(TraversalRules, BranchesCopyTheMapPerAlternative) {
     addRule(noMatch.mBranchHead, &never, &three);
     out.clear();
     noMatch.handlerBranch(map, out);
+    EXPECT_TRUE(out.empty());
+    DizAlgoTraversal none;
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_TRUE(none.handlerBranch(map, out)); }));
     EXPECT_TRUE(out.empty());
 }
 

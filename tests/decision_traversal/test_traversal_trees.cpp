@@ -164,7 +164,21 @@ TEST_F(TraversalTrees, CopiesRenderingAndInsertion) {
     EXPECT_EQ("((zoomRatio gt 2.000000)&&((captureMode eq 1)||(captureMode eq 3)))", render(copy));
     AlgoTraversalConditionNode* negated = DizAlgoTraversal::copyConditionTree(copy, 1, 0);
     EXPECT_EQ("((zoomRatio lt 2.000000)||((captureMode not_eq 1)&&(captureMode not_eq 3)))", render(negated));
-    EXPECT_EQ(nullptr, DizAlgoTraversal::copyConditionTree(static_cast<ConditionTreeNode*>(nullptr), 0, 0));
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_EQ(nullptr, DizAlgoTraversal::copyConditionTree(static_cast<ConditionTreeNode*>(nullptr), 0, 0));
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "headNode is null"));
+    }
+    // The one-line form goes to the log at info level; a null node renders nothing.
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        DizAlgoTraversal::printConditionTree(copy);
+        EXPECT_EQ(1u, linesAt(cap.take(), "INFO", "((zoomRatio gt 2.000000)&&((captureMode eq 1)||(captureMode eq 3)))"));
+    }
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [] { DizAlgoTraversal::printConditionTree(nullptr); }));
+    EXPECT_EQ(1u, nullNodeLines("DEBUG", [] { EXPECT_EQ("", render(nullptr)); }));
 
     // Pieces that do not fit are dropped whole; the closing parenthesis needs two free bytes.
     ConditionTreeNode* small = build(grp("and", {leafF("zoomRatio", "gt", 2.0f)}));
@@ -187,6 +201,29 @@ TEST_F(TraversalTrees, CopiesRenderingAndInsertion) {
     DizPreviewDecisionJson::freeConditionTree(&tree);
     DizAlgoTraversal::resetProcessState();
     EXPECT_EQ(0u, outstandingTraversalObjects()) << DIZMemTrace::report(DIZMemTrace::Kind::Object);
+}
+
+// Only conditions on the branch variables split a group.
+TEST_F(TraversalTrees, GroupsOnBranchVariablesNeedSplitting) {
+    struct Case {
+        const char* name;
+        Cond condition;
+        bool need;
+    } cases[] = {
+        {"branch variable", leafF("zoomRatio", "gt", 2.0f), true},
+        {"other variable", leaf("faceNum", "eq", 1), false},
+        {"group with one on a branch variable", grp("and", {leaf("faceNum", "eq", 1), leaf("cameraId", "eq", 0)}), true},
+        {"group without", grp("or", {leaf("faceNum", "eq", 1), leaf("iso", "gt", 100)}), false},
+    };
+    for (const Case& c : cases) {
+        ConditionTreeNode* tree = build(c.condition);
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_EQ(c.need, DizAlgoTraversal::isNeedBranch(tree)) << c.name;
+        EXPECT_EQ(c.need ? 1u : 0u, linesAt(cap.take(), "DEBUG", "needBranch")) << c.name;
+        DizPreviewDecisionJson::freeConditionTree(&tree);
+    }
+    EXPECT_EQ(1u, nullNodeLines("INFO", [] { EXPECT_FALSE(DizAlgoTraversal::isNeedBranch(nullptr)); }));
 }
 
 TEST(TraversalTables, CameraOfCaptureModes) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "DizAlgoTraversal.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/DIZAlgoTypes.h"
 
 namespace traversal_test {
@@ -45,6 +47,15 @@ std::vector<std::string> conditionsOf(const AlgoTraversalConditionMap& m);
 
 // The one-line rendering of a traversal tree.
 std::string render(const AlgoTraversalConditionNode* node, size_t capacity = 1024);
+
+// The "current decisionNode is null" lines that call logs at the level word ("DEBUG", "INFO").
+template <class Call>
+size_t nullNodeLines(const std::string& level, Call call) {
+    LogMasksOn masks;
+    LogCapture cap;
+    call();
+    return linesAt(cap.take(), level, "current decisionNode is null");
+}
 
 // A private device root under /tmp for a test's lifetime; removed with everything below it.
 class ScratchDeviceRoot {

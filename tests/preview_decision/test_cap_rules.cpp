@@ -197,6 +197,53 @@ TEST_F(CapRules, BracketMode) {
     }
 }
 
+// Low-light and portrait scenes never take couple HDR; the line names what the test saw.
+TEST_F(CapRules, CoupleHdrIsNotForLowLightOrPortraitScenes) {
+    struct Row {
+        const char* what;
+        Prep prep;
+        bool forceChdr;
+        const char* line;  // nullptr: the test goes on to the thresholds
+    } const rows[] = {
+        {"low-light bracket", [](DizMetadataDecision& m) { m.tempResult.bracketMode = 4; }, false,
+         "run lls mode(4), aiSceneOut:0, superNightMode:0, isPortrait:0, sChdrForAIPortraitEnable:0, HDRmode:1, sForceCHDRmode:0"},
+        {"low-light scene", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 4; }, false,
+         "run lls mode(0), aiSceneOut:0, superNightMode:0, isPortrait:0, sChdrForAIPortraitEnable:0, HDRmode:1, sForceCHDRmode:0"},
+        {"super night", [](DizMetadataDecision& m) { m.superNight.superNightMode = 1; }, false,
+         "run lls mode(0), aiSceneOut:0, superNightMode:1, isPortrait:0, sChdrForAIPortraitEnable:0, HDRmode:1, sForceCHDRmode:0"},
+        {"portrait",
+         [](DizMetadataDecision& m) {
+             m.inputParam.piEnable = 1;
+             m.parserMetadata.aiSceneOut = 17;
+             m.tempResult.bracketMode = 2;
+         },
+         false,
+         "run lls mode(2), aiSceneOut:17, superNightMode:0, isPortrait:1, sChdrForAIPortraitEnable:0, HDRmode:1, sForceCHDRmode:0"},
+        {"no HDR mode", [](DizMetadataDecision& m) { m.parserMetadata.isHDRmode = 0; }, false,
+         "run lls mode(0), aiSceneOut:0, superNightMode:0, isPortrait:0, sChdrForAIPortraitEnable:0, HDRmode:0, sForceCHDRmode:0"},
+        {"no HDR mode, forced", [](DizMetadataDecision& m) { m.parserMetadata.isHDRmode = 0; }, true, nullptr},
+        {"portrait scene 16 without the portrait switch", [](DizMetadataDecision& m) { m.parserMetadata.aiSceneOut = 16; },
+         false, nullptr},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        pm().isHDRmode = 1;
+        gDizPd.tuning.sForceCHDRmode = r.forceChdr;
+        r.prep(md);
+        log->take();
+        DizCapMode rule;
+        const bool needed = rule.isCoupleHdrNeeded(md);
+        const std::vector<std::string> lines = bodiesAt(log->take(), "DEBUG", "run lls mode");
+        if (r.line != nullptr) {
+            EXPECT_FALSE(needed) << r.what;
+            EXPECT_EQ(lines, std::vector<std::string>{r.line}) << r.what;
+        } else {
+            EXPECT_TRUE(lines.empty()) << r.what;
+        }
+    }
+}
+
 TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     log->take();
     DizCapMode rule;

@@ -2,6 +2,7 @@
 // result parameters of a reused result record, the debug overrides and the timing switch.
 #include <cmath>
 #include <cstring>
+#include <regex>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -43,6 +44,11 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
     ASSERT_EQ(frame(meta), 0);
     std::vector<LogLine> lines = log->take();
     EXPECT_EQ(linesAt(lines, "INFO", "sensorModeList length: 8"), 1u);
+    // Nothing remapped on a first plain frame; the turbo-raw counter starts reset.
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "[Capture RemapStatus] isRemapped: 0 isCounterRest: 1, remapCause: 0, originalType: 0, remapType:0, "
+                      "burstCaptureCnt: 0, captureMFNRCnt: 0, isHdrFusion:0, motionScene:0"),
+              1u);
     // A new decision has made no capture-mode rule object yet (mode 37).
     EXPECT_EQ(linesAt(lines, "DEBUG", "lastCapMode: 37, captureMode: 0, lastCapModePtr: ", false), 1u);
     const std::vector<params_key_value_t> first = result.resultVector;
@@ -178,6 +184,21 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
         ASSERT_EQ(frame(hdr), 0);
         EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << support;
     }
+}
+
+// The initialisation line: the request, the mode and the parameters read at init.
+TEST_F(PreviewTest, InitLineNamesTheRequestAndItsParameters) {
+    log->take();
+    makeDecision(3, {1, 2},
+                 {{"high_pic_size_enable", "1"}, {"motion_capture_enable", "2"}, {"operation_mode", "32800"},
+                  {"is_from_main_menu_app", "0"}, {"size_mode", "4"}, {"total_memory", "8589934592"}});
+    const std::vector<std::string> init = bodiesAt(log->take(), "INFO", "init mode: ");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_TRUE(std::regex_match(init[0], std::regex("init mode: 0, vendorTAG size: [0-9]+_[0-9]+, cameraId: 1, algoFlagSize: 2, "
+                                                     "highPicSizeEnable: 1, motionCaptureEnable: 2, projectName: , "
+                                                     "bokehOperationMode: 0x8020, capmode: 3, isFromMainMenu 0, "
+                                                     "isFromSystemCamera 1, sizeMode: 4, sTotalMemory: 8589934592")))
+        << init[0];
 }
 
 TEST_F(PreviewTest, TimingOfDebugMode4) {

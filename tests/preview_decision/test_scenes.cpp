@@ -26,6 +26,7 @@ struct SceneCase {
     Plan plan;
     std::function<void()> prepare = [] {};  // before the decision is made (global JSON)
     std::function<void(const decisionResult_info_t&)> more = [](const decisionResult_info_t&) {};  // further fields
+    const char* burstLine = nullptr;  // the burst list's line, where the case fixes the list
 };
 
 class Scenes : public PreviewTest, public ::testing::WithParamInterface<SceneCase> {
@@ -51,9 +52,30 @@ TEST_P(Scenes, PlanOfTheNextCapture) {
     c.prepare();
     makeDecision(c.mode);
     c.setup(meta, static_cast<PreviewTest&>(*this));
+    log->take();
     ASSERT_EQ(frame(meta), 0);
     expectPlan(result, c.plan, c.name);
     c.more(result);
+    // The frame's summary lines: the result as planned, then the digest's view of it.
+    const Plan& p = c.plan;
+    std::string evs;
+    for (size_t i = 0; i < p.ev.size(); ++i) evs += (i == 0 ? "" : ", ") + std::to_string(p.ev[i]);
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "SceneMode: " + std::to_string(p.scene) + " FeatureType: " + std::to_string(p.type) +
+                          ", MultiFrameCnt: " + std::to_string(p.frames) + ", requestFormat: " + std::to_string(p.format) +
+                          ", aeEVList:[" + evs,
+                      false),
+              1u)
+        << c.name;
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "[CameraTestAssist] SceneMode: " + std::to_string(p.scene) + " FeatureType: " + std::to_string(p.type) +
+                          ", BracketMode: " + std::to_string(p.bracket) + ", MultiFrameCnt: " + std::to_string(p.frames) +
+                          ", ISO: ",
+                      false),
+              1u)
+        << c.name;
+    if (c.burstLine != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.burstLine), 1u) << c.name;
 }
 
 const SceneCase kCases[] = {
@@ -61,7 +83,8 @@ const SceneCase kCases[] = {
     {"physical camera 2", 0,
      [](FrameMeta&, PreviewTest& t) { static_cast<Scenes&>(t).in().mPhysicCameraId = 2; },
      {2, 2, 0, 3, {"diz_algo_blurless", "diz_algo_rectify"}, {0}, 35}, [] {},
-     [](const decisionResult_info_t& r) { EXPECT_EQ(r.mDizBurstAlgoFlag, std::vector<std::string>{"diz_algo_rectify"}); }},
+     [](const decisionResult_info_t& r) { EXPECT_EQ(r.mDizBurstAlgoFlag, std::vector<std::string>{"diz_algo_rectify"}); },
+     "[burstAlgoListTestAssist] [count: 1] [algos: diz_algo_rectify ]"},
     {"tuning MFNR and offline MFNR", 0, [](FrameMeta&, PreviewTest&) {}, {9, 3, 0, 5, {"diz_algo_mfnr"}, {0}, 32},
      [] {
          DIZJsonParser::setJsonInts("MFNR_SUPPORT", {1}, "IMX766");

@@ -1,6 +1,7 @@
 // The second platform's multi-frame rules: the bilinear lookup, rear, couple, front and bokeh
 // HDR lists with their clamps, the quick capture's lists, and the night lists.
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -202,6 +203,26 @@ TEST_F(MtkLists, RearHdrLists) {
         rule.rearHdrAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
     }
+    // The line after the clamp: the inputs, the first five entries and the rounded gains.
+    TearDown();
+    SetUp();
+    clearList(0);
+    at(1, 1, 3, 1)(*this);
+    pm().hdrScope = 12;
+    pm().faceMaxSize = 0.25f;
+    pm().faceLumaRatio = 0.5f;
+    pm().lumaIndex = 300.0f;
+    pm().currentAecShortGain = 1.234f;
+    pm().currentdrcGain = 1.5f;
+    pm().darkBoostGain = 2.0f;
+    pm().currentdrb2d = 7;
+    log->take();
+    H rule;
+    rule.rearHdrAEDecision(ev, 20, d());
+    EXPECT_EQ(linesAt(log->take(), "INFO",
+                      "scope 12 faceSize:0.250000, faceLumaRatio:0.500000, luxIdx:300.000000, EV(3 -21 9 0 0), shortGain:123, "
+                      "drcGain:300, currentb2d:7"),
+              1u);
 }
 
 TEST_F(MtkLists, TableCellsAtTheirBreakpoints) {
@@ -344,8 +365,14 @@ TEST_F(MtkLists, FrontHdrLists) {
         gDizMtk.sEnableFiveHDR = r.five;
         d().tempResult.frontFiveHdr = static_cast<uint8_t>(r.fiveHdr);
         H rule;
+        log->take();
         rule.aeConfigDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "frontHdrQCFAAEDecision, exposureCompenstation: %d, isHighlightScene: %d, lumaIndex: %f, hdrScope: %d",
+                      r.ec, r.hdrDetected, static_cast<double>(r.lux), r.scope);
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << r.what;
     }
     // A tuned bright list: lux 220 already takes it.
     const int bright[3] = {1, -10, -20};

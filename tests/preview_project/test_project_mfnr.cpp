@@ -181,6 +181,33 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
     }
 }
 
+// 51327 names its capture mode, both mode flags and the decision after the raw veto; the other
+// projects do not log it.
+TEST_F(ProjectMfnr, TheDecisionLineOf51327) {
+    struct Case {
+        const char* code;
+        Decided d;
+        const char* raw;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"51327", {61}, "none", {"dizCapMode: 33, isSupportMasterModeMFNR: 1, isSupportFullSizeModeMFNR: 0, isTargetScene: 1"}},
+        {"51327", {56}, "raw", {"dizCapMode: 33, isSupportMasterModeMFNR: 0, isSupportFullSizeModeMFNR: 1, isTargetScene: 0"}},
+        {"51327", {61, 1, 0, 38}, "none",
+         {"dizCapMode: 33, isSupportMasterModeMFNR: 0, isSupportFullSizeModeMFNR: 0, isTargetScene: 0"}},
+        {"52813", {61}, "none", {}},
+    };
+    for (const Case& c : cases) {
+        ProjectRig p(c.code);
+        p.init(0);
+        prepare(p, c.d, {{"raw_value", c.raw}});
+        p.rig.input.mCaptureMode = "master";
+        LogMasksOn masks;
+        LogCapture cap;
+        p.rig.decision->switchToMFNR(p.rig.input, p.rig.result, nullptr);
+        EXPECT_EQ(c.lines, bodiesAt(cap.take(), "DEBUG", "dizCapMode: ")) << c.code << " ft " << c.d.ft;
+    }
+}
+
 TEST_F(ProjectMfnr, RewrittenAlgorithmLists) {
     struct Case {
         const char* code;
@@ -492,6 +519,53 @@ TEST_F(ProjectMfnr, RawMaxRule) {
         const bool precollect = std::any_of(r.resultVector.begin(), r.resultVector.end(),
                                             [](const auto& e) { return e.key == "previewdecision_precollect_frame_count"; });
         EXPECT_EQ(precollect, *raw == '\0') << "raw '" << raw << "'";
+    }
+}
+
+// The raw-max rule's lines: the deferred-job switch, the memory figures and the sum.
+TEST_F(ProjectMfnr, RawMaxRuleLines) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> params;
+        int prevToMfnr, cached, format, frames, trigger;
+        long long availMiB;
+        std::vector<std::string> info, debug;
+    } cases[] = {
+        {"deferred jobs, low memory: 3 x 32 MB raw16 + 7 + 3 MB of cache over the 95 MB limit",
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"diz_cache_memory", "3145728"}}, 0, 2, 32, 3, 1000,
+         999,
+         {"defer job to mfnr: 200!",
+          "[Multi QBC 2/5][nextShot 96 + singleCap 7 + dizCache 3] = 106 MB, [95], [forbidden 1]"},
+         {"availMem: 999, availMemTrig: 1000, camMemLimit: 95, isQS: 0"}},
+        {"after a switch the limit is thr[0] - 2; 2 x 20 MB RAW10 within the 200 MB limit", {}, 1, 0, 37, 2, 0, 8192,
+         {"[Multi QBC 0/3][nextShot 40 + singleCap 7 + dizCache 0] = 47 MB, [200], [forbidden 0]"},
+         {"availMem: 8192, availMemTrig: 0, camMemLimit: 200, isQS: 0"}},
+    };
+    for (const Case& c : cases) {
+        ProjectRig p("51327");
+        p.init(0);
+        auto* d = static_cast<DizPreviewDecision51327*>(p.rig.decision);
+        const int thr[5] = {5, 10, 7, 200, 95};
+        std::copy(thr, thr + 5, d->mQuickShotInfo.quickShotThreshold);
+        d->mQuickShotInfo.supportQuickShotKey = 1;
+        prepare(p, {56}, c.params);
+        Tree::mCommonParam.prevToMFNR() = c.prevToMfnr;
+        Tree::mRawMaxMultiFrameCacheCaptureNums.store(c.cached);
+        p.set("HAvailMemSizeTrigger", c.trigger);
+        decisionResult_info_t& r = p.rig.result;
+        r.mRequestFormat = c.format;
+        r.mMultiFrameCount = c.frames;
+        p.rig.input.mRawValue = "";
+        p.rig.input.mAvailableMemory = c.availMiB << 20;
+        LogMasksOn masks;
+        LogCapture cap;
+        d->updateRawMaxQuickShotParams(p.rig.input, r, nullptr);
+        const std::vector<LogLine> lines = cap.take();
+        std::vector<std::string> info;
+        for (const std::string& b : bodiesAt(lines, "INFO"))
+            if (b.rfind("defer job to mfnr", 0) == 0 || b.rfind("[Multi QBC", 0) == 0) info.push_back(b);
+        EXPECT_EQ(c.info, info) << c.what;
+        EXPECT_EQ(c.debug, bodiesAt(lines, "DEBUG", "availMem: ")) << c.what;
     }
 }
 
