@@ -12,6 +12,7 @@
 #include "DIZNodeUtils.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
+#include "PfbLog.h"
 #include "PreviewTestFrame.h"
 #include "facebeauty/DIZFaceBeautyNode.h"
 #include "facebeauty/faceBeautyPreview.h"
@@ -21,13 +22,8 @@ namespace {
 
 using android::PfbCurvePoint;
 
-constexpr const char* kTag = "ALGO_PREFACEBEAUTY";
-
-size_t logged(const std::vector<LogLine>& lines, const std::string& level, const std::string& text) {
-    size_t n = 0;
-    for (const std::string& m : NodeLogSwitch::messages(lines, level, kTag)) n += m == text;
-    return n;
-}
+using pfblog::kTag;
+using pfblog::logged;
 
 TEST(FaceBeautyRules, MappingCurves) {
     const PfbCurvePoint rising[3] = {{0, 0}, {30, 40}, {100, 70}};
