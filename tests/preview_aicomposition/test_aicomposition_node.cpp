@@ -272,20 +272,47 @@ TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
 
 TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {
     APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    // The smoother's lines per frame: counting up to the seventh frame, which engages and fades the
+    // yaw in; the eighth frame's jump of 60 degrees keeps the cached yaw and lowers the count.
+    const std::vector<std::vector<std::string>> steps = {
+        {"current: 1, previous: 0, isSmoothing: 0, smoothCnt: 0", "isSmoothing: 0, smoothCnt:1, faceNum:1",
+         "isSmoothing: 0 last ROICount: 0, smoothCnt: 1"},
+        {}, {}, {}, {},
+        {"current: 6, previous: 5, isSmoothing: 0, smoothCnt: 5", "isSmoothing: 0, smoothCnt:6, faceNum:1",
+         "isSmoothing: 0 last ROICount: 0, smoothCnt: 6"},
+        {"current: 7, previous: 6, isSmoothing: 0, smoothCnt: 6", "isSmoothing: 1, smoothCnt:1, faceNum:1",
+         "yaw: 70.000000, smoothYaw: 10.000000, average: 1",
+         " isSmoothing ROICount: 1, smoothCnt: 2, framedeta: 1, needReduce: 0",
+         "isSmoothing: 1 last ROICount: 1, smoothCnt: 2"},
+        {"current: 8, previous: 7, isSmoothing: 1, smoothCnt: 2",
+         "org yaw: 70.000000, modfiy yaw: 10.000000, smoothYaw: 10.000000, average: 2, needReduce: 1",
+         " isSmoothing ROICount: 1, smoothCnt: 1, framedeta: 1, needReduce: 1",
+         "isSmoothing: 1 last ROICount: 1, smoothCnt: 1"},
+    };
     for (int i = 1; i <= 8; ++i) {
         Frame f(i);
         f.faces({{3, 70.0f}});
         android::GPFaceInfo faces = {};
+        log.take();
         node.getPreviewFaceInfo(f.data(), faces);
         ASSERT_EQ(faces.faceNum, i >= 7 ? 1 : 0) << i;
         if (i == 7) EXPECT_FLOAT_EQ(faces.faces[0].yaw, 10.0f);
         if (i == 8) EXPECT_FLOAT_EQ(faces.faces[0].yaw, 10.0f) << "a jump of 60 degrees keeps the cached yaw";
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& line : steps[size_t(i - 1)]) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
+        if (i == 8) EXPECT_EQ(linesAt(lines, "DEBUG", "isSmoothing: 1, smoothCnt:", false), 0u) << "engaged already";
     }
     Frame again(8);
     again.faces({});
     android::GPFaceInfo repeat = {};
+    log.take();
     node.getPreviewFaceInfo(again.data(), repeat);
     EXPECT_EQ(repeat.faceNum, 1) << "a repeated frame index gets the same list";
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG", "current: 8, previous: 8, isSmoothing: 1, smoothCnt: 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "isSmoothing: 1 last ROICount", false), 0u);
 }
 
 TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
@@ -451,27 +478,45 @@ TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
         // within 10 %: the size is held and the rectangle follows the face
         {10, {130, 130, 30, 30}, {100, 100, 150, 150}, "110,110,142,142"},
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     int frame = 1;
     for (const Step& s : steps) {
         for (; frame <= s.frame; ++frame) {
             Frame f(frame);
             auto r = aicomp::record({object(1, 4, s.face.left, s.face.top, s.face.width, s.face.height),
-                                     object(1, 10, s.upper.left, s.upper.top, s.upper.width, s.upper.height)});
+                                     object(1, 10, s.upper.left, s.upper.top, s.upper.width, s.upper.height)},
+                                    100 + uint64_t(frame));
+            r.objects[1].confidence = 90;
+            r.objects[1].evaluationScore = 70;
+            log.take();
             node.smoothBodyInfo(f.data(), &r);
             const auto& u = r.objects[1].rect;
-            if (frame == s.frame)
-                EXPECT_EQ(std::to_string(u.left) + "," + std::to_string(u.top) + "," + std::to_string(u.width) + "," +
-                              std::to_string(u.height),
-                          s.out)
-                    << frame;
+            if (frame != s.frame) continue;
+            const std::string out = std::to_string(u.left) + "," + std::to_string(u.top) + "," +
+                                    std::to_string(u.width) + "," + std::to_string(u.height);
+            EXPECT_EQ(out, s.out) << frame;
+            // The written-back upper body (entry 1) before and after.
+            const std::vector<LogLine> lines = log.take();
+            const std::string entry = "count[1], requestId: " + std::to_string(100 + frame) +
+                                      ", id: 1, type: 10, confidence: 90, evaluationScore: 70, rect: [";
+            auto spaced = [](const android::RectCoordinate_t& q) {
+                return std::to_string(q.left) + " " + std::to_string(q.top) + " " + std::to_string(q.width) + " " +
+                       std::to_string(q.height) + "]";
+            };
+            const bool written = frame >= 8;  // from the engaging frame on
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", entry + spaced(s.upper)), written ? 1u : 0u) << frame;
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", "modify " + entry + spaced(u)), written ? 1u : 0u) << frame;
         }
     }
     // The same frame index again gets that frame's smoothed objects.
     Frame repeat(10);
     android::CompositionMultiObject empty;
+    log.take();
     node.smoothBodyInfo(repeat.data(), &empty);
     ASSERT_EQ(empty.count, 2);
     EXPECT_EQ(empty.objects[1].rect.width, 142u);
+    EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "frame id is same"), 1u);
 }
 
 // Smoother sequences: each frame a guide object (face 4 or head 3) and an upper body (10) of one

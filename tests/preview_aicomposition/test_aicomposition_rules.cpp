@@ -58,13 +58,22 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         const char* zoom;
         android::ROIData in;
         const char* out;
+        const char* crop;  // the logged crop
     } const cases[] = {
         // aspect 16:9 over 4:3: zoomH 2250, ratio 2.0833, offY 375.
-        {"wide image", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 2000, 375, 400, 300), "960,0,192,144"},
-        {"left at the offset", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 0, 375, 400, 300), "0,0,192,144"},
+        {"wide image", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 2000, 375, 400, 300), "960,0,192,144",
+         "inputImageWidth: 1920 inputImageHeight: 1080, zoomDimension.width: 4000 zoomDimension.height: 2250, "
+         "aspectRatio: 1.777778, cropAspectRatio: 1.333333, ratio: 2.083333, currentZoom: 1.000000"},
+        {"left at the offset", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 0, 375, 400, 300), "0,0,192,144",
+         "inputImageWidth: 1920 inputImageHeight: 1080, zoomDimension.width: 4000 zoomDimension.height: 2250, "
+         "aspectRatio: 1.777778, cropAspectRatio: 1.333333, ratio: 2.083333, currentZoom: 1.000000"},
         // zoom 2: 2000 x 1500 crop of 4000 x 3000 centred (offsets 1000, 750), ratio 12.5.
-        {"zoom 2", 160, 120, 4000, 3000, "2", object(1, 4, 2000, 1500, 250, 125), "80,60,20,10"},
+        {"zoom 2", 160, 120, 4000, 3000, "2", object(1, 4, 2000, 1500, 250, 125), "80,60,20,10",
+         "inputImageWidth: 160 inputImageHeight: 120, zoomDimension.width: 2000 zoomDimension.height: 1500, "
+         "aspectRatio: 1.333333, cropAspectRatio: 1.333333, ratio: 12.500000, currentZoom: 2.000000"},
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Frame f(0, 64, 48);  // the conversion takes the image size it is given
@@ -72,8 +81,10 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         f.f->setParam("zoom_ratio", c.zoom);
         APSAICompositionNode node;
         auto r = aicomp::record({c.in});
+        log.take();
         node.convertMultiObjInfo(&r, f.data(), int(c.width), int(c.height));
         EXPECT_EQ(text(r.objects[0].rect), c.out);
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", c.crop), 1u);
     }
 }
 
@@ -82,7 +93,14 @@ TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
     dizandroid::setProperty("persist.vendor.camera.fdSimulate", "1");
     Frame f(0, 64, 48);
     APSAICompositionNode node;
-    ASSERT_EQ(node.doInit(f.data()), 0);
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        ASSERT_EQ(node.doInit(f.data()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(aicomp::logged(lines, "INFO", "APSAICompositionNode::doInit E"), 1u);
+        EXPECT_EQ(aicomp::logged(lines, "INFO", "APSAICompositionNode::doInit X"), 1u);
+    }
     std::vector<uint64_t> seen;
     for (uint64_t id : {5, 5, 4, 9}) {
         auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, id);
@@ -271,7 +289,26 @@ TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
 }
 
 TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
+    NodeLogSwitch logs;
+    LogCapture log;
     EXPECT_TRUE(APSAICompositionNode::areCirclesIntersecting(object(1, 4, 0, 0, 100, 100), object(2, 4, 250, 0, 100, 100)));
+    // Centres (50, 50) and (300, 50), radii half of 100 x sqrt(2) each.
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "x1: 50.000000, x2: 300.000000, dx: -250.000000, y1: 50.000000, y2: 50.000000, "
+                             "dy: 0.000000, distance: 250.000000, sumOfRad: 141.421356"),
+              1u);
+    // Centres (30, 50) and (120, 110): sqrt(90^2 + 60^2).
+    EXPECT_EQ(APSAICompositionNode::distanceRects({10, 20, 40, 60}, {110, 100, 20, 20}), 108u);
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "x1: 30.000000, x2: 120.000000, dx: -90.000000, y1: 50.000000, y2: 110.000000, "
+                             "dy: -60.000000, distance: 108.166538"),
+              1u);
+    // Centre (120, 60) against the middle (320, 240) of a 640 x 480 image: sqrt(200^2 + 180^2).
+    EXPECT_EQ(APSAICompositionNode::distanceToCenter(object(1, 4, 100, 50, 40, 20), 640, 480), 269u);
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "x1: 120.000000, x2: 320.000000, dx: -200.000000, y1: 60.000000, y2: 240.000000, "
+                             "dy: -180.000000, distance: 269.072481"),
+              1u);
     EXPECT_FALSE(
         APSAICompositionNode::areCirclesIntersecting(object(1, 2, 0, 0, 100, 100), object(2, 2, 250, 0, 100, 100)));
     SingleSubject a = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
@@ -309,10 +346,19 @@ TEST_F(AiCompositionRules, HeldSubjectAgainstFlicker) {
         SingleSubject head = subjectOf("1", 3, {object(1, 3, 100, 100, 60, 60)});
         APSAICompositionNode::smoothSingleSubject(head, cache);
         EXPECT_EQ(head.firstType, frame <= 15 ? 4u : 3u) << frame;
-        EXPECT_EQ(linesAt(log.take(), "DEBUG",
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG",
                           "compositionSubject id: 1, firstType: 4, secondType: 2, mergedSubject: 1, object, id: 1, "
                           "type: 4, rect[120, 90, 50, 70]"),
                   frame <= 15 ? 1u : 0u)
+            << frame;
+        // Both subjects as they arrive, with the count of the frames held so far.
+        EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                                 "currentSubject id: 1, firstType: 3, secondType: 0, mergedSubject: 0, object, id: 1, "
+                                 "type: 3, rect[100, 100, 60, 60], cacheSubject id: 1, firstType: 4, secondType: 2, "
+                                 "mergedSubject: 1, object, id: 1, type: 4, rect[120, 90, 50, 70], fluctuationCount: " +
+                                     std::to_string(frame - 1)),
+                  1u)
             << frame;
     }
     EXPECT_EQ(cache.firstType, 3u);
@@ -484,6 +530,12 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(120, 105), 20) << "five rows thick";
     EXPECT_EQ(f.luma(200, 10), 136) << "a type without its own value takes the previous one";
     EXPECT_EQ(text(r.objects[3].rect), "250,150,69,50") << "clamped to the image";
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        APSAICompositionNode::RoiCorrecction(nullptr, 320, 240);
+        EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "the rectangle value is null"), 1u);
+    }
     EXPECT_EQ(f.luma(318, 150), 170);
 
     APSAICompositionNode node;
