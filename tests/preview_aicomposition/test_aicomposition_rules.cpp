@@ -154,25 +154,110 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
     }
 }
 
+// The steps of two windows as logged: an upright face built by height, and the same face at 90
+// degrees built by width.
+TEST_F(AiCompositionRules, WindowStepsAreLogged) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    NodeLogSwitch logs;
+    LogCapture log;
+    const auto o = object(1, 4, 300, 200, 40, 40);
+    // Sides of 200 with margins 74 / 86; the width is zoom-limited to 232, its margins grow by 16.
+    Frame upright(1);
+    APSAICompositionNode node;
+    SingleSubject s = subjectOf("1", 4, {o}, 0);
+    RectCoordinate_t rect;
+    log.take();
+    EXPECT_EQ(node.compositionResultRect(upright.data(), &s, o, &rect, false), 0u);
+    EXPECT_EQ(text(rect), "187,126,266,200");
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, topMargin: 74, "
+                             "bottomMargin: 86, refactorWidth: 232, refactorHeight: 200, horizontalScreen: 1, "
+                             "horizontalSubject: 0, horizontalSpecialSubject: 0, orientation: 0"),
+              1u);
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "image: [640, 480], rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, "
+                             "topMargin: 74, bottomMargin: 86, refactorWidth: 232, refactorHeight: 200, "
+                             "mergedSubject: 0, faceDirection: 0"),
+              1u);
+    // Height 200 gives the width 266; the spare 226 is split evenly.
+    size_t window = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_AI_COMPOSITION")) {
+        const std::string tail = ", 266, 200], leftMargin: 113, rightMargin: 113, topMargin: 74, bottomMargin: 86";
+        window += m.rfind("rect: [", 0) == 0 && m.size() > tail.size() &&
+                  m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    EXPECT_EQ(window, 1u);
+    // Graded on the window (187, 126, 266, 200): scales 640 / 266 and 480 / 200 in the first band.
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "image: [640, 480], compositionRect: [187, 126, 266, 200], centerPoint: [320, 226], "
+                             "border: (26, 20, 614, 460), scale: [2.406015, 2.400000], scaleRatio: 2.400000, "
+                             "scaleThreshold[1.450000, 2.800000], mMeetScale: 1"),
+              1u);
+
+    // At 90 degrees the head side is the left: margins 90 / 102 across, 86 / 74 along; the width
+    // 232 gives the height 174 and the object is centred in it.
+    Frame turned(1);
+    APSAICompositionNode other;
+    SingleSubject t = subjectOf("1", 4, {o}, 90);
+    log.take();
+    EXPECT_EQ(other.compositionResultRect(turned.data(), &t, o, &rect, false), 0u);
+    EXPECT_EQ(text(rect), "210,133,232,174");
+    lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, topMargin: 86, "
+                             "bottomMargin: 74, refactorWidth: 232, refactorHeight: 200, horizontalScreen: 0, "
+                             "horizontalSubject: 0, horizontalSpecialSubject: 0, orientation: 90"),
+              1u);
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "image: [640, 480], rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, "
+                             "topMargin: 86, bottomMargin: 74, refactorWidth: 232, refactorHeight: 200, "
+                             "mergedSubject: 0, faceDirection: 0"),
+              1u);
+    window = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_AI_COMPOSITION")) {
+        const std::string tail = ", 232, 174], leftMargin: 90, rightMargin: 102, topMargin: 67, bottomMargin: 67";
+        window += m.rfind("rect: [", 0) == 0 && m.size() > tail.size() &&
+                  m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    EXPECT_EQ(window, 1u);
+}
+
 TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
     // yaw 45 over a window 266 wide: a shift of 159 / 6 = 26 pixels; the face of another id none.
+    // At 90 degrees the window 174 high shifts by 104 / 6 = 17.
     struct Case {
         int32_t faceId;
         float yaw;
+        int orientation;
         const char* rect;
-    } const cases[] = {{1, 45.0f, "161,126,266,200"}, {1, -45.0f, "213,126,266,200"}, {2, 45.0f, "187,126,266,200"}};
+        const char* shift;  // the logged offsets
+    } const cases[] = {
+        {1, 45.0f, 0, "161,126,266,200", "yaw: 45, pitch: 0, leftMargin: 139, rightMargin: 87"},
+        {1, -45.0f, 0, "213,126,266,200", "yaw: -45, pitch: 0, leftMargin: 87, rightMargin: 139"},
+        {2, 45.0f, 0, "187,126,266,200", nullptr},
+        {1, 45.0f, 90, "210,150,232,174", "yaw: 45, pitch: 0, topMargin: 50, bottomMargin: 84"},
+    };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.yaw);
+        SCOPED_TRACE(std::to_string(c.yaw) + " at " + std::to_string(c.orientation));
         Frame f(1);
         f.faces({{c.faceId, c.yaw}});
         APSAICompositionNode node;
         const auto o = object(1, 4, 300, 200, 40, 40);
-        SingleSubject s = subjectOf("1", 4, {o});
+        SingleSubject s = subjectOf("1", 4, {o}, c.orientation);
         s.faceDirection = 1;
         RectCoordinate_t rect;
+        log.take();
         EXPECT_EQ(node.compositionResultRect(f.data(), &s, o, &rect, false), 0u);
         EXPECT_EQ(text(rect), c.rect);
+        const std::vector<LogLine> lines = log.take();
+        if (c.shift != nullptr)
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", c.shift), 1u);
+        else
+            EXPECT_EQ(linesAt(lines, "DEBUG", "yaw: 45, pitch", false), 0u);
     }
 }
 
@@ -182,6 +267,8 @@ TEST_F(AiCompositionRules, FixedRegionReplacesTheWindow) {
         const char* region;
         const char* rect;
     } const cases[] = {{"100,200,300,200", "100,200,300,200"}, {"default", "187,126,266,200"}, {"100,200", "187,126,266,200"}};
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);
         dizandroid::setProperty("vendor.camera.ai.region", c.region);
@@ -190,8 +277,11 @@ TEST_F(AiCompositionRules, FixedRegionReplacesTheWindow) {
         const auto o = object(1, 4, 300, 200, 40, 40);
         SingleSubject s = subjectOf("1", 4, {o});
         RectCoordinate_t rect;
+        log.take();
         node.compositionResultRect(f.data(), &s, o, &rect, false);
         EXPECT_EQ(text(rect), c.rect);
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", "ai.region left = 100, top = 200, width = 300, height = 200\n"),
+                  &c == cases ? 1u : 0u);
     }
 }
 
@@ -202,25 +292,41 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
         RectCoordinate_t rect;
         uint32_t result;
         bool meet;
+        const char* log;  // the grading line, where checked
     } const steps[] = {
-        {{160, 120, 320, 240}, 0, true},   // scale 2
-        {{74, 55, 492, 369}, 0, true},     // 1.3: inside the wider band
-        {{53, 40, 533, 400}, 1, false},    // 1.2
-        {{74, 55, 492, 369}, 1, false},    // 1.3 again: below the narrow band
-        {{600, 200, 100, 100}, 3, false},  // centre within a tenth of its size of the right edge
-        {{160, 120, 320, 240}, 0, true},   // scale 2 again
-        {{70, 52, 500, 375}, 0, true},     // 1.28: still inside the wider band
-        {{65, 49, 510, 382}, 1, false},    // 640 / 510 = 1.2549: just below the wider band
+        {{160, 120, 320, 240}, 0, true,  // scale 2
+         "image: [640, 480], compositionRect: [160, 120, 320, 240], centerPoint: [320, 240], border: (32, 24, 608, "
+         "456), scale: [2.000000, 2.000000], scaleRatio: 2.000000, scaleThreshold[1.450000, 2.800000], mMeetScale: 1"},
+        {{74, 55, 492, 369}, 0, true,  // 1.3: inside the wider band
+         "image: [640, 480], compositionRect: [74, 55, 492, 369], centerPoint: [320, 239], border: (49, 36, 591, "
+         "444), scale: [1.300813, 1.300813], scaleRatio: 1.300813, scaleThreshold[1.260000, 3.700000], mMeetScale: 1"},
+        {{53, 40, 533, 400}, 1, false, nullptr},    // 1.2
+        {{74, 55, 492, 369}, 1, false, nullptr},    // 1.3 again: below the narrow band
+        {{600, 200, 100, 100}, 3, false,  // centre within a tenth of its size of the right edge
+         "image: [640, 480], compositionRect: [600, 200, 100, 100], centerPoint: [650, 250], border: (10, 10, 630, "
+         "470)"},
+        {{160, 120, 320, 240}, 0, true, nullptr},   // scale 2 again
+        {{70, 52, 500, 375}, 0, true, nullptr},     // 1.28: still inside the wider band
+        {{65, 49, 510, 382}, 1, false, nullptr},    // 640 / 510 = 1.2549: just below the wider band
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Step& s : steps) {
         RectCoordinate_t r = s.rect;
+        log.take();
         EXPECT_EQ(node.getCompositionResult(f.data(), &r, 0, 0), s.result) << text(s.rect);
         EXPECT_EQ(node.meetScale(), s.meet) << text(s.rect);
+        if (s.log != nullptr) EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", s.log), 1u) << text(s.rect);
     }
     SingleSubject upright = subjectOf("1", 10, {}, 0);
     RectCoordinate_t quarter{0, 0, 100, 120};  // 25 % of the height
     RectCoordinate_t fifth{0, 0, 100, 96};
+    log.take();
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, quarter));
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "rect: [0, 0, 100, 120], scale: [0.156250, 0.250000], scaleRatio: 0.250000, "
+                             "scaleThreshold: 0.220000, m_MeetWholeComposition: 0"),
+              1u);
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, fifth));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, quarter));
     // The thresholds themselves: 0.22 from false, 0.3 (ends included) from true.
