@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -75,17 +77,52 @@ TEST_F(AiCompositionNode, OneFaceIsFramedEveryFrameInApplicationCoordinates) {
         SCOPED_TRACE(c.what);
         auto* node = start();
         ASSERT_NE(node, nullptr);
+        NodeLogSwitch logs;
+        LogCapture log;
         for (int i = 1; i <= 7; ++i) {
             Frame f(i);
             f.open().orientation(c.orientation).objects(aicomp::record({c.face}));
             f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
             f.f->setParam("zoom_ratio", c.zoom);
             void* input = f.f->data.inputImages[0].imageBuffer;
+            log.take();
             EXPECT_EQ(run(f), c.appRect) << "frame " << i;
             EXPECT_EQ(f.f->data.outputImages[0].imageBuffer, input) << "the input leaves as the output";
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", "faceDirectionRatio = 0.060000"), 1u) << "frame " << i;
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", std::string("ai compositionRectsStr: ") + c.appRect), 1u)
+                << "frame " << i;
         }
         stream.stop();
     }
+}
+
+// In the detection simulation, with recording on, each accepted rectangle is appended to the
+// record file with the simulated request id, and the line is logged.
+TEST_F(AiCompositionNode, SimulationRecordsTheAcceptedRectangles) {
+    const std::string folder =
+        NodeTestRoot::get().path() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/aicomposition";
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || folder[i] == '/') ::mkdir(folder.substr(0, i).c_str(), 0755);
+    const std::string file = folder + "/rect_input.txt";
+    ::remove(file.c_str());
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.fdSimulate", "1");
+    dizandroid::setProperty("persist.vendor.camera.fdSimulateGo", "1");
+    Frame f(1);
+    APSAICompositionNode node;
+    ASSERT_EQ(node.doInit(f.data()), 0);
+    auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, 5);
+    node.convertMultiObjInfo(&r, f.data(), 640, 480);  // request id 5
+    NodeLogSwitch logs;
+    LogCapture log;
+    std::vector<std::string> texts;
+    node.cacheResultRect(f.data(), {}, {100, 50, 200, 150}, texts, 0);
+    EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "rect_input: write: req5,left100,top50,width200,height150\n"), 1u);
+    std::ifstream in(file);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "req5,left100,top50,width200,height150\n");
+    ::remove(file.c_str());
 }
 
 TEST_F(AiCompositionNode, OverlappingSubjectsAreFramedAsOne) {

@@ -369,10 +369,20 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
 
 TEST_F(AiCompositionRules, AcceptedRectangleTurnsIntoApplicationTexts) {
     Frame f(1);
+    f.orientation(90);  // logged only: the turn is the same for every orientation
     APSAICompositionNode node;
     std::vector<std::string> texts;
+    NodeLogSwitch logs;
+    LogCapture log;
     node.cacheResultRect(f.data(), {}, {100, 50, 200, 150}, texts, 0);
     EXPECT_EQ(texts, (std::vector<std::string>{"280", "100", "430", "300"}));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG", "mobile resultRect: [100, 50, 200, 150], historyCount: 1"), 1u);
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "rectLeft: 100, rectTop: 50, rectWidth: 200, rectHeight: 150, deviceOrientation: 90"),
+              1u);
+    // Turned in the 480 rows: left 480 - (50 + 150).
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG", "rectLeft: 280, rectTop: 100, rectWidth: 150, rectHeight: 200"), 1u);
 }
 
 TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
@@ -559,6 +569,15 @@ TEST_F(AiCompositionRules, RectangleHistoryCountsToFive) {
                                  std::to_string(rect.left) + ", 120, 64, 48]";
         EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
     }
+    // The motion mark logs the subject's leading rectangle beside the followed subject's.
+    SingleSubject followed = subjectOf("1", 4, {object(1, 4, 300, 200, 40, 30)});
+    node.updateSingleSubject(followed);
+    SingleSubject other = subjectOf("2", 4, {object(2, 4, 310, 205, 44, 33)});
+    log.take();
+    node.detectingSubjectMotion(other);
+    EXPECT_EQ(aicomp::logged(log.take(), "ERROR",
+                             "singleSubject rect[310, 205, 44, 33], m_CacheSubject rect[300, 200, 40, 30]"),
+              1u);
 }
 
 // The subject's orientation is the first entry's JPEG orientation; without the tag it is 0.
@@ -583,17 +602,68 @@ TEST_F(AiCompositionRules, FirstMotionThresholdIsThirtyPixelsPerSecond) {
     struct Case {
         RectCoordinate_t rect;
         bool moving;
+        std::vector<std::string> logs;  // the detector's lines
     } const cases[] = {
-        {{2, 1, 8, 2}, false},  // centre (6, 2): 0.15 x 6.32 / 0.033 = 28.7 per second
-        {{3, 1, 8, 2}, true},   // centre (7, 2): 33.1 per second
+        // centre (6, 2): 0.15 x 6.32 / 0.033 = 28.7 per second
+        {{2, 1, 8, 2}, false,
+         {"prevIndex: 4, pPrevRectData rect: [0, 0, 0, 0], index: 0, rectData rect: [2, 1, 8, 2]",
+          "dx_raw: 6.000000, dy_raw: 2.000000, dx: 0.900000, dy: 0.300000, dt: 0.033000",
+          "velocity: 28.747980, kalmanState->v: 4.545455, dynamicThreshold: 30.000000, widthChange: 0.000000, "
+          "heightChange: 0.000000, consistency: 0.999999",
+          "motionCounter: 0", "motionFlag :0, motionCounter: 0"}},
+        // centre (7, 2): 33.1 per second
+        {{3, 1, 8, 2}, true,
+         {"prevIndex: 4, pPrevRectData rect: [0, 0, 0, 0], index: 0, rectData rect: [3, 1, 8, 2]",
+          "dx_raw: 7.000000, dy_raw: 2.000000, dx: 1.050000, dy: 0.300000, dt: 0.033000",
+          "velocity: 33.091412, kalmanState->v: 4.545455, dynamicThreshold: 30.000000, widthChange: 0.000000, "
+          "heightChange: 0.000000, consistency: 0.999999",
+          "motionCounter: 1", "motionFlag :1, motionCounter: 1"}},
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
         android::MotionDetector d;
         android::RectCoordinateData r;
         r.time = {5, 0};
         r.rect = c.rect;
+        log.take();
         EXPECT_EQ(APSAICompositionNode::detectMotion(&d, r), c.moving) << text(c.rect);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& line : c.logs) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
     }
+}
+
+// The two-subject motion test against a previous subject stamped long ago (dt 33 ms): a shift of
+// 30 pixels smoothed to 6 is 182 pixels per second; one of 2 pixels (12 per second) is none.
+TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
+    struct Case {
+        uint32_t left;
+        bool moving;
+        std::vector<std::string> logs;
+    } const cases[] = {
+        {130, true,
+         {"preRectData rect: [100, 100, 50, 50], rectData rect: [130, 100, 50, 50], prevCoordinate[125.000000, "
+          "125.000000], currentCoordinate[155.000000, 125.000000], dx: 30.000000, dy: 0.000000, dt: 0.033000",
+          "velocity: 181.818176, widthChange: 0.000000, heightChange: 0.000000, dx: 6.000000, dy: 0.000000",
+          "motionFlag: 1"}},
+        {102, false,
+         {"preRectData rect: [100, 100, 50, 50], rectData rect: [102, 100, 50, 50], prevCoordinate[125.000000, "
+          "125.000000], currentCoordinate[127.000000, 125.000000], dx: 2.000000, dy: 0.000000, dt: 0.033000",
+          "velocity: 12.121212, widthChange: 0.000000, heightChange: 0.000000, dx: 0.400000, dy: 0.000000",
+          "motionFlag: 0"}},
+    };
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SingleSubject previous = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+        previous.createTime = {};
+        SingleSubject current = subjectOf("1", 4, {object(1, 4, c.left, 100, 50, 50)});
+        log.take();
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&current, &previous), c.moving) << c.left;
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& line : c.logs) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
+    }
+    EXPECT_FALSE(APSAICompositionNode::detectMotion(nullptr, nullptr));
 }
 
 // A change of size beyond a tenth is motion while the shift keeps its course, even below the
