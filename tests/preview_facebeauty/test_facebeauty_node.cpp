@@ -77,6 +77,7 @@ protected:
     }
     void TearDown() override {
         stream.stop();
+        g_PropEnableFlag = false;
         root->restore(kPfbSo);
         DIZJsonParser::clearJsonValues();
         dizandroid::clearProperties();
