@@ -164,15 +164,18 @@ int DIZRectifyNode::rectifyProcess(AlgoPreviewProcessData* frame) {
         // A record shorter than its four camera entries gives no ultra-wide entry.
         auto record = std::make_unique<fusion::InputMetadataOpticalZoom>();
         if (fusion::readOpticalZoom(zoom, count * std::max<size_t>(element, 1), record.get())) {
-            for (int c = 3; c >= 0; --c) DIZ_LOGI(ALGO_RECTIFY, "cameraID: %d", record->cameraMetadata[c].cameraId);
-            if (const fusion::OpticalZoomCamera* uw = fusion::entryOf(*record, 2)) {
-                const fusion::APSRECT& ife = uw->ifeAppliedCrop;
+            // Every ultra-wide record is logged; the last visited (the lowest-numbered) gives the sizes.
+            for (int c = 3; c >= 0; --c) {
+                const fusion::OpticalZoomCamera& uw = record->cameraMetadata[c];
+                DIZ_LOGI(ALGO_RECTIFY, "cameraID: %d", uw.cameraId);
+                if (uw.cameraId != 2) continue;
+                const fusion::APSRECT& ife = uw.ifeAppliedCrop;
                 DIZ_LOGI(ALGO_RECTIFY, "sensorIFEAppliedCrop(l,t,w,h)_UtraWide_[%d,%d,%d,%d]:", ife.left, ife.top,
                          ife.width, ife.height);
-                sensorW = static_cast<float>(static_cast<uint32_t>(uw->activeWidth));
-                sensorH = static_cast<float>(static_cast<uint32_t>(uw->activeHeight));
-                cropW = static_cast<float>(static_cast<uint32_t>(uw->snapshotCrop.width));
-                cropH = static_cast<float>(static_cast<uint32_t>(uw->snapshotCrop.height));
+                sensorW = static_cast<float>(static_cast<uint32_t>(uw.activeWidth));
+                sensorH = static_cast<float>(static_cast<uint32_t>(uw.activeHeight));
+                cropW = static_cast<float>(static_cast<uint32_t>(uw.snapshotCrop.width));
+                cropH = static_cast<float>(static_cast<uint32_t>(uw.snapshotCrop.height));
             }
         }
     } else {

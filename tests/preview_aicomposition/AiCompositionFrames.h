@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "DIZNodeUtils.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
 #include "PreviewTestFrame.h"
 #include "aicomposition/APSAICompositionNode.h"
 
@@ -100,6 +102,13 @@ struct NodeBufferLockView {
     explicit NodeBufferLockView(void* buffer)
         : lock(buffer, 0x33), luma(lock.planes().planes[0].data), stride(int(lock.planes().planes[0].rowStride)) {}
 };
+
+// Captured lines of the node's tag at the level whose message is text.
+inline size_t logged(const std::vector<LogLine>& lines, const std::string& level, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, level, "ALGO_AI_COMPOSITION")) n += m == text;
+    return n;
+}
 
 // A clock that advances 33 ms on every reading.
 inline void steppedClock(struct timeval* t) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -75,17 +77,52 @@ TEST_F(AiCompositionNode, OneFaceIsFramedEveryFrameInApplicationCoordinates) {
         SCOPED_TRACE(c.what);
         auto* node = start();
         ASSERT_NE(node, nullptr);
+        NodeLogSwitch logs;
+        LogCapture log;
         for (int i = 1; i <= 7; ++i) {
             Frame f(i);
             f.open().orientation(c.orientation).objects(aicomp::record({c.face}));
             f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
             f.f->setParam("zoom_ratio", c.zoom);
             void* input = f.f->data.inputImages[0].imageBuffer;
+            log.take();
             EXPECT_EQ(run(f), c.appRect) << "frame " << i;
             EXPECT_EQ(f.f->data.outputImages[0].imageBuffer, input) << "the input leaves as the output";
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", "faceDirectionRatio = 0.060000"), 1u) << "frame " << i;
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", std::string("ai compositionRectsStr: ") + c.appRect), 1u)
+                << "frame " << i;
         }
         stream.stop();
     }
+}
+
+// In the detection simulation, with recording on, each accepted rectangle is appended to the
+// record file with the simulated request id, and the line is logged.
+TEST_F(AiCompositionNode, SimulationRecordsTheAcceptedRectangles) {
+    const std::string folder =
+        NodeTestRoot::get().path() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/aicomposition";
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || folder[i] == '/') ::mkdir(folder.substr(0, i).c_str(), 0755);
+    const std::string file = folder + "/rect_input.txt";
+    ::remove(file.c_str());
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.fdSimulate", "1");
+    dizandroid::setProperty("persist.vendor.camera.fdSimulateGo", "1");
+    Frame f(1);
+    APSAICompositionNode node;
+    ASSERT_EQ(node.doInit(f.data()), 0);
+    auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, 5);
+    node.convertMultiObjInfo(&r, f.data(), 640, 480);  // request id 5
+    NodeLogSwitch logs;
+    LogCapture log;
+    std::vector<std::string> texts;
+    node.cacheResultRect(f.data(), {}, {100, 50, 200, 150}, texts, 0);
+    EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "rect_input: write: req5,left100,top50,width200,height150\n"), 1u);
+    std::ifstream in(file);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "req5,left100,top50,width200,height150\n");
+    ::remove(file.c_str());
 }
 
 TEST_F(AiCompositionNode, OverlappingSubjectsAreFramedAsOne) {
@@ -272,20 +309,47 @@ TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
 
 TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {
     APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    // The smoother's lines per frame: counting up to the seventh frame, which engages and fades the
+    // yaw in; the eighth frame's jump of 60 degrees keeps the cached yaw and lowers the count.
+    const std::vector<std::vector<std::string>> steps = {
+        {"current: 1, previous: 0, isSmoothing: 0, smoothCnt: 0", "isSmoothing: 0, smoothCnt:1, faceNum:1",
+         "isSmoothing: 0 last ROICount: 0, smoothCnt: 1"},
+        {}, {}, {}, {},
+        {"current: 6, previous: 5, isSmoothing: 0, smoothCnt: 5", "isSmoothing: 0, smoothCnt:6, faceNum:1",
+         "isSmoothing: 0 last ROICount: 0, smoothCnt: 6"},
+        {"current: 7, previous: 6, isSmoothing: 0, smoothCnt: 6", "isSmoothing: 1, smoothCnt:1, faceNum:1",
+         "yaw: 70.000000, smoothYaw: 10.000000, average: 1",
+         " isSmoothing ROICount: 1, smoothCnt: 2, framedeta: 1, needReduce: 0",
+         "isSmoothing: 1 last ROICount: 1, smoothCnt: 2"},
+        {"current: 8, previous: 7, isSmoothing: 1, smoothCnt: 2",
+         "org yaw: 70.000000, modfiy yaw: 10.000000, smoothYaw: 10.000000, average: 2, needReduce: 1",
+         " isSmoothing ROICount: 1, smoothCnt: 1, framedeta: 1, needReduce: 1",
+         "isSmoothing: 1 last ROICount: 1, smoothCnt: 1"},
+    };
     for (int i = 1; i <= 8; ++i) {
         Frame f(i);
         f.faces({{3, 70.0f}});
         android::GPFaceInfo faces = {};
+        log.take();
         node.getPreviewFaceInfo(f.data(), faces);
         ASSERT_EQ(faces.faceNum, i >= 7 ? 1 : 0) << i;
         if (i == 7) EXPECT_FLOAT_EQ(faces.faces[0].yaw, 10.0f);
         if (i == 8) EXPECT_FLOAT_EQ(faces.faces[0].yaw, 10.0f) << "a jump of 60 degrees keeps the cached yaw";
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& line : steps[size_t(i - 1)]) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
+        if (i == 8) EXPECT_EQ(linesAt(lines, "DEBUG", "isSmoothing: 1, smoothCnt:", false), 0u) << "engaged already";
     }
     Frame again(8);
     again.faces({});
     android::GPFaceInfo repeat = {};
+    log.take();
     node.getPreviewFaceInfo(again.data(), repeat);
     EXPECT_EQ(repeat.faceNum, 1) << "a repeated frame index gets the same list";
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG", "current: 8, previous: 8, isSmoothing: 1, smoothCnt: 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "isSmoothing: 1 last ROICount", false), 0u);
 }
 
 TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
@@ -451,27 +515,45 @@ TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
         // within 10 %: the size is held and the rectangle follows the face
         {10, {130, 130, 30, 30}, {100, 100, 150, 150}, "110,110,142,142"},
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     int frame = 1;
     for (const Step& s : steps) {
         for (; frame <= s.frame; ++frame) {
             Frame f(frame);
             auto r = aicomp::record({object(1, 4, s.face.left, s.face.top, s.face.width, s.face.height),
-                                     object(1, 10, s.upper.left, s.upper.top, s.upper.width, s.upper.height)});
+                                     object(1, 10, s.upper.left, s.upper.top, s.upper.width, s.upper.height)},
+                                    100 + uint64_t(frame));
+            r.objects[1].confidence = 90;
+            r.objects[1].evaluationScore = 70;
+            log.take();
             node.smoothBodyInfo(f.data(), &r);
             const auto& u = r.objects[1].rect;
-            if (frame == s.frame)
-                EXPECT_EQ(std::to_string(u.left) + "," + std::to_string(u.top) + "," + std::to_string(u.width) + "," +
-                              std::to_string(u.height),
-                          s.out)
-                    << frame;
+            if (frame != s.frame) continue;
+            const std::string out = std::to_string(u.left) + "," + std::to_string(u.top) + "," +
+                                    std::to_string(u.width) + "," + std::to_string(u.height);
+            EXPECT_EQ(out, s.out) << frame;
+            // The written-back upper body (entry 1) before and after.
+            const std::vector<LogLine> lines = log.take();
+            const std::string entry = "count[1], requestId: " + std::to_string(100 + frame) +
+                                      ", id: 1, type: 10, confidence: 90, evaluationScore: 70, rect: [";
+            auto spaced = [](const android::RectCoordinate_t& q) {
+                return std::to_string(q.left) + " " + std::to_string(q.top) + " " + std::to_string(q.width) + " " +
+                       std::to_string(q.height) + "]";
+            };
+            const bool written = frame >= 8;  // from the engaging frame on
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", entry + spaced(s.upper)), written ? 1u : 0u) << frame;
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", "modify " + entry + spaced(u)), written ? 1u : 0u) << frame;
         }
     }
     // The same frame index again gets that frame's smoothed objects.
     Frame repeat(10);
     android::CompositionMultiObject empty;
+    log.take();
     node.smoothBodyInfo(repeat.data(), &empty);
     ASSERT_EQ(empty.count, 2);
     EXPECT_EQ(empty.objects[1].rect.width, 142u);
+    EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "frame id is same"), 1u);
 }
 
 // Smoother sequences: each frame a guide object (face 4 or head 3) and an upper body (10) of one

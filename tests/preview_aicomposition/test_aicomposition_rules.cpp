@@ -58,13 +58,22 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         const char* zoom;
         android::ROIData in;
         const char* out;
+        const char* crop;  // the logged crop
     } const cases[] = {
         // aspect 16:9 over 4:3: zoomH 2250, ratio 2.0833, offY 375.
-        {"wide image", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 2000, 375, 400, 300), "960,0,192,144"},
-        {"left at the offset", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 0, 375, 400, 300), "0,0,192,144"},
+        {"wide image", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 2000, 375, 400, 300), "960,0,192,144",
+         "inputImageWidth: 1920 inputImageHeight: 1080, zoomDimension.width: 4000 zoomDimension.height: 2250, "
+         "aspectRatio: 1.777778, cropAspectRatio: 1.333333, ratio: 2.083333, currentZoom: 1.000000"},
+        {"left at the offset", 1920, 1080, 4000, 3000, "1.0", object(1, 4, 0, 375, 400, 300), "0,0,192,144",
+         "inputImageWidth: 1920 inputImageHeight: 1080, zoomDimension.width: 4000 zoomDimension.height: 2250, "
+         "aspectRatio: 1.777778, cropAspectRatio: 1.333333, ratio: 2.083333, currentZoom: 1.000000"},
         // zoom 2: 2000 x 1500 crop of 4000 x 3000 centred (offsets 1000, 750), ratio 12.5.
-        {"zoom 2", 160, 120, 4000, 3000, "2", object(1, 4, 2000, 1500, 250, 125), "80,60,20,10"},
+        {"zoom 2", 160, 120, 4000, 3000, "2", object(1, 4, 2000, 1500, 250, 125), "80,60,20,10",
+         "inputImageWidth: 160 inputImageHeight: 120, zoomDimension.width: 2000 zoomDimension.height: 1500, "
+         "aspectRatio: 1.333333, cropAspectRatio: 1.333333, ratio: 12.500000, currentZoom: 2.000000"},
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Frame f(0, 64, 48);  // the conversion takes the image size it is given
@@ -72,8 +81,10 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         f.f->setParam("zoom_ratio", c.zoom);
         APSAICompositionNode node;
         auto r = aicomp::record({c.in});
+        log.take();
         node.convertMultiObjInfo(&r, f.data(), int(c.width), int(c.height));
         EXPECT_EQ(text(r.objects[0].rect), c.out);
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", c.crop), 1u);
     }
 }
 
@@ -82,7 +93,14 @@ TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
     dizandroid::setProperty("persist.vendor.camera.fdSimulate", "1");
     Frame f(0, 64, 48);
     APSAICompositionNode node;
-    ASSERT_EQ(node.doInit(f.data()), 0);
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        ASSERT_EQ(node.doInit(f.data()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(aicomp::logged(lines, "INFO", "APSAICompositionNode::doInit E"), 1u);
+        EXPECT_EQ(aicomp::logged(lines, "INFO", "APSAICompositionNode::doInit X"), 1u);
+    }
     std::vector<uint64_t> seen;
     for (uint64_t id : {5, 5, 4, 9}) {
         auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, id);
@@ -136,25 +154,110 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
     }
 }
 
+// The steps of two windows as logged: an upright face built by height, and the same face at 90
+// degrees built by width.
+TEST_F(AiCompositionRules, WindowStepsAreLogged) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    NodeLogSwitch logs;
+    LogCapture log;
+    const auto o = object(1, 4, 300, 200, 40, 40);
+    // Sides of 200 with margins 74 / 86; the width is zoom-limited to 232, its margins grow by 16.
+    Frame upright(1);
+    APSAICompositionNode node;
+    SingleSubject s = subjectOf("1", 4, {o}, 0);
+    RectCoordinate_t rect;
+    log.take();
+    EXPECT_EQ(node.compositionResultRect(upright.data(), &s, o, &rect, false), 0u);
+    EXPECT_EQ(text(rect), "187,126,266,200");
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, topMargin: 74, "
+                             "bottomMargin: 86, refactorWidth: 232, refactorHeight: 200, horizontalScreen: 1, "
+                             "horizontalSubject: 0, horizontalSpecialSubject: 0, orientation: 0"),
+              1u);
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "image: [640, 480], rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, "
+                             "topMargin: 74, bottomMargin: 86, refactorWidth: 232, refactorHeight: 200, "
+                             "mergedSubject: 0, faceDirection: 0"),
+              1u);
+    // Height 200 gives the width 266; the spare 226 is split evenly.
+    size_t window = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_AI_COMPOSITION")) {
+        const std::string tail = ", 266, 200], leftMargin: 113, rightMargin: 113, topMargin: 74, bottomMargin: 86";
+        window += m.rfind("rect: [", 0) == 0 && m.size() > tail.size() &&
+                  m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    EXPECT_EQ(window, 1u);
+    // Graded on the window (187, 126, 266, 200): scales 640 / 266 and 480 / 200 in the first band.
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "image: [640, 480], compositionRect: [187, 126, 266, 200], centerPoint: [320, 226], "
+                             "border: (26, 20, 614, 460), scale: [2.406015, 2.400000], scaleRatio: 2.400000, "
+                             "scaleThreshold[1.450000, 2.800000], mMeetScale: 1"),
+              1u);
+
+    // At 90 degrees the head side is the left: margins 90 / 102 across, 86 / 74 along; the width
+    // 232 gives the height 174 and the object is centred in it.
+    Frame turned(1);
+    APSAICompositionNode other;
+    SingleSubject t = subjectOf("1", 4, {o}, 90);
+    log.take();
+    EXPECT_EQ(other.compositionResultRect(turned.data(), &t, o, &rect, false), 0u);
+    EXPECT_EQ(text(rect), "210,133,232,174");
+    lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, topMargin: 86, "
+                             "bottomMargin: 74, refactorWidth: 232, refactorHeight: 200, horizontalScreen: 0, "
+                             "horizontalSubject: 0, horizontalSpecialSubject: 0, orientation: 90"),
+              1u);
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "image: [640, 480], rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, "
+                             "topMargin: 86, bottomMargin: 74, refactorWidth: 232, refactorHeight: 200, "
+                             "mergedSubject: 0, faceDirection: 0"),
+              1u);
+    window = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_AI_COMPOSITION")) {
+        const std::string tail = ", 232, 174], leftMargin: 90, rightMargin: 102, topMargin: 67, bottomMargin: 67";
+        window += m.rfind("rect: [", 0) == 0 && m.size() > tail.size() &&
+                  m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    EXPECT_EQ(window, 1u);
+}
+
 TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
     // yaw 45 over a window 266 wide: a shift of 159 / 6 = 26 pixels; the face of another id none.
+    // At 90 degrees the window 174 high shifts by 104 / 6 = 17.
     struct Case {
         int32_t faceId;
         float yaw;
+        int orientation;
         const char* rect;
-    } const cases[] = {{1, 45.0f, "161,126,266,200"}, {1, -45.0f, "213,126,266,200"}, {2, 45.0f, "187,126,266,200"}};
+        const char* shift;  // the logged offsets
+    } const cases[] = {
+        {1, 45.0f, 0, "161,126,266,200", "yaw: 45, pitch: 0, leftMargin: 139, rightMargin: 87"},
+        {1, -45.0f, 0, "213,126,266,200", "yaw: -45, pitch: 0, leftMargin: 87, rightMargin: 139"},
+        {2, 45.0f, 0, "187,126,266,200", nullptr},
+        {1, 45.0f, 90, "210,150,232,174", "yaw: 45, pitch: 0, topMargin: 50, bottomMargin: 84"},
+    };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.yaw);
+        SCOPED_TRACE(std::to_string(c.yaw) + " at " + std::to_string(c.orientation));
         Frame f(1);
         f.faces({{c.faceId, c.yaw}});
         APSAICompositionNode node;
         const auto o = object(1, 4, 300, 200, 40, 40);
-        SingleSubject s = subjectOf("1", 4, {o});
+        SingleSubject s = subjectOf("1", 4, {o}, c.orientation);
         s.faceDirection = 1;
         RectCoordinate_t rect;
+        log.take();
         EXPECT_EQ(node.compositionResultRect(f.data(), &s, o, &rect, false), 0u);
         EXPECT_EQ(text(rect), c.rect);
+        const std::vector<LogLine> lines = log.take();
+        if (c.shift != nullptr)
+            EXPECT_EQ(aicomp::logged(lines, "DEBUG", c.shift), 1u);
+        else
+            EXPECT_EQ(linesAt(lines, "DEBUG", "yaw: 45, pitch", false), 0u);
     }
 }
 
@@ -164,6 +267,8 @@ TEST_F(AiCompositionRules, FixedRegionReplacesTheWindow) {
         const char* region;
         const char* rect;
     } const cases[] = {{"100,200,300,200", "100,200,300,200"}, {"default", "187,126,266,200"}, {"100,200", "187,126,266,200"}};
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);
         dizandroid::setProperty("vendor.camera.ai.region", c.region);
@@ -172,8 +277,11 @@ TEST_F(AiCompositionRules, FixedRegionReplacesTheWindow) {
         const auto o = object(1, 4, 300, 200, 40, 40);
         SingleSubject s = subjectOf("1", 4, {o});
         RectCoordinate_t rect;
+        log.take();
         node.compositionResultRect(f.data(), &s, o, &rect, false);
         EXPECT_EQ(text(rect), c.rect);
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", "ai.region left = 100, top = 200, width = 300, height = 200\n"),
+                  &c == cases ? 1u : 0u);
     }
 }
 
@@ -184,25 +292,41 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
         RectCoordinate_t rect;
         uint32_t result;
         bool meet;
+        const char* log;  // the grading line, where checked
     } const steps[] = {
-        {{160, 120, 320, 240}, 0, true},   // scale 2
-        {{74, 55, 492, 369}, 0, true},     // 1.3: inside the wider band
-        {{53, 40, 533, 400}, 1, false},    // 1.2
-        {{74, 55, 492, 369}, 1, false},    // 1.3 again: below the narrow band
-        {{600, 200, 100, 100}, 3, false},  // centre within a tenth of its size of the right edge
-        {{160, 120, 320, 240}, 0, true},   // scale 2 again
-        {{70, 52, 500, 375}, 0, true},     // 1.28: still inside the wider band
-        {{65, 49, 510, 382}, 1, false},    // 640 / 510 = 1.2549: just below the wider band
+        {{160, 120, 320, 240}, 0, true,  // scale 2
+         "image: [640, 480], compositionRect: [160, 120, 320, 240], centerPoint: [320, 240], border: (32, 24, 608, "
+         "456), scale: [2.000000, 2.000000], scaleRatio: 2.000000, scaleThreshold[1.450000, 2.800000], mMeetScale: 1"},
+        {{74, 55, 492, 369}, 0, true,  // 1.3: inside the wider band
+         "image: [640, 480], compositionRect: [74, 55, 492, 369], centerPoint: [320, 239], border: (49, 36, 591, "
+         "444), scale: [1.300813, 1.300813], scaleRatio: 1.300813, scaleThreshold[1.260000, 3.700000], mMeetScale: 1"},
+        {{53, 40, 533, 400}, 1, false, nullptr},    // 1.2
+        {{74, 55, 492, 369}, 1, false, nullptr},    // 1.3 again: below the narrow band
+        {{600, 200, 100, 100}, 3, false,  // centre within a tenth of its size of the right edge
+         "image: [640, 480], compositionRect: [600, 200, 100, 100], centerPoint: [650, 250], border: (10, 10, 630, "
+         "470)"},
+        {{160, 120, 320, 240}, 0, true, nullptr},   // scale 2 again
+        {{70, 52, 500, 375}, 0, true, nullptr},     // 1.28: still inside the wider band
+        {{65, 49, 510, 382}, 1, false, nullptr},    // 640 / 510 = 1.2549: just below the wider band
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Step& s : steps) {
         RectCoordinate_t r = s.rect;
+        log.take();
         EXPECT_EQ(node.getCompositionResult(f.data(), &r, 0, 0), s.result) << text(s.rect);
         EXPECT_EQ(node.meetScale(), s.meet) << text(s.rect);
+        if (s.log != nullptr) EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", s.log), 1u) << text(s.rect);
     }
     SingleSubject upright = subjectOf("1", 10, {}, 0);
     RectCoordinate_t quarter{0, 0, 100, 120};  // 25 % of the height
     RectCoordinate_t fifth{0, 0, 100, 96};
+    log.take();
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, quarter));
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "rect: [0, 0, 100, 120], scale: [0.156250, 0.250000], scaleRatio: 0.250000, "
+                             "scaleThreshold: 0.220000, m_MeetWholeComposition: 0"),
+              1u);
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, fifth));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, quarter));
     // The thresholds themselves: 0.22 from false, 0.3 (ends included) from true.
@@ -245,10 +369,20 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
 
 TEST_F(AiCompositionRules, AcceptedRectangleTurnsIntoApplicationTexts) {
     Frame f(1);
+    f.orientation(90);  // logged only: the turn is the same for every orientation
     APSAICompositionNode node;
     std::vector<std::string> texts;
+    NodeLogSwitch logs;
+    LogCapture log;
     node.cacheResultRect(f.data(), {}, {100, 50, 200, 150}, texts, 0);
     EXPECT_EQ(texts, (std::vector<std::string>{"280", "100", "430", "300"}));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG", "mobile resultRect: [100, 50, 200, 150], historyCount: 1"), 1u);
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                             "rectLeft: 100, rectTop: 50, rectWidth: 200, rectHeight: 150, deviceOrientation: 90"),
+              1u);
+    // Turned in the 480 rows: left 480 - (50 + 150).
+    EXPECT_EQ(aicomp::logged(lines, "DEBUG", "rectLeft: 280, rectTop: 100, rectWidth: 150, rectHeight: 200"), 1u);
 }
 
 TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
@@ -271,7 +405,26 @@ TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
 }
 
 TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
+    NodeLogSwitch logs;
+    LogCapture log;
     EXPECT_TRUE(APSAICompositionNode::areCirclesIntersecting(object(1, 4, 0, 0, 100, 100), object(2, 4, 250, 0, 100, 100)));
+    // Centres (50, 50) and (300, 50), radii half of 100 x sqrt(2) each.
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "x1: 50.000000, x2: 300.000000, dx: -250.000000, y1: 50.000000, y2: 50.000000, "
+                             "dy: 0.000000, distance: 250.000000, sumOfRad: 141.421356"),
+              1u);
+    // Centres (30, 50) and (120, 110): sqrt(90^2 + 60^2).
+    EXPECT_EQ(APSAICompositionNode::distanceRects({10, 20, 40, 60}, {110, 100, 20, 20}), 108u);
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "x1: 30.000000, x2: 120.000000, dx: -90.000000, y1: 50.000000, y2: 110.000000, "
+                             "dy: -60.000000, distance: 108.166538"),
+              1u);
+    // Centre (120, 60) against the middle (320, 240) of a 640 x 480 image: sqrt(200^2 + 180^2).
+    EXPECT_EQ(APSAICompositionNode::distanceToCenter(object(1, 4, 100, 50, 40, 20), 640, 480), 269u);
+    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                             "x1: 120.000000, x2: 320.000000, dx: -200.000000, y1: 60.000000, y2: 240.000000, "
+                             "dy: -180.000000, distance: 269.072481"),
+              1u);
     EXPECT_FALSE(
         APSAICompositionNode::areCirclesIntersecting(object(1, 2, 0, 0, 100, 100), object(2, 2, 250, 0, 100, 100)));
     SingleSubject a = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
@@ -309,10 +462,19 @@ TEST_F(AiCompositionRules, HeldSubjectAgainstFlicker) {
         SingleSubject head = subjectOf("1", 3, {object(1, 3, 100, 100, 60, 60)});
         APSAICompositionNode::smoothSingleSubject(head, cache);
         EXPECT_EQ(head.firstType, frame <= 15 ? 4u : 3u) << frame;
-        EXPECT_EQ(linesAt(log.take(), "DEBUG",
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG",
                           "compositionSubject id: 1, firstType: 4, secondType: 2, mergedSubject: 1, object, id: 1, "
                           "type: 4, rect[120, 90, 50, 70]"),
                   frame <= 15 ? 1u : 0u)
+            << frame;
+        // Both subjects as they arrive, with the count of the frames held so far.
+        EXPECT_EQ(aicomp::logged(lines, "DEBUG",
+                                 "currentSubject id: 1, firstType: 3, secondType: 0, mergedSubject: 0, object, id: 1, "
+                                 "type: 3, rect[100, 100, 60, 60], cacheSubject id: 1, firstType: 4, secondType: 2, "
+                                 "mergedSubject: 1, object, id: 1, type: 4, rect[120, 90, 50, 70], fluctuationCount: " +
+                                     std::to_string(frame - 1)),
+                  1u)
             << frame;
     }
     EXPECT_EQ(cache.firstType, 3u);
@@ -407,6 +569,15 @@ TEST_F(AiCompositionRules, RectangleHistoryCountsToFive) {
                                  std::to_string(rect.left) + ", 120, 64, 48]";
         EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
     }
+    // The motion mark logs the subject's leading rectangle beside the followed subject's.
+    SingleSubject followed = subjectOf("1", 4, {object(1, 4, 300, 200, 40, 30)});
+    node.updateSingleSubject(followed);
+    SingleSubject other = subjectOf("2", 4, {object(2, 4, 310, 205, 44, 33)});
+    log.take();
+    node.detectingSubjectMotion(other);
+    EXPECT_EQ(aicomp::logged(log.take(), "ERROR",
+                             "singleSubject rect[310, 205, 44, 33], m_CacheSubject rect[300, 200, 40, 30]"),
+              1u);
 }
 
 // The subject's orientation is the first entry's JPEG orientation; without the tag it is 0.
@@ -431,17 +602,68 @@ TEST_F(AiCompositionRules, FirstMotionThresholdIsThirtyPixelsPerSecond) {
     struct Case {
         RectCoordinate_t rect;
         bool moving;
+        std::vector<std::string> logs;  // the detector's lines
     } const cases[] = {
-        {{2, 1, 8, 2}, false},  // centre (6, 2): 0.15 x 6.32 / 0.033 = 28.7 per second
-        {{3, 1, 8, 2}, true},   // centre (7, 2): 33.1 per second
+        // centre (6, 2): 0.15 x 6.32 / 0.033 = 28.7 per second
+        {{2, 1, 8, 2}, false,
+         {"prevIndex: 4, pPrevRectData rect: [0, 0, 0, 0], index: 0, rectData rect: [2, 1, 8, 2]",
+          "dx_raw: 6.000000, dy_raw: 2.000000, dx: 0.900000, dy: 0.300000, dt: 0.033000",
+          "velocity: 28.747980, kalmanState->v: 4.545455, dynamicThreshold: 30.000000, widthChange: 0.000000, "
+          "heightChange: 0.000000, consistency: 0.999999",
+          "motionCounter: 0", "motionFlag :0, motionCounter: 0"}},
+        // centre (7, 2): 33.1 per second
+        {{3, 1, 8, 2}, true,
+         {"prevIndex: 4, pPrevRectData rect: [0, 0, 0, 0], index: 0, rectData rect: [3, 1, 8, 2]",
+          "dx_raw: 7.000000, dy_raw: 2.000000, dx: 1.050000, dy: 0.300000, dt: 0.033000",
+          "velocity: 33.091412, kalmanState->v: 4.545455, dynamicThreshold: 30.000000, widthChange: 0.000000, "
+          "heightChange: 0.000000, consistency: 0.999999",
+          "motionCounter: 1", "motionFlag :1, motionCounter: 1"}},
     };
+    NodeLogSwitch logs;
+    LogCapture log;
     for (const Case& c : cases) {
         android::MotionDetector d;
         android::RectCoordinateData r;
         r.time = {5, 0};
         r.rect = c.rect;
+        log.take();
         EXPECT_EQ(APSAICompositionNode::detectMotion(&d, r), c.moving) << text(c.rect);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& line : c.logs) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
     }
+}
+
+// The two-subject motion test against a previous subject stamped long ago (dt 33 ms): a shift of
+// 30 pixels smoothed to 6 is 182 pixels per second; one of 2 pixels (12 per second) is none.
+TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
+    struct Case {
+        uint32_t left;
+        bool moving;
+        std::vector<std::string> logs;
+    } const cases[] = {
+        {130, true,
+         {"preRectData rect: [100, 100, 50, 50], rectData rect: [130, 100, 50, 50], prevCoordinate[125.000000, "
+          "125.000000], currentCoordinate[155.000000, 125.000000], dx: 30.000000, dy: 0.000000, dt: 0.033000",
+          "velocity: 181.818176, widthChange: 0.000000, heightChange: 0.000000, dx: 6.000000, dy: 0.000000",
+          "motionFlag: 1"}},
+        {102, false,
+         {"preRectData rect: [100, 100, 50, 50], rectData rect: [102, 100, 50, 50], prevCoordinate[125.000000, "
+          "125.000000], currentCoordinate[127.000000, 125.000000], dx: 2.000000, dy: 0.000000, dt: 0.033000",
+          "velocity: 12.121212, widthChange: 0.000000, heightChange: 0.000000, dx: 0.400000, dy: 0.000000",
+          "motionFlag: 0"}},
+    };
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SingleSubject previous = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+        previous.createTime = {};
+        SingleSubject current = subjectOf("1", 4, {object(1, 4, c.left, 100, 50, 50)});
+        log.take();
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&current, &previous), c.moving) << c.left;
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& line : c.logs) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
+    }
+    EXPECT_FALSE(APSAICompositionNode::detectMotion(nullptr, nullptr));
 }
 
 // A change of size beyond a tenth is motion while the shift keeps its course, even below the
@@ -484,6 +706,12 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(120, 105), 20) << "five rows thick";
     EXPECT_EQ(f.luma(200, 10), 136) << "a type without its own value takes the previous one";
     EXPECT_EQ(text(r.objects[3].rect), "250,150,69,50") << "clamped to the image";
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        APSAICompositionNode::RoiCorrecction(nullptr, 320, 240);
+        EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "the rectangle value is null"), 1u);
+    }
     EXPECT_EQ(f.luma(318, 150), 170);
 
     APSAICompositionNode node;

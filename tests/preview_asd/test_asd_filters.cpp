@@ -53,6 +53,23 @@ TEST_F(AsdFixture, IconSwitchesAtItsThresholdAndIsRepublishedEveryThirtyFrames) 
     EXPECT_EQ(linesAt(lines, "INFO", "aiSceneType: 2, currIcon: 2, ", false), 45u);
 }
 
+// Each analysed frame's scene line carries the frame's sensitivity, exposure time, zoom and
+// gravity values; three Bluesky frames stay below the switch threshold of icon 0.
+TEST_F(AsdFixture, SceneLineCarriesTheFramesValues) {
+    script("[" + repeat(entry(2), 3) + "]");
+    runIcons(3, [](PreviewTestFrame& f) {
+        f.setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{320});
+        f.setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{20000000});
+        f.setParam("zoom_ratio", "1.25");
+        f.setParam("gsensor_z", "9.5");
+    });
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "aiSceneType: 2, currIcon: 0, portrait num: 0, facenum: 0, isovalue: 320, exposure time: "
+                      "20000000,currentZoomRatio:1.250000, gSensorZ:9.500000, GroupPhotoEnable:0, AIPerception "
+                      "type:0, score:0.000000"),
+              3u);
+}
+
 TEST_F(AsdFixture, WhileTheIconHoldsTheSavedBlockIsPublished) {
     script("[" + repeat("{\"cls\": 2, \"precision\": 0.6}", 10) + ", " + entry(15) + "]");
     runIcons(11);

@@ -30,6 +30,14 @@ using android::DIZFrameFate;
 
 constexpr const char* kNama = "libNamaWrapper";
 
+// Messages of the node's tag at the level that are text, or begin with it (whole false).
+size_t avLines(const std::vector<LogLine>& lines, const std::string& level, const std::string& text, bool whole = true) {
+    size_t n = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, level, "ALGO_AVATOON"))
+        n += whole ? m == text : m.compare(0, text.size(), text) == 0;
+    return n;
+}
+
 template <typename Pred>
 bool waitFor(Pred pred) {
     for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -53,6 +61,8 @@ protected:
     static std::unique_ptr<PreviewTestFrame> frame(int index, const char* avatar, int32_t orientation = -1) {
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(20); }, 48);  // padded rows
+        f->data.identity = 1000 + index;
+        f->data.inputImages[0].frameId = 500 + index;
         if (avatar != nullptr) f->setParam("avatar_json_info", avatar);
         if (orientation >= 0) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {orientation});
         return f;
@@ -91,6 +101,12 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(NodeTestRoot::countCalls(kNama, "init folder /odm/etc/camera/avatoon/ value 65793"), 1u);
+    // The init thread's time line may come just after its state.
+    std::vector<LogLine> initLines;
+    EXPECT_TRUE(waitFor([&] {
+        for (LogLine& l : log.take()) initLines.push_back(l);
+        return avLines(initLines, "INFO", "avatoon Init time: ", false) == 1;
+    }));
     struct Step {
         const char* avatar;
         int32_t status;
@@ -110,8 +126,33 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(&s - steps));
         standin_journal_clear(kNama);
-        auto f = run(node, int(&s - steps) + 1, s.avatar);
+        log.take();
+        const int index = int(&s - steps) + 1;
+        auto f = run(node, index, s.avatar);
         EXPECT_EQ(node->avatarStatus(), s.status);
+        const std::vector<LogLine> lines = log.take();
+        const std::string i = std::to_string(index);
+        EXPECT_EQ(avLines(lines, "INFO",
+                          "process frameIndex: " + i + ", frameId: " + std::to_string(500 + index) +
+                              ", timestamp: " + std::to_string(1000 + index)),
+                  1u);
+        EXPECT_EQ(avLines(lines, "INFO", "avatar load status = 2"), 1u);
+        EXPECT_EQ(avLines(lines, "INFO", "avatoon queue length 0"), 1u);
+        // The flags each avatar status comes with: load (2, 5), render (3, 4), skip (1).
+        const bool load = s.status == 2 || s.status == 5;
+        const bool render = s.status == 3 || s.status == 4;
+        const int bypass = render ? 0 : 1;
+        const int update = load || s.status == 3 ? 1 : 0;
+        EXPECT_EQ(avLines(lines, "INFO",
+                          "status=" + std::to_string(s.status) + ", mByPass=" + std::to_string(bypass) +
+                              ", mNeedUpdateAvator=" + std::to_string(update) + ",mInitState=3"),
+                  1u);
+        EXPECT_EQ(avLines(lines, "INFO", "mLensFacing:1"), 1u);
+        EXPECT_EQ(avLines(lines, "INFO", "skip frame, frameIndex:" + i), s.status == 1 ? 1u : 0u);
+        EXPECT_EQ(avLines(lines, "DEBUG", "trigger load avatar from cancel model base on async"), load ? 1u : 0u);
+        EXPECT_EQ(avLines(lines, "INFO", "avatoon Process time: ", false), render ? 1u : 0u);
+        // Back after a removal: drawn into the discarded copy.
+        EXPECT_EQ(avLines(lines, "ERROR", "kesmarot discard curr frame"), index == 4 ? 1u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperPreprocess("), s.preprocess);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperDoprocess("), s.doprocess);
         // The render record: NV21 code 4, the padded frame's size, row stride and scanline.
@@ -119,6 +160,26 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
                   s.doprocess);
         EXPECT_EQ(marker(*f), s.marker);
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    }
+}
+
+// The parameter reading that nothing calls: bypass and update flags from the avatar text.
+TEST_F(AvatoonNode, MetadataTextGivesTheFlags) {
+    DIZAvatoonNode node;
+    struct Case {
+        const char* avatar;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {"{\"a\":1}", {"avatorString is [{\"a\":1}]", "ready to updata avator"}},
+        {"{\"a\":1}", {"avatorString is [{\"a\":1}]", "no need to updata avator"}},
+        {"null", {"mByPass:1"}},
+        {"{\"a\":1}", {"avatorString is [{\"a\":1}]", "ready to updata avator"}},
+    };
+    for (const Case& c : cases) {
+        auto f = frame(1, c.avatar);
+        log.take();
+        EXPECT_EQ(node.getAlgoMetaData(&f->data), 0);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AVATOON"), c.lines) << (&c - cases);
     }
 }
 

@@ -96,6 +96,13 @@ TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
     EXPECT_FALSE(static_cast<android::APSEISNode*>(node)->isVideo());
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_EIS");
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "APSEISNode initialize preivew********************"), 1);
+    // The load's closing line names the function and its line.
+    EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
+                            [](const std::string& m) {
+                                return m.rfind("loadLibrary:", 0) == 0 && m.size() > 7 &&
+                                       m.compare(m.size() - 7, 7, ": (OUT)") == 0;
+                            }),
+              1);
     for (int i = 1; i <= 3; ++i) {
         PreviewTestFrame& f = frame(i);
         DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, 0)[kW - 1] = 250;
@@ -146,8 +153,12 @@ TEST_F(EisNode, VideoHandsOnTheFrameThreeOlderWithItsStabilisedOutput) {
     for (Supply s : {Supply::Buffer, Supply::RefusedKeepsOwn, Supply::RefusedNoBuffer}) {
         SCOPED_TRACE(static_cast<int>(s));
         standin_journal_clear(kEisLib);
+        LogCapture startLog;
         ASSERT_EQ(start("preview_video_eis"), 0);
         EXPECT_EQ(static_cast<android::APSEISNode*>(node)->queueCount(), 3u);
+        const auto infos = NodeLogSwitch::messages(startLog.take(), "INFO", "ALGO_EIS");
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "APSEISNode initialize video *********************"), 1);
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "getEisQueueCount is 3"), 1);
         std::vector<PreviewTestFrame*> held;
         for (int i = 1; i <= 3; ++i) {
             held.push_back(&frame(i, s != Supply::RefusedNoBuffer));
@@ -235,6 +246,8 @@ TEST_F(EisNode, NullCancelFlushesTheHeldFramesOnItsThread) {
     }
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "[videoEIS] last frame set recording false"), 1u);
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_EIS");
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "doProcessVideoStop start queue size 3"), 1);
     EXPECT_EQ(NodeLogSwitch::count(lines, "doProcessVideoStop send isVideoLastFrame ***"), 1u);
 }
 

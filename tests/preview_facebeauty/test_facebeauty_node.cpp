@@ -17,17 +17,21 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferDataspace.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZNodeDriver.h"
+#include "DIZNodeUtils.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
+#include "PfbLog.h"
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "dizandroid/PropertyTable.h"
 #include "facebeauty/DIZFaceBeautyNode.h"
+#include "facebeauty/faceBeautyPreview.h"
 
 namespace {
 
@@ -38,6 +42,14 @@ using android::face_data_app_new_t;
 
 constexpr const char* kPfb = "libFaceBeautyPre";
 constexpr const char* kPfbSo = "libFaceBeautyPre.so";
+using pfblog::kTag;
+using pfblog::logged;
+using pfblog::loggedAround;
+
+uint32_t scanlineOf(void* buffer) {
+    DizHostBufferLayout l;
+    return DizHostBuffers::layout(buffer, &l) ? l.planes[0].scanline : 0;
+}
 
 // The default file: version 12, the given platform, and a front preview group whose feature mask
 // applies soften and whiten.
@@ -65,6 +77,7 @@ protected:
     }
     void TearDown() override {
         stream.stop();
+        g_PropEnableFlag = false;
         root->restore(kPfbSo);
         DIZJsonParser::clearJsonValues();
         dizandroid::clearProperties();
@@ -94,7 +107,8 @@ protected:
             ::closedir(d);
         }
     }
-    // faces < 0: no platform record; faceInfo: a face attribute record with one face.
+    // faces < 0: no platform record; level < 0: no level tag; faceInfo: a face attribute record
+    // with one face.
     static std::unique_ptr<PreviewTestFrame> frame(int index, int cameraId, int level, int faces, bool faceInfo = false,
                                                    uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(index);
@@ -123,7 +137,7 @@ protected:
             std::memcpy(words.data(), d.get(), sizeof(*d));
             f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
         }
-        f->setTag<int32_t>(0, "com.tavro.facebeauty.level", {level});
+        if (level >= 0) f->setTag<int32_t>(0, "com.tavro.facebeauty.level", {level});
         f->setTag<int32_t>(0, "com.tavro.facebeauty.custom", {60, 0, 0, 0, 0, 0, 0, 0});
         f->setAndroidTag<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {800});
         f->setAndroidTag<int32_t>(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
@@ -200,6 +214,109 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "pfb_uninit finished"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "dlclose finished"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "DIZPreFaceBeautyNode douninit"), 1u);
+}
+
+// doInit and the adapter's init log the settings they start from.
+TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
+    writeDefaults(2);
+    dizandroid::setProperty("persist.sys.locale", "en-US");
+    dizandroid::setProperty("ro.ruvi.version", "V15.0.1");
+    dizandroid::setProperty("persist.sys.tavro.region", "IN");  // region 1
+    dizandroid::setProperty("vendor.tavro.diz.preview.drawmarks", "1");
+    dizandroid::setProperty("vendor.tavro.diz.preview.lip.points", "2");
+    dizandroid::setProperty("vendor.tavro.diz.enviro.param.debug", "3");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facebueatynode", {4, 15});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.thirdparty.dataspaceflag", {1});
+    auto f = frame(0, 1, 50, 1);
+    f->setAndroidTag<uint8_t>(-1, ANDROID_LENS_FACING, {1});
+    g_PropEnableFlag = true;
+    log.take();
+    auto* node = static_cast<DIZFaceBeautyNode*>(stream.open("preview_fb", pipeline, &f->data));
+    g_PropEnableFlag = false;
+    ASSERT_NE(node, nullptr);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::messages(lines, "INFO", "ALGO_FACEBEAUTY"),
+              std::vector<std::string>{"DIZPreFaceBeauty doinit"});
+    // The 32 x 16 preview gets the host's 64-aligned stride and scanline; the front camera outside
+    // video, version 12 and the small preview's outside-app platform 1 choose the options.
+    for (const char* line :
+         {"lensFacing: 1, m_versionId: 12, m_platformId: 2, m_wechatPlatform: 1", "FaceBeautyPreview init E",
+          "load library success",
+          "m_width: 32, m_height: 16, m_stride: 64, m_country_region: 1, m_front_camera_flag: 1, m_isVideoMode: 0, "
+          "m_versionId: 12",
+          "initData, width: 32, height: 16, stride: 64, scanline: 64, region: 1, path: /odm/etc/camera/fb_model/, "
+          "skinsoftenType: 3, skinsoftenType2: 0, skinwhitenType: 1, featureFlag:40, pfbPlatform:1, isCacheFrame:1",
+          "m_drawFFD: 1, m_drawLipPoints: 2, m_printDebugInfo: 3", "maxNofaceFrameProcess: 4, bindCpuMask: 15",
+          "dataspaceflag is 1"})
+        EXPECT_EQ(logged(lines, "INFO", line), 1u) << line;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
+}
+
+// The own path logs the face record it reads (or, without one, the platform record), the scene
+// values, and the face record it writes back.
+TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    // One face; the record's entries past face 0 are set but not copied.
+    auto first = frame(1, 1, 50, 1, true);
+    auto d = std::make_unique<face_data_app_new_t>();
+    d->face_num = 1;
+    d->points_count = 137;
+    d->age[0] = 31;
+    d->gender[0] = 100;
+    d->gender[2] = 100;
+    d->feature[0] = 3;
+    d->feature[1] = 5;
+    d->feature[2] = 7;
+    for (int k = 0; k < 137; ++k) {
+        d->ffd_data[0].x[k] = 9 + k % 5;
+        d->ffd_data[0].y[k] = 7 + k % 3;
+    }
+    std::vector<int32_t> words(sizeof(*d) / 4);
+    std::memcpy(words.data(), d.get(), sizeof(*d));
+    ASSERT_TRUE(first->setTag<int32_t>(0, "com.tavro.fb.face.info", words));
+    log.take();
+    stream.driver->runFrame(&first->data);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(logged(lines, "DEBUG", "pfb doprocess"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "com.tavro.fb.face.info is NULL!"), 0u);
+    EXPECT_EQ(logged(lines, "INFO", "fb_before, gender: [100 0 100], feature: [3 5 7]"), 1u);
+    EXPECT_EQ(logged(lines, "INFO",
+                     "com.tavro.fb.face.info, faceData, face number:1, age[0]:31, gender[0-3]: (100, 0, 0), "
+                     "feature[0-3]: (3, 0, 0), fdDimension:(0, 0), ffd[0]:(9, 7)"),
+              1u);
+    EXPECT_EQ(logged(lines, "INFO", "com.tavro.facebeauty.custom = 60"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "sensitivity: 800, boost: 150, iso: 1200"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "com.tavro.scenehdr.state is NULL! isHDRSceneState: 9"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "com.tavro.facebeauty.level is NULL!"), 0u);
+    EXPECT_EQ(logged(lines, "DEBUG", "--------PREVIEW FACE INFO-------------"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "set com.tavro.fb.face.info"), 1u);
+
+    // Without the face record the platform record is read.
+    auto second = frame(2, 1, 50, 1);
+    stream.driver->runFrame(&second->data);
+    lines = log.take();
+    EXPECT_EQ(logged(lines, "INFO", "com.tavro.fb.face.info is NULL!"), 1u);
+    EXPECT_EQ(logged(lines, "DEBUG", "--------PREVIEW FACE BEAUTY-------------"), 1u);
+    EXPECT_EQ(loggedAround(lines, "INFO", "fb_before", ""), 0u);
+
+    // A frame without the level tag, with the scene state.
+    auto third = frame(3, 1, -1, 1);
+    third->setTag<int32_t>(0, "com.tavro.scenehdr.state", {2});
+    EXPECT_EQ(node->doProcess(&third->data), 0);
+    lines = log.take();
+    EXPECT_EQ(logged(lines, "INFO", "com.tavro.facebeauty.level is NULL!"), 1u);
+    EXPECT_EQ(loggedAround(lines, "INFO", "com.tavro.scenehdr.state is NULL!", ""), 0u);
+
+    auto meta = std::make_unique<android::pre_face_beauty_meta_t>();
+    EXPECT_EQ(node->getInputMetaData(nullptr, meta.get()), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
+    EXPECT_EQ(node->updataInputMetaData(nullptr, meta.get()), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
+    EXPECT_EQ(node->updataInputMetaData296(nullptr, meta.get()), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
 }
 
 // The 296-point queue holds one frame back: a frame's point model is read from the queue's front
@@ -207,6 +324,10 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
 TEST_F(FaceBeautyNode, PointModelOfTheHeldBack296PointRecord) {
     ASSERT_NE(start(1), nullptr);
     std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    // The queue holds 1, then 2 records when logged; frames 1 and 2 write the 296-point record back.
+    const char* const sizes[3] = {"m_ffdDataQueue296.size():1", "m_ffdDataQueue296.size():2",
+                                  "m_ffdDataQueue296.size():2"};
+    const size_t writes[3] = {1, 1, 0};
     for (int i = 1; i <= 3; ++i) {
         frames.push_back(frame(i, 1, 50, 1, true));
         auto ffd = std::make_unique<android::FfdPreviewAppData>();
@@ -214,7 +335,12 @@ TEST_F(FaceBeautyNode, PointModelOfTheHeldBack296PointRecord) {
         std::vector<int32_t> words(sizeof(*ffd) / 4);
         std::memcpy(words.data(), ffd.get(), sizeof(*ffd));
         ASSERT_TRUE(frames.back()->setTag<int32_t>(0, "com.tavro.preview.ffd", words));
+        log.take();
         stream.driver->runFrame(&frames.back()->data);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(logged(lines, "INFO", sizes[i - 1]), 1u) << i;
+        EXPECT_EQ(logged(lines, "DEBUG", "--------PREVIEW FACE INFO  296-------------"), writes[i - 1]) << i;
+        EXPECT_EQ(logged(lines, "INFO", "set com.tavro.preview.ffd"), writes[i - 1]) << i;
     }
     auto lipValue = [](PreviewTestFrame& f) {
         void* data = nullptr;
@@ -316,21 +442,25 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
     struct Case {
         bool outsideApp;
         uint32_t format;
+        int cameraId;
         const char* process;
     } const cases[] = {
-        {false, DIZ_FMT_NV21, "process type 1 32x16"},
-        {false, DIZ_FMT_YCBCR_420_888, "process type 0 32x16"},
-        {true, DIZ_FMT_NV21, "process type 1 32x16"},
-        {true, DIZ_FMT_YCBCR_420_888, "process type 0 32x16"},
+        {false, DIZ_FMT_NV21, 1, "process type 1 32x16"},
+        {false, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16"},
+        {true, DIZ_FMT_NV21, 1, "process type 1 32x16"},
+        {true, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16"},
+        {true, DIZ_FMT_NV21, 0, "process type 1 32x16 faces 0"},  // rear: no faces are read
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.outsideApp) + " " + std::to_string(c.format));
+        SCOPED_TRACE(std::to_string(c.outsideApp) + " " + std::to_string(c.format) + " " + std::to_string(c.cameraId));
         standin_journal_clear(kPfb);
-        ASSERT_NE(start(1, c.outsideApp ? outside : ""), nullptr);
-        auto f = frame(1, 1, 50, 1, true, c.format);
+        ASSERT_NE(start(c.cameraId, c.outsideApp ? outside : ""), nullptr);
+        auto f = frame(1, c.cameraId, 50, 1, true, c.format);
         if (c.outsideApp) f->setParam("diz_facebeauty_params", outside);
+        log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(calls(c.process).size(), 1u) << NodeTestRoot::journal(kPfb).back();
+        EXPECT_EQ(logged(log.take(), "INFO", "back camera"), c.outsideApp && c.cameraId == 0 ? 1u : 0u);
         stream.stop();
     }
 }
@@ -455,11 +585,33 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
     DIZFaceBeautyNode* node = start(1, text);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->meta()->faceBeautyLevel, 103);
-    auto f = frame(1, 1, 0, 1);
+    // A host answer of false, then true: the first enabled frame resets the library.
+    auto off = frame(4, 1, 0, 1);
+    node->setEnable(false);
+    EXPECT_FALSE(node->getEnable(&off->data));
+    node->setEnable(true);
+    auto f = frame(5, 1, 0, 1);
     f->setParam("diz_facebeauty_params", text);
     DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 142671872);
+    log.take();
     const auto r = stream.driver->runFrame(&f->data);
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(logged(lines, "INFO", "Facebeauty Reset at 5 frame!"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "com.tavro.fb.face.info is NULL!"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "face info num : 1"), 1u);
+    EXPECT_EQ(logged(lines, "ERROR", "getMetadataFaceInfo faceid[i] null"), 1u);
+    const std::string scanline = std::to_string(scanlineOf(f->data.inputImages[0].imageBuffer));
+    EXPECT_EQ(loggedAround(lines, "DEBUG", "imageType: 1, width: 32, height: 16,stride: 48, scanline: " + scanline +
+                                               ", yBuffer: ",
+                           ", m_isFirstReadFbParam:1"),
+              1u);
+    EXPECT_EQ(loggedAround(lines, "DEBUG", "imageData, bufferY: ",
+                           ", image_width: 32, image_height: 16, image_stride: 48, image_scanline: " + scanline +
+                               ", yuv_type: 1, SkinSoften: 48, SoftenSharp: 0, SkinWhiten: 12, SlimFace: 40, "
+                               "SmallFace: 40\n"),
+              1u);
+    EXPECT_EQ(logged(lines, "DEBUG", "paramData, face_num: 1, skinLutType: 0"), 1u);
     // Built-in outside-app set, a female face (no gender in the platform record): soften 48,
     // whiten 40 on its curve 12, slim face 40.
     EXPECT_EQ(calls("faces 1 soften 48 whiten 12 slim 40 small 40 sharp 0 lut 0 rect 1").size(), 1u)
@@ -493,12 +645,19 @@ TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
     struct Case {
         int32_t dimA, dimB;
         const char* mode;
-    } cases[] = {{64, 32, "rect 0"}, {64, 0, "rect 1"}, {0, 32, "rect 1"}};
+        int32_t faceId;  // ANDROID_STATISTICS_FACE_IDS, none when 0
+        std::vector<std::string> logs;  // "[ERROR]" marks an error line
+    } cases[] = {
+        {64, 32, "rect 0", 42, {"face info faceNum : 1, X:6, Y:4"}},
+        {64, 0, "rect 1", 42, {"face info num : 1", "face info[0] id : 42"}},
+        {0, 32, "rect 1", 0, {"[ERROR]getMetadataFaceInfo faceid[i] null", "face info num : 1"}},
+    };
     for (const Case& c : cases) {
         standin_journal_clear(kPfb);
         ASSERT_NE(start(1, text), nullptr);
         auto f = frame(1, 1, 0, 1, true);
         f->setParam("diz_facebeauty_params", text);
+        if (c.faceId != 0) f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_IDS, {c.faceId});
         std::vector<int32_t> words(sizeof(face_data_app_new_t) / 4);
         void* data = nullptr;
         size_t count = 0;
@@ -509,8 +668,16 @@ TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
         words[6844 / 4] = c.dimA;  // the record's two face-dimension words
         words[6848 / 4] = c.dimB;
         f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
+        log.take();
         stream.driver->runFrame(&f->data);
         EXPECT_EQ(calls(c.mode).size(), 1u) << c.dimA << "x" << c.dimB << ": " << NodeTestRoot::journal(kPfb).back();
+        const std::vector<LogLine> lines = log.take();
+        std::vector<std::string> logs;
+        for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", kTag))
+            if (m.rfind("getMetadataFaceInfo", 0) == 0) logs.push_back("[ERROR]" + m);
+        for (const std::string& m : NodeLogSwitch::messages(lines, "INFO", kTag))
+            if (m.rfind("face info", 0) == 0 || m == "com.tavro.fb.face.info is NULL!") logs.push_back(m);
+        EXPECT_EQ(logs, c.logs) << c.dimA << "x" << c.dimB;
         stream.stop();
     }
 }
@@ -528,13 +695,96 @@ TEST_F(FaceBeautyNode, FailedLibraryInitDeliversFramesUnprocessed) {
     EXPECT_EQ(luma(*f, 3, 3), 80);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -1);
+    log.take();
     EXPECT_FALSE(node->getEnable(nullptr));
+    EXPECT_EQ(logged(log.take(), "ERROR", "pParams is nullptr"), 1u);
     // No instance to release; the library is still closed.
     log.take();
     stream.stop();
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "pfb_uninit finished"), 0u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "dlclose finished"), 1u);
+}
+
+// The adapter on its own: calls it cannot serve, a disabled adapter, a repeated init, a failing
+// library call and dumps into a folder that does not exist.
+TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
+    using android::FaceBeautyPreview;
+    PreviewTestFrame f(0);
+    f.addInput(DIZ_FMT_NV21, 64, 20, 0, [](int, int) { return uint8_t(90); }, 80, 24);
+    android::NodeBufferLock lock(f.data.inputImages[0].imageBuffer, 0x33);
+    ASSERT_TRUE(lock.ok());
+    android::fb_image_data_t image{};
+    image.imageType = 1;
+    image.yBuffer = static_cast<uint8_t*>(lock.planes().planes[0].data);
+    image.uvBuffer = static_cast<uint8_t*>(lock.planes().planes[1].data);
+    image.width = 64;
+    image.height = 20;
+    image.stride = 80;
+    image.scanline = 24;
+    android::fb_process_param_t param{};
+    param.strength[android::kPfbSkinWhiten] = 30;
+    android::fb_init_param_t init{};
+    init.width = 64;
+    init.height = 20;
+    init.stride = 80;
+    init.scanline = 24;
+    init.versionId = 12;
+    init.modelPath = "/odm/etc/camera/fb_model/";
+    init.dataPath = "/odm/etc/camera/pfb_bin/";
+    init.wechatPlatform = 1;
+    init.platformId = 1;
+    auto errors = [this] { return NodeLogSwitch::messages(log.take(), "ERROR", kTag); };
+    using Lines = std::vector<std::string>;
+    const std::string unloaded = "m_facebeauty_lib is NULL or load library failed!";
+    {
+        FaceBeautyPreview p;
+        log.take();
+        p.loadLib();
+        EXPECT_EQ(errors(), Lines{"m_facebeauty_lib is NULL!"});
+        EXPECT_EQ(p.init(nullptr), -1);
+        EXPECT_EQ(errors(), Lines{"fb_param is NULL!"});
+        EXPECT_EQ(p.process(nullptr, &param), -1);
+        EXPECT_EQ(errors(), Lines{"image_data is NULL!"});
+        EXPECT_EQ(p.process(&image, nullptr), -1);
+        EXPECT_EQ(errors(), Lines{"fb_param is NULL!"});
+        EXPECT_EQ(p.process(&image, &param), -1);
+        EXPECT_EQ(errors(), Lines{unloaded});
+        p.reset();
+        EXPECT_EQ(errors(), Lines{unloaded});
+        p.uninit();
+        EXPECT_EQ(errors(), Lines{unloaded});
+    }
+    g_PropEnableFlag = true;
+    {
+        dizandroid::setProperty("tavro.camera.vd.fbenable", "0");
+        FaceBeautyPreview p;
+        log.take();
+        EXPECT_EQ(p.init(&init), -1);
+        EXPECT_EQ(errors(), Lines{"m_fbenable is false!"});
+    }
+    {
+        dizandroid::setProperty("tavro.camera.vd.fbenable", "1");
+        FaceBeautyPreview p;
+        ASSERT_EQ(p.init(&init), 0);
+        log.take();
+        ASSERT_EQ(p.init(&init), 0);
+        EXPECT_EQ(errors(), Lines{"m_facebeauty_lib failed!"});
+        root->writeControl(kPfb, "{\"fail_process\": -3}");
+        dizandroid::setProperty("tavro.camera.diz3.pfbdump", "1");
+        EXPECT_EQ(p.process(&image, &param), 0);
+        EXPECT_EQ(errors(), (Lines{"open file error! file: /data/vendor/camera_dump/fbdump/0_80x24__pin.yuv",
+                                   "pfb_process failed!",
+                                   "open file error! file: /data/vendor/camera_dump/fbdump/0_80x24_pout.yuv"}));
+        // Disabled by a later init: the instance stays, process refuses at debug level.
+        dizandroid::setProperty("tavro.camera.vd.fbenable", "0");
+        EXPECT_EQ(p.init(&init), -1);
+        log.take();
+        EXPECT_EQ(p.process(&image, &param), -1);
+        EXPECT_EQ(logged(log.take(), "DEBUG", "m_fbenable is false!"), 1u);
+        p.uninit();
+    }
+    g_PropEnableFlag = false;
 }
 
 TEST_F(FaceBeautyNode, TwoNodesRunAtOnceOverTheSharedState) {

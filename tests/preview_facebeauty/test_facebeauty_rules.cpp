@@ -12,6 +12,7 @@
 #include "DIZNodeUtils.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
+#include "PfbLog.h"
 #include "PreviewTestFrame.h"
 #include "facebeauty/DIZFaceBeautyNode.h"
 #include "facebeauty/faceBeautyPreview.h"
@@ -20,6 +21,9 @@
 namespace {
 
 using android::PfbCurvePoint;
+
+using pfblog::kTag;
+using pfblog::logged;
 
 TEST(FaceBeautyRules, MappingCurves) {
     const PfbCurvePoint rising[3] = {{0, 0}, {30, 40}, {100, 70}};
@@ -31,38 +35,63 @@ TEST(FaceBeautyRules, MappingCurves) {
         bool morph;
         float in;
         float out;
+        const char* log;  // the debug line of a mapped value
     } const cases[] = {
-        {rising, false, 15, 20},   {rising, false, 65, 55},   {rising, false, 120, 120}, {rising, false, 0.7f, 0},
-        {rising, false, 0, 0},     {identity, false, 15, 15}, {flatStart, false, 15, 15}, {rising, true, 50, 55},
-        {falling, true, 50, 50},   {identity, true, 50, 50},
+        {rising, false, 15, 20, "mapping curve input adjust: 20.000000"},
+        {rising, false, 65, 55, "mapping curve input adjust: 55.000000"},
+        {rising, false, 120, 120, nullptr},
+        {rising, false, 0.7f, 0, "mapping curve input adjust: 0.000000"},
+        {rising, false, 0, 0, nullptr},
+        {identity, false, 15, 15, nullptr},
+        {flatStart, false, 15, 15, nullptr},
+        {rising, true, 50, 55, "face mapping curve input adjust:55.00"},
+        {falling, true, 50, 50, nullptr},
+        {identity, true, 50, 50, nullptr},
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         float v = c.in;
+        log.take();
         if (c.morph)
             android::updateMorphParamByCurve(&v, c.curve, 3);
         else
             android::updateParamByCurve(&v, c.curve, 3);
         EXPECT_NEAR(v, c.out, 1e-4) << (&c - cases);
+        const std::vector<std::string> debug = NodeLogSwitch::messages(log.take(), "DEBUG", kTag);
+        EXPECT_EQ(debug, c.log != nullptr ? std::vector<std::string>{c.log} : std::vector<std::string>{}) << (&c - cases);
     }
     float v = 15;
+    log.take();
     android::updateParamByCurve(&v, rising, 0);
     android::updateParamByCurve(nullptr, rising, 3);
     EXPECT_EQ(v, 15);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(logged(lines, "ERROR", "curve need two points or more!"), 1u);
+    EXPECT_EQ(logged(lines, "ERROR", "pParamValue or adjustCurve is NULL!!!"), 1u);
 }
 
 TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     android::resetPfbLutVote();
     int32_t lut = -1;
     for (int frame = 1; frame <= 21; ++frame) {
         android::adjustSkinLutType(0.3f, 5000, &lut);
         ASSERT_EQ(lut, 0) << frame;
     }
+    log.take();
     android::adjustSkinLutType(0.3f, 5000, &lut);
     EXPECT_EQ(lut, 1);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "DEBUG", kTag), std::vector<std::string>{"*paramValue: 1"});
     android::adjustSkinLutType(0.8f, 5000, &lut);
     EXPECT_EQ(lut, 1);
+    log.take();
     android::adjustSkinLutType(0.0f, 0, &lut);
     EXPECT_EQ(lut, 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(logged(lines, "INFO", "faceLumaRatio and colorTemperature is 0!"), 1u);
+    EXPECT_EQ(NodeLogSwitch::messages(lines, "DEBUG", kTag), std::vector<std::string>{"*paramValue: 0"});
     android::resetPfbLutVote();
 }
 
@@ -91,18 +120,41 @@ TEST(FaceBeautyRules, OutsideAppStrengthsFromTheBuiltInSet) {
         {0, 0, 1, 48, 12, 40, 50},
         {0, 100, 0, 48, 12, 40, 40},
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         auto m = meta(c.region, c.gender);
         android::fb_process_param_t p{};
         p.faceNum = c.faces;
+        log.take();
         ASSERT_EQ(android::adjustPfbParam3rd(m.get(), &set, &p), 0);
         EXPECT_EQ(p.strength[android::kPfbSkinSoften], c.soften) << (&c - cases);
         EXPECT_EQ(p.strength[android::kPfbSkinWhiten], c.whiten) << (&c - cases);
         EXPECT_EQ(p.strength[android::kPfbSlimFace], c.slim) << (&c - cases);
         EXPECT_EQ(p.strength[android::kPfbMakeUp], c.makeUp) << (&c - cases);
+        const std::vector<LogLine> lines = log.take();
+        size_t genderLines = 0;
+        for (const std::string& msg : NodeLogSwitch::messages(lines, "DEBUG", kTag))
+            genderLines += msg.rfind("after adjust by gender[", 0) == 0;
+        EXPECT_EQ(genderLines, c.faces != 0 ? 11u : 0u) << (&c - cases);
+        if (&c != cases) continue;
+        // Region 2, one male face: every step of soften (feature 1) and slim face (feature 5).
+        for (const char* step : {"after adjust by mapping curve[1] is: 48.57", "after adjust by ration[1] is: 48.57",
+                                 "after adjust by country region[1] is: 24.29", "after adjust by gender[1] is: 24.29",
+                                 "after adjust,fbParam[1] is 24", "after adjust by mapping curve[5] is: 40.00",
+                                 "after adjust by ration[5] is: 40.00", "after adjust by country region[5] is: 28.00",
+                                 "after adjust by gender[5] is: 21.00", "after adjust,fbParam[5] is 21"})
+            EXPECT_EQ(logged(lines, "DEBUG", step), 1u) << step;
+        std::vector<std::string> ratios;
+        for (const std::string& msg : NodeLogSwitch::messages(lines, "DEBUG", kTag))
+            if (msg.rfind("countryRegionRatioTmp:", 0) == 0) ratios.push_back(msg.substr(22));
+        // 1, 0.5, 0.5, 1, 1, 0.7, 0.7, 1, 1, 1, 1 printed without decimals.
+        EXPECT_EQ(ratios, (std::vector<std::string>{"1", "0", "0", "1", "1", "1", "1", "1", "1", "1", "1"}));
     }
     android::fb_process_param_t p{};
+    log.take();
     EXPECT_EQ(android::adjustPfbParam3rd(meta(0, 0).get(), nullptr, &p), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
 }
 
 TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
@@ -110,33 +162,55 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
     android::fillDefaultPfbParamSet(&set);
     set.originFbParam.value[22] = 20;     // soften sharpness
     set.inputFbParamScale[22] = 0.5f;
-    // Back camera: no vote, the table type stays 0.
+    // Back camera: no vote, the table type stays 0. Region 1 has the default ratios 1.
     struct Case {
         int32_t mask;
         int gender;
         int custom;
+        int adjustedSoften, adjustedWhiten;  // before the feature mask applies them
         int soften, sharp, whiten, lut;
     } const cases[] = {
-        {0x50, 0, 60, 60, 10, 30, 0},    // female: ratios 1
-        {0x50, 100, 60, 30, 10, 24, 0},  // male: soften 0.5, whiten 0.8
-        {0x10, 100, 60, 30, 10, -1, -1},
-        {0x40, 100, 60, -1, -1, 24, 0},
-        {0, 0, 60, -1, -1, -1, -1},
-        {0x50, 0, 100, 100, 10, 30, 0},  // the built-in curves are the identity up to their end
+        {0x50, 0, 60, 60, 30, 60, 10, 30, 0},    // female: ratios 1
+        {0x50, 100, 60, 30, 24, 30, 10, 24, 0},  // male: soften 0.5, whiten 0.8
+        {0x10, 100, 60, 30, 24, 30, 10, -1, -1},
+        {0x40, 100, 60, 30, 24, -1, -1, 24, 0},
+        {0, 0, 60, 60, 30, -1, -1, -1, -1},
+        {0x50, 0, 100, 100, 30, 100, 10, 30, 0},  // the built-in curves are the identity up to their end
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         set.featureFlag.value = c.mask;
-        auto m = meta(0, c.gender, c.custom);
+        auto m = meta(1, c.gender, c.custom);
+        m->versionId = 12;
+        m->colorTemperature = 4800;
+        m->faceLumaRatio = 0.45f;
         android::fb_process_param_t p{};
         p.faceNum = 1;
         p.strength[android::kPfbSkinSoften] = p.softenSharpness = p.strength[android::kPfbSkinWhiten] = -1;
         p.skinLutType = -1;
+        log.take();
         ASSERT_EQ(android::adjustPfbParam(m.get(), &set, &p), 0);
         EXPECT_EQ(p.strength[android::kPfbSkinSoften], c.soften) << (&c - cases);
         EXPECT_EQ(p.softenSharpness, c.sharp) << (&c - cases);
         EXPECT_EQ(p.strength[android::kPfbSkinWhiten], c.whiten) << (&c - cases);
         EXPECT_EQ(p.skinLutType, c.lut) << (&c - cases);
+        const std::string female = c.gender == 0 ? "1" : "0";
+        const std::vector<std::string> want = {
+            "versionId: 12, countryRegion: 1, colorTemperature: 4800, faceLumaRatio: 0.45, isFrontCamera: 0, "
+            "existFemale: " + female,
+            "before adjust, soften:" + std::to_string(c.custom) + ", softenSharpness:20, skinWhiten:30, skinLutType: 0",
+            "after adjust, soften:" + std::to_string(c.adjustedSoften) + ", softenSharpness:10, skinWhiten:" +
+                std::to_string(c.adjustedWhiten) + ", skinLutType: 0",
+            "fbParam, soften: " + std::to_string(c.soften) + ", softenSharpness: " + std::to_string(c.sharp) +
+                ", skinWhiten: " + std::to_string(c.whiten) + ", skinLutType: " + std::to_string(c.lut),
+        };
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", kTag), want) << (&c - cases);
     }
+    android::fb_process_param_t p{};
+    log.take();
+    EXPECT_EQ(android::adjustPfbParam(meta(0, 0).get(), nullptr, &p), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
 }
 
 TEST(FaceBeautyRules, LibraryStartOptions) {
@@ -174,18 +248,28 @@ TEST(FaceBeautyRules, OutsideAppText) {
         const char* text;
         bool open;
         int32_t first, second, ninth;
+        std::vector<std::string> logs;  // "[ERROR]" marks an error line
     } const cases[] = {
-        {R"({"isOpen": 0, "fbParam": "11,22,3,4,5,6,7,8,99,100"})", false, 11, 22, 99},
-        {R"({"fbParam": "x,5"})", true, 0, 5, -1},
-        {R"({"isOpen": 2})", true, -1, -1, -1},
-        {"not json", true, -1, -1, -1},
-        {R"([1, 2])", true, -1, -1, -1},
+        {R"({"isOpen": 0, "fbParam": "11,22,3,4,5,6,7,8,99,100"})", false, 11, 22, 99,
+         {"isFbOpen: 0", "paramStr: 11,22,3,4,5,6,7,8,99,100"}},
+        {R"({"fbParam": "x,5"})", true, 0, 5, -1, {"paramStr: x,5"}},
+        {R"({"isOpen": 2})", true, -1, -1, -1, {"isFbOpen: 1"}},
+        {"not json", true, -1, -1, -1, {"[ERROR]jsonObjectPtr is null!"}},
+        {R"([1, 2])", true, -1, -1, -1, {"[ERROR]jsonObjectPtr is null!"}},
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         bool open = true;
         int32_t n[10];
         for (int32_t& v : n) v = -1;
+        log.take();
         android::DIZFaceBeautyNode::parseFbParam(c.text, &open, n);
+        const std::vector<LogLine> lines = log.take();
+        std::vector<std::string> logs;
+        for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", kTag)) logs.push_back("[ERROR]" + m);
+        for (const std::string& m : NodeLogSwitch::messages(lines, "INFO", kTag)) logs.push_back(m);
+        EXPECT_EQ(logs, c.logs) << c.text;
         EXPECT_EQ(open, c.open) << c.text;
         EXPECT_EQ(n[0], c.first) << c.text;
         EXPECT_EQ(n[1], c.second) << c.text;
@@ -215,13 +299,14 @@ TEST(FaceBeautyRules, LipColour) {
         uint32_t format;
         uint8_t y, c0, c1;  // NV21: V, U; format 35: U, V
         int h, s, v;
+        const char* yuv;  // the logged line after "LIP_YUV[face] "
         const char* rgb;  // the logged line after "LIP_RGB[face] "
     } const cases[] = {
-        {DIZ_FMT_NV21, 128, 128, 128, 0, 0, 50, "R: 128, G: 128, B: 128"},
-        {DIZ_FMT_NV21, 100, 180, 110, 0, 60, 67, "R: 171, G: 69, B: 68"},
-        {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67, "R: 171, G: 69, B: 68"},
-        {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54, "R: 61, G: 112, B: 138"},
-        {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "R: 143, G: 73, B: 120"},
+        {DIZ_FMT_NV21, 128, 128, 128, 0, 0, 50, "Y: 128, U: 128, V: 128", "R: 128, G: 128, B: 128"},
+        {DIZ_FMT_NV21, 100, 180, 110, 0, 60, 67, "Y: 100, U: 110, V: 180", "R: 171, G: 69, B: 68"},
+        {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67, "Y: 100, U: 110, V: 180", "R: 171, G: 69, B: 68"},
+        {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54, "Y: 100, U: 150, V: 100", "R: 61, G: 112, B: 138"},
+        {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "Y: 100, U: 140, V: 160", "R: 143, G: 73, B: 120"},
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -246,10 +331,12 @@ TEST(FaceBeautyRules, LipColour) {
             EXPECT_EQ(m->lipHSV[face][0], c.h) << (&c - cases);
             EXPECT_EQ(m->lipHSV[face][1], c.s) << (&c - cases);
             EXPECT_EQ(m->lipHSV[face][2], c.v) << (&c - cases);
+            const std::string yuv = "LIP_YUV[" + std::to_string(face) + "] " + c.yuv;
+            EXPECT_EQ(logged(lines, "DEBUG", yuv), 1u) << yuv;
             const std::string rgb = "LIP_RGB[" + std::to_string(face) + "] " + c.rgb;
-            size_t logged = 0;
-            for (const LogLine& l : lines) logged += NodeLogSwitch::message(l.text) == rgb;
-            EXPECT_EQ(logged, 1u) << rgb;
+            size_t rgbLines = 0;
+            for (const LogLine& l : lines) rgbLines += NodeLogSwitch::message(l.text) == rgb;
+            EXPECT_EQ(rgbLines, 1u) << rgb;
         }
     }
     LipFrame f(DIZ_FMT_NV21, 128, 128, 128);

@@ -61,6 +61,18 @@ protected:
     LogCapture log;
 };
 
+// Init and uninit lines; the active array's size (4000 x 3000) is logged.
+TEST_F(FisheyeNode, InitAndUninitLines) {
+    log.take();
+    ASSERT_EQ(start(), 0);
+    std::vector<LogLine> lines = log.take();
+    for (const char* text : {"fisheye doInit E", "sensorWidth,sensorHeight(4000, 3000)", "fisheye doInit X"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    stop();
+    lines = log.take();
+    for (const char* text : {"fisheye doUninit E", "fisheye doUninit X"}) EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+}
+
 TEST_F(FisheyeNode, EnabledOnlyByItsParameter) {
     ASSERT_EQ(start(), 0);
     for (const char* value : {"1", "2", "0", ""}) {

@@ -26,6 +26,16 @@ namespace {
 using android::DIZFlowingWaterNode;
 using android::DIZFrameFate;
 
+// Messages of the node's tag at the level that begin with head and hold middle after it (the
+// rest carries addresses).
+size_t fwLines(const std::vector<LogLine>& lines, const std::string& level, const std::string& head,
+               const std::string& middle = "") {
+    size_t n = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, level, "ALGO_FLOWING_WATER"))
+        n += m.compare(0, head.size(), head) == 0 && (middle.empty() || m.find(middle, head.size()) != std::string::npos);
+    return n;
+}
+
 class FlowingWaterNode : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,9 +99,48 @@ TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
         EXPECT_STREQ(node->algoName(), c.name);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwInitHandle("), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwSetLogStatus(1)"), 1u);
+        log.take();
         stream.stop();
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwRelease("), 1u);
+        EXPECT_EQ(fwLines(log.take(), "INFO", std::string("algo: ") + c.name + " release_function: ", " algoHandle: "),
+                  1u);
     }
+}
+
+// A table without its entries: each missing one is named; without a handle the release is refused.
+TEST_F(FlowingWaterNode, LibraryEntriesThatAreMissing) {
+    struct Case {
+        const char* variant;
+        std::vector<std::string> errors;
+    } const cases[] = {
+        // Without a table the init still goes on and finds every entry missing.
+        {"flowing_water-noapi",
+         {"loadlibrary:find image_algo_get_api failed!", "algo: flowing_water function get_version is null",
+          "algo: flowing_water function init_handle is null", "algo: flowing_water function set_log_status is null"}},
+        {"flowing_water-bare",
+         {"algo: flowing_water function get_version is null", "algo: flowing_water function init_handle is null",
+          "algo: flowing_water function set_log_status is null"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        root->useVariant(c.variant, "libWaterMode.so");
+        log.take();
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FLOWING_WATER"), c.errors);
+        stream.stop();
+        EXPECT_EQ(fwLines(log.take(), "ERROR", "algo: flowing_water release_function: ", " algoHandle: "), 1u);
+        root->restore("libWaterMode.so");
+    }
+    // Without stop and result entries the last frame's two calls are refused.
+    root->useVariant("flowing_water-nostop", "libWaterMode.so");
+    ASSERT_NE(start(), nullptr);
+    auto last = frame(90, true);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&last->data).fate, DIZFrameFate::Delivered);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(fwLines(lines, "ERROR", "algo:flowing_water handle ", " stop_process:"), 1u);
+    EXPECT_EQ(fwLines(lines, "ERROR", "algo:flowing_water handle ", " api.get_process_image_result "), 1u);
+    stream.stop();
 }
 
 TEST_F(FlowingWaterNode, LastFramesRunTheLibraryOthersPassWithTheSkipFlag) {
@@ -105,7 +154,16 @@ TEST_F(FlowingWaterNode, LastFramesRunTheLibraryOthersPassWithTheSkipFlag) {
         SCOPED_TRACE(std::to_string(&s - steps));
         auto f = frame(s.luma, s.last);
         void* in = f->data.inputImages[0].imageBuffer;
+        log.take();
         const auto r = stream.driver->runFrame(&f->data);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(fwLines(lines, "INFO", std::string("captureFrameOrder ") + (s.last ? "1" : "0") + " algoState 0"), 1u);
+        EXPECT_EQ(fwLines(lines, "INFO", "captureFrameOrder DIZ_CAPTURE_FRAME_LAST"), s.last ? 1u : 0u);
+        EXPECT_EQ(fwLines(lines, "INFO", "first frame coming in as FRAME_LAST, bypass algo process"), s.last ? 0u : 1u);
+        EXPECT_EQ(fwLines(lines, "INFO", "flowingWaterProcess X, process time "), 1u);
+        // The 16 x 8 NV21 image, rows of 32 bytes, planes 0 and 1, run and read back.
+        EXPECT_EQ(fwLines(lines, "INFO", "algo:flowing_water width 16 height 8 stride 32 scan_line ", " plane_num 2 data[0] "),
+                  s.last ? 2u : 0u);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(f->data.faceBeautyFlag, 1);

@@ -18,6 +18,15 @@ namespace {
 using android::DIZFrameFate;
 using android::DIZLongExposureNode;
 
+// Lines of the node's tag at the level whose message is text, or begins with it (whole false).
+size_t leLines(const std::vector<LogLine>& lines, const std::string& level, const std::string& text,
+               bool whole = true) {
+    size_t n = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, level, "ALGO_LONGEXPOSURE"))
+        n += whole ? m == text : m.compare(0, text.size(), text) == 0;
+    return n;
+}
+
 TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
     auto* node = start(preview);
     ASSERT_NE(node, nullptr);
@@ -30,9 +39,11 @@ TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(&s - steps));
         auto f = frame(int(&s - steps) + 1, s.in, true, s.last);
+        log.take();
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(leLines(log.take(), "INFO", "skip process for last frame"), s.last ? 1u : 0u);
         EXPECT_EQ(luma(*f), s.out);
         EXPECT_EQ(node->instanceOpen(), !s.last);
         EXPECT_EQ(f->data.faceBeautyFlag, 0);
@@ -66,15 +77,20 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZJsonParser::setJsonInts("LONG_EXPOSURE_IS_CUSTOM_PARAM", {c.custom}, "imx586");
         android::DIZTunelo::clearCalls();
+        log.take();
         auto* node = start(capture);
         ASSERT_NE(node, nullptr);
         EXPECT_TRUE(node->isCaptureNode());
+        EXPECT_EQ(leLines(log.take(), "INFO", "DIZLongExposureNode IS CAPTURE NODE"), 1u);
         for (int i = 1; i <= 3; ++i) {
             const bool last = i == 3;
             auto f = frame(i, uint8_t(30 * i), true, last);
             f->setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.lux});
             if (last && c.reprocess != nullptr) f->setParam("capture_need_reprocess", c.reprocess);
+            log.take();
             const auto r = stream.driver->runFrame(&f->data);
+            // The stand-in's crop lies one pixel inside the 16 x 8 image.
+            EXPECT_EQ(leLines(log.take(), "INFO", "[pipeline_capture] crop info: [1 1 15 7]"), last ? 1u : 0u);
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
             EXPECT_EQ(f->data.faceBeautyFlag, last ? c.lastSkip : 1);
@@ -143,7 +159,16 @@ TEST_F(LongExposureTest, GyroDecidesTheHandHeldState) {
         SCOPED_TRACE(std::to_string(&s - steps));
         for (int i = 0; i < s.frames; ++i) {
             auto f = frame(i, 10, false, false, s.gyro);
+            log.take();
             EXPECT_FALSE(node->tryProcess(&f->data));
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(leLines(lines, "ERROR", "com.tavro.gyroSqrCutom: fail get the gyrotag"), s.gyro < 0 ? 1u : 0u);
+            if (s.gyro >= 0 && i == s.frames - 1)
+                EXPECT_EQ(leLines(lines, "INFO",
+                                  "com.tavro.gyroSqrCutom: " + std::to_string(s.gyro) + ", mIsHandFramesWhilePreview: " +
+                                      std::to_string(s.counter) + ", frameIndex: " + std::to_string(i) +
+                                      ", mIsCaptureNode: 0"),
+                          1u);
         }
         EXPECT_EQ(DIZLongExposureNode::mIsHandFramesWhilePreview.load(), s.counter);
     }
@@ -166,7 +191,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         bool faces;
         int32_t custom;
         const char* table;  // "LONG_EXPOSURE_HDR_PLUS_CUSTOM"; nullptr: none
-        const char* journal;
+        const char* journal;  // "param sub mode <mode> ..."
     } const cases[] = {
         {-1, 500, false, 0, nullptr, "param sub mode 0 crop 0 hdr plus 1.5"},
         {1, 350, true, 0, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
@@ -191,6 +216,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         if (c.table != nullptr) DIZJsonParser::setJsonValue("LONG_EXPOSURE_HDR_PLUS_CUSTOM", c.table, "imx586");
         ASSERT_NE(start(preview), nullptr);
         standin_journal_clear(kLePreview);
+        log.take();
         auto f = frame(1, 10);
         if (c.scene >= 0) f->setTag<int32_t>(0, "com.tavro.long.exposure.scene.type", {c.scene});
         f->setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.lux});
@@ -203,6 +229,22 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         }
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, c.journal), 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(leLines(lines, "DEBUG", "com.tavro.long.exposure.scene.type is null"), c.scene < 0 ? 1u : 0u);
+        EXPECT_EQ(leLines(lines, "DEBUG", "com.qti.stats_control.aec_face_num is null"), c.faces ? 0u : 1u);
+        EXPECT_EQ(leLines(lines, "DEBUG", "LONG_EXPOSURE_HDR_PLUS_CUSTOM is null"), c.table == nullptr ? 1u : 0u);
+        // A new node counts as hand-held (12 frames): camera state 1; the stand-in's version record.
+        const std::string mode(1, c.journal[15]);
+        const std::string threshold = c.custom != 0 ? "400" : "300";
+        EXPECT_EQ(leLines(lines, "INFO",
+                          "algoSubMode: " + mode + ", mInputInfo.i32LuxIndex: " + std::to_string(int(c.lux)) +
+                              ", LUX_THRESHOLD: " + threshold +
+                              ",                 cameraState: 1, mIsHandFramesWhilePreview: 12, mIsCaptureNode: 0"),
+                  1u);
+        EXPECT_EQ(leLines(lines, "INFO",
+                          "OUT, version: StandinPT 3.1, cameraMode: 0, cameraState: 1, subMode: " +
+                              mode),
+                  1u);
         stream.stop();
     }
 }
@@ -212,7 +254,9 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     ASSERT_NE(node, nullptr);
     root->writeControl(kLePreview, R"({"status": {"ARC_PT_SetParam": -2}})");
     auto f = frame(1, 40);
+    log.take();
     const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(leLines(log.take(), "ERROR", "ARC_PT_SetParam failed! result: -2(0xfffffffe) | handle: ", false), 1u);
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.deliveries, 0);
     EXPECT_FALSE(node->instanceOpen());
@@ -224,6 +268,24 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     // The failed instance was closed before the retry: one engine handle is open.
     EXPECT_EQ(standin_handle_count(kLePreview), 1);
     EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Uninit("), 1u);
+    // Refused frame calls are logged with their status; the frame still goes on.
+    root->writeControl(kLePreview, R"({"status": {"ARC_PT_AddFrame": -4, "ARC_PT_GetPreview": -5}})");
+    auto h = frame(3, 40);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&h->data).fate, DIZFrameFate::Delivered);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(leLines(lines, "ERROR", "ARC_PT_AddFrame failed! result: -4(0xfffffffc)"), 1u);
+    EXPECT_EQ(leLines(lines, "ERROR", "ARC_PT_GetPreview failed! result: -5(0xfffffffb)"), 1u);
+    // A refused instance: the status and the handle the engine left.
+    root->clearControls();
+    stream.stop();
+    ASSERT_NE(start(preview), nullptr);
+    root->writeControl(kLePreview, R"({"fail_init": -3})");
+    auto k = frame(1, 40);
+    log.take();
+    stream.driver->runFrame(&k->data);
+    EXPECT_EQ(leLines(log.take(), "ERROR", "ARC_PT_Init failed! result: -3(0xfffffffd) | handle: ", false), 1u);
+    root->clearControls();
 }
 
 TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {

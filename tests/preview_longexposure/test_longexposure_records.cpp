@@ -21,6 +21,13 @@ namespace {
 
 using android::PtFaceBlock;
 
+// Captured lines of the engine's tag at the level whose message is text.
+size_t leLogged(const std::vector<LogLine>& lines, const std::string& level, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, level, "ALGO_LONGEXPOSURE")) n += m == text;
+    return n;
+}
+
 struct FaceIn {
     uint32_t x, y, w, h;
     float roll;
@@ -116,6 +123,11 @@ TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
         EXPECT_EQ(linesAt(lines, "INFO", "sensorName: imx586, srcFormat: " + std::to_string(c.format)), 1u);
         EXPECT_EQ(linesAt(lines, "WARN", "sensor imx586: bayer pattern not config!"), c.pattern == -100 ? 1u : 0u);
         EXPECT_EQ(in.blackLevel[0], c.black0);
+        const std::string b = std::to_string(c.black0);
+        EXPECT_EQ(leLogged(lines, "INFO",
+                           "longExposure BlackLevel is " + b + ", " + b + ", " + b + ", " + b +
+                               ", count is 4, mIsPureRaw is 1, mIsDynamicOb is 1"),
+                  1u);
         EXPECT_TRUE(state.isDynamicOb);
     }
 }
@@ -128,12 +140,13 @@ TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
         int32_t lscHeight;
         float lastB;     // channel B of the last grid point the record holds
         float isp, sensor;
+        const char* gains;  // the logged ISP and sensor gains
     } const cases[] = {
-        {false, 0, 0, 13, 0.0f, 1.0f, 1.0f},
-        {true, 0, 1024, 13, 0.0f, 1.0f, 1.0f},
-        {true, 13, 1024, 13, 4.0f + 220, 1.5f, 8.0f},
+        {false, 0, 0, 13, 0.0f, 1.0f, 1.0f, "1.000000 1.000000"},
+        {true, 0, 1024, 13, 0.0f, 1.0f, 1.0f, "1.000000 1.000000"},
+        {true, 13, 1024, 13, 4.0f + 220, 1.5f, 8.0f, "1.500000 8.000000"},
         // A map taller than the record's 1024 points is cut to 60 rows.
-        {true, 70, 1024, 60, 4.0f + 1019, 1.5f, 8.0f},
+        {true, 70, 1024, 60, 4.0f + 1019, 1.5f, 8.0f, "1.500000 8.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -141,6 +154,7 @@ TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
         if (c.pureRaw) DIZJsonParser::setJsonInts("LONG_EXPOSURE_PURE_RAW", {1}, "imx586");
         PreviewTestFrame f(1);
         f.addInput(DIZ_FMT_NV21, 16, 8);
+        f.setAndroidTag<float>(0, ANDROID_COLOR_CORRECTION_GAINS, {1.5f, 1.0f, 1.0f, 2.25f});
         if (c.mapRows > 0) {
             std::vector<float> map(17 * 4 * c.mapRows);
             for (size_t k = 0; k < map.size() / 4; ++k)
@@ -158,6 +172,24 @@ TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
         EXPECT_FLOAT_EQ(in.ispGain, c.isp);
         EXPECT_FLOAT_EQ(in.sensorGain, c.sensor);
         EXPECT_FLOAT_EQ(in.drcGain, 1.0f);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(leLogged(lines, "INFO", "input image WBGain: [1.500000 1.000000 1.000000 2.250000]"), 1u);
+        // Pure raw without a dynamic black level: the error, then 1024 for every channel.
+        EXPECT_EQ(leLogged(lines, "ERROR", "longExposure get android.sensor.dynamicBlackLevel error"),
+                  c.pureRaw ? 1u : 0u);
+        const std::string b = std::to_string(c.black);
+        EXPECT_EQ(leLogged(lines, "INFO",
+                           "longExposure BlackLevel is " + b + ", " + b + ", " + b + ", " + b +
+                               ", count is 0, mIsPureRaw is " + (c.pureRaw ? "1" : "0") + ", mIsDynamicOb is 0"),
+                  1u);
+        const std::string gains = c.gains;
+        EXPECT_EQ(leLogged(lines, "INFO", "input image ISP Gain: " + gains.substr(0, 8)), 1u);
+        EXPECT_EQ(leLogged(lines, "INFO", "input image Sensor Gain: " + gains.substr(9)), 1u);
+        EXPECT_EQ(leLogged(lines, "INFO", "get drc_gain 1.000000"), 1u);
+        if (c.mapRows == 13)
+            EXPECT_EQ(leLogged(lines, "INFO", "input image ANDROID_STATISTICS_LENS_SHADING_MAP: 17x13"), 1u);
+        EXPECT_EQ(leLogged(lines, "ERROR", "input image is ideal raw or ANDROID_STATISTICS_LENS_SHADING_MAP is nullptr"),
+                  c.mapRows == 0 ? 1u : 0u);
     }
 }
 
@@ -166,14 +198,27 @@ TEST(LongExposureRecords, BothDescriptorsTakeEveryPlaneOfTheLockedImage) {
     DizBufferPlanes planes;
     fourplane::fill(planes, DIZ_FMT_NV21);
     PreviewTestFrame f(3);
+    f.addInput(DIZ_FMT_NV21, 16, 8);  // its metadata: exposure 33 ms, lux index 250.7, no gyro value
+    f.setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {33000000});
+    f.setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {250.7f});
     android::PtImage input{}, output{};
     input.format = 2050;
     android::PtInputInfo in{};
     in.image = &input;
     android::PtOutputInfo out{nullptr, &output};
     android::PtFillState state;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     android::ptFillCommon(&f.data, planes, &in, &out, &state);
     EXPECT_EQ(in.frameIndex, 3);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(leLogged(lines, "INFO", "input image Shutter: 33.000000 ms"), 1u);
+    EXPECT_EQ(leLogged(lines, "INFO", "input image Lux Index: 250"), 1u);
+    EXPECT_EQ(leLogged(lines, "ERROR", "com.tavro.gyroSqrCutom: fail get the gyrotag"), 1u);
+    EXPECT_EQ(leLogged(lines, "INFO",
+                       "input width: " + std::to_string(fourplane::kWidth) +
+                           " | height: " + std::to_string(fourplane::kHeight) + " | plane count: 4"),
+              1u);
     for (const android::PtImage* d : {&input, &output}) {
         EXPECT_EQ(d->format, 2050u);
         EXPECT_EQ(uint32_t(d->width), fourplane::kWidth);
@@ -191,7 +236,11 @@ TEST(LongExposureRecords, PreviewIsoAndFormat) {
         uint32_t format;
         float iso;
         uint32_t code;
-    } const cases[] = {{1.234f, DIZ_FMT_NV21, 123.0f, 2050}, {-1.0f, DIZ_FMT_YCBCR_420_888, 100.0f, 2049}};
+        const char* formatLine;
+    } const cases[] = {{1.234f, DIZ_FMT_NV21, 123.0f, 2050, "DIZ_Buffer_format: 0x11 | ASVL_PAF_NV21"},
+                       {-1.0f, DIZ_FMT_YCBCR_420_888, 100.0f, 2049, "DIZ_Buffer_format: 0x23 | ASVL_PAF_NV12"}};
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         PreviewTestFrame f(1);
         f.addInput(c.format, 16, 8);
@@ -201,9 +250,14 @@ TEST(LongExposureRecords, PreviewIsoAndFormat) {
         android::PtImage image{};
         android::PtInputInfo in{};
         in.image = &image;
+        log.take();
         android::ptFillPreview(&f.data, planes, &in);
         EXPECT_FLOAT_EQ(in.iso, c.iso);
         EXPECT_EQ(image.format, c.code);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(leLogged(lines, "INFO", "frame EV: 0.000000"), 1u);
+        EXPECT_EQ(leLogged(lines, "INFO", "frame iso: " + std::to_string(c.iso)), 1u);
+        EXPECT_EQ(leLogged(lines, "INFO", c.formatLine), 1u);
     }
 }
 

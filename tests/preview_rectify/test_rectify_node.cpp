@@ -156,6 +156,7 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         useRoot();
         useEngine(c.arc);
         auto first = rectifyFrame(0, bent, 2, c.statics);
+        log.clear();
         ASSERT_TRUE(start(*first));
         for (int i = 1; i <= 2; ++i) {
             auto f = rectifyFrame(i, bent, 2, c.statics);
@@ -173,7 +174,33 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         EXPECT_EQ(rectifytest::calls(lib, std::string(c.calibrationCall).substr(0, std::strlen(c.calibrationCall) - 1)),
                   1u);
         if (c.arc == 0) EXPECT_EQ(rectifytest::lastRect(kOwnLib, "crop"), (std::vector<int32_t>{0, 0, kWidth, kHeight}));
+        // Registration: the library versions (the stand-ins' texts), the calibration path taken.
+        if (c.arc)
+            EXPECT_EQ(log.exact("Rectify Version: ArcDistortionCorrection 1.2.0.7, BuildDate: 2024-05-01"), 1u);
+        else
+            EXPECT_EQ(log.exact("Rectify Lib Version: Rectify 3.2.0"), 1u);
+        const bool maps = c.statics.distortion;
+        EXPECT_EQ(log.exact("Read DualCam Calibration data error!"), maps ? 1u : 0u);
+        EXPECT_EQ(log.exact("rectifyPrepareParam X"), maps ? 1u : 0u);
+        EXPECT_EQ(log.exact("rectifyRegister rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!"),
+                  maps ? 0u : 1u);
+        EXPECT_EQ(log.exact("RectifyPrepareParam E"), maps ? 0u : 1u);
+        EXPECT_EQ(log.exact("RectifyPrepareParam X"), maps ? 0u : 1u);
+        EXPECT_EQ(log.exact("release mapInfo.mapX in initArc"), c.arc && maps ? 1u : 0u);
+        EXPECT_EQ(log.exact("release mapInfo.mapY in initArc"), c.arc && maps ? 1u : 0u);
+        // Each frame: an NV21 buffer (0x11) and its engine format, the crop and sensor sizes.
+        EXPECT_EQ(log.exact("rectifyProcess E, logicCameraId 2"), 2u);
+        EXPECT_EQ(log.exact(c.arc ? "arc, bufferFormat: 0x11, stImage.format: 0x802"
+                                  : "tavro, bufferFormat: 0x11, stImage.format: 0x802"),
+                  2u);
+        EXPECT_EQ(log.exact("camera sensor name get fail"), 2u);
+        EXPECT_EQ(log.exact("rectify crop size (320.000000, 240.000000), sensor size: (320.000000, 240.000000)"), 2u);
+        EXPECT_EQ(log.around("rectifyProcess X, ret: 0, process_time: ", " ms"), 2u);
+        log.clear();
         stop();
+        for (const char* line : {"release ptr i32faceOrient", "release mDCLibHandle", "release mRectifyLibHandle",
+                                 "rectifyDestroyParam E", "rectifyDestroyParam X"})
+            EXPECT_EQ(log.exact(line), 1u) << line;
         first.reset();
     }
 }
@@ -200,6 +227,9 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
             auto f = rectifyFrame(1, flat, 2, {}, c.crop);
             log.clear();
             EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+            EXPECT_EQ(log.exact("rectify crop size (" + std::to_string(double(c.crop[2])) + ", " +
+                                std::to_string(double(c.crop[3])) + "), sensor size: (320.000000, 240.000000)"),
+                      1u);
             if (arc) {
                 std::vector<std::string> factors;
                 for (const std::string& l : rectifytest::journal(kArcLib))
@@ -239,6 +269,7 @@ TEST_F(RectifyNode, SatCameraTakesTheUltraWideZoomRecord) {
             e.activeHeight = 3000;
             e.snapshotCrop.width = i == 1 ? 2000 : 4000;
             e.snapshotCrop.height = i == 1 ? 1500 : 3000;
+            e.ifeAppliedCrop = {10 * i, 20 * i, 3000 + i, 2000 + i};
         }
         camera_metadata_t* meta = allocate_camera_metadata(4, sizeof(*record) + 64);
         ASSERT_EQ(add_camera_metadata_entry(meta, zoomTag, record.get(), sizeof(*record) / 4), 0);
@@ -246,13 +277,49 @@ TEST_F(RectifyNode, SatCameraTakesTheUltraWideZoomRecord) {
         f->data.physicCameraId = 2;
         camera_metadata* own = f->data.inputImages[0].metadata;
         f->data.inputImages[0].metadata = meta;
+        log.clear();
         EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         f->data.inputImages[0].metadata = own;
         free_camera_metadata(meta);
+        // Every ultra-wide entry is logged, from the fourth down.
+        for (int i : c.ultraWide)
+            EXPECT_EQ(log.exact("sensorIFEAppliedCrop(l,t,w,h)_UtraWide_[" + std::to_string(10 * i) + "," +
+                                std::to_string(20 * i) + "," + std::to_string(3000 + i) + "," +
+                                std::to_string(2000 + i) + "]:"),
+                      1u)
+                << i;
+        EXPECT_EQ(log.count("sensorIFEAppliedCrop"), c.ultraWide.size());
         std::vector<std::string> factors;
         for (const std::string& l : rectifytest::journal(kArcLib))
             if (l.rfind("factor ", 0) == 0) factors.push_back(l.substr(7));
         EXPECT_EQ(factors, std::vector<std::string>{c.factor});
+        stop();
+    }
+}
+
+// A frame without the sizes its camera needs is neither rectified nor handed back.
+TEST_F(RectifyNode, FramesWithoutTheirSizesAreNotHandedBack) {
+    struct Case {
+        int camera;
+        const char* line;
+    } const cases[] = {
+        {2, "GetMetaData cropRegion failed"},
+        {7, "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.camera);
+        useRoot();
+        useEngine(1);
+        DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {1});
+        auto first = rectifyFrame(0, straightGrid(), c.camera, {});
+        first->data.physicCameraId = 2;
+        ASSERT_TRUE(start(*first));
+        auto f = rectifyFrame(1, straightGrid(), c.camera, {}, {});
+        f->data.physicCameraId = 2;
+        log.clear();
+        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Forwarded);
+        EXPECT_EQ(log.exact(c.line), 1u);
+        EXPECT_EQ(log.count("rectifyProcess X"), 0u);
         stop();
     }
 }
@@ -291,8 +358,10 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     android::__tag_ARC_DC_FACE faces;
     faces.rects = rects;
     // Frame index 0 is the node's last index at start: the rectangles stay as read.
+    log.clear();
     ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 0), 0);
     EXPECT_EQ(faces.faceCount, 10);
+    EXPECT_EQ(log.exact("face count : 10"), 1u);
     EXPECT_EQ(std::vector<int32_t>(rects, rects + 4), (std::vector<int32_t>{400, 300, 800, 600}));
     ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 3), 0);
     EXPECT_EQ(std::vector<int32_t>(rects + 36, rects + 40), (std::vector<int32_t>{100, 75, 200, 150}));
@@ -301,8 +370,10 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     const std::vector<int32_t> back = faceRects(*f);
     ASSERT_EQ(back.size(), 48u);
     EXPECT_EQ(std::vector<int32_t>(back.begin(), back.begin() + 4), (std::vector<int32_t>{440, 300, 800, 600}));
+    log.clear();
     EXPECT_EQ(n.prepareFaceInfo(f->metaOf(-1), {1000, 750}, {4000, 3000}, &faces, 3), -1);
     EXPECT_EQ(faces.faceCount, 0);
+    EXPECT_EQ(log.exact("can't get face info"), 1u);
 }
 
 TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
@@ -397,10 +468,10 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         {"own engine without uninit", 0, {}, "rectify-nouninit", "lib_rectify.so", -1,
          {"loadlibrary: find DC_APIUninit failed"}},
         {"no distortion calibration, raw blob", 1, {false, true, {}}, "", "", 0,
-         {"Read Distortion Calibration Data Error!", "rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!",
-          "m_asSetCalib success 0"}},
+         {"Read Distortion Calibration Data Error!",
+          "=rectifyRegister rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
         {"no calibration at all", 1, {false, false, {}}, "", "", -22,
-         {"Get arc distortionsPrams data failed", "rectifyPrepareArcsoftParam failed: -22!"}},
+         {"Get arc distortionsPrams data failed", "=rectifyRegister rectifyPrepareArcsoftParam failed: -22!"}},
         {"own engine with the raw blob only", 0, {false, true, {}}, "", "", -1,
          {"DC_APISET_MapInfo failed -2", "rectifyRegister init failed: -1"}},
         {"dual packet tavro", 1, {true, false, dualPacket("tavro", 16, 16)}, "", "", 0,
@@ -441,7 +512,9 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         auto f = rectifyFrame(1, straightGrid(), 2, c.statics);
         driver->runFrame(&f->data);
         EXPECT_EQ(node->registrationResult(), c.result);
-        for (const char* line : c.lines) EXPECT_GE(log.count(line), 1u) << line;
+        // "=": the whole message.
+        for (const char* line : c.lines)
+            EXPECT_GE(line[0] == '=' ? log.exact(line + 1) : log.count(line), 1u) << line;
         stop();
     }
 }
@@ -472,6 +545,26 @@ TEST(RectifyNodeRules, SetUpStepsWithoutRecords) {
         EXPECT_EQ((n.*c.step)(c.frame, c.handle), -1);
         EXPECT_EQ(log.count("NULL Pointer pLibHandle or m_param"), 1u);
     }
+    log.clear();
+    EXPECT_EQ(n.rectifyRegister(nullptr), -1);
+    EXPECT_EQ(log.exact("rectifyRegister NULL param!"), 1u);
+    EXPECT_EQ(n.rectifyLoadLibArc(nullptr), -1);
+    EXPECT_EQ(log.exact("pLibHandle is NULL"), 1u);
+    // Without a registered library the frame is refused (the two addresses are logged).
+    EXPECT_EQ(n.rectifyProcess(&frame), -1);
+    EXPECT_EQ(log.around("param: ", " is NULL return"), 1u);
+    // A configured calibration length of 0 leaves no room for the raw calibration.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, 0, 50, 210, 1, 1});
+    android::DIZRectifyNode empty;
+    ASSERT_EQ(empty.doInit(&frame), 0);
+    android::RectifyParam param{};
+    android::DizRectifyLibHandle handle{};
+    handle.m_param = &param;
+    log.clear();
+    EXPECT_EQ(empty.rectifyPrepareArcsoftParam(&frame, &handle), -1);
+    EXPECT_EQ(log.exact("NULL Pointer pCaliData !"), 1u);
+    EXPECT_EQ(empty.doUninit(&frame), 0);
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST(RectifyNodeRules, OrientationCodes) {
@@ -521,8 +614,10 @@ TEST(RectifyNodeRules, InitKeys) {
         {{7, 2, 5, 100, 60, 300, 0}, mask, -1, {7, 2, -1, 3441, 50, 210, 1, 1}, true, false},
         {{7, 2, 5, 100, 60, 300, 0, 0, 9}, 255, 0, {7, 2, -1, 3441, 50, 210, 1, 1}, false, false},
     };
+    rectifytest::Log log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config.size());
+        log.clear();
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.config);
         DIZJsonParser::setJsonInts("com.tavro.diz.rectify.bindCpuCores", {c.cores});
@@ -538,11 +633,22 @@ TEST(RectifyNodeRules, InitKeys) {
         size_t binds = 0;
         for (const std::string& line : android::DIZCmdThread::journal()) binds += line.rfind("bindCpuCores(", 0) == 0;
         EXPECT_EQ(binds, c.bound ? 1u : 0u);
+        EXPECT_EQ(log.exact("get com.tavro.diz.params.rectify failed"), c.config.size() == 8 ? 0u : 1u);
+        EXPECT_EQ(log.exact("rectify satCameraId: " + std::to_string(c.want[0]) + ", ultraWideCameraId: " +
+                            std::to_string(c.want[1]) + ", frontUltraWideCameraId:" + std::to_string(c.want[2]) +
+                            " caliDataLen: " + std::to_string(c.want[3]) + ", estimateTime: " +
+                            std::to_string(c.want[4]) + ", runTimeMemSize: " + std::to_string(c.want[5]) +
+                            ", useArcForPreview: " + std::to_string(c.want[6])),
+                  1u);
+        EXPECT_EQ(log.exact("DIZ rectify bindCpuMask: " + std::to_string(mask)), c.bound ? 1u : 0u);
         f.logicCameraId = 7;
         f.physicCameraId = 2;
         f.inputImages.resize(1);
         EXPECT_EQ(n.isNeedRectify(&f, 0), c.satUltraWide);
+        EXPECT_EQ(n.doCancel(&f), 0);
+        EXPECT_EQ(log.exact("rectify docancel"), 1u);
         EXPECT_EQ(n.doUninit(&f), 0);
+        EXPECT_EQ(log.exact("rectify douninit"), 1u);
     }
     DIZJsonParser::clearJsonValues();
 }

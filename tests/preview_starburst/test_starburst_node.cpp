@@ -2,6 +2,7 @@
 // threshold's low byte, the rays drawn only with the effect switch, the result tag, the dumps, a
 // missing library or failed create stopping the frame, and the release at doUninit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -173,6 +174,38 @@ TEST_F(StarburstNode, DumpsEachFrameTwiceWhenAsked) {
         EXPECT_EQ(st.st_size, 48 * 16 * 3 / 2);
         dizfs::remove(name.c_str());
     }
+}
+
+// Loading logs each step and the library's version text (the stand-in's).
+TEST_F(StarburstNode, InitLogsTheLoadAndTheLibraryVersion) {
+    log.take();
+    ASSERT_EQ(start(), 0);
+    const std::vector<LogLine> lines = log.take();
+    for (const char* text : {"dlopen success", "Load get_algo_api success",
+                             "Preview library version: StandinStarburstPreview 2.1.0"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+}
+
+// Dumps into a folder that does not exist: both files are named with the system's reason.
+TEST_F(StarburstNode, DumpsThatCannotBeWrittenAreLogged) {
+    dizandroid::setProperty("persist.vendor.camera.starburst.preview.enableDumps", "1");
+    const std::string dir = "/sdcard/Android/data/com.tavro.camera/files/spdebug/starBurstDump";
+    ::rmdir(dizfs::devicePath(dir).c_str());
+    g_PropEnableFlag = true;
+    ASSERT_EQ(start(), 0);
+    g_PropEnableFlag = false;
+    auto f = frame(6, true);
+    log.take();
+    stream.driver->runFrame(&f->data);
+    const std::vector<LogLine> lines = log.take();
+    for (const char* side : {"input", "output"})
+        EXPECT_EQ(linesAt(lines, "ERROR",
+                          "Dump preview yuv file:" + dir + "/tzxStarburst_preview_106_48x16_" + side +
+                              ".nv21 failed: No such file or directory"),
+                  1u)
+            << side;
+    static_cast<DIZStarburstNode*>(stream.node)->dumpFrame(nullptr);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "FrameInfo is NULL"), 1u);
 }
 
 TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {

@@ -268,6 +268,9 @@ TEST_F(SuperEis, ConfigurationLines) {
     for (const char* want : {"cfgInitialize with camNewCfg, Configuration Version: 1.0.1, useDefaultHall 1",
                              "get hal isGyroSecondName 1", "resetmap", "ringbuffer mode", "m_videoDump:0"})
         EXPECT_EQ(linesAt(lines, "INFO", want), 1u) << want;
+    // Each camera element read names its layout.
+    EXPECT_GE(linesAt(lines, "INFO", "LoadCamSingle form new camcfg"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "LoadCamSingle form old camcfg"), 0u);
     // 16 x 8 against the section's 1920 x 1080: not 16:9, the crop stays.
     EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:2.000000, inFrameRatio is:1.777778"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "cropFactorH is:"), 0u);
@@ -307,7 +310,10 @@ TEST_F(SuperEis, ConfigurationLines) {
     text.replace(text.find(ver), ver.size(), "");
     writeConfig(text);
     ASSERT_NE(open("preview_supereis", 9), nullptr);
-    EXPECT_EQ(linesAt(log.take(), "INFO", "cfgInitialize with old camCfg"), 1u);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "cfgInitialize with old camCfg"), 1u);
+    EXPECT_GE(linesAt(lines, "INFO", "LoadCamSingle form old camcfg"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "LoadCamSingle form new camcfg"), 0u);
     stream.stop();
 }
 

@@ -81,15 +81,31 @@ protected:
 TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
     DIZVideoAIColorNode* node = make();
     VideoFrame frame({{10, 5, 20, 30}, {40, 10, 8, 8}});
+    messages();
     ASSERT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_state, 1u);
+    std::vector<std::string> lines = messages();
+    for (const char* line : {"videoaicolorRegister E", "videoaicolorRegister X", "videoaicolor init rc = 0",
+                             "video aicolor version:aicolor stand-in 1.0.0 "})
+        EXPECT_TRUE(has(lines, line)) << line;
     ASSERT_TRUE(node->getEnable(&frame.data));
     ASSERT_TRUE(node->tryProcess(&frame.data));
+    EXPECT_TRUE(has(messages(), "m_aicolorSign:1"));
     EXPECT_EQ(node->doProcess(&frame.data), 0);
     EXPECT_EQ(journalOf(kVacName, "effect "), std::vector<std::string>{"effect 37 100 focus 20 20 ori 1 faces 2"});
     EXPECT_EQ(journalOf(kVacName, "face "), (std::vector<std::string>{"face 10 5 30 35", "face 40 10 48 18"}));
     EXPECT_EQ(frame.luma(true), frame.luma(false));
-    EXPECT_TRUE(has(messages(), "video aicolor version:aicolor stand-in 1.0.0 "));
+    // The faces in the 64 x 48 buffer (their space), as corners; the frame's time and result.
+    lines = messages();
+    for (const char* line : {"bufferPlanes.width[64] height:48 ", "face[0] faceAngles:1 left:10 top:5 right:30 bottom:35",
+                             "face[1] faceAngles:1 left:40 top:10 right:48 bottom:18", "m_facenumber:2"})
+        EXPECT_TRUE(has(lines, line)) << line;
+    size_t timed = 0;
+    const std::string tail = "ms,frame number:1 ret=0";
+    for (const std::string& l : lines)
+        timed += l.rfind("process time:", 0) == 0 && l.size() > tail.size() &&
+                 l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    EXPECT_EQ(timed, 1u);
 }
 
 TEST_F(VideoAIColor, FaceCountsAndSpaces) {
@@ -117,6 +133,13 @@ TEST_F(VideoAIColor, FaceCountsAndSpaces) {
         }
     }
     EXPECT_EQ(node->m_faceRects[0][2], 12);  // half-size space: (2 + 4) x 2
+    // An input entry without metadata: no faces.
+    VideoFrame bare({{2, 2, 4, 4}});
+    bare.data.inputImages[0].metadata = nullptr;
+    messages();
+    node->getInputMetaData(&bare.data);
+    EXPECT_EQ(node->m_facenumber, 0u);
+    EXPECT_TRUE(has(messages(), "getMetadataFaceInfo faceInfoNum null"));
 }
 
 TEST_F(VideoAIColor, EnableDecision) {
@@ -179,6 +202,7 @@ TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
         VideoFrame frame({{10, 10, 10, 10}});
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         const auto lines = messages();
+        EXPECT_TRUE(has(lines, "videoaicolor init rc = -1"));
         bool found = false;
         for (const std::string& l : lines) found = found || l.rfind(c.line, 0) == 0;
         EXPECT_TRUE(found);

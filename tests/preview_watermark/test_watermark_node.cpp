@@ -40,6 +40,14 @@ struct Bitmap {
 
 uint8_t flatFrame(int, int) { return kBack; }
 
+// Messages of the node's tag at the level that are text, or begin with it (whole false).
+size_t wmLines(const std::vector<LogLine>& lines, const std::string& level, const std::string& text, bool whole = true) {
+    size_t n = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, level, "ALGO_WATERMARK"))
+        n += whole ? m == text : m.compare(0, text.size(), text) == 0;
+    return n;
+}
+
 class WaterMarkNode : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +78,7 @@ protected:
         f->addInput(format, w, h, 0, flatFrame);
         if (output) f->addOutput(format, w, h);
         f->data.identity = 7000 + index;
+        f->data.inputImages[0].frameId = 900 + index;
         f->data.watermarkWord = 77;
         f->data.watermarkWidth = 4;
         f->data.watermarkHeight = 2;
@@ -140,8 +149,15 @@ TEST(WaterMarkFormats, PathAndLibraryFormatOfEachBufferFormat) {
 TEST(WaterMarkFormats, OrientationsOtherThanQuarterTurnsCountAsZero) {
     const int in[] = {0, 90, 180, 270, 45, 360, -90};
     const int out[] = {0, 90, 180, 270, 0, 0, 0};
-    for (size_t i = 0; i < sizeof(in) / sizeof(in[0]); ++i)
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    for (size_t i = 0; i < sizeof(in) / sizeof(in[0]); ++i) {
+        log.take();
         EXPECT_EQ(DIZWaterMarkNode::imageOrientationTranslate(in[i]), out[i]) << in[i];
+        EXPECT_EQ(wmLines(log.take(), "INFO",
+                          "src orientation " + std::to_string(in[i]) + ", dst orientation " + std::to_string(out[i])),
+                  1u);
+    }
 }
 
 TEST_F(WaterMarkNode, PositionAndEnableSwitch) {
@@ -175,13 +191,28 @@ TEST_F(WaterMarkNode, CpuPathDrawsInPlaceAtTheBordersAndExchanges) {
         DIZJsonParser::clearJsonValues();
         if (c.mirrorSwitch != nullptr) DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {std::atoi(c.mirrorSwitch), 35});
         if (c.factor != 0) DIZJsonParser::setJsonFloats("com.tavro.diz.params.video.watermark.luminance.factor", {c.factor});
+        log.take();
         DIZWaterMarkNode* node = start("video_watermark_process_on_input", 1);
         ASSERT_NE(node, nullptr);
+        std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(wmLines(lines, "INFO", "pParams->cameraId 1"), 1u);
+        EXPECT_EQ(wmLines(lines, "INFO", "watermark oftenEnable false"), 1u);
+        EXPECT_EQ(wmLines(lines, "INFO",
+                          "watermark dolby luminance Factor " + std::to_string(c.factor != 0 ? c.factor : 1.0f)),
+                  1u);
         auto f = frame(1);
         f->setParam("video_is_mirrored", c.mirrored);
         void* in = f->data.inputImages[0].imageBuffer;
         void* out = f->data.outputImages[0].imageBuffer;
         const auto r = stream.driver->runFrame(&f->data);
+        lines = log.take();
+        // No "ro.board.platform"; an NV21 frame on the CPU path, library format 6 with two planes.
+        EXPECT_EQ(wmLines(lines, "ERROR", "Failed to obtain platform info"), 1u);
+        EXPECT_EQ(wmLines(lines, "INFO", "isOpenCL:0, isOpneGL:0, inputBuffer.format:17"), 1u);
+        EXPECT_EQ(wmLines(lines, "INFO", "input image format: 6, plane count:2"), 1u);
+        EXPECT_EQ(wmLines(lines, "INFO", "watermark process framerId:901, result:0"), 1u);
+        EXPECT_EQ(wmLines(lines, "INFO", "watermark process time:", false), 1u);
+        EXPECT_EQ(wmLines(lines, "INFO", "waterMark doProcess X"), 1u);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.deliveries, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
@@ -244,17 +275,25 @@ TEST_F(WaterMarkNode, DolbyP010GoesThroughTheOutputOnOpenCl) {
 TEST_F(WaterMarkNode, OrientationChangeReinitialisesOnce) {
     ASSERT_NE(start(), nullptr);
     const char* orientations[] = {"0", "90", "90", "45", "0"};
+    // The frame's orientation against the one the library was initialised at.
+    const char* const compared[] = {"curOrientation:0 m_orientation:0", "curOrientation:90 m_orientation:0",
+                                    "curOrientation:90 m_orientation:90", "curOrientation:0 m_orientation:90",
+                                    "curOrientation:0 m_orientation:0"};
     int i = 0;
+    size_t released = 0;
     for (const char* o : orientations) {
         auto f = frame(++i);
         f->setParam("video_orientation", o);
         EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(wmLines(lines, "INFO", compared[i - 1]), 1u) << i;
+        released += NodeLogSwitch::count(lines, "m_initHandle released due to changed orientation");
     }
+    EXPECT_EQ(released, 2u);
     EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmInitHandle("), 3u);
     EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmReleaseHandle("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmProcessImage("), 5u);
     EXPECT_EQ(journalCount("process orientation 90 "), 2u);
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "m_initHandle released due to changed orientation"), 2u);
 }
 
 TEST_F(WaterMarkNode, FourKSixtyDolbyHoldsOneHintPerInitialisation) {

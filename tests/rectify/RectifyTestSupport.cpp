@@ -208,4 +208,18 @@ size_t Log::count(const std::string& text) {
     return std::count_if(kept_.begin(), kept_.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
 }
 
+size_t Log::exact(const std::string& text) { return around(text, ""); }
+
+size_t Log::around(const std::string& head, const std::string& tail) {
+    for (LogLine& l : capture_.take()) kept_.push_back(l.text);
+    return std::count_if(kept_.begin(), kept_.end(), [&](const std::string& t) {
+        const size_t at = t.find("()  ");
+        if (at == std::string::npos) return false;
+        const std::string m = t.substr(at + 4);
+        if (tail.empty()) return m == head;
+        return m.size() >= head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
+               m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    });
+}
+
 }  // namespace rectifytest

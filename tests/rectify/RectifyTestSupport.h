@@ -79,6 +79,10 @@ class Log {
 public:
     void clear();
     size_t count(const std::string& text);
+    // Lines whose message (after the logger's "func()  " head) is text, or begins with head and
+    // ends with tail.
+    size_t exact(const std::string& text);
+    size_t around(const std::string& head, const std::string& tail);
 
 private:
     LogMasksOn masks_;
