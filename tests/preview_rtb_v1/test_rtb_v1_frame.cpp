@@ -236,10 +236,21 @@ TEST_F(RtbV1Frame, MonoPortraitReportsACoveredSlaveFromTheFourthCoveredCompariso
         frame.setParam("mono_portrait", "1");
         frame.meta.cameraMetadata[0].lux = 300.0f;  // entry 0: the slave's
         frame.meta.cameraMetadata[1].lux = 100.0f;
+        // Exposure products 1 x 100 and 0.5 x 100: ratio 2.
+        frame.meta.cameraMetadata[1].exposureTime = 5000000;
+        frame.meta.cameraMetadata[1].isoSensitivity = 100;
         frame.writeMeta();
+        if (n == 1) frame.setParam("quick_jpeg", "1");
+        messages();
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         got.push_back(frame.data.processDataResult.previewResult.result);
         EXPECT_EQ(pipeline.deliveries(&frame.data), 1);
+        if (n == 1) {
+            // Only counted: the comparison figures of a new node, and this frame's quick-JPEG flag.
+            EXPECT_TRUE(has(messages(), "skipYuvCmp [1:10], YUVCmp Diff: 0.0, 0.0, 0.0, m_hash: 0, m_hist: 0.0, "
+                                        "m_meanGray: 0.0, m_masterMean: 0.0, m_slaveMean: 0.0, msg_w: 0, expratio: 2.0, "
+                                        "luxratio: 3.00 0.00, m_quickJpeg: 1"));
+        }
     }
     std::vector<int> want(14, 0);
     want.insert(want.end(), {7, 7});
