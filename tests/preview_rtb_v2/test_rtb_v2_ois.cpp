@@ -49,6 +49,10 @@ TEST_F(RtbV2Ois, BothCamerasSamplesAndTheNearestGyroReachTheLibrary) {
         EXPECT_FALSE(has(lines, line)) << line;
     // The first sample of each camera.
     EXPECT_TRUE(has(lines, "OIS []x: 100.000000, y: -1.000000, ts: 100   slave   5.000000  6.000000  240"));
+    for (const char* l : {"gyro [0] x: 0.000000, y: 0.000000, z: 0.000000, ts: 100",
+                          "gyro [1] x: 1.000000, y: 2.000000, z: 3.000000, ts: 200",
+                          "gyro [2] x: 2.000000, y: 4.000000, z: 6.000000, ts: 300"})
+        EXPECT_TRUE(has(lines, l)) << l;
 }
 
 TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
