@@ -210,6 +210,17 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         RtbSampleFiles files;
         EXPECT_EQ(files.dumpFrameSample(1, dac, 5, 6), -1);
         EXPECT_TRUE(has(messages(), "Error writing to frame file"));
+        const float xyz[3] = {}, hall[1] = {};
+        const uint64_t stamps[1] = {};
+        const android::rtb::ois_data_t used{};
+        EXPECT_EQ(files.dumpGyroSamplesAll(1, xyz, stamps), -1);
+        EXPECT_EQ(files.dumpOISSamplesAll(1, hall, hall, stamps, true), -1);
+        EXPECT_EQ(files.dumpOISSamplesAll(1, hall, hall, stamps), -1);
+        EXPECT_EQ(files.dumpOISSamples(&used, 5, false), -1);
+        EXPECT_EQ(messages(), (std::vector<std::string>{"Error writing to gyro all file",
+                                                        "Error writing to ois all file, isSlave: 1",
+                                                        "Error writing to ois all file",
+                                                        "Error writing to ois file, isSlave: 0"}));
         DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
         EXPECT_EQ(files.initDumpFiles(folder.c_str(), "fail"), -1);
         EXPECT_TRUE(has(messages(), "Error malloc"));
@@ -227,6 +238,7 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
     }
     RtbSampleFiles files;
     ASSERT_EQ(files.initDumpFiles(folder.c_str(), "full"), 0);
+    EXPECT_TRUE(has(messages(), "dump eis, path: " + folder + ", timeStr: full"));
     // Fill the 2 MiB frame buffer: a line that does not fit is dropped, later short ones fit.
     const size_t header = strlen("FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n");
     const size_t line = strlen("1000000, 0.000006, 1, 2, 3, 5 \n");
