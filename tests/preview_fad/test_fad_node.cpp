@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -345,8 +347,10 @@ TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
 TEST_F(FadNode, LifecycleOneNodeAtATime) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "5");
     auto prior = frame(0, {});
+    log.take();
     start(*prior);
     waitReady(*prior);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "set FAD cached num 5"), 1u);
     stop();
     // A new node starts from a cached number of 1 until its init reads the key.
     node = createNode("preview_fad", &pipeline, &prior->data);
@@ -361,6 +365,7 @@ TEST_F(FadNode, LifecycleOneNodeAtATime) {
     EXPECT_EQ(driver->startStream(&f0->data), 0);  // a second doInit does nothing
     waitReady(*f0);
     EXPECT_EQ(android::APSFADNode::cachedNum(), 2);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "set FAD cached num 2"), 1u);
     stop();
     auto f1 = frame(1, {});
     f1->data.inputImages[0].metadata = nullptr;
@@ -374,12 +379,14 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         std::function<void()> setUp;
         const char* line;
         int status;
+        bool loaded;
     } const cases[] = {
-        {"missing", [&] { root->removeLibrary("libcvface_api.so"); }, "Error opening /odm/lib64/libcvface_api.so", -1},
+        {"missing", [&] { root->removeLibrary("libcvface_api.so"); }, "Error opening /odm/lib64/libcvface_api.so", -1,
+         false},
         {"no log switch", [&] { root->useVariant("cvface-nolog", "libcvface_api.so"); }, "dlsym cv_face_open_log failed",
-         -1},
+         -1, false},
         {"no reset (optional)", [&] { root->useVariant("cvface-noreset", "libcvface_api.so"); },
-         "dlsym cv_face_reset_tracker failed", 0},
+         "dlsym cv_face_reset_tracker failed", 0, true},
     };
     for (const Case& c : cases) {
         c.setUp();
@@ -392,7 +399,10 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         EXPECT_EQ(r.status, c.status) << c.what;
         stop();
         root->restore("libcvface_api.so");
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u) << c.what;
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u) << c.what;
+        EXPECT_EQ(linesAt(lines, "ERROR", "Failed in creating SW FDEgnine handle, result: -1"), c.loaded ? 0u : 1u)
+            << c.what;
     }
 }
 
@@ -511,11 +521,46 @@ TEST_F(FadNode, EngineSetUpAndItsSwitches) {
                              "cv_face_create_matrix_attribute_detector(ptr, "
                              "\"/odm/etc/fad/M_FaceAttribute_RGB_age_gender_1.7.1.model.hardcode\", 8)",
                              "cv_face_track_set_detect_face_cnt_limit(ptr, 4, ptr)"}));
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), "Succeed to create the face_attr_thread_loop thread"),
-                  c.thread ? 1u : 0u);
+        auto setUp = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(setUp, "Succeed to create the face_attr_thread_loop thread"), c.thread ? 1u : 0u);
+        // The set-up's timings (milliseconds) and its end.
+        std::vector<std::string> texts;
+        for (const LogLine& l : setUp) texts.push_back(NodeLogSwitch::message(l.text));
+        for (const char* pattern : {R"(X \(Spend: \d+ ms\))", R"(Create front camera tracker spends \d+ ms)",
+                                    R"(Create attribute detector spends \d+ ms)", R"(initFADalgo X)"}) {
+            const std::regex re(pattern);
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return std::regex_match(t, re); }),
+                      1)
+                << pattern;
+        }
         stop();
+        // The attribute thread's join; the thread's own exit line may come before or after the wait line.
+        std::vector<std::string> join;
+        size_t exits = 0;
+        for (const LogLine& l : log.take()) {
+            const std::string t = NodeLogSwitch::message(l.text);
+            if (t.find("thread_join") != std::string::npos) join.push_back(t);
+            exits += t == "face_attr_thread_loop exit";
+        }
+        const std::vector<std::string> joined = {"Wait for attr thread thread_join", "attr thread thread_join done"};
+        EXPECT_EQ(join, c.thread ? joined : std::vector<std::string>{});
+        EXPECT_EQ(exits, c.thread ? 1u : 0u);
         g_PropEnableFlag = false;
     }
+}
+
+TEST_F(FadNode, ARefusedFaceLimitIsOnlyLogged) {
+    root->writeControl("libcvface_api", R"({"status": {"cv_face_track_set_detect_face_cnt_limit": 3}})");
+    auto f0 = frame(0, {{16, 16, 24}});
+    log.take();
+    start(*f0);
+    waitReady(*f0);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_face_cnt_limit error: 3"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "initFADalgo X"), 1u);
+    auto f = frame(1, {{16, 16, 24}});
+    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 1u);
 }
 
 }  // namespace
