@@ -15,6 +15,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -24,6 +25,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
+#include "dizandroid/PropertyTable.h"
 #include "NodeStream.h"
 
 namespace {
@@ -138,6 +140,24 @@ TEST_F(AutoCompositionNode, MissingLibraryPassesFrames) {
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "dlopen failed, "), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+}
+
+// The library's record cannot be allocated: frames pass. The load runs in the frame path here
+// (the host's stepping switch), so the failure hits it.
+TEST_F(AutoCompositionNode, NoRecordForTheLibraryPassesFrames) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.autozoom.sync", "1");
+    ASSERT_TRUE(stream.start());
+    log.take();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    stream.expectRefused(1);
+    DIZMemTrace::clearFaults();
+    stream.expectRefused(2);
+    stream.stop();
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "g_autoFocusCropLib malloc fail!"), 1u);
+    EXPECT_EQ(standin_handle_count(kCropLib), 0);
 }
 
 TEST_F(AutoCompositionNode, EnabledByEitherSwitch) {
