@@ -1,7 +1,11 @@
 // The worker's picture conversion, tap and rectangle rules, recomposition and outline.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
 
 #include "DIZCodecs.h"
 #include "autocomposition/DIZAutoCompositionGeometry.h"
@@ -88,6 +92,8 @@ TEST(AutoCompositionGeometry, TapAndRectangleRules) {
         {180, 1820, 880, {1880, 1020, 30, 40}},
         {0, 100, 200, {10, 20, 30, 40}},
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         int x = 100, y = 200;
@@ -95,8 +101,14 @@ TEST(AutoCompositionGeometry, TapAndRectangleRules) {
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
         RectCoordinate_t r{10, 20, 30, 40};
+        log.take();
         android::convertResultRect(c.orientation, 1920, 1080, &r);
         EXPECT_EQ(rectWords(r), c.rect);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                          "convert cropBox: left " + std::to_string(c.rect[0]) + ", top " + std::to_string(c.rect[1]) +
+                              ", width " + std::to_string(c.rect[2]) + ", height " + std::to_string(c.rect[3]) + ", " +
+                              std::to_string(c.orientation)),
+                  1u);
     }
 }
 
@@ -106,16 +118,25 @@ TEST(AutoCompositionGeometry, RecompositionZoomAspectAndBorder) {
         RectCoordinate_t in;
         bool valid;
         std::vector<unsigned> out;
+        const char* refusal = nullptr;  // the border check's line
     } const cases[] = {
         {1080, 1920, {440, 860, 200, 300}, true, {394, 751, 292, 519}},   // zoom 5.4 capped at 3.7
         {1000, 1000, {100, 100, 800, 800}, true, {166, 166, 667, 667}},   // zoom 1.25 raised to 1.5
         {1000, 1000, {80, 480, 40, 40}, true, {0, 365, 270, 270}},        // moved back inside
-        {1000, 1000, {0, 480, 40, 40}, false, {0, 480, 40, 40}},          // centre in the left tenth
-        {1080, 1920, {400, 1800, 100, 100}, false, {400, 1800, 100, 100}},  // bottom tenth
+        {1000, 1000, {0, 480, 40, 40}, false, {0, 480, 40, 40},  // centre in the left tenth
+         "invalid rect: [0, 480, 40, 40], border: (100, 100, 900, 900), centerPoint: [20, 500], rgbImg: [1000, 1000]"},
+        {1080, 1920, {400, 1800, 100, 100}, false, {400, 1800, 100, 100},  // bottom tenth
+         "invalid rect: [400, 1800, 100, 100], border: (108, 192, 972, 1728), centerPoint: [450, 1850], rgbImg: [1080, "
+         "1920]"},
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         RectCoordinate_t r = c.in;
+        log.take();
         EXPECT_EQ(android::processCompositionRect(&r, c.w, c.h), c.valid) << c.in.left << "," << c.in.top;
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", c.refusal != nullptr ? c.refusal : "invalid rect: "), c.refusal != nullptr ? 1u : 0u);
         EXPECT_EQ(rectWords(r), c.out) << c.in.left << "," << c.in.top;
     }
 }

@@ -3,12 +3,19 @@
 // busy worker; library failures; two nodes keep their own results; teardown during a pass.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <regex>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -18,6 +25,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
+#include "dizandroid/PropertyTable.h"
 #include "NodeStream.h"
 
 namespace {
@@ -134,6 +142,24 @@ TEST_F(AutoCompositionNode, MissingLibraryPassesFrames) {
     EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
 }
 
+// The library's record cannot be allocated: frames pass. The load runs in the frame path here
+// (the host's stepping switch), so the failure hits it.
+TEST_F(AutoCompositionNode, NoRecordForTheLibraryPassesFrames) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.autozoom.sync", "1");
+    ASSERT_TRUE(stream.start());
+    log.take();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    stream.expectRefused(1);
+    DIZMemTrace::clearFaults();
+    stream.expectRefused(2);
+    stream.stop();
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "g_autoFocusCropLib malloc fail!"), 1u);
+    EXPECT_EQ(standin_handle_count(kCropLib), 0);
+}
+
 TEST_F(AutoCompositionNode, EnabledByEitherSwitch) {
     ASSERT_TRUE(stream.start());
     for (const auto& [autoOpen, aiOpen, want] : {std::tuple{"true", "", true}, {"", "1", true}, {"false", "0", false},
@@ -189,6 +215,11 @@ TEST_F(AutoCompositionNode, TapGivesTheCropOnALaterFrame) {
 }
 
 TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
+    // The worker's cores (the ones the test runs on already) and its UX value.
+    const int cores = android::DIZCmdThread::getCpuCores();
+    DIZJsonParser::setJsonInts("com.tavro.diz.autoComposition.cpumask", {cores});
+    DIZJsonParser::setJsonInts("com.tavro.diz.autoComposition.ux", {0x2a});
+    log.take();
     ASSERT_TRUE(stream.start());
     ASSERT_TRUE(stream.untilReady());
     EXPECT_EQ(stream.untilPublished(30, 28), "22,20,38,36");
@@ -208,6 +239,30 @@ TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2].rfind("AutoFocusCrop_release(", 0), 0u);
     EXPECT_EQ(lines.back().rfind("AutoFocusCrop_destroy(", 0), 0u);
+    // The node's life, its library and the worker's pass, each line once.
+    std::vector<std::string> texts;
+    for (const LogLine& l : log.take()) texts.push_back(NodeLogSwitch::message(l.text));
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "%x", unsigned(cores));
+    const std::string pid = std::to_string(getpid());
+    for (const std::string& pattern :
+         {std::string("init mutex"), std::string("DIZAutoCompositionNode::doInit E"),
+          std::string("DIZAutoCompositionNode::doInit X"), std::string("autoFocusCropLoadLib E"),
+          std::string("autoFocusCropLoadLib X"), "bindCpuCores thread pid = " + pid + R"(, tid = \d+, bindCpu = )" + hex,
+          "setUxthread thread pid = " + pid + R"(, tid = \d+, uxValue = 2a)", std::string("start m_processThread"),
+          std::string("auto zoom to rgb start"), std::string(R"(auto zoom to rgb process_time \d+ ms)"),
+          std::string("convert click position: appClickX 30, appClickY 28, convertClickX 30, convertClickY 28"),
+          std::string("auto zoom process start"), std::string(R"(auto zoom process process_time \d+ ms)"),
+          std::string("cropBox: left 22, top 20, width 16, height 16, ret 0"),
+          "resetCpuCores thread pid = " + pid + R"(, tid = \d+, bindCpu = )" + hex,
+          std::string("autoFocusCropLib release start"), std::string(R"(autoFocusCropLib release process_time \d+ ms)"),
+          std::string("destroy mutex")}) {
+        const std::regex re(pattern);
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return std::regex_match(t, re); }),
+                  1)
+            << pattern;
+    }
+    android::DIZCmdThread::bindCpuCores(cores);
 }
 
 TEST_F(AutoCompositionNode, NoTapOrAnEmptyBoxPublishesNothing) {

@@ -258,6 +258,36 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     EXPECT_EQ(at(150, 55), 90);
     EXPECT_EQ(at(204, 120), 255);
     EXPECT_EQ(at(99, 120), 90);
+    // The face switch draws the frame's first face the same way.
+    android::releaseAlgoNode(node);
+    dizandroid::clearProperties();
+    dizandroid::setProperty("vendor.diz.centerstage.drawFace", "1");
+    ASSERT_NE(make(), nullptr);
+    f.setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1608, 808, 3216, 2416});
+    node->rememberMetadata(&f.data);
+    ASSERT_EQ(node->prepareMappingInfo(&f.data, 256, 192), 0);
+    log.take();
+    node->drawRoi(body.data(), kStride, 256, 192, true);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "faceRect l 100, t 50, r 200, b 150"), 1u);
+}
+
+TEST_F(CenterStagePieces, FormatCodesAndCancel) {
+    struct Case {
+        uint32_t format;
+        int32_t code;
+        bool undefined;
+    } const cases[] = {{17, 1, false}, {35, 0, false}, {0x32315659, 2, false}, {0x20203859, 0, true}};
+    for (const Case& c : cases) {
+        int32_t code = -1;
+        log.take();
+        DIZCenterStageNode::formatMapping(c.format, code);
+        EXPECT_EQ(code, c.code) << c.format;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "output buffer format undefined " + std::to_string(int(c.format))),
+                  c.undefined ? 1u : 0u);
+    }
+    ASSERT_NE(make(), nullptr);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "DIZCenterStageNode docancel"), 1u);
 }
 
 }  // namespace

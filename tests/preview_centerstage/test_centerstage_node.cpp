@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,6 +144,16 @@ public:
         for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "value " << i;
     }
 
+    // Messages of the captured lines.
+    std::vector<std::string> messages() {
+        std::vector<std::string> out;
+        for (const LogLine& l : log.take()) out.push_back(NodeLogSwitch::message(l.text));
+        return out;
+    }
+    static bool has(const std::vector<std::string>& lines, const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
@@ -162,8 +173,21 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        log.take();
         DIZCenterStageNode* node = start();
         ASSERT_NE(node, nullptr);
+        const auto init = messages();
+        // Creation, the library's binding and its version, in order.
+        std::vector<std::string> steps;
+        for (const std::string& l : init)
+            if (l.rfind("create center stage", 0) == 0 || l.rfind("center stage isVideoMode", 0) == 0 ||
+                l.rfind("centerStageLoadLib", 0) == 0 || l.rfind("DIZCenterStage doinit", 0) == 0 ||
+                l.rfind("centerstage version", 0) == 0)
+                steps.push_back(l);
+        EXPECT_EQ(steps, (std::vector<std::string>{"create center stage node successfully", "center stage isVideoMode 0",
+                                                   "DIZCenterStage doinit E", "centerStageLoadLib E",
+                                                   "centerStageLoadLib X", "centerstage version CentorStage 2.1.0",
+                                                   "DIZCenterStage doinit X"}));
         // The second frame's output is larger: the backup follows it.
         for (uint32_t scale : {2u, 3u}) {
             StageFrameSpec s;
@@ -171,9 +195,26 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
             s.outWidth = 32 * scale;
             s.outHeight = 24 * scale;
             auto f = frame(int(scale), s);
+            DizHostBufferLayout out{};
+            ASSERT_TRUE(DizHostBuffers::layout(f->data.outputImages[0].imageBuffer, &out));
+            log.take();
             const auto r = run(*f);
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.fate, android::DIZFrameFate::Forwarded);
+            // The image the library writes: the output itself (format code 1, NV21) or the backup of the
+            // input's format, as wide as the output and with its own row pitch.
+            DizHostBufferLayout written = out;
+            std::string locked = "(nil)";
+            if (c.backup) {
+                ASSERT_TRUE(DizHostBuffers::layout(node->backupBuffer(), &written));
+                char t[32];
+                std::snprintf(t, sizeof(t), "%p", node->backupBuffer());
+                locked = t;
+            }
+            const std::string line = "output wxh " + std::to_string(s.outWidth) + "x" + std::to_string(s.outHeight) +
+                                     ", stride " + std::to_string(written.planes[0].rowStride) + ", scanline " +
+                                     std::to_string(written.planes[0].scanline) + ", format 1, bufferlocked " + locked;
+            EXPECT_TRUE(has(messages(), line)) << line;
             expectCrop(f->data.outputImages[0].imageBuffer, s.outWidth, s.outHeight, 16, 12, 32, 24, c.backup);
             EXPECT_EQ(node->backupBuffer() != nullptr, c.backup);
         }
@@ -183,7 +224,9 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "init in 64x48 out 64x48 base 1280 notNv12 1 words 1 8 camera 0"),
                   1u);
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 2u);
+        log.take();
         stream.stop();
+        EXPECT_TRUE(has(messages(), "DIZCenterStageNode douninit"));
         standin_journal_clear(kStageLib);
     }
 }
@@ -223,13 +266,14 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
         std::vector<int32_t> track;
         std::vector<float> matrix;
         int tolerance;
+        const char* forced;  // the plain-scaling line, or nullptr when the library maps
     } const cases[] = {
         {"following: the library maps", 0, nullptr, {0, 0, 0, 0}, {266, 466, 1866, 2066}, {266, 466, 1866, 2066},
-         {0.5f, 0, 160, 0, 0.5f, 40, 0, 0, 1}, 1},
+         {0.5f, 0, 160, 0, 0.5f, 40, 0, 0, 1}, 1, nullptr},
         {"reset: plain scaling gives the input places", 1, nullptr, {1000, 600, 1400, 1100}, {800, 400, 1600, 1200},
-         {800, 400, 1600, 1200}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2},
+         {800, 400, 1600, 1200}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, "force skipMapping 0 or resetFlag 1"},
         {"skip mapping while following", 0, "1", {0, 0, 0, 0}, {800, 400, 1600, 1200}, {800, 400, 1600, 1200},
-         {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2},
+         {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, "force skipMapping 1 or resetFlag 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,8 +296,18 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
         f->setTag<float>(0, kMatrix, std::vector<float>(9, 0.f));
         log.take();
         EXPECT_EQ(run(*f).status, 0);
+        const auto lines = messages();
         const android::CenterStageMappingState& m = node->mappingState();
         EXPECT_EQ(m.faceCount, 10);
+        // The 960 x 540 picture shows rows 375 to 2625 of the 4000 x 3000 array, at 0.24 pixels each.
+        for (const std::string& l :
+             {std::string("active rect l 0, t 0, w 4000, h 3000, offset x 0, y 375"), std::string("face count : 10"),
+              std::string("face rect i 0,  x 240, y 54, w 96, h 120"), std::string("face rect i 9,  x 240, y 54, w 96, h 120"),
+              std::string("body count : 1"), std::string("body rect i 0, x 192, y 96, w 192, h 192"),
+              std::string("track rect l 800, t400, r 1600, b 1200"), std::string("track rect x 192, y96, w 192, h 192")})
+            EXPECT_TRUE(has(lines, l)) << l;
+        EXPECT_EQ(has(lines, "out/in preview ratio 1.000000, unit matrix ratio 1.000000"), c.forced != nullptr);
+        if (c.forced != nullptr) EXPECT_TRUE(has(lines, c.forced)) << c.forced;
         EXPECT_EQ(m.bodyCount, 1);
         EXPECT_EQ(m.trackFlag, 1);
         EXPECT_EQ((std::vector<int32_t>{m.faces[0].x, m.faces[0].y, m.faces[0].width, m.faces[0].height}),
@@ -275,6 +329,25 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
         const std::vector<float> matrix = entry<float>(*f, kMatrix);
         ASSERT_EQ(matrix.size(), 9u);
         for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(matrix[i], c.matrix[i], 1e-4) << i;
+        // The lines give what was written back.
+        const auto quad = [](const std::vector<int32_t>& v, size_t at) {
+            return "x " + std::to_string(v[at]) + ", y " + std::to_string(v[at + 1]) + ", w " + std::to_string(v[at + 2]) +
+                   ", h " + std::to_string(v[at + 3]);
+        };
+        for (int i = 0; i < 10; ++i) {
+            const std::string l = "output face rect i " + std::to_string(i) + ",  " + quad(written, size_t(4 * i)) +
+                                  ", resetFlag " + (c.resetWord != 0 ? "1" : "0");
+            EXPECT_TRUE(has(lines, l)) << l;
+        }
+        EXPECT_TRUE(has(lines, "output body rect i 0, " + quad(bodies, 1)));
+        EXPECT_TRUE(has(lines, "track rect  " + quad(entry<int32_t>(*f, kTrack), 0)));
+        std::string matix = "matix(";
+        for (size_t i = 0; i < 9; ++i) {
+            char t[32];
+            std::snprintf(t, sizeof(t), "%s%f", i != 0 ? ", " : "", double(matrix[i]));
+            matix += t;
+        }
+        EXPECT_TRUE(has(lines, matix + ")")) << matix;
         // The same metadata block again: the regions read before are kept.
         EXPECT_EQ(run(*f).status, 0);
         EXPECT_EQ(NodeLogSwitch::count(log.take(), "same logical meta!"), 1u);
@@ -291,6 +364,7 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         std::vector<int32_t> region;
         bool reset;
         int32_t word0;  // word 0 of the record afterwards
+        bool readReset = false;  // the reset flag as the region rule leaves it, before any bypass
     } const cases[] = {
         {"no record", {}, nullptr, {0, 0, 0, 0}, true, 0},
         {"record a word short", {0, 16, 12, 48}, nullptr, {0, 0, 0, 0}, true, 0},
@@ -299,7 +373,7 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         {"starts right of the picture", {0, 70, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
         {"empty region after a reset", {0, 10, 10, 10, 10}, nullptr, {0, 0, 0, 0}, true, 1},
         {"record says reset", {3, 16, 12, 48, 36}, nullptr, {16, 12, 32, 24}, true, 3},
-        {"bypass", {0, 16, 12, 48, 36}, "1", {16, 12, 32, 24}, true, 0},
+        {"bypass", {0, 16, 12, 48, 36}, "1", {16, 12, 32, 24}, true, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,8 +388,22 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         auto f = frame(1, s);
         log.take();
         EXPECT_EQ(run(*f).status, 0);
+        const auto logged = log.take();
         // A record short of its five words counts as none.
-        EXPECT_EQ(linesAt(log.take(), "DEBUG", "get sod.follow.track.data null"), c.follow.size() < 5 ? 1u : 0u);
+        EXPECT_EQ(linesAt(logged, "DEBUG", "get sod.follow.track.data null"), c.follow.size() < 5 ? 1u : 0u);
+        if (c.follow.size() == 5)
+            EXPECT_EQ(linesAt(logged, "DEBUG",
+                              "sod track roi " + std::to_string(c.follow[0]) + "," + std::to_string(c.follow[1]) + "," +
+                                  std::to_string(c.follow[2]) + "," + std::to_string(c.follow[3]) + "," +
+                                  std::to_string(c.follow[4])),
+                      1u);
+        const bool ruled = c.bypass != nullptr ? c.readReset : c.reset;
+        EXPECT_EQ(linesAt(logged, "DEBUG",
+                          "resetFlag " + std::to_string(ruled ? 1 : 0) + ", input roi x " + std::to_string(c.region[0]) +
+                              ",y " + std::to_string(c.region[1]) + ", w " + std::to_string(c.region[2]) + ", h " +
+                              std::to_string(c.region[3])),
+                  1u);
+        EXPECT_EQ(linesAt(logged, "INFO", "force bypass, resetFlag 0"), c.bypass != nullptr ? 1u : 0u);
         const CenterStageRect& r = node->mappingState().subject;
         EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.width, r.height}), c.region);
         EXPECT_EQ(node->resetFlag(), c.reset);

@@ -80,6 +80,31 @@ TEST_F(DummyNode, EnabledOnlyByItsPropertyWhileDebugPropertiesAreRead) {
     }
 }
 
+// The node's lines over one stream: its switches at init, each frame, a cancel and the end.
+TEST_F(DummyNode, TheLinesOfAStream) {
+    dizandroid::setProperty("vendor.diz.algo.dummy.copytype", "3");
+    PreviewTestFrame f;
+    f.addInput(DIZ_FMT_NV21, 16, 8, 0, pattern);
+    f.addOutput(DIZ_FMT_NV21, 16, 8);
+    LogCapture log;
+    android::DIZAlgoNode* node = createNode("preview_default", &pipeline, &f.data);
+    ASSERT_NE(node, nullptr);
+    android::DIZNodeDriver driver(node, &pipeline);
+    driver.startStream(&f.data);
+    driver.runFrame(&f.data);
+    EXPECT_EQ(node->doCancel(&f.data), 0);
+    driver.stopStream(&f.data);
+    android::releaseAlgoNode(node);
+    char frame[32];
+    std::snprintf(frame, sizeof(frame), "%p", static_cast<void*>(&f.data));
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", std::string("dummy doinit, pParams: ") + frame + ", m_previewCopyType: 3, m_useFile: 0"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "dummy doprocess"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "dummy docancel"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "dummy douninit"), 1u);
+}
+
 TEST_F(DummyNode, CopiesWithinBothBuffersWhateverTheStrides) {
     struct Case {
         uint32_t inStride, outStride, outW, outH;

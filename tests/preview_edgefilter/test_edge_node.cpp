@@ -3,8 +3,10 @@
 // the switched-off exchange; frames that pass unmarked; null records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,7 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
     };
     auto first = stepFrame(DIZ_FMT_NV21, 100);
     start(*first);
+    LogCapture log;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(&s - steps));
         auto f = stepFrame(s.format, 100, s.width);
@@ -184,8 +187,23 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
         const int32_t threshold = sixteenBit(s.format) ? 30 << 8 : 30;
         const std::vector<uint8_t> want = expectedChroma(in, threshold, s.first, s.second, &marked);
         ASSERT_GT(marked, 0);
+        log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(planeBytes(in, 1), want);
+        // The frame's switches (-1 when absent), the kernel's running count and the exit.
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string("edgeFilterEnable:1, edgeFilterColorU:") + (s.u != nullptr ? s.u : "-1") +
+                              ", edgeFilterColorV:" + (s.v != nullptr ? s.v : "-1")),
+                  1u);
+        char count[8];
+        std::snprintf(count, sizeof(count), "%4d", int(&s - steps) + 1);
+        const std::regex stats(std::string(R"(\[EDGE_FILTER\]\[)") + count +
+                               R"(\] sobel:\[ *\d+\]us maskApply:\[ *\d+\]us Total:\[ *\d+\]us avg:\[ *\d+\]us)");
+        size_t statLines = 0;
+        for (const LogLine& l : lines) statLines += std::regex_match(NodeLogSwitch::message(l.text), stats);
+        EXPECT_EQ(statLines, 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "X result: 0"), 1u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,44 @@ TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
         inits += NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle(");
     }
     EXPECT_EQ(inits, 1u);
+}
+
+// The node's life and one frame, step by step.
+TEST_F(EyeEnhanceNode, StepsOfTheNodeAndOfAFrame) {
+    const std::vector<std::string> known = {
+        "eyeenhance doInit E", "new EyeEnhancePreview", "eyeenhance doInit X", "eyeenhance doProcess E",
+        "getInputMetadata E", "get face meta data fail", "getInputMetadata X", "EyeEnhancePreview::process E",
+        "EyeEnhancePreview::process X", "eyeenhance doProcess X, ret: 0", "eyeenhance doUninit E",
+        "EyeEnhancePreview::uninit E", "EyeEnhancePreview::uninit X", "eyeenhance doUninit X"};
+    const auto steps = [&] {
+        std::vector<std::string> out;
+        for (const LogLine& l : log.take()) {
+            const std::string t = NodeLogSwitch::message(l.text);
+            if (std::find(known.begin(), known.end(), t) != known.end()) out.push_back(t);
+        }
+        return out;
+    };
+    log.take();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"eyeenhance doInit E", "new EyeEnhancePreview", "eyeenhance doInit X"}));
+    // Without the platform face record, then with one of its 12072 bytes.
+    for (bool platformFaces : {false, true}) {
+        SCOPED_TRACE(platformFaces);
+        auto f = frame(1, 2, 2);
+        if (platformFaces) {
+            const std::vector<uint8_t> record(12072, 0);
+            f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", record.data(), record.size());
+        }
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        std::vector<std::string> want = {"eyeenhance doProcess E", "getInputMetadata E", "get face meta data fail",
+                                         "getInputMetadata X", "EyeEnhancePreview::process E",
+                                         "EyeEnhancePreview::process X", "eyeenhance doProcess X, ret: 0"};
+        if (platformFaces) want.erase(want.begin() + 2);
+        EXPECT_EQ(steps(), want);
+    }
+    stream.stop();
+    EXPECT_EQ(steps(), (std::vector<std::string>{"eyeenhance doUninit E", "EyeEnhancePreview::uninit E",
+                                                 "EyeEnhancePreview::uninit X", "eyeenhance doUninit X"}));
 }
 
 TEST_F(EyeEnhanceNode, FacesWithoutAWholeLandmarkRecordFailDelivered) {

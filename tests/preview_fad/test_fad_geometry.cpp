@@ -1,7 +1,11 @@
 // Face rectangle conversions and the key-point overlay.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
 
 #include "fad/APSFADGeometry.h"
 
@@ -27,6 +31,43 @@ TEST(FadGeometry, RectanglesBetweenCurrentAndReference) {
     // A roi starting before the crop: its offset is 0, not a wrapped-around number.
     const APSRECT before{50, 10, 100, 100};
     EXPECT_TRUE(same(android::ConvertROIFromReferenceToCurrent(&any, &second, &crop, &before), {0, 0, 200, 200}));
+}
+
+// Messages of the captured lines.
+std::vector<std::string> messagesOf(LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.take()) out.push_back(NodeLogSwitch::message(l.text));
+    return out;
+}
+
+TEST(FadGeometry, FaceResultsToTheReferenceAreLoggedBeforeAndAfter) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    android::CVFaceROIInformation roi{};
+    roi.faceCount = 2;
+    roi.faceROICur[0].rect = {10, 20, 30, 40};
+    roi.faceROICur[1].rect = {5, 6, 7, 8};
+    android::FDPerFrameSettings settings;
+    settings.crop = {100, 50, 1280, 960};  // twice the 640 x 480 image
+    const DizDimension reference{1280, 960};
+    android::ConvertFDResultToReference(&roi, &settings, 640, 480, &reference);
+    EXPECT_TRUE(same(roi.faceROIRef[0].rect, {120, 90, 60, 80}));
+    EXPECT_TRUE(same(roi.faceROIRefCopy[1].rect, {110, 62, 14, 16}));
+    EXPECT_EQ(messagesOf(log), (std::vector<std::string>{"Face left 10 top 20 width 30 height 40 E",
+                                                         "Face left 120 top 90 width 60 height 80 X",
+                                                         "Face left 5 top 6 width 7 height 8 E",
+                                                         "Face left 110 top 62 width 14 height 16 X"}));
+    android::ConvertFDResultToReference(nullptr, &settings, 640, 480, &reference);
+    EXPECT_EQ(messagesOf(log), (std::vector<std::string>{"fatal Assert", "pFaceROIInfo is NULL."}));
+    android::ConvertFDResultToReference(&roi, nullptr, 640, 480, &reference);
+    EXPECT_EQ(messagesOf(log), std::vector<std::string>{"fatal Assert"});
+
+    const DizDimension current{640, 480};
+    const APSRECT crop{0, 0, 640, 320};
+    android::ConvertKeyPointFromCurrentToReference(1, &current, &reference, &crop, &roi);
+    EXPECT_EQ(messagesOf(log), std::vector<std::string>{"downscaleRatioWidth 0.500000, downscaleRatioHeight 0.333333"});
+    android::ConvertKeyPointFromCurrentToReference(0, &current, &reference, &crop, &roi);
+    EXPECT_TRUE(messagesOf(log).empty());
 }
 
 TEST(FadGeometry, KeyPointPlusSignsStayInsideThePlane) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -129,10 +132,12 @@ protected:
 // The tracker's orientation code from the preview orientation (90 and 270 swapped first) and the
 // camera: the boundary angles 45, 135, 225 and 315 differ between front and rear.
 TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
+    // rotation: the device orientation (90 and 270 swapped) for the front camera, 360 minus it for the rear.
     struct Case {
-        int32_t cameraId, orientation, code;
-    } const cases[] = {{0, 135, 8}, {1, 135, 4}, {0, 45, 1}, {1, 45, 8}, {0, 225, 4}, {1, 225, 2},
-                       {0, 315, 2}, {1, 315, 1}, {0, 90, 2}, {1, 270, 8}, {0, 400, 1}, {1, 400, 2}};
+        int32_t cameraId, orientation, code, rotation;
+    } const cases[] = {{0, 135, 8, 225}, {1, 135, 4, 135}, {0, 45, 1, 315}, {1, 45, 8, 45},
+                       {0, 225, 4, 135}, {1, 225, 2, 225}, {0, 315, 2, 45},  {1, 315, 1, 315},
+                       {0, 90, 2, 90},   {1, 270, 8, 90},  {0, 400, 1, -40}, {1, 400, 2, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cameraId) + " " + std::to_string(c.orientation));
         const std::vector<Square> faces = {{16, 16, 24}};
@@ -142,7 +147,31 @@ TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
         standin_journal_clear("libcvface_api");
         auto f = frame(1, faces, c.cameraId);
         f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{c.orientation});
+        log.take();
         driver->runFrame(&f->data);
+        // One face on the 128 x 64 preview (its stride and scanline); its outline starts at the square's corner.
+        const auto lines = log.take();
+        const int device = c.orientation == 90 ? 270 : c.orientation == 270 ? 90 : c.orientation;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "imageSensorFacing[" + std::to_string(c.cameraId) + "], deviceOrientation " +
+                                              std::to_string(device)),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Face count: 1, orientation: " + std::to_string(c.code) + ", rotation: " +
+                                             std::to_string(c.rotation) +
+                                             " result: 0pFrameInfo->fdFrameWidth:128, pFrameInfo->fdFrameHeight:64"),
+                  1u);
+        char meta[32];
+        std::snprintf(meta, sizeof(meta), "%p", static_cast<void*>(f->data.inputImages[0].metadata));
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("fad_frame_idx: 1, facecnt: 1, key [X, Y] = [16, 16], meta ptr: ") + meta),
+                  1u);
+        std::vector<std::string> texts;
+        for (const LogLine& l : lines) texts.push_back(NodeLogSwitch::message(l.text));
+        for (const char* pattern : {R"(Face detection spend time\(ms\): \d+)", R"(E, frameIdx: 1)",
+                                    R"(X, frameIdx: 1, result: 0, spend: \d+ ms\))"}) {
+            const std::regex re(pattern);
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return std::regex_match(t, re); }),
+                      1)
+                << pattern;
+        }
         std::string call;
         for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
             if (l.find("cv_face_track(") != std::string::npos) call = l;
@@ -213,9 +242,11 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     waitReady(*f0);
     int age = 0;
     int gender = 0;
+    size_t attributeLines = 0;
     for (int i = 1; i < 200 && age == 0; ++i) {
         auto f = frame(i, {{16, 16, 24}});
         driver->runFrame(&f->data);
+        attributeLines += linesAt(log.take(), "INFO", "face[0]: smile: 0, age:31, gender: 100");
         android::APSFADNode::fillFaceData(&f->data);
         face_data_app_new_t got{};
         if (published(*f, &got)) {
@@ -226,6 +257,56 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     }
     EXPECT_EQ(age, 31);
     EXPECT_EQ(gender, 100);
+    // The frame that took the attributes over logged them.
+    EXPECT_GE(attributeLines, 1u);
+}
+
+// The tracker's detect interval follows whether faces are seen: asked again only on a change, and
+// again after a refusal.
+TEST_F(FadNode, DetectIntervalFollowsTheFaces) {
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    struct Step {
+        bool face;
+        const char* control;
+        const char* call;  // the interval asked, or none
+        bool refused;
+    } const steps[] = {
+        {true, nullptr, "cv_face_track_set_detect_interval(ptr, 25, ptr)", false},
+        {true, nullptr, nullptr, false},
+        {false, R"({"status": {"cv_face_track_set_detect_interval": 5}})", "cv_face_track_set_detect_interval(ptr, 6, ptr)",
+         true},
+        {false, "{}", "cv_face_track_set_detect_interval(ptr, 6, ptr)", false},
+        {false, nullptr, nullptr, false},
+    };
+    int i = 1;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(i);
+        if (st.control != nullptr) root->writeControl("libcvface_api", st.control);
+        standin_journal_clear("libcvface_api");
+        log.take();
+        auto f = frame(i++, st.face ? std::vector<Square>{{16, 16, 24}} : std::vector<Square>{});
+        driver->runFrame(&f->data);
+        std::vector<std::string> calls;
+        for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
+            if (l.rfind("cv_face_track_set_detect_interval(", 0) == 0) calls.push_back(l);
+        EXPECT_EQ(calls, st.call != nullptr ? std::vector<std::string>{st.call} : std::vector<std::string>{});
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "do cv_face_track_set_detect_interval"), st.call != nullptr ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_interval error: 5"), st.refused ? 1u : 0u);
+    }
+}
+
+TEST_F(FadNode, KeyPointOverlayOnRequest) {
+    dizandroid::setProperty("persist.camera.fad.keypoint.draw", "1");
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    auto f = frame(1, {{16, 16, 24}});
+    log.take();
+    driver->runFrame(&f->data);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "draw face keypoint"), 1u);
 }
 
 // The attribute buffer that cannot be allocated skips the hand-off; the next frame allocates it.
@@ -323,7 +404,15 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
             roi->landmarks[0].y[k] = 7;
         }
         int32_t out[12] = {};
+        log.take();
         EXPECT_EQ(fad->calcuLipColor(planes, roi.get(), out), 0);
+        // Format 35 holds U first, 17 V first.
+        const int u = r.format == 35 ? r.chroma0 : r.chroma1, v = r.format == 35 ? r.chroma1 : r.chroma0;
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "cal Lip color E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "LIP_YUV[0] Y: " + std::to_string(r.y) + ", U: " + std::to_string(u) + ", V: " + std::to_string(v)),
+                  1u);
         EXPECT_EQ(out[0], r.h) << "format " << r.format << " chroma " << int(r.chroma0) << "," << int(r.chroma1);
         EXPECT_EQ(out[1], r.s);
         EXPECT_EQ(out[2], r.v);
@@ -345,8 +434,10 @@ TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
 TEST_F(FadNode, LifecycleOneNodeAtATime) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "5");
     auto prior = frame(0, {});
+    log.take();
     start(*prior);
     waitReady(*prior);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "set FAD cached num 5"), 1u);
     stop();
     // A new node starts from a cached number of 1 until its init reads the key.
     node = createNode("preview_fad", &pipeline, &prior->data);
@@ -361,6 +452,7 @@ TEST_F(FadNode, LifecycleOneNodeAtATime) {
     EXPECT_EQ(driver->startStream(&f0->data), 0);  // a second doInit does nothing
     waitReady(*f0);
     EXPECT_EQ(android::APSFADNode::cachedNum(), 2);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "set FAD cached num 2"), 1u);
     stop();
     auto f1 = frame(1, {});
     f1->data.inputImages[0].metadata = nullptr;
@@ -374,12 +466,14 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         std::function<void()> setUp;
         const char* line;
         int status;
+        bool loaded;
     } const cases[] = {
-        {"missing", [&] { root->removeLibrary("libcvface_api.so"); }, "Error opening /odm/lib64/libcvface_api.so", -1},
+        {"missing", [&] { root->removeLibrary("libcvface_api.so"); }, "Error opening /odm/lib64/libcvface_api.so", -1,
+         false},
         {"no log switch", [&] { root->useVariant("cvface-nolog", "libcvface_api.so"); }, "dlsym cv_face_open_log failed",
-         -1},
+         -1, false},
         {"no reset (optional)", [&] { root->useVariant("cvface-noreset", "libcvface_api.so"); },
-         "dlsym cv_face_reset_tracker failed", 0},
+         "dlsym cv_face_reset_tracker failed", 0, true},
     };
     for (const Case& c : cases) {
         c.setUp();
@@ -392,7 +486,11 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         EXPECT_EQ(r.status, c.status) << c.what;
         stop();
         root->restore("libcvface_api.so");
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u) << c.what;
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u) << c.what;
+        EXPECT_EQ(linesAt(lines, "ERROR", "libHandle not inited") >= 1, !c.loaded) << c.what;
+        EXPECT_EQ(linesAt(lines, "ERROR", "Failed in creating SW FDEgnine handle, result: -1"), c.loaded ? 0u : 1u)
+            << c.what;
     }
 }
 
@@ -431,6 +529,8 @@ TEST_F(FadNode, FailedCreationsKeepTheirHandleForTheTeardown) {
         EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track_set_detect_face_cnt_limit("), 0u);
         const auto lines = log.take();
         EXPECT_EQ(NodeLogSwitch::count(lines, c.error), 1u);
+        // Without a tracker in use nothing is tracked.
+        EXPECT_EQ(linesAt(lines, "INFO", "NULL face tracker handle") >= 1, c.tracked == 0);
         EXPECT_EQ(NodeLogSwitch::count(lines, "Failed in setting SW FDEgnine config, result: " + std::to_string(c.status)),
                   1u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "Succeed to create the face_attr_thread_loop thread"), 0u);
@@ -511,11 +611,46 @@ TEST_F(FadNode, EngineSetUpAndItsSwitches) {
                              "cv_face_create_matrix_attribute_detector(ptr, "
                              "\"/odm/etc/fad/M_FaceAttribute_RGB_age_gender_1.7.1.model.hardcode\", 8)",
                              "cv_face_track_set_detect_face_cnt_limit(ptr, 4, ptr)"}));
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), "Succeed to create the face_attr_thread_loop thread"),
-                  c.thread ? 1u : 0u);
+        auto setUp = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(setUp, "Succeed to create the face_attr_thread_loop thread"), c.thread ? 1u : 0u);
+        // The set-up's timings (milliseconds) and its end.
+        std::vector<std::string> texts;
+        for (const LogLine& l : setUp) texts.push_back(NodeLogSwitch::message(l.text));
+        for (const char* pattern : {R"(X \(Spend: \d+ ms\))", R"(Create front camera tracker spends \d+ ms)",
+                                    R"(Create attribute detector spends \d+ ms)", R"(initFADalgo X)"}) {
+            const std::regex re(pattern);
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return std::regex_match(t, re); }),
+                      1)
+                << pattern;
+        }
         stop();
+        // The attribute thread's join; the thread's own exit line may come before or after the wait line.
+        std::vector<std::string> join;
+        size_t exits = 0;
+        for (const LogLine& l : log.take()) {
+            const std::string t = NodeLogSwitch::message(l.text);
+            if (t.find("thread_join") != std::string::npos) join.push_back(t);
+            exits += t == "face_attr_thread_loop exit";
+        }
+        const std::vector<std::string> joined = {"Wait for attr thread thread_join", "attr thread thread_join done"};
+        EXPECT_EQ(join, c.thread ? joined : std::vector<std::string>{});
+        EXPECT_EQ(exits, c.thread ? 1u : 0u);
         g_PropEnableFlag = false;
     }
+}
+
+TEST_F(FadNode, ARefusedFaceLimitIsOnlyLogged) {
+    root->writeControl("libcvface_api", R"({"status": {"cv_face_track_set_detect_face_cnt_limit": 3}})");
+    auto f0 = frame(0, {{16, 16, 24}});
+    log.take();
+    start(*f0);
+    waitReady(*f0);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_face_cnt_limit error: 3"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "initFADalgo X"), 1u);
+    auto f = frame(1, {{16, 16, 24}});
+    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 1u);
 }
 
 }  // namespace

@@ -655,6 +655,13 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
     }
 }
 
+TEST_F(FrcNode, TheQueueDumpNamesItself) {
+    ASSERT_EQ(start(), 0);
+    LogCapture log;
+    frc()->dumpArrayBuffer(nullptr, 0, 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "dump bufferqueue"), 1u);
+}
+
 // The encoder buffers run out inside the window, whose interpolations fail: the writes after the
 // missing buffer find the conversion stopped.
 TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {

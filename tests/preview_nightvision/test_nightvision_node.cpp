@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "DIZHostUtils.h"
@@ -41,11 +42,29 @@ TEST_F(NightVisionTest, DarkFramesRunNightVisionThenDehaze) {
         if (c.threshold != nullptr) dizandroid::setProperty("persist.camera.NV.lux_value", c.threshold);
         if (c.nvEnable != nullptr) dizandroid::setProperty("persist.camera.nv.enable", c.nvEnable);
         if (c.dhEnable != nullptr) dizandroid::setProperty("persist.camera.dehaze.enable", c.dhEnable);
+        log.take();
         ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          std::string("[TZ_NV] m_isReadFromFile() is 0, m_enableDH ") + (c.dhEnable != nullptr ? "0" : "1") +
+                              ", m_enableNV " + (c.nvEnable != nullptr ? "0" : "1")),
+                  1u);
         standin_journal_clear(kNvLib);
         standin_journal_clear(kDhLib);
         auto f = frame(1, c.lux);
         const auto r = stream.driver->runFrame(&f->data);
+        const auto lines = log.take();
+        // The pin to CPUs 0 to 7 and the host's answer.
+        size_t pins = 0;
+        const std::regex pin(R"(\[TZ_NV\] process CPU Lock rc = -?\d+ )");
+        for (const LogLine& l : lines) pins += std::regex_match(NodeLogSwitch::message(l.text), pin);
+        EXPECT_EQ(pins, 1u);
+        if (c.lux >= 0) EXPECT_EQ(linesAt(lines, "DEBUG", "AecLux:" + std::to_string(c.lux)), 1u);
+        // A frame at or below the threshold (300 unless set) is handed on as it is.
+        const std::string threshold = std::to_string(c.threshold != nullptr ? std::stof(c.threshold) : 300.0f);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "Lux " + std::to_string(std::max(c.lux, 0.0f)) + " is less than threshold " + threshold +
+                              ", don't process NV: X"),
+                  c.nvCalls + c.dhCalls == 0 ? 1u : 0u);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(lumaAt(*f, 0, 0), c.luma);
@@ -157,6 +176,8 @@ TEST_F(NightVisionTest, FrameRecordCarriesExposureLensAndGyro) {
         EXPECT_EQ(d.iso, r.iso);
         EXPECT_FLOAT_EQ(d.aecLux, 400.0f);
         const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "current drcGain:2.500000"), c.tags ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "VERBOSE", "get gyro success"), c.announced != -2 ? 1u : 0u);
         if (c.announced == -2) {
             EXPECT_EQ(r.gyroTimestamps, nullptr);
             EXPECT_EQ(r.gyroX, nullptr);

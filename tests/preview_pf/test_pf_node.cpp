@@ -35,7 +35,11 @@ TEST_F(PfNodeTest, VersionByTheKeyElseByThePerfectColorLibrary) {
         } else {
             root->removeLibrary("libPerfectColor.so");
         }
+        log.take();
         EXPECT_EQ(android::DIZPfNodeInterface::chooseVersion(), c.version);
+        // A key of one value is logged with that value.
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get pfversion: " + std::to_string(c.key.empty() ? 0 : c.key[0])),
+                  c.key.size() == 1 ? 1u : 0u);
     }
     root->restore("libPerfectColor.so");
     DIZJsonParser::clearJsonValues();
@@ -232,7 +236,9 @@ TEST_F(PfNodeTest, NullRecordsAreRefused) {
     EXPECT_EQ(stream.node->doUninit(nullptr), -22);
     auto f = frame(1, 6);
     EXPECT_EQ(stream.node->doCancel(&f->data), 0);
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 4u);
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "input param is NULL"), 4u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Pf docancel"), 1u);
 }
 
 }  // namespace

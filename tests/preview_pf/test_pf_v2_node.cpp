@@ -1,7 +1,9 @@
 // The PerfectColor PF node: the enable and frame rules, the set chosen by scene and switches, the
 // re-initialisation on a portrait or size change, the pass-through while the init thread runs or
 // after it failed, the formats it takes.
+#include <algorithm>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -123,7 +125,9 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         standin_journal_clear(kPc);
         DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {0, c.forceColorMap});
         tuning(0, 1);
+        log.take();
         start();
+        EXPECT_EQ(linesAt(log.take(), "INFO", "isForceColorMap: [0, " + std::to_string(c.forceColorMap) + "]"), 1u);
         auto make = [&] {
             auto f = v2Frame(1, c.scene, c.subScene, c.format);
             f->setParam("pi_enable", c.piEnable);
@@ -131,10 +135,24 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         };
         EXPECT_GE(untilReady(make), 0);  // frames pass until the init thread is done
         EXPECT_EQ(journalled(c.init), 1u);
+        // One initialisation for the frames' set.
+        EXPECT_EQ(linesAt(log.take(), "INFO", "do DIZPfNodeV2 initAlgo"), 1u);
         auto f = make();
         void* in = f->data.inputImages[0].imageBuffer;
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        // The scene and portrait state of the frame (a portrait scene 10 with its sub-scene), and its end.
+        const auto lines = log.take();
+        const bool portrait = c.scene == 10;
+        EXPECT_EQ(linesAt(lines, "INFO", "aiScene: " + std::to_string(portrait ? c.subScene : c.scene) + ", isPortrait: " +
+                                             std::to_string(portrait ? 1 : 0) + ", lastIsPortrait: " +
+                                             std::to_string(portrait ? 1 : 0)),
+                  1u);
+        std::vector<std::string> texts;
+        for (const LogLine& l : lines) texts.push_back(NodeLogSwitch::message(l.text));
+        const std::regex end("X frameIdx: 1, processTime: \\d+ ms");
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return std::regex_match(t, end); }),
+                  1);
         const uint8_t* row = DizHostBuffers::planeRow(in, 0, 3);
         const int sample = c.format == DIZ_FMT_P010 ? row[0] | (row[1] << 8) : row[0];
         EXPECT_EQ(sample, c.sample);
@@ -225,6 +243,26 @@ TEST_F(PfV2Node, AFrameIsUnlockedBeforeItIsPassedUninitialised) {
     EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
     EXPECT_EQ(LocksAtTheBypass::seen(), std::vector<int>{0});
     EXPECT_EQ(f->data.outputImages[0].imageBuffer, LocksAtTheBypass::watched());
+}
+
+// Neither the PI switch nor the forced colour map (a frame the host would not give the node): the
+// set keeps its old name. A refused process is only logged.
+TEST_F(PfV2Node, NoSetNameAndARefusedProcess) {
+    tuning(0, 0);
+    start();
+    auto plain = v2Frame(1, 0);
+    plain->setParam("pi_enable", "0");
+    pipeline.forget(&plain->data);
+    log.take();
+    EXPECT_EQ(stream.node->doProcess(&plain->data), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "something wrong"), 1u);
+    while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    root->writeControl(kPc, "{\"fail_process\": -6}");
+    auto f = v2Frame(2, 0);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "DIZPfNodeV2 process failed! rc: -6"), 1u);
+    root->clearControls();
 }
 
 TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {

@@ -48,6 +48,7 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         {"alloc fails", calibBlob("ruvi", 300, 10), 0, 0, -1, 1, 300, 128, true},
         {"alloc fails headerless", calibBlob("none", 2400, 11), 0, 0, -1, 0, 2048, 0, true},
     };
+    std::vector<std::string> lines;
     for (const Case& c : cases) {
         android::g_rtbParams[20] = c.entry20;
         RtbFrame frame(0);
@@ -57,8 +58,14 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         frame.setTag(-1, tag, blob);
         calibData_t calib{};
         if (c.failAlloc) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        messages();
         EXPECT_EQ(node->getCalibData(&frame.data, &calib, c.calibType), c.rc) << c.name;
         DIZMemTrace::clearFaults();
+        const auto these = messages();
+        lines.insert(lines.end(), these.begin(), these.end());
+        // Every read that got its bytes, copied or not.
+        const bool shortBlob = c.rc != 0 && c.valid == 0 && c.size == 0;
+        EXPECT_EQ(has(these, "Dual Calibration data OK!"), !shortBlob) << c.name;
         EXPECT_EQ(node->m_packetHeaderValid, c.valid) << c.name;
         EXPECT_EQ(calib.size, c.size) << c.name;
         if (c.rc == 0) {
@@ -69,7 +76,6 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         node->freeCalibdata(&calib);  // twice: nothing more
         EXPECT_EQ(calib.data, nullptr);
     }
-    const auto lines = messages();
     EXPECT_TRUE(has(lines, "Dual Calibration data size is 2048, packetHeaderVaild: 0"));
     EXPECT_TRUE(has(lines, "calibData malloc filed!"));
     EXPECT_TRUE(has(lines, "failed to get calib data"));
@@ -165,9 +171,21 @@ TEST_F(RtbCalib, TheTuningModeAndOverrideChooseTheTag) {
         frame.setTag(-1, c.tag, std::vector<uint8_t>(4000, 1));
         calibData_t calib{};
         EXPECT_EQ(node->getCalibData(&frame.data, &calib, 0), 0) << c.tag << " " << c.multiCount;
-        EXPECT_TRUE(has(messages(), std::string("get CalibData from tag ") + c.tag)) << c.multiCount;
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, std::string("get CalibData from tag ") + c.tag)) << c.multiCount;
+        EXPECT_FALSE(has(lines, "get calibVendorTag error")) << c.multiCount;
         node->freeCalibdata(&calib);
     }
+    // A table of no names is reported and read all the same.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("com.tavro.diz.bokeh.multicalibration.param", multi);
+    DIZJsonParser::setJsonValue("com.tavro.diz.bokeh.calibration.vendortag", "[]");
+    android::g_rtbParams[20] = 1;
+    RtbFrame frame(0);
+    calibData_t calib{};
+    node->getCalibData(&frame.data, &calib, 0);
+    node->freeCalibdata(&calib);
+    EXPECT_TRUE(has(messages(), "get calibVendorTag error"));
 }
 
 // The node classes share the reader but not its rules: the tag each one chooses and the size of
@@ -245,11 +263,17 @@ TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {
     std::memcpy(bytes.data() + 160, &yaw, 4);
     const int16_t errY = 400;
     std::memcpy(bytes.data() + 200, &errY, 2);
+    const float shifts[3] = {1.5f, -2.25f, 3.0f}, distortion[6] = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
+    std::memcpy(bytes.data() + 172, shifts, sizeof(shifts));
+    std::memcpy(bytes.data() + 216, distortion, sizeof(distortion));
     calibData_t calib{bytes.data(), 240, 0};
     EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
     auto lines = messages();
     EXPECT_TRUE(has(lines, "default pCalibdata, errY:2.000000"));
     EXPECT_TRUE(has(lines, "default pCalibdata, yaw:90.000000, pitch:0.000000, roll:0.000000"));
+    EXPECT_TRUE(has(lines, "default pCalibdata, xShift:1.500000, ySshift:-2.250000, zShift:3.000000"));
+    EXPECT_TRUE(has(lines, "default pCalibdata, cam1K1:0.500000, cam1K2:1.000000, cam1K3:1.500000,cam2K1:2.000000, "
+                           "cam2K2:2.500000, cam2K3:3.000000, "));
     calib.size = 190;
     EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
     lines = messages();

@@ -3,10 +3,13 @@
 // geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
 
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
 #include "rtb/v0/APSRTBFrameCompare.h"
 
 namespace {
@@ -38,6 +41,22 @@ TEST(RtbCompare, IdenticalFramesAreNeverCovered) {
     EXPECT_EQ(c.m_meanGray, 0.0);
     EXPECT_EQ(c.m_masterMaxGrad, 50.0);
     EXPECT_LT(c.m_smoothDiffRatio, 1.0);
+}
+
+TEST(RtbCompare, TheComparisonLineOfAFrame) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    RtbFrameCompare c;
+    // Gradients 50 and 30: ratio 50 / 31; lux indexes 40 (master) and 80 (slave): ratio 2.
+    Plane a(100, 150), b(100, 130);
+    c.setLux(40.0f, 80.0f);
+    EXPECT_EQ(c.yuvCmp(&a.view, &b.view, 1.5f), 0);
+    std::vector<std::string> lines;
+    for (const LogLine& l : log.take()) lines.push_back(NodeLogSwitch::message(l.text));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CmpResult:0, m_diffRatio:50.0 30.0 1.6 0.6, luxratio:2.00 0.80, luxindex slave 80.000000 "
+                         "master 40.000000"),
+              1);
 }
 
 TEST(RtbCompare, CoveredStateSequences) {

@@ -1,5 +1,7 @@
 // The generation-0 node's debug dumps: image files by the count and the switches, the Y8 slave's
 // size, and the parameter text of a frame.
+#include <algorithm>
+
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
@@ -108,8 +110,47 @@ TEST_F(RtbDump, ParameterTextOfAFrame) {
                              "  [USE SLAVE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n" +
                              "    0, 0.000000, 0.000000, -0.086896, 0.086896, 1544.000000 \n" + "PARAMS: end\n";
     EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
-    EXPECT_TRUE(has(messages(), "dumped file: " + android::DIZDump::getPreviewDumpPath() + files[0] +
-                                    " size: " + std::to_string(want.size())));
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "dump APSRTBNode output:" + android::DIZDump::getPreviewDumpPath() + files[0]));
+    EXPECT_TRUE(has(lines, "dumped file: " + android::DIZDump::getPreviewDumpPath() + files[0] +
+                               " size: " + std::to_string(want.size())));
+}
+
+// The input metadata lines: entry by entry, an invalid entry flagged first; a missing record.
+TEST_F(RtbDump, InputMetadataLines) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    auto& e = frame.meta.cameraMetadata[0];
+    e.cameraId = 2;
+    e.masterCameraId = 3;
+    e.userCropRegion = {1, 2, 30, 40};
+    e.pipelineCropRegion = {5, 6, 70, 80};
+    e.afState = 4;
+    e.afFocusWeight = 9;
+    e.lux = 300.0f;
+    messages();
+    node->bokehDumpQInputMetadata(&frame.meta);
+    const auto lines = messages();
+    ASSERT_GE(lines.size(), 17u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"i                  :0", "isValid            :1", "cameraID         :2",
+                                        "masterCameraID   :3"}));
+    // Entry 0 takes 15 lines; entry 1 is not valid.
+    EXPECT_EQ(lines[15], "ERROR metaData[1] is not vaild!");
+    EXPECT_EQ(lines[16], "i                  :1");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("ERROR metaData[", 0) == 0; }),
+              7);
+    node->bokehDumpQInputMetadata(nullptr);
+    EXPECT_EQ(messages(), std::vector<std::string>{"pInputMetaData is NULL"});
+
+    node->printDebugMetadata(&frame.data, &frame.meta);
+    const auto debug = messages();
+    for (const char* l : {"id 0, userCropRegion (1, 2, 30, 40) pipelineCropRegion (5, 6, 70, 80)",
+                          "id 0, afState 4, focusDistCm 55.500000, afFocusROI (16, 12, 48, 36, 9)",
+                          "id 0, lux 300.000000, YUVCisoSensitivity 100, exposureTime 10000000",
+                          "id 1, lux 0.000000, YUVCisoSensitivity 0, exposureTime 0"})
+        EXPECT_TRUE(has(debug, l)) << l;
 }
 
 }  // namespace

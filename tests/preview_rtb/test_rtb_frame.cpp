@@ -2,6 +2,8 @@
 // with the message word, the plain copy's bounds, and the motion test.
 #include <system/camera_metadata.h>
 
+#include <cstdio>
+
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
 #include "dizandroid/PropertyTable.h"
@@ -13,6 +15,13 @@ using android::rtb::image_data_t;
 
 constexpr int kW = 64;
 constexpr int kH = 48;
+
+// "%p" of a pointer.
+std::string addressText(const void* p) {
+    char t[32];
+    std::snprintf(t, sizeof(t), "%p", p);
+    return t;
+}
 
 class RtbFrameStep : public RtbNodeTest {
 protected:
@@ -47,15 +56,21 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         int message;
         int delivered;  // deliverBuffer calls
         Shows shows;
+        // Logged among others; '@' stands for the output buffer's size, '%S' for the slave's plane 0.
+        std::vector<std::string> lines = {};
     };
     const Case cases[] = {
-        {"render", {}, nullptr, nullptr, nullptr, false, 1, 0, 1, 0, Shows::Effect},
+        {"render", {}, nullptr, nullptr, nullptr, false, 1, 0, 1, 0, Shows::Effect,
+         {"doRTBProcess rc =0 m_confidence:100"}},
         {"below skipFrameNum", [](RtbFrame& f) { f.data.frameNumber = 3; }, nullptr,
          R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})", nullptr, false, 1, 0, 0, 0, Shows::Master},
-        {"preview switch 1", {}, "cam.diz.preview_switch=1", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Master},
-        {"preview switch 2", {}, "cam.diz.preview_switch=2", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Slave},
+        {"preview switch 1", {}, "cam.diz.preview_switch=1", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Master,
+         {"switch for thermal disable mask: 0", "spreview switch, copy master to output, m_masterIndex:0, bufferSize: @"}},
+        {"preview switch 2", {}, "cam.diz.preview_switch=2", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Slave,
+         {"spreview switch, copy slave to output, m_slaveIndex:1, bufferSize: @"}},
         {"thermal mask 8", [](RtbFrame& f) { f.setParam("thermal_algo_mask", "8"); }, nullptr, nullptr, nullptr, false, 1,
-         0, 0, 0, Shows::Master},
+         0, 0, 0, Shows::Master,
+         {"switch for thermal disable mask: 8", "spreview switch, copy master to output, m_masterIndex:0, bufferSize: @"}},
         {"still bracket 2",
          [](RtbFrame& f) {
              f.setAndroidTag(0, ANDROID_CONTROL_CAPTURE_INTENT, std::vector<uint8_t>{ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE});
@@ -63,11 +78,13 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
          },
          nullptr, nullptr, nullptr, false, 1, -1024, 0, 0, Shows::Untouched},
         {"effect 65541", {}, nullptr, nullptr, R"({"status": {"rtbdvAridoEffectTimeStamp": 65541}})", false, 1, 0, 7, 1,
-         Shows::Untouched},
+         Shows::Untouched,
+         {"doRTBProcess rc =65541 m_confidence:0", "doRTBProcess failed, copy input to output, m_masterIndex: 0"}},
         {"force bokeh, covered", {}, "persist.camera.force.bokeh=1", nullptr,
          R"({"status": {"rtbdvAridoEffectTimeStamp": 65541}})", false, 1, 0, 7, 0, Shows::Untouched},
         {"Y8 slave", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1}); }, nullptr,
-         nullptr, nullptr, true, 1, 0, 1, 0, Shows::HalfEffect},
+         nullptr, nullptr, true, 1, 0, 1, 0, Shows::HalfEffect,
+         {"get bokeh state: 1", "depthMap buffer: %S, width: 64, height: 48, size: 3072"}},
         {"Y8 slave without state", {}, nullptr, nullptr, nullptr, true, 1, 0, 0, 1, Shows::Untouched},
         {"mono portrait", [](RtbFrame& f) { f.setParam("mono_portrait", "1"); }, nullptr, nullptr, nullptr, false, 1, 0, 0,
          1, Shows::Untouched},
@@ -89,7 +106,21 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         RtbFrame frame(7, kW, kH, c.y8);
         pipeline.forget(&frame.data);  // a record at an earlier case's address
         if (c.setup) c.setup(frame);
+        DizHostBufferLayout outLayout{};
+        ASSERT_TRUE(DizHostBuffers::layout(frame.data.outputImages[0].imageBuffer, &outLayout));
+        DizBufferPlanes slavePlanes;
+        ASSERT_EQ(camDizBufferLockPlanes(frame.data.inputImages[1].imageBuffer, &slavePlanes, 51, -1), 0);
+        camDizBufferUnlock(frame.data.inputImages[1].imageBuffer, nullptr);
+        messages();
         EXPECT_EQ(node->doProcess(&frame.data), c.rc);
+        const auto lines = messages();
+        for (std::string line : c.lines) {
+            if (const size_t at = line.find('@'); at != std::string::npos)
+                line.replace(at, 1, std::to_string(outLayout.size));
+            if (const size_t at = line.find("%S"); at != std::string::npos)
+                line.replace(at, 2, addressText(slavePlanes.planes[0].data));
+            EXPECT_TRUE(has(lines, line)) << line;
+        }
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.rc == -1024 ? 0 : c.message);
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
@@ -151,10 +182,14 @@ TEST_F(RtbFrameStep, MonoPortraitInLowLightReportsLowLight) {
         const char* json;
         int iso;
         int message;
+        const char* line;  // the low-light rule's line
     } const cases[] = {
-        {nullptr, 100, 0},
-        {R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": 1})", 100, 0},
-        {R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": 1})", 7000, 4},
+        {nullptr, 100, 0, "6000 > freal_gain > 5800:100.000000"},
+        {R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": 1})", 100, 0, "6000 > freal_gain > 5800:100.000000"},
+        {R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": 1})", 7000, 4,
+         "freal_gain > LOWLIGHT_TRIGGER_HIGH:7000.000000"},
+        {R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": 1})", 5800, 0,
+         "LOWLIGHT_STATE ~= m_preLowlightState:5800.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.iso);
@@ -165,12 +200,56 @@ TEST_F(RtbFrameStep, MonoPortraitInLowLightReportsLowLight) {
         frame.setParam("mono_portrait", "1");
         frame.meta.cameraMetadata[0].isoSensitivity = c.iso;
         frame.writeMeta();
+        messages();
         EXPECT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(node->m_lowLightState, c.iso > 6000 ? 1 : 0);
+        EXPECT_TRUE(has(messages(), c.line)) << c.line;
+        if (c.iso > 6000) {
+            // Between the triggers right after a dark frame: still dark.
+            RtbFrame next(8);
+            next.setParam("mono_portrait", "1");
+            next.meta.cameraMetadata[0].isoSensitivity = 5800;
+            next.writeMeta();
+            EXPECT_EQ(node->doProcess(&next.data), 0);
+            EXPECT_EQ(next.data.processDataResult.previewResult.result, 4);
+            EXPECT_TRUE(has(messages(), "freal_gain > LOWLIGHT_TRIGGER_LOW LOWLIGHT_STATE == m_preLowlightState :5800.000000"));
+        }
         release();
         DIZJsonParser::clearJsonValues();
     }
+}
+
+// A Y8 slave's covered state in the dark reads as low light.
+TEST_F(RtbFrameStep, MonoPortraitCoveredInTheDarkIsLowLight) {
+    loadRtbTuning();
+    APSRTBNode* node = started(1, true);
+    RtbFrame frame(7, kW, kH, true);
+    frame.setParam("mono_portrait", "1");
+    frame.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{7});
+    frame.meta.cameraMetadata[0].isoSensitivity = 7000;
+    frame.writeMeta();
+    messages();
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(frame.data.processDataResult.previewResult.result, 4);
+    EXPECT_TRUE(has(messages(), "dark use lowlight instead covered"));
+}
+
+// Refused depth and face-blur steps are logged; the effect is still called.
+TEST_F(RtbFrameStep, RefusedLibraryStepsAreLoggedAndTheEffectIsCalled) {
+    root->writeControl(kRtbLib, R"({"status": {"rtbSetDepthMapSize": 3, "rtbCalcDepthMap": 4, "rtbGetDepthMapBufLen": 5,
+                                                "rtbdoblurBesidesFace": 6}})");
+    APSRTBNode* node = started();
+    node->m_lastBokehMsg = 1;
+    RtbFrame frame(7, kW, kH);
+    messages();
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    const auto lines = messages();
+    for (const char* l : {"rtbSetDepthMapSize failed, rc = 3", "rtbCalcDepthMap failed, rc = 4",
+                          "rtbGetDepthMapBufLen failed, rc = 5", "rtbdoblurBesidesFace failed, rc = 6"})
+        EXPECT_TRUE(has(lines, l)) << l;
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp"), 1u);
+    root->clearControls();
 }
 
 TEST_F(RtbFrameStep, MonoPortraitTakesTheMetadataEntriesByPosition) {
@@ -181,10 +260,11 @@ TEST_F(RtbFrameStep, MonoPortraitTakesTheMetadataEntriesByPosition) {
         int32_t masterOfEntry0;  // masterCameraId of entry 0 (its cameraId is 0)
         float lux0, lux1;
         double slaveLux, masterLux;
+        const char* luxRatio;
     } const cases[] = {
-        {"entry 0 is the master camera", 0, 300.0f, 150.0f, 300.0, 150.0},
-        {"entry 1 is the master camera", 1, 300.0f, 150.0f, 300.0, 150.0},
-        {"a master index below 0.1 counts as 1", 0, 300.0f, 0.05f, 300.0, 1.0},
+        {"entry 0 is the master camera", 0, 300.0f, 150.0f, 300.0, 150.0, "2.00"},
+        {"entry 1 is the master camera", 1, 300.0f, 150.0f, 300.0, 150.0, "2.00"},
+        {"a master index below 0.1 counts as 1", 0, 300.0f, 0.05f, 300.0, 1.0, "300.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,9 +289,15 @@ TEST_F(RtbFrameStep, MonoPortraitTakesTheMetadataEntriesByPosition) {
         EXPECT_DOUBLE_EQ(node->m_compare.m_masterLuxIndex, c.masterLux);
         EXPECT_DOUBLE_EQ(node->m_compare.m_luxRatio, c.slaveLux / c.masterLux);
         bool logged = false;
-        for (const std::string& l : messages())
+        const auto lines = messages();
+        for (const std::string& l : lines)
             if (l.rfind("skipYuvCmp [1:10]", 0) == 0) logged = l.find("expratio: 4.0,") != std::string::npos;
         EXPECT_TRUE(logged) << "exposure ratio 400 / 100";
+        // The first frame is only counted: the comparison figures are still the zeros of a new node.
+        EXPECT_TRUE(has(lines, std::string("skipYuvCmp [1:10], YUVCmp Diff: 0.0, 0.0, 0.0, m_hash: 0, m_hist: 0.0, "
+                                           "m_meanGray: 0.0, m_masterMean: 0.0, m_slaveMean: 0.0, msg_w: 0, expratio: "
+                                           "4.0, luxratio: ") +
+                                   c.luxRatio + " 0.00"));
         release();
     }
 }
@@ -249,9 +335,10 @@ TEST_F(RtbFrameStep, TheEffectIsLoggedBeforeAndAroundTheTimestampedCall) {
     ASSERT_EQ(node->doProcess(&frame.data), 0);
     std::vector<std::string> effect;
     for (const std::string& l : messages())
-        if (l.find("rtbdvAridoEffect") != std::string::npos) effect.push_back(l.substr(0, l.find(", identity: ")));
-    EXPECT_EQ(effect, (std::vector<std::string>{"rtbdvAridoEffect process", "before rtbdvAridoEffect",
-                                                "after rtbdvAridoEffect"}));
+        if (l.find("rtbdvAridoEffect") != std::string::npos) effect.push_back(l);
+    // The frame's identity, 1000 + its number.
+    EXPECT_EQ(effect, (std::vector<std::string>{"rtbdvAridoEffect process", "before rtbdvAridoEffect, identity: 1007",
+                                                "after rtbdvAridoEffect, identity: 1007"}));
 }
 
 TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
@@ -308,12 +395,18 @@ TEST_F(RtbFrameStep, FourMovingFramesBypassAndFourStillFramesReturn) {
     // A jump of 2 (200 after scaling) is over the threshold of 60: frames 1 to 4 move.
     const float samples[] = {0, 2, 0, 2, 0, 0, 0, 0, 0};
     const bool bypass[] = {false, false, false, false, true, true, true, true, false};
+    const int jumpX[] = {0, 200, 200, 200, 200, 0, 0, 0, 0};
     for (size_t i = 0; i < 9; ++i) {
         RtbFrame frame(int32_t(10 + i));
-        float v[3] = {samples[i], 0, 0};
+        // z stays at 0.25: its step shows only on the first frame.
+        float v[3] = {samples[i], 0, 0.25f};
         frame.data.pParamsHolder->setArray<float>("accelerometer_data", v, 3);
+        messages();
         EXPECT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(frame.luma(-1) == frame.luma(0), bypass[i]) << i;
+        const std::string line = "acc offset abs_x(" + std::to_string(jumpX[i]) + "), abs_y(0), abs_z(" +
+                                 (i == 0 ? "25" : "0") + ")\n";
+        EXPECT_TRUE(has(messages(), line)) << line;
     }
 }
 
@@ -332,7 +425,12 @@ TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
         s.stride = c.sStride;
         s.scanline = c.sScan;
         s.pY = src.data();
+        messages();
         EXPECT_EQ(node->copyImage(&d, &s), 0);
+        EXPECT_TRUE(has(messages(), "pDst: " + addressText(dst.data()) + ", pSrc: " + addressText(src.data()) +
+                                        ", dst stride x scanline: " + std::to_string(c.dStride) + " x " +
+                                        std::to_string(c.dScan) + ", src stride x scanline: " +
+                                        std::to_string(c.sStride) + " x " + std::to_string(c.sScan)));
         // The guard bytes past stride x scanline x 3/2 stay untouched.
         for (size_t i = size_t(c.dStride) * c.dScan * 3 / 2; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0) << c.sScan;
         EXPECT_EQ(dst[0], 7);

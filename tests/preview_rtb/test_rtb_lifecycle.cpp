@@ -1,5 +1,7 @@
 // The generation-0 preview bokeh node's library binding, init and release: the entry table, its
 // failures, the init steps' failures, instances held across nodes, and the capture side's render.
+#include <algorithm>
+
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
@@ -36,6 +38,28 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
     EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
     EXPECT_EQ(APSRTBNode::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
+    const auto uninit = messages();
+    const auto e = std::find(uninit.begin(), uninit.end(), "DIZ RTB DeInit E");
+    EXPECT_NE(e, uninit.end());
+    EXPECT_NE(std::find(e, uninit.end(), "DIZ RTB DeInit X"), uninit.end());
+}
+
+TEST_F(RtbLifecycle, ARefusedReleaseIsLoggedAndTheNodeStillLetsGo) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    root->writeControl(kRtbLib, R"({"status": {"rtbdeInitialize": 9}})");
+    messages();
+    EXPECT_EQ(node->doUninit(&frame.data), 0);
+    std::vector<std::string> release;
+    for (const std::string& l : messages())
+        if (l.rfind("DIZ RTB DeInit ", 0) == 0 || l.rfind("RTB algo init failed", 0) == 0) release.push_back(l);
+    EXPECT_EQ(release,
+              (std::vector<std::string>{"DIZ RTB DeInit E", "RTB algo init failed!! rc = 9", "DIZ RTB DeInit X"}));
+    EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
+    EXPECT_EQ(node->m_rtbInitialized, 0u);
+    EXPECT_EQ(standin_handles_release(kRtbLib), 1);
+    root->clearControls();
 }
 
 TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
@@ -175,8 +199,12 @@ TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
         const char* memory;  // "total_memory"
         bool use4G;
         int farThreshold;    // rtbDistanceThres[0] from the default row's entry 6
+        const char* thresholds;  // entries 6 to 9 of the row, 67 and 68 of the tuning
     } const cases[] = {
-        {326, "0", false, 6}, {327, "0", false, 0}, {326, "0", true, 1006}, {326, "8589934592", true, 6},
+        {326, "0", false, 6, "[6, 7], rtbLowLightTriggerIso: [8, 9], m_blurSlope: 67. m_blurIntercept: 68"},
+        {327, "0", false, 0, "[0, 0], rtbLowLightTriggerIso: [0, 0], m_blurSlope: 0. m_blurIntercept: 0"},
+        {326, "0", true, 1006, "[1006, 0], rtbLowLightTriggerIso: [0, 0], m_blurSlope: 67. m_blurIntercept: 68"},
+        {326, "8589934592", true, 6, "[6, 7], rtbLowLightTriggerIso: [8, 9], m_blurSlope: 67. m_blurIntercept: 68"},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> v(size_t(c.values));
@@ -193,7 +221,9 @@ TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
         frame.setParam("total_memory", c.memory);
         node->doInit(&frame.data);
         EXPECT_EQ(node->rtbDistanceThres[0], c.farThreshold) << c.values << " " << c.memory;
-        EXPECT_EQ(has(messages(), "rtb json para get failed !!!"), c.values > 326 || !c.use4G) << c.values;
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, "rtb json para get failed !!!"), c.values > 326 || !c.use4G) << c.values;
+        EXPECT_TRUE(has(lines, std::string("rtbDistanceThres: ") + c.thresholds)) << c.values << " " << c.memory;
         release();
         DIZJsonParser::clearJsonValues();
     }
@@ -271,6 +301,11 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         EXPECT_EQ(has(lines, "lowlight.rtbmsg.thresh get failed !!!"), !c.msgArray);
         EXPECT_EQ(has(lines, "'com.tavro.rtb.facesize.distance.threshold' json para get failed !!!"), c.faceValues != 10);
         EXPECT_EQ(has(lines, "MTK hw-depth support"), c.platformDepth && !c.arcsoftDepth);
+        EXPECT_EQ(has(lines, "m_lowLightRtbMsgThresh: " + std::to_string(c.msgThresh)), c.msgArray);
+        // The pair chosen from the array, and the thresholds stored, both logged.
+        const std::string pair = "focusDistanceThresholdFallingFace:" + std::to_string(c.falling) +
+                                 ". focusDistanceThresholdRisingFace:" + std::to_string(c.rising);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), pair), c.faceValues == 10 ? 2 : 1) << pair;
         release();
         DIZJsonParser::clearJsonValues();
     }
@@ -286,9 +321,16 @@ TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
         uint32_t select;
         int32_t logLevel, previewSwitch, dualOis, focal;
         float covered;
+        std::vector<std::string> logged, notLogged;
     } const cases[] = {
-        {true, 25, 9, 1, 1, 1, 0, 3, 1, 0, 27, 2.5f},
-        {false, 60, 5, 0, 0, 0, 0, 2, 0, 1, 0, 2.5f},
+        {true, 25, 9, 1, 1, 1, 0, 3, 1, 0, 27, 2.5f,
+         {"DIZ RTB doProcess bindCpuMask: 12", "DIZ RTB doProcess support arcsoft depth: 3", "DIZ RTB acce threshold: 25",
+          "m_supportMsgLuxTrigger is 1 ", "m_supportRTBDeviceRotation is 1 ", "lowlight.filter.portrait get failed !!!"},
+         {"rtb json para get  2xblurslope failed !!!"}},
+        {false, 60, 5, 0, 0, 0, 0, 2, 0, 1, 0, 2.5f,
+         {"DIZ RTB doProcess support arcsoft depth: 0", "m_supportMsgLuxTrigger is 0 ", "m_supportRTBDeviceRotation is 0 ",
+          "rtb json para get  2xblurslope failed !!!", "lowlight.filter.portrait get failed !!!"},
+         {"DIZ RTB acce threshold: 60"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configured);
@@ -311,6 +353,7 @@ TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.2xblurslope", {9});
             DIZJsonParser::setJsonInts("com.tavro.diz.rtb.priority", {3});
             DIZJsonParser::setJsonInts("com.tavro.diz.rtb.bindCpuCores", {12});
+            DIZJsonParser::setJsonInts("com.tavro.rtb.support.arcsoft.depth", {3});
             frame.setParam("quick_jpeg", "1");
             frame.setParam("zoom_focal_length", "27");
         }
@@ -340,6 +383,10 @@ TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
         const auto lines = log.take();
         EXPECT_EQ(NodeLogSwitch::messages(lines, "INFO", "ALGO_RECTIFY"),
                   c.configured ? std::vector<std::string>{"rtb thread priority: 3"} : std::vector<std::string>{});
+        std::vector<std::string> texts;
+        for (const LogLine& l : lines) texts.push_back(NodeLogSwitch::message(l.text));
+        for (const std::string& l : c.logged) EXPECT_TRUE(has(texts, l)) << l;
+        for (const std::string& l : c.notLogged) EXPECT_FALSE(has(texts, l)) << l;
         release();
         DIZJsonParser::clearJsonValues();
     }
@@ -439,8 +486,10 @@ TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
         RtbFrame blur(3);
         blur.setParam("aicolor_enable", "0");
         blur.setParam("rtb_enable", "1");
+        messages();
         EXPECT_TRUE(node->getEnable(&blur.data));
         EXPECT_EQ(node->m_rtbNeedReset, c.reset) << c.bound;
+        EXPECT_EQ(has(messages(), "from aicolor to blur, set rtbneedreset!"), c.bound);
         if (c.bound) {
             // The reset hands the next frame on itself.
             EXPECT_EQ(node->doProcess(&blur.data), 0);

@@ -1,5 +1,9 @@
 // The generation-0 node's input metadata reader: roles, master entry, faces and their angles,
 // the AF rectangle and focus, orientation, crop, blur level, and tags too short for their reads.
+#include <system/camera_metadata.h>
+
+#include <regex>
+
 #include "RtbFixture.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 
@@ -74,7 +78,9 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     frame.meta.cameraMetadata[1].exposureTime = 20000000;
     frame.meta.cameraMetadata[1].fovRectIFE = {0, 0, 64, 48};
     frame.writeMeta();
+    messages();
     read(frame);
+    EXPECT_TRUE(has(messages(), "inputImages masterIndex: 1, slaveIndex: 0"));
     EXPECT_EQ(node->m_masterIndex, 1u);
     EXPECT_EQ(node->m_slaveIndex, 0u);
     EXPECT_EQ(node->m_params.master.object_distance, 77);
@@ -144,12 +150,151 @@ TEST_F(RtbMeta, ShortTagsCountAsAbsent) {
     std::memcpy(&zoomWord, &zoom, 4);
     crop.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 30, 20, 0, 0, 32, 22, zoomWord});
     crop.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    messages();
     read(crop);
+    EXPECT_TRUE(has(messages(), "update Image cropInfo master: [0x0] -> [30x20], slave: [0x0] -> [32x22], "
+                                "halZoomRatio: 2.000000"));
     EXPECT_EQ(node->m_params.master.rotation, 90);
     EXPECT_EQ(node->m_params.cameraImageInfo[0].sensorCropWidth, 30);
     EXPECT_EQ(node->m_params.cameraImageInfo[1].sensorCropHeight, 22);
     EXPECT_EQ(node->m_zoomChanged, 1);
     EXPECT_FLOAT_EQ(node->m_params.halZoomRatio, 2.0f);
+}
+
+// New crop sizes go to the library; its refusal is only logged.
+TEST_F(RtbMeta, ARefusedCropUpdateIsLogged) {
+    RtbFrame init(0);
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    root->writeControl(kRtbLib, R"({"status": {"rtbSetCameraImageInfo": 5}})");
+    RtbFrame crop(2);
+    float zoom = 1.5f;
+    int32_t zoomWord = 0;
+    std::memcpy(&zoomWord, &zoom, 4);
+    crop.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 30, 20, 0, 0, 32, 22, zoomWord});
+    messages();
+    read(crop);
+    EXPECT_TRUE(has(messages(), "update Image crop failed, rc = 5\n"));
+    EXPECT_EQ(node->m_params.cameraImageInfo[1].sensorCropWidth, 32);
+    root->clearControls();
+}
+
+TEST_F(RtbMeta, StreamInformationOfBothCameras) {
+    // The host's preview pitch: rows and row counts aligned to 64.
+    RtbFrame frame(1, 96, 40);
+    frame.setParam("slave_preview_size_width", "80");
+    frame.setParam("slave_preivew_size_height", "72");
+    node->getCameraStreamInfo(&frame.data, nullptr, nullptr, nullptr);
+    EXPECT_EQ(node->m_streamInfo[1].scanline, 128);
+    EXPECT_TRUE(has(messages(), "rtb master size:[96.40,128,64], slave size:[80.72,128,128]"));
+}
+
+// The sensor's ISP-gain switch and frame cap, the ISP gain of the frame, and the lux tag.
+TEST_F(RtbMeta, SensorTuningOfTheGain) {
+    struct Case {
+        const char* name;
+        bool enable;
+        bool boostTag;
+        float gain;  // master real gain at ISO 100
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {"not configured", false, true, 100.0f, {"sensor imx800 : ispGainEnable not config !!!"}},
+        {"on, boost 250", true, true, 250.0f, {"g_maxframenumber is 6 ", "ISPgain is 2.500000"}},
+        {"on, no boost tag", true, false, 100.0f, {"g_maxframenumber is 6 ", "getMetadata ISP digital gain is null"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.enable) {
+            DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
+            DIZJsonParser::setJsonInts("RTB_ABANDON_MAX_FRAME_NUMBER", {6});
+        }
+        RtbFrame frame(1);
+        const char sensor[] = "imx800";
+        frame.setTagBytes(0, "com.tavro.SensorName", sensor, sizeof(sensor));
+        if (c.boostTag) frame.setAndroidTag(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, std::vector<int32_t>{250});
+        messages();
+        read(frame);
+        EXPECT_FLOAT_EQ(node->m_params.master.freal_gain, c.gain);
+        const auto lines = messages();
+        for (const std::string& l : c.lines) EXPECT_TRUE(has(lines, l)) << l;
+        EXPECT_EQ(has(lines, "g_maxframenumber is 6 "), c.enable);
+        EXPECT_TRUE(has(lines, "com.qti.chi.statsaec.AecLux is NULL"));
+        EXPECT_TRUE(has(lines, "sensor imx800 : enableDynamicblurIntensity not config !!!"));
+    }
+    android::g_maxframenumber = 0;
+}
+
+TEST_F(RtbMeta, OrientationToTheLibraryRotation) {
+    struct Case {
+        uint8_t deviceRotation;
+        int32_t orientation, rotation;
+    } const cases[] = {{0, 360, 180}, {0, 270, 270}, {1, 360, 360}, {1, 90, 90}};
+    for (const Case& c : cases) {
+        RtbFrame frame(1);
+        frame.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{c.orientation});
+        node->m_supportRTBDeviceRotation = c.deviceRotation;
+        messages();
+        read(frame);
+        EXPECT_EQ(node->m_params.master.rotation, c.rotation) << c.orientation;
+        EXPECT_EQ(has(messages(), "RTB Device oriention support RTB flip: " + std::to_string(c.orientation)),
+                  c.deviceRotation == 1)
+            << c.orientation;
+    }
+}
+
+TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
+    struct Case {
+        uint8_t izoom, blurTable;
+        const char* zoom;
+        std::vector<int32_t> focus;
+    } const cases[] = {
+        {0, 0, "2.0", {16, 12, 32, 24}},
+        {1, 0, "1.5", {16, 12, 32, 24}},
+        {1, 0, "2.0", {8, 6, 16, 12}},
+        {0, 1, "1.0", {8, 6, 16, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.izoom) << " " << int(c.blurTable) << " " << c.zoom);
+        RtbFrame frame(1);
+        frame.setParam("zoom_ratio", c.zoom);
+        node->m_izoomSupport = c.izoom;
+        node->m_izoomBlurTable = c.blurTable;
+        messages();
+        read(frame);
+        const auto& rt = node->m_params.rtFocus;
+        EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), c.focus);
+        EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 8);
+    }
+}
+
+TEST_F(RtbMeta, SlaveFacesScaledByTheCropAndDynamicBlur) {
+    RtbFrame frame(1);
+    auto& se = frame.meta.cameraMetadata[1];
+    se.ifeAppliedCrop = {0, 0, 128, 96};  // twice the 64-wide slave stream
+    const int32_t count = 1, face[4] = {10, 6, 20, 14};
+    std::memcpy(se.reserved200 + (408 - 200), &count, sizeof(count));
+    std::memcpy(se.reserved200 + (11868 - 200), face, sizeof(face));
+    frame.writeMeta();
+    frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.5f});
+    DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1});
+    node->m_blurSlope = 100;
+    node->m_blurIntercept = 0;
+    messages();
+    read(frame);
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.slave.faceROI[0], node->m_params.slave.faceROI[0] + 4),
+              (std::vector<int32_t>{20, 12, 40, 28}));
+    // No master face at 55 cm: the distance table gives 110; 0.5 x 110 + 1.
+    EXPECT_EQ(node->m_params.blurIntensity, 56);
+    // The face line names its function first.
+    const std::regex slaveFace(R"(^ \w+: faceId:0, slave FaceROI = \[20, 12, 40, 28\]$)");
+    const std::string dynamic = "tempbokehLevel:110, appBokehLevel:0.500000,m_blurSlope:100,m_blurIntercept:0,bokehLevel: ";
+    size_t slaveLines = 0, dynamicLines = 0;
+    for (const std::string& l : messages()) {
+        slaveLines += std::regex_match(l, slaveFace);
+        dynamicLines += l.rfind(dynamic, 0) == 0;
+    }
+    EXPECT_EQ(slaveLines, 1u);
+    EXPECT_EQ(dynamicLines, 1u);
 }
 
 TEST_F(RtbMeta, InputMetadataOfTheWrongSizeSkipsTheCameraSteps) {
@@ -191,6 +336,7 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
         bool override;
         const char* json;  // a JSON switch set to 1
         std::vector<int32_t> master, slave;  // calibOut, sensorCrop, sensorOut, ispOut pairs, tail
+        const char* line = nullptr;          // the switch's line
     } const cases[] = {
         {"no header", false, 0, "32785", false, nullptr,
          {16, 17, 16, 17, 16, 17, 10, 11, 12, 13}, {18, 19, 18, 19, 18, 19, 10, 11, 14, 15}},
@@ -201,9 +347,11 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
         {"header, 2x halves", true, 0, "32784", false, nullptr,
          {4000, 3000, 2000, 1500, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 1000, 750, 2000, 1500, 10, 11, 14, 15}},
         {"header, 2x, full slave", true, 0, "32784", false, "com.tavro.diz.params.rtb.use.full.slavesize",
-         {4000, 3000, 2000, 1500, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 2000, 1500, 2000, 1500, 10, 11, 14, 15}},
+         {4000, 3000, 2000, 1500, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 2000, 1500, 2000, 1500, 10, 11, 14, 15},
+         "slave uses full crop size"},
         {"configured slave crop", true, 1, "32785", false, "com.tavro.diz.params.rtb.config.crop.slavesize",
-         {4000, 3000, 4000, 3000, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 18, 19, 2000, 1500, 10, 11, 14, 15}},
+         {4000, 3000, 4000, 3000, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 18, 19, 2000, 1500, 10, 11, 14, 15},
+         "sensorCropWidth = 18 sensorCropWidth = 19"},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < 21; ++i) g_rtbParams[i] = i;
@@ -217,7 +365,11 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
         node->m_packetHeader.slavePictureSize = {2000, 1500};
         RtbFrame frame(0);
         frame.setParam("operation_mode", c.mode);
+        messages();
         node->getCameraImageInfo(&frame.data);
+        const auto lines = messages();
+        for (const char* l : {"slave uses full crop size", "sensorCropWidth = 18 sensorCropWidth = 19"})
+            EXPECT_EQ(has(lines, l), c.line != nullptr && std::string(c.line) == l) << c.name << ": " << l;
         const auto& m = node->m_params.cameraImageInfo[0];
         const auto& s = node->m_params.cameraImageInfo[1];
         auto flat = [](const android::rtb::rtb_camera_image_t& r) {

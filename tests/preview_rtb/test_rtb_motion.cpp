@@ -69,7 +69,18 @@ TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sof);
         standin_journal_clear(kRtbLib);
+        messages();
         run(node, c.sof, c.gyroCount);
+        if (c.gyroCount == 3) {
+            // Each gyro sample read, and both cameras' coefficients handed over.
+            const auto lines = messages();
+            for (const char* l : {"gyro [0]x: 0.000000, y: 0.000000, z:0.000000, ts: 100",
+                                  "gyro [1]x: 1.000000, y: 2.000000, z:3.000000, ts: 200",
+                                  "gyro [2]x: 2.000000, y: 4.000000, z:6.000000, ts: 300",
+                                  "master: 1, hal coeff: -0.086896, 0.086896, 1544.000000",
+                                  "slave: 1, hal coeff: -0.086896, 0.086896, 1544.000000"})
+                EXPECT_TRUE(has(lines, l)) << l;
+        }
         EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{c.master + coeff});
         EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{c.gyro});
         EXPECT_EQ(journalWith("ois slave"), std::vector<std::string>{"ois slave 1 hall 5 6" + coeff});
@@ -104,7 +115,7 @@ TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
         const char* log;
     } const cases[] = {
         {"rtb-oissingle", true, {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6"},
-         "rtbSetOISValue success"},
+         "hal coeff: -0.086896, 0.086896, 1544.000000"},
         {"rtb-noois", true, {}, nullptr},
         {nullptr, false,
          {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6",
@@ -131,6 +142,29 @@ TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
         release();
         root->restore(kRtbFile);
         dizandroid::clearProperties();
+    }
+}
+
+TEST_F(RtbMotion, ARefusedOisEntryIsLogged) {
+    struct Case {
+        const char* variant;  // nullptr: the staged library
+        const char* control;
+        const char* line;
+    } const cases[] = {
+        {nullptr, R"({"status": {"rtbSetOISMultiValue": 4}})", "rtbSetOISMultiValue failed, rc = 4"},
+        {"rtb-oissingle", R"({"status": {"rtbSetOISValue": 5}})", "rtbSetOISValue failed, rc = 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant != nullptr) root->useVariant(c.variant, kRtbFile);
+        APSRTBNode* node = started();
+        root->writeControl(kRtbLib, c.control);
+        messages();
+        run(node, 250);
+        EXPECT_TRUE(has(messages(), c.line));
+        release();
+        root->clearControls();
+        root->restore(kRtbFile);
     }
 }
 
@@ -176,6 +210,17 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         RtbSampleFiles files;
         EXPECT_EQ(files.dumpFrameSample(1, dac, 5, 6), -1);
         EXPECT_TRUE(has(messages(), "Error writing to frame file"));
+        const float xyz[3] = {}, hall[1] = {};
+        const uint64_t stamps[1] = {};
+        const android::rtb::ois_data_t used{};
+        EXPECT_EQ(files.dumpGyroSamplesAll(1, xyz, stamps), -1);
+        EXPECT_EQ(files.dumpOISSamplesAll(1, hall, hall, stamps, true), -1);
+        EXPECT_EQ(files.dumpOISSamplesAll(1, hall, hall, stamps), -1);
+        EXPECT_EQ(files.dumpOISSamples(&used, 5, false), -1);
+        EXPECT_EQ(messages(), (std::vector<std::string>{"Error writing to gyro all file",
+                                                        "Error writing to ois all file, isSlave: 1",
+                                                        "Error writing to ois all file",
+                                                        "Error writing to ois file, isSlave: 0"}));
         DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
         EXPECT_EQ(files.initDumpFiles(folder.c_str(), "fail"), -1);
         EXPECT_TRUE(has(messages(), "Error malloc"));
@@ -193,6 +238,7 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
     }
     RtbSampleFiles files;
     ASSERT_EQ(files.initDumpFiles(folder.c_str(), "full"), 0);
+    EXPECT_TRUE(has(messages(), "dump eis, path: " + folder + ", timeStr: full"));
     // Fill the 2 MiB frame buffer: a line that does not fit is dropped, later short ones fit.
     const size_t header = strlen("FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n");
     const size_t line = strlen("1000000, 0.000006, 1, 2, 3, 5 \n");

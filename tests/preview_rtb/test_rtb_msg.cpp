@@ -41,6 +41,18 @@ protected:
         params.master.face_num = std::max(params.master.face_num, i + 1);
     }
 
+    // The captured lines beginning with one of the prefixes, in order.
+    std::vector<std::string> linesBeginning(std::initializer_list<const char*> prefixes) {
+        std::vector<std::string> out;
+        for (const std::string& l : messages())
+            for (const char* p : prefixes)
+                if (l.rfind(p, 0) == 0) {
+                    out.push_back(l);
+                    break;
+                }
+        return out;
+    }
+
     APSRTBNode* node = nullptr;
     rtb_process_params_t params;
 };
@@ -48,22 +60,37 @@ protected:
 TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
     // Thresholds 6000 and 5600; the last accepted message low light.
     node->m_lastBokehMsg = 4;
+    // The low-light rule's line (its gain) and the countdown's line, or none.
+    const std::string high = "freal_gain > LOWLIGHT_TRIGGER_HIGH:", low = "6000 > freal_gain > 5800:",
+                      between = "LOWLIGHT_STATE ~= m_preLowlightState:",
+                      held = "freal_gain > LOWLIGHT_TRIGGER_LOW LOWLIGHT_STATE == m_preLowlightState :";
     const struct {
         float gain;
         int message;
         int lowLightCount;
-    } frames[] = {{6500, 4, 5}, {5000, 4, 4}, {5000, 4, 3}, {5000, 4, 2}, {5000, 4, 1}, {5000, 0, 0}, {5900, 1, 0}};
+        std::string rule, countdown;
+    } frames[] = {
+        {6500, 4, 5, high + "6500.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
+        {5000, 4, 4, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,4"},
+        {5000, 4, 3, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,3"},
+        {5000, 4, 2, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,2"},
+        {5000, 4, 1, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,1"},
+        {5000, 0, 0, low + "5000.000000 ,", "m_lowLightSkipCnt == 0 ,0"},
+        {5900, 1, 0, between + "5900.000000 ,", ""},
+        // Between the thresholds it is low light only right after a low-light frame.
+        {6500, 4, 5, high + "6500.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
+        {5900, 4, 5, held + "5900.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
+    };
     for (const auto& f : frames) {
         SCOPED_TRACE(f.gain);
         params.master.freal_gain = f.gain;
         EXPECT_EQ(msg(), f.message);
         EXPECT_EQ(node->m_lowLightSkipCnt, f.lowLightCount);
+        const auto lines = linesBeginning({high.c_str(), low.c_str(), between.c_str(), held.c_str(), "m_lowLightSkipCnt "});
+        ASSERT_EQ(lines.size(), f.countdown.empty() ? 1u : 2u);
+        EXPECT_EQ(lines[0].rfind(f.rule, 0), 0u) << lines[0];
+        if (!f.countdown.empty()) EXPECT_EQ(lines[1], f.countdown);
     }
-    // Between the thresholds it is low light only right after a low-light frame.
-    params.master.freal_gain = 6500;
-    EXPECT_EQ(msg(), 4);
-    params.master.freal_gain = 5900;
-    EXPECT_EQ(msg(), 4);
     EXPECT_EQ(node->m_lowLightState, 1);
 
     EXPECT_EQ(node->configRTBMsg(nullptr, &params, nullptr), -22);
@@ -108,7 +135,19 @@ TEST_F(RtbMsg, DistanceAndFaceRules) {
         for (int i = 0; i < c.faces; ++i) face(i, 100 + 300 * i, 100, c.faceWidth, c.faceWidth);
         node->m_lastBokehMsg = c.last;
         node->m_normalSkipCnt = 0;
+        messages();
         EXPECT_EQ(msg(), c.message);
+        const auto lines = messages();
+        const std::string closing = "m_lastBokehMsg: " + std::to_string(c.last) +
+                                    ", object_distance_cm: " + std::to_string(c.distance) +
+                                    ", face_widh: " + std::to_string(c.faces > 0 ? c.faceWidth : 0) +
+                                    ", freal_gain:100.000000, MsgType: " + std::to_string(c.message) +
+                                    ",portrait_mode: " + std::to_string(c.mode) +
+                                    ", rtbOcclusionDetect, masterOcclusionRet: 0, slaveOcclusionRet: 0, m_ocurationType: 0";
+        EXPECT_TRUE(has(lines, closing)) << closing;
+        // After a success the normal countdown runs from 5.
+        EXPECT_EQ(has(lines, "m_normalSkipCnt:4 ,m_lowLightSkipCnt0"), c.last == 1);
+        EXPECT_EQ(has(lines, "master objectdistance  450 error ! slave distance 20"), c.slaveRule == 1);
     }
     // A face the focus rectangle does not touch (overlap 0.3 or less) is not judged.
     std::memset(&params, 0, sizeof(params));
@@ -135,17 +174,25 @@ TEST_F(RtbMsg, OcclusionOnEveryNinthFrameAndItsCountdown) {
     root->clearControls();
     EXPECT_EQ(msg(10), 7);  // the result stands until the next check
     EXPECT_EQ(msg(18), 7);  // checked: none; the countdown goes on
-    for (int f = 19; f < 25; ++f) EXPECT_EQ(msg(f), 7) << f;
+    messages();
+    for (int f = 19; f < 25; ++f) {
+        EXPECT_EQ(msg(f), 7) << f;
+        EXPECT_EQ(linesBeginning({"m_blockingSkipCnt "}),
+                  std::vector<std::string>{"m_blockingSkipCnt ~= 0 ," + std::to_string(25 - f)})
+            << f;
+    }
     EXPECT_EQ(msg(25), 0);
+    EXPECT_EQ(linesBeginning({"m_blockingSkipCnt "}), std::vector<std::string>{"m_blockingSkipCnt == 0 ,0"});
     EXPECT_EQ(journalWith("occlusion").size(), 2u);
 }
 
 TEST_F(RtbMsg, ConfidenceCorrectsTheMessage) {
     struct Case {
         int confidence, faces, focusType, mode, last, in, out;
+        const char* line = nullptr;  // the negative confidence's line
     } const cases[] = {
-        {-50, 0, 0, 0, 1, 1, 0},  // no depth effect
-        {-3, 0, 0, 4, 3, 1, 3},   // other negative: the last accepted
+        {-50, 0, 0, 0, 1, 1, 0, "m_confidence == OBJECT_CONFIDENCE_NO_DEPTH_EFFECT ,-50, 0"},  // no depth effect
+        {-3, 0, 0, 4, 3, 1, 3, "m_confidence != OBJECT_CONFIDENCE_NO_DEPTH_EFFECT ,-3, 3"},   // the last accepted
         {10, 0, 0, 0, 1, 1, 0},   // below 22
         {23, 0, 0, 0, 3, 1, 0},   // below 25 after another message
         {30, 0, 0, 0, 1, 1, 1},
@@ -162,8 +209,11 @@ TEST_F(RtbMsg, ConfidenceCorrectsTheMessage) {
         node->m_lastBokehMsg = c.last;
         node->m_confidence = c.confidence;
         int32_t m = c.in;
+        messages();
         node->fillBokehRetMsg(&m, &params);
         EXPECT_EQ(m, c.out);
+        EXPECT_EQ(linesBeginning({"m_confidence == ", "m_confidence != "}),
+                  c.line != nullptr ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
 }
 
@@ -180,11 +230,13 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
         node->filterMsg(0, &m, &params);
         EXPECT_EQ(m, 1) << i;
     }
+    EXPECT_TRUE(has(messages(), "m_filterMeteDataFrameNumber: 11, rtbMsg: 1"));
     m = 3;
     node->filterMsg(0, &m, &params);
     EXPECT_EQ(m, 3);
     EXPECT_EQ(node->m_lastBokehMsg, 3);
-    EXPECT_TRUE(has(messages(), "m_filterMeteDataFrameNumber: 11, rtbMsg: 1"));
+    const std::string accepted = "masterMetadata.aec_status ||CAM_RTB_MSG_LOW_LIGHT||CAM_RTB_MSG_CAMERA_COVERED,";
+    EXPECT_EQ(linesBeginning({accepted.c_str()}), std::vector<std::string>{accepted + "0, 3"});
     // While the exposure moves an accepted change passes without being kept, except covered.
     params.master.aec_status = 1;
     node->m_filterMeteDataFrameNumber = 11;
@@ -192,9 +244,11 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
     node->filterMsg(0, &m, &params);
     EXPECT_EQ(m, 2);
     EXPECT_EQ(node->m_lastBokehMsg, 3);
+    EXPECT_TRUE(linesBeginning({accepted.c_str()}).empty());
     m = 7;
     node->filterMsg(0, &m, &params);
     EXPECT_EQ(node->m_lastBokehMsg, 7);
+    EXPECT_EQ(linesBeginning({accepted.c_str()}), std::vector<std::string>{accepted + "1, 7"});
 }
 
 TEST_F(RtbMsg, BlurIntensityFromTheTables) {

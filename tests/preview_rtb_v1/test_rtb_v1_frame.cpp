@@ -41,11 +41,16 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         int message;
         int delivered;
         Shows shows;
+        std::vector<std::string> lines;  // logged, among others
     };
     const Case cases[] = {
-        {"render", {}, nullptr, false, 0, 1, 0, Shows::Effect},
-        {"preview switch 1", {}, "cam.diz.preview_switch=1", false, 0, 0, 0, Shows::Master},
-        {"preview switch 2", {}, "cam.diz.preview_switch=2", false, 0, 0, 0, Shows::Slave},
+        {"render", {}, nullptr, false, 0, 1, 0, Shows::Effect,
+         {"m_lastBokehMsg:1, object_distance_cm:55, face_widh:0, freal_gain:100.000000, MsgType:1,mode_0, "
+          "rtbOcclusionDetect, masterOcclusionRet:0, slaveOcclusionRet:0, m_ocurationType:0"}},
+        {"preview switch 1", {}, "cam.diz.preview_switch=1", false, 0, 0, 0, Shows::Master,
+         {"spreview switch, copy master to output, m_masterIndex:0, bufferSize: @"}},
+        {"preview switch 2", {}, "cam.diz.preview_switch=2", false, 0, 0, 0, Shows::Slave,
+         {"spreview switch, copy slave to output, m_slaveIndex:1, bufferSize: @"}},
         {"still bracket 13",
          [](RtbFrame& f) {
              f.setAndroidTag(0, ANDROID_CONTROL_CAPTURE_INTENT, std::vector<uint8_t>{ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE});
@@ -53,7 +58,10 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
          },
          nullptr, false, -1024, 0, 0, Shows::Untouched},
         // A change past its hold passes unchanged; the frame goes on as the master.
-        {"too far", farSubject, nullptr, false, 0, 3, 1, Shows::Untouched},
+        {"too far", farSubject, nullptr, false, 0, 3, 1, Shows::Untouched,
+         {"m_lastBokehMsg:1, object_distance_cm:500, face_widh:0, freal_gain:100.000000, MsgType:3,mode_0, "
+          "rtbOcclusionDetect, masterOcclusionRet:0, slaveOcclusionRet:0, m_ocurationType:0",
+          "doRTBProcess failed, copy input to output, m_masterIndex: 0"}},
         {"too far, force bokeh", farSubject, "persist.camera.force.bokeh=1", false, 0, 3, 0, Shows::Untouched},
         {"Y8 slave", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1}); }, nullptr,
          true, 0, 1, 0, Shows::HalfEffect},
@@ -75,7 +83,17 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         pipeline.forget(&frame.data);
         const std::vector<uint8_t> master = frame.luma(0), slave = frame.luma(1);
         if (c.setup) c.setup(frame);
+        DizHostBufferLayout outLayout{};
+        ASSERT_TRUE(DizHostBuffers::layout(frame.data.outputImages[0].imageBuffer, &outLayout));
+        messages();
         EXPECT_EQ(node->doProcess(&frame.data), c.rc);
+        const auto lines = messages();
+        for (std::string line : c.lines) {
+            // '@': the output buffer's size.
+            if (const size_t at = line.find('@'); at != std::string::npos)
+                line.replace(at, 1, std::to_string(outLayout.size));
+            EXPECT_TRUE(has(lines, line)) << line;
+        }
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
@@ -109,6 +127,7 @@ TEST_F(RtbV1Frame, MessageSequences) {
         const char* name;
         std::vector<Step> steps;
         std::vector<int> published;
+        size_t accepted;  // "taken over" lines for low light
     };
     const Step ok{55.0f, 100}, far{500.0f, 100}, near{20.0f, 100}, dark{55.0f, 7000};
     auto repeat = [](Step s, int n) { return std::vector<Step>(size_t(n), s); };
@@ -123,18 +142,20 @@ TEST_F(RtbV1Frame, MessageSequences) {
     };
     const Case cases[] = {
         // The first success is taken at once; a first failure reports "none yet" while held.
-        {"first frames", {ok, ok}, {1, 1}},
-        {"first frame too far", {far, far}, {-1, -1}},
+        {"first frames", {ok, ok}, {1, 1}, 0},
+        {"first frame too far", {far, far}, {-1, -1}, 0},
         // Held 11 frames, then passed on without becoming the last message.
-        {"too far", join({ok}, repeat(far, 13)), ints(ints({1}, held11), {3, 3})},
-        {"too near", join({ok}, repeat(near, 12)), ints(ints({1}, held11), {2})},
+        {"too far", join({ok}, repeat(far, 13)), ints(ints({1}, held11), {3, 3}), 0},
+        {"too near", join({ok}, repeat(near, 12)), ints(ints({1}, held11), {2}), 0},
         // Low light is taken over after the hold and then stands.
-        {"low light", join({ok}, repeat(dark, 13)), ints(ints({1}, held11), {4, 4})},
+        {"low light", join({ok}, repeat(dark, 13)), ints(ints({1}, held11), {4, 4}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         APSRTBNodeV1* node = started();
         std::vector<int> got;
+        size_t accepted = 0;
+        messages();
         for (size_t i = 0; i < c.steps.size(); ++i) {
             RtbFrame frame(int32_t(i + 1));
             pipeline.forget(&frame.data);
@@ -143,22 +164,39 @@ TEST_F(RtbV1Frame, MessageSequences) {
             frame.writeMeta();
             ASSERT_EQ(node->doProcess(&frame.data), 0);
             got.push_back(frame.data.processDataResult.previewResult.result);
+            if (has(messages(), "CAM_RTB_MSG_LOW_LIGHT||CAM_RTB_MSG_CAMERA_COVERED,4, 4")) {
+                ++accepted;
+                EXPECT_EQ(i, 12u);
+            }
         }
         EXPECT_EQ(got, c.published);
+        EXPECT_EQ(accepted, c.accepted);
         release();
     }
 }
 
 TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
-    root->writeControl(kRtbLib, R"({"occluded_slave": 1})");
+    root->writeControl(kRtbLib, R"({"occluded_slave": 1, "occlusion_type": 5})");
     APSRTBNodeV1* node = started();
     node->m_lastBokehMsg = 1;
+    // Per frame: the message line's last accepted message, message and occlusion results.
+    const char* const closing[] = {"1, object_distance_cm:55, face_widh:0, freal_gain:100.000000, MsgType:1,mode_0, "
+                                   "rtbOcclusionDetect, masterOcclusionRet:0, slaveOcclusionRet:0, m_ocurationType:0",
+                                   "1, object_distance_cm:55, face_widh:0, freal_gain:100.000000, MsgType:7,mode_0, "
+                                   "rtbOcclusionDetect, masterOcclusionRet:0, slaveOcclusionRet:1, m_ocurationType:5",
+                                   "7, object_distance_cm:55, face_widh:0, freal_gain:100.000000, MsgType:7,mode_0, "
+                                   "rtbOcclusionDetect, masterOcclusionRet:0, slaveOcclusionRet:1, m_ocurationType:5"};
+    messages();
     for (int32_t n = 8; n <= 10; ++n) {
         if (n == 9) node->m_filterMeteDataFrameNumber = 11;  // the hold of a change has run out
         RtbFrame frame(n);
         pipeline.forget(&frame.data);
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, n < 9 ? 1 : 7) << n;
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, std::string("m_lastBokehMsg:") + closing[n - 8])) << n;
+        // Covered is taken over once, on the frame its hold runs out.
+        EXPECT_EQ(has(lines, "CAM_RTB_MSG_LOW_LIGHT||CAM_RTB_MSG_CAMERA_COVERED,7, 7"), n == 9) << n;
     }
     EXPECT_EQ(journalWith("occlusion low light "), std::vector<std::string>{"occlusion low light 0"});
     EXPECT_EQ(android::g_slaveOcclusionRetV1, 1);
@@ -198,10 +236,21 @@ TEST_F(RtbV1Frame, MonoPortraitReportsACoveredSlaveFromTheFourthCoveredCompariso
         frame.setParam("mono_portrait", "1");
         frame.meta.cameraMetadata[0].lux = 300.0f;  // entry 0: the slave's
         frame.meta.cameraMetadata[1].lux = 100.0f;
+        // Exposure products 1 x 100 and 0.5 x 100: ratio 2.
+        frame.meta.cameraMetadata[1].exposureTime = 5000000;
+        frame.meta.cameraMetadata[1].isoSensitivity = 100;
         frame.writeMeta();
+        if (n == 1) frame.setParam("quick_jpeg", "1");
+        messages();
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         got.push_back(frame.data.processDataResult.previewResult.result);
         EXPECT_EQ(pipeline.deliveries(&frame.data), 1);
+        if (n == 1) {
+            // Only counted: the comparison figures of a new node, and this frame's quick-JPEG flag.
+            EXPECT_TRUE(has(messages(), "skipYuvCmp [1:10], YUVCmp Diff: 0.0, 0.0, 0.0, m_hash: 0, m_hist: 0.0, "
+                                        "m_meanGray: 0.0, m_masterMean: 0.0, m_slaveMean: 0.0, msg_w: 0, expratio: 2.0, "
+                                        "luxratio: 3.00 0.00, m_quickJpeg: 1"));
+        }
     }
     std::vector<int> want(14, 0);
     want.insert(want.end(), {7, 7});
@@ -231,6 +280,7 @@ TEST_F(RtbV1Frame, BlurIntensityFromTheBuiltInTables) {
 
 TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
     dizandroid::setProperty("vendor.camera.intensity", "40");
+    root->writeControl(kRtbLib, R"({"confidence": 63})");
     APSRTBNodeV1* node = started();
     node->m_paramsV1.blurIntensity = 120;
     RtbFrame frame(1);
@@ -244,8 +294,19 @@ TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
     p.output.pY = out.data();
     EXPECT_EQ(node->doRTBProcess(&p), 0);
     EXPECT_EQ(p.blurIntensity, 100);
-    EXPECT_TRUE(has(messages(), "blurIntensity: 120 is invalid, use default value: 100"));
+    auto lines = messages();
+    EXPECT_TRUE(has(lines, "blurIntensity: 120 is invalid, use default value: 100"));
+    EXPECT_TRUE(has(lines, "doRTBProcess rc =0 m_confidence:63"));
     EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{"saturation 40"});
+    // A refused saturation is only logged; a refused effect leaves the confidence of the last one.
+    root->writeControl(kRtbLib, R"({"status": {"rtbSetBackgroundSaturation": 6, "rtbdvAridoEffect": 8}})");
+    EXPECT_EQ(node->doRTBProcess(&p), 0);
+    lines = messages();
+    EXPECT_TRUE(has(lines, "rtbSetBackgroundSaturation failed, rc = 6"));
+    EXPECT_TRUE(has(lines, "rtbdvAridoEffect failed, rc = 8"));
+    EXPECT_TRUE(has(lines, "doRTBProcess rc =8 m_confidence:63"));
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 2u);
+    root->clearControls();
 }
 
 // 1 and 100 are blur intensities of their own; 0 and 101 take the substitute.
@@ -342,6 +403,7 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
     const auto files = rtbDumpFiles("Bokeh_PreviewParams_frameID9_");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(files[0].size() - 4), ".txt");
+    EXPECT_TRUE(has(messages(), "dump APSRTBNode output:" + android::DIZDump::getPreviewDumpPath() + files[0]));
     const std::string want = std::string("PARAMS: start\nmetaData==>\n--master info:\n") +
                              "  image_metadata_t size(96x54)\n  face: face_num=2\n" +
                              "    face[0] coordinate(30,12,20,22),angles(90)\n" +

@@ -23,7 +23,7 @@ std::string hexOf(const std::vector<int32_t>& v) {
 
 TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     APSRTBNodeV1* node = make();
-    RtbFrame frame(0);
+    RtbFrame frame(0, 80, 48);
     ASSERT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_rtbInitialized, 1u);
     ASSERT_NE(node->m_funcTable, nullptr);
@@ -41,13 +41,31 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    // The host's preview pitch: 64-aligned rows and row counts.
+    EXPECT_TRUE(has(lines, "DIZ RTB streamInfo width: 80, height: 48, stride: 128, scanline: 64"));
     // The library's version text lies at byte 512 of its record, the build date at byte 256.
     EXPECT_TRUE(has(lines, "RTB version:ArcSoft dual-camera bokeh stand-in 1.0.0 BuildDate:2026-12-29"));
     node->doUninit(&frame.data);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"DIZ RTB DeInit E", "DIZ RTB DeInit X"}));
     EXPECT_EQ(node->m_funcTable, nullptr);
     EXPECT_EQ(node->m_algoHandle, nullptr);
     EXPECT_EQ(standin_handle_count(kRtbLib), 0);
     EXPECT_EQ(APSRTBNodeV1::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
+}
+
+TEST_F(RtbV1Lifecycle, RefusedReleaseIsLoggedAndTheLibraryStillCloses) {
+    APSRTBNodeV1* node = started();
+    root->writeControl(kRtbLib, R"({"status": {"rtbdeInitialize": 9}})");
+    messages();
+    RtbFrame frame(1);
+    EXPECT_EQ(node->doUninit(&frame.data), 0);
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"DIZ RTB DeInit E", "RTB algo init failed!! rc = 9", "DIZ RTB DeInit X"}));
+    EXPECT_EQ(node->m_algoHandle, nullptr);
+    EXPECT_EQ(node->m_funcTable, nullptr);
+    EXPECT_EQ(node->m_rtbInitialized, 0u);
+    EXPECT_EQ(standin_handles_release(kRtbLib), 1);
+    root->clearControls();
 }
 
 TEST_F(RtbV1Lifecycle, TwoNodesHoldAnInstanceEach) {
@@ -144,13 +162,34 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         int32_t rotation, distanceFar, distanceNear, isoHigh;
         float coveredLux;
         bool jsonFailed;
+        const char* params;      // entries 0 to 5 and 10 to 20
+        const char* thresholds;  // entries 6 to 9, slope and intercept
+        const char* focus;
     } const cases[] = {
-        {"no key, rear", 0, 0, nullptr, 0, 200, 10, 6000, 1.5f, true},
-        {"325 values", 325, 0, nullptr, 0, 200, 10, 6000, 1.5f, true},
-        {"327 values", 327, 0, nullptr, 0, 200, 10, 6000, 1.5f, true},
-        {"no key, 2x", 0, 0, "32784", 0, 400, 30, 6000, 1.5f, true},
-        {"326 rear", 326, 0, nullptr, 1, 7, 8, 9, 0.5f, false},
-        {"326 2x", 326, 0, "32784", 43, 49, 50, 51, 0.5f, false},
+        {"no key, rear", 0, 0, nullptr, 0, 200, 10, 6000, 1.5f, true,
+         "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 2816, 2112, 0",
+         "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
+         "76. focusDistanceThresholdRisingFace:80"},
+        {"325 values", 325, 0, nullptr, 0, 200, 10, 6000, 1.5f, true,
+         "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 2816, 2112, 0",
+         "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
+         "76. focusDistanceThresholdRisingFace:80"},
+        {"327 values", 327, 0, nullptr, 0, 200, 10, 6000, 1.5f, true,
+         "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 2816, 2112, 0",
+         "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
+         "76. focusDistanceThresholdRisingFace:80"},
+        {"no key, 2x", 0, 0, "32784", 0, 400, 30, 6000, 1.5f, true,
+         "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 4000, 3000, 0",
+         "400, 30. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
+         "76. focusDistanceThresholdRisingFace:80"},
+        {"326 rear", 326, 0, nullptr, 1, 7, 8, 9, 0.5f, false,
+         "1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0",
+         "7, 8. rtbLowLightTriggerIso: 9, 10. m_blurSlope: 68. m_blurIntercept: 69",
+         "66. focusDistanceThresholdRisingFace:67"},
+        {"326 2x", 326, 0, "32784", 43, 49, 50, 51, 0.5f, false,
+         "43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0",
+         "49, 50. rtbLowLightTriggerIso: 51, 52. m_blurSlope: 68. m_blurIntercept: 69",
+         "66. focusDistanceThresholdRisingFace:67"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +214,11 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         EXPECT_EQ(node->rtbDistanceThres[1], c.distanceNear);
         EXPECT_EQ(node->rtbLowLightTriggerIso[0], c.isoHigh);
         EXPECT_FLOAT_EQ(node->m_coveredLuxThresh, c.coveredLux);
-        EXPECT_EQ(has(messages(), "rtb json para get failed !!!"), c.jsonFailed);
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, "rtb json para get failed !!!"), c.jsonFailed);
+        EXPECT_TRUE(has(lines, std::string("rtbParams: ") + c.params));
+        EXPECT_TRUE(has(lines, std::string("rtbDistanceThres: ") + c.thresholds));
+        EXPECT_TRUE(has(lines, std::string("focusDistanceThresholdFallingFace:") + c.focus));
         release();
     }
 }

@@ -60,7 +60,9 @@ TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
         frame.meta.cameraMetadata[1].isoSensitivity = 3200;
         frame.writeMeta();
         if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
+        messages();
         read(node, frame);
+        EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 16);
         const auto& p = node->m_paramsV1;
         EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), c.focus);
         // Bare ISO values, no ISP gain.
@@ -90,7 +92,11 @@ TEST_F(RtbV1Meta, RolesOfTheFirstTwoInputs) {
         RtbFrame frame(1);
         frame.data.cameraId = c.camera;
         for (size_t i = 0; i < 2; ++i) frame.data.inputImages[i].role = c.roles[i];
+        messages();
         read(node, frame);
+        const std::string line =
+            "inputImages masterIndex: " + std::to_string(c.master) + ", slaveIndex: " + std::to_string(c.slave);
+        EXPECT_TRUE(has(messages(), line)) << line;
         EXPECT_EQ(node->m_masterIndex, c.master) << c.roles[0] << "," << c.roles[1];
         EXPECT_EQ(node->m_slaveIndex, c.slave) << c.roles[0] << "," << c.roles[1];
     }

@@ -1,5 +1,7 @@
 // The generation-2 node's blur intensity and f-number from the application's level, the tuning
 // slope and intercept, and the face-width and distance tables.
+#include <cstring>
+
 #include "RtbV2Fixture.h"
 
 namespace {
@@ -39,6 +41,7 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
         DIZJsonParser::clearJsonValues();
         if (c.dynamic) DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1});
         APSRTBNodeV2 node;
+        std::strcpy(node.m_sensorName, "s5kgw3");
         node.m_blurSlope = c.slope;
         node.m_blurIntercept = c.intercept;
         node.m_paramsV2.fNumber = 9.9f;
@@ -49,10 +52,23 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
         }
         RtbFrame frame(1);
         if (c.level >= 0.0f) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
+        messages();
         node.getBlurIntensity(&frame.data);
         EXPECT_EQ(node.m_paramsV2.blurIntensity, c.intensity);
         EXPECT_FLOAT_EQ(node.m_paramsV2.fNumber, c.fnum);
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, "sensor s5kgw3 : enableDynamicblurIntensity not config !!!"), !c.dynamic);
+        // The face-width table gives 90 for a face 120 wide.
+        if (c.dynamic)
+            EXPECT_TRUE(has(lines, "tempbokehLevel:90, appBokehLevel:0.500000,m_blurSlope:100,m_blurIntercept:0,"
+                                   "bokehLevel: 46"));
     }
+    RtbFrame frame(2);
+    frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.45f});
+    APSRTBNodeV2 node;
+    node.getBlurIntensity(&frame.data);
+    RtbFrame none(3);
+    node.getBlurIntensity(&none.data);
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "get meta data [com.tavro.bokeh.level], bokehLevel: 45"));
     EXPECT_TRUE(has(lines, "get pBlurlevel NULL"));

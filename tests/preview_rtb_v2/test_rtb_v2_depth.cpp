@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -40,15 +41,30 @@ TEST_F(RtbV2Depth, WithoutALibraryTheRecordIsLeftAlone) {
     EXPECT_EQ(d.width, 0);
     EXPECT_EQ(d.buffer, nullptr);
     EXPECT_TRUE(d.params.empty());
-    EXPECT_TRUE(has(messages(), "rtbGetPreviewDepth gBokehPreivew is null !"));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"rtbGetPreviewDepth E", "rtbGetPreviewDepth gBokehPreivew is null !",
+                                                    "rtbGetPreviewDepth X"}));
 }
 
 TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     root->writeControl(kRtbV2Lib, R"({"depth_zoom": 2})");
     started();
+    messages();
     depth_map_data d;
     ASSERT_EQ(APSRTBNodeV2::rtbGetPreviewDepth(&d), 0);
     keep(d);
+    {
+        // The buffer handed over is the one the line names.
+        char address[32];
+        std::snprintf(address, sizeof(address), "%p", static_cast<void*>(d.buffer));
+        const auto lines = messages();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front(), "rtbGetPreviewDepth E");
+        EXPECT_TRUE(has(lines, std::string("preview depth buffer, width:48 height:32 bufferLen:1536 depthbuffer:") +
+                                   address +
+                                   ", rtbGetPreviewDepth depthQuantScale:0.500000 depthQuantOffset:2.000000 "
+                                   "focal_length:3.750000"));
+        EXPECT_EQ(lines.back(), "rtbGetPreviewDepth X");
+    }
     EXPECT_EQ(d.width, 48);
     EXPECT_EQ(d.height, 32);
     EXPECT_EQ(d.length, 48 * 32);
@@ -83,7 +99,14 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     in.image = &image;
     in.depth = &d;
     capture.setParam("blur_show", "4.5");
+    messages();
     EXPECT_EQ(APSRTBNodeV2::rtbQuickProcess(in), 0);
+    {
+        const auto lines = messages();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "rtbQuickProcess E");
+        EXPECT_EQ(lines.back(), "rtbQuickProcess X");
+    }
     camDizBufferUnlock(capture.data.inputImages[0].imageBuffer, nullptr);
     camDizBufferUnlock(capture.data.outputImages[0].imageBuffer, nullptr);
     EXPECT_EQ(journalWith("process type=2"),
@@ -98,7 +121,10 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     in.depth = nullptr;
     EXPECT_EQ(APSRTBNodeV2::rtbQuickProcess(in), -1);
     EXPECT_EQ(journalWith("process type=2").size(), 1u);
-    EXPECT_TRUE(has(messages(), "rtbQuickProcess failed, invalid input buffer"));
+    const auto refused = messages();
+    EXPECT_TRUE(has(refused, "rtbQuickProcess failed, invalid input buffer"));
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), "rtbQuickProcess E"), 2);
+    EXPECT_FALSE(has(refused, "rtbQuickProcess X"));
 }
 
 TEST_F(RtbV2Depth, AFailedFetchFreesItsBufferAndLeavesTheRecord) {
@@ -122,7 +148,9 @@ TEST_F(RtbV2Depth, AFailedFetchFreesItsBufferAndLeavesTheRecord) {
         EXPECT_EQ(d.length, 0);
         EXPECT_TRUE(d.params.empty());
         EXPECT_EQ(DIZMemTrace::outstanding().count, outstanding);
-        EXPECT_TRUE(has(messages(), c.line));
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, c.line));
+        EXPECT_FALSE(has(lines, "rtbGetPreviewDepth X"));
     }
 }
 

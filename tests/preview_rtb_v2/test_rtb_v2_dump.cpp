@@ -82,8 +82,10 @@ TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
                              "  masterZoomRatioParam:  realZoomRatio=2.000000, crop: (1, 2, 30, 40)\n" +
                              "  slaveZoomRatioParam:  realZoomRatio=2.000000, crop: (5, 6, 70, 80)\n" + "PARAMS: end\n";
     EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
-    EXPECT_TRUE(has(messages(), "dumped file: " + android::DIZDump::getDumpPath() + files[0] +
-                                    " size: " + std::to_string(want.size())));
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "dump APSRTBNodeV2 output:" + android::DIZDump::getDumpPath() + files[0]));
+    EXPECT_TRUE(has(lines, "dumped file: " + android::DIZDump::getDumpPath() + files[0] +
+                               " size: " + std::to_string(want.size())));
 }
 
 // A recording with the motion dump: both cameras' Hall samples go to the master OIS files in

@@ -1,6 +1,9 @@
 // The generation-2 node's frame step: the depth and effect calls on the master in place, the
 // refocus message with its low-light, distance, face and covered-camera rules, the hold-back of a
 // change, the pass-through choices and the refused frame.
+#include <algorithm>
+#include <cstdio>
+
 #include "DIZAlgoImageV2.h"
 #include "DIZHostUtils.h"
 #include "RtbV2Fixture.h"
@@ -12,6 +15,13 @@ using android::APSRTBNodeV2;
 
 constexpr int kV2W = 64;
 constexpr int kV2H = 48;
+
+// "%p" of a pointer.
+std::string addressText(const void* p) {
+    char t[32];
+    std::snprintf(t, sizeof(t), "%p", p);
+    return t;
+}
 
 // The stand-in's effect: a 3-tap mean along each Y row.
 std::vector<uint8_t> rowMean3(const std::vector<uint8_t>& img) {
@@ -59,15 +69,25 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     first.meta.cameraMetadata[0].focusDistCm = 100.0f;
     first.writeMeta();
     const auto master1 = first.luma(0);
+    messages();
     EXPECT_EQ(node->doProcess(&first.data), 0);
     EXPECT_EQ(first.data.processDataResult.previewResult.result, -1);
     EXPECT_EQ(pipeline.deliveries(&first.data), 1);
     EXPECT_EQ(node->m_lastBokehMsg, -1);
+    EXPECT_TRUE(has(messages(), "doRTBProcess failed, copy input to output, m_masterIndex: 0"));
     // Second frame: accepted, rendered, and the identity written back as the time stamps.
     RtbFrame second(2, kV2W, kV2H);
     second.meta.cameraMetadata[0].focusDistCm = 100.0f;
     second.writeMeta();
     const auto master2 = second.luma(0);
+    // The planes the library images point at: the master's for the output too.
+    std::string planes[2];
+    for (size_t i = 0; i < 2; ++i) {
+        DizBufferPlanes locked;
+        ASSERT_EQ(camDizBufferLockPlanes(second.data.inputImages[i].imageBuffer, &locked, 51, -1), 0);
+        planes[i] = addressText(locked.planes[0].data) + " " + addressText(locked.planes[1].data);
+        camDizBufferUnlock(second.data.inputImages[i].imageBuffer, nullptr);
+    }
     EXPECT_EQ(node->doProcess(&second.data), 0);
     EXPECT_EQ(second.data.processDataResult.previewResult.result, 1);
     EXPECT_EQ(pipeline.deliveries(&second.data), 0);
@@ -87,8 +107,35 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "blurIntensity:96"));  // the default table at 100 cm
     EXPECT_TRUE(has(lines, "dpmBufLen = 153600"));
+    EXPECT_TRUE(has(lines, "in frame [0]: format: 5, ptr: " + planes[0]));
+    EXPECT_TRUE(has(lines, "in frame [1]: format: 5, ptr: " + planes[1]));
+    EXPECT_TRUE(has(lines, "in frame [2]: format: 5, ptr: " + planes[0]));
+    EXPECT_TRUE(has(lines, "hardwareBuffer master:" + addressText(second.data.inputImages[0].imageBuffer) +
+                               " slave:" + addressText(second.data.inputImages[1].imageBuffer) +
+                               " output:" + addressText(second.data.outputImages[0].imageBuffer)));
+    EXPECT_TRUE(has(lines, "before rtbdvAridoEffect, identity: 1002"));
+    EXPECT_TRUE(has(lines, "after rtbdvAridoEffect, identity: 1002"));
+    EXPECT_TRUE(has(lines, "doRTBProcess rc =0 m_confidence:30"));
+    EXPECT_FALSE(has(lines, "doRTBProcess failed, copy input to output, m_masterIndex: 0"));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(second.data.inputImages[size_t(i)].imageBuffer), 0);
     EXPECT_EQ(node->m_paramsV2.identity, nullptr);
+    // The application's level 0.45 has the f-number 3.5.
+    RtbFrame third(3, kV2W, kV2H);
+    third.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.45f});
+    EXPECT_EQ(node->doProcess(&third.data), 0);
+    EXPECT_TRUE(has(messages(), "rtbdvAridoEffect, fnum: 3.500000"));
+}
+
+TEST_F(RtbV2Frame, NoImageArrayNoLibraryCall) {
+    APSRTBNodeV2* node = started();
+    DizBufferPlanes planes[3];
+    standin_journal_clear(kRtbV2Lib);
+    messages();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, planes, 3), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(has(messages(), "DIZ_NEW inputImages failed!"));
+    EXPECT_TRUE(journalWith("process ").empty());
 }
 
 TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
@@ -125,13 +172,26 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
             p.master.faceROI[0][2] = p.master.faceROI[0][3] = c.faceWidth;
         }
         int32_t msg = -9;
+        messages();
         EXPECT_EQ(node.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
         EXPECT_EQ(msg, c.message);
+        const std::string line = "m_lastBokehMsg: 1, object_distance_cm: " + std::to_string(c.distance) +
+                                 ", face_widh: " + std::to_string(c.faceWidth) +
+                                 ", freal_gain:" + std::to_string(double(c.gain)) +
+                                 ", MsgType: " + std::to_string(c.message) +
+                                 ",portrait_mode: 0, rtbOcclusionDetect, masterOcclusionRet: 0, slaveOcclusionRet: 0, "
+                                 "m_ocurationType: 0";
+        EXPECT_TRUE(has(messages(), line)) << line;
     }
     APSRTBNodeV2 node;
     int32_t msg = 0;
     EXPECT_EQ(node.configRTBMsg(nullptr, nullptr, &msg, nullptr), -22);
     EXPECT_TRUE(has(messages(), "invalid input data"));
+    // An occlusion check without the locked images.
+    android::rtb::rtb_process_params_v2_t p{};
+    int32_t masterRet = 0, slaveRet = 0;
+    node.occlusionDetect(&p, nullptr, &masterRet, &slaveRet, false);
+    EXPECT_TRUE(has(messages(), "input params unvalid"));
 }
 
 TEST_F(RtbV2Frame, LowLightHoldsThroughThePreviousStateAndCountsDown) {
@@ -210,11 +270,12 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
         const char* property;
         const char* thermal;
         bool showsSlave;
+        const char* line;  // initialised, switch, mask
     };
     const Case cases[] = {
-        {"preview switch 1", "1", nullptr, false},
-        {"preview switch 2", "2", nullptr, true},
-        {"thermal mask 8", nullptr, "8", false},
+        {"preview switch 1", "1", nullptr, false, "1, spreview switch: 1, thermalDisableMask: 0"},
+        {"preview switch 2", "2", nullptr, true, "1, spreview switch: 2, thermalDisableMask: 0"},
+        {"thermal mask 8", nullptr, "8", false, "1, spreview switch: 0, thermalDisableMask: 8"},
     };
     APSRTBNodeV2* node = started();
     for (const Case& c : cases) {
@@ -226,7 +287,9 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
         if (c.thermal != nullptr) frame.setParam("thermal_algo_mask", c.thermal);
         const auto master = frame.luma(0), slave = frame.luma(1);
         standin_journal_clear(kRtbV2Lib);
+        messages();
         EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_TRUE(has(messages(), std::string("m_rtbEngineInitialized :") + c.line + ", copy input to output"));
         EXPECT_EQ(frame.luma(0), c.showsSlave ? slave : master);
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, 0);
         EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
@@ -319,6 +382,7 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         const char* name;
         uint32_t focusType;
         int32_t faces, confidence, last, portraitMode, message;
+        const char* line = nullptr;
     } const cases[] = {
         {"below the threshold of a shown effect", 0, 0, 10, 1, 0, 0},
         {"above it", 0, 0, 30, 1, 0, 1},
@@ -326,8 +390,8 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         {"between the two thresholds, effect not shown", 0, 0, 23, 3, 7, 0},
         {"touch focus with a face", 2, 1, 1, 1, 0, 0},
         {"faces without a touch focus", 0, 1, 10, 3, 0, 1},
-        {"no depth effect", 0, 1, -50, 3, 0, 0},
-        {"another negative confidence", 0, 1, -3, 3, 0, 3},
+        {"no depth effect", 0, 1, -50, 3, 0, 0, "m_confidence == OBJECT_CONFIDENCE_NO_DEPTH_EFFECT ,-50, 0"},
+        {"another negative confidence", 0, 1, -3, 3, 0, 3, "m_confidence != OBJECT_CONFIDENCE_NO_DEPTH_EFFECT ,-3, 3"},
         {"a portrait mode without messages", 0, 0, -50, 3, 2, 1},
     };
     for (const Case& c : cases) {
@@ -339,8 +403,14 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         node.m_confidence = c.confidence;
         node.m_lastBokehMsg = c.last;
         int32_t message = 1;
+        messages();
         EXPECT_EQ(node.fillBokehRetMsg(&message, &node.m_paramsV2), 0);
         EXPECT_EQ(message, c.message);
+        // The line of a negative confidence, and no other.
+        std::vector<std::string> negative;
+        for (const std::string& l : messages())
+            if (l.rfind("m_confidence == ", 0) == 0 || l.rfind("m_confidence != ", 0) == 0) negative.push_back(l);
+        EXPECT_EQ(negative, c.line != nullptr ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
 }
 

@@ -1,5 +1,6 @@
 // The generation-2 preview bokeh node's creation, init and release: the shared adapter, the init
 // record the library reads, the worker threads reported to the host, and the failures.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,9 +39,21 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     EXPECT_TRUE(has(lines, "loadAlgoAPI success!"));
     EXPECT_TRUE(has(lines, "initAlgo success."));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    EXPECT_TRUE(has(lines, "rtb report ux tid: 7000, ux prop: 5"));
+    EXPECT_TRUE(has(lines, "rtb report ux tid: 7001, ux prop: 5"));
     android::DIZCmdThread::clearJournal();
     EXPECT_EQ(node->doUninit(&frame.data), 0);
     EXPECT_EQ(uxCalls(), (std::vector<std::string>{"setUxthread(7000,0)", "setUxthread(7001,0)"}));
+    // The release of the instance, the worker threads first.
+    const std::vector<std::string> release = {"DIZ RTB DeInit E", "rtb release ux tid: 7000",
+                                              "rtb release ux tid: 7001", "DIZ RTB DeInit X"};
+    auto uninit = messages();
+    uninit.erase(std::remove_if(uninit.begin(), uninit.end(),
+                                [&](const std::string& l) {
+                                    return std::find(release.begin(), release.end(), l) == release.end();
+                                }),
+                 uninit.end());
+    EXPECT_EQ(uninit, release);
     EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);
     EXPECT_EQ(standin_handle_count(kRtbV2Lib), 0);
     // Bound only by create: a second init runs without a library and passes.
@@ -156,8 +169,10 @@ TEST_F(RtbV2Lifecycle, EnableAndTheSwitchBackFromAiColour) {
         if (s.aicolor != nullptr) frame.setParam("aicolor_enable", s.aicolor);
         if (s.rtb != nullptr) frame.setParam("rtb_enable", s.rtb);
         node->m_rtbNeedReset = 0;
+        messages();
         EXPECT_EQ(node->getEnable(&frame.data), s.enabled) << i;
         EXPECT_EQ(node->m_rtbNeedReset, s.needReset) << i;
+        EXPECT_EQ(has(messages(), "from aicolor to blur, set rtbneedreset!"), s.needReset == 1) << i;
     }
 }
 

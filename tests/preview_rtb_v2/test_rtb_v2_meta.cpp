@@ -126,6 +126,7 @@ TEST_F(RtbV2Meta, ZoomCropsSkipSlaveAndObjects) {
     auto lines = messages();
     EXPECT_TRUE(has(lines, "get meta data [com.tavro.multiobjects.objectinfo] entryCount:335 fail"));
     EXPECT_TRUE(has(lines, "meta 'com.tavro.bokeh.crop.size' is null"));
+    EXPECT_TRUE(has(lines, "meta 'com.tavro.rtb.skip.slave.enable' is null"));
 
     // Crops of both cameras with the zoom in the ninth value, a negative skip byte, two objects
     // converted to the master's size.
@@ -150,7 +151,32 @@ TEST_F(RtbV2Meta, ZoomCropsSkipSlaveAndObjects) {
     EXPECT_EQ(p.multiObjects.objectNum, 2);
     const auto& o = p.multiObjects.objects[1];
     EXPECT_EQ(std::vector<int32_t>({o.left, o.top, o.width, o.height}), (std::vector<int32_t>{32, 12, 6, 48}));
-    EXPECT_TRUE(has(messages(), "zoomRatio :2.500000, cropRect : [5, 6, 70, 80]"));
+    lines = messages();
+    EXPECT_TRUE(has(lines, "zoomRatio :2.500000, cropRect : [5, 6, 70, 80]"));
+    EXPECT_FALSE(has(lines, "meta 'com.tavro.rtb.skip.slave.enable' is null"));
+}
+
+TEST_F(RtbV2Meta, InSensorZoomDoublesTheAfRectangle) {
+    struct Case {
+        uint8_t izoom;
+        const char* zoom;
+        std::vector<int32_t> focus;
+    } const cases[] = {
+        {0, "2.0", {16, 12, 32, 24}},
+        {1, "1.5", {16, 12, 32, 24}},
+        {1, "2.0", {8, 6, 16, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.izoom) + " " + c.zoom);
+        RtbFrame frame(1);
+        frame.setParam("zoom_ratio", c.zoom);
+        node->m_izoomSupport = c.izoom;
+        messages();
+        read(frame);
+        const auto& rt = node->m_paramsV2.rtFocus;
+        EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), c.focus);
+        EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 8);
+    }
 }
 
 TEST_F(RtbV2Meta, FaceAngleBuckets) {

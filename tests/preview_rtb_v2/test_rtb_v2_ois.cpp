@@ -47,6 +47,12 @@ TEST_F(RtbV2Ois, BothCamerasSamplesAndTheNearestGyroReachTheLibrary) {
     const auto lines = messages();
     for (const char* line : {"get gyro failed", "get OIS failed.", "get OIS slave failed.", "get af dac failed"})
         EXPECT_FALSE(has(lines, line)) << line;
+    // The first sample of each camera.
+    EXPECT_TRUE(has(lines, "OIS []x: 100.000000, y: -1.000000, ts: 100   slave   5.000000  6.000000  240"));
+    for (const char* l : {"gyro [0] x: 0.000000, y: 0.000000, z: 0.000000, ts: 100",
+                          "gyro [1] x: 1.000000, y: 2.000000, z: 3.000000, ts: 200",
+                          "gyro [2] x: 2.000000, y: 4.000000, z: 6.000000, ts: 300"})
+        EXPECT_TRUE(has(lines, l)) << l;
 }
 
 TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
@@ -58,6 +64,7 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
         const char* masterHalf;
         const char* slaveHalf;
         std::vector<const char*> logs;
+        int32_t slaveSamples = 1;
     };
     const std::string coeff = kV2Coeff;
     const Case cases[] = {
@@ -67,6 +74,7 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
         // The payload holds 100 samples; a larger count uses those.
         {"count over the payload", 150, true, true, "n=100", "n=1", {}},
         {"dual OIS off", 2, true, false, "n=2", "n=0", {"get OIS slave failed."}},
+        {"no slave samples", 2, true, true, "n=2", "n=0", {"m_ois_data_slave.activeNum is 0"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +89,7 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
             frame.setTagBytes(0, kV2OisTag, payload.data(), payload.size());
         }
         if (c.slaveTag) {
-            const auto slave = rtbOisPayload({{5, 6, 240}});
+            const auto slave = c.slaveSamples == 0 ? rtbOisPayload({}) : rtbOisPayload({{5, 6, 240}});
             frame.setTagBytes(1, kV2OisTag, slave.data(), slave.size());
         }
         EXPECT_EQ(node->doProcess(&frame.data), 0);

@@ -14,6 +14,17 @@ void loadCountingTuning(size_t count) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
 }
 
+// The logged row of a counting tuning: entries 0 to 5 and 10 to 20 of the row starting at value
+// first (all zeros when first is 0).
+std::string countingRowLine(int32_t first) {
+    std::string line = "rtbParams: ";
+    for (int32_t k : {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
+        if (k != 0) line += ", ";
+        line += std::to_string(first == 0 ? 0 : first + k);
+    }
+    return line;
+}
+
 TEST_F(RtbV2Params, RowsOfTheMode) {
     struct Case {
         const char* what;
@@ -25,17 +36,27 @@ TEST_F(RtbV2Params, RowsOfTheMode) {
         int32_t rtb0;       // rtbParams[0], 0 when the row reads zeros
         int32_t override0;  // override block entry 0
         uint8_t izoom;
+        const char* faces;  // tuning entries 65 and 66, the main-menu mark
     } const cases[] = {
-        {"default", 326, 0, 0, false, false, 1000, 1069, 0},
-        {"front", 326, 0, 1, false, false, 1021, 1080, 0},
-        {"2x beats front", 326, 32784, 1, false, false, 1042, 1091, 0},
-        {"izoom main menu", 326, 32816, 0, true, false, 1102, 1123, 1},
-        {"izoom elsewhere", 326, 32816, 0, false, false, 1000, 1069, 1},
-        {"6x", 326, 32817, 0, false, false, 1134, 1155, 0},
-        {"6x fallback", 326, 32817, 0, false, true, 1262, 1283, 0},
-        {"short tuning", 100, 0, 0, true, false, 1000, 1069, 0},
-        {"short tuning, fallback", 100, 0, 0, false, true, 0, 0, 0},
-        {"too long", 400, 0, 0, false, false, 0, 0, 0},
+        {"default", 326, 0, 0, false, false, 1000, 1069, 0,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
+        {"front", 326, 0, 1, false, false, 1021, 1080, 0,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
+        {"2x beats front", 326, 32784, 1, false, false, 1042, 1091, 0,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
+        {"izoom main menu", 326, 32816, 0, true, false, 1102, 1123, 1,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:1"},
+        {"izoom elsewhere", 326, 32816, 0, false, false, 1000, 1069, 1,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
+        {"6x", 326, 32817, 0, false, false, 1134, 1155, 0,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
+        {"6x fallback", 326, 32817, 0, false, true, 1262, 1283, 0,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
+        {"short tuning", 100, 0, 0, true, false, 1000, 1069, 0,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:1"},
+        {"short tuning, fallback", 100, 0, 0, false, true, 0, 0, 0,
+         "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
+        {"too long", 400, 0, 0, false, false, 0, 0, 0, "0. focusDistanceThresholdRisingFace:0, isMainMenuCamera:0"},
     };
     APSRTBNodeV2* node = make();
     for (const Case& c : cases) {
@@ -51,7 +72,10 @@ TEST_F(RtbV2Params, RowsOfTheMode) {
         EXPECT_EQ(android::g_rtbImageOverride[0], c.override0) << c.what;
         EXPECT_EQ(node->m_isIzoomMode, c.izoom) << c.what;
         EXPECT_EQ(node->m_initMode, c.rtb0) << c.what;
-        EXPECT_EQ(has(messages(), "rtb json para get failed !!!"), c.tuningSize > 326) << c.what;
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, "rtb json para get failed !!!"), c.tuningSize > 326) << c.what;
+        EXPECT_TRUE(has(lines, countingRowLine(c.rtb0))) << c.what;
+        EXPECT_TRUE(has(lines, std::string("focusDistanceThresholdFallingFace:") + c.faces)) << c.what;
     }
 }
 
@@ -80,6 +104,13 @@ TEST_F(RtbV2Params, ThresholdsAndFaceSizePairs) {
         // No face-size array: the tuning's entries.
         EXPECT_EQ(node->focusDistanceThresholdFallingFace, 60);
         EXPECT_EQ(node->focusDistanceThresholdRisingFace, 66);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, "rtbParams: 0, 7, 0, 3, 0, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"));
+        EXPECT_TRUE(has(lines, "rtbDistanceThres: [410, 31], rtbLowLightTriggerIso: [6100, 5500], m_blurSlope: 12. "
+                               "m_blurIntercept: -3"));
+        EXPECT_TRUE(has(lines, "focusDistanceThresholdFallingFace:60. focusDistanceThresholdRisingFace:66, "
+                               "isMainMenuCamera:0"));
+        EXPECT_TRUE(has(lines, "'com.tavro.rtb.facesize.distance.threshold' json para get failed !!!"));
     }
     struct Case {
         size_t count;
@@ -99,6 +130,12 @@ TEST_F(RtbV2Params, ThresholdsAndFaceSizePairs) {
         node->parseRtbParams(&frame.data);
         EXPECT_EQ(node->focusDistanceThresholdFallingFace, c.falling) << c.count << " " << c.mode;
         EXPECT_EQ(node->focusDistanceThresholdRisingFace, c.rising) << c.count << " " << c.mode;
+        // The pair picked, when the array is read.
+        const std::string pair = "focusDistanceThresholdFallingFace:" + std::to_string(c.falling) +
+                                 ". focusDistanceThresholdRisingFace:" + std::to_string(c.rising);
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, pair), c.count <= 10) << c.count << " " << c.mode;
+        EXPECT_TRUE(has(lines, pair + ", isMainMenuCamera:0")) << c.count << " " << c.mode;
     }
 }
 
@@ -121,7 +158,12 @@ TEST_F(RtbV2Params, ReReadOnIzoomAndFallbackChanges) {
         if (c.fallback) frame.setParam("portrait_6x_fallback", "1");
         node->m_isIzoomMode = c.izoomMode;
         android::g_fallbackStatus = c.lastFallback;
+        messages();
         EXPECT_EQ(node->isNeedUpdParams(&frame.data), c.reread) << int(c.izoomMode) << " " << c.mode;
+        const std::string line = "fallbackStatus[" + std::to_string(c.fallback ? 1 : 0) + ", " +
+                                 std::to_string(c.lastFallback) + "], m_isIzoomMode: " + std::to_string(c.izoomMode) +
+                                 ", bokehOperationMode: " + std::to_string(c.mode);
+        EXPECT_TRUE(has(messages(), line)) << line;
     }
     android::g_fallbackStatus = 0;
 }
@@ -137,6 +179,7 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
     EXPECT_EQ(node->m_lowLightRtbMsgThresh, 0);
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "lowlight.rtbmsg.thresh get failed !!!"));
+    EXPECT_TRUE(has(lines, "lowlight.filter.portrait get failed !!!"));
     EXPECT_TRUE(has(lines, "Need to skip frame, m_frameNeedToSkip is 4"));
     for (const std::string& l : android::DIZCmdThread::journal()) EXPECT_NE(l.rfind("bindCpuCores(", 0), 0u) << l;
     node->doUninit(&frame.data);
@@ -146,14 +189,26 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
         int32_t thresh;
     } const cases[] = {{0, 32785, 11}, {1, 32785, 22}, {1, 32784, 33}};
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {11, 22, 33, 0, 0, 0, 0, 0});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.filter.portrait", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.rtb.moving.acce.threshold", {37});
+    // The cores the test already runs on.
+    const int cores = android::DIZCmdThread::getCpuCores();
+    DIZJsonParser::setJsonInts("com.tavro.diz.rtb.bindCpuCores", {cores});
     for (const Case& c : cases) {
         RtbFrame f(0);
         f.data.cameraId = c.cameraId;
         f.setParam("operation_mode", std::to_string(c.mode));
         node->doInit(&f.data);
         EXPECT_EQ(node->m_lowLightRtbMsgThresh, c.thresh) << c.cameraId << " " << c.mode;
+        EXPECT_EQ(node->m_acceThreshold, 37);
+        const auto init = messages();
+        EXPECT_TRUE(has(init, "m_lowLightRtbMsgThresh: " + std::to_string(c.thresh)));
+        EXPECT_TRUE(has(init, "DIZ RTB acce threshold: 37"));
+        EXPECT_TRUE(has(init, "DIZ RTB doProcess bindCpuMask: " + std::to_string(cores)));
+        EXPECT_FALSE(has(init, "lowlight.filter.portrait get failed !!!"));
         node->doUninit(&f.data);
     }
+    android::DIZCmdThread::bindCpuCores(cores);
 }
 
 // The 2x in-sensor zoom test of both generations: generation 2 reads only the result list of
@@ -189,9 +244,19 @@ TEST_F(RtbV2Params, SensorZoomOfBothGenerations) {
         if (!c.plain.empty()) frame.setTag(0, "com.tavro.sensor.mode.list", c.plain);
         frame.data.physicCameraId = c.camera;
         if (!c.inputs) frame.data.inputImages.clear();
+        messages();
         EXPECT_EQ(node.isPortrait2xIZOOM(&frame.data), c.gen2);
+        const std::string init = "isInit : 1, zoomRatio:" + std::to_string(std::stod(c.zoom)) + ", metaAddr is nullptr !";
+        EXPECT_EQ(has(messages(), init), !c.inputs) << init;
         EXPECT_EQ(static_cast<android::APSRTBNode&>(node).isPortrait2xIZOOM(&frame.data), c.gen0);
     }
+    // A frame whose first input carries no metadata.
+    APSRTBNodeV2 node;
+    RtbFrame frame(4);
+    frame.setParam("zoom_ratio", "2.5");
+    frame.data.inputImages[0].metadata = nullptr;
+    EXPECT_FALSE(node.isPortrait2xIZOOM(&frame.data));
+    EXPECT_TRUE(has(messages(), "isInit : 0, zoomRatio:2.500000, metaAddr is nullptr !"));
 }
 
 }  // namespace

@@ -222,6 +222,8 @@ int APSRTBNode::doRTBInit(AlgoPreviewProcessData* frame) {
              "rtbDistanceThres: [%d, %d], rtbLowLightTriggerIso: [%d, %d], m_blurSlope: %d. m_blurIntercept: %d",
              rtbDistanceThres[0], rtbDistanceThres[1], rtbLowLightTriggerIso[0], rtbLowLightTriggerIso[1], m_blurSlope,
              m_blurIntercept);
+    DIZ_LOGD(ALGO_RTB, "focusDistanceThresholdFallingFace:%d. focusDistanceThresholdRisingFace:%d",
+             focusDistanceThresholdFallingFace, focusDistanceThresholdRisingFace);
 
     rc = 0;
     void* depthSizes = nullptr;
