@@ -305,13 +305,15 @@ int APSFADNode::doUninit(AlgoPreviewProcessData* frame) {
         FADShared& s = fadShared();
         FADLibInfo* info = s.libInfo;
         if (info != nullptr && info->attrThreadEnabled != 0) {
+            // The wait line comes before the signal, so it precedes the thread's exit line.
+            const bool running = info->attrThread.joinable();
+            if (running) DIZ_LOGI(ALGO_FACEINFO, "Wait for attr thread thread_join");
             {
                 std::lock_guard<std::mutex> lock(info->lock);
                 info->exitRequest = true;
                 info->cond.notify_all();
             }
-            if (info->attrThread.joinable()) {
-                DIZ_LOGI(ALGO_FACEINFO, "Wait for attr thread thread_join");
+            if (running) {
                 info->attrThread.join();
                 DIZ_LOGI(ALGO_FACEINFO, "attr thread thread_join done");
             }

@@ -624,17 +624,15 @@ TEST_F(FadNode, EngineSetUpAndItsSwitches) {
                 << pattern;
         }
         stop();
-        // The attribute thread's join; the thread's own exit line may come before or after the wait line.
+        // The attribute thread's join: the wait line, the thread's exit line, the join's end.
         std::vector<std::string> join;
-        size_t exits = 0;
         for (const LogLine& l : log.take()) {
             const std::string t = NodeLogSwitch::message(l.text);
-            if (t.find("thread_join") != std::string::npos) join.push_back(t);
-            exits += t == "face_attr_thread_loop exit";
+            if (t.find("thread_join") != std::string::npos || t == "face_attr_thread_loop exit") join.push_back(t);
         }
-        const std::vector<std::string> joined = {"Wait for attr thread thread_join", "attr thread thread_join done"};
+        const std::vector<std::string> joined = {"Wait for attr thread thread_join", "face_attr_thread_loop exit",
+                                                 "attr thread thread_join done"};
         EXPECT_EQ(join, c.thread ? joined : std::vector<std::string>{});
-        EXPECT_EQ(exits, c.thread ? 1u : 0u);
         g_PropEnableFlag = false;
     }
 }
