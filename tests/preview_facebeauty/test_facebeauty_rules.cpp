@@ -63,6 +63,25 @@ TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
     EXPECT_EQ(lut, 1);
     android::adjustSkinLutType(0.0f, 0, &lut);
     EXPECT_EQ(lut, 0);
+    // Each later window of 21 frames decides on its last frame, from the type the last one left.
+    android::resetPfbLutVote();
+    for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.3f, 5000, &lut);
+    ASSERT_EQ(lut, 1);
+    const struct {
+        float ratio;
+        int32_t temperature;
+        int32_t type;
+    } windows[] = {{0.8f, 5000, 2}, {0.8f, 3000, 3}, {0.8f, 4000, 0}, {0.3f, 4000, 1}, {0.8f, 4000, 0}};
+    int32_t before = 1;
+    for (const auto& w : windows) {
+        for (int frame = 1; frame <= 20; ++frame) {
+            android::adjustSkinLutType(w.ratio, w.temperature, &lut);
+            ASSERT_EQ(lut, before) << w.type << " frame " << frame;
+        }
+        android::adjustSkinLutType(w.ratio, w.temperature, &lut);
+        EXPECT_EQ(lut, w.type);
+        before = lut;
+    }
     android::resetPfbLutVote();
 }
 
