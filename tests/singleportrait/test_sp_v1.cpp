@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -68,6 +69,11 @@ protected:
         for (const LogLine& l : lines_)
             if (l.text.find(text) != std::string::npos) return true;
         return false;
+    }
+    // Lines at a level whose message is text.
+    size_t at(const char* level, const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(std::move(l));
+        return linesAt(lines_, level, text);
     }
     int capture(hdrtest::Capture& c) {
         EXPECT_EQ(singlePortraitRegister(&c.pd()), 0);
@@ -148,6 +154,133 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
 // A five-frame portrait burst (feature 46) is put in order before the frames are taken: the
 // library gets request frames 0, 4, 2, 3, 1 and the exposure list with its entries 0 and 3
 // exchanged, then made relative to its first value.
+// Each step of a capture writes its line: register with the library load and init, the setup, the
+// sub-step's start and end, the chain's two renders, unregister.
+TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
+    using Lines = std::vector<std::pair<const char*, std::string>>;
+    const Lines every = {
+        {"INFO", "singleportrait serial version"},
+        {"INFO", "singlePortraitRegister E"},
+        {"INFO", "SinglePortraitLoadlib E"},
+        {"INFO", "SinglePortraitLoadlib X"},
+        {"INFO", "singlePortraitLoadAndInitLib E"},
+        {"INFO", "singlePortraitLoadAndInitLib X"},
+        {"INFO", "singlePortraitRegister X"},
+        {"INFO", "singlePortraitSetupParameters E"},
+        {"ERROR", "chdrForNeonEnable is null"},
+        {"ERROR", "gAIColorOnlyRetention is not set, use default value: 0"},
+        {"INFO", "singlePortrait effect mode is 4"},
+        {"ERROR", "CLOSE_CHDR is null"},
+        {"INFO", "singlePortraitSetupParameters X"},
+        {"INFO", "singlePortraitDoProcess E"},
+        {"INFO", "singlePortraitUnregister E"},
+    };
+    struct Row {
+        const char* what;
+        int frames;
+        const char* feature;
+        const char* blurControl;
+        Lines lines;
+    } const rows[] = {
+        {"couple HDR", 2, "4", "{}",
+         {{"INFO", "chdrEnable:1, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 0, sceneMode: 0, featureType: 4, baseIndex: 0"},
+          {"INFO", "chdrEnable:1, llhdrEnable:0, mdEnable: 0, mdCHdrEnable: 0, frameNum: 2"},
+          {"INFO", "captureSegment 4 OK!"},
+          {"INFO", "captureDvArido 4 OK!"}}},
+        {"both renders refused", 2, "4", R"({"status": {"captureSegment": 5, "captureDvArido": 6}})",
+         {{"ERROR", "captureSegment 4 error!"}, {"ERROR", "captureDvArido 4 error!"}}},
+        {"couple HDR with one frame", 1, "33", "{}",
+         {{"ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"}, {"ERROR", "singlePortraitCHdrProcess failed!"}}},
+        {"low light with three frames", 3, "8", "{}",
+         {{"INFO", "chdrEnable:0, llhdrEnable:1, mdEnable: 0, mdCHdrEnable: 0, frameNum: 3"},
+          {"ERROR", "singlePortraitLLHdrAllocSetupParam failed: -1"},
+          {"ERROR", "singlePortraitLLHdrProcess failed!"}}},
+        {"blurless of another algorithm", 4, "2", "{}",
+         {{"INFO", "chdrEnable:0, llhdrEnable:0, mdEnable: 1, mdCHdrEnable: 0, frameNum: 4"},
+          {"INFO", "Skip blurless: need not to process!"},
+          {"ERROR", "singlePortraitBlurlessProcess failed!"}}},
+        {"blurless and couple HDR with one frame", 1, "24", "{}",
+         {{"INFO", "chdrEnable:0, llhdrEnable:0, mdEnable: 0, mdCHdrEnable: 1, frameNum: 1"},
+          {"INFO", "frameNum should not less than 4: 1!"},
+          {"ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"},
+          {"ERROR", "singlePortraitBlurlessCHdrProcess failed!"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root_.writeControl(kBlurStandin, row.blurControl);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = sptest::capture(s);
+        c->param("capture_feature_type", row.feature);
+        c->param("single_portrait_effect_mode", "1");  // with a face: mode 4
+        lines_.clear();
+        EXPECT_EQ(capture(*c), 0);
+        for (const auto& [level, text] : every) EXPECT_EQ(at(level, text), 1u) << text;
+        for (const auto& [level, text] : row.lines) EXPECT_EQ(at(level, text), 1u) << text;
+        // The chain's time in ms between the two fixed parts.
+        const std::string head = "singlePortrait process_time ", tail = " ms, X";
+        size_t timed = 0;
+        for (const LogLine& l : lines_) {
+            const size_t body = l.text.find("()  ");
+            if (body == std::string::npos || l.text.rfind("[INFO]", 0) != 0) continue;
+            const std::string m = l.text.substr(body + 4);
+            timed += m.size() > head.size() + tail.size() && m.rfind(head, 0) == 0 &&
+                     m.compare(m.size() - tail.size(), tail.size(), tail) == 0 &&
+                     m.find_first_not_of("0123456789", head.size()) == m.size() - tail.size();
+        }
+        EXPECT_EQ(timed, 1u);
+        root_.writeControl(kBlurStandin, "{}");
+    }
+    // A chain that cannot allocate its face arrays: the process says so (the base-frame copy is
+    // the one allocation before them).
+    auto c = sptest::capture();
+    c->param("capture_feature_type", "0");
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    lines_.clear();
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(at("ERROR", "faceLeft malloc fail!"), 1u);
+    EXPECT_EQ(at("ERROR", "singlePortraitDoProcess fail!"), 1u);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    // The resource release is not implemented.
+    EXPECT_EQ(singlePortraitReleaseResource_V1(nullptr), 0);
+    EXPECT_EQ(at("ERROR", "NOT IMPLEMENT!"), 1u);
+}
+
+// A worker started over one not yet joined joins it first; a wait that finds the worker still
+// running says so before it sleeps.
+void* (*gHeldRoutine)(void*) = nullptr;
+int lateCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*), void* arg) {
+    gHeldRoutine = routine;
+    return pthread_create(thread, attr,
+                          [](void* a) -> void* {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                              return gHeldRoutine(a);
+                          },
+                          arg);
+}
+
+TEST_F(SinglePortraitV1Test, WorkersJoinTheirPredecessorAndTheWaitSaysItWaits) {
+    auto c = sptest::capture();
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    ctx->pAlgoProcessData = &c->pd();
+    lines_.clear();
+    ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
+    ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
+    EXPECT_EQ(at("INFO", "last routnine is still running, wait for it done"), 1u);
+    EXPECT_EQ(singlePortraitWaitForRoutineDone_V1(ctx), 1);
+    setSinglePortraitV1ThreadCreate(lateCreate);
+    ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
+    EXPECT_EQ(singlePortraitWaitForRoutineDone_V1(ctx), 1);
+    EXPECT_EQ(at("INFO", "waiting for VDBlurless proc"), 1u);
+    EXPECT_FALSE(ctx->routineThreadSet);
+    ctx->pAlgoProcessData = nullptr;
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
 TEST_F(SinglePortraitV1Test, LowLightBurstOfFeature46IsReorderedBeforeTheFramesAreTaken) {
     root_.writeControl(kLowLightHdrStandin, "{}");
     sptest::Scene s;
@@ -203,6 +336,14 @@ TEST_F(SinglePortraitV1Test, SetupChoosesFlagsFromFeatureSceneAndSensorSwitches)
                                    char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
         EXPECT_EQ(flags, row.flags);
     }
+    // Colour retention only: effect value 1 with a face gives mode 1.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.aicolor.onlyRetention", {1});
+    c->param("single_portrait_effect_mode", "1");
+    lines_.clear();
+    EXPECT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), 0);
+    EXPECT_EQ(ctx->algoParam.effect.effectMode, 1);
+    EXPECT_EQ(at("INFO", "gAIColorOnlyRetention is : 1"), 1u);
+    EXPECT_EQ(at("INFO", "singlePortrait effect mode is 1"), 1u);
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
@@ -241,6 +382,10 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
         EXPECT_TRUE(logged(row.line));
         // The level 90 gives d x 90 / 60 without the ratio.
         if (row.result == 0) EXPECT_NEAR(ctx->algoParam.effect.blurStrength, row.blur, 1e-6);
+        if (row.result != 0) {
+            EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
+            EXPECT_EQ(at("ERROR", "singlePortraitSetupParameters fail!"), 1u);
+        }
         EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
     }
 }

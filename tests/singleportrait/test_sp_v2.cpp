@@ -17,6 +17,7 @@
 #include "PortraitFixture.h"
 #include "dizcommon/DIZThreadManager.h"
 #include "glue/DIZGlueEntries.h"
+#include "singleportrait/SinglePortraitAdapter.h"
 #include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
@@ -74,9 +75,20 @@ protected:
 
 TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
     auto c = capture();
+    LogCapture log;
     ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
     SinglePortrait* ctx = singlePortraitContextV2();
     ASSERT_NE(ctx, nullptr);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "singleportrait parallel version"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "load library: /odm/lib64/libTZAlgoCamSinglePortrait.so"), 1u);
+    }
+    // An adapter already in place is not loaded over.
+    VimoSinglePortraitBokeh* held = ctx->mBokehAlgoHandle;
+    EXPECT_EQ(portrait::loadAdapter(ctx->mBokehAlgoHandle), -1);
+    EXPECT_EQ(ctx->mBokehAlgoHandle, held);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "getAlgoAPI not dlsym failed"), 1u);
     EXPECT_TRUE(isSinglePortraitLibraryLoaded_V2(ctx));
     EXPECT_TRUE(isSinglePortraitCHdrLibraryLoaded_V2(&ctx->chdrEngine));
     EXPECT_TRUE(isSinglePortraitLLHdrLibraryLoaded_V2(&ctx->llhdrEngine));
@@ -225,7 +237,11 @@ TEST_F(SinglePortraitV2Setup, BlurStrengthFromTheFrameDiagonal) {
         c->param("blur_value", k.blur);
         g_PropEnableFlag = k.level != 0;
         property_set("persist.camera.bokeh.blur_level", std::to_string(k.level).c_str());
+        LogCapture log;
         EXPECT_NEAR(setup(*c).effect.blurStrength, k.strength, 1e-5f) << k.width << " " << k.blur << " " << k.level;
+        char line[40];
+        std::snprintf(line, sizeof(line), "blurStrength:%f", double(k.strength));
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
         g_PropEnableFlag = false;
         singlePortraitUnregister_V2(nullptr);
     }
@@ -260,7 +276,14 @@ TEST_F(SinglePortraitV2Setup, FeatureTypesChooseFlagsBaseFrameAndTable) {
         const std::string flags = {char('0' + p.chdrEnable), char('0' + p.llhdrEnable), char('0' + p.llhdrTuningEnable),
                                    char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
         EXPECT_EQ(flags, k.flags);
+        LogCapture log;
         EXPECT_EQ(singlePortraitTableOf(singlePortraitContextV2()), k.table);
+        // The EV- switch is read afresh for the choice.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "singleportrait ev- frame enable: 1, count: 1"), k.ev ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "get filter json param com.tavro.params.singleportraitEV- failed, use default param"),
+                  k.ev ? 0u : 1u);
         EXPECT_EQ(p.baseFrame.width, 64u);
         singlePortraitUnregister_V2(nullptr);
     }
@@ -307,8 +330,14 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
 
 TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
     auto c = capture();
+    LogCapture exposure;
     const SinglePortraitParam& p = setup(*c);
     EXPECT_EQ(p.isoValue, 1200);  // 800 x 150 / 100
+    {
+        const std::vector<LogLine> lines = exposure.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "single portrait iso:800"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "getHDRAlgoMetaData total_iso:1200"), 1u);
+    }
     EXPECT_FLOAT_EQ(p.lux, 321.5f);
     EXPECT_EQ(p.effect.lightStrength, 0.7f);
     EXPECT_STREQ(p.effect.portraitLutPath, "/odm/etc/camera/singleblur/singlut_portrait.png");

@@ -177,14 +177,25 @@ TEST_F(SinglePortraitV3, SegmentationImageCarriesTheFrameGeometry) {
     wide.height = 72;
     wide.strideAlign = 112;
     wide.scanlineAlign = 80;
+    wide.faces = {{8, 6, 16, 12, 150.0f}};
     for (const auto& [what, s, frame] : std::vector<std::tuple<const char*, Scene, standintest::FrameGeometry>>{
              {"64 x 48 in rows of 80 over 56 lines", Scene{}, {64, 48, 80, 56}},
              {"96 x 72 in rows of 112 over 80 lines", wide, {96, 72, 112, 80}}}) {
         SCOPED_TRACE(what);
         standin_journal_clear(sptest::kLib);
         auto c = capture(s);
+        LogCapture log;
         EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));
         EXPECT_EQ(standintest::imageRecordCheck(sptest::kLib, frame, "procType0", "in0"), "1 records as the frame");
+        // Face (8, 6) 16 x 12 of the 32 x 24 face space, scaled to the frame; the roll's rotation.
+        const int k = s.width / 32;
+        const float roll = s.faces[0].angle;
+        char face[120];
+        std::snprintf(face, sizeof(face), "snapshot_width:%d snapshot_hight:%d face l:%d t:%d w:%d h:%d roll:%f",
+                      s.width, s.height, 8 * k, 6 * k, 16 * k, 12 * k, double(roll));
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", face), 1u) << face;
+        EXPECT_EQ(linesAt(lines, "DEBUG", roll == 150.0f ? "face angle:180" : "face angle:0"), 1u);
         uninit(*c);
     }
 }
