@@ -281,6 +281,47 @@ TEST_F(SinglePortraitV1Test, WorkersJoinTheirPredecessorAndTheWaitSaysItWaits) {
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
+int refusingBlurless(AlgoProcessData*) { return 7; }
+int acceptingBlurless(AlgoProcessData*) { return 0; }
+
+// The blurless routine runs the wrapper only on a single-portrait request (algorithm 48 first in
+// the enabled list) of four frames or more, and keeps its status.
+TEST_F(SinglePortraitV1Test, BlurlessRunsTheWrapperForItsOwnRequestsOnly) {
+    sptest::Scene s;
+    s.frames = 4;
+    auto c = sptest::capture(s);
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    const AlgoWrapper kept = ctx->blurlessFunc;
+    struct Row {
+        int first;
+        AlgoEntryFunc process;
+        int status;
+        const char* level;  // nullptr: no line
+        const char* line;
+    } const rows[] = {
+        {48, refusingBlurless, 7, "ERROR", "singlePortraitBlurless process failed: 7"},
+        {48, nullptr, -1, "ERROR", "blurlessFunc.wrapperProcess is NULL!"},
+        {48, acceptingBlurless, 0, nullptr, nullptr},
+        {12, acceptingBlurless, -1, "INFO", "Skip blurless: need not to process!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first);
+        c->pd().enabledAlgoList = {static_cast<AlgoType>(row.first)};
+        ctx->blurlessFunc.process = row.process;
+        ctx->pAlgoProcessData = &c->pd();
+        lines_.clear();
+        singlePortraitBlurlessRoutine_V1(ctx);
+        EXPECT_EQ(ctx->routineStatus, row.status);
+        EXPECT_EQ(ctx->routineDone, 1);
+        if (row.level != nullptr) EXPECT_EQ(at(row.level, row.line), 1u) << row.line;
+    }
+    ctx->blurlessFunc = kept;
+    ctx->pAlgoProcessData = nullptr;
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
 TEST_F(SinglePortraitV1Test, LowLightBurstOfFeature46IsReorderedBeforeTheFramesAreTaken) {
     root_.writeControl(kLowLightHdrStandin, "{}");
     sptest::Scene s;
