@@ -397,6 +397,11 @@ TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
         DIZMemTrace::Native::free(d->dofMaskData, "test", __LINE__);
         d->dofMaskData = nullptr;
     }
+    // The couple-HDR preparation without its image array.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    sp2::doHDRProcess(ctx);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"), 1u);
     // A setup whose base-frame copy cannot be made.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(singlePortraitSetupParameters_V2(d, ctx), -1);
