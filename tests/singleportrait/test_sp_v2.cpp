@@ -156,6 +156,37 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
     EXPECT_TRUE(logged(log, "input param is NULL!!!"));
 }
 
+// The couple-HDR library binds four entries it needs and the crop entry it may lack.
+TEST_F(SinglePortraitV2, CoupleHdrBindingNamesWhatIsMissing) {
+    struct Case {
+        const char* variant;
+        int result;
+        const char* level;
+        const char* head;
+    } const cases[] = {
+        {"couple-no-process", -1, "ERROR", "dlsym hdrApiProcess NOT found: "},
+        {"couple-no-crop", 0, "INFO", "dlsym hdrApiGetCropInfo NOT found: "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.variant);
+        auto c = capture();
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        root.useVariant(k.variant, "libarcsoft_hdr_couple_api.so");
+        LogCapture log;
+        EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), k.result);
+        EXPECT_EQ(linesAt(log.take(), k.level, k.head, false), 1u);
+        if (k.result == 0) EXPECT_EQ(singlePortraitUnregister_V2(&c->pd()), 0);
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+    standin_rt_reset(root_.root().c_str());
+    dizfs::setDeviceRoot(root_.root());
+    LogCapture log;
+    EXPECT_EQ(singlePortraitCHdrLoadLibrary_V2(nullptr), -1);
+    EXPECT_EQ(singlePortraitLLHdrLoadLibrary_V2(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input parameter is NULL!"), 2u);
+}
+
 TEST_F(SinglePortraitV2, GetInfoReportsTheConfiguredEstimate) {
     struct Case {
         std::vector<int32_t> json;
