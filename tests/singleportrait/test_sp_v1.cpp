@@ -322,6 +322,54 @@ TEST_F(SinglePortraitV1Test, BlurlessRunsTheWrapperForItsOwnRequestsOnly) {
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
+// The couple-HDR preparation: the sensor name, the exposure list, each record it cannot
+// allocate (the image array comes first), a frame that does not lock; then the run.
+TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) {
+    sptest::Scene s;
+    auto c = sptest::capture(s);
+    c->param("input_ev_list:", "[-2, 2]");
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    lines_.clear();
+    ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+    for (const std::string line : {std::string("singlePortraitCHdrGetMetaData sensorName: ") + hdrtest::kSensor,
+                                   std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
+                                   std::string("singlePortraitCHdrAllocSetupParam X")})
+        EXPECT_EQ(at("INFO", line), 1u) << line;
+    ASSERT_EQ(singlePortraitCHdrProcess_V1(ctx), 0);
+    singlePortraitCHdrDestoryEngine_V1(ctx);
+    EXPECT_EQ(at("INFO", "singlePortraitCHdrRoutine E"), 1u);
+    const std::pair<int, const char*> missing[] = {
+        {2, "malloc for pHDRParams failed!"},       {3, "malloc for pFaceInfo failed!"},
+        {4, "Malloc for face rectangle failed!"},   {5, "Malloc for face orientation failed!"},
+        {6, "allocate CHDR output image buffer failed!"},
+    };
+    for (const auto& [n, line] : missing) {
+        lines_.clear();
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), -1) << line;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(at("ERROR", line), 1u) << line;
+    }
+    lines_.clear();
+    void* kept = c->pd().dizInputBuff[1].imageBuffer;
+    c->pd().dizInputBuff[1].imageBuffer = nullptr;
+    EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), -1);
+    c->pd().dizInputBuff[1].imageBuffer = kept;
+    EXPECT_EQ(at("ERROR", "lock input frame 1 failed"), 1u);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    // Frames without a sensor name.
+    hdrtest::Meta bare;
+    auto b = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0, 0.0}, 64, 48, bare);
+    ASSERT_EQ(singlePortraitRegister(&b->pd()), 0);
+    lines_.clear();
+    EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(singlePortraitContextV1(), &b->pd()), 0);
+    EXPECT_EQ(at("INFO", "singlePortraitCHdrGetMetaData SensorName is null"), 1u);
+    singlePortraitCHdrDestoryEngine_V1(singlePortraitContextV1());
+    EXPECT_EQ(singlePortraitUnregister(&b->pd()), 0);
+}
+
 TEST_F(SinglePortraitV1Test, LowLightBurstOfFeature46IsReorderedBeforeTheFramesAreTaken) {
     root_.writeControl(kLowLightHdrStandin, "{}");
     sptest::Scene s;

@@ -712,6 +712,13 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
                               "parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L +
                                   ", image: " + L),
                       1u);
+            // The couple-HDR run takes the frames under the context's manager, merges frame 0 into
+            // its own buffer and waits for the face detection before it copies back.
+            EXPECT_EQ(linesAt(lines, "INFO", "pThreadManager: " + TM), 1u);
+            const std::string input0 = ptr(v0.planes[0].data);
+            EXPECT_EQ(matchingAt(lines, "INFO", "test input0 addr: " + input0 + ", output addr: P@"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "wait ffd proc"), 1u);
+            EXPECT_EQ(matchingAt(lines, "INFO", "ffd proc done, input0 addr: " + input0 + ", output addr: P@"), 1u);
         }
         if (llhdr) {
             // Three frames are too few for the low-light merge.
