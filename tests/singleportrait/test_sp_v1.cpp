@@ -10,13 +10,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
+
+#include <system/camera_metadata.h>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "PortraitFixture.h"
 #include "singleportrait/VimoSinglePortraitInterface.h"
 #include "singleportrait/v1/VimoSinglePortrait_V1.h"
@@ -367,6 +371,81 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
     EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(singlePortraitContextV1(), &b->pd()), 0);
     EXPECT_EQ(at("INFO", "singlePortraitCHdrGetMetaData SensorName is null"), 1u);
     singlePortraitCHdrDestoryEngine_V1(singlePortraitContextV1());
+    EXPECT_EQ(singlePortraitUnregister(&b->pd()), 0);
+}
+
+// The low-light preparation: what it read from frame 0's metadata and the tuning, what it
+// missed, each block it cannot allocate; the wait after the run.
+TEST_F(SinglePortraitV1Test, LowLightPreparationSaysWhatItReadAndMissed) {
+    hdrtest::Meta meta = sptest::portraitMeta({{8, 6, 16, 12, 0.0f}}, 32, 24);
+    meta.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
+    meta.ints.push_back({"com.tavro.rawhdr.hdr.scope", {2}});
+    meta.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
+    auto c = std::make_unique<hdrtest::Capture>(std::vector<double>(5, 0.0), kW, kH, meta);
+    c->param("capture_feature_type", "46");
+    c->param("input_ev_list:", "[-2, 0, 2, 4, 6]");
+    c->pd().processDataResult.asdPipelineResult.hdrScope = 3;
+    // Two zones: 2000 and up, then 1000 and up (ISO 800 x 1.5 = 1200 takes the second).
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportraitllhdr",
+                                 {2, 2000, 10, 11, 12, 13, 14, 15, 1000, 20, 21, 22, 23, 24, 25}, hdrtest::kSensor);
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), 0);
+    lines_.clear();
+    ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+    // The exposures with entries 0 and 3 exchanged, [4, 0, 2, -2, 6], made relative.
+    for (const char* line :
+         {"singlePortraitLLHdrAllocSetupParam E", "llhdr getHDRAlgoMetaData drc_gain 1.5000",
+          "Total iso with ISP digital gain 1200, ISP gain 1.500000", "procParam->inputInfo.fEvCompVal[0]: 0.000000",
+          "procParam->inputInfo.fEvCompVal[1]: -4.000000", "procParam->inputInfo.fEvCompVal[2]: -2.000000",
+          "procParam->inputInfo.fEvCompVal[3]: -6.000000", "procParam->inputInfo.fEvCompVal[4]: 2.000000",
+          "getHDRAlgoMetaData sensorName: IMX_TEST", "image orientation: 90", "hdr.scope from previewResultData: 3",
+          "getHDRAlgoMetaData hdrscope:2", "[SINGLEPORTRAIT LLHDR] sensorName: IMX_TEST, param_index: 1, iso: 1200",
+          "bokehLLHdrAllocSetupParam X"})
+        EXPECT_EQ(at("INFO", line), 1u) << line;
+    ASSERT_EQ(singlePortraitLLHdrProcess_V1(ctx), 0);
+    // A wait that begins after the run ended finds no instance.
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(ctx->routineMutex);
+            if (ctx->routineDone != 0) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(singlePortraitLLHdrWaitForRoutineDone_V1(ctx), 1);
+    EXPECT_EQ(at("INFO", "engine is not started, hdrEngine: " + pointerText(&ctx->llhdrEngine)), 1u);
+    singlePortraitLLHdrDestoryEngine_V1(ctx);
+    // The five image records come first, then the output, the rectangles, the orientations.
+    const std::pair<int, const char*> missing[] = {
+        {1, "Allocate memory for inputInfo.pImages[0] failed!"},
+        {6, "Allocate memory for ouputImage failed!"},
+        {7, "Malloc for face rectangle failed!"},
+        {8, "Malloc for face orientation failed!"},
+    };
+    for (const auto& [n, line] : missing) {
+        lines_.clear();
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &c->pd()), -1) << line;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(at("ERROR", line), 1u) << line;
+    }
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    // Frames without the tags, and no tuning for the sensor.
+    DIZJsonParser::clearJsonValues();
+    hdrtest::Meta bare;
+    auto b = std::make_unique<hdrtest::Capture>(std::vector<double>(5, 0.0), kW, kH, bare);
+    b->param("capture_feature_type", "8");
+    ASSERT_EQ(singlePortraitRegister(&b->pd()), 0);
+    ctx = singlePortraitContextV1();
+    ASSERT_EQ(singlePortraitSetupParameters_V1(&b->pd(), ctx), 0);
+    lines_.clear();
+    ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &b->pd()), 0);
+    for (const char* line : {"llhdr getHDRAlgoMetaData drc_gain is null", "getHDRMetaData  ANDROID_SENSOR_SENSITIVITY null",
+                             "getHDRAlgoMetaData ISP digital gain is null", "getHDRAlgoMetaData SensorName is null",
+                             "getHDRAlgoMetaData hdrscope is null", "parse LLHDR JsonParams failed, use default params"})
+        EXPECT_EQ(at("ERROR", line), 1u) << line;
+    singlePortraitLLHdrDestoryEngine_V1(ctx);
     EXPECT_EQ(singlePortraitUnregister(&b->pd()), 0);
 }
 

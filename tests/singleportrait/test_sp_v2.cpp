@@ -563,6 +563,7 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
         {"table 2", 3, "24", false, 10, 7},
         {"table 3", 3, "24", true, 10, 8},
         {"table 5", 3, "8", false, 9, 6},
+        {"table 5 with five frames", 5, "8", false, 9, 6},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -720,9 +721,14 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
             EXPECT_EQ(linesAt(lines, "INFO", "wait ffd proc"), 1u);
             EXPECT_EQ(matchingAt(lines, "INFO", "ffd proc done, input0 addr: " + input0 + ", output addr: P@"), 1u);
         }
-        if (llhdr) {
+        if (llhdr && row.frames < 5) {
             // Three frames are too few for the low-light merge.
             EXPECT_EQ(linesAt(lines, "ERROR", "singlePortraitLLHdrAllocSetupParam failed: -1"), 1u);
+        } else if (llhdr) {
+            // The merge waits for the face detection before it copies over frame 0.
+            EXPECT_EQ(linesAt(lines, "INFO", "ffd proc done,"), 1u);
+            EXPECT_EQ(matchingAt(lines, "INFO", "ffd proc done, input0 addr: " + ptr(v0.planes[0].data) + ", output addr: P@"),
+                      1u);
         }
         EXPECT_EQ(singlePortraitUnregister(d), 0);
         lines = log.take();
