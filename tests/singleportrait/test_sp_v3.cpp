@@ -20,6 +20,7 @@
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "PortraitFixture.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
@@ -226,14 +227,52 @@ TEST_F(SinglePortraitV3, StageInitsRunOncePerRegistrationAndRegisterClearsThem) 
     EXPECT_TRUE(logged(again, "gSinglePortrait is NULL !"));
 }
 
+// Register and the four stage initialisations write their lines; a stage without its adapter
+// refuses; the capture's setup and the uninit write theirs.
+TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
+    auto c = capture();
+    LogCapture log;
+    EXPECT_EQ(step(*c, 17), 0);
+    android::SinglePortraitV3* ctx = singlePortraitContextV3();
+    ASSERT_NE(ctx, nullptr);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "pSinglePortrait: " + pointerText(ctx) + ", pParam: " + pointerText(&c->pd())), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "dumpEnable: 0"), 1u);
+    VimoSinglePortraitBokeh* adapter = ctx->mBokehAlgoHandle;
+    ctx->mBokehAlgoHandle = nullptr;
+    EXPECT_EQ(step(*c, 18), -1);
+    ctx->mBokehAlgoHandle = adapter;
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 1u);
+    for (int t = 18; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    lines = log.take();
+    const std::string a = pointerText(adapter);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "captureBlurInitCommon end, handle: " + a + ", pSinglePortrait->mBokehAlgoHandle: " + a + ", result: 0"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "captureBlurInitSegment end, handle: " + a + ", pSinglePortrait->mBokehAlgoHandle: " + a + ", result: 0"),
+              3u);
+    EXPECT_EQ(linesAt(lines, "INFO", "captureBlurInitDepth end, result: 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 4u);
+    for (int t = 22; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    EXPECT_EQ(linesAt(log.take(), "INFO", "singlePortraitSetupParameters result: 0"), 1u);
+    uninit(*c);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "bokeh uninit"), 1u);
+}
+
 TEST_F(SinglePortraitV3, CancelDuringSegmentationStopsOnlyThatCapture) {
     auto c = capture();
+    LogCapture log;
     const std::vector<int> results = capture27(*c, [&](int t) {
         if (t != 23) return;
         c->param("algo_cancel_status", "true");
         singlePortraitCancel_V3(&c->pd());
     });
     EXPECT_EQ(results[1], -7);
+    // The library's progress callback is answered with the cancel.
+    EXPECT_GE(linesAt(log.take(), "INFO", "processCallback report CANCEL"), 1u);
     bool cancelled = false;
     for (const std::string& l : sptest::journal()) cancelled = cancelled || l.rfind("segmentation cancelled", 0) == 0;
     EXPECT_TRUE(cancelled);
