@@ -25,6 +25,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
 #include "VimoAlgoTestManager.h"
+#include "singleportrait/VimoSinglePortraitInterface.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
@@ -256,8 +257,19 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
               3u);
     EXPECT_EQ(linesAt(lines, "INFO", "captureBlurInitDepth end, result: 0"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 4u);
-    for (int t = 22; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
-    EXPECT_EQ(linesAt(log.take(), "INFO", "singlePortraitSetupParameters result: 0"), 1u);
+    EXPECT_EQ(step(*c, 22), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "singlePortraitSetupParameters result: 0"), 1u);
+    // The segmentation without its adapter, then without a request.
+    ctx->mBokehAlgoHandle = nullptr;
+    EXPECT_EQ(step(*c, 23), -1);
+    ctx->mBokehAlgoHandle = adapter;
+    EXPECT_EQ(dvAridoSegmentProcess(nullptr), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input dvAridoSegmentProcess is NULL!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 2u);
+    for (int t = 23; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
     uninit(*c);
     EXPECT_EQ(linesAt(log.take(), "INFO", "bokeh uninit"), 1u);
 }
@@ -291,8 +303,32 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     s.frames = 3;
     auto c = capture(s);
     c->param("capture_feature_type", "24");
+    LogCapture lines;
     const std::vector<int> r = capture27(*c);
     EXPECT_EQ(r, std::vector<int>(6, 0));
+    {
+        const std::vector<LogLine> got = lines.take();
+        EXPECT_EQ(linesAt(got, "INFO", "singlePortrait effect mode is 0"), 1u);
+        EXPECT_EQ(linesAt(got, "INFO",
+                          "chdrEnable:0, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 1, featureType: 24, baseIndex: 0"),
+                  1u);
+        EXPECT_GE(linesAt(got, "INFO", "ev-config: 1, frameNum: 3, mdchdrEnable: 1, singleportrait ev- frame enabled: 1"),
+                  1u);
+        // Frame 1's copy in the frames' padded rows of 80 over 56 lines.
+        size_t copied = 0;
+        for (const LogLine& l : got) {
+            const size_t body = l.text.find("()  ");
+            if (body == std::string::npos || l.text.rfind("[INFO]", 0) != 0) continue;
+            const std::string m = l.text.substr(body + 4), tail = ", rowstride80, colstride56";
+            copied += m.rfind("copy nagtive frame buffer:0x", 0) == 0 && m.size() > tail.size() &&
+                      m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        EXPECT_EQ(copied, 1u);
+        EXPECT_FALSE(isSinglePortraitNagEvEnable_V3(nullptr));
+        EXPECT_EQ(linesAt(lines.take(), "ERROR",
+                          "gSinglePortrait: " + pointerText(singlePortraitContextV3()) + ", pParam: " + pointerText(nullptr)),
+                  1u);
+    }
     EXPECT_EQ(sptest::stages().front(), "stage procType=6");
     EXPECT_FALSE(sptest::record("input1").empty());
     EXPECT_EQ(singlePortraitContextV3()->param.evCopy, nullptr);
@@ -594,7 +630,12 @@ TEST_F(SinglePortraitV3Spotlight, CropStageRegionByPlatform) {
         c->param("host_crop_region", "[40, 30, 60, 40]");
         c->param("host_input_crop_region", "[4, 2, 40, 30]");
         for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+        LogCapture log;
         EXPECT_EQ(step(*c, 23), p == 2 ? -1 : 0);
+        // Platform 2's zoom region (40, 30, 100, 70) is not inside the 64 x 48 spotlight.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "cropRect or spotlightImg format is invalid!"), p == 2 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "crop [4, 2, 44, 32] from [64, 48] and resize to [64, 48]"), p == 2 ? 0u : 1u);
         uninit(*c);
     }
     setPlatform(platform);
@@ -622,13 +663,15 @@ TEST_F(SinglePortraitV3Spotlight, CropTakesFrameZerosSizeAndDumpsBothSides) {
         LogCapture log;
         EXPECT_EQ(step(*c, 23), 0);
         v3::setDumpEnable(0);
+        const std::vector<LogLine> logged = log.take();
+        EXPECT_EQ(linesAt(logged, "INFO", "crop [16, 4, 80, 36] from [96, 40] and resize to [64, 48]"), 1u);
         const std::vector<uint8_t> second = sptest::record("input1");
         ASSERT_FALSE(second.empty());
         EXPECT_EQ(sptest::at<int32_t>(second, 0), 64);
         EXPECT_EQ(sptest::at<int32_t>(second, 4), 48);
         EXPECT_EQ(sptest::at<int32_t>(second, 28), 39);
         std::vector<std::string> names;
-        for (const LogLine& l : log.take())
+        for (const LogLine& l : logged)
             if (l.text.find("dump file name: ") != std::string::npos) names.push_back(l.text.substr(l.text.find('/')));
         ASSERT_EQ(names.size(), dump ? 2u : 0u);
         if (dump == 0) {
