@@ -268,8 +268,36 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "input dvAridoSegmentProcess is NULL!"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 2u);
-    for (int t = 23; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    for (int t = 23; t <= 26; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    lines = log.take();
+    // The refinement enters with its line.
+    EXPECT_EQ(step(*c, 27), 0);
+    {
+        const std::vector<LogLine> refine = log.take();
+        EXPECT_EQ(linesAt(refine, "INFO", "proc list test E"), 1u);
+        lines.insert(lines.end(), refine.begin(), refine.end());
+    }
+    const std::string P = pointerText(ctx), A = pointerText(&ctx->param), L = pointerText(&ctx->param.imageList);
+    const auto headed = [&lines](const std::string& head) {
+        size_t n = 0;
+        for (const LogLine& l : lines) {
+            const size_t body = l.text.find("()  ");
+            n += l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos && l.text.compare(body + 4, head.size(), head) == 0;
+        }
+        return n;
+    };
+    // Segmentation and refinement name the request.
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "parallel pSinglePortrait: " + P + ", procData: " + pointerText(&c->pd()) + ", input0: " +
+                          pointerText(c->pd().dizInputBuff[0].imageBuffer)),
+              2u);
+    EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", image: "), 3u);
+    EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", imageNum: "), 1u);
+    EXPECT_EQ(headed("blurmap plane[0]: 0x"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "pAlgoParam: " + A), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get sys.algotest failed!!!"), 1u);
+    EXPECT_EQ(dvAridoRefineProcess(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "paramg is nullptr!"), 1u);
     uninit(*c);
     EXPECT_EQ(linesAt(log.take(), "INFO", "bokeh uninit"), 1u);
 }
