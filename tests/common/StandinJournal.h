@@ -48,6 +48,23 @@ public:
             if (l.find(text) != std::string::npos && l.find(also) != std::string::npos) return true;
         return false;
     }
+    // Lines at a level word ("INFO", "ERROR", ...) whose message, after the logger's "()  ", is
+    // text, or begins with it when whole is false.
+    size_t at(const std::string& level, const std::string& text, bool whole = true) {
+        for (LogLine& l : capture_.take()) lines_.push_back(std::move(l.text));
+        size_t n = 0;
+        for (const std::string& l : lines_) {
+            const size_t body = l.find("()  ");
+            if (l.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
+            n += whole ? l.compare(body + 4, std::string::npos, text) == 0 : l.compare(body + 4, text.size(), text) == 0;
+        }
+        return n;
+    }
+    // Forgets the lines kept so far.
+    void clear() {
+        capture_.take();
+        lines_.clear();
+    }
 
 private:
     LogCapture capture_;

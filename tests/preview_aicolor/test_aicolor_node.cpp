@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DIZTimeCalculater.h"
 #include "FourPlaneView.h"
 
 namespace {
@@ -185,6 +186,13 @@ TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
     std::memcpy(&width, bytes.data() + 18, 4);
     EXPECT_EQ(fileSize, 511u * 3 * 2 + 54);
     EXPECT_EQ(width, 511u);
+    // The whole header: data offset 54, info size 40, 511 x 2, one plane of 24 bits, no compression.
+    std::string header(54, '\0');
+    const auto put32 = [&header](size_t at, uint32_t v) { std::memcpy(&header[at], &v, 4); };
+    header[0] = 'B', header[1] = 'M';
+    put32(2, 511u * 3 * 2 + 54), put32(10, 54), put32(14, 40), put32(18, 511), put32(22, 2);
+    header[26] = 1, header[28] = 24;
+    EXPECT_EQ(bytes.substr(0, 54), header);
     EXPECT_EQ(uint8_t(bytes[54]), pixels[1533]);
     EXPECT_EQ(bytes.substr(54 + 1533, 3), std::string(3, '\0'));
     EXPECT_EQ(uint8_t(bytes[54 + 1536]), pixels[0]);
@@ -231,7 +239,11 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     slaveEntry(frame);
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
     frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
-    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    // A clock that stands still: both process times are 0 ms.
+    android::setPresentTimeClock([]() -> int64_t { return 5000; });
+    const int processed = node->doProcess(&frame.data);
+    android::setPresentTimeClock(nullptr);
+    ASSERT_EQ(processed, 0);
     {
         const auto lines = messages();
         for (const char* want :
@@ -245,8 +257,8 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
               "lowLightTriggerIsoLow: 7000.000000, lensDistanceThres: 300.000000",
               "com.tavro.diz.params.aicolor.msg.enable failed", "X frame number:1"})
             EXPECT_TRUE(has(lines, want)) << want;
-        EXPECT_EQ(around(lines, "process_time:", " ms, aicolorProcess X, processresult :0"), 1u);
-        EXPECT_EQ(around(lines, "rtb process time: ", " ms, frame number:1"), 1u);
+        EXPECT_TRUE(has(lines, "process_time:0 ms, aicolorProcess X, processresult :0"));
+        EXPECT_TRUE(has(lines, "rtb process time: 0 ms, frame number:1"));
         EXPECT_FALSE(has(lines, "no fd in logicMetadata, use previous fd"));
     }
     EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);

@@ -254,6 +254,10 @@ TEST_F(AiCompositionNode, MalformedDetectorRecords) {
     Frame many(2);
     many.open().orientation(0).objects(r);
     EXPECT_EQ(run(many), "154,187,354,453");
+    // No frame record: the step stops at once.
+    log.take();
+    node->processCompositionRect(nullptr, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
 }
 
 TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {

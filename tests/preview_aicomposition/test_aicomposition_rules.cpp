@@ -80,11 +80,20 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
         f.f->setParam("zoom_ratio", c.zoom);
         APSAICompositionNode node;
-        auto r = aicomp::record({c.in});
+        android::ROIData in = c.in;
+        in.confidence = 70, in.evaluationScore = 85;
+        auto r = aicomp::record({in}, 7);
         log.take();
         node.convertMultiObjInfo(&r, f.data(), int(c.width), int(c.height));
         EXPECT_EQ(text(r.objects[0].rect), c.out);
-        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", c.crop), 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(aicomp::logged(lines, "DEBUG", c.crop), 1u);
+        // Each entry is logged as it came from the detector, before the conversion.
+        const std::string before = "before convert count[0], requestId: 7, id: 1, type: 4, confidence: 70, "
+                                   "evaluationScore: 85, rect: [" +
+                                   std::to_string(c.in.rect.left) + " " + std::to_string(c.in.rect.top) + " " +
+                                   std::to_string(c.in.rect.width) + " " + std::to_string(c.in.rect.height) + "]";
+        EXPECT_EQ(linesAt(lines, "DEBUG", before), 1u) << before;
     }
 }
 

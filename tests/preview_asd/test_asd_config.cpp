@@ -50,6 +50,8 @@ TEST_F(AsdFixture, DefaultsWithoutJsonParameters) {
     EXPECT_EQ(s.noSkipCameraId, -1);
     EXPECT_TRUE(s.supportVDDetection);
     EXPECT_EQ(s.limitTotalMemory, 10000000000LL);
+    EXPECT_EQ(s.colorSensorLuxEnable, 0);
+    EXPECT_EQ(s.colorSensorLuxThreshold, 0);
     const float row0[12] = {14, 60, 20, 40, 1600, 0.9f, 0.9f, 0.3f, 0, 0.3f, 0, 1.0f};
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(s.hdrParams[0][i], row0[i]) << i;
 }
@@ -265,6 +267,21 @@ TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {
         EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u) << line;
         stop();
     }
+    // "asd_default_state" keeps the node on in capture mode 0 until doUninit clears it.
+    DIZJsonParser::clearJsonValues();
+    PreviewTestFrame held;
+    held.addInput(DIZ_FMT_NV21, 32, 16, 19);
+    held.setParam("asd_default_state", "1");
+    start(held);
+    EXPECT_TRUE(node->getEnable(&held.data));
+    node->doUninit(&held.data);
+    log.take();
+    EXPECT_FALSE(node->getEnable(&held.data));
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "sceneDetect: 0, autoHdr: 0, controlMode: 0, forceHDR: 0, m_isContinuousAsd: 0, "
+                      "isASDSupportVDDetection: 1"),
+              1u);
+    stop();
     PreviewTestFrame off;
     off.addInput(DIZ_FMT_NV21, 32, 16, 19);
     off.setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{1});

@@ -191,6 +191,8 @@ TEST_F(AvatoonNode, PreloadRunsOnceAndFramesPassWhileItLoads) {
     stream.driver->runFrame(&f->data);
     EXPECT_EQ(node->loadStatus(), 1);
     EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperInput orientation -1, 0, 32 x 16, 0 x 0, lens 1, 0 0"), 1u);
+    // The load answers the preload request: byte 8232 of the record is 1.
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperInput preload 1"), 1u);
     // While the load runs, frames go on without the state machine or the library.
     standin_journal_clear(kNama);
     auto g = frame(2, "{\"a\":1}");

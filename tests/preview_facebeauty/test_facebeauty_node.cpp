@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -214,6 +215,12 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "pfb_uninit finished"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "dlclose finished"), 1u);
+    // The adapter's release ends with its own "X" once the table is gone.
+    const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_PREFACEBEAUTY");
+    const auto closed = std::find(infos.begin(), infos.end(), "dlclose finished");
+    ASSERT_NE(closed, infos.end());
+    ASSERT_NE(closed + 1, infos.end());
+    EXPECT_EQ(*(closed + 1), "X");
     EXPECT_EQ(logged(lines, "INFO", "DIZPreFaceBeautyNode douninit"), 1u);
 }
 

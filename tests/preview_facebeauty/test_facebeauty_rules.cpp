@@ -92,6 +92,25 @@ TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(logged(lines, "INFO", "faceLumaRatio and colorTemperature is 0!"), 1u);
     EXPECT_EQ(NodeLogSwitch::messages(lines, "DEBUG", kTag), std::vector<std::string>{"*paramValue: 0"});
+    // Each later window of 21 frames decides on its last frame, from the type the last one left.
+    android::resetPfbLutVote();
+    for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.3f, 5000, &lut);
+    ASSERT_EQ(lut, 1);
+    const struct {
+        float ratio;
+        int32_t temperature;
+        int32_t type;
+    } windows[] = {{0.8f, 5000, 2}, {0.8f, 3000, 3}, {0.8f, 4000, 0}, {0.3f, 4000, 1}, {0.8f, 4000, 0}};
+    int32_t before = 1;
+    for (const auto& w : windows) {
+        for (int frame = 1; frame <= 20; ++frame) {
+            android::adjustSkinLutType(w.ratio, w.temperature, &lut);
+            ASSERT_EQ(lut, before) << w.type << " frame " << frame;
+        }
+        android::adjustSkinLutType(w.ratio, w.temperature, &lut);
+        EXPECT_EQ(lut, w.type);
+        before = lut;
+    }
     android::resetPfbLutVote();
 }
 

@@ -607,6 +607,9 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
         if (l.rfind("interpolate(", 0) != 0) continue;
         ++interpolations;
         EXPECT_EQ(l.rfind("interpolate(16x8 pitch=32,32 ", 0), 0u) << l;
+        // On the conversion thread, raised to first-in-first-out where the process may.
+        const std::string policy = fifoAllowed ? " policy 1" : " policy 0";
+        EXPECT_EQ(l.compare(l.size() - policy.size(), policy.size(), policy), 0) << l;
     }
     EXPECT_EQ(interpolations, 8u * 8u) << "every frame of the window's eight records";
     // The next recording starts over with empty queues.

@@ -67,6 +67,7 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         {"1", 0, 0, 0, 0, 0, true, true},      {"0", 0, 0, 0, 0, 0, false, true},
         {"0", 1, 0, 4, 0, 1, true, true},      {"1", 0, 0, 4, 0, 0, true, false},
         {"1", 0, 0, 12, 0, 0, true, false},    {"1", 0, 0, 22, 0, 0, true, true},
+        {"1", 0, 0, 11, 0, 0, true, true},     // the last scene of 5-11
         {"1", 0, 0, 6, 0, 2, true, false},     // faces without the portrait rules
         {"1", 0, 1, 6, 0, 2, true, true},      // faces allowed with them
         {"1", 0, 1, 10, 0, 0, true, false},    // portrait scene, no sub-scene

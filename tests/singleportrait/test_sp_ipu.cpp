@@ -2,6 +2,9 @@
 // render, the linear mask comes back as a bitmap, the context is published and only ours is used.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,7 +15,9 @@
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DirFiles.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "singleportrait/ipu/VimoSinglePortraitIPU.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
@@ -124,6 +129,84 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     EXPECT_EQ(faces[3][1], 5);
 }
 
+// "dump_type" 2 logs the records under the caller's label at register and at process, and dumps
+// the input and the output.
+TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
+    LogMasksOn masks;
+    const std::string folder = root_.root() + "/spdump/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    holder_->setValue("dump_type", "2");
+    holder_->setValue("dump_path", folder);
+    holder_->setValue("input_image_width_padding", "40");  // the register's record takes these
+    holder_->setValue("input_image_heigh_padding", "30");
+    holder_->setValue("luxIndex", "5");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    const std::string nil = pointerText(nullptr), seg = pointerText(segment_.data());
+    const auto expect = [this, &nil, &seg](const std::string& label, const std::vector<std::string>& body) {
+        const std::string tails[] = {
+            "[depthParams]: depthImg:" + nil + ", depthWidth:0, depthHeight:0",
+            "[segmentParams]: segmentImg:" + seg + ", segmentWidth:8, segmentHeight:6",
+            "[hairMaskParams]: hairMaskImg:" + nil + ", hairMaskWidth:0, hairMaskHeight:0",
+            "[matteParams]: matteImg:" + nil + ", matteWidth:0, matteHeight:0, startXSrc:0, startYSrc:0, widthSrc:0, "
+                                             "heightSrc:0",
+            "[negEvParams]: negEvImg:" + nil + ", negEvWidth:0, negEvHeight:0",
+            "[bokehParams-negEvImg]: isNegEVImgEnable:0, mInputNegEVImg:" + nil + ", mInputNegWidth:0, mInputNegHeight:0",
+        };
+        for (const std::string& t : tails) EXPECT_EQ(log_.at("INFO", "[" + label + "]" + t), 1u) << label << t;
+        for (const std::string& t : body) EXPECT_EQ(log_.at("INFO", "[" + label + "]" + t), 1u) << label << t;
+    };
+    expect("ipuSinglePortraitRegister",
+           {"[spCreateParam]: initType:5, width:32, height:24, widthPadding:40, heightPadding:30",
+            "[bokehParams]: format:17, width:32, height:24, widthPadding:40, heightPadding:30, rotation:0, "
+            "blurStrength:0.600000, lightStrength:0.300000, iso:400, lux:120, refocusModeDiz:1, mRenderMode:1,",
+            "[bokehParams-in/out]: inputImage:" + nil + ", inputImageFB:" + nil + ", outDofImg:" + nil +
+                ", outRefineImg:" + nil,
+            "[bokehProcessParams]: format:0, width:0, height:0, widthPadding:0, heightPadding:0, rotation:0, mode:0, "
+            "blurStrength:0.000000, lightStrength:0.000000, iso:0, luxIndex:0, procType:0"});
+    // No mask bitmap: the local HDR stays off.
+    EXPECT_EQ(log_.at("INFO", "get mask null"), 1u);
+    EXPECT_EQ(log_.at("INFO", "init create params successful"), 1u);
+    log_.clear();
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    // Re-initialised from the buffers: plane 0 of the input, the output's strides.
+    const std::string in = pointerText(DizHostBuffers::planeRow(in_, 0, 0));
+    expect("ipuSinglePortraitProcess",
+           {"[spCreateParam]: initType:5, width:32, height:24, widthPadding:32, heightPadding:24",
+            "[bokehParams]: format:3, width:32, height:24, widthPadding:32, heightPadding:24, rotation:0, "
+            "blurStrength:0.600000, lightStrength:0.300000, iso:400, lux:120, refocusModeDiz:1, mRenderMode:1,",
+            "[bokehParams-in/out]: inputImage:" + in + ", inputImageFB:" + in + ", outDofImg:" + nil +
+                ", outRefineImg:" + nil,
+            "[bokehProcessParams]: format:3, width:32, height:24, widthPadding:32, heightPadding:24, rotation:0, mode:1, "
+            "blurStrength:0.600000, lightStrength:0.300000, iso:400, luxIndex:5, procType:1"});
+    DizBufferPlanes view;
+    ASSERT_EQ(camDizBufferLockPlanes(out_, &view, 3, -1), 0);
+    camDizBufferUnlock(out_);
+    EXPECT_EQ(log_.at("DEBUG", "outImage width:32, height:24, strid:32, scanline:24, size:" + std::to_string(view.size)),
+              1u);
+    EXPECT_EQ(log_.at("INFO", "algoInitHandle ret:0"), 1u);
+    std::vector<std::string> dumps = testutil::dirFiles(folder);
+    std::sort(dumps.begin(), dumps.end());
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0].rfind("sp_input_32x24_", 0), 0u) << dumps[0];
+    EXPECT_EQ(dumps[1].rfind("sp_output_32x24_", 0), 0u) << dumps[1];
+    // Without re-initialisation and with no output buffer named, the process record is refused.
+    holder_->setValue("need_algo_reinit", "0");
+    holder_->removeValue("output_image_addr");
+    log_.clear();
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "get output image data failed!"), 1u);
+}
+
+TEST_F(SinglePortraitIpu, AMaskBitmapThatCannotBeReadLeavesLocalHdrOff) {
+    LogMasksOn masks;
+    holder_->setValue("front_blur:init:linear_mask_image_data:BITMAP_OBJECT", "424242");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
+    EXPECT_EQ(log_.at("ERROR", "get mask failed!"), 1u);
+    EXPECT_EQ(log_.at("INFO", "init localhdr params failed!"), 1u);
+    EXPECT_EQ(log_.at("INFO", "init create params successful"), 0u);
+}
+
 TEST_F(SinglePortraitIpu, FaceTextsThatAreNoTableLeaveTheFacesAlone) {
     const struct {
         const char* text;
@@ -173,7 +256,8 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     holder_->removeValue("output_image_addr");
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
-    EXPECT_TRUE(logged("get output image params failed!"));
+    EXPECT_EQ(log_.at("ERROR", "get output image params failed! please check data:0, width:32, height:24, format:NV21"),
+              1u);
     EXPECT_EQ(journalWith("init initType=5"), "");
     // A second register frees the first context.
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
@@ -183,6 +267,12 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_TRUE(logged("singlePortrait getAllApi failed! code: -9"));
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_TRUE(logged("single portrait library not bound, process refused"));
+}
+
+TEST_F(SinglePortraitIpu, ALibraryThatCannotBeOpenedSaysWhy) {
+    ::remove(root_.lib64("libTZAlgoCamSinglePortrait.so").c_str());
+    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "loadlibrary:DIZ_LIB_PATH_SINGLEPORTRAIT_V3 failed reason = ", false), 1u);
 }
 
 TEST_F(SinglePortraitIpu, AFaceCountPastTenIsHeldToTen) {
@@ -228,6 +318,9 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
     ASSERT_TRUE(c->localHdrEnable);
+    EXPECT_EQ(log_.at("INFO", "mask size: [stride: 16, width: 12, height: 8, widthPadding12 heightPadding:8 format: 8]"),
+              1u);
+    EXPECT_EQ(log_.at("INFO", "init create params successful"), 1u);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&c->localHdrCreateParam)[40], 1);  // half the photo
     // The copy took each row at the bitmap's stride.
     for (int r = 0; r < 8; ++r) EXPECT_EQ(c->maskData[r * 12 + 11], r + 1);
@@ -238,6 +331,19 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     ASSERT_NE(id, 0);
     EXPECT_EQ(DizAppBitmaps::bytes(id).size(), 12u * 8 * 4);
     EXPECT_TRUE(logged("init handle, initRes: 0"));
+    for (const char* line : {"getParameters ret:0", "setParameters ret:0", "mask process ret:0"})
+        EXPECT_EQ(log_.at("INFO", line), 1u) << line;
+    // The mask handle refusing the portrait results, then the mask process failing.
+    log_.clear();
+    root_.writeControl(kLib, "{\"status\": {\"setInitParameters\": 4}}");
+    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(log_.at("INFO", "setParameters ret:4"), 1u);
+    EXPECT_EQ(log_.at("ERROR", "setAIResultToMask fail"), 1u);
+    root_.writeControl(kLib, "{\"status\": {\"processImage\": -5}}");
+    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(log_.at("INFO", "mask process ret:-5"), 1u);
+    EXPECT_EQ(log_.at("ERROR", "process mask fail"), 1u);
+    root_.removeControl(kLib);
     // A local HDR handle that cannot be made ends the call with its status.
     root_.writeControl(kLib, "{\"fail_init_type\": 6}");
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -3);
@@ -247,8 +353,10 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     // renderMode 0: the mask step is skipped.
     holder_->setValue("renderMode", "0");
     holder_->removeValue("front_blur:process:linear_mask_result:BITMAP_OBJECT");
+    log_.clear();
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_EQ(holder_->getValue("front_blur:process:linear_mask_result:BITMAP_OBJECT"), "");
+    EXPECT_EQ(log_.at("INFO", "IpuState:0"), 1u);
 }
 
 // "scaleSize" above 0.99 renders in mode 2, another non-zero value in mode 1, 0 keeps the 1 of

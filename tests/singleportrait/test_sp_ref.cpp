@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
+#include "LogMasks.h"
 #include "RefFixture.h"
 #include "singleportrait/ref/SinglePortraitRefGles.h"
 
@@ -19,9 +21,41 @@ bool grey(const uint8_t* p) { return std::abs(p[0] - p[1]) <= 1 && std::abs(p[1]
 }  // namespace
 
 TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
+    LogMasksOn masks;
     oneFace();
     req_->set("blur_value", "40");
     run();
+    // Register, the two inits, the parameters, the frame copy, the face, the segmentation, the mask.
+    for (const char* line :
+         {"singlePortraitRefRegister E", "doBlurPreviewSegInit E", "doBlurPreviewInit E", "singlePortraitRefRegister X",
+          "singlePortraitRefProcess E", "setBlurPreviewParam E", "init, retentionOpen: 0", "setBlurPreviewParam X",
+          "doBlurPreviewSegmentProcess E",
+          "face[0/1]: [16 8 16 20], imageSize: [48, 36], fdDimensionW: 96 fdDimensionH: 72, scaleX: 0.500000, "
+          "scaleY: 0.500000, oritation: 0",
+          "onSegment E", "snapshot_width:48 snapshot_hight:36 face l:16 t:8 w:16 h:20", "onSegment X",
+          "getMaskTextureBySegment E", "doBlurPreviewSegmentProcess X, result: 0", "singlePortraitRefProcess X"})
+        EXPECT_EQ(log_.at("INFO", line), 1u) << line;
+    for (const char* head :
+         {"doBlurPreviewSegInit X, result: 0, segVersion: AiSeg stand-in 1.0.0, g_makeSize: 192, "
+          "g_bokehPreviewSegHandle: 0x",
+          "doBlurPreviewInit, g_bokehPreviewRenderHandle: 0x", "getMaskTextureBySegment X, result: "})
+        EXPECT_EQ(log_.at("INFO", head, false), 1u) << head;
+    DizBufferPlanes v;
+    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+    ASSERT_EQ(camDizBufferLockPlanes(frame0, &v, 3, -1), 0);
+    camDizBufferUnlock(frame0);
+    char copied[240];
+    std::snprintf(copied, sizeof copied,
+                  "buffer addr0: %p, addr1: %p, format: %d, rowStride: %d, colStride: %d, srcPlanes.size: %d, "
+                  "srcPlanes.allocSize: %d",
+                  v.planes[0].data, v.planes[1].data, int(v.format), int(v.planes[0].rowStride),
+                  int(v.planes[0].colStride), int(v.size), int(v.allocSize));
+    EXPECT_EQ(log_.at("INFO", copied), 1u) << copied;
+    EXPECT_EQ(log_.at("INFO", "data: 0x", false), 1u);
+    EXPECT_TRUE(log_.has(", snapshot_width: 48, snapshot_height: 36, format: 0, switchMode: 0, faceOrientation: 0"));
+    android::singlePortraitRefUnregister(r());
+    EXPECT_EQ(log_.at("INFO", "singlePortraitRefUnregister E"), 1u);
+    EXPECT_EQ(log_.at("INFO", "singlePortraitRefUnregister X"), 1u);
     EXPECT_EQ(count("libBokehPre", "param id=6 value=0"), 1);
     EXPECT_EQ(count("libBokehPre", "param id=0 value=0.4"), 1);
     EXPECT_EQ(count("libBokehPre", "init size=48x36 mask=192x192"), 1);
@@ -41,10 +75,14 @@ TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
 }
 
 TEST_F(RefBench, ColourRetentionGreysTheBackgroundOfADownscaledReadBack) {
+    LogMasksOn masks;
     oneFace();
     req_->set("single_portrait_effect_mode", "1");
     req_->set("blur_value", "40");
     run();
+    for (const char* line : {"init, retentionOpen: 1", "doAIColorPortraitSegmentProcess E",
+                             "doAIColorPortraitSegmentProcess X, result: 0"})
+        EXPECT_EQ(log_.at("INFO", line), 1u) << line;
     EXPECT_EQ(count("libBokehPre", "param id=6 value=1"), 1);
     EXPECT_EQ(count("libBokehPre", "param id=0 "), 0);
     EXPECT_EQ(count("libBokehPre", "copy source=" + std::to_string(in_)), 1);
@@ -57,6 +95,20 @@ TEST_F(RefBench, ColourRetentionGreysTheBackgroundOfADownscaledReadBack) {
     EXPECT_TRUE(grey(at(px, 47, 35)));
     EXPECT_FALSE(grey(at(px, 24, 18)));
     EXPECT_EQ(at(px, 24, 18)[1], 100);
+}
+
+// Buffers the blur cannot get: the mask, then the frame copy.
+TEST_F(RefBench, TheBlurSaysWhichBufferItCouldNotGet) {
+    oneFace();
+    ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.at("ERROR", "malloc segMask faild!!!"), 1u);
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.at("ERROR", "Allocate memory for copy base frame fail!"), 1u);
 }
 
 TEST_F(RefBench, WithoutAFaceNothingIsSegmentedIntoTheColourRender) {

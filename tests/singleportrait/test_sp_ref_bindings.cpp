@@ -4,6 +4,8 @@
 
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
+#include "LogMasks.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "singleportrait/ref/TavroBlurPreviewRenderDIZ.h"
 #include "singleportrait/ref/TavroBlurPreviewSegDIZ.h"
@@ -79,6 +81,132 @@ TEST(BlurPreviewRender, ASecondInitReleasesTheFirstTable) {
     EXPECT_EQ(destroy(first), 0);
     dlclose(lib);
     EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
+}
+
+// Messages at a level that begin with head and end with tail.
+size_t framed(const std::vector<LogLine>& lines, const std::string& level, const std::string& head,
+              const std::string& tail) {
+    size_t n = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
+        const std::string m = l.text.substr(body + 4);
+        n += m.size() >= head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
+             m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    return n;
+}
+
+// The render binding's lines: release and validity without a table, init, a destroy the library
+// refuses, a table whose library did not load.
+TEST(BlurPreviewRender, EachStateWritesItsLine) {
+    LogMasksOn masks;
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    LogCapture log;
+    android::BlurPreviewRender render;
+    EXPECT_EQ(render.unloadPreviewRenderLib(), 0x401);
+    EXPECT_EQ(render.bokehPreviewRenderGetVersion(nullptr), nullptr);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "mBokehPreviewRender is null , unloadPreviewRenderLib failed!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "Render handle is invalid!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "bokehPreviewRenderGetVersion invalid handle: 1026"), 1u);
+    void* handle = render.bokehPreviewRenderInit(48, 36, 192, 192);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "bokehPreviewRenderInit Handle: " + pointerText(nullptr)), 1u);
+    root.writeControl("libBokehPre", R"({"status": {"bokehPreview_destory": 3}})");
+    EXPECT_EQ(render.bokehPreviewRenderDestory(handle), 0);
+    root.removeControl("libBokehPre");
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "bokehPreview_destory failed!: 3"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "bokehPreviewRenderUnloadLib sucessfully!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "bokehPreviewRenderDestory sucessfully!"), 1u);
+    if (standin_handle_count("libBokehPre") != 0) {
+        // The refusing library kept its instance: release it as its owner would.
+        void* lib = dizfs::dlopen("/odm/lib64/libBokehPre.so", RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(lib, nullptr);
+        reinterpret_cast<int (*)(void*)>(dlsym(lib, "bokehPreview_destory"))(handle);
+        dlclose(lib);
+    }
+    // A library (of its own root: the first stays loaded) without an entry.
+    StandinRoot other;
+    dizfs::setDeviceRoot(other.root());
+    other.useVariant("bokehpre-nocopy", "libBokehPre.so");
+    EXPECT_EQ(render.bokehPreviewRenderInit(48, 36, 192, 192), nullptr);
+    EXPECT_EQ(render.unloadPreviewRenderLib(), 0x402);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "loadPreviewRenderLib failed ret: 257!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "unloadPreviewRenderLib libHandle: " + pointerText(nullptr)), 1u);
+    EXPECT_EQ(render.bokehPreviewRenderDestory(nullptr), 0);
+}
+
+// The segmentation binding's lines: load, release and validity without a table, init and a
+// repeated init, execute, an un-init the library refuses, a table whose library did not load.
+TEST(BlurPreviewSeg, EachStateWritesItsLine) {
+    LogMasksOn masks;
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    LogCapture log;
+    const size_t before = tracedObjects();
+    android::BlurPreviewSeg seg;
+    EXPECT_EQ(seg.loadPreviewAISegLib(), 0x401);
+    EXPECT_EQ(seg.unloadPreviewAISegLib(), 0x401);
+    EXPECT_EQ(seg.bokehPreviewSegGetVersion(), nullptr);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "mBokehPreviewSeg is null, loadPreviewAISegLib failed!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "mBokehPreviewSeg is null, unloadPreviewAISegLib failed!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "seg handle is invalid!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "bokehPreviewSegGetVersion invalid handle: 1026"), 1u);
+    int32_t side = 192;
+    android::seg_param_init_ params;
+    params.maskSize = &side;
+    void* handle = nullptr;
+    ASSERT_EQ(seg.bokehPreviewSegInit(&params, handle), 0);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(framed(log.take(), "INFO", "bokehPreviewSegInit ret: 0, mBokehPreviewSeg: 0x",
+                     ", HandleData: " + pointerText(handle)),
+              1u);
+    android::seg_param_process_ run;
+    seg.bokehPreviewSegExecute(&run, handle);
+    EXPECT_EQ(framed(log.take(), "INFO", "previewSegOps.segExecute, ret: ", ", HandleData: " + pointerText(handle)), 1u);
+    root.writeControl("libaiseg", R"({"status": {"segUnInitCPP": 4}})");
+    void* refused = handle;
+    EXPECT_EQ(seg.bokehPreviewSegUnInit(handle), 0);
+    root.removeControl("libaiseg");
+    // The refusing library kept its instance: release it as its owner would.
+    const auto releaseKept = [](void* kept) {
+        if (standin_handle_count("libaiseg") == 0) return;
+        void* lib = dizfs::dlopen("/odm/lib64/libaiseg.so", RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(lib, nullptr);
+        reinterpret_cast<int (*)(void**)>(dlsym(lib, "segUnInitCPP"))(&kept);
+        dlclose(lib);
+    };
+    releaseKept(refused);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "segUnInit failed!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "bokehPreviewSegUnInit sucessfully!"), 1u);
+    EXPECT_EQ(tracedObjects(), before);
+    // A repeated init over a live table logs the table it drops.
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(seg.bokehPreviewSegInit(&params, first), 0);
+    log.take();
+    ASSERT_EQ(seg.bokehPreviewSegInit(&params, second), 0);
+    EXPECT_EQ(framed(log.take(), "INFO", "mBokehPreviewSeg not NULL: 0x", ""), 1u);
+    EXPECT_EQ(seg.bokehPreviewSegUnInit(second), 0);
+    releaseKept(first);
+    EXPECT_EQ(standin_handle_count("libaiseg"), 0);
+    // A table whose library (of its own root) lacks an entry.
+    StandinRoot other;
+    dizfs::setDeviceRoot(other.root());
+    other.useVariant("aiseg-noexecute", "libaiseg.so");
+    void* none = nullptr;
+    EXPECT_EQ(seg.bokehPreviewSegInit(&params, none), 0x402);
+    EXPECT_EQ(seg.unloadPreviewAISegLib(), 0x402);
+    EXPECT_EQ(seg.bokehPreviewSegExecute(&run, none), 0x402);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "unloadPreviewAISegLib libSegHandle: " + pointerText(nullptr)), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "seg lib handle is invalid!"), 1u);
 }
 
 TEST(BlurPreviewSeg, UnInitNeedsTheWorkingHandle) {

@@ -10,12 +10,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <system/camera_metadata.h>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "PortraitFixture.h"
 #include "singleportrait/VimoSinglePortraitInterface.h"
 #include "singleportrait/v1/VimoSinglePortrait_V1.h"
@@ -68,6 +73,11 @@ protected:
         for (const LogLine& l : lines_)
             if (l.text.find(text) != std::string::npos) return true;
         return false;
+    }
+    // Lines at a level whose message is text.
+    size_t at(const char* level, const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(std::move(l));
+        return linesAt(lines_, level, text);
     }
     int capture(hdrtest::Capture& c) {
         EXPECT_EQ(singlePortraitRegister(&c.pd()), 0);
@@ -148,6 +158,297 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
 // A five-frame portrait burst (feature 46) is put in order before the frames are taken: the
 // library gets request frames 0, 4, 2, 3, 1 and the exposure list with its entries 0 and 3
 // exchanged, then made relative to its first value.
+// Each step of a capture writes its line: register with the library load and init, the setup, the
+// sub-step's start and end, the chain's two renders, unregister.
+TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
+    using Lines = std::vector<std::pair<const char*, std::string>>;
+    const Lines every = {
+        {"INFO", "singleportrait serial version"},
+        {"INFO", "singlePortraitRegister E"},
+        {"INFO", "SinglePortraitLoadlib E"},
+        {"INFO", "SinglePortraitLoadlib X"},
+        {"INFO", "singlePortraitLoadAndInitLib E"},
+        {"INFO", "singlePortraitLoadAndInitLib X"},
+        {"INFO", "singlePortraitRegister X"},
+        {"INFO", "singlePortraitSetupParameters E"},
+        {"ERROR", "chdrForNeonEnable is null"},
+        {"ERROR", "gAIColorOnlyRetention is not set, use default value: 0"},
+        {"INFO", "singlePortrait effect mode is 4"},
+        {"ERROR", "CLOSE_CHDR is null"},
+        {"INFO", "singlePortraitSetupParameters X"},
+        {"INFO", "singlePortraitDoProcess E"},
+        {"INFO", "singlePortraitUnregister E"},
+    };
+    struct Row {
+        const char* what;
+        int frames;
+        const char* feature;
+        const char* blurControl;
+        Lines lines;
+    } const rows[] = {
+        {"couple HDR", 2, "4", "{}",
+         {{"INFO", "chdrEnable:1, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 0, sceneMode: 0, featureType: 4, baseIndex: 0"},
+          {"INFO", "chdrEnable:1, llhdrEnable:0, mdEnable: 0, mdCHdrEnable: 0, frameNum: 2"},
+          {"INFO", "captureSegment 4 OK!"},
+          {"INFO", "captureDvArido 4 OK!"}}},
+        {"both renders refused", 2, "4", R"({"status": {"captureSegment": 5, "captureDvArido": 6}})",
+         {{"ERROR", "captureSegment 4 error!"}, {"ERROR", "captureDvArido 4 error!"}}},
+        {"couple HDR with one frame", 1, "33", "{}",
+         {{"ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"}, {"ERROR", "singlePortraitCHdrProcess failed!"}}},
+        {"low light with three frames", 3, "8", "{}",
+         {{"INFO", "chdrEnable:0, llhdrEnable:1, mdEnable: 0, mdCHdrEnable: 0, frameNum: 3"},
+          {"ERROR", "singlePortraitLLHdrAllocSetupParam failed: -1"},
+          {"ERROR", "singlePortraitLLHdrProcess failed!"}}},
+        {"blurless of another algorithm", 4, "2", "{}",
+         {{"INFO", "chdrEnable:0, llhdrEnable:0, mdEnable: 1, mdCHdrEnable: 0, frameNum: 4"},
+          {"INFO", "Skip blurless: need not to process!"},
+          {"ERROR", "singlePortraitBlurlessProcess failed!"}}},
+        {"blurless and couple HDR with one frame", 1, "24", "{}",
+         {{"INFO", "chdrEnable:0, llhdrEnable:0, mdEnable: 0, mdCHdrEnable: 1, frameNum: 1"},
+          {"INFO", "frameNum should not less than 4: 1!"},
+          {"ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"},
+          {"ERROR", "singlePortraitBlurlessCHdrProcess failed!"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root_.writeControl(kBlurStandin, row.blurControl);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = sptest::capture(s);
+        c->param("capture_feature_type", row.feature);
+        c->param("single_portrait_effect_mode", "1");  // with a face: mode 4
+        lines_.clear();
+        EXPECT_EQ(capture(*c), 0);
+        for (const auto& [level, text] : every) EXPECT_EQ(at(level, text), 1u) << text;
+        for (const auto& [level, text] : row.lines) EXPECT_EQ(at(level, text), 1u) << text;
+        // The chain's time in ms between the two fixed parts.
+        const std::string head = "singlePortrait process_time ", tail = " ms, X";
+        size_t timed = 0;
+        for (const LogLine& l : lines_) {
+            const size_t body = l.text.find("()  ");
+            if (body == std::string::npos || l.text.rfind("[INFO]", 0) != 0) continue;
+            const std::string m = l.text.substr(body + 4);
+            timed += m.size() > head.size() + tail.size() && m.rfind(head, 0) == 0 &&
+                     m.compare(m.size() - tail.size(), tail.size(), tail) == 0 &&
+                     m.find_first_not_of("0123456789", head.size()) == m.size() - tail.size();
+        }
+        EXPECT_EQ(timed, 1u);
+        root_.writeControl(kBlurStandin, "{}");
+    }
+    // A chain that cannot allocate its face arrays: the process says so (the base-frame copy is
+    // the one allocation before them).
+    auto c = sptest::capture();
+    c->param("capture_feature_type", "0");
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    lines_.clear();
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(at("ERROR", "faceLeft malloc fail!"), 1u);
+    EXPECT_EQ(at("ERROR", "singlePortraitDoProcess fail!"), 1u);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    // The resource release is not implemented.
+    EXPECT_EQ(singlePortraitReleaseResource_V1(nullptr), 0);
+    EXPECT_EQ(at("ERROR", "NOT IMPLEMENT!"), 1u);
+}
+
+// A worker started over one not yet joined joins it first; a wait that finds the worker still
+// running says so before it sleeps.
+void* (*gHeldRoutine)(void*) = nullptr;
+int lateCreate(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*), void* arg) {
+    gHeldRoutine = routine;
+    return pthread_create(thread, attr,
+                          [](void* a) -> void* {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                              return gHeldRoutine(a);
+                          },
+                          arg);
+}
+
+TEST_F(SinglePortraitV1Test, WorkersJoinTheirPredecessorAndTheWaitSaysItWaits) {
+    auto c = sptest::capture();
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    ctx->pAlgoProcessData = &c->pd();
+    lines_.clear();
+    ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
+    ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
+    EXPECT_EQ(at("INFO", "last routnine is still running, wait for it done"), 1u);
+    EXPECT_EQ(singlePortraitWaitForRoutineDone_V1(ctx), 1);
+    setSinglePortraitV1ThreadCreate(lateCreate);
+    ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
+    EXPECT_EQ(singlePortraitWaitForRoutineDone_V1(ctx), 1);
+    EXPECT_EQ(at("INFO", "waiting for VDBlurless proc"), 1u);
+    EXPECT_FALSE(ctx->routineThreadSet);
+    ctx->pAlgoProcessData = nullptr;
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
+int refusingBlurless(AlgoProcessData*) { return 7; }
+int acceptingBlurless(AlgoProcessData*) { return 0; }
+
+// The blurless routine runs the wrapper only on a single-portrait request (algorithm 48 first in
+// the enabled list) of four frames or more, and keeps its status.
+TEST_F(SinglePortraitV1Test, BlurlessRunsTheWrapperForItsOwnRequestsOnly) {
+    sptest::Scene s;
+    s.frames = 4;
+    auto c = sptest::capture(s);
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    const AlgoWrapper kept = ctx->blurlessFunc;
+    struct Row {
+        int first;
+        AlgoEntryFunc process;
+        int status;
+        const char* level;  // nullptr: no line
+        const char* line;
+    } const rows[] = {
+        {48, refusingBlurless, 7, "ERROR", "singlePortraitBlurless process failed: 7"},
+        {48, nullptr, -1, "ERROR", "blurlessFunc.wrapperProcess is NULL!"},
+        {48, acceptingBlurless, 0, nullptr, nullptr},
+        {12, acceptingBlurless, -1, "INFO", "Skip blurless: need not to process!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first);
+        c->pd().enabledAlgoList = {static_cast<AlgoType>(row.first)};
+        ctx->blurlessFunc.process = row.process;
+        ctx->pAlgoProcessData = &c->pd();
+        lines_.clear();
+        singlePortraitBlurlessRoutine_V1(ctx);
+        EXPECT_EQ(ctx->routineStatus, row.status);
+        EXPECT_EQ(ctx->routineDone, 1);
+        if (row.level != nullptr) EXPECT_EQ(at(row.level, row.line), 1u) << row.line;
+    }
+    ctx->blurlessFunc = kept;
+    ctx->pAlgoProcessData = nullptr;
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
+// The couple-HDR preparation: the sensor name, the exposure list, each record it cannot
+// allocate (the image array comes first), a frame that does not lock; then the run.
+TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) {
+    sptest::Scene s;
+    auto c = sptest::capture(s);
+    c->param("input_ev_list:", "[-2, 2]");
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    lines_.clear();
+    ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+    for (const std::string line : {std::string("singlePortraitCHdrGetMetaData sensorName: ") + hdrtest::kSensor,
+                                   std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
+                                   std::string("singlePortraitCHdrAllocSetupParam X")})
+        EXPECT_EQ(at("INFO", line), 1u) << line;
+    ASSERT_EQ(singlePortraitCHdrProcess_V1(ctx), 0);
+    singlePortraitCHdrDestoryEngine_V1(ctx);
+    EXPECT_EQ(at("INFO", "singlePortraitCHdrRoutine E"), 1u);
+    const std::pair<int, const char*> missing[] = {
+        {2, "malloc for pHDRParams failed!"},       {3, "malloc for pFaceInfo failed!"},
+        {4, "Malloc for face rectangle failed!"},   {5, "Malloc for face orientation failed!"},
+        {6, "allocate CHDR output image buffer failed!"},
+    };
+    for (const auto& [n, line] : missing) {
+        lines_.clear();
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), -1) << line;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(at("ERROR", line), 1u) << line;
+    }
+    lines_.clear();
+    void* kept = c->pd().dizInputBuff[1].imageBuffer;
+    c->pd().dizInputBuff[1].imageBuffer = nullptr;
+    EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), -1);
+    c->pd().dizInputBuff[1].imageBuffer = kept;
+    EXPECT_EQ(at("ERROR", "lock input frame 1 failed"), 1u);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    // Frames without a sensor name.
+    hdrtest::Meta bare;
+    auto b = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0, 0.0}, 64, 48, bare);
+    ASSERT_EQ(singlePortraitRegister(&b->pd()), 0);
+    lines_.clear();
+    EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(singlePortraitContextV1(), &b->pd()), 0);
+    EXPECT_EQ(at("INFO", "singlePortraitCHdrGetMetaData SensorName is null"), 1u);
+    singlePortraitCHdrDestoryEngine_V1(singlePortraitContextV1());
+    EXPECT_EQ(singlePortraitUnregister(&b->pd()), 0);
+}
+
+// The low-light preparation: what it read from frame 0's metadata and the tuning, what it
+// missed, each block it cannot allocate; the wait after the run.
+TEST_F(SinglePortraitV1Test, LowLightPreparationSaysWhatItReadAndMissed) {
+    hdrtest::Meta meta = sptest::portraitMeta({{8, 6, 16, 12, 0.0f}}, 32, 24);
+    meta.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
+    meta.ints.push_back({"com.tavro.rawhdr.hdr.scope", {2}});
+    meta.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
+    auto c = std::make_unique<hdrtest::Capture>(std::vector<double>(5, 0.0), kW, kH, meta);
+    c->param("capture_feature_type", "46");
+    c->param("input_ev_list:", "[-2, 0, 2, 4, 6]");
+    c->pd().processDataResult.asdPipelineResult.hdrScope = 3;
+    // Two zones: 2000 and up, then 1000 and up (ISO 800 x 1.5 = 1200 takes the second).
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportraitllhdr",
+                                 {2, 2000, 10, 11, 12, 13, 14, 15, 1000, 20, 21, 22, 23, 24, 25}, hdrtest::kSensor);
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), 0);
+    lines_.clear();
+    ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+    // The exposures with entries 0 and 3 exchanged, [4, 0, 2, -2, 6], made relative.
+    for (const char* line :
+         {"singlePortraitLLHdrAllocSetupParam E", "llhdr getHDRAlgoMetaData drc_gain 1.5000",
+          "Total iso with ISP digital gain 1200, ISP gain 1.500000", "procParam->inputInfo.fEvCompVal[0]: 0.000000",
+          "procParam->inputInfo.fEvCompVal[1]: -4.000000", "procParam->inputInfo.fEvCompVal[2]: -2.000000",
+          "procParam->inputInfo.fEvCompVal[3]: -6.000000", "procParam->inputInfo.fEvCompVal[4]: 2.000000",
+          "getHDRAlgoMetaData sensorName: IMX_TEST", "image orientation: 90", "hdr.scope from previewResultData: 3",
+          "getHDRAlgoMetaData hdrscope:2", "[SINGLEPORTRAIT LLHDR] sensorName: IMX_TEST, param_index: 1, iso: 1200",
+          "bokehLLHdrAllocSetupParam X"})
+        EXPECT_EQ(at("INFO", line), 1u) << line;
+    ASSERT_EQ(singlePortraitLLHdrProcess_V1(ctx), 0);
+    // A wait that begins after the run ended finds no instance.
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(ctx->routineMutex);
+            if (ctx->routineDone != 0) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(singlePortraitLLHdrWaitForRoutineDone_V1(ctx), 1);
+    EXPECT_EQ(at("INFO", "engine is not started, hdrEngine: " + pointerText(&ctx->llhdrEngine)), 1u);
+    singlePortraitLLHdrDestoryEngine_V1(ctx);
+    // The five image records come first, then the output, the rectangles, the orientations.
+    const std::pair<int, const char*> missing[] = {
+        {1, "Allocate memory for inputInfo.pImages[0] failed!"},
+        {6, "Allocate memory for ouputImage failed!"},
+        {7, "Malloc for face rectangle failed!"},
+        {8, "Malloc for face orientation failed!"},
+    };
+    for (const auto& [n, line] : missing) {
+        lines_.clear();
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &c->pd()), -1) << line;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(at("ERROR", line), 1u) << line;
+    }
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    // Frames without the tags, and no tuning for the sensor.
+    DIZJsonParser::clearJsonValues();
+    hdrtest::Meta bare;
+    auto b = std::make_unique<hdrtest::Capture>(std::vector<double>(5, 0.0), kW, kH, bare);
+    b->param("capture_feature_type", "8");
+    ASSERT_EQ(singlePortraitRegister(&b->pd()), 0);
+    ctx = singlePortraitContextV1();
+    ASSERT_EQ(singlePortraitSetupParameters_V1(&b->pd(), ctx), 0);
+    lines_.clear();
+    ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &b->pd()), 0);
+    for (const char* line : {"llhdr getHDRAlgoMetaData drc_gain is null", "getHDRMetaData  ANDROID_SENSOR_SENSITIVITY null",
+                             "getHDRAlgoMetaData ISP digital gain is null", "getHDRAlgoMetaData SensorName is null",
+                             "getHDRAlgoMetaData hdrscope is null", "parse LLHDR JsonParams failed, use default params"})
+        EXPECT_EQ(at("ERROR", line), 1u) << line;
+    singlePortraitLLHdrDestoryEngine_V1(ctx);
+    EXPECT_EQ(singlePortraitUnregister(&b->pd()), 0);
+}
+
 TEST_F(SinglePortraitV1Test, LowLightBurstOfFeature46IsReorderedBeforeTheFramesAreTaken) {
     root_.writeControl(kLowLightHdrStandin, "{}");
     sptest::Scene s;
@@ -203,6 +504,14 @@ TEST_F(SinglePortraitV1Test, SetupChoosesFlagsFromFeatureSceneAndSensorSwitches)
                                    char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
         EXPECT_EQ(flags, row.flags);
     }
+    // Colour retention only: effect value 1 with a face gives mode 1.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.aicolor.onlyRetention", {1});
+    c->param("single_portrait_effect_mode", "1");
+    lines_.clear();
+    EXPECT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), 0);
+    EXPECT_EQ(ctx->algoParam.effect.effectMode, 1);
+    EXPECT_EQ(at("INFO", "gAIColorOnlyRetention is : 1"), 1u);
+    EXPECT_EQ(at("INFO", "singlePortrait effect mode is 1"), 1u);
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
@@ -241,6 +550,10 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
         EXPECT_TRUE(logged(row.line));
         // The level 90 gives d x 90 / 60 without the ratio.
         if (row.result == 0) EXPECT_NEAR(ctx->algoParam.effect.blurStrength, row.blur, 1e-6);
+        if (row.result != 0) {
+            EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
+            EXPECT_EQ(at("ERROR", "singlePortraitSetupParameters fail!"), 1u);
+        }
         EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
     }
 }

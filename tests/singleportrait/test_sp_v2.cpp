@@ -7,18 +7,23 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <regex>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZRefFrameSelector.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "PortraitFixture.h"
 #include "dizcommon/DIZThreadManager.h"
 #include "glue/DIZGlueEntries.h"
+#include "singleportrait/SinglePortraitAdapter.h"
 #include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
+#include "singleportrait/v2/SinglePortraitSteps_V2.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
 #include <system/camera_metadata.h>
 
@@ -74,9 +79,20 @@ protected:
 
 TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
     auto c = capture();
+    LogCapture log;
     ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
     SinglePortrait* ctx = singlePortraitContextV2();
     ASSERT_NE(ctx, nullptr);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "singleportrait parallel version"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "load library: /odm/lib64/libTZAlgoCamSinglePortrait.so"), 1u);
+    }
+    // An adapter already in place is not loaded over.
+    VimoSinglePortraitBokeh* held = ctx->mBokehAlgoHandle;
+    EXPECT_EQ(portrait::loadAdapter(ctx->mBokehAlgoHandle), -1);
+    EXPECT_EQ(ctx->mBokehAlgoHandle, held);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "getAlgoAPI not dlsym failed"), 1u);
     EXPECT_TRUE(isSinglePortraitLibraryLoaded_V2(ctx));
     EXPECT_TRUE(isSinglePortraitCHdrLibraryLoaded_V2(&ctx->chdrEngine));
     EXPECT_TRUE(isSinglePortraitLLHdrLibraryLoaded_V2(&ctx->llhdrEngine));
@@ -138,6 +154,37 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
     LogCapture log;
     EXPECT_EQ(singlePortraitRegister_V2(nullptr), -1);
     EXPECT_TRUE(logged(log, "input param is NULL!!!"));
+}
+
+// The couple-HDR library binds four entries it needs and the crop entry it may lack.
+TEST_F(SinglePortraitV2, CoupleHdrBindingNamesWhatIsMissing) {
+    struct Case {
+        const char* variant;
+        int result;
+        const char* level;
+        const char* head;
+    } const cases[] = {
+        {"couple-no-process", -1, "ERROR", "dlsym hdrApiProcess NOT found: "},
+        {"couple-no-crop", 0, "INFO", "dlsym hdrApiGetCropInfo NOT found: "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.variant);
+        auto c = capture();
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        root.useVariant(k.variant, "libarcsoft_hdr_couple_api.so");
+        LogCapture log;
+        EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), k.result);
+        EXPECT_EQ(linesAt(log.take(), k.level, k.head, false), 1u);
+        if (k.result == 0) EXPECT_EQ(singlePortraitUnregister_V2(&c->pd()), 0);
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+    standin_rt_reset(root_.root().c_str());
+    dizfs::setDeviceRoot(root_.root());
+    LogCapture log;
+    EXPECT_EQ(singlePortraitCHdrLoadLibrary_V2(nullptr), -1);
+    EXPECT_EQ(singlePortraitLLHdrLoadLibrary_V2(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input parameter is NULL!"), 2u);
 }
 
 TEST_F(SinglePortraitV2, GetInfoReportsTheConfiguredEstimate) {
@@ -225,7 +272,11 @@ TEST_F(SinglePortraitV2Setup, BlurStrengthFromTheFrameDiagonal) {
         c->param("blur_value", k.blur);
         g_PropEnableFlag = k.level != 0;
         property_set("persist.camera.bokeh.blur_level", std::to_string(k.level).c_str());
+        LogCapture log;
         EXPECT_NEAR(setup(*c).effect.blurStrength, k.strength, 1e-5f) << k.width << " " << k.blur << " " << k.level;
+        char line[40];
+        std::snprintf(line, sizeof(line), "blurStrength:%f", double(k.strength));
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
         g_PropEnableFlag = false;
         singlePortraitUnregister_V2(nullptr);
     }
@@ -260,7 +311,19 @@ TEST_F(SinglePortraitV2Setup, FeatureTypesChooseFlagsBaseFrameAndTable) {
         const std::string flags = {char('0' + p.chdrEnable), char('0' + p.llhdrEnable), char('0' + p.llhdrTuningEnable),
                                    char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
         EXPECT_EQ(flags, k.flags);
+        LogCapture log;
         EXPECT_EQ(singlePortraitTableOf(singlePortraitContextV2()), k.table);
+        char choice[120];
+        std::snprintf(choice, sizeof(choice),
+                      "mdCHdrEnable: %c, bNeonEnable: %c, frameNum: %d, asdChdrEnable: %d, curHDRScene: %d", k.flags[4],
+                      k.flags[2], k.frames, k.scene == 0 ? 1 : 0, k.scene);
+        // The EV- switch is read afresh for the choice.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "singleportrait ev- frame enable: 1, count: 1"), k.ev ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", choice), 1u) << choice;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "get filter json param com.tavro.params.singleportraitEV- failed, use default param"),
+                  k.ev ? 0u : 1u);
         EXPECT_EQ(p.baseFrame.width, 64u);
         singlePortraitUnregister_V2(nullptr);
     }
@@ -307,8 +370,14 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
 
 TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
     auto c = capture();
+    LogCapture exposure;
     const SinglePortraitParam& p = setup(*c);
     EXPECT_EQ(p.isoValue, 1200);  // 800 x 150 / 100
+    {
+        const std::vector<LogLine> lines = exposure.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "single portrait iso:800"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "getHDRAlgoMetaData total_iso:1200"), 1u);
+    }
     EXPECT_FLOAT_EQ(p.lux, 321.5f);
     EXPECT_EQ(p.effect.lightStrength, 0.7f);
     EXPECT_STREQ(p.effect.portraitLutPath, "/odm/etc/camera/singleblur/singlut_portrait.png");
@@ -326,6 +395,51 @@ TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
     setup(*b, -1);
     b->pd().logicMeta[0] = kept;
     EXPECT_TRUE(logged(log, "metaAddr is NULL"));
+}
+
+// Steps that cannot get what they need say so: the library adapter, the EV- copy, the mask
+// buffer, the couple-HDR preparation; the base-frame copy of the setup.
+TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = 3;
+    auto c = capture(s);
+    c->param("capture_feature_type", "24");
+    setup(*c);
+    SinglePortrait* ctx = singlePortraitContextV2();
+    AlgoProcessData* d = &c->pd();
+    LogCapture log;
+    VimoSinglePortraitBokeh* held = ctx->mBokehAlgoHandle;
+    ctx->mBokehAlgoHandle = nullptr;
+    EXPECT_EQ(sp2::dvAridoSegmentProcess(ctx), -1);
+    ctx->mBokehAlgoHandle = held;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "mBokehAlgoHandle is nullptr!"), 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(sp2::doR2YProcess(ctx), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "Allocate memory for ev- frame fail!"), 1u);
+    // The mask step's record comes first, then the mask.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    sp2::dvAridoDofmaskProcess(ctx);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "dofImg is null"), 1u);
+    if (d->dofMaskData != nullptr) {
+        DIZMemTrace::Native::free(d->dofMaskData->Y, "test", __LINE__);
+        DIZMemTrace::Native::free(d->dofMaskData, "test", __LINE__);
+        d->dofMaskData = nullptr;
+    }
+    // The couple-HDR preparation without its image array.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    sp2::doHDRProcess(ctx);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"), 1u);
+    // A setup whose base-frame copy cannot be made.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(singlePortraitSetupParameters_V2(d, ctx), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "Allocate memory for copy base frame fail!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "singlePortraitCopyBaseFrame fail!"), 1u);
 }
 
 TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
@@ -407,6 +521,267 @@ TEST_P(SinglePortraitV2Capture, BlursFrameZeroOutsideTheSubjectWithTheStagesInOr
 INSTANTIATE_TEST_SUITE_P(Tables, SinglePortraitV2Capture,
                          ::testing::Values(TableCase{30, 3, 1, 1, 1}, TableCase{24, 3, 0, 0, 2}, TableCase{24, 3, 0, 1, 3},
                                            TableCase{2, 3, 0, 0, 4}, TableCase{24, 1, 0, 1, 4}, TableCase{8, 3, 0, 0, 5}));
+
+// Messages at a level that match a pattern whole ("P" in the pattern stands for a pointer).
+size_t matchingAt(const std::vector<LogLine>& lines, const std::string& level, const std::string& pattern) {
+    std::string re;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char ch = pattern[i];
+        if (ch == 'P' && i + 1 < pattern.size() && pattern[i + 1] == '@') {
+            re += "(0x[0-9a-f]+|\\(nil\\))";
+            ++i;
+        } else if (std::strchr("\\^$.|?*+()[]{}", ch) != nullptr) {
+            re += std::string("\\") + ch;
+        } else {
+            re += ch;
+        }
+    }
+    const std::regex whole(re);
+    size_t n = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
+        n += std::regex_match(l.text.substr(body + 4), whole);
+    }
+    return n;
+}
+
+std::string ptr(const void* p) { return pointerText(p); }
+
+// One capture of each kind, register to unregister: the lines of register and its library
+// load, the setup, the stage table and its scheduler, every step, unregister.
+TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
+    struct Row {
+        const char* what;
+        int frames;
+        const char* feature;
+        bool ev;
+        int steps;      // steps of the chosen table
+        int pipelines;  // pipelines of the chosen table
+    } const rows[] = {
+        {"table 4", 2, "2", false, 8, 6},
+        {"table 2", 3, "24", false, 10, 7},
+        {"table 3", 3, "24", true, 10, 8},
+        {"table 5", 3, "8", false, 9, 6},
+        {"table 5 with five frames", 5, "8", false, 9, 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DIZJsonParser::removeJsonValue("com.tavro.params.singleportraitEV-");
+        if (row.ev) DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+        Scene s;
+        s.frames = row.frames;
+        auto c = capture(s);
+        c->param("capture_feature_type", row.feature);
+        c->param("single_portrait_effect_mode", "2");
+        AlgoProcessData* d = &c->pd();
+        DizBufferPlanes v0;
+        ASSERT_EQ(camDizBufferLockPlanes(d->dizInputBuff[0].imageBuffer, &v0, 3, -1), 0);
+        camDizBufferUnlock(d->dizInputBuff[0].imageBuffer);
+        LogCapture log;
+        ASSERT_EQ(singlePortraitRegister(d), 0);
+        SinglePortrait* ctx = singlePortraitContextV2();
+        ASSERT_NE(ctx, nullptr);
+        const std::string P = ptr(ctx), A = ptr(&ctx->algoParam), L = ptr(&ctx->algoParam.listImage), D = ptr(d);
+        const std::string TM = ptr(ctx->pThreadManager);
+        std::vector<LogLine> lines = log.take();
+        const std::pair<const char*, std::string> registered[] = {
+            {"INFO", "singlePortraitRegister V2 E"},
+            {"INFO", "register param: " + D},
+            {"INFO", "SinglePortraitLoadlib E"},
+            {"INFO", "SinglePortraitLoadlib X, result: 0"},
+            {"INFO", "singlePortraitLoadAndInitLib E gSinglePortrait: " + P + ", param: " + D},
+            {"INFO", "captureBlurInitSegment end, result: 0"},
+            {"INFO", "dumpEnable: 0"},
+            {"INFO", "singlePortraitLoadAndInitLib X, result: 0"},
+            {"INFO", "load facebeauty function E"},
+            {"INFO", "load faceinfo function E"},
+            {"INFO", "singlePortraitRegister X"},
+        };
+        for (const auto& [level, text] : registered) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
+        EXPECT_EQ(matchingAt(lines, "INFO", "captureBlurInitCommon end, handle: P@, result: 0"), 1u);
+        const int result = singlePortraitProcess(d);
+        EXPECT_EQ(result, 0);
+        lines = log.take();
+        const bool md = std::string(row.feature) == "2", llhdr = std::string(row.feature) == "8";
+        const int mdchdr = std::string(row.feature) == "24" ? 1 : 0;
+        const int evOn = row.ev && mdchdr != 0 ? 1 : 0;
+        char flags[160];
+        std::snprintf(flags, sizeof(flags),
+                      "chdrEnable:0, neonEnable:%d/%d, mdEnable: %d, mdCHdrEnable: %d, featureType: %s, baseIndex: %d",
+                      llhdr ? 1 : 0, llhdr ? 1 : 0, md ? 1 : 0, mdchdr, row.feature, llhdr ? 2 : 0);
+        char table[120];
+        std::snprintf(table, sizeof(table),
+                      "mdCHdrEnable: %d, bNeonEnable: %d, frameNum: %d, asdChdrEnable: 1, curHDRScene: 0", mdchdr,
+                      llhdr ? 1 : 0, row.frames);
+        char ev[120];
+        std::snprintf(ev, sizeof(ev), "ev-config: %d, frameNum: %d, mdchdrEnable: %d, singleportrait ev- frame enabled: %d",
+                      row.ev ? 1 : 0, row.frames, mdchdr, evOn);
+        const std::pair<const char*, std::string> processed[] = {
+            {"INFO", "E, process param: " + D},
+            {"INFO", "singlePortraitSetupParameters E"},
+            {"INFO", "singlePortrait effect mode is 5"},
+            {"INFO", flags},
+            {"INFO", "singlePortraitSetupParameters X"},
+            {"INFO", "singlePortraitSetupParameters result: 0"},
+            {"INFO", "do parallel process"},
+            {"INFO", table},
+            {"INFO", "X, result: 0"},
+            {"INFO", "singlePortraitDoProcess result: 0"},
+            {"INFO", "X, process param: " + D},
+            // Face detection: the context, the manager the request got, the post.
+            {"INFO", "pSPParam: " + P + ", !tParam: 0"},
+            {"INFO", "first time to do faceinfo, pThreadManager: " + TM},
+            {"INFO", "ffd proc done post sem"},
+            // The segmentation's first run makes the depth and matting instances.
+            {"INFO", "captureBlurInitDepth end, result: 0"},
+            {"INFO", "captureBlurInitMatting end, result: 0"},
+            {"INFO", "parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L},
+            {"INFO", "parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", imageNum: 1"},
+            {"INFO", "pAlgoParam: " + A},
+            {"INFO", "parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L +
+                         ", image: " + ptr(&ctx->algoParam.outImage)},
+        };
+        for (const auto& [level, text] : processed) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
+        if (!llhdr) {
+            EXPECT_EQ(linesAt(lines, "INFO", "buffer addr0: " + ptr(v0.planes[0].data) + ", addr1: " +
+                                                 ptr(v0.planes[1].data) + ", format: " + std::to_string(v0.format)),
+                      1u);
+        }
+        // The table's choice and the segmentation read the EV- switch, and the r2y step of the HDR
+        // tables.
+        EXPECT_EQ(linesAt(lines, "INFO", ev), mdchdr ? 3u : 2u) << ev;
+        EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), size_t(row.steps + 1));
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "parallel pSinglePortrait: " + P + ", procData: " + D + ", input0: " +
+                              ptr(d->dizInputBuff[0].imageBuffer)),
+                  size_t(row.steps));
+        EXPECT_EQ(linesAt(lines, "INFO", "pSPParam: " + P), size_t(row.steps));
+        EXPECT_EQ(matchingAt(lines, "INFO", "do parallel process, pParams: P@"), 1u);
+        EXPECT_EQ(matchingAt(lines, "INFO", "parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " +
+                                                L + ", image: P@, frameNum: " + std::to_string(row.frames)),
+                  1u);
+        EXPECT_EQ(matchingAt(lines, "INFO",
+                             "parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", image: P@"),
+                  mdchdr || llhdr ? 3u : 2u);  // the HDR step, the mask step and the refinement
+        // The scheduler's launch and worker lines, once per pipeline of the table.
+        const std::string n = std::to_string(row.pipelines);
+        EXPECT_EQ(matchingAt(lines, "INFO", "test set pParams: P@, procPipeline: P@, pSinglePortrait: " + P),
+                  size_t(row.pipelines));
+        EXPECT_EQ(matchingAt(lines, "INFO",
+                             "test get pParams: P@, pSinglePortrait:" + P + ", pPprocPipelineV: P@, size: " + n +
+                                 ", procPipeline: P@"),
+                  size_t(row.pipelines));
+        EXPECT_EQ(matchingAt(lines, "INFO", "test use pParams: P@, pPprocPipelineV: P@, size: " + n),
+                  size_t(row.pipelines));
+        size_t launched = 0;
+        for (const LogLine& l : lines) {
+            const size_t body = l.text.find("()  ");
+            launched += body != std::string::npos &&
+                        l.text.compare(body + 4, 35, "trigger new thread, procPipeline: 0") == 0;
+        }
+        EXPECT_EQ(launched, size_t(row.pipelines));
+        if (std::string(row.what) == "table 4") {
+            const std::pair<const char*, int> pipelines[] = {{"segment", 1}, {"ffd", 1},  {"blurmap", 1},
+                                                             {"render", 2},  {"fb1", 1},  {"refine", 2}};
+            for (const auto& [name, steps] : pipelines) {
+                const std::string named = name;
+                EXPECT_EQ(matchingAt(lines, "INFO", "trigger new thread, procPipeline: P@, start pipelineName: " + named + " E"),
+                          1u) << name;
+                EXPECT_EQ(linesAt(lines, "INFO",
+                                  "pipelineName: " + named + ", procAlgoList size: " + std::to_string(steps) +
+                                      ", threadName: " + named),
+                          1u) << name;
+                EXPECT_EQ(matchingAt(lines, "INFO", "pipelineName: " + named + " process done, skinMaskData: P@"), 1u)
+                    << name;
+            }
+        }
+        if (row.ev) {
+            // The planes of the EV- frame's copy.
+            EXPECT_EQ(matchingAt(lines, "INFO", "evPlanes.planes[0].data P@"), 1u);
+            EXPECT_EQ(matchingAt(lines, "INFO", "evPlanes.planes[1].data P@"), 1u);
+        }
+        if (mdchdr) {
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "quick jpeg is not enable or format not match, r2y will not call mfllprocess!"),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "chdrEnable:0, llhdrEnable:0, mdEnable: 0, mdCHdrEnable: 1, frameNum: " +
+                                  std::to_string(row.frames)),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L +
+                                  ", image: " + L),
+                      1u);
+            // The couple-HDR run takes the frames under the context's manager, merges frame 0 into
+            // its own buffer and waits for the face detection before it copies back.
+            EXPECT_EQ(linesAt(lines, "INFO", "pThreadManager: " + TM), 1u);
+            const std::string input0 = ptr(v0.planes[0].data);
+            EXPECT_EQ(matchingAt(lines, "INFO", "test input0 addr: " + input0 + ", output addr: P@"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "wait ffd proc"), 1u);
+            EXPECT_EQ(matchingAt(lines, "INFO", "ffd proc done, input0 addr: " + input0 + ", output addr: P@"), 1u);
+        }
+        if (llhdr && row.frames < 5) {
+            // Three frames are too few for the low-light merge.
+            EXPECT_EQ(linesAt(lines, "ERROR", "singlePortraitLLHdrAllocSetupParam failed: -1"), 1u);
+        } else if (llhdr) {
+            // The merge waits for the face detection before it copies over frame 0.
+            EXPECT_EQ(linesAt(lines, "INFO", "ffd proc done,"), 1u);
+            EXPECT_EQ(matchingAt(lines, "INFO", "ffd proc done, input0 addr: " + ptr(v0.planes[0].data) + ", output addr: P@"),
+                      1u);
+        }
+        EXPECT_EQ(singlePortraitUnregister(d), 0);
+        lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "singlePortraitUnregister V2 E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "capture realease"), 1u);
+    }
+    LogCapture log;
+    EXPECT_EQ(singlePortraitReleaseResource_V2(nullptr), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "NOT IMPLEMENT!"), 1u);
+}
+
+// The dependency checks: each pipeline is named for the finished one, each dependency examined,
+// the matching one removed; a pipeline without dependencies left becomes ready.
+TEST(SinglePortraitV2Scheduler, DependencyChecksLogWhatTheyExamineAndRelease) {
+    LogMasksOn masks;
+    std::vector<ProcPipeline3_0> list(3);
+    list[0].pipelineName = "blurmap";
+    list[0].dependency = {"segment", "ffd"};
+    list[1].pipelineName = "render";
+    list[1].dependency = {"blurmap"};
+    list[2].pipelineName = "segment";
+    list[2].state = kPipelineDone;
+    SinglePortraitParallel record;
+    record.pPprocPipelineV = &list;
+    LogCapture log;
+    EXPECT_EQ(checkPipelineDependency(&record, "segment"), 0);
+    std::vector<LogLine> lines = log.take();
+    for (const char* text :
+         {"pipelineName: segment is done, procPipeline[0: 3]: blurmap", "blurmap's dependency: segment",
+          "remove dependency segment", "pipelineName: segment is done, procPipeline[1: 3]: render",
+          "render's dependency: blurmap", "pipelineName: segment is done, procPipeline[2: 3]: segment", "X readyNum: 0"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    EXPECT_EQ(linesAt(lines, "INFO", "X vec->size(): 1"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "segment's dependency: segment"), 0u) << "a finished pipeline is not examined";
+    EXPECT_EQ(checkPipelineDependency(&record, "ffd"), 1);
+    lines = log.take();
+    for (const char* text : {"blurmap's dependency: ffd", "remove dependency ffd", "X vec->size(): 0",
+                             "procPipeline: blurmap is ready, readyNum: 1", "X vec->size(): 1", "X readyNum: 1"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    EXPECT_EQ(list[0].state, kPipelineReady);
+    // The pipeline list printout frames its lines.
+    printPipelineInfo({});
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "proc list test X"), 1u);
+    // No record: the worker and the run refuse it.
+    EXPECT_EQ(procPipelineRoutine(nullptr), nullptr);
+    EXPECT_EQ(doParallelProcess(nullptr), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "thread param is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "pParams is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "X, result: -1"), 1u);
+}
 
 TEST_F(SinglePortraitV2, TablePrintsPipelinesWithTheirStates) {
     auto c = capture();

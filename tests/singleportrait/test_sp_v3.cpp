@@ -20,10 +20,12 @@
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "PortraitFixture.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
 #include "VimoAlgoTestManager.h"
+#include "singleportrait/VimoSinglePortraitInterface.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
@@ -177,14 +179,25 @@ TEST_F(SinglePortraitV3, SegmentationImageCarriesTheFrameGeometry) {
     wide.height = 72;
     wide.strideAlign = 112;
     wide.scanlineAlign = 80;
+    wide.faces = {{8, 6, 16, 12, 150.0f}};
     for (const auto& [what, s, frame] : std::vector<std::tuple<const char*, Scene, standintest::FrameGeometry>>{
              {"64 x 48 in rows of 80 over 56 lines", Scene{}, {64, 48, 80, 56}},
              {"96 x 72 in rows of 112 over 80 lines", wide, {96, 72, 112, 80}}}) {
         SCOPED_TRACE(what);
         standin_journal_clear(sptest::kLib);
         auto c = capture(s);
+        LogCapture log;
         EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));
         EXPECT_EQ(standintest::imageRecordCheck(sptest::kLib, frame, "procType0", "in0"), "1 records as the frame");
+        // Face (8, 6) 16 x 12 of the 32 x 24 face space, scaled to the frame; the roll's rotation.
+        const int k = s.width / 32;
+        const float roll = s.faces[0].angle;
+        char face[120];
+        std::snprintf(face, sizeof(face), "snapshot_width:%d snapshot_hight:%d face l:%d t:%d w:%d h:%d roll:%f",
+                      s.width, s.height, 8 * k, 6 * k, 16 * k, 12 * k, double(roll));
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", face), 1u) << face;
+        EXPECT_EQ(linesAt(lines, "DEBUG", roll == 150.0f ? "face angle:180" : "face angle:0"), 1u);
         uninit(*c);
     }
 }
@@ -215,14 +228,91 @@ TEST_F(SinglePortraitV3, StageInitsRunOncePerRegistrationAndRegisterClearsThem) 
     EXPECT_TRUE(logged(again, "gSinglePortrait is NULL !"));
 }
 
+// Register and the four stage initialisations write their lines; a stage without its adapter
+// refuses; the capture's setup and the uninit write theirs.
+TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
+    auto c = capture();
+    LogCapture log;
+    EXPECT_EQ(step(*c, 17), 0);
+    android::SinglePortraitV3* ctx = singlePortraitContextV3();
+    ASSERT_NE(ctx, nullptr);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "pSinglePortrait: " + pointerText(ctx) + ", pParam: " + pointerText(&c->pd())), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "dumpEnable: 0"), 1u);
+    VimoSinglePortraitBokeh* adapter = ctx->mBokehAlgoHandle;
+    ctx->mBokehAlgoHandle = nullptr;
+    EXPECT_EQ(step(*c, 18), -1);
+    ctx->mBokehAlgoHandle = adapter;
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 1u);
+    for (int t = 18; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    lines = log.take();
+    const std::string a = pointerText(adapter);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "captureBlurInitCommon end, handle: " + a + ", pSinglePortrait->mBokehAlgoHandle: " + a + ", result: 0"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "captureBlurInitSegment end, handle: " + a + ", pSinglePortrait->mBokehAlgoHandle: " + a + ", result: 0"),
+              3u);
+    EXPECT_EQ(linesAt(lines, "INFO", "captureBlurInitDepth end, result: 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 4u);
+    EXPECT_EQ(step(*c, 22), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "singlePortraitSetupParameters result: 0"), 1u);
+    // The segmentation without its adapter, then without a request.
+    ctx->mBokehAlgoHandle = nullptr;
+    EXPECT_EQ(step(*c, 23), -1);
+    ctx->mBokehAlgoHandle = adapter;
+    EXPECT_EQ(dvAridoSegmentProcess(nullptr), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input dvAridoSegmentProcess is NULL!"), 1u);
+    for (int t = 23; t <= 26; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    lines = log.take();
+    // The refinement enters with its line.
+    EXPECT_EQ(step(*c, 27), 0);
+    {
+        const std::vector<LogLine> refine = log.take();
+        EXPECT_EQ(linesAt(refine, "INFO", "proc list test E"), 1u);
+        lines.insert(lines.end(), refine.begin(), refine.end());
+    }
+    const std::string P = pointerText(ctx), A = pointerText(&ctx->param), L = pointerText(&ctx->param.imageList);
+    const auto headed = [&lines](const std::string& head) {
+        size_t n = 0;
+        for (const LogLine& l : lines) {
+            const size_t body = l.text.find("()  ");
+            n += l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos && l.text.compare(body + 4, head.size(), head) == 0;
+        }
+        return n;
+    };
+    // Segmentation and refinement name the request.
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "parallel pSinglePortrait: " + P + ", procData: " + pointerText(&c->pd()) + ", input0: " +
+                          pointerText(c->pd().dizInputBuff[0].imageBuffer)),
+              2u);
+    EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", image: "), 3u);
+    EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", imageNum: "), 1u);
+    EXPECT_EQ(headed("blurmap plane[0]: 0x"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "pAlgoParam: " + A), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get sys.algotest failed!!!"), 1u);
+    EXPECT_EQ(dvAridoRefineProcess(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "paramg is nullptr!"), 1u);
+    uninit(*c);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "bokeh uninit"), 1u);
+}
+
 TEST_F(SinglePortraitV3, CancelDuringSegmentationStopsOnlyThatCapture) {
     auto c = capture();
+    LogCapture log;
     const std::vector<int> results = capture27(*c, [&](int t) {
         if (t != 23) return;
         c->param("algo_cancel_status", "true");
         singlePortraitCancel_V3(&c->pd());
     });
     EXPECT_EQ(results[1], -7);
+    // The library's progress callback is answered with the cancel.
+    EXPECT_GE(linesAt(log.take(), "INFO", "processCallback report CANCEL"), 1u);
     bool cancelled = false;
     for (const std::string& l : sptest::journal()) cancelled = cancelled || l.rfind("segmentation cancelled", 0) == 0;
     EXPECT_TRUE(cancelled);
@@ -241,8 +331,32 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     s.frames = 3;
     auto c = capture(s);
     c->param("capture_feature_type", "24");
+    LogCapture lines;
     const std::vector<int> r = capture27(*c);
     EXPECT_EQ(r, std::vector<int>(6, 0));
+    {
+        const std::vector<LogLine> got = lines.take();
+        EXPECT_EQ(linesAt(got, "INFO", "singlePortrait effect mode is 0"), 1u);
+        EXPECT_EQ(linesAt(got, "INFO",
+                          "chdrEnable:0, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 1, featureType: 24, baseIndex: 0"),
+                  1u);
+        EXPECT_GE(linesAt(got, "INFO", "ev-config: 1, frameNum: 3, mdchdrEnable: 1, singleportrait ev- frame enabled: 1"),
+                  1u);
+        // Frame 1's copy in the frames' padded rows of 80 over 56 lines.
+        size_t copied = 0;
+        for (const LogLine& l : got) {
+            const size_t body = l.text.find("()  ");
+            if (body == std::string::npos || l.text.rfind("[INFO]", 0) != 0) continue;
+            const std::string m = l.text.substr(body + 4), tail = ", rowstride80, colstride56";
+            copied += m.rfind("copy nagtive frame buffer:0x", 0) == 0 && m.size() > tail.size() &&
+                      m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        EXPECT_EQ(copied, 1u);
+        EXPECT_FALSE(isSinglePortraitNagEvEnable_V3(nullptr));
+        EXPECT_EQ(linesAt(lines.take(), "ERROR",
+                          "gSinglePortrait: " + pointerText(singlePortraitContextV3()) + ", pParam: " + pointerText(nullptr)),
+                  1u);
+    }
     EXPECT_EQ(sptest::stages().front(), "stage procType=6");
     EXPECT_FALSE(sptest::record("input1").empty());
     EXPECT_EQ(singlePortraitContextV3()->param.evCopy, nullptr);
@@ -544,7 +658,12 @@ TEST_F(SinglePortraitV3Spotlight, CropStageRegionByPlatform) {
         c->param("host_crop_region", "[40, 30, 60, 40]");
         c->param("host_input_crop_region", "[4, 2, 40, 30]");
         for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+        LogCapture log;
         EXPECT_EQ(step(*c, 23), p == 2 ? -1 : 0);
+        // Platform 2's zoom region (40, 30, 100, 70) is not inside the 64 x 48 spotlight.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "cropRect or spotlightImg format is invalid!"), p == 2 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "crop [4, 2, 44, 32] from [64, 48] and resize to [64, 48]"), p == 2 ? 0u : 1u);
         uninit(*c);
     }
     setPlatform(platform);
@@ -572,13 +691,15 @@ TEST_F(SinglePortraitV3Spotlight, CropTakesFrameZerosSizeAndDumpsBothSides) {
         LogCapture log;
         EXPECT_EQ(step(*c, 23), 0);
         v3::setDumpEnable(0);
+        const std::vector<LogLine> logged = log.take();
+        EXPECT_EQ(linesAt(logged, "INFO", "crop [16, 4, 80, 36] from [96, 40] and resize to [64, 48]"), 1u);
         const std::vector<uint8_t> second = sptest::record("input1");
         ASSERT_FALSE(second.empty());
         EXPECT_EQ(sptest::at<int32_t>(second, 0), 64);
         EXPECT_EQ(sptest::at<int32_t>(second, 4), 48);
         EXPECT_EQ(sptest::at<int32_t>(second, 28), 39);
         std::vector<std::string> names;
-        for (const LogLine& l : log.take())
+        for (const LogLine& l : logged)
             if (l.text.find("dump file name: ") != std::string::npos) names.push_back(l.text.substr(l.text.find('/')));
         ASSERT_EQ(names.size(), dump ? 2u : 0u);
         if (dump == 0) {

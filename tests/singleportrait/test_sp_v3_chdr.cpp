@@ -11,10 +11,12 @@
 #include "DIZFileSystem.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "PortraitFixture.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
+#include "singleportrait/v3/hdr/SinglePortraitChdrV3.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
 namespace {
@@ -123,6 +125,81 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         finish(*c);
         root_.removeControl(kCoupleLib);
     }
+}
+
+// Messages at a level that begin with head and hold part.
+size_t headed(const std::vector<LogLine>& lines, const std::string& level, const std::string& head,
+              const std::string& part = "") {
+    size_t n = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
+        const std::string m = l.text.substr(body + 4);
+        n += m.rfind(head, 0) == 0 && m.find(part) != std::string::npos;
+    }
+    return n;
+}
+
+// The preparation and the run write what they took: the sensor, the exposures, the frames' planes;
+// each record they cannot allocate, a frame that does not lock, a run without an engine.
+TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
+    auto c = prepared(sptest::Scene(), false);
+    c->param("input_ev_list:", "[-2, 2]");
+    DizBufferPlanes v[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(camDizBufferLockPlanes(c->pd().dizInputBuff[i].imageBuffer, &v[i], 3, -1), 0);
+        camDizBufferUnlock(c->pd().dizInputBuff[i].imageBuffer);
+    }
+    const auto planes = [&v](int i) {
+        auto* y = static_cast<uint8_t*>(v[i].planes[0].data);
+        return pointerText(y) + ", " + pointerText(y + size_t(v[i].planes[0].rowStride) * v[i].planes[0].scanline);
+    };
+    log_.take();
+    EXPECT_EQ(doChdrInitItf_sp(&c->pd()), 0);
+    EXPECT_EQ(linesAt(log_.take(), "INFO", "proc list test E"), 1u);
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+    std::vector<LogLine> lines = log_.take();
+    android::SinglePortraitV3* ctx = singlePortraitContextV3();
+    for (const std::string line : {std::string("singlePortraitCHdrAllocSetupParam E"),
+                                   std::string("singlePortraitCHdrGetMetaData sensorName: ") + hdrtest::kSensor,
+                                   std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
+                                   std::string("singlePortraitCHdrAllocSetupParam X"),
+                                   std::string("singlePortraitCHdrRoutine E"), std::string("proc list test E")})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    EXPECT_EQ(headed(lines, "INFO",
+                     "parallel pSinglePortrait: " + pointerText(ctx) + ", pAlgoParam: " + pointerText(&ctx->param) +
+                         ", listImage: " + pointerText(&ctx->param.imageList) + ", image: "),
+              1u);
+    // Once when prepared and once when run.
+    EXPECT_EQ(headed(lines, "INFO", "test handle: ",
+                     ", inputNum: 2, input0 addr: " + planes(0) + ", input1 addr: " + planes(1).replace(planes(1).find(", "), 2, ",") +
+                         ", output addr: "),
+              2u);
+    EXPECT_EQ(headed(lines, "INFO", "input0 addr: " + pointerText(v[0].planes[0].data) + ", output addr: 0x"), 1u);
+    const std::pair<int, const char*> missing[] = {
+        {2, "malloc for pHDRParams failed!"},     {3, "malloc for pFaceInfo failed!"},
+        {4, "Malloc for face rectangle failed!"}, {5, "Malloc for face orientation failed!"},
+        {6, "allocate CHDR output image buffer failed!"},
+    };
+    for (const auto& [n, line] : missing) {
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1) << line;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log_.take(), "ERROR", line), 1u) << line;
+    }
+    void* kept = c->pd().dizInputBuff[1].imageBuffer;
+    c->pd().dizInputBuff[1].imageBuffer = nullptr;
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1);
+    c->pd().dizInputBuff[1].imageBuffer = kept;
+    EXPECT_EQ(linesAt(log_.take(), "ERROR", "lock input frame 1 failed, buffer: " + pointerText(nullptr)), 1u);
+    EXPECT_EQ(doChdrUninitItf_sp(&c->pd()), 0);
+    EXPECT_EQ(linesAt(log_.take(), "INFO", "proc list test E"), 1u);
+    EXPECT_EQ(singlePortraitUninitItf(&c->pd()), 0);
+    // No context: neither the unit nor the routine has an engine.
+    log_.take();
+    EXPECT_EQ(doChdrProcess(&c->pd()), -1);
+    EXPECT_EQ(singlePortraitCHdrRoutine_V3(nullptr), nullptr);
+    EXPECT_EQ(linesAt(log_.take(), "ERROR", "hdrEngine is NULL!"), 2u);
 }
 
 TEST_F(SinglePortraitV3Chdr, FiveFramesMergeFrameFourIntoTheLowerIdSlot) {

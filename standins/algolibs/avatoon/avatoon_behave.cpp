@@ -54,6 +54,8 @@ void behave_fuWrapperPreprocess(void* input) {
     standin_journal(standin_self(), "FuWrapperInput orientation %d, %d, %d x %d, %d x %d, lens %d, %d %d, json %zu bytes, tail %zu",
                     in.orientation, in.one4, in.width, in.height, in.width2, in.height2, in.lensFacing, in.one28,
                     in.one29, length, nonZeroTail);
+    // Byte 8232 (tail 10): the load answers a preload request.
+    if (in.tail[10] != 0) standin_journal(standin_self(), "FuWrapperInput preload %d", in.tail[10]);
     void (*callback)() = nullptr;
     std::memcpy(&callback, in.tail + 2, sizeof(callback));
     if (callback != nullptr) {

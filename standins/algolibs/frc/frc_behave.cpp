@@ -4,6 +4,9 @@
 // detection, else 0. Interpolation: the three linear blends k/4 (k = 1..3) from the previous
 // source frame of the handle (the source itself on the first call) to the source, on 8-bit
 // 4:2:0 planes. Control keys besides the common ones: "moving_threshold".
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -110,8 +113,13 @@ int behave_AFRC_Interpolation(void* handle, android::FrcOffscreen* input, androi
     std::lock_guard<std::mutex> lock(gFrcLock);
     FrcStandinState& s = gFrcStates[handle];
     const bool first = s.width != input->width || s.height != input->height;
-    standin_journal(standin_self(), "interpolate(%dx%d pitch=%d,%d out=%d,%d first=%d)", input->width, input->height,
-                    input->pitch[0], input->pitch[1], outputs[0]->pitch[0], outputs[0]->pitch[1], first ? 1 : 0);
+    // The calling thread's scheduling policy shows the caller's priority request.
+    int policy = -1;
+    sched_param priority{};
+    pthread_getschedparam(pthread_self(), &policy, &priority);
+    standin_journal(standin_self(), "interpolate(%dx%d pitch=%d,%d out=%d,%d first=%d) policy %d", input->width,
+                    input->height, input->pitch[0], input->pitch[1], outputs[0]->pitch[0], outputs[0]->pitch[1],
+                    first ? 1 : 0, policy);
     for (int p = 0; p < 2; ++p) {
         const uint32_t rows = frcRows(*input, p);
         const size_t w = size_t(input->width);
