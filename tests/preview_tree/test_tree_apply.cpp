@@ -50,7 +50,9 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     LogMasksOn masks;
     LogCapture cap;
     rig->input.mCameraId = 3;  // the input variable "cameraId"
+    g_debugPreviewDecisionJsonTreeMode = 1;
     const decisionResult_info_t& r = rig->frame(scene(6), {{"plan", "1"}, {"wm", "1"}});
+    g_debugPreviewDecisionJsonTreeMode = 0;
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_mfnr", "diz_algo_rectify", "diz_algo_watermark",
                                                          "diz_algo_upscale"}));
     EXPECT_EQ(r.mDizBurstAlgoFlag,
@@ -78,9 +80,18 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     // A text naming no variable leaves the number member alone.
     EXPECT_EQ(r.mNightTotalExpTime, 0);
     bool line = false;
-    for (const LogLine& l : cap.take())
+    const std::vector<LogLine> lines = cap.take();
+    for (const LogLine& l : lines)
         line = line || l.text.find("param:mNightTotalExpTime names no variable (noSuchVariable)") != std::string::npos;
     EXPECT_TRUE(line);
+    // Debug mode 1: each algorithm added, the static exposure entries, a number that lands nowhere.
+    for (const char* text : {"multi algo size:1 add flag: [ diz_algo_mfnr ]", "multi algo size:2 add flag: [ diz_algo_rectify ]",
+                             "single algo size:3, flag: [ diz_algo_watermark ]", "single algo size:4, flag: [ diz_algo_upscale ]",
+                             "[index:0, isEnable: 0, inputIntEv:0, inputStringEv:, outputEv: 0]",
+                             "[index:1, isEnable: 0, inputIntEv:-6, inputStringEv:, outputEv: -6]",
+                             "[index:2, isEnable: 0, inputIntEv:8, inputStringEv:, outputEv: 8]",
+                             "param is not exist in decisionInput_info_t:isECEnable or ResultParam:isECEnable"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
 }
 
 TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {

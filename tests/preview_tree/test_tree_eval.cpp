@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,56 @@ TEST(TreeExprText, PostfixOfTheShuntingYard) {
     EXPECT_EQ(T::calculate(-1, INT32_MIN, "/"), INT32_MIN);
     EXPECT_TRUE(T::isArithmetic("*"));
     EXPECT_FALSE(T::isArithmetic("**"));
+}
+
+// The exposure list of a level: the missing parts, a count beyond the entries, then static and
+// dynamic entries as debug mode 1 reports them.
+TEST_F(TreeEval, ExposureListEntriesInDebugMode) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    decisionResult_info_t result;
+    std::fill(std::begin(result.mCaptureEVList), std::end(result.mCaptureEVList), 99);
+    AlgoParamsLevel level;
+    level.intResultMap.clear();
+    level.intArrResultMap.clear();
+    level.dynamicEvLists.clear();
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    level.intResultMap["multiFrameCnt"] = {3, {}};
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    level.intArrResultMap["captureEVList"] = {{0, -6, 0}, {}};
+    level.dynamicEvLists.resize(2);
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get multiFrameCnt failed!! please checkout multiFrameCnt init process"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get captureEVList failed!! please checkout captureEvList init process"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "multiFrameCnt:3 is greater than captureEVlist nums:(static-3, dynamic-2)!!"), 1u);
+    EXPECT_EQ(std::vector<int>(result.mCaptureEVList, result.mCaptureEVList + 3), (std::vector<int>{99, 99, 99}));
+
+    // f is 2.5: truncated to 2, clamped to 1, "2*1-3" gives -1.
+    level.dynamicEvLists.emplace_back();
+    J::parseDynamicEvList("2*{f:[-4,1]}-3", &level.dynamicEvLists[2]);
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    EXPECT_EQ(std::vector<int>(result.mCaptureEVList, result.mCaptureEVList + 4), (std::vector<int>{0, -6, -1, 99}));
+    lines = cap.take();
+    for (const char* text : {"[index:0, isEnable: 0, inputIntEv:0, inputStringEv:, outputEv: 0]",
+                             "[index:1, isEnable: 0, inputIntEv:-6, inputStringEv:, outputEv: -6]",
+                             "inputEv: 2*{f:[-4,1]}-3, dynamicEv: 2.500000, [-4, 1] range format outputEv: 1",
+                             "infix:2*1-3, postfix: 2 1 * 3 - ",
+                             "[index:2, isEnable: 1, inputIntEv:0, inputStringEv:2*{f:[-4,1]}-3, outputEv: -1]"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+
+    // A field no variable answers: the entry keeps what it held.
+    result.mCaptureEVList[2] = 5;
+    level.dynamicEvLists[2] = DynamicEvList{};
+    J::parseDynamicEvList("{noSuchFloat:[0,6]}", &level.dynamicEvLists[2]);
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(result.mCaptureEVList[2], 5);
+    lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "no successfully parsed field from noSuchFloat, please check config"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[index:2, isEnable: 1, inputIntEv:0, inputStringEv:{noSuchFloat:[0,6]}, outputEv: 5]"),
+              1u);
 }
 
 TEST_F(TreeEval, MfsrTableCells) {
