@@ -92,6 +92,27 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
                              "[index:2, isEnable: 0, inputIntEv:8, inputStringEv:, outputEv: 8]",
                              "param is not exist in decisionInput_info_t:isECEnable or ResultParam:isECEnable"})
         EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    // The walk: each plan list, each plan with its condition, the test-assist lists at the end.
+    const std::pair<std::string, size_t> walk[] = {
+        {"outIndex: [1-1]", 2},
+        {"|__[pass], innIndex: [1-1], path: true<paramsHolder->plan->0->int32-I32:1==1>", 1},
+        {"|__[fail], innIndex: [1-3], path: false<paramsHolder->frames->0->int32-I32:0==1>", 1},
+        {"|__[fail], innIndex: [2-3], path: false<paramsHolder->frames->0->int32-I32:0>=2>", 1},
+        {"|__[fail], innIndex: [3-3], path: false<paramsHolder->frames->0->int32-I32:0>=2>", 1},
+        {"condition exp: true<paramsHolder->plan->0->int32-I32:1==1>", 1},
+        {"condition exp: false<paramsHolder->frames->0->int32-I32:0>=2>", 2},
+        {"condition exp: true<paramsHolder->wm->0->int32-I32:1==1>", 1},
+        {"[allAlgoListTestAssist]: [0/4] algo is diz_algo_mfnr", 1},
+        {"[allAlgoListTestAssist]: [3/4] algo is diz_algo_upscale", 1},
+        {"[burstAlgoListTestAssist]: [0/3] algo is diz_algo_rectify", 1},
+        {"[burstAlgoListTestAssist]: [2/3] algo is diz_algo_upscale", 1},
+        {"current decision requestSensorModeList:[1, 2, 0, 0, 0, 0, 0, 0, 0, 0]", 1},
+        {"totalevval,gloableEvVal,touchEvVal: [6 0 6], active: [0 1], touchValue:0", 1},
+    };
+    for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
+    EXPECT_GE(linesAt(lines, "INFO",
+                      "get " + std::to_string(ANDROID_CONTROL_CAPTURE_INTENT) + " from camera_metadata_tag successfully"),
+              1u);
 }
 
 TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {

@@ -978,7 +978,18 @@ TEST_F(TreeFlow, UnreadableConfigurationsAreRefused) {
         }
         EXPECT_TRUE(found) << line;
         EXPECT_TRUE(refused) << path;
+        // A frame finds neither head: one error for each list.
+        rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        rig.frame(defaultScene());
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "header node does not exist!!!"), 2u) << path;
     }
+    // A node of no kind stops the walk of its list.
+    LogMasksOn masks;
+    LogCapture cap;
+    TreeRig rig("params_sample.json", "config_sample.json");
+    PreviewDecisionJsonNode none;
+    rig.decision->traverseRunAlgo(rig.input, rig.result, nullptr, &none);
+    EXPECT_EQ(linesAt(cap.take(), "ERROR", "decision node type is invalid!!!"), 1u);
 }
 
 }  // namespace
