@@ -3,6 +3,7 @@
 // the exposure compensation and the capture hooks' counters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "DIZJsonParser.h"
@@ -110,6 +111,40 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
         {"totalevval,gloableEvVal,touchEvVal: [6 0 6], active: [0 1], touchValue:0", 1},
     };
     for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
+    // The test-assist records: the result's fields in their order, the EV list as applied above.
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "[CameraTestAssist] sceneMode: %d, featureType: %d, bracketMode: %d, multiFrameCnt: %d, MFSRFrameCount:%d, "
+                  "metaIndex: %d, thumbnailIndex: %d, brightenFrameIndex: %d, hdrExtendtionType: %d, "
+                  "supportCaptureZoomFeature: %d, captureNoNeedMatchMeta: %d, nightTotalExpTime: %d, "
+                  "turboFusionNightTotalExpTime: %d, preCollectFrameCount: %d, aiShutterEnable: %d, "
+                  "highDynamicRangeScene: %d, isNeedFlash: %d, portraitHDRType: %s, superNightScene: %d, "
+                  "superNightHdr: %d, superNightBlurless: %d, superNightMode: %d, superNightSuperPhoto: %d, "
+                  "turboRwScene: %d, turboRawShutterWaitTime: %d, brackeMode: %d, decisionSceneMode: %d bokehDecision: %d, ",
+                  5, 7, r.mDizBracketMode, 3, r.mMFSRFrameCount, r.mMetaIndex, r.mThumbnailIndex, r.mBrightenFrameIndex,
+                  r.mHdrExtendtionType, r.mSupportCaptureZoomFeature, r.mCaptureNoNeedMatchMeta, 0,
+                  r.mTurboFusionNightTotalExpTime, r.mPreCollectFrameCount, r.mAiShutterEnable, r.mHighDynamicRangeScene,
+                  r.mIsNeedFlash, "hdr10", r.mSuperNightScene, r.superNightHdr, r.superNightBlurless, r.superNightMode,
+                  r.superNightSuperPhoto, r.mTurboRwScene, r.mTurboRawShutterWaitTime, r.brackeMode, r.decisionSceneMode,
+                  r.bokehDecision);
+    EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    const int32_t* fl = r.mRequestFormatList;
+    std::snprintf(text, sizeof text,
+                  "[CameraTestAssist array] masterPipeline: %d sensorMask: [%d, %d, %d], aeEVList:[6, 0, 14, 0, 0, 0, 0, "
+                  "0, 0, 0], captureETList: [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], requestMixedFormat: %d, requestFormat: %d, "
+                  "formatlist:[%d, %d, %d, %d, %d, %d, %d, %d, %d, %d]",
+                  r.mMasterPipeline, r.mSensorMask[0], r.mSensorMask[1], r.mSensorMask[2], r.mRequestMixedFormat ? 1 : 0,
+                  r.mRequestFormat, fl[0], fl[1], fl[2], fl[3], fl[4], fl[5], fl[6], fl[7], fl[8], fl[9]);
+    EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    const CommonParam& c = DizPreviewDecisionTree::mCommonParam;
+    std::snprintf(text, sizeof text,
+                  "[CameraTestAssist remapping] isRemapped: %d isCounterRest: %d, remapCause: %d, originalType: %d, "
+                  "remapType:%d, burstCaptureCnt: %d, captureMFNRCnt: %d, isHdrFusion:%d, motionScene:%d, "
+                  "thermalLevel: -1, isPortraitFallback: %d, isPortraitPreFallback:%d",
+                  c[kCpIsRemapped], c[kCpTurboRawCntCounterReset], c[kCpRemapCause], c[kCpOriginalType], c[kCpRemapType],
+                  c[kCpCaptureTurboRawCnt], c[kCpCaptureMFNRCnt], c[kCpIsHdrFusion], c[kCpMotionScene],
+                  c[kCpIsPortraitFallback], c[kCpIsPortraitPreFallback]);
+    EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
     EXPECT_GE(linesAt(lines, "INFO",
                       "get " + std::to_string(ANDROID_CONTROL_CAPTURE_INTENT) + " from camera_metadata_tag successfully"),
               1u);
