@@ -135,6 +135,25 @@ TEST_F(TreeEval, TypeMismatchAndUnknownOperatorAreLogged) {
     EXPECT_NE(all.find("condition eq has no variable to compare, answered false"), std::string::npos);
 }
 
+// Debug mode 1: one display line per comparison inside groups, indented by its depth, with the
+// joining symbol and the brackets it opens and closes; the lines read in order give the text.
+TEST_F(TreeEval, GroupedComparisonsDisplayedInDebugMode) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    std::string text;
+    EXPECT_TRUE(eval(R"({"and": {"eq": ["i", 5], "or": {"eq": ["i", 4], "not": {"eq": ["i", 3]}}}})", &text));
+    eval(R"({"eq": ["noSuchVariable", 3]})");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(text, "(true<i-I32:5==5>&&(false<i-I32:5==4>||!(false<i-I32:5==3>)))");
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* display : {"condition exp:     (true<i-I32:5==5>", "condition exp:       &&(false<i-I32:5==4>",
+                                "condition exp:         ||!(false<i-I32:5==3>)))"})
+        EXPECT_EQ(linesAt(lines, "INFO", display), 1u) << display;
+    // A variable no table or source answers.
+    EXPECT_EQ(linesAt(lines, "WARN", "no success parsed noSuchVariable, Maybe it's a config error"), 1u);
+}
+
 TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
     Cond c(R"({"eq": ["paramsHolder->a_rather_long_parameter_name_that_fills_the_buffer->1->int32", 1]})");
     char buf[40] = {};
