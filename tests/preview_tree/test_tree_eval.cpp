@@ -154,6 +154,19 @@ TEST_F(TreeEval, GroupedComparisonsDisplayedInDebugMode) {
     EXPECT_EQ(linesAt(lines, "WARN", "no success parsed noSuchVariable, Maybe it's a config error"), 1u);
 }
 
+// An algorithm number the list's own name map does not hold is reported and skipped.
+TEST_F(TreeEval, AlgorithmNumberOutsideItsNameMap) {
+    LogMasksOn masks;
+    LogCapture cap;
+    DizIntAllowed names;
+    names.kind = DizIntAllowed::Kind::Table;
+    names.table = {{12345, 4}};
+    rig->decision->insertAlgoListCache({{4, 99}, names});
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:99 in not in hashInt2EnumIntMap, please check hashInt2EnumIntMap"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:4 in not in hashInt2EnumIntMap", false), 0u);
+}
+
 TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
     Cond c(R"({"eq": ["paramsHolder->a_rather_long_parameter_name_that_fills_the_buffer->1->int32", 1]})");
     char buf[40] = {};

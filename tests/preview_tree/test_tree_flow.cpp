@@ -483,8 +483,16 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
             int type = -1;
             char word[16] = {};
             int end = 0;
-            if (std::strstr(text, ", initParams:") != nullptr) {
+            unsigned long long steps[4] = {};
+            int all = 0;
+            if (std::sscanf(text, "[time stat]: %llu us, initParams:%llu us, multiAlgo:%llu us, singleAlgo:%llu us, "
+                                  "updateParam:%llu us%n",
+                            &us, &steps[0], &steps[1], &steps[2], &steps[3], &all) == 5 &&
+                text[all] == '\0') {
                 ++frameLines;
+                // The whole frame and its four consecutive stretches.
+                EXPECT_EQ(us, steps[0] + steps[1] + steps[2] + steps[3]) << l.text;
+                EXPECT_LE(us, window) << l.text;
             } else if (std::sscanf(text, "[time stat]: %llu us %d %15s", &us, &type, word) == 3 &&
                        std::strcmp(word, "operation") == 0) {
                 ++nodeLines;
