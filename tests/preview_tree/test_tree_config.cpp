@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionJson.h"
@@ -254,6 +255,47 @@ TEST_F(TreeConfig, NullListIsRefused) {
                                                        DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO));
     EXPECT_EQ(count, 7u);
     EXPECT_EQ(linesAt(cap.take(), "ERROR", "json object from multiAlgo/algo is null, please check!!!"), 1u);
+}
+
+// Debug mode 1 reports each list and node as it is read; broken elements are reported always.
+TEST_F(TreeConfig, ListElementsReportedAsRead) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    J parser;
+    uint64_t count = 0;
+    json_object* list = parse(R"([{"mode": "rear", "nextMode": "front", "childMode": "hdr",
+                                   "condition": {"eq0": ["a->b->c->d->e", 1], "eq1": ["p->v->3->int64", 2]}},
+                                  5, {"childMode": "x"}])");
+    EXPECT_TRUE(parser.parseSinglePreviewDecisionJson("multiAlgo/prerequisites", &count, list,
+                                                      DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES));
+    EXPECT_EQ(count, 3u);
+    json_object* odd = parse(R"({"mode": "odd"})");
+    PreviewDecisionJsonNode node;
+    PreviewDecisionJsonNode* nodePtr = &node;
+    parser.parseJsonParamsByMode(odd, &nodePtr, static_cast<DIZPreviewDecisionType>(5));
+    parser.parseConditionJson2ConditionTree(odd, nullptr);
+    J::constructConditionTree(list, nullptr);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    json_object_put(odd);
+    json_object_put(list);
+    const std::vector<LogLine> lines = cap.take();
+    const std::tuple<const char*, std::string, size_t> want[] = {
+        {"INFO", "[previewDecisionType: 1, mode: multiAlgo/prerequisites, length: 3]", 1},
+        {"ERROR", "multiAlgo/prerequisites has empty object", 1},
+        {"ERROR", "maybe get mode error, please check json config", 1},
+        {"DEBUG", "DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES not support result", 1},
+        {"DEBUG", "previewDecisionType not support result", 1},
+        {"INFO", "PrerequisiteLevel currentNode:[rear], nextNode:[front], childNode:[hdr]", 1},
+        {"ERROR", "invalid field name from a->b->c->d->e, please check config", 1},
+        {"INFO", "[source: p, variable: v, default value: 3, default valueType: int64, str: p->v->3->int64]", 1},
+        {"ERROR", "invalid condition json object", 1},
+        {"ERROR", "maybe the json object type is wrong", 1},
+    };
+    for (const auto& [level, text, n] : want) EXPECT_EQ(linesAt(lines, level, text), n) << text;
+    EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 0 jso: ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 2 jso: ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 1 jso: ", false), 0u);
 }
 
 // A comparison's constant: the field's type part first, then the third element, then the JSON
