@@ -276,6 +276,10 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     parser.parseJsonParamsByMode(odd, &nodePtr, static_cast<DIZPreviewDecisionType>(5));
     parser.parseConditionJson2ConditionTree(odd, nullptr);
     J::constructConditionTree(list, nullptr);
+    json_object* found = nullptr;
+    EXPECT_TRUE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_string));
+    EXPECT_FALSE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_int));
+    const std::string oddText = json_object_to_json_string(odd);
     g_debugPreviewDecisionJsonTreeMode = 0;
     json_object_put(odd);
     json_object_put(list);
@@ -291,6 +295,9 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
         {"INFO", "[source: p, variable: v, default value: 3, default valueType: int64, str: p->v->3->int64]", 1},
         {"ERROR", "invalid condition json object", 1},
         {"ERROR", "maybe the json object type is wrong", 1},
+        {"INFO", "get [mode] successfully, type: [string] destJso: \"rear\"", 1},
+        {"INFO", "srcJso: \"odd\"", 1},
+        {"ERROR", "get jsonObj failed, jsonKeyStr: mode, jsonType: int, srcJso: " + oddText, 1},
     };
     for (const auto& [level, text, n] : want) EXPECT_EQ(linesAt(lines, level, text), n) << text;
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 0 jso: ", false), 1u);
