@@ -138,13 +138,22 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
                    {"paramName": "list", "valueType": "int", "dataType": "array", "valueRange": [1, 3]},
                    {"paramName": "fl", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
                    {"paramName": "st", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"},
-                   {"paramName": "su", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"})");
+                   {"paramName": "su", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"},
+                   {"paramName": "m2", "valueType": "int", "dataType": "value",
+                    "valueRange": ["aaa", "bbb"], "enumIntValueRange": [1, 2]},
+                   {"paramName": "l0", "valueType": "int", "dataType": "array"},
+                   {"paramName": "l1", "valueType": "int", "dataType": "array"},
+                   {"paramName": "l2", "valueType": "int", "dataType": "array"},
+                   {"paramName": "f0", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
+                   {"paramName": "f1", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
+                   {"paramName": "f2", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]})");
     LogMasksOn masks;
     LogCapture cap;
     J parser;
     DecisionResult r;
     json_object* obj =
-        parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "st": "y", "su": "z", "extra": 1})");
+        parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "st": "y", "su": "z", "extra": 1,
+                  "m2": 5, "l0": [], "l1": [4, null], "l2": [true], "f0": [], "f1": [0.5, 1], "f2": [2.5]})");
     parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, obj);
     json_object_put(obj);
     const MultiAlgoLevel& m = r.multiAlgoLevel;
@@ -161,10 +170,56 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
     EXPECT_EQ(k.floatKeyVec.size(), 0u);
     EXPECT_EQ(k.intArrKeyVec.size(), 0u);
     EXPECT_EQ(k.floatArrKeyVec, (std::vector<std::string>{"fl"}));
+    const std::vector<LogLine> lines = cap.take();
     bool refusedLine = false;
-    for (const LogLine& l : cap.take())
+    for (const LogLine& l : lines)
         refusedLine = refusedLine || l.text.find("error json value! unsupport, paramName:list") != std::string::npos;
     EXPECT_TRUE(refusedLine);
+    auto jsonText = [](const char* text) {
+        json_object* o = json_tokener_parse(text);
+        const std::string rendered = json_object_to_json_string(o);
+        json_object_put(o);
+        return rendered;
+    };
+    for (const std::string& refused : {std::string("error json value! unsupport paramName:m2, val: 5"),
+                                       std::string("error json value! unsupport paramName:f, val: 0.750000"),
+                                       std::string("error json value! unsupport paramName:su, val: z"),
+                                       std::string("error json value! unsupport paramName:f2, val: 2.500000"),
+                                       "get json array object failed, jsonArray: " + jsonText("[4, null]"),
+                                       "unsupport array type:boolean, jsonArray: " + jsonText("[true]"),
+                                       "get json array object failed, paramName:f1, jsonArray: " + jsonText("[0.5, 1]")})
+        EXPECT_EQ(linesAt(lines, "ERROR", refused), 1u) << refused;
+    // The empty list of either kind.
+    EXPECT_EQ(linesAt(lines, "ERROR", "jsonArray is null! jsonArray: " + jsonText("[]")), 2u);
+    // Debug mode 1: a name the level already recorded, and the object read; no result or object.
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    json_object* again = parse(R"({"free": 3})");
+    parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, again);
+    const std::string againText = json_object_to_json_string(again);
+    parser.parseDecisionResultJso(nullptr, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, again);
+    parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, nullptr);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    json_object_put(again);
+    EXPECT_EQ(m.intResultMap.at("free").first, 3);
+    const std::vector<LogLine> debug = cap.take();
+    EXPECT_EQ(linesAt(debug, "INFO", "key:free has been added, ignore"), 1u);
+    EXPECT_EQ(linesAt(debug, "INFO", "result json: " + againText), 1u);
+    EXPECT_EQ(linesAt(debug, "ERROR", "maybe invalid json object"), 2u);
+}
+
+// Levels made while the parameter file's section is empty say so, by section and class.
+TEST_F(TreeConfig, LevelsOfAnEmptyParameterFile) {
+    LogMasksOn masks;
+    LogCapture cap;
+    MultiAlgoLevel multi;
+    AlgoParamsLevel params;
+    SingleAlgoLevel single;
+    EXPECT_TRUE(multi.intResultMap.empty());
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* text : {"init multiAlgo MultiAlgoLevel failed! please check parse process and param json",
+                             "init algoParam AlgoParamsLevel failed! please check parse process and param json",
+                             "init singleAlgo SingleAlgoLevel failed! please check parse process and param json"})
+        EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
 }
 
 struct EvCase {
