@@ -235,8 +235,11 @@ class TreeDynamicEv : public ::testing::TestWithParam<EvCase> {};
 TEST_P(TreeDynamicEv, Parses) {
     const EvCase& c = GetParam();
     DynamicEvList e;
+    LogMasksOn masks;
+    LogCapture cap;
     J::parseDynamicEvList(c.text, &e);
     EXPECT_EQ(e.isValid, c.valid);
+    EXPECT_EQ(linesAt(cap.take(), "ERROR", "can't match normal EV list"), c.valid ? 0u : 1u);
     if (!c.valid) return;
     EXPECT_EQ(e.range, std::make_pair(c.low, c.high));
     EXPECT_EQ(e.fieldParts[1], c.variable);
@@ -331,6 +334,7 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     parser.parseJsonParamsByMode(odd, &nodePtr, static_cast<DIZPreviewDecisionType>(5));
     parser.parseConditionJson2ConditionTree(odd, nullptr);
     J::constructConditionTree(list, nullptr);
+    parser.parseDefaultResultPlan(list, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, nullptr);
     json_object* found = nullptr;
     EXPECT_TRUE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_string));
     EXPECT_FALSE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_int));
@@ -349,7 +353,7 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
         {"ERROR", "invalid field name from a->b->c->d->e, please check config", 1},
         {"INFO", "[source: p, variable: v, default value: 3, default valueType: int64, str: p->v->3->int64]", 1},
         {"ERROR", "invalid condition json object", 1},
-        {"ERROR", "maybe the json object type is wrong", 1},
+        {"ERROR", "maybe the json object type is wrong", 2},  // a condition tree, a plan list
         {"INFO", "get [mode] successfully, type: [string] destJso: \"rear\"", 1},
         {"INFO", "srcJso: \"odd\"", 1},
         {"ERROR", "get jsonObj failed, jsonKeyStr: mode, jsonType: int, srcJso: " + oddText, 1},
