@@ -156,15 +156,29 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
     struct Case {
         const char* amount;
         int thermal;
+        const char* storage;
+        const char* queue;  // "ref_frame_proc_queue_size"
         int ftAfter;
-    } const cases[] = {{"190", 0, 3}, {"189", 0, 56}, {"0", 11, 3}, {"0", 10, 56}};
+        const char* line;  // the switch's line, nullptr: none
+    } const cases[] = {
+        {"190", 0, "20000000000", "0", 3, "defer job amount = 190, switch to mfnr when start multi-burst-shot"},
+        {"189", 0, "20000000000", "0", 56, nullptr},
+        {"0", 11, "20000000000", "0", 3, "thermalLevel = 11, switch to mfnr when start multi-burst-shot"},
+        {"0", 10, "20000000000", "51", 56,
+         "refFrameProcQSize: 51 limit: 50, exceeding the ref frame proc queue limit results in capture forbidden!"},
+        {"0", 10, "10737418239", "50", 3,
+         "freeStorage = 10737418239,  storage not Enough, switch to mfnr when start multi-burst-shot"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("amount ") + c.amount + " thermal " + std::to_string(c.thermal));
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        LogMasksOn masks;
+        LogCapture cap;
         android::DIZParamsHolder holder;
         holder.setValue("current_burst_capture_type", "2");
-        holder.setValue("available_storage", "20000000000");
+        holder.setValue("available_storage", c.storage);
+        holder.setValue("ref_frame_proc_queue_size", c.queue);
         holder.setValue("burst_defer_job_amount", c.amount);
         rig.input.mParamsHolder = &holder;
         rig.input.mAvailableMemory = 8LL << 30;
@@ -180,6 +194,13 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         rig.decision->updateQuickShotParams(rig.input, r, nullptr);
         rig.input.mParamsHolder = nullptr;
         EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("burstDeferJobThreshold: 200, burstDeferJobAmount: ") + c.amount), 1u);
+        size_t switches = 0;
+        for (const char* part : {"defer job amount = ", "thermalLevel = ", "freeStorage = ", "refFrameProcQSize: "})
+            switches += linesAt(lines, "INFO", part, false);
+        EXPECT_EQ(switches, c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u) << c.line;
     }
 }
 
