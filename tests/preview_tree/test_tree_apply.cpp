@@ -201,33 +201,47 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         const char* thermal;
         long long halMiB, cacheMiB;  // -1: not reported
         const char* interval;
+        int step;  // the step the memory walk stops at; 0: no walk
     };
     const Case cases[] = {
-        {"-1", -1, -1, "500"}, {"9", -1, -1, "800"}, {"10", -1, -1, "800"}, {"11", -1, -1, "1200"},
-        {"12", -1, -1, "1200"},
+        {"-1", -1, -1, "500", 400}, {"9", -1, -1, "800", 400}, {"10", -1, -1, "800", 400}, {"11", -1, -1, "1200", 400},
+        {"12", -1, -1, "1200", 400},
         // 36 MiB left: not even one frame.
-        {"-1", 3560, -1, "9999"},
-        {"12", 3560, -1, "9999"},
+        {"-1", 3560, -1, "9999", 0},
+        {"12", 3560, -1, "9999", 0},
         // 136 MiB: two frames fit (1100), three do not (1000).
-        {"-1", 3460, -1, "1200"},
+        {"-1", 3460, -1, "1200", 1000},
         // 196 MiB: three frames fit (1000, 900), four do not (800).
-        {"-1", 3400, -1, "800"},
-        {"-1", 3300, 100, "800"},
-        {"11", 3400, -1, "1200"},
+        {"-1", 3400, -1, "800", 800},
+        {"-1", 3300, 100, "800", 800},
+        {"11", 3400, -1, "1200", 800},
         // 300 MiB: five frames fit (600), six do not (500).
-        {"-1", 3296, -1, "500"},
+        {"-1", 3296, -1, "500", 500},
         // 260 MiB: four frames fit (800, 700), five do not (600).
-        {"-1", 3336, -1, "800"},
+        {"-1", 3336, -1, "800", 600},
     };
+    LogMasksOn masks;
+    LogCapture cap;
     for (const Case& c : cases) {
         std::map<std::string, std::string> params = {{"thermal_level", c.thermal}};
         if (c.halMiB >= 0) params["runtime_hal_memory_size"] = std::to_string(c.halMiB << 20);
         if (c.cacheMiB >= 0) params["diz_cache_memory"] = std::to_string(c.cacheMiB << 20);
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        cap.take();
         const decisionResult_info_t& r = rig->frame(scene(0), params);
+        g_debugPreviewDecisionJsonTreeMode = 0;
         ASSERT_EQ(r.mMultiFrameCount, 3);
         ASSERT_EQ(r.mMFSRFrameCount, 0);
         ASSERT_NE(r.mRequestFormat, 32);
         EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
+        if (c.step == 0) continue;
+        // Unreported HAL memory counts as -2^31 bytes.
+        const std::string line = "runtimeMemsize:" + std::to_string(c.halMiB >= 0 ? c.halMiB : -2048) +
+                                 " MB, thermalLevel:" + c.thermal + ", dizCacheMem:" +
+                                 std::to_string(c.cacheMiB >= 0 ? c.cacheMiB : 0) +
+                                 " MB, requiredMem:54 MBdecisionByMem:" + std::to_string(c.step) +
+                                 ", captureInterval:" + c.interval;
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
     }
 }
 
