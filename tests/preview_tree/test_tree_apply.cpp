@@ -193,6 +193,27 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
     }
 }
 
+// Exposure compensation needs a chosen algorithm-parameter level that holds "isECEnable".
+TEST_F(TreeApply, CompensationWithoutItsLevelOrSwitch) {
+    decisionResult_info_t& r = rig->frame(scene(6));
+    ASSERT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, 14}));
+    LogMasksOn masks;
+    LogCapture cap;
+    std::vector<AlgoParamsLevel*>& chosen = rig->decision->mAllDecisionResult.algoParamsLevelList;
+    const std::vector<AlgoParamsLevel*> kept = chosen;
+    chosen.clear();
+    rig->decision->handleExposureCompenstation(r, nullptr);
+    AlgoParamsLevel bare;
+    bare.intResultMap.clear();
+    chosen.push_back(&bare);
+    rig->decision->handleExposureCompenstation(r, nullptr);
+    chosen = kept;
+    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, 14}));
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "no algoParam level results, please checkout decision json"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get isECEnable failed!! please checkout isECEnable init process"), 1u);
+}
+
 TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
     // Three frames of 18 MiB each, 8 continuous captures, a third of 12 GiB (4096 MiB) to spend
     // above the HAL's and the cache's memory and 500 MiB. No HAL memory reported: room for the
