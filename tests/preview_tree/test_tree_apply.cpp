@@ -380,6 +380,30 @@ TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
         request.pParamsHolder = nullptr;
         EXPECT_EQ(DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.load(), s.cached) << s.what;
     }
+    // While a capture is cached, the quick-shot rules forbid the next one. The hooks left debug
+    // mode 2, which would report the memory on every frame.
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    LogMasksOn masks;
+    LogCapture cap;
+    rig->input.mAvailableMemory = 8LL << 30;
+    for (const int cached : {1, 0}) {
+        DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(cached);
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = 56;
+        r.mRequestFormat = 35;
+        r.mMultiFrameCount = 1;
+        rig->decision->updateQuickShotParams(rig->input, r, nullptr);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Currently processing 50M, resulting in capture forbidden!"), cached ? 1u : 0u);
+        // A forbidden capture reports the memory it was weighed against (8 GiB available).
+        const std::string tail = ", isQS: 0, forceMFNR: 0, deferJobAmount:0, captureTimes: 0";
+        size_t memory = 0;
+        for (const LogLine& l : lines)
+            memory += l.text.rfind("[DEBUG]", 0) == 0 && l.text.find("()  availMem: 8192, availMemTrig: ") != std::string::npos &&
+                      l.text.size() > tail.size() && l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+        EXPECT_EQ(memory, cached ? 1u : 0u);
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_forbidden"), cached ? "true" : "false");
+    }
     DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
 }
 
