@@ -102,6 +102,8 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         {"burst with little storage", 56, 35, 1, 0, false,
          {{"current_burst_capture_type", "2"}, {"available_storage", "1000"}}, nullptr, "", 3},
         {"quick shot", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, nullptr, "", 3},
+        {"deferred jobs and captures at their limits", 56, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}}, nullptr, "()  defer job to mfnr: 200!", 3},
         {"quick shot with the fast-burst property", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, "5", "", 56},
     };
     for (const Case& c : cases) {
