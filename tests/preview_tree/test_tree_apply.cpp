@@ -109,8 +109,18 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
         {"[burstAlgoListTestAssist]: [2/3] algo is diz_algo_upscale", 1},
         {"current decision requestSensorModeList:[1, 2, 0, 0, 0, 0, 0, 0, 0, 0]", 1},
         {"totalevval,gloableEvVal,touchEvVal: [6 0 6], active: [0 1], touchValue:0", 1},
+        // The frame's parameters: a miss, nothing computed, read from the holder and kept.
+        {"plan not found in complex parameter table, parsing operation not required", 1},
+        {"wm not found in complex parameter table, parsing operation not required", 1},
+        {"ret: 0, [key: plan, type: I32]", 1},
+        {"ret: 0, [key: frames, type: I32]", 1},
+        {"ret: 1, [key: frames, type: I32]", 2},
+        {"get [name: paramsHolder->plan->0->int32, resData: 1, dataType: int32, source from paramsHolder] true", 1},
+        {"get [name: paramsHolder->frames->0->int32, resData: 0, dataType: int32, source from paramsHolder] true", 3},
     };
     for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
+    // The first frame has no gyro history position yet.
+    EXPECT_EQ(linesAt(lines, "WARN", "unsupported type from gyroValuesIndex, please check!!!"), 1u);
     // The test-assist records: the result's fields in their order, the EV list as applied above.
     char text[1024];
     std::snprintf(text, sizeof text,

@@ -167,6 +167,34 @@ TEST_F(TreeEval, AlgorithmNumberOutsideItsNameMap) {
     EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:4 in not in hashInt2EnumIntMap", false), 0u);
 }
 
+// Look-ups in debug mode 1: plain hits and misses, any type, computed variables, and the empty
+// key, which is refused in every mode.
+TEST_F(TreeEval, LookupsReportedInDebugMode) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    int32_t v = 0;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("i", v));
+    EXPECT_EQ(v, 5);
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("", v));
+    ConditionVal any;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable("s", &any));
+    EXPECT_TRUE(T::findValueByKeyInComplexParamsTable("isPfEnable", rig->input, nullptr));
+    EXPECT_FALSE(T::findValueByKeyInComplexParamsTable("", rig->input, nullptr));
+    T::notNeedFindComplexParams = true;
+    EXPECT_FALSE(T::findValueByKeyInComplexParamsTable("isPfEnable", rig->input, nullptr));
+    T::notNeedFindComplexParams = false;
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* text : {"ret: 1, [key: i, type: I32]", "ret: 1, [key: s, conditionVal type: S, conditionVal: abc]",
+                             "find isPfEnable in the complex parameter table, and successfully execute "
+                             "DizPreviewDecisionTree::isPfEnable",
+                             "isPfEnable notNeedFind"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    EXPECT_EQ(linesAt(lines, "ERROR", "key is null, please check!!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "key or complex params table is null, please check!!!"), 1u);
+}
+
 TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
     Cond c(R"({"eq": ["paramsHolder->a_rather_long_parameter_name_that_fills_the_buffer->1->int32", 1]})");
     char buf[40] = {};
