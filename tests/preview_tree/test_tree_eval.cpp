@@ -184,8 +184,23 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
     T::notNeedFindComplexParams = true;
     EXPECT_FALSE(T::findValueByKeyInComplexParamsTable("isPfEnable", rig->input, nullptr));
     T::notNeedFindComplexParams = false;
-    g_debugPreviewDecisionJsonTreeMode = 0;
     const std::vector<LogLine> lines = cap.take();
+    // Comparisons: an unknown tag, a text of an unknown source, constants that name a computed
+    // variable or nothing.
+    EXPECT_TRUE(eval(R"({"eq": ["meta->NOT_A_TAG->3->int32", 3]})"));
+    eval(R"({"eq": ["other->name->dflt->string", "dflt"]})");
+    EXPECT_TRUE(eval(R"({"lt": ["i", "nightTripodModeTotalExpTime"]})"));
+    EXPECT_TRUE(eval(R"({"eq": ["s", "abc"]})"));
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> compared = cap.take();
+    EXPECT_EQ(linesAt(compared, "ERROR", "meta->NOT_A_TAG->3->int32 not configured in the CameraMetadata table, cannot be parsed"),
+              1u);
+    EXPECT_EQ(linesAt(compared, "INFO", "get [name: other->name->dflt->string, type: string, resData: dflt, source from other] false"),
+              1u);
+    EXPECT_EQ(linesAt(compared, "INFO",
+                      "[nightTripodModeTotalExpTime] requires secondary parsing, after parsing, [type: I32 value: 1000]"),
+              1u);
+    EXPECT_EQ(linesAt(compared, "INFO", "abc do not require secondary parsing, [type: S value: abc]"), 1u);
     for (const char* text : {"ret: 1, [key: i, type: I32]", "ret: 1, [key: s, conditionVal type: S, conditionVal: abc]",
                              "find isPfEnable in the complex parameter table, and successfully execute "
                              "DizPreviewDecisionTree::isPfEnable",
