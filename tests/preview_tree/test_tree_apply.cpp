@@ -119,6 +119,14 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
         {"get [name: paramsHolder->frames->0->int32, resData: 0, dataType: int32, source from paramsHolder] true", 3},
     };
     for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
+    // The computed variables once their flags were cleared: each with flag 0 and its function.
+    size_t computed = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  after clear variables flag [complexParams]: ");
+        computed += l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos &&
+                    l.text.find("remosaicMFNRDrcThresh|0:DizPreviewDecisionTree::isRemosaicMFNR, ", body) != std::string::npos;
+    }
+    EXPECT_EQ(computed, 1u);
     // The first frame has no gyro history position yet.
     EXPECT_EQ(linesAt(lines, "WARN", "unsupported type from gyroValuesIndex, please check!!!"), 1u);
     // The test-assist records: the result's fields in their order, the EV list as applied above.
