@@ -270,6 +270,13 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
     for (int i = 0; i < 15; ++i) stable = frameWithGyro(0.5f);
     EXPECT_TRUE(stable);               // 15 of 20
     EXPECT_FALSE(frameWithGyro(0.5f));  // the oldest steady sample replaced: 16 of 20
+    // Debug mode 1 reports it: the largest magnitude of the three, the newest of ten averaged.
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.25f, -0.75f, 0.0f}).f32("com.tavro.gyroSqrCutom", {2.0f}));
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "isStable: 0, maxGyro: 0.750000, currGyroValueAvg: 0.200000"), 1u);
 }
 
 // The frame's variables from metadata and request parameters, each with its default.
