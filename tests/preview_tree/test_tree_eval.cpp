@@ -411,6 +411,26 @@ TEST_F(TreeEval, MfsrTableCells) {
         T::mInt32Var.set("fwkDrc", drc, 0);
         EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), want) << iso << " " << drc;
     }
+    // Debug mode 1 reports the table's size and the inputs, modes 1 and 2 the cell taken.
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        T::mInt32Var.set("fwkShortIso", 500, 0);
+        T::mInt32Var.set("fwkDrc", 2, 0);
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), 6);
+        T::mInt32Var.set("fwkShortIso", 900, 0);
+        T::mInt32Var.set("fwkDrc", 5, 0);
+        g_debugPreviewDecisionJsonTreeMode = 2;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), 10);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] size:12"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] Iso:500, fwkDrc: 2"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] Iso:900, fwkDrc: 5"), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:2,col:3,MfsrFrameCount:6"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:3,col:4,MfsrFrameCount:10"), 1u);
+    }
     // Tables the walk cannot place a cell in give no count.
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{4, 5, 6, 7}), 0);
