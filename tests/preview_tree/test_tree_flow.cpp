@@ -387,6 +387,7 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         int flicker;  // -1: tag absent
         const char* reported;
         int pipeline;
+        int physical = 3;
     } const cases[] = {
         {"flicker", 1, "1", 2, "1", 2},
         {"no flicker", 1, "1", 0, "0", 2},
@@ -394,14 +395,19 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         {"flag zero", 0, "1", 2, "", -1},
         {"flag absent", -1, "1", 2, "", -1},
         {"motion capture off", 1, "0", 2, "", -1},
+        {"a physical camera outside the table", 1, "1", 2, "1", -1, 1},
     };
+    LogMasksOn masks;
+    LogCapture cap;
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         if (c.support >= 0) DIZJsonParser::setJsonInts("com.tavro.motioncapture.2exp.support", {c.support}, "");
         FrameMeta m = defaultScene();
         if (c.flicker >= 0) m.i32("com.tavro.aec.flickermode", {c.flicker});
-        rig.input.mPhysicCameraId = 3;
+        rig.input.mPhysicCameraId = c.physical;
+        cap.take();
         const decisionResult_info_t& r = rig.frame(m, {{"motion_capture_enable", c.enable}});
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "g_physicalId 1 mismatch"), c.physical == 1 ? 1u : 0u) << c.what;
         EXPECT_EQ(resultParam(r, "preview_is_flicker"), c.reported) << c.what;
         int32_t pipeline = -999;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
