@@ -207,6 +207,26 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
     EXPECT_EQ(linesAt(debug, "ERROR", "maybe invalid json object"), 2u);
 }
 
+// Definitions a level cannot lay: one without a name, a mixed list other than the EV list.
+TEST_F(TreeConfig, DefinitionsALevelCannotLay) {
+    defineMulti(R"({"paramName": "other", "valueType": "mixture", "dataType": "array"},
+                   {"paramName": "captureEVList", "valueType": "mixture", "dataType": "array"})");
+    DizParamResultMap table = L::multiAlgoResultMap;
+    table["nameless"] = JsonParamResult{};
+    table["nameless"].paramName.clear();
+    LogMasksOn masks;
+    LogCapture cap;
+    MultiAlgoLevel level;
+    level.initStructVal(table, "multiAlgo");
+    EXPECT_EQ(level.intArrResultMap.count("captureEVList"), 1u);
+    EXPECT_EQ(level.strArrResultMap.count("captureDynamicEVList"), 1u);
+    EXPECT_EQ(level.strArrResultMap.count("other"), 0u);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "get paramName: nameless error, skip"), 1u);
+    // Once for the level's own definitions, once for the table handed in.
+    EXPECT_EQ(linesAt(lines, "ERROR", "get paramName: other error, only captureEVList can be mixture array"), 2u);
+}
+
 // Levels made while the parameter file's section is empty say so, by section and class.
 TEST_F(TreeConfig, LevelsOfAnEmptyParameterFile) {
     LogMasksOn masks;
