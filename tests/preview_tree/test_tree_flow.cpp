@@ -63,7 +63,19 @@ TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
     EXPECT_EQ(d.mTurboHdrLimitThreshold, 5);
     DIZJsonParser::setJsonValue("com.tavro.diz.capture.remapThreshold.level", "[4, 6]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.availmemory.trigger", "[700, 300]");
-    rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos, {{"total_memory", "2147483648"}, {"thermal_level", "3"}});
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos, {{"total_memory", "2147483648"}, {"thermal_level", "3"}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        // The low threshold is the second value.
+        EXPECT_EQ(linesAt(lines, "INFO", "Low memory VRMS threshold: [300 700]"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "initParamData-paramsHolder: size:2, map: thermal_level: 3, total_memory: 2147483648, "),
+                  1u);
+    }
     EXPECT_EQ(std::vector<int>(d.mQuickShotInfo.quickShotThreshold, d.mQuickShotInfo.quickShotThreshold + 5),
               (std::vector<int>{5, 5, 2100, 3800, 3500}));
     EXPECT_EQ(d.mQuickShotInfo.switchNewQuickShot, 0);
