@@ -2,6 +2,7 @@
 // chosen levels as variables, and condition evaluation.
 #include <cinttypes>
 #include <cstring>
+#include <string>
 
 #include "DIZInterfaceLog.h"
 #include "DizAlgoTraversal.h"
@@ -349,6 +350,21 @@ bool isWord(const std::string& word, const char (&literal)[N]) {
     return word.size() == N - 1 && std::memcmp(word.data(), literal, N - 1) == 0;
 }
 
+// A comparison's display line: the symbol joining it to the term before it, the brackets of the
+// groups it opens, its text, and a ")" for each group it closes.
+std::string groupedComparison(const ConditionTreeNode* node, const char* comparison) {
+    auto inGroup = [](const ConditionTreeNode* n) { return n->parent != nullptr && n->parent->data.nodeType == 1; };
+    std::string opens;
+    const ConditionTreeNode* n = node;
+    for (; n->data.index == 1 && inGroup(n); n = n->parent)
+        opens.insert(0, isWord(n->parent->data.operatorName, "not") ? "!(" : "(");
+    std::string line = n->data.index > 1 && inGroup(n) ? n->parent->data.logicalSymbol : std::string();
+    line += opens;
+    line += comparison;
+    for (n = node; inGroup(n) && n->data.index == n->parent->data.childNum; n = n->parent) line += ')';
+    return line;
+}
+
 }  // namespace
 
 bool DizPreviewDecisionTree::handleConditionByLogOpt(const android::decisionInput_info_t& input, const void* metadata,
@@ -375,8 +391,8 @@ bool DizPreviewDecisionTree::handleConditionByLogOpt(const android::decisionInpu
             outcome = handleConditionByRetOpt(input, metadata, child->data, cmpPtr);
             strcatS(text, gCompareText);
             if (debugMode() == 1 && text != nullptr)
-                DIZ_LOGI(ALGO_PREVIEWDECISION, "%s: %*s%s%s", "condition exp", static_cast<int>(2 * child->data.depth),
-                         "", child->data.index > 1 ? group->data.logicalSymbol.c_str() : "", gCompareText);
+                DIZ_LOGI(ALGO_PREVIEWDECISION, "%s: %*s%s", "condition exp", static_cast<int>(2 * child->data.depth), "",
+                         groupedComparison(child, gCompareText).c_str());
         }
         const bool decides = (isAnd && !outcome) || (isOr && outcome);
         if (decides) decided = true;

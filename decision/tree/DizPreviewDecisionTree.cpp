@@ -20,6 +20,31 @@
 
 using dizpd::param;
 
+namespace {
+
+// The holder's entries as "key: text, ". Its dump writes "key=text;" in key order; each entry is
+// matched against the holder's own value, so a text holding '=' or ';' is taken whole.
+std::string paramsText(const android::DIZParamsHolder& h) {
+    const std::string dump = h.dumpValues();
+    std::string out;
+    size_t at = 0;
+    while (at < dump.size()) {
+        const size_t eq = dump.find('=', at);
+        if (eq == std::string::npos) break;
+        const std::string key = dump.substr(at, eq - at);
+        const std::string value = h.getValue(key);
+        const size_t end = eq + 1 + value.size();
+        if (!h.hasValue(key) || dump.compare(eq + 1, value.size(), value) != 0 || end >= dump.size() ||
+            dump[end] != ';')
+            break;
+        out.append(key).append(": ").append(value).append(", ");
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 DizVarTable<bool> DizPreviewDecisionTree::mBoolVar;
 DizVarTable<int32_t> DizPreviewDecisionTree::mInt32Var;
 DizVarTable<int64_t> DizPreviewDecisionTree::mInt64Var;
@@ -166,7 +191,7 @@ void DizPreviewDecisionTree::insertInitParam(android::AlgoProcessData* data, and
     android::DIZParamsHolder* h = data != nullptr ? data->pParamsHolder : nullptr;
     if (g_debugPreviewDecisionJsonTreeMode == 1 && h != nullptr &&
         dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_PREVIEWDECISION.id)) {
-        const std::string all = h->dumpValues();
+        const std::string all = paramsText(*h);
         DIZ_LOGI(ALGO_PREVIEWDECISION, "initParamData-paramsHolder: size:%d, map: %s", static_cast<int>(h->size()),
                  all.c_str());
     }

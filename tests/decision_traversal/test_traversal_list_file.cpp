@@ -491,6 +491,8 @@ TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
          R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "1", "condition": {"eq": ["a", "1", "1"], "not_eq2": ["b", "2", "3", "0"], "gt": ["c", 1, 2, "0"], "lt": ["d", "1", "2", "7"], "elt": ["e", "1", "2", "zz"], "egt": ["f", "1", "2", "99999999999"], "eq3": ["g", "1", "1", "0", "five"]}}]}})",
          true, {1}},
     };
+    LogMasksOn masks;
+    LogCapture cap;
     for (const Case& c : cases) {
         DizAlgoTraversal::resetProcessState();
         json_object* doc = json_tokener_parse(c.text);
@@ -510,10 +512,13 @@ TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
         got.push_back(n->data.relation.fieldParts[4] + " " + n->data.operatorName + " " +
                       n->data.relation.constant.getConditionValStr());
     EXPECT_EQ((std::vector<std::string>{"b not_eq 2", "c gt 0", "d lt 0"}), got);
+    const std::vector<LogLine> madeLines = cap.take();
+    for (const char* made : {"fieldName:b, fieldSource:key-value, conditionValType:0, val:2, defualtval:3",
+                             "fieldName:c, fieldSource:key-value, conditionValType:0, val:0, defualtval:0",
+                             "fieldName:d, fieldSource:key-value, conditionValType:7, val:0, defualtval:0"})
+        EXPECT_EQ(1u, linesAt(madeLines, "DEBUG", made)) << made;
     // Each scene member is named; elements that are not objects are refused by group.
     DizAlgoTraversal::resetProcessState();
-    LogMasksOn masks;
-    LogCapture cap;
     json_object* doc = json_tokener_parse(R"({"multi_algo": {"S": [5, {"caseId": "1"}], "T": []},
                                               "single_algo": {"X": ["x"]}})");
     EXPECT_TRUE(t().parseAlgoListData(doc));

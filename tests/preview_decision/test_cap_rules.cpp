@@ -280,6 +280,20 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
         EXPECT_EQ(rule.isCoupleHdrNeeded(md), r.needed) << "lux " << r.lux << " scope " << r.scope;
     }
     pm().faceCnt = 0;
+    // Up to lux 310 the DRC threshold is t1, above lux 350 t5 (-10).
+    gDizPd.tuning.sCoupleHdrTrigger[1] = 150;
+    pm().hdrScope = 6;
+    struct DrcRow {
+        float lux, drcGain;
+        bool needed;
+    } const drcRows[] = {{310.0f, 1.2f, false}, {300.0f, 1.6f, true}, {400.0f, 1.2f, true}};
+    for (const DrcRow& r : drcRows) {
+        pm().aecLux = r.lux;
+        pm().currentdrcGain = r.drcGain;
+        EXPECT_EQ(rule.isCoupleHdrNeeded(md), r.needed) << "lux " << r.lux << " drc " << r.drcGain;
+    }
+    gDizPd.tuning.sCoupleHdrTrigger[1] = -12;
+    pm().currentdrcGain = 1.0f;
     pm().aecLux = 330.0f;
     // Version 7 with the HDR detection used: the scope and the detection decide, without the
     // couple-HDR switch.
@@ -637,6 +651,43 @@ TEST_F(CapRules, SatZoomBands) {
         EXPECT_EQ(scene(), r.want.scene);
         EXPECT_EQ(type(), r.want.type);
         EXPECT_EQ(bracket(), r.want.bracket);
+    }
+}
+
+// The rear bokeh plan by motion blur and bracket, then the bokeh HDR property.
+TEST_F(CapRules, RearBokehRtbConfig) {
+    struct Row {
+        const char* what;
+        int neon, motionBlur, bracket;
+        const char* mode;  // "vendor.tavro.camera.bokehmdhdr.mode", nullptr: unset
+        int scene, type, bokeh, metaIndex;
+    } const rows[] = {
+        {"neon", 1, 1, 5, nullptr, 30, 30, 4, 2},
+        {"motion blur, bracket 6", 0, 1, 6, nullptr, 15, 10, 99, 99},
+        {"motion blur, bracket 11", 0, 1, 11, nullptr, 21, 2, 99, 99},
+        {"motion blur, bracket 3", 0, 1, 3, nullptr, 2, 2, 99, 99},
+        {"motion blur, bracket 2: the HDR plan", 0, 1, 2, nullptr, 30, 30, 4, 2},
+        {"motion blur, bracket 7: plain", 0, 1, 7, nullptr, 0, 1, 99, 99},
+        {"bracket 4, lux 131: multi-frame", 0, 0, 4, nullptr, 4, 2, 1, 99},
+        {"bracket 7", 0, 0, 7, nullptr, 4, 1, 99, 99},
+        {"bracket 7, mode 2", 0, 0, 7, "2", 13, 4, 99, 3},
+        {"motion blur, bracket 7, mode 5: no change", 0, 1, 7, "5", 0, 1, 99, 99},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        gDizPd.parse.sFwkLuxIdx = 131;
+        if (r.mode != nullptr) dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", r.mode);
+        md.inputParam.neonEnable = r.neon;
+        md.inputParam.motionBlurEnable = r.motionBlur;
+        tr().bracketMode = r.bracket;
+        tr().decisionSceneMode = tr().bokehDecision = 99;
+        md.finalResult.decisionFeatureType = md.finalResult.metaIndex = 99;
+        DizCapModeRearBokeh rule;
+        rule.decisionRtbModeConfig(md);
+        EXPECT_EQ(scene(), r.scene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(tr().bokehDecision, r.bokeh) << r.what;
+        EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex) << r.what;
     }
 }
 
@@ -999,6 +1050,24 @@ TEST_F(CapRules, TurboRawPlans) {
     EXPECT_EQ(tr().turboRawScene, 2);
     EXPECT_EQ(md.superNight.turboNightTotalExpTime, 4100);
     EXPECT_EQ(md.remapping.isHdrFusion, 1);
+
+    // Motion in the night: plan 29 with motion scene 3 when the tuning allows it, else plan 28.
+    for (const int allowed : {1, 0}) {
+        SetUp();
+        for (int i = 0; i < 20; ++i) gDizPd.parse.sGyroValues[i] = i < 16 ? 0.5f : 0.0f;
+        gDizPd.parse.sTurboRawNightLimiter = false;
+        gDizPd.parse.sNightModeTotalExpTime = 3700;
+        gDizPd.tuning.sIsTHDRNightSupportMotionScene = allowed;
+        pm().aishutExistMotion = 1;
+        pm().isPfEnable = 1;
+        rule.turboRawModeDecision(md);
+        EXPECT_EQ(bracket(), allowed ? 29 : 28) << allowed;
+        EXPECT_EQ(md.remapping.motionScene, allowed ? 3 : 0) << allowed;
+        EXPECT_EQ(md.superNight.turboNightTotalExpTime, 3700) << allowed;
+        EXPECT_EQ(md.parserMetadata.isPfEnable, 0) << allowed;
+        EXPECT_EQ(tr().turboRawScene, 2) << allowed;
+        EXPECT_EQ(md.remapping.isHdrFusion, 1) << allowed;
+    }
 
     // The 2-DOL debug: motion state 5 and scene 2 give the HDR plan. The gyro window starts at
     // 1.0 everywhere: not stable.

@@ -193,6 +193,12 @@ TEST_F(MtkLists, RearHdrLists) {
              t.pm().lumaIndex = 300.0f;
          },
          {2, 2, 2, 2, -28}},
+        {"cam 2 scene 11 faces, ec 1, scope 20, lux 330", [&](MtkLists& t) {
+             at(2, 11, 1, 1)(t);
+             t.pm().hdrScope = 20;
+             t.pm().lumaIndex = 330.0f;
+         },
+         {4, 4, 4, 4, -25}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -515,6 +521,7 @@ TEST_F(MtkLists, NightLists) {
     const std::vector<Row> rows = {
         {"tripod, lux 445, drc 2", 1, -1, 445, 0, 0, 0, 2.0f, {-33, -27, -21, -15, -9, -3, 3, 9, 15}},
         {"tripod, lux 445, drc 1.56: R -3 halves to -1", 1, -1, 445, 0, 0, 0, 1.56f, {-34, -28, -22, -16, -10, -4, 2, 8, 14}},
+        {"tripod, lux 438: first band", 1, -1, 438, 0, 0, 0, 2.0f, {-34, -28, -22, -16, -10, -4, 2, 8, 14}},
         {"tripod, version 7", 1, 7, 445, 0, 0, 0, 2.0f, {3, 3, 3, -35, -16, 3, 3, 3}},
         {"hand-held, version 7, rear", 2, 7, 445, 0, 0, 0, 2.0f, {0, 0, 0, -38, -19, 0, 0, 0}},
         {"hand-held, rear, second camera", 2, -1, 445, 0, 0, 1, 2.0f, {-24, -12, 1, 1, 1, 1, 1, 1}},

@@ -107,15 +107,18 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
         {"int short name hashes low", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":["off","on"]})",
          true, 'i', 0, {{h("off"), 0}, {14651, 1}}, 0, {}, "", {}, nullptr},
         {"int custom numbers, shorter wins", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb","ccc"],"enumIntValueRange":[10,20]})",
-         true, 'i', kDizParamIntArray, {{h("aaa"), 10}, {h("bbb"), 20}}, 0, {}, "", {}, "valueRange:3 - enumIntValueRange:2 have diff lengths"},
+         true, 'i', kDizParamIntArray, {{h("aaa"), 10}, {h("bbb"), 20}}, 0, {}, "", {},
+         "()  please check paramName:p in param json, valueRange:3 - enumIntValueRange:2 have diff lengths"},
         // With custom numbers every range element is a name, a number by its JSON text; the
         // short text's hash lies below the name threshold, so the default is the smaller number.
         {"int custom numbers name numbers too", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[5,"bbb"],"enumIntValueRange":[10,20]})",
          true, 'i', 10, {{h("5"), 10}, {h("bbb"), 20}}, 0, {}, "", {}, nullptr},
         {"int custom number not an integer skips the name", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb"],"enumIntValueRange":[1,"x"]})",
-         true, 'i', kDizParamIntArray, {{h("aaa"), 1}}, 0, {}, "", {}, "custom enum type error"},
+         true, 'i', kDizParamIntArray, {{h("aaa"), 1}}, 0, {}, "", {},
+         "()  get param p failed! custom enum type error, please check enumIntValueRange in param json"},
         {"int range element of another kind skipped", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[1,2.5,3]})",
-         true, 'i', 1, {{1, 1}, {3, 3}}, 0, {}, "", {}, "int valueRange error"},
+         true, 'i', 1, {{1, 1}, {3, 3}}, 0, {}, "", {},
+         "()  get param p failed! int valueRange error, please check valueRange in param json"},
         {"int single name gives 0", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":["only"]})",
          true, 'i', 0, {{h("only"), 0}}, 0, {}, "", {}, nullptr},
         {"int single number dropped", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[4]})",
@@ -186,12 +189,49 @@ TEST_F(ParamFile, SectionReadingOrder) {
     // A table that holds entries is not read again; a null document is a failure.
     DizParamResultMap full = t;
     json_object* root = json_tokener_parse(R"({"algoResult":[{"paramName":"z","valueType":"int","dataType":"value","initValue":1}]})");
+    cap.take();
     EXPECT_TRUE(L::parseParamResultJson(root, "algoResult", full));
     EXPECT_EQ(full.count("z"), 0u);
+    EXPECT_EQ(linesAt(cap.take(), "DEBUG", "param json has been saved, skip parse"), 1u);
     json_object_put(root);
     DizParamResultMap empty;
     EXPECT_FALSE(L::parseParamResultJson(nullptr, "algoResult", empty));
     EXPECT_TRUE(logged(cap, "jsonParamObjectPtr is nullptr, please check parse json"));
+}
+
+// Debug mode 1: a range of names numbered by position is pure enumeration data; each name's
+// hash and number are logged, at error level when the numbers are the file's own.
+TEST_F(ParamFile, EnumGroupsInModeOne) {
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    cap.take();
+    parseSection(R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":["off","on"]},
+                    {"paramName":"q","valueType":"int","dataType":"value","valueRange":["aaa","bbb"],"enumIntValueRange":[10,20]})");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "param:p is pure enum data"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "param:q is pure enum data"), 0u);
+    const auto group = [](const char* name, int32_t number) {
+        return "[parseParamJson] enumGroup:[" + std::string(name) + ", " + std::to_string(h(name)) + ", " +
+               std::to_string(number) + "]";
+    };
+    EXPECT_EQ(linesAt(lines, "INFO", group("off", 0)), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", group("on", 1)), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", group("aaa", 10)), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", group("bbb", 20)), 1u);
+}
+
+// The readers called without a definition, and a text range element flagged unsupported.
+TEST_F(ParamFile, ReadersRefuseWhatTheyCannotTake) {
+    DizIntParam param;
+    EXPECT_FALSE(L::updateIntValByJsonObj(nullptr, param, "fps"));
+    std::vector<std::string> range;
+    json_object* text = json_object_new_string("x");
+    EXPECT_FALSE(L::updateValRangeVec(text, range, "mode", true));
+    json_object_put(text);
+    EXPECT_EQ(range, (std::vector<std::string>{"x"}));
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "get param fps failed! please check param json"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get param mode failed! valueRange exist unsupport type"), 1u);
 }
 
 TEST_F(ParamFile, SectionDebugLineInModeOne) {

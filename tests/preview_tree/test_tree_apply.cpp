@@ -3,6 +3,7 @@
 // the exposure compensation and the capture hooks' counters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "DIZJsonParser.h"
@@ -50,7 +51,9 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     LogMasksOn masks;
     LogCapture cap;
     rig->input.mCameraId = 3;  // the input variable "cameraId"
+    g_debugPreviewDecisionJsonTreeMode = 1;
     const decisionResult_info_t& r = rig->frame(scene(6), {{"plan", "1"}, {"wm", "1"}});
+    g_debugPreviewDecisionJsonTreeMode = 0;
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_mfnr", "diz_algo_rectify", "diz_algo_watermark",
                                                          "diz_algo_upscale"}));
     EXPECT_EQ(r.mDizBurstAlgoFlag,
@@ -78,9 +81,91 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     // A text naming no variable leaves the number member alone.
     EXPECT_EQ(r.mNightTotalExpTime, 0);
     bool line = false;
-    for (const LogLine& l : cap.take())
+    const std::vector<LogLine> lines = cap.take();
+    for (const LogLine& l : lines)
         line = line || l.text.find("param:mNightTotalExpTime names no variable (noSuchVariable)") != std::string::npos;
     EXPECT_TRUE(line);
+    // Debug mode 1: each algorithm added, the static exposure entries, a number that lands nowhere.
+    for (const char* text : {"multi algo size:1 add flag: [ diz_algo_mfnr ]", "multi algo size:2 add flag: [ diz_algo_rectify ]",
+                             "single algo size:3, flag: [ diz_algo_watermark ]", "single algo size:4, flag: [ diz_algo_upscale ]",
+                             "[index:0, isEnable: 0, inputIntEv:0, inputStringEv:, outputEv: 0]",
+                             "[index:1, isEnable: 0, inputIntEv:-6, inputStringEv:, outputEv: -6]",
+                             "[index:2, isEnable: 0, inputIntEv:8, inputStringEv:, outputEv: 8]",
+                             "param is not exist in decisionInput_info_t:isECEnable or ResultParam:isECEnable"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    // The walk: each plan list, each plan with its condition, the test-assist lists at the end.
+    const std::pair<std::string, size_t> walk[] = {
+        {"outIndex: [1-1]", 2},
+        {"|__[pass], innIndex: [1-1], path: true<paramsHolder->plan->0->int32-I32:1==1>", 1},
+        {"|__[fail], innIndex: [1-3], path: false<paramsHolder->frames->0->int32-I32:0==1>", 1},
+        {"|__[fail], innIndex: [2-3], path: false<paramsHolder->frames->0->int32-I32:0>=2>", 1},
+        {"|__[fail], innIndex: [3-3], path: false<paramsHolder->frames->0->int32-I32:0>=2>", 1},
+        {"condition exp: true<paramsHolder->plan->0->int32-I32:1==1>", 1},
+        {"condition exp: false<paramsHolder->frames->0->int32-I32:0>=2>", 2},
+        {"condition exp: true<paramsHolder->wm->0->int32-I32:1==1>", 1},
+        {"[allAlgoListTestAssist]: [0/4] algo is diz_algo_mfnr", 1},
+        {"[allAlgoListTestAssist]: [3/4] algo is diz_algo_upscale", 1},
+        {"[burstAlgoListTestAssist]: [0/3] algo is diz_algo_rectify", 1},
+        {"[burstAlgoListTestAssist]: [2/3] algo is diz_algo_upscale", 1},
+        {"current decision requestSensorModeList:[1, 2, 0, 0, 0, 0, 0, 0, 0, 0]", 1},
+        {"totalevval,gloableEvVal,touchEvVal: [6 0 6], active: [0 1], touchValue:0", 1},
+        // The frame's parameters: a miss, nothing computed, read from the holder and kept.
+        {"plan not found in complex parameter table, parsing operation not required", 1},
+        {"wm not found in complex parameter table, parsing operation not required", 1},
+        {"ret: 0, [key: plan, type: I32]", 1},
+        {"ret: 0, [key: frames, type: I32]", 1},
+        {"ret: 1, [key: frames, type: I32]", 2},
+        {"get [name: paramsHolder->plan->0->int32, resData: 1, dataType: int32, source from paramsHolder] true", 1},
+        {"get [name: paramsHolder->frames->0->int32, resData: 0, dataType: int32, source from paramsHolder] true", 3},
+    };
+    for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
+    // The computed variables once their flags were cleared: each with flag 0 and its function.
+    size_t computed = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  after clear variables flag [complexParams]: ");
+        computed += l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos &&
+                    l.text.find("remosaicMFNRDrcThresh|0:DizPreviewDecisionTree::isRemosaicMFNR, ", body) != std::string::npos;
+    }
+    EXPECT_EQ(computed, 1u);
+    // The first frame has no gyro history position yet.
+    EXPECT_EQ(linesAt(lines, "WARN", "unsupported type from gyroValuesIndex, please check!!!"), 1u);
+    // The test-assist records: the result's fields in their order, the EV list as applied above.
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "[CameraTestAssist] sceneMode: %d, featureType: %d, bracketMode: %d, multiFrameCnt: %d, MFSRFrameCount:%d, "
+                  "metaIndex: %d, thumbnailIndex: %d, brightenFrameIndex: %d, hdrExtendtionType: %d, "
+                  "supportCaptureZoomFeature: %d, captureNoNeedMatchMeta: %d, nightTotalExpTime: %d, "
+                  "turboFusionNightTotalExpTime: %d, preCollectFrameCount: %d, aiShutterEnable: %d, "
+                  "highDynamicRangeScene: %d, isNeedFlash: %d, portraitHDRType: %s, superNightScene: %d, "
+                  "superNightHdr: %d, superNightBlurless: %d, superNightMode: %d, superNightSuperPhoto: %d, "
+                  "turboRwScene: %d, turboRawShutterWaitTime: %d, brackeMode: %d, decisionSceneMode: %d bokehDecision: %d, ",
+                  5, 7, r.mDizBracketMode, 3, r.mMFSRFrameCount, r.mMetaIndex, r.mThumbnailIndex, r.mBrightenFrameIndex,
+                  r.mHdrExtendtionType, r.mSupportCaptureZoomFeature, r.mCaptureNoNeedMatchMeta, 0,
+                  r.mTurboFusionNightTotalExpTime, r.mPreCollectFrameCount, r.mAiShutterEnable, r.mHighDynamicRangeScene,
+                  r.mIsNeedFlash, "hdr10", r.mSuperNightScene, r.superNightHdr, r.superNightBlurless, r.superNightMode,
+                  r.superNightSuperPhoto, r.mTurboRwScene, r.mTurboRawShutterWaitTime, r.brackeMode, r.decisionSceneMode,
+                  r.bokehDecision);
+    EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    const int32_t* fl = r.mRequestFormatList;
+    std::snprintf(text, sizeof text,
+                  "[CameraTestAssist array] masterPipeline: %d sensorMask: [%d, %d, %d], aeEVList:[6, 0, 14, 0, 0, 0, 0, "
+                  "0, 0, 0], captureETList: [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], requestMixedFormat: %d, requestFormat: %d, "
+                  "formatlist:[%d, %d, %d, %d, %d, %d, %d, %d, %d, %d]",
+                  r.mMasterPipeline, r.mSensorMask[0], r.mSensorMask[1], r.mSensorMask[2], r.mRequestMixedFormat ? 1 : 0,
+                  r.mRequestFormat, fl[0], fl[1], fl[2], fl[3], fl[4], fl[5], fl[6], fl[7], fl[8], fl[9]);
+    EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    const CommonParam& c = DizPreviewDecisionTree::mCommonParam;
+    std::snprintf(text, sizeof text,
+                  "[CameraTestAssist remapping] isRemapped: %d isCounterRest: %d, remapCause: %d, originalType: %d, "
+                  "remapType:%d, burstCaptureCnt: %d, captureMFNRCnt: %d, isHdrFusion:%d, motionScene:%d, "
+                  "thermalLevel: -1, isPortraitFallback: %d, isPortraitPreFallback:%d",
+                  c[kCpIsRemapped], c[kCpTurboRawCntCounterReset], c[kCpRemapCause], c[kCpOriginalType], c[kCpRemapType],
+                  c[kCpCaptureTurboRawCnt], c[kCpCaptureMFNRCnt], c[kCpIsHdrFusion], c[kCpMotionScene],
+                  c[kCpIsPortraitFallback], c[kCpIsPortraitPreFallback]);
+    EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    EXPECT_GE(linesAt(lines, "INFO",
+                      "get " + std::to_string(ANDROID_CONTROL_CAPTURE_INTENT) + " from camera_metadata_tag successfully"),
+              1u);
 }
 
 TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {
@@ -126,6 +211,27 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
     }
 }
 
+// Exposure compensation needs a chosen algorithm-parameter level that holds "isECEnable".
+TEST_F(TreeApply, CompensationWithoutItsLevelOrSwitch) {
+    decisionResult_info_t& r = rig->frame(scene(6));
+    ASSERT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, 14}));
+    LogMasksOn masks;
+    LogCapture cap;
+    std::vector<AlgoParamsLevel*>& chosen = rig->decision->mAllDecisionResult.algoParamsLevelList;
+    const std::vector<AlgoParamsLevel*> kept = chosen;
+    chosen.clear();
+    rig->decision->handleExposureCompenstation(r, nullptr);
+    AlgoParamsLevel bare;
+    bare.intResultMap.clear();
+    chosen.push_back(&bare);
+    rig->decision->handleExposureCompenstation(r, nullptr);
+    chosen = kept;
+    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, 14}));
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "no algoParam level results, please checkout decision json"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get isECEnable failed!! please checkout isECEnable init process"), 1u);
+}
+
 TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
     // Three frames of 18 MiB each, 8 continuous captures, a third of 12 GiB (4096 MiB) to spend
     // above the HAL's and the cache's memory and 500 MiB. No HAL memory reported: room for the
@@ -134,33 +240,47 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         const char* thermal;
         long long halMiB, cacheMiB;  // -1: not reported
         const char* interval;
+        int step;  // the step the memory walk stops at; 0: no walk
     };
     const Case cases[] = {
-        {"-1", -1, -1, "500"}, {"9", -1, -1, "800"}, {"10", -1, -1, "800"}, {"11", -1, -1, "1200"},
-        {"12", -1, -1, "1200"},
+        {"-1", -1, -1, "500", 400}, {"9", -1, -1, "800", 400}, {"10", -1, -1, "800", 400}, {"11", -1, -1, "1200", 400},
+        {"12", -1, -1, "1200", 400},
         // 36 MiB left: not even one frame.
-        {"-1", 3560, -1, "9999"},
-        {"12", 3560, -1, "9999"},
+        {"-1", 3560, -1, "9999", 0},
+        {"12", 3560, -1, "9999", 0},
         // 136 MiB: two frames fit (1100), three do not (1000).
-        {"-1", 3460, -1, "1200"},
+        {"-1", 3460, -1, "1200", 1000},
         // 196 MiB: three frames fit (1000, 900), four do not (800).
-        {"-1", 3400, -1, "800"},
-        {"-1", 3300, 100, "800"},
-        {"11", 3400, -1, "1200"},
+        {"-1", 3400, -1, "800", 800},
+        {"-1", 3300, 100, "800", 800},
+        {"11", 3400, -1, "1200", 800},
         // 300 MiB: five frames fit (600), six do not (500).
-        {"-1", 3296, -1, "500"},
+        {"-1", 3296, -1, "500", 500},
         // 260 MiB: four frames fit (800, 700), five do not (600).
-        {"-1", 3336, -1, "800"},
+        {"-1", 3336, -1, "800", 600},
     };
+    LogMasksOn masks;
+    LogCapture cap;
     for (const Case& c : cases) {
         std::map<std::string, std::string> params = {{"thermal_level", c.thermal}};
         if (c.halMiB >= 0) params["runtime_hal_memory_size"] = std::to_string(c.halMiB << 20);
         if (c.cacheMiB >= 0) params["diz_cache_memory"] = std::to_string(c.cacheMiB << 20);
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        cap.take();
         const decisionResult_info_t& r = rig->frame(scene(0), params);
+        g_debugPreviewDecisionJsonTreeMode = 0;
         ASSERT_EQ(r.mMultiFrameCount, 3);
         ASSERT_EQ(r.mMFSRFrameCount, 0);
         ASSERT_NE(r.mRequestFormat, 32);
         EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
+        if (c.step == 0) continue;
+        // Unreported HAL memory counts as -2^31 bytes.
+        const std::string line = "runtimeMemsize:" + std::to_string(c.halMiB >= 0 ? c.halMiB : -2048) +
+                                 " MB, thermalLevel:" + c.thermal + ", dizCacheMem:" +
+                                 std::to_string(c.cacheMiB >= 0 ? c.cacheMiB : 0) +
+                                 " MB, requiredMem:54 MBdecisionByMem:" + std::to_string(c.step) +
+                                 ", captureInterval:" + c.interval;
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
     }
 }
 
@@ -277,6 +397,30 @@ TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
         if (s.hook == After) EXPECT_EQ(rig->decision->afterProcess(&request), 0) << s.what;
         request.pParamsHolder = nullptr;
         EXPECT_EQ(DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.load(), s.cached) << s.what;
+    }
+    // While a capture is cached, the quick-shot rules forbid the next one. The hooks left debug
+    // mode 2, which would report the memory on every frame.
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    LogMasksOn masks;
+    LogCapture cap;
+    rig->input.mAvailableMemory = 8LL << 30;
+    for (const int cached : {1, 0}) {
+        DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(cached);
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = 56;
+        r.mRequestFormat = 35;
+        r.mMultiFrameCount = 1;
+        rig->decision->updateQuickShotParams(rig->input, r, nullptr);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Currently processing 50M, resulting in capture forbidden!"), cached ? 1u : 0u);
+        // A forbidden capture reports the memory it was weighed against (8 GiB available).
+        const std::string tail = ", isQS: 0, forceMFNR: 0, deferJobAmount:0, captureTimes: 0";
+        size_t memory = 0;
+        for (const LogLine& l : lines)
+            memory += l.text.rfind("[DEBUG]", 0) == 0 && l.text.find("()  availMem: 8192, availMemTrig: ") != std::string::npos &&
+                      l.text.size() > tail.size() && l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+        EXPECT_EQ(memory, cached ? 1u : 0u);
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_forbidden"), cached ? "true" : "false");
     }
     DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionJson.h"
@@ -137,13 +138,22 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
                    {"paramName": "list", "valueType": "int", "dataType": "array", "valueRange": [1, 3]},
                    {"paramName": "fl", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
                    {"paramName": "st", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"},
-                   {"paramName": "su", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"})");
+                   {"paramName": "su", "valueType": "string", "dataType": "value", "valueRange": ["x", "y"], "initValue": "x"},
+                   {"paramName": "m2", "valueType": "int", "dataType": "value",
+                    "valueRange": ["aaa", "bbb"], "enumIntValueRange": [1, 2]},
+                   {"paramName": "l0", "valueType": "int", "dataType": "array"},
+                   {"paramName": "l1", "valueType": "int", "dataType": "array"},
+                   {"paramName": "l2", "valueType": "int", "dataType": "array"},
+                   {"paramName": "f0", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
+                   {"paramName": "f1", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
+                   {"paramName": "f2", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]})");
     LogMasksOn masks;
     LogCapture cap;
     J parser;
     DecisionResult r;
     json_object* obj =
-        parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "st": "y", "su": "z", "extra": 1})");
+        parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "st": "y", "su": "z", "extra": 1,
+                  "m2": 5, "l0": [], "l1": [4, null], "l2": [true], "f0": [], "f1": [0.5, 1], "f2": [2.5]})");
     parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, obj);
     json_object_put(obj);
     const MultiAlgoLevel& m = r.multiAlgoLevel;
@@ -160,10 +170,76 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
     EXPECT_EQ(k.floatKeyVec.size(), 0u);
     EXPECT_EQ(k.intArrKeyVec.size(), 0u);
     EXPECT_EQ(k.floatArrKeyVec, (std::vector<std::string>{"fl"}));
+    const std::vector<LogLine> lines = cap.take();
     bool refusedLine = false;
-    for (const LogLine& l : cap.take())
+    for (const LogLine& l : lines)
         refusedLine = refusedLine || l.text.find("error json value! unsupport, paramName:list") != std::string::npos;
     EXPECT_TRUE(refusedLine);
+    auto jsonText = [](const char* text) {
+        json_object* o = json_tokener_parse(text);
+        const std::string rendered = json_object_to_json_string(o);
+        json_object_put(o);
+        return rendered;
+    };
+    for (const std::string& refused : {std::string("error json value! unsupport paramName:m2, val: 5"),
+                                       std::string("error json value! unsupport paramName:f, val: 0.750000"),
+                                       std::string("error json value! unsupport paramName:su, val: z"),
+                                       std::string("error json value! unsupport paramName:f2, val: 2.500000"),
+                                       "get json array object failed, jsonArray: " + jsonText("[4, null]"),
+                                       "unsupport array type:boolean, jsonArray: " + jsonText("[true]"),
+                                       "get json array object failed, paramName:f1, jsonArray: " + jsonText("[0.5, 1]")})
+        EXPECT_EQ(linesAt(lines, "ERROR", refused), 1u) << refused;
+    // The empty list of either kind.
+    EXPECT_EQ(linesAt(lines, "ERROR", "jsonArray is null! jsonArray: " + jsonText("[]")), 2u);
+    // Debug mode 1: a name the level already recorded, and the object read; no result or object.
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    json_object* again = parse(R"({"free": 3})");
+    parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, again);
+    const std::string againText = json_object_to_json_string(again);
+    parser.parseDecisionResultJso(nullptr, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, again);
+    parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, nullptr);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    json_object_put(again);
+    EXPECT_EQ(m.intResultMap.at("free").first, 3);
+    const std::vector<LogLine> debug = cap.take();
+    EXPECT_EQ(linesAt(debug, "INFO", "key:free has been added, ignore"), 1u);
+    EXPECT_EQ(linesAt(debug, "INFO", "result json: " + againText), 1u);
+    EXPECT_EQ(linesAt(debug, "ERROR", "maybe invalid json object"), 2u);
+}
+
+// Definitions a level cannot lay: one without a name, a mixed list other than the EV list.
+TEST_F(TreeConfig, DefinitionsALevelCannotLay) {
+    defineMulti(R"({"paramName": "other", "valueType": "mixture", "dataType": "array"},
+                   {"paramName": "captureEVList", "valueType": "mixture", "dataType": "array"})");
+    DizParamResultMap table = L::multiAlgoResultMap;
+    table["nameless"] = JsonParamResult{};
+    table["nameless"].paramName.clear();
+    LogMasksOn masks;
+    LogCapture cap;
+    MultiAlgoLevel level;
+    level.initStructVal(table, "multiAlgo");
+    EXPECT_EQ(level.intArrResultMap.count("captureEVList"), 1u);
+    EXPECT_EQ(level.strArrResultMap.count("captureDynamicEVList"), 1u);
+    EXPECT_EQ(level.strArrResultMap.count("other"), 0u);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "get paramName: nameless error, skip"), 1u);
+    // Once for the level's own definitions, once for the table handed in.
+    EXPECT_EQ(linesAt(lines, "ERROR", "get paramName: other error, only captureEVList can be mixture array"), 2u);
+}
+
+// Levels made while the parameter file's section is empty say so, by section and class.
+TEST_F(TreeConfig, LevelsOfAnEmptyParameterFile) {
+    LogMasksOn masks;
+    LogCapture cap;
+    MultiAlgoLevel multi;
+    AlgoParamsLevel params;
+    SingleAlgoLevel single;
+    EXPECT_TRUE(multi.intResultMap.empty());
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* text : {"init multiAlgo MultiAlgoLevel failed! please check parse process and param json",
+                             "init algoParam AlgoParamsLevel failed! please check parse process and param json",
+                             "init singleAlgo SingleAlgoLevel failed! please check parse process and param json"})
+        EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
 }
 
 struct EvCase {
@@ -179,8 +255,11 @@ class TreeDynamicEv : public ::testing::TestWithParam<EvCase> {};
 TEST_P(TreeDynamicEv, Parses) {
     const EvCase& c = GetParam();
     DynamicEvList e;
+    LogMasksOn masks;
+    LogCapture cap;
     J::parseDynamicEvList(c.text, &e);
     EXPECT_EQ(e.isValid, c.valid);
+    EXPECT_EQ(linesAt(cap.take(), "ERROR", "can't match normal EV list"), c.valid ? 0u : 1u);
     if (!c.valid) return;
     EXPECT_EQ(e.range, std::make_pair(c.low, c.high));
     EXPECT_EQ(e.fieldParts[1], c.variable);
@@ -254,6 +333,55 @@ TEST_F(TreeConfig, NullListIsRefused) {
                                                        DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO));
     EXPECT_EQ(count, 7u);
     EXPECT_EQ(linesAt(cap.take(), "ERROR", "json object from multiAlgo/algo is null, please check!!!"), 1u);
+}
+
+// Debug mode 1 reports each list and node as it is read; broken elements are reported always.
+TEST_F(TreeConfig, ListElementsReportedAsRead) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    J parser;
+    uint64_t count = 0;
+    json_object* list = parse(R"([{"mode": "rear", "nextMode": "front", "childMode": "hdr",
+                                   "condition": {"eq0": ["a->b->c->d->e", 1], "eq1": ["p->v->3->int64", 2]}},
+                                  5, {"childMode": "x"}])");
+    EXPECT_TRUE(parser.parseSinglePreviewDecisionJson("multiAlgo/prerequisites", &count, list,
+                                                      DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES));
+    EXPECT_EQ(count, 3u);
+    json_object* odd = parse(R"({"mode": "odd"})");
+    PreviewDecisionJsonNode node;
+    PreviewDecisionJsonNode* nodePtr = &node;
+    parser.parseJsonParamsByMode(odd, &nodePtr, static_cast<DIZPreviewDecisionType>(5));
+    parser.parseConditionJson2ConditionTree(odd, nullptr);
+    J::constructConditionTree(list, nullptr);
+    parser.parseDefaultResultPlan(list, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, nullptr);
+    json_object* found = nullptr;
+    EXPECT_TRUE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_string));
+    EXPECT_FALSE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_int));
+    const std::string oddText = json_object_to_json_string(odd);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    json_object_put(odd);
+    json_object_put(list);
+    const std::vector<LogLine> lines = cap.take();
+    const std::tuple<const char*, std::string, size_t> want[] = {
+        {"INFO", "[previewDecisionType: 1, mode: multiAlgo/prerequisites, length: 3]", 1},
+        {"ERROR", "multiAlgo/prerequisites has empty object", 1},
+        {"ERROR", "maybe get mode error, please check json config", 1},
+        {"DEBUG", "DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES not support result", 1},
+        {"DEBUG", "previewDecisionType not support result", 1},
+        {"INFO", "PrerequisiteLevel currentNode:[rear], nextNode:[front], childNode:[hdr]", 1},
+        {"ERROR", "invalid field name from a->b->c->d->e, please check config", 1},
+        {"INFO", "[source: p, variable: v, default value: 3, default valueType: int64, str: p->v->3->int64]", 1},
+        {"ERROR", "invalid condition json object", 1},
+        {"ERROR", "maybe the json object type is wrong", 2},  // a condition tree, a plan list
+        {"INFO", "get [mode] successfully, type: [string] destJso: \"rear\"", 1},
+        {"INFO", "srcJso: \"odd\"", 1},
+        {"ERROR", "get jsonObj failed, jsonKeyStr: mode, jsonType: int, srcJso: " + oddText, 1},
+    };
+    for (const auto& [level, text, n] : want) EXPECT_EQ(linesAt(lines, level, text), n) << text;
+    EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 0 jso: ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 2 jso: ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 1 jso: ", false), 0u);
 }
 
 // A comparison's constant: the field's type part first, then the third element, then the JSON

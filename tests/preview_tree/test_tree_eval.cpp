@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,81 @@ TEST_F(TreeEval, TypeMismatchAndUnknownOperatorAreLogged) {
     EXPECT_NE(all.find("[f-F] does not support [egt] operation"), std::string::npos);
     EXPECT_NE(all.find("The [ne] logical operator is currently not supported, please adapt"), std::string::npos);
     EXPECT_NE(all.find("condition eq has no variable to compare, answered false"), std::string::npos);
+}
+
+// Debug mode 1: one display line per comparison inside groups, indented by its depth, with the
+// joining symbol and the brackets it opens and closes; the lines read in order give the text.
+TEST_F(TreeEval, GroupedComparisonsDisplayedInDebugMode) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    std::string text;
+    EXPECT_TRUE(eval(R"({"and": {"eq": ["i", 5], "or": {"eq": ["i", 4], "not": {"eq": ["i", 3]}}}})", &text));
+    eval(R"({"eq": ["noSuchVariable", 3]})");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(text, "(true<i-I32:5==5>&&(false<i-I32:5==4>||!(false<i-I32:5==3>)))");
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* display : {"condition exp:     (true<i-I32:5==5>", "condition exp:       &&(false<i-I32:5==4>",
+                                "condition exp:         ||!(false<i-I32:5==3>)))"})
+        EXPECT_EQ(linesAt(lines, "INFO", display), 1u) << display;
+    // A variable no table or source answers.
+    EXPECT_EQ(linesAt(lines, "WARN", "no success parsed noSuchVariable, Maybe it's a config error"), 1u);
+}
+
+// An algorithm number the list's own name map does not hold is reported and skipped.
+TEST_F(TreeEval, AlgorithmNumberOutsideItsNameMap) {
+    LogMasksOn masks;
+    LogCapture cap;
+    DizIntAllowed names;
+    names.kind = DizIntAllowed::Kind::Table;
+    names.table = {{12345, 4}};
+    rig->decision->insertAlgoListCache({{4, 99}, names});
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:99 in not in hashInt2EnumIntMap, please check hashInt2EnumIntMap"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:4 in not in hashInt2EnumIntMap", false), 0u);
+}
+
+// Look-ups in debug mode 1: plain hits and misses, any type, computed variables, and the empty
+// key, which is refused in every mode.
+TEST_F(TreeEval, LookupsReportedInDebugMode) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    int32_t v = 0;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("i", v));
+    EXPECT_EQ(v, 5);
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("", v));
+    ConditionVal any;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable("s", &any));
+    EXPECT_TRUE(T::findValueByKeyInComplexParamsTable("isPfEnable", rig->input, nullptr));
+    EXPECT_FALSE(T::findValueByKeyInComplexParamsTable("", rig->input, nullptr));
+    T::notNeedFindComplexParams = true;
+    EXPECT_FALSE(T::findValueByKeyInComplexParamsTable("isPfEnable", rig->input, nullptr));
+    T::notNeedFindComplexParams = false;
+    const std::vector<LogLine> lines = cap.take();
+    // Comparisons: an unknown tag, a text of an unknown source, constants that name a computed
+    // variable or nothing.
+    EXPECT_TRUE(eval(R"({"eq": ["meta->NOT_A_TAG->3->int32", 3]})"));
+    eval(R"({"eq": ["other->name->dflt->string", "dflt"]})");
+    EXPECT_TRUE(eval(R"({"lt": ["i", "nightTripodModeTotalExpTime"]})"));
+    EXPECT_TRUE(eval(R"({"eq": ["s", "abc"]})"));
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> compared = cap.take();
+    EXPECT_EQ(linesAt(compared, "ERROR", "meta->NOT_A_TAG->3->int32 not configured in the CameraMetadata table, cannot be parsed"),
+              1u);
+    EXPECT_EQ(linesAt(compared, "INFO", "get [name: other->name->dflt->string, type: string, resData: dflt, source from other] false"),
+              1u);
+    EXPECT_EQ(linesAt(compared, "INFO",
+                      "[nightTripodModeTotalExpTime] requires secondary parsing, after parsing, [type: I32 value: 1000]"),
+              1u);
+    EXPECT_EQ(linesAt(compared, "INFO", "abc do not require secondary parsing, [type: S value: abc]"), 1u);
+    for (const char* text : {"ret: 1, [key: i, type: I32]", "ret: 1, [key: s, conditionVal type: S, conditionVal: abc]",
+                             "find isPfEnable in the complex parameter table, and successfully execute "
+                             "DizPreviewDecisionTree::isPfEnable",
+                             "isPfEnable notNeedFind"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    EXPECT_EQ(linesAt(lines, "ERROR", "key is null, please check!!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "key or complex params table is null, please check!!!"), 1u);
 }
 
 TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
@@ -275,6 +352,56 @@ TEST(TreeExprText, PostfixOfTheShuntingYard) {
     EXPECT_FALSE(T::isArithmetic("**"));
 }
 
+// The exposure list of a level: the missing parts, a count beyond the entries, then static and
+// dynamic entries as debug mode 1 reports them.
+TEST_F(TreeEval, ExposureListEntriesInDebugMode) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    decisionResult_info_t result;
+    std::fill(std::begin(result.mCaptureEVList), std::end(result.mCaptureEVList), 99);
+    AlgoParamsLevel level;
+    level.intResultMap.clear();
+    level.intArrResultMap.clear();
+    level.dynamicEvLists.clear();
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    level.intResultMap["multiFrameCnt"] = {3, {}};
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    level.intArrResultMap["captureEVList"] = {{0, -6, 0}, {}};
+    level.dynamicEvLists.resize(2);
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get multiFrameCnt failed!! please checkout multiFrameCnt init process"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get captureEVList failed!! please checkout captureEvList init process"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "multiFrameCnt:3 is greater than captureEVlist nums:(static-3, dynamic-2)!!"), 1u);
+    EXPECT_EQ(std::vector<int>(result.mCaptureEVList, result.mCaptureEVList + 3), (std::vector<int>{99, 99, 99}));
+
+    // f is 2.5: truncated to 2, clamped to 1, "2*1-3" gives -1.
+    level.dynamicEvLists.emplace_back();
+    J::parseDynamicEvList("2*{f:[-4,1]}-3", &level.dynamicEvLists[2]);
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    EXPECT_EQ(std::vector<int>(result.mCaptureEVList, result.mCaptureEVList + 4), (std::vector<int>{0, -6, -1, 99}));
+    lines = cap.take();
+    for (const char* text : {"[index:0, isEnable: 0, inputIntEv:0, inputStringEv:, outputEv: 0]",
+                             "[index:1, isEnable: 0, inputIntEv:-6, inputStringEv:, outputEv: -6]",
+                             "inputEv: 2*{f:[-4,1]}-3, dynamicEv: 2.500000, [-4, 1] range format outputEv: 1",
+                             "infix:2*1-3, postfix: 2 1 * 3 - ",
+                             "[index:2, isEnable: 1, inputIntEv:0, inputStringEv:2*{f:[-4,1]}-3, outputEv: -1]"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+
+    // A field no variable answers: the entry keeps what it held.
+    result.mCaptureEVList[2] = 5;
+    level.dynamicEvLists[2] = DynamicEvList{};
+    J::parseDynamicEvList("{noSuchFloat:[0,6]}", &level.dynamicEvLists[2]);
+    rig->decision->handleEvlist(rig->input, nullptr, level, result);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(result.mCaptureEVList[2], 5);
+    lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "no successfully parsed field from noSuchFloat, please check config"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[index:2, isEnable: 1, inputIntEv:0, inputStringEv:{noSuchFloat:[0,6]}, outputEv: 5]"),
+              1u);
+}
+
 TEST_F(TreeEval, MfsrTableCells) {
     const std::array<int, 100> table = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
     // On a header or row value the walk takes that column or row.
@@ -283,6 +410,26 @@ TEST_F(TreeEval, MfsrTableCells) {
         T::mInt32Var.set("fwkShortIso", iso, 0);
         T::mInt32Var.set("fwkDrc", drc, 0);
         EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), want) << iso << " " << drc;
+    }
+    // Debug mode 1 reports the table's size and the inputs, modes 1 and 2 the cell taken.
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        T::mInt32Var.set("fwkShortIso", 500, 0);
+        T::mInt32Var.set("fwkDrc", 2, 0);
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), 6);
+        T::mInt32Var.set("fwkShortIso", 900, 0);
+        T::mInt32Var.set("fwkDrc", 5, 0);
+        g_debugPreviewDecisionJsonTreeMode = 2;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), 10);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] size:12"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] Iso:500, fwkDrc: 2"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] Iso:900, fwkDrc: 5"), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:2,col:3,MfsrFrameCount:6"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:3,col:4,MfsrFrameCount:10"), 1u);
     }
     // Tables the walk cannot place a cell in give no count.
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);

@@ -63,7 +63,19 @@ TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
     EXPECT_EQ(d.mTurboHdrLimitThreshold, 5);
     DIZJsonParser::setJsonValue("com.tavro.diz.capture.remapThreshold.level", "[4, 6]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.availmemory.trigger", "[700, 300]");
-    rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos, {{"total_memory", "2147483648"}, {"thermal_level", "3"}});
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos, {{"total_memory", "2147483648"}, {"thermal_level", "3"}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        // The low threshold is the second value.
+        EXPECT_EQ(linesAt(lines, "INFO", "Low memory VRMS threshold: [300 700]"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "initParamData-paramsHolder: size:2, map: thermal_level: 3, total_memory: 2147483648, "),
+                  1u);
+    }
     EXPECT_EQ(std::vector<int>(d.mQuickShotInfo.quickShotThreshold, d.mQuickShotInfo.quickShotThreshold + 5),
               (std::vector<int>{5, 5, 2100, 3800, 3500}));
     EXPECT_EQ(d.mQuickShotInfo.switchNewQuickShot, 0);
@@ -102,6 +114,8 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         {"burst with little storage", 56, 35, 1, 0, false,
          {{"current_burst_capture_type", "2"}, {"available_storage", "1000"}}, nullptr, "", 3},
         {"quick shot", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, nullptr, "", 3},
+        {"deferred jobs and captures at their limits", 56, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}}, nullptr, "()  defer job to mfnr: 200!", 3},
         {"quick shot with the fast-burst property", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, "5", "", 56},
     };
     for (const Case& c : cases) {
@@ -156,15 +170,29 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
     struct Case {
         const char* amount;
         int thermal;
+        const char* storage;
+        const char* queue;  // "ref_frame_proc_queue_size"
         int ftAfter;
-    } const cases[] = {{"190", 0, 3}, {"189", 0, 56}, {"0", 11, 3}, {"0", 10, 56}};
+        const char* line;  // the switch's line, nullptr: none
+    } const cases[] = {
+        {"190", 0, "20000000000", "0", 3, "defer job amount = 190, switch to mfnr when start multi-burst-shot"},
+        {"189", 0, "20000000000", "0", 56, nullptr},
+        {"0", 11, "20000000000", "0", 3, "thermalLevel = 11, switch to mfnr when start multi-burst-shot"},
+        {"0", 10, "20000000000", "51", 56,
+         "refFrameProcQSize: 51 limit: 50, exceeding the ref frame proc queue limit results in capture forbidden!"},
+        {"0", 10, "10737418239", "50", 3,
+         "freeStorage = 10737418239,  storage not Enough, switch to mfnr when start multi-burst-shot"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("amount ") + c.amount + " thermal " + std::to_string(c.thermal));
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        LogMasksOn masks;
+        LogCapture cap;
         android::DIZParamsHolder holder;
         holder.setValue("current_burst_capture_type", "2");
-        holder.setValue("available_storage", "20000000000");
+        holder.setValue("available_storage", c.storage);
+        holder.setValue("ref_frame_proc_queue_size", c.queue);
         holder.setValue("burst_defer_job_amount", c.amount);
         rig.input.mParamsHolder = &holder;
         rig.input.mAvailableMemory = 8LL << 30;
@@ -180,6 +208,13 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         rig.decision->updateQuickShotParams(rig.input, r, nullptr);
         rig.input.mParamsHolder = nullptr;
         EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("burstDeferJobThreshold: 200, burstDeferJobAmount: ") + c.amount), 1u);
+        size_t switches = 0;
+        for (const char* part : {"defer job amount = ", "thermalLevel = ", "freeStorage = ", "refFrameProcQSize: "})
+            switches += linesAt(lines, "INFO", part, false);
+        EXPECT_EQ(switches, c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u) << c.line;
     }
 }
 
@@ -247,6 +282,13 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
     for (int i = 0; i < 15; ++i) stable = frameWithGyro(0.5f);
     EXPECT_TRUE(stable);               // 15 of 20
     EXPECT_FALSE(frameWithGyro(0.5f));  // the oldest steady sample replaced: 16 of 20
+    // Debug mode 1 reports it: the largest magnitude of the three, the newest of ten averaged.
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.25f, -0.75f, 0.0f}).f32("com.tavro.gyroSqrCutom", {2.0f}));
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "isStable: 0, maxGyro: 0.750000, currGyroValueAvg: 0.200000"), 1u);
 }
 
 // The frame's variables from metadata and request parameters, each with its default.
@@ -357,6 +399,7 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         int flicker;  // -1: tag absent
         const char* reported;
         int pipeline;
+        int physical = 3;
     } const cases[] = {
         {"flicker", 1, "1", 2, "1", 2},
         {"no flicker", 1, "1", 0, "0", 2},
@@ -364,14 +407,19 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         {"flag zero", 0, "1", 2, "", -1},
         {"flag absent", -1, "1", 2, "", -1},
         {"motion capture off", 1, "0", 2, "", -1},
+        {"a physical camera outside the table", 1, "1", 2, "1", -1, 1},
     };
+    LogMasksOn masks;
+    LogCapture cap;
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         if (c.support >= 0) DIZJsonParser::setJsonInts("com.tavro.motioncapture.2exp.support", {c.support}, "");
         FrameMeta m = defaultScene();
         if (c.flicker >= 0) m.i32("com.tavro.aec.flickermode", {c.flicker});
-        rig.input.mPhysicCameraId = 3;
+        rig.input.mPhysicCameraId = c.physical;
+        cap.take();
         const decisionResult_info_t& r = rig.frame(m, {{"motion_capture_enable", c.enable}});
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "g_physicalId 1 mismatch"), c.physical == 1 ? 1u : 0u) << c.what;
         EXPECT_EQ(resultParam(r, "preview_is_flicker"), c.reported) << c.what;
         int32_t pipeline = -999;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
@@ -483,8 +531,16 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
             int type = -1;
             char word[16] = {};
             int end = 0;
-            if (std::strstr(text, ", initParams:") != nullptr) {
+            unsigned long long steps[4] = {};
+            int all = 0;
+            if (std::sscanf(text, "[time stat]: %llu us, initParams:%llu us, multiAlgo:%llu us, singleAlgo:%llu us, "
+                                  "updateParam:%llu us%n",
+                            &us, &steps[0], &steps[1], &steps[2], &steps[3], &all) == 5 &&
+                text[all] == '\0') {
                 ++frameLines;
+                // The whole frame and its four consecutive stretches.
+                EXPECT_EQ(us, steps[0] + steps[1] + steps[2] + steps[3]) << l.text;
+                EXPECT_LE(us, window) << l.text;
             } else if (std::sscanf(text, "[time stat]: %llu us %d %15s", &us, &type, word) == 3 &&
                        std::strcmp(word, "operation") == 0) {
                 ++nodeLines;
@@ -978,7 +1034,18 @@ TEST_F(TreeFlow, UnreadableConfigurationsAreRefused) {
         }
         EXPECT_TRUE(found) << line;
         EXPECT_TRUE(refused) << path;
+        // A frame finds neither head: one error for each list.
+        rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        rig.frame(defaultScene());
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "header node does not exist!!!"), 2u) << path;
     }
+    // A node of no kind stops the walk of its list.
+    LogMasksOn masks;
+    LogCapture cap;
+    TreeRig rig("params_sample.json", "config_sample.json");
+    PreviewDecisionJsonNode none;
+    rig.decision->traverseRunAlgo(rig.input, rig.result, nullptr, &none);
+    EXPECT_EQ(linesAt(cap.take(), "ERROR", "decision node type is invalid!!!"), 1u);
 }
 
 }  // namespace
