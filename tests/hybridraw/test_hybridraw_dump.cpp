@@ -16,6 +16,8 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "HybridRawFourFrames.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawParamText.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
@@ -169,8 +171,13 @@ TEST(HybridRawDump, DumpNamesPathsAndImageWriters) {
     EXPECT_EQ(root.files(), 0u);  // nothing under another name
     {
         // A line past its buffer is cut: 255 characters of a 256-byte line, 511 of a wide one.
+        LogMasksOn masks;
+        LogCapture log;
         hybridraw::TextDump dump("IMG_long", 64, 48, true);
         ASSERT_TRUE(dump.open());
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "saveParametes buf:/data/vendor/camera_dump/hybridRawDump/IMG_long_rawdump_64x48.txt"),
+                  1u);
         dump.put("%s\n", std::string(300, 'p').c_str());
         dump.putWide("%s\n", std::string(600, 'w').c_str());
     }
