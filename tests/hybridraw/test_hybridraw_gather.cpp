@@ -3,6 +3,7 @@
 // past the 20-entry lists, and the first version's frame-0 and base-frame split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -44,6 +45,16 @@ std::string faces(const HybridRawFaceInfo& f) {
     for (int i = 0; i < f.face_cnt && i < 2; ++i)
         for (int k = 0; k < 4; ++k) s += " " + std::to_string(f.faceRect[i][k]);
     return s;
+}
+
+// Each "LEVEL text" of want is logged as many times as want lists it.
+void expectLogged(const std::vector<LogLine>& all, const std::vector<std::string>& want) {
+    for (const std::string& w : want) {
+        const size_t sp = w.find(' ');
+        EXPECT_EQ(linesAt(all, w.substr(0, sp), w.substr(sp + 1)),
+                  static_cast<size_t>(std::count(want.begin(), want.end(), w)))
+            << w;
+    }
 }
 
 struct V2Capture {
@@ -104,7 +115,14 @@ TEST(HybridRawGather, FullyTaggedFrameFillsTheSecondVersionRecord) {
     bps[255] = 3100;
     r.vendor(0, "com.tavro.bps.gamma.info", bps);
     r.vendor<float>(0, "com.tavro.color.sensor.lux", {123.5f});
-    ASSERT_EQ(c.gather(), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(c.gather(), 0);
+        expectLogged(log.take(), {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 884",
+                                  "INFO TAG HYBRIDRAW_SR_GAMMA_X gammaTableLength :3", "INFO get cct: 5000.000000",
+                                  "INFO get device  orientation:90 "});
+    }
 
     const HybridRawMetadata& m = c.m;
     char text[512];
@@ -149,7 +167,9 @@ struct EdgeCase {
     std::function<void(V2Capture&)> setup;
     std::function<std::string(const V2Capture&)> show;
     std::string want;
+    std::vector<std::string> lines = {};  // "LEVEL text", each logged as often as it is listed
 };
+
 
 std::string num(double v) {
     char t[32];
@@ -160,9 +180,10 @@ std::string num(double v) {
 TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
     const EdgeCase cases[] = {
         {"no colour gains", [](V2Capture&) {}, [](const V2Capture& c) { return num(c.m.redGain) + "/" + num(c.m.blueGain); },
-         "0/0"},
+         "0/0", {"ERROR ANDROID_COLOR_CORRECTION_GAINS is null"}},
         {"no gains at all", [](V2Capture&) {},
-         [](const V2Capture& c) { return num(c.m.sensorGain) + " " + num(c.m.ISO); }, "0 0"},
+         [](const V2Capture& c) { return num(c.m.sensorGain) + " " + num(c.m.ISO); }, "0 0",
+         {"ERROR ANDROID_SENSOR_SENSITIVITY and com.tavro.rawhdr.sensor.gain is null"}},
         {"sensitivities / 100",
          [](V2Capture& c) {
              c.r.standard<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {250});
@@ -178,7 +199,9 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          [](const V2Capture&) {
              return std::to_string(hybridraw2::gSensorInfo.lscPointCount) + "/" + std::to_string(hybridraw2::gLscRows);
          },
-         "220/12"},
+         "220/12",
+         {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 880",
+          "ERROR the length of each row is not int32egral multiple of column!"}},
         {"shading map past 4096 values is cut",
          [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(5000, 1, 1)); },
          [](const V2Capture&) {
@@ -192,10 +215,18 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
              std::vector<float> v = ramp(68, 2, 0);
              add_camera_metadata_entry(c.r->physicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, v.data(), v.size());
          },
-         [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.lscPointCount); }, "17"},
+         [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.lscPointCount); }, "17",
+         {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 0",
+          "ERROR ANDROID_STATISTICS_LENS_SHADING_MAP count: 68, logicMeta lack the tags, use physicMeta"}},
         {"seven faces give five",
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(7, 0, 0)); },
-         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "5 rot 270 2 3 6 8 3 4 7 9"},
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "5 rot 270 2 3 6 8 3 4 7 9",
+         {"INFO face scalex:1.000000 , scaley:1.000000 "}},
+        // 64 x 48 over face-detection 16 x 24: x by 4, y by 2.
+        {"faces scaled per axis",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 16, 24)); },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 8 6 24 16",
+         {"INFO face scalex:4.000000 , scaley:2.000000 "}},
         {"a negative face count gives five",
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(uint32_t(-2), 64, 48)); },
          [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "5"},
@@ -222,7 +253,7 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
         {"gamma of 255 values is absent",
          [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.gamma.info", ramp(255, 1, 1)); },
          [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_x[256]); },
-         "0 0"},
+         "0 0", {"ERROR com.tavro.gamma.info is null"}},
         {"custom CCM of 8 values falls back to the transform",
          [](V2Capture& c) {
              c.r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(8, 1, 1));
@@ -256,20 +287,30 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          "1024 1023"},
         {"no face curve input: 257",
          [](V2Capture&) {}, [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.faceCurveXLength); },
-         "257"},
+         "257",
+         {"DEBUG get 'TURBO_RAW_FACE_1DLUT_X' is null", "ERROR get 'com.tavro.face.1D.LUT' is null",
+          "ERROR get 'com.tavro.bps.gamma.info' is null"}},
+        // The lux index is looked for twice: the frame's and the preview's.
         {"no exposure data keeps the defaults",
          [](V2Capture&) {},
          [](const V2Capture& c) {
              return num(c.m.adrc_gain) + " " + num(c.m.darkBoostGain) + " " + num(c.m.faceLightRatio);
          },
-         "1 1 -1"},
+         "1 1 -1",
+         {"ERROR ANDROID_SENSOR_EXPOSURE_TIME is null", "INFO com.tavro.rawhdr.isp.luxindex is NULL",
+          "INFO com.tavro.rawhdr.isp.luxindex is NULL", "INFO com.qti.chi.statsaec.AecLux is NULL",
+          "INFO com.qti.chi.statsaec.AecLux is NULL", "ERROR ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL is NULL",
+          "INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 0", "ERROR com.tavro.custom.ccm.sync.result is null"}},
     };
+    LogMasksOn masks;
     for (const EdgeCase& e : cases) {
         SCOPED_TRACE(e.name);
         V2Capture c;
         e.setup(c);
+        LogCapture log;
         ASSERT_EQ(c.gather(), 0);
         EXPECT_EQ(e.show(c), e.want);
+        expectLogged(log.take(), e.lines);
     }
 }
 
