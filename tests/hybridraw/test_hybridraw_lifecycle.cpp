@@ -94,6 +94,7 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lines = gluetest::runIsolated(version(c.version), [&](Session& s) {
+            setPresentTimeClock([] { return int64_t{5000}; });  // a stopped clock: 0 ms
             DizHostAnswers::setMasterModeHighResolution(c.master);
             request(s, c.capMode, c.memory);
             s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(c.version));
@@ -108,16 +109,20 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
                                                                                           : "record differs"));
             hybridRawUnregisterItf(&s.request());
             s.note("after unregister " + state(c.version) + ", " + std::to_string(objects()) + " objects");
+            s.note(std::to_string(s.logged("uninitAlgo done.", ANDROID_LOG_INFO)) + " uninit, " +
+                   std::to_string(s.logged("hybridRawUnregister time = 0 ms", ANDROID_LOG_INFO)) + " unregister");
         });
         const std::string ptrs = c.version == 2 ? "ptr process=ptr" : "ptr process=null";
+        // Only the second version says it uninitialised.
+        const std::string uninit = c.type >= 0 && c.version == 2 ? "1 uninit, 1 unregister" : "0 uninit, 1 unregister";
         if (c.type < 0) {
             EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", "inits none", "log none", "no record",
-                                                       "after unregister none, 1 objects"}));
+                                                       "after unregister none, 1 objects", uninit}));
         } else {
             EXPECT_EQ(lines, (std::vector<std::string>{"register 0, inited",
                                                        "inits init type=" + std::to_string(c.type) + " event=" + ptrs,
                                                        "log setLogStatus(31)", "record as expected",
-                                                       "after unregister none, 1 objects"}));
+                                                       "after unregister none, 1 objects", uninit}));
         }
     }
 }
@@ -244,11 +249,15 @@ TEST(HybridRawLifecycle, GetInfoReportsTheObjectsEstimates) {
             info.count = c.count;
             const int r = hybridRawGetInfoItf(&info);
             s.note(std::to_string(r) + ": " + std::to_string(info.processTimeEstimate) + " ms, " +
-                   std::to_string(info.runTimeMemSize) + " MB");
+                   std::to_string(info.runTimeMemSize) + " MB, logged " +
+                   std::to_string(s.logged("set runTimeMemSize: " + std::to_string(info.runTimeMemSize) +
+                                               "M, processTimeEstimate: " + std::to_string(info.processTimeEstimate) +
+                                               "ms",
+                                           ANDROID_LOG_INFO)));
             s.note("null record " + std::to_string(hybridRawGetInfoItf(nullptr)));
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"0: " + c.expected, "null record 0"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{"0: " + c.expected + ", logged 1", "null record 0"}));
     }
 }
 
@@ -330,12 +339,17 @@ TEST(HybridRawLifecycle, ConfigurationKeysAreTakenOnlyWithTheirCount) {
         const char* key;
         const char* value;
         std::string expected;
+        std::vector<std::string> lines = {};  // logged once each
     };
+    const char* noParam = "com.tavro.hybrid.raw.param is null";
+    const char* noPriority = "com.tavro.diz.hybridraw.thread.priority is null";
     const Case cases[] = {
-        {"com.tavro.hybrid.raw.param", "[900, 1500]", "800 1000 8 prio 0 vrms 0/1000"},
-        {"com.tavro.hybrid.raw.param", "[900, 1500, 12, 4]", "800 1000 8 prio 0 vrms 0/1000"},
-        {"com.tavro.hybrid.raw.param", "[900, 1500, 12]", "900 1500 12 prio 0 vrms 0/1000"},
-        {"com.tavro.diz.hybridraw.thread.priority", "[-4, 3]", "800 1000 8 prio -4 vrms 0/1000"},
+        {"com.tavro.hybrid.raw.param", "[900, 1500]", "800 1000 8 prio 0 vrms 0/1000", {noParam, noPriority}},
+        {"com.tavro.hybrid.raw.param", "[900, 1500, 12, 4]", "800 1000 8 prio 0 vrms 0/1000", {noParam}},
+        {"com.tavro.hybrid.raw.param", "[900, 1500, 12]", "900 1500 12 prio 0 vrms 0/1000",
+         {"get runtime memory size 900M, process time 1500ms, minMemory 12G", noPriority}},
+        {"com.tavro.diz.hybridraw.thread.priority", "[-4, 3]", "800 1000 8 prio -4 vrms 0/1000",
+         {noParam, "hybridrawThreadPriority:-4"}},
         {"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 600]", "800 1000 8 prio 0 vrms 1/600"},
         {"com.tavro.diz.inner.hybridraw.vrms.params", "[1]", "800 1000 8 prio 0 vrms 1/1000"},
     };
@@ -350,9 +364,12 @@ TEST(HybridRawLifecycle, ConfigurationKeysAreTakenOnlyWithTheirCount) {
             s.note(std::to_string(o.config.runtimeMemSize) + " " + std::to_string(o.config.processTime) + " " +
                    std::to_string(o.config.minMemory) + " prio " + std::to_string(o.threadPriority) + " vrms " +
                    std::to_string(o.isInnerTuneloEnable) + "/" + std::to_string(o.durTuneloTimeout));
+            for (const std::string& l : c.lines) s.note(l + " x" + std::to_string(s.logged(l)));
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+        std::vector<std::string> want{c.expected};
+        for (const std::string& l : c.lines) want.push_back(l + " x1");
+        EXPECT_EQ(lines, want);
     }
 }
 
@@ -384,9 +401,15 @@ TEST(HybridRawLifecycle, ThreadPriorityIsRaisedAndRestoredOnlyWhenConfigured) {
                 if (l.rfind("setPriority", 0) == 0) calls += (calls.empty() ? "" : " ") + l.substr(0, l.find(' '));
             s.note(std::to_string(before) + " " + std::to_string(raised) + " " + std::to_string(restored) + " [" +
                    calls + "]");
+            s.note(std::to_string(s.logged("gHybridRawObj is null", ANDROID_LOG_ERROR)) + " without object, " +
+                   std::to_string(s.logged("setPriority:-2", ANDROID_LOG_INFO)) + " raised, " +
+                   std::to_string(s.logged("setPriority:0", ANDROID_LOG_INFO)) + " restored");
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"-1 0 0 [" + c.calls + "]"}));
+        const bool set = c.priority != nullptr;
+        EXPECT_EQ(lines, (std::vector<std::string>{"-1 0 0 [" + c.calls + "]",
+                                                   set ? "1 without object, 1 raised, 1 restored"
+                                                       : "1 without object, 0 raised, 0 restored"}));
     }
 }
 
@@ -405,20 +428,29 @@ TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
         long memory;
         std::vector<Capture> captures;
         std::string expected;  // "<answer>:<count>" per capture
+        std::vector<std::pair<std::string, int>> lines = {};  // a text and the times it is logged
     };
     static int64_t gNow = 0;
     const std::vector<Case> cases = {
         {"three at level 1 switch on the third", "[1, 2, 10000, 5000]", 4000,
-         {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:1 0:2 1:3"},
+         {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:1 0:2 1:3",
+         {{"switchEnable:1 memThre:5000 countThre:2 timeThre:10000", 3},
+          {"jobLevel=1, gLastL0TimeMs=0, gL0L1Count=2 isOpenSD:1", 1},
+          {"jobLevel=1, gLastL0TimeMs=0, gL0L1Count=3 mem:4000", 1},
+          {"switch to gan", 1}}},
         {"enough memory: no switch", "[1, 2, 10000, 5000]", 6000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}},
-         "0:1 0:2 0:3"},
+         "0:1 0:2 0:3", {{"jobLevel=1, gLastL0TimeMs=0, gL0L1Count=3 mem:6000", 1}, {"switch to gan", 0}}},
         {"level 2 and negative levels do not count", "[1, 2, 10000, 5000]", 4000,
          {{2, 1, 100}, {-1, 1, 200}, {1, 0, 300}}, "0:0 0:0 0:0"},
         {"a level-0 capture after the window resets first", "[1, 2, 10000, 5000]", 4000,
-         {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 12001}, {0, 1, 13000}}, "0:1 0:2 0:1 0:2"},
+         {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 12001}, {0, 1, 13000}}, "0:1 0:2 0:1 0:2",
+         {{"now:12001 gLastL0TimeMs:2000", 1},
+          {"jobLevel=0, gLastL0TimeMs=2000, gL0L1Count=2 isOpenSD:1", 1},
+          {"jobLevel=0, gLastL0TimeMs=12001, gL0L1Count=1 mem:4000", 1}}},
         {"within the window it adds", "[1, 2, 10000, 5000]", 4000,
          {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 11000}}, "0:1 0:2 1:3"},
-        {"disabled", "[0, 2, 10000, 5000]", 4000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:0 0:0 0:0"},
+        {"disabled", "[0, 2, 10000, 5000]", 4000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:0 0:0 0:0",
+         {{"switchEnable :0 is not enable", 3}, {"switchEnable:", 0}}},
         {"three values", "[1, 2, 10000]", 4000, {{1, 1, 100}}, "0:0"},
     };
     for (const Case& c : cases) {
@@ -436,9 +468,14 @@ TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
                 out += (out.empty() ? "" : " ") + std::to_string(r) + ":" + std::to_string(hybridraw2::gL0L1Count);
             }
             s.note(out);
+            for (const auto& [text, times] : c.lines)
+                s.note(text + " x" + std::to_string(s.logged(text, ANDROID_LOG_INFO)));
             s.note("null " + std::to_string(hyrbidrawGetSwitchSDToGANInfo(nullptr, 1)));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, "null 0"}));
+        std::vector<std::string> want{c.expected};
+        for (const auto& [text, times] : c.lines) want.push_back(text + " x" + std::to_string(times));
+        want.push_back("null 0");
+        EXPECT_EQ(lines, want);
     }
 }
 
