@@ -3,6 +3,8 @@
 // never calling back, calling back late or twice; the fallback's output in their place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -131,30 +133,43 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             }
             // The request gone, every native block of the run (its image list included) is back.
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
+            s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
         expected.push_back("native 0");
+        // The IPE pass is told the crop it runs without.
+        const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
+        expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
         EXPECT_EQ(lines, expected);
     }
 }
 
-// Without a request or without the library object the run stops at once: -1 and the one line.
+// Without a request, without the library object or with the library not initialised the run
+// stops at once: -1 and the one line.
 TEST(HybridRawCaptureV1, NoRequestOrNoObjectEndsTheRunAtOnce) {
-    for (bool registered : {true, false}) {
-        SCOPED_TRACE(registered ? "no request" : "no object");
+    enum class Stop { noRequest, noObject, notInited };
+    for (Stop stop : {Stop::noRequest, Stop::noObject, Stop::notInited}) {
+        const bool registered = stop != Stop::noObject;
+        SCOPED_TRACE(static_cast<int>(stop));
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+        if (stop == Stop::notInited) {
+            // Initialisation bypassed: the object is loaded, never initialised.
+            f.propEnable = true;
+            f.properties = {{"vendor.camera.hybridraw.init.bypass", "1"}};
+        }
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             if (registered) {
                 s.params().setValue("total_memory", "10000000001");
                 android::hybridRawRegisterItf(&s.request());
             }
             hrtest::Request r(2, 64, 48);
-            android::AlgoProcessData* data = registered ? nullptr : r.get();
+            android::AlgoProcessData* data = stop == Stop::noRequest ? nullptr : r.get();
             char line[128];
             std::snprintf(line, sizeof(line), "param: %p, gHybridRawObj: %p; param is NULL return",
                           static_cast<void*>(data), static_cast<void*>(android::hybridraw1::gHybridRawObj));
+            if (stop == Stop::notInited) std::snprintf(line, sizeof(line), "hybrid hdr is not inited, return");
             s.note("ret " + std::to_string(android::hybridRawProcessItf(data)));
             s.note(std::to_string(s.logged(line, ANDROID_LOG_ERROR)) + " x refusal");
             s.note(r->dizInputBuff[0].imageBuffer != nullptr && r->dizInputBuff[1].imageBuffer != nullptr
@@ -176,6 +191,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         std::function<void()> fault;
         std::vector<std::string> expected;
         bool inLine = true;  // frame 0 locked: its format and data address logged
+        const char* release = nullptr;  // the line of a failed pass that gives back its output
     };
     const std::vector<std::string> kept = {"ret -1", "slot0 17 64x48 uniform Y=100", "locks 0", "buffers 1",
                                            "lock errors 0"};
@@ -189,11 +205,14 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}, false},
         {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept, false},
         {"frame 0 not preparable", DIZ_FMT_RGBA_8888, "32", nullptr,
-         {"ret 1", "slot0 1 64x48 uniform Y=100", "locks 0", "buffers 1", "lock errors 0"}},
-        {"zero crop", DIZ_FMT_NV21, "0", nullptr, kept},
+         {"ret 1", "slot0 1 64x48 uniform Y=100", "locks 0", "buffers 1", "lock errors 0"}, true,
+         "release post process output buffer, ret = 1"},
+        {"zero crop", DIZ_FMT_NV21, "0", nullptr, kept, true, "release post process output buffer, ret = -1"},
         {"output not allocated", DIZ_FMT_NV21, "32",
-         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, kept},
-        {"output lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(2); }, kept},
+         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, kept, true,
+         "release post process output buffer, ret = -1"},
+        {"output lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(2); }, kept, true,
+         "release post process output buffer, ret = -1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -231,11 +250,14 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
                 if (inLines > 0) s.note(std::to_string(inLines) + " x in frame line");
+                if (row.release != nullptr)
+                    s.note(std::to_string(s.logged(row.release, ANDROID_LOG_INFO)) + " x release line");
             }
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = row.expected;
         if (row.inLine) expected.push_back("1 x in frame line");
+        if (row.release != nullptr) expected.push_back("1 x release line");
         EXPECT_EQ(lines, expected);
     }
 }
