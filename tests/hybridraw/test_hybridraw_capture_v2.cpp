@@ -252,6 +252,11 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             std::string qmv;
             for (const std::string& l : android::DIZQmv::getInstance()->journal()) qmv += (qmv.empty() ? "" : "; ") + l;
             s.note("qmv " + qmv);
+            // The Bayer output's record: its addresses, then its 32 x 24 geometry (rows of 64 bytes).
+            s.note(std::to_string(std::min({s.logged("outputParams fusionImage data: ", ANDROID_LOG_INFO),
+                                            s.logged(",  getHwAddr:", ANDROID_LOG_INFO),
+                                            s.logged(", wxh:32x24, stride: 64, scanline: 24", ANDROID_LOG_INFO)})) +
+                   " x fusion image line");
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
@@ -259,6 +264,11 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         if (c.capMode != 0 && std::find(expected.begin(), expected.end(), "no ipe") == expected.end())
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
         expected.push_back(std::string("qmv ") + c.qmv);
+        // The Bayer output is described before the pass, whatever the pass then does.
+        const bool bayer = std::string(c.what) == "professional raw" || std::string(c.what) == "professional fails" ||
+                           std::string(c.what) == "professional raw already held" ||
+                           std::string(c.what) == "professional never calls back";
+        expected.push_back(bayer ? "1 x fusion image line" : "0 x fusion image line");
         EXPECT_EQ(lines, expected);
     }
 }
