@@ -404,7 +404,9 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
     for (int i = 0; i < 256; ++i) gamma[i] = 3 * i;
     r.vendor(0, "com.tavro.gamma.info", gamma);  // words of the first version's integer form
     std::vector<int32_t> gtm(256, 2048);
+    gtm[50] = 1234;
     r.vendor(0, "com.tavro.gtmcurve.info", gtm);
+    r.standard<int32_t>(0, ANDROID_SCALER_CROP_REGION, {8, 4, 48, 40});
     r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(9, 1, 1));
     r.vendor<int32_t>(0, "com.tavro.pf.colortemperature", {4100});
     r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 32, 24));
@@ -418,7 +420,14 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
     r.bytes(2, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
 
     const HybridRawSensorInfoV1& s = hybridraw1::gSensorInfo;
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(hybridRawGetMetadata(r.get(), 0, 2), 0);
+    std::vector<LogLine> all = log.take();
+    expectLogged(all, {"INFO TAG HYBRIDRAW_SR_GAMMA_X gammaTableLength :2", "INFO prepareParaInfo get gtmcurve: 1234",
+                       "INFO get cct: 4100", "INFO rectify sensorArray(0, 0, 4000, 3000)",
+                       "INFO rectify crop region(8, 4, 48, 40)"});
+    EXPECT_EQ(linesAt(all, "INFO", "crop base idx:", false), 0u);
     EXPECT_EQ(s.totalGain, 150);
     EXPECT_EQ(s.colorGains[0], 2.0f);
     EXPECT_EQ(s.deviceOrientation, 0);
@@ -436,6 +445,7 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
 
     // Later frames change the gains only; the base frame brings its crop.
     ASSERT_EQ(hybridRawGetMetadata(r.get(), 2, 2), 0);
+    expectLogged(log.take(), {"INFO crop base idx:2 crop meta data"});
     EXPECT_EQ(s.totalGain, 450);
     EXPECT_EQ(s.colorGains[0], 4.0f);
     EXPECT_EQ(s.deviceOrientation, 0);
@@ -443,6 +453,17 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
     EXPECT_EQ(s.cropRect[1], 12);
     EXPECT_EQ(s.cropRect[2], 32);
     EXPECT_EQ(s.cropRect[3], 24);
+
+    {
+        // A frame 0 without the tone tags, a sensor without the JSON gamma.
+        hrtest::sensorJson({});
+        Request bare(1);
+        log.take();
+        ASSERT_EQ(hybridRawGetMetadata(bare.get(), 0, 0), 0);
+        expectLogged(log.take(), {"ERROR com.tavro.gamma.info is null", "ERROR TAG HYBRIDRAW_SR_GAMMA_X is null",
+                                  "ERROR com.tavro.gtmcurve.info is null",
+                                  "ERROR com.tavro.custom.ccm.sync.result is null"});
+    }
 
     EXPECT_EQ(hybridRawGetMetadata(nullptr, 0, 0), -1);
     camera_metadata* active = r->staticMetadata;

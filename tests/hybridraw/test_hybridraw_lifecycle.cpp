@@ -110,11 +110,12 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
             hybridRawUnregisterItf(&s.request());
             s.note("after unregister " + state(c.version) + ", " + std::to_string(objects()) + " objects");
             s.note(std::to_string(s.logged("uninitAlgo done.", ANDROID_LOG_INFO)) + " uninit, " +
-                   std::to_string(s.logged("hybridRawUnregister time = 0 ms", ANDROID_LOG_INFO)) + " unregister");
+                   std::to_string(s.logged("hybridRawUnregister time = 0 ms", ANDROID_LOG_INFO)) + " unregister, " +
+                   std::to_string(s.logged("hybridRawRegister time = 0 ms", ANDROID_LOG_INFO)) + " register");
         });
         const std::string ptrs = c.version == 2 ? "ptr process=ptr" : "ptr process=null";
         // Only the second version says it uninitialised.
-        const std::string uninit = c.type >= 0 && c.version == 2 ? "1 uninit, 1 unregister" : "0 uninit, 1 unregister";
+        const std::string uninit = std::string(c.type >= 0 && c.version == 2 ? "1" : "0") + " uninit, 1 unregister, 1 register";
         if (c.type < 0) {
             EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", "inits none", "log none", "no record",
                                                        "after unregister none, 1 objects", uninit}));
