@@ -54,7 +54,14 @@ TEST(HybridRawParams, FourFrameRequestGivesTheExpectedRecordsOfBothVersions) {
         auto r = fourFrames();
         hybridraw1::gProcessParams = {};
         hybridraw1::gSensorInfo = {};
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawSetProcessParam(r->get()), 0);
+        // Base frame 1; ASD scene 16 is scene 4; every frame's red and blue gains.
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", " crop rect baseIdx:1"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "asd_scene: 16, hr_scene: 4"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "rgain:2.000000,bgain:1.500000"), size_t{kFrames});
         const Bytes got = hrtest::bytesOf(hybridraw1::gProcessParams);
         const Bytes want = expectedV1();
         size_t wrong = 0;
