@@ -15,6 +15,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
 #include "HybridRawSlots.h"
@@ -192,21 +193,25 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         std::vector<std::string> expected;
         bool inLine = true;  // frame 0 locked: its format and data address logged
         const char* release = nullptr;  // the line of a failed pass that gives back its output
+        std::vector<std::string> lines = {};  // texts logged once each (a stopped clock: 0 ms)
     };
     const std::vector<std::string> kept = {"ret -1", "slot0 17 64x48 uniform Y=100", "locks 0", "buffers 1",
                                            "lock errors 0"};
     const Row rows[] = {
         {"runs", DIZ_FMT_NV21, "32", nullptr,
          {"ret 0", "slot0 17 32x24 uniform Y=100", "second pass 64x48 -> 32x24", "pass2 handles in=set out=set",
-          "locks 0", "buffers 1", "lock errors 0"}},
+          "locks 0", "buffers 1", "lock errors 0"},
+         true, nullptr,
+         {"hybridRawPostProcess E", "hybridRaw pass2 processImage 0", "post_process_time: 0", "hybridRawPostProcess X"}},
         // The image record comes from the host's tracked native memory: refused, nothing runs.
         {"image record refused", DIZ_FMT_NV21, "32", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
-         kept, false},
+         kept, false, nullptr, {"hybridRawPostProcess E", "inputImages.imageNum malloc failed!"}},
         {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}, false},
         {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept, false},
         {"frame 0 not preparable", DIZ_FMT_RGBA_8888, "32", nullptr,
          {"ret 1", "slot0 1 64x48 uniform Y=100", "locks 0", "buffers 1", "lock errors 0"}, true,
-         "release post process output buffer, ret = 1"},
+         "release post process output buffer, ret = 1",
+         {"prepare input error, bufferPlanes: ", " image: ", "hybridRawPostProcess X"}},
         {"zero crop", DIZ_FMT_NV21, "0", nullptr, kept, true, "release post process output buffer, ret = -1"},
         {"output not allocated", DIZ_FMT_NV21, "32",
          [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, kept, true,
@@ -220,6 +225,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             const size_t lockErrors = DizHostBuffers::errorCount();
+            setPresentTimeClock([] { return int64_t{5000}; });
             android::hybridRawRegisterItf(&s.request());
             android::hybridRawInit();
             const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -252,12 +258,14 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                 if (inLines > 0) s.note(std::to_string(inLines) + " x in frame line");
                 if (row.release != nullptr)
                     s.note(std::to_string(s.logged(row.release, ANDROID_LOG_INFO)) + " x release line");
+                for (const std::string& l : row.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
             }
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = row.expected;
         if (row.inLine) expected.push_back("1 x in frame line");
         if (row.release != nullptr) expected.push_back("1 x release line");
+        for (const std::string& l : row.lines) expected.push_back("1 x " + l);
         EXPECT_EQ(lines, expected);
     }
 }
