@@ -34,6 +34,7 @@ struct Case {
     int frames = 4;
     std::function<void()> before = nullptr;  // faults, just before the run
     gluetest::Pairs properties = {};         // system properties (the property switch on when given)
+    std::vector<std::string> lines = {};     // texts logged once each
 };
 
 TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
@@ -54,14 +55,21 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     const std::vector<std::string> refused = {"ret -1", "slot0 32 64x48 Y=144", "others held", "no ipe",
                                               "crop 32x24", "locks 0", "buffers 4", "lock errors 0"};
     const Case cases[] = {
-        {"fusion", "{}", 2000, 0, fused},
+        // No sensor mode, list or master pipeline: zoom mode 1.
+        {"fusion", "{}", 2000, 0, fused, 4, nullptr, {},
+         {"hybridRawProcess E",
+          "sensorMode: -1, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: -1, physicalId: -1, zoomMode: 1",
+          "in frame [3]: format: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
+          "hybridRawProcess X"}},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
-        {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback},
+        {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback, 4, nullptr, {},
+         {"hybridRaw processImage -5", "process img failed, raw to yuv!", "hybridRawProcess X"}},
         {"never calls back", "{\"callback\": \"never\"}", 100, 0, expired},
         {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, expired},
         {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
                                          "buffers 0", "lock errors 0"}, 0},
-        {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}}},
+        {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}},
+         {"hybridRawProcess bypass"}},
         // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
         // still runs on frame 0 as it came.
         {"input lock fails", "{}", 2000, 0,
@@ -82,7 +90,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         {"input images refused", "{}", 2000, 0,
          {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
-         4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }},
+         4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }, {},
+         {"inputImages.imageNum malloc failed!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +144,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             // The request gone, every native block of the run (its image list included) is back.
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
+            for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
@@ -142,6 +152,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // The IPE pass is told the crop it runs without.
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
         expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
+        for (const std::string& l : c.lines) expected.push_back("1 x " + l);
         EXPECT_EQ(lines, expected);
     }
 }
