@@ -107,6 +107,16 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
             s.note(saved.empty() ? "no record"
                                  : (saved == hrtest::initRecord(c.type, events, process) ? "record as expected"
                                                                                           : "record differs"));
+            if (c.version == 2 && c.type >= 0) {
+                // The type by its log name; a second initialisation is refused as done.
+                static const char* const kNames[] = {"PICK_FRAME", "NORMAL", "PROFESSION", "", "", "RAW_MAX"};
+                const std::string init = "capMode: " + std::to_string(c.capMode) + ", algoType: " +
+                                         std::to_string(c.type) + ", algorithmType: HYBRIDRAW_RAW_ALGORITHM_TYPE_" +
+                                         kNames[c.type];
+                const int again = hybridRawInitV2(&s.request());
+                s.note(std::to_string(s.logged(init, ANDROID_LOG_INFO)) + " init line, again " + std::to_string(again) +
+                       ", " + std::to_string(s.logged("initAlgo has been done!", ANDROID_LOG_INFO)) + " done line");
+            }
             hybridRawUnregisterItf(&s.request());
             s.note("after unregister " + state(c.version) + ", " + std::to_string(objects()) + " objects");
             s.note(std::to_string(s.logged("uninitAlgo done.", ANDROID_LOG_INFO)) + " uninit, " +
@@ -120,10 +130,13 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
             EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", "inits none", "log none", "no record",
                                                        "after unregister none, 1 objects", uninit}));
         } else {
-            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, inited",
-                                                       "inits init type=" + std::to_string(c.type) + " event=" + ptrs,
-                                                       "log setLogStatus(31)", "record as expected",
-                                                       "after unregister none, 1 objects", uninit}));
+            std::vector<std::string> want{"register 0, inited",
+                                          "inits init type=" + std::to_string(c.type) + " event=" + ptrs,
+                                          "log setLogStatus(31)", "record as expected"};
+            if (c.version == 2) want.push_back("1 init line, again 0, 1 done line");
+            want.push_back("after unregister none, 1 objects");
+            want.push_back(uninit);
+            EXPECT_EQ(lines, want);
         }
     }
 }
@@ -169,8 +182,10 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
         int capMode;
         long long memory;
     };
+    // logs: texts and the times the checks log them.
     auto row = [](const char* what, bool registered, std::vector<Step> steps, bool master,
-                  std::vector<std::string> expected) {
+                  std::vector<std::string> expected, std::vector<std::pair<std::string, int>> logs = {}) {
+        for (const auto& [text, times] : logs) expected.push_back(text + " x" + std::to_string(times));
         Fixture f = version(2);
         f.json.push_back({"com.tavro.hybrid.raw.param", "[900, 1500, 12]"});
         return Row{what, f,
@@ -193,6 +208,8 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
                        AlgoInfoData info;
                        hybridRawGetInfoItf(&info);
                        s.note("estimate " + std::to_string(info.processTimeEstimate) + " ms");
+                       for (const auto& [text, times] : logs)
+                           s.note(text + " x" + std::to_string(s.logged(text, ANDROID_LOG_INFO)));
                        hybridRawUnregisterItf(&s.request());
                    },
                    expected};
@@ -200,10 +217,14 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
     runRows({
         row("same type twice", true, {{0, kLarge}, {0, kLarge}}, false,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"}),
+             "check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"},
+            {{"algoType:1, gLastInitAlgoType:1, capMode:0", 2}, {"do not need to switch HR algo model.", 2}}),
         row("rear normal then master", true, {{0, kLarge}, {33, kLarge}}, false,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 2", "estimate 1500 ms"}),
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 2", "estimate 1500 ms"},
+            {{"algoType:2, gLastInitAlgoType:1, capMode:33", 1},
+             {"need to swich HR algo model, uninit before scene and init current scene.", 1},
+             {"do not need to switch HR algo model.", 1}}),
         row("rear normal then master high resolution", true, {{0, kLarge}, {33, kLarge}}, true,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
              "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 5", "estimate 1500 ms"}),
@@ -321,7 +342,12 @@ TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {
             request(s, 0, kLarge);
             s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(v));
             s.note(std::to_string(s.logged("hybridRawinit bypass", ANDROID_LOG_ERROR)) + " bypass line");
-            if (v == 2) s.note("check " + std::to_string(hybridRawCheckSwithModelItf(&s.request())));
+            if (v == 2) {
+                s.note("check " + std::to_string(hybridRawCheckSwithModelItf(&s.request())) + ", " +
+                       std::to_string(s.logged("hybridRawinit bypass.", ANDROID_LOG_ERROR)) + " check line");
+                s.note("config " + std::to_string(hybridrawParseConfig(&s.request())) + ", " +
+                       std::to_string(s.logged("gHybridRawObj is nullptr", ANDROID_LOG_ERROR)) + " no-object line");
+            }
             if (v == 1) s.note("init " + std::to_string(hybridRawInit()));
             hybridRawUnregisterItf(&s.request());
         });
@@ -329,7 +355,8 @@ TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {
         if (v == 1)
             EXPECT_EQ(lines, (std::vector<std::string>{"register -1, loaded", "1 bypass line", "init -1"}));
         else
-            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none", "1 bypass line", "check -1"}));
+            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none", "1 bypass line", "check -1, 1 check line",
+                                                       "config -1, 1 no-object line"}));
     }
 }
 
@@ -345,7 +372,8 @@ TEST(HybridRawLifecycle, ConfigurationKeysAreTakenOnlyWithTheirCount) {
     const char* noParam = "com.tavro.hybrid.raw.param is null";
     const char* noPriority = "com.tavro.diz.hybridraw.thread.priority is null";
     const Case cases[] = {
-        {"com.tavro.hybrid.raw.param", "[900, 1500]", "800 1000 8 prio 0 vrms 0/1000", {noParam, noPriority}},
+        {"com.tavro.hybrid.raw.param", "[900, 1500]", "800 1000 8 prio 0 vrms 0/1000",
+         {"com.tavro.diz.inner.hybridraw.vrms.params is null", noParam, noPriority}},
         {"com.tavro.hybrid.raw.param", "[900, 1500, 12, 4]", "800 1000 8 prio 0 vrms 0/1000", {noParam}},
         {"com.tavro.hybrid.raw.param", "[900, 1500, 12]", "900 1500 12 prio 0 vrms 0/1000",
          {"get runtime memory size 900M, process time 1500ms, minMemory 12G", noPriority}},
