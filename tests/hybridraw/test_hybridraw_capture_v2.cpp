@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -172,8 +173,23 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"professional raw image not allocated", 33, "{}", 2000, 0, {}, with(secondPassOnly, 0, "ret 0"), {}, "", {}, 4,
          [](hrtest::Request&) { DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::HardwareBuff); }},
     };
+    // Lines of the callbacks and the run hints, with the times they are logged.
+    const std::map<std::string, std::vector<std::pair<std::string, int>>> logs = {
+        {"fusion",
+         {{"call back type:1", 1},
+          {"HRAlgoCallbackV2 releaseMemSize: 18432 B", 1},
+          {"Release input imageBuffer in callback!", 1}}},
+        {"hints during the pass",
+         {{"isInnerTuneloEnable:1", 2},
+          {"addHybridRawVrms OK!", 2},
+          {"releaseHybridRawVrms OK!", 2},
+          {"call back type:205", 1},
+          {"call back type:207", 1}}},
+        {"run after a cancel", {{"processCallback report CANCEL", 1}}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const auto caseLogs = logs.count(c.what) != 0 ? logs.at(c.what) : std::vector<std::pair<std::string, int>>{};
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
         f.json.insert(f.json.end(), c.json.begin(), c.json.end());
@@ -257,6 +273,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                                             s.logged(",  getHwAddr:", ANDROID_LOG_INFO),
                                             s.logged(", wxh:32x24, stride: 64, scanline: 24", ANDROID_LOG_INFO)})) +
                    " x fusion image line");
+            for (const auto& [text, times] : caseLogs) s.note(text + " x" + std::to_string(s.logged(text)));
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
@@ -269,6 +286,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                            std::string(c.what) == "professional raw already held" ||
                            std::string(c.what) == "professional never calls back";
         expected.push_back(bayer ? "1 x fusion image line" : "0 x fusion image line");
+        for (const auto& [text, times] : caseLogs) expected.push_back(text + " x" + std::to_string(times));
         EXPECT_EQ(lines, expected);
     }
 }
