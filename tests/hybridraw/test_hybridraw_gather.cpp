@@ -119,9 +119,14 @@ TEST(HybridRawGather, FullyTaggedFrameFillsTheSecondVersionRecord) {
         LogMasksOn masks;
         LogCapture log;
         ASSERT_EQ(c.gather(), 0);
+        // The preview lux 321 passes the first row's 100, not the second's 500. The reference frame
+        // is logged by the gathering and by the crop read.
         expectLogged(log.take(), {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 884",
                                   "INFO TAG HYBRIDRAW_SR_GAMMA_X gammaTableLength :3", "INFO get cct: 5000.000000",
-                                  "INFO get device  orientation:90 "});
+                                  "INFO get device  orientation:90 ",
+                                  "INFO arcBackGroundParam:previewLuxIndex:321, fBackBroundFixAE:0.700000, index:1",
+                                  "INFO color lux index:0, value:123.500000", "INFO gIsHR2Dol: 0", "INFO is not 2dol: 0",
+                                  "INFO hybridraw ref frame index: 0", "INFO hybridraw ref frame index: 0"});
     }
 
     const HybridRawMetadata& m = c.m;
@@ -300,7 +305,11 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          {"ERROR ANDROID_SENSOR_EXPOSURE_TIME is null", "INFO com.tavro.rawhdr.isp.luxindex is NULL",
           "INFO com.tavro.rawhdr.isp.luxindex is NULL", "INFO com.qti.chi.statsaec.AecLux is NULL",
           "INFO com.qti.chi.statsaec.AecLux is NULL", "ERROR ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL is NULL",
-          "INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 0", "ERROR com.tavro.custom.ccm.sync.result is null"}},
+          "INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 0", "ERROR com.tavro.custom.ccm.sync.result is null",
+          "ERROR get 'com.tavro.color.sensor.lux' is null"}},
+        {"face luma ratio as tagged",
+         [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.aec.faceLumaRatio", {0.25f}); },
+         [](const V2Capture& c) { return num(c.m.faceLightRatio); }, "0.25", {"INFO get faceLumaRatio:0.250000 "}},
     };
     LogMasksOn masks;
     for (const EdgeCase& e : cases) {
@@ -326,10 +335,11 @@ TEST(HybridRawGather, TwoDolExposuresByFrame) {
         int frame;
         int32_t ev;
         std::string want;  // sensor gain, isp gain, shutter, EV, DRC gain, ISO
+        const char* line = nullptr;
     };
     const Row rows[] = {
         // EV 0: the short frame's EV from the DRC gain of 4 (-12), the DRC brought back to 1.
-        {1, 0, "2 1 10 -12 1 200"},
+        {1, 0, "2 1 10 -12 1 200", "fAdrcGain 4.000000, EVValue -12.000000, rawInfo->i32EV[frameIndex] -12"},
         // The long frame: DRC divided by (4 x 2 x 40) / (2 x 1 x 10) = 16.
         {0, 0, "4 2 40 0 0.25 800"},
         {3, -6, "2 1 10 -6 1 200"},
@@ -345,7 +355,10 @@ TEST(HybridRawGather, TwoDolExposuresByFrame) {
         c.r.vendor<float>(row.frame, "com.tavro.rawhdr.isp.digital.gain", {1.0f});
         c.r.vendor<float>(row.frame, "com.qti.stats_control.drc_gain", {4.0f});
         c.r.block(row.frame, "com.tavro.DolExposureInfo", dol);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(c.gather(row.frame), 0);
+        if (row.line != nullptr) EXPECT_EQ(linesAt(log.take(), "INFO", row.line), 1u);
         const HybridRawMetadata& m = c.m;
         EXPECT_EQ(num(m.sensorGain) + " " + num(m.ispGain) + " " + num(m.shutter) + " " + std::to_string(m.EV) + " " +
                       num(m.adrc_gain) + " " + num(m.ISO),
@@ -364,7 +377,17 @@ TEST(HybridRawGather, FailuresAndIndexesPastTheLists) {
     LogCapture log;
     {
         V2Capture c(2);
+        log.take();
         EXPECT_EQ(hybridRawGetMetadataV2(nullptr, 0, &c.m), -1);
+        // Both addresses, then the rest of the line.
+        size_t refused = 0;
+        for (const LogLine& l : log.take()) {
+            const std::string& t = l.text;
+            refused += t.rfind("[ERROR]", 0) == 0 && t.find("()  pParam :") != std::string::npos &&
+                       t.find(" is nullptr, or mataData:") != std::string::npos &&
+                       t.compare(t.size() - 12, 12, " is nullptr!") == 0;
+        }
+        EXPECT_EQ(refused, 1u);
         EXPECT_EQ(hybridRawGetMetadataV2(c.r.get(), 0, nullptr), -1);
         EXPECT_EQ(c.gather(5), -1);   // no metadata
         EXPECT_EQ(c.gather(-1), -1);  // no such slot
