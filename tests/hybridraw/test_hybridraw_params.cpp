@@ -38,7 +38,15 @@ TEST(HybridRawParams, FourFrameRequestGivesTheExpectedRecordsOfBothVersions) {
     {
         auto r = fourFrames();
         V2Records v2(kFrames);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        // Base frame 1 and its AI scene 12; per frame ASD scene 16 (scene 4) and capture mode 1 (rear normal).
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", " crop rect baseIdx:1"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "get presetAiScene: 12"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "asd_scene: 16, hr_scene: 4"), size_t{kFrames});
+        EXPECT_EQ(linesAt(all, "INFO", "hybridrawGetCaptureMode:1"), size_t{kFrames});
         for (int i = 0; i < kFrames; ++i) {
             SCOPED_TRACE(i);
             const Bytes got = hrtest::bytesOf(v2.records[i]);
@@ -224,7 +232,10 @@ TEST(HybridRawParams, CropCorrections) {
 
 TEST(HybridRawParams, SecondVersionRulesAndFailures) {
     DizHostAnswers::reset();
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(hybridRawSetProcessParamV2(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "hybridRawSetProcessParamV2 param is nullptr!"), 1u);
     EXPECT_EQ(hybridRawSetProcessParam(nullptr), -1);
     {
         // Base frame without metadata.
@@ -240,7 +251,20 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         free_camera_metadata(r->logicMeta[0]);
         r->logicMeta[0] = allocate_camera_metadata(4, 64);
         V2Records v2(2);
+        log.take();
         EXPECT_EQ(hybridRawSetProcessParamV2(r.get()), -1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "get presetAiScene null"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "getSensorName failed!"), 1u);
+    }
+    {
+        // No static metadata: the tuning is not read, which is only logged.
+        auto r = fourFrames();
+        r->dropStatic();
+        V2Records v2(kFrames);
+        log.take();
+        hybridRawSetProcessParamV2(r->get());
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "hybridRawGetSensorJsonDataV2 failed!"), 1u);
     }
     {
         // A zero crop height fails; frames after the failing one stay unfilled.
