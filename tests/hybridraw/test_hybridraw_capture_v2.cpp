@@ -120,7 +120,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         return [name](hrtest::Request&) { DIZMemTrace::failAllocationsNamed(name); };
     };
     const Case cases[] = {
-        {"fusion", 0, "{}", 2000, 0, {}, fused},
+        {"fusion", 0, "{}", 2000, 0, {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"}}, fused},
         {"two completions", 0, "{\"callback\": \"twice\"}", 2000, 0, {}, fused},
         {"faces held to five", 0, "{\"shift_face_num\": 9}", 2000, 0, {},
          with(with(fused, 4, "ipe crop_width=0 crop_height=0 hr_shift_face_num=5"), 6, "faces 0")},
@@ -175,10 +175,39 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
     };
     // Lines of the callbacks and the run hints, with the times they are logged.
     const std::map<std::string, std::vector<std::pair<std::string, int>>> logs = {
+        // Base frame 1 is not the last: frame 2's metadata goes to frame 0. The crop line of the
+        // first pass is also part of the second pass's.
         {"fusion",
          {{"call back type:1", 1},
           {"HRAlgoCallbackV2 releaseMemSize: 18432 B", 1},
-          {"Release input imageBuffer in callback!", 1}}},
+          {"Release input imageBuffer in callback!", 1},
+          {"pictureTitle:IMG_fused", 1},
+          {"base frame:1, thermal level: 3, isOpenSD: 0 switchSDToGanEnable:0", 1},
+          {"basicToneEnable:0, capMode:0", 1},
+          {"process cropWidth 32, cropHeight: 24", 2},
+          {" post process cropWidth 32, cropHeight: 24", 1},
+          {"swap frame[2] metadata to frame[0]", 1},
+          {"in frame [3]: format: ", 1},
+          {"hybridRawPostProcess E", 1},
+          {"hybridRaw post processImage 0", 1},
+          {"hybridRawPostProcess X", 1},
+          {"all steps process_time: ", 1},
+          {"hybridRawProcess X", 1}}},
+        // A failed pass goes to the fallback; a run stopped before the pass gives back its mask.
+        {"library fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
+        {"input lock fails", {{"release linearMaskBuffer, ret = ", 1}, {"hybridRawProcess X", 1}}},
+        {"process bypass", {{"hybridRawProcess bypass", 1}}},
+        {"professional raw",
+         {{"hybridRawProcess prof E", 1},
+          {"inputMode: 2, thermal level: -1", 1},
+          {" prof process cropWidth 32, cropHeight: 24", 1},
+          {"outputParams gray img:", 1},
+          {"getParameters dngBaselineExposure: 0.125000", 1},
+          {"all steps process_time: ", 1},
+          {"hybridRawProcess X", 1}}},
+        {"professional fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
+        {"professional raw image not allocated", {{"release linearMaskBuffer, ret = ", 1}}},
+        {"professional mask not allocated", {{"release linearMaskBuffer, ret = ", 0}}},
         {"hints during the pass",
          {{"isInnerTuneloEnable:1", 2},
           {"addHybridRawVrms OK!", 2},
