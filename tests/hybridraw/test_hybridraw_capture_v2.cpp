@@ -192,7 +192,13 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"hybridRaw post processImage 0", 1},
           {"hybridRawPostProcess X", 1},
           {"all steps process_time: ", 1},
-          {"hybridRawProcess X", 1}}},
+          {"hybridRawProcess X", 1},
+          // Registered above 10^10 bytes: initialised for the rear normal type already.
+          {"algoType:1, gLastInitAlgoType:1, capMode:0", 1},
+          {"process img frame num:4  w h:64 48, processType:1, idx:1 bypass:0!", 1},
+          {"hybridRaw processImage 0 rect: left:", 1},
+          {"outputParams grayImage data: ", 1},  // the mask's address, then its 16 x 12 size
+          {",  wxh:16x12", 1}}},
         // A failed pass goes to the fallback; a run stopped before the pass gives back its mask.
         {"library fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
         {"input lock fails", {{"release linearMaskBuffer, ret = ", 1}, {"hybridRawProcess X", 1}}},
@@ -203,6 +209,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {" prof process cropWidth 32, cropHeight: 24", 1},
           {"outputParams gray img:", 1},
           {"getParameters dngBaselineExposure: 0.125000", 1},
+          {"process img frame num:4  w h:64 48, processType:1, idx:1 bypass:0!", 1},
           {"all steps process_time: ", 1},
           {"hybridRawProcess X", 1}}},
         {"professional fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
