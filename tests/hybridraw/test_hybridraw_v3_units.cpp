@@ -605,18 +605,29 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
         bool registered;
         std::vector<Step> steps;
         std::vector<std::string> expected;
+        std::vector<std::pair<std::string, int>> lines = {};  // a text and the times it is logged
     };
+    // Rear normal: type 1; physical camera 0 gives camera mode 1, camera 2 mode 2.
+    const std::string first = "algoType:1, cameraMode:1, gLastInitAlgoInfo algoType:0, cameraMode:0";
+    const std::string need = "need to swich HR algo model, uninit before scene and init current scene.";
     const Case cases[] = {
         {"no object: created and loaded", false, {{0, 0, "12000000000"}}, {"check 0 loaded inits 0"}},
         {"small device: nothing", true, {{0, 0, "8000000000"}}, {"check 0 loaded inits 0"}},
         {"10000000000 bytes: nothing", true, {{0, 0, "10000000000"}}, {"check 0 loaded inits 0"}},
-        {"10000000001 bytes: initialised", true, {{0, 0, "10000000001"}}, {"check 0 inited inits 1"}},
+        {"10000000001 bytes: initialised", true, {{0, 0, "10000000001"}}, {"check 0 inited inits 1"},
+         {{"hybridRawCheckSwitchModelV2 E", 1}, {first, 1}, {need, 1},
+          {"isInited:0", 1}, {"capMode: 0, algoType: 1, algorithmType: HYBRIDRAW_RAW_ALGORITHM_TYPE_NORMAL", 1},
+          {"hybridRawCheckSwitchModelV2 X", 1}, {"uninitAlgo done.", 1}, {"hybridRawUnregister X", 1},
+          {"hybridRawUnregister time = ", 1}}},
         {"same type and mode once initialised", true, {{0, 0, "12000000000"}, {4, 0, "12000000000"}},
-         {"check 0 inited inits 1", "check 0 inited inits 1"}},
+         {"check 0 inited inits 1", "check 0 inited inits 1"},
+         {{"algoType:1, cameraMode:1, gLastInitAlgoInfo algoType:1, cameraMode:1", 1},
+          {"do not need to switch HR algo model.", 1}, {"hybridRawCheckSwitchModelV2 X", 2}}},
         {"new type", true, {{0, 0, "12000000000"}, {33, 0, "12000000000"}},
          {"check 0 inited inits 1", "check 0 inited inits 2"}},
         {"new camera mode", true, {{0, 0, "12000000000"}, {0, 2, "12000000000"}},
-         {"check 0 inited inits 1", "check 0 inited inits 2"}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"},
+         {{"algoType:1, cameraMode:2, gLastInitAlgoInfo algoType:1, cameraMode:1", 1}, {need, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,8 +642,11 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
                        std::to_string(s.standinCalls(kLib, "algoInitHandle")));
             }
             hybridRawUnregisterV3(&s.request());
+            for (const auto& [text, times] : c.lines) s.note(text + " x" + std::to_string(s.logged(text)));
         });
-        EXPECT_EQ(lines, c.expected);
+        std::vector<std::string> expected = c.expected;
+        for (const auto& [text, times] : c.lines) expected.push_back(text + " x" + std::to_string(times));
+        EXPECT_EQ(lines, expected);
     }
 }
 
