@@ -491,6 +491,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         VimoHybridRaw3* first = hybridraw3::gHybridRawObj;
         s.note("second " + std::to_string(hybridRawRegisterV3(&s.request())) + " kept " +
                std::to_string(first == hybridraw3::gHybridRawObj ? 1 : 0));
+        hybridrawParseConfigV3(&s.request());  // no vrms value yet
         // One vrms value: the duration stays.
         s.setJson("com.tavro.diz.inner.hybridraw.vrms.params", "[1]");
         hybridraw3::gHybridRawObj->durTuneloTimeout = 450;
@@ -506,18 +507,54 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         s.note("info without object " + std::to_string(info.processTimeEstimate) + " " +
                std::to_string(info.runTimeMemSize));
         s.note("check creates " + std::to_string(hybridRawCheckSwitchModelV3(&s.request())) + " " + objectState());
+        // Initialised (the stand-in reports three core threads), initialised again, then the
+        // resources released twice, the second time after the host's own uninitialisation.
+        s.note("init " + std::to_string(hybridRawInitV3(&s.request())) + " again " +
+               std::to_string(hybridRawInitV3(&s.request())));
+        hybridRawReleaseResourceV3(&s.request());
+        s.params().setValue("hr_already_uninit", "1");
+        hybridRawReleaseResourceV3(&s.request());
         hybridRawUnregisterV3(&s.request());
+        s.note("config without object " + std::to_string(hybridrawParseConfigV3(&s.request())));
+        for (const auto& [text, times] : std::vector<std::pair<std::string, int>>{
+                 {"com.tavro.diz.inner.hybridraw.vrms.params is null", 1},
+                 {"hybridRawRegister time = ", 2},
+                 {"isInited:0", 1},
+                 {"isInited:1", 1},
+                 {"initAlgo has been done!", 1},
+                 {"gHybridRawObj core thread: 7002", 1},
+                 {"gHybridRawObj core thread: 0", 29},
+                 {"hybridRawCancelV3 hybridRawReleaseResourceV3 E", 2},
+                 {"gHybridRawObj->isInited :1", 1},
+                 {"hybridRawCancelV3 hybridRawUninitV3............", 1},
+                 {"HR already uninit, skip uinit", 1},
+                 {"hybridRawCancelV3 hybridRawReleaseResourceV3 X", 2},
+                 {"hybridRawReleaseResourceV3 time = ", 2},
+                 {"gHybridRawObj is nullptr", 1}})
+            s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
+                                                                         : " x" + std::to_string(s.logged(text))));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
-                                               "info without object 1000 800", "check creates 0 loaded"}));
+    std::vector<std::string> want = {"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
+                                     "info without object 1000 800", "check creates 0 loaded", "init 0 again 0",
+                                     "config without object -1"};
+    for (const char* text : {"com.tavro.diz.inner.hybridraw.vrms.params is null", "hybridRawRegister time = ",
+                             "isInited:0", "isInited:1", "initAlgo has been done!", "gHybridRawObj core thread: 7002",
+                             "gHybridRawObj core thread: 0", "hybridRawCancelV3 hybridRawReleaseResourceV3 E",
+                             "gHybridRawObj->isInited :1", "hybridRawCancelV3 hybridRawUninitV3............",
+                             "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
+                             "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr"})
+        want.push_back(std::string(text) + " as often as expected");
+    EXPECT_EQ(lines, want);
     Fixture bypass = staged();
     bypass.propEnable = true;
     bypass.properties = {{"vendor.camera.hybridraw.init.bypass", "1"}};
     const auto bypassed = gluetest::runIsolated(bypass, [](Session& s) {
         s.note("register " + std::to_string(hybridRawRegisterV3(&s.request())) + " " + objectState());
         s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())));
+        s.note("check " + std::to_string(hybridRawCheckSwitchModelV3(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRawinit bypass.", ANDROID_LOG_ERROR)) + " check line");
     });
-    EXPECT_EQ(bypassed, (std::vector<std::string>{"register 0 none", "init -1"}));
+    EXPECT_EQ(bypassed, (std::vector<std::string>{"register 0 none", "init -1", "check -1, 1 check line"}));
 }
 
 }  // namespace
