@@ -530,7 +530,10 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                  {"HR already uninit, skip uinit", 1},
                  {"hybridRawCancelV3 hybridRawReleaseResourceV3 X", 2},
                  {"hybridRawReleaseResourceV3 time = ", 2},
-                 {"gHybridRawObj is nullptr", 1}})
+                 {"gHybridRawObj is nullptr", 1},
+                 {"hybridRawRegister X, gHybridRawObj: ", 2},
+                 {"hybridRawUnregister E, gHybridRawObj: ", 2},
+                 {"hybridrawProcessReleaseAllBuffer E", 1}})
             s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
                                                                          : " x" + std::to_string(s.logged(text))));
     });
@@ -542,7 +545,9 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                              "gHybridRawObj core thread: 0", "hybridRawCancelV3 hybridRawReleaseResourceV3 E",
                              "gHybridRawObj->isInited :1", "hybridRawCancelV3 hybridRawUninitV3............",
                              "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
-                             "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr"})
+                             "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr",
+                             "hybridRawRegister X, gHybridRawObj: ", "hybridRawUnregister E, gHybridRawObj: ",
+                             "hybridrawProcessReleaseAllBuffer E"})
         want.push_back(std::string(text) + " as often as expected");
     EXPECT_EQ(lines, want);
     Fixture bypass = staged();
