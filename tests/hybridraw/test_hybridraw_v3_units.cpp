@@ -15,6 +15,8 @@
 #include "DIZQmv.h"
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "HybridRawBytes.h"
@@ -609,7 +611,13 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
         std::memcpy(&v, bytes + offset, 4);
         EXPECT_EQ(v, value) << offset;
     }
-    EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
+        EXPECT_EQ(getHdrTransformMetadata(meta.get(), nullptr), meta.get());
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "getHdrTransformMetadata input is null"), 2u);
+    }
 
     auto request = std::make_unique<AlgoProcessData>();
     request->pParamsHolder = new android::DIZParamsHolder();
