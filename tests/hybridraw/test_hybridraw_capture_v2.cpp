@@ -203,8 +203,11 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"library fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
         {"input lock fails", {{"release linearMaskBuffer, ret = ", 1}, {"hybridRawProcess X", 1}}},
         {"process bypass", {{"hybridRawProcess bypass", 1}}},
+        // Registered for rear normal (type 1): the master capture re-initialises for type 2.
         {"professional raw",
-         {{"hybridRawProcess prof E", 1},
+         {{"algoType:2, gLastInitAlgoType:1, capMode:33", 1},
+          {"hybridRawUninitV2!", 1},
+          {"hybridRawProcess prof E", 1},
           {"inputMode: 2, thermal level: -1", 1},
           {" prof process cropWidth 32, cropHeight: 24", 1},
           {"outputParams gray img:", 1},
