@@ -562,6 +562,13 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                std::to_string(s.logged("hybridRawinit bypass.", ANDROID_LOG_ERROR)) + " check line");
     });
     EXPECT_EQ(bypassed, (std::vector<std::string>{"register 0 none", "init -1", "check -1, 1 check line"}));
+    // With the software RAW-to-P010 switch too, the units themselves are bypassed.
+    bypass.properties.push_back({"vendor.camera.hybridraw.sw.raw2p010", "1"});
+    const auto units = gluetest::runIsolated(bypass, [](Session& s) {
+        s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass line");
+    });
+    EXPECT_EQ(units, (std::vector<std::string>{"init 0, 1 bypass line"}));
 }
 
 }  // namespace
