@@ -87,10 +87,13 @@ struct Move {
     float pre(int64_t v, int32_t m) const { return static_cast<float>(clampFirst ? clampTo(v, m) : v); }
 };
 
-// Moves the rectangle (x, y, w, h) at offset in place; "before/after facerect" lines when logged.
-void moveRect(Block& b, size_t at, const Move& m, bool logged) {
+// Moves the rectangle (x, y, w, h) at offset in place; "before/after facerect" lines when logged,
+// the first with the far edges (objects) or with the size (faces of the ROI block).
+void moveRect(Block& b, size_t at, const Move& m, bool logged, bool edges = true) {
     const int64_t x = b.get(at), y = b.get(at + 4), w = b.get(at + 8), h = b.get(at + 12);
-    if (logged) DIZ_LOGI(ALGO_HYBRIDRAW, "before facerect: %d %d %d %d", int(x), int(y), int(x + w), int(y + h));
+    if (logged)
+        DIZ_LOGI(ALGO_HYBRIDRAW, "before facerect: %d %d %d %d", int(x), int(y), int(edges ? x + w : w),
+                 int(edges ? y + h : h));
     const int32_t l = m.x(x), t = m.y(y), r = m.x(x + w), bt = m.y(y + h);
     b.put(at, l);
     b.put(at + 4, t);
@@ -102,7 +105,7 @@ void moveRect(Block& b, size_t at, const Move& m, bool logged) {
 void moveFaceBlock(AlgoProcessData* data, camera_metadata* meta, Block& block, const Move& m, bool logged) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "preview faceNum: %d", block.get(kFaceCountAt));
     const int n = block.count(kFirstFaceAt, kFaceBytes, 16);
-    for (int i = 0; i < n; ++i) moveRect(block, kFirstFaceAt + kFaceBytes * static_cast<size_t>(i), m, logged);
+    for (int i = 0; i < n; ++i) moveRect(block, kFirstFaceAt + kFaceBytes * static_cast<size_t>(i), m, logged, false);
     writeBlock(data, meta, kFaceTag, block);
 }
 

@@ -253,7 +253,11 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     }
     const int zoomMode = v.number >= 2 ? meta->data_zoom_mode : hybridraw1::gProcessParams.data_zoom_mode;
     DIZ_LOGI(ALGO_HYBRIDRAW, "zoom mode:%d", zoomMode);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "raw bayer wxh:%ux%u,stride:%u!", bp.width, bp.height, bp.planes[0].rowStride / 2);
+    if (v.number == 2)
+        DIZ_LOGI(ALGO_HYBRIDRAW, "raw bayer wxh:%ux%u,stride:%u!, patternType:%d", bp.width, bp.height,
+                 bp.planes[0].rowStride / 2, meta->pattern_type);
+    else
+        DIZ_LOGI(ALGO_HYBRIDRAW, "raw bayer wxh:%ux%u,stride:%u!", bp.width, bp.height, bp.planes[0].rowStride / 2);
     if (zoomMode == 3) {
         DIZFormatConverter::remosaic(static_cast<unsigned short*>(in.planes[0].data),
                                      static_cast<unsigned short*>(bp.planes[0].data), static_cast<int>(in.width),

@@ -47,13 +47,14 @@ TEST(HybridRawGlue, SupportedVersionRoutesEveryEntry) {
          [](Session& s) {
              hybridEntries(s);
              s.note(std::to_string(s.logged("supportVerison: 3, count: 2")) + "x version line");
+             s.note(std::to_string(s.logged("gHybridRawVersion: 3", ANDROID_LOG_INFO)) + "x stored version line");
          },
          {"hybridRawRegisterItf: hybridRawRegisterV3 = 0",
           "hybridRawCheckSwithModelItf: hybridRawCheckSwitchModelV3 = 0",
           "hybridRawPreProcessItf: hybridRawPreProcessV3 = 0", "hybridRawCancelItf: hybridRawCancelV3 = 0",
           "hybridRawGetInfoItf: hybridRawGetInfoV3 = 0",
           "hybridRawReleaseResource: hybridRawReleaseResourceV3 = 0",
-          "hybridRawUnregisterItf: hybridRawUnregisterV3 = 0", "3x version line"}},
+          "hybridRawUnregisterItf: hybridRawUnregisterV3 = 0", "3x version line", "3x stored version line"}},
         {"unknown versions end in version 1; a null cancel answers 0", {.json = {{kHybridKey, "4"}}},
          [](Session& s) {
              GLUE_CALL(s, hybridRawRegisterItf);

@@ -3,6 +3,8 @@
 // never calling back, calling back late or twice; the fallback's output in their place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
 #include "HybridRawSlots.h"
@@ -31,6 +34,7 @@ struct Case {
     int frames = 4;
     std::function<void()> before = nullptr;  // faults, just before the run
     gluetest::Pairs properties = {};         // system properties (the property switch on when given)
+    std::vector<std::string> lines = {};     // texts logged once each
 };
 
 TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
@@ -51,14 +55,21 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     const std::vector<std::string> refused = {"ret -1", "slot0 32 64x48 Y=144", "others held", "no ipe",
                                               "crop 32x24", "locks 0", "buffers 4", "lock errors 0"};
     const Case cases[] = {
-        {"fusion", "{}", 2000, 0, fused},
+        // No sensor mode, list or master pipeline: zoom mode 1.
+        {"fusion", "{}", 2000, 0, fused, 4, nullptr, {},
+         {"hybridRawProcess E",
+          "sensorMode: -1, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: -1, physicalId: -1, zoomMode: 1",
+          "in frame [3]: format: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
+          "hybridRawProcess X"}},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
-        {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback},
+        {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback, 4, nullptr, {},
+         {"hybridRaw processImage -5", "process img failed, raw to yuv!", "hybridRawProcess X"}},
         {"never calls back", "{\"callback\": \"never\"}", 100, 0, expired},
         {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, expired},
         {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
                                          "buffers 0", "lock errors 0"}, 0},
-        {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}}},
+        {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}},
+         {"hybridRawProcess bypass"}},
         // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
         // still runs on frame 0 as it came.
         {"input lock fails", "{}", 2000, 0,
@@ -79,7 +90,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         {"input images refused", "{}", 2000, 0,
          {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
-         4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }},
+         4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }, {},
+         {"inputImages.imageNum malloc failed!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,30 +143,45 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             }
             // The request gone, every native block of the run (its image list included) is back.
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
+            s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
+            for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
         expected.push_back("native 0");
+        // The IPE pass is told the crop it runs without.
+        const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
+        expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
+        for (const std::string& l : c.lines) expected.push_back("1 x " + l);
         EXPECT_EQ(lines, expected);
     }
 }
 
-// Without a request or without the library object the run stops at once: -1 and the one line.
+// Without a request, without the library object or with the library not initialised the run
+// stops at once: -1 and the one line.
 TEST(HybridRawCaptureV1, NoRequestOrNoObjectEndsTheRunAtOnce) {
-    for (bool registered : {true, false}) {
-        SCOPED_TRACE(registered ? "no request" : "no object");
+    enum class Stop { noRequest, noObject, notInited };
+    for (Stop stop : {Stop::noRequest, Stop::noObject, Stop::notInited}) {
+        const bool registered = stop != Stop::noObject;
+        SCOPED_TRACE(static_cast<int>(stop));
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+        if (stop == Stop::notInited) {
+            // Initialisation bypassed: the object is loaded, never initialised.
+            f.propEnable = true;
+            f.properties = {{"vendor.camera.hybridraw.init.bypass", "1"}};
+        }
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             if (registered) {
                 s.params().setValue("total_memory", "10000000001");
                 android::hybridRawRegisterItf(&s.request());
             }
             hrtest::Request r(2, 64, 48);
-            android::AlgoProcessData* data = registered ? nullptr : r.get();
+            android::AlgoProcessData* data = stop == Stop::noRequest ? nullptr : r.get();
             char line[128];
             std::snprintf(line, sizeof(line), "param: %p, gHybridRawObj: %p; param is NULL return",
                           static_cast<void*>(data), static_cast<void*>(android::hybridraw1::gHybridRawObj));
+            if (stop == Stop::notInited) std::snprintf(line, sizeof(line), "hybrid hdr is not inited, return");
             s.note("ret " + std::to_string(android::hybridRawProcessItf(data)));
             s.note(std::to_string(s.logged(line, ANDROID_LOG_ERROR)) + " x refusal");
             s.note(r->dizInputBuff[0].imageBuffer != nullptr && r->dizInputBuff[1].imageBuffer != nullptr
@@ -176,24 +203,32 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         std::function<void()> fault;
         std::vector<std::string> expected;
         bool inLine = true;  // frame 0 locked: its format and data address logged
+        const char* release = nullptr;  // the line of a failed pass that gives back its output
+        std::vector<std::string> lines = {};  // texts logged once each (a stopped clock: 0 ms)
     };
     const std::vector<std::string> kept = {"ret -1", "slot0 17 64x48 uniform Y=100", "locks 0", "buffers 1",
                                            "lock errors 0"};
     const Row rows[] = {
         {"runs", DIZ_FMT_NV21, "32", nullptr,
          {"ret 0", "slot0 17 32x24 uniform Y=100", "second pass 64x48 -> 32x24", "pass2 handles in=set out=set",
-          "locks 0", "buffers 1", "lock errors 0"}},
+          "locks 0", "buffers 1", "lock errors 0"},
+         true, nullptr,
+         {"hybridRawPostProcess E", "hybridRaw pass2 processImage 0", "post_process_time: 0", "hybridRawPostProcess X"}},
         // The image record comes from the host's tracked native memory: refused, nothing runs.
         {"image record refused", DIZ_FMT_NV21, "32", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
-         kept, false},
+         kept, false, nullptr, {"hybridRawPostProcess E", "inputImages.imageNum malloc failed!"}},
         {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}, false},
         {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept, false},
         {"frame 0 not preparable", DIZ_FMT_RGBA_8888, "32", nullptr,
-         {"ret 1", "slot0 1 64x48 uniform Y=100", "locks 0", "buffers 1", "lock errors 0"}},
-        {"zero crop", DIZ_FMT_NV21, "0", nullptr, kept},
+         {"ret 1", "slot0 1 64x48 uniform Y=100", "locks 0", "buffers 1", "lock errors 0"}, true,
+         "release post process output buffer, ret = 1",
+         {"prepare input error, bufferPlanes: ", " image: ", "hybridRawPostProcess X"}},
+        {"zero crop", DIZ_FMT_NV21, "0", nullptr, kept, true, "release post process output buffer, ret = -1"},
         {"output not allocated", DIZ_FMT_NV21, "32",
-         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, kept},
-        {"output lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(2); }, kept},
+         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, kept, true,
+         "release post process output buffer, ret = -1"},
+        {"output lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(2); }, kept, true,
+         "release post process output buffer, ret = -1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -201,6 +236,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             const size_t lockErrors = DizHostBuffers::errorCount();
+            setPresentTimeClock([] { return int64_t{5000}; });
             android::hybridRawRegisterItf(&s.request());
             android::hybridRawInit();
             const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -231,11 +267,16 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
                 if (inLines > 0) s.note(std::to_string(inLines) + " x in frame line");
+                if (row.release != nullptr)
+                    s.note(std::to_string(s.logged(row.release, ANDROID_LOG_INFO)) + " x release line");
+                for (const std::string& l : row.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
             }
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = row.expected;
         if (row.inLine) expected.push_back("1 x in frame line");
+        if (row.release != nullptr) expected.push_back("1 x release line");
+        for (const std::string& l : row.lines) expected.push_back("1 x " + l);
         EXPECT_EQ(lines, expected);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -119,7 +120,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         return [name](hrtest::Request&) { DIZMemTrace::failAllocationsNamed(name); };
     };
     const Case cases[] = {
-        {"fusion", 0, "{}", 2000, 0, {}, fused},
+        {"fusion", 0, "{}", 2000, 0, {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"}}, fused},
         {"two completions", 0, "{\"callback\": \"twice\"}", 2000, 0, {}, fused},
         {"faces held to five", 0, "{\"shift_face_num\": 9}", 2000, 0, {},
          with(with(fused, 4, "ipe crop_width=0 crop_height=0 hr_shift_face_num=5"), 6, "faces 0")},
@@ -172,8 +173,62 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"professional raw image not allocated", 33, "{}", 2000, 0, {}, with(secondPassOnly, 0, "ret 0"), {}, "", {}, 4,
          [](hrtest::Request&) { DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::HardwareBuff); }},
     };
+    // Lines of the callbacks and the run hints, with the times they are logged.
+    const std::map<std::string, std::vector<std::pair<std::string, int>>> logs = {
+        // Base frame 1 is not the last: frame 2's metadata goes to frame 0. The crop line of the
+        // first pass is also part of the second pass's.
+        {"fusion",
+         {{"call back type:1", 1},
+          {"HRAlgoCallbackV2 releaseMemSize: 18432 B", 1},
+          {"Release input imageBuffer in callback!", 1},
+          {"pictureTitle:IMG_fused", 1},
+          {"base frame:1, thermal level: 3, isOpenSD: 0 switchSDToGanEnable:0", 1},
+          {"basicToneEnable:0, capMode:0", 1},
+          {"process cropWidth 32, cropHeight: 24", 2},
+          {" post process cropWidth 32, cropHeight: 24", 1},
+          {"swap frame[2] metadata to frame[0]", 1},
+          {"in frame [3]: format: ", 1},
+          {"hybridRawPostProcess E", 1},
+          {"hybridRaw post processImage 0", 1},
+          {"hybridRawPostProcess X", 1},
+          {"all steps process_time: ", 1},
+          {"hybridRawProcess X", 1},
+          // Registered above 10^10 bytes: initialised for the rear normal type already.
+          {"algoType:1, gLastInitAlgoType:1, capMode:0", 1},
+          {"process img frame num:4  w h:64 48, processType:1, idx:1 bypass:0!", 1},
+          {"hybridRaw processImage 0 rect: left:", 1},
+          {"outputParams grayImage data: ", 1},  // the mask's address, then its 16 x 12 size
+          {",  wxh:16x12", 1}}},
+        // A failed pass goes to the fallback; a run stopped before the pass gives back its mask.
+        {"library fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
+        {"input lock fails", {{"release linearMaskBuffer, ret = ", 1}, {"hybridRawProcess X", 1}}},
+        {"process bypass", {{"hybridRawProcess bypass", 1}}},
+        // Registered for rear normal (type 1): the master capture re-initialises for type 2.
+        {"professional raw",
+         {{"algoType:2, gLastInitAlgoType:1, capMode:33", 1},
+          {"hybridRawUninitV2!", 1},
+          {"hybridRawProcess prof E", 1},
+          {"inputMode: 2, thermal level: -1", 1},
+          {" prof process cropWidth 32, cropHeight: 24", 1},
+          {"outputParams gray img:", 1},
+          {"getParameters dngBaselineExposure: 0.125000", 1},
+          {"process img frame num:4  w h:64 48, processType:1, idx:1 bypass:0!", 1},
+          {"all steps process_time: ", 1},
+          {"hybridRawProcess X", 1}}},
+        {"professional fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
+        {"professional raw image not allocated", {{"release linearMaskBuffer, ret = ", 1}}},
+        {"professional mask not allocated", {{"release linearMaskBuffer, ret = ", 0}}},
+        {"hints during the pass",
+         {{"isInnerTuneloEnable:1", 2},
+          {"addHybridRawVrms OK!", 2},
+          {"releaseHybridRawVrms OK!", 2},
+          {"call back type:205", 1},
+          {"call back type:207", 1}}},
+        {"run after a cancel", {{"processCallback report CANCEL", 1}}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const auto caseLogs = logs.count(c.what) != 0 ? logs.at(c.what) : std::vector<std::pair<std::string, int>>{};
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
         f.json.insert(f.json.end(), c.json.begin(), c.json.end());
@@ -252,6 +307,12 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             std::string qmv;
             for (const std::string& l : android::DIZQmv::getInstance()->journal()) qmv += (qmv.empty() ? "" : "; ") + l;
             s.note("qmv " + qmv);
+            // The Bayer output's record: its addresses, then its 32 x 24 geometry (rows of 64 bytes).
+            s.note(std::to_string(std::min({s.logged("outputParams fusionImage data: ", ANDROID_LOG_INFO),
+                                            s.logged(",  getHwAddr:", ANDROID_LOG_INFO),
+                                            s.logged(", wxh:32x24, stride: 64, scanline: 24", ANDROID_LOG_INFO)})) +
+                   " x fusion image line");
+            for (const auto& [text, times] : caseLogs) s.note(text + " x" + std::to_string(s.logged(text)));
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
@@ -259,6 +320,12 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         if (c.capMode != 0 && std::find(expected.begin(), expected.end(), "no ipe") == expected.end())
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
         expected.push_back(std::string("qmv ") + c.qmv);
+        // The Bayer output is described before the pass, whatever the pass then does.
+        const bool bayer = std::string(c.what) == "professional raw" || std::string(c.what) == "professional fails" ||
+                           std::string(c.what) == "professional raw already held" ||
+                           std::string(c.what) == "professional never calls back";
+        expected.push_back(bayer ? "1 x fusion image line" : "0 x fusion image line");
+        for (const auto& [text, times] : caseLogs) expected.push_back(text + " x" + std::to_string(times));
         EXPECT_EQ(lines, expected);
     }
 }

@@ -250,6 +250,7 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
             if (c.master != 7) p.set<int>("capture_master_pipeline", c.master);
             p.set<int>("decision_bracket_mode", c.bracket);
             if (c.zoom != nullptr) p.setValue("zoom_ratio", c.zoom);
+            android::hybridraw2::gLastInitAlgoType = 0;  // no initialisation yet in this process
             android::hybridRawRegisterItf(&s.request());
             s.note("pre " + std::to_string(android::hybridRawPreProcessItf(&s.request())));
             s.request().capMode = static_cast<android::DIZCapMode>(33);  // another type: one re-init
@@ -262,6 +263,18 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
             std::memcpy(&want[0], c.want, 12);
             std::memcpy(&want[12], &c.wantZoom, 4);
             s.note(bytes == want ? "record as expected" : "record differs");
+            // Three pre-processes: types 1, 2 and 2 after none, so two uninitialisations.
+            char info[160];
+            std::snprintf(info, sizeof(info),
+                          "hybridRawPreProcessV2 sensor mode:%d, pipeline mode:%d, input mode:%d, zoom factor:%f",
+                          c.want[0], c.want[1], c.want[2], static_cast<double>(c.wantZoom));
+            const std::string master = "masterPipeline:" + std::to_string(c.master == 7 ? -1 : c.master);
+            for (const std::string& l : {std::string(info), master, std::string("hybridRawPreProcessV2 ret:0"),
+                                         std::string("algoType:1, gLastInitAlgoType:0"),
+                                         std::string("algoType:2, gLastInitAlgoType:1"),
+                                         std::string("algoType:2, gLastInitAlgoType:2"),
+                                         std::string("hybridRawUninitV2!")})
+                s.note(std::to_string(s.logged(l, ANDROID_LOG_INFO)) + " x " + l.substr(0, l.find(':')));
             android::hybridRawUnregisterItf(&s.request());
         });
         char pre[128];
@@ -269,10 +282,16 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
                       c.want[2], static_cast<double>(c.wantZoom));
         EXPECT_EQ(lines, (std::vector<std::string>{"pre 0", "init type=1 event=ptr process=ptr", pre,
                                                    "init type=2 event=ptr process=ptr", pre, pre,
-                                                   "record as expected"}));
+                                                   "record as expected", "3 x hybridRawPreProcessV2 sensor mode",
+                                                   "3 x masterPipeline", "3 x hybridRawPreProcessV2 ret",
+                                                   "1 x algoType", "1 x algoType", "1 x algoType",
+                                                   "2 x hybridRawUninitV2!"}));
     }
     // Without a request the glue still answers 0.
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(android::hybridRawPreProcessV2(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is nullptr!"), 1u);
 }
 
 }  // namespace

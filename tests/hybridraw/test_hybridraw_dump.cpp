@@ -16,6 +16,8 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "HybridRawFourFrames.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawParamText.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
@@ -169,8 +171,13 @@ TEST(HybridRawDump, DumpNamesPathsAndImageWriters) {
     EXPECT_EQ(root.files(), 0u);  // nothing under another name
     {
         // A line past its buffer is cut: 255 characters of a 256-byte line, 511 of a wide one.
+        LogMasksOn masks;
+        LogCapture log;
         hybridraw::TextDump dump("IMG_long", 64, 48, true);
         ASSERT_TRUE(dump.open());
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "saveParametes buf:/data/vendor/camera_dump/hybridRawDump/IMG_long_rawdump_64x48.txt"),
+                  1u);
         dump.put("%s\n", std::string(300, 'p').c_str());
         dump.putWide("%s\n", std::string(600, 'w').c_str());
     }
@@ -273,6 +280,7 @@ std::string captureText(const DumpRoot& root, AlgoProcessData* data, const Hybri
                         const std::string& name) {
     auto frame = std::make_unique<HybridRawMetadataV3>();
     std::memset(frame.get(), 0, sizeof(HybridRawMetadataV3));
+    frame->head.nFaceHighlightThres = 0.75f;
     const int32_t crop[4] = {1, 2, 3, 4};
     const int32_t points[4] = {5, 6, 7, 8};
     static const float sharpness[20] = {0.5f, 0.25f, 1.0f, 2.0f, 9.0f};
@@ -357,7 +365,12 @@ TEST(HybridRawDump, StagedCaptureBlockTail) {
         pnc += std::to_string(e == 0 ? -3 : 0) + " \n";
         for (int i = 1; i < 130; ++i) pnc += std::to_string(e == 0 ? i - 3 : -i) + (i < 129 ? ", " : "\n");
     }
+    LogMasksOn masks;
+    LogCapture log;
     const std::string t = captureText(root, r->get(), record.get(), "IMG_tail");
+    captureText(root, r->get(), nullptr, "IMG_tail_v2");
+    // Either version's block first gives the last frame's threshold.
+    EXPECT_EQ(linesAt(log.take(), "INFO", "faceHighlightThreshold:0.750000"), 2u);
     const std::string want = "\nsharpness:0.500000,0.250000,1.000000,2.000000\nmacroCloseUpEnable:1\nfallbackEnable:2\n"
                              "shutterTimestamp:123456789012\nIsOpenSD:3\nev0SBaseId:4\nbrustFlickerMotionType:5\n"
                              "captureFeatureRemaped:6\nevMinusGamma:7\nlscPointInfo\nstartx: 5\nstartY: 6\n"

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "DIZBayerToYuv.h"
 #include "DIZBufferAccess.h"
 #include "DIZBufferPool.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -60,23 +62,36 @@ TEST(HybridRawFallbackCrop, BothRules) {
         FallbackGeometry g;
         int feature;
         std::array<uint32_t, 4> want;
+        std::vector<std::string> lines;  // the larger-crop branch's lines
     };
     FallbackGeometry wide = geometry(4000, 3000, 4000, 2250, {0, 0, 4000, 3000}, 2);
     FallbackGeometry qpan = geometry(2000, 1500, 4000, 3000, {1000, 502, 3000, 2002}, 1);
     FallbackGeometry qbc = geometry(4000, 3000, 4000, 2250, {0, 0, 4000, 3000}, 1);
     qbc.activeWidth = 8000;
     FallbackGeometry empty = geometry(4000, 3000, 4000, 3000, {10, 10, 10, 10}, 2);
+    // Region 1600 x 1500 for 4000 x 3000: scales 2.5 and 2, W = 1600, H = 3000 / 2.5, zoom 2000 / 1600.
+    FallbackGeometry qpanWide = geometry(2000, 1500, 4000, 3000, {1000, 502, 2600, 2002}, 1);
+    const std::vector<std::string> qpanLines = {"qpan scaleX:2.000000, scaleY:2.000000",
+                                                "qpan croprect left:1000, top:502 width:2000, height:1500 zoomFactor:1.000000"};
     const Case cases[] = {
-        {"16:9 of the whole frame", wide, 0, {0, 0, 4000, 2251}},
-        {"qpan doubled on platform 1", qpan, 0, {2000, 1000, 4000, 3000}},
-        {"qpan, feature 60 never doubled", qpan, 60, {1000, 500, 2000, 1500}},
-        {"feature 72 in active-array units", qbc, 72, {0, 0, 8000, 4502}},
-        {"empty region", empty, 0, {8, 8, 4000, 3000}},
+        {"16:9 of the whole frame", wide, 0, {0, 0, 4000, 2251}, {}},
+        {"qpan doubled on platform 1", qpan, 0, {2000, 1000, 4000, 3000}, qpanLines},
+        {"qpan, feature 60 never doubled", qpan, 60, {1000, 500, 2000, 1500}, qpanLines},
+        {"qpan, the width limits", qpanWide, 60, {1000, 500, 1600, 1200},
+         {"qpan scaleX:2.500000, scaleY:2.000000",
+          "qpan croprect left:1000, top:502 width:1600, height:1200 zoomFactor:1.250000"}},
+        {"feature 72 in active-array units", qbc, 72, {0, 0, 8000, 4502}, {}},
+        {"empty region", empty, 0, {8, 8, 4000, 3000}, {}},
     };
+    LogMasksOn masks;
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
         c.g.feature = c.feature;
+        LogCapture log;
         EXPECT_EQ(rect(android::hybridraw::fallbackCropV2(c.g)), c.want);
+        const std::vector<LogLine> all = log.take();
+        for (const std::string& l : c.lines) EXPECT_EQ(linesAt(all, "INFO", l), 1u) << l;
+        EXPECT_EQ(linesAt(all, "INFO", "qpan ", false), c.lines.size());
     }
 }
 
@@ -282,8 +297,11 @@ TEST(HybridRawFallback, StagedVersionCropFlagCancelAndBypass) {
             android::b2y::clearJournal();
             android::b2y::setFail(c.convertFails);
             int object = 0;
+            LogMasksOn masks;
+            LogCapture log;
             const int ret =
                 android::hybridRawFailProcessV3(r.get(), record, c.bypassWithoutObject ? nullptr : &object);
+            EXPECT_EQ(linesAt(log.take(), "INFO", "hybridraw skip raw to yuv if defer job canceled"), c.cancel ? 1u : 0u);
             property_set("vendor.camera.hybridraw.process.bypass", "0");
             g_PropEnableFlag = savedSwitch;
             staged.outputWidthP010 = staged.outputHeightP010 = 0;
@@ -372,20 +390,29 @@ TEST(HybridRawFallback, OutputFormatOfEachVersion) {
 }
 
 TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
+    enum class Fault { none, bayerAlloc, baseLock, bayerLock, emptyBase, noHolder };
     struct Case {
         const char* what;
         int version;
         int frames;
         int cropW;
-        bool meta, bayerFails;
-        bool baseLockFails = false;
+        bool meta;
+        Fault fault;
+        const char* line;  // "LEVEL text" (null: not checked)
     };
     const Case cases[] = {
-        {"no frames", 2, 0, 64, true, false},        {"v1 no frames", 1, 0, 64, true, false},
-        {"v1 zero crop", 1, 2, 0, true, false},      {"v2 zero crop", 2, 2, 0, true, false},
-        {"v2 no metadata", 2, 2, 64, false, false},  {"no Bayer buffer", 1, 2, 64, true, true},
-        {"base frame lock fails", 2, 2, 64, true, false, true},
+        {"no frames", 2, 0, 64, true, Fault::none, nullptr},
+        {"v1 no frames", 1, 0, 64, true, Fault::none, nullptr},
+        {"v1 zero crop", 1, 2, 0, true, Fault::none, nullptr},
+        {"v2 zero crop", 2, 2, 0, true, Fault::none, "ERROR cropWidth: 0, cropHeight: 48!"},
+        {"v2 no metadata", 2, 2, 64, false, Fault::none, "INFO get meta data failed, metaData = null!"},
+        {"no Bayer buffer", 1, 2, 64, true, Fault::bayerAlloc, "ERROR  bayerBuffer is NULL return!"},
+        {"base frame lock fails", 2, 2, 64, true, Fault::baseLock, nullptr},
+        {"Bayer buffer lock fails", 2, 2, 64, true, Fault::bayerLock, "ERROR  bayerBuffer is NULL return!"},
+        {"base frame 1 without a buffer", 2, 2, 64, false, Fault::emptyBase, "ERROR  imageBuffer: 1 is NULL return!"},
+        {"no parameter holder", 1, 2, 64, true, Fault::noHolder, nullptr},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Objects objects;
@@ -395,20 +422,132 @@ TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
         r.params().set<int>("crop_height", 48);
         android::HybridRawMetadata meta{};
         if (c.meta) android::hybridraw2::gProcessParams.metaDatas[0] = &meta;
-        if (c.bayerFails) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-        if (c.baseLockFails) DizHostBuffers::failNthLock(1);
+        if (c.fault == Fault::bayerAlloc) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        if (c.fault == Fault::baseLock) DizHostBuffers::failNthLock(1);
+        if (c.fault == Fault::bayerLock) DizHostBuffers::failNthLock(2);
+        if (c.fault == Fault::emptyBase) {
+            android::hybridraw2::gProcessParams.baseFrameIndex = 1;
+            DIZMemTrace::HardwareBuff::release(r->dizInputBuff[1].imageBuffer);
+            r->dizInputBuff[1].imageBuffer = nullptr;
+        }
+        if (c.fault == Fault::noHolder) {
+            delete r->pParamsHolder;
+            r->pParamsHolder = nullptr;
+        }
+        LogCapture log;
         const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
+        const std::vector<LogLine> all = log.take();
         DIZMemTrace::clearFaults();
         DizHostBuffers::clearLockFaults();
         android::hybridraw2::gProcessParams.metaDatas[0] = nullptr;  // meta ends with the case
         EXPECT_EQ(ret, -1);
         for (int i = 0; i < c.frames; ++i) {
+            if (c.fault == Fault::emptyBase && i == 1) continue;
             EXPECT_NE(r->dizInputBuff[i].imageBuffer, nullptr);
             EXPECT_EQ(DizHostBuffers::lockCount(r->dizInputBuff[i].imageBuffer), 0);
+        }
+        if (c.line != nullptr) {
+            const std::string line = c.line;
+            const size_t sp = line.find(' ');
+            EXPECT_EQ(linesAt(all, line.substr(0, sp), line.substr(sp + 1)), 1u) << line;
+        }
+        if (c.fault == Fault::noHolder) {
+            // The holder's address, then the rest of the line.
+            size_t n = 0;
+            for (const LogLine& l : all) {
+                const size_t at = l.text.find("()   param pParamsHolder: ");
+                n += l.text.rfind("[ERROR]", 0) == 0 && at != std::string::npos &&
+                     l.text.size() > 15 && l.text.compare(l.text.size() - 15, 15, " is NULL return") == 0;
+            }
+            EXPECT_EQ(n, 1u);
         }
     }
     EXPECT_EQ(android::hybridRawFailProcess(nullptr), -1);
     EXPECT_EQ(android::hybridRawFailProcessV2(nullptr), -1);
+}
+
+// One run of each version over a padded base frame 1 (rows of 160 bytes, 52 rows) with Bayer rows
+// aligned to 256 bytes: the lines that give the base frame, the planes, the Bayer copy, the crop
+// and the conversion. Crop 48 x 30 of 64 x 48 over the region (8, 6)-(40, 30): (8, 4, 38, 24)
+// by either rule.
+TEST(HybridRawFallback, EachVersionLogsTheGeometryOfItsRun) {
+    LogMasksOn masks;
+    for (int version : {1, 2, 3}) {
+        for (bool dumps : {false, true}) {
+            if (dumps && version != 2) continue;
+            SCOPED_TRACE(testing::Message() << "v" << version << (dumps ? " dumps" : ""));
+            Objects objects;
+            hrtest::Request r(2, 64, 48);
+            void*& slot = r->dizInputBuff[1].imageBuffer;
+            DIZMemTrace::HardwareBuff::release(slot);
+            DizHostBufferSpec spec;
+            spec.format = DIZ_FMT_RAW16;
+            spec.width = 64;
+            spec.height = 48;
+            spec.rowStride = 160;
+            spec.scanline = 52;
+            slot = DizHostBuffers::create(spec, __FILE__, __LINE__);
+            r.params().set<int>("crop_width", 48);
+            r.params().set<int>("crop_height", 30);
+            StagedBase base(1, 64, 48, {8, 6, 40, 30});
+            base.meta.data_zoom_mode = 2;
+            base.meta.pattern_type = 3;
+            android::hybridraw1::gProcessParams.baseFrame = 1;
+            android::hybridraw1::gProcessParams.data_zoom_mode = 2;
+            const int32_t region[4] = {8, 6, 40, 30};
+            std::memcpy(android::hybridraw1::gProcessParams.cropRegion, region, sizeof(region));
+            android::hybridraw1::gSensorInfo.cropRect[0] = 8;
+            android::hybridraw2::gProcessParams.baseFrameIndex = 1;
+            android::hybridraw2::gProcessParams.metaDatas[1] = &base.meta;
+            char root[] = "/tmp/hybridraw_fallback_XXXXXX";
+            const std::string savedRoot = dizfs::deviceRoot();
+            const bool savedSwitch = g_PropEnableFlag;
+            if (dumps) {
+                ASSERT_NE(mkdtemp(root), nullptr);
+                dizfs::setDeviceRoot(root);
+                std::filesystem::create_directories(std::string(root) + "/data/vendor/camera_dump/hybridRawDump");
+                g_PropEnableFlag = true;
+                property_set("vendor.camera.hybrid.raw.debug", "1");
+            }
+            const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+            DizHostLayoutConfig wide = layout;
+            wide.strideAlign = 256;
+            DizHostBuffers::setDefaultLayout(wide);
+            LogCapture log;
+            int object = 0;
+            const int ret = version == 3   ? android::hybridRawFailProcessV3(r.get(), base.record, &object)
+                            : version == 2 ? android::hybridRawFailProcessV2(r.get())
+                                           : android::hybridRawFailProcess(r.get());
+            const std::vector<LogLine> all = log.take();
+            DizHostBuffers::setDefaultLayout(layout);
+            android::hybridraw2::gProcessParams.metaDatas[1] = nullptr;
+            if (dumps) {
+                property_set("vendor.camera.hybrid.raw.debug", "0");
+                g_PropEnableFlag = savedSwitch;
+                dizfs::setDeviceRoot(savedRoot);
+                std::filesystem::remove_all(root);
+            }
+            ASSERT_EQ(ret, 0);
+            // Bayer: 80 x 52 pixels, rows of 256 bytes.
+            const std::string bayer = version == 2 ? "raw bayer wxh:80x52,stride:128!, patternType:3"
+                                                   : "raw bayer wxh:80x52,stride:128!";
+            for (const std::string& l :
+                 {std::string("raw to yuv base index:1!"), std::string("input planes wxh:64x48,stride:80 52!"),
+                  std::string("zoom mode:2"), bayer, std::string("cropRect: top:8, left:4, width:38, height:24"),
+                  std::string("b2yProcess success, reference buffer size 48x30")})
+                EXPECT_EQ(linesAt(all, "INFO", l), 1u) << l;
+            // The output plane after its address: the output buffer's own geometry.
+            DizHostBufferLayout out;
+            ASSERT_TRUE(DizHostBuffers::layout(r->dizInputBuff[0].imageBuffer, &out));
+            const std::string tail = "]: rowStride: " + std::to_string(out.planes[0].rowStride) +
+                                     ", colStride: " + std::to_string(out.planes[0].scanline) + ", w:48, h:30";
+            size_t planes = 0;
+            for (const LogLine& l : all)
+                planes += l.text.find("()  yuvOutputBufPlanes [") != std::string::npos && l.text.size() > tail.size() &&
+                          l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+            EXPECT_EQ(planes, dumps ? 1u : 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // past the 20-entry lists, and the first version's frame-0 and base-frame split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -44,6 +45,16 @@ std::string faces(const HybridRawFaceInfo& f) {
     for (int i = 0; i < f.face_cnt && i < 2; ++i)
         for (int k = 0; k < 4; ++k) s += " " + std::to_string(f.faceRect[i][k]);
     return s;
+}
+
+// Each "LEVEL text" of want is logged as many times as want lists it.
+void expectLogged(const std::vector<LogLine>& all, const std::vector<std::string>& want) {
+    for (const std::string& w : want) {
+        const size_t sp = w.find(' ');
+        EXPECT_EQ(linesAt(all, w.substr(0, sp), w.substr(sp + 1)),
+                  static_cast<size_t>(std::count(want.begin(), want.end(), w)))
+            << w;
+    }
 }
 
 struct V2Capture {
@@ -104,7 +115,19 @@ TEST(HybridRawGather, FullyTaggedFrameFillsTheSecondVersionRecord) {
     bps[255] = 3100;
     r.vendor(0, "com.tavro.bps.gamma.info", bps);
     r.vendor<float>(0, "com.tavro.color.sensor.lux", {123.5f});
-    ASSERT_EQ(c.gather(), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(c.gather(), 0);
+        // The preview lux 321 passes the first row's 100, not the second's 500. The reference frame
+        // is logged by the gathering and by the crop read.
+        expectLogged(log.take(), {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 884",
+                                  "INFO TAG HYBRIDRAW_SR_GAMMA_X gammaTableLength :3", "INFO get cct: 5000.000000",
+                                  "INFO get device  orientation:90 ",
+                                  "INFO arcBackGroundParam:previewLuxIndex:321, fBackBroundFixAE:0.700000, index:1",
+                                  "INFO color lux index:0, value:123.500000", "INFO gIsHR2Dol: 0", "INFO is not 2dol: 0",
+                                  "INFO hybridraw ref frame index: 0", "INFO hybridraw ref frame index: 0"});
+    }
 
     const HybridRawMetadata& m = c.m;
     char text[512];
@@ -149,7 +172,9 @@ struct EdgeCase {
     std::function<void(V2Capture&)> setup;
     std::function<std::string(const V2Capture&)> show;
     std::string want;
+    std::vector<std::string> lines = {};  // "LEVEL text", each logged as often as it is listed
 };
+
 
 std::string num(double v) {
     char t[32];
@@ -160,9 +185,10 @@ std::string num(double v) {
 TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
     const EdgeCase cases[] = {
         {"no colour gains", [](V2Capture&) {}, [](const V2Capture& c) { return num(c.m.redGain) + "/" + num(c.m.blueGain); },
-         "0/0"},
+         "0/0", {"ERROR ANDROID_COLOR_CORRECTION_GAINS is null"}},
         {"no gains at all", [](V2Capture&) {},
-         [](const V2Capture& c) { return num(c.m.sensorGain) + " " + num(c.m.ISO); }, "0 0"},
+         [](const V2Capture& c) { return num(c.m.sensorGain) + " " + num(c.m.ISO); }, "0 0",
+         {"ERROR ANDROID_SENSOR_SENSITIVITY and com.tavro.rawhdr.sensor.gain is null"}},
         {"sensitivities / 100",
          [](V2Capture& c) {
              c.r.standard<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {250});
@@ -178,7 +204,9 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          [](const V2Capture&) {
              return std::to_string(hybridraw2::gSensorInfo.lscPointCount) + "/" + std::to_string(hybridraw2::gLscRows);
          },
-         "220/12"},
+         "220/12",
+         {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 880",
+          "ERROR the length of each row is not int32egral multiple of column!"}},
         {"shading map past 4096 values is cut",
          [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(5000, 1, 1)); },
          [](const V2Capture&) {
@@ -192,10 +220,18 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
              std::vector<float> v = ramp(68, 2, 0);
              add_camera_metadata_entry(c.r->physicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, v.data(), v.size());
          },
-         [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.lscPointCount); }, "17"},
+         [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.lscPointCount); }, "17",
+         {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 0",
+          "ERROR ANDROID_STATISTICS_LENS_SHADING_MAP count: 68, logicMeta lack the tags, use physicMeta"}},
         {"seven faces give five",
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(7, 0, 0)); },
-         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "5 rot 270 2 3 6 8 3 4 7 9"},
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "5 rot 270 2 3 6 8 3 4 7 9",
+         {"INFO face scalex:1.000000 , scaley:1.000000 "}},
+        // 64 x 48 over face-detection 16 x 24: x by 4, y by 2.
+        {"faces scaled per axis",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 16, 24)); },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 8 6 24 16",
+         {"INFO face scalex:4.000000 , scaley:2.000000 "}},
         {"a negative face count gives five",
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(uint32_t(-2), 64, 48)); },
          [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "5"},
@@ -222,7 +258,7 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
         {"gamma of 255 values is absent",
          [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.gamma.info", ramp(255, 1, 1)); },
          [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_x[256]); },
-         "0 0"},
+         "0 0", {"ERROR com.tavro.gamma.info is null"}},
         {"custom CCM of 8 values falls back to the transform",
          [](V2Capture& c) {
              c.r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(8, 1, 1));
@@ -256,20 +292,34 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          "1024 1023"},
         {"no face curve input: 257",
          [](V2Capture&) {}, [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.faceCurveXLength); },
-         "257"},
+         "257",
+         {"DEBUG get 'TURBO_RAW_FACE_1DLUT_X' is null", "ERROR get 'com.tavro.face.1D.LUT' is null",
+          "ERROR get 'com.tavro.bps.gamma.info' is null"}},
+        // The lux index is looked for twice: the frame's and the preview's.
         {"no exposure data keeps the defaults",
          [](V2Capture&) {},
          [](const V2Capture& c) {
              return num(c.m.adrc_gain) + " " + num(c.m.darkBoostGain) + " " + num(c.m.faceLightRatio);
          },
-         "1 1 -1"},
+         "1 1 -1",
+         {"ERROR ANDROID_SENSOR_EXPOSURE_TIME is null", "INFO com.tavro.rawhdr.isp.luxindex is NULL",
+          "INFO com.tavro.rawhdr.isp.luxindex is NULL", "INFO com.qti.chi.statsaec.AecLux is NULL",
+          "INFO com.qti.chi.statsaec.AecLux is NULL", "ERROR ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL is NULL",
+          "INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 0", "ERROR com.tavro.custom.ccm.sync.result is null",
+          "ERROR get 'com.tavro.color.sensor.lux' is null"}},
+        {"face luma ratio as tagged",
+         [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.aec.faceLumaRatio", {0.25f}); },
+         [](const V2Capture& c) { return num(c.m.faceLightRatio); }, "0.25", {"INFO get faceLumaRatio:0.250000 "}},
     };
+    LogMasksOn masks;
     for (const EdgeCase& e : cases) {
         SCOPED_TRACE(e.name);
         V2Capture c;
         e.setup(c);
+        LogCapture log;
         ASSERT_EQ(c.gather(), 0);
         EXPECT_EQ(e.show(c), e.want);
+        expectLogged(log.take(), e.lines);
     }
 }
 
@@ -285,10 +335,11 @@ TEST(HybridRawGather, TwoDolExposuresByFrame) {
         int frame;
         int32_t ev;
         std::string want;  // sensor gain, isp gain, shutter, EV, DRC gain, ISO
+        const char* line = nullptr;
     };
     const Row rows[] = {
         // EV 0: the short frame's EV from the DRC gain of 4 (-12), the DRC brought back to 1.
-        {1, 0, "2 1 10 -12 1 200"},
+        {1, 0, "2 1 10 -12 1 200", "fAdrcGain 4.000000, EVValue -12.000000, rawInfo->i32EV[frameIndex] -12"},
         // The long frame: DRC divided by (4 x 2 x 40) / (2 x 1 x 10) = 16.
         {0, 0, "4 2 40 0 0.25 800"},
         {3, -6, "2 1 10 -6 1 200"},
@@ -304,7 +355,10 @@ TEST(HybridRawGather, TwoDolExposuresByFrame) {
         c.r.vendor<float>(row.frame, "com.tavro.rawhdr.isp.digital.gain", {1.0f});
         c.r.vendor<float>(row.frame, "com.qti.stats_control.drc_gain", {4.0f});
         c.r.block(row.frame, "com.tavro.DolExposureInfo", dol);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(c.gather(row.frame), 0);
+        if (row.line != nullptr) EXPECT_EQ(linesAt(log.take(), "INFO", row.line), 1u);
         const HybridRawMetadata& m = c.m;
         EXPECT_EQ(num(m.sensorGain) + " " + num(m.ispGain) + " " + num(m.shutter) + " " + std::to_string(m.EV) + " " +
                       num(m.adrc_gain) + " " + num(m.ISO),
@@ -323,7 +377,17 @@ TEST(HybridRawGather, FailuresAndIndexesPastTheLists) {
     LogCapture log;
     {
         V2Capture c(2);
+        log.take();
         EXPECT_EQ(hybridRawGetMetadataV2(nullptr, 0, &c.m), -1);
+        // Both addresses, then the rest of the line.
+        size_t refused = 0;
+        for (const LogLine& l : log.take()) {
+            const std::string& t = l.text;
+            refused += t.rfind("[ERROR]", 0) == 0 && t.find("()  pParam :") != std::string::npos &&
+                       t.find(" is nullptr, or mataData:") != std::string::npos &&
+                       t.compare(t.size() - 12, 12, " is nullptr!") == 0;
+        }
+        EXPECT_EQ(refused, 1u);
         EXPECT_EQ(hybridRawGetMetadataV2(c.r.get(), 0, nullptr), -1);
         EXPECT_EQ(c.gather(5), -1);   // no metadata
         EXPECT_EQ(c.gather(-1), -1);  // no such slot
@@ -363,7 +427,9 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
     for (int i = 0; i < 256; ++i) gamma[i] = 3 * i;
     r.vendor(0, "com.tavro.gamma.info", gamma);  // words of the first version's integer form
     std::vector<int32_t> gtm(256, 2048);
+    gtm[50] = 1234;
     r.vendor(0, "com.tavro.gtmcurve.info", gtm);
+    r.standard<int32_t>(0, ANDROID_SCALER_CROP_REGION, {8, 4, 48, 40});
     r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(9, 1, 1));
     r.vendor<int32_t>(0, "com.tavro.pf.colortemperature", {4100});
     r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 32, 24));
@@ -377,7 +443,14 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
     r.bytes(2, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
 
     const HybridRawSensorInfoV1& s = hybridraw1::gSensorInfo;
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(hybridRawGetMetadata(r.get(), 0, 2), 0);
+    std::vector<LogLine> all = log.take();
+    expectLogged(all, {"INFO TAG HYBRIDRAW_SR_GAMMA_X gammaTableLength :2", "INFO prepareParaInfo get gtmcurve: 1234",
+                       "INFO get cct: 4100", "INFO rectify sensorArray(0, 0, 4000, 3000)",
+                       "INFO rectify crop region(8, 4, 48, 40)"});
+    EXPECT_EQ(linesAt(all, "INFO", "crop base idx:", false), 0u);
     EXPECT_EQ(s.totalGain, 150);
     EXPECT_EQ(s.colorGains[0], 2.0f);
     EXPECT_EQ(s.deviceOrientation, 0);
@@ -395,6 +468,7 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
 
     // Later frames change the gains only; the base frame brings its crop.
     ASSERT_EQ(hybridRawGetMetadata(r.get(), 2, 2), 0);
+    expectLogged(log.take(), {"INFO crop base idx:2 crop meta data"});
     EXPECT_EQ(s.totalGain, 450);
     EXPECT_EQ(s.colorGains[0], 4.0f);
     EXPECT_EQ(s.deviceOrientation, 0);
@@ -402,6 +476,17 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
     EXPECT_EQ(s.cropRect[1], 12);
     EXPECT_EQ(s.cropRect[2], 32);
     EXPECT_EQ(s.cropRect[3], 24);
+
+    {
+        // A frame 0 without the tone tags, a sensor without the JSON gamma.
+        hrtest::sensorJson({});
+        Request bare(1);
+        log.take();
+        ASSERT_EQ(hybridRawGetMetadata(bare.get(), 0, 0), 0);
+        expectLogged(log.take(), {"ERROR com.tavro.gamma.info is null", "ERROR TAG HYBRIDRAW_SR_GAMMA_X is null",
+                                  "ERROR com.tavro.gtmcurve.info is null",
+                                  "ERROR com.tavro.custom.ccm.sync.result is null"});
+    }
 
     EXPECT_EQ(hybridRawGetMetadata(nullptr, 0, 0), -1);
     camera_metadata* active = r->staticMetadata;

@@ -94,6 +94,7 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lines = gluetest::runIsolated(version(c.version), [&](Session& s) {
+            setPresentTimeClock([] { return int64_t{5000}; });  // a stopped clock: 0 ms
             DizHostAnswers::setMasterModeHighResolution(c.master);
             request(s, c.capMode, c.memory);
             s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(c.version));
@@ -106,18 +107,36 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
             s.note(saved.empty() ? "no record"
                                  : (saved == hrtest::initRecord(c.type, events, process) ? "record as expected"
                                                                                           : "record differs"));
+            if (c.version == 2 && c.type >= 0) {
+                // The type by its log name; a second initialisation is refused as done.
+                static const char* const kNames[] = {"PICK_FRAME", "NORMAL", "PROFESSION", "", "", "RAW_MAX"};
+                const std::string init = "capMode: " + std::to_string(c.capMode) + ", algoType: " +
+                                         std::to_string(c.type) + ", algorithmType: HYBRIDRAW_RAW_ALGORITHM_TYPE_" +
+                                         kNames[c.type];
+                const int again = hybridRawInitV2(&s.request());
+                s.note(std::to_string(s.logged(init, ANDROID_LOG_INFO)) + " init line, again " + std::to_string(again) +
+                       ", " + std::to_string(s.logged("initAlgo has been done!", ANDROID_LOG_INFO)) + " done line");
+            }
             hybridRawUnregisterItf(&s.request());
             s.note("after unregister " + state(c.version) + ", " + std::to_string(objects()) + " objects");
+            s.note(std::to_string(s.logged("uninitAlgo done.", ANDROID_LOG_INFO)) + " uninit, " +
+                   std::to_string(s.logged("hybridRawUnregister time = 0 ms", ANDROID_LOG_INFO)) + " unregister, " +
+                   std::to_string(s.logged("hybridRawRegister time = 0 ms", ANDROID_LOG_INFO)) + " register");
         });
         const std::string ptrs = c.version == 2 ? "ptr process=ptr" : "ptr process=null";
+        // Only the second version says it uninitialised.
+        const std::string uninit = std::string(c.type >= 0 && c.version == 2 ? "1" : "0") + " uninit, 1 unregister, 1 register";
         if (c.type < 0) {
             EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", "inits none", "log none", "no record",
-                                                       "after unregister none, 1 objects"}));
+                                                       "after unregister none, 1 objects", uninit}));
         } else {
-            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, inited",
-                                                       "inits init type=" + std::to_string(c.type) + " event=" + ptrs,
-                                                       "log setLogStatus(31)", "record as expected",
-                                                       "after unregister none, 1 objects"}));
+            std::vector<std::string> want{"register 0, inited",
+                                          "inits init type=" + std::to_string(c.type) + " event=" + ptrs,
+                                          "log setLogStatus(31)", "record as expected"};
+            if (c.version == 2) want.push_back("1 init line, again 0, 1 done line");
+            want.push_back("after unregister none, 1 objects");
+            want.push_back(uninit);
+            EXPECT_EQ(lines, want);
         }
     }
 }
@@ -163,8 +182,10 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
         int capMode;
         long long memory;
     };
+    // logs: texts and the times the checks log them.
     auto row = [](const char* what, bool registered, std::vector<Step> steps, bool master,
-                  std::vector<std::string> expected) {
+                  std::vector<std::string> expected, std::vector<std::pair<std::string, int>> logs = {}) {
+        for (const auto& [text, times] : logs) expected.push_back(text + " x" + std::to_string(times));
         Fixture f = version(2);
         f.json.push_back({"com.tavro.hybrid.raw.param", "[900, 1500, 12]"});
         return Row{what, f,
@@ -187,6 +208,8 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
                        AlgoInfoData info;
                        hybridRawGetInfoItf(&info);
                        s.note("estimate " + std::to_string(info.processTimeEstimate) + " ms");
+                       for (const auto& [text, times] : logs)
+                           s.note(text + " x" + std::to_string(s.logged(text, ANDROID_LOG_INFO)));
                        hybridRawUnregisterItf(&s.request());
                    },
                    expected};
@@ -194,10 +217,14 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
     runRows({
         row("same type twice", true, {{0, kLarge}, {0, kLarge}}, false,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"}),
+             "check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"},
+            {{"algoType:1, gLastInitAlgoType:1, capMode:0", 2}, {"do not need to switch HR algo model.", 2}}),
         row("rear normal then master", true, {{0, kLarge}, {33, kLarge}}, false,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 2", "estimate 1500 ms"}),
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 2", "estimate 1500 ms"},
+            {{"algoType:2, gLastInitAlgoType:1, capMode:33", 1},
+             {"need to swich HR algo model, uninit before scene and init current scene.", 1},
+             {"do not need to switch HR algo model.", 1}}),
         row("rear normal then master high resolution", true, {{0, kLarge}, {33, kLarge}}, true,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
              "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 5", "estimate 1500 ms"}),
@@ -244,11 +271,15 @@ TEST(HybridRawLifecycle, GetInfoReportsTheObjectsEstimates) {
             info.count = c.count;
             const int r = hybridRawGetInfoItf(&info);
             s.note(std::to_string(r) + ": " + std::to_string(info.processTimeEstimate) + " ms, " +
-                   std::to_string(info.runTimeMemSize) + " MB");
+                   std::to_string(info.runTimeMemSize) + " MB, logged " +
+                   std::to_string(s.logged("set runTimeMemSize: " + std::to_string(info.runTimeMemSize) +
+                                               "M, processTimeEstimate: " + std::to_string(info.processTimeEstimate) +
+                                               "ms",
+                                           ANDROID_LOG_INFO)));
             s.note("null record " + std::to_string(hybridRawGetInfoItf(nullptr)));
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"0: " + c.expected, "null record 0"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{"0: " + c.expected + ", logged 1", "null record 0"}));
     }
 }
 
@@ -311,7 +342,12 @@ TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {
             request(s, 0, kLarge);
             s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(v));
             s.note(std::to_string(s.logged("hybridRawinit bypass", ANDROID_LOG_ERROR)) + " bypass line");
-            if (v == 2) s.note("check " + std::to_string(hybridRawCheckSwithModelItf(&s.request())));
+            if (v == 2) {
+                s.note("check " + std::to_string(hybridRawCheckSwithModelItf(&s.request())) + ", " +
+                       std::to_string(s.logged("hybridRawinit bypass.", ANDROID_LOG_ERROR)) + " check line");
+                s.note("config " + std::to_string(hybridrawParseConfig(&s.request())) + ", " +
+                       std::to_string(s.logged("gHybridRawObj is nullptr", ANDROID_LOG_ERROR)) + " no-object line");
+            }
             if (v == 1) s.note("init " + std::to_string(hybridRawInit()));
             hybridRawUnregisterItf(&s.request());
         });
@@ -319,7 +355,8 @@ TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {
         if (v == 1)
             EXPECT_EQ(lines, (std::vector<std::string>{"register -1, loaded", "1 bypass line", "init -1"}));
         else
-            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none", "1 bypass line", "check -1"}));
+            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none", "1 bypass line", "check -1, 1 check line",
+                                                       "config -1, 1 no-object line"}));
     }
 }
 
@@ -330,12 +367,18 @@ TEST(HybridRawLifecycle, ConfigurationKeysAreTakenOnlyWithTheirCount) {
         const char* key;
         const char* value;
         std::string expected;
+        std::vector<std::string> lines = {};  // logged once each
     };
+    const char* noParam = "com.tavro.hybrid.raw.param is null";
+    const char* noPriority = "com.tavro.diz.hybridraw.thread.priority is null";
     const Case cases[] = {
-        {"com.tavro.hybrid.raw.param", "[900, 1500]", "800 1000 8 prio 0 vrms 0/1000"},
-        {"com.tavro.hybrid.raw.param", "[900, 1500, 12, 4]", "800 1000 8 prio 0 vrms 0/1000"},
-        {"com.tavro.hybrid.raw.param", "[900, 1500, 12]", "900 1500 12 prio 0 vrms 0/1000"},
-        {"com.tavro.diz.hybridraw.thread.priority", "[-4, 3]", "800 1000 8 prio -4 vrms 0/1000"},
+        {"com.tavro.hybrid.raw.param", "[900, 1500]", "800 1000 8 prio 0 vrms 0/1000",
+         {"com.tavro.diz.inner.hybridraw.vrms.params is null", noParam, noPriority}},
+        {"com.tavro.hybrid.raw.param", "[900, 1500, 12, 4]", "800 1000 8 prio 0 vrms 0/1000", {noParam}},
+        {"com.tavro.hybrid.raw.param", "[900, 1500, 12]", "900 1500 12 prio 0 vrms 0/1000",
+         {"get runtime memory size 900M, process time 1500ms, minMemory 12G", noPriority}},
+        {"com.tavro.diz.hybridraw.thread.priority", "[-4, 3]", "800 1000 8 prio -4 vrms 0/1000",
+         {noParam, "hybridrawThreadPriority:-4"}},
         {"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 600]", "800 1000 8 prio 0 vrms 1/600"},
         {"com.tavro.diz.inner.hybridraw.vrms.params", "[1]", "800 1000 8 prio 0 vrms 1/1000"},
     };
@@ -350,9 +393,12 @@ TEST(HybridRawLifecycle, ConfigurationKeysAreTakenOnlyWithTheirCount) {
             s.note(std::to_string(o.config.runtimeMemSize) + " " + std::to_string(o.config.processTime) + " " +
                    std::to_string(o.config.minMemory) + " prio " + std::to_string(o.threadPriority) + " vrms " +
                    std::to_string(o.isInnerTuneloEnable) + "/" + std::to_string(o.durTuneloTimeout));
+            for (const std::string& l : c.lines) s.note(l + " x" + std::to_string(s.logged(l)));
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+        std::vector<std::string> want{c.expected};
+        for (const std::string& l : c.lines) want.push_back(l + " x1");
+        EXPECT_EQ(lines, want);
     }
 }
 
@@ -384,9 +430,15 @@ TEST(HybridRawLifecycle, ThreadPriorityIsRaisedAndRestoredOnlyWhenConfigured) {
                 if (l.rfind("setPriority", 0) == 0) calls += (calls.empty() ? "" : " ") + l.substr(0, l.find(' '));
             s.note(std::to_string(before) + " " + std::to_string(raised) + " " + std::to_string(restored) + " [" +
                    calls + "]");
+            s.note(std::to_string(s.logged("gHybridRawObj is null", ANDROID_LOG_ERROR)) + " without object, " +
+                   std::to_string(s.logged("setPriority:-2", ANDROID_LOG_INFO)) + " raised, " +
+                   std::to_string(s.logged("setPriority:0", ANDROID_LOG_INFO)) + " restored");
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"-1 0 0 [" + c.calls + "]"}));
+        const bool set = c.priority != nullptr;
+        EXPECT_EQ(lines, (std::vector<std::string>{"-1 0 0 [" + c.calls + "]",
+                                                   set ? "1 without object, 1 raised, 1 restored"
+                                                       : "1 without object, 0 raised, 0 restored"}));
     }
 }
 
@@ -405,20 +457,29 @@ TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
         long memory;
         std::vector<Capture> captures;
         std::string expected;  // "<answer>:<count>" per capture
+        std::vector<std::pair<std::string, int>> lines = {};  // a text and the times it is logged
     };
     static int64_t gNow = 0;
     const std::vector<Case> cases = {
         {"three at level 1 switch on the third", "[1, 2, 10000, 5000]", 4000,
-         {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:1 0:2 1:3"},
+         {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:1 0:2 1:3",
+         {{"switchEnable:1 memThre:5000 countThre:2 timeThre:10000", 3},
+          {"jobLevel=1, gLastL0TimeMs=0, gL0L1Count=2 isOpenSD:1", 1},
+          {"jobLevel=1, gLastL0TimeMs=0, gL0L1Count=3 mem:4000", 1},
+          {"switch to gan", 1}}},
         {"enough memory: no switch", "[1, 2, 10000, 5000]", 6000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}},
-         "0:1 0:2 0:3"},
+         "0:1 0:2 0:3", {{"jobLevel=1, gLastL0TimeMs=0, gL0L1Count=3 mem:6000", 1}, {"switch to gan", 0}}},
         {"level 2 and negative levels do not count", "[1, 2, 10000, 5000]", 4000,
          {{2, 1, 100}, {-1, 1, 200}, {1, 0, 300}}, "0:0 0:0 0:0"},
         {"a level-0 capture after the window resets first", "[1, 2, 10000, 5000]", 4000,
-         {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 12001}, {0, 1, 13000}}, "0:1 0:2 0:1 0:2"},
+         {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 12001}, {0, 1, 13000}}, "0:1 0:2 0:1 0:2",
+         {{"now:12001 gLastL0TimeMs:2000", 1},
+          {"jobLevel=0, gLastL0TimeMs=2000, gL0L1Count=2 isOpenSD:1", 1},
+          {"jobLevel=0, gLastL0TimeMs=12001, gL0L1Count=1 mem:4000", 1}}},
         {"within the window it adds", "[1, 2, 10000, 5000]", 4000,
          {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 11000}}, "0:1 0:2 1:3"},
-        {"disabled", "[0, 2, 10000, 5000]", 4000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:0 0:0 0:0"},
+        {"disabled", "[0, 2, 10000, 5000]", 4000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:0 0:0 0:0",
+         {{"switchEnable :0 is not enable", 3}, {"switchEnable:", 0}}},
         {"three values", "[1, 2, 10000]", 4000, {{1, 1, 100}}, "0:0"},
     };
     for (const Case& c : cases) {
@@ -436,9 +497,14 @@ TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
                 out += (out.empty() ? "" : " ") + std::to_string(r) + ":" + std::to_string(hybridraw2::gL0L1Count);
             }
             s.note(out);
+            for (const auto& [text, times] : c.lines)
+                s.note(text + " x" + std::to_string(s.logged(text, ANDROID_LOG_INFO)));
             s.note("null " + std::to_string(hyrbidrawGetSwitchSDToGANInfo(nullptr, 1)));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, "null 0"}));
+        std::vector<std::string> want{c.expected};
+        for (const auto& [text, times] : c.lines) want.push_back(text + " x" + std::to_string(times));
+        want.push_back("null 0");
+        EXPECT_EQ(lines, want);
     }
 }
 

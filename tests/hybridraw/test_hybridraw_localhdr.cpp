@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "HybridRawRequest.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 
 namespace {
@@ -19,9 +21,11 @@ struct FillSetup {
     std::vector<std::pair<const char*, int32_t>> ints;  // int32 vendor tags of frame 0
     hrtest::Json params;                                // request parameters
     hrtest::Json json;                                  // global JSON values
+    bool orientation = true;                            // frame 0 has ANDROID_JPEG_ORIENTATION 90
 };
 
-LocalHDRData fill(const FillSetup& s) {
+// The record filled over s; the fill's log lines into log.
+LocalHDRData fill(const FillSetup& s, std::vector<LogLine>* log) {
     for (const char* t : {"com.qti.stats_control.hdr_detected", "com.qti.stats_control.aec_face_num"})
         android::DIZVendorTags::registerTag(t, TYPE_INT32);
     for (const char* t : {"com.qti.stats_control.hdr_EV_Zero", "com.tavro.gyro.data"})
@@ -31,10 +35,12 @@ LocalHDRData fill(const FillSetup& s) {
     for (const auto& [k, v] : s.json) DIZJsonParser::setJsonValue(k, v, "");
     for (const auto& [k, v] : s.floats) r.vendor<float>(0, k, {v});
     for (const auto& [k, v] : s.ints) r.vendor<int32_t>(0, k, {v});
-    r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
+    if (s.orientation) r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
     for (const auto& [k, v] : s.params) r.params().setValue(k, v);
     r->cropRect.left = 4;
+    r->cropRect.top = 2;
     r->cropRect.right = 36;
+    r->cropRect.bottom = 30;
     LocalHDRData h;
     h.jpegOrientation = 7;
     h.motionInterval = h.hdrInterval = -1.0f;
@@ -42,12 +48,15 @@ LocalHDRData fill(const FillSetup& s) {
     DizBufferPlanes mask;
     mask.width = 4000;
     mask.height = 3000;
+    LogMasksOn masks;
+    LogCapture capture;
     if (s.staged) {
         android::fillHrLocalHDRDataV3(r.get(), nullptr, &mask);
     } else {
         android::fillHrLocalHDRData(r.get(), nullptr, &mask);
     }
     r->pLocalHDRMeta = nullptr;
+    *log = capture.take();
     return h;
 }
 
@@ -55,6 +64,7 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
     struct Case {
         FillSetup setup;
         std::function<void(const LocalHDRData&)> check;
+        std::vector<std::string> lines = {};  // "LEVEL text", each logged once
     };
     const Case cases[] = {
         {{"detected 0", false, {}, {{"com.qti.stats_control.hdr_detected", 0}}, {}, {}},
@@ -62,24 +72,32 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
         {{"detected 7", false, {}, {{"com.qti.stats_control.hdr_detected", 7}}, {}, {}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.hdrDetected, 1.0f); }},
         {{"negative face luma", false, {{"com.tavro.aec.faceLumaRatio", -0.2f}}, {}, {}, {}},
-         [](const LocalHDRData& h) { EXPECT_EQ(h.faceLumaRatio, 0.0f); }},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.faceLumaRatio, 0.0f); },
+         {"DEBUG LuxIndex is null", "DEBUG CCT is null"}},
         {{"orientation", false, {}, {}, {}, {}}, [](const LocalHDRData& h) { EXPECT_EQ(h.jpegOrientation, 90); }},
+        {{"no orientation tag", false, {}, {}, {}, {}, false},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.jpegOrientation, 7); },
+         {"ERROR get ANDROID_JPEG_ORIENTATION is null!"}},
         {{"dng written", false, {}, {}, {{"dng_fd", "5"}}, {}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.jpegOrientation, 7); }},
         {{"rear self mirror", false, {}, {}, {{"rearSelfMode", "1"}}, {{"com.tavro.rear.self.mirror", "[1]"}}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 1); }},
+        {{"rear self without the key", false, {}, {}, {{"rearSelfMode", "1"}}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 0); }, {"ERROR get com.tavro.rear.self.mirror fail"}},
         {{"rear self mode 2", false, {}, {}, {{"rearSelfMode", "2"}}, {{"com.tavro.rear.self.mirror", "[1]"}}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 0); }},
         {{"asd three values", false, {}, {}, {}, {{"com.tavro.asd.libv2.params", "[2.0, 3.0, 4.0]"}}},
          [](const LocalHDRData& h) {
              EXPECT_EQ(h.motionInterval, 2.0f);
              EXPECT_EQ(h.hdrInterval, 3.0f);
-         }},
+         },
+         {"INFO get json data, motionInterval = 2.000000, hdrInterval = 3.000000"}},
         {{"asd two values", false, {}, {}, {}, {{"com.tavro.asd.libv2.params", "[2.0, 3.0]"}}},
          [](const LocalHDRData& h) {
              EXPECT_EQ(h.motionInterval, -1.0f);
              EXPECT_EQ(h.hdrInterval, -1.0f);
-         }},
+         },
+         {"INFO get asd motion param failed json count 2, use default param"}},
         {{"mask and crop", false, {}, {}, {}, {}},
          [](const LocalHDRData& h) {
              EXPECT_EQ(h.valid, 1);
@@ -88,24 +106,31 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
              EXPECT_EQ(h.linearMaskBitDepth, 16);
              EXPECT_EQ(h.maskcrop.left, 4);
              EXPECT_EQ(h.maskcrop.right, 36);
-         }},
+         },
+         {"INFO localhdr cropRect, left: 4, top: 2, right: 36, bottom: 30"}},
         {{"gyro of one value", false, {{"com.tavro.gyro.data", 5.0f}}, {}, {}, {}},
-         [](const LocalHDRData& h) { EXPECT_EQ(h.gyroDataX, 0.0f); }},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.gyroDataX, 0.0f); }, {"DEBUG gyroData is null"}},
         {{"staged drc adjusted", true,
           {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}},
           {{"com.qti.stats_control.aec_face_num", 1}}, {}, {}},
-         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 1.0f); }},
+         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 1.0f); },
+         {"INFO localHDRMeta.hdrEVZero: -6.000000, zslEvZeroAdjRatio:0.500000", "INFO localHDRMeta.drcGain: 1.000000"}},
         {{"staged drc without faces", true,
           {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}}, {}, {}, {}},
-         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }},
+         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }, {"INFO localHDRMeta.drcGain: 2.000000"}},
         {{"second version drc as tagged", false,
           {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}},
           {{"com.qti.stats_control.aec_face_num", 1}}, {}, {}},
-         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }},
+         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }, {"INFO localHDRMeta.hdrEVZero: -6.000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup.what);
-        c.check(fill(c.setup));
+        std::vector<LogLine> log;
+        c.check(fill(c.setup, &log));
+        for (const std::string& l : c.lines) {
+            const size_t sp = l.find(' ');
+            EXPECT_EQ(linesAt(log, l.substr(0, sp), l.substr(sp + 1)), 1u) << l;
+        }
     }
     DIZJsonParser::clearJsonValues();
 }

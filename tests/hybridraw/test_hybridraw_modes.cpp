@@ -7,6 +7,8 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "system/camera_metadata.h"
 
@@ -82,13 +84,15 @@ TEST(HybridRawModes, TenXQbcSizeComesFromTheSensorsTuning) {
         const char* sensor;  // null: no tag
         std::vector<int32_t> json;
         int result, width, height;
+        const char* line;  // "LEVEL text" of the outcome
     };
     const std::vector<Case> cases = {
-        {"configured", "imx989", {4096, 3072}, 0, 4096, 3072},
-        {"one value", "imx989", {4096}, 0, 1, 2},
-        {"another sensor", "ov64b", {4096, 3072}, 0, 1, 2},
-        {"no sensor name", nullptr, {4096, 3072}, -1, 1, 2},
+        {"configured", "imx989", {4096, 3072}, 0, 4096, 3072, "INFO P010 outwidth:4096 height:3072"},
+        {"one value", "imx989", {4096}, 0, 1, 2, "INFO P010 outwidth:1 height:2"},
+        {"another sensor", "ov64b", {4096, 3072}, 0, 1, 2, "INFO P010 outwidth:1 height:2"},
+        {"no sensor name", nullptr, {4096, 3072}, -1, 1, 2, "ERROR com.tavro.SensorName is NULL"},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
@@ -100,9 +104,12 @@ TEST(HybridRawModes, TenXQbcSizeComesFromTheSensorsTuning) {
             DIZMetadata::setMetadata(r.data.logicMeta[0], tags, "com.tavro.SensorName", c.sensor,
                                      static_cast<int>(std::strlen(c.sensor) + 1));
         int w = 1, h = 2;
+        LogCapture log;
         EXPECT_EQ(hybridrawGet10XQBCConfig(&r.data, w, h), c.result);
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
+        const std::string line = c.line;
+        EXPECT_EQ(linesAt(log.take(), line.substr(0, line.find(' ')), line.substr(line.find(' ') + 1)), 1u);
     }
     int w = 1, h = 2;
     EXPECT_EQ(hybridrawGet10XQBCConfig(nullptr, w, h), -1);

@@ -38,7 +38,15 @@ TEST(HybridRawParams, FourFrameRequestGivesTheExpectedRecordsOfBothVersions) {
     {
         auto r = fourFrames();
         V2Records v2(kFrames);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        // Base frame 1 and its AI scene 12; per frame ASD scene 16 (scene 4) and capture mode 1 (rear normal).
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", " crop rect baseIdx:1"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "get presetAiScene: 12"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "asd_scene: 16, hr_scene: 4"), size_t{kFrames});
+        EXPECT_EQ(linesAt(all, "INFO", "hybridrawGetCaptureMode:1"), size_t{kFrames});
         for (int i = 0; i < kFrames; ++i) {
             SCOPED_TRACE(i);
             const Bytes got = hrtest::bytesOf(v2.records[i]);
@@ -54,7 +62,14 @@ TEST(HybridRawParams, FourFrameRequestGivesTheExpectedRecordsOfBothVersions) {
         auto r = fourFrames();
         hybridraw1::gProcessParams = {};
         hybridraw1::gSensorInfo = {};
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawSetProcessParam(r->get()), 0);
+        // Base frame 1; ASD scene 16 is scene 4; every frame's red and blue gains.
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", " crop rect baseIdx:1"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "asd_scene: 16, hr_scene: 4"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "rgain:2.000000,bgain:1.500000"), size_t{kFrames});
         const Bytes got = hrtest::bytesOf(hybridraw1::gProcessParams);
         const Bytes want = expectedV1();
         size_t wrong = 0;
@@ -98,16 +113,29 @@ TEST(HybridRawParams, FirstFrameOverrides) {
     using hybridraw::FrameExposure;
     struct Row {
         FrameExposure frame, first, want;
+        std::vector<std::string> lines;  // the overrides' lines, in order
     };
+    const std::vector<std::string> all = {"set iso to first frame", "set shutter to first frame",
+                                          "set sensor gain to first frame", "set isp gain to first frame",
+                                          "set drc gain to first frame"};
     const Row rows[] = {
-        {{50, 0.0f, 0.5f, 0.5f, 0.5f}, {160, 0.03f, 1.2f, 1.2f, 1.2f}, {160, 0.03f, 1.2f, 1.2f, 1.2f}},
-        {{50, 0.0f, 0.5f, 0.5f, 0.5f}, {90, 5e-8f, 0.9f, 0.9f, 0.9f}, {50, 0.0f, 0.5f, 0.5f, 0.5f}},
-        {{100, 1e-7f, 1.0f, 1.0f, 1.0f}, {400, 1.0f, 4.0f, 4.0f, 4.0f}, {100, 1e-7f, 1.0f, 1.0f, 1.0f}},
-        {{99, 0.0f, 0.99f, 1.5f, 0.1f}, {100, 1e-7f, 1.0f, 0.5f, 1.0f}, {100, 1e-7f, 1.0f, 1.5f, 1.0f}},
+        {{50, 0.0f, 0.5f, 0.5f, 0.5f}, {160, 0.03f, 1.2f, 1.2f, 1.2f}, {160, 0.03f, 1.2f, 1.2f, 1.2f}, all},
+        {{50, 0.0f, 0.5f, 0.5f, 0.5f}, {90, 5e-8f, 0.9f, 0.9f, 0.9f}, {50, 0.0f, 0.5f, 0.5f, 0.5f}, {}},
+        {{100, 1e-7f, 1.0f, 1.0f, 1.0f}, {400, 1.0f, 4.0f, 4.0f, 4.0f}, {100, 1e-7f, 1.0f, 1.0f, 1.0f}, {}},
+        {{99, 0.0f, 0.99f, 1.5f, 0.1f}, {100, 1e-7f, 1.0f, 0.5f, 1.0f}, {100, 1e-7f, 1.0f, 1.5f, 1.0f},
+         {"set iso to first frame", "set shutter to first frame", "set sensor gain to first frame",
+          "set drc gain to first frame"}},
     };
+    LogMasksOn masks;
     for (const Row& row : rows) {
         FrameExposure e = row.frame;
+        LogCapture log;
         hybridraw::applyFirstFrameOverrides(e, row.first);
+        std::vector<std::string> lines;
+        for (const LogLine& l : log.take())
+            if (l.text.rfind("[INFO]", 0) == 0 && l.text.find("()  set ") != std::string::npos)
+                lines.push_back(l.text.substr(l.text.find("()  ") + 4));
+        EXPECT_EQ(lines, row.lines);
         EXPECT_EQ(e.iso, row.want.iso);
         EXPECT_EQ(e.shutter, row.want.shutter);
         EXPECT_EQ(e.sensorGain, row.want.sensorGain);
@@ -126,20 +154,30 @@ TEST(HybridRawParams, CropCorrections) {
         uint32_t rect[4];
         int32_t w, h, cw, ch;
         std::string want;
+        std::vector<std::string> lines = {};  // INFO lines, each logged once
     };
     const V1Row v1[] = {
         {"width 0 keeps ratio 1", {16, 12, 0, 0}, 64, 48, 64, 48, "16 12 80 60"},
-        {"4:3 into 16:9 moves the top", {0, 0, 64, 48}, 64, 48, 64, 36, "0 4 64 52"},
+        {"4:3 into 16:9 moves the top", {0, 0, 64, 48}, 64, 48, 64, 36, "0 4 64 52",
+         {"zoomFactor 1.000000, cropWidth64 x cropHeight36 dw64*dh48 cw64xch48",
+          "correct cropRegion: left: 0, top: 4, width: 64, height: 48 "}},
         {"left ends negative: the full frame", {0, 0, 64, 48}, 64, 48, 48, 12, "0 0 64 48"},
         {"a frame of width 0: the full frame", {1, 2, 3, 4}, 0, 48, 0, 48, "0 0 0 48"},
-        {"crop height 0 divides nothing", {8, 8, 32, 24}, 64, 48, 32, 0, "24 20 56 44"},
+        // Ratio 2: W 32, H 24.
+        {"crop height 0 divides nothing", {8, 8, 32, 24}, 64, 48, 32, 0, "24 20 56 44",
+         {"zoomFactor 2.000000, cropWidth32 x cropHeight0 dw64*dh48 cw32xch24",
+          "correct cropRegion: left: 24, top: 20, width: 32, height: 24 "}},
     };
+    LogMasksOn masks;
     for (const V1Row& row : v1) {
         SCOPED_TRACE(row.name);
         uint32_t rect[4] = {row.rect[0], row.rect[1], row.rect[2], row.rect[3]};
         int32_t out[4] = {};
+        LogCapture log;
         hybridraw::correctCropV1(rect, row.w, row.h, row.cw, row.ch, out);
         EXPECT_EQ(region(out), row.want);
+        const std::vector<LogLine> all = log.take();
+        for (const std::string& l : row.lines) EXPECT_EQ(linesAt(all, "INFO", l), 1u) << l;
     }
     struct V2Row {
         const char* name;
@@ -149,22 +187,34 @@ TEST(HybridRawParams, CropCorrections) {
         int ret;
         std::string want;
         const char* shiftLog = nullptr;
+        std::vector<std::string> lines = {};  // INFO lines, each logged once
     };
     const V2Row v2[] = {
         {"as it is", {8, 6, 48, 36}, 64, 48, 64, 48, 0, 0, 0, "8 4 56 40"},
         {"zero crop width", {8, 6, 48, 36}, 64, 48, 0, 48, 0, 0, -1, "0 0 0 0"},
         // qpan: the crop size larger than the frame moves left and top, keeps the size.
         {"qpan", {8, 6, 48, 36}, 64, 48, 128, 72, 0, 0, 0, "8 8 56 44"},
-        {"master-mode margin", {0, 0, 400, 300}, 400, 300, 400, 300, 0, 7, 0, "4 0 397 295"},
+        // Scales 4 and 3: the height of the crop 90 / 4, centred in the frame.
+        {"qpan wider than high", {8, 6, 40, 30}, 64, 48, 160, 90, 0, 0, 0, "12 12 52 42", nullptr,
+         {"qpan scaleX:4.000000, scaleY:3.000000", "qpan croprect width:40, height:22",
+          "qpan croprect left:12, top:13 width:40, height:30",
+          "correct index:0, cropRegion: left: 12, top: 12, width: 40, height: 30 "}},
+        // Left 0 and top 0 inside the 1 % margin (4, 3): 98 % of the frame, then the ratio.
+        {"master-mode margin", {0, 0, 400, 300}, 400, 300, 400, 300, 0, 7, 0, "4 0 397 295", nullptr,
+         {"zoomFactor 1.000000, cropWidth400 x cropHeight300 dw400*dh300 cw400xch300",
+          "correctWidth:400 correctHeight:300", "update before cropRegion: left: 0, top: 0, width: 400, height: 300 ",
+          "update after cropRegion: left: 4, top: 3, width: 392, height: 294 ",
+          "correct index:0, cropRegion: left: 4, top: 0, width: 393, height: 295 "}},
         // Only the left edge inside the margin: the width shrinks to 98 %, the height follows the ratio.
         {"master-mode margin, left only", {0, 10, 400, 300}, 400, 300, 400, 300, 0, 29, 0, "4 8 397 303"},
         {"10X QBC inside the 1 % margin", {0, 0, 400, 300}, 400, 300, 400, 300, 72, 0, 0, "4 0 397 295"},
         {"frame of size 0", {8, 6, 48, 36}, 0, 0, 64, 48, 0, 33, 0, "0 0 0 0"},
         // Ratio 2: a crop narrower than the frame moves the left edge by half of W - H x cw / ch.
-        {"narrower crop", {8, 6, 32, 24}, 64, 48, 48, 48, 0, 0, 0, "12 4 44 28", "correct width shift to 12"},
-        {"lower crop", {8, 6, 32, 24}, 64, 48, 64, 36, 0, 0, 0, "8 8 40 32", "correct height shift to 9"},
+        {"narrower crop", {8, 6, 32, 24}, 64, 48, 48, 48, 0, 0, 0, "12 4 44 28", "correct width shift to 12",
+         {"correctWidth:24 correctHeight:24"}},
+        {"lower crop", {8, 6, 32, 24}, 64, 48, 64, 36, 0, 0, 0, "8 8 40 32", "correct height shift to 9",
+         {"zoomFactor 2.000000, cropWidth64 x cropHeight36 dw64*dh48 cw32xch24", "correctWidth:32 correctHeight:18"}},
     };
-    LogMasksOn masks;
     for (const V2Row& row : v2) {
         SCOPED_TRACE(row.name);
         uint32_t rect[4] = {row.rect[0], row.rect[1], row.rect[2], row.rect[3]};
@@ -174,13 +224,18 @@ TEST(HybridRawParams, CropCorrections) {
                                            row.feature, row.capMode, out),
                   row.ret);
         EXPECT_EQ(region(out), row.want);
-        if (row.shiftLog != nullptr) EXPECT_EQ(linesAt(log.take(), "INFO", row.shiftLog), 1u);
+        const std::vector<LogLine> all = log.take();
+        if (row.shiftLog != nullptr) EXPECT_EQ(linesAt(all, "INFO", row.shiftLog), 1u);
+        for (const std::string& l : row.lines) EXPECT_EQ(linesAt(all, "INFO", l), 1u) << l;
     }
 }
 
 TEST(HybridRawParams, SecondVersionRulesAndFailures) {
     DizHostAnswers::reset();
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(hybridRawSetProcessParamV2(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "hybridRawSetProcessParamV2 param is nullptr!"), 1u);
     EXPECT_EQ(hybridRawSetProcessParam(nullptr), -1);
     {
         // Base frame without metadata.
@@ -196,7 +251,20 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         free_camera_metadata(r->logicMeta[0]);
         r->logicMeta[0] = allocate_camera_metadata(4, 64);
         V2Records v2(2);
+        log.take();
         EXPECT_EQ(hybridRawSetProcessParamV2(r.get()), -1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "get presetAiScene null"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "getSensorName failed!"), 1u);
+    }
+    {
+        // No static metadata: the tuning is not read, which is only logged.
+        auto r = fourFrames();
+        r->dropStatic();
+        V2Records v2(kFrames);
+        log.take();
+        hybridRawSetProcessParamV2(r->get());
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "hybridRawGetSensorJsonDataV2 failed!"), 1u);
     }
     {
         // A zero crop height fails; frames after the failing one stay unfilled.

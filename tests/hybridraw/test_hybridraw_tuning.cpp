@@ -9,6 +9,8 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -64,6 +66,14 @@ private:
     AlgoProcessData data_;
 };
 
+// Each "LEVEL text" of want is logged exactly once.
+void expectLogged(const std::vector<LogLine>& all, const std::vector<std::string>& want) {
+    for (const std::string& w : want) {
+        const size_t sp = w.find(' ');
+        EXPECT_EQ(linesAt(all, w.substr(0, sp), w.substr(sp + 1)), 1u) << w;
+    }
+}
+
 void setJson(const Json& json, const char* sensor) {
     DIZJsonParser::clearJsonValues();
     for (const auto& [k, v] : json) ASSERT_EQ(DIZJsonParser::setJsonValue(k, v, sensor), 0) << k;
@@ -107,19 +117,33 @@ const Json kFullTuning = {
 
 TEST(HybridRawTuning, FullyTunedAndUntunedSensors) {
     setJson(kFullTuning, "imx989");
+    LogMasksOn masks;
     {
         Capture c("imx989", 4, {{"capture_feature_type", "60"}, {"exposure_composition_from_app", "4"}});
         c.ipeGammaTag(3, 257);
         // Night table 33 for index 2; the IPE output side from the last frame, then the JSON.
+        LogCapture log;
         EXPECT_EQ(readV2(c),
                   "imx989 lsc 1 modes 3/7/9 dyn 0 role 4 ocr 45 base 3.00/6.00 raw 33 night 1 tmc 5/1/0.6667 "
                   "ipe 4464,0/11,1256");
+        expectLogged(log.take(), {"INFO sensor imx989 : use pure raw",
+                                  "INFO sensor imx989 , HR_SUPPROT_CAMERA_MODE:3 use pure raw",
+                                  "INFO rawType: 14 json:2", "INFO rawType: 33",
+                                  "INFO turnONTMC:5, turnONTMCEV:1, eVFixAE:0.666667",
+                                  "ERROR TAG TURBO_RAW_IPE_GAMMAX is OK jsonCount: 2"});
     }
     {
         Capture c("bare_sensor", 4);
+        LogCapture log;
         EXPECT_EQ(readV2(c),
                   "bare_sensor lsc 0 modes 0/0/0 dyn 1 role 2 ocr 30 base 2.70/5.40 raw 14 night 0 tmc 0/0/0.0000 "
                   "ipe 0,0/0,0");
+        expectLogged(log.take(),
+                     {"INFO sensor bare_sensor : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!",
+                      "INFO sensor bare_sensor : get SENSOR_ROLE_TYPE fail!!!",
+                      "INFO sensor bare_sensor : get OCR_TEXT_AREA_RATIO fail!!!", "INFO TAG HYBRID_RAW_BASE_RATIO is null",
+                      "WARN sensor bare_sensor : bayer pattern type not config !!!", "INFO rawType: 14",
+                      "WARN TURBO_RAW_TMC_PARAMETERS is null", "ERROR TAG HYBRID_RAW_IPE_GAMMAY is null"});
     }
     DIZJsonParser::clearJsonValues();
 }
@@ -161,8 +185,9 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         const char* pattern;      // NIGHT_SCENE_SENSOR_BAYER_PATTERN, or null
         const char* patternType;  // SENSOR_BAYER_PATTERN_TYPE, or null
         const char* feature;
-        int arrangement;  // -1: no colour filter override
+        int arrangement;  // -1: no colour filter override; -2: the override without the tag
         int raw, night;
+        const char* line = nullptr;  // "LEVEL text" of the override
     };
     const Case cases[] = {
         {"absent pattern", 2, nullptr, "[1]", "56", -1, 14, 0},
@@ -171,9 +196,11 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         {"index 2 feature 60 v1", 1, "[2]", "[1]", "60", -1, 13, 0},
         {"index 2 feature 60 v2", 2, "[2]", "[1]", "60", -1, 33, 1},
         {"index 2 feature 56 v1", 1, "[2]", "[1]", "56", -1, 33, 1},
-        {"override RGGB over 12", 2, "[3]", nullptr, "0", 0, 27, 0},
+        {"override RGGB over 12", 2, "[3]", nullptr, "0", 0, 27, 0, "INFO color filter arrangement: 0, rawType: 27"},
+        {"override without the tag", 2, "[3]", nullptr, "0", -2, 12, 0,
+         "ERROR can't find tag: ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT"},
         {"override RGGB keeps 11", 2, "[0]", nullptr, "0", 0, 11, 0},
-        {"override under night", 2, "[2]", "[1]", "56", 2, 36, 1},
+        {"override under night", 2, "[2]", "[1]", "56", 2, 36, 1, "INFO color filter arrangement: 2, rawType: 36"},
         {"arrangement above 3", 2, "[3]", nullptr, "0", 4, 12, 0},
         {"override GRBG over 12", 2, "[3]", nullptr, "0", 1, 29, 0},
         {"override GBRG over 11 v3", 3, "[0]", nullptr, "0", 2, 28, 0},
@@ -182,36 +209,38 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         {"index 2 feature 78 v3", 3, "[2]", "[1]", "78", -1, 33, 1},
         {"index 2 feature 78 v2", 2, "[2]", "[1]", "78", -1, 13, 0},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Json json;
         if (c.pattern != nullptr) json.push_back({"NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.pattern});
         if (c.patternType != nullptr) json.push_back({"SENSOR_BAYER_PATTERN_TYPE", c.patternType});
-        if (c.arrangement >= 0) json.push_back({"USE_ANDROID_SENSOR_COLOR_FILTER", "[1]"});
+        if (c.arrangement != -1) json.push_back({"USE_ANDROID_SENSOR_COLOR_FILTER", "[1]"});
         setJson(json, "imx989");
         Capture cap("imx989", 1, {{"capture_feature_type", c.feature}});
         if (c.arrangement >= 0) cap.arrangement(static_cast<uint8_t>(c.arrangement));
+        LogCapture log;
         if (c.version == 3) {
             hybridraw3::staged().sensor = {};
             EXPECT_EQ(getSensorNameV3(cap.get()), 0);
             EXPECT_EQ(hybridRawGetSensorJsonDataV3(cap.get()), 0);
             EXPECT_EQ(hybridraw3::staged().sensor.rawType, c.raw);
             EXPECT_EQ(hybridraw3::staged().sensor.nightBayerPattern, c.night);
-            continue;
-        }
-        getSensorName(cap.get());
-        if (c.version == 1) {
+        } else if (c.version == 1) {
+            getSensorName(cap.get());
             hybridraw1::gSensorInfo = {};
             hybridraw1::gProcessParams = {};
             EXPECT_EQ(hybridRawGetSensorJsonData(cap.get()), 0);
             EXPECT_EQ(hybridraw1::gProcessParams.raw_format, c.raw);
             EXPECT_EQ(hybridraw1::gSensorInfo.nightBayerPattern, c.night);
         } else {
+            getSensorName(cap.get());
             hybridraw2::gSensorInfo = {};
             EXPECT_EQ(hybridRawGetSensorJsonDataV2(cap.get()), 0);
             EXPECT_EQ(hybridraw2::gSensorInfo.rawType, c.raw);
             EXPECT_EQ(hybridraw2::gSensorInfo.nightBayerPattern, c.night);
         }
+        if (c.line != nullptr) expectLogged(log.take(), {c.line});
     }
     DIZJsonParser::clearJsonValues();
 }
@@ -294,7 +323,18 @@ TEST(HybridRawTuning, TheSensorNameIsAnOwnedCopyAndRequestsWithoutMetadataAreRef
     EXPECT_EQ(hybridraw::currentSensorName(), "a_sensor_name_longer_than_thirty_one_chars");
     EXPECT_EQ(std::string(hybridraw2::gSensorInfo.sensorName), "a_sensor_name_longer_than_thirt");
     EXPECT_EQ(getSensorName(nullptr), -1);
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(hybridRawGetSensorJsonDataV2(nullptr), -1);
+    expectLogged(log.take(), {"ERROR pParam is NULL, return!"});
+    {
+        // A first frame that does not name its sensor.
+        Capture unnamed("imx989", 1);
+        free_camera_metadata(unnamed->logicMeta[0]);
+        unnamed->logicMeta[0] = allocate_camera_metadata(1, 8);
+        EXPECT_EQ(getSensorNameV3(unnamed.get()), -1);
+        expectLogged(log.take(), {"ERROR com.tavro.SensorName is NULL"});
+    }
     EXPECT_EQ(hybridRawGetSensorJsonData(nullptr), -1);
     Capture c("imx989", 1);
     free_camera_metadata(c->staticMetadata);

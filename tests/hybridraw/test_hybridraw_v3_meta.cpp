@@ -395,7 +395,15 @@ TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     Rect border{40, 30, 3960, 2970};
     PictureSize correct{4000, 3000};
     PictureSize param43{4, 3};
-    updateFrontCropRegionWithCropBorder(f, border, correct, in, param43);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        updateFrontCropRegionWithCropBorder(f, border, correct, in, param43);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "update before cropRegion src left:0, top:0, width:4000, height:3000, dst threshold "
+                          "[L/T/R/B]: 40, 30, 3960, 2970, correctWidth:4000, correctHeight:3000"),
+                  1u);
+    }
     EXPECT_EQ(text(f), "40,30,3920,2940");
     // A source narrower than the fitted crop (or negative) centres it at the edge, not past it.
     APSRECT g{0, 0, 4000, 3000};

@@ -15,6 +15,8 @@
 #include "DIZQmv.h"
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "HybridRawBytes.h"
@@ -491,6 +493,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         VimoHybridRaw3* first = hybridraw3::gHybridRawObj;
         s.note("second " + std::to_string(hybridRawRegisterV3(&s.request())) + " kept " +
                std::to_string(first == hybridraw3::gHybridRawObj ? 1 : 0));
+        hybridrawParseConfigV3(&s.request());  // no vrms value yet
         // One vrms value: the duration stays.
         s.setJson("com.tavro.diz.inner.hybridraw.vrms.params", "[1]");
         hybridraw3::gHybridRawObj->durTuneloTimeout = 450;
@@ -506,18 +509,66 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         s.note("info without object " + std::to_string(info.processTimeEstimate) + " " +
                std::to_string(info.runTimeMemSize));
         s.note("check creates " + std::to_string(hybridRawCheckSwitchModelV3(&s.request())) + " " + objectState());
+        // Initialised (the stand-in reports three core threads), initialised again, then the
+        // resources released twice, the second time after the host's own uninitialisation.
+        s.note("init " + std::to_string(hybridRawInitV3(&s.request())) + " again " +
+               std::to_string(hybridRawInitV3(&s.request())));
+        hybridRawReleaseResourceV3(&s.request());
+        s.params().setValue("hr_already_uninit", "1");
+        hybridRawReleaseResourceV3(&s.request());
         hybridRawUnregisterV3(&s.request());
+        s.note("config without object " + std::to_string(hybridrawParseConfigV3(&s.request())));
+        for (const auto& [text, times] : std::vector<std::pair<std::string, int>>{
+                 {"com.tavro.diz.inner.hybridraw.vrms.params is null", 1},
+                 {"hybridRawRegister time = ", 2},
+                 {"isInited:0", 1},
+                 {"isInited:1", 1},
+                 {"initAlgo has been done!", 1},
+                 {"gHybridRawObj core thread: 7002", 1},
+                 {"gHybridRawObj core thread: 0", 29},
+                 {"hybridRawCancelV3 hybridRawReleaseResourceV3 E", 2},
+                 {"gHybridRawObj->isInited :1", 1},
+                 {"hybridRawCancelV3 hybridRawUninitV3............", 1},
+                 {"HR already uninit, skip uinit", 1},
+                 {"hybridRawCancelV3 hybridRawReleaseResourceV3 X", 2},
+                 {"hybridRawReleaseResourceV3 time = ", 2},
+                 {"gHybridRawObj is nullptr", 1},
+                 {"hybridRawRegister X, gHybridRawObj: ", 2},
+                 {"hybridRawUnregister E, gHybridRawObj: ", 2},
+                 {"hybridrawProcessReleaseAllBuffer E", 1}})
+            s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
+                                                                         : " x" + std::to_string(s.logged(text))));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
-                                               "info without object 1000 800", "check creates 0 loaded"}));
+    std::vector<std::string> want = {"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
+                                     "info without object 1000 800", "check creates 0 loaded", "init 0 again 0",
+                                     "config without object -1"};
+    for (const char* text : {"com.tavro.diz.inner.hybridraw.vrms.params is null", "hybridRawRegister time = ",
+                             "isInited:0", "isInited:1", "initAlgo has been done!", "gHybridRawObj core thread: 7002",
+                             "gHybridRawObj core thread: 0", "hybridRawCancelV3 hybridRawReleaseResourceV3 E",
+                             "gHybridRawObj->isInited :1", "hybridRawCancelV3 hybridRawUninitV3............",
+                             "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
+                             "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr",
+                             "hybridRawRegister X, gHybridRawObj: ", "hybridRawUnregister E, gHybridRawObj: ",
+                             "hybridrawProcessReleaseAllBuffer E"})
+        want.push_back(std::string(text) + " as often as expected");
+    EXPECT_EQ(lines, want);
     Fixture bypass = staged();
     bypass.propEnable = true;
     bypass.properties = {{"vendor.camera.hybridraw.init.bypass", "1"}};
     const auto bypassed = gluetest::runIsolated(bypass, [](Session& s) {
         s.note("register " + std::to_string(hybridRawRegisterV3(&s.request())) + " " + objectState());
         s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())));
+        s.note("check " + std::to_string(hybridRawCheckSwitchModelV3(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRawinit bypass.", ANDROID_LOG_ERROR)) + " check line");
     });
-    EXPECT_EQ(bypassed, (std::vector<std::string>{"register 0 none", "init -1"}));
+    EXPECT_EQ(bypassed, (std::vector<std::string>{"register 0 none", "init -1", "check -1, 1 check line"}));
+    // With the software RAW-to-P010 switch too, the units themselves are bypassed.
+    bypass.properties.push_back({"vendor.camera.hybridraw.sw.raw2p010", "1"});
+    const auto units = gluetest::runIsolated(bypass, [](Session& s) {
+        s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass line");
+    });
+    EXPECT_EQ(units, (std::vector<std::string>{"init 0, 1 bypass line"}));
 }
 
 }  // namespace
@@ -567,7 +618,13 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
         std::memcpy(&v, bytes + offset, 4);
         EXPECT_EQ(v, value) << offset;
     }
-    EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
+        EXPECT_EQ(getHdrTransformMetadata(meta.get(), nullptr), meta.get());
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "getHdrTransformMetadata input is null"), 2u);
+    }
 
     auto request = std::make_unique<AlgoProcessData>();
     request->pParamsHolder = new android::DIZParamsHolder();
@@ -605,18 +662,29 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
         bool registered;
         std::vector<Step> steps;
         std::vector<std::string> expected;
+        std::vector<std::pair<std::string, int>> lines = {};  // a text and the times it is logged
     };
+    // Rear normal: type 1; physical camera 0 gives camera mode 1, camera 2 mode 2.
+    const std::string first = "algoType:1, cameraMode:1, gLastInitAlgoInfo algoType:0, cameraMode:0";
+    const std::string need = "need to swich HR algo model, uninit before scene and init current scene.";
     const Case cases[] = {
         {"no object: created and loaded", false, {{0, 0, "12000000000"}}, {"check 0 loaded inits 0"}},
         {"small device: nothing", true, {{0, 0, "8000000000"}}, {"check 0 loaded inits 0"}},
         {"10000000000 bytes: nothing", true, {{0, 0, "10000000000"}}, {"check 0 loaded inits 0"}},
-        {"10000000001 bytes: initialised", true, {{0, 0, "10000000001"}}, {"check 0 inited inits 1"}},
+        {"10000000001 bytes: initialised", true, {{0, 0, "10000000001"}}, {"check 0 inited inits 1"},
+         {{"hybridRawCheckSwitchModelV2 E", 1}, {first, 1}, {need, 1},
+          {"isInited:0", 1}, {"capMode: 0, algoType: 1, algorithmType: HYBRIDRAW_RAW_ALGORITHM_TYPE_NORMAL", 1},
+          {"hybridRawCheckSwitchModelV2 X", 1}, {"uninitAlgo done.", 1}, {"hybridRawUnregister X", 1},
+          {"hybridRawUnregister time = ", 1}}},
         {"same type and mode once initialised", true, {{0, 0, "12000000000"}, {4, 0, "12000000000"}},
-         {"check 0 inited inits 1", "check 0 inited inits 1"}},
+         {"check 0 inited inits 1", "check 0 inited inits 1"},
+         {{"algoType:1, cameraMode:1, gLastInitAlgoInfo algoType:1, cameraMode:1", 1},
+          {"do not need to switch HR algo model.", 1}, {"hybridRawCheckSwitchModelV2 X", 2}}},
         {"new type", true, {{0, 0, "12000000000"}, {33, 0, "12000000000"}},
          {"check 0 inited inits 1", "check 0 inited inits 2"}},
         {"new camera mode", true, {{0, 0, "12000000000"}, {0, 2, "12000000000"}},
-         {"check 0 inited inits 1", "check 0 inited inits 2"}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"},
+         {{"algoType:1, cameraMode:2, gLastInitAlgoInfo algoType:1, cameraMode:1", 1}, {need, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,8 +699,11 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
                        std::to_string(s.standinCalls(kLib, "algoInitHandle")));
             }
             hybridRawUnregisterV3(&s.request());
+            for (const auto& [text, times] : c.lines) s.note(text + " x" + std::to_string(s.logged(text)));
         });
-        EXPECT_EQ(lines, c.expected);
+        std::vector<std::string> expected = c.expected;
+        for (const auto& [text, times] : c.lines) expected.push_back(text + " x" + std::to_string(times));
+        EXPECT_EQ(lines, expected);
     }
 }
 

@@ -3,6 +3,7 @@
 // focus rectangle, blocks shorter than their full size, and the debug outline's bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -100,30 +101,55 @@ struct Fixture {
     android::HybridRawGlobalObject* staged = nullptr;
 };
 
+// Each of want is logged exactly once at INFO.
+void expectInfo(const std::vector<LogLine>& all, const std::vector<std::string>& want) {
+    for (const std::string& w : want) EXPECT_EQ(linesAt(all, "INFO", w), 1u) << w;
+}
+
 TEST(HybridRawWriteback, MediaTekFaceListsRelativeToTheCentredCrop) {
     struct Case {
         const char* what;
         std::vector<Face> faces;
         int32_t count;
         std::vector<int32_t> left, width;
+        std::vector<std::string> lines;  // the face lines
     };
     std::vector<Face> twelve(12, Face{60, 10, 20, 20});
     const Case cases[] = {
-        {"one face", {{40, 10, 20, 30}}, 1, {0}, {10}},
-        {"twelve reported: ten", twelve, 12, std::vector<int32_t>(10, 10), std::vector<int32_t>(10, 20)},
-        {"none", {}, 0, {}, {}},
+        {"one face", {{40, 10, 20, 30}}, 1, {0}, {10}, {"preview faceNum: 1", "realFace[0] Rect_LTRB:[0, 0, 10, 15]"}},
+        {"twelve reported: ten", twelve, 12, std::vector<int32_t>(10, 10), std::vector<int32_t>(10, 20),
+         {"preview faceNum: 12", "realFace[9] Rect_LTRB:[10, 0, 30, 5]"}},
+        {"none", {}, 0, {}, {}, {"preview faceNum: 0"}},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f(400, 300, 2);
-        f.r.params().set<int>("crop_width", 300);  // offset 50 from the left, 0 from the top
-        f.r.params().set<int>("crop_height", 300);
+        f.r.params().set<int>("crop_width", 300);  // offset 50 from the left, 25 from the top
+        f.r.params().set<int>("crop_height", 250);
         f.set(kFaceTag, faceBlock(c.faces, c.count));
+        LogCapture log;
         android::hybridRawUpdateFaceRoi(f.r.get());
+        const std::vector<LogLine> all = log.take();
         EXPECT_EQ(f.ints("com.tavro.face.left"), c.left);
         EXPECT_EQ(f.ints("com.tavro.face.width"), c.width);
         EXPECT_EQ(f.tagBytes(kFaceTag), faceBlock(c.faces, c.count));  // the block stays
+        expectInfo(all, c.lines);
+        expectInfo(all, {"tagName: com.tavro.diz.capture.HalInputFaceROI", "input width: 400, height: 300",
+                         "crop width: 300, height: 250", "succ to set metadata: com.tavro.face.left",
+                         "succ to set metadata: com.tavro.face.top", "succ to set metadata: com.tavro.face.width",
+                         "succ to set metadata: com.tavro.face.height"});
+        EXPECT_EQ(linesAt(all, "INFO", "realFace[", false), std::min<size_t>(c.faces.size(), 10));
     }
+    // Metadata without room for the lists: each write says so.
+    Fixture f(400, 300, 2);
+    free_camera_metadata(f.r->logicMeta[0]);
+    f.r->logicMeta[0] = allocate_camera_metadata(1, sizeof(PlatformFaceROIInfo));
+    f.set(kFaceTag, faceBlock({{40, 10, 20, 30}}, 1));
+    LogCapture log;
+    android::hybridRawUpdateFaceRoi(f.r.get());
+    expectInfo(log.take(), {"fail to set metadata: com.tavro.face.left", "fail to set metadata: com.tavro.face.top",
+                            "fail to set metadata: com.tavro.face.width", "fail to set metadata: com.tavro.face.height"});
 }
 
 TEST(HybridRawWriteback, SecondVersionMovesFacesByTheCropRectangle) {
@@ -131,7 +157,14 @@ TEST(HybridRawWriteback, SecondVersionMovesFacesByTheCropRectangle) {
     const int32_t crop[4] = {100, 50, 200, 150};  // scale 2
     std::memcpy(android::hybridraw2::gSensorInfo.cropRect, crop, sizeof(crop));
     f.set(kFaceTag, faceBlock({{50, 60, 100, 20}, {150, 100, 400, 400}}, 2));
-    android::hybridRawUpdateFaceRoi(f.r.get());
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        android::hybridRawUpdateFaceRoi(f.r.get());
+        const std::vector<LogLine> all = log.take();
+        expectInfo(all, {"tagName: com.tavro.diz.capture.HalInputFaceROI", "preview faceNum: 2"});
+        EXPECT_EQ(linesAt(all, "INFO", "before facerect: ", false), 0u);  // no per-face lines
+    }
     const std::vector<uint8_t> b = f.tagBytes(kFaceTag);
     ASSERT_EQ(b.size(), sizeof(PlatformFaceROIInfo));
     EXPECT_EQ(faceAt(b, 0).x, 0);  // left of the crop: clamped after scaling
@@ -160,11 +193,15 @@ TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), rect), 0);
+        const std::vector<LogLine> all = log.take();
         size_t sizes = 0;  // the request's stage-one size in the line
-        for (const LogLine& l : log.take())
+        for (const LogLine& l : all)
             sizes += l.text.find("imageWidth: 400, imageHeight:300 inputStageOne w h: 800 600 rect:[10 5 200 150]") !=
                      std::string::npos;
         EXPECT_EQ(sizes, 1u);
+        // A face of the ROI block before the move: x, y, width, height.
+        expectInfo(all, {"scaleWi: 2.000000 scaleHe:2.000000", "preview faceNum: 2", "before facerect: 5 5 20 20",
+                         "after facerect: 0 0 30 40", "before facerect: 100 50 120 20", "after facerect: 180 90 220 40"});
     }
     std::vector<uint8_t> b = f.tagBytes(kFaceTag);
     EXPECT_EQ(faceAt(b, 0).x, 0);
@@ -188,7 +225,16 @@ TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
     const std::vector<uint8_t> facesBefore = f.tagBytes(kFaceTag);
     const int32_t focus6[6] = {9, 10, 5, 110, 305, 7};
     android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus6, 6);
-    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), rect), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), rect), 0);
+        // An object before the move: its edges.
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "before facerect: 20 15 30 25"), 7u);
+        EXPECT_EQ(linesAt(all, "INFO", "after facerect: 20 20 20 20"), 7u);
+        expectInfo(all, {"[DIZ_REFOCUS_DBG] focusRect(xMin,yMin,xMax,yMax): (0, 0, 200, 300) updated"});
+    }
     const std::vector<uint8_t> moved = f.tagBytes(kObjectTag);
     for (int k : {0, 1, 6}) {
         Face o{};
@@ -221,6 +267,14 @@ TEST(HybridRawWriteback, StagedHoldsOffsetsToTheImageBeforeScaling) {
     android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus, 6);
     EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{10, 5, 200, 150}), 0);  // scale 2
     EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{9, 40, 90, 200, 200, 7}));
+    // Scales of their own per axis: 400 / 160 and 300 / 200.
+    android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus, 6);
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{10, 5, 160, 200}), 0);
+    EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{9, 50, 67, 250, 150, 7}));
+    expectInfo(log.take(), {"scaleWi: 2.500000 scaleHe:1.500000",
+                            "[DIZ_REFOCUS_DBG] focusRect(xMin,yMin,xMax,yMax): (50, 67, 250, 150) updated"});
 }
 
 TEST(HybridRawWriteback, ShortBlocksEmptyRectsAndMissingMetadata) {
