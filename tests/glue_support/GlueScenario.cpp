@@ -167,6 +167,15 @@ size_t Session::logged(const std::string& text, int priority) {
     return n;
 }
 
+size_t Session::loggedLine(const std::string& text, int priority) {
+    for (LogLine& l : capture_.take()) log_.push_back(std::move(l));
+    size_t n = 0;
+    for (const LogLine& l : log_) {
+        if (message(l.text) == text && (priority < 0 || l.priority == priority)) ++n;
+    }
+    return n;
+}
+
 size_t Session::standinCalls(const char* lib, const char* symbol) const {
     size_t n = 0;
     char buf[512];
