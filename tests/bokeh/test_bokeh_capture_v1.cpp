@@ -4,6 +4,7 @@
 // afterwards. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
             capture(s, c, o);
             noteRendering(s, c, original, before);
             s.note(std::to_string(s.logged("ret: 0, process_time: ")) + " time lines");
+            // No gravity tag: the sensor line carries zeros; the AI-colour line the effect value.
+            s.note(std::to_string(s.loggedLine("BokehSetGSensorInfo GsensorX:0.000000, GsensorY:0.000000, GsensorZ:0.000000")) +
+                   " sensor, " + std::to_string(s.loggedLine("AIColor Success, effect = 2")) + " colour, " +
+                   std::to_string(s.loggedLine("bokeh proc done, copy output frame")) + " done lines");
         };
     };
     Options front;
@@ -123,16 +128,19 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
     std::vector<Row> rows = {
         {"rear, two stereo frames, state 1", v1Fixture(), rendered({}),
          {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
-          "subject pixels changed 0, background blurred", "1 time lines"}},
+          "subject pixels changed 0, background blurred", "1 time lines",
+          "1 sensor, 0 colour, 1 done lines"}},
         {"front", v1Fixture(), rendered(front),
          {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
-          "subject pixels changed 0, background blurred", "1 time lines"}},
+          "subject pixels changed 0, background blurred", "1 time lines",
+          "1 sensor, 0 colour, 1 done lines"}},
         {"AI colour: the effect value before the blur", v1Fixture(), rendered(retention),
          {"glue picks generation 1", "register 0, process 0, locks 0",
           kImageInfo + kDepth +
               " | bokehSetAIColorEffect(ptr, 2) | bokehSetBackgroundSaturation(ptr, 48) | "
               "bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)",
-          "blocks left 0", "subject pixels changed 0, background blurred", "1 time lines"}},
+          "blocks left 0", "subject pixels changed 0, background blurred", "1 time lines",
+          "1 sensor, 1 colour, 1 done lines"}},
         {"front with AI colour beside a rear without",
          [] {
              Fixture f = v1Fixture();
@@ -160,7 +168,7 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
         {"library without the saturation entry", v1Fixture("bokeh-v1-nosat"), rendered({}),
          {"glue picks generation 1", "register 0, process 0, locks 0",
           kImageInfo + kDepth + " | bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)", "blocks left 0",
-          "subject pixels changed 0, background blurred", "1 time lines"}},
+          "subject pixels changed 0, background blurred", "1 time lines", "1 sensor, 0 colour, 1 done lines"}},
     };
     gluetest::runRows(rows);
 }
@@ -308,8 +316,11 @@ TEST(BokehCaptureV1, BypassesLeaveTheMasterFrame) {
 }
 
 TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
-    auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
-        return [line, setup, frames](Session& s) {
+    // line: a piece of one log line, or with whole set whole lines separated by '\n' (their
+    // counts joined by '+').
+    auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2,
+                      bool whole = false) {
+        return [line, setup, frames, whole](Session& s) {
             DIZErrorCode::clearJournal();
             StereoCapture c(frames);
             blurValue(c);
@@ -319,7 +330,14 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
             const int rc = capture(s, c, run);
             std::string codes;
             for (const std::string& e : DIZErrorCode::journal()) codes += e + " ";
-            s.note(std::to_string(rc) + ": " + std::to_string(s.logged(line)) + " lines, frame 0 " +
+            std::string lines;
+            for (size_t at = 0, end = 0; at <= std::strlen(line); at = end + 1) {
+                end = std::string(line).find('\n', at);
+                if (end == std::string::npos) end = std::strlen(line);
+                const std::string one(line, at, end - at);
+                lines += (lines.empty() ? "" : "+") + std::to_string(whole ? s.loggedLine(one) : s.logged(one));
+            }
+            s.note(std::to_string(rc) + ": " + lines + " lines, frame 0 " +
                    (c.frameBytes() == original ? "unchanged" : "changed") + ", codes " + (codes.empty() ? "none" : codes));
         };
     };
@@ -331,8 +349,22 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
          failing("failed to do bokeh effect"),
          {"register 0, process 65543, locks 0", kRender, "blocks left 0", "65543: 1 lines, frame 0 unchanged, codes none"}},
         {"camera image info refused", control(R"({"status": {"bokehSetCameraImageInfo": -2}})"),
-         failing("process_fail, rc:-2"),
-         {"register 0, process -2, locks 0", kImageInfo, "blocks left 0", "-2: 1 lines, frame 0 unchanged, codes none"}},
+         // Refused at register (the init fails there, the context is kept) and again by the capture.
+         failing("failed to set camera image info, rc:-2\nbokehInit fail, rc=-2\nprocess_fail, rc:-2", nullptr, 2, true),
+         {"register 0, process -2, locks 0", kImageInfo, "blocks left 0",
+          "-2: 2+1+1 lines, frame 0 unchanged, codes none"}},
+        {"AI colour refused: no effect", control(R"({"status": {"bokehSetAIColorEffect": 7}})"),
+         failing("failed to do AIColor effect",
+                 [](StereoCapture& c) {
+                     c.meta().set("retention_enable", "2");
+                     v1::g_pBokeh->aiColorSupported = 1;
+                 },
+                 2, true),
+         {"register 0, process 7, locks 0", kImageInfo + kDepth + " | bokehSetAIColorEffect(ptr, 2)", "blocks left 0",
+          "7: 1 lines, frame 0 unchanged, codes none"}},
+        {"background saturation refused: the effect still runs",
+         control(R"({"status": {"bokehSetBackgroundSaturation": 5}})"), failing("failed to backgroundsaturation effect", nullptr, 2, true),
+         {"register 0, process 0, locks 0", kRender, "blocks left 0", "0: 1 lines, frame 0 changed, codes none"}},
         {"depth length refused", control(R"({"status": {"bokehGetDepthMapBufLen": -3}})"),
          failing("failed to get depthmap buf len, rc=-3"),
          {"register 0, process -3, locks 0", kImageInfo + " | bokehCalcDepthMap(ptr, ptr, ptr, ptr) | "
