@@ -173,6 +173,61 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
     gluetest::runRows(rows);
 }
 
+// The lines of a rendered capture carry its values: the default rear block (rotation 0,
+// portrait mode 2), the depth size 900 x 1200 before the library's 3072-byte map is read, the
+// gravity tag (1.5, -2, 9.75) or its absence, and in debug mode 1 the input dump's.
+TEST(BokehCaptureV1, CaptureLinesCarryItsValues) {
+    auto run = [](bool tag, int debugMode) {
+        return [tag, debugMode](Session& s) {
+            const float g[3] = {1.5f, -2.0f, 9.75f};
+            std::vector<bokehtest::Tag> extra;
+            if (tag) extra.push_back({"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, std::string(reinterpret_cast<const char*>(g), sizeof(g))});
+            StereoCapture c(2, {}, extra);
+            blurValue(c);
+            dvAridoRegisterV1(c.get());
+            v1::g_pBokeh->param.debugMode = debugMode;
+            const int rc = dvAridoProcessV1(c.get());
+            dvAridoUnregisterV1(nullptr);
+            s.note("process " + std::to_string(rc));
+            s.note(std::to_string(s.loggedLine("pBokehParam->portraitMode:2, rotation:0, nreeEnable: 0")) + " mode, " +
+                   std::to_string(s.loggedMatching("pAlgoHandle:0x.+, bufferLen:0")) + " handle, " +
+                   std::to_string(s.loggedLine("depthmap buffer length 3072,size:900 X 1200")) + " depth lines");
+            const std::string xyz = tag ? "1.500000" : "0.000000";
+            const std::string y = tag ? "-2.000000" : "0.000000";
+            const std::string z = tag ? "9.750000" : "0.000000";
+            s.note(std::to_string(s.loggedLine("BokehAlgoProcess get com.tavro.nscdata.gravity success X:" + xyz + ",Y:" + y +
+                                               ",Z:" + z, ANDROID_LOG_DEBUG)) +
+                   " read, " +
+                   std::to_string(s.loggedLine("Get meta data [com.tavro.nscdata.gravity] fail", ANDROID_LOG_ERROR)) +
+                   " missing, " +
+                   std::to_string(s.loggedLine("BokehSetGSensorInfo GsensorX:" + xyz + ", GsensorY:" + y + ", GsensorZ:" + z)) +
+                   " sensor lines");
+            s.note(std::to_string(s.loggedLine("debugMode:" + std::to_string(debugMode) + ",dump_calib_img:0")) +
+                   " debug, " +
+                   std::to_string(s.loggedLine("Dump  com.tavro.nscdata.gravity success X:" + xyz + ",Y:" + y + ",Z:" + z,
+                                               ANDROID_LOG_DEBUG)) +
+                   " dump read, " +
+                   std::to_string(
+                       s.loggedLine("Dump process get meta data [com.tavro.nscdata.gravity] fail", ANDROID_LOG_ERROR)) +
+                   " dump missing lines");
+        };
+    };
+    gluetest::runRows({
+        {"no gravity tag", v1Fixture(), run(false, 0),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "0 read, 1 missing, 1 sensor lines",
+          "0 debug, 0 dump read, 0 dump missing lines"}},
+        {"gravity tag", v1Fixture(), run(true, 0),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "1 read, 0 missing, 1 sensor lines",
+          "0 debug, 0 dump read, 0 dump missing lines"}},
+        {"debug mode 1, gravity tag", v1Fixture(), run(true, 1),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "1 read, 0 missing, 1 sensor lines",
+          "1 debug, 1 dump read, 0 dump missing lines"}},
+        {"debug mode 1, no gravity tag", v1Fixture(), run(false, 1),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "0 read, 1 missing, 1 sensor lines",
+          "1 debug, 0 dump read, 1 dump missing lines"}},
+    });
+}
+
 // The depth map is the library's own size; the process time feeds the info report.
 TEST(BokehCaptureV1, DepthAtTheLibrarySizeAndProcessTime) {
     std::vector<Row> rows = {
@@ -362,6 +417,12 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
                  2, true),
          {"register 0, process 7, locks 0", kImageInfo + kDepth + " | bokehSetAIColorEffect(ptr, 2)", "blocks left 0",
           "7: 1 lines, frame 0 unchanged, codes none"}},
+        // The depth buffer is the capture's first tracked allocation, the effect input copy its second.
+        {"no memory for the effect input copy", v1Fixture(),
+         failing("pY is NULL !\nprocess_fail, rc:-1",
+                 [](StereoCapture&) { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); }, 2, true),
+         {"register 0, process -1, locks 0", kRender.substr(0, kRender.find(" | bokehSetBackgroundSaturation")),
+          "blocks left 0", "-1: 1+1 lines, frame 0 unchanged, codes none"}},
         {"background saturation refused: the effect still runs",
          control(R"({"status": {"bokehSetBackgroundSaturation": 5}})"), failing("failed to backgroundsaturation effect", nullptr, 2, true),
          {"register 0, process 0, locks 0", kRender, "blocks left 0", "0: 1 lines, frame 0 changed, codes none"}},
