@@ -347,25 +347,36 @@ TEST(BokehCaptureV1, EffectInputCopy) {
 
 // A capture that renders nothing returns 0 and leaves frame 0 as it was.
 TEST(BokehCaptureV1, BypassesLeaveTheMasterFrame) {
-    auto bypassed = [](std::function<void(StereoCapture&)> setup) {
-        return [setup](Session& s) {
+    // line: the bypass line with the debug mode, calibration state and not-needed flag.
+    auto bypassed = [](std::function<void(StereoCapture&)> setup, std::string line) {
+        return [setup, line](Session& s) {
             StereoCapture c;
             const std::string original = c.frameBytes();
             Options run;
             run.before = setup;
             capture(s, c, run);
-            s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed"));
+            s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed") + ", " +
+                   std::to_string(s.loggedLine(line + ", calibdata or rtb is invalid", ANDROID_LOG_INFO)) +
+                   " bypass lines");
         };
     };
     const std::vector<std::string> expected = {"register 0, process 0, locks 0", "none", "blocks left 0",
-                                               "frame 0 unchanged"};
+                                               "frame 0 unchanged, 1 bypass lines"};
     std::vector<Row> rows = {
-        {"debug mode 5", v1Fixture(), bypassed([](StereoCapture&) { v1::g_pBokeh->param.debugMode = 5; }), expected},
-        {"no calibration", v1Fixture("bokeh-v1", false), bypassed([](StereoCapture&) {}), expected},
+        {"debug mode 5", v1Fixture(),
+         bypassed([](StereoCapture&) { v1::g_pBokeh->param.debugMode = 5; },
+                  "debug.mode: 5, calibdata: 2, bokeh needless:0"),
+         expected},
+        {"no calibration", v1Fixture("bokeh-v1", false),
+         bypassed([](StereoCapture&) {}, "debug.mode: 0, calibdata: 0, bokeh needless:0"), expected},
         {"state -1 and no state tag", v1Fixture(),
-         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; }), expected},
+         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; },
+                  "debug.mode: 0, calibdata: 2, bokeh needless:0"),
+         expected},
         {"filter p4_3", v1Fixture(),
-         bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_3.cube.rgb.bin"); }), expected},
+         bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_3.cube.rgb.bin"); },
+                  "debug.mode: 0, calibdata: 2, bokeh needless:1"),
+         expected},
     };
     gluetest::runRows(rows);
 }
@@ -508,8 +519,12 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
                    std::to_string(ctx->hdrEngine.sync.started + ctx->llhdrEngine.sync.started +
                                   ctx->mdEngine.sync.started) +
                    ", frame 0 " + (c.frameBytes() == original ? "unchanged" : "changed"));
-            s.note(std::to_string(s.logged(line)) + " lines, crop " +
+            s.note(std::to_string(s.loggedLine(line)) + " lines, crop " +
                    (c.get()->pParamsHolder->getValue("chdr_crop_enable").empty() ? "none" : "set"));
+            // The enables follow the frame count (denoise 8 or 9, HDR 4 or 5, low-light 10 or 11).
+            const auto in = [frames](int a, int b) { return std::to_string(frames == a || frames == b ? 1 : 0); };
+            s.note("enable lines " + std::to_string(s.loggedMatching("mdEnable:" + in(8, 9) + ", hdrEnable:" + in(4, 5) +
+                                                                     ", llhdrEnable:" + in(10, 11) + ", 0x[0-9a-f]+")));
             dvAridoUnregisterV1(nullptr);
             s.note("blocks left " + std::to_string(nativeBlocks() - before));
         };
@@ -520,23 +535,27 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
     std::vector<Row> rows = {
         {"two-frame HDR rendered", v1Fixture(), engine(4, "hdr proc done, copy output frame"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         {"two-frame HDR, depth length refused", lengthFails, engine(4, "call bokeh_hdr_destory_engine"),
          {"hdr engine loaded", "register 0, process -3, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         {"two-frame HDR bypassed", v1Fixture("bokeh-v1", false), engine(4, "hdr proc done, copy output frame"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         {"two-frame HDR whose wait timed out", slowHdr, engine(4, "hdr timeout or not started"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         // The capture's first tracked allocation is the HDR's output block.
         {"two-frame HDR without its output block", v1Fixture(), engine(4, "hdr timeout or not started", 1),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
+        {"two-frame HDR bypassed without its output block", v1Fixture("bokeh-v1", false),
+         engine(4, "hdr timeout or not started hdr_done:0", 1),
+         {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
+          "enable lines 1", "blocks left 0"}},
         {"low-light, depth length refused", lengthFails, engine(10, "process_fail, rc:-3"),
          {"hdr engine loaded", "register 0, process -3, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }
