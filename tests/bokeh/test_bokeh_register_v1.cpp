@@ -254,6 +254,38 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
         {"a failed context allocation, rear and front", v1Fixture(),
          bokehtest::failedContextAllocation(dvAridoRegisterV1, doFrontBokehRegisterV1, v1::g_pBokeh, v1::g_pFrontBokeh),
          {"register -1, -1, contexts none, lines 22, blocks left 0"}},
+        {"the dump folder cannot be made: registration goes on",
+         [] { Fixture f = v1Fixture(); f.files.push_back({"/data/vendor/camera_dump/bokehdump", "a file"}); return f; }(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.loggedLine("createDumpDirectory: /data/vendor/camera_dump/bokehdump/ failed !!",
+                                                          ANDROID_LOG_ERROR)));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
+        {"debug switches from the properties",
+         [] {
+             Fixture f = v1Fixture();
+             f.propEnable = true;
+             f.properties = {{"persist.vendor.camera.dizdump.enable", "1"}, {"persist.camera.bokeh.debugcap", "8"},
+                             {"persist.camera.bokeh.draw_af", "1"}, {"tavro.camera.cali.dump_img", "1"}};
+             return f;
+         }(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.loggedLine("debugMode: 8, draw_info: 0, draw_af: 1, draw_face: 0, "
+                                                          "dump_calib_img: 1")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
+        {"no debug switches", v1Fixture(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.loggedLine("debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, "
+                                                          "dump_calib_img: 0")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
     };
     // A vendor step refusing: its line, the failure end's and the register's; the context keeps
     // the instance (calibrated when the step comes after the calibration).
