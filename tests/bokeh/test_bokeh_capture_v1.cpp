@@ -209,22 +209,23 @@ TEST(BokehCaptureV1, CaptureLinesCarryItsValues) {
                    " dump read, " +
                    std::to_string(
                        s.loggedLine("Dump process get meta data [com.tavro.nscdata.gravity] fail", ANDROID_LOG_ERROR)) +
-                   " dump missing lines");
+                   " dump missing, " + std::to_string(s.loggedLine("run to  dumpInputToFile", ANDROID_LOG_INFO)) +
+                   " input dump lines");
         };
     };
     gluetest::runRows({
         {"no gravity tag", v1Fixture(), run(false, 0),
          {"process 0", "1 mode, 1 handle, 1 depth lines", "0 read, 1 missing, 1 sensor lines",
-          "0 debug, 0 dump read, 0 dump missing lines"}},
+          "0 debug, 0 dump read, 0 dump missing, 0 input dump lines"}},
         {"gravity tag", v1Fixture(), run(true, 0),
          {"process 0", "1 mode, 1 handle, 1 depth lines", "1 read, 0 missing, 1 sensor lines",
-          "0 debug, 0 dump read, 0 dump missing lines"}},
+          "0 debug, 0 dump read, 0 dump missing, 0 input dump lines"}},
         {"debug mode 1, gravity tag", v1Fixture(), run(true, 1),
          {"process 0", "1 mode, 1 handle, 1 depth lines", "1 read, 0 missing, 1 sensor lines",
-          "1 debug, 1 dump read, 0 dump missing lines"}},
+          "1 debug, 1 dump read, 0 dump missing, 1 input dump lines"}},
         {"debug mode 1, no gravity tag", v1Fixture(), run(false, 1),
          {"process 0", "1 mode, 1 handle, 1 depth lines", "0 read, 1 missing, 1 sensor lines",
-          "1 debug, 0 dump read, 1 dump missing lines"}},
+          "1 debug, 0 dump read, 1 dump missing, 1 input dump lines"}},
     });
 }
 
