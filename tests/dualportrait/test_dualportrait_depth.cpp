@@ -19,6 +19,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/dualportrait/TavrvAridoBlur.h"
@@ -241,18 +242,23 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
         Pairs controls;
         std::vector<std::string> expect;
         std::vector<AlgoType> pipeline = {};  // the request's enabled algorithms
+        int debugMode = 0;
     };
     const std::vector<Case> cases = {
         {"gravity, refocus values and no preview map", 1, true, {}, {},
          {"stage 0",
           "process command=0 depth=900x1200 gravity=0.5,-9.5,1.25 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 "
           "hybrid=0 preview=0x0 scale=0 mask=0x0 landmarks=1",
-          "mask freed"}},
+          "mask freed", "1 x get GsensorX: 0.500000,GsensorY: -9.500000,GsensorZ: 1.250000",
+          "1 x bokehSetDepthmapSize, widthxheight: 900 x 1200",
+          "1 x tempblurIntensity , blur_value is 50, blurlevelRatio is, blurIntensity is 24",
+          "1 x bokehCalcDepthmap enter", "0 x isCalcDepthmapSucceed:0", "context line, portrait line, no preview line"}},
         {"the preview map with its scale", 1, false, {{"depth_quant_scale_x", "9"}, {"depth_quant_scale", "2.5"}}, {},
          {"stage 0",
           "process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
           "preview=16x8 scale=2.5 mask=0x0 landmarks=1",
-          "logged get meta data [com.tavro.nscdata.gravity] fail"}},
+          "logged get meta data [com.tavro.nscdata.gravity] fail", "1 x depthQuantScale 2.500000, depthQuantOffset 0.000000",
+          "preview line 16 x 8 of 128"}},
         {"a key that only begins with the name does not count", 1, false, {{"depth_quant_scale_x", "9"}}, {},
          {"process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
           "preview=16x8 scale=0 mask=0x0 landmarks=1"}},
@@ -261,9 +267,15 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
           "hybrid=5 preview=0x0 scale=0 mask=0x0 landmarks=1"},
          {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_SEGMENT}},
         {"no depth scene: no library call, the mask still freed", 0, true, {}, {},
-         {"stage -1", "none", "mask freed", "logged process_fail, rc:0"}},
+         {"stage -1", "none", "mask freed", "logged process_fail, rc:0", "1 x isCalcDepthmapSucceed:0",
+          "0 x bokehCalcDepthmap enter"}},
+        {"debug mode 5: no depth computed", 1, true, {}, {},
+         {"stage -1", "none", "1 x bypass bokeh cal depthmap ", "logged process_fail, rc:0",
+          "0 x bokehSetDepthmapSize, widthxheight: 900 x 1200"},
+         {}, 5},
         {"the library's failure", 1, true, {}, {{dualtest::kDualLibrary, "{\"fail_depth\": 7}"}},
-         {"stage -1", "mask freed", "logged process_fail, rc:7"}},
+         {"stage -1", "mask freed", "logged process_fail, rc:7", "1 x bokehCalcDepthmap enter",
+          "1 x isCalcDepthmapSucceed:0"}},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -288,6 +300,18 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
             checkInitProcess(r);
             initTavrvAridoProcessParam(r);
             tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+            obj->g_pTavrvArido->param.debugMode = c.debugMode;
+            // The stage's own lines: counts before it are taken off.
+            const std::vector<std::string> stageLines = {
+                "get GsensorX: 0.500000,GsensorY: -9.500000,GsensorZ: 1.250000",
+                "bokehSetDepthmapSize, widthxheight: 900 x 1200",
+                "tempblurIntensity , blur_value is 50, blurlevelRatio is, blurIntensity is 24",
+                "bokehCalcDepthmap enter",
+                "isCalcDepthmapSucceed:0",
+                "bypass bokeh cal depthmap ",
+                "depthQuantScale 2.500000, depthQuantOffset 0.000000"};
+            std::vector<size_t> before;
+            for (const std::string& l : stageLines) before.push_back(s.loggedLine(l));
             // A mask left by the master stage: the engine's record and its pixels.
             obj->segEngine.mask = static_cast<image_data_t*>(DIZMemTrace::Native::calloc(1, sizeof(image_data_t), "test", 1));
             obj->segEngine.mask->Y = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 64, "test", 2));
@@ -298,6 +322,16 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
             s.note(obj->segEngine.mask != nullptr && obj->segEngine.mask->Y == nullptr ? "mask freed" : "mask kept");
             DIZMemTrace::Native::free(obj->segEngine.mask, "test", 3);  // the engine's, freed as it unloads
             obj->segEngine.mask = nullptr;
+            for (size_t i = 0; i < stageLines.size(); ++i)
+                s.note(std::to_string(s.loggedLine(stageLines[i]) - before[i]) + " x " + stageLines[i]);
+            s.note(std::string(s.loggedMatching("pTavrvArido: 0x[0-9a-f]+, pTavrvAridoParam: 0x[0-9a-f]+") == 1 ? "context line"
+                                                                                                         : "no context line") +
+                   (s.loggedMatching("pTavrvAridoParam->portraitMode:2, rotation:0, nreeEnable: 0, output: 0x[0-9a-f]+") == 1
+                        ? ", portrait line"
+                        : ", no portrait line") +
+                   (s.loggedMatching("depth buffer is nullptr .*") == 1 ? ", no preview line" : ""));
+            if (s.loggedMatching("previewdepth info: width 16 height 8, bufferLen 128, buffer 0x[0-9a-f]+") == 1)
+                s.note("preview line 16 x 8 of 128");
             if (s.logged("get meta data [com.tavro.nscdata.gravity] fail") > 0)
                 s.note("logged get meta data [com.tavro.nscdata.gravity] fail");
             for (const char* rc : {"process_fail, rc:0", "process_fail, rc:7"})
@@ -312,6 +346,18 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
     }
     bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
     EXPECT_EQ(doTavrvAridoCalDepthMap(none.get()), -1);
+    // The preview map without a record to fill, or without the capture's object.
+    LogCapture log;
+    tavrv::image_params_ext_t preview{};
+    std::vector<uint8_t> depth(8, 1);
+    none.get()->previewDepthBuffer = depth.data();
+    none.get()->previewDepthSize = 8;
+    EXPECT_EQ(getPreviewDepth(none.get(), nullptr), 0);
+    EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
+    none.get()->previewDepthBuffer = nullptr;
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "depthMapData or previewDepthInfo is nullptr"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "BokehGlobalObject is nullptr !"), 1u);
 }
 
 }  // namespace
@@ -329,9 +375,9 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
         std::string expect;
     };
     const std::vector<Case> cases = {
-        {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]", "copies 2 big face 1 flag 1"},
-        {"turbo HDR without the key", true, nullptr, "copies 0 big face 0 flag 0"},
-        {"the entry set without turbo HDR", false, "[0, 0, 1]", "copies 0 big face 0 flag 0"},
+        {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]", "copies 2 big face 1 flag 1, 1 lines"},
+        {"turbo HDR without the key", true, nullptr, "copies 0 big face 0 flag 0, 0 lines"},
+        {"the entry set without turbo HDR", false, "[0, 0, 1]", "copies 0 big face 0 flag 0, 0 lines"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -351,7 +397,8 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
             doTavrvAridoDoeffect(r);
             const int copies = (h.imageExtension != nullptr) + (h.imageMeta != nullptr);
             s.note("copies " + std::to_string(copies) + " big face " + std::to_string(h.isBigfaceEnable) + " flag " +
-                   std::to_string(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.localHdr));
+                   std::to_string(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.localHdr) + ", " +
+                   std::to_string(s.loggedLine("set for localhdr", ANDROID_LOG_INFO)) + " lines");
             paral::bokehFreeTracked(h.imageExtension);
             paral::bokehFreeTracked(h.imageMeta);
             r->pLocalHdrBokehInfo = nullptr;
