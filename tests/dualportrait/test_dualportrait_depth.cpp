@@ -416,12 +416,12 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
         bool editSource = false;  // the request holds a blur-edit source, marked on row 3
     };
     const std::vector<Case> cases = {
-        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released"},
-        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released"},
+        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released, done 1, bypass 0"},
+        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released, done 0, bypass 1"},
         {"the library fails: frame 0 stays, the output is given back", 1,
-         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released"},
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released, done 0, bypass 0"},
         {"the library fails with a blur-edit source: the source goes back into frame 0", 1,
-         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released",
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released, done 0, bypass 0",
          true},
     };
     for (const Case& c : cases) {
@@ -451,7 +451,9 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
             const bool blurred = cap.luma(0, 5, 5) != outside || right != cap.luma(0, 6, 5) || below != cap.luma(0, 5, 6);
             s.note("rc " + std::to_string(rc) + " replaced " + (replaced ? "yes" : "no") + " face " +
                    (cap.luma(0, 50, 40) == inFace ? "same" : "changed") + " background " +
-                   (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept"));
+                   (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept") +
+                   ", done " + std::to_string(s.loggedLine("doTavrvAridoDoHairRefine proc done", ANDROID_LOG_INFO)) +
+                   ", bypass " + std::to_string(s.loggedLine("bypass afterbeauty bokeh effect", ANDROID_LOG_ERROR)));
             if (c.editSource) {
                 auto marked = [&cap](int frame) {
                     for (int x = 20; x < 28; ++x)

@@ -259,6 +259,7 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
         Pairs params;
         Pairs controls;
         std::string expect;
+        int written = 12;  // the data size logged; -1: no buffer for the data
     };
     const Pairs on = {{"blur_edit_enable", "true"}};
     const std::vector<Case> cases = {
@@ -273,10 +274,10 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
          "tail 0 shine 0,0 | data 12 3,10,80"},
         {"the library has no data: the record's data stays", on, {{dualtest::kDualLibrary, "{\"blur_edit_size\": 0}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 shine 37,52 | data -7 none"},
+         "keypoint 100,0 tail 1 shine 37,52 | data -7 none", -1},
         {"the library writes nothing: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 0}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 shine 37,52 | data 0 none"},
+         "keypoint 100,0 tail 1 shine 37,52 | data 0 none", 0},
         {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
@@ -340,9 +341,17 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
                 DIZMemTrace::Native::free(record->rearDepth.pData, "test", 1);  // the consumer's to free
             }
             s.note(std::string(line) + " | " + data);
+            if (c.written >= 0) {
+                const std::string n = std::to_string(c.written);
+                s.note("data lines " + std::to_string(s.loggedLine("spotBufCompressLen:" + n, ANDROID_LOG_INFO)) + " " +
+                       std::to_string(s.loggedMatching("rearDepth pData:.+, iSize:" + n)));
+            } else {
+                s.note("no-buffer lines " + std::to_string(s.loggedLine("spotBufCompressBuf DIZ_MEM_MALLOC failed")));
+            }
             r->pRearDepthInfo = nullptr;
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, c.written >= 0 ? "data lines 1 1" : "no-buffer lines 1"}))
+            << c.name;
     }
 }
 
