@@ -108,12 +108,44 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
         void (*edit)(HandOff&);
         bool foreignAddress;  // the holder names an address hybrid raw did not make
         std::string expect;
+        std::vector<std::string> once = {};  // patterns of whole lines logged once each
     };
+    const std::string ptr = "0x[0-9a-f]+";
+    const std::string zeros = R"(sensorGain:0\.000000 shutter:0\.000000 adrcGain:0\.000000 ispGain:0\.000000 warpGain:0\.000000)";
+    // The hand-off's lines of a whole record: the result, the remap tables (depth, then the EV-24
+    // image's flows), the EV-0 and EV-24 information, the light-up values and the stage's end.
+    const std::vector<std::string> whole = {
+        "hybridrawProcessResult 1, hybridrawOutputTvArido:" + ptr + " p010:" + ptr,
+        R"(hlgGamTable: .*, srgbGamTable: .*, imageCoeff \{1\.500000, 2\.000000, 0\.000000, 0\.000000, 0\.000000\})",
+        R"(pHROutputInfo:frame fusionFrameNum 3 fusionFrameStatus 0rect \(0 0 0 0\), hrStageOneOutImageP010:)" + ptr,
+        "pDepthRemapTableInfo:" + ptr + ", srcWidth:0 0 useWidth:30 20",
+        "output pDepthRemapTableInfo:" + ptr + ", w h:30 20 bufferLen:0, crop: 0 0 0 0",
+        "input pImgInfo:isEnable0, frameIdx:0 evValue:0 " + zeros,
+        "input pImgInfo:isEnable1, frameIdx:0 evValue:-24 " + zeros,
+        "evn0 buffer is nullptr ",
+        "pImageEvn evValue:-24 ",
+        "bokehNegEvImgPlanes: " + ptr + " width:16 height:8",
+        "doTavrvAridoSetHRStageOneResult proc done 9"};
     const char* kPrefix = "process command=9 ";
     const std::vector<Case> cases = {
         {"the result with only the second negative image", true, 1, nullptr, false,
          "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
-         "pattern=1100 | logged nothing"},
+         "pattern=1100 | logged nothing",
+         whole},
+        {"no EV-0 information, no flow table for X", true, 1,
+         [](HandOff& h) {
+             h.record->pBokehEv0ImgInfo = nullptr;
+             h.record->pEv24FlowXInfo = nullptr;
+         },
+         false,
+         "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
+         "pattern=1100 | logged nothing",
+         {"input/ouput imgainfo is null", "inputRemapInfo is nullptr"}},
+        {"no depth remap table: the record stays", true, 1, [](HandOff& h) { h.record->pDepthRemapTableInfo = nullptr; },
+         false,
+         "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
+         "pattern=0000 | logged nothing",
+         {"KEY_HR_TO_BOKEH_BUFFER_PTR pDepthRemapTableInfo is nullptr " + ptr}},
         {"a remap table without a used size is cleared", true, 1, [](HandOff& h) { h.depth.useWidth = 0; }, false,
          "rc 0 | process command=9 valid=1 frames=3 remap=0x0 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
          "pattern=1100 | logged fillRemapTableinfo fail, tableInfo"},
@@ -148,8 +180,11 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
             s.note("rc " + std::to_string(rc) + " | " + dualtest::journalFrom(from, {kPrefix}) + " | " +
                    logged(s, {"fillRemapTableinfo fail, tableInfo", "hr process failed",
                               "KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr", "input params is NULL or no hr+bokeh"}));
+            for (const std::string& l : c.once) s.note(std::to_string(s.loggedMatching(l)) + " x " + l);
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+        std::vector<std::string> want = {c.expect};
+        for (const std::string& l : c.once) want.push_back("1 x " + l);
+        EXPECT_EQ(lines, want) << c.name;
     }
 }
 
