@@ -93,6 +93,19 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
              {
                  DualRequest a({{"picture_title", "IMG_1"}, {"job_level", "3"}});
                  s.note("init stage " + std::to_string(checkInitProcess(a.get())));
+                 // The init stage's lines, its registration's and the parameters' (a time-stamp
+                 // title: no merging algorithm runs).
+                 std::string counts;
+                 for (const char* pattern :
+                      {"checkInitProcess E", "doTavrvAridoRegisterparal  E", "pParam: 0x[0-9a-f]+, pTavrvArido: 0x[0-9a-f]+",
+                       "doTavrvAridoRegisterparal X",
+                       "E\\. operation mode: 0x8011, register operation mode: 0x8011, sizeMode:0, obj->gSizeMode:0, "
+                       "curPortraitFallback:0, obj->gPortraitFallback:0",
+                       "current pipeline algoflag: 0", "setBokehParams E",
+                       "set bokeh param:RTBOutputMSG: 1, isPictureTitle 1 timeStamp IMG[0-9]+, jobLevel 3",
+                       "setBokehParams X, ret:0"})
+                     counts += std::to_string(s.loggedMatching(pattern));
+                 s.note("lines " + counts);
                  first = objectText(a.get());
                  auto* obj = tavrv::objectOf(a.get());
                  s.note(std::string("handle to hr ") +
@@ -116,7 +129,7 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
              none.end();
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"init stage 0", "handle to hr adapter",
+         {"init stage 0", "lines 111111111", "handle to hr adapter",
           "init masterType=1 second=1 fallback=0 callback=1 calib=0 master=4608x3456 isp=4608x3456/4608x3456 | "
           "param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
           "pooled 1", "init stage 0", "same object yes",
@@ -164,12 +177,14 @@ TEST(DualPortraitPool, SecondCaptureReInitialisesOnlyByTheRule) {
                             }
                             DualRequest b(c.second);
                             s.note("init stage " + std::to_string(checkInitProcess(b.get())));
-                            s.note("library inits " + std::to_string(inits()));
+                            s.note("library inits " + std::to_string(inits()) + ", lines " +
+                                   std::to_string(s.loggedLine("Need ReInit", ANDROID_LOG_INFO)));
                             auto* obj = tavrv::objectOf(b.get());
                             s.note(std::string("context kept ") + (obj->g_pTavrvArido == context ? "yes" : "no"));
                             s.note(std::string("adapter ") + (obj->gTavrvAridoObj != nullptr ? "yes" : "no"));
                         },
-                        {"init stage 0", std::string("library inits ") + (c.reinit ? "2" : "1"), "context kept yes",
+                        {"init stage 0", std::string("library inits ") + (c.reinit ? "2, lines 1" : "1, lines 0"),
+                         "context kept yes",
                          "adapter yes"}});
     }
     gluetest::runRows(rows);
@@ -221,11 +236,12 @@ TEST(DualPortraitPool, CancelFlagsReachTheProgressCallback) {
                         DualRequest r({{"algo_cancel_status", "1"}});
                         doTavrvAridoRegisterparal(r.get());
                         doTavrvAridoCancel(r.get());
-                        s.note("before " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
+                        s.note("before " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)) + ", lines " +
+                               std::to_string(s.loggedLine("dvAridoCancel, gNeedCancel=1", ANDROID_LOG_INFO)));
                         checkInitProcess(r.get());
                         s.note("after " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
                     },
-                    {"before 1", "after 0"}});
+                    {"before 1, lines 1", "after 0"}});
     rows.push_back({"other callback types", Fixture{}, [](Session& s) {
                         DualRequest r;
                         s.note("release without hybrid raw " + std::to_string(tavrv::processCallback(2, r.get(), nullptr)));
@@ -268,9 +284,14 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
              s.note("listeners after uninit " + std::to_string(boost.listenerCount()));
              s.note("release without adapter " + std::to_string(doTavrvAridoReleaseResource(r.get())));
              s.note("logged " + std::to_string(s.logged("gTavrvAridoObj is null")));
+             std::string counts;
+             for (const char* pattern : {"registerCallback obj 0x[0-9a-f]+", "unregisterCallback obj 0x[0-9a-f]+",
+                                         "CLICK_ALBUM E", " CLICK_ALBUM X 0x[0-9a-f]+", "doTavrvAridoReleaseResource E"})
+                 counts += std::to_string(s.loggedMatching(pattern));
+             s.note("lines " + counts);
          },
          {"listeners 1", "release 0", "param 5 hint=1 | param 5 hint=4 | param 8 title=IMG#",
-          "listeners after uninit 0", "release without adapter -1", "logged 1"}},
+          "listeners after uninit 0", "release without adapter -1", "logged 1", "lines 11112"}},
         {"an address the pool did not make is no object", Fixture{},
          [](Session& s) {
              long long fake[64] = {};
