@@ -20,6 +20,7 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/dualportrait/TavrvAridoBlur.h"
@@ -56,27 +57,36 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
         int isTouch;
         int capMode;
         std::string expect;
+        std::vector<std::string> lines = {};  // whole lines logged once each (besides the region's)
     };
     const WeightedRegion region{100, 100, 500, 400, 1};
+    const std::string kDbg = "[DIZ_REFOCUS_DBG] refocusParam ";
     const std::vector<Case> cases = {
-        {"no face: narrowed by the scale about its centre", region, {}, 0, 0, 0, "200,175,200,150 valid 1"},
+        {"no face: narrowed by the scale about its centre", region, {}, 0, 0, 0, "200,175,200,150 valid 1",
+         {kDbg + "(200, 175, 200, 150), focus_rect_valid: 1"}},
         {"one face without touch: the face, overlap or not", region, {{900, 900, 50, 60}}, 1, 0, 0,
-         "900,900,50,60 valid 0"},
+         "900,900,50,60 valid 0",
+         {kDbg + "(100, 100, 400, 300), focus_rect_valid: 1",
+          kDbg + "(900, 900, 50, 60), focus_rect_valid: 0, focus_face_id: 16"}},
         {"one face with touch that misses: a square at the corner", region, {{900, 900, 50, 60}}, 1, 1, 0,
-         "100,100,300,300 valid 0"},
+         "100,100,300,300 valid 0", {kDbg + "(100, 100, 300, 300), focus_rect_valid: 0, focus_face_id: 16"}},
         {"capture mode 3 takes every face", region, {{900, 900, 50, 60}}, 1, 1, 3, "900,900,50,60 valid 0"},
         {"wider but not taller does not replace", region, {{150, 150, 100, 120}, {200, 200, 110, 110}}, 2, 0, 0,
          "150,150,100,120 valid 0"},
         {"wider and taller replaces", region, {{150, 150, 100, 120}, {200, 200, 110, 130}}, 2, 0, 0,
          "200,200,110,130 valid 0"},
         {"an all-zero region is not valid whatever the faces", WeightedRegion{}, {{150, 150, 100, 120}}, 1, 0, 0,
-         "0,0,0,0 valid 0"},
+         "0,0,0,0 valid 0",
+         {"pWeightedRegion[left 0, top 0, width 0, height 0]", kDbg + "(0, 0, 0, 0), focus_rect_valid: 1",
+          "focusRect not valid"}},
         {"a count above the ten entries is bounded by them", region,
          {{150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10},
           {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}},
          12, 0, 0, "150,150,10,10 valid 0"},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
+        LogCapture log;
         auto context = blankContext();
         tavrv::image_metadata_t& m = context->masterImage.mData;
         m.face_num = c.faceCount;
@@ -91,6 +101,11 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
         tavroUpdRefocusParamsV2(&context->param, &m, af, c.faceCount);
         const tavrv::RefocusParam& f = context->param.refocus_param;
         EXPECT_EQ(rectText(f.focus_rect, f.focus_rect_valid), c.expect) << c.name;
+        const std::vector<LogLine> lines = log.take();
+        std::vector<std::string> want = c.lines;
+        if (c.region.xmax != 0) want.push_back("pWeightedRegion[left 100, top 100, width 400, height 300]");
+        for (const std::string& l : want)
+            EXPECT_EQ(linesAt(lines, "INFO", l) + linesAt(lines, "DEBUG", l), 1u) << c.name << ": " << l;
     }
     WeightedRegion r = region;
     tavrv::rect_t af{};
@@ -228,8 +243,13 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
                    std::to_string(r.spotSharpenRadius) + " roll " +
                    std::to_string(p.cameraRoll) + " iso " + std::to_string(p.metaIso) + " distance " +
                    std::to_string(context->masterImage.mData.object_distance));
+            // The block's values as the routine found them: a cleared block.
+            s.note(std::to_string(s.loggedLine("trigger_light, saturation: 0.000000, bright: 0, strength:0")) +
+                   " trigger lines");
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 1 0 4 10 150 1 roll 270 iso 800 distance 60"})) << c.name;
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 1 0 4 10 150 1 roll 270 iso 800 distance 60",
+                                                   "1 trigger lines"}))
+            << c.name;
     }
 }
 
