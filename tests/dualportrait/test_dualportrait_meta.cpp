@@ -537,7 +537,15 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         context->meta.iso = 320;
         context->param.focusLength = 9;
         context->param.hdr_select = context->param.Bbright = context->param.UnfaceBlur = 7;
+        LogMasksOn masks;
+        LogCapture log;
         tavrv::bokehSetupParametersParal(context.get(), r.get(), &context->meta);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "bokehSetDepthmapSize, widthxheight: 900 x 1200"), 1u) << c.name;
+        EXPECT_EQ(c.afMode >= 0 ? linesAt(lines, "INFO", "pTavrvAridoParam->isTouch is " + std::to_string(c.afMode))
+                                : linesAt(lines, "ERROR", "pTavrvAridoParam->isTouch is NULL"),
+                  1u)
+            << c.name;
         r.get()->frameNum = 1;  // slot 0 alone owns metadata
         const tavrv::BokehParam& p = context->param;
         char line[160];
