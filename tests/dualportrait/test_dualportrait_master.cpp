@@ -187,8 +187,8 @@ TEST(DualPortraitMaster, SegmentationMaskSwitches) {
         std::vector<std::string> expect;
     };
     const std::vector<Case> cases = {
-        {"bypass keeps the engine record", true, {"stage 0", "engine orientation 77", "logged skip do multiseg"}},
-        {"no engine or switch off clears the record", false, {"stage 0", "engine orientation 0"}},
+        {"bypass keeps the engine record", true, {"stage 0", "engine orientation 77", "logged skip do multiseg", "index lines 1"}},
+        {"no engine or switch off clears the record", false, {"stage 0", "engine orientation 0", "index lines 1"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&](Session& s) {
@@ -202,6 +202,8 @@ TEST(DualPortraitMaster, SegmentationMaskSwitches) {
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(cap.get())));
             s.note("engine orientation " + std::to_string(obj->segEngine.orientation));
             if (s.logged("skip do multiseg") > 0) s.note("logged skip do multiseg");
+            // The master frame is slot 0, the auxiliary the next.
+            s.note("index lines " + std::to_string(s.loggedLine("masterIndex: 0, slaveIndex: 1", ANDROID_LOG_DEBUG)));
         });
         for (const std::string& e : c.expect)
             EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e;

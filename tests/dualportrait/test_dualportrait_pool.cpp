@@ -457,13 +457,16 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
         uint32_t stage;
         const char* control;
         std::vector<std::string> expect;
+        std::vector<std::string> once = {};  // patterns of whole lines logged once each
     };
     const std::vector<Case> cases = {
         {"stage 2's two masks", 2, {{4, 3}, {2, 2}}, 2, 2, nullptr,
          {"stage 0",
           "param 6 paramsType=130 images=2 list=set crop=1,2,3,4,5 title=IMG_7 | "
           "seg image 0 4x3 stride=6 scanline=3 row0=40 | seg image 1 2x2 stride=4 scanline=2 row0=22",
-          "masks kept yes"}},
+          "masks kept yes"},
+         {"\\[0/2\\]image data: 0x[0-9a-f]+", "\\[1/2\\]image data: 0x[0-9a-f]+",
+          "segOutputImage: 0x[0-9a-f]+, paramsType: 130"}},
         {"an empty block still reaches the library", 1, {}, 0, 1, nullptr,
          {"stage 0", "param 6 paramsType=129 images=0 list=null crop=1,2,3,4,5 title=IMG_7", "masks kept yes"}},
         {"a count above the entries is bounded by them", 3, {{2, 1}}, 5, 3, nullptr,
@@ -473,9 +476,11 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
         {"a refused set-parameter call still answers 0", 1, {{2, 1}}, 1, 1, R"({"fail_seg_param": -4})",
          {"stage 0", "param 6 paramsType=129 images=1 list=set crop=1,2,3,4,5 title=IMG_7 | "
                      "seg image 0 2x1 stride=4 scanline=1 row0=20",
-          "masks kept yes"}},
+          "masks kept yes"},
+         {"setParameters failed! ret = -4"}},
         {"no segmentation block: no call", 0, {}, 0, 2, nullptr, {"stage 0", "", "masks kept yes"}},
-        {"stage 4 is refused", 1, {{2, 1}}, 1, 4, nullptr, {"stage -1", "", "masks kept yes"}},
+        {"stage 4 is refused", 1, {{2, 1}}, 1, 4, nullptr, {"stage -1", "", "masks kept yes"},
+         {"input stage 4 is invalid"}},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -496,13 +501,19 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
                                     for (const bokehSegEntry& e : r.get()->pSegResult->bokehSeg[c.blockStage - 1].entries)
                                         kept = kept && static_cast<uint8_t*>(e.block0)[0] >= 10;
                                 s.note(std::string("masks kept ") + (kept ? "yes" : "no"));
+                                for (const std::string& l : c.once)
+                                    s.note(std::to_string(s.loggedMatching(l)) + " x " + l);
                             }
                             DualRequest none;
                             doTavrvAridoUinit(none.get());
                             none.end();
                             if (bokehtest::nativeBlocks() != blocks) s.note("blocks left");
                         },
-                        c.expect});
+                        [&c] {
+                            std::vector<std::string> want = c.expect;
+                            for (const std::string& l : c.once) want.push_back("1 x " + l);
+                            return want;
+                        }()});
     }
     gluetest::runRows(rows);
 }
