@@ -229,8 +229,9 @@ TEST(DualPortraitPool, CancelFlagsReachTheProgressCallback) {
                                 gTavrvAridoNeedCancel.store(false);
                             }
                             s.note("query " + std::to_string(tavrv::processCallback(0, own.get(), nullptr)));
+                            s.note("lines " + std::to_string(s.loggedLine("processCallback report CANCEL")));
                         },
-                        {"query " + std::to_string(c.expected)}});
+                        {"query " + std::to_string(c.expected), "lines " + std::to_string(c.expected)}});
     }
     rows.push_back({"the init stage clears a cancel that came before it", Fixture{}, [](Session& s) {
                         DualRequest r({{"algo_cancel_status", "1"}});
@@ -245,24 +246,26 @@ TEST(DualPortraitPool, CancelFlagsReachTheProgressCallback) {
     rows.push_back({"other callback types", Fixture{}, [](Session& s) {
                         DualRequest r;
                         s.note("release without hybrid raw " + std::to_string(tavrv::processCallback(2, r.get(), nullptr)));
-                        s.note("release of nothing " + std::to_string(tavrv::processCallback(2, nullptr, nullptr)));
+                        s.note("release of nothing " + std::to_string(tavrv::processCallback(2, nullptr, nullptr)) +
+                               ", lines " + std::to_string(s.loggedLine("input param is null", ANDROID_LOG_ERROR)));
                         s.note("query of nothing " + std::to_string(tavrv::processCallback(0, nullptr, nullptr)));
                         s.note("unknown " + std::to_string(tavrv::processCallback(7, r.get(), nullptr)));
                         s.note("logged " + std::to_string(s.logged("unkown callbackFuncType 7")));
                     },
-                    {"release without hybrid raw 0", "release of nothing -1", "query of nothing 0", "unknown -1",
+                    {"release without hybrid raw 0", "release of nothing -1, lines 1", "query of nothing 0", "unknown -1",
                      "logged 1"}});
     rows.push_back({"release of the copied frames with hybrid raw", Fixture{}, [](Session& s) {
                         bokehtest::StereoCapture cap(4);
                         cap.get()->enabledAlgoList.push_back(DIZ_ALGO_HYBRIDRAW);
                         cap.meta().set("copied_base_frame_index", "2");
                         s.note("release " + std::to_string(tavrv::processCallback(2, cap.get(), nullptr)));
-                        s.note("logged " + std::to_string(s.logged("releaseIndex: [2 3]")));
+                        s.note("logged " + std::to_string(s.logged("releaseIndex: [2 3]")) + ", lines " +
+                               std::to_string(s.loggedLine("do callBackReleaseCopyFrame", ANDROID_LOG_INFO)));
                         // The copy step's own slots are its to free; the hand-over ends with the index.
                         s.note(std::string("index ") +
                                (cap.get()->pParamsHolder->hasValue("copied_base_frame_index") ? "kept" : "removed"));
                     },
-                    {"release 0", "logged 1", "index removed"}});
+                    {"release 0", "logged 1, lines 1", "index removed"}});
     gluetest::runRows(rows);
 }
 
@@ -319,6 +322,60 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
          {"init stage -1", "context no", "logged 1", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Registration's lines: debug mode 5 loads nothing, a second registration keeps the adapter, an
+// init the library refuses fails the registration with its status; the frame-release callback.
+TEST(DualPortraitPool, RegistrationAndReleaseLines) {
+    Fixture debug;
+    debug.propEnable = true;
+    debug.properties = {{"persist.camera.bokeh.debugcap", "5"}};
+    Fixture refused;
+    refused.controls = {{kDualLib, R"({"fail_init": -3})"}};
+    auto uninitAll = [] {
+        DualRequest none;
+        doTavrvAridoUinit(none.get());
+    };
+    std::vector<Row> rows = {
+        {"debug mode 5", debug,
+         [uninitAll](Session& s) {
+             DualRequest r;
+             s.note("register " + std::to_string(doTavrvAridoRegisterparal(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("debug bypass mode, skip init", ANDROID_LOG_ERROR)));
+             uninitAll();
+         },
+         {"register 0, lines 1"}},
+        {"a second registration", Fixture{},
+         [uninitAll](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             s.note("register " + std::to_string(doTavrvAridoRegisterparal(r.get())) + ", lines " +
+                    std::to_string(s.loggedMatching("obj->gTavrvAridoObj is not null 0x[0-9a-f]+")));
+             uninitAll();
+         },
+         {"register 0, lines 1"}},
+        {"the library refuses its init", refused,
+         [uninitAll](Session& s) {
+             DualRequest r;
+             // Both lines carry the status the registration returns (the adapter's init status).
+             const std::string rc = std::to_string(doTavrvAridoRegisterparal(r.get()));
+             s.note(std::string("register ") + (rc != "0" ? "failed" : "0") + ", lines " +
+                    std::to_string(s.loggedLine("bokehInitParalV2 fail, rc: " + rc, ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("tavrvaridoLoadAndInitLib fail, rc=" + rc + "!", ANDROID_LOG_ERROR)));
+             uninitAll();
+         },
+         {"register failed, lines 11"}},
+        {"the frame-release callback", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             s.note("null " + std::to_string(callBackReleaseCopyFrame(nullptr, 0)) + ", lines " +
+                    std::to_string(s.loggedLine("input param is null", ANDROID_LOG_ERROR)));
+             callBackReleaseCopyFrame(r.get(), 0);
+             s.note("lines " + std::to_string(s.loggedLine("do callBackReleaseCopyFrame", ANDROID_LOG_INFO)));
+         },
+         {"null -1, lines 1", "lines 1"}},
     };
     gluetest::runRows(rows);
 }
