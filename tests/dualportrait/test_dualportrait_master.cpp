@@ -242,6 +242,12 @@ TEST(DualPortraitMaster, MultiSegmentMaskIsDumpedAndGivenBack) {
                    (obj->segEngine.mask != nullptr && obj->segEngine.mask->Y != nullptr ? "kept" : "given back"));
         }
         bokehIxoSegUninit(r);
+        // The engine's entry and exit lines, and the depth stage's (the first capture) mask line.
+        std::string counts;
+        for (const char* l : {"bokehIxoSegInit E", "bokehIxoSegInit X", "bokehIxoSegUnInit E", "bokehIxoSegUnInit X",
+                              "need multisegmask"})
+            counts += std::to_string(s.loggedLine(l, ANDROID_LOG_INFO));
+        s.note("lines " + counts);
         const DIZMemTrace::Usage after = DIZMemTrace::outstanding();
         s.note("bytes left " + std::to_string(after.bytes > before.bytes ? after.bytes - before.bytes : 0));
         struct stat st {};
@@ -249,8 +255,9 @@ TEST(DualPortraitMaster, MultiSegmentMaskIsDumpedAndGivenBack) {
         s.note(std::string("mask dump ") + (dizfs::stat(dump, &st) == 0 ? std::to_string(st.st_size) : "missing"));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"engine 0", "capture 0 masked, 0, mask pixels given back",
-                                               "capture 1 masked, 0, mask pixels given back", "bytes left 0",
-                                               "mask dump 307200"}));
+                                               "capture 1 masked, 0, mask pixels given back", "lines 11111",
+                                               "bytes left 0", "mask dump 307200"}));
 }
+
 
 }  // namespace
