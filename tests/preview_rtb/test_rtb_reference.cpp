@@ -55,7 +55,9 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
     const std::vector<Case> cases = {
         {"quick JPEG version 1: nothing", nullptr, 0, "0", false, {}},
         {"version 0 renders in place of frame 0", "2", 0, "0", true,
-         {"master FocusROI = [5, 10, 15, 20]", "faceAngles[0]=90"}},
+         {"master FocusROI = [5, 10, 15, 20]", "faceAngles[0]=90", "bokehRefProcess E", "bokehRefProcess X",
+          "FD: w*h: 640*480, IMG: w*h: 64*48", "sensor  : ispGainEnable not config !!!",
+          "sensor  : enableDynamicblurIntensity not config !!!"}},
         {"retention without its library keeps the frame", "2", 0, "1", false, {"bokeh ref rtb process error -1"}},
         {"version 2 without its library keeps the frame", "2", 2, "0", false, {"bokeh ref rtb process error -1"}},
     };
