@@ -468,6 +468,9 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         char words[64];
         std::snprintf(words, sizeof(words), "exposure %g, iso %d", static_cast<double>(exposure), iso);
         s.note(words);
+        // One line for each of the five image dumps and the parameter dump; one for the key points.
+        s.note("dump lines " + std::to_string(s.loggedLine("run to  dumpInputToFileParal", ANDROID_LOG_INFO)) + " " +
+               std::to_string(s.loggedLine("run to dumpCaptureFaceKeyPoints", ANDROID_LOG_INFO)));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          ".._up_A_cap_faceKeypoints.txt text",
@@ -487,6 +490,7 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          "--Aspect Ratio:  AspectRatio=4:3;--fallback:  isfallback=1;--algo flag:  ishybridraw=3;"
                          "PARAMS: end;",
                          "exposure 0.04, iso 321",
+                         "dump lines 6 1",
                      }));
 }
 
