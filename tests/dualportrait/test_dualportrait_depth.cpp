@@ -375,7 +375,9 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
     EXPECT_EQ(getPreviewDepth(none.get(), nullptr), 0);
     EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
     none.get()->previewDepthBuffer = nullptr;
+    EXPECT_EQ(initTavrvAridoProcessParam(none.get()), -1);  // no context to fill
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "error pTavrvArido is NULL"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "depthMapData or previewDepthInfo is nullptr"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "BokehGlobalObject is nullptr !"), 1u);
 }
