@@ -835,13 +835,16 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         std::string blob;
         int mode;
         std::string expected;
-        int capMode = 2;  // rear bokeh
+        int capMode = 2;                      // rear bokeh
+        std::vector<std::string> lines = {};  // whole lines the capture logs once each
     };
     const std::string good = bokehtest::packet();
     const std::string broken = bokehtest::packet("tavro", true);
     const std::vector<Case> cases = {
         {"an accepted header: the payload after it", "com.tavro.bokeh.dual.calibration", good, 32785,
-         "calibration 3946 bytes, first 3, last 226"},
+         "calibration 3946 bytes, first 3, last 226", 2, {"sSelectMasterType: 1, initMasterType:1", "Dual Calibration data OK!"}},
+        {"an accepted header of size 0: no payload", "com.tavro.bokeh.dual.calibration", bokehtest::packet("tavro", false, 0),
+         32785, "", 2, {"Dual Calibration data OK!", "check CalibdataValid failed!!!", "setTRBokehCalibData failed!!!"}},
         {"a wrong checksum: the whole blob", "com.tavro.bokeh.dual.calibration", broken, 32785,
          "calibration 4074 bytes, first 116, last 226"},
         {"under 128 bytes: the whole blob", "com.tavro.bokeh.dual.calibration", good.substr(0, 100), 32785,
@@ -849,14 +852,18 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         {"a size past the blob's end: what follows the header", "com.tavro.bokeh.dual.calibration",
          good.substr(0, 1000), 32785, "calibration 872 bytes, first 3, last 212"},
         {"the arc tag when the dual one is missing", "com.tavro.arc.bokeh.dual.calibration", good, 32785,
-         "calibration 3946 bytes, first 3, last 226"},
+         "calibration 3946 bytes, first 3, last 226", 2,
+         {"get bokeh.dual.calibration fail, try to get arc.bokeh.dual.calibration!!!"}},
         {"32817: the ultra-tele tag", "com.tavro.ultratele.calibration", good, 32817,
-         "calibration 3946 bytes, first 3, last 226"},
-        {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, ""},
+         "calibration 3946 bytes, first 3, last 226", 2,
+         {"get meta ultratele.calibration data!!!", "sSelectMasterType: 1, initMasterType:3"}},
+        {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, "", 2,
+         {"get meta ultratele.calibration data!!!", "Dual Calibration data error!"}},
         // The tele tag only when the master type selection is 0: outside the rear bokeh capture
         // mode (or with a tele master); a rear bokeh capture with a wide master looks for the dual tags.
         {"32784, another capture mode: the tele tag", "com.tavro.tele.calibration", good, 32784,
-         "calibration 3946 bytes, first 3, last 226", 1},
+         "calibration 3946 bytes, first 3, last 226", 1,
+         {"start get meta data tele.calibration!!!", "sSelectMasterType: 0, initMasterType:0"}},
         {"32784, rear bokeh with a wide master: not the tele tag", "com.tavro.tele.calibration", good, 32784, ""},
     };
     std::vector<Row> rows;
@@ -871,9 +878,14 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
                             s.note(journal({"calibration 0", "calibration 1", "calibration 2", "calibration 3",
                                             "calibration 4", "calibration 5", "calibration 6", "calibration 7",
                                             "calibration 8", "calibration 9"}));
+                            for (const std::string& l : c.lines) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
                             doTRBokehUnregister(cap.get());
                         },
-                        {c.expected}});
+                        [&c] {
+                            std::vector<std::string> want = {c.expected};
+                            for (const std::string& l : c.lines) want.push_back("1 x " + l);
+                            return want;
+                        }()});
     }
     gluetest::runRows(rows);
     struct Range {
