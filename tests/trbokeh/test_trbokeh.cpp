@@ -262,8 +262,11 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              s.note("get-info " + std::to_string(info.runTimeMemSize) + " " + std::to_string(info.processTimeEstimate));
              s.note("cancel " + std::to_string(doTRBokehCancel(t.get())) + " unregister " +
                     std::to_string(doTRBokehUnregister(t.get())) + " pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
+             s.note("lines " + std::to_string(s.loggedLine("g_pBokeh is NULL!", ANDROID_LOG_INFO)) +
+                    std::to_string(s.loggedMatching("input param: 0x[0-9a-f]+ is NULL or g_pTRBokeh: .* is NULL or "
+                                                    "disable preSendFrame!")));
          },
-         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1"}},
+         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1", "lines 11"}},
         {"a large device: 1100 without a context, block size plus supplement with one",
          with({{"com.tavro.bokeh.largeMemory", "[300]"}}),
          [](Session& s) {
@@ -295,6 +298,9 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
          [](Session& s) {
              TrCapture t;
              doTRBokehRegister(t.get());
+             s.note("load lines " +
+                    std::to_string(s.loggedMatching("mTurboRaw: 0x[0-9a-f]+, mTRBokehHandle: 0x[0-9a-f]+, do "
+                                                    "loadAndInitTRBokeh successed!!!")));
              checkAndInitTRBokeh(t.get());
              dvAridoTRProcess(t.get());
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
@@ -304,7 +310,7 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
              doTRBokehUnregister(t.get());
          },
-         {"effect 1", "effect 0"}},
+         {"load lines 1", "effect 1", "effect 0"}},
     };
     gluetest::runRows(rows);
 }
