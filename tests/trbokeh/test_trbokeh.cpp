@@ -114,6 +114,17 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                  const double before = t.cap.c.activity(2, 2, 30, 94);
                  s.note("register " + std::to_string(doTRBokehRegister(t.get())));
                  s.note(units(t.get()));
+                 // The road's lines with the values of this capture (a 12288-byte depth map of 128 x 96).
+                 std::string counts;
+                 for (const char* pattern :
+                      {"initTRBokehProcessParam E", "initTRBokehProcessParam X",
+                       "\\[DIZ_REFOCUS_DBG\\] refocusParam \\(56, 42, 16, 12\\), focus_rect_valid: 1",
+                       "calcTRBokehDepthMap in", "getBokehDepthMap in",
+                       "depthmap buffer length 12288,size:128 X 96, depthHeaderLen: [0-9]+",
+                       "bypass: 0, blur edit enable: 0, isCalcDepthmapSucceed: 1", "do TRBokehSpotLightImage start",
+                       "doTRBokehReset! rc = 0"})
+                     counts += std::to_string(s.loggedMatching(pattern));
+                 s.note("lines " + counts);
                  s.note("subject pixels changed " + std::to_string(subjectChanged(t.cap, original)));
                  s.note(std::string("background blurred ") + (t.cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
                  s.note("rear depth " + std::to_string(t.cap.rear.depthWidth) + "x" + std::to_string(t.cap.rear.depthHeight) +
@@ -125,7 +136,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
