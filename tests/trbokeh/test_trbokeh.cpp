@@ -182,6 +182,8 @@ Row unitRow(const char* what, Fixture f, std::function<void(TrCapture&)> setup, 
 }
 
 std::string logged(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.logged(text)); }
+// The same for lines whose whole message is text.
+std::string loggedLine(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.loggedLine(text)); }
 
 TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
     auto none = [](TrCapture&) {};
@@ -196,8 +198,11 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note(same(t, original));
                     s.note(journal({"set images", "matting", "bokeh refocus"}));
                     s.note(logged(s, "process_fail, rc:0"));
+                    s.note(loggedLine(s, "bypass bokeh cal depthmap "));
+                    s.note(loggedLine(s, "bypass getBokehDepthMap "));
                 },
-                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept", "set images none", "process_fail, rc:0 1"}),
+                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept", "set images none", "process_fail, rc:0 1",
+                 "bypass bokeh cal depthmap  1", "bypass getBokehDepthMap  1"}),
         unitRow("disparity size 0: no gallery depth", fixture("{\"disparity_size\": 0}"), none,
                 [](Session& s, TrCapture& t, const std::string&) {
                     s.note(units(t.get()));
@@ -264,8 +269,12 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                            std::to_string(t.cap.rear.spotlightWidth) + "x" + std::to_string(t.cap.rear.spotlightHeight) +
                            " subject " + std::to_string(subject));
                     s.note(std::string("blur edit copy ") + (t.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                    // The library's own size is logged before it is held to the buffer.
+                    s.note("shine lines " + std::to_string(s.loggedMatching("spotlightImage Data: 0x[0-9a-f]+, size: 999999")) +
+                           std::to_string(s.loggedLine("do TRBokehSpotLightImage in parallel mode. end")));
                 },
-                {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set"}),
+                {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set",
+                 "shine lines 11"}),
     };
     gluetest::runRows(rows);
 }
