@@ -126,13 +126,13 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                      counts += std::to_string(s.loggedMatching(pattern));
                  s.note("lines " + counts);
                  // The parameters' lines: no debug switch, no mirror value, no LPNR bypass, no extra
-                 // effects, the request's real-time state 1, no face.
+                 // effects, the request's real-time state 1, no face, no AF mode.
                  counts.clear();
                  for (const char* line :
                       {"debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, dump_calib_img: 0",
                        "get com.tavro.rear.self.mirror fail", "isSupportBypassLPNR = 0",
                        "extraValue: 0x0, isBigfaceEnable: 0, isPetsEnable: 0, isMultisemsegEnable: 0",
-                       "get pBokehParam->rtbOutputMsg: 1", "face_width: 0"})
+                       "get pBokehParam->rtbOutputMsg: 1", "face_width: 0", "isTouch is NULL"})
                      counts += std::to_string(s.loggedLine(line));
                  s.note("parameter lines " + counts);
                  s.note("subject pixels changed " + std::to_string(subjectChanged(t.cap, original)));
@@ -146,7 +146,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "parameter lines 111111", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
