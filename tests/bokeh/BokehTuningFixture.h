@@ -68,6 +68,16 @@ protected:
         for (const std::string& l : lines_) n += l.find(text) != std::string::npos ? 1 : 0;
         return n;
     }
+    // Lines whose message, after the logger's "function()  " prefix, is text.
+    size_t loggedLine(const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(l.text);
+        size_t n = 0;
+        for (const std::string& l : lines_) {
+            const size_t at = l.find("()  ");
+            n += at != std::string::npos && l.compare(at + 4, std::string::npos, text) == 0 ? 1 : 0;
+        }
+        return n;
+    }
     void clearLog() {
         log_.take();
         lines_.clear();

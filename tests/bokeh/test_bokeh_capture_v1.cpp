@@ -4,6 +4,7 @@
 // afterwards. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
             capture(s, c, o);
             noteRendering(s, c, original, before);
             s.note(std::to_string(s.logged("ret: 0, process_time: ")) + " time lines");
+            // No gravity tag: the sensor line carries zeros; the AI-colour line the effect value.
+            s.note(std::to_string(s.loggedLine("BokehSetGSensorInfo GsensorX:0.000000, GsensorY:0.000000, GsensorZ:0.000000")) +
+                   " sensor, " + std::to_string(s.loggedLine("AIColor Success, effect = 2")) + " colour, " +
+                   std::to_string(s.loggedLine("bokeh proc done, copy output frame")) + " done lines");
         };
     };
     Options front;
@@ -123,16 +128,19 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
     std::vector<Row> rows = {
         {"rear, two stereo frames, state 1", v1Fixture(), rendered({}),
          {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
-          "subject pixels changed 0, background blurred", "1 time lines"}},
+          "subject pixels changed 0, background blurred", "1 time lines",
+          "1 sensor, 0 colour, 1 done lines"}},
         {"front", v1Fixture(), rendered(front),
          {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
-          "subject pixels changed 0, background blurred", "1 time lines"}},
+          "subject pixels changed 0, background blurred", "1 time lines",
+          "1 sensor, 0 colour, 1 done lines"}},
         {"AI colour: the effect value before the blur", v1Fixture(), rendered(retention),
          {"glue picks generation 1", "register 0, process 0, locks 0",
           kImageInfo + kDepth +
               " | bokehSetAIColorEffect(ptr, 2) | bokehSetBackgroundSaturation(ptr, 48) | "
               "bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)",
-          "blocks left 0", "subject pixels changed 0, background blurred", "1 time lines"}},
+          "blocks left 0", "subject pixels changed 0, background blurred", "1 time lines",
+          "1 sensor, 1 colour, 1 done lines"}},
         {"front with AI colour beside a rear without",
          [] {
              Fixture f = v1Fixture();
@@ -160,9 +168,65 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
         {"library without the saturation entry", v1Fixture("bokeh-v1-nosat"), rendered({}),
          {"glue picks generation 1", "register 0, process 0, locks 0",
           kImageInfo + kDepth + " | bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)", "blocks left 0",
-          "subject pixels changed 0, background blurred", "1 time lines"}},
+          "subject pixels changed 0, background blurred", "1 time lines", "1 sensor, 0 colour, 1 done lines"}},
     };
     gluetest::runRows(rows);
+}
+
+// The lines of a rendered capture carry its values: the default rear block (rotation 0,
+// portrait mode 2), the depth size 900 x 1200 before the library's 3072-byte map is read, the
+// gravity tag (1.5, -2, 9.75) or its absence, and in debug mode 1 the input dump's.
+TEST(BokehCaptureV1, CaptureLinesCarryItsValues) {
+    auto run = [](bool tag, int debugMode) {
+        return [tag, debugMode](Session& s) {
+            const float g[3] = {1.5f, -2.0f, 9.75f};
+            std::vector<bokehtest::Tag> extra;
+            if (tag) extra.push_back({"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, std::string(reinterpret_cast<const char*>(g), sizeof(g))});
+            StereoCapture c(2, {}, extra);
+            blurValue(c);
+            dvAridoRegisterV1(c.get());
+            v1::g_pBokeh->param.debugMode = debugMode;
+            const int rc = dvAridoProcessV1(c.get());
+            dvAridoUnregisterV1(nullptr);
+            s.note("process " + std::to_string(rc));
+            s.note(std::to_string(s.loggedLine("pBokehParam->portraitMode:2, rotation:0, nreeEnable: 0")) + " mode, " +
+                   std::to_string(s.loggedMatching("pAlgoHandle:0x.+, bufferLen:0")) + " handle, " +
+                   std::to_string(s.loggedLine("depthmap buffer length 3072,size:900 X 1200")) + " depth lines");
+            const std::string xyz = tag ? "1.500000" : "0.000000";
+            const std::string y = tag ? "-2.000000" : "0.000000";
+            const std::string z = tag ? "9.750000" : "0.000000";
+            s.note(std::to_string(s.loggedLine("BokehAlgoProcess get com.tavro.nscdata.gravity success X:" + xyz + ",Y:" + y +
+                                               ",Z:" + z, ANDROID_LOG_DEBUG)) +
+                   " read, " +
+                   std::to_string(s.loggedLine("Get meta data [com.tavro.nscdata.gravity] fail", ANDROID_LOG_ERROR)) +
+                   " missing, " +
+                   std::to_string(s.loggedLine("BokehSetGSensorInfo GsensorX:" + xyz + ", GsensorY:" + y + ", GsensorZ:" + z)) +
+                   " sensor lines");
+            s.note(std::to_string(s.loggedLine("debugMode:" + std::to_string(debugMode) + ",dump_calib_img:0")) +
+                   " debug, " +
+                   std::to_string(s.loggedLine("Dump  com.tavro.nscdata.gravity success X:" + xyz + ",Y:" + y + ",Z:" + z,
+                                               ANDROID_LOG_DEBUG)) +
+                   " dump read, " +
+                   std::to_string(
+                       s.loggedLine("Dump process get meta data [com.tavro.nscdata.gravity] fail", ANDROID_LOG_ERROR)) +
+                   " dump missing, " + std::to_string(s.loggedLine("run to  dumpInputToFile", ANDROID_LOG_INFO)) +
+                   " input dump lines");
+        };
+    };
+    gluetest::runRows({
+        {"no gravity tag", v1Fixture(), run(false, 0),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "0 read, 1 missing, 1 sensor lines",
+          "0 debug, 0 dump read, 0 dump missing, 0 input dump lines"}},
+        {"gravity tag", v1Fixture(), run(true, 0),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "1 read, 0 missing, 1 sensor lines",
+          "0 debug, 0 dump read, 0 dump missing, 0 input dump lines"}},
+        {"debug mode 1, gravity tag", v1Fixture(), run(true, 1),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "1 read, 0 missing, 1 sensor lines",
+          "1 debug, 1 dump read, 0 dump missing, 1 input dump lines"}},
+        {"debug mode 1, no gravity tag", v1Fixture(), run(false, 1),
+         {"process 0", "1 mode, 1 handle, 1 depth lines", "0 read, 1 missing, 1 sensor lines",
+          "1 debug, 0 dump read, 1 dump missing, 1 input dump lines"}},
+    });
 }
 
 // The depth map is the library's own size; the process time feeds the info report.
@@ -284,32 +348,46 @@ TEST(BokehCaptureV1, EffectInputCopy) {
 
 // A capture that renders nothing returns 0 and leaves frame 0 as it was.
 TEST(BokehCaptureV1, BypassesLeaveTheMasterFrame) {
-    auto bypassed = [](std::function<void(StereoCapture&)> setup) {
-        return [setup](Session& s) {
+    // line: the bypass line with the debug mode, calibration state and not-needed flag.
+    auto bypassed = [](std::function<void(StereoCapture&)> setup, std::string line) {
+        return [setup, line](Session& s) {
             StereoCapture c;
             const std::string original = c.frameBytes();
             Options run;
             run.before = setup;
             capture(s, c, run);
-            s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed"));
+            s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed") + ", " +
+                   std::to_string(s.loggedLine(line + ", calibdata or rtb is invalid", ANDROID_LOG_INFO)) +
+                   " bypass lines");
         };
     };
     const std::vector<std::string> expected = {"register 0, process 0, locks 0", "none", "blocks left 0",
-                                               "frame 0 unchanged"};
+                                               "frame 0 unchanged, 1 bypass lines"};
     std::vector<Row> rows = {
-        {"debug mode 5", v1Fixture(), bypassed([](StereoCapture&) { v1::g_pBokeh->param.debugMode = 5; }), expected},
-        {"no calibration", v1Fixture("bokeh-v1", false), bypassed([](StereoCapture&) {}), expected},
+        {"debug mode 5", v1Fixture(),
+         bypassed([](StereoCapture&) { v1::g_pBokeh->param.debugMode = 5; },
+                  "debug.mode: 5, calibdata: 2, bokeh needless:0"),
+         expected},
+        {"no calibration", v1Fixture("bokeh-v1", false),
+         bypassed([](StereoCapture&) {}, "debug.mode: 0, calibdata: 0, bokeh needless:0"), expected},
         {"state -1 and no state tag", v1Fixture(),
-         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; }), expected},
+         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; },
+                  "debug.mode: 0, calibdata: 2, bokeh needless:0"),
+         expected},
         {"filter p4_3", v1Fixture(),
-         bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_3.cube.rgb.bin"); }), expected},
+         bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_3.cube.rgb.bin"); },
+                  "debug.mode: 0, calibdata: 2, bokeh needless:1"),
+         expected},
     };
     gluetest::runRows(rows);
 }
 
 TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
-    auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
-        return [line, setup, frames](Session& s) {
+    // line: a piece of one log line, or with whole set whole lines separated by '\n' (their
+    // counts joined by '+').
+    auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2,
+                      bool whole = false) {
+        return [line, setup, frames, whole](Session& s) {
             DIZErrorCode::clearJournal();
             StereoCapture c(frames);
             blurValue(c);
@@ -319,7 +397,14 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
             const int rc = capture(s, c, run);
             std::string codes;
             for (const std::string& e : DIZErrorCode::journal()) codes += e + " ";
-            s.note(std::to_string(rc) + ": " + std::to_string(s.logged(line)) + " lines, frame 0 " +
+            std::string lines;
+            for (size_t at = 0, end = 0; at <= std::strlen(line); at = end + 1) {
+                end = std::string(line).find('\n', at);
+                if (end == std::string::npos) end = std::strlen(line);
+                const std::string one(line, at, end - at);
+                lines += (lines.empty() ? "" : "+") + std::to_string(whole ? s.loggedLine(one) : s.logged(one));
+            }
+            s.note(std::to_string(rc) + ": " + lines + " lines, frame 0 " +
                    (c.frameBytes() == original ? "unchanged" : "changed") + ", codes " + (codes.empty() ? "none" : codes));
         };
     };
@@ -331,8 +416,28 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
          failing("failed to do bokeh effect"),
          {"register 0, process 65543, locks 0", kRender, "blocks left 0", "65543: 1 lines, frame 0 unchanged, codes none"}},
         {"camera image info refused", control(R"({"status": {"bokehSetCameraImageInfo": -2}})"),
-         failing("process_fail, rc:-2"),
-         {"register 0, process -2, locks 0", kImageInfo, "blocks left 0", "-2: 1 lines, frame 0 unchanged, codes none"}},
+         // Refused at register (the init fails there, the context is kept) and again by the capture.
+         failing("failed to set camera image info, rc:-2\nbokehInit fail, rc=-2\nprocess_fail, rc:-2", nullptr, 2, true),
+         {"register 0, process -2, locks 0", kImageInfo, "blocks left 0",
+          "-2: 2+1+1 lines, frame 0 unchanged, codes none"}},
+        {"AI colour refused: no effect", control(R"({"status": {"bokehSetAIColorEffect": 7}})"),
+         failing("failed to do AIColor effect",
+                 [](StereoCapture& c) {
+                     c.meta().set("retention_enable", "2");
+                     v1::g_pBokeh->aiColorSupported = 1;
+                 },
+                 2, true),
+         {"register 0, process 7, locks 0", kImageInfo + kDepth + " | bokehSetAIColorEffect(ptr, 2)", "blocks left 0",
+          "7: 1 lines, frame 0 unchanged, codes none"}},
+        // The depth buffer is the capture's first tracked allocation, the effect input copy its second.
+        {"no memory for the effect input copy", v1Fixture(),
+         failing("pY is NULL !\nprocess_fail, rc:-1",
+                 [](StereoCapture&) { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); }, 2, true),
+         {"register 0, process -1, locks 0", kRender.substr(0, kRender.find(" | bokehSetBackgroundSaturation")),
+          "blocks left 0", "-1: 1+1 lines, frame 0 unchanged, codes none"}},
+        {"background saturation refused: the effect still runs",
+         control(R"({"status": {"bokehSetBackgroundSaturation": 5}})"), failing("failed to backgroundsaturation effect", nullptr, 2, true),
+         {"register 0, process 0, locks 0", kRender, "blocks left 0", "0: 1 lines, frame 0 changed, codes none"}},
         {"depth length refused", control(R"({"status": {"bokehGetDepthMapBufLen": -3}})"),
          failing("failed to get depthmap buf len, rc=-3"),
          {"register 0, process -3, locks 0", kImageInfo + " | bokehCalcDepthMap(ptr, ptr, ptr, ptr) | "
@@ -415,8 +520,12 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
                    std::to_string(ctx->hdrEngine.sync.started + ctx->llhdrEngine.sync.started +
                                   ctx->mdEngine.sync.started) +
                    ", frame 0 " + (c.frameBytes() == original ? "unchanged" : "changed"));
-            s.note(std::to_string(s.logged(line)) + " lines, crop " +
+            s.note(std::to_string(s.loggedLine(line)) + " lines, crop " +
                    (c.get()->pParamsHolder->getValue("chdr_crop_enable").empty() ? "none" : "set"));
+            // The enables follow the frame count (denoise 8 or 9, HDR 4 or 5, low-light 10 or 11).
+            const auto in = [frames](int a, int b) { return std::to_string(frames == a || frames == b ? 1 : 0); };
+            s.note("enable lines " + std::to_string(s.loggedMatching("mdEnable:" + in(8, 9) + ", hdrEnable:" + in(4, 5) +
+                                                                     ", llhdrEnable:" + in(10, 11) + ", 0x[0-9a-f]+")));
             dvAridoUnregisterV1(nullptr);
             s.note("blocks left " + std::to_string(nativeBlocks() - before));
         };
@@ -427,23 +536,27 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
     std::vector<Row> rows = {
         {"two-frame HDR rendered", v1Fixture(), engine(4, "hdr proc done, copy output frame"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         {"two-frame HDR, depth length refused", lengthFails, engine(4, "call bokeh_hdr_destory_engine"),
          {"hdr engine loaded", "register 0, process -3, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         {"two-frame HDR bypassed", v1Fixture("bokeh-v1", false), engine(4, "hdr proc done, copy output frame"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         {"two-frame HDR whose wait timed out", slowHdr, engine(4, "hdr timeout or not started"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
         // The capture's first tracked allocation is the HDR's output block.
         {"two-frame HDR without its output block", v1Fixture(), engine(4, "hdr timeout or not started", 1),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
+        {"two-frame HDR bypassed without its output block", v1Fixture("bokeh-v1", false),
+         engine(4, "hdr timeout or not started hdr_done:0", 1),
+         {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
+          "enable lines 1", "blocks left 0"}},
         {"low-light, depth length refused", lengthFails, engine(10, "process_fail, rc:-3"),
          {"hdr engine loaded", "register 0, process -3, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
-          "blocks left 0"}},
+          "enable lines 1", "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }

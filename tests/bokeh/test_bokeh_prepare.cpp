@@ -103,8 +103,10 @@ TEST_F(BokehPrepare, MasterAndSlaveFramesByCapture) {
         {"1", 6, 0, 3},
         {"10", 10, 2, 7},  // the low-light HDR's result lands on the third frame
     };
+    LogMasksOn masks;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.feature);
+        LogCapture log;
         StereoCapture c(k.frames);
         c.meta().set("capture_feature_type", k.feature);
         BokehMetaData meta{};
@@ -118,6 +120,20 @@ TEST_F(BokehPrepare, MasterAndSlaveFramesByCapture) {
         EXPECT_EQ(ctx.slave.Y, frames[static_cast<size_t>(k.slave)].planes[0].data);
         EXPECT_EQ(ctx.output.Y, frames[0].planes[0].data);
         EXPECT_EQ(ctx.output.V, frames[0].planes[1].data);
+        // NV21 128 x 96 frames in rows of 144 over 104 lines; the index is logged before the
+        // low-light engine moves it.
+        const std::vector<LogLine> lines = log.take();
+        const std::string slaveOffset = std::to_string(k.frames / 2);
+        EXPECT_EQ(linesAt(lines, "INFO", "frame_select_0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "masterInputBuffIndex:" + std::to_string(k.master) +
+                              ", slaveInputBuffIndex:" + std::to_string(k.slave)),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "pMaster width:128 height:96 stride:144 scanline:104 format 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "pSlave width:128 height:96 stride:144 scanline:104 format 0,slaveOffset:" + slaveOffset +
+                              ", pBokehParam->frameSelect:" + std::to_string(k.master)),
+                  1u);
         unlock(c);
     }
 }

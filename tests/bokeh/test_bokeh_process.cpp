@@ -271,6 +271,19 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
             s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
             // The main and auxiliary image records, logged at debug level before the depth.
             s.note(bokehtest::imageLogNote(s, scene));
+            // One line per input frame before the capture (the front's names the buffer size).
+            size_t inputLines = 0;
+            for (int i = 0; i < 2; ++i) {
+                const std::string common = "bokeh_index_" + std::to_string(i) + "_, frameId = " + std::to_string(100 + i) +
+                                           ", format_17, role_0, wxh: {" + std::to_string(scene.width) + "x" +
+                                           std::to_string(scene.height) + "}";
+                const std::string bytes = std::to_string(scene.stride() * scene.scanline() * 3 / 2);
+                inputLines += s.loggedLine(front ? "front " + common + ",stridexscanline: {" + std::to_string(scene.stride()) +
+                                                   "}, inputBuffSize_" + bytes
+                                             : common + ", stride: " + std::to_string(scene.stride()),
+                                       ANDROID_LOG_DEBUG);
+            }
+            s.note("input lines " + std::to_string(inputLines));
         };
     };
     Fixture images = control(R"({"journal_images": 1})");
@@ -284,7 +297,8 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
     wide.subject[1] = 60;
     // Main and auxiliary frame to the depth call, main and output to the effect.
     const std::vector<std::string> asTheFrame = {"process 0", "depth: 2 records as the frame",
-                                                 "effect: 2 records as the frame", "logged: 2 sizes, 2 pitches"};
+                                                 "effect: 2 records as the frame", "logged: 2 sizes, 2 pitches",
+                                                 "input lines 2"};
     gluetest::runRows({
         {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
         {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},
@@ -388,6 +402,72 @@ TEST(BokehProcess, BypassesHandBackTheEnginesResult) {
         {"denoise then HDR", mdHdr,
          engine("11", 10, "libarcsoft_hdr_couple_api", "hdrApiProcess", "hdr proc done, copy output frame"),
          expected("1")},
+    };
+    gluetest::runRows(rows);
+}
+
+// The engine a capture started is collected by the core, or finished by a no-bokeh exit, with
+// the lines that say which; frames of 128 x 96 in rows of 144 over 104 lines.
+TEST(BokehProcess, EngineEndsAreLogged) {
+    auto run = [](const char* feature, int frames, std::vector<std::string> lines, const char* ref = nullptr) {
+        return [=](Session& s) {
+            StereoCapture c(frames);
+            c.meta().set("capture_feature_type", feature);
+            if (ref != nullptr) c.meta().set("ref_frame_index", ref);
+            const size_t before = nativeBlocks();
+            dvAridoRegister(c.get());
+            const int rc = dvAridoProcess(c.get());
+            dvAridoUnregister(nullptr);
+            s.note("process " + std::to_string(rc) + ", locks " + std::to_string(c.locks()) + ", blocks left " +
+                   std::to_string(nativeBlocks() - before));
+            for (const std::string& l : lines) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
+        };
+    };
+    constexpr const char* kMdLib = "libVDDualCameraBlurlessAPI";
+    Fixture usedFive = withCalib();
+    usedFive.controls.push_back({kMdLib, R"({"status": {"VDDualCameraBlurless_GetNumberOfFramesUsedForOutput": 5}})"});
+    Fixture sizeRefused = control(R"({"status": {"bokehSetDepthMapSize": -2}})");
+    // Not done when waited for: a low-light engine without its library never starts; a denoise
+    // whose library refuses its init does not finish.
+    auto llFails = [](Fixture f) {
+        f.absent = {"libarcsoft_low_light_hdr_for_neon.so", "libarcsoft_low_light_hdr.so"};
+        return f;
+    };
+    auto mdFails = [kMdLib](Fixture f) {
+        f.controls.push_back({kMdLib, R"({"fail_init": -3})"});
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"denoise collected on the named frame", usedFive,
+         run("8", 16, {"VD denoise select_frame 3  frame_used:5"}, "3"),
+         {"process 0, locks 0, blocks left 0", "1 x VD denoise select_frame 3  frame_used:5"}},
+        {"low-light collected", withCalib(), run("10", 10, {"llhdr proc done, copy output frame stride:144,scanline:104"}),
+         {"process 0, locks 0, blocks left 0", "1 x llhdr proc done, copy output frame stride:144,scanline:104"}},
+        {"denoise, depth size refused", sizeRefused,
+         run("8", 16,
+             {"process_fail, rc:-2", "process_fail multiframe  proc done, copy output frame",
+              "call bokeh_md_destory_engine to free buffer"}),
+         {"process -2, locks 0, blocks left 0", "1 x process_fail, rc:-2",
+          "1 x process_fail multiframe  proc done, copy output frame", "1 x call bokeh_md_destory_engine to free buffer"}},
+        {"low-light, depth size refused", sizeRefused,
+         run("10", 10, {"process_fail, rc:-2", "call bokehLLHdrDestoryEngine"}),
+         {"process -2, locks 0, blocks left 0", "1 x process_fail, rc:-2", "1 x call bokehLLHdrDestoryEngine"}},
+        {"denoise not done", mdFails(withCalib()), run("8", 16, {"multiframe denoise timeout or not started"}),
+         {"process 0, locks 0, blocks left 0", "1 x multiframe denoise timeout or not started"}},
+        {"low-light not done", llFails(withCalib()), run("10", 10, {"llhdr timeout or not started"}),
+         {"process 0, locks 0, blocks left 0", "1 x llhdr timeout or not started"}},
+        {"denoise not done, depth size refused", mdFails(sizeRefused),
+         run("8", 16, {"multiframe denoise timeout or not started", "call bokeh_md_destory_engine to free buffer"}),
+         {"process -2, locks 0, blocks left 0", "1 x multiframe denoise timeout or not started",
+          "0 x call bokeh_md_destory_engine to free buffer"}},
+        {"low-light not done, depth size refused", llFails(sizeRefused),
+         run("10", 10, {"llhdr timeout or not started", "call bokehLLHdrDestoryEngine"}),
+         {"process -2, locks 0, blocks left 0", "1 x llhdr timeout or not started", "0 x call bokehLLHdrDestoryEngine"}},
+        // Without calibration the bypass finishes the engine.
+        {"bypass, denoise not done", mdFails({}), run("8", 16, {"multiframe denoise timeout or not started md_done: 0"}),
+         {"process 0, locks 0, blocks left 0", "1 x multiframe denoise timeout or not started md_done: 0"}},
+        {"bypass, low-light not done", llFails({}), run("10", 10, {"hdr timeout or not started hdr_done:0"}),
+         {"process 0, locks 0, blocks left 0", "1 x hdr timeout or not started hdr_done:0"}},
     };
     gluetest::runRows(rows);
 }

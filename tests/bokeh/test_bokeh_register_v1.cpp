@@ -90,22 +90,26 @@ TEST(BokehRegisterV1, VendorInitialisation) {
              const size_t before = nativeBlocks();
              registerSide(s, false);
              s.note(std::string("library ") + v1::g_pBokeh->bokehLib->libPath);
+             // The wide master (operation mode 0x8011) hands the library master type 1.
+             s.note("lines " + std::to_string(s.loggedLine("sSelectMasterType: 1")) +
+                    std::to_string(s.loggedLine("init OK")));
              unregisterAll(s, before);
              s.note(journal(kRearLib));
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 1, tables 1",
-          "library /odm/lib64/libarcsoft_dualcam_bokeh_api.so", "after unregister: tables 0, blocks left 0",
+          "library /odm/lib64/libarcsoft_dualcam_bokeh_api.so", "lines 11", "after unregister: tables 0, blocks left 0",
           init + tables + " | bokehdeInitialize(ptr)"}},
         {"a missing portrait table turns the feature off", v1Fixture(),
          [](Session& s) {
              const size_t before = nativeBlocks();
              registerSide(s, false);
              s.note("portrait fail " + std::to_string(s.logged("load duallut_portrait.bmp fail")) + ", opened " +
-                    std::to_string(s.logged("loadBitmap begin")));
+                    std::to_string(s.logged("loadBitmap begin")) + ", table lines " +
+                    std::to_string(s.loggedLine("failed to load LUPTable, rc:-1", ANDROID_LOG_ERROR)));
              unregisterAll(s, before);
              s.note(journal(kRearLib));
          },
-         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "portrait fail 1, opened 1",
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "portrait fail 1, opened 1, table lines 1",
           "after unregister: tables 0, blocks left 0", init + " | bokehdeInitialize(ptr)"}},
         {"rear and front count the tables once each", v1Fixture(),
          [](Session& s) {
@@ -250,15 +254,71 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
         {"a failed context allocation, rear and front", v1Fixture(),
          bokehtest::failedContextAllocation(dvAridoRegisterV1, doFrontBokehRegisterV1, v1::g_pBokeh, v1::g_pFrontBokeh),
          {"register -1, -1, contexts none, lines 22, blocks left 0"}},
-        {"vendor initialisation failing", [] { Fixture f = v1Fixture(); f.controls = {{kRearLib, R"({"status": {"bokehSetLogLevel": 9}})"}}; return f; }(),
+        {"the dump folder cannot be made: registration goes on",
+         [] { Fixture f = v1Fixture(); f.files.push_back({"/data/vendor/camera_dump/bokehdump", "a file"}); return f; }(),
          [](Session& s) {
-             const size_t before = nativeBlocks();
              registerSide(s, false);
-             unregisterAll(s, before);
+             s.note("lines " + std::to_string(s.loggedLine("createDumpDirectory: /data/vendor/camera_dump/bokehdump/ failed !!",
+                                                          ANDROID_LOG_ERROR)));
+             dvAridoUnregisterV1(nullptr);
          },
-         {"register 0, lib loaded, instance yes, calibState 0, ai colour 1, tables 0",
-          "after unregister: tables 0, blocks left 0"}},
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
+        {"debug switches from the properties",
+         [] {
+             Fixture f = v1Fixture();
+             f.propEnable = true;
+             f.properties = {{"persist.vendor.camera.dizdump.enable", "1"}, {"persist.camera.bokeh.debugcap", "8"},
+                             {"persist.camera.bokeh.draw_af", "1"}, {"tavro.camera.cali.dump_img", "1"}};
+             return f;
+         }(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.loggedLine("debugMode: 8, draw_info: 0, draw_af: 1, draw_face: 0, "
+                                                          "dump_calib_img: 1")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
+        {"no debug switches", v1Fixture(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.loggedLine("debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, "
+                                                          "dump_calib_img: 0")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
     };
+    // A vendor step refusing: its line, the failure end's and the register's; the context keeps
+    // the instance (calibrated when the step comes after the calibration).
+    const struct {
+        const char* symbol;
+        int status;
+        const char* line;
+        int calibState;
+    } steps[] = {
+        {"bokehGetVersion", 4, "failed to bokeh_get_version, rc:4", 0},
+        {"bokehSetLogLevel", 9, "failed to bokeh_set_loglevel, rc:9", 0},
+        {"bokehSetCameraImageInfo", 6, "failed to set camera image info, rc:6", 2},
+        {"bokehSetInputRotation", 7, "failed to set input rotation, rc:7", 2},
+    };
+    for (const auto& k : steps) {
+        Fixture f = v1Fixture();
+        f.controls = {{kRearLib, std::string(R"({"status": {")") + k.symbol + "\": " + std::to_string(k.status) + "}}"}};
+        const std::string line = k.line;
+        const std::string fail = "bokehInit fail, rc=" + std::to_string(k.status);
+        rows.push_back({k.symbol, f,
+                        [line, fail](Session& s) {
+                            const size_t before = nativeBlocks();
+                            registerSide(s, false);
+                            s.note("lines " + std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR)) +
+                                   std::to_string(s.loggedLine("init failed!!")) +
+                                   std::to_string(s.loggedLine(fail, ANDROID_LOG_ERROR)) +
+                                   std::to_string(s.loggedLine("init OK")));
+                            unregisterAll(s, before);
+                        },
+                        {"register 0, lib loaded, instance yes, calibState " + std::to_string(k.calibState) +
+                             ", ai colour 1, tables 0",
+                         "lines 1110", "after unregister: tables 0, blocks left 0"}});
+    }
     gluetest::runRows(rows);
 }
 
@@ -318,8 +378,11 @@ TEST(BokehRegisterV1, InfoAndDepthBuffer) {
              const bool grown = v1::getDepthmapDataBufferV1(ctx.get(), 3000) != nullptr && ctx->depthBufSize == 3000;
              const bool none = v1::getDepthmapDataBufferV1(ctx.get(), 0) == nullptr && ctx->depthBuf == nullptr;
              s.note(std::string("depth ") + (same ? "same" : "new") + (grown ? " grown" : "") + (none ? " freed" : ""));
+             // No context on either side: one line per report.
+             s.note("no-context lines " + std::to_string(s.loggedLine("g_pBokeh is NULL!", ANDROID_LOG_INFO)) + " " +
+                    std::to_string(s.loggedLine("g_pFrontBokeh is NULL!", ANDROID_LOG_INFO)));
          },
-         {"rear 551 800", "front 245 122 61", "depth same grown freed"}},
+         {"rear 551 800", "front 245 122 61", "depth same grown freed", "no-context lines 1 3"}},
     };
     gluetest::runRows(rows);
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -293,6 +294,7 @@ TEST(BokehReplayV1, RelightGroup) {
         int depthBufBefore;
         int rc;
         const char* line;
+        const char* removed = nullptr;  // a file of the group made a folder after the scan (no open)
     };
     const Case cases[] = {
         {"whole group", 296, 2, 16, 0, 0, "read depthmap from file:/data/vendor/camera_dump/bokehdump/3_depthmap, size:64"},
@@ -300,6 +302,11 @@ TEST(BokehReplayV1, RelightGroup) {
         {"a record stride past the output", 296, 1, 64, 0, 0, "size:48"},
         {"a short record", 295, 1, 16, 0, -1,
          "not expected portrait parameters bin,file_length:295 sizeof(PortraitInputParams):296"},
+        {"the relight input cannot be opened", 296, 1, 16, 0, -1,
+         "read portraitInput from file file /data/vendor/camera_dump/bokehdump/3_relightin.yuv open failed",
+         "3_relightin.yuv"},
+        {"the depth map cannot be opened", 296, 1, 16, 0, -1,
+         "read depthmap from file file /data/vendor/camera_dump/bokehdump/3_depthmap open failed", "3_depthmap"},
     };
     LogMasksOn masks;
     NodeTestRoot::get();
@@ -312,7 +319,7 @@ TEST(BokehReplayV1, RelightGroup) {
         record.out.stride = c.recordStride;
         record.out.scanline = 2;
         record.depthWidth = 8;
-        record.depthHeight = 8;
+        record.depthHeight = 6;
         record.depthLength = 64;
         record.headerLength = 12;
         record.depthDimension = 3;
@@ -325,6 +332,10 @@ TEST(BokehReplayV1, RelightGroup) {
         auto table = std::make_unique<PortraitYuvFile>();
         ASSERT_EQ(bokehv1::simulateReadPortraitFileNameV1(table.get()), 0);
         ASSERT_EQ(table->entries[0].complete, 1);
+        if (c.removed != nullptr) {
+            std::remove((dumpDir() + c.removed).c_str());
+            ::mkdir((dumpDir() + c.removed).c_str(), 0755);
+        }
 
         auto ctx = std::make_unique<bokehv1::Vbokeh>();
         std::vector<uint8_t> out(16 * 2 * 3 / 2 + 8, 0);
@@ -336,7 +347,12 @@ TEST(BokehReplayV1, RelightGroup) {
         int header = 0, dimension = 0;
         LogCapture log;
         EXPECT_EQ(bokehv1::simulateReadPortraitFileV1(ctx.get(), &table->entries[0], &header, &dimension), c.rc);
-        EXPECT_EQ(logged(log.take(), c.line), 1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(logged(lines, c.line), 1);
+        if (c.removed != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.line), 1u);
+        // The context's depth sizes, taken from the record, before the map is read.
+        EXPECT_EQ(linesAt(lines, "INFO", "depthmapsize_8x6x64_param_size_8x6x64"),
+                  c.rc == 0 || (c.removed != nullptr && std::string(c.removed) == "3_depthmap") ? 1u : 0u);
         if (c.rc == 0) {
             EXPECT_EQ(header, 12);
             EXPECT_EQ(dimension, 3);
@@ -506,11 +522,18 @@ TEST(BokehReplayV1, BundleReplay) {
         ctx->param.mdEnable = 1;
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         for (int run = 0; run < 2; ++run) {  // a second replay replaces the kept frame
+            LogCapture log;
             EXPECT_EQ(denoise ? bokehv1::readDenoiseInputParamsAndYuvFormDumpFileV1(ctx.get(), buffers.get(),
                                                                                      platform.get(), &table->entries[0])
                               : bokehv1::readInputParamsAndYuvFormDumpFileV1(ctx.get(), buffers.get(), platform.get(),
                                                                              &table->entries[0]),
                       0);
+            // Each frame's geometry and file before it is read; the result's 16 x 2 x 3 / 2 bytes.
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "params.master.stride:16, scanline:2, buf:4_master.yuv"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "params.slave.stride:16, scanline:2, 4_slave.yuv"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "params.master.stride:16, scanline:2, 4_after_denoise.yuv"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "read after denoise readed_len:48"), 1u);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before + 1);
         EXPECT_EQ(ctx->dumpId, 4);
@@ -564,7 +587,11 @@ TEST(BokehReplayV1, RelightDumpsLoadBack) {
     dumped->output.meta.face_num = 2;
     dumped->output.meta.faces[1][0] = 7;
     dumped->depthMap = {8, 5, 40, 0, depth.data()};
-    bokehv1::dumpRelightInputToFileV1(dumped.get(), 12, 3);
+    {
+        LogCapture log;
+        bokehv1::dumpRelightInputToFileV1(dumped.get(), 12, 3);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "run to  dumpInputToFile"), 1u);
+    }
     bokehv1::dumpDepthMapToFileV1(815, &dumped->depthMap, 12, 8);
     std::ifstream text(dumpDir() + "815group_relightparams.txt");
     const std::string body((std::istreambuf_iterator<char>(text)), {});

@@ -10,6 +10,7 @@
 #include "BokehTuningFixture.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "LogMasks.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 
 namespace {
@@ -109,9 +110,12 @@ TEST_F(BokehV1Refocus, FocusRectangle) {
         cap.face(150, 210, 80, 90);
         EXPECT_EQ(rect(cap.run()), "3000,2000 50x50 invalid");
     }
+    LogMasksOn masks;
     {
         Capture cap("imx586", 50, 3);  // portrait mode 3 moves it up; with denoise less
+        clearLog();
         EXPECT_EQ(rect(cap.run()), "175,-208 150x60 valid");
+        EXPECT_EQ(loggedLine("focusRect valid, portrait_mode=3"), 1u);
         cap.ctx->param.mdEnable = 1;
         EXPECT_EQ(rect(cap.run()), "175,-11 150x60 valid");
     }
@@ -119,7 +123,10 @@ TEST_F(BokehV1Refocus, FocusRectangle) {
         Capture cap("imx586", 50);  // no field of view: the last rectangle stays, not valid
         cap.run();
         cap.meta->inputMeta.cameraMetadata[0].fovRectIFE = {0, 0, 0, 0};
+        clearLog();
         EXPECT_EQ(rect(cap.run()), "175,230 150x60 invalid");
+        EXPECT_EQ(loggedLine("focusRect not valid"), 1u);
+        EXPECT_EQ(logged("focusRect valid"), 0u);
     }
 }
 
@@ -139,11 +146,22 @@ TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
     };
     for (const Case& c : cases) {
         Capture cap(c.sensor, 50);
+        std::snprintf(cap.meta->sensorName, sizeof(cap.meta->sensorName), "%s", "capture-cam");
         cap.ctx->param.lux = c.lux;
         cap.ctx->param.iso = c.iso;
         cap.ctx->neonEnable = c.neon;
         cap.ctx->param.hdrEnable = c.hdr;
+        clearLog();
         const v1::BokehRefocusParam& rf = cap.run();
+        EXPECT_EQ(loggedLine(std::string("pBokehMetaData->sensorName:capture-cam, pBokehParam->sensorName:") + c.sensor +
+                             ", scene:" + std::to_string(c.scene)),
+                  1u)
+            << c.sensor << " " << c.lux;
+        EXPECT_EQ(loggedLine("trigger_light, bright: " + std::to_string(c.trigger) +
+                             ", strength:" + std::to_string(c.strength)),
+                  1u)
+            << c.sensor << " " << c.lux;
+        EXPECT_EQ(logged("foreground_blur"), 0u);  // no property
         EXPECT_EQ(rf.scene, c.scene) << c.sensor << " " << c.lux;
         EXPECT_EQ(rf.light_spot_strength, c.strength) << c.sensor << " " << c.lux;
         EXPECT_EQ(rf.trigger_light_spot_bright, c.trigger) << c.sensor;
@@ -154,11 +172,14 @@ TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
     dizandroid::setProperty("persist.camera.bokeh.lightSpot", "7");
     Capture cap("imx689", 50);
     cap.ctx->param.foregroundBlurScale = 8;
+    clearLog();
     EXPECT_EQ(cap.run().light_spot_strength, 7);
     EXPECT_EQ(cap.ctx->param.foregroundBlurScale, 1);
+    EXPECT_EQ(loggedLine("foreground_blur 1"), 1u);
     dizandroid::setProperty("persist.camera.bokeh.foregroundBlurScale", "5");
     cap.run();
     EXPECT_EQ(cap.ctx->param.foregroundBlurScale, 5);
+    EXPECT_EQ(loggedLine("foreground_blur 5"), 1u);
 
     // Simulation overrides: an excluded value leaves the field; the curve defaults to 2.0.
     dizandroid::setProperty("persist.camera.bokeh.spotAmount", "150");

@@ -13,6 +13,8 @@
 #include "BokehMetaFixture.h"
 #include "BokehTuningFixture.h"
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v1/bokeh/VimvAridoBlurV1.h"
@@ -54,15 +56,22 @@ TEST_F(BokehV1, TableIntensityAndCurve) {
         {"other", 300, kFullPortrait, 1.5f},  {"imx362", 149, kHalfPortrait, 1.5f}, {"imx586", 0, kFullPortrait, 1.1f},
         {"s5k3m5", 10, kHalfPortrait, 1.8f},  {"other", 10, kFullPortrait, 1.1f},
     };
+    LogMasksOn masks;
     for (const Curve& c : curves) {
+        LogCapture log;
         bokehv1::image_metadata_t m = oneFace(c.width);
         EXPECT_FLOAT_EQ(getCurveValueV1(c.sensor, &m, c.mode), c.value) << c.sensor << " " << c.width;
+        EXPECT_EQ(linesAt(log.take(), "INFO", "face_width: " + std::to_string(c.width)), 1u) << c.sensor;
     }
+    // The taller second face is the biggest: its width is taken.
     bokehv1::image_metadata_t order{};
     order.face_num = 2;
     const int32_t sizes[2][4] = {{0, 0, 200, 100}, {0, 0, 100, 300}};
     std::memcpy(order.faces, sizes, sizeof(sizes));
     EXPECT_EQ(findBiggestFaceWidthV1(&order), 100);
+    LogCapture log;
+    EXPECT_FLOAT_EQ(getCurveValueV1("other", &order, kFullPortrait), 1.1f);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "face_width: 100"), 1u);
 }
 
 TEST_F(BokehV1, LightSpotsAndScenes) {
@@ -174,8 +183,10 @@ TEST_F(BokehV1, CalibrationSources) {
                               131)},
          false, nullptr, true, 2, "abc"},
     };
+    size_t errors = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        clearLog();
         std::system(("rm -rf '" + root_ + "'/*").c_str());
         for (const auto& [path, bytes] : c.files) writeFile(path, bytes);
         std::vector<Tag> tags = c.tags;
@@ -190,8 +201,11 @@ TEST_F(BokehV1, CalibrationSources) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.data);
         freeCalibdataV1(&calib);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+        // The tag's data taken (no file) is logged as such.
+        EXPECT_EQ(loggedLine("Dual Calibration data OK!"), c.files.empty() && c.found ? 1u : 0u);
+        errors += logged("Dual Calibration data error!");
     }
-    EXPECT_GE(logged("Dual Calibration data error!"), 1u);
+    EXPECT_GE(errors, 1u);
 }
 
 TEST_F(BokehV1, CalibrationPathByFuseId) {
@@ -210,8 +224,10 @@ TEST_F(BokehV1, CalibrationPathByFuseId) {
         {"different fuse ids", true, "ABC", "ABD", kModule},
         {"no saved fuse id", true, nullptr, "ABC", kStereo},
     };
+    size_t errors = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        clearLog();
         std::system(("rm -rf '" + root_ + "'/*").c_str());
         if (c.stereo) writeFile(kStereo, "s");
         if (c.saved) writeFile("/mnt/vendor/persist/camera/fuseId.bin", c.saved);

@@ -19,6 +19,8 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/dualportrait/TavrvAridoBlur.h"
@@ -55,27 +57,36 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
         int isTouch;
         int capMode;
         std::string expect;
+        std::vector<std::string> lines = {};  // whole lines logged once each (besides the region's)
     };
     const WeightedRegion region{100, 100, 500, 400, 1};
+    const std::string kDbg = "[DIZ_REFOCUS_DBG] refocusParam ";
     const std::vector<Case> cases = {
-        {"no face: narrowed by the scale about its centre", region, {}, 0, 0, 0, "200,175,200,150 valid 1"},
+        {"no face: narrowed by the scale about its centre", region, {}, 0, 0, 0, "200,175,200,150 valid 1",
+         {kDbg + "(200, 175, 200, 150), focus_rect_valid: 1"}},
         {"one face without touch: the face, overlap or not", region, {{900, 900, 50, 60}}, 1, 0, 0,
-         "900,900,50,60 valid 0"},
+         "900,900,50,60 valid 0",
+         {kDbg + "(100, 100, 400, 300), focus_rect_valid: 1",
+          kDbg + "(900, 900, 50, 60), focus_rect_valid: 0, focus_face_id: 16"}},
         {"one face with touch that misses: a square at the corner", region, {{900, 900, 50, 60}}, 1, 1, 0,
-         "100,100,300,300 valid 0"},
+         "100,100,300,300 valid 0", {kDbg + "(100, 100, 300, 300), focus_rect_valid: 0, focus_face_id: 16"}},
         {"capture mode 3 takes every face", region, {{900, 900, 50, 60}}, 1, 1, 3, "900,900,50,60 valid 0"},
         {"wider but not taller does not replace", region, {{150, 150, 100, 120}, {200, 200, 110, 110}}, 2, 0, 0,
          "150,150,100,120 valid 0"},
         {"wider and taller replaces", region, {{150, 150, 100, 120}, {200, 200, 110, 130}}, 2, 0, 0,
          "200,200,110,130 valid 0"},
         {"an all-zero region is not valid whatever the faces", WeightedRegion{}, {{150, 150, 100, 120}}, 1, 0, 0,
-         "0,0,0,0 valid 0"},
+         "0,0,0,0 valid 0",
+         {"pWeightedRegion[left 0, top 0, width 0, height 0]", kDbg + "(0, 0, 0, 0), focus_rect_valid: 1",
+          "focusRect not valid"}},
         {"a count above the ten entries is bounded by them", region,
          {{150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10},
           {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}},
          12, 0, 0, "150,150,10,10 valid 0"},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
+        LogCapture log;
         auto context = blankContext();
         tavrv::image_metadata_t& m = context->masterImage.mData;
         m.face_num = c.faceCount;
@@ -90,6 +101,11 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
         tavroUpdRefocusParamsV2(&context->param, &m, af, c.faceCount);
         const tavrv::RefocusParam& f = context->param.refocus_param;
         EXPECT_EQ(rectText(f.focus_rect, f.focus_rect_valid), c.expect) << c.name;
+        const std::vector<LogLine> lines = log.take();
+        std::vector<std::string> want = c.lines;
+        if (c.region.xmax != 0) want.push_back("pWeightedRegion[left 100, top 100, width 400, height 300]");
+        for (const std::string& l : want)
+            EXPECT_EQ(linesAt(lines, "INFO", l) + linesAt(lines, "DEBUG", l), 1u) << c.name << ": " << l;
     }
     WeightedRegion r = region;
     tavrv::rect_t af{};
@@ -227,8 +243,13 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
                    std::to_string(r.spotSharpenRadius) + " roll " +
                    std::to_string(p.cameraRoll) + " iso " + std::to_string(p.metaIso) + " distance " +
                    std::to_string(context->masterImage.mData.object_distance));
+            // The block's values as the routine found them: a cleared block.
+            s.note(std::to_string(s.loggedLine("trigger_light, saturation: 0.000000, bright: 0, strength:0")) +
+                   " trigger lines");
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 1 0 4 10 150 1 roll 270 iso 800 distance 60"})) << c.name;
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 1 0 4 10 150 1 roll 270 iso 800 distance 60",
+                                                   "1 trigger lines"}))
+            << c.name;
     }
 }
 
@@ -241,18 +262,23 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
         Pairs controls;
         std::vector<std::string> expect;
         std::vector<AlgoType> pipeline = {};  // the request's enabled algorithms
+        int debugMode = 0;
     };
     const std::vector<Case> cases = {
         {"gravity, refocus values and no preview map", 1, true, {}, {},
          {"stage 0",
           "process command=0 depth=900x1200 gravity=0.5,-9.5,1.25 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 "
           "hybrid=0 preview=0x0 scale=0 mask=0x0 landmarks=1",
-          "mask freed"}},
+          "mask freed", "1 x get GsensorX: 0.500000,GsensorY: -9.500000,GsensorZ: 1.250000",
+          "1 x bokehSetDepthmapSize, widthxheight: 900 x 1200",
+          "1 x tempblurIntensity , blur_value is 50, blurlevelRatio is, blurIntensity is 24",
+          "1 x bokehCalcDepthmap enter", "0 x isCalcDepthmapSucceed:0", "context line, portrait line, no preview line"}},
         {"the preview map with its scale", 1, false, {{"depth_quant_scale_x", "9"}, {"depth_quant_scale", "2.5"}}, {},
          {"stage 0",
           "process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
           "preview=16x8 scale=2.5 mask=0x0 landmarks=1",
-          "logged get meta data [com.tavro.nscdata.gravity] fail"}},
+          "logged get meta data [com.tavro.nscdata.gravity] fail", "1 x depthQuantScale 2.500000, depthQuantOffset 0.000000",
+          "preview line 16 x 8 of 128"}},
         {"a key that only begins with the name does not count", 1, false, {{"depth_quant_scale_x", "9"}}, {},
          {"process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
           "preview=16x8 scale=0 mask=0x0 landmarks=1"}},
@@ -261,9 +287,15 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
           "hybrid=5 preview=0x0 scale=0 mask=0x0 landmarks=1"},
          {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_SEGMENT}},
         {"no depth scene: no library call, the mask still freed", 0, true, {}, {},
-         {"stage -1", "none", "mask freed", "logged process_fail, rc:0"}},
+         {"stage -1", "none", "mask freed", "logged process_fail, rc:0", "1 x isCalcDepthmapSucceed:0",
+          "0 x bokehCalcDepthmap enter"}},
+        {"debug mode 5: no depth computed", 1, true, {}, {},
+         {"stage -1", "none", "1 x bypass bokeh cal depthmap ", "logged process_fail, rc:0",
+          "0 x bokehSetDepthmapSize, widthxheight: 900 x 1200"},
+         {}, 5},
         {"the library's failure", 1, true, {}, {{dualtest::kDualLibrary, "{\"fail_depth\": 7}"}},
-         {"stage -1", "mask freed", "logged process_fail, rc:7"}},
+         {"stage -1", "mask freed", "logged process_fail, rc:7", "1 x bokehCalcDepthmap enter",
+          "1 x isCalcDepthmapSucceed:0"}},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -288,6 +320,18 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
             checkInitProcess(r);
             initTavrvAridoProcessParam(r);
             tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+            obj->g_pTavrvArido->param.debugMode = c.debugMode;
+            // The stage's own lines: counts before it are taken off.
+            const std::vector<std::string> stageLines = {
+                "get GsensorX: 0.500000,GsensorY: -9.500000,GsensorZ: 1.250000",
+                "bokehSetDepthmapSize, widthxheight: 900 x 1200",
+                "tempblurIntensity , blur_value is 50, blurlevelRatio is, blurIntensity is 24",
+                "bokehCalcDepthmap enter",
+                "isCalcDepthmapSucceed:0",
+                "bypass bokeh cal depthmap ",
+                "depthQuantScale 2.500000, depthQuantOffset 0.000000"};
+            std::vector<size_t> before;
+            for (const std::string& l : stageLines) before.push_back(s.loggedLine(l));
             // A mask left by the master stage: the engine's record and its pixels.
             obj->segEngine.mask = static_cast<image_data_t*>(DIZMemTrace::Native::calloc(1, sizeof(image_data_t), "test", 1));
             obj->segEngine.mask->Y = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 64, "test", 2));
@@ -298,6 +342,16 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
             s.note(obj->segEngine.mask != nullptr && obj->segEngine.mask->Y == nullptr ? "mask freed" : "mask kept");
             DIZMemTrace::Native::free(obj->segEngine.mask, "test", 3);  // the engine's, freed as it unloads
             obj->segEngine.mask = nullptr;
+            for (size_t i = 0; i < stageLines.size(); ++i)
+                s.note(std::to_string(s.loggedLine(stageLines[i]) - before[i]) + " x " + stageLines[i]);
+            s.note(std::string(s.loggedMatching("pTavrvArido: 0x[0-9a-f]+, pTavrvAridoParam: 0x[0-9a-f]+") == 1 ? "context line"
+                                                                                                         : "no context line") +
+                   (s.loggedMatching("pTavrvAridoParam->portraitMode:2, rotation:0, nreeEnable: 0, output: 0x[0-9a-f]+") == 1
+                        ? ", portrait line"
+                        : ", no portrait line") +
+                   (s.loggedMatching("depth buffer is nullptr .*") == 1 ? ", no preview line" : ""));
+            if (s.loggedMatching("previewdepth info: width 16 height 8, bufferLen 128, buffer 0x[0-9a-f]+") == 1)
+                s.note("preview line 16 x 8 of 128");
             if (s.logged("get meta data [com.tavro.nscdata.gravity] fail") > 0)
                 s.note("logged get meta data [com.tavro.nscdata.gravity] fail");
             for (const char* rc : {"process_fail, rc:0", "process_fail, rc:7"})
@@ -312,6 +366,20 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
     }
     bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
     EXPECT_EQ(doTavrvAridoCalDepthMap(none.get()), -1);
+    // The preview map without a record to fill, or without the capture's object.
+    LogCapture log;
+    tavrv::image_params_ext_t preview{};
+    std::vector<uint8_t> depth(8, 1);
+    none.get()->previewDepthBuffer = depth.data();
+    none.get()->previewDepthSize = 8;
+    EXPECT_EQ(getPreviewDepth(none.get(), nullptr), 0);
+    EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
+    none.get()->previewDepthBuffer = nullptr;
+    EXPECT_EQ(initTavrvAridoProcessParam(none.get()), -1);  // no context to fill
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "error pTavrvArido is NULL"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "depthMapData or previewDepthInfo is nullptr"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "BokehGlobalObject is nullptr !"), 1u);
 }
 
 }  // namespace
@@ -329,9 +397,9 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
         std::string expect;
     };
     const std::vector<Case> cases = {
-        {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]", "copies 2 big face 1 flag 1"},
-        {"turbo HDR without the key", true, nullptr, "copies 0 big face 0 flag 0"},
-        {"the entry set without turbo HDR", false, "[0, 0, 1]", "copies 0 big face 0 flag 0"},
+        {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]", "copies 2 big face 1 flag 1, 1 lines"},
+        {"turbo HDR without the key", true, nullptr, "copies 0 big face 0 flag 0, 0 lines"},
+        {"the entry set without turbo HDR", false, "[0, 0, 1]", "copies 0 big face 0 flag 0, 0 lines"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -351,7 +419,8 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
             doTavrvAridoDoeffect(r);
             const int copies = (h.imageExtension != nullptr) + (h.imageMeta != nullptr);
             s.note("copies " + std::to_string(copies) + " big face " + std::to_string(h.isBigfaceEnable) + " flag " +
-                   std::to_string(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.localHdr));
+                   std::to_string(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.localHdr) + ", " +
+                   std::to_string(s.loggedLine("set for localhdr", ANDROID_LOG_INFO)) + " lines");
             paral::bokehFreeTracked(h.imageExtension);
             paral::bokehFreeTracked(h.imageMeta);
             r->pLocalHdrBokehInfo = nullptr;
@@ -369,12 +438,12 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
         bool editSource = false;  // the request holds a blur-edit source, marked on row 3
     };
     const std::vector<Case> cases = {
-        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released"},
-        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released"},
+        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released, done 1, bypass 0"},
+        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released, done 0, bypass 1"},
         {"the library fails: frame 0 stays, the output is given back", 1,
-         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released"},
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released, done 0, bypass 0"},
         {"the library fails with a blur-edit source: the source goes back into frame 0", 1,
-         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released",
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released, done 0, bypass 0",
          true},
     };
     for (const Case& c : cases) {
@@ -404,7 +473,9 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
             const bool blurred = cap.luma(0, 5, 5) != outside || right != cap.luma(0, 6, 5) || below != cap.luma(0, 5, 6);
             s.note("rc " + std::to_string(rc) + " replaced " + (replaced ? "yes" : "no") + " face " +
                    (cap.luma(0, 50, 40) == inFace ? "same" : "changed") + " background " +
-                   (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept"));
+                   (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept") +
+                   ", done " + std::to_string(s.loggedLine("doTavrvAridoDoHairRefine proc done", ANDROID_LOG_INFO)) +
+                   ", bypass " + std::to_string(s.loggedLine("bypass afterbeauty bokeh effect", ANDROID_LOG_ERROR)));
             if (c.editSource) {
                 auto marked = [&cap](int frame) {
                     for (int x = 20; x < 28; ++x)

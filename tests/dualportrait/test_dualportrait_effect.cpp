@@ -108,12 +108,44 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
         void (*edit)(HandOff&);
         bool foreignAddress;  // the holder names an address hybrid raw did not make
         std::string expect;
+        std::vector<std::string> once = {};  // patterns of whole lines logged once each
     };
+    const std::string ptr = "0x[0-9a-f]+";
+    const std::string zeros = R"(sensorGain:0\.000000 shutter:0\.000000 adrcGain:0\.000000 ispGain:0\.000000 warpGain:0\.000000)";
+    // The hand-off's lines of a whole record: the result, the remap tables (depth, then the EV-24
+    // image's flows), the EV-0 and EV-24 information, the light-up values and the stage's end.
+    const std::vector<std::string> whole = {
+        "hybridrawProcessResult 1, hybridrawOutputTvArido:" + ptr + " p010:" + ptr,
+        R"(hlgGamTable: .*, srgbGamTable: .*, imageCoeff \{1\.500000, 2\.000000, 0\.000000, 0\.000000, 0\.000000\})",
+        R"(pHROutputInfo:frame fusionFrameNum 3 fusionFrameStatus 0rect \(0 0 0 0\), hrStageOneOutImageP010:)" + ptr,
+        "pDepthRemapTableInfo:" + ptr + ", srcWidth:0 0 useWidth:30 20",
+        "output pDepthRemapTableInfo:" + ptr + ", w h:30 20 bufferLen:0, crop: 0 0 0 0",
+        "input pImgInfo:isEnable0, frameIdx:0 evValue:0 " + zeros,
+        "input pImgInfo:isEnable1, frameIdx:0 evValue:-24 " + zeros,
+        "evn0 buffer is nullptr ",
+        "pImageEvn evValue:-24 ",
+        "bokehNegEvImgPlanes: " + ptr + " width:16 height:8",
+        "doTavrvAridoSetHRStageOneResult proc done 9"};
     const char* kPrefix = "process command=9 ";
     const std::vector<Case> cases = {
         {"the result with only the second negative image", true, 1, nullptr, false,
          "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
-         "pattern=1100 | logged nothing"},
+         "pattern=1100 | logged nothing",
+         whole},
+        {"no EV-0 information, no flow table for X", true, 1,
+         [](HandOff& h) {
+             h.record->pBokehEv0ImgInfo = nullptr;
+             h.record->pEv24FlowXInfo = nullptr;
+         },
+         false,
+         "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
+         "pattern=1100 | logged nothing",
+         {"input/ouput imgainfo is null", "inputRemapInfo is nullptr"}},
+        {"no depth remap table: the record stays", true, 1, [](HandOff& h) { h.record->pDepthRemapTableInfo = nullptr; },
+         false,
+         "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
+         "pattern=0000 | logged nothing",
+         {"KEY_HR_TO_BOKEH_BUFFER_PTR pDepthRemapTableInfo is nullptr " + ptr}},
         {"a remap table without a used size is cleared", true, 1, [](HandOff& h) { h.depth.useWidth = 0; }, false,
          "rc 0 | process command=9 valid=1 frames=3 remap=0x0 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
          "pattern=1100 | logged fillRemapTableinfo fail, tableInfo"},
@@ -148,8 +180,11 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
             s.note("rc " + std::to_string(rc) + " | " + dualtest::journalFrom(from, {kPrefix}) + " | " +
                    logged(s, {"fillRemapTableinfo fail, tableInfo", "hr process failed",
                               "KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr", "input params is NULL or no hr+bokeh"}));
+            for (const std::string& l : c.once) s.note(std::to_string(s.loggedMatching(l)) + " x " + l);
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+        std::vector<std::string> want = {c.expect};
+        for (const std::string& l : c.once) want.push_back("1 x " + l);
+        EXPECT_EQ(lines, want) << c.name;
     }
 }
 
@@ -171,20 +206,34 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
         int debugMode;
         Pairs controls;
         std::string expect;
+        std::vector<std::string> once = {};  // whole lines logged once each
+        int failAllocation = 0;              // the stage's n-th tracked allocation fails
     };
     const std::vector<Case> cases = {
         {"spot light and frame copy; twelve faces give ten", true, true, 12, 0, {},
          "rc 0 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=10 point=100 hdr=0 "
-         "hr=0 | copy kept | logged nothing"},
+         "hr=0 | copy kept | logged nothing",
+         {"capture faceNum: 10", "estoc-face_landmarks_t size = 26644", "face[0/10] keypoint[0](100, 0) inter[0]:0",
+          "face[9/10] keypoint[0](109, 0) inter[0]:0", "bokehDvAridoEffect enter", "bokehDvAridoEffect sucessfully"}},
         {"without a spot light the frame stays the second image", true, false, 1, 0, {},
          "rc 0 | process command=1 images=1 count=1 spot=0x0 format=0 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
-         "hr=0 | copy kept | logged spotlightImg is null"},
-        {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none | logged input buffer is null"},
+         "hr=0 | copy kept | logged spotlightImg is null",
+         {"capture faceNum: 1", "face[0/1] keypoint[0](100, 0) inter[0]:0"}},
+        {"no capture faces", true, false, 0, 0, {},
+         "rc 0 | process command=1 images=1 count=1 spot=0x0 format=0 frame=128x96 buffer=1 faces=0 point=0 hdr=0 "
+         "hr=0 | copy kept | logged spotlightImg is null",
+         {"capture faceNum: 0", "capture faceNum = 0, just return!"}},
+        {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none | logged input buffer is null",
+         {"prepare input error"}},
         {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none | logged bypass bokeh effect"},
         {"the library fails: the copy is given back", true, true, 1, 0,
          {{dualtest::kDualLibrary, "{\"fail_effect_before\": 4}"}},
          "rc 4 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
-         "hr=0 | copy none | logged failed to do bokeh effect"},
+         "hr=0 | copy none | logged failed to do bokeh effect",
+         {"bokehDvAridoEffect enter"}},
+        // The image records are the stage's first tracked allocation.
+        {"no memory for the image records", true, true, 1, 0, {}, "rc -1 |  | copy none | logged nothing",
+         {"inputImages.imageNum DIZ_NEW failed!"}, 1},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = runWithControls(c.controls, [&](Session& s) {
@@ -197,14 +246,19 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
             auto faces = captureFaces(c.faces);
             r->pSnapFaceInfo = faces.get();
             const size_t from = dualtest::journalSize();
+            DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::Native);
             const int rc = doTavrvAridoDoeffect(r);
+            DIZMemTrace::clearFaults();
             r->pSnapFaceInfo = nullptr;
             s.note("rc " + std::to_string(rc) + " | " + dualtest::journalFrom(from, {"process command=1"}) + " | copy " +
                    (context->frameCopy != nullptr ? "kept" : "none") + " | " +
                    logged(s, {"spotlightImg is null", "input buffer is null", "bypass bokeh effect",
                               "failed to do bokeh effect"}));
+            for (const std::string& l : c.once) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+        std::vector<std::string> want = {c.expect};
+        for (const std::string& l : c.once) want.push_back("1 x " + l);
+        EXPECT_EQ(lines, want) << c.name;
     }
 }
 
@@ -240,6 +294,7 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
         Pairs params;
         Pairs controls;
         std::string expect;
+        int written = 12;  // the data size logged; -1: no buffer for the data
     };
     const Pairs on = {{"blur_edit_enable", "true"}};
     const std::vector<Case> cases = {
@@ -254,10 +309,10 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
          "tail 0 shine 0,0 | data 12 3,10,80"},
         {"the library has no data: the record's data stays", on, {{dualtest::kDualLibrary, "{\"blur_edit_size\": 0}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 shine 37,52 | data -7 none"},
+         "keypoint 100,0 tail 1 shine 37,52 | data -7 none", -1},
         {"the library writes nothing: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 0}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
-         "keypoint 100,0 tail 1 shine 37,52 | data 0 none"},
+         "keypoint 100,0 tail 1 shine 37,52 | data 0 none", 0},
         {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
@@ -321,9 +376,17 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
                 DIZMemTrace::Native::free(record->rearDepth.pData, "test", 1);  // the consumer's to free
             }
             s.note(std::string(line) + " | " + data);
+            if (c.written >= 0) {
+                const std::string n = std::to_string(c.written);
+                s.note("data lines " + std::to_string(s.loggedLine("spotBufCompressLen:" + n, ANDROID_LOG_INFO)) + " " +
+                       std::to_string(s.loggedMatching("rearDepth pData:.+, iSize:" + n)));
+            } else {
+                s.note("no-buffer lines " + std::to_string(s.loggedLine("spotBufCompressBuf DIZ_MEM_MALLOC failed")));
+            }
             r->pRearDepthInfo = nullptr;
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, c.written >= 0 ? "data lines 1 1" : "no-buffer lines 1"}))
+            << c.name;
     }
 }
 
@@ -405,6 +468,9 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         char words[64];
         std::snprintf(words, sizeof(words), "exposure %g, iso %d", static_cast<double>(exposure), iso);
         s.note(words);
+        // One line for each of the five image dumps and the parameter dump; one for the key points.
+        s.note("dump lines " + std::to_string(s.loggedLine("run to  dumpInputToFileParal", ANDROID_LOG_INFO)) + " " +
+               std::to_string(s.loggedLine("run to dumpCaptureFaceKeyPoints", ANDROID_LOG_INFO)));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          ".._up_A_cap_faceKeypoints.txt text",
@@ -424,6 +490,7 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          "--Aspect Ratio:  AspectRatio=4:3;--fallback:  isfallback=1;--algo flag:  ishybridraw=3;"
                          "PARAMS: end;",
                          "exposure 0.04, iso 321",
+                         "dump lines 6 1",
                      }));
 }
 

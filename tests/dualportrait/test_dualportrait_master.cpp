@@ -187,8 +187,8 @@ TEST(DualPortraitMaster, SegmentationMaskSwitches) {
         std::vector<std::string> expect;
     };
     const std::vector<Case> cases = {
-        {"bypass keeps the engine record", true, {"stage 0", "engine orientation 77", "logged skip do multiseg"}},
-        {"no engine or switch off clears the record", false, {"stage 0", "engine orientation 0"}},
+        {"bypass keeps the engine record", true, {"stage 0", "engine orientation 77", "logged skip do multiseg", "index lines 1"}},
+        {"no engine or switch off clears the record", false, {"stage 0", "engine orientation 0", "index lines 1"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&](Session& s) {
@@ -202,6 +202,8 @@ TEST(DualPortraitMaster, SegmentationMaskSwitches) {
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(cap.get())));
             s.note("engine orientation " + std::to_string(obj->segEngine.orientation));
             if (s.logged("skip do multiseg") > 0) s.note("logged skip do multiseg");
+            // The master frame is slot 0, the auxiliary the next.
+            s.note("index lines " + std::to_string(s.loggedLine("masterIndex: 0, slaveIndex: 1", ANDROID_LOG_DEBUG)));
         });
         for (const std::string& e : c.expect)
             EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e;
@@ -240,6 +242,12 @@ TEST(DualPortraitMaster, MultiSegmentMaskIsDumpedAndGivenBack) {
                    (obj->segEngine.mask != nullptr && obj->segEngine.mask->Y != nullptr ? "kept" : "given back"));
         }
         bokehIxoSegUninit(r);
+        // The engine's entry and exit lines, and the depth stage's (the first capture) mask line.
+        std::string counts;
+        for (const char* l : {"bokehIxoSegInit E", "bokehIxoSegInit X", "bokehIxoSegUnInit E", "bokehIxoSegUnInit X",
+                              "need multisegmask"})
+            counts += std::to_string(s.loggedLine(l, ANDROID_LOG_INFO));
+        s.note("lines " + counts);
         const DIZMemTrace::Usage after = DIZMemTrace::outstanding();
         s.note("bytes left " + std::to_string(after.bytes > before.bytes ? after.bytes - before.bytes : 0));
         struct stat st {};
@@ -247,8 +255,9 @@ TEST(DualPortraitMaster, MultiSegmentMaskIsDumpedAndGivenBack) {
         s.note(std::string("mask dump ") + (dizfs::stat(dump, &st) == 0 ? std::to_string(st.st_size) : "missing"));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"engine 0", "capture 0 masked, 0, mask pixels given back",
-                                               "capture 1 masked, 0, mask pixels given back", "bytes left 0",
-                                               "mask dump 307200"}));
+                                               "capture 1 masked, 0, mask pixels given back", "lines 11111",
+                                               "bytes left 0", "mask dump 307200"}));
 }
+
 
 }  // namespace

@@ -144,9 +144,12 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
           intsTag("com.tavro.bokeh.picture.size", {2000, 1500, 1000, 750})},
          {}, {}, DIZ_CAPMODE_REAR_BOKEH, true,
          {"rc 0", "master 1 slave 0", "master fov 2000x1500 crop 4000x3000", "tele 0x0",
-          "logged get com.tavro.diz.params.bokeh.tele.downsize fail"}},
+          "logged get com.tavro.diz.params.bokeh.tele.downsize fail",
+          "line inputMetaData.cameraMetadata[0].ifeAppliedCrop.width :4000", "line for 2x binning, modify fovRectIFE size"}},
         {"focus region scaled by the default frame and crop sizes", {inputTag(whole), focus}, {}, {},
-         DIZ_CAPMODE_REAR_BOKEH, false, {"rc 0", "focus 1 50,100,150,200", "logged qcom crop extras not found"}},
+         DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "focus 1 50,100,150,200", "logged qcom crop extras not found", "line frameDimension (4096, 3072)",
+          "line widthRatio:0.500000, heightRatio:0.500000, weightedRegion[xMin 50, yMin 100, xMax 150, yMax 200]"}},
         {"front capture without a focus tag: a 100-pixel box in the frame's middle", {inputTag(whole), unitCropTag()},
          {}, {}, DIZ_CAPMODE_FRONT_BOKEH, false, {"rc 0", "focus 0 150,100,250,200"}},
         {"front capture without a frame of type 1: the box starts at 0, it does not wrap",
@@ -175,13 +178,16 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
           textTag("com.tavro.ChromatixName", std::string(40, 'c'))},
          {}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
          {"rc 0", "iso 0 short 0 shutter 33.5", "names [imx_main] [" + std::string(32, 'c') + "]",
-          "logged ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null"}},
+          "logged ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null",
+          "line get sensor gain: 2.000000", "line chromatix name:" + std::string(32, 'c')}},
         {"exposure of an odd depth base sets the short ISO",
          {inputTag(whole), focus, unitCropTag(), bokehtest::floatTag("com.tavro.rawhdr.sensor.gain", 1.0f),
           bokehtest::floatTag("com.tavro.rawhdr.isp.digital.gain", 1.0f),
           dolTag({1, 2, 4, 1, 1, 1.5f}, {10000000, 20000000, 5000000})},
          {{"ref_frame_index", "0"}, {"depth_base_frame_index", "1"}}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
-         {"rc 0", "iso 100 short 600 shutter 5.0"}},
+         {"rc 0", "iso 100 short 600 shutter 5.0",
+          "line depthBaseIndex:1, sensorGain 4.000000 ispGain: 1.500000, shutter: 33.500000",
+          "line shortISO 600, ISO 100, shutter:5.000000"}},
         {"exposure of an even depth base sets the ISO",
          {inputTag(whole), focus, unitCropTag(), dolTag({3, 2, 4, 2, 1, 1.5f}, {10000000, 20000000, 5000000})},
          {{"depth_base_frame_index", "2"}}, {}, DIZ_CAPMODE_REAR_BOKEH, false, {"rc 0", "iso 600 short 0 shutter 10.0"}},
@@ -220,8 +226,10 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
             context->param.masterImageInfo.ispOutHeight = 3000;
             s.note("rc " + std::to_string(tavrv::initBokehMetaData(cap.meta.get(), &context->meta)));
             for (const std::string& l : metaLines(context->meta, context->param)) s.note(l);
-            for (const std::string& e : c.expect)
+            for (const std::string& e : c.expect) {
                 if (e.rfind("logged ", 0) == 0 && s.logged(e.substr(7)) > 0) s.note(e);
+                if (e.rfind("line ", 0) == 0 && s.loggedLine(e.substr(5)) == 1) s.note(e);  // the whole line, once
+            }
         });
         for (const std::string& e : c.expect)
             EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << joined(lines);
@@ -256,7 +264,10 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
         {"capture tag: stabilized rectangles unscaled, slave by the crop ratio", "com.tavro.diz.capture.HalInputFaceROI",
          faceRecord(2, {{10, 20, 30, 40}, {50, 60, 70, 80}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 2/2/2", "master 0 11,21,30,40 angle 270", "master 1 51,61,70,80 angle 270",
-          "slave 0 5,10,15,20 angle 270", "record result 0 10,20,30,40 yaw 1.0 fd 1000x750 angle 270"}},
+          "slave 0 5,10,15,20 angle 270", "record result 0 10,20,30,40 yaw 1.0 fd 1000x750 angle 270",
+          "line bokeh master face[0] --> angle:270, rect:[11, 21, 30, 40]",
+          "line bokeh slave face[0] --> angle:270, rect:[5, 10, 15, 20]",
+          "line bokeh slave face[1] --> angle:270, rect:[25, 30, 35, 40]"}},
         {"platform tag: result rectangles squared, then scaled to the master crop", "com.tavro.PlatformFaceROIInfoDIZ",
          faceRecord(1, {{10, 20, 200, 100}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 1/1/1", "master 0 120,40,200,200 angle 270", "slave 0 60,20,100,100 angle 270",
@@ -303,8 +314,10 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
                 s.note("record result 0 " + rect(result) + " yaw " + yaw + " fd " + std::to_string(faces.fdDimensionW) +
                        "x" + std::to_string(faces.fdDimensionH) + " angle " + std::to_string(faces.angle));
             }
-            for (const std::string& e : c.expect)
+            for (const std::string& e : c.expect) {
                 if (e.rfind("logged ", 0) == 0 && s.logged(e.substr(7)) > 0) s.note(e);
+                if (e.rfind("line ", 0) == 0 && s.loggedLine(e.substr(5)) == 1) s.note(e);  // the whole line, once
+            }
         });
         for (const std::string& e : c.expect)
             EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << joined(lines);
@@ -524,7 +537,15 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         context->meta.iso = 320;
         context->param.focusLength = 9;
         context->param.hdr_select = context->param.Bbright = context->param.UnfaceBlur = 7;
+        LogMasksOn masks;
+        LogCapture log;
         tavrv::bokehSetupParametersParal(context.get(), r.get(), &context->meta);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "bokehSetDepthmapSize, widthxheight: 900 x 1200"), 1u) << c.name;
+        EXPECT_EQ(c.afMode >= 0 ? linesAt(lines, "INFO", "pTavrvAridoParam->isTouch is " + std::to_string(c.afMode))
+                                : linesAt(lines, "ERROR", "pTavrvAridoParam->isTouch is NULL"),
+                  1u)
+            << c.name;
         r.get()->frameNum = 1;  // slot 0 alone owns metadata
         const tavrv::BokehParam& p = context->param;
         char line[160];

@@ -93,6 +93,19 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
              {
                  DualRequest a({{"picture_title", "IMG_1"}, {"job_level", "3"}});
                  s.note("init stage " + std::to_string(checkInitProcess(a.get())));
+                 // The init stage's lines, its registration's and the parameters' (a time-stamp
+                 // title: no merging algorithm runs).
+                 std::string counts;
+                 for (const char* pattern :
+                      {"checkInitProcess E", "doTavrvAridoRegisterparal  E", "pParam: 0x[0-9a-f]+, pTavrvArido: 0x[0-9a-f]+",
+                       "doTavrvAridoRegisterparal X",
+                       "E\\. operation mode: 0x8011, register operation mode: 0x8011, sizeMode:0, obj->gSizeMode:0, "
+                       "curPortraitFallback:0, obj->gPortraitFallback:0",
+                       "current pipeline algoflag: 0", "setBokehParams E",
+                       "set bokeh param:RTBOutputMSG: 1, isPictureTitle 1 timeStamp IMG[0-9]+, jobLevel 3",
+                       "setBokehParams X, ret:0"})
+                     counts += std::to_string(s.loggedMatching(pattern));
+                 s.note("lines " + counts);
                  first = objectText(a.get());
                  auto* obj = tavrv::objectOf(a.get());
                  s.note(std::string("handle to hr ") +
@@ -116,7 +129,7 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
              none.end();
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"init stage 0", "handle to hr adapter",
+         {"init stage 0", "lines 111111111", "handle to hr adapter",
           "init masterType=1 second=1 fallback=0 callback=1 calib=0 master=4608x3456 isp=4608x3456/4608x3456 | "
           "param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
           "pooled 1", "init stage 0", "same object yes",
@@ -164,12 +177,14 @@ TEST(DualPortraitPool, SecondCaptureReInitialisesOnlyByTheRule) {
                             }
                             DualRequest b(c.second);
                             s.note("init stage " + std::to_string(checkInitProcess(b.get())));
-                            s.note("library inits " + std::to_string(inits()));
+                            s.note("library inits " + std::to_string(inits()) + ", lines " +
+                                   std::to_string(s.loggedLine("Need ReInit", ANDROID_LOG_INFO)));
                             auto* obj = tavrv::objectOf(b.get());
                             s.note(std::string("context kept ") + (obj->g_pTavrvArido == context ? "yes" : "no"));
                             s.note(std::string("adapter ") + (obj->gTavrvAridoObj != nullptr ? "yes" : "no"));
                         },
-                        {"init stage 0", std::string("library inits ") + (c.reinit ? "2" : "1"), "context kept yes",
+                        {"init stage 0", std::string("library inits ") + (c.reinit ? "2, lines 1" : "1, lines 0"),
+                         "context kept yes",
                          "adapter yes"}});
     }
     gluetest::runRows(rows);
@@ -214,39 +229,43 @@ TEST(DualPortraitPool, CancelFlagsReachTheProgressCallback) {
                                 gTavrvAridoNeedCancel.store(false);
                             }
                             s.note("query " + std::to_string(tavrv::processCallback(0, own.get(), nullptr)));
+                            s.note("lines " + std::to_string(s.loggedLine("processCallback report CANCEL")));
                         },
-                        {"query " + std::to_string(c.expected)}});
+                        {"query " + std::to_string(c.expected), "lines " + std::to_string(c.expected)}});
     }
     rows.push_back({"the init stage clears a cancel that came before it", Fixture{}, [](Session& s) {
                         DualRequest r({{"algo_cancel_status", "1"}});
                         doTavrvAridoRegisterparal(r.get());
                         doTavrvAridoCancel(r.get());
-                        s.note("before " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
+                        s.note("before " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)) + ", lines " +
+                               std::to_string(s.loggedLine("dvAridoCancel, gNeedCancel=1", ANDROID_LOG_INFO)));
                         checkInitProcess(r.get());
                         s.note("after " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
                     },
-                    {"before 1", "after 0"}});
+                    {"before 1, lines 1", "after 0"}});
     rows.push_back({"other callback types", Fixture{}, [](Session& s) {
                         DualRequest r;
                         s.note("release without hybrid raw " + std::to_string(tavrv::processCallback(2, r.get(), nullptr)));
-                        s.note("release of nothing " + std::to_string(tavrv::processCallback(2, nullptr, nullptr)));
+                        s.note("release of nothing " + std::to_string(tavrv::processCallback(2, nullptr, nullptr)) +
+                               ", lines " + std::to_string(s.loggedLine("input param is null", ANDROID_LOG_ERROR)));
                         s.note("query of nothing " + std::to_string(tavrv::processCallback(0, nullptr, nullptr)));
                         s.note("unknown " + std::to_string(tavrv::processCallback(7, r.get(), nullptr)));
                         s.note("logged " + std::to_string(s.logged("unkown callbackFuncType 7")));
                     },
-                    {"release without hybrid raw 0", "release of nothing -1", "query of nothing 0", "unknown -1",
+                    {"release without hybrid raw 0", "release of nothing -1, lines 1", "query of nothing 0", "unknown -1",
                      "logged 1"}});
     rows.push_back({"release of the copied frames with hybrid raw", Fixture{}, [](Session& s) {
                         bokehtest::StereoCapture cap(4);
                         cap.get()->enabledAlgoList.push_back(DIZ_ALGO_HYBRIDRAW);
                         cap.meta().set("copied_base_frame_index", "2");
                         s.note("release " + std::to_string(tavrv::processCallback(2, cap.get(), nullptr)));
-                        s.note("logged " + std::to_string(s.logged("releaseIndex: [2 3]")));
+                        s.note("logged " + std::to_string(s.logged("releaseIndex: [2 3]")) + ", lines " +
+                               std::to_string(s.loggedLine("do callBackReleaseCopyFrame", ANDROID_LOG_INFO)));
                         // The copy step's own slots are its to free; the hand-over ends with the index.
                         s.note(std::string("index ") +
                                (cap.get()->pParamsHolder->hasValue("copied_base_frame_index") ? "kept" : "removed"));
                     },
-                    {"release 0", "logged 1", "index removed"}});
+                    {"release 0", "logged 1, lines 1", "index removed"}});
     gluetest::runRows(rows);
 }
 
@@ -268,9 +287,14 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
              s.note("listeners after uninit " + std::to_string(boost.listenerCount()));
              s.note("release without adapter " + std::to_string(doTavrvAridoReleaseResource(r.get())));
              s.note("logged " + std::to_string(s.logged("gTavrvAridoObj is null")));
+             std::string counts;
+             for (const char* pattern : {"registerCallback obj 0x[0-9a-f]+", "unregisterCallback obj 0x[0-9a-f]+",
+                                         "CLICK_ALBUM E", " CLICK_ALBUM X 0x[0-9a-f]+", "doTavrvAridoReleaseResource E"})
+                 counts += std::to_string(s.loggedMatching(pattern));
+             s.note("lines " + counts);
          },
          {"listeners 1", "release 0", "param 5 hint=1 | param 5 hint=4 | param 8 title=IMG#",
-          "listeners after uninit 0", "release without adapter -1", "logged 1"}},
+          "listeners after uninit 0", "release without adapter -1", "logged 1", "lines 11112"}},
         {"an address the pool did not make is no object", Fixture{},
          [](Session& s) {
              long long fake[64] = {};
@@ -298,6 +322,60 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
          {"init stage -1", "context no", "logged 1", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Registration's lines: debug mode 5 loads nothing, a second registration keeps the adapter, an
+// init the library refuses fails the registration with its status; the frame-release callback.
+TEST(DualPortraitPool, RegistrationAndReleaseLines) {
+    Fixture debug;
+    debug.propEnable = true;
+    debug.properties = {{"persist.camera.bokeh.debugcap", "5"}};
+    Fixture refused;
+    refused.controls = {{kDualLib, R"({"fail_init": -3})"}};
+    auto uninitAll = [] {
+        DualRequest none;
+        doTavrvAridoUinit(none.get());
+    };
+    std::vector<Row> rows = {
+        {"debug mode 5", debug,
+         [uninitAll](Session& s) {
+             DualRequest r;
+             s.note("register " + std::to_string(doTavrvAridoRegisterparal(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("debug bypass mode, skip init", ANDROID_LOG_ERROR)));
+             uninitAll();
+         },
+         {"register 0, lines 1"}},
+        {"a second registration", Fixture{},
+         [uninitAll](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             s.note("register " + std::to_string(doTavrvAridoRegisterparal(r.get())) + ", lines " +
+                    std::to_string(s.loggedMatching("obj->gTavrvAridoObj is not null 0x[0-9a-f]+")));
+             uninitAll();
+         },
+         {"register 0, lines 1"}},
+        {"the library refuses its init", refused,
+         [uninitAll](Session& s) {
+             DualRequest r;
+             // Both lines carry the status the registration returns (the adapter's init status).
+             const std::string rc = std::to_string(doTavrvAridoRegisterparal(r.get()));
+             s.note(std::string("register ") + (rc != "0" ? "failed" : "0") + ", lines " +
+                    std::to_string(s.loggedLine("bokehInitParalV2 fail, rc: " + rc, ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("tavrvaridoLoadAndInitLib fail, rc=" + rc + "!", ANDROID_LOG_ERROR)));
+             uninitAll();
+         },
+         {"register failed, lines 11"}},
+        {"the frame-release callback", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             s.note("null " + std::to_string(callBackReleaseCopyFrame(nullptr, 0)) + ", lines " +
+                    std::to_string(s.loggedLine("input param is null", ANDROID_LOG_ERROR)));
+             callBackReleaseCopyFrame(r.get(), 0);
+             s.note("lines " + std::to_string(s.loggedLine("do callBackReleaseCopyFrame", ANDROID_LOG_INFO)));
+         },
+         {"null -1, lines 1", "lines 1"}},
     };
     gluetest::runRows(rows);
 }
@@ -436,13 +514,16 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
         uint32_t stage;
         const char* control;
         std::vector<std::string> expect;
+        std::vector<std::string> once = {};  // patterns of whole lines logged once each
     };
     const std::vector<Case> cases = {
         {"stage 2's two masks", 2, {{4, 3}, {2, 2}}, 2, 2, nullptr,
          {"stage 0",
           "param 6 paramsType=130 images=2 list=set crop=1,2,3,4,5 title=IMG_7 | "
           "seg image 0 4x3 stride=6 scanline=3 row0=40 | seg image 1 2x2 stride=4 scanline=2 row0=22",
-          "masks kept yes"}},
+          "masks kept yes"},
+         {"\\[0/2\\]image data: 0x[0-9a-f]+", "\\[1/2\\]image data: 0x[0-9a-f]+",
+          "segOutputImage: 0x[0-9a-f]+, paramsType: 130"}},
         {"an empty block still reaches the library", 1, {}, 0, 1, nullptr,
          {"stage 0", "param 6 paramsType=129 images=0 list=null crop=1,2,3,4,5 title=IMG_7", "masks kept yes"}},
         {"a count above the entries is bounded by them", 3, {{2, 1}}, 5, 3, nullptr,
@@ -452,9 +533,11 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
         {"a refused set-parameter call still answers 0", 1, {{2, 1}}, 1, 1, R"({"fail_seg_param": -4})",
          {"stage 0", "param 6 paramsType=129 images=1 list=set crop=1,2,3,4,5 title=IMG_7 | "
                      "seg image 0 2x1 stride=4 scanline=1 row0=20",
-          "masks kept yes"}},
+          "masks kept yes"},
+         {"setParameters failed! ret = -4"}},
         {"no segmentation block: no call", 0, {}, 0, 2, nullptr, {"stage 0", "", "masks kept yes"}},
-        {"stage 4 is refused", 1, {{2, 1}}, 1, 4, nullptr, {"stage -1", "", "masks kept yes"}},
+        {"stage 4 is refused", 1, {{2, 1}}, 1, 4, nullptr, {"stage -1", "", "masks kept yes"},
+         {"input stage 4 is invalid"}},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -475,13 +558,19 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
                                     for (const bokehSegEntry& e : r.get()->pSegResult->bokehSeg[c.blockStage - 1].entries)
                                         kept = kept && static_cast<uint8_t*>(e.block0)[0] >= 10;
                                 s.note(std::string("masks kept ") + (kept ? "yes" : "no"));
+                                for (const std::string& l : c.once)
+                                    s.note(std::to_string(s.loggedMatching(l)) + " x " + l);
                             }
                             DualRequest none;
                             doTavrvAridoUinit(none.get());
                             none.end();
                             if (bokehtest::nativeBlocks() != blocks) s.note("blocks left");
                         },
-                        c.expect});
+                        [&c] {
+                            std::vector<std::string> want = c.expect;
+                            for (const std::string& l : c.once) want.push_back("1 x " + l);
+                            return want;
+                        }()});
     }
     gluetest::runRows(rows);
 }

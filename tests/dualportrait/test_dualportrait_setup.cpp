@@ -181,6 +181,25 @@ TEST(DualPortraitSetup, DebugModeAndDumpFolder) {
         });
         EXPECT_EQ(lines, (std::vector<std::string>{"debug " + std::to_string(c.expect), "folder made"})) << c.name;
     }
+    // A file where the dump folder goes, and the rear-self mirror value missing or present: each
+    // logged, the setup goes on.
+    for (const bool mirror : {false, true}) {
+        Fixture f;
+        f.files = {{"/data/vendor/camera_dump/bokehdump", "a file"}};
+        if (mirror) f.json = {{"com.tavro.rear.self.mirror", "[1]"}};
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+            bokehtest::MetaRequest r({});
+            auto context = zeroContext();
+            tavrv::bokehSetupInitParametersParalV2(context.get(), r.get());
+            s.note(std::to_string(s.loggedLine("createDumpDirectory: /data/vendor/camera_dump/bokehdump/ failed !!",
+                                               ANDROID_LOG_ERROR)) +
+                   " folder, " +
+                   std::to_string(s.loggedLine("get com.tavro.rear.self.mirror fail", ANDROID_LOG_INFO)) +
+                   " mirror lines, debug " + std::to_string(context->param.debugMode));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string("1 folder, ") + (mirror ? "0" : "1") +
+                                                   " mirror lines, debug 0"}));
+    }
 }
 
 // A calibration packet: a 128-byte header (vendor, checksum, payload size) and the payload.
@@ -209,8 +228,9 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
         std::vector<bokehtest::Tag> tags;
         Pairs json;
         int tele, mode;
-        float distance;
+        float distance;      // negative: no input metadata
         std::string expect;  // "size n first b" or "empty"
+        std::vector<std::string> logs = {};  // lines the parse logs once each (beside the master-type line)
     };
     const auto dual = [](size_t n) { return rawTag("com.tavro.bokeh.dual.calibration", n); };
     const std::vector<uint8_t> good = packet("tavro", 16, 24);
@@ -222,33 +242,47 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
         return bokehtest::bytesTag("com.tavro.bokeh.dual.calibration", b.data(), b.size());
     };
     const std::vector<Case> cases = {
-        {"accepted header: its size from byte 128", {tagOf(good)}, {}, 0, 0x8011, 60, "size 16 first 64"},
+        {"accepted header: its size from byte 128", {tagOf(good)}, {}, 0, 0x8011, 60, "size 16 first 64",
+         {"Dual Calibration data OK!"}},
         {"ruvi header", {tagOf(ruvi)}, {}, 0, 0x8011, 60, "size 16 first 64"},
         {"wrong checksum: the whole tag", {tagOf(badSum)}, {}, 0, 0x8011, 60, "size 152 first 116"},
         {"tavr plus another byte: the whole tag", {tagOf(tavr)}, {}, 0, 0x8011, 60, "size 152 first 116"},
         {"a size past the tag is bounded by it", {tagOf(tooLong)}, {}, 0, 0x8011, 60, "size 24 first 64"},
-        {"no tag at all", {}, {}, 0, 0x8011, 60, "empty"},
+        {"no tag at all", {}, {}, 0, 0x8011, 60, "empty",
+         {"get bokeh.dual.calibration fail, try to get arc.bokeh.dual.calibration!!!", "Dual Calibration data error!",
+          "getBokehcalibData failed!!!"}},
+        {"an accepted header of size 0: no data", {tagOf(packet("tavro", 0, 24))}, {}, 0, 0x8011, 60, "empty",
+         {"Dual Calibration data OK!", "check CalibdataValid failed!!!", "getBokehcalibData failed!!!"}},
         {"dual tag missing: the older dual tag", {rawTag("com.tavro.arc.bokeh.dual.calibration", 11)}, {}, 0, 0x8011, 60,
-         "size 11 first 17"},
+         "size 11 first 17", {"get bokeh.dual.calibration fail, try to get arc.bokeh.dual.calibration!!!"}},
         {"fifteen range values: the dual tag", {dual(10), rawTag("com.tavro.calib.range1", 14)},
          {{"com.tavro.diz.bokeh.multicalibration.param", "[0, 0, 0, 30, 60, 100, 150, 200, 1, 0, 0, 30, 60, 100, 150]"},
           {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
          0, 0x8011, 30.5f, "size 10 first 17"},
         {"distance 30.5 picks range 1", {dual(10), rawTag("com.tavro.calib.range1", 14)},
          {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
-         0, 0x8011, 30.5f, "size 14 first 17"},
+         0, 0x8011, 30.5f, "size 14 first 17",
+         {"get meta data 'com.tavro.InputMetadataBokehDIZ' entryCount:111192, sizeof(InputMetadataBokehDIZ) / "
+          "sizeof(int8): 111192 ",
+          "distance: 30.500000, in range[i]:[30, 60]", "update MultiCalibParams range: 1"}},
+        {"no input metadata: distance 0, range 0", {dual(10), rawTag("com.tavro.calib.range0", 15)},
+         {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         0, 0x8011, -1, "size 15 first 17",
+         {"get meta data 'com.tavro.InputMetadataBokehDIZ' entryCount:0 fail",
+          "MultiCalibParams range no change, just use defaultRange: 0"}},
         {"distance 30 is range 0", {dual(10), rawTag("com.tavro.calib.range0", 15), rawTag("com.tavro.calib.range1", 14)},
          {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
-         0, 0x8011, 30, "size 15 first 17"},
+         0, 0x8011, 30, "size 15 first 17",
+         {"distance: 30.000000, in range[i]:[0, 30]", "MultiCalibParams range no change, just use defaultRange: 0"}},
         {"range tag missing: the dual tag", {dual(10)},
          {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
-         0, 0x8011, 250, "size 10 first 17"},
+         0, 0x8011, 250, "size 10 first 17", {"get diz.bokeh.calibration.vendortag failed!"}},
         {"tele master in 0x8010 without ranges", {dual(10), rawTag("com.tavro.tele.calibration", 12)}, {}, 1, 0x8010, 60,
          "size 12 first 17"},
         {"0x8031 takes the ultra-tele tag even with ranges",
          {dual(10), rawTag("com.tavro.calib.range1", 14), rawTag("com.tavro.ultratele.calibration", 13)},
          {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
-         0, 0x8031, 30.5f, "size 13 first 17"},
+         0, 0x8031, 30.5f, "size 13 first 17", {"get meta ultratele.calibration data!!!"}},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -257,13 +291,18 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
             InputMetadataBokehDIZ input = bokehtest::inputMeta();
             input.cameraMetadata[0].focusDistCm = c.distance;
             std::vector<bokehtest::Tag> tags = c.tags;
-            tags.push_back(bokehtest::inputTag(input));
+            if (c.distance >= 0) tags.push_back(bokehtest::inputTag(input));
             bokehtest::MetaRequest r(tags);
             const size_t blocks = bokehtest::nativeBlocks();
             auto context = zeroContext();
             context->param.isTeleMaster = c.tele;
             context->param.operationMode = c.mode;
+            context->param.initMasterType = 3;
             s.note("rc " + std::to_string(tavrv::parseBokehCalibData(context.get(), r.get())));
+            s.note(std::to_string(s.loggedLine(std::string("sSelectMasterType: ") + (c.tele == 0 ? "1" : "0") +
+                                               ", initMasterType:3")) +
+                   " master-type lines");
+            for (const std::string& l : c.logs) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
             const calibData_t& k = context->param.calib;
             s.note(k.data == nullptr ? std::string(k.size == 0 ? "empty" : "size without data")
                                      : "size " + std::to_string(k.size) + " first " + std::to_string(k.data[0]));
@@ -272,7 +311,33 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
             freeCalibdata(&context->param.calib);
             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"rc 0", c.expect, "blocks left 0"})) << c.name;
+        std::vector<std::string> want = {"rc 0", "1 master-type lines"};
+        for (const std::string& l : c.logs) want.push_back("1 x " + l);
+        want.push_back(c.expect);
+        want.push_back("blocks left 0");
+        EXPECT_EQ(lines, want) << c.name;
+    }
+}
+
+// The calibration file paths: the stereo parameters when readable, else the module's OTP file,
+// each choice logged with the path.
+TEST(DualPortraitSetup, CalibrationPaths) {
+    const std::string stereo = "/mnt/vendor/persist/camera/mwStereoParams.bin";
+    const std::string otp = "/mnt/vendor/persist/camera/dual_calibration/dual_cam_triple_mw_otp.bin";
+    for (const bool present : {false, true}) {
+        Fixture f;
+        if (present) f.files = {{stereo, "stereo"}};
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&](Session& s) {
+            char module[512] = {}, path[512] = {};
+            getDIZCalibdataPathParalV2(module);
+            getCalibdataPathParalV2(path);
+            s.note(std::string(module) + " " +
+                   std::to_string(s.loggedLine("using camera module calib data:" + std::string(module), ANDROID_LOG_INFO)));
+            s.note(std::string(path) + " " +
+                   std::to_string(s.loggedLine(stereo + " doesn't exist, using camera module calib data", ANDROID_LOG_INFO)));
+        });
+        // With the stereo file but no stored fuse id, the stereo file.
+        EXPECT_EQ(lines, (std::vector<std::string>{(present ? stereo : otp) + " 1", (present ? stereo + " 0" : otp + " 1")}));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cutils/properties.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "DIZLibUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "LogCapture.h"
 #include "StandinJournal.h"
 #include "bokeh/VimvAridoInterface.h"
 #include "bokeh/ipu/VimvAridoGallery.h"
@@ -32,6 +34,24 @@ constexpr const char* kVendorLib = "libarcsoft_dualcam_bokeh_api";
 constexpr const char* kDualLib = "libTZAlgoCamCaptureDualPortrait";
 
 inline uint8_t lumaAt(int x, int y) { return uint8_t((x * 9 + y * 5) & 0xff); }
+
+// Captured lines at any level whose message is text.
+inline size_t linesAnyLevel(const std::vector<LogLine>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const char* level : {"ERROR", "WARN", "INFO", "DEBUG", "VERBOSE"}) n += linesAt(lines, level, text);
+    return n;
+}
+
+// Captured lines whose message matches pattern as a whole (for lines with addresses).
+inline size_t linesMatching(const std::vector<LogLine>& lines, const std::string& pattern) {
+    const std::regex re(pattern);
+    size_t n = 0;
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find("()  ");
+        n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re);
+    }
+    return n;
+}
 
 class GalleryTest : public ::testing::Test {
 protected:

@@ -8,6 +8,8 @@
 namespace {
 
 using gallerytest::GalleryTest;
+using gallerytest::linesAnyLevel;
+using gallerytest::linesMatching;
 using gallerytest::kDualLib;
 using gallerytest::kH;
 using gallerytest::kVendorLib;
@@ -59,6 +61,78 @@ TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
     ASSERT_EQ(seen.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(seen[i].rfind(want[i], 0), 0u) << seen[i];
     EXPECT_TRUE(calls(kVendorLib, "").empty());  // version 1 never reaches the vendor library
+}
+
+// Register and a re-initialising edit log the values they read: master type, depth length,
+// faces scaled by 0.5, key-point texts, focus rectangle, camera extension and spot light.
+TEST_F(GalleryDualTest, RegisterAndEditLogTheirValues) {
+    set("face_count", 1);
+    set("face_rects", "4,2,30,24");
+    set("face_angles", "90");
+    set("key_points_x", "1,2");
+    set("key_points_Y", "3,4");
+    set("key_inter", "5,6");
+    set("refocus_rect_left", 3);
+    set("refocus_rect_top", 5);
+    set("refocus_rect_width", 12);
+    set("refocus_rect_height", 8);
+    set("f_aperture", "1.8");
+    set("focus_roi_type", 2);
+    set("spotlight_image_length", 8);
+    std::vector<uint8_t> spot(8, 9);
+    set(android::gallery::spotlightKey(), address(spot.data()));
+    LogCapture log;
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "initMasterType: 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "depthBufferLen:1200"), 1u);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "initMasterType: 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "scaleSize: 0.500000, faceRects:4,2,30,24"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "imgMetaDate face[0] --> angle:90 rect:[2, 1, 15, 12]"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "keyPointX:1,2, keyPointY:3,4, keyInter:5,6"), 1u);
+    for (const char* text : {"keyPointX", "keyPointy", "keyInter"}) EXPECT_EQ(linesAnyLevel(lines, text), 1u) << text;
+    // Once with the refocus parameters, once before the effect.
+    EXPECT_EQ(linesAt(lines, "DEBUG", "foucusRect:[3, 5, 12, 8]"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "bokehSetHalfsize:1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "cameraRoll: 90, fNumber: 1.800000, foucsRoiType:2"), 1u);
+    EXPECT_EQ(linesMatching(lines, "\\[spotlight\\] phandle:0x[0-9a-f]+, width:0, height:0, buffer:0x[0-9a-f]+, "
+                                   "bufferLen:8"),
+              1u);
+    EXPECT_EQ(linesMatching(lines, "galleryDataCompressBuf 0x[0-9a-f]+, galleryDataCompressLen:1200"), 1u);
+    EXPECT_EQ(linesAnyLevel(lines, "processImage 'BOKEH_PROCESS_TYPE_HAIR_SETWHITELIST' failed!"), 0u);
+
+    // Without key-point texts only their line is logged.
+    holder->removeValue("key_inter");
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "keyPointX:1,2, keyPointY:3,4, keyInter:"), 1u);
+    EXPECT_EQ(linesAnyLevel(lines, "keyPointX"), 0u);
+}
+
+// A refused white list or effect-parameter setting is logged and the edit goes on; a refused
+// effect fails it.
+TEST_F(GalleryDualTest, RefusedSettingsAndEffectAreLogged) {
+    struct Case {
+        const char* control;
+        int result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"{\"fail_white_list\": 4}", 0, "processImage 'BOKEH_PROCESS_TYPE_HAIR_SETWHITELIST' failed!"},
+        {"{\"status\": {\"setInitParameters\": 5}}", 0, "setParameters 'BOKEH_SET_BOKEHEFFECTPARA' failed!"},
+        {"{\"status\": {\"processImage\": 6}}", -1, "do bokeh effects failed!"},
+    };
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        root->writeControl(kDualLib, c.control);
+        LogCapture log;
+        EXPECT_EQ(android::ipuBokehProcess(holder), c.result);
+        EXPECT_EQ(linesAnyLevel(log.take(), c.line), 1u);
+    }
+    root->writeControl(kDualLib, "{}");
 }
 
 // The half-size setting by "scaleSize": on below 1, off at 1.0; a value out of range is logged

@@ -9,6 +9,7 @@
 namespace {
 
 using gallerytest::GalleryTest;
+using gallerytest::linesMatching;
 using gallerytest::kDualLib;
 using gallerytest::kH;
 using gallerytest::kVendorLib;
@@ -77,6 +78,64 @@ TEST_F(GalleryVendorTest, EditBlursTheBackgroundIntoTheOutputAndKeepsTheSubject)
     EXPECT_TRUE(calls(kVendorLib, "bokehInitializeEx").empty());
 }
 
+// Register and a re-initialising edit log the master type, the half size and the spot light.
+TEST_F(GalleryVendorTest, RegisterAndEditLogTheirValues) {
+    set("spotlight_image_width", 4);
+    set("spotlight_image_height", 2);
+    set("spotlight_image_length", 8);
+    std::vector<uint8_t> spot(8, 9);
+    set(android::gallery::spotlightKey(), address(spot.data()));
+    LogCapture log;
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "initMasterType: 1"), 1u);
+    set("master_type", 3);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "initMasterType: 3"), 1u);
+    EXPECT_EQ(linesMatching(lines, "algoHandle: 0x[0-9a-f]+, bokehSetHalfsize:1"), 1u);
+    EXPECT_EQ(linesMatching(lines, "\\[spotlight\\] phandle:0x[0-9a-f]+, width:4, height:2, buffer:0x[0-9a-f]+, "
+                                   "bufferLen:8"),
+              1u);
+}
+
+// A library step answering -1 is logged with its line; the init's and the effect's results as
+// the path gives them.
+TEST_F(GalleryVendorTest, LibraryRefusalsAreLogged) {
+    struct Case {
+        const char* symbol;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"bokehInitializeEx", "bokeh init failed!"},
+        {"bokehSetLogLevel", "bokeh set log level failed!"},
+        {"bokehSetGallerySpotLightData", "bokeh set spot light failed!"},
+        {"bokehdvAridoEffect", "do bokeh effects failed!"},
+        {"bokehdeInitialize", "bokeh deinit failed!"},
+    };
+    std::vector<uint8_t> spot(8, 9);
+    set("spotlight_image_length", 8);
+    set(android::gallery::spotlightKey(), address(spot.data()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        root->writeControl(kVendorLib, std::string("{\"status\": {\"") + c.symbol + "\": -1}}");
+        LogCapture log;
+        ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+        const int rc = android::ipuBokehProcess(holder);
+        if (c.line == std::string("do bokeh effects failed!")) EXPECT_EQ(rc, -1);
+        android::ipuBokehUnregister(holder);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_GE(linesAt(lines, "ERROR", c.line) + linesAt(lines, "WARN", c.line), 1u);
+    }
+    root->writeControl(kVendorLib, "{}");
+    standin_handles_release(kVendorLib);  // the instances whose release was refused
+    // The output buffer that cannot be locked (the input's lock comes first).
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    LogCapture log;
+    DizHostBuffers::failNthLock(2);
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "bokeh init output hardware image failed!"), 1u);
+}
+
 TEST_F(GalleryVendorTest, FocusRuleFillsMissingSizeAndOrigin) {
     struct Case {
         std::vector<std::pair<const char*, int>> keys;
@@ -129,7 +188,9 @@ TEST_F(GalleryVendorTest, ScaleSizeChoosesHalfSizeAndRefusesWhatIsMissingOrOutOf
 TEST_F(GalleryVendorTest, MaskPassRunsAtHalfSizeWithAHalvedFocusAndPublishesTheBitmap) {
     // A bitmap whose stride exceeds its width is read row by row.
     const long bitmap = maskBitmap(kW, kH, kW + 8);
+    LogCapture log;
     ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "origin [stride: 48, width: 40, height: 30, format: 1]"), 1u);
     set("need_linear_mask_process", "1");
     set("scaleSize", "1.0");
     standin_journal_clear(kVendorLib);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -163,6 +164,25 @@ size_t Session::logged(const std::string& text, int priority) {
     size_t n = 0;
     for (const LogLine& l : log_) {
         if (message(l.text).find(text) != std::string::npos && (priority < 0 || l.priority == priority)) ++n;
+    }
+    return n;
+}
+
+size_t Session::loggedLine(const std::string& text, int priority) {
+    for (LogLine& l : capture_.take()) log_.push_back(std::move(l));
+    size_t n = 0;
+    for (const LogLine& l : log_) {
+        if (message(l.text) == text && (priority < 0 || l.priority == priority)) ++n;
+    }
+    return n;
+}
+
+size_t Session::loggedMatching(const std::string& pattern, int priority) {
+    for (LogLine& l : capture_.take()) log_.push_back(std::move(l));
+    const std::regex re(pattern);
+    size_t n = 0;
+    for (const LogLine& l : log_) {
+        if (std::regex_match(message(l.text), re) && (priority < 0 || l.priority == priority)) ++n;
     }
     return n;
 }

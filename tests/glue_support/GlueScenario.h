@@ -60,6 +60,10 @@ public:
 
     // Log lines captured so far whose text contains text (at the given priority, or any).
     size_t logged(const std::string& text, int priority = -1);
+    // Log lines captured so far whose text (after the logger's prefix) is exactly text.
+    size_t loggedLine(const std::string& text, int priority = -1);
+    // ... whose text matches the regular expression pattern as a whole (for lines with pointers).
+    size_t loggedMatching(const std::string& pattern, int priority = -1);
     // Calls a stand-in library received for symbol.
     size_t standinCalls(const char* lib, const char* symbol) const;
     // Targets reached outside call(), since the last call.

@@ -55,7 +55,9 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
     const std::vector<Case> cases = {
         {"quick JPEG version 1: nothing", nullptr, 0, "0", false, {}},
         {"version 0 renders in place of frame 0", "2", 0, "0", true,
-         {"master FocusROI = [5, 10, 15, 20]", "faceAngles[0]=90"}},
+         {"master FocusROI = [5, 10, 15, 20]", "faceAngles[0]=90", "bokehRefProcess E", "bokehRefProcess X",
+          "FD: w*h: 640*480, IMG: w*h: 64*48", "sensor  : ispGainEnable not config !!!",
+          "sensor  : enableDynamicblurIntensity not config !!!"}},
         {"retention without its library keeps the frame", "2", 0, "1", false, {"bokeh ref rtb process error -1"}},
         {"version 2 without its library keeps the frame", "2", 2, "0", false, {"bokeh ref rtb process error -1"}},
     };
@@ -108,6 +110,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
                            bokehtest::MetaRequest&)>
             prepare;
         std::string expected;
+        std::vector<std::string> lines = {};  // whole lines logged
     };
     // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
     // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
@@ -186,7 +189,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              blurTable();
              DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1});
          },
-         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 17"},
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 17",
+         {"tempbokehLevel: 33, appBokehLevel: 0.500000, blurSlope: 100, m_blurIntercept: 0, bokehLevel: 17"}},
         {"no level, no faces, distance 600: scene 1's third step", [&](Tags&, Input&, Faces& f, Req&) {
              f.faceNum = 0;
              blurTable();
@@ -212,7 +216,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 3 4 1.5, flag 0, blur 100"},
         // 0x8030 without the binning key also doubles the AF size: ratios 1.
         {"operation mode 0x8030: block 102", [](Tags&, Input&, Faces&, Req& r) { r.set("operation_mode", "32816"); },
-         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15) valid 1, words 9 2 4.5, flag 1, blur 100"},
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15) valid 1, words 9 2 4.5, flag 1, blur 100",
+         {"IZoom case, modify afWidth and afHeight"}},
         {"front camera: block 21, focus on face 0", [](Tags&, Input&, Faces&, Req& r) { r.get()->cameraId = 1; },
          "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20) valid 0, words 5 6 3.5, flag 1, blur 100"},
         {"front camera, 0x8010: block 42", [](Tags&, Input&, Faces&, Req& r) {
@@ -294,7 +299,10 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(100, 60, 17, &buffer, 0x20003, "test", 1), 0);
             r->dizInputBuff[0].imageBuffer = buffer;
             req.set("quick_jpeg_version", "2");
+            messages();
             EXPECT_EQ(android::bokehRefProcess(r), 0);
+            const std::vector<std::string> lines = messages();
+            for (const std::string& l : c.lines) EXPECT_TRUE(has(lines, l)) << l;
         }
         auto record = [](const std::string& name) {
             std::string bytes;

@@ -114,6 +114,27 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                  const double before = t.cap.c.activity(2, 2, 30, 94);
                  s.note("register " + std::to_string(doTRBokehRegister(t.get())));
                  s.note(units(t.get()));
+                 // The road's lines with the values of this capture (a 12288-byte depth map of 128 x 96).
+                 std::string counts;
+                 for (const char* pattern :
+                      {"initTRBokehProcessParam E", "initTRBokehProcessParam X",
+                       "\\[DIZ_REFOCUS_DBG\\] refocusParam \\(56, 42, 16, 12\\), focus_rect_valid: 1",
+                       "calcTRBokehDepthMap in", "getBokehDepthMap in",
+                       "depthmap buffer length 12288,size:128 X 96, depthHeaderLen: [0-9]+",
+                       "bypass: 0, blur edit enable: 0, isCalcDepthmapSucceed: 1", "do TRBokehSpotLightImage start",
+                       "doTRBokehReset! rc = 0"})
+                     counts += std::to_string(s.loggedMatching(pattern));
+                 s.note("lines " + counts);
+                 // The parameters' lines: no debug switch, no mirror value, no LPNR bypass, no extra
+                 // effects, the request's real-time state 1, no face, no AF mode.
+                 counts.clear();
+                 for (const char* line :
+                      {"debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, dump_calib_img: 0",
+                       "get com.tavro.rear.self.mirror fail", "isSupportBypassLPNR = 0",
+                       "extraValue: 0x0, isBigfaceEnable: 0, isPetsEnable: 0, isMultisemsegEnable: 0",
+                       "get pBokehParam->rtbOutputMsg: 1", "face_width: 0", "isTouch is NULL"})
+                     counts += std::to_string(s.loggedLine(line));
+                 s.note("parameter lines " + counts);
                  s.note("subject pixels changed " + std::to_string(subjectChanged(t.cap, original)));
                  s.note(std::string("background blurred ") + (t.cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
                  s.note("rear depth " + std::to_string(t.cap.rear.depthWidth) + "x" + std::to_string(t.cap.rear.depthHeight) +
@@ -125,7 +146,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
@@ -161,6 +182,8 @@ Row unitRow(const char* what, Fixture f, std::function<void(TrCapture&)> setup, 
 }
 
 std::string logged(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.logged(text)); }
+// The same for lines whose whole message is text.
+std::string loggedLine(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.loggedLine(text)); }
 
 TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
     auto none = [](TrCapture&) {};
@@ -175,8 +198,11 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note(same(t, original));
                     s.note(journal({"set images", "matting", "bokeh refocus"}));
                     s.note(logged(s, "process_fail, rc:0"));
+                    s.note(loggedLine(s, "bypass bokeh cal depthmap "));
+                    s.note(loggedLine(s, "bypass getBokehDepthMap "));
                 },
-                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept", "set images none", "process_fail, rc:0 1"}),
+                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept", "set images none", "process_fail, rc:0 1",
+                 "bypass bokeh cal depthmap  1", "bypass getBokehDepthMap  1"}),
         unitRow("disparity size 0: no gallery depth", fixture("{\"disparity_size\": 0}"), none,
                 [](Session& s, TrCapture& t, const std::string&) {
                     s.note(units(t.get()));
@@ -243,8 +269,12 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                            std::to_string(t.cap.rear.spotlightWidth) + "x" + std::to_string(t.cap.rear.spotlightHeight) +
                            " subject " + std::to_string(subject));
                     s.note(std::string("blur edit copy ") + (t.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                    // The library's own size is logged before it is held to the buffer.
+                    s.note("shine lines " + std::to_string(s.loggedMatching("spotlightImage Data: 0x[0-9a-f]+, size: 999999")) +
+                           std::to_string(s.loggedLine("do TRBokehSpotLightImage in parallel mode. end")));
                 },
-                {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set"}),
+                {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set",
+                 "shine lines 11"}),
     };
     gluetest::runRows(rows);
 }
@@ -262,8 +292,11 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              s.note("get-info " + std::to_string(info.runTimeMemSize) + " " + std::to_string(info.processTimeEstimate));
              s.note("cancel " + std::to_string(doTRBokehCancel(t.get())) + " unregister " +
                     std::to_string(doTRBokehUnregister(t.get())) + " pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
+             s.note("lines " + std::to_string(s.loggedLine("g_pBokeh is NULL!", ANDROID_LOG_INFO)) +
+                    std::to_string(s.loggedMatching("input param: 0x[0-9a-f]+ is NULL or g_pTRBokeh: .* is NULL or "
+                                                    "disable preSendFrame!")));
          },
-         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1"}},
+         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1", "lines 11"}},
         {"a large device: 1100 without a context, block size plus supplement with one",
          with({{"com.tavro.bokeh.largeMemory", "[300]"}}),
          [](Session& s) {
@@ -295,6 +328,9 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
          [](Session& s) {
              TrCapture t;
              doTRBokehRegister(t.get());
+             s.note("load lines " +
+                    std::to_string(s.loggedMatching("mTurboRaw: 0x[0-9a-f]+, mTRBokehHandle: 0x[0-9a-f]+, do "
+                                                    "loadAndInitTRBokeh successed!!!")));
              checkAndInitTRBokeh(t.get());
              dvAridoTRProcess(t.get());
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
@@ -304,7 +340,7 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
              doTRBokehUnregister(t.get());
          },
-         {"effect 1", "effect 0"}},
+         {"load lines 1", "effect 1", "effect 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -835,13 +871,16 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         std::string blob;
         int mode;
         std::string expected;
-        int capMode = 2;  // rear bokeh
+        int capMode = 2;                      // rear bokeh
+        std::vector<std::string> lines = {};  // whole lines the capture logs once each
     };
     const std::string good = bokehtest::packet();
     const std::string broken = bokehtest::packet("tavro", true);
     const std::vector<Case> cases = {
         {"an accepted header: the payload after it", "com.tavro.bokeh.dual.calibration", good, 32785,
-         "calibration 3946 bytes, first 3, last 226"},
+         "calibration 3946 bytes, first 3, last 226", 2, {"sSelectMasterType: 1, initMasterType:1", "Dual Calibration data OK!"}},
+        {"an accepted header of size 0: no payload", "com.tavro.bokeh.dual.calibration", bokehtest::packet("tavro", false, 0),
+         32785, "", 2, {"Dual Calibration data OK!", "check CalibdataValid failed!!!", "setTRBokehCalibData failed!!!"}},
         {"a wrong checksum: the whole blob", "com.tavro.bokeh.dual.calibration", broken, 32785,
          "calibration 4074 bytes, first 116, last 226"},
         {"under 128 bytes: the whole blob", "com.tavro.bokeh.dual.calibration", good.substr(0, 100), 32785,
@@ -849,14 +888,18 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         {"a size past the blob's end: what follows the header", "com.tavro.bokeh.dual.calibration",
          good.substr(0, 1000), 32785, "calibration 872 bytes, first 3, last 212"},
         {"the arc tag when the dual one is missing", "com.tavro.arc.bokeh.dual.calibration", good, 32785,
-         "calibration 3946 bytes, first 3, last 226"},
+         "calibration 3946 bytes, first 3, last 226", 2,
+         {"get bokeh.dual.calibration fail, try to get arc.bokeh.dual.calibration!!!"}},
         {"32817: the ultra-tele tag", "com.tavro.ultratele.calibration", good, 32817,
-         "calibration 3946 bytes, first 3, last 226"},
-        {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, ""},
+         "calibration 3946 bytes, first 3, last 226", 2,
+         {"get meta ultratele.calibration data!!!", "sSelectMasterType: 1, initMasterType:3"}},
+        {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, "", 2,
+         {"get meta ultratele.calibration data!!!", "Dual Calibration data error!"}},
         // The tele tag only when the master type selection is 0: outside the rear bokeh capture
         // mode (or with a tele master); a rear bokeh capture with a wide master looks for the dual tags.
         {"32784, another capture mode: the tele tag", "com.tavro.tele.calibration", good, 32784,
-         "calibration 3946 bytes, first 3, last 226", 1},
+         "calibration 3946 bytes, first 3, last 226", 1,
+         {"start get meta data tele.calibration!!!", "sSelectMasterType: 0, initMasterType:0"}},
         {"32784, rear bokeh with a wide master: not the tele tag", "com.tavro.tele.calibration", good, 32784, ""},
     };
     std::vector<Row> rows;
@@ -871,9 +914,14 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
                             s.note(journal({"calibration 0", "calibration 1", "calibration 2", "calibration 3",
                                             "calibration 4", "calibration 5", "calibration 6", "calibration 7",
                                             "calibration 8", "calibration 9"}));
+                            for (const std::string& l : c.lines) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
                             doTRBokehUnregister(cap.get());
                         },
-                        {c.expected}});
+                        [&c] {
+                            std::vector<std::string> want = {c.expected};
+                            for (const std::string& l : c.lines) want.push_back("1 x " + l);
+                            return want;
+                        }()});
     }
     gluetest::runRows(rows);
     struct Range {
