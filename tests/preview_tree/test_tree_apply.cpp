@@ -425,6 +425,23 @@ TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
     DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
 }
 
+// Debug mode 1 reports each node's links as the configuration is read: index and mode, then
+// the next and child nodes by id (-1 for none).
+TEST(TreeNodesLinked, ReportedInDebugMode) {
+    DIZJsonParser::clearJsonValues();
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    TreeRig rig("params_apply.json", "config_apply.json");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* text : {"previewDecisionType: 2, node Size: 4, [0: m, -1: null, 1: p]",
+                             "previewDecisionType: 3, node Size: 4, [1: p, -1: null, -1: null]",
+                             "previewDecisionType: 4, node Size: 4, [2: w1, 3: w2, -1: null]",
+                             "previewDecisionType: 4, node Size: 4, [3: w2, -1: null, -1: null]"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+}
+
 // The request parameter key each result is published under, and a name without one.
 TEST(TreeResultKeys, PublishedUnderTheirKeys) {
     const std::pair<const char*, const char*> rows[] = {

@@ -858,7 +858,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"group word", "params_sample.json", "config_group_word.json",
                     "condition of hdr has the unknown group word adn"},
         RefusedCase{"repeated mode", "params_sample.json", "config_repeated_mode.json",
-                    "all mode num is not equal to all json node num"},
+                    "all mode num is not equal to all json node num, may be misconfigured!!! allTreeNodeSize: 1, "
+                    "allJsonNodeSize: 2 [1, 1, 0, 0]"},
         RefusedCase{"missing list", "params_sample.json", "config_missing_list.json",
                     "read preview decision json failed, please check again!!!"},
         RefusedCase{"member type", "params_misfit.json", "config_sample.json",
