@@ -828,6 +828,7 @@ struct RefusedCase {
     const char* params;
     const char* config;
     const char* line;
+    bool whole = false;  // line is the whole message, not a piece of it
 };
 
 class TreeRefused : public ::testing::TestWithParam<RefusedCase> {};
@@ -839,8 +840,10 @@ TEST_P(TreeRefused, NoHeadsAndTheLine) {
     EXPECT_EQ(rig.decision->mMultiAlgoHeadNode, nullptr);
     EXPECT_EQ(rig.decision->mSingleAlgoHeadNode, nullptr);
     bool found = false;
-    for (const LogLine& l : cap.take()) found = found || l.text.find(GetParam().line) != std::string::npos;
+    const std::vector<LogLine> lines = cap.take();
+    for (const LogLine& l : lines) found = found || l.text.find(GetParam().line) != std::string::npos;
     EXPECT_TRUE(found) << GetParam().line;
+    if (GetParam().whole) EXPECT_EQ(linesAt(lines, "ERROR", GetParam().line), 1u);
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     const decisionResult_info_t& r = rig.frame(defaultScene());
     EXPECT_TRUE(r.mDizAlgoFlag.empty());
@@ -859,7 +862,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "condition of hdr has the unknown group word adn"},
         RefusedCase{"repeated mode", "params_sample.json", "config_repeated_mode.json",
                     "all mode num is not equal to all json node num, may be misconfigured!!! allTreeNodeSize: 1, "
-                    "allJsonNodeSize: 2 [1, 1, 0, 0]"},
+                    "allJsonNodeSize: 2 [1, 1, 0, 0]",
+                    true},
         RefusedCase{"missing list", "params_sample.json", "config_missing_list.json",
                     "read preview decision json failed, please check again!!!"},
         RefusedCase{"member type", "params_misfit.json", "config_sample.json",
