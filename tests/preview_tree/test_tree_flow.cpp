@@ -679,6 +679,23 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     EXPECT_EQ(text.find('"'), std::string::npos);
     json_object_put(root);
     for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
+    // Without the folder the dump is refused, and its number is still used up.
+    ASSERT_EQ(dizfs::remove(folder.c_str()), 0);
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        rig.decision->mIsNeedDumpSimulationParameters = 1;
+        rig.frame(defaultScene());
+        rig.decision->mIsNeedDumpSimulationParameters = 0;
+        const std::string path = folder + "/json" + std::to_string(numbers[1] + 1) + ".json";
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "FAIL: unable to open " + path + " No such file or directory"), 1u);
+    }
+    dizfs::mkdir(folder.c_str(), 0700);
+    rig.decision->mIsNeedDumpSimulationParameters = 1;
+    rig.frame(defaultScene());
+    rig.decision->mIsNeedDumpSimulationParameters = 0;
+    EXPECT_EQ(listed(), (std::vector<int>{numbers[1] + 2}));
+    for (int n : listed()) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
 // Debug overrides on for a test's lifetime, with no other property set.
