@@ -440,6 +440,17 @@ TEST(TreeNodesLinked, ReportedInDebugMode) {
                              "previewDecisionType: 4, node Size: 4, [2: w1, 3: w2, -1: null]",
                              "previewDecisionType: 4, node Size: 4, [3: w2, -1: null, -1: null]"})
         EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    // The three key indexes: one entry per result of a node or plan (levels by address).
+    EXPECT_EQ(linesAt(lines, "INFO", "multiAlgoResMapIndex: size-2, [ptr:", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "algoParamResMapIndex: size-4, [ptr:", false), 1u);
+    const std::string single = ", (int: ), (float: ), (str: ), (intArr: algoList, ), (floatArr: ), (strArr: )]";
+    size_t singles = 0;
+    for (const LogLine& l : lines) {
+        if (l.text.find("()  singleAlgoResMapIndex: size-2, [ptr:") == std::string::npos) continue;
+        for (size_t at = l.text.find(single); at != std::string::npos; at = l.text.find(single, at + 1)) ++singles;
+        EXPECT_EQ(l.text.compare(l.text.size() - single.size(), single.size(), single), 0) << l.text;
+    }
+    EXPECT_EQ(singles, 2u);
 }
 
 // The request parameter key each result is published under, and a name without one.
