@@ -453,6 +453,44 @@ TEST(TreeNodesLinked, ReportedInDebugMode) {
     EXPECT_EQ(singles, 2u);
 }
 
+// Debug mode 4 times the configuration read: the whole and its four lists, and each element
+// with its condition and its results.
+TEST(TreeNodesLinked, ReadTimedInDebugModeFour) {
+    DIZJsonParser::clearJsonValues();
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 4;
+    TreeRig rig("params_apply.json", "config_apply.json");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    int whole = 0;
+    std::vector<std::string> elements;
+    for (const LogLine& l : cap.take()) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind("[INFO]", 0) != 0 || body == std::string::npos) continue;
+        const char* text = l.text.c_str() + body + 4;
+        unsigned long long t[5] = {};
+        size_t i = 0;
+        int length = 0, end = 0;
+        if (std::sscanf(text,
+                        "[time stat]: %llu us, multiAlgo {prerequisites: %llu us, algo: %llu us, AlgoParams: %llu us}, "
+                        "singleAlgo {singleAlgo: %llu us}%n",
+                        &t[0], &t[1], &t[2], &t[3], &t[4], &end) == 5 &&
+            text[end] == '\0') {
+            ++whole;
+            EXPECT_GE(t[0], t[1] + t[2] + t[3] + t[4]) << text;
+        } else if (std::sscanf(text, "[i: %zu length: %d] [time stat]: %llu us, parseConditionJson: %llu us, "
+                                     "parseResultJson: %llu us%n",
+                               &i, &length, &t[0], &t[1], &t[2], &end) == 5 &&
+                   text[end] == '\0') {
+            elements.push_back(std::to_string(i) + "/" + std::to_string(length));
+            EXPECT_GE(t[0], t[1] + t[2]) << text;
+        }
+    }
+    EXPECT_EQ(whole, 1);
+    // One node in each multi-algorithm list, two single-algorithm nodes.
+    EXPECT_EQ(elements, (std::vector<std::string>{"0/1", "0/1", "0/2", "1/2"}));
+}
+
 // The request parameter key each result is published under, and a name without one.
 TEST(TreeResultKeys, PublishedUnderTheirKeys) {
     const std::pair<const char*, const char*> rows[] = {
