@@ -168,6 +168,38 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
               1u);
 }
 
+// An override level that sets a name to its default hands it to the variable of that name;
+// without one the name is skipped. Its texts equal to their default are skipped too, and a text
+// name that lands nowhere is reported.
+TEST_F(TreeApply, OverrideValuesThatLandNowhere) {
+    decisionResult_info_t& r = rig->frame(scene(0), {{"plan", "1"}});
+    ASSERT_EQ(r.mDizDecisionFeatureType, 7);
+    MultiAlgoLevel override;
+    override.strResultMap["unknownText"] = {"x", {}};
+    ParamKeyVec keys;
+    keys.intKeyVec = {"featureType"};
+    keys.strKeyVec = {"portraitHDRType", "unknownText"};
+    override.keys = &keys;
+    std::vector<MultiAlgoLevel*>& chosen = rig->decision->mAllDecisionResult.multiAlgoLevelList;
+    ASSERT_EQ(chosen.size(), 2u);
+    chosen.push_back(&override);
+    DizPreviewDecisionTree::clearAllValueInKeyValuePairTable();  // no variable of either name
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    chosen.pop_back();
+    // The plan's values stay.
+    EXPECT_EQ(r.mDizDecisionFeatureType, 7);
+    EXPECT_EQ(r.portraitHDRType, "hdr10");
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "param:featureType have no value, no need to update"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "param:portraitHDRType have no value, no need to update"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "param is not exist in decisionInput_info_t:unknownText or ResultParam:unknownText"),
+              1u);
+}
+
 TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {
     const decisionResult_info_t& r = rig->frame(scene(0));
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_mfnr", "diz_algo_upscale"}));
