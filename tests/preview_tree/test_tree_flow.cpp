@@ -380,11 +380,19 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         EXPECT_EQ(v, expected) << name;
     }
     for (auto& c : inFlight) c.store(0);
-    // An all-zero sensor mask restores the last non-zero one.
-    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 1, 1, 0}));
-    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0, 0}));
+    // An all-zero sensor mask restores the last non-zero one; debug mode 1 reports the last and
+    // current pipelines and masks.
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 1, 1, 0})
+                  .i32("com.tavro.diz.sat.preview.master.pipeline", {2}));
+    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0, 0})
+                  .i32("com.tavro.diz.sat.preview.master.pipeline", {2}));
+    g_debugPreviewDecisionJsonTreeMode = 0;
     const int* mask = DizPreviewDecisionTree::mCommonParam.sensorMask;
     EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "pipeline: [2 2], sensorMask: [0 1 1 0, 0 1 1 0]"), 2u);
 }
 
 // Two-exposure motion capture reports the flicker state and takes the pipeline of the camera.
