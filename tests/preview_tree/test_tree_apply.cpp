@@ -472,6 +472,8 @@ TEST(TreeNodesLinked, ReportedInDebugMode) {
                              "previewDecisionType: 4, node Size: 4, [2: w1, 3: w2, -1: null]",
                              "previewDecisionType: 4, node Size: 4, [3: w2, -1: null, -1: null]"})
         EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    // Every look-up of the instance says so, with its address.
+    EXPECT_GE(linesAt(lines, "INFO", "preview decision tree construct instance: ", false), 1u);
     // The three key indexes: one entry per result of a node or plan (levels by address).
     EXPECT_EQ(linesAt(lines, "INFO", "multiAlgoResMapIndex: size-2, [ptr:", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "algoParamResMapIndex: size-4, [ptr:", false), 1u);
