@@ -117,10 +117,14 @@ TEST_F(TraversalFrames, SelectedCaseValuesOverTheFrameVariables) {
     caseOf(4, {relation("isoForced", "eq", 800), relationF("zoomForced", "eq", 2.0f),
                relationS("sceneForced", "eq", "night")});
     DizPreviewDecisionTree& d = *rig->decision;
+    LogMasksOn masks;
+    LogCapture cap;
     d.replaceParams("case_4", nullptr, rig->input);
     const size_t traced = outstandingTraversalObjects();
     d.replaceParams("case_4", nullptr, rig->input);  // the second call of the frame
     EXPECT_EQ(traced, outstandingTraversalObjects()) << "a call per frame leaves no node behind";
+    // Only the newly selected case is resolved and reported.
+    EXPECT_EQ(1u, linesAt(cap.take(), "INFO", "replaceParams keyNum:4"));
     int32_t iso = 0;
     float zoom = 0;
     std::string scene;
@@ -135,6 +139,19 @@ TEST_F(TraversalFrames, SelectedCaseValuesOverTheFrameVariables) {
     // The case's own condition values stay as recorded.
     const std::string tree = render(traversal().currentResult()->conditions);
     EXPECT_NE(std::string::npos, tree.find("sceneForced eq night")) << tree;
+}
+
+// A key whose case holds no result replaces nothing.
+TEST_F(TraversalFrames, CaseWithoutResultIsReported) {
+    makeRig();
+    DizAlgoTraversal::mKey2AlgoTraversalResult[7] = nullptr;
+    LogMasksOn masks;
+    LogCapture cap;
+    rig->decision->replaceParams("case_7", nullptr, rig->input);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(1u, linesAt(lines, "INFO", "algoTraversalAllResult is null"));
+    EXPECT_EQ(0u, linesAt(lines, "INFO", "replaceParams keyNum:", false));
+    DizAlgoTraversal::mKey2AlgoTraversalResult.erase(7);
 }
 
 TEST_F(TraversalFrames, KeyValueReplacementLastsUntilTheNextInit) {

@@ -168,6 +168,38 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
               1u);
 }
 
+// An override level that sets a name to its default hands it to the variable of that name;
+// without one the name is skipped. Its texts equal to their default are skipped too, and a text
+// name that lands nowhere is reported.
+TEST_F(TreeApply, OverrideValuesThatLandNowhere) {
+    decisionResult_info_t& r = rig->frame(scene(0), {{"plan", "1"}});
+    ASSERT_EQ(r.mDizDecisionFeatureType, 7);
+    MultiAlgoLevel override;
+    override.strResultMap["unknownText"] = {"x", {}};
+    ParamKeyVec keys;
+    keys.intKeyVec = {"featureType"};
+    keys.strKeyVec = {"portraitHDRType", "unknownText"};
+    override.keys = &keys;
+    std::vector<MultiAlgoLevel*>& chosen = rig->decision->mAllDecisionResult.multiAlgoLevelList;
+    ASSERT_EQ(chosen.size(), 2u);
+    chosen.push_back(&override);
+    DizPreviewDecisionTree::clearAllValueInKeyValuePairTable();  // no variable of either name
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    chosen.pop_back();
+    // The plan's values stay.
+    EXPECT_EQ(r.mDizDecisionFeatureType, 7);
+    EXPECT_EQ(r.portraitHDRType, "hdr10");
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "param:featureType have no value, no need to update"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "param:portraitHDRType have no value, no need to update"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "param is not exist in decisionInput_info_t:unknownText or ResultParam:unknownText"),
+              1u);
+}
+
 TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {
     const decisionResult_info_t& r = rig->frame(scene(0));
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_mfnr", "diz_algo_upscale"}));
@@ -423,6 +455,74 @@ TEST_F(TreeApply, RawMaxCapturesCachedUntilProcessed) {
         EXPECT_EQ(resultParam(r, "previewdecision_capture_forbidden"), cached ? "true" : "false");
     }
     DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.store(0);
+}
+
+// Debug mode 1 reports each node's links as the configuration is read: index and mode, then
+// the next and child nodes by id (-1 for none).
+TEST(TreeNodesLinked, ReportedInDebugMode) {
+    DIZJsonParser::clearJsonValues();
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    TreeRig rig("params_apply.json", "config_apply.json");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* text : {"previewDecisionType: 2, node Size: 4, [0: m, -1: null, 1: p]",
+                             "previewDecisionType: 3, node Size: 4, [1: p, -1: null, -1: null]",
+                             "previewDecisionType: 4, node Size: 4, [2: w1, 3: w2, -1: null]",
+                             "previewDecisionType: 4, node Size: 4, [3: w2, -1: null, -1: null]"})
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    // Every look-up of the instance says so, with its address.
+    EXPECT_GE(linesAt(lines, "INFO", "preview decision tree construct instance: ", false), 1u);
+    // The three key indexes: one entry per result of a node or plan (levels by address).
+    EXPECT_EQ(linesAt(lines, "INFO", "multiAlgoResMapIndex: size-2, [ptr:", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "algoParamResMapIndex: size-4, [ptr:", false), 1u);
+    const std::string single = ", (int: ), (float: ), (str: ), (intArr: algoList, ), (floatArr: ), (strArr: )]";
+    size_t singles = 0;
+    for (const LogLine& l : lines) {
+        if (l.text.find("()  singleAlgoResMapIndex: size-2, [ptr:") == std::string::npos) continue;
+        for (size_t at = l.text.find(single); at != std::string::npos; at = l.text.find(single, at + 1)) ++singles;
+        EXPECT_EQ(l.text.compare(l.text.size() - single.size(), single.size(), single), 0) << l.text;
+    }
+    EXPECT_EQ(singles, 2u);
+}
+
+// Debug mode 4 times the configuration read: the whole and its four lists, and each element
+// with its condition and its results.
+TEST(TreeNodesLinked, ReadTimedInDebugModeFour) {
+    DIZJsonParser::clearJsonValues();
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 4;
+    TreeRig rig("params_apply.json", "config_apply.json");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    int whole = 0;
+    std::vector<std::string> elements;
+    for (const LogLine& l : cap.take()) {
+        const size_t body = l.text.find("()  ");
+        if (l.text.rfind("[INFO]", 0) != 0 || body == std::string::npos) continue;
+        const char* text = l.text.c_str() + body + 4;
+        unsigned long long t[5] = {};
+        size_t i = 0;
+        int length = 0, end = 0;
+        if (std::sscanf(text,
+                        "[time stat]: %llu us, multiAlgo {prerequisites: %llu us, algo: %llu us, AlgoParams: %llu us}, "
+                        "singleAlgo {singleAlgo: %llu us}%n",
+                        &t[0], &t[1], &t[2], &t[3], &t[4], &end) == 5 &&
+            text[end] == '\0') {
+            ++whole;
+            EXPECT_GE(t[0], t[1] + t[2] + t[3] + t[4]) << text;
+        } else if (std::sscanf(text, "[i: %zu length: %d] [time stat]: %llu us, parseConditionJson: %llu us, "
+                                     "parseResultJson: %llu us%n",
+                               &i, &length, &t[0], &t[1], &t[2], &end) == 5 &&
+                   text[end] == '\0') {
+            elements.push_back(std::to_string(i) + "/" + std::to_string(length));
+            EXPECT_GE(t[0], t[1] + t[2]) << text;
+        }
+    }
+    EXPECT_EQ(whole, 1);
+    // One node in each multi-algorithm list, two single-algorithm nodes.
+    EXPECT_EQ(elements, (std::vector<std::string>{"0/1", "0/1", "0/2", "1/2"}));
 }
 
 // The request parameter key each result is published under, and a name without one.

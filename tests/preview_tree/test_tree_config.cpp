@@ -355,6 +355,7 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     parser.parseConditionJson2ConditionTree(odd, nullptr);
     J::constructConditionTree(list, nullptr);
     parser.parseDefaultResultPlan(list, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, nullptr);
+    EXPECT_FALSE(parser.parseJsonData(nullptr));
     json_object* found = nullptr;
     EXPECT_TRUE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_string));
     EXPECT_FALSE(J::getJsonObjectByJsonKey(found, odd, "mode", json_type_int));
@@ -379,6 +380,7 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
         {"ERROR", "get jsonObj failed, jsonKeyStr: mode, jsonType: int, srcJso: " + oddText, 1},
     };
     for (const auto& [level, text, n] : want) EXPECT_EQ(linesAt(lines, level, text), n) << text;
+    EXPECT_EQ(linesAt(lines, "ERROR", "invalid json object : ", false), 1u);  // and the null address
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 0 jso: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 2 jso: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 1 jso: ", false), 0u);

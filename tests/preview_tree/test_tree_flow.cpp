@@ -380,11 +380,19 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         EXPECT_EQ(v, expected) << name;
     }
     for (auto& c : inFlight) c.store(0);
-    // An all-zero sensor mask restores the last non-zero one.
-    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 1, 1, 0}));
-    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0, 0}));
+    // An all-zero sensor mask restores the last non-zero one; debug mode 1 reports the last and
+    // current pipelines and masks.
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 1, 1, 0})
+                  .i32("com.tavro.diz.sat.preview.master.pipeline", {2}));
+    rig.frame(defaultScene().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0, 0})
+                  .i32("com.tavro.diz.sat.preview.master.pipeline", {2}));
+    g_debugPreviewDecisionJsonTreeMode = 0;
     const int* mask = DizPreviewDecisionTree::mCommonParam.sensorMask;
     EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "pipeline: [2 2], sensorMask: [0 1 1 0, 0 1 1 0]"), 2u);
 }
 
 // Two-exposure motion capture reports the flicker state and takes the pipeline of the camera.
@@ -679,6 +687,23 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     EXPECT_EQ(text.find('"'), std::string::npos);
     json_object_put(root);
     for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
+    // Without the folder the dump is refused, and its number is still used up.
+    ASSERT_EQ(dizfs::remove(folder.c_str()), 0);
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        rig.decision->mIsNeedDumpSimulationParameters = 1;
+        rig.frame(defaultScene());
+        rig.decision->mIsNeedDumpSimulationParameters = 0;
+        const std::string path = folder + "/json" + std::to_string(numbers[1] + 1) + ".json";
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "FAIL: unable to open " + path + " No such file or directory"), 1u);
+    }
+    dizfs::mkdir(folder.c_str(), 0700);
+    rig.decision->mIsNeedDumpSimulationParameters = 1;
+    rig.frame(defaultScene());
+    rig.decision->mIsNeedDumpSimulationParameters = 0;
+    EXPECT_EQ(listed(), (std::vector<int>{numbers[1] + 2}));
+    for (int n : listed()) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
 // Debug overrides on for a test's lifetime, with no other property set.
@@ -828,6 +853,7 @@ struct RefusedCase {
     const char* params;
     const char* config;
     const char* line;
+    bool whole = false;  // line is the whole message, not a piece of it
 };
 
 class TreeRefused : public ::testing::TestWithParam<RefusedCase> {};
@@ -839,8 +865,10 @@ TEST_P(TreeRefused, NoHeadsAndTheLine) {
     EXPECT_EQ(rig.decision->mMultiAlgoHeadNode, nullptr);
     EXPECT_EQ(rig.decision->mSingleAlgoHeadNode, nullptr);
     bool found = false;
-    for (const LogLine& l : cap.take()) found = found || l.text.find(GetParam().line) != std::string::npos;
+    const std::vector<LogLine> lines = cap.take();
+    for (const LogLine& l : lines) found = found || l.text.find(GetParam().line) != std::string::npos;
     EXPECT_TRUE(found) << GetParam().line;
+    if (GetParam().whole) EXPECT_EQ(linesAt(lines, "ERROR", GetParam().line), 1u);
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     const decisionResult_info_t& r = rig.frame(defaultScene());
     EXPECT_TRUE(r.mDizAlgoFlag.empty());
@@ -858,7 +886,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"group word", "params_sample.json", "config_group_word.json",
                     "condition of hdr has the unknown group word adn"},
         RefusedCase{"repeated mode", "params_sample.json", "config_repeated_mode.json",
-                    "all mode num is not equal to all json node num"},
+                    "all mode num is not equal to all json node num, may be misconfigured!!! allTreeNodeSize: 1, "
+                    "allJsonNodeSize: 2 [1, 1, 0, 0]",
+                    true},
         RefusedCase{"missing list", "params_sample.json", "config_missing_list.json",
                     "read preview decision json failed, please check again!!!"},
         RefusedCase{"member type", "params_misfit.json", "config_sample.json",
