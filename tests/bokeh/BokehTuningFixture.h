@@ -72,10 +72,7 @@ protected:
     size_t loggedLine(const std::string& text) {
         for (LogLine& l : log_.take()) lines_.push_back(l.text);
         size_t n = 0;
-        for (const std::string& l : lines_) {
-            const size_t at = l.find("()  ");
-            n += at != std::string::npos && l.compare(at + 4, std::string::npos, text) == 0 ? 1 : 0;
-        }
+        for (const std::string& l : lines_) n += messageAt(l) == text ? 1 : 0;
         return n;
     }
     void clearLog() {

@@ -4,6 +4,7 @@
 #include <android/log.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,28 +57,45 @@ private:
     }
 };
 
-// The lines at a level word ("INFO", "ERROR", ...) whose message, after the logger's prefix (up
-// to the function's "()  "), is text, or begins with it when whole is false.
-inline size_t linesAt(const std::vector<LogLine>& all, const std::string& level, const std::string& text,
-                        bool whole = true) {
+// The message of a logged line, after the logger's prefix (up to the function's "()  "), when the
+// line is at the level word ("INFO", "ERROR", ...; any level when level is empty).
+inline std::optional<std::string> messageAt(const std::string& line, const std::string& level = "") {
+    if (!level.empty() && line.rfind("[" + level + "]", 0) != 0) return std::nullopt;
+    const size_t body = line.find("()  ");
+    if (body == std::string::npos) return std::nullopt;
+    return line.substr(body + 4);
+}
+
+// The lines at a level word (any when empty) whose message satisfies pred.
+template <class Pred>
+size_t countMessages(const std::vector<LogLine>& all, const std::string& level, Pred pred) {
     size_t n = 0;
     for (const LogLine& l : all) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
-        n += whole ? l.text.compare(body + 4, std::string::npos, text) == 0
-                   : l.text.compare(body + 4, text.size(), text) == 0;
+        const std::optional<std::string> m = messageAt(l.text, level);
+        n += m && pred(*m) ? 1 : 0;
     }
     return n;
 }
 
-// The messages at a level word, after the logger's prefix, that begin with prefix, in order.
+// Whether message begins with head and ends with tail, apart.
+inline bool framedBy(const std::string& message, const std::string& head, const std::string& tail) {
+    return message.size() >= head.size() + tail.size() && message.compare(0, head.size(), head) == 0 &&
+           message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The lines at a level word whose message is text, or begins with it when whole is false.
+inline size_t linesAt(const std::vector<LogLine>& all, const std::string& level, const std::string& text,
+                        bool whole = true) {
+    return countMessages(all, level, [&](const std::string& m) { return whole ? m == text : m.rfind(text, 0) == 0; });
+}
+
+// The messages at a level word that begin with prefix, in order.
 inline std::vector<std::string> bodiesAt(const std::vector<LogLine>& all, const std::string& level,
                                          const std::string& prefix = "") {
     std::vector<std::string> out;
     for (const LogLine& l : all) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
-        if (l.text.compare(body + 4, prefix.size(), prefix) == 0) out.push_back(l.text.substr(body + 4));
+        std::optional<std::string> m = messageAt(l.text, level);
+        if (m && m->rfind(prefix, 0) == 0) out.push_back(std::move(*m));
     }
     return out;
 }

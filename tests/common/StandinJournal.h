@@ -54,9 +54,8 @@ public:
         for (LogLine& l : capture_.take()) lines_.push_back(std::move(l.text));
         size_t n = 0;
         for (const std::string& l : lines_) {
-            const size_t body = l.find("()  ");
-            if (l.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
-            n += whole ? l.compare(body + 4, std::string::npos, text) == 0 : l.compare(body + 4, text.size(), text) == 0;
+            const std::optional<std::string> m = messageAt(l, level);
+            n += m && (whole ? *m == text : m->rfind(text, 0) == 0);
         }
         return n;
     }

@@ -45,12 +45,7 @@ inline size_t linesAnyLevel(const std::vector<LogLine>& lines, const std::string
 // Captured lines whose message matches pattern as a whole (for lines with addresses).
 inline size_t linesMatching(const std::vector<LogLine>& lines, const std::string& pattern) {
     const std::regex re(pattern);
-    size_t n = 0;
-    for (const LogLine& l : lines) {
-        const size_t at = l.text.find("()  ");
-        n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re);
-    }
-    return n;
+    return countMessages(lines, "", [&](const std::string& m) { return std::regex_match(m, re); });
 }
 
 class GalleryTest : public ::testing::Test {

@@ -131,11 +131,7 @@ TEST(HybridRawParams, FirstFrameOverrides) {
         FrameExposure e = row.frame;
         LogCapture log;
         hybridraw::applyFirstFrameOverrides(e, row.first);
-        std::vector<std::string> lines;
-        for (const LogLine& l : log.take())
-            if (l.text.rfind("[INFO]", 0) == 0 && l.text.find("()  set ") != std::string::npos)
-                lines.push_back(l.text.substr(l.text.find("()  ") + 4));
-        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "set "), row.lines);
         EXPECT_EQ(e.iso, row.want.iso);
         EXPECT_EQ(e.shutter, row.want.shutter);
         EXPECT_EQ(e.sensorGain, row.want.sensorGain);

@@ -498,10 +498,8 @@ TEST(TreeNodesLinked, ReadTimedInDebugModeFour) {
     g_debugPreviewDecisionJsonTreeMode = 0;
     int whole = 0;
     std::vector<std::string> elements;
-    for (const LogLine& l : cap.take()) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind("[INFO]", 0) != 0 || body == std::string::npos) continue;
-        const char* text = l.text.c_str() + body + 4;
+    for (const std::string& message : bodiesAt(cap.take(), "INFO")) {
+        const char* text = message.c_str();
         unsigned long long t[5] = {};
         size_t i = 0;
         int length = 0, end = 0;

@@ -86,15 +86,7 @@ TEST(BlurPreviewRender, ASecondInitReleasesTheFirstTable) {
 // Messages at a level that begin with head and end with tail.
 size_t framed(const std::vector<LogLine>& lines, const std::string& level, const std::string& head,
               const std::string& tail) {
-    size_t n = 0;
-    for (const LogLine& l : lines) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
-        const std::string m = l.text.substr(body + 4);
-        n += m.size() >= head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
-             m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
-    }
-    return n;
+    return countMessages(lines, level, [&](const std::string& m) { return framedBy(m, head, tail); });
 }
 
 // The render binding's lines: release and validity without a table, init, a destroy the library

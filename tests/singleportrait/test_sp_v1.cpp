@@ -223,15 +223,10 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
         for (const auto& [level, text] : row.lines) EXPECT_EQ(at(level, text), 1u) << text;
         // The chain's time in ms between the two fixed parts.
         const std::string head = "singlePortrait process_time ", tail = " ms, X";
-        size_t timed = 0;
-        for (const LogLine& l : lines_) {
-            const size_t body = l.text.find("()  ");
-            if (body == std::string::npos || l.text.rfind("[INFO]", 0) != 0) continue;
-            const std::string m = l.text.substr(body + 4);
-            timed += m.size() > head.size() + tail.size() && m.rfind(head, 0) == 0 &&
-                     m.compare(m.size() - tail.size(), tail.size(), tail) == 0 &&
-                     m.find_first_not_of("0123456789", head.size()) == m.size() - tail.size();
-        }
+        const size_t timed = countMessages(lines_, "INFO", [&](const std::string& m) {
+            return framedBy(m, head, tail) && m.size() > head.size() + tail.size() &&
+                   m.find_first_not_of("0123456789", head.size()) == m.size() - tail.size();
+        });
         EXPECT_EQ(timed, 1u);
         root_.writeControl(kBlurStandin, "{}");
     }

@@ -537,13 +537,7 @@ size_t matchingAt(const std::vector<LogLine>& lines, const std::string& level, c
         }
     }
     const std::regex whole(re);
-    size_t n = 0;
-    for (const LogLine& l : lines) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
-        n += std::regex_match(l.text.substr(body + 4), whole);
-    }
-    return n;
+    return countMessages(lines, level, [&](const std::string& m) { return std::regex_match(m, whole); });
 }
 
 std::string ptr(const void* p) { return pointerText(p); }
@@ -674,13 +668,7 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
                   size_t(row.pipelines));
         EXPECT_EQ(matchingAt(lines, "INFO", "test use pParams: P@, pPprocPipelineV: P@, size: " + n),
                   size_t(row.pipelines));
-        size_t launched = 0;
-        for (const LogLine& l : lines) {
-            const size_t body = l.text.find("()  ");
-            launched += body != std::string::npos &&
-                        l.text.compare(body + 4, 35, "trigger new thread, procPipeline: 0") == 0;
-        }
-        EXPECT_EQ(launched, size_t(row.pipelines));
+        EXPECT_EQ(linesAt(lines, "", "trigger new thread, procPipeline: 0", false), size_t(row.pipelines));
         if (std::string(row.what) == "table 4") {
             const std::pair<const char*, int> pipelines[] = {{"segment", 1}, {"ffd", 1},  {"blurmap", 1},
                                                              {"render", 2},  {"fb1", 1},  {"refine", 2}};

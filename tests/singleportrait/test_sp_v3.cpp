@@ -278,14 +278,7 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
         lines.insert(lines.end(), refine.begin(), refine.end());
     }
     const std::string P = pointerText(ctx), A = pointerText(&ctx->param), L = pointerText(&ctx->param.imageList);
-    const auto headed = [&lines](const std::string& head) {
-        size_t n = 0;
-        for (const LogLine& l : lines) {
-            const size_t body = l.text.find("()  ");
-            n += l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos && l.text.compare(body + 4, head.size(), head) == 0;
-        }
-        return n;
-    };
+    const auto headed = [&lines](const std::string& head) { return linesAt(lines, "INFO", head, false); };
     // Segmentation and refinement name the request.
     EXPECT_EQ(linesAt(lines, "INFO",
                       "parallel pSinglePortrait: " + P + ", procData: " + pointerText(&c->pd()) + ", input0: " +
@@ -343,14 +336,9 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
         EXPECT_GE(linesAt(got, "INFO", "ev-config: 1, frameNum: 3, mdchdrEnable: 1, singleportrait ev- frame enabled: 1"),
                   1u);
         // Frame 1's copy in the frames' padded rows of 80 over 56 lines.
-        size_t copied = 0;
-        for (const LogLine& l : got) {
-            const size_t body = l.text.find("()  ");
-            if (body == std::string::npos || l.text.rfind("[INFO]", 0) != 0) continue;
-            const std::string m = l.text.substr(body + 4), tail = ", rowstride80, colstride56";
-            copied += m.rfind("copy nagtive frame buffer:0x", 0) == 0 && m.size() > tail.size() &&
-                      m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
-        }
+        const size_t copied = countMessages(got, "INFO", [](const std::string& m) {
+            return framedBy(m, "copy nagtive frame buffer:0x", ", rowstride80, colstride56");
+        });
         EXPECT_EQ(copied, 1u);
         EXPECT_FALSE(isSinglePortraitNagEvEnable_V3(nullptr));
         EXPECT_EQ(linesAt(lines.take(), "ERROR",

@@ -130,14 +130,8 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
 // Messages at a level that begin with head and hold part.
 size_t headed(const std::vector<LogLine>& lines, const std::string& level, const std::string& head,
               const std::string& part = "") {
-    size_t n = 0;
-    for (const LogLine& l : lines) {
-        const size_t body = l.text.find("()  ");
-        if (l.text.rfind("[" + level + "]", 0) != 0 || body == std::string::npos) continue;
-        const std::string m = l.text.substr(body + 4);
-        n += m.rfind(head, 0) == 0 && m.find(part) != std::string::npos;
-    }
-    return n;
+    return countMessages(lines, level,
+                         [&](const std::string& m) { return m.rfind(head, 0) == 0 && m.find(part) != std::string::npos; });
 }
 
 // The preparation and the run write what they took: the sensor, the exposures, the frames' planes;
