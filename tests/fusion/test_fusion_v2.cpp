@@ -239,13 +239,14 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
     struct Case {
         const char* mode;
         size_t inputs, outputs;
-    } cases[] = {{"1", 1, 0}, {"2", 1, 0}, {"3", 2, 0}, {"4", 0, 1}, {"5", 2, 1}};
+        bool folder;
+    } cases[] = {{"1", 1, 0, true}, {"2", 1, 0, true}, {"3", 2, 0, true}, {"4", 0, 1, true}, {"5", 2, 1, true}, {"5", 2, 1, false}};
     const std::string folder = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/");
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.mode);
+        SCOPED_TRACE(std::string(k.mode) + (k.folder ? "" : " no folder"));
         g_PropEnableFlag = true;
         dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", k.mode);
-        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
+        if (k.folder) ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
         AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
         rectifytest::Log log;
         ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
@@ -254,9 +255,14 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
         EXPECT_EQ(log.count("defaultCameraInfo[2] {4208, 3120, 4000, 3000}"), 1u);
         EXPECT_EQ(android::fusionProcessV2(&pd), 0);
         // Each file written as the dual fusion writes its own, the lines under "[ARC_TCF] ".
+        const size_t written = k.folder ? k.inputs + k.outputs : 0;
         EXPECT_EQ(log.count("[ARC_TCF] try to open file : "), k.inputs + k.outputs);
-        EXPECT_EQ(log.count("[ARC_TCF] dualDumpYUVData open success"), k.inputs + k.outputs);
-        EXPECT_EQ(log.count("[ARC_TCF] plane[1] bytes_read: "), k.inputs + k.outputs);
+        // Without the folder every open fails with ENOENT and nothing is written.
+        EXPECT_EQ(log.count("[ARC_TCF] fileopen  error: 2"), k.inputs + k.outputs - written);
+        EXPECT_EQ(log.count("[ARC_TCF] dualDumpYUVData open success"), written);
+        // 64 x 48 in rows of 64: 48 luma rows, 24 chroma rows.
+        EXPECT_EQ(log.count("[ARC_TCF] plane[0] bytes_read: 3072"), written);
+        EXPECT_EQ(log.count("[ARC_TCF] plane[1] bytes_read: 1536"), written);
         size_t inputs = 0, outputs = 0;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -267,8 +273,8 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
             }
             closedir(d);
         }
-        EXPECT_EQ(inputs, k.inputs);
-        EXPECT_EQ(outputs, k.outputs);
+        EXPECT_EQ(inputs, k.folder ? k.inputs : 0);
+        EXPECT_EQ(outputs, k.folder ? k.outputs : 0);
         EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
         android::fusionUnregisterV2(nullptr);
     }
