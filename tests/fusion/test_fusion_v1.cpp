@@ -633,6 +633,20 @@ TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
     DumpBuffer(nullptr, 4, (dir + "ok.txt").c_str());
     DumpYUVData(nullptr, (dir + "ok.nv21").c_str());
     EXPECT_EQ(log.count("NULL POINTER!"), 2u);
+    // An image whose folder is gone: the open's own error number, nothing written.
+    std::vector<uint8_t> luma(48 * 6, 16), chroma(48 * 3, 128);
+    ASVLOffscreen image{};
+    image.u32PixelArrayFormat = ASVL_PAF_NV21;
+    image.i32Width = 40;
+    image.i32Height = 6;
+    image.pi32Pitch[0] = image.pi32Pitch[1] = 48;
+    image.ppu8Plane[0] = luma.data();
+    image.ppu8Plane[1] = chroma.data();
+    ASSERT_EQ(system(("rm -rf " + dizfs::devicePath(dir)).c_str()), 0);
+    log.clear();
+    DumpYUVData(&image, (dir + "gone.nv21").c_str());
+    EXPECT_EQ(log.count("[ARC_TCF] fileopen  error: 2"), 1u);
+    EXPECT_NE(access(dizfs::devicePath(dir + "gone.nv21").c_str(), F_OK), 0);
 }
 
 size_t openFiles() {
