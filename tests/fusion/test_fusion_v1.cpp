@@ -46,6 +46,7 @@ struct Geometry {
     int32_t wideCropWidth = 8000;
     int32_t shiftH = 0, shiftV = 0;
     bool ultraWide = true;
+    bool record = true;  // the zoom record on frame 0
 };
 
 std::unique_ptr<InputMetadataOpticalZoom> zoomRecord(const Geometry& g) {
@@ -122,7 +123,7 @@ protected:
         std::vector<blurlesstest::FrameSpec> specs;
         for (size_t i = 0; i < frames_.size(); ++i) {
             std::vector<Entry> meta;
-            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, bytesOf(*zoomRecord(g))));
+            if (i == 0 && g.record) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, bytesOf(*zoomRecord(g))));
             specs.push_back({frames_[i], 1, 0, meta});
         }
         std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
@@ -303,6 +304,41 @@ TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
     EXPECT_EQ(back.height, 50);
 }
 
+TEST_F(FusionV1, CameraRecordLines) {
+    ARC_TCIOZ_CAMERAIMAGEINFO info;
+    ARC_TCIOZ_RATIOPARAM ratio;
+    ARC_TCIOZ_CAMERAPARAM camera;
+    {
+        // In-sensor zoom asked for, entry 0 naming master 7: the walk from entry 3 down, the
+        // ultra-wide snapshot crop (12, -8) 3264 x 2448 as the image crop, its shifts.
+        auto r = zoomRecord({2, 2448, 8000, 12, -8});
+        ImageShiftDataDIZ shift;
+        log_.clear();
+        EXPECT_EQ(prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, 1), 0);
+        for (const char* line : {"current is in sensor zoom mode masterCameraId 7", "isInSensorZoom 1",
+                                 "cameraId[3]: 2,masterCameraId:2", "cameraId[2]: 0,masterCameraId:2",
+                                 "cameraId[1]: 3,masterCameraId:2", "cameraId[0]: 7,masterCameraId:7",
+                                 "[ARC_TCF] userCropRegion(l,t,w,h)_UltraWide_[0,0,3264,2448]:",
+                                 "[ARC_TCF] userCropRegion(l,t,w,h)_Wide_[0,0,8000,6000]:",
+                                 "[ARC_TCF] userCropRegion(l,t,w,h)_Tele_[0,0,4208,3120]:",
+                                 "[ARC_TCF]arcImageCropRect(l,t,r,b)[12,-8,3276,2440]",
+                                 "[ARC_TCF]snapshotShifts(H, V)[12,-8]", "Master camera: 0, aux camera:1"}) {
+            EXPECT_EQ(log_.count(line), 1u) << line;
+        }
+        EXPECT_EQ(log_.count("bypass funsion!!"), 0u);
+    }
+    {
+        // The wide entry designated while the ultra-wide is master: no in-sensor zoom, bypassed.
+        auto r = zoomRecord({0});
+        ImageShiftDataDIZ shift;
+        log_.clear();
+        EXPECT_EQ(prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, 0), -1);
+        EXPECT_EQ(log_.count("current is in sensor zoom mode"), 0u);
+        EXPECT_EQ(log_.count("isInSensorZoom 0"), 1u);
+        EXPECT_EQ(log_.count("[ARC_TCF] bypass funsion!! previewDesignatedMaster:1, m_MasterCamera:0 "), 1u);
+    }
+}
+
 TEST_F(FusionV1, ThreeFramesFuseFrameZeroWithFrameOne) {
     AlgoProcessData& pd = request(3);
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
@@ -314,6 +350,8 @@ TEST_F(FusionV1, ThreeFramesFuseFrameZeroWithFrameOne) {
     EXPECT_EQ(burst_->read(0).y[0], frames_[0].y[0]);
     EXPECT_EQ(blurlesstest::distance(burst_->read(2), frames_[2]), 0u);
     EXPECT_EQ(log_.count("frame[0, 1] are selected to be fused"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF]:fusion_process with return value:0"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF]:baseFrame:0"), 1u);
     EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
     EXPECT_EQ(rectifytest::journal(kLib).size() > 0, true);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 1u);
@@ -396,16 +434,28 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
         const char* enable;
         const char* control;
         int status;
-        const char* line;
+        std::vector<const char*> lines;
         uint32_t format = 17;
     } cases[] = {
-        {"two frames", 2, {}, nullptr, nullptr, 0, "baseFrame: 0,frameNum:2,enableFusion:1,fusionResult:0 "},
-        {"bypass", 4, {0}, nullptr, nullptr, -1, "fusionResult:2 "},
-        {"switched off", 4, {}, "0", nullptr, 0, "enableFusion:0,fusionResult:0 "},
-        {"image size", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_SetImageSize": 6}})", 6, "fusionResult:3 "},
-        {"crop query", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_GetInputCropROI": 7}})", 7, "fusionResult:4 "},
-        {"engine", 4, {}, nullptr, R"({"fail_process": -2})", -2, "fusionResult:5 "},
-        {"unsupported format", 4, {}, nullptr, nullptr, -1, "fusionResult:2 ", 54},
+        {"two frames", 2, {}, nullptr, nullptr, 0, {"[ARC_TCF]:baseFrame: 0,frameNum:2,enableFusion:1,fusionResult:0 "}},
+        {"bypass", 4, {0}, nullptr, nullptr, -1,
+         {"[ARC_TCF] (OUT) m_nViewCtrl=0", "[ARC_TCF]:fusion process begin",
+          "[ARC_TCF]:PrepareParams failed with return value:-1",
+          "[ARC_TCF]:baseFrame: 0,frameNum:4,enableFusion:1,fusionResult:2 "}},
+        {"no zoom record", 4, {2, 2448, 8000, 0, 0, true, false}, nullptr, nullptr, -1,
+         {"[ARC_TCF] GetMetaData 'nputMetadataOpticalZoom' failed", "[ARC_TCF]:PrepareParams failed with return value:-1",
+          "fusionResult:2 "}},
+        {"switched off", 4, {}, "0", nullptr, 0, {"[ARC_TCF]:baseFrame: 0,frameNum:4,enableFusion:0,fusionResult:0 "}},
+        {"image size", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_SetImageSize": 6}})", 6,
+         {"[ARC_TCF]:fusion_setImageSize failed with return value:6", "fusionResult:3 "}},
+        {"crop query", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_GetInputCropROI": 7}})", 7,
+         {"fusion_setMappedFovRatio ret:0", "[ARC_TCF]:DO ACTUAL FUSION", "[ARC_TCF]:m_MasterCamera(0), m_AuxCamera(1)",
+          "[ARC_TCF]:fusion_getInputCropROI with return value:7",
+          "[ARC_TCF]:fusion_getInputCropROI failed with return value:7", "fusionResult:4 "}},
+        {"engine", 4, {}, nullptr, R"({"fail_process": -2})", -2,
+         {"[ARC_TCF]:fusion_getInputCropROI with return value:0", "[ARC_TCF]:fusion_process with return value:-2",
+          "[ARC_TCF]:fusion_process failed with return value:-2", "fusionResult:5 "}},
+        {"unsupported format", 4, {}, nullptr, nullptr, -1, {"fusionResult:2 "}, 54},
     };
     g_PropEnableFlag = true;
     for (const Case& c : cases) {
@@ -417,7 +467,14 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
         log_.clear();
         standin_journal_clear(kLib);
         EXPECT_EQ(android::fusionProcessV1(&pd), c.status);
-        EXPECT_EQ(log_.count(c.line), 1u);
+        for (const char* line : c.lines) EXPECT_EQ(log_.count(line), 1u) << line;
+        // Every run opens and closes its log, and times itself.
+        EXPECT_EQ(log_.count("fusionProcessV1 E "), 1u);
+        EXPECT_EQ(log_.count("fusionProcessV1 X"), 1u);
+        EXPECT_EQ(log_.count(" ms"), 1u);
+        EXPECT_EQ(log_.count("fusion process_time "), 1u);
+        // No fusion reached: no success line.
+        EXPECT_EQ(log_.count("[ARC_TCF]:baseFrame:0"), 0u);
         if (c.format != 17) EXPECT_GE(log_.count("[ARC_TCF] format is not supported!"), 1u);
         // No fused image anywhere (the blurless merge may give the base slot a buffer of its own).
         EXPECT_EQ(auxShare(0).first, 0.0);
@@ -444,6 +501,7 @@ TEST_F(FusionV1, HalfHalfViewPutsTheAuxiliaryInTheTopLeftQuarter) {
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
     log_.clear();
     EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    EXPECT_EQ(log_.count("[ARC_TCF] (OUT) m_nViewCtrl=3"), 1u);
     EXPECT_EQ(log_.count("[ARC_TCF]:SHOW_HALF_HALF"), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
     const Pixels out = burst_->read(0);
