@@ -568,8 +568,14 @@ TEST_F(FusionV1, MultiFrameDenoiseModeAnswersZero) {
     DIZJsonParser::setJsonInts(kJsonParamsFusionKey, values);
     AlgoProcessData& pd = request(6);
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    log_.clear();
     EXPECT_EQ(android::fusionProcessV1(&pd), 0);
     EXPECT_EQ(rectifytest::calls("libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process"), 1u);
+    // No in-sensor zoom asked for: the super photo keeps base frame 0.
+    EXPECT_EQ(log_.count("fusionProcessV1 E "), 1u);
+    EXPECT_EQ(log_.count("baseFrame 0 isInsensorZoom 0"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF]:baseFrame: 0,frameNum:6,enableFusion:1,fusionResult:0 "), 1u);
+    EXPECT_EQ(log_.count("fusionProcessV1 X"), 1u);
     android::fusionUnregisterV1(&pd);
     gFusionV1JsonParams.enableMultiFrameDenoise = 0;
 }
