@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,12 +172,18 @@ TEST_F(FusionV1, RegisterHandsTheEngineTheInitRecordAndBothCalibrations) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "ARC_TCOZ_SetDump(ptr, 0, \"/data/vendor/camera_dump/fusionblurless/\")"), 1);
     EXPECT_EQ(log_.count("fusion setDump enabled:0"), 1u);
     EXPECT_EQ(log_.count("[ARC_TCF] lCodebase: 2, lMajor: 4, lMinor: 0, lBuild: 31"), 1u);
+    EXPECT_EQ(log_.count("fusionRegisterV1 E"), 1u);
+    EXPECT_EQ(log_.count("fusionregisterV1 X"), 1u);
     // A second register ends the first engine and its blocks.
     const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
     EXPECT_EQ(standin_handle_count(kLib), 1);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Uninit"), 1u);
+    log_.clear();
+    EXPECT_EQ(android::fusionUnregisterV1(&pd), 0);
+    EXPECT_EQ(log_.count("fusionUnregisterV1 E"), 1u);
+    EXPECT_EQ(log_.count("fusionUnregisterV1 X"), 1u);
 }
 
 TEST_F(FusionV1, RegisterFailures) {
@@ -589,12 +597,33 @@ TEST_F(FusionV1, SortAndCalibrationFiles) {
     const std::string a = "/data/vendor/fusion_cal_a.bin", missing = "/data/vendor/fusion_cal_none.bin";
     ASSERT_EQ(system(("mkdir -p " + root_.root() + "/data/vendor").c_str()), 0);
     std::ofstream(root_.root() + a, std::ios::binary) << "0123456789";
+    log_.clear();
     EXPECT_EQ(android::GetCalibFileSize(missing.c_str(), a.c_str()), 10u);
+    EXPECT_EQ(log_.count("File /data/vendor/fusion_cal_a.bin exist, length: 10"), 1u);
     EXPECT_EQ(android::GetCalibFileSize(missing.c_str(), missing.c_str()), 0u);
     char buffer[16] = {};
+    log_.clear();
     EXPECT_TRUE(android::ReadCalibrationDataFromFile(a.c_str(), missing.c_str(), buffer, 10));
     EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    EXPECT_EQ(log_.count("File /data/vendor/fusion_cal_a.bin exist, length: 10, expected size 10"), 1u);
+    EXPECT_EQ(log_.count("Read 10 size of bin file, expect file length 10"), 1u);
     EXPECT_FALSE(android::ReadCalibrationDataFromFile(a.c_str(), nullptr, buffer, 11));
+    // Too short: refused before reading.
+    EXPECT_EQ(log_.count("File /data/vendor/fusion_cal_a.bin exist, length: 10, expected size 11"), 1u);
+    EXPECT_EQ(log_.count("Read "), 1u);
+    // A socket exists and stats (length 0) but does not open.
+    const std::string sock = "/data/vendor/fusion_cal.sock";
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = root_.root() + sock;
+    ASSERT_LT(sockPath.size(), sizeof(addr.sun_path));
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    log_.clear();
+    EXPECT_FALSE(android::ReadCalibrationDataFromFile(sock.c_str(), nullptr, buffer, 0));
+    EXPECT_EQ(log_.count("Open file: /data/vendor/fusion_cal.sock failed"), 1u);
+    close(fd);
     EXPECT_FALSE(android::ReadCalibrationDataFromFile(missing.c_str(), nullptr, buffer, 1));
     EXPECT_EQ(android::GetFileSize(missing.c_str()), 0u);
 }
