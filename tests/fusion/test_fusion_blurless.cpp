@@ -133,6 +133,19 @@ TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessRear_YUVPlanar"), 1u);
 }
 
+TEST_F(FusionBlurless, EachMissingTagOfTheMergeHasItsLine) {
+    sensor_ = "";
+    AlgoProcessData& pd = burst(6, {});
+    registerEngine();
+    Views v(pd);
+    log_.clear();
+    EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_OK, nullptr), 0);
+    for (const char* line : {"fusionblurless:com.tavro.PlatformFaceROIInfoDIZ is null", "aec_3hdr_ratio is null",
+                             "roiAdjustRatio is null", "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null",
+                             "dark_boost_gain vendorTAG is null", "facecount vendorTAG is null", "sensorName is null "})
+        EXPECT_EQ(log_.count(line), 1u) << line;
+}
+
 TEST_F(FusionBlurless, SkipRuleAndEntryByCamera) {
     struct Case {
         const char* name;
