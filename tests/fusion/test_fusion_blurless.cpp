@@ -111,7 +111,13 @@ TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     void* oldBase = pd.dizInputBuff[2].imageBuffer;
     {
         Views v(pd);
+        log_.clear();
         EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_OK, nullptr), 0);
+        // No face record: mask 2; the DSP word as preset; the 400 row.
+        EXPECT_EQ(log_.count("VDInitializeBlurlessWithCores  ret:0 Mask:2 baseFrame:2 useHexagonDSP:1"), 1u);
+        EXPECT_EQ(log_.count("SharpnessThreshold:10,forceTwoF:0,baseFrame:2,noiseReductionAdjustment:0,0,0,0,0,0"), 1u);
+        EXPECT_EQ(log_.count("blurless VDblurless_ProcessRear_YUVPlanar select_frames "), 1u);
+        EXPECT_EQ(log_.count("blurless VDReleaseBlurless 0..."), 1u);
         EXPECT_NE(pd.dizInputBuff[2].imageBuffer, oldBase);
         EXPECT_EQ(v.views[2].planes[0].data, burst_->lumaAddress(2));
     }
