@@ -3,6 +3,8 @@
 // front and rear entries, dumps, and the failures (library, symbols, engine, allocation).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -82,7 +84,15 @@ TEST_F(FusionBlurless, SharpestFrameOfTheMasterHalf) {
             const double s = blurlesstest::sharpness(frames_[i]);
             if (s > best) best = s, expected = static_cast<int>(i);
         }
+        log_.clear();
         EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), expected);
+        // Each frame's score, as the stand-in measures it.
+        for (size_t i = 0; i < c.scored; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof(line), "VDblurless_GetSharpness %f",
+                          static_cast<double>(static_cast<float>(blurlesstest::sharpness(frames_[i]))));
+            EXPECT_EQ(log_.count(line), 1u) << line;
+        }
         EXPECT_NE(expected, 1);  // frame 1 is the blurred one
         EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_GetSharpness"), c.scored);
         const BlurlessInitConfig init = lastInit();
@@ -118,6 +128,7 @@ TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
         EXPECT_EQ(log_.count("SharpnessThreshold:10,forceTwoF:0,baseFrame:2,noiseReductionAdjustment:0,0,0,0,0,0"), 1u);
         EXPECT_EQ(log_.count("blurless VDblurless_ProcessRear_YUVPlanar select_frames "), 1u);
         EXPECT_EQ(log_.count("blurless VDReleaseBlurless 0..."), 1u);
+        EXPECT_EQ(log_.count("get blurless json param ,tags:com.tavro.diz.params.blurless.iso.IMX_FUS.face.fusion"), 1u);
         EXPECT_NE(pd.dizInputBuff[2].imageBuffer, oldBase);
         EXPECT_EQ(v.views[2].planes[0].data, burst_->lumaAddress(2));
     }
@@ -145,7 +156,10 @@ TEST_F(FusionBlurless, EachMissingTagOfTheMergeHasItsLine) {
     registerEngine();
     Views v(pd);
     log_.clear();
-    EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_OK, nullptr), 0);
+    // A failed fusion: merged whatever the ISO, under the key without ".fusion" (no sensor name).
+    EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_PREPARE, nullptr), 0);
+    EXPECT_EQ(log_.count("get blurless json param ,tags:com.tavro.diz.params.blurless.iso..face"), 1u);
+    EXPECT_EQ(log_.count(".face.fusion"), 0u);
     for (const char* line : {"fusionblurless:com.tavro.PlatformFaceROIInfoDIZ is null", "aec_3hdr_ratio is null",
                              "roiAdjustRatio is null", "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null",
                              "dark_boost_gain vendorTAG is null", "facecount vendorTAG is null", "sensorName is null "})
@@ -325,6 +339,10 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(android::fusionBlurlessRegister(&pd), -1);
     EXPECT_EQ(log_.count("g_diz_fusion_blurless_lib malloc fail!"), 1u);
+    // Loaded with info logging on: the staged library's version text.
+    log_.clear();
+    EXPECT_EQ(android::fusionBlurlessRegister(&pd), 0);
+    EXPECT_EQ(log_.count("VDget_version:VDBlurless_v2 2.4.1"), 1u);
 }
 
 TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {
