@@ -427,6 +427,14 @@ TEST_F(FusionBlurless, InputDumpWritesTheGroupInfoAndTheFrames) {
         }
     }
     umask(mask);
+    // Without the dump folder no file opens: each frame's open failure is logged by its name.
+    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
+    log_.clear();
+    android::fusionBlurlessdumpInput(5, nullptr, &param, 2, luma, chroma);
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = "open file:/data/vendor/camera_dump/5group_4x2_iso800_" + std::to_string(i) + "_int.yuv failed!";
+        EXPECT_EQ(log_.count(line), 1u) << line;
+    }
 }
 
 }  // namespace
