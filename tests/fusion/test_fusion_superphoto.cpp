@@ -94,9 +94,20 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
     ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
     root_.writeControl(kLib, R"({"base_index": 1})");
     int base = -1, izoom = 7;
+    log_.clear();
     EXPECT_EQ(merge(pd, base, izoom), 0);
     EXPECT_EQ(base, 1);
     EXPECT_EQ(izoom, 0);
+    // 128 / 64 = zoom 2, the snapshot crop scaled by 0.5; no faces: scene 0; the 800 row's -1s.
+    for (const char* line : {"fusionsuperphotoProcess framenum 4", "state_izoom_snapshot vendorTAG is null",
+                             "zoom.ratio 2.000000,preview_iso:800", "crop region(l:16, t:12, r:48, b:36)",
+                             "scene_type:0,wxh_ {64x48}_DovuvScan_ {64x48}_outwxouth_ {64x48}",
+                             "rparams.isoValue:-1,rparams.gain:-1.000000 input:64x48,extraPad:0x0,output:64x48",
+                             "iparams.zoom:1.000000,totalFrames:2 useLegacyMode:", ",need_malloc_output:1",
+                             "VDInitializeSuperPhotoWithCores (0)...version:VDSuperPhoto_v3.1.0", ": frameNum:4",
+                             " VDSuperPhoto_AddOutputBuffer ret:0 "})
+        EXPECT_EQ(log_.count(line), 1u) << line;
+    EXPECT_EQ(log_.count("vendorTAG is null"), 1u);  // only the in-sensor-zoom flag is missing
     // Crop (16, 12) - (48, 36) scaled 2x: output (x, y) is the mean of frames 0, 1 at (16 + x/2, 12 + y/2).
     const Pixels merged = burst_->read(0);
     for (int y = 0; y < kH; y += 5) {
@@ -128,6 +139,32 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
     EXPECT_EQ(rt.settings[3], 60);
     EXPECT_EQ(rt.settings[5], 15);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), 2u);
+    log_.clear();
+    EXPECT_EQ(android::fusionsuperphotoUnregister(&pd), 0);
+    EXPECT_EQ(log_.count("superphotoUnregister E param:"), 1u);
+    EXPECT_EQ(log_.count("superphotoUnregister X"), 1u);
+}
+
+TEST_F(FusionSuperphoto, EachMissingTagHasItsLine) {
+    AlgoProcessData& pd = burst(4, {});
+    ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+    int base = 0, izoom = 0;
+    log_.clear();
+    merge(pd, base, izoom);
+    for (const char* line : {"state_izoom_snapshot vendorTAG is null", "aec_short_gain vendorTAG is null",
+                             "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null",
+                             "facecount vendorTAG is null", "[ARC_TCF] GetMetaData 'InputMetadataOpticalZoom' failed",
+                             "zoom.ratio 1.000000,preview_iso:100", "crop region(l:0, t:0, r:0, b:0)"})
+        EXPECT_EQ(log_.count(line), 1u) << line;
+    // Without the camera's static metadata no tag is read.
+    camera_metadata* staticMeta = pd.staticMetadata;
+    pd.staticMetadata = nullptr;
+    log_.clear();
+    merge(pd, base, izoom);
+    pd.staticMetadata = staticMeta;
+    EXPECT_EQ(log_.count("metaAddr _"), 1u);
+    EXPECT_EQ(log_.count(" ,meta is NULL,return"), 1u);
+    EXPECT_EQ(log_.count("vendorTAG is null"), 0u);
 }
 
 TEST_F(FusionSuperphoto, ZoomRatioAndCropRegionByCameraPair) {
