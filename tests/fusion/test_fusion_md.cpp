@@ -141,6 +141,14 @@ TEST_F(FusionMd, EachMissingTagHasItsLine) {
     for (const char* line : {"openId is null ", "blurless vendorTAG is null", "aec_3hdr_ratio is null", "aec_short_gain vendorTAG is null",
                              "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null", "##ptrParam->preview_iso:100"})
         EXPECT_EQ(log_.count(line), 1u) << line;
+    // No static metadata at all: no tag is read.
+    pd.staticMetadata = nullptr;
+    log_.clear();
+    run(pd, base);
+    pd.staticMetadata = staticMeta;
+    EXPECT_EQ(log_.count("metaAddr _"), 1u);
+    EXPECT_EQ(log_.count(" ,meta is NULL,return"), 1u);
+    EXPECT_EQ(log_.count("vendorTAG is null"), 0u);
 }
 
 TEST_F(FusionMd, TheCopyOverThePickedFrameStopsAtTheSmallerBuffer) {
