@@ -178,6 +178,7 @@ TEST_F(DualFusion, TheWideFrameFillsTheUltraWideCentreAtItsShare) {
         for (const std::string& line :
              {std::string("dualFusionProcess E "), std::string("frameNum:2, fusionEnable 1, chdrEnable 0"),
               std::string("doFusionProcess E "), std::string("arc_tag m_MasterCamera:0, m_AuxCamera:1"),
+              std::string(", output 64x48 stride 64 scanline 48"),
               std::string("DO ACTUAL FUSION"), std::string("m_MasterCamera(0), m_AuxCamera(1)"), ratioLine,
               std::string("df_getInputCropROI with return value:0"), std::string("ultralwide cropregion(top, left, right, bottom) ["),
               std::string("fusion_process with return value:0"), std::string("do fusion process_time "),
