@@ -147,7 +147,26 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
                 {"[ARC_TCF]Aux activerange[l,t,r,b] [", 1u},
                 {"[ARC_TCF]ViewRect(l,t,r,b)[", 1u},
                 {"[ARC_TCF]MasterImageRect(l,t,r,b)[", 1u},
-                {"[ARC_TCF]AuxImageRect(l,t,r,b)[", 1u}};
+                {"[ARC_TCF]AuxImageRect(l,t,r,b)[", 1u},
+                // Every entry from 3 down: its master id, its ids, its active array; the unused
+                // entries name 9 and 8.
+                {"+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++", 4u},
+                {"index: 3, cameraRole: 2", ultra ? 1u : 0u},
+                {"index: 2, cameraRole: 8", 1u},
+                {"index: 1, cameraRole: 0", ultra ? 0u : 1u},
+                {"cameraId = 2, masterCameraId = 2", ultra ? 1u : 0u},
+                {"cameraId = 3, masterCameraId = 0", ultra ? 0u : 1u},
+                {"cameraId = 9, masterCameraId = 8", 2u},
+                {"preview Designate Master to eARC_TCOZ_CAM0", ultra ? 1u : 0u},
+                {"preview Designate Master to eARC_TCOZ_CAM1", ultra ? 0u : 1u},
+                {"Current activearray(l,t,w,h)=(0,0,8000,6000)", 1u},
+                {"Current activearray(l,t,w,h)=(0,0,3264,2448)", ultra ? 1u : 0u},
+                {"Current activearray(l,t,w,h)=(0,0,4208,3120)", ultra ? 0u : 1u},
+                // The ultra-wide active array's right less its left (inclusive right).
+                {ultra ? "[ARC_TCF]curUWActiveArrayHeight:3263 " : "[ARC_TCF]curUWActiveArrayHeight:0 ", 1u},
+                {ultra ? "m_MasterCamera:eARC_TCOZ_CAM0, m_AuxCamera:eARC_TCOZ_CAM1"
+                       : "m_MasterCamera:eARC_TCOZ_CAM1, m_AuxCamera:eARC_TCOZ_CAM2",
+                 1u}};
             for (const auto& [line, times] : lines) EXPECT_EQ(log.count(line), times) << line;
             EXPECT_EQ(pd.frameNum, 1);
             EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
@@ -232,6 +251,44 @@ TEST_F(FusionV2Test, FocusWindowRows) {
         // A role past the list's names passes.
         pd.dizInputBuff[1].role = 5;
         EXPECT_TRUE(isAuxFocusReady(&pd, 1));
+    }
+}
+
+TEST_F(FusionV2Test, FocusCheckLines) {
+    AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+    auto check = [&](bool pass, std::vector<std::string> lines) {
+        rectifytest::Log log;
+        EXPECT_EQ(isAuxFocusReady(&pd, 1), pass);
+        for (const std::string& line : lines) EXPECT_EQ(log.count(line), 1u) << line;
+    };
+    {
+        SCOPED_TRACE("no physical metadata");
+        pd.physicMeta[1] = nullptr;
+        check(true, {"Get physicMetadata failed! Bypass check, auxIndex: 1"});
+    }
+    pd.physicMeta[1] = blurlesstest::metadataOf({blurlesstest::stdFloats(ANDROID_LENS_FOCUS_DISTANCE, {0.5f})});
+    {
+        SCOPED_TRACE("no sensor names");
+        check(true, {"Get com.tavro.diz.fusion.sensorName failed! Bypass check."});
+    }
+    DIZJsonParser::setJsonValue("com.tavro.diz.fusion.sensorName", R"(["W0"])");
+    {
+        SCOPED_TRACE("neither switch nor window");
+        check(true, {"NEED_CHECK_AUX_FOCUS not configured", "AUX_FOCUS_DISTANCE_THRESH not configured"});
+    }
+    DIZJsonParser::setJsonInts("NEED_CHECK_AUX_FOCUS", {1}, "W0");
+    DIZJsonParser::setJsonInts("AUX_FOCUS_DISTANCE_THRESH", {250}, "W0");
+    {
+        SCOPED_TRACE("no AF state");
+        check(false, {"ANDROID_CONTROL_AF_STATE is null", "aux sensor not focused!"});
+    }
+    // Focused at 0.5 diopters: 200 cm, below the minimum 250 (no maximum).
+    DIZMemTrace::Native::free(pd.physicMeta[1], "test", __LINE__);
+    pd.physicMeta[1] = blurlesstest::metadataOf({blurlesstest::stdByte(ANDROID_CONTROL_AF_STATE, 2),
+                                                 blurlesstest::stdFloats(ANDROID_LENS_FOCUS_DISTANCE, {0.5f})});
+    {
+        SCOPED_TRACE("too near");
+        check(false, {"afState: 2", "focus distance: 200 is less than 250 or more than 0, bypass fusion"});
     }
 }
 
