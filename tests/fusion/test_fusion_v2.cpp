@@ -166,8 +166,24 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
                 {ultra ? "[ARC_TCF]curUWActiveArrayHeight:3263 " : "[ARC_TCF]curUWActiveArrayHeight:0 ", 1u},
                 {ultra ? "m_MasterCamera:eARC_TCOZ_CAM0, m_AuxCamera:eARC_TCOZ_CAM1"
                        : "m_MasterCamera:eARC_TCOZ_CAM1, m_AuxCamera:eARC_TCOZ_CAM2",
-                 1u}};
+                 1u},
+                // The run around it.
+                {"fusionProcessV2 E, param->frameNum = 2", 1u},
+                {k.masterSlot == 0 ? "masterImage: dizInputBuff[0], auxImage: dizInputBuff[1]"
+                                   : "masterImage: dizInputBuff[1], auxImage: dizInputBuff[0]",
+                 1u},
+                {"[ARC_TCF]:fusion process begin", 1u},
+                {"[ARC_TCF]:DO ACTUAL FUSION", 1u},
+                {ultra ? "[ARC_TCF]:m_MasterCamera(0), m_AuxCamera(1)" : "[ARC_TCF]:m_MasterCamera(1), m_AuxCamera(2)", 1u},
+                {"[ARC_TCF]:fusion_process with return value:0", 1u},
+                {"fusion cost time ", 1u},
+                {"fusionProcessV2 X", 1u}};
             for (const auto& [line, times] : lines) EXPECT_EQ(log.count(line), times) << line;
+            for (int i = 0; i < 2; ++i) {
+                const std::string role = "fusion, param->dizInputBuff[" + std::to_string(i) +
+                                         "].role = " + std::to_string(i == 0 ? k.role0 : k.role1);
+                EXPECT_EQ(log.count(role), 1u) << role;
+            }
             EXPECT_EQ(pd.frameNum, 1);
             EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
             EXPECT_NE(pd.dizInputBuff[0].imageBuffer, master);  // the working buffer
@@ -310,6 +326,17 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
         // The record as logged: all three camera entries.
         EXPECT_EQ(log.count("fovMap[2] {45475002, 3}"), 1u);
         EXPECT_EQ(log.count("defaultCameraInfo[2] {4208, 3120, 4000, 3000}"), 1u);
+        // The register's own lines: the record's head, each camera's rectangles (active array from
+        // the fetch sizes), no sensor layout, the init record's ids and fields of view.
+        for (const char* line : {"fusionRegistervV2 E", "param->frameNum = 2", "fusionGetVerison: ArcTripleCamOpticalZoom 2.4.0.31",
+                                 "Fusion count: 24, (sizeof(JsonParamsFusion) / sizeof(int32)): 24",
+                                 "Fusion fovCfg: defaultCameraId: 1, calibrationSizeUW: 16, calibrationSizeWT: 16",
+                                 "activeArray: [0, 0, 3263, 2447], fetchWindowBasedOnCalRect: [0, 0, 3263, 2447]",
+                                 "activeArray: [0, 0, 3999, 2999], fetchWindowBasedOnCalRect: [0, 0, 7999, 5999]",
+                                 "activeArray: [0, 0, 3999, 2999], fetchWindowBasedOnCalRect: [0, 0, 4207, 3119]",
+                                 "get com.tavro.diz.params.fusion.sensorLayout failed.",
+                                 "init param nCameraId[2,0,3],Fov[106.5689", "fusionRegistervV2 X"})
+            EXPECT_EQ(log.count(line), 1u) << line;
         EXPECT_EQ(android::fusionProcessV2(&pd), 0);
         // Each file written as the dual fusion writes its own, the lines under "[ARC_TCF] ".
         const size_t written = k.folder ? k.inputs + k.outputs : 0;
@@ -337,6 +364,48 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
     }
 }
 
+TEST_F(FusionV2Test, BypassLayoutAndFrameCountLines) {
+    AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+    {
+        // The debug bypass: neither register nor unregister runs.
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.camera.fusion.bypass", "1");
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionRegisterV2(&pd), -1);
+        EXPECT_EQ(android::fusionUnregisterV2(nullptr), -1);
+        EXPECT_EQ(log.count("Debug fusionRegisterV2 bypass !"), 1u);
+        EXPECT_EQ(log.count("Debug fusionUnregisterV2 bypass !"), 1u);
+        EXPECT_EQ(log.count("fusionRegistervV2 E"), 0u);
+        dizandroid::setProperty("vendor.camera.fusion.bypass", "0");
+    }
+    {
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.fusion.sensorLayout", {1, 0});
+        rectifytest::Log log;
+        ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+        EXPECT_EQ(log.count("sensorlayout[1, 0]"), 1u);
+        EXPECT_EQ(log.count("sensorLayout failed."), 0u);
+        // One frame only: no fusion.
+        pd.frameNum = 1;
+        EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        pd.frameNum = 2;
+        EXPECT_EQ(log.count("fusion no process, frameNum error, param->frameNum = 1"), 1u);
+        EXPECT_EQ(android::fusionUnregisterV2(nullptr), 0);
+        EXPECT_EQ(log.count("fusionUnregisterV2 E"), 1u);
+        EXPECT_EQ(log.count("fusionUnregisterV2 X"), 1u);
+    }
+    {
+        // Two tele frames at zoom 2 without a fusion object: no master to keep.
+        root_.writeControl(kLib, R"({"null_object": 1})");
+        AlgoProcessData& tele = request(3, 3, 2.0f, 17, false);
+        ASSERT_EQ(android::fusionRegisterV2(&tele), 0);
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionProcessV2(&tele), -1);
+        EXPECT_EQ(log.count("fusion master role not found!"), 1u);
+        root_.removeControl(kLib);
+        android::fusionUnregisterV2(nullptr);
+    }
+}
+
 TEST_F(FusionV2Test, RegisterFailuresAndGetInfo) {
     {
         // No fusion object: register answers 0, process keeps the master.
@@ -346,8 +415,13 @@ TEST_F(FusionV2Test, RegisterFailuresAndGetInfo) {
         rectifytest::Log log;
         EXPECT_EQ(android::fusionRegisterV2(&pd), 0);
         EXPECT_TRUE(log.count(" mpFusionAlgoImp is nullptr"));
+        EXPECT_EQ(log.count("fusionRegistervV2 X"), 1u);
         EXPECT_EQ(android::fusionProcessV2(&pd), -1);
         EXPECT_TRUE(log.count("fusion init fail!! do nothing "));
+        // The master kept at zoom 2: frame 0 is the tele, frame 1 the wide master.
+        EXPECT_EQ(log.count("fusion, zoomRatio: 2.00, param->dizInputBuff[0].role = 3"), 1u);
+        EXPECT_EQ(log.count("fusion, zoomRatio: 2.00, param->dizInputBuff[1].role = 0"), 1u);
+        EXPECT_EQ(log.count("fusion master role not found!"), 0u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, master);
         EXPECT_EQ(pd.frameNum, 1);
         root_.removeControl(kLib);
