@@ -100,7 +100,8 @@ protected:
             const int role = i == 0 ? role0 : role1;
             Pixels p = flatFrame(role == masterRole ? kMasterY : kAuxY, 128);
             std::vector<Entry> meta;
-            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, zoomBlock(ultraWide, wideNamesItself, wideCropWidth_)));
+            if (i == 0 && !noBlock_)
+                meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, zoomBlock(ultraWide, wideNamesItself, wideCropWidth_)));
             specs.push_back({p, role, 0, meta});
         }
         burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, isoEntries());
@@ -115,6 +116,7 @@ protected:
     }
     camera_metadata* static_ = nullptr;
     int32_t wideCropWidth_ = 0;
+    bool noBlock_ = false;  // frame 0 without the optical-zoom block
 };
 
 TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
@@ -177,7 +179,9 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
                 {ultra ? "[ARC_TCF]:m_MasterCamera(0), m_AuxCamera(1)" : "[ARC_TCF]:m_MasterCamera(1), m_AuxCamera(2)", 1u},
                 {"[ARC_TCF]:fusion_process with return value:0", 1u},
                 {"fusion cost time ", 1u},
-                {"fusionProcessV2 X", 1u}};
+                {"fusionProcessV2 X", 1u},
+                // Master, auxiliary and output mapped from P010.
+                {"format is FORMAT_YCBCR_P010", format == 54 ? 3u : 0u}};
             for (const auto& [line, times] : lines) EXPECT_EQ(log.count(line), times) << line;
             for (int i = 0; i < 2; ++i) {
                 const std::string role = "fusion, param->dizInputBuff[" + std::to_string(i) +
@@ -392,6 +396,18 @@ TEST_F(FusionV2Test, BypassLayoutAndFrameCountLines) {
         EXPECT_EQ(android::fusionUnregisterV2(nullptr), 0);
         EXPECT_EQ(log.count("fusionUnregisterV2 E"), 1u);
         EXPECT_EQ(log.count("fusionUnregisterV2 X"), 1u);
+    }
+    {
+        // No optical-zoom block: the camera step fails, the master is kept.
+        noBlock_ = true;
+        AlgoProcessData& bare = request(2, 0, 0.8f, 17, true);
+        noBlock_ = false;
+        ASSERT_EQ(android::fusionRegisterV2(&bare), 0);
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionProcessV2(&bare), -1);
+        EXPECT_EQ(log.count("[ARC_TCF] GetMetaData ' com.tavro.InputMetadataOpticalZoomDIZ' failed"), 1u);
+        EXPECT_EQ(log.count("[ARC_TCF]:PrepareParams failed with return value:-1"), 1u);
+        android::fusionUnregisterV2(nullptr);
     }
     {
         // Two tele frames at zoom 2 without a fusion object: no master to keep.
