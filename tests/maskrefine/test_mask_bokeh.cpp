@@ -118,6 +118,34 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
     EXPECT_TRUE(log.has("bokehMasterType: 3"));
+    // Each step's entry and exit.
+    android::refineUnregister(nullptr);
+    for (const char* line : {"bokehRegister E", "bokehLoadLibrary E", "bokehLoadLibrary X", "bokehRegister X", "bokehInit E",
+                             "bokehInit X", "bokehUnregister E"})
+        EXPECT_TRUE(log.has(line)) << line;
+}
+
+TEST_F(MaskBokehTest, FailedInitOrLoadLeavesTheMask) {
+    root.writeControl(kArc, R"({"status": {"bokehInitializeEx": -5}})");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff refused(1, {});
+    EXPECT_EQ(rear(&refused), plain);
+    EXPECT_TRUE(log.has("failed to initializeEx, rc: -5"));
+    EXPECT_TRUE(log.has("failed to do bokehInit! rc: -5"));
+    root.removeControl(kArc);
+}
+
+// On a root of its own: the loader keeps a library opened under the same path.
+TEST_F(MaskBokehTest, MissingLibraryLeavesTheMask) {
+    ::remove(root.lib64("libarcsoft_dualcam_bokeh_api.so").c_str());
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff unloaded(1, {});
+    EXPECT_EQ(rear(&unloaded), plain);
+    EXPECT_TRUE(log.has("/odm/lib64/libarcsoft_dualcam_bokeh_api.so dlopen failed! dlerror: "));
+    EXPECT_TRUE(log.has("load library fail! rc: -1"));
+    EXPECT_TRUE(log.has("failed to do bokehRegister! rc: -1"));
 }
 
 TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
