@@ -447,6 +447,34 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
     }
 }
 
+TEST_F(MaskRefineTest, HorizonCorrectionLines) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* r = capture();
+    r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+    r->pParamsHolder->setValue("picture_title", "IMG_T7");
+    r->pParamsHolder->setValue("ai_gravity_value", "[1.5,-2,0.25]");
+    EXPECT_EQ(android::refineProcess(r), 0);
+    // No engine yet: set up on the first 4 x 2 mask (the last size is whatever an earlier run
+    // left); the gravity numbers between the brackets.
+    for (const char* line : {"E,  pictureTitle:IMG_T7", "need reInit. lastWidth:", ", current width:4, last height:",
+                             ", current height:2",
+                             "aiRectifyLoadLib E", "aiRectifyLoadLib X", "aiRectifyRegister X",
+                             "gradientAngleStr:[1.5,-2,0.25]",
+                             "srcImg.i32Width = 4, srcImg.i32Height = 2, srcImg.u32PixelArrayFormat = 1793, "
+                             "srcImg.pi32Pitch[0] = 4, srcImg.pi32Pitch[1] = 0.",
+                             "mArcHlcProcess result:0", "RectifyProcess X"})
+        EXPECT_TRUE(saw(line)) << line;
+    // A second mask of the same size keeps the engine; no title reads "nullptr".
+    AlgoProcessData* untitled = capture();
+    untitled->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+    EXPECT_EQ(android::refineProcess(untitled), 0);
+    EXPECT_TRUE(saw("E,  pictureTitle:nullptr"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("need reInit.") != std::string::npos; }),
+              1);
+    android::refineUnregister(nullptr);
+    EXPECT_TRUE(saw("arcRectifyUninit X!"));
+}
+
 TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
     struct Case {
         const char* variant;  // nullptr: no library at all
