@@ -118,11 +118,39 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
     EXPECT_TRUE(log.has("bokehMasterType: 3"));
-    // Each step's entry and exit.
+    // Each step's entry and exit; the master-type change released the first engine.
     android::refineUnregister(nullptr);
     for (const char* line : {"bokehRegister E", "bokehLoadLibrary E", "bokehLoadLibrary X", "bokehRegister X", "bokehInit E",
-                             "bokehInit X", "bokehUnregister E"})
+                             "bokehInit X", "bokehProcess E", "bokehProcess X", "bokehUninit E", "bokehUninit X",
+                             "setExtraEffects, bokehIsBigfaceEnable: 0, bokehIsPetsEnable: 0", "bokehUnregister E"})
         EXPECT_TRUE(log.has(line)) << line;
+    // A request without local-HDR data is refused.
+    AlgoProcessData invalid;
+    android::image_data_t image{};
+    EXPECT_EQ(android::arcBokehProcess(&invalid, &image), 22);
+    EXPECT_TRUE(log.has("bokehProcess X, param invalid!"));
+}
+
+// Failures of the optional calls go on to the blur; a refused release of the engine ends the run.
+TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
+    root.writeControl(kArc, R"({"status": {"bokehSetHalfsize": -4, "bokehSetCameraExtension": -7, "bokehdeInitialize": -6}})");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff first(1, {});
+    android::paral::BokehCameraExtension extension{};
+    first.info.imageExtension = &extension;
+    first.info.isBigfaceEnable = 1;
+    EXPECT_NE(rear(&first), plain);
+    EXPECT_TRUE(log.has("setHalfsize fail! rc: -4"));
+    EXPECT_TRUE(log.has("setCameraExtension", "[DEBUG]"));  // the call itself, besides its failure
+    EXPECT_TRUE(log.has("setCameraExtension fail! rc: -7"));
+    EXPECT_TRUE(log.has("setExtraEffects, bokehIsBigfaceEnable: 1, bokehIsPetsEnable: 0"));
+    BokehHandOff other(3, {});
+    EXPECT_EQ(rear(&other), plain);
+    EXPECT_TRUE(log.has("failed to deinitialize, rc: -6"));
+    EXPECT_TRUE(log.has("bokehUninit fail! rc: -6"));
+    EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -6"));
+    root.removeControl(kArc);
 }
 
 TEST_F(MaskBokehTest, FailedInitOrLoadLeavesTheMask) {
@@ -133,6 +161,7 @@ TEST_F(MaskBokehTest, FailedInitOrLoadLeavesTheMask) {
     EXPECT_EQ(rear(&refused), plain);
     EXPECT_TRUE(log.has("failed to initializeEx, rc: -5"));
     EXPECT_TRUE(log.has("failed to do bokehInit! rc: -5"));
+    EXPECT_TRUE(log.has("bokehInit fail! rc: -5"));
     root.removeControl(kArc);
 }
 
