@@ -118,6 +118,7 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
     EXPECT_TRUE(log.has("bokehMasterType: 3"));
+    EXPECT_TRUE(log.has("bokehVersion:0, gBokehVersion: 0"));  // no JSON switch
     // Each step's entry and exit; the master-type change released the first engine.
     android::refineUnregister(nullptr);
     for (const char* line : {"bokehRegister E", "bokehLoadLibrary E", "bokehLoadLibrary X", "bokehRegister X", "bokehInit E",
@@ -191,6 +192,7 @@ TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
     rear(&other);
     EXPECT_EQ(count(kDual, "init masterType=4 second=2"), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 0);
+    EXPECT_TRUE(log.has("bokehVersion:1, gBokehVersion: 1"));
     // A record whose local-HDR data is not valid: refused before anything loads.
     AlgoProcessData invalid;
     android::LocalHDRData h;
