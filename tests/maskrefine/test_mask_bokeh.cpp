@@ -274,6 +274,13 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     int32_t procType = 0;
     std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));
     EXPECT_EQ(procType, 1);
+    // Each mask: the release of the last engine, a set-up on the 4 x 2 mask, the AI result, the run.
+    for (const char* line : {"singlePortraitLoadLibrary X", "singlePortraitRegister X, result:0", "singlePortraitUninit E",
+                             "singlePortrait uninit", "singlePortraitUninit X",
+                             "init localhdr ret:0 maskwidth:4 maskheight:2 crop:[", "()  X, result:0",
+                             "setAIResultToMask ret:0", "beforeProcess X ret:0", "singlePortraitProcess E",
+                             "singlePortraitProcess X, ret:0"})
+        EXPECT_TRUE(log.has(line)) << line;
     // A library that gives no handle: the adapter answers 1, logged, and the mask run stops.
     root.writeControl(kSingle, R"({"fail_init_type": 6})");
     standin_control_reload(kSingle);
@@ -284,6 +291,7 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     for (auto& r : requests) r.reset();
     requests.clear();
     EXPECT_EQ(android::singlePortraitUnRegister(), 0);
+    EXPECT_TRUE(log.has("singlePortraitUnregister E"));
     EXPECT_EQ(android::singlePortraitUnRegister(), 0);  // nothing left
     EXPECT_EQ(android::tavrvAridoUnregister(), 0);
     EXPECT_EQ(android::tavrvAridoUnLoadLibrary(), -1);
