@@ -193,6 +193,12 @@ TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
     EXPECT_EQ(count(kDual, "init masterType=4 second=2"), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 0);
     EXPECT_TRUE(log.has("bokehVersion:1, gBokehVersion: 1"));
+    android::refineUnregister(nullptr);
+    for (const char* line : {"bokehRegister E", "tavrvAridoLoadLibrary E", "tavrvAridoLoadLibrary X", "bokehRegister X",
+                             "tavrvAridoProcess E", "tavrvAridoUninit E", "tavrvAridoUninit X, isInited:0", "bokehInit E",
+                             "bokehInit X, isInited:1", "tavrvAridoProcess X", "bokehUnregister E",
+                             "tavrvAridoUnLoadLibrary E", "tavrvAridoUnLoadLibrary X"})
+        EXPECT_TRUE(log.has(line)) << line;
     // A record whose local-HDR data is not valid: refused before anything loads.
     AlgoProcessData invalid;
     android::LocalHDRData h;
@@ -210,6 +216,19 @@ TEST_F(MaskBokehTest, FailedBokehLeavesTheMask) {
     EXPECT_EQ(rear(&failing), plain);
     EXPECT_TRUE(log.has("dvAridoEffect fail! rc: -9"));
     EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -9"));
+}
+
+// On a root of its own: the loader keeps a library opened under the same path.
+TEST_F(MaskBokehTest, DualPortraitWithoutItsLibraryLeavesTheMask) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    ::remove(root.lib64("libTZAlgoCamCaptureDualPortrait.so").c_str());
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff unloaded(1, {});
+    EXPECT_EQ(rear(&unloaded), plain);
+    EXPECT_TRUE(log.has("load library fail! rc: "));
+    EXPECT_TRUE(log.has("failed to do bokehRegister! rc: "));
+    EXPECT_TRUE(log.has("tavrvAridoRegister fail! rc: "));
 }
 
 // The faces are halved toward zero before the call; a failing dual-portrait call leaves the mask.
