@@ -296,7 +296,7 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     // Each mask: the release of the last engine, a set-up on the 4 x 2 mask, the AI result, the run.
     for (const char* line : {"singlePortraitLoadLibrary X", "singlePortraitRegister X, result:0", "singlePortraitUninit E",
                              "singlePortrait uninit", "singlePortraitUninit X",
-                             "init localhdr ret:0 maskwidth:4 maskheight:2 crop:[", "()  X, result:0",
+                             "init localhdr ret:0 maskwidth:4 maskheight:2 crop:[4,2,12,6]", "()  X, result:0",
                              "setAIResultToMask ret:0", "beforeProcess X ret:0", "singlePortraitProcess E",
                              "singlePortraitProcess X, ret:0"})
         EXPECT_TRUE(log.has(line)) << line;
