@@ -241,7 +241,14 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         r->cameraId = c.cameraId;
         r->pParamsHolder->set<int>("original_output_width", 12);
         r->pParamsHolder->set<int>("original_output_height", 6);
+        log.take();
+        lines.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(saw("refineBasicProcess E "));
+        // Front bokeh (mode 3) reports the pro-mist switch and, for a half final image, halves
+        // the original output size (12 x 6) there.
+        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), c.mode == 3);
+        EXPECT_EQ(saw("mask outsize reset outfinal half, width: 6, height: 3"), c.mode == 3 && c.half);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, c.h);
         if (c.copyW != 0) {
