@@ -182,6 +182,10 @@ TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     const LocalHDRData& h = *r->pLocalHDRMeta;
     EXPECT_FLOAT_EQ(h.version, 2.9129f);
     EXPECT_TRUE(saw("intVersion:9129"));
+    // 15 June 2024: years since 1900 124 x 372 - 37200, month 5 x 31 + 31, day 15.
+    EXPECT_TRUE(saw("pLocalHdrUlx main buffer:2024-06-15 00:00:00"));
+    EXPECT_TRUE(saw("pLocalHdrUlx utc_time encode tm_year:8928, tm_mon:186, tm_mday:15 intVersion:9129"));
+    EXPECT_TRUE(saw("localhdr version: 2.912900, metaSize:144.000000"));
     EXPECT_EQ(h.metaSize, 144.0f);
     EXPECT_EQ(h.faceLumaRatio, 0.0f);  // fewer than one face
     EXPECT_EQ(h.physicCameraId, 2);
@@ -311,8 +315,14 @@ TEST_F(MaskRefineTest, VersionsFromTheBuildDate) {
         if (c.json != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.version", c.json);
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         AlgoProcessData* r = capture();
+        lines.clear();
+        log.take();
         android::fillLocalHDRData(r);
         EXPECT_FLOAT_EQ(r->pLocalHDRMeta->version, c.version);
+        // A build of 2000 or before has no date line; its encoding is still logged.
+        EXPECT_EQ(saw("pLocalHdrUlx main buffer:"), std::string(c.date) != "0");
+        if (std::string(c.date) == "0")
+            EXPECT_TRUE(saw("pLocalHdrUlx utc_time encode tm_year:-11160, tm_mon:31, tm_mday:1 intVersion:0"));
         android::refineUnregister(nullptr);
     }
 }
