@@ -277,6 +277,8 @@ TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
     // 2 x (6 - 4) / 4 = 1 row under the 4 x 2 mask.
     EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
     EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, 3);
+    EXPECT_TRUE(saw("makeup enable: 1, makeupHeight: 6, watermarkHeight: 1, outputHeight:4, rotation:0"));
+    EXPECT_TRUE(saw("BD/W/H: 8/4/3 "));  // the 8-bit mask with its band
     EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 3), (std::vector<std::vector<int>>{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}));
 }
 
