@@ -294,7 +294,8 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));
     EXPECT_EQ(procType, 1);
     // Each mask: the release of the last engine, a set-up on the 4 x 2 mask, the AI result, the run.
-    for (const char* line : {"singlePortraitLoadLibrary X", "singlePortraitRegister X, result:0", "singlePortraitUninit E",
+    for (const char* line : {"singlePortraitRegister E", "singlePortraitLoadLibrary X", "singlePortraitRegister X, result:0",
+                             "singlePortraitUninit E",
                              "singlePortrait uninit", "singlePortraitUninit X",
                              "init localhdr ret:0 maskwidth:4 maskheight:2 crop:[4,2,12,6]", "()  X, result:0",
                              "setAIResultToMask ret:0", "beforeProcess X ret:0", "singlePortraitProcess E",
