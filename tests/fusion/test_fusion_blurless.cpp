@@ -3,6 +3,8 @@
 // front and rear entries, dumps, and the failures (library, symbols, engine, allocation).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -82,7 +84,15 @@ TEST_F(FusionBlurless, SharpestFrameOfTheMasterHalf) {
             const double s = blurlesstest::sharpness(frames_[i]);
             if (s > best) best = s, expected = static_cast<int>(i);
         }
+        log_.clear();
         EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), expected);
+        // Each frame's score, as the stand-in measures it.
+        for (size_t i = 0; i < c.scored; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof(line), "VDblurless_GetSharpness %f",
+                          static_cast<double>(static_cast<float>(blurlesstest::sharpness(frames_[i]))));
+            EXPECT_EQ(log_.count(line), 1u) << line;
+        }
         EXPECT_NE(expected, 1);  // frame 1 is the blurred one
         EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_GetSharpness"), c.scored);
         const BlurlessInitConfig init = lastInit();
@@ -111,7 +121,14 @@ TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     void* oldBase = pd.dizInputBuff[2].imageBuffer;
     {
         Views v(pd);
+        log_.clear();
         EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_OK, nullptr), 0);
+        // No face record: mask 2; the DSP word as preset; the 400 row.
+        EXPECT_EQ(log_.count("VDInitializeBlurlessWithCores  ret:0 Mask:2 baseFrame:2 useHexagonDSP:1"), 1u);
+        EXPECT_EQ(log_.count("SharpnessThreshold:10,forceTwoF:0,baseFrame:2,noiseReductionAdjustment:0,0,0,0,0,0"), 1u);
+        EXPECT_EQ(log_.count("blurless VDblurless_ProcessRear_YUVPlanar select_frames "), 1u);
+        EXPECT_EQ(log_.count("blurless VDReleaseBlurless 0..."), 1u);
+        EXPECT_EQ(log_.count("get blurless json param ,tags:com.tavro.diz.params.blurless.iso.IMX_FUS.face.fusion"), 1u);
         EXPECT_NE(pd.dizInputBuff[2].imageBuffer, oldBase);
         EXPECT_EQ(v.views[2].planes[0].data, burst_->lumaAddress(2));
     }
@@ -131,6 +148,22 @@ TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     EXPECT_EQ(init.mode, 9);
     EXPECT_EQ(init.frames, 3);
     EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessRear_YUVPlanar"), 1u);
+}
+
+TEST_F(FusionBlurless, EachMissingTagOfTheMergeHasItsLine) {
+    sensor_ = "";
+    AlgoProcessData& pd = burst(6, {});
+    registerEngine();
+    Views v(pd);
+    log_.clear();
+    // A failed fusion: merged whatever the ISO, under the key without ".fusion" (no sensor name).
+    EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_PREPARE, nullptr), 0);
+    EXPECT_EQ(log_.count("get blurless json param ,tags:com.tavro.diz.params.blurless.iso..face"), 1u);
+    EXPECT_EQ(log_.count(".face.fusion"), 0u);
+    for (const char* line : {"fusionblurless:com.tavro.PlatformFaceROIInfoDIZ is null", "aec_3hdr_ratio is null",
+                             "roiAdjustRatio is null", "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null",
+                             "dark_boost_gain vendorTAG is null", "facecount vendorTAG is null", "sensorName is null "})
+        EXPECT_EQ(log_.count(line), 1u) << line;
 }
 
 TEST_F(FusionBlurless, SkipRuleAndEntryByCamera) {
@@ -306,6 +339,10 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(android::fusionBlurlessRegister(&pd), -1);
     EXPECT_EQ(log_.count("g_diz_fusion_blurless_lib malloc fail!"), 1u);
+    // Loaded with info logging on: the staged library's version text.
+    log_.clear();
+    EXPECT_EQ(android::fusionBlurlessRegister(&pd), 0);
+    EXPECT_EQ(log_.count("VDget_version:VDBlurless_v2 2.4.1"), 1u);
 }
 
 TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {
@@ -390,6 +427,14 @@ TEST_F(FusionBlurless, InputDumpWritesTheGroupInfoAndTheFrames) {
         }
     }
     umask(mask);
+    // Without the dump folder no file opens: each frame's open failure is logged by its name.
+    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
+    log_.clear();
+    android::fusionBlurlessdumpInput(5, nullptr, &param, 2, luma, chroma);
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = "open file:/data/vendor/camera_dump/5group_4x2_iso800_" + std::to_string(i) + "_int.yuv failed!";
+        EXPECT_EQ(log_.count(line), 1u) << line;
+    }
 }
 
 }  // namespace

@@ -169,8 +169,27 @@ TEST_F(DualFusion, TheWideFrameFillsTheUltraWideCentreAtItsShare) {
         EXPECT_EQ(pd.frameNum, 2);
         EXPECT_EQ(log_.count("frameNum:2,fusionResult:0 "), 1u);
         EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
+        // The view: the wide user crop; the ultra-wide snapshot crop; the wide pipeline crop.
+        const int32_t wideLeft = (8000 - c.wideCropWidth) / 2;
+        const std::string ratioLine = "stRatioParam, CameraViewRect(left:0, top:0, right:7999, bottom:5999), uw pCameraImageRect(left:0, "
+                                      "top:0, right:3263, bottom:2447), w pCameraImageRect(left:" +
+                                      std::to_string(wideLeft) + ", top:0, right:" +
+                                      std::to_string(wideLeft + c.wideCropWidth - 1) + ", bottom:5999)";
+        for (const std::string& line :
+             {std::string("dualFusionProcess E "), std::string("frameNum:2, fusionEnable 1, chdrEnable 0"),
+              std::string("doFusionProcess E "), std::string("arc_tag m_MasterCamera:0, m_AuxCamera:1"),
+              std::string(", output 64x48 stride 64 scanline 48"),
+              std::string("DO ACTUAL FUSION"), std::string("m_MasterCamera(0), m_AuxCamera(1)"), ratioLine,
+              std::string("df_getInputCropROI with return value:0"), std::string("ultralwide cropregion(top, left, right, bottom) ["),
+              std::string("fusion_process with return value:0"), std::string("do fusion process_time "),
+              std::string("doFusionProcess X"), std::string("m_MasterCamera 0, doFusionRectifyShift 0"),
+              std::string("dualFusion process_time "), std::string("dualFusionProcess X")})
+            EXPECT_EQ(log_.count(line), 1u) << line;
         EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_Process"), 1u);
+        log_.clear();
         android::dualFusionUnregister(&pd);
+        EXPECT_EQ(log_.count("fusionUnregister E"), 1u);
+        EXPECT_EQ(log_.count("fusionUnregister X"), 1u);
         EXPECT_EQ(standin_handle_count(kLib), 0);
         standin_journal_clear(kLib);
     }
@@ -479,6 +498,7 @@ TEST_F(DualFusion, FailuresInsideAFusionKeepTheMasterFrame) {
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
         DIZMemTrace::clearFaults();
         EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(log_.count("DualPrepareParams failed with return value:-1"), c.zoom.widePreviewMaster == 0 ? 1u : 0u);
         EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_Process"), c.engineCalled ? 1u : 0u);
         if (c.format == 17) EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
         EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), c.shiftMode ? 0u : 1u);

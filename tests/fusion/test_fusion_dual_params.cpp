@@ -3,6 +3,7 @@
 // master rectangle, the current zoom written back, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -74,7 +75,25 @@ TEST(DualFusionParams, RecordsFromTheEntries) {
     auto z = record({{3, {2, 2, 4000, 3000, {1, 2, 3, 4}, {0, 0, 2000, 1500}}}, {1, {0, 2, 4000, 3000, {5, 6, 70, 80}, {10, 20, 100, 200}}}},
                     12, -8);
     Out o;
-    EXPECT_EQ(dualPrepareFromRecord(*z, nullptr, defaults(), o.info, o.ratio, o.camera, o.shift), 0);
+    JsonParamsFusion json = defaults();
+    const int32_t aux[4] = {4000, 3000, 3800, 2800};
+    std::copy(aux, aux + 4, json.defaultCameraInfo[1]);
+    rectifytest::Log log;
+    EXPECT_EQ(dualPrepareFromRecord(*z, nullptr, json, o.info, o.ratio, o.camera, o.shift), 0);
+    for (const char* line : {"cameraId[3]: 2,masterCameraId:2", "cameraId[2]: 9,masterCameraId:9",
+                             "cameraId[1]: 0,masterCameraId:2", "cameraId[0]: 9,masterCameraId:9",
+                             "userCropRegion(l,t,w,h)_UtraWide_[1,2,3,4]:", "pipelineCropRegion(l,t,w,h)_UtraWide_[0,0,2000,1500]:",
+                             "ifeAppliedCrop(l,t,w,h)_UtraWide_[0,0,0,0]:UltraWidecurrZoom:2.000000",
+                             "userCropRegion(l,t,w,h)_Wide_[5,6,70,80]:", "pipelineCropRegion(l,t,w,h)_Wide_[10,20,100,200]:",
+                             "ifeAppliedCrop(l,t,w,h)_Wide_[0,0,0,0]:WidecurrZoom:40.000000",
+                             "i = 1, snapshot left: 100, top: 50, width:2000, height: 1500",
+                             "outputhorizonalShift:12, outputverticalShift:-8",
+                             "Master(activerange,fetchwindow) [8000,6000,8000,6000],Aux(activerange,fetchwindow) [4000,3000,3800,2800]:",
+                             "arcImageCropRect(l,t,r,b)[100,50,2099,1549]", "snapshotShifts(H, V)[12,-8]",
+                             "corrected MasterImageRect(l,t,r,b)[88,58,2087,1557]",
+                             "corrected AuxImageRect(l,t,r,b)[10,20,109,219]", "Master camera: 0, aux camera:1"})
+        EXPECT_EQ(log.count(line), 1u) << line;
+    EXPECT_EQ(log.count("snapshot left:"), 1u);  // the wide entry only
     // The wide entry is visited last: its user crop is the view.
     EXPECT_EQ(rect(o.ratio.viewRect), (std::vector<int32_t>{5, 6, 74, 85}));
     EXPECT_EQ(rect(o.ratio.wideImageRect), (std::vector<int32_t>{10, 20, 109, 219}));
@@ -101,7 +120,10 @@ TEST(DualFusionParams, ViewRectangleFromTheZoomRatio) {
         SCOPED_TRACE(c.ratio);
         auto z = record({{0, {2, 2}}});
         Out o;
+        rectifytest::Log log;
         EXPECT_EQ(dualPrepareFromRecord(*z, &c.ratio, defaults(), o.info, o.ratio, o.camera, o.shift), 0);
+        // 8000 x 6000 at zoom 2: a 4000 x 3000 crop at (2000, 1500).
+        if (c.ratio == 2.0f) EXPECT_EQ(log.count("controlZoomRatio 2.000000, userCropRegion (2000, 1500, 4000, 3000)"), 1u);
         if (c.ratio > 1e-3f)
             EXPECT_EQ(rect(o.ratio.viewRect), c.view);
         else

@@ -3,8 +3,11 @@
 // rounding.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "fusion/qcom/VimoFusion.h"
 
 namespace {
@@ -76,6 +79,23 @@ TEST(FusionFaces, ConversionByAspectRatio) {
     }
 }
 
+TEST(FusionFaces, LogsTheRatioAndEachFaceWithItsSource) {
+    LogMasksOn masks;
+    LogCapture capture;
+    // 4:3, scale 0.36: the face left of the frame maps to -3.6 -> -4 and is refused, yet logged.
+    convert({{-10, 750, 400, 300}, {1000, 750, 400, 300}}, 4000, 3000, {0, 0, 4000, 3000});
+    std::vector<std::string> lines;
+    for (const std::string& b : bodiesAt(capture.take(), "INFO", "[ARC_TCF] "))
+        if (b.rfind("[ARC_TCF] rtOnOutput", 0) != 0) lines.push_back(b);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[ARC_TCF] fResolutionRatio = 1.333333",
+                         "[ARC_TCF] rtSrcOnIFE(l, t, w, h)=-10_750_400_300",
+                         "[ARC_TCF] : ConvertToArcFaceInfo facenum = 2,face[0] = (l,t,w,h)[-4,270,144,108]",
+                         "[ARC_TCF] rtSrcOnIFE(l, t, w, h)=1000_750_400_300",
+                         "[ARC_TCF] : ConvertToArcFaceInfo facenum = 2,face[1] = (l,t,w,h)[360,270,144,108]",
+                     }));
+}
+
 TEST(FusionFaces, AtMostFiveFacesAndNoArray) {
     const APSRECT ipe{0, 0, 4000, 3000};
     const std::vector<APSRECT> five(5, APSRECT{1000, 750, 400, 300});
@@ -89,8 +109,11 @@ TEST(FusionFaces, AtMostFiveFacesAndNoArray) {
     info.count = 7;
     ImageShiftDataDIZ shift;
     APSRECT rect = ipe;
+    LogMasksOn masks;
+    LogCapture capture;
     android::ConvertToArcFaceInfo(faces, shift, rect, info, 0, 4000, 3000);
     EXPECT_EQ(info.count, 7);  // no rectangle array: left as it was
+    EXPECT_EQ(bodiesAt(capture.take(), "ERROR", "[ARC_TCF] ConvertToArcFaceInfo pFaceRect = ").size(), 1u);
 }
 
 TEST(FusionFaces, MappingRoundsPositionsAndEvensSizes) {

@@ -13,6 +13,7 @@
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/qcom/md/VimoFusionMultiframeDenoise.h"
+#include "system/camera_metadata.h"
 
 namespace {
 
@@ -87,9 +88,23 @@ TEST_F(FusionMd, ThePickedAuxiliaryFrameTakesTheDenoisedBurst) {
     EXPECT_TRUE(android::isdualCameraBlurlessMdLibraryLoaded());
     root_.writeControl(kLib, R"({"base_index": 1})");
     int base = 2;
+    log_.clear();
     EXPECT_EQ(run(pd, base), 0);
     EXPECT_EQ(base, 1);
     EXPECT_EQ(blurlesstest::distance(burst_->read(4), meanOf(frames_, 3, 3)), 0u);
+    // The 800 row of the built-in table, the DSP word as preset, the staged library's version.
+    for (const char* line : {"dualCameraBlurlessProcess framenum 6", "##ptrParam->preview_iso:800",
+                             "VDDualCameraBlurless_InitializeWithCores ret:0, use_dsp:0",
+                             "VDDualCameraBlurless version:VDDualCameraBlurless 1.3.0",
+                             "fusionblurlessVDDualCameraBlurless luminanceNoiseReduction:2 chromaNoiseReduction:0 sharpen:1.000000 "
+                             "brightening:0colorBoost:0 movingObjectNoiseRemoval:2 inputSharpnessThreshold:25 allocate:",
+                             "baseFrame:2 faceNoiseReductionStrength:2 skinNoiseReductionStrength:1",
+                             // No tuning set: the built-in table, its half blocks empty, full blocks of types 0 and 1.
+                             "get jason params failed, use default params",
+                             "[0/2]half process type: 0, json process_type: 0.000000",
+                             "[1/2]half process type: 0, json process_type: 0.000000", "[0/2]full process type: 0",
+                             "[1/2]full process type: 1"})
+        EXPECT_EQ(log_.count(line), 1u) << line;
     for (int slot : {0, 1, 2, 3, 5}) EXPECT_EQ(blurlesstest::distance(burst_->read(slot), frames_[slot]), 0u) << slot;
     const DcBlurlessInitConfig init = lastInit();
     EXPECT_EQ(init.format, 8);
@@ -110,6 +125,32 @@ TEST_F(FusionMd, ThePickedAuxiliaryFrameTakesTheDenoisedBurst) {
 // The output has frame 0's size and the picked frame its own: the copy over the picked frame
 // stops at the smaller. A larger picked frame keeps its bytes past the output's; a larger frame 0
 // (so a larger output) gives the picked frame only its own size.
+TEST_F(FusionMd, EachMissingTagHasItsLine) {
+    sensor_ = "";
+    AlgoProcessData& pd = burst(6, {});
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    int base = 0;
+    // Static metadata without the lens facing.
+    camera_metadata* staticMeta = pd.staticMetadata;
+    camera_metadata* bare = allocate_camera_metadata(1, 8);
+    pd.staticMetadata = bare;
+    log_.clear();
+    run(pd, base);
+    pd.staticMetadata = staticMeta;
+    free_camera_metadata(bare);
+    for (const char* line : {"openId is null ", "blurless vendorTAG is null", "aec_3hdr_ratio is null", "aec_short_gain vendorTAG is null",
+                             "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null", "##ptrParam->preview_iso:100"})
+        EXPECT_EQ(log_.count(line), 1u) << line;
+    // No static metadata at all: no tag is read.
+    pd.staticMetadata = nullptr;
+    log_.clear();
+    run(pd, base);
+    pd.staticMetadata = staticMeta;
+    EXPECT_EQ(log_.count("metaAddr _"), 1u);
+    EXPECT_EQ(log_.count(" ,meta is NULL,return"), 1u);
+    EXPECT_EQ(log_.count("vendorTAG is null"), 0u);
+}
+
 TEST_F(FusionMd, TheCopyOverThePickedFrameStopsAtTheSmallerBuffer) {
     ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
     root_.writeControl(kLib, R"({"base_index": 1})");

@@ -3,6 +3,8 @@
 // the copy back into the input frame, and the failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,9 +94,20 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
     ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
     root_.writeControl(kLib, R"({"base_index": 1})");
     int base = -1, izoom = 7;
+    log_.clear();
     EXPECT_EQ(merge(pd, base, izoom), 0);
     EXPECT_EQ(base, 1);
     EXPECT_EQ(izoom, 0);
+    // 128 / 64 = zoom 2, the snapshot crop scaled by 0.5; no faces: scene 0; the 800 row's -1s.
+    for (const char* line : {"fusionsuperphotoProcess framenum 4", "state_izoom_snapshot vendorTAG is null",
+                             "zoom.ratio 2.000000,preview_iso:800", "crop region(l:16, t:12, r:48, b:36)",
+                             "scene_type:0,wxh_ {64x48}_DovuvScan_ {64x48}_outwxouth_ {64x48}",
+                             "rparams.isoValue:-1,rparams.gain:-1.000000 input:64x48,extraPad:0x0,output:64x48",
+                             "iparams.zoom:1.000000,totalFrames:2 useLegacyMode:", ",need_malloc_output:1",
+                             "VDInitializeSuperPhotoWithCores (0)...version:VDSuperPhoto_v3.1.0", ": frameNum:4",
+                             " VDSuperPhoto_AddOutputBuffer ret:0 "})
+        EXPECT_EQ(log_.count(line), 1u) << line;
+    EXPECT_EQ(log_.count("vendorTAG is null"), 1u);  // only the in-sensor-zoom flag is missing
     // Crop (16, 12) - (48, 36) scaled 2x: output (x, y) is the mean of frames 0, 1 at (16 + x/2, 12 + y/2).
     const Pixels merged = burst_->read(0);
     for (int y = 0; y < kH; y += 5) {
@@ -126,6 +139,32 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
     EXPECT_EQ(rt.settings[3], 60);
     EXPECT_EQ(rt.settings[5], 15);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), 2u);
+    log_.clear();
+    EXPECT_EQ(android::fusionsuperphotoUnregister(&pd), 0);
+    EXPECT_EQ(log_.count("superphotoUnregister E param:"), 1u);
+    EXPECT_EQ(log_.count("superphotoUnregister X"), 1u);
+}
+
+TEST_F(FusionSuperphoto, EachMissingTagHasItsLine) {
+    AlgoProcessData& pd = burst(4, {});
+    ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+    int base = 0, izoom = 0;
+    log_.clear();
+    merge(pd, base, izoom);
+    for (const char* line : {"state_izoom_snapshot vendorTAG is null", "aec_short_gain vendorTAG is null",
+                             "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null",
+                             "facecount vendorTAG is null", "[ARC_TCF] GetMetaData 'InputMetadataOpticalZoom' failed",
+                             "zoom.ratio 1.000000,preview_iso:100", "crop region(l:0, t:0, r:0, b:0)"})
+        EXPECT_EQ(log_.count(line), 1u) << line;
+    // Without the camera's static metadata no tag is read.
+    camera_metadata* staticMeta = pd.staticMetadata;
+    pd.staticMetadata = nullptr;
+    log_.clear();
+    merge(pd, base, izoom);
+    pd.staticMetadata = staticMeta;
+    EXPECT_EQ(log_.count("metaAddr _"), 1u);
+    EXPECT_EQ(log_.count(" ,meta is NULL,return"), 1u);
+    EXPECT_EQ(log_.count("vendorTAG is null"), 0u);
 }
 
 TEST_F(FusionSuperphoto, ZoomRatioAndCropRegionByCameraPair) {
@@ -248,27 +287,31 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         int scene, izoom;
         float zoom;
         int iso;
+        int block, row;  // the zoom block and ISO row taken
         float noiseReduction;
         bool fallback = false;  // the scene's own key gives no set: the plain noface key is read
+        bool builtIn = false;   // no set taken: the built-in table
     } cases[] = {
-        {"haveface key", R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10) + "}", 1, 0, 1.0f, 2500, 11.0f},
-        {"noface key next", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 1, 0, 1.0f, 2500, 21.0f, true},
-        {"izoom noface", R"({"com.tavro.diz.params.fusion.superphoto.izoom.noface": )" + set(30) + "}", 0, 1, 1.0f, 3000, 30.0f},
+        {"haveface key", R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10) + "}", 1, 0, 1.0f, 2500, 0, 1, 11.0f},
+        {"noface key next", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 1, 0, 1.0f, 2500, 0, 1, 21.0f,
+         true},
+        {"izoom noface", R"({"com.tavro.diz.params.fusion.superphoto.izoom.noface": )" + set(30) + "}", 0, 1, 1.0f, 3000, 0, 0,
+         30.0f},
         {"below every row: row 3, all zero", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0,
-         1.0f, 100, 0.0f},
+         1.0f, 100, 0, 3, 0.0f},
         {"threshold 2.9 becomes 2", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0, 2.0f,
-         2500, 121.0f},
-        {"no set: built in", "{}", 0, 0, 1.0f, 1000, 2.0f, true},
+         2500, 1, 1, 121.0f},
+        {"no set: built in", "{}", 0, 0, 1.0f, 1000, 0, 6, 2.0f, true, true},
         {"short haveface set: noface next",
          R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10, kSuperPhotoJsonValues - 1) +
              R"(, "com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}",
-         1, 0, 1.0f, 2500, 21.0f, true},
+         1, 0, 1.0f, 2500, 0, 1, 21.0f, true},
         {"short set: built in", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues - 1) + "}",
-         0, 0, 1.0f, 1000, 2.0f, true},
+         0, 0, 1.0f, 1000, 0, 6, 2.0f, true, true},
         {"row count 12: the last row converted", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" +
-             set(20, kSuperPhotoJsonValues, 12) + "}", 0, 0, 1.0f, 260, 31.0f},
+             set(20, kSuperPhotoJsonValues, 12) + "}", 0, 0, 1.0f, 260, 0, 11, 31.0f},
         {"row count past 12 held", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues, 40) + "}",
-         0, 0, 1.0f, 2500, 21.0f},
+         0, 0, 1.0f, 2500, 0, 1, 21.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +320,7 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         FusionSuperPhotoRuntimeParams rt;
         char sensor[] = "IMX_FUS";
         log_.clear();
-        android::fusionAPSsuperZoomConfigPara(sensor, c.zoom, false, false, c.iso, &rt, 0,
+        android::fusionAPSsuperZoomConfigPara(sensor, c.zoom, true, false, c.iso, &rt, 0,
                                               static_cast<superphoto_params_select_scene>(c.scene), c.izoom);
         EXPECT_FLOAT_EQ(rt.noiseReduction[0], c.noiseReduction);
         // The first read names its key; the fall-back read has a line of its own.
@@ -287,6 +330,21 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
                                                                : "com.tavro.diz.params.fusion.superphoto.noface , pData: ");
         EXPECT_EQ(log_.count(first), 1u);
         EXPECT_EQ(log_.count("get supersensor json param com.tavro.diz.params.supersensor.noface, pData: "), c.fallback ? 1u : 0u);
+        EXPECT_EQ(log_.count("get supersensor json param  failed, use default param"), c.builtIn ? 1u : 0u);
+        char line[256];
+        std::snprintf(line, sizeof(line), "mask_zoom: 0, is_high_Res: 1, setting_type: 0, usr_zoom: %f", static_cast<double>(c.zoom));
+        EXPECT_EQ(log_.count(line), 1u) << line;
+        std::snprintf(line, sizeof(line),
+                      "VDSuperPhotoSelectsensor:IMX_FUS,VDSuperPhotoSelectzoomtype:%d, VDSuperPhotoSelectisopara:%d, usr_zoom:%f, "
+                      "iso_value:%d",
+                      c.block, c.row, static_cast<double>(c.zoom), c.iso);
+        EXPECT_EQ(log_.count(line), 1u) << line;
+        // A JSON row fills only its noise reduction: the other values logged are 0.
+        std::snprintf(line, sizeof(line), "super photo iso:%d,noiseRe:%f,", c.iso, static_cast<double>(c.noiseReduction));
+        EXPECT_EQ(log_.count(line), 1u) << line;
+        if (!c.builtIn)
+            EXPECT_EQ(log_.count(std::string(line) + "colorFilter:0.000000,sharpen:0.000000, rparams.isoValue 0 ,rparams.gain 0.000000"),
+                      1u);
     }
     // The built-in blocks by zoom.
     const super_photo_param_t_bytype& t = superPhotoDefaults();

@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ struct Geometry {
     int32_t wideCropWidth = 8000;
     int32_t shiftH = 0, shiftV = 0;
     bool ultraWide = true;
+    bool record = true;  // the zoom record on frame 0
 };
 
 std::unique_ptr<InputMetadataOpticalZoom> zoomRecord(const Geometry& g) {
@@ -122,7 +125,7 @@ protected:
         std::vector<blurlesstest::FrameSpec> specs;
         for (size_t i = 0; i < frames_.size(); ++i) {
             std::vector<Entry> meta;
-            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, bytesOf(*zoomRecord(g))));
+            if (i == 0 && g.record) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, bytesOf(*zoomRecord(g))));
             specs.push_back({frames_[i], 1, 0, meta});
         }
         std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
@@ -169,12 +172,18 @@ TEST_F(FusionV1, RegisterHandsTheEngineTheInitRecordAndBothCalibrations) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "ARC_TCOZ_SetDump(ptr, 0, \"/data/vendor/camera_dump/fusionblurless/\")"), 1);
     EXPECT_EQ(log_.count("fusion setDump enabled:0"), 1u);
     EXPECT_EQ(log_.count("[ARC_TCF] lCodebase: 2, lMajor: 4, lMinor: 0, lBuild: 31"), 1u);
+    EXPECT_EQ(log_.count("fusionRegisterV1 E"), 1u);
+    EXPECT_EQ(log_.count("fusionregisterV1 X"), 1u);
     // A second register ends the first engine and its blocks.
     const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
     EXPECT_EQ(standin_handle_count(kLib), 1);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Uninit"), 1u);
+    log_.clear();
+    EXPECT_EQ(android::fusionUnregisterV1(&pd), 0);
+    EXPECT_EQ(log_.count("fusionUnregisterV1 E"), 1u);
+    EXPECT_EQ(log_.count("fusionUnregisterV1 X"), 1u);
 }
 
 TEST_F(FusionV1, RegisterFailures) {
@@ -303,6 +312,41 @@ TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
     EXPECT_EQ(back.height, 50);
 }
 
+TEST_F(FusionV1, CameraRecordLines) {
+    ARC_TCIOZ_CAMERAIMAGEINFO info;
+    ARC_TCIOZ_RATIOPARAM ratio;
+    ARC_TCIOZ_CAMERAPARAM camera;
+    {
+        // In-sensor zoom asked for, entry 0 naming master 7: the walk from entry 3 down, the
+        // ultra-wide snapshot crop (12, -8) 3264 x 2448 as the image crop, its shifts.
+        auto r = zoomRecord({2, 2448, 8000, 12, -8});
+        ImageShiftDataDIZ shift;
+        log_.clear();
+        EXPECT_EQ(prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, 1), 0);
+        for (const char* line : {"current is in sensor zoom mode masterCameraId 7", "isInSensorZoom 1",
+                                 "cameraId[3]: 2,masterCameraId:2", "cameraId[2]: 0,masterCameraId:2",
+                                 "cameraId[1]: 3,masterCameraId:2", "cameraId[0]: 7,masterCameraId:7",
+                                 "[ARC_TCF] userCropRegion(l,t,w,h)_UltraWide_[0,0,3264,2448]:",
+                                 "[ARC_TCF] userCropRegion(l,t,w,h)_Wide_[0,0,8000,6000]:",
+                                 "[ARC_TCF] userCropRegion(l,t,w,h)_Tele_[0,0,4208,3120]:",
+                                 "[ARC_TCF]arcImageCropRect(l,t,r,b)[12,-8,3276,2440]",
+                                 "[ARC_TCF]snapshotShifts(H, V)[12,-8]", "Master camera: 0, aux camera:1"}) {
+            EXPECT_EQ(log_.count(line), 1u) << line;
+        }
+        EXPECT_EQ(log_.count("bypass funsion!!"), 0u);
+    }
+    {
+        // The wide entry designated while the ultra-wide is master: no in-sensor zoom, bypassed.
+        auto r = zoomRecord({0});
+        ImageShiftDataDIZ shift;
+        log_.clear();
+        EXPECT_EQ(prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, 0), -1);
+        EXPECT_EQ(log_.count("current is in sensor zoom mode"), 0u);
+        EXPECT_EQ(log_.count("isInSensorZoom 0"), 1u);
+        EXPECT_EQ(log_.count("[ARC_TCF] bypass funsion!! previewDesignatedMaster:1, m_MasterCamera:0 "), 1u);
+    }
+}
+
 TEST_F(FusionV1, ThreeFramesFuseFrameZeroWithFrameOne) {
     AlgoProcessData& pd = request(3);
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
@@ -314,6 +358,8 @@ TEST_F(FusionV1, ThreeFramesFuseFrameZeroWithFrameOne) {
     EXPECT_EQ(burst_->read(0).y[0], frames_[0].y[0]);
     EXPECT_EQ(blurlesstest::distance(burst_->read(2), frames_[2]), 0u);
     EXPECT_EQ(log_.count("frame[0, 1] are selected to be fused"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF]:fusion_process with return value:0"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF]:baseFrame:0"), 1u);
     EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
     EXPECT_EQ(rectifytest::journal(kLib).size() > 0, true);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 1u);
@@ -396,16 +442,28 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
         const char* enable;
         const char* control;
         int status;
-        const char* line;
+        std::vector<const char*> lines;
         uint32_t format = 17;
     } cases[] = {
-        {"two frames", 2, {}, nullptr, nullptr, 0, "baseFrame: 0,frameNum:2,enableFusion:1,fusionResult:0 "},
-        {"bypass", 4, {0}, nullptr, nullptr, -1, "fusionResult:2 "},
-        {"switched off", 4, {}, "0", nullptr, 0, "enableFusion:0,fusionResult:0 "},
-        {"image size", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_SetImageSize": 6}})", 6, "fusionResult:3 "},
-        {"crop query", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_GetInputCropROI": 7}})", 7, "fusionResult:4 "},
-        {"engine", 4, {}, nullptr, R"({"fail_process": -2})", -2, "fusionResult:5 "},
-        {"unsupported format", 4, {}, nullptr, nullptr, -1, "fusionResult:2 ", 54},
+        {"two frames", 2, {}, nullptr, nullptr, 0, {"[ARC_TCF]:baseFrame: 0,frameNum:2,enableFusion:1,fusionResult:0 "}},
+        {"bypass", 4, {0}, nullptr, nullptr, -1,
+         {"[ARC_TCF] (OUT) m_nViewCtrl=0", "[ARC_TCF]:fusion process begin",
+          "[ARC_TCF]:PrepareParams failed with return value:-1",
+          "[ARC_TCF]:baseFrame: 0,frameNum:4,enableFusion:1,fusionResult:2 "}},
+        {"no zoom record", 4, {2, 2448, 8000, 0, 0, true, false}, nullptr, nullptr, -1,
+         {"[ARC_TCF] GetMetaData 'nputMetadataOpticalZoom' failed", "[ARC_TCF]:PrepareParams failed with return value:-1",
+          "fusionResult:2 "}},
+        {"switched off", 4, {}, "0", nullptr, 0, {"[ARC_TCF]:baseFrame: 0,frameNum:4,enableFusion:0,fusionResult:0 "}},
+        {"image size", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_SetImageSize": 6}})", 6,
+         {"[ARC_TCF]:fusion_setImageSize failed with return value:6", "fusionResult:3 "}},
+        {"crop query", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_GetInputCropROI": 7}})", 7,
+         {"fusion_setMappedFovRatio ret:0", "[ARC_TCF]:DO ACTUAL FUSION", "[ARC_TCF]:m_MasterCamera(0), m_AuxCamera(1)",
+          "[ARC_TCF]:fusion_getInputCropROI with return value:7",
+          "[ARC_TCF]:fusion_getInputCropROI failed with return value:7", "fusionResult:4 "}},
+        {"engine", 4, {}, nullptr, R"({"fail_process": -2})", -2,
+         {"[ARC_TCF]:fusion_getInputCropROI with return value:0", "[ARC_TCF]:fusion_process with return value:-2",
+          "[ARC_TCF]:fusion_process failed with return value:-2", "fusionResult:5 "}},
+        {"unsupported format", 4, {}, nullptr, nullptr, -1, {"fusionResult:2 "}, 54},
     };
     g_PropEnableFlag = true;
     for (const Case& c : cases) {
@@ -417,7 +475,14 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
         log_.clear();
         standin_journal_clear(kLib);
         EXPECT_EQ(android::fusionProcessV1(&pd), c.status);
-        EXPECT_EQ(log_.count(c.line), 1u);
+        for (const char* line : c.lines) EXPECT_EQ(log_.count(line), 1u) << line;
+        // Every run opens and closes its log, and times itself.
+        EXPECT_EQ(log_.count("fusionProcessV1 E "), 1u);
+        EXPECT_EQ(log_.count("fusionProcessV1 X"), 1u);
+        EXPECT_EQ(log_.count(" ms"), 1u);
+        EXPECT_EQ(log_.count("fusion process_time "), 1u);
+        // No fusion reached: no success line.
+        EXPECT_EQ(log_.count("[ARC_TCF]:baseFrame:0"), 0u);
         if (c.format != 17) EXPECT_GE(log_.count("[ARC_TCF] format is not supported!"), 1u);
         // No fused image anywhere (the blurless merge may give the base slot a buffer of its own).
         EXPECT_EQ(auxShare(0).first, 0.0);
@@ -444,6 +509,7 @@ TEST_F(FusionV1, HalfHalfViewPutsTheAuxiliaryInTheTopLeftQuarter) {
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
     log_.clear();
     EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    EXPECT_EQ(log_.count("[ARC_TCF] (OUT) m_nViewCtrl=3"), 1u);
     EXPECT_EQ(log_.count("[ARC_TCF]:SHOW_HALF_HALF"), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
     const Pixels out = burst_->read(0);
@@ -510,8 +576,14 @@ TEST_F(FusionV1, MultiFrameDenoiseModeAnswersZero) {
     DIZJsonParser::setJsonInts(kJsonParamsFusionKey, values);
     AlgoProcessData& pd = request(6);
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    log_.clear();
     EXPECT_EQ(android::fusionProcessV1(&pd), 0);
     EXPECT_EQ(rectifytest::calls("libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process"), 1u);
+    // No in-sensor zoom asked for: the super photo keeps base frame 0.
+    EXPECT_EQ(log_.count("fusionProcessV1 E "), 1u);
+    EXPECT_EQ(log_.count("baseFrame 0 isInsensorZoom 0"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF]:baseFrame: 0,frameNum:6,enableFusion:1,fusionResult:0 "), 1u);
+    EXPECT_EQ(log_.count("fusionProcessV1 X"), 1u);
     android::fusionUnregisterV1(&pd);
     gFusionV1JsonParams.enableMultiFrameDenoise = 0;
 }
@@ -525,12 +597,33 @@ TEST_F(FusionV1, SortAndCalibrationFiles) {
     const std::string a = "/data/vendor/fusion_cal_a.bin", missing = "/data/vendor/fusion_cal_none.bin";
     ASSERT_EQ(system(("mkdir -p " + root_.root() + "/data/vendor").c_str()), 0);
     std::ofstream(root_.root() + a, std::ios::binary) << "0123456789";
+    log_.clear();
     EXPECT_EQ(android::GetCalibFileSize(missing.c_str(), a.c_str()), 10u);
+    EXPECT_EQ(log_.count("File /data/vendor/fusion_cal_a.bin exist, length: 10"), 1u);
     EXPECT_EQ(android::GetCalibFileSize(missing.c_str(), missing.c_str()), 0u);
     char buffer[16] = {};
+    log_.clear();
     EXPECT_TRUE(android::ReadCalibrationDataFromFile(a.c_str(), missing.c_str(), buffer, 10));
     EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    EXPECT_EQ(log_.count("File /data/vendor/fusion_cal_a.bin exist, length: 10, expected size 10"), 1u);
+    EXPECT_EQ(log_.count("Read 10 size of bin file, expect file length 10"), 1u);
     EXPECT_FALSE(android::ReadCalibrationDataFromFile(a.c_str(), nullptr, buffer, 11));
+    // Too short: refused before reading.
+    EXPECT_EQ(log_.count("File /data/vendor/fusion_cal_a.bin exist, length: 10, expected size 11"), 1u);
+    EXPECT_EQ(log_.count("Read "), 1u);
+    // A socket exists and stats (length 0) but does not open.
+    const std::string sock = "/data/vendor/fusion_cal.sock";
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = root_.root() + sock;
+    ASSERT_LT(sockPath.size(), sizeof(addr.sun_path));
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    log_.clear();
+    EXPECT_FALSE(android::ReadCalibrationDataFromFile(sock.c_str(), nullptr, buffer, 0));
+    EXPECT_EQ(log_.count("Open file: /data/vendor/fusion_cal.sock failed"), 1u);
+    close(fd);
     EXPECT_FALSE(android::ReadCalibrationDataFromFile(missing.c_str(), nullptr, buffer, 1));
     EXPECT_EQ(android::GetFileSize(missing.c_str()), 0u);
 }
@@ -633,6 +726,20 @@ TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
     DumpBuffer(nullptr, 4, (dir + "ok.txt").c_str());
     DumpYUVData(nullptr, (dir + "ok.nv21").c_str());
     EXPECT_EQ(log.count("NULL POINTER!"), 2u);
+    // An image whose folder is gone: the open's own error number, nothing written.
+    std::vector<uint8_t> luma(48 * 6, 16), chroma(48 * 3, 128);
+    ASVLOffscreen image{};
+    image.u32PixelArrayFormat = ASVL_PAF_NV21;
+    image.i32Width = 40;
+    image.i32Height = 6;
+    image.pi32Pitch[0] = image.pi32Pitch[1] = 48;
+    image.ppu8Plane[0] = luma.data();
+    image.ppu8Plane[1] = chroma.data();
+    ASSERT_EQ(system(("rm -rf " + dizfs::devicePath(dir)).c_str()), 0);
+    log.clear();
+    DumpYUVData(&image, (dir + "gone.nv21").c_str());
+    EXPECT_EQ(log.count("[ARC_TCF] fileopen  error: 2"), 1u);
+    EXPECT_NE(access(dizfs::devicePath(dir + "gone.nv21").c_str(), F_OK), 0);
 }
 
 size_t openFiles() {

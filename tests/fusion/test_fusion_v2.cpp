@@ -100,7 +100,8 @@ protected:
             const int role = i == 0 ? role0 : role1;
             Pixels p = flatFrame(role == masterRole ? kMasterY : kAuxY, 128);
             std::vector<Entry> meta;
-            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, zoomBlock(ultraWide, wideNamesItself, wideCropWidth_)));
+            if (i == 0 && !noBlock_)
+                meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, zoomBlock(ultraWide, wideNamesItself, wideCropWidth_)));
             specs.push_back({p, role, 0, meta});
         }
         burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, isoEntries());
@@ -115,6 +116,7 @@ protected:
     }
     camera_metadata* static_ = nullptr;
     int32_t wideCropWidth_ = 0;
+    bool noBlock_ = false;  // frame 0 without the optical-zoom block
 };
 
 TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
@@ -147,8 +149,45 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
                 {"[ARC_TCF]Aux activerange[l,t,r,b] [", 1u},
                 {"[ARC_TCF]ViewRect(l,t,r,b)[", 1u},
                 {"[ARC_TCF]MasterImageRect(l,t,r,b)[", 1u},
-                {"[ARC_TCF]AuxImageRect(l,t,r,b)[", 1u}};
+                {"[ARC_TCF]AuxImageRect(l,t,r,b)[", 1u},
+                // Every entry from 3 down: its master id, its ids, its active array; the unused
+                // entries name 9 and 8.
+                {"+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++", 4u},
+                {"index: 3, cameraRole: 2", ultra ? 1u : 0u},
+                {"index: 2, cameraRole: 8", 1u},
+                {"index: 1, cameraRole: 0", ultra ? 0u : 1u},
+                {"cameraId = 2, masterCameraId = 2", ultra ? 1u : 0u},
+                {"cameraId = 3, masterCameraId = 0", ultra ? 0u : 1u},
+                {"cameraId = 9, masterCameraId = 8", 2u},
+                {"preview Designate Master to eARC_TCOZ_CAM0", ultra ? 1u : 0u},
+                {"preview Designate Master to eARC_TCOZ_CAM1", ultra ? 0u : 1u},
+                {"Current activearray(l,t,w,h)=(0,0,8000,6000)", 1u},
+                {"Current activearray(l,t,w,h)=(0,0,3264,2448)", ultra ? 1u : 0u},
+                {"Current activearray(l,t,w,h)=(0,0,4208,3120)", ultra ? 0u : 1u},
+                // The ultra-wide active array's right less its left (inclusive right).
+                {ultra ? "[ARC_TCF]curUWActiveArrayHeight:3263 " : "[ARC_TCF]curUWActiveArrayHeight:0 ", 1u},
+                {ultra ? "m_MasterCamera:eARC_TCOZ_CAM0, m_AuxCamera:eARC_TCOZ_CAM1"
+                       : "m_MasterCamera:eARC_TCOZ_CAM1, m_AuxCamera:eARC_TCOZ_CAM2",
+                 1u},
+                // The run around it.
+                {"fusionProcessV2 E, param->frameNum = 2", 1u},
+                {k.masterSlot == 0 ? "masterImage: dizInputBuff[0], auxImage: dizInputBuff[1]"
+                                   : "masterImage: dizInputBuff[1], auxImage: dizInputBuff[0]",
+                 1u},
+                {"[ARC_TCF]:fusion process begin", 1u},
+                {"[ARC_TCF]:DO ACTUAL FUSION", 1u},
+                {ultra ? "[ARC_TCF]:m_MasterCamera(0), m_AuxCamera(1)" : "[ARC_TCF]:m_MasterCamera(1), m_AuxCamera(2)", 1u},
+                {"[ARC_TCF]:fusion_process with return value:0", 1u},
+                {"fusion cost time ", 1u},
+                {"fusionProcessV2 X", 1u},
+                // Master, auxiliary and output mapped from P010.
+                {"format is FORMAT_YCBCR_P010", format == 54 ? 3u : 0u}};
             for (const auto& [line, times] : lines) EXPECT_EQ(log.count(line), times) << line;
+            for (int i = 0; i < 2; ++i) {
+                const std::string role = "fusion, param->dizInputBuff[" + std::to_string(i) +
+                                         "].role = " + std::to_string(i == 0 ? k.role0 : k.role1);
+                EXPECT_EQ(log.count(role), 1u) << role;
+            }
             EXPECT_EQ(pd.frameNum, 1);
             EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
             EXPECT_NE(pd.dizInputBuff[0].imageBuffer, master);  // the working buffer
@@ -235,28 +274,83 @@ TEST_F(FusionV2Test, FocusWindowRows) {
     }
 }
 
+TEST_F(FusionV2Test, FocusCheckLines) {
+    AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+    auto check = [&](bool pass, std::vector<std::string> lines) {
+        rectifytest::Log log;
+        EXPECT_EQ(isAuxFocusReady(&pd, 1), pass);
+        for (const std::string& line : lines) EXPECT_EQ(log.count(line), 1u) << line;
+    };
+    {
+        SCOPED_TRACE("no physical metadata");
+        pd.physicMeta[1] = nullptr;
+        check(true, {"Get physicMetadata failed! Bypass check, auxIndex: 1"});
+    }
+    pd.physicMeta[1] = blurlesstest::metadataOf({blurlesstest::stdFloats(ANDROID_LENS_FOCUS_DISTANCE, {0.5f})});
+    {
+        SCOPED_TRACE("no sensor names");
+        check(true, {"Get com.tavro.diz.fusion.sensorName failed! Bypass check."});
+    }
+    DIZJsonParser::setJsonValue("com.tavro.diz.fusion.sensorName", R"(["W0"])");
+    {
+        SCOPED_TRACE("neither switch nor window");
+        check(true, {"NEED_CHECK_AUX_FOCUS not configured", "AUX_FOCUS_DISTANCE_THRESH not configured"});
+    }
+    DIZJsonParser::setJsonInts("NEED_CHECK_AUX_FOCUS", {1}, "W0");
+    DIZJsonParser::setJsonInts("AUX_FOCUS_DISTANCE_THRESH", {250}, "W0");
+    {
+        SCOPED_TRACE("no AF state");
+        check(false, {"ANDROID_CONTROL_AF_STATE is null", "aux sensor not focused!"});
+    }
+    // Focused at 0.5 diopters: 200 cm, below the minimum 250 (no maximum).
+    DIZMemTrace::Native::free(pd.physicMeta[1], "test", __LINE__);
+    pd.physicMeta[1] = blurlesstest::metadataOf({blurlesstest::stdByte(ANDROID_CONTROL_AF_STATE, 2),
+                                                 blurlesstest::stdFloats(ANDROID_LENS_FOCUS_DISTANCE, {0.5f})});
+    {
+        SCOPED_TRACE("too near");
+        check(false, {"afState: 2", "focus distance: 200 is less than 250 or more than 0, bypass fusion"});
+    }
+}
+
 TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
     struct Case {
         const char* mode;
         size_t inputs, outputs;
-    } cases[] = {{"1", 1, 0}, {"2", 1, 0}, {"3", 2, 0}, {"4", 0, 1}, {"5", 2, 1}};
+        bool folder;
+    } cases[] = {{"1", 1, 0, true}, {"2", 1, 0, true}, {"3", 2, 0, true}, {"4", 0, 1, true}, {"5", 2, 1, true}, {"5", 2, 1, false}};
     const std::string folder = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/");
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.mode);
+        SCOPED_TRACE(std::string(k.mode) + (k.folder ? "" : " no folder"));
         g_PropEnableFlag = true;
         dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", k.mode);
-        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
+        if (k.folder) ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
         AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
         rectifytest::Log log;
         ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
         // The record as logged: all three camera entries.
         EXPECT_EQ(log.count("fovMap[2] {45475002, 3}"), 1u);
         EXPECT_EQ(log.count("defaultCameraInfo[2] {4208, 3120, 4000, 3000}"), 1u);
+        // The register's own lines: the record's head, each camera's rectangles (active array from
+        // the fetch sizes), no sensor layout, the init record's ids and fields of view.
+        for (const char* line : {"fusionRegistervV2 E", "param->frameNum = 2", "fusionGetVerison: ArcTripleCamOpticalZoom 2.4.0.31",
+                                 "Fusion count: 24, (sizeof(JsonParamsFusion) / sizeof(int32)): 24",
+                                 "Fusion fovCfg: defaultCameraId: 1, calibrationSizeUW: 16, calibrationSizeWT: 16",
+                                 "activeArray: [0, 0, 3263, 2447], fetchWindowBasedOnCalRect: [0, 0, 3263, 2447]",
+                                 "activeArray: [0, 0, 3999, 2999], fetchWindowBasedOnCalRect: [0, 0, 7999, 5999]",
+                                 "activeArray: [0, 0, 3999, 2999], fetchWindowBasedOnCalRect: [0, 0, 4207, 3119]",
+                                 "get com.tavro.diz.params.fusion.sensorLayout failed.",
+                                 "init param nCameraId[2,0,3],Fov[106.5689", "fusionRegistervV2 X"})
+            EXPECT_EQ(log.count(line), 1u) << line;
         EXPECT_EQ(android::fusionProcessV2(&pd), 0);
         // Each file written as the dual fusion writes its own, the lines under "[ARC_TCF] ".
+        const size_t written = k.folder ? k.inputs + k.outputs : 0;
         EXPECT_EQ(log.count("[ARC_TCF] try to open file : "), k.inputs + k.outputs);
-        EXPECT_EQ(log.count("[ARC_TCF] dualDumpYUVData open success"), k.inputs + k.outputs);
-        EXPECT_EQ(log.count("[ARC_TCF] plane[1] bytes_read: "), k.inputs + k.outputs);
+        // Without the folder every open fails with ENOENT and nothing is written.
+        EXPECT_EQ(log.count("[ARC_TCF] fileopen  error: 2"), k.inputs + k.outputs - written);
+        EXPECT_EQ(log.count("[ARC_TCF] dualDumpYUVData open success"), written);
+        // 64 x 48 in rows of 64: 48 luma rows, 24 chroma rows.
+        EXPECT_EQ(log.count("[ARC_TCF] plane[0] bytes_read: 3072"), written);
+        EXPECT_EQ(log.count("[ARC_TCF] plane[1] bytes_read: 1536"), written);
         size_t inputs = 0, outputs = 0;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -267,9 +361,63 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
             }
             closedir(d);
         }
-        EXPECT_EQ(inputs, k.inputs);
-        EXPECT_EQ(outputs, k.outputs);
+        EXPECT_EQ(inputs, k.folder ? k.inputs : 0);
+        EXPECT_EQ(outputs, k.folder ? k.outputs : 0);
         EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        android::fusionUnregisterV2(nullptr);
+    }
+}
+
+TEST_F(FusionV2Test, BypassLayoutAndFrameCountLines) {
+    AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+    {
+        // The debug bypass: neither register nor unregister runs.
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.camera.fusion.bypass", "1");
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionRegisterV2(&pd), -1);
+        EXPECT_EQ(android::fusionUnregisterV2(nullptr), -1);
+        EXPECT_EQ(log.count("Debug fusionRegisterV2 bypass !"), 1u);
+        EXPECT_EQ(log.count("Debug fusionUnregisterV2 bypass !"), 1u);
+        EXPECT_EQ(log.count("fusionRegistervV2 E"), 0u);
+        dizandroid::setProperty("vendor.camera.fusion.bypass", "0");
+    }
+    {
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.fusion.sensorLayout", {1, 0});
+        rectifytest::Log log;
+        ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+        EXPECT_EQ(log.count("sensorlayout[1, 0]"), 1u);
+        EXPECT_EQ(log.count("sensorLayout failed."), 0u);
+        // One frame only: no fusion.
+        pd.frameNum = 1;
+        EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        pd.frameNum = 2;
+        EXPECT_EQ(log.count("fusion no process, frameNum error, param->frameNum = 1"), 1u);
+        EXPECT_EQ(android::fusionUnregisterV2(nullptr), 0);
+        EXPECT_EQ(log.count("fusionUnregisterV2 E"), 1u);
+        EXPECT_EQ(log.count("fusionUnregisterV2 X"), 1u);
+    }
+    {
+        // No optical-zoom block: the camera step fails, the master is kept.
+        noBlock_ = true;
+        AlgoProcessData& bare = request(2, 0, 0.8f, 17, true);
+        noBlock_ = false;
+        ASSERT_EQ(android::fusionRegisterV2(&bare), 0);
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionProcessV2(&bare), -1);
+        EXPECT_EQ(log.count("[ARC_TCF] GetMetaData ' com.tavro.InputMetadataOpticalZoomDIZ' failed"), 1u);
+        EXPECT_EQ(log.count("[ARC_TCF]:PrepareParams failed with return value:-1"), 1u);
+        android::fusionUnregisterV2(nullptr);
+    }
+    {
+        // Two tele frames at zoom 2 without a fusion object: no master to keep.
+        root_.writeControl(kLib, R"({"null_object": 1})");
+        AlgoProcessData& tele = request(3, 3, 2.0f, 17, false);
+        ASSERT_EQ(android::fusionRegisterV2(&tele), 0);
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionProcessV2(&tele), -1);
+        EXPECT_EQ(log.count("fusion master role not found!"), 1u);
+        root_.removeControl(kLib);
         android::fusionUnregisterV2(nullptr);
     }
 }
@@ -283,8 +431,13 @@ TEST_F(FusionV2Test, RegisterFailuresAndGetInfo) {
         rectifytest::Log log;
         EXPECT_EQ(android::fusionRegisterV2(&pd), 0);
         EXPECT_TRUE(log.count(" mpFusionAlgoImp is nullptr"));
+        EXPECT_EQ(log.count("fusionRegistervV2 X"), 1u);
         EXPECT_EQ(android::fusionProcessV2(&pd), -1);
         EXPECT_TRUE(log.count("fusion init fail!! do nothing "));
+        // The master kept at zoom 2: frame 0 is the tele, frame 1 the wide master.
+        EXPECT_EQ(log.count("fusion, zoomRatio: 2.00, param->dizInputBuff[0].role = 3"), 1u);
+        EXPECT_EQ(log.count("fusion, zoomRatio: 2.00, param->dizInputBuff[1].role = 0"), 1u);
+        EXPECT_EQ(log.count("fusion master role not found!"), 0u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, master);
         EXPECT_EQ(pd.frameNum, 1);
         root_.removeControl(kLib);

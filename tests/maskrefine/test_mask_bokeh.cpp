@@ -118,6 +118,64 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
     EXPECT_TRUE(log.has("bokehMasterType: 3"));
+    EXPECT_TRUE(log.has("bokehVersion:0, gBokehVersion: 0"));  // no JSON switch
+    // Each step's entry and exit; the master-type change released the first engine.
+    android::refineUnregister(nullptr);
+    for (const char* line : {"bokehRegister E", "bokehLoadLibrary E", "bokehLoadLibrary X", "bokehRegister X", "bokehInit E",
+                             "bokehInit X", "bokehProcess E", "bokehProcess X", "bokehUninit E", "bokehUninit X",
+                             "setExtraEffects, bokehIsBigfaceEnable: 0, bokehIsPetsEnable: 0", "bokehUnregister E"})
+        EXPECT_TRUE(log.has(line)) << line;
+    // A request without local-HDR data is refused.
+    AlgoProcessData invalid;
+    android::image_data_t image{};
+    EXPECT_EQ(android::arcBokehProcess(&invalid, &image), 22);
+    EXPECT_TRUE(log.has("bokehProcess X, param invalid!"));
+}
+
+// Failures of the optional calls go on to the blur; a refused release of the engine ends the run.
+TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
+    root.writeControl(kArc, R"({"status": {"bokehSetHalfsize": -4, "bokehSetCameraExtension": -7, "bokehdeInitialize": -6}})");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff first(1, {});
+    android::paral::BokehCameraExtension extension{};
+    first.info.imageExtension = &extension;
+    first.info.isBigfaceEnable = 1;
+    EXPECT_NE(rear(&first), plain);
+    EXPECT_TRUE(log.has("setHalfsize fail! rc: -4"));
+    EXPECT_TRUE(log.has("setCameraExtension", "[DEBUG]"));  // the call itself, besides its failure
+    EXPECT_TRUE(log.has("setCameraExtension fail! rc: -7"));
+    EXPECT_TRUE(log.has("setExtraEffects, bokehIsBigfaceEnable: 1, bokehIsPetsEnable: 0"));
+    BokehHandOff other(3, {});
+    EXPECT_EQ(rear(&other), plain);
+    EXPECT_TRUE(log.has("failed to deinitialize, rc: -6"));
+    EXPECT_TRUE(log.has("bokehUninit fail! rc: -6"));
+    EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -6"));
+    root.removeControl(kArc);
+}
+
+TEST_F(MaskBokehTest, FailedInitOrLoadLeavesTheMask) {
+    root.writeControl(kArc, R"({"status": {"bokehInitializeEx": -5}})");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff refused(1, {});
+    EXPECT_EQ(rear(&refused), plain);
+    EXPECT_TRUE(log.has("failed to initializeEx, rc: -5"));
+    EXPECT_TRUE(log.has("failed to do bokehInit! rc: -5"));
+    EXPECT_TRUE(log.has("bokehInit fail! rc: -5"));
+    root.removeControl(kArc);
+}
+
+// On a root of its own: the loader keeps a library opened under the same path.
+TEST_F(MaskBokehTest, MissingLibraryLeavesTheMask) {
+    ::remove(root.lib64("libarcsoft_dualcam_bokeh_api.so").c_str());
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff unloaded(1, {});
+    EXPECT_EQ(rear(&unloaded), plain);
+    EXPECT_TRUE(log.has("/odm/lib64/libarcsoft_dualcam_bokeh_api.so dlopen failed! dlerror: "));
+    EXPECT_TRUE(log.has("load library fail! rc: -1"));
+    EXPECT_TRUE(log.has("failed to do bokehRegister! rc: -1"));
 }
 
 TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
@@ -134,6 +192,13 @@ TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
     rear(&other);
     EXPECT_EQ(count(kDual, "init masterType=4 second=2"), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 0);
+    EXPECT_TRUE(log.has("bokehVersion:1, gBokehVersion: 1"));
+    android::refineUnregister(nullptr);
+    for (const char* line : {"bokehRegister E", "tavrvAridoLoadLibrary E", "tavrvAridoLoadLibrary X", "bokehRegister X",
+                             "tavrvAridoProcess E", "tavrvAridoUninit E", "tavrvAridoUninit X, isInited:0", "bokehInit E",
+                             "bokehInit X, isInited:1", "tavrvAridoProcess X", "bokehUnregister E",
+                             "tavrvAridoUnLoadLibrary E", "tavrvAridoUnLoadLibrary X"})
+        EXPECT_TRUE(log.has(line)) << line;
     // A record whose local-HDR data is not valid: refused before anything loads.
     AlgoProcessData invalid;
     android::LocalHDRData h;
@@ -151,6 +216,19 @@ TEST_F(MaskBokehTest, FailedBokehLeavesTheMask) {
     EXPECT_EQ(rear(&failing), plain);
     EXPECT_TRUE(log.has("dvAridoEffect fail! rc: -9"));
     EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -9"));
+}
+
+// On a root of its own: the loader keeps a library opened under the same path.
+TEST_F(MaskBokehTest, DualPortraitWithoutItsLibraryLeavesTheMask) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    ::remove(root.lib64("libTZAlgoCamCaptureDualPortrait.so").c_str());
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff unloaded(1, {});
+    EXPECT_EQ(rear(&unloaded), plain);
+    EXPECT_TRUE(log.has("load library fail! rc: "));
+    EXPECT_TRUE(log.has("failed to do bokehRegister! rc: "));
+    EXPECT_TRUE(log.has("tavrvAridoRegister fail! rc: "));
 }
 
 // The faces are halved toward zero before the call; a failing dual-portrait call leaves the mask.
@@ -215,6 +293,14 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     int32_t procType = 0;
     std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));
     EXPECT_EQ(procType, 1);
+    // Each mask: the release of the last engine, a set-up on the 4 x 2 mask, the AI result, the run.
+    for (const char* line : {"singlePortraitRegister E", "singlePortraitLoadLibrary X", "singlePortraitRegister X, result:0",
+                             "singlePortraitUninit E",
+                             "singlePortrait uninit", "singlePortraitUninit X",
+                             "init localhdr ret:0 maskwidth:4 maskheight:2 crop:[4,2,12,6]", "()  X, result:0",
+                             "setAIResultToMask ret:0", "beforeProcess X ret:0", "singlePortraitProcess E",
+                             "singlePortraitProcess X, ret:0"})
+        EXPECT_TRUE(log.has(line)) << line;
     // A library that gives no handle: the adapter answers 1, logged, and the mask run stops.
     root.writeControl(kSingle, R"({"fail_init_type": 6})");
     standin_control_reload(kSingle);
@@ -225,6 +311,7 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     for (auto& r : requests) r.reset();
     requests.clear();
     EXPECT_EQ(android::singlePortraitUnRegister(), 0);
+    EXPECT_TRUE(log.has("singlePortraitUnregister E"));
     EXPECT_EQ(android::singlePortraitUnRegister(), 0);  // nothing left
     EXPECT_EQ(android::tavrvAridoUnregister(), 0);
     EXPECT_EQ(android::tavrvAridoUnLoadLibrary(), -1);

@@ -182,6 +182,10 @@ TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     const LocalHDRData& h = *r->pLocalHDRMeta;
     EXPECT_FLOAT_EQ(h.version, 2.9129f);
     EXPECT_TRUE(saw("intVersion:9129"));
+    // 15 June 2024: years since 1900 124 x 372 - 37200, month 5 x 31 + 31, day 15.
+    EXPECT_TRUE(saw("pLocalHdrUlx main buffer:2024-06-15 00:00:00"));
+    EXPECT_TRUE(saw("pLocalHdrUlx utc_time encode tm_year:8928, tm_mon:186, tm_mday:15 intVersion:9129"));
+    EXPECT_TRUE(saw("localhdr version: 2.912900, metaSize:144.000000"));
     EXPECT_EQ(h.metaSize, 144.0f);
     EXPECT_EQ(h.faceLumaRatio, 0.0f);  // fewer than one face
     EXPECT_EQ(h.physicCameraId, 2);
@@ -241,7 +245,14 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         r->cameraId = c.cameraId;
         r->pParamsHolder->set<int>("original_output_width", 12);
         r->pParamsHolder->set<int>("original_output_height", 6);
+        log.take();
+        lines.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(saw("refineBasicProcess E "));
+        // Front bokeh (mode 3) reports the pro-mist switch and, for a half final image, halves
+        // the original output size (12 x 6) there.
+        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), c.mode == 3);
+        EXPECT_EQ(saw("mask outsize reset outfinal half, width: 6, height: 3"), c.mode == 3 && c.half);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, c.h);
         if (c.copyW != 0) {
@@ -266,6 +277,8 @@ TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
     // 2 x (6 - 4) / 4 = 1 row under the 4 x 2 mask.
     EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
     EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, 3);
+    EXPECT_TRUE(saw("makeup enable: 1, makeupHeight: 6, watermarkHeight: 1, outputHeight:4, rotation:0"));
+    EXPECT_TRUE(saw("BD/W/H: 8/4/3 "));  // the 8-bit mask with its band
     EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 3), (std::vector<std::vector<int>>{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}));
 }
 
@@ -304,8 +317,14 @@ TEST_F(MaskRefineTest, VersionsFromTheBuildDate) {
         if (c.json != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.version", c.json);
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         AlgoProcessData* r = capture();
+        lines.clear();
+        log.take();
         android::fillLocalHDRData(r);
         EXPECT_FLOAT_EQ(r->pLocalHDRMeta->version, c.version);
+        // A build of 2000 or before has no date line; its encoding is still logged.
+        EXPECT_EQ(saw("pLocalHdrUlx main buffer:"), std::string(c.date) != "0");
+        if (std::string(c.date) == "0")
+            EXPECT_TRUE(saw("pLocalHdrUlx utc_time encode tm_year:-11160, tm_mon:31, tm_mday:1 intVersion:0"));
         android::refineUnregister(nullptr);
     }
 }
@@ -445,6 +464,34 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
         dizfs::setDeviceRoot(root.root());
     }
+}
+
+TEST_F(MaskRefineTest, HorizonCorrectionLines) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* r = capture();
+    r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+    r->pParamsHolder->setValue("picture_title", "IMG_T7");
+    r->pParamsHolder->setValue("ai_gravity_value", "[1.5,-2,0.25]");
+    EXPECT_EQ(android::refineProcess(r), 0);
+    // No engine yet: set up on the first 4 x 2 mask (the last size is whatever an earlier run
+    // left); the gravity numbers between the brackets.
+    for (const char* line : {"E,  pictureTitle:IMG_T7", "need reInit. lastWidth:", ", current width:4, last height:",
+                             ", current height:2",
+                             "aiRectifyLoadLib E", "aiRectifyLoadLib X", "aiRectifyRegister X",
+                             "gradientAngleStr:[1.5,-2,0.25]",
+                             "srcImg.i32Width = 4, srcImg.i32Height = 2, srcImg.u32PixelArrayFormat = 1793, "
+                             "srcImg.pi32Pitch[0] = 4, srcImg.pi32Pitch[1] = 0.",
+                             "mArcHlcProcess result:0", "RectifyProcess X"})
+        EXPECT_TRUE(saw(line)) << line;
+    // A second mask of the same size keeps the engine; no title reads "nullptr".
+    AlgoProcessData* untitled = capture();
+    untitled->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+    EXPECT_EQ(android::refineProcess(untitled), 0);
+    EXPECT_TRUE(saw("E,  pictureTitle:nullptr"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("need reInit.") != std::string::npos; }),
+              1);
+    android::refineUnregister(nullptr);
+    EXPECT_TRUE(saw("arcRectifyUninit X!"));
 }
 
 TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
