@@ -343,7 +343,8 @@ TEST_F(V1Paths, ImageDumps) {
     log_.take();
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &maskPath[0]), 40);
     EXPECT_EQ(size("mask.bin"), 100);
-    EXPECT_EQ(logged("[INFO][ ALGO_PF_V1 ]"), 1);
+    EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "write dump fileName: /data/fbdump/mask.bin, rc: 40 "), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "[INFO][ ALGO_PF_V1 ]"), 1);
     // A mask that cannot be opened: 0, and the error line with rc 0 under the same tag.
     std::string noFolder = "/data/no/such/folder/mask.bin";
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &noFolder[0]), 0);
