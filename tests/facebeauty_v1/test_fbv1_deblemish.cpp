@@ -356,9 +356,13 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
         DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
         stage_->process(&record_);
         DIZMemTrace::clearFaults();
-        EXPECT_EQ(logged(nth == 1 ? "fail to DIZ_MEM_MALLOC mInfoSummary || ratioSet || dualModeRatioSet || faceInfo"
-                                  : "fail to DIZ_MEM_MALLOC ratioSet or dualModeRatioSet level"),
-                  1) << nth;
+        EXPECT_EQ(fbv1test::matchingLines(lines_ = log_.take(),
+                                          std::string("\\[ERROR\\]\\[ .* \\] .+: [0-9]+  .+\\(\\)  ") +
+                                              (nth == 1 ? "fail to DIZ_MEM_MALLOC mInfoSummary \\|\\| ratioSet \\|\\| "
+                                                          "dualModeRatioSet \\|\\| faceInfo"
+                                                        : "fail to DIZ_MEM_MALLOC ratioSet or dualModeRatioSet level")),
+                  1u)
+            << nth;
         EXPECT_EQ(journalCount("retouch summary"), 0);
         EXPECT_EQ(journalCount("retouch2 level=84%"), 1);
         EXPECT_EQ(ownAllocations(), held) << DIZMemTrace::report();

@@ -254,7 +254,10 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
             log_.take();
             init();
             EXPECT_TRUE(stage_->loaded()) << variant;
-            EXPECT_EQ(logged("loadAlgoAPI failed! ret = "), 1) << variant;
+            EXPECT_EQ(fbv1test::matchingLines(lines_ = log_.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  .+\\(\\)  loadAlgoAPI "
+                                                                    "failed! ret = -?[0-9]+"),
+                      1u)
+                << variant;
             for (int i = 0; i < 2; ++i) {
                 stage_->process(&record_);
                 EXPECT_EQ(logged("processImagef failed! ret = "), 1) << variant;
@@ -269,7 +272,9 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
 TEST_F(EyeStage, InitFailureAndBlurEditPass) {
     root_.writeControl(kEyeLib, "{\"fail_init\": 3}");
     init();
-    EXPECT_EQ(logged("initAlgo failed! ret = 1"), 1);  // the adapter's status
+    EXPECT_EQ(fbv1test::matchingLines(lines_ = log_.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  .+\\(\\)  initAlgo failed! "
+                                                            "ret = 1"),
+              1u);  // the adapter's status
     root_.removeControl(kEyeLib);
     stage_.reset();
     init();

@@ -303,7 +303,9 @@ protected:
 };
 
 TEST_F(ThreeStageStrategy, ParallelStageNumberChoosesStagesAndDumps) {
+    log_.take();
     make(17);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "featureFlagEnable: 1, featureFlagValue: 2147483647"), 1u);
     init(1);
     struct Row {
         int step;
@@ -320,6 +322,11 @@ TEST_F(ThreeStageStrategy, ParallelStageNumberChoosesStagesAndDumps) {
         EXPECT_EQ(got.outDumps, r.runs.outDumps);
         EXPECT_EQ(fbtest::countLogged(lines_, "AIfacewarpData: (nil), so don't facewarp"), 1);
     }
+    params_.setValue("facebeauty_feature_flag_enable", "0");
+    params_.setValue("facebeauty_feature_flag_value", "268435456");
+    log_.take();
+    make(17);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "featureFlagEnable: 0, featureFlagValue: 268435456"), 1u);
 }
 
 TEST_F(ThreeStageStrategy, DeblemishLineSkipsDeblemishOnlyAtNumberFive) {
@@ -339,9 +346,13 @@ TEST_F(ThreeStageStrategy, FaceWarpBlockOnlyForBitsZeroAndOne) {
         int mode, function;
         size_t blocks;
     };
+    size_t held = 0;  // the blocks of the strategy the next make() releases
     for (const Row& r : {Row{14, 1, 0}, Row{14, 2, 0}, Row{14, 3, 4}, Row{17, 7, 4}, Row{17, 5, 0}}) {
         SCOPED_TRACE(testing::Message() << r.mode << " " << r.function);
+        log_.take();
         make(r.mode);
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "release pAIfacewarpData success!"), held != 0 ? 1u : 0u);
+        held = r.blocks;
         init(r.function);
         EXPECT_EQ(warpBlocks(), r.blocks);
         init(r.function);  // the next init keeps the block

@@ -112,6 +112,9 @@ TEST_F(V1Stage, InitRowsOnTheLibrary) {
     EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB init Slender3D_init success"), 1u);
     EXPECT_EQ(fbv1test::matchingLines(lines_, "DIZ face beauty init time = [0-9]+ ms"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoDestroy"), 0u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoInit"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "initAlgo success!"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 0u);  // no shader folder
     init();  // same key: nothing
     lines_ = log_.take();
     EXPECT_EQ(fbv1test::exactLines(lines_, "init param[96, 64, 128, 72], last param [96, 64, 128, 72], blurEditEnable: 0"),
@@ -168,11 +171,25 @@ TEST_F(V1Stage, InitAndReleaseFailuresAreLogged) {
 }
 
 TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
+    // A file where the folder should be: it cannot be read as a folder.
+    StandinRoot::mkdirs(root_.root() + "/mnt/wexa/shader");
+    root_.write(root_.root() + "/mnt/wexa/shader/fb_binary", "x");
+    log_.take();
+    init();
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "opendir fail: Not a directory"), 1u);
+    stage_.reset();
+    ::remove((root_.root() + "/mnt/wexa/shader/fb_binary").c_str());
     const std::string dir = root_.root() + "/mnt/wexa/shader/fb_binary";
     StandinRoot::mkdirs(dir);
     for (const char* f : {"a", "b", ".hidden"}) root_.write(dir + "/" + f, "x");
     mark();
+    log_.take();
     init();
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "opendir fail"), 0);
     EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 1);
     root_.write(dir + "/c", "x");
     snapshotInitParam_t p = initRecord();
@@ -209,6 +226,9 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     EXPECT_EQ(fbv1test::matchingLines(lines_, "FB_RGBA: fb common process bufferData_rgba: .+"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB Slender3D_process success"), 1u);
     EXPECT_EQ(fbv1test::matchingLines(lines_, "Slender3D_process process time = [0-9]+ ms"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoProcess"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "transStructElement"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 0u);  // no skin mask
     fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("face_num=2"), 1);
     EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
@@ -257,6 +277,7 @@ TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
     EXPECT_EQ(journalCount("mask type=0 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), 1)
         << ::testing::PrintToString(journal());
     lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "AIfaceWarpData is NULL!!!"), 1u);
     // A mask the library refuses is logged; the run goes on.
