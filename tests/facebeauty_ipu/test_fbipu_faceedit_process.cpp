@@ -33,11 +33,22 @@ TEST_F(FaceEdit, ProcessDispatch) {
         EXPECT_EQ(result("processImage"), std::to_string(c.status));
         EXPECT_EQ(logged(c.line), 1);
         EXPECT_EQ(logged("faceInfoProcess"), 0);  // face information did not run
+        EXPECT_EQ(exact("ipuFaceEditProcess E"), 1);
+        EXPECT_EQ(exact("process in gl_isFFDInit = 1, gl_isFBInit = 0, algoProcessType = " + std::to_string(c.type)), 1);
     }
+    // Face information without an input frame.
+    void* frame = gl_algoProcessData.dizInputBuff[0].imageBuffer;
+    gl_algoProcessData.dizInputBuff[0].imageBuffer = nullptr;
+    forget();
+    EXPECT_EQ(process(0), 769);
+    gl_algoProcessData.dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(exact("hwBufferNv21 is nullptr"), 1);
+    EXPECT_EQ(exact("doIpuFaceInfoProcess failed, state: 769"), 1);
     android::ipuFaceEditUnregister(holder_);
     forget();
     EXPECT_EQ(process(0), 1);
     EXPECT_EQ(logged("faceinfo uninited, gl_isFFDInit: 0"), 1);
+    EXPECT_EQ(exact("process in gl_isFFDInit = 0, gl_isFBInit = 0, algoProcessType = 0"), 1);
 }
 
 TEST_F(FaceEdit, FaceInformationRunFindsTheFace) {
@@ -140,6 +151,7 @@ TEST_F(BeautyRun, InvalidInputsStopBeforeAnythingIsMade) {
         const size_t before = DIZMemTrace::outstanding().count;
         EXPECT_EQ(process(2), 769);
         EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(exact("doIpuFaceBeautyProcess failed, state: 769"), 1);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before);
         holder_->setValue(c.key, kept);
     }
@@ -181,7 +193,13 @@ TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     EXPECT_EQ(process(2), 769);
     EXPECT_EQ(logged("have no openGL context"), 1);
     glContext().makeCurrent();
+    forget();
     EXPECT_EQ(beauty(), 0);
+    EXPECT_EQ(exact("1-texID: " + std::to_string(texIn_) + ", " + std::to_string(texOut_) +
+                    ", texture w/h: 64, 48, funcType = 0, gl_iFaceBeautyVersion = 1, bMorphAlphaFlag = 0"),
+              1);
+    EXPECT_EQ(matching("hwbuffer w/h/stride/scanline: 64, 48, [0-9]+, [0-9]+"), 1);
+    EXPECT_EQ(logged("doIpuFaceBeautyProcess failed"), 0);
     EXPECT_EQ(eglGetCurrentContext(), glContext().context());
     EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), glContext().surface());
     EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
@@ -207,12 +225,24 @@ TEST_F(BeautyRun, FailingBeautyKeepsItsStatusAndTheContext) {
     EXPECT_EQ(status, -1);
     EXPECT_EQ(result("processImage"), std::to_string(status));
     EXPECT_EQ(logged("faceBeautyProcess failed, state=" + std::to_string(status)), 1);
+    EXPECT_EQ(exact("doIpuFaceBeautyProcess failed, state: -1"), 1);
     EXPECT_EQ(eglGetCurrentContext(), glContext().context());
     EXPECT_EQ(eglGetCurrentSurface(EGL_READ), glContext().surface());
     EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
     // A later face-information run reads the gallery image, not the released copy.
     EXPECT_EQ(process(0), 0);
     EXPECT_EQ(result("processImage", "has_face"), "1");
+}
+
+TEST_F(BeautyRun, NoGalleryImageStopsTheRun) {
+    ASSERT_EQ(registerType(1), 0);
+    void* image = android::faceedit::gl_hwBufferNv21;
+    android::faceedit::gl_hwBufferNv21 = nullptr;
+    forget();
+    EXPECT_EQ(beauty(), 769);
+    android::faceedit::gl_hwBufferNv21 = image;
+    EXPECT_EQ(exact("gl_hwBufferNv21 is nullptr"), 1);
+    EXPECT_EQ(logged("faceBeautyPreprocess"), 0);
 }
 
 TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
