@@ -194,7 +194,14 @@ TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     EXPECT_EQ(logged("have no openGL context"), 1);
     glContext().makeCurrent();
     forget();
+    glBindTexture(0x1234, 0);  // a GL error left pending by the caller
     EXPECT_EQ(beauty(), 0);
+    EXPECT_EQ(exact("error, ret = 1280"), 1);
+    EXPECT_EQ(matching("tex_hw_oes = [1-9][0-9]*"), 1);
+    EXPECT_EQ(exact("2-texID before copyAlpha: texID: " + std::to_string(texIn_) + ", " + std::to_string(texOut_) +
+                    ", texW/H: 64, 48"),
+              1);
+    EXPECT_EQ(logged("texRGBA: "), 0);  // the alpha merge is an ID photo's
     EXPECT_EQ(exact("1-texID: " + std::to_string(texIn_) + ", " + std::to_string(texOut_) +
                     ", texture w/h: 64, 48, funcType = 0, gl_iFaceBeautyVersion = 1, bMorphAlphaFlag = 0"),
               1);
@@ -253,6 +260,8 @@ TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
     EXPECT_EQ(beauty(), 0);
     EXPECT_EQ(gl_algoProcessData.pRearDepthInfo, nullptr);  // the run's depth record is gone
     EXPECT_EQ(logged("bMorphAlphaFlag = 1"), 1);
+    EXPECT_EQ(matching("texRGBA: [1-9][0-9]*, fboRGBA: [1-9][0-9]*, fboOutTex: [1-9][0-9]*"), 1);
+    EXPECT_EQ(matching("tex_hw_oes = [1-9][0-9]*"), 1);
     const std::vector<uint8_t> out = output();
     ASSERT_EQ(out.size(), input_.size());
     int wrongAlpha = 0;
@@ -298,6 +307,12 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     }
     EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
     EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
+    const std::string at = "/data/data/com\\.belvane\\.gallery3d/files/component/facebeautyipu/.*";
+    EXPECT_EQ(matching("dump facebeauty_input hwBuffer path = " + at + "facebeauty_input_64x48_64x48\\.nv21"), 1);
+    EXPECT_EQ(matching("dump inputTexture path = " + at + "facebeauty_inTexture_64x48_64x48\\.bmp"), 1);
+    EXPECT_EQ(matching("dump input alpha path = " + at + "alpha_in_64x48_64x48\\.gray"), 1);
+    EXPECT_EQ(matching("dump facebeauty_output hwBuffer path = " + at + "facebeauty_output_64x48_64x48\\.nv21"), 1);
+    EXPECT_EQ(matching("dump output alpha path = " + at + "alpha_out_64x48_64x48\\.gray"), 1);
     // The skin mask's dump: width x height, stride x scanline, each byte times 40 kept to 8 bits
     // (this fixture runs no skin detector: the mask is empty).
     const SkinMaskData* mask = android::faceedit::gl_algoProcessData.pSnapFaceInfo->skinMaskData;
@@ -320,22 +335,24 @@ TEST_F(BeautyRun, WorkingBufferFailures) {
     struct Case {
         int functionType;
         DIZMemTrace::Kind kind;
+        int nth;
         int status;
         const char* line;
     };
     const Case cases[] = {
-        {0, DIZMemTrace::Kind::HardwareBuff, 2, "copyHWBuffer failed, state=2"},
-        {1, DIZMemTrace::Kind::Native, 1039, "DIZ_MEM_MALLOC ptrRGBA failed"},
+        {0, DIZMemTrace::Kind::HardwareBuff, 1, 2, "copyHWBuffer failed, state=2"},
+        {1, DIZMemTrace::Kind::Native, 1, 1039, "DIZ_MEM_MALLOC ptrRGBA failed, ptrRGBA=(\\(nil\\)|0x0)"},
+        {1, DIZMemTrace::Kind::Native, 2, 1039, "DIZ_MEM_MALLOC ptrAlphaPad failed, ptrAlphaPad=(\\(nil\\)|0x0)"},
     };
     ASSERT_EQ(registerType(1), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         holder_->set<int>("input_function_type", c.functionType);
         forget();
-        DIZMemTrace::failNthAllocation(1, c.kind);
+        DIZMemTrace::failNthAllocation(c.nth, c.kind);
         EXPECT_EQ(beauty(), c.status);
         DIZMemTrace::clearFaults();
-        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(matching(c.line), 1);
         EXPECT_EQ(eglGetCurrentContext(), glContext().context());
         EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
         EXPECT_EQ(gl_algoProcessData.pRearDepthInfo, nullptr);
