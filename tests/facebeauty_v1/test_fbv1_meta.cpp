@@ -34,6 +34,7 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     EXPECT_EQ(m.skinWhiten, -1);
     EXPECT_FALSE(m.portraitParamEnable);
     EXPECT_EQ(line("portraitParaEnable:0, data: -1"), 1u);
+    EXPECT_EQ(line("facebeauty fail to get additional params"), 1u);  // eight levels only
     EXPECT_EQ(line("don't have support_makeup"), 1u);
     EXPECT_EQ(line("makeUpTypeStr: , type: 0"), 1u);
     EXPECT_EQ(line("facebeauty faceBeauty_enable:0, makeup_type: 0, makeup_value: 0, support_makeup: 0"), 1u);
@@ -59,6 +60,7 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     EXPECT_EQ(m.makeupType, 14);
     EXPECT_EQ(m.faceBeautyType, 2);
     EXPECT_EQ(line("portraitParaEnable:1, data: 10,20,30,40,2"), 1u);
+    EXPECT_EQ(line("facebeauty fail to get additional params"), 0u);
     EXPECT_EQ(line("don't have support_makeup"), 0u);
     EXPECT_EQ(line("makeUpTypeStr: snow_white, type: 14"), 1u);
     EXPECT_EQ(line("facebeauty faceBeauty_enable:1, makeup_type: 14, makeup_value: 35, support_makeup: 1"), 1u);
@@ -85,7 +87,11 @@ TEST_F(V1Meta, IsoAndGalleryDefaults) {
     }
     facetest::FaceRequest gallery(1, 64, 48);
     gallery.set("input_is_gallery", "1");
+    gallery.set("jpeg_real_orientation", "90");
     const fbv1::face_beauty_meta_t m = read(gallery);
+    EXPECT_EQ(line("deviceOrientation = 90, faceBeautyLevel = 0, aimakeupState=0, sensorName = marshfront, iso = 1000,  "
+                   "beautyType = 0, colorTemperature = 4500, faceLumaRatio = 0.000000, faceLuma:0"),
+              1u);
     EXPECT_EQ(line("facebeauty isGallery:1, algoProcessType:0"), 1u);
     EXPECT_EQ(m.faceBeautyLevel, 0);
     EXPECT_EQ(m.iso, 1000);
