@@ -27,6 +27,7 @@ using fbtest::k3DLib;
 using fbtest::kArcLib;
 using fbtest::kEyeLib;
 using fbtest::paramFile;
+using fbtest::matching;
 
 TEST(FbModeSelection, ModeTable) {
     struct Row {
@@ -216,17 +217,6 @@ TEST_F(FbStrategies, OfflineSizePureSceneAndDumps) {
 
 class FbDriver : public fbtest::DriverBench {};
 
-// Lines whose whole message, after the logger's prefix, matches pattern.
-int matching(const std::vector<LogLine>& lines, const std::string& pattern) {
-    const std::regex re(pattern);
-    int n = 0;
-    for (const LogLine& l : lines) {
-        const size_t at = l.text.find("()  ");
-        n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
-    }
-    return n;
-}
-
 // Either driver called without a request or with a pointer of its record missing.
 TEST_F(FbDriver, DriversRefuseMissingPointers) {
     registerWith(paramFile(12));
@@ -289,9 +279,18 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
               1);
     EXPECT_EQ(matching(lines, "use region 2 beauty lut"), 1);
     EXPECT_EQ(matching(lines, "skinMaskData: .+, dofMaskData: .+, aiMakeUpStyle: 14,param->frontDepthInfo:.+"), 1);
+    // The handle was built for this request.
+    EXPECT_EQ(matching(lines, "snapshot fbVersionID: 12, featureFlag: \\{0, 0\\}, skinLutType: -?[0-9]+"), 1);
+    EXPECT_EQ(matching(lines, "faceBeauty_init time:[0-9]+"), 1);
     req.set("portrait_beauty_param", "10,20,30,40,-1");
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
-    EXPECT_EQ(countLogged(log.take(), "beauty lut"), 0);
+    lines = log.take();
+    EXPECT_EQ(countLogged(lines, "beauty lut"), 0);
+    EXPECT_EQ(countLogged(lines, "faceBeauty_init time:"), 0);  // the same handle
+    android::faceBeauty_uninit();
+    log.take();
+    android::faceBeauty_uninit();
+    EXPECT_EQ(matching(log.take(), "faceBeautyHandle is null, return"), 1);
 }
 
 // A bind mask other than the thread's: set for the run, restored after it.
@@ -529,6 +528,8 @@ TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
 }
 
 TEST(FbLipColour, GreyLipsAndNullArguments) {
+    LogMasksOn masks;
+    LogCapture log;
     std::vector<uint8_t> luma(64 * 32, 100), chroma(64 * 16, 128);
     DizBufferPlanes planes;
     planes.format = 17;
@@ -549,6 +550,7 @@ TEST(FbLipColour, GreyLipsAndNullArguments) {
     EXPECT_EQ(hsv[0], 0);
     EXPECT_EQ(hsv[1], 0);
     EXPECT_EQ(hsv[2], 39);
+    EXPECT_EQ(matching(log.take(), "LIP_YUV\\[0\\] Y: 100, U: 128, V: 128"), 1);
     EXPECT_EQ(android::calcuLipColor(planes, nullptr, 1, hsv), -22);
     EXPECT_EQ(android::calcuLipColor(planes, faces.data(), 1, nullptr), -22);
     EXPECT_EQ(android::printDebugInfo(planes, nullptr), -22);
