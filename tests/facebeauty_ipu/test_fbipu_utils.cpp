@@ -495,6 +495,18 @@ TEST(FbIpuTextures, TargetsAndTheirRefusals) {
     glEnable(0xFFFF);
     EXPECT_EQ(android::GL_CreateFBO(tex, &pendingFbo, GL_TEXTURE_2D), GL_INVALID_ENUM);
     EXPECT_EQ(pendingFbo, 0u);
+    EXPECT_EQ(matching(log, "glGenFramebuffers ALGOGLBuff ERROR: 1280"), 1);
+    // The external-image framebuffer and a texture find it after their names are made.
+    glEnable(0xFFFF);
+    GLuint pendingOes = 0;
+    EXPECT_EQ(android::GL_CreateFBO_OES(tex, &pendingOes), GL_INVALID_ENUM);
+    EXPECT_EQ(matching(log, "glGenFramebuffers ALGOGLBuff ERROR: 1280"), 1);
+    glEnable(0xFFFF);
+    GLuint pendingTex = 0;
+    EXPECT_NE(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &pendingTex, false), 0);
+    EXPECT_EQ(matching(log, "glGenTextures ERROR: 1280"), 1);
+    glDeleteFramebuffers(1, &pendingOes);
+    glDeleteTextures(1, &pendingTex);
     for (GLuint f : {fbo, bareFbo, oesFbo}) glDeleteFramebuffers(1, &f);
     for (GLuint t : {tex, mip, bare}) glDeleteTextures(1, &t);
 }
