@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -377,6 +378,25 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
                 " ";
     }
     EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
+}
+
+// Each dump is bracketed by its begin and end lines, also with nothing to write.
+TEST(TurboHdrDumps, BeginAndEndLines) {
+    using namespace android;
+    LogMasksOn masks;
+    LogCapture log;
+    std::vector<DizBufferPlanes> none;
+    struct Row {
+        const char* what;
+        std::function<void()> dump;
+    };
+    for (const Row& r : {Row{"input", [&] { inputDump(nullptr, none); }}, Row{"output", [] { outputDump(nullptr, false); }},
+                         Row{"spotlight", [] { spotlightImgDump(nullptr, false); }}}) {
+        r.dump();
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(exactLines(lines, "begin dump"), 1) << r.what;
+        EXPECT_EQ(exactLines(lines, "end dump"), 1) << r.what;
+    }
 }
 
 TEST(TurboHdrDumps, NamesSizesAndBounds) {
