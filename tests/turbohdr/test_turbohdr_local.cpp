@@ -380,6 +380,32 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
     EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
 }
 
+// The face-restore copy by capture mode from the list [0, 1]: a mode past it, a mode it turns off,
+// a mode it turns on (face restore enabled, the run failed: no copy).
+TEST(TurboHdrHandBack, FaceRestoreCopyByCaptureMode) {
+    using namespace android;
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.facerestore.copy.p010.enable", "[0, 1]");
+    Request r(1, 8, 8, {}, {});
+    r.get()->enabledAlgoList.push_back(DIZ_ALGO_FACE_RESTORE);
+    LogMasksOn masks;
+    LogCapture log;
+    struct Row {
+        int mode;
+        const char* line;
+        bool copyLine;
+    };
+    for (const Row& row : {Row{2, "get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, count:2", false},
+                           Row{0, "frCopyP010[0] = 0", false}, Row{1, "frCopyP010[1] = 1", true}}) {
+        turbohdr::faceRestoreCopy(r.get(), row.mode, false, diztag::ALGO_TURBO_HDR, false);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(exactLines(lines, row.line), 1) << row.mode;
+        EXPECT_EQ(exactLines(lines, "Copy p010 for facerestore"), row.copyLine ? 1 : 0) << row.mode;
+        EXPECT_EQ(r.get()->hwBuffer33928, nullptr);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 // Each dump is bracketed by its begin and end lines, also with nothing to write.
 TEST(TurboHdrDumps, BeginAndEndLines) {
     using namespace android;
