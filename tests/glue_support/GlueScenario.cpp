@@ -167,6 +167,13 @@ size_t Session::logged(const std::string& text, int priority) {
     return n;
 }
 
+size_t Session::loggedExactly(const std::string& text) {
+    for (LogLine& l : capture_.take()) log_.push_back(std::move(l));
+    size_t n = 0;
+    for (const LogLine& l : log_) n += message(l.text) == text ? 1 : 0;
+    return n;
+}
+
 size_t Session::standinCalls(const char* lib, const char* symbol) const {
     size_t n = 0;
     char buf[512];

@@ -60,6 +60,8 @@ public:
 
     // Log lines captured so far whose text contains text (at the given priority, or any).
     size_t logged(const std::string& text, int priority = -1);
+    // Log lines captured so far whose text is exactly text.
+    size_t loggedExactly(const std::string& text);
     // Calls a stand-in library received for symbol.
     size_t standinCalls(const char* lib, const char* symbol) const;
     // Targets reached outside call(), since the last call.
