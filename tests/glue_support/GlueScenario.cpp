@@ -1,5 +1,7 @@
 #include "GlueScenario.h"
 
+#include <regex>
+
 #include <dirent.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
@@ -171,6 +173,14 @@ size_t Session::loggedExactly(const std::string& text) {
     for (LogLine& l : capture_.take()) log_.push_back(std::move(l));
     size_t n = 0;
     for (const LogLine& l : log_) n += message(l.text) == text ? 1 : 0;
+    return n;
+}
+
+size_t Session::loggedMatching(const std::string& pattern) {
+    for (LogLine& l : capture_.take()) log_.push_back(std::move(l));
+    const std::regex re(pattern);
+    size_t n = 0;
+    for (const LogLine& l : log_) n += std::regex_match(message(l.text), re) ? 1 : 0;
     return n;
 }
 

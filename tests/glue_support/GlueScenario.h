@@ -62,6 +62,8 @@ public:
     size_t logged(const std::string& text, int priority = -1);
     // Log lines captured so far whose text is exactly text.
     size_t loggedExactly(const std::string& text);
+    // Log lines captured so far whose whole text matches the regular expression pattern.
+    size_t loggedMatching(const std::string& pattern);
     // Calls a stand-in library received for symbol.
     size_t standinCalls(const char* lib, const char* symbol) const;
     // Targets reached outside call(), since the last call.

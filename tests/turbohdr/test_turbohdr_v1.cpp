@@ -70,6 +70,35 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
             turboHdrContextUnInitV1(&s.request());
             s.note(trtest::joined(trtest::journal(trtest::kSdk)));
             s.note(std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count) + " native blocks");
+            // The cycle's lines: register with its settings, the initialisation, then its repeat, and
+            // unregister ending the engine.
+            const std::pair<const char*, const char*> lines[] = {
+                {"register", "turboHdrRegister in"},
+                {"register", "turboHdrRegister out"},
+                {"no bind mask", "get com\\.tavro\\.diz\\.turbohdr\\.bindCpuCores json param failed, use default param"},
+                {"masks", "turbohdr lastCpuMask: 0x[0-9a-f]+ bindCpuMask : 0x[0-9a-f]+"},
+                {"priorities", "turbohdr thread priority: -?[0-9]+, lowMemoryThreshold: [0-9]+, gTurboHdrInitThreadPriority: -?[0-9]+"},
+                {"sizes", "turbohdr runTimeMemSize: 500, canceltime: [0-9]+, support separate lpnr: [0-9]+"},
+                {"init begin", "turboHdr init \\+ Preprocess begin"},
+                {"init size", "cameraIndex = [0-9]+, turboRawScene = 0, turboRawMode = 1, isIZoomMode = 0, gTurboHdrParam\\.src_w: "
+                              "4000, gTurboHdrParam\\.src_h: 3000, gLastCapInitSize\\.width: -?[0-9]+, "
+                              "gLastCapInitSize\\.height: -?[0-9]+"},
+                {"switch", "switch scene, need to init again"},
+                {"preProcess start", "ARC_Turbo_HDR_preProcess start"},
+                {"preProcess time", "ARC_Turbo_HDR_preProcess process_time [0-9]+ ms"},
+                {"version", "ARC_Turbo_RAW_GetAlgVersion Version = [^\\n]+\\n"},
+                {"init end", "turboHdr init \\+ Preprocess end"},
+                {"unregister", "turboHdrUnregister in"},
+                {"postProcess start", "ARC_Turbo_HDR_PostProcess start"},
+                {"postProcess time", "ARC_Turbo_HDR_PostProcess process_time [0-9]+ ms"},
+                {"postProcess", "ARC_Turbo_HDR_PostProcess nRet = 0 \\n"},
+                {"uninit start", "ARC_Turbo_HDR_Uninit start"},
+                {"uninit time", "ARC_Turbo_HDR_Uninit process_time [0-9]+ ms"},
+                {"unregister", "turboHdrUnregister out"},
+            };
+            std::string counts;
+            for (const auto& l : lines) counts += std::to_string(s.loggedMatching(l.second));
+            s.note("lines " + counts);
         };
     };
     gluetest::runRows({
@@ -79,14 +108,14 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | ARC_Turbo_RAW_PreProcess(ptr) | "
           "ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | "
           "ARC_Turbo_RAW_UnInitQNN()",
-          "0 native blocks"}},
+          "0 native blocks", "lines 11111122111111111111"}},
         {"other platform: register loads and unregister unloads", base(), body(2),
          {"context init 0, loaded no", "register 0", "again 0, 1 same-sensor line", "info 2500 ms 500 MB, pre-sent [0, 0, ",
           "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded no",
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_GetVersion() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | "
           "ARC_Turbo_RAW_PreProcess(ptr) | ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | "
           "ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_UnInitQNN()",
-          "0 native blocks"}},
+          "0 native blocks", "lines 11111122111111111111"}},
     });
 }
 
