@@ -2,6 +2,8 @@
 // engine initialisation, get-info, cancel, unregister, the progress callback and the time-out.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -10,6 +12,8 @@
 #include "DIZParamsAccess.h"
 #include "DIZTunelo.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboBokehLink.h"
 #include "turbohdr/TurboRawLib.h"
@@ -327,7 +331,24 @@ TEST(TurboHdrV1, ProgressCallbackAnswersAndStatus) {
         if (c.cancel) state().owner.cancel(&c, true);
         state().captureMode = c.capMode;
         const uint64_t before = bokehlink::notifyCalls();
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(processCallback(50, c.status, nullptr), c.answer);
+        const std::vector<LogLine> lines = log.take();
+        auto matching = [&lines](const std::string& pattern) {
+            const std::regex re(pattern);
+            int n = 0;
+            for (const LogLine& l : lines) {
+                const size_t at = l.text.find("()  ");
+                n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(matching("turboHdrProcess Callback lProgress 50 lStatus " + std::to_string(c.status) +
+                           ", processTime -?[0-9]+ gNeedCancel " + (c.cancel ? "1" : "0")),
+                  1);
+        EXPECT_EQ(matching("turboHdrProcess Callback, -?[0-9]+ > [0-9]+ "), c.timedOut ? 1 : 0);
+        EXPECT_EQ(matching("turboHdrProcess Callback, gNeedCancel 1"), c.cancel ? 1 : 0);
         EXPECT_EQ(gTurboHdrStatus.load(), c.statusAfter);
         EXPECT_EQ(bokehlink::notifyCalls() - before, c.notifies);
     }
@@ -364,7 +385,12 @@ TEST(TurboHdrV1, GetInfoMemoryByScene) {
     EXPECT_EQ(info(0, 65), "2500 ms 700 MB");
     EXPECT_EQ(info(0, 50), "2500 ms 500 MB");
     AlgoInfoData none;
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(turboHdrGetInfoV1(&none), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "turboHdrGetInfo in"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "turboHdrGetInfo out"), 1u);
     EXPECT_EQ(none.runTimeMemSize, 500);
     EXPECT_EQ(turboHdrGetInfoV1(nullptr), 0);
     turbohdr1::resetState();
