@@ -154,7 +154,42 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
     };
     Fixture noV2;
     noV2.variants = {{"turboraw-noinitv2", trtest::kSdkFile}};
+    // How often each of the lines was logged, in order.
+    auto counted = [](std::vector<std::string> lines) {
+        return [lines](Session& s) {
+            std::string out;
+            for (const std::string& l : lines) out += (out.empty() ? "" : " ") + std::to_string(s.loggedExactly(l));
+            return out;
+        };
+    };
     gluetest::runRows({
+        row("sizes and camera modes not configured", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                s.params().setValue("capture_feature_type", "49");
+                for (const char* key : {"TURBO_HDR_RAW_WIDTH", "TURBO_HDR_RAW_HEIGHT", "NIGHT_SCENE_CAMERA_MODE_V7"})
+                    DIZJsonParser::removeJsonValue(key, "imx766");
+            },
+            counted({"sensor imx766: 50M sigle camera not config init size, use default value, sensorWith: 0 sensorHight: 0",
+                     "sensor imx766 : TURBO_HDR_RAW_WIDTH not config,use default !!!",
+                     "sensor imx766 : TURBO_HDR_RAW_HEIGHT not config,use default !!!",
+                     "sensor imx766: bokeh not config init size, use default value",
+                     "sensor imx766 : camera mode not config !!!", "sensor imx766 : izoom camera mode not config !!!"}),
+            "1 1 1 1 1 1"),
+        row("50M sensor size, bokeh size, QBC zoom", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                s.params().setValue("capture_feature_type", "65");
+                s.params().setValue("high_pic_size_enable", "1");
+                trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[8192, 6144, 1]"},
+                                              {"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[3264, 2448]"}});
+            },
+            counted({"sensor imx766: 50M sigle camera reconfigure init size, sensorWith: 8192 sensorHight: 6144, "
+                     "isHighpicDiffer: 1",
+                     "sensor imx766 :50M sigle camera, set init size to src_w: 8192 src_h: 6144",
+                     "sensor imx766: bokeh need to reconfigure init size, sensorWith: 3264 sensorHight: 2448",
+                     "sensor imx766 : izoom qbc camera mode not config !!!"}),
+            "1 1 1 1"),
         row("no JSON", base(), none, settings, "imx766,s5k3m5, raw2raw 0 cancel 15000 priority 0/16000000"),
         row("raw-to-raw key of value 0, thermal level 11, one priority value",
             base({{"com.tavro.diz.turbohdr.israw2raw", "0"},
