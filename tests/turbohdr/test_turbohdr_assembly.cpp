@@ -262,7 +262,29 @@ TEST(TurboHdrAssembly, FirstGenerationDefaultsFromAnEmptySensor) {
     Request r(3, 64, 48, {text("com.tavro.SensorName", "s5k3m5")}, {});
     r.params().setValue("input_ev_list:", "[0, 0, 0]");
     gTurboHdrParam = TurboHdrParam{};
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    {
+        // What the sensor and the request do not give is logged, each once.
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line :
+             {"getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image",
+              "sensor s5k3m5 : TURBO_HDR_ENABLE use defalt.", "sensor s5k3m5 : camera mode not config !!!",
+              "sensor s5k3m5 : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!",
+              "capture decision evlist zslLastFrameIndex: 1", "face.RaceLabel is null",
+              "getRawSRAlgoMetaData ccm is null", "get 'com.tavro.face.1D.LUT' is null",
+              "get 'com.tavro.aec.faceLumaRatio' is null", "com.qti.stats_control.is_flash_snapshot is null",
+              "TURBO_RAW_SCENE_MODE_PARAMETERS is null", "SHADING_TABLE_FIX_NUM_PARAM is null",
+              "get 'TURBOFUSIONFAST_SUPORT_MODIFY_INPUTMODE' is null"}) {
+            size_t n = 0;
+            for (const LogLine& l : lines) {
+                const size_t body = l.text.find("()  ");
+                n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, line) == 0;
+            }
+            EXPECT_EQ(n, 1u) << line;
+        }
+    }
     const TurboHdrParam& p = gTurboHdrParam;
     EXPECT_EQ(p.src_w, 64);
     EXPECT_EQ(p.src_format, 3337);
