@@ -152,6 +152,26 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_EQ(ipeLines, (std::vector<std::string>{"0", "0", "0", "1", "2", "3", "192", "189", "186", "0", "3", "6",
                                                   "192", "189", "186", "21", "22", "6"}));
     EXPECT_EQ(linesAt(lines, "DEBUG", "TAG TURBO_RAW_IPE_GAMMAY is null"), 0u);
+    // The values read, as the tuning and the request give them.
+    for (const char* line : {"sensor imx766 : use pure raw", "sensor imx766 : SENSOR_EV_BLACK_LEVEL_SUPPORT is 1",
+                             "capture decision evlist zslLastFrameIndex: 1", "super night face_num _1",
+                             "fill Face CCM: with global CCM", "get cct: 5000", "get device  orientation:90 ",
+                             "outdoorLux:100.000000, indoorLux:500.000000, nightLux:50.000000",
+                             "shadingTableFixNumParam fixNumEnable:1, ev0FixNum:2, evMinusFixNum:3",
+                             "get gSupportTFFModifyInputMode is 1"}) {
+        size_t n = 0;
+        for (const LogLine& l : lines) {
+            const size_t body = l.text.find("()  ");
+            n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, line) == 0;
+        }
+        EXPECT_EQ(n, 1u) << line;
+    }
+    EXPECT_EQ(linesAt(lines, "DEBUG", "facelabel:4"), 1u);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(linesAt(lines, "INFO", "get CCM[" + std::to_string(i) + "]: " + (i % 4 == 0 ? "1.000000" : "0.000000") +
+                                             " from json config"),
+                  1u)
+            << i;
     // CCM from tuning; the face matrix copies it.
     ASSERT_EQ(gTurboHdrProcParam.pCcm, p.ccm);
     EXPECT_FLOAT_EQ(p.faceCcm[4], 1.0f);
