@@ -53,6 +53,16 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
             s.note("register " + std::to_string(turboHdrRegisterV1(r->get())));
             s.note("pre-send " + preSend(*r, 3));
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            // The run's lines: its switches, the SDK call around the merge, the mask it made.
+            std::string counts;
+            for (const char* line : {"spotlightImgEnable: 0, frontSpotLightImageEnable: 0", "turboHdrProcess in",
+                                     "get json data com\\.tavro\\.diz\\.daytime\\.tripod\\.enable failed, count:0",
+                                     "enable front zoom crop in upscale: 0", "ARC_Turbo_HDR_Process start",
+                                     "ARC_Turbo_HDR_Process end, i32RefIndex: -?[0-9]+, exposureComposition: -?[0-9]+, return=0",
+                                     "ARC_Turbo_HDR_Process process_time [0-9]+ ms",
+                                     "linearMaskWidth: 8, linearMaskHeight: 6"})
+                counts += std::to_string(s.loggedMatching(line));
+            s.note("lines " + counts);
             AlgoProcessData& d = *r->get();
             s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
                    added());
@@ -74,7 +84,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "process 0", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 11111111", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }
