@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include <cutils/properties.h>
+
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -190,6 +192,19 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
                      "sensor imx766: bokeh need to reconfigure init size, sensorWith: 3264 sensorHight: 2448",
                      "sensor imx766 : izoom qbc camera mode not config !!!"}),
             "1 1 1 1"),
+        row("initialisation bypassed by the debug property", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                g_PropEnableFlag = true;
+                property_set("persist.vendor.tavro.turbohdr.bypass", "1");
+            },
+            [](Session& s) {
+                property_set("persist.vendor.tavro.turbohdr.bypass", "");
+                g_PropEnableFlag = false;
+                return std::to_string(s.loggedExactly("turboHdr init + Preprocess bypass")) + " " +
+                       std::to_string(s.loggedExactly("turboHdr init + Preprocess end"));
+            },
+            "1 0"),
         row("no JSON", base(), none, settings, "imx766,s5k3m5, raw2raw 0 cancel 15000 priority 0/16000000"),
         row("raw-to-raw key of value 0, thermal level 11, one priority value",
             base({{"com.tavro.diz.turbohdr.israw2raw", "0"},
