@@ -319,10 +319,12 @@ TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
          controlled(R"({"status": {"ARC_Turbo_RAW_PreProcess": -7}})"),
          [&](Session& s) {
              s.note(registerThenInit(s) + ", engine " + (state().engine ? "kept" : "none"));
+             s.note(std::to_string(s.loggedExactly("ARC_Turbo_HDR_PreProcess fail, nRet = -7 \n")) + " failure line");
              turboHdrUnregisterV1(&s.request());
              s.note(journalOf("ARC_Turbo_RAW_PostProcess") + ", " + journalOf("ARC_Turbo_RAW_UnInit("));
          },
-         {"init -7, flag 0, engine kept", "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_PostProcess(ptr), ARC_Turbo_RAW_UnInit(ptr)"}},
+         {"init -7, flag 0, engine kept", "1 failure line",
+          "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_PostProcess(ptr), ARC_Turbo_RAW_UnInit(ptr)"}},
     });
 }
 
