@@ -116,7 +116,13 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
          {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"run and correction fail: own frame, engine ended",
          R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+          "sdk process calls 1"},
+         {}, 0, nullptr, "release linearMaskBuffer, nResult = 5"},
+        {"run fails without a backup: own frame, engine ended", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+          "sdk process calls 1"},
+         {}, 0, "TRBackup", "SN_EXIT saveBuffer is null"},
         {"cancel of this capture stops the merge at its first report", "{}", {}, 6, true,
          {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"time-out fires before the first report", R"({"frame_sleep_ms": 300})",
@@ -194,7 +200,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             s.note("status " + std::to_string(gTurboHdrStatus.load()));
             s.note("corrected " + std::to_string(s.logged("SN_EXIT ARC_Turbo_HDR_CorrectImage nRet = 0")));
             if (k.line != nullptr) {
-                s.note("line " + std::to_string(s.logged(k.line)));
+                s.note("line " + std::to_string(s.loggedExactly(k.line)));
                 s.note("sdk process calls " +
                        std::to_string(trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size() - sdkRuns));
             }
@@ -254,9 +260,11 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
             turboHdrRegisterV1(r->get());
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             s.note(r->params().getValue("crop_type") + "/" + r->params().getValue("crop_stage"));
+            const std::string type(k.expected, std::strchr(k.expected, '/'));
+            s.note("cropType lines " + std::to_string(s.loggedExactly("cropType: " + type)));
             r.reset();
             turboHdrUnregisterV1(&s.request());
-        }, {"process 0", c.expected}});
+        }, {"process 0", c.expected, "cropType lines 1"}});
     }
     gluetest::runRows(rows);
 }
