@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -647,4 +648,32 @@ TEST(TurboHdrRunV1, CameraStateAndZoomModeOfTheRun) {
         }, {"process 0", c.expected}});
     }
     gluetest::runRows(rows);
+}
+
+// A bind mask from the tuning: the step runs on those cores and hands the thread back to the
+// cores it had at register.
+TEST(TurboHdrRunV1, TheStepBindsItsThreadAndRestoresIt) {
+    const int cores = android::DIZCmdThread::getCpuCores();
+    if ((cores & (cores - 1)) == 0) GTEST_SKIP() << "needs a thread allowed on two cores";
+    gluetest::runRows({{"bind to the lowest core", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        const int before = DIZCmdThread::getCpuCores();
+        const int lowest = before & -before;
+        DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.bindCpuCores", "[" + std::to_string(lowest) + "]");
+        char text[128];
+        auto r = burst({0, 0, -6, -12, 6, 0});
+        s.note("register " + std::to_string(turboHdrRegisterV1(r->get())));
+        std::snprintf(text, sizeof(text), "turbohdr lastCpuMask: 0x%x bindCpuMask : 0x%x", before, lowest);
+        s.note("masks line " + std::to_string(s.loggedExactly(text)));
+        s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+        std::snprintf(text, sizeof(text), "turbomoon DIZ thread set cpu cores mask 0x%x", lowest);
+        s.note("bind line " + std::to_string(s.loggedExactly(text)));
+        std::snprintf(text, sizeof(text), "turhdr DIZ thread restore cpu cores mask 0x%x", before);
+        s.note("restore line " + std::to_string(s.loggedExactly(text)));
+        s.note(std::string("cores afterwards ") + (DIZCmdThread::getCpuCores() == before ? "as before" : "changed"));
+        r.reset();
+        turboHdrUnregisterV1(&s.request());
+    }, {"register 0", "masks line 1", "process 0", "bind line 1", "restore line 1", "cores afterwards as before"}}});
 }
