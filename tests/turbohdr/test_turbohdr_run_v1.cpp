@@ -677,3 +677,39 @@ TEST(TurboHdrRunV1, TheStepBindsItsThreadAndRestoresIt) {
         turboHdrUnregisterV1(&s.request());
     }, {"register 0", "masks line 1", "process 0", "bind line 1", "restore line 1", "cores afterwards as before"}}});
 }
+
+// Raw-to-raw output on platform 1 goes through the host's raw-to-YUV pass; crop stage 1 hands it
+// the host's crop region and clears the crop type.
+TEST(TurboHdrRunV1, RawToYuvOfARawOutput) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int hostType;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"crop stage 1", 1, {"process 0", "crop info lines 1", "crop_type 0, offline_isp_feature 0, tfe_need_y2y 0"}},
+        {"crop stage 256", 5, {"process 0", "crop info lines 0", "crop_type 5, offline_isp_feature 0, tfe_need_y2y 0"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const int type = c.hostType;
+        rows.push_back({c.what, Fixture{}, [type](Session& s) {
+            setPlatform(1);
+            tuning();
+            DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.israw2raw", "[1]");
+            auto r = burst({0, 0, -6, 6});
+            r->params().setValue(kCropTypeKey, std::to_string(type));
+            r->params().setValue("zoom_ratio", "1");
+            r->params().setValue(DIZCropUtils::kCropRegionKey, "[2, 1, 12, 10]");
+            turboHdrRegisterV1(r->get());
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            s.note("crop info lines " + std::to_string(s.loggedExactly("raw2yuv isp crop info: (2, 1, 12, 10)")));
+            s.note("crop_type " + r->params().getValue("crop_type") + ", offline_isp_feature " +
+                   r->params().getValue("offline_isp_feature") + ", tfe_need_y2y " + r->params().getValue("tfe_need_y2y"));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
