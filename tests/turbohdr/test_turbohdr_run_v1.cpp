@@ -112,42 +112,49 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
     bypass.properties = {{"persist.vendor.tavro.turbohdr.bypass", "1"}};
     Fixture noLibrary;
     noLibrary.absent = {trtest::kSdkFile};
+    Fixture localBypass;
+    localBypass.propEnable = true;
+    localBypass.properties = {{"persist.vendor.tavro.turbohdr.localhdr.bypass", "1"}};
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected base frame", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"run and correction fail: own frame, engine ended",
          R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
           "sdk process calls 1"},
          {}, 0, nullptr, "release linearMaskBuffer, nResult = 5"},
         {"run fails without a backup: own frame, engine ended", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
           "sdk process calls 1"},
          {}, 0, "TRBackup", "SN_EXIT saveBuffer is null"},
         {"cancel of this capture stops the merge at its first report", "{}", {}, 6, true,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"time-out fires before the first report", R"({"frame_sleep_ms": 300})",
          {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"three frames: refused, all kept", "{}", {}, 3, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
         {"bypass property: failed without any SDK call, own frame", "{}", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
           "sdk process calls 0"},
          bypass, 0, nullptr, "turbohdr bypass: no SDK run"},
         {"rear spotlight not allocated: no SDK run, the corrected base frame", "{}",
          {{"com.tavro.diz.spotlight.enable", "[1]"}}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask none", "status 90", "corrected 1", "line 1",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask none", "status 90", "corrected 1", "line 1",
           "sdk process calls 0"},
          {}, DIZ_CAPMODE_REAR_BOKEH, "spotlightImg", "spotlightImg error, camDizBufferAllocate failed"},
+        {"local HDR bypass property: merged without a mask", "{}", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
+          "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
+         localBypass, 0, nullptr, "bypass localhdr"},
         {"no library: the early return", "{}", {}, 6, false,
-         {"process -1", "priority 5,0, hint apply,release, hints active 0", "frames 6", "slot 0 own", "engine ended", "mask none", "status 0", "corrected 0"}, noLibrary},
+         {"process -1", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 6", "slot 0 own", "engine ended", "mask none", "status 0", "corrected 0"}, noLibrary},
         {"ref_frame_index past the burst: the base frame kept", "{}", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
           "mask set", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
          {}, 0, nullptr, "ref_frame_index 9 outside the 6 frames: base frame 2 kept", {{"ref_frame_index", "9"}}, 2},
         {"no local-HDR record: the mask released", "{}", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
           "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
          {}, 0, nullptr, "no local HDR record: linearMaskBuffer released", {}, 0, true},
     };
@@ -193,7 +200,8 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             for (const DIZTunelo::Call& call : DIZTunelo::calls())
                 if (call.client == &client) hints += (hints.empty() ? "" : ",") + call.op;
             s.note("priority " + priorities + ", hint " + hints + ", hints active " +
-                   std::to_string(DIZTunelo::activeHints()));
+                   std::to_string(DIZTunelo::activeHints()) + ", priority lines " +
+                   std::to_string(s.loggedExactly("set turbohdr thread priority: 5")));
             s.note("frames " + std::to_string(r->get()->frameNum));
             s.note(std::string("slot 0 ") + (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new"));
             s.note(std::string("engine ") + (turbohdr1::state().engine != nullptr ? "kept" : "ended"));
