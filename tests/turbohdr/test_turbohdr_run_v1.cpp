@@ -58,7 +58,10 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
             std::string counts;
             for (const char* line : {"spotlightImgEnable: 0, frontSpotLightImageEnable: 0", "turboHdrProcess in",
                                      "get json data com\\.tavro\\.diz\\.daytime\\.tripod\\.enable failed, count:0",
-                                     "enable front zoom crop in upscale: 0", "ARC_Turbo_HDR_Process start",
+                                     "enable front zoom crop in upscale: 0",
+                                     "enableLocalHDR: 1, isFromSystemCamera: 1, isTiltShiftMode: 0, highPicSizeEnable: 0, "
+                                     "enableDaytimeTripod: 1, capMode: 0, isNightScene: 0",
+                                     "ARC_Turbo_HDR_Process start",
                                      "ARC_Turbo_HDR_Process end, i32RefIndex: -?[0-9]+, exposureComposition: -?[0-9]+, return=0",
                                      "ARC_Turbo_HDR_Process process_time [0-9]+ ms",
                                      "linearMaskWidth: 8, linearMaskHeight: 6"})
@@ -85,7 +88,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 11111111", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 111111111", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }
