@@ -730,3 +730,34 @@ TEST(TurboHdrRunV1, RawToYuvOfARawOutput) {
     }
     gluetest::runRows(rows);
 }
+
+// The AEC's adjusted maximum EV of the base frame caps the app's exposure composition at six
+// steps per EV.
+TEST(TurboHdrRunV1, ExposureCompositionCappedByTheAec) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        float maxEv;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"cap below the app's", 1.5f, "prepareParaInfo get preRealAdjMaxEV: 1.500000, exposureComposition: 9"},
+        {"cap above the app's", 2.5f, "prepareParaInfo get preRealAdjMaxEV: 2.500000, exposureComposition: 12"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            auto r = burst({0, 0, -6, -12, 6, 0}, 0.0, {trtest::floats("com.tavro.aec.preRealAdjMaxEV", {k.maxEv})});
+            r->params().setValue("exposure_composition_from_app", "12");
+            turboHdrRegisterV1(r->get());
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            s.note("cap lines " + std::to_string(s.loggedExactly(k.line)));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, {"process 0", "cap lines 1"}});
+    }
+    gluetest::runRows(rows);
+}
