@@ -209,10 +209,8 @@ int prepareInputInfo(InputInfoSource& s, AlgoProcessData* data, std::vector<DizB
             return -1;
         }
         if (s.dump) s.dump(i, R);
-        const int64_t t = getPresentTime();
         const int r = s.add(s.handle, &R, &in);
-        DIZ_LOGI(ALGO_BLOCK, "ARC_Turbo_HDR_AddOneInputInfo nRet = %d, cureIndex:%d (%lld ms)", r, i,
-                 static_cast<long long>(getPresentTime() - t));
+        DIZ_LOGI(ALGO_BLOCK, "ARC_Turbo_HDR_AddOneInputInfo nRet = %d, cureIndex:%d", r, i);
         if (r != 0) {
             DIZ_LOGE(ALGO_TURBO_HDR, "ARC_Turbo_HDR_AddOneInputInfo fail, index = %d, nRet = %ld \n", i,
                      static_cast<long>(r));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "BokehMetaFixture.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -205,7 +207,14 @@ TEST(BokehParalRules, InitMasterTypeOfTheTurboRawEngine) {
         req.set("operation_mode", c.mode);
         req.set("zoom_focal_length", c.focal);
         if (c.fallback) req.set("portrait_3x_fallback", "1");
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(getBokehInitMasterType(req.get()), c.type);
+        // A fallback reads as the default mode without a focal length.
+        const std::string line = "initMasterType: " + std::to_string(c.type) + ", optMode: " +
+                                 (c.fallback ? std::string("32785") : std::string(c.mode)) +
+                                 ", foucusLength: " + (c.fallback ? std::string("0") : std::string(c.focal));
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,17 @@ inline int countLogged(const std::vector<LogLine>& lines, const std::string& tex
     int n = 0;
     for (const LogLine& l : lines)
         n += l.text.find(text) != std::string::npos && (priority < 0 || l.priority == priority) ? 1 : 0;
+    return n;
+}
+
+// Lines whose whole message, after the logger's prefix, matches pattern.
+inline int matching(const std::vector<LogLine>& lines, const std::string& pattern) {
+    const std::regex re(pattern);
+    int n = 0;
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find("()  ");
+        n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+    }
     return n;
 }
 

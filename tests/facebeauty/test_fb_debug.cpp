@@ -18,7 +18,11 @@ void expectSame(const FbCommand& got, const FbCommand& want) {
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
+using fbtest::matching;
+
 TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
+    LogMasksOn masks;
+    LogCapture log;
     FbCommand both = resetRecord();
     both.arcFbEnable = 0;
     both.valueB = 8;
@@ -57,10 +61,26 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
         FbCommand c;
         std::memset(&c, 0x5A, sizeof c);
         const uint64_t before = faceinfo::monotonicUs();
+        log.take();
         EXPECT_EQ(android::faceBeauty_debug(&c), r.result);
         EXPECT_EQ(facebeauty::debugLevel(), r.level);
         EXPECT_GE(c.dump_time, before);
         expectSame(c, r.want);
+        // The reset record before the file, the section header, the record after it.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(matching(lines, "before open file: drawmarks: 0, fbparamFileExisted: 0,countryRegion: 0, "
+                                  "dump_time: [0-9]+"),
+                  1);
+        EXPECT_EQ(matching(lines, "fb simulation file is not exited, not do simulation!!!"), r.fixture == nullptr ? 1 : 0);
+        const bool section = r.fixture != nullptr && std::string(r.fixture) != "fbparam_faceinfo_only.txt";
+        EXPECT_EQ(matching(lines, "param type:FbParams:\n \n"), section ? 1 : 0);
+        if (r.fixture != nullptr)
+            EXPECT_EQ(matching(lines, "drawmarks: " + std::to_string(r.want.drawmarks) + ", fbparamFileExisted: " +
+                                          std::to_string(r.want.fbparamFileExisted) + ",countryRegion: " +
+                                          std::to_string(r.want.countryRegion) + ", human_type:" +
+                                          std::to_string(r.want.human_type) + ", raceType:" +
+                                          std::to_string(r.want.raceType) + ", dump_time: [0-9]+"),
+                      1);
     }
     facebeauty::setDebugLevel(2);
 }

@@ -6,6 +6,8 @@
 #include <regex>
 #include <typeinfo>
 
+#include "DIZCmdThread.h"
+#include "DIZJsonParser.h"
 #include "HostFaultCheck.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
@@ -25,6 +27,7 @@ using fbtest::k3DLib;
 using fbtest::kArcLib;
 using fbtest::kEyeLib;
 using fbtest::paramFile;
+using fbtest::matching;
 
 TEST(FbModeSelection, ModeTable) {
     struct Row {
@@ -214,6 +217,107 @@ TEST_F(FbStrategies, OfflineSizePureSceneAndDumps) {
 
 class FbDriver : public fbtest::DriverBench {};
 
+// Either driver called without a request or with a pointer of its record missing.
+TEST_F(FbDriver, DriversRefuseMissingPointers) {
+    registerWith(paramFile(12));
+    DriverRequest req(false, 1);
+    int levels[8] = {};
+    struct Row {
+        bool otherApp;
+        int missing;  // 0 the request, 1 the model folder, 2 the app levels, 3 language, 4 version, 5 region
+        int status;
+        const char* line;
+    };
+    for (const Row& r : {Row{false, 0, -4, "AlgoProcessData is null, return"},
+                         Row{false, 1, -8, "faceBeauty_param_ptr->modelPath is null, return"},
+                         Row{false, 2, -9, "appBeautyParam is null, return"},
+                         Row{false, 3, -10, "faceBeauty_param_ptr->language, return"},
+                         Row{false, 4, -11, "faceBeauty_param_ptr->version, return"},
+                         Row{false, 5, -12, "faceBeauty_param_ptr->region, return"},
+                         Row{true, 0, -4, "AlgoProcessData is null, return"},
+                         Row{true, 1, -8, "faceBeautyParamPtr->modelPath is null, return"},
+                         Row{true, 3, -10, "faceBeautyParamPtr->language, return"},
+                         Row{true, 4, -11, "faceBeautyParamPtr->version, return"},
+                         Row{true, 5, -12, "faceBeautyParamPtr->region, return"}}) {
+        faceBeauty_processParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.appBeautyParam = levels;
+        p.language = p.version = p.region = "";
+        if (r.missing == 1) p.modelPath = nullptr;
+        if (r.missing == 2) p.appBeautyParam = nullptr;
+        if (r.missing == 3) p.language = nullptr;
+        if (r.missing == 4) p.version = nullptr;
+        if (r.missing == 5) p.region = nullptr;
+        LogCapture log;
+        android::AlgoProcessData* data = r.missing == 0 ? nullptr : req.get();
+        EXPECT_EQ(r.otherApp ? android::faceBeauty_process3rd(data, &p) : android::faceBeauty_process(data, &p), r.status)
+            << r.line;
+        EXPECT_EQ(matching(log.take(), r.line), 1) << r.otherApp << " " << r.line;
+    }
+    LogCapture log;
+    EXPECT_EQ(android::faceBeautyProcessV0(nullptr), -1);
+    EXPECT_EQ(matching(log.take(), "AlgoProcessData is null, return"), 1);
+}
+
+// A rear capture's colour facts, its region level and its make-up style in the driver's lines.
+TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
+    registerWith(paramFile(12));
+    DriverRequest req(false, 1);
+    req.capture(3, "imx", -1);
+    req.addFace(20, 10, 60, 50);
+    req.request.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
+    req.request.addVendor<int32_t>("com.tavro.pf.colortemperature", {5200});
+    req.request.addVendor<float>("com.tavro.aec.faceLumaRatio", {0.35f});
+    req.set("portrait_beauty_param", "10,20,30,40,2");
+    req.set("makeup_type", "snow");
+    LogCapture log;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    std::vector<LogLine> lines = log.take();
+    // A rear camera takes no lip colour.
+    EXPECT_EQ(matching(lines, "colorTemperature: 5200, faceLumaRatio: 0\\.35, faceLuma\\[0\\]: 0, "
+                              "lip_HSV\\[0\\]: \\[0, 0, 0\\], iso: 800"),
+              1);
+    EXPECT_EQ(matching(lines, "use region 2 beauty lut"), 1);
+    EXPECT_EQ(matching(lines, "skinMaskData: .+, dofMaskData: .+, aiMakeUpStyle: 14,param->frontDepthInfo:.+"), 1);
+    // The handle was built for this request.
+    EXPECT_EQ(matching(lines, "snapshot fbVersionID: 12, featureFlag: \\{0, 0\\}, skinLutType: -?[0-9]+"), 1);
+    EXPECT_EQ(matching(lines, "faceBeauty_init time:[0-9]+"), 1);
+    req.set("portrait_beauty_param", "10,20,30,40,-1");
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(countLogged(lines, "beauty lut"), 0);
+    EXPECT_EQ(countLogged(lines, "faceBeauty_init time:"), 0);  // the same handle
+    android::faceBeauty_uninit();
+    log.take();
+    android::faceBeauty_uninit();
+    EXPECT_EQ(matching(log.take(), "faceBeautyHandle is null, return"), 1);
+}
+
+// A bind mask other than the thread's: set for the run, restored after it.
+TEST_F(FbDriver, RunBindsTheThreadToTheBindMask) {
+    const int32_t last = android::DIZCmdThread::getCpuCores();
+    const int32_t bind = last == 0x3 ? 0x5 : 0x3;
+    ASSERT_EQ(0, DIZJsonParser::setJsonInts("com.tavro.diz.params.faceBeauty.bindCpuMask", {bind}));
+    registerWith(paramFile(12));
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.faceBeauty.bindCpuMask");
+    DriverRequest req(true, 1);
+    req.capture(3, "imx", -1);
+    req.addFace(20, 10, 60, 50);
+    LogCapture log;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    std::vector<LogLine> lines = log.take();
+    char text[64];
+    std::snprintf(text, sizeof text, "faceBeauty DIZ thread set cpu cores mask 0x%x", static_cast<unsigned>(bind));
+    EXPECT_EQ(matching(lines, text), 1);
+    std::snprintf(text, sizeof text, "faceBeauty DIZ thread restore cpu cores mask 0x%x", static_cast<unsigned>(last));
+    EXPECT_EQ(matching(lines, text), 1);
+    EXPECT_EQ(android::DIZCmdThread::getCpuCores(), last);
+    // The same mask: no binding.
+    facebeauty::entryState().bindCpuMask = last;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    EXPECT_EQ(countLogged(log.take(), "cpu cores mask"), 0);
+}
+
 TEST_F(FbDriver, SkippedRequestsAreUntouched) {
     struct Row {
         const char* name;
@@ -377,6 +481,7 @@ TEST_F(FbDriver, FaultsOfTheRequest) {
         DIZMemTrace::clearFaults();
         auto logged = log.take();
         EXPECT_EQ(countLogged(logged, "g_faceBeautyHandle is null, memory alloc failed, return"), 1);
+        EXPECT_EQ(matching(logged, "faceBeauty_init fail, return"), 1);
         EXPECT_EQ(countLogged(logged, "faceBeauty_process fail"), 1);
         EXPECT_EQ(req.luma(), before);
         // The mode and camera stay remembered; with no handle the next request builds one.
@@ -418,10 +523,13 @@ TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
     EXPECT_EQ(whole("skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(whole("platFormId: -?[0-9]+, frontCameraFlag: -?[0-9]+, video_allfeature_flag: -?[0-9]+"), 0);
     EXPECT_EQ(countLogged(logged, "after adjust, skinSoften: 64.2857"), 1);
+    EXPECT_EQ(whole("skinMaskData: [^,]+, dofMaskData: [^,]+"), 1);
     EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
 }
 
 TEST(FbLipColour, GreyLipsAndNullArguments) {
+    LogMasksOn masks;
+    LogCapture log;
     std::vector<uint8_t> luma(64 * 32, 100), chroma(64 * 16, 128);
     DizBufferPlanes planes;
     planes.format = 17;
@@ -442,6 +550,7 @@ TEST(FbLipColour, GreyLipsAndNullArguments) {
     EXPECT_EQ(hsv[0], 0);
     EXPECT_EQ(hsv[1], 0);
     EXPECT_EQ(hsv[2], 39);
+    EXPECT_EQ(matching(log.take(), "LIP_YUV\\[0\\] Y: 100, U: 128, V: 128"), 1);
     EXPECT_EQ(android::calcuLipColor(planes, nullptr, 1, hsv), -22);
     EXPECT_EQ(android::calcuLipColor(planes, faces.data(), 1, nullptr), -22);
     EXPECT_EQ(android::printDebugInfo(planes, nullptr), -22);

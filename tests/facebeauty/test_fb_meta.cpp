@@ -11,6 +11,8 @@
 namespace {
 
 TEST(FbParsers, IntegerListsStyleNamesAndOtherAppRequests) {
+    LogMasksOn masks;
+    LogCapture log;
     struct ListRow {
         const char* text;
         int max;
@@ -45,12 +47,17 @@ TEST(FbParsers, IntegerListsStyleNamesAndOtherAppRequests) {
     bool open = false;
     int params[10];
     std::fill(std::begin(params), std::end(params), -1);
+    log.take();
     parseFbParam(R"({"isOpen": 1, "fbParam": "1,2,3,4,5,6,7,8,9,10"})", open, params);
     EXPECT_TRUE(open);
     EXPECT_EQ(params[8], 9);
     EXPECT_EQ(params[9], -1);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(fbtest::countLogged(lines, "()  isFbOpen: 1"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "()  paramStr: 1,2,3,4,5,6,7,8,9,10"), 1);
     parseFbParam("isOpen", open, params);
     EXPECT_TRUE(open);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "()  jsonObjectPtr is null!"), 1);
     parseFbParam(R"({"isOpen": 0})", open, params);
     EXPECT_FALSE(open);
     EXPECT_EQ(params[0], 1);
@@ -67,17 +74,31 @@ protected:
         property_set("persist.sys.locale", "en-US");
         property_set("persist.sys.tavro.region", "IN");
     }
+    // One read; its log lines are kept in lines_.
     face_beauty_meta_t run(int expected = 0) {
         face_beauty_meta_t m;
         std::memset(&m, 0, sizeof m);
+        log_.take();
         EXPECT_EQ(android::getAlgoMetaData(&m, request_.get()), expected);
+        lines_ = log_.take();
         return m;
+    }
+    // Lines of the last read whose message, after the logger's prefix, is exactly text.
+    int line(const std::string& text) const {
+        int n = 0;
+        for (const LogLine& l : lines_) {
+            const size_t body = l.text.find("()  ");
+            n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0 ? 1 : 0;
+        }
+        return n;
     }
     void sensor(const std::string& name) {
         request_.addVendor<uint8_t>("com.tavro.SensorName", std::vector<uint8_t>(name.begin(), name.end()));
     }
     facetest::FaceRequest request_;
     LogMasksOn masks_;
+    LogCapture log_;
+    std::vector<LogLine> lines_;
 };
 
 TEST_F(FbMeta, CaptureTagsAndParameters) {
@@ -88,6 +109,7 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
     request_.set("makeup_value", "30");
     request_.set("makeup_type", "snow");
     request_.set("support_makeup", "1");
+    request_.set("algo_process_type", "2");
     request_.add<int32_t>(ANDROID_JPEG_ORIENTATION, {270});
     request_.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
     request_.addVendor<int32_t>("com.tavro.facebeauty.level", {3});
@@ -119,6 +141,22 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
     EXPECT_EQ(m.previewFaceNum, -1);
     EXPECT_STREQ(m.locale, "en-US");
     EXPECT_STREQ(m.region, "IN");
+    EXPECT_EQ(line("facebeauty get version: 11, params soften(smooth) 10 slimface 20 smallface 0 dragchin 0 "
+                   "enlargeeyes 0 narrownose 0 touchup(buzhuang) 0, modelling(liti) 0"),
+              1);
+    EXPECT_EQ(line("portraitParaEnable:1, data: [1, 2, 3, 4, -1]"), 1);
+    EXPECT_EQ(line("don't have support_makeup"), 0);
+    EXPECT_EQ(line("facebeauty faceBeauty_enable:1, makeup_type: 14, makeup_value: 30"), 1);
+    EXPECT_EQ(line("facebeauty isGallery:0, algoProcessType:2"), 1);
+    EXPECT_EQ(line("aimakeup state:1"), 1);
+    EXPECT_EQ(line("colortemperature: 5000"), 1);
+    EXPECT_EQ(line("scenehdr.state is NULL! isHDRSceneState: 9"), 1);
+    EXPECT_EQ(line("faceLumaRatio: 0.35"), 1);
+    EXPECT_EQ(line("faceLuma: 88"), 1);
+    EXPECT_EQ(line("com.tavro.PlatformFaceROIInfoDIZ is NULL!"), 1);
+    for (const char* missing : {"com.tavro.facebeauty.level is NULL!", "com.tavro.makeup.state is NULL!",
+                                "com.tavro.SensorName is NULL!", "aec.faceLumaRatio is NULL!"})
+        EXPECT_EQ(line(missing), 0) << missing;
 
     request_.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {200});
     request_.addVendor<int32_t>("com.tavro.scenehdr.state", {2});
@@ -128,6 +166,22 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
     EXPECT_EQ(b.hdrSceneState, 2);
     EXPECT_EQ(b.portraitParamEnable, 0);
     EXPECT_EQ(b.portraitBeautyParam[0], 0);
+    EXPECT_EQ(line("portraitParaEnable:0, data: -1"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "scenehdr.state is NULL!"), 0);
+}
+
+TEST_F(FbMeta, CaptureWithoutTagsLogsEachMissingOne) {
+    const face_beauty_meta_t m = run();
+    EXPECT_EQ(m.hdrSceneState, 9);
+    for (const char* missing : {"com.tavro.facebeauty.level is NULL!", "com.tavro.makeup.state is NULL!",
+                                "com.tavro.SensorName is NULL!", "aec.faceLumaRatio is NULL!",
+                                "don't have support_makeup"})
+        EXPECT_EQ(line(missing), 1) << missing;
+    EXPECT_EQ(line("aimakeup state:0"), 1);
+    EXPECT_EQ(line("colortemperature: 0"), 1);
+    EXPECT_EQ(line("faceLumaRatio: 0.00"), 1);
+    EXPECT_EQ(line("faceLuma: 0"), 1);
+    EXPECT_EQ(line("facebeauty faceBeauty_enable:0, makeup_type: 0, makeup_value: 0"), 1);
 }
 
 TEST_F(FbMeta, PreviewFaceCountFromTheTagAndFaceData) {
@@ -137,18 +191,26 @@ TEST_F(FbMeta, PreviewFaceCountFromTheTagAndFaceData) {
     EXPECT_EQ(run().previewFaceNum, -1);
     request_.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", faces, 12);
     EXPECT_EQ(run().previewFaceNum, 2);
+    EXPECT_EQ(line("PlatformFaceROIInfoDIZ previewFaceNum: 2, previewFaceNum set 2"), 1);
+    EXPECT_EQ(line("com.tavro.PlatformFaceROIInfoDIZ is NULL!"), 0);
     std::string data = "[0, 6";
     while (data.size() < 997) data += ", 0";
     request_.set("face_data", data.substr(0, 997) + ", 0]");  // 1001 characters
     ASSERT_EQ(request_.params().getValue("face_data").size(), 1001u);
     EXPECT_EQ(run().previewFaceNum, 4);
+    EXPECT_EQ(line("KEY_FACE_DATA previewFaceNum: 6, previewFaceNum set 4"), 1);
     request_.set("face_data", data.substr(0, 996) + ", 0]");
     EXPECT_EQ(run().previewFaceNum, 2);
+    EXPECT_EQ(fbtest::countLogged(lines_, "KEY_FACE_DATA"), 0);
 }
 
 TEST_F(FbMeta, GalleryDefaultsAndMissingMetadata) {
     request_.set("input_is_gallery", "1");
+    request_.set("jpeg_real_orientation", "90");
     face_beauty_meta_t g = run();
+    EXPECT_EQ(line("deviceOrientation = 90, faceBeautyLevel = 0, aimakeupState=0, sensorName = marshfront, "
+                   "iso = 1000,  colorTemperature = 4500, faceLumaRatio = 0.000000, faceLuma:0"),
+              1);
     EXPECT_STREQ(g.sensorName, "marshfront");
     EXPECT_EQ(g.iso, 1000);
     EXPECT_EQ(g.colorTemperature, 4500);
@@ -167,9 +229,8 @@ TEST_F(FbMeta, GalleryDefaultsAndMissingMetadata) {
     request_.set("face_beauty_version", "7");
     request_.set("face_beauty_enable", "1");
     request_.get()->metaIndex = 5;  // a slot without metadata
-    LogCapture log;
     const face_beauty_meta_t m = run(-2);
-    EXPECT_EQ(fbtest::countLogged(log.take(), "metaAddr is NULL!", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "metaAddr is NULL!", ANDROID_LOG_ERROR), 1);
     EXPECT_EQ(m.faceBeautyVersion, 7);
     EXPECT_EQ(m.faceBeautyEnable, 1);
     EXPECT_EQ(m.locale[0], '\0');

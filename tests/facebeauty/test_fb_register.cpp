@@ -62,19 +62,30 @@ struct LoadCase {
     int result;
     bool threeD, beautyShot, vdEye;  // handle words left set
     const char* line;            // a log line the case writes
+    int flag;                    // the library flag read (7 without one)
 };
+
+// Lines whose message, after the logger's prefix, is exactly text.
+int exactLines(const std::vector<LogLine>& lines, const std::string& text) {
+    int n = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0 ? 1 : 0;
+    }
+    return n;
+}
 
 TEST_F(FbRegister, LibraryFlagAndVariantsDecideWhatIsBound) {
     const LoadCase cases[] = {
-        {"flag 1", R"({"facebeauty_algo_lib_flag": 1})", nullptr, nullptr, 0, false, true, false, "load lib 1 sucess"},
+        {"flag 1", R"({"facebeauty_algo_lib_flag": 1})", nullptr, nullptr, 0, false, true, false, "load lib 1 sucess", 1},
         {"flag 4, no setMask", R"({"facebeauty_algo_lib_flag": 4})", "slender3d-nosetmask", k3D, 0, true, false, false,
-         "loadlibrary: find Slender3D_setMask failed"},
+         "loadlibrary: find Slender3D_setMask failed", 4},
         {"flag 4, no printVersion", R"({"facebeauty_algo_lib_flag": 4})", "slender3d-noprintversion", k3D, -3, false,
-         false, false, "loadlibrary: find Print3DBeautyVersion failed"},
+         false, false, "loadlibrary: find Print3DBeautyVersion failed", 4},
         {"no flag, no blush", R"({"facebeauty_version_id": 12})", "beautyshot-noblush", kBeautyShot, -3, true, false,
-         false, "loadlibrary: find VERID_IMAGE_ProcessBlush failed"},
-        {"no file", nullptr, nullptr, nullptr, 0, true, true, true, "load lib 2 sucess"},
-        {"no Visidon library", nullptr, "-", kVdEye, -3, true, true, false, "loadlibrary: /odm/lib64/libVDEyeEnhance.so load failed"},
+         false, "loadlibrary: find VERID_IMAGE_ProcessBlush failed", 7},
+        {"no file", nullptr, nullptr, nullptr, 0, true, true, true, "load lib 2 sucess", 7},
+        {"no Visidon library", nullptr, "-", kVdEye, -3, true, true, false, "loadlibrary: /odm/lib64/libVDEyeEnhance.so load failed", 7},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +98,10 @@ TEST_F(FbRegister, LibraryFlagAndVariantsDecideWhatIsBound) {
         LogCapture log;
         EXPECT_EQ(registerOnce(), c.result);
         EXPECT_EQ(android::hasRegisteredV0(), c.result == 0);
-        EXPECT_GE(countLogged(log.take(), c.line), 1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_GE(countLogged(lines, c.line), 1);
+        EXPECT_EQ(exactLines(lines, "fbParamFile: /odm/etc/camera/fb_default, algoLibFlag: " + std::to_string(c.flag)), 1);
+        EXPECT_EQ(exactLines(lines, "faceBeautyLoadlib fail, return"), c.result != 0 ? 1 : 0);
         ASSERT_NE(g_ai_face_beauty_lib, nullptr);
         EXPECT_EQ(entry(1), nullptr);
         EXPECT_EQ(entry(2) != nullptr, c.threeD);
@@ -131,6 +145,18 @@ TEST_F(FbRegister, RepeatedAndFailedRegistersLeaveOneRecordAndNoLeak) {
     EXPECT_TRUE(android::hasRegisteredV0());
 }
 
+TEST_F(FbRegister, ARecordThatCannotBeMadeFailsTheRegister) {
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(registerOnce(), -3);
+    DIZMemTrace::clearFaults();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(exactLines(lines, "g_ai_face_beauty_lib DIZ_MEM_MALLOC fail!"), 1);
+    EXPECT_EQ(exactLines(lines, "faceBeautyLoadlib fail, return"), 1);
+    EXPECT_EQ(g_ai_face_beauty_lib, nullptr);
+    EXPECT_FALSE(android::hasRegisteredV0());
+}
+
 TEST_F(FbRegister, NullRequestBindsNothing) {
     EXPECT_EQ(android::faceBeautyRegisterV0(nullptr), -2);
     EXPECT_EQ(g_ai_face_beauty_lib, nullptr);
@@ -139,7 +165,11 @@ TEST_F(FbRegister, NullRequestBindsNothing) {
 }
 
 TEST_F(FbRegister, RegisterReadsTheThreadMaskAndTheBindMask) {
-    ASSERT_EQ(registerOnce(), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(registerOnce(), 0);
+        EXPECT_EQ(exactLines(log.take(), "get faceBeauty bindCpuMask param failed, use default param"), 1);
+    }
     EXPECT_EQ(facebeauty::entryState().bindCpuMask, facebeauty::entryState().lastCpuMask);
     EXPECT_EQ(facebeauty::entryState().lastCpuMask, android::DIZCmdThread::getCpuCores());
     ASSERT_EQ(0, DIZJsonParser::setJsonInts("com.tavro.diz.params.faceBeauty.bindCpuMask", {0xF0}));
@@ -147,7 +177,12 @@ TEST_F(FbRegister, RegisterReadsTheThreadMaskAndTheBindMask) {
     ASSERT_EQ(registerOnce(), 0);
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.faceBeauty.bindCpuMask");
     EXPECT_EQ(facebeauty::entryState().bindCpuMask, 0xF0);
-    EXPECT_EQ(countLogged(log.take(), "bindCpuMask : 0xf0"), 1);
+    char line[96];
+    std::snprintf(line, sizeof line, "faceBeauty lastCpuMask: 0x%x bindCpuMask : 0xf0",
+                  static_cast<unsigned>(android::DIZCmdThread::getCpuCores()));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(exactLines(lines, line), 1);
+    EXPECT_EQ(countLogged(lines, "use default param"), 0);
     EXPECT_EQ(facebeauty::entryState().lastCapMode, 37);
     EXPECT_EQ(facebeauty::entryState().lastCameraId, -1);
 }

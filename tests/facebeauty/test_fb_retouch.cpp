@@ -97,6 +97,16 @@ TEST_F(FbRetouch, AdapterCodesOfTheDirectBinding) {
     EXPECT_EQ(direct.unLoadAlgoAPI(), 0);
 }
 
+TEST_F(FbRetouch, ATableTheDirectLibraryRefusesIsItsStatus) {
+    root_.writeControl(kDirect, R"({"status": {"getAlgoAPI": 3}})");
+    android::AIRetouch direct;
+    LogCapture log;
+    EXPECT_EQ(direct.loadAlgoAPI("/odm/lib64/other.so", "AiDeblemish"), 3);
+    root_.removeControl(kDirect);
+    EXPECT_EQ(fbtest::matching(log.take(), "getAlgoAPI\\(\\) failed!"), 1);
+    EXPECT_EQ(direct.unLoadAlgoAPI(), 0);
+}
+
 TEST_F(FbRetouch, AdapterCodesOfTheAdapterBinding) {
     root_.removeLib(std::string(kDirect) + ".so");
     android::AIRetouch adapter;

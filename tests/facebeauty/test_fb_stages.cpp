@@ -559,7 +559,10 @@ TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
         p.skinMaskData = &skinMask;
         p.dofMaskData = &dofMask;
         p.dofMaskDataEnable = static_cast<uint8_t>(enable);
+        LogCapture log;
         masked.process(&p);
+        // The depth mask's hand-over is the host's info line; the skin mask's is the stage's own.
+        EXPECT_EQ(fbtest::matching(log.take(), "Slender3D_setMask success"), 1);
         const auto j = lines(k3DLib);
         EXPECT_EQ(countContaining(j, "mask type=1 one=1 width=8 height=4 stride=8 scanline=4 sum=32"), 1);
         EXPECT_EQ(countContaining(j, enable != 0 ? "mask type=2 one=1 width=8 height=4 stride=8 scanline=4 sum=64"

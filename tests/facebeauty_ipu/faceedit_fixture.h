@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,27 @@ protected:
         }
         int n = 0;
         for (const std::string& l : lines_) n += l.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // Lines logged since the last forget() whose message, after the logger's prefix, is exactly text.
+    int exact(const std::string& text) {
+        logged("");
+        int n = 0;
+        for (const std::string& l : lines_) {
+            const size_t body = l.find("()  ");
+            n += body != std::string::npos && l.compare(body + 4, std::string::npos, text) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+    // The same with the whole message matching pattern.
+    int matching(const std::string& pattern) {
+        logged("");
+        const std::regex re(pattern);
+        int n = 0;
+        for (const std::string& l : lines_) {
+            const size_t body = l.find("()  ");
+            n += body != std::string::npos && std::regex_match(l.substr(body + 4), re) ? 1 : 0;
+        }
         return n;
     }
     void forget() {

@@ -13,6 +13,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizandroid/EglImageShim.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "facebeauty/ipu/hwbuffer2oes/HWBuffer2OESIPU.h"
@@ -199,7 +200,12 @@ TEST_F(FbIpuConvert, OddSizedNv21MatchesCpuBt601InBothTargetModes) {
     GLuint oes = 0;
     ASSERT_EQ(import.process(static_cast<AHardwareBuffer*>(buffer), kOes, &oes), 0);
     glBindFramebuffer(GL_FRAMEBUFFER, textureMode.framebuffer);
-    ASSERT_EQ(android::yuv420spTex2rgbaTex(oes, textureMode.texture, w, h, w, h, data, 2, false), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(android::yuv420spTex2rgbaTex(oes, textureMode.texture, w, h, w, h, data, 2, false), 0);
+        EXPECT_EQ(linesWith(log, "()  hwbufer: width: 1001, height:751, hwbufer: stride: 1001,scanline:751"), 1);
+    }
     GLint boundFramebuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
     EXPECT_EQ(boundFramebuffer, 0);
@@ -398,7 +404,12 @@ TEST(FbIpuConvertContext, CreationAndReleaseLeaveNothingTracked) {
     EXPECT_TRUE(android::LoadProgramCopyAlpha(data));
     EXPECT_FALSE(glIsProgram(firstYuv));
     const GLuint yuv = data->yuv2RgbaProgram.get_id(), copy = data->copyAlphaProgram.get_id();
-    android::uninitTexConvert(data);
+    {
+        LogMasksOn masks;
+        log.take();
+        android::uninitTexConvert(data);
+        EXPECT_EQ(linesWith(log, "()  RELEASED TexConvertData"), 1);
+    }
     EXPECT_FALSE(glIsProgram(yuv));
     EXPECT_FALSE(glIsProgram(copy));
     EXPECT_EQ(DIZMemTrace::outstanding().count, held) << DIZMemTrace::report();

@@ -33,11 +33,22 @@ TEST_F(FaceEdit, ProcessDispatch) {
         EXPECT_EQ(result("processImage"), std::to_string(c.status));
         EXPECT_EQ(logged(c.line), 1);
         EXPECT_EQ(logged("faceInfoProcess"), 0);  // face information did not run
+        EXPECT_EQ(exact("ipuFaceEditProcess E"), 1);
+        EXPECT_EQ(exact("process in gl_isFFDInit = 1, gl_isFBInit = 0, algoProcessType = " + std::to_string(c.type)), 1);
     }
+    // Face information without an input frame.
+    void* frame = gl_algoProcessData.dizInputBuff[0].imageBuffer;
+    gl_algoProcessData.dizInputBuff[0].imageBuffer = nullptr;
+    forget();
+    EXPECT_EQ(process(0), 769);
+    gl_algoProcessData.dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(exact("hwBufferNv21 is nullptr"), 1);
+    EXPECT_EQ(exact("doIpuFaceInfoProcess failed, state: 769"), 1);
     android::ipuFaceEditUnregister(holder_);
     forget();
     EXPECT_EQ(process(0), 1);
     EXPECT_EQ(logged("faceinfo uninited, gl_isFFDInit: 0"), 1);
+    EXPECT_EQ(exact("process in gl_isFFDInit = 0, gl_isFBInit = 0, algoProcessType = 0"), 1);
 }
 
 TEST_F(FaceEdit, FaceInformationRunFindsTheFace) {
@@ -140,6 +151,7 @@ TEST_F(BeautyRun, InvalidInputsStopBeforeAnythingIsMade) {
         const size_t before = DIZMemTrace::outstanding().count;
         EXPECT_EQ(process(2), 769);
         EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(exact("doIpuFaceBeautyProcess failed, state: 769"), 1);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before);
         holder_->setValue(c.key, kept);
     }
@@ -181,7 +193,20 @@ TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     EXPECT_EQ(process(2), 769);
     EXPECT_EQ(logged("have no openGL context"), 1);
     glContext().makeCurrent();
+    forget();
+    glBindTexture(0x1234, 0);  // a GL error left pending by the caller
     EXPECT_EQ(beauty(), 0);
+    EXPECT_EQ(exact("error, ret = 1280"), 1);
+    EXPECT_EQ(matching("tex_hw_oes = [1-9][0-9]*"), 1);
+    EXPECT_EQ(exact("2-texID before copyAlpha: texID: " + std::to_string(texIn_) + ", " + std::to_string(texOut_) +
+                    ", texW/H: 64, 48"),
+              1);
+    EXPECT_EQ(logged("texRGBA: "), 0);  // the alpha merge is an ID photo's
+    EXPECT_EQ(exact("1-texID: " + std::to_string(texIn_) + ", " + std::to_string(texOut_) +
+                    ", texture w/h: 64, 48, funcType = 0, gl_iFaceBeautyVersion = 1, bMorphAlphaFlag = 0"),
+              1);
+    EXPECT_EQ(matching("hwbuffer w/h/stride/scanline: 64, 48, [0-9]+, [0-9]+"), 1);
+    EXPECT_EQ(logged("doIpuFaceBeautyProcess failed"), 0);
     EXPECT_EQ(eglGetCurrentContext(), glContext().context());
     EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), glContext().surface());
     EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
@@ -207,12 +232,24 @@ TEST_F(BeautyRun, FailingBeautyKeepsItsStatusAndTheContext) {
     EXPECT_EQ(status, -1);
     EXPECT_EQ(result("processImage"), std::to_string(status));
     EXPECT_EQ(logged("faceBeautyProcess failed, state=" + std::to_string(status)), 1);
+    EXPECT_EQ(exact("doIpuFaceBeautyProcess failed, state: -1"), 1);
     EXPECT_EQ(eglGetCurrentContext(), glContext().context());
     EXPECT_EQ(eglGetCurrentSurface(EGL_READ), glContext().surface());
     EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
     // A later face-information run reads the gallery image, not the released copy.
     EXPECT_EQ(process(0), 0);
     EXPECT_EQ(result("processImage", "has_face"), "1");
+}
+
+TEST_F(BeautyRun, NoGalleryImageStopsTheRun) {
+    ASSERT_EQ(registerType(1), 0);
+    void* image = android::faceedit::gl_hwBufferNv21;
+    android::faceedit::gl_hwBufferNv21 = nullptr;
+    forget();
+    EXPECT_EQ(beauty(), 769);
+    android::faceedit::gl_hwBufferNv21 = image;
+    EXPECT_EQ(exact("gl_hwBufferNv21 is nullptr"), 1);
+    EXPECT_EQ(logged("faceBeautyPreprocess"), 0);
 }
 
 TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
@@ -223,6 +260,8 @@ TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
     EXPECT_EQ(beauty(), 0);
     EXPECT_EQ(gl_algoProcessData.pRearDepthInfo, nullptr);  // the run's depth record is gone
     EXPECT_EQ(logged("bMorphAlphaFlag = 1"), 1);
+    EXPECT_EQ(matching("texRGBA: [1-9][0-9]*, fboRGBA: [1-9][0-9]*, fboOutTex: [1-9][0-9]*"), 1);
+    EXPECT_EQ(matching("tex_hw_oes = [1-9][0-9]*"), 1);
     const std::vector<uint8_t> out = output();
     ASSERT_EQ(out.size(), input_.size());
     int wrongAlpha = 0;
@@ -268,6 +307,12 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     }
     EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
     EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
+    const std::string at = "/data/data/com\\.belvane\\.gallery3d/files/component/facebeautyipu/.*";
+    EXPECT_EQ(matching("dump facebeauty_input hwBuffer path = " + at + "facebeauty_input_64x48_64x48\\.nv21"), 1);
+    EXPECT_EQ(matching("dump inputTexture path = " + at + "facebeauty_inTexture_64x48_64x48\\.bmp"), 1);
+    EXPECT_EQ(matching("dump input alpha path = " + at + "alpha_in_64x48_64x48\\.gray"), 1);
+    EXPECT_EQ(matching("dump facebeauty_output hwBuffer path = " + at + "facebeauty_output_64x48_64x48\\.nv21"), 1);
+    EXPECT_EQ(matching("dump output alpha path = " + at + "alpha_out_64x48_64x48\\.gray"), 1);
     // The skin mask's dump: width x height, stride x scanline, each byte times 40 kept to 8 bits
     // (this fixture runs no skin detector: the mask is empty).
     const SkinMaskData* mask = android::faceedit::gl_algoProcessData.pSnapFaceInfo->skinMaskData;
@@ -290,22 +335,24 @@ TEST_F(BeautyRun, WorkingBufferFailures) {
     struct Case {
         int functionType;
         DIZMemTrace::Kind kind;
+        int nth;
         int status;
         const char* line;
     };
     const Case cases[] = {
-        {0, DIZMemTrace::Kind::HardwareBuff, 2, "copyHWBuffer failed, state=2"},
-        {1, DIZMemTrace::Kind::Native, 1039, "DIZ_MEM_MALLOC ptrRGBA failed"},
+        {0, DIZMemTrace::Kind::HardwareBuff, 1, 2, "copyHWBuffer failed, state=2"},
+        {1, DIZMemTrace::Kind::Native, 1, 1039, "DIZ_MEM_MALLOC ptrRGBA failed, ptrRGBA=(\\(nil\\)|0x0)"},
+        {1, DIZMemTrace::Kind::Native, 2, 1039, "DIZ_MEM_MALLOC ptrAlphaPad failed, ptrAlphaPad=(\\(nil\\)|0x0)"},
     };
     ASSERT_EQ(registerType(1), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         holder_->set<int>("input_function_type", c.functionType);
         forget();
-        DIZMemTrace::failNthAllocation(1, c.kind);
+        DIZMemTrace::failNthAllocation(c.nth, c.kind);
         EXPECT_EQ(beauty(), c.status);
         DIZMemTrace::clearFaults();
-        EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(matching(c.line), 1);
         EXPECT_EQ(eglGetCurrentContext(), glContext().context());
         EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
         EXPECT_EQ(gl_algoProcessData.pRearDepthInfo, nullptr);

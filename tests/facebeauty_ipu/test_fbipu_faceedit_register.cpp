@@ -75,7 +75,23 @@ TEST_F(FaceEdit, RegisterByInitType) {
         EXPECT_EQ(android::faceedit::gl_isFBInit, c.faceBeauty);
         EXPECT_EQ(android::faceedit::gl_texConvertHandle != nullptr, c.faceBeauty);
         EXPECT_EQ(logged(c.line), 1);
+        EXPECT_EQ(exact("ipuFaceEditRegister E, version: v1.0.26"), 1);
+        EXPECT_EQ(exact("init in gl_isFFDInit = 0, gl_isFBInit = 0"), 1);
+        EXPECT_EQ(matching("fiLibVersion=-?[0-9]+, fbLibVersion=-?[0-9]+, capMode=1, cameraId=1, logicCameraId=1, "
+                           "facebeautyStrategy=0"),
+                  1);
+        EXPECT_EQ(exact("initAlgoProcessData success, state = 0"), 1);
+        EXPECT_EQ(exact("algoInitType = " + std::to_string(c.type) + ", isGallery = 1"), 1);
+        EXPECT_EQ(exact("ipuFaceEditRegister X, state=" + std::to_string(c.status)), 1);
+        forget();
         EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 0);
+        EXPECT_EQ(exact("ipuFaceEditUnregister E"), 1);
+        EXPECT_EQ(exact(std::string("uninit in gl_isFFDInit = ") + (c.faceInfo ? "1" : "0") +
+                        ", gl_isFBInit = " + (c.faceBeauty ? "1" : "0")),
+                  1);
+        // The conversion handle is logged once cleared.
+        EXPECT_EQ(matching("uninit gl_texConvertHandle = (\\(nil\\)|0x0)"), c.faceBeauty ? 1 : 0);
+        EXPECT_EQ(exact("ipuFaceEditUnregister X, state=0"), 1);
         EXPECT_EQ(result("destroy"), "0");
         EXPECT_FALSE(android::faceedit::gl_isFFDInit || android::faceedit::gl_isFBInit);
         // Unregister binds the environment recorded at the face-beauty register: none without one.
@@ -178,7 +194,11 @@ TEST_F(SensorNames, RecordNameFromTheTable) {
         ASSERT_EQ(registerType(0), 0);
         EXPECT_EQ(logged("gl_sensorName.count = " + std::to_string(c.count)), 1);
         EXPECT_EQ(std::string(android::faceedit::gl_recordSensorName), c.name);
-        if (c.count > 0) EXPECT_EQ(logged("idx / count = " + std::to_string(c.count - 1) + " / "), 1);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(exact("idx / count = " + std::to_string(i) + " / " + std::to_string(c.count) +
+                            ", gl_sensorName = s" + std::to_string(i)),
+                      1)
+                << i;
         android::ipuFaceEditUnregister(holder_);
         glContext().makeCurrent();
     }

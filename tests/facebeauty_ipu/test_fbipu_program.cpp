@@ -24,6 +24,16 @@ const char* kFragment =
     "layout(std140) uniform Block { vec4 a; vec4 b; };\nout vec4 colour;\n"
     "void main() { colour = vec4(tint, float(mode)) + a + b + vec4(uv, 0.0, 0.0); }\n";
 
+// Lines whose message, after the logger's prefix, is exactly text.
+int programLines(LogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const LogLine& l : log.take()) {
+        const size_t body = l.text.find("()  ");
+        n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
 int programCount(LogCapture& log, const std::string& text) {
     int n = 0;
     for (const LogLine& l : log.take()) n += l.text.find(text) != std::string::npos;
@@ -137,6 +147,12 @@ TEST(FbIpuProgram, BinaryFileRoundTripAndRefusals) {
     }
     EXPECT_FALSE(unlinked.CreateProgramFromBinary("/odm/etc/camera/absent.bin"));
     EXPECT_EQ(programCount(log, "Failed to open /odm/etc/camera/absent.bin for loading."), 1);
+    // No block for the binary: nothing is made.
+    root.write(root.camera("block.bin"), std::string(16, 'b'));
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_FALSE(unlinked.CreateProgramFromBinary("/odm/etc/camera/block.bin"));
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(programLines(log, "DIZ_MEM_MALLOC data buffer failed"), 1);
 
     // A binary the driver does not know: one of the two load-failure lines, no program.
     root.write(root.camera("foreign.bin"), std::string("\x01\x02\x03\x04", 4) + std::string(64, 'z'));
@@ -165,7 +181,11 @@ TEST(FbIpuProgram, BinaryFileRoundTripAndRefusals) {
         EXPECT_NE(loaded.get_id(), 0u);
         loaded.ReleaseProgram();
     }
+    log.take();
+    glBindTexture(0x1234, 0);  // an error left pending when the program goes
     linked.ReleaseProgram();
+    EXPECT_EQ(linked.get_id(), 0u);
+    EXPECT_EQ(programLines(log, "deleteGLProgram ALGOGLBuff ERROR: 1280"), 1);
     EXPECT_EQ(DIZMemTrace::outstanding().count, held) << DIZMemTrace::report();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "face_fixture.h"
 #include "fbipu_fixture.h"
@@ -30,6 +32,17 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// Lines whose whole message, after the logger's prefix, matches pattern.
+int matching(LogCapture& log, const std::string& pattern) {
+    const std::regex re(pattern);
+    int n = 0;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find("()  ");
+        n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+    }
+    return n;
 }
 
 int logged(LogCapture& log, const std::string& text) {
@@ -148,7 +161,10 @@ TEST(FbIpuHardwareBuffer, CopySizesAndContent) {
     for (const Row& r : {Row{1001, 751, false, 1002, 752}, Row{1001, 751, true, 1001, 751},
                          Row{0, 751, false, 1001, 751}}) {
         SCOPED_TRACE(std::to_string(r.width) + (r.exact ? " exact" : ""));
+        LogMasksOn masks;
+        LogCapture log;
         void* copy = android::copyHardwareBuffer(src, nullptr, r.width, r.height, false, r.exact);
+        EXPECT_EQ(matching(log, "srcBuffer: 0x[0-9a-f]+, dstBuffer: .+, readonly: 0"), 1);
         ASSERT_NE(copy, nullptr);
         ASSERT_NE(copy, src);
         {
@@ -190,7 +206,12 @@ TEST(FbIpuHardwareBuffer, CopySizesAndContent) {
     DIZJsonParser::clearJsonValues();
     android::setPlatform(1);
     // Read-only: the same handle with one more reference.
-    EXPECT_EQ(android::copyHardwareBuffer(src, nullptr, 1001, 751, true, false), src);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(android::copyHardwareBuffer(src, nullptr, 1001, 751, true, false), src);
+        EXPECT_EQ(matching(log, "srcBuffer: 0x[0-9a-f]+, dstBuffer: .+, readonly: 1"), 1);
+    }
     int refs = 0;
     for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
         if (a.ptr == src) refs = a.refs;
@@ -201,6 +222,14 @@ TEST(FbIpuHardwareBuffer, CopySizesAndContent) {
     DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
     EXPECT_EQ(android::copyHardwareBuffer(src, nullptr, 1001, 751, false, false), nullptr);
     DIZMemTrace::clearFaults();
+    // A destination that cannot be locked: logged, and the new buffer goes again.
+    {
+        LogCapture log;
+        DizHostBuffers::failNthLock(2);
+        EXPECT_EQ(android::copyHardwareBuffer(src, nullptr, 1001, 751, false, false), nullptr);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(matching(log, "lock of destination 0x[0-9a-f]+ failed"), 1);
+    }
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     DIZMemTrace::HardwareBuff::release(src, "test", 4);
 }
@@ -279,11 +308,28 @@ TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
     GLuint none = 0;
     EXPECT_EQ(android::LoadTexture(nullptr, GL_R8, w, h, GL_RED, GL_UNSIGNED_BYTE, &none), 769);
     EXPECT_EQ(none, 0u);
+    {
+        // An error left pending before the name is made, then an upload the driver refuses.
+        LogCapture log;
+        glBindTexture(0x1234, 0);
+        GLuint failed = 0;
+        EXPECT_EQ(android::LoadTexture(rgba.data(), GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &failed), 1280);
+        EXPECT_EQ(matching(log, "glGenTextures ERROR: 1280"), 1);
+        EXPECT_EQ(android::LoadTexture(rgba.data(), GL_RGBA8, w, h, 0x1234, GL_UNSIGNED_BYTE, &failed), 1280);
+        EXPECT_EQ(failed, 0u);
+        EXPECT_EQ(matching(log, "glGenTextures ERROR: 1280"), 1);
+    }
 
     // The destination is re-specified at the source's size.
     GLuint out = 0;
     glGenTextures(1, &out);
-    android::copyTexture(out, in, w, h);
+    {
+        // A pending error is logged after the destination is set up, and the copy goes on.
+        LogCapture log;
+        glBindTexture(0x1234, 0);
+        android::copyTexture(out, in, w, h);
+        EXPECT_EQ(matching(log, "error, ret = 1280"), 1);
+    }
     EXPECT_EQ(standin_egl::readTexture(out, w, h), rgba);
 
     android::saveTextureAsBMP(in, w, h, "/odm/etc/camera/t.bmp");
@@ -302,6 +348,12 @@ TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
     std::vector<uint8_t> junk(size_t(w) * h * 4);
     android::downloadTexture(empty, w, h, junk.data());
     EXPECT_EQ(logged(log, "Framebuffer not complete, status: 36054, should be 36053"), 1);
+    // A source without storage cannot be read: logged once the copy is done.
+    GLuint target = 0;
+    glGenTextures(1, &target);
+    android::copyTexture(target, empty, w, h);
+    EXPECT_EQ(matching(log, "error, ret = 1286"), 1);
+    glDeleteTextures(1, &target);
     for (GLuint t : {in, alpha, out, empty}) glDeleteTextures(1, &t);
 }
 
@@ -443,6 +495,18 @@ TEST(FbIpuTextures, TargetsAndTheirRefusals) {
     glEnable(0xFFFF);
     EXPECT_EQ(android::GL_CreateFBO(tex, &pendingFbo, GL_TEXTURE_2D), GL_INVALID_ENUM);
     EXPECT_EQ(pendingFbo, 0u);
+    EXPECT_EQ(matching(log, "glGenFramebuffers ALGOGLBuff ERROR: 1280"), 1);
+    // The external-image framebuffer and a texture find it after their names are made.
+    glEnable(0xFFFF);
+    GLuint pendingOes = 0;
+    EXPECT_EQ(android::GL_CreateFBO_OES(tex, &pendingOes), GL_INVALID_ENUM);
+    EXPECT_EQ(matching(log, "glGenFramebuffers ALGOGLBuff ERROR: 1280"), 1);
+    glEnable(0xFFFF);
+    GLuint pendingTex = 0;
+    EXPECT_NE(android::GL_CreateTexture(GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, &pendingTex, false), 0);
+    EXPECT_EQ(matching(log, "glGenTextures ERROR: 1280"), 1);
+    glDeleteFramebuffers(1, &pendingOes);
+    glDeleteTextures(1, &pendingTex);
     for (GLuint f : {fbo, bareFbo, oesFbo}) glDeleteFramebuffers(1, &f);
     for (GLuint t : {tex, mip, bare}) glDeleteTextures(1, &t);
 }

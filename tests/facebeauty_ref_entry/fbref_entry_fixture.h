@@ -16,6 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "face_request.h"
 #include "standin_egl.h"
 #include "standin_root.h"
@@ -130,6 +131,15 @@ protected:
             if (l.text.find(part) != std::string::npos) return true;
         return false;
     }
+    // Lines taken so far whose message, after the logger's prefix, is exactly text.
+    int exactly(const std::string& text) const {
+        int n = 0;
+        for (const LogLine& l : lines_) {
+            const size_t body = l.text.find("()  ");
+            n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0 ? 1 : 0;
+        }
+        return n;
+    }
     void takeLog() {
         for (LogLine& l : log_.take()) lines_.push_back(l);
     }
@@ -142,6 +152,7 @@ protected:
     }
 
     StandinRoot root_;
+    LogMasksOn masks_;
     LogCapture log_;
     std::vector<LogLine> lines_;
     std::unique_ptr<facetest::FaceRequest> req_;

@@ -44,6 +44,14 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     tag(t);
     const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
     ASSERT_EQ(run(), 0);
+    EXPECT_EQ(exactly("faceBeautyRefRegister E"), 1);
+    EXPECT_EQ(exactly("faceBeautyRefRegister X"), 1);
+    EXPECT_EQ(exactly("get fb.face.info pointCount = 137"), 1);
+    EXPECT_EQ(exactly("previewFaceNum: -1, faceNum: 2, pointCount: 137"), 1);
+    // Eight levels only: the additional ones are 0.
+    EXPECT_EQ(exactly("facebeauty input app process get additional paramsstretchFace 0 narrowFace 0 dragHairline 0 "
+                      "fullTemple 0 squeezeZygoma 0"),
+              1);
     // The beautified texture is now the input of what follows.
     EXPECT_EQ(r()->refTextureIn, out_);
     EXPECT_EQ(r()->refTextureOut, in_);
@@ -74,6 +82,13 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     android::faceBeautyRefUnregister(r());
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
     EXPECT_EQ(journalCount("Slender2D_destory("), 1);
+    // A second unregister finds no handle.
+    lines_.clear();
+    takeLog();
+    lines_.clear();
+    android::faceBeautyRefUnregister(r());
+    takeLog();
+    EXPECT_EQ(exactly("faceBeautyHandle is null, return"), 1);
 }
 
 // A face whose gender score is exactly 50 is not flagged; without the two ratio pairs the light

@@ -165,7 +165,13 @@ TEST_F(FbRefSwitches, PointModelOfTheFrame) {
         }
         if (row.denseBytes >= 30724) std::memcpy(&dense[30720], &row.denseCount, 4);
         req_->addVendor<uint8_t>("com.tavro.preview.ffd", dense);
+        log_.take();
+        lines_.clear();
         EXPECT_EQ(run(), 0);
+        const bool read = row.makeUp[0] != '\0' && row.denseBytes >= 30724;
+        EXPECT_EQ(exactly("get preview ffd pointCount = " + std::to_string(row.denseCount)), read ? 1 : 0);
+        EXPECT_EQ(exactly("get preview ffd fail"), read ? 0 : 1);
+        EXPECT_EQ(exactly("previewFaceNum: -1, faceNum: 1, pointCount: " + std::to_string(row.points)), 1);
         EXPECT_EQ(journalCount("points=" + std::to_string(row.points) +
                                (row.points == 296 ? " first=30,40,0" : " first=20,20,0")),
                   1)

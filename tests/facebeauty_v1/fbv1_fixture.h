@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,27 @@ inline fbv1::FbImageData imageOf(facetest::Frame& f, uint32_t format = 3) {
     image.stride = f.stride;
     image.scanline = f.scanline;
     return image;
+}
+
+// Lines at any level whose message, after the logger's prefix, is exactly text.
+inline size_t exactLines(const std::vector<LogLine>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0;
+    }
+    return n;
+}
+
+// Lines at any level whose whole message, after the logger's prefix, matches pattern.
+inline size_t matchingLines(const std::vector<LogLine>& lines, const std::string& pattern) {
+    const std::regex re(pattern);
+    size_t n = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        n += body != std::string::npos && std::regex_match(l.text.substr(body + 4), re);
+    }
+    return n;
 }
 
 // The library's image record of one process call, each size against the frame handed over.

@@ -91,8 +91,17 @@ TEST_F(DeblemishStage, FeatureValueAndSoftenTypeChooseTheModels) {
         init(r.function, r.softenType);
         lines_ = log_.take();
         EXPECT_EQ(stage_->loaded(), r.loaded) << r.function << " " << r.missing;
-        EXPECT_EQ(fbtest::countLogged(lines_, "so don't use face warp!"), r.noWarpLine) << r.function << " " << r.missing;
-        EXPECT_EQ(fbtest::countLogged(lines_, "so don't use face shadow!"), r.noShadowLine) << r.function << " " << r.missing;
+        const std::string function = "aiDeblemishFunction : " + std::to_string(r.function);
+        EXPECT_EQ(fbv1test::exactLines(lines_, function + ", so don't use face warp!"), r.noWarpLine)
+            << r.function << " " << r.missing;
+        EXPECT_EQ(fbv1test::exactLines(lines_, function + ", so don't use face shadow!"), r.noShadowLine)
+            << r.function << " " << r.missing;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::init() E"), 1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "aiDeblemishRatio_flag enable: 0, value: 0"), 1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "aiDeblemishFunction_flag enable: 1, value: " + std::to_string(r.function)),
+                  1u);
+        EXPECT_EQ(fbv1test::matchingLines(lines_, "DIZAiDeblemishProcessCnV1 init time = [0-9]+ ms"), r.loaded ? 1u : 0u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::init() X"), r.loaded ? 1u : 0u);
         if (!r.loaded) {
             EXPECT_EQ(fbtest::countLogged(lines_, std::string("fopen '/odm/etc/camera/fb_model/") + kModels[r.missing] +
                                                       "' failed!!!"),
@@ -103,7 +112,11 @@ TEST_F(DeblemishStage, FeatureValueAndSoftenTypeChooseTheModels) {
         } else if (r.missing >= 0) {
             writeModel(kModels[r.missing]);
         }
+        log_.take();
         stage_.reset();
+        lines_ = log_.take();
+        EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::uninit() E"), 1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::uninit() X"), 1u);
     }
     EXPECT_EQ(ownAllocations(), 0u);
 }
@@ -149,8 +162,17 @@ TEST_F(DeblemishStage, LevelsAndBoxes) {
         levels_[0].skinSoften = r.soften;
         levels_[0].slimFace = r.slim;
         init(r.function);
+        log_.take();
         stage_->getParameters(&record_);
+        lines_ = log_.take();
         EXPECT_FLOAT_EQ(stage_->level(), r.level) << r.soften;
+        // The neck extension logs its factor for each face.
+        EXPECT_EQ(fbv1test::exactLines(lines_, "face rect scale (down): 1.250000"), r.function >= 2 ? 2u : 0u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[0]: [left, top, right, bottom] = [" +
+                                                   std::to_string(r.box0.left) + ", " + std::to_string(r.box0.top) +
+                                                   ", " + std::to_string(r.box0.right) + ", " +
+                                                   std::to_string(r.box0.bottom) + "]"),
+                  1u);
         EXPECT_FLOAT_EQ(stage_->levelFW()[0], r.warp) << r.slim;
         EXPECT_FLOAT_EQ(stage_->levelFW()[4], 0.8f);  // face 1's
         const fbv1::RetouchFaceInfo_t& info = stage_->faceInfo();
@@ -166,7 +188,14 @@ TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {
     init();
     const std::vector<uint8_t> before = luma();
     mark();
+    log_.take();
     stage_->process(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::process() E"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "faceRetouch inImageData->pixel_format 3, inputImage.format: 5"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "AiDeblemish level: 0.80"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "DIZAiDeblemishProcessCnV1 process time = [0-9]+ ms"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::process() X"), 1u);
     fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("retouch level=80% format=5 orientation=270 rects= 8,8,32,38 50,8,74,38 0,0,0,0"), 1);
     const std::vector<uint8_t> after = luma();
@@ -214,7 +243,9 @@ TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     record_.srcImg = srcBuffer;
     record_.blurEditEnable = 1;
     mark();
+    log_.take();
     stage_->process(&record_);
+    EXPECT_EQ(fbv1test::matchingLines(log_.take(), "blurEditEnable: 1, srcImg: 0x[0-9a-f]+"), 1u);
     EXPECT_EQ(journalCount("retouch level=80%"), 2);
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     DizHostBuffers::failNthLock(1);
@@ -268,7 +299,9 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
     record_.aiDeblemishSDKVersion = 2;
     const std::vector<uint8_t> before = luma();
     mark();
+    log_.take();
     stage_->process(&record_);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "AiDeblemish level: 0.80, AiDeblemish modeType: 1"), 2u);
     EXPECT_EQ(journalCount("retouch2 level=80% modeType=1 faceLevels=80,80,0,0 fwMax=80 dualMax=0,0,0 hw=ptr sdr=ptr "),
               1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("rects= 8,8,32,38 50,8,74,38"), 1);
@@ -296,7 +329,15 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
     for (int version : {2, 1}) {
         record_.aiDeblemishSDKVersion = version;
         mark();
+        log_.take();
         stage_->process(&record_);
+        lines_ = log_.take();
+        EXPECT_EQ(fbv1test::exactLines(lines_, "faceNum: 12, deblemishLevel: 0.84, aiDeblemishRatio: 4, "
+                                               "aiDeblemishFunction: 1"),
+                  1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "faceInfo[0]: [left, top, right, bottom] = [8, 8, 32, 38]"), 1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "faceInfo[11]: [left, top, right, bottom] = [50, 8, 74, 38]"), 1u);
+        EXPECT_EQ(fbtest::countLogged(lines_, "AiDeblemish level: "), version == 1 ? 1 : 0);  // no per-face levels
         EXPECT_EQ(journalCount("retouch summary one=1 faces=12 deblemish=84,40,44,48,52,56,60,64,68,72,76,80,84 "
                                "warpMax=80 tilakLast=0 dualMax=0"),
                   version == 2 ? 1 : 0) << ::testing::PrintToString(journal());
@@ -315,9 +356,13 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
         DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
         stage_->process(&record_);
         DIZMemTrace::clearFaults();
-        EXPECT_EQ(logged(nth == 1 ? "fail to DIZ_MEM_MALLOC mInfoSummary || ratioSet || dualModeRatioSet || faceInfo"
-                                  : "fail to DIZ_MEM_MALLOC ratioSet or dualModeRatioSet level"),
-                  1) << nth;
+        EXPECT_EQ(fbv1test::matchingLines(lines_ = log_.take(),
+                                          std::string("\\[ERROR\\]\\[ .* \\] .+: [0-9]+  .+\\(\\)  ") +
+                                              (nth == 1 ? "fail to DIZ_MEM_MALLOC mInfoSummary \\|\\| ratioSet \\|\\| "
+                                                          "dualModeRatioSet \\|\\| faceInfo"
+                                                        : "fail to DIZ_MEM_MALLOC ratioSet or dualModeRatioSet level")),
+                  1u)
+            << nth;
         EXPECT_EQ(journalCount("retouch summary"), 0);
         EXPECT_EQ(journalCount("retouch2 level=84%"), 1);
         EXPECT_EQ(ownAllocations(), held) << DIZMemTrace::report();

@@ -74,7 +74,9 @@ TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
 TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     fbtest::DriverRequest req(false, 0);
     twoFaces(req);
+    log_.take();
     EXPECT_EQ(android::faceBeautyRegisterV1(nullptr), -2);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "param_ptr is null, return"), 1u);
     EXPECT_EQ(android::faceBeautyProcessV1(nullptr), -2);
 
     writeParams(paramFile(12, 0, 0, 0, 3));
@@ -88,7 +90,9 @@ TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     writeParams(paramFile(12));
     root_.useVariant("rivedezoduzur-notable", "libTZAlgoCamRiveDezoduZur.so");
     EXPECT_EQ(android::faceBeautyRegisterV1(req.get()), -3);
-    EXPECT_EQ(logged("loadAlgoAPI failed! ret = 1"), 1);
+    lines_ = log_.take();
+    EXPECT_EQ(fbtest::countLogged(lines_, "loadAlgoAPI failed! ret = 1"), 1);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "faceBeautyLoadlib_V1 fail, return"), 1u);
     EXPECT_FALSE(android::hasRegisteredV1());
 }
 
@@ -104,6 +108,46 @@ TEST_F(V1Entries, RegisterWithAnInitVersionAndUltraHdrOffInitialisesTheFixedGeom
     // Another geometry with an init version set keeps the initialisation.
     ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
     EXPECT_EQ(journalCount("algoInitHandle"), 1);
+}
+
+// The pre-initialisation stops without a buffer, without its geometry, or without a handle; the
+// handle's users stop without it or its process factory.
+TEST_F(V1Entries, PreInitialisationAndHandleUsersStopWithoutWhatTheyNeed) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    req.get()->dizInputBuff[0].imageBuffer = nullptr;
+    log_.take();
+    EXPECT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), -2);
+    EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "no buffer info, return X"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbinitversion is 0"), 1u);
+    req.get()->dizInputBuff[0].imageBuffer = buffer;
+    DizHostBuffers::failAllLocks(true);
+    EXPECT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), -2);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "no buffer info, return X"), 1u);
+    // The face blocks, then the handle.
+    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
+    const int status = fbv1::facebeauty_algo_init_V1(req.get());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, -3);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "faceBeauty_init fail, return"), 1u);
+    EXPECT_EQ(fbv1::beautyHandle(), nullptr);
+
+    EXPECT_EQ(android::faceBeautyPreprocessV1(req.get()), -2);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "faceBeautyHandle is null, return"), 1u);
+    EXPECT_EQ(fbv1::faceBeauty_uninit_V1(), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "faceBeautyHandle is null, return"), 1u);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    ASSERT_NE(fbv1::beautyHandle(), nullptr);
+    fbv1::ProcessFactoryV1* factory = fbv1::beautyHandle()->processFactory;
+    fbv1::beautyHandle()->processFactory = nullptr;
+    log_.take();
+    EXPECT_EQ(android::faceBeautyPreprocessV1(req.get()), -2);
+    fbv1::beautyHandle()->processFactory = factory;
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "processFactory is null, return"), 1u);
+    EXPECT_EQ(android::faceBeautyPreprocessV1(req.get()), 0);
 }
 
 TEST_F(V1Entries, TimeAndMemoryEstimate) {
@@ -125,7 +169,9 @@ TEST_F(V1Entries, TimeAndMemoryEstimate) {
 
 TEST_F(V1Entries, DebugFile) {
     fbv1::FbCommand c;
+    log_.take();
     EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), -13);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "fb simulation file is not exited, not do simulation!!!"), 1u);
     for (int k = 6; k <= 9; ++k) EXPECT_EQ(fbv1test::commandWord(c, k), 1) << k;
     EXPECT_EQ(fbv1::entryState().debugLevel, 2);
     root_.write(root_.camera("config/fbparam.txt"), "nothing here\n");
@@ -136,6 +182,10 @@ TEST_F(V1Entries, DebugFile) {
     for (int n = 0; n < 45; ++n) full += "name" + std::to_string(n) + "\n" + std::to_string(100 + n) + "\n";
     root_.write(root_.camera("config/fbparam.txt"), full);
     EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), 0);
+    EXPECT_EQ(fbv1test::matchingLines(log_.take(), "drawmarks: 110, fbparamFileExisted: 114, countryRegion: 115, "
+                                                   "human_type: 116, raceType: 117, dump_time: [0-9]+, "
+                                                   "currentTime: .+"),
+              1u);
     EXPECT_EQ(fbv1::entryState().debugLevel, 100);
     EXPECT_EQ(c.fbdump, 101);
     EXPECT_EQ(c.dumpEnable, 103);

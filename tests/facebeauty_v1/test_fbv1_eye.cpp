@@ -79,17 +79,40 @@ TEST_F(EyeStage, OpenEyesAndTheirBoxes) {
         Eye left;
         int eyeNum;
         fbv1::RetouchBox_t box0;  // the left eye's when open, else the right eye's
+        const char* ratio;        // the left eye's, as logged
     };
     // Box: 0.2 of the landmark spread on each side, truncated, within the picture.
     const fbv1::RetouchBox_t right{92, 8, 148, 92};
-    for (const Row& r : {Row{{10, 20, 40, 60}, 2, {2, 8, 58, 92}},      // open
-                         Row{{10, 20, 40, 49}, 1, right},              // too low, whatever its ratio
-                         Row{{10, 20, 6, 60}, 1, right},               // ratio 0.1: closed
-                         Row{{10, 20, 20, 100}, 2, {6, 0, 34, 140}},   // ratio 0.2 exactly: open, top clamped
-                         Row{{2, 100, 40, 80}, 2, {0, 84, 50, 160}}}) { // past the left and bottom edges
+    for (const Row& r : {Row{{10, 20, 40, 60}, 2, {2, 8, 58, 92}, "0.666667"},     // open
+                         Row{{10, 20, 40, 49}, 1, right, "0.816327"},              // too low, whatever its ratio
+                         Row{{10, 20, 6, 60}, 1, right, "0.100000"},               // ratio 0.1: closed
+                         Row{{10, 20, 20, 100}, 2, {6, 0, 34, 140}, "0.200000"},   // ratio 0.2 exactly: open, top clamped
+                         Row{{2, 100, 40, 80}, 2, {0, 84, 50, 160}, "0.500000"}}) { // past the left and bottom edges
         drawEye(faces_[0], 0, r.left);
         fbv1::DIZEyeRetouchProcessCnv1 stage(nullptr);
+        log_.take();
         stage.getParameters(&record_);
+        lines_ = log_.take();
+        const std::string eye = std::to_string(r.left.width) + "x" + std::to_string(r.left.height);
+        // The right eye (40 x 60 at 100, 20) is open and logged after the left one.
+        const bool likeRight = r.left.width == 40 && r.left.height == 60;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "EyeRecouch start left"), 1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "mEyeInfo eyeOpenWidth" + std::to_string(r.left.width) + ", eyeOpenHeight:" +
+                                                   std::to_string(r.left.height) + ", closeEyeRatio:" + r.ratio),
+                  likeRight ? 2u : 1u)
+            << eye;
+        if (!likeRight)
+            EXPECT_EQ(fbv1test::exactLines(lines_, "mEyeInfo eyeOpenWidth40, eyeOpenHeight:60, closeEyeRatio:0.666667"), 1u)
+                << eye;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "mEyeInfo.eyeNum:" + std::to_string(r.eyeNum) +
+                                                   " EyeRetouch minx:100  miny:20  maxx:140 maxy:80 , pointNum:296!"),
+                  1u)
+            << eye;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "mEyeInfo[" + std::to_string(r.eyeNum - 1) +
+                                                   "]: [left, top, right, bottom] = [92, 8, 148, 92]"),
+                  1u)
+            << eye;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "DIZEyeRetouchProcessCnv1::getParameters() X"), 1u);
         const fbv1::RetouchEyeInfo_t& info = stage.eyeInfo();
         EXPECT_EQ(info.eyeNum, r.eyeNum) << r.left.width << "x" << r.left.height;
         const fbv1::RetouchBox_t& b = info.boxes[0];
@@ -110,8 +133,13 @@ TEST_F(EyeStage, SevenFacesExamineFive) {
 
 TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
     result_.faceNum = 2;
+    log_.take();
     init();
     ASSERT_TRUE(stage_->loaded());
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZEyeRetouchProcessCnv1::init() E"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "DIZEyeRetouchProcessCnv1 init time = [0-9]+ ms"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZEyeRetouchProcessCnv1::init() X"), 1u);
     EXPECT_EQ(journalCount("eye init model=/odm/etc/camera/fb_model/eye_retouch_chinese.bin model_size=15 "
                        "cache=/data/data/com.tavro.camera/fb_cache/faceretouch-cn soften=0 value=4 version=12 "
                        "json=/odm/etc/camera/AiFace.json"),
@@ -119,6 +147,13 @@ TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
     const std::vector<uint8_t> before = luma();
     mark();
     stage_->process(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZEyeRetouchProcessCnv1::process() E"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "eyeRetouch inImageData->pixel_format 3, inputImage.format: 5"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "EyeRetouch level: 30.00"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "blurEditEnable: 0, srcImg: .+"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "DIZEyeRetouchProcessCnv1 process time = [0-9]+ ms"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZEyeRetouchProcessCnv1::process() X"), 1u);
     fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("eyeRetouch level=30 one=1 format=5 orientation=270 planes1=null eyes=4 "
                        "boxes= 2,8,58,92 92,8,148,92 2,8,58,92 92,8,148,92"),
@@ -135,6 +170,11 @@ TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
     EXPECT_GT(changed, 0);
     init();  // loaded: no second model read
     EXPECT_EQ(journalCount("eye init"), 0);
+    log_.take();
+    stage_.reset();
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZEyeRetouchProcessCnv1::uninit() E"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZEyeRetouchProcessCnv1::uninit() X"), 1u);
 }
 
 TEST_F(EyeStage, GuardsLeaveTheFrameAlone) {
@@ -214,7 +254,10 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
             log_.take();
             init();
             EXPECT_TRUE(stage_->loaded()) << variant;
-            EXPECT_EQ(logged("loadAlgoAPI failed! ret = "), 1) << variant;
+            EXPECT_EQ(fbv1test::matchingLines(lines_ = log_.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  .+\\(\\)  loadAlgoAPI "
+                                                                    "failed! ret = -?[0-9]+"),
+                      1u)
+                << variant;
             for (int i = 0; i < 2; ++i) {
                 stage_->process(&record_);
                 EXPECT_EQ(logged("processImagef failed! ret = "), 1) << variant;
@@ -229,7 +272,9 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
 TEST_F(EyeStage, InitFailureAndBlurEditPass) {
     root_.writeControl(kEyeLib, "{\"fail_init\": 3}");
     init();
-    EXPECT_EQ(logged("initAlgo failed! ret = 1"), 1);  // the adapter's status
+    EXPECT_EQ(fbv1test::matchingLines(lines_ = log_.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  .+\\(\\)  initAlgo failed! "
+                                                            "ret = 1"),
+              1u);  // the adapter's status
     root_.removeControl(kEyeLib);
     stage_.reset();
     init();

@@ -96,6 +96,11 @@ TEST_F(V1Mesh, MeshAndFusionSizes) {
                     EXPECT_TRUE(allZero(out.buffer, out.size));
             }
             EXPECT_EQ(fbtest::countLogged(lines_, "fdcNeedFbDiff: 1, fbDiffBuf: 0x"), row.fusion ? 1 : 0);
+            // The mesh record is sized whenever it is wanted and no fusion runs.
+            EXPECT_EQ(fbv1test::exactLines(lines_, "faceBeautyMesh mashTrangleNum:" + std::to_string(row.morph == 2 ? 592 : 488) +
+                                                       " faceBeautyParam_init.snapshot_init_param.morphTypeFlag.value:" +
+                                                       std::to_string(row.morph) + "!"),
+                      row.meshEnable && !row.fusion ? 1u : 0u);
             android::faceBeautyUnregisterV1(r);
         }
         // The request released the buffers with itself (the fixture counts what is left).
@@ -141,6 +146,27 @@ TEST_F(V1Mesh, AHeldOutputBufferTooSmallIsMadeAnew) {
         EXPECT_EQ(r.fbBeautyOutput.buffer, held);
         EXPECT_EQ(r.fbBeautyOutput.size, 2 * 28512);
         EXPECT_TRUE(allZero(held, 2 * 28512));
+    }
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+}
+
+// An output buffer or a mesh that cannot be made is logged and left out of the library's record.
+TEST_F(V1Mesh, BuffersThatCannotBeMade) {
+    for (const int strategy : {5, 0}) {
+        SCOPED_TRACE(strategy);
+        FbMeshRecord mesh;
+        mesh.enable = 1;
+        android::AlgoProcessData r;
+        r.pFbMesh = &mesh;
+        fbv1::snapshotProcessParam_t sp{};
+        log_.take();
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);  // the output buffer, else the mesh
+        fbv1::prepareMeshBuffers(&r, fbv1::MeshRequest{2, strategy, false, 0, false}, &sp);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "faceBeautyMesh malloc fail!"), 1u);
+        EXPECT_EQ(r.fbBeautyOutput.buffer, nullptr);
+        EXPECT_EQ(mesh.buffer != nullptr, strategy == 5);
+        EXPECT_EQ(sp.triangles, mesh.buffer);
     }
     EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
 }

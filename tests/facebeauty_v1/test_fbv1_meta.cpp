@@ -1,5 +1,7 @@
 // What a second-generation call gathers from the request: the additional levels, the portrait
 // levels, the ISO, the gallery defaults, and the exported text helpers.
+#include <cutils/properties.h>
+
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "fbv1_fixture.h"
@@ -8,22 +10,42 @@ namespace {
 
 class V1Meta : public fbv1test::V1Bench {
 protected:
+    // One read; its log lines are kept in lines_.
     fbv1::face_beauty_meta_t read(facetest::FaceRequest& req) {
+        log_.take();
         fbv1::face_beauty_meta_t m{};
         EXPECT_EQ(fbv1::getAlgoMetaData_V1(&m, req.get()), 0);
+        lines_ = log_.take();
         return m;
     }
+    size_t line(const std::string& text) const { return fbv1test::exactLines(lines_, text); }
 };
 
 TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     facetest::FaceRequest req(1, 64, 48);
     req.set("custom_beauty_param", "1,2,3,4,5,6,7,8");
     req.set("portrait_beauty_param", "-1");
+    property_set("persist.sys.locale", "");
+    property_set("ro.tavro.version", "");
+    property_set("persist.sys.tavro.region", "");
     fbv1::face_beauty_meta_t m = read(req);
     EXPECT_EQ(m.appBeautyParam[7], 8);
     EXPECT_EQ(m.stretchFace, 0);
     EXPECT_EQ(m.skinWhiten, -1);
     EXPECT_FALSE(m.portraitParamEnable);
+    EXPECT_EQ(line("portraitParaEnable:0, data: -1"), 1u);
+    EXPECT_EQ(line("facebeauty fail to get additional params"), 1u);  // eight levels only
+    EXPECT_EQ(line("don't have support_makeup"), 1u);
+    EXPECT_EQ(line("makeUpTypeStr: , type: 0"), 1u);
+    EXPECT_EQ(line("facebeauty faceBeauty_enable:0, makeup_type: 0, makeup_value: 0, support_makeup: 0"), 1u);
+    EXPECT_EQ(line("facebeauty isGallery:0, algoProcessType:0"), 1u);
+    for (const char* key : {"persist.sys.locale", "ro.tavro.version", "persist.sys.tavro.region"})
+        EXPECT_EQ(line(std::string("get prop ") + key + " fail"), 1u) << key;
+    property_set("ro.tavro.version", "V15.0.1");
+    req.set("support_makeup", "1");
+    req.set("face_beauty_enable", "1");
+    req.set("makeup_value", "35");
+    req.set("algo_process_type", "3");
     req.set("custom_beauty_param", "1,2,3,4,5,6,7,8,9,10,11,12,5,-7");
     req.set("portrait_beauty_param", "10,20,30,40,2");
     req.set("makeup_type", "snow_white");
@@ -37,18 +59,25 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     EXPECT_EQ(m.portraitBeautyParam[4], 2);
     EXPECT_EQ(m.makeupType, 14);
     EXPECT_EQ(m.faceBeautyType, 2);
+    EXPECT_EQ(line("portraitParaEnable:1, data: 10,20,30,40,2"), 1u);
+    EXPECT_EQ(line("facebeauty fail to get additional params"), 0u);
+    EXPECT_EQ(line("don't have support_makeup"), 0u);
+    EXPECT_EQ(line("makeUpTypeStr: snow_white, type: 14"), 1u);
+    EXPECT_EQ(line("facebeauty faceBeauty_enable:1, makeup_type: 14, makeup_value: 35, support_makeup: 1"), 1u);
+    EXPECT_EQ(line("facebeauty isGallery:0, algoProcessType:3"), 1u);
+    EXPECT_EQ(line("get prop ro.tavro.version fail"), 0u);
+    EXPECT_EQ(line("get prop persist.sys.locale fail"), 1u);
+    property_set("ro.tavro.version", "");
 }
 
 TEST_F(V1Meta, IsoAndGalleryDefaults) {
     facetest::FaceRequest capture(1, 64, 48);
     capture.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
     {
-        LogMasksOn masks;
-        LogCapture log;
         EXPECT_EQ(read(capture).iso, 800);  // no boost tag: 100
         // This generation's missing face luma is an info line.
         size_t info = 0, error = 0;
-        for (const LogLine& l : log.take()) {
+        for (const LogLine& l : lines_) {
             if (l.text.find("aec.faceLuma is NULL!") == std::string::npos) continue;
             info += l.text.rfind("[INFO]", 0) == 0;
             error += l.text.rfind("[ERROR]", 0) == 0;
@@ -58,7 +87,12 @@ TEST_F(V1Meta, IsoAndGalleryDefaults) {
     }
     facetest::FaceRequest gallery(1, 64, 48);
     gallery.set("input_is_gallery", "1");
+    gallery.set("jpeg_real_orientation", "90");
     const fbv1::face_beauty_meta_t m = read(gallery);
+    EXPECT_EQ(line("deviceOrientation = 90, faceBeautyLevel = 0, aimakeupState=0, sensorName = marshfront, iso = 1000,  "
+                   "beautyType = 0, colorTemperature = 4500, faceLumaRatio = 0.000000, faceLuma:0"),
+              1u);
+    EXPECT_EQ(line("facebeauty isGallery:1, algoProcessType:0"), 1u);
     EXPECT_EQ(m.faceBeautyLevel, 0);
     EXPECT_EQ(m.iso, 1000);
     EXPECT_EQ(m.colorTemperature, 4500);

@@ -2,6 +2,8 @@
 // depth-of-field masks before the run, the AI soften mask of run 1, the blur-edit pass of runs 2 and 3.
 #include <vector>
 
+#include <cutils/properties.h>
+
 #include "DIZHostUtils.h"
 #include "facebeauty/v1/AiFaceBeauty/BeautyStrategiesV1.h"
 #include "fbv1_stage_bench.h"
@@ -31,24 +33,51 @@ protected:
 };
 
 TEST_F(ParallelStage, RunFeatureBitsAndFaceCount) {
+    log_.take();
     initWith();
+    lines_ = log_.take();
+    // The flags line with the two morph pairs; success at info level; no key line.
+    EXPECT_EQ(fbv1test::exactLines(lines_, "softenType_flag: {0, 0}, whitenType_flag: {0, 0}, featureFlag: {0, 0}, "
+                                           "morphTypeFlag: {0, 0},morphRefineTypeFlag: {0, 0}"),
+              1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB init Slender3D_init success\n"), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "init param["), 0);
     ASSERT_EQ(stage_->featureFlag(), 0xFBACu);
+    config_.colorTemperature = 5200;
+    config_.iso = 640;
     struct Row {
         int strategy;
         const char* bits;
         const char* line;
         int faceNum;  // rear, not a selfie
+        unsigned runBits;
     };
-    for (const Row& r : {Row{1, "featureFlag=0xE00C ", "do aideblemish and facebeauty, featureFlag: 0xE00C", 0},
-                         Row{2, "featureFlag=0x1BA0 ", "do makeup, featureFlag: 0x1BA0", 0},
-                         Row{3, "featureFlag=0x1BA0 ", "do touchup, featureFlag: 0x1BA0", 0},
-                         Row{4, "featureFlag=0xFB2C ", "do without morph, featureFlag: 0xFB2C", 2},
-                         Row{5, "featureFlag=0x80 ", "do morph, featureFlag: 0x80", 2},
-                         Row{7, "featureFlag=0x0 ", "parallel process featureflag do not match!", 0}}) {
+    for (const Row& r : {Row{1, "featureFlag=0xE00C ", "do aideblemish and facebeauty, featureFlag: 0xE00C", 0, 0xE00C},
+                         Row{2, "featureFlag=0x1BA0 ", "do makeup, featureFlag: 0x1BA0", 0, 0x1BA0},
+                         Row{3, "featureFlag=0x1BA0 ", "do touchup, featureFlag: 0x1BA0", 0, 0x1BA0},
+                         Row{4, "featureFlag=0xFB2C ", "do without morph, featureFlag: 0xFB2C", 2, 0xFB2C},
+                         Row{5, "featureFlag=0x80 ", "do morph, featureFlag: 0x80", 2, 0x80},
+                         Row{7, "featureFlag=0x0 ", "parallel process featureflag do not match!", 0, 0}}) {
         run(r.strategy);
         EXPECT_EQ(journalCount(r.bits), 1) << r.strategy;
         EXPECT_EQ(journalCount("face_num=" + std::to_string(r.faceNum) + " "), 1) << r.strategy;
         EXPECT_EQ(line(r.line), 1) << r.strategy;
+        EXPECT_EQ(fbv1test::matchingLines(lines_, "cct_value: 5200, iso_value: 640, hdr_flag: 0, paramData.face_num: " +
+                                                      std::to_string(r.faceNum) +
+                                                      ", video_flag: 0, faceLumaRatio: 0.000000, skinLutType: 0, "
+                                                      "contourOptiFlag: 0, AIMakeUpType: 0, featureFlag: " +
+                                                      std::to_string(r.runBits) +
+                                                      ", hwBuffer:.+, triangles: .+, AIsoftenMask: .+"),
+                  1u)
+            << r.strategy;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB process Slender3D_process\n"), 1u) << r.strategy;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process success"), 1u) << r.strategy;
+        EXPECT_EQ(fbv1test::matchingLines(lines_, "snapshotProcessParam->frontDepthInfo is .+, snapshotProcessParam->srcImg "
+                                                  "is .+, snapshotProcessParam->parallelStrategy is " +
+                                                      std::to_string(r.strategy)),
+                  1u)
+            << r.strategy;
+        EXPECT_EQ(fbv1test::matchingLines(lines_, "FB_RGBA: fb portrait process bufferData_rgba: .+"), 1u);
     }
     // A selfie passes its faces in every run, a video without all features none.
     config_.isSelfieMode = 1;
@@ -75,11 +104,18 @@ TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
     initWith();
     run(2);
     EXPECT_EQ(journalCount("mask type="), 0);
+    EXPECT_EQ(line("setMask() E"), 0);
     stage_.reset();
     initWith(0x10080);
     run(2);
     quorvel_test::expectImageRecord(journal(), "mask type=1 flag=1 width={w} height={h} stride={s} scanline={sl} sum=16128",
                                     {96, 64, 112, 72});
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZBeautyParallelProcessV1::setMask() E"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "skinMaskData: 0x[0-9a-f]+, pBuffer: 0x[0-9a-f]+, maskWidth: 96, "
+                                              "maskHeight: 64, maskStride: 112, maskScanline: 72"),
+              1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 2u);  // the skin mask's, the depth mask's
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZBeautyParallelProcessV1::setMask() X"), 1u);
     EXPECT_EQ(journalCount("mask type=2 flag=1 width=48 height=32 stride=48 scanline=32 sum=4608"), 1);
     record_.dofMaskDataEnable = 0;  // the depth mask goes out empty
     record_.skinMaskData = nullptr;
@@ -92,6 +128,13 @@ TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
     initWith(0x20080);
     run(2);
     EXPECT_EQ(journalCount("mask type=1 flag=1 width=96 "), 1);
+    // Masks the library refuses are logged; the run goes on.
+    root_.writeControl(fbv1test::kLib, "{\"status\": {\"setInitParameters\": 5}}");
+    run(2);
+    root_.removeControl(fbv1test::kLib);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask failed!!! result = 5"), 2u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 0u);
+    EXPECT_EQ(journalCount("processImage"), 1);
     log_.take();
     stage_->setMask(nullptr);
     EXPECT_EQ(logged("nullptr setMask failed!"), 1);
@@ -134,6 +177,15 @@ TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {
     for (const Row& r : {Row{1, 1, 0, 1}, Row{2, 2, 1, 2}, Row{3, 2, 1, 2}, Row{4, 1, 0, 1}, Row{5, 1, 0, 1}}) {
         run(r.strategy);
         EXPECT_EQ(journalCount("processImage"), r.runs) << r.strategy;
+        const size_t pass = r.runs == 2 ? 1u : 0u;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB process Slender3D_process for blurEdit\n"), pass) << r.strategy;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process front depth success"), pass) << r.strategy;
+        for (const char* map : {"DOF", "SEG"})
+            EXPECT_EQ(fbv1test::matchingLines(lines_, std::string("bokeh") + map + "Data:0x[0-9a-f]+, bokeh" + map +
+                                                          "Data.width:24, bokeh" + map + "Data.height:16, bokeh" + map +
+                                                          "Data.ImgData:0x[0-9a-f]+"),
+                      pass)
+                << r.strategy << map;
         EXPECT_EQ(journalCount("algoInitHandle"), r.inits) << r.strategy;
         EXPECT_EQ(journalCount("mask type=1"), r.masks) << r.strategy;  // again after the re-initialisation
         EXPECT_EQ(journalCount("bokeh width=24 height=16 stride=24 scanline=16 type=5"), r.runs - 1) << r.strategy;
@@ -159,6 +211,30 @@ TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {
     StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/fbdump/");
     run(2);
     fbv1test::expectBlurEditDumps(root_.root(), 8765, src.size(), "DIZ-makeup-paralle_withoutbokeh_");
+}
+
+// The depth mask's debug dump: only with the property switch and "tavro.diz.debug.dofmask".
+TEST_F(ParallelStage, DepthMaskDump) {
+    initWith();
+    const std::string folder = "/data/vendor/camera_dump/";
+    StandinRoot::mkdirs(root_.root() + folder);
+    const std::vector<uint8_t> image(8 * 5, 9);
+    const tz_AIMask_data_t mask{nullptr, 1, 48, 32, 48, 32, 2};
+    const std::string path = folder + "dofmask_out_48x32_idx_8x5.yuv";
+    log_.take();
+    stage_->dump(image.data(), mask, 8, 5);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "dofmask_out"), 0);
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.dofmask", "1");
+    stage_->dump(image.data(), mask, 8, 5);
+    property_set("tavro.diz.debug.dofmask", "");
+    g_PropEnableFlag = false;
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "dump path " + path + " \n"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "write dump buf:" + path + ",length:40 "), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat((root_.root() + path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 40);
 }
 
 }  // namespace
@@ -227,7 +303,9 @@ protected:
 };
 
 TEST_F(ThreeStageStrategy, ParallelStageNumberChoosesStagesAndDumps) {
+    log_.take();
     make(17);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "featureFlagEnable: 1, featureFlagValue: 2147483647"), 1u);
     init(1);
     struct Row {
         int step;
@@ -244,6 +322,11 @@ TEST_F(ThreeStageStrategy, ParallelStageNumberChoosesStagesAndDumps) {
         EXPECT_EQ(got.outDumps, r.runs.outDumps);
         EXPECT_EQ(fbtest::countLogged(lines_, "AIfacewarpData: (nil), so don't facewarp"), 1);
     }
+    params_.setValue("facebeauty_feature_flag_enable", "0");
+    params_.setValue("facebeauty_feature_flag_value", "268435456");
+    log_.take();
+    make(17);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "featureFlagEnable: 0, featureFlagValue: 268435456"), 1u);
 }
 
 TEST_F(ThreeStageStrategy, DeblemishLineSkipsDeblemishOnlyAtNumberFive) {
@@ -263,9 +346,13 @@ TEST_F(ThreeStageStrategy, FaceWarpBlockOnlyForBitsZeroAndOne) {
         int mode, function;
         size_t blocks;
     };
+    size_t held = 0;  // the blocks of the strategy the next make() releases
     for (const Row& r : {Row{14, 1, 0}, Row{14, 2, 0}, Row{14, 3, 4}, Row{17, 7, 4}, Row{17, 5, 0}}) {
         SCOPED_TRACE(testing::Message() << r.mode << " " << r.function);
+        log_.take();
         make(r.mode);
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "release pAIfacewarpData success!"), held != 0 ? 1u : 0u);
+        held = r.blocks;
         init(r.function);
         EXPECT_EQ(warpBlocks(), r.blocks);
         init(r.function);  // the next init keeps the block

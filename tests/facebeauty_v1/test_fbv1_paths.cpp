@@ -30,7 +30,9 @@ TEST_F(V1Paths, AnInputFrameThatCannotBeUsedKeepsTheImage) {
     const std::vector<uint8_t> before = req.luma();
     req.set("face_beauty_index", "1");  // only one input
     EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
-    EXPECT_EQ(logged("face_beauty_index 1 names no input buffer"), 1);
+    EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "usingIndex :1"), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "face_beauty_index 1 names no input buffer"), 1);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "faceBeauty_process_V1 fail"), 1u);
     req.set("face_beauty_index", "0");
     DizHostBuffers::failNthLock(1);
     EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
@@ -38,6 +40,129 @@ TEST_F(V1Paths, AnInputFrameThatCannotBeUsedKeepsTheImage) {
     EXPECT_EQ(req.luma(), before);
     // Locks of its own are ended; the host's buffer manager keeps the one it took.
     EXPECT_EQ(DizHostBuffers::lockCount(buffer) - DizHostBuffers::keptLockCount(buffer), 0);
+}
+
+// Register on one geometry, process another: the steps' lines with the request's values.
+TEST_F(V1Paths, StepsLogTheRequestTheyPrepare) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest first(false, 0);
+    twoFaces(first);
+    const char* levels = "60,0,0,0,0,0,0,0,9,10,11,12,5,-7";
+    first.set("custom_beauty_param", levels);
+    first.set("portrait_beauty_param", "10,20,30,40,2");
+    log_.take();
+    ASSERT_EQ(android::faceBeautyRegisterV1(first.get()), 0);
+    std::vector<LogLine> lines = log_.take();
+    const std::string preInit =
+        "facebeauty input app get additional paramsstretchFace 9 narrowFace 10 dragHairline 11 fullTemple 12 "
+        "squeezeZygoma 5 skinWhiten -7";
+    const std::string own =
+        "facebeauty input app process get additional paramsstretchFace 9 narrowFace 10 dragHairline 11 "
+        "fullTemple 12 squeezeZygoma 5 skinWhiten -7";
+    EXPECT_EQ(fbv1test::exactLines(lines, "fbParamFile: /odm/etc/camera/fb_default, algoLibFlag: 7"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "fbinitversion is 0"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "fb simulation file is not exited, not do simulation!!!"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "snapshot fbVersionID: 12, featureFlag: {0, 0}"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines, "faceBeauty_init_V1 time: [0-9]+"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, preInit), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, own), 0u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "use region 2 beauty lut"), 1u);
+
+    fbtest::DriverRequest second(false, 0, DIZ_FMT_NV21, 120, 72);  // rows of 144, 80 rows
+    twoFaces(second);
+    second.set("custom_beauty_param", levels);
+    second.set("portrait_beauty_param", "10,20,30,40,2");
+    second.request.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
+    second.request.addVendor<int32_t>("com.tavro.pf.colortemperature", {5200});
+    second.request.addVendor<float>("com.tavro.aec.faceLumaRatio", {0.35f});
+    ASSERT_EQ(android::faceBeautyProcessV1(second.get()), 0);
+    lines = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines, "usingIndex :0"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "fb process bufferPlanes.format: 17, inImageData.pixel_format 3"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "input [120, 72, 144, 80], last input[96, 64, 128, 72]"), 1u);
+    // The new geometry initialises again before the own path prepares.
+    EXPECT_EQ(fbv1test::exactLines(lines, preInit), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, own), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "use region 2 beauty lut"), 2u);
+    // A rear capture takes no lip colour.
+    EXPECT_EQ(fbv1test::exactLines(lines, "colorTemperature: 5200, faceLumaRatio: 0.35, faceLuma[0]: 0, lip_HSV[0]: "
+                                          "[0, 0, 0], iso: 800"),
+              1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "param->spParam.facebeautyStrategy: 0, "
+                                          "faceBeautyParam_init.snapshot_init_param.softenType_flag.value: 0, "
+                                          "faceNum: 2"),
+              1u);
+    // A region level below 0 keeps the country region.
+    second.set("portrait_beauty_param", "10,20,30,40,-1");
+    ASSERT_EQ(android::faceBeautyProcessV1(second.get()), 0);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "beauty lut"), 0);
+}
+
+// Either path called without a request or a record, or with a pointer of the record missing.
+TEST_F(V1Paths, PathsRefuseMissingPointers) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(false, 0);
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    using Path = int (*)(android::AlgoProcessData*, fbv1::faceBeauty_processParam_t*);
+    struct Row {
+        bool otherApp;
+        int missing;  // 0 the request, 1 the record, 2 the model folder, 3 the app levels
+        int status;
+        const char* line;
+    };
+    for (const Row& r : {Row{false, 0, -4, "AlgoProcessData is null, return"},
+                         Row{false, 1, -4, "faceBeauty_param_ptr is null, return"},
+                         Row{false, 2, -8, "faceBeauty_param_ptr->modelPath is null, return"},
+                         Row{false, 3, -9, "appBeautyParam is null, return"},
+                         Row{true, 0, -4, "AlgoProcessData is null, return"},
+                         Row{true, 1, -4, "faceBeautyParamPtr is null, return"},
+                         Row{true, 2, -8, "faceBeautyParamPtr->modelPath is null, return"},
+                         Row{true, 3, -9, "appBeautyParam is null, return"}}) {
+        const Path path = r.otherApp ? fbv1::faceBeauty_process3rd_V1 : fbv1::faceBeauty_process_V1;
+        fbv1::face_beauty_meta_t meta{};
+        fbv1::faceBeauty_processParam_t p{};
+        fbv1::fillProcessParam(req.get(), meta, &p);
+        if (r.missing == 2) p.modelPath = nullptr;
+        if (r.missing == 3) p.appBeautyParam = nullptr;
+        log_.take();
+        EXPECT_EQ(path(r.missing == 0 ? nullptr : req.get(), r.missing == 1 ? nullptr : &p), r.status) << r.line;
+        EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), r.line), 1u) << r.otherApp << " " << r.line;
+    }
+    EXPECT_EQ(android::faceBeautyProcessV1(nullptr), -2);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "AlgoProcessData is null, return"), 1u);
+}
+
+// A handle that cannot be built for another camera fails the call on either path; with memory the
+// path logs the capture's colour facts.
+TEST_F(V1Paths, AHandleThatCannotBeBuiltFailsEitherPath) {
+    writeParams(paramFile(12));
+    for (const bool otherApp : {false, true}) {
+        SCOPED_TRACE(otherApp);
+        fbv1::resetEntryState();
+        fbtest::DriverRequest front(true, 0);
+        twoFaces(front);
+        ASSERT_EQ(android::faceBeautyRegisterV1(front.get()), 0);
+        fbtest::DriverRequest rear(false, 0);
+        twoFaces(rear);
+        if (otherApp) rear.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
+        rear.request.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {640});
+        rear.request.addVendor<int32_t>("com.tavro.pf.colortemperature", {4800});
+        rear.request.addVendor<float>("com.tavro.aec.faceLumaRatio", {0.5f});
+        log_.take();
+        DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);  // the face blocks, then the handle
+        const int status = android::faceBeautyProcessV1(rear.get());
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(status, -1);
+        lines_ = log_.take();
+        EXPECT_EQ(fbv1test::exactLines(lines_, "faceBeauty_init_V1 fail, return"), 1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "faceBeauty_process_V1 fail"), 1u);
+        ASSERT_EQ(android::faceBeautyProcessV1(rear.get()), 0);
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "colorTemperature: 4800, faceLumaRatio: 0.50, faceLuma[0]: 0, "
+                                                    "lip_HSV[0]: [0, 0, 0], iso: 640"),
+                  1u);
+        android::faceBeautyUnregisterV1(rear.get());
+    }
 }
 
 TEST_F(V1Paths, FaceCounts) {
@@ -52,6 +177,10 @@ TEST_F(V1Paths, FaceCounts) {
         req.block().snapFaceFFdData.faceNum = r.detected;
         GroupSnapFaceFfdData group{};
         GroupSnapFaceAttrData groupAttrs{};
+        for (int i = 0; i < r.detected; ++i) {
+            const android::DIZFaceRect rect{8 + 3 * i, 5 + 2 * i, 40 + 3 * i, 45 + 2 * i};
+            (r.group ? group.rect : req.block().snapFaceFFdData.rect)[i] = rect;
+        }
         if (r.group) {
             group.faceNum = r.detected;
             req.block().groupSnapFaceFFdData = &group;
@@ -64,9 +193,19 @@ TEST_F(V1Paths, FaceCounts) {
         fbv1::FbCommand command{};
         command.fbdump = r.debug ? 1 : 0;
         int n = -1;
+        log_.take();
         EXPECT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, &command), 0);
         EXPECT_EQ(n, r.faces) << r.detected << " " << r.preview;
         EXPECT_EQ(p.landmarks != nullptr, r.faces > 0);
+        const std::vector<LogLine> lines = log_.take();
+        EXPECT_EQ(fbv1test::exactLines(lines, "getFaceData return faceNum is 0!"), r.faces == 0 ? 1u : 0u);
+        EXPECT_EQ(fbtest::countLogged(lines, "ffdResult left: "), r.faces);
+        for (int i = 0; i < r.faces; ++i) {
+            const std::string rect = "ffdResult left: " + std::to_string(8 + 3 * i) + ", top: " +
+                                     std::to_string(5 + 2 * i) + ", right: " + std::to_string(40 + 3 * i) +
+                                     ", bottom: " + std::to_string(45 + 2 * i);
+            EXPECT_EQ(fbv1test::exactLines(lines, (r.group ? "group " : "fb normal ") + rect), 1u) << i;
+        }
         fbv1::freeFaceData(&p);
         req.block().groupSnapFaceFFdData = nullptr;
         req.block().groupSnapFaceAttrData = nullptr;
@@ -78,6 +217,15 @@ TEST_F(V1Paths, FaceCounts) {
     meta.previewFaceNum = -1;
     fbv1::faceBeauty_processParam_t p{};
     int n = 0;
+    // A request without a face block has no faces.
+    SnapFaceInfo* block = req.get()->pSnapFaceInfo;
+    req.get()->pSnapFaceInfo = nullptr;
+    log_.take();
+    n = -1;
+    EXPECT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, nullptr), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "getFaceData return faceNum is 0!"), 1u);
+    req.get()->pSnapFaceInfo = block;
     DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
     EXPECT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, nullptr), -3);
     DIZMemTrace::clearFaults();
@@ -195,7 +343,8 @@ TEST_F(V1Paths, ImageDumps) {
     log_.take();
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &maskPath[0]), 40);
     EXPECT_EQ(size("mask.bin"), 100);
-    EXPECT_EQ(logged("[INFO][ ALGO_PF_V1 ]"), 1);
+    EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "write dump fileName: /data/fbdump/mask.bin, rc: 40 "), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "[INFO][ ALGO_PF_V1 ]"), 1);
     // A mask that cannot be opened: 0, and the error line with rc 0 under the same tag.
     std::string noFolder = "/data/no/such/folder/mask.bin";
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &noFolder[0]), 0);
@@ -328,7 +477,17 @@ TEST_F(V1PathFaults, PreInitialisationReleasesWhatItTookOnEveryReturn) {
     // Switched off after the faces were gathered: their blocks are freed (the fixture checks).
     g_PropEnableFlag = true;
     property_set("vendor.tavro.facebeatuty.open", "0");
+    log_.take();
     EXPECT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), -1);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "tets no to faceBeauty_process"), 1u);
+    fbv1::face_beauty_meta_t meta{};
+    fbv1::faceBeauty_processParam_t p{};
+    fbv1::fillProcessParam(req.get(), meta, &p);
+    EXPECT_EQ(fbv1::faceBeauty_process_V1(req.get(), &p), -1);
+    EXPECT_EQ(fbv1::faceBeauty_process3rd_V1(req.get(), &p), -1);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "tets no to faceBeauty_process_V1"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "tets no to faceBeauty_process3rd_V1"), 1u);
     property_set("vendor.tavro.facebeatuty.open", "");
     g_PropEnableFlag = false;
 }
@@ -356,7 +515,11 @@ TEST_F(V1PathFaults, ASoftenMaskThatCannotBeMadeKeepsTheImageAndReleasesTheLock)
     // With memory the mask is made and the run goes on.
     log_.take();
     EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
-    EXPECT_EQ(logged("AIsoftenMaskData is NULL!!!"), 0);
+    EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "param->spParam.facebeautyStrategy: 0, "
+                                                         "faceBeautyParam_init.snapshot_init_param.softenType_flag."
+                                                         "value: 4, faceNum: 2"),
+              1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "AIsoftenMaskData is NULL!!!"), 0);
 }
 
 }  // namespace

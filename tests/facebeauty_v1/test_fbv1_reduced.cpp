@@ -38,26 +38,47 @@ TEST_F(ReducedStage, InitRecordPerMember) {
         bool front, video;
         int platform, version;
         const char* init;
+        int soften, whiten;
+        const char* mask;
     };
     for (const Row& r : {
-             Row{0, true, false, 0, 12, "featureFlag=0x3BA0 soften=2 whiten=1 shaderPath=null "},
-             Row{0, false, false, 0, 12, "featureFlag=0x20 soften=0 whiten=2 "},
-             Row{0, true, true, 3, 12, "featureFlag=0x20 soften=0 whiten=1 "},  // video keeps soften/whiten bits
-             Row{1, true, false, 3, 11, "featureFlag=0x3B80 soften=1 whiten=2 "},
-             Row{1, false, false, 0, 5, "featureFlag=0x0 soften=0 whiten=0 "},
-             Row{2, false, false, 0, 12, "featureFlag=0x3BA8 soften=0 whiten=2 "},
-             Row{2, true, true, 0, 12, "featureFlag=0x28 "},
-             Row{3, true, false, 0, 12, "featureFlag=0x3BA8 "},
-             Row{3, false, false, 0, 12, "featureFlag=0x28 "},
-             Row{4, false, true, 3, 5, "featureFlag=0x50 soften=2 whiten=1 shaderPath=/odm/etc/camera/pfb_bin/ "},
+             Row{0, true, false, 0, 12, "featureFlag=0x3BA0 soften=2 whiten=1 shaderPath=null ", 2, 1, "0x3BA0"},
+             Row{0, false, false, 0, 12, "featureFlag=0x20 soften=0 whiten=2 ", 0, 2, "0x20"},
+             Row{0, true, true, 3, 12, "featureFlag=0x20 soften=0 whiten=1 ", 0, 1, "0x20"},  // video keeps soften/whiten bits
+             Row{1, true, false, 3, 11, "featureFlag=0x3B80 soften=1 whiten=2 ", 1, 2, "0x3B80"},
+             Row{1, false, false, 0, 5, "featureFlag=0x0 soften=0 whiten=0 ", 0, 0, "0x0"},
+             Row{2, false, false, 0, 12, "featureFlag=0x3BA8 soften=0 whiten=2 ", 0, 2, "0x3BA8"},
+             Row{2, true, true, 0, 12, "featureFlag=0x28 ", 0, 1, "0x28"},
+             Row{3, true, false, 0, 12, "featureFlag=0x3BA8 ", 2, 1, "0x3BA8"},
+             Row{3, false, false, 0, 12, "featureFlag=0x28 ", 0, 2, "0x28"},
+             Row{4, false, true, 3, 5, "featureFlag=0x50 soften=2 whiten=1 shaderPath=/odm/etc/camera/pfb_bin/ ", 2, 1,
+                 "0x50"},
          }) {
         use(r.member);
         snapshotInitParam_t p = initRecord(r.front, r.version);
         p.videoFlag = r.video;
         p.platFormId = r.platform;
         mark();
+        log_.take();
         initAs(p);
+        lines_ = log_.take();
         EXPECT_EQ(journalCount(r.init), 1) << r.member << " " << r.init << ::testing::PrintToString(journal());
+        const bool softenWhiten = r.member == 4;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "softenType_flag: {0, 0}, whitenType_flag: {0, 0}, featureFlag: {0, 0}"), 1u)
+            << r.member;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "width: 96, height: 64, stride: 128, scanline: 72, versionId: " +
+                                                   std::to_string(r.version) + ", region: 0, path: /odm/etc/camera/fb_model/, " +
+                                                   (softenWhiten ? "shaderPath: /odm/etc/camera/pfb_bin/, " : "") +
+                                                   "skinsoftenType: " + std::to_string(r.soften) +
+                                                   ", skinwhitenType: " + std::to_string(r.whiten) +
+                                                   ", featureFlag: " + r.mask + "\n"),
+                  1u)
+            << r.member << " " << r.init;
+        // Host clock in milliseconds for the soften-whiten member, microseconds for the others.
+        EXPECT_EQ(fbv1test::matchingLines(lines_, softenWhiten ? "DIZ face beauty init time = [0-9]+ ms"
+                                                               : "DIZ face beauty init time = [0-9]+"),
+                  1u)
+            << r.member;
     }
     // The override pairs reach every member but the soften-whiten one.
     for (int i : {0, 4}) {
@@ -66,7 +87,11 @@ TEST_F(ReducedStage, InitRecordPerMember) {
         p.featureFlag = {1, 0x18};
         p.whitenType_flag = {1, 3};
         mark();
+        log_.take();
         initAs(p);
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "softenType_flag: {0, 0}, whitenType_flag: {1, 3}, featureFlag: {1, 24}"),
+                  1u)
+            << i;
         EXPECT_EQ(journalCount(i == 0 ? "featureFlag=0x18 soften=2 whiten=3 " : "featureFlag=0x50 soften=2 whiten=1 "),
                   1) << i;
     }
@@ -115,11 +140,21 @@ TEST_F(ReducedStage, InitRuleAndAFailedInit) {
     log_.take();
     reduced_->process(&record_);
     EXPECT_EQ(logged("mDIZHandle is NULL!!!"), 1);
+    // Without a record: each member's text.
+    for (int i = 0; i < 5; ++i) {
+        use(i);
+        reduced_->init(nullptr);
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), i == 4 ? "snapshotInitParam is NULL!!!" : "snapshot_init_param is NULL!!!"),
+                  1u)
+            << i;
+    }
     // A failed init records the geometry: the same geometry does not retry.
     use(0);
     root_.writeControl(fbv1test::kLib, "{\"fail_init\": 3}");
+    log_.take();
     initAs(initRecord());
     root_.removeControl(fbv1test::kLib);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "3dFB init Slender3D_init failed!!!\n"), 1u);
     mark();
     initAs(initRecord());
     EXPECT_EQ(journalCount("algoInitHandle"), 0);
@@ -179,17 +214,36 @@ TEST_F(ReducedStage, FaceCountAndFlagByteOfTheRun) {
         uint8_t selfie, video;
         int allFeature;
         const char* param;
+        int faceNum;
     };
-    for (const Row& r : {Row{0, 0, 0, 0, "face_num=0 "}, Row{0, 1, 0, 0, "face_num=2 "}, Row{1, 0, 0, 0, "face_num=0 "},
-                         Row{2, 0, 0, 0, "face_num=2 "}, Row{2, 0, 1, 0, "face_num=0 "}, Row{2, 0, 1, 1, "face_num=2 "},
-                         Row{3, 0, 0, 0, "face_num=0 "}, Row{4, 1, 1, 0, "face_num=0 "}, Row{4, 1, 1, 1, "face_num=2 "}}) {
+    config_.colorTemperature = 4800;
+    config_.iso = 320;
+    for (const Row& r : {Row{0, 0, 0, 0, "face_num=0 ", 0}, Row{0, 1, 0, 0, "face_num=2 ", 2},
+                         Row{1, 0, 0, 0, "face_num=0 ", 0}, Row{2, 0, 0, 0, "face_num=2 ", 2},
+                         Row{2, 0, 1, 0, "face_num=0 ", 0}, Row{2, 0, 1, 1, "face_num=2 ", 2},
+                         Row{3, 0, 0, 0, "face_num=0 ", 0}, Row{4, 1, 1, 0, "face_num=0 ", 0},
+                         Row{4, 1, 1, 1, "face_num=2 ", 2}}) {
         use(r.member);
         initAs(initRecord());
         config_.isSelfieMode = r.selfie;
         config_.isVideoMode = r.video;
         config_.videoAllFeatureFlag = r.allFeature;
         mark();
+        log_.take();
         reduced_->process(&record_);
+        lines_ = log_.take();
+        const bool softenWhiten = r.member == 4;
+        const std::string head = "cct_value: 4800, iso_value: 320, hdr_flag: 0, paramData.face_num: " +
+                                 std::to_string(r.faceNum) + ", video_flag: " + std::to_string(r.video);
+        EXPECT_EQ(fbv1test::matchingLines(lines_, head + (softenWhiten ? ", skinLutType: 0, contourOptiFlag: 0" : "") +
+                                                      ", hwBuffer:.+"),
+                  1u)
+            << r.member << " " << r.param;
+        EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process success"), 1u) << r.member;
+        EXPECT_EQ(fbv1test::matchingLines(lines_, softenWhiten ? "Slender3D_process process time = [0-9]+ ms"
+                                                               : "Slender3D_process process time = [0-9]+"),
+                  1u)
+            << r.member;
         EXPECT_EQ(journalCount(r.param), 1) << r.member << " " << r.param;
         EXPECT_EQ(journalCount(std::string("withoutSoften=") + (r.member < 2 ? "1" : "0")), 1) << r.member;
     }

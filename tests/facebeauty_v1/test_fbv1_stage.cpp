@@ -99,31 +99,97 @@ using V1Stage = fbv1test::StageBench<fbv1::DIZBeautyAllProcessV1>;
 
 TEST_F(V1Stage, InitRowsOnTheLibrary) {
     mark();
+    log_.take();
     init();
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "softenType_flag: {0, 0}, whitenType_flag: {0, 0}, featureFlag: {0, 0}"), 1u);
+    // A front camera on platform 0: soften 2, whiten 1, 0x20 + 0x08 + 0xFB84.
+    EXPECT_EQ(fbv1test::exactLines(lines_, "width: 96, height: 64, stride: 128, scanline: 72, versionId: 12, region: 0, "
+                                           "path: /odm/etc/camera/fb_model/, shaderPath: /odm/etc/camera/pfb_bin/, "
+                                           "skinsoftenType: 2, skinwhitenType: 1, aiDeblemishFunctionFlag: 0, "
+                                           "featureFlag: 0xFBAC\n"),
+              1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB init Slender3D_init success"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "DIZ face beauty init time = [0-9]+ ms"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoDestroy"), 0u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoInit"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "initAlgo success!"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 0u);  // no shader folder
     init();  // same key: nothing
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "init param[96, 64, 128, 72], last param [96, 64, 128, 72], blurEditEnable: 0"),
+              1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "softenType_flag: "), 0);
     EXPECT_EQ(journalCount("algoInitHandle"), 1);
     quorvel_test::expectImageRecord(journal(), "init width={w} height={h} stride={s} scanline={sl} ", frame_.size());
     EXPECT_EQ(journalCount("releaseHandle"), 0);
     snapshotInitParam_t p = initRecord();
     p.fbinitversion = 1;
     init(p);  // fbinitversion 1 and fbInitDone clear: again
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoDestroy"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB uninit Slender3D_destory success"), 1u);
     EXPECT_EQ(journalCount("algoInitHandle"), 2);
     EXPECT_EQ(journalCount("releaseHandle"), 1);
     p.fbinitversion = 2;
     p.fbInitDone = 1;
     p.width = p.stride = 80;
     init(p);  // another geometry with fbinitversion 2: none
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "init param[80, 64, 80, 72], last param [96, 64, 128, 72], "
+                                                "blurEditEnable: 0"),
+              1u);
     EXPECT_EQ(journalCount("algoInitHandle"), 2);
     EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 2);
     EXPECT_EQ(journalCount(" path=/odm/etc/camera/fb_model/ featureFlag="), 2);
 }
 
+// The library's init and release failing, and an init without a record.
+TEST_F(V1Stage, InitAndReleaseFailuresAreLogged) {
+    root_.writeControl(fbv1test::kLib, "{\"fail_init\": 3}");
+    log_.take();
+    init();
+    root_.removeControl(fbv1test::kLib);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB init Slender3D_init failed!!!\n"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB init Slender3D_init success"), 0u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "DIZ face beauty init time = [0-9]+ ms"), 1u);
+    snapshotInitParam_t p = initRecord();
+    p.initModeKey = 1;
+    init(p);
+    root_.writeControl(fbv1test::kLib, "{\"status\": {\"releaseHandle\": 3}}");
+    p.initModeKey = 3;
+    log_.take();
+    init(p);
+    root_.removeControl(fbv1test::kLib);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoDestroy"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB uninit Slender3D_destory failed!!!\n"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB uninit Slender3D_destory success"), 0u);
+    standin_handles_release(fbv1test::kLib);
+    stage_->init(nullptr);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "snapshot_init_param is NULL!!!"), 1u);
+}
+
 TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
+    // A file where the folder should be: it cannot be read as a folder.
+    StandinRoot::mkdirs(root_.root() + "/mnt/wexa/shader");
+    root_.write(root_.root() + "/mnt/wexa/shader/fb_binary", "x");
+    log_.take();
+    init();
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "opendir fail: Not a directory"), 1u);
+    stage_.reset();
+    ::remove((root_.root() + "/mnt/wexa/shader/fb_binary").c_str());
     const std::string dir = root_.root() + "/mnt/wexa/shader/fb_binary";
     StandinRoot::mkdirs(dir);
     for (const char* f : {"a", "b", ".hidden"}) root_.write(dir + "/" + f, "x");
     mark();
+    log_.take();
     init();
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "opendir fail"), 0);
     EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 1);
     root_.write(dir + "/c", "x");
     snapshotInitParam_t p = initRecord();
@@ -140,16 +206,48 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     analyses_[0].process(&face, reinterpret_cast<int*>(&attr), 96, 64, kRegion0, kStreamCapture, kFaceLandmarkSlots);
     record_.aiMakeUpStyle = 12;
     mark();
+    log_.take();
     stage_->process(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "CurrentMakeupStyle:12"), 2u);
+    // Face 0 has a gender of 50 and style 12: its make-up level times 9.
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "mDIZFbParams\\[0\\]: HigherNose:0, NarrowNose:0, EnlargeEyes:0, SlimFace:0, "
+                                              "SmallFace:0, CheekBone:0, DragChin:0, Shadow:0, Makeup:0, SkinSoften: 40, "
+                                              "SkinWhiten:25, NeckSoften:0, LipsPink:0, EyeBrown:0, eyeSharpen:0, "
+                                              "SoftenSharp:0, EyeBright:0, Deblemish:0, Depouch:0, Defolds:0, "
+                                              "PupilBright:0, ProtectTilak:0, BeardSharp:0, UnifyColor:0, "
+                                              "AIMakeupLevel:90, NarrowFace:0, FullTemple:0, SqueezeZygoma:0, "
+                                              "DragHairline:0, StretchFace:0, gender:50, age:-?[0-9]+, "
+                                              "yaw:-?[0-9.]+, pitch:-?[0-9.]+\n"),
+              1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "AIfaceWarpData is NULL!!!"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZBeautyAllProcessV1 process isGroupPhoto: 0"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZBeautyAllProcessV1 process beautyType: 0"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "FB_RGBA: fb common process bufferData_rgba: .+"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB Slender3D_process success"), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "Slender3D_process process time = [0-9]+ ms"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoProcess"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "transStructElement"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 0u);  // no skin mask
     fbv1test::expectLibraryImage(journal(), frame_);
     EXPECT_EQ(journalCount("face_num=2"), 1);
     EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("face 1 levels=40,25,0,0,10 gender=0"), 1);
     // Every level of the face in the full stage's line; without face-warp data its pointer is logged too.
-    EXPECT_EQ(logged("mDIZFbParams[0]: HigherNose:"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "mDIZFbParams[0]: HigherNose:"), 1);
     EXPECT_EQ(fbtest::countLogged(lines_, "AIMakeupLevel:90, NarrowFace:"), 1);
     EXPECT_EQ(fbtest::countLogged(lines_, "send nullptr to snapshot"), 1);
     EXPECT_EQ(fbtest::countLogged(lines_, "AIfaceWarpData:"), 1);
+    // A group photo with the second beauty type.
+    config_.isGroupPhoto = 1;
+    record_.beautyType = 2;
+    log_.take();
+    stage_->process(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZBeautyAllProcessV1 process isGroupPhoto: 1"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZBeautyAllProcessV1 process beautyType: 1"), 1u);
+    config_.isGroupPhoto = 0;
+    record_.beautyType = 0;
     // More faces than the region-ratio table holds: 30.
     result_.faceNum = 31;
     mark();
@@ -174,9 +272,23 @@ TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
     p.initModeKey = 1;
     init(p);
     mark();
+    log_.take();
     stage_->process(&record_);
     EXPECT_EQ(journalCount("mask type=0 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), 1)
         << ::testing::PrintToString(journal());
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "AIfaceWarpData is NULL!!!"), 1u);
+    // A mask the library refuses is logged; the run goes on.
+    root_.writeControl(fbv1test::kLib, "{\"status\": {\"setInitParameters\": 5}}");
+    mark();
+    stage_->process(&record_);
+    root_.removeControl(fbv1test::kLib);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask failed!!! result = 5"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 0u);
+    EXPECT_EQ(journalCount("processImage"), 1);
     EXPECT_EQ(journalCount("softenMask=ptr"), 1);
     EXPECT_EQ(journalCount("featureFlag=0x0 "), 1);  // the run's own feature word stays 0 in this stage
     // Either of bits 16 and 17 sends the skin mask, neither keeps it back (each row a new mode key,
@@ -202,7 +314,10 @@ TEST_F(V1Stage, BokehCaptureWithoutLandmarks) {
     record_.ffdResult = nullptr;
     config_.isBokehMode = 1;
     mark();
+    log_.take();
     stage_->process(&record_);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "mDIZFbParam: SkinSoften:40, SkinWhiten:25, SoftenSharp:0, UnifyColor:0"),
+              1u);
     EXPECT_EQ(journalCount("face_num=0"), 1);
     EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,0"), 1);  // only soften, whiten and soften-sharpen
     config_.faceBeautyLevel = 1;
@@ -233,6 +348,9 @@ TEST_F(V1Stage, MissingInputsStopBeforeAnyRun) {
         EXPECT_EQ(journalCount("processImage"), 0) << r.line;
         EXPECT_EQ(logged(r.line), 1) << r.line;
     }
+    log_.take();
+    stage_->process(nullptr);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "snapshotProcessParam is NULL!!!"), 1u);
     // A failed allocation of the per-call arrays frees what was made and keeps the frame.
     const std::vector<uint8_t> before = frame_.data;
     DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
@@ -248,7 +366,11 @@ TEST_F(V1Stage, RearDepthMap) {
     FbRearDepthInfo rear{depth.data(), static_cast<int32_t>(depth.size()), 24, 16};
     record_.rearDepthInfo = &rear;
     mark();
+    log_.take();
     stage_->process(&record_);
+    EXPECT_EQ(fbv1test::matchingLines(log_.take(), "bokehDOFData:0x[0-9a-f]+, bokehDOFData.width:24, "
+                                                   "bokehDOFData.height:16, bokehDOFData.ImgData:0x[0-9a-f]+"),
+              1u);
     EXPECT_EQ(journalCount("bokeh width=24 height=16 stride=24 scanline=16 type=5"), 1);
     rear.size = 24 * 16 - 1;   // the map does not fit the block
     log_.take();
@@ -271,7 +393,12 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     record_.blurEditEnable = 1;
     init();
     mark();
+    log_.take();
     stage_->process(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB process Slender3D_process for blurEdit\n"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process rear depth success"), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "front depth"), 0);
     EXPECT_EQ(journalCount("processImage"), 2);
     // The main run on the frame, the pass on the source image, each with its own sizes.
     std::vector<std::string> images;
@@ -284,9 +411,20 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
     mark();
+    log_.take();
     stage_->process(&record_);
     EXPECT_EQ(journalCount("processImage"), 1);
     root_.removeControl(fbv1test::kLib);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB Slender3D_process failed!!! result = 7"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "3dFB Slender3D_process success"), 0u);
+    // Only the front depth: its pass.
+    record_.rearDepthInfo = nullptr;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 2);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "Slender3D_process front depth success"), 1u);
+    record_.rearDepthInfo = &rear;
     // A source image that cannot be locked: no pass.
     DizHostBuffers::failNthLock(1);
     mark();

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "facebeauty/v1/AiFaceBeauty/ParamStrategyV1.h"
 #include "fb_fixture.h"
 #include "fbv1_face.h"
+#include "fbv1_fixture.h"
 
 namespace {
 
@@ -180,21 +182,46 @@ TEST_F(StrategyBench, SetChoiceAndRefusals) {
 }
 
 TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
+    LogMasksOn masks;
+    LogCapture log;
     struct Row {
         float in, out;
+        const char* line;  // null: the level is not mapped
     };
     KeyPonit_t curve[3] = {{0, 0}, {30, 40}, {100, 70}};
-    for (const Row& r : {Row{30, 40}, Row{65, 55}, Row{65.9f, 55}, Row{100, 70}, Row{120, 120}, Row{0, 0}}) {
+    for (const Row& r : {Row{30, 40, "mapping curve input adjust: 40.000000"},
+                         Row{65, 55, "mapping curve input adjust: 55.000000"},
+                         Row{65.9f, 55, "mapping curve input adjust: 55.000000"},
+                         Row{100, 70, "mapping curve input adjust: 70.000000"}, Row{120, 120, nullptr},
+                         Row{0, 0, nullptr}}) {
         float v = r.in;
+        log.take();
         fbv1::updateParamByCurveV1(&v, curve, 3);
         EXPECT_NEAR(v, r.out, 1e-4) << r.in;
+        const std::vector<LogLine> lines = log.take();
+        if (r.line != nullptr)
+            EXPECT_EQ(fbv1test::exactLines(lines, r.line), 1u) << r.in;
+        else
+            EXPECT_EQ(fbtest::countLogged(lines, "mapping curve"), 0) << r.in;
     }
     KeyPonit_t identity[3] = {{0, 0}, {30, 30}, {100, 100}};
     float v = 50;
     fbv1::updateParamByCurveV1(&v, identity, 3);
+    log.take();
     fbv1::updateParamByCurveV1(&v, curve, 1);
+    EXPECT_EQ(fbv1test::matchingLines(log.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  [A-Za-z0-9_]+\\(\\)  "
+                                                  "curve need two points or more!"),
+              1u);
     fbv1::updateParamByCurveV1(nullptr, curve, 3);
     EXPECT_EQ(v, 50);
+    // A container without a configuration holds no blocks.
+    {
+        fbv1::FaceBeautyParamV1 bare(nullptr);
+        EXPECT_EQ(bare.mClassicSet, nullptr);
+        EXPECT_EQ(fbv1test::matchingLines(log.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  [A-Za-z0-9_]+\\(\\)  "
+                                                      "configParam is NULL!!!"),
+                  1u);
+    }
 
     fbv1::FaceBeautyParamV1 param(&gConfig);
     FaceBeautyParamSet3rd& s = *param.mSet3rd;

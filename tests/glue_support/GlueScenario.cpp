@@ -1,5 +1,7 @@
 #include "GlueScenario.h"
 
+#include <regex>
+
 #include <dirent.h>
 #include <ftw.h>
 #include <gtest/gtest.h>

@@ -94,7 +94,7 @@ size_t MergeHdrTest::loggedCount(const std::string& text) {
     return n;
 }
 
-size_t MergeHdrTest::loggedExactly(const std::string& text) {
+size_t MergeHdrTest::loggedLine(const std::string& text) {
     loggedCount(text);
     size_t n = 0;
     for (const LogLine& l : lines) {

@@ -40,7 +40,7 @@ protected:
     bool logged(const std::string& text);
     size_t loggedCount(const std::string& text);
     // Lines whose message (after the function name) is exactly text.
-    size_t loggedExactly(const std::string& text);
+    size_t loggedLine(const std::string& text);
     // Journal lines of the stand-in library since the fixture started (or the last clear).
     std::vector<std::string> journal() const { return hdrtest::journal(kLib); }
     bool journalHas(const std::string& text) const { return hdrtest::journalHas(text, kLib); }

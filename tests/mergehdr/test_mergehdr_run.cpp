@@ -272,13 +272,13 @@ TEST_F(MergeHdrRunTest, RefusedBurstsLeaveTheRequestAsItWas) {
             clearJournal(kLib);
             EXPECT_EQ(run(c), -1);
             EXPECT_TRUE(logged(k.line));
-            if (k.coupleLine[0] != '\0') EXPECT_EQ(loggedExactly(k.coupleLine), 1u);
+            if (k.coupleLine[0] != '\0') EXPECT_EQ(loggedLine(k.coupleLine), 1u);
             EXPECT_EQ(c.pd().frameNum, k.frames);
             EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
             for (int i = 0; i < k.frames; ++i) EXPECT_EQ(c.pd().dizInputBuff[i].imageBuffer, burst[static_cast<size_t>(i)]) << i;
             if (k.copySlot >= k.frames) EXPECT_EQ(c.pd().dizInputBuff[k.copySlot].imageBuffer, nullptr);
             if (k.copySlot >= 0 && k.copySlot < k.frames)
-                EXPECT_EQ(loggedExactly("copy slot " + std::to_string(k.copySlot) + " is one of the " + std::to_string(k.frames) +
+                EXPECT_EQ(loggedLine("copy slot " + std::to_string(k.copySlot) + " is one of the " + std::to_string(k.frames) +
                                         " frames: kept"),
                           1u);
             EXPECT_EQ(journalCount("hdrApiProcess("), 0u);

@@ -152,6 +152,26 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_EQ(ipeLines, (std::vector<std::string>{"0", "0", "0", "1", "2", "3", "192", "189", "186", "0", "3", "6",
                                                   "192", "189", "186", "21", "22", "6"}));
     EXPECT_EQ(linesAt(lines, "DEBUG", "TAG TURBO_RAW_IPE_GAMMAY is null"), 0u);
+    // The values read, as the tuning and the request give them.
+    for (const char* line : {"sensor imx766 : use pure raw", "sensor imx766 : SENSOR_EV_BLACK_LEVEL_SUPPORT is 1",
+                             "capture decision evlist zslLastFrameIndex: 1", "super night face_num _1",
+                             "fill Face CCM: with global CCM", "get cct: 5000", "get device  orientation:90 ",
+                             "outdoorLux:100.000000, indoorLux:500.000000, nightLux:50.000000",
+                             "shadingTableFixNumParam fixNumEnable:1, ev0FixNum:2, evMinusFixNum:3",
+                             "get gSupportTFFModifyInputMode is 1"}) {
+        size_t n = 0;
+        for (const LogLine& l : lines) {
+            const size_t body = l.text.find("()  ");
+            n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, line) == 0;
+        }
+        EXPECT_EQ(n, 1u) << line;
+    }
+    EXPECT_EQ(linesAt(lines, "DEBUG", "facelabel:4"), 1u);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(linesAt(lines, "INFO", "get CCM[" + std::to_string(i) + "]: " + (i % 4 == 0 ? "1.000000" : "0.000000") +
+                                             " from json config"),
+                  1u)
+            << i;
     // CCM from tuning; the face matrix copies it.
     ASSERT_EQ(gTurboHdrProcParam.pCcm, p.ccm);
     EXPECT_FLOAT_EQ(p.faceCcm[4], 1.0f);
@@ -188,13 +208,70 @@ TEST(TurboHdrAssembly, ToneMappingRecordByScene) {
         float fixAe;
     } cases[] = {{0, 3, 1, 0.5f}, {3, 3, 0, 3.0f}, {2, 0, 0, 0.0f}, {1, 0, 0, 0.0f}, {4, 6, 1, 1.0f}};
     DIZJsonParser::setJsonValue("TURBO_RAW_TMC_PARAMETERS", "[1, 7, 7]", "tmc_sensor");
+    LogMasksOn masks;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.scene) + "/" + std::to_string(c.composition));
         const android::TRTmcParam t = android::turbohdr::tmcParam("tmc_sensor", c.composition, c.scene);
         EXPECT_EQ(t.turnONTMC, 1);
         EXPECT_EQ(t.turnONTMCEV, c.evSwitch);
         EXPECT_FLOAT_EQ(t.eVFixAE, c.fixAe);
+        char line[96];
+        std::snprintf(line, sizeof line, "turnONTMC:1, turnONTMCEV:%d, eVFixAE:%f", c.evSwitch, static_cast<double>(c.fixAe));
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u);
     }
+    // A sensor without the parameters: all 0.
+    EXPECT_EQ(android::turbohdr::tmcParam("other_sensor", 3, 0).turnONTMC, 0);
+    EXPECT_EQ(linesAt(log.take(), "WARN", "TURBO_RAW_TMC_PARAMETERS is null"), 1u);
+    DIZJsonParser::clearJsonValues();
+}
+
+// The assembly's readers and what they log: the colour filter arrangement, the lux index, the EV
+// list and the background row.
+TEST(TurboHdrAssembly, ReadersLogWhatTheyFind) {
+    using namespace android;
+    LogMasksOn masks;
+    LogCapture log;
+    DIZJsonParser::setJsonValue("USE_ANDROID_SENSOR_COLOR_FILTER", "[1]", "cf_sensor");
+    camera_metadata* arranged = allocate_camera_metadata(4, 64);
+    const uint8_t arrangement = 2;
+    add_camera_metadata_entry(arranged, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &arrangement, 1);
+    camera_metadata* bare = allocate_camera_metadata(4, 64);
+    const turbohdr::RawFormatRules first{false, false, 76, 65}, second{false, true, 76, 65};
+    EXPECT_EQ(turbohdr::rawFormat("cf_sensor", arranged, 0, first), 3347);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "color filter arrangement: 2, src_format: 0xd13"), 1u);
+    EXPECT_EQ(turbohdr::rawFormat("cf_sensor", bare, 0, first), 3337);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "can't find tag: ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT"), 1u);
+    EXPECT_EQ(turbohdr::rawFormat("cf_sensor", bare, 0, second), 3337);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "can't find tag: ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT"), 1u);
+    free_camera_metadata(arranged);
+    free_camera_metadata(bare);
+
+    Request r(1, 8, 8, {}, {});
+    int32_t lux = -7;
+    EXPECT_FALSE(turbohdr::luxIndex(r.get(), r.get()->logicMeta[0], &lux));
+    EXPECT_EQ(lux, -7);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.rawhdr.isp.luxindex is NULL"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "com.qti.chi.statsaec.AecLux is NULL"), 1u);
+
+    const int32_t ev[4] = {0, 6, -6, -12};
+    EXPECT_EQ(turbohdr::firstNegativeEv(ev, 4, true), 2);
+    lines = log.take();
+    EXPECT_EQ(turbohdr::firstNegativeEv(ev, 4, false), 2);
+    std::vector<LogLine> debug = log.take();
+    for (int i = 0; i < 4; ++i) {
+        const std::string line = "capture decision evlist[" + std::to_string(i) + "]: " + std::to_string(ev[i]);
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << i;
+        EXPECT_EQ(linesAt(debug, "DEBUG", line), 1u) << i;
+    }
+
+    DIZJsonParser::setJsonValue("TURBO_HDR_RAW_BACKGROUND_INFO", "[4, 1.5, 100, 7, 2.5, 300]", "bg_sensor");
+    TRBackGroundParam background{};
+    EXPECT_TRUE(turbohdr::backgroundRow("bg_sensor", 150, &background));
+    EXPECT_EQ(background.index, 7);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "arcBackGroundParam:previewLuxIndex:150, fBackBroundFixAE:2.500000, index:1"),
+              1u);
     DIZJsonParser::clearJsonValues();
 }
 
@@ -205,7 +282,29 @@ TEST(TurboHdrAssembly, FirstGenerationDefaultsFromAnEmptySensor) {
     Request r(3, 64, 48, {text("com.tavro.SensorName", "s5k3m5")}, {});
     r.params().setValue("input_ev_list:", "[0, 0, 0]");
     gTurboHdrParam = TurboHdrParam{};
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    {
+        // What the sensor and the request do not give is logged, each once.
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line :
+             {"getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image",
+              "sensor s5k3m5 : TURBO_HDR_ENABLE use defalt.", "sensor s5k3m5 : camera mode not config !!!",
+              "sensor s5k3m5 : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!",
+              "capture decision evlist zslLastFrameIndex: 1", "face.RaceLabel is null",
+              "getRawSRAlgoMetaData ccm is null", "get 'com.tavro.face.1D.LUT' is null",
+              "get 'com.tavro.aec.faceLumaRatio' is null", "com.qti.stats_control.is_flash_snapshot is null",
+              "TURBO_RAW_SCENE_MODE_PARAMETERS is null", "SHADING_TABLE_FIX_NUM_PARAM is null",
+              "get 'TURBOFUSIONFAST_SUPORT_MODIFY_INPUTMODE' is null"}) {
+            size_t n = 0;
+            for (const LogLine& l : lines) {
+                const size_t body = l.text.find("()  ");
+                n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, line) == 0;
+            }
+            EXPECT_EQ(n, 1u) << line;
+        }
+    }
     const TurboHdrParam& p = gTurboHdrParam;
     EXPECT_EQ(p.src_w, 64);
     EXPECT_EQ(p.src_format, 3337);

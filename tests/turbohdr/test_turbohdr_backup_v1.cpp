@@ -126,7 +126,8 @@ TEST(TurboHdrRunV1, BackupOfTheBaseFrame) {
             DIZMemTrace::failAllocationsNamed("spotlightImg");
             s.note("process " + std::to_string(turboHdrProcessV1(d)));
             DIZMemTrace::clearFaults();
-            s.note(std::string("slot 0 ") + (d->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", corrected " +
+            s.note(std::string("slot 0 ") + (d->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", fallback " +
+                   std::to_string(s.loggedLine("SN_EXIT nRet != MOK")) + ", corrected " +
                    std::to_string(s.logged("SN_EXIT ARC_Turbo_HDR_CorrectImage nRet = 0")) + ", frames to the SDK " +
                    std::to_string(trtest::journal(trtest::kSdk, "input state=").size()));
             const int height = std::min(k.height, kH), width = std::min(k.width, kW);
@@ -135,7 +136,7 @@ TEST(TurboHdrRunV1, BackupOfTheBaseFrame) {
             r.reset();
             turboHdrUnregisterV1(&s.request());
             s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-        }, {"process 0", "slot 0 new, corrected 1, frames to the SDK 0",
+        }, {"process 0", "slot 0 new, fallback 1, corrected 1, frames to the SDK 0",
             std::string("rows differing from the correction of ") + c.rows + " 0", "0 buffers outstanding"}});
     }
     gluetest::runRows(rows);

@@ -127,9 +127,28 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
              s.note("unload again " + std::to_string(android::turboRawUnloadLib(b)) + ", " +
                     std::to_string(s.logged("no need do more")) + " lines");
              s.note(trtest::joined(trtest::merged()));
+             for (const char* line : {"loadLib in", "mTRBokehOps.initQNN, ret: 0", "loadLib out", "turboHdrUnloadlib in",
+                                      "mTRBokehOps.unInitQNN, ret: 0", "turboHdrUnloadlib out"})
+                 s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
          {"again 0, 1 line", "unload again 0, 2 lines",
-          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()"}},
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()", "loadLib in: 1",
+          "mTRBokehOps.initQNN, ret: 0: 1", "loadLib out: 1", "turboHdrUnloadlib in: 1",
+          "mTRBokehOps.unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
+        {"first generation with QNN", withQnn(trtest::kQnnFile),
+         [](Session& s) {
+             s.note("no record " + std::to_string(android::turboHdrLoadlib()));
+             android::turboHdrAllocLib();
+             s.note("load " + std::to_string(android::turboHdrLoadlib()));
+             android::turboHdrUnloadlib();
+             for (const char* line : {"gTurboHdrLib is null !", "turboHdrLoadlib in", "gTurboHdrLib->initQNN, ret: 0",
+                                      "turboHdrLoadlib out", "turboHdrUnloadlib in", "gTurboHdrLib->unInitQNN, ret: 0",
+                                      "turboHdrUnloadlib out"})
+                 s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
+         },
+         {"no record -1", "load 0", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
+          "gTurboHdrLib->initQNN, ret: 0: 1", "turboHdrLoadlib out: 1", "turboHdrUnloadlib in: 1",
+          "gTurboHdrLib->unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
         {"without the QNN pair", variant("turboraw-noqnn"),
          [](Session& s) {
              android::turboHdrAllocLib();

@@ -5,8 +5,11 @@
 #include <system/camera_metadata.h>
 
 #include <memory>
+#include <regex>
 #include <vector>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboRequest.h"
 #include "turbohdr/TurboHdrInputInfo.h"
 
@@ -44,9 +47,22 @@ std::unique_ptr<trtest::Request> burst(const std::vector<int64_t>& ms) {
                                              std::vector<trtest::Entry>{}, per);
 }
 
+int fakeSet(void*, int, void*) { return 0; }
+
 struct AddRun {
     int result;
     std::vector<Added> added;
+    std::vector<LogLine> lines;
+    // Lines whose whole message, after the logger's prefix, matches pattern.
+    int matching(const std::string& pattern) const {
+        const std::regex re(pattern);
+        int n = 0;
+        for (const LogLine& l : lines) {
+            const size_t at = l.text.find("()  ");
+            n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+        }
+        return n;
+    }
 };
 
 AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced = false, int failAt = -1,
@@ -65,6 +81,8 @@ AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced
     s.adrcForced = adrcForced;
     s.handle = &handle;
     s.add = fakeAdd;
+    s.setParam = fakeSet;
+    s.inputMode = 3;
     std::vector<DizBufferPlanes> buffers(req.get()->frameNum);
     static uint16_t pixels[64];
     for (auto& b : buffers) {
@@ -77,8 +95,10 @@ AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced
     TRImgInputInfo in{};
     gAdded.clear();
     gFailAt = failAt;
+    LogMasksOn masks;
+    LogCapture log;
     const int r = android::turbohdr::prepareInputInfo(s, req.get(), buffers, *R, in);
-    return {r, gAdded};
+    return {r, gAdded, log.take()};
 }
 
 TEST(TurboInputInfo, DrcGainByExposureAndEv) {
@@ -100,6 +120,13 @@ TEST(TurboInputInfo, AddsTheFramesNotPreSentInOrder) {
     const AddRun r = addAll(*req, 1, ev);
     EXPECT_EQ(r.result, 0);
     ASSERT_EQ(r.added.size(), 3u);
+    EXPECT_EQ(r.matching("prepareTurboHdrInputInfo start"), 1);
+    EXPECT_EQ(r.matching("prepareTurboHdrInputInfo process_time [0-9]+ ms"), 1);
+    EXPECT_EQ(r.matching("set inputmode: 3"), 3);  // before each frame added
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(r.matching("ARC_Turbo_HDR_AddOneInputInfo nRet = 0, cureIndex:" + std::to_string(i)), i >= 2 ? 1 : 0);
+    EXPECT_EQ(r.matching("addTRImgInputInfo .*"), 0);  // the second generation's line
+    EXPECT_EQ(r.matching("refframe info, .*"), 0);
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(r.added[k].index, static_cast<int>(k) + 2);
         EXPECT_EQ(r.added[k].count, 5);
@@ -137,6 +164,15 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     const AddRun failing = addAll(*req, 2, ev, false, 2);
     EXPECT_EQ(failing.result, 5);
     EXPECT_EQ(failing.added.size(), 3u);
+    EXPECT_EQ(failing.matching("ARC_Turbo_HDR_AddOneInputInfo fail, index = 2, nRet = 5 \n"), 1);
+    EXPECT_EQ(failing.matching("ARC_Turbo_HDR_AddOneInputInfo nRet = 5, cureIndex:2"), 1);
+    EXPECT_EQ(failing.matching("prepareTurboHdrInputInfo process_time .*"), 0);
+    EXPECT_EQ(failing.matching("set inputmode: .*"), 0);  // the first generation's
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(failing.matching("addTRImgInputInfo index:" + std::to_string(i) + " i32RawType:3337 curIndex:" +
+                                   std::to_string(i) + " imgNum:5 w:8, h:8, ev:0\\.000000"),
+                  1)
+            << i;
 
     req->params().setValue("decision_bracket_mode", "39");
     const AddRun bracket39 = addAll(*req, 2, ev);
@@ -148,6 +184,9 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     req->params().setValue("thdr_ev_list", "[0, -6, 6, 0, 0]");
     const AddRun over = addAll(*req, 2, ev);
     ASSERT_EQ(over.added.size(), 5u);
+    for (const char* list : {"fSensorGain", "fISPGain", "fAdrcGain", "fTotalGain", "fShutter", "i32EV"})
+        EXPECT_EQ(over.matching(std::string("refframe info, ") + list + ": .+"), 1) << list;
+    EXPECT_EQ(over.matching("addTRImgInputInfo index:1 i32RawType:3337 curIndex:1 imgNum:5 w:8, h:8, ev:-6\\.000000"), 1);
     EXPECT_FLOAT_EQ(over.added[1].sensor, 2.0f);
     EXPECT_FLOAT_EQ(over.added[1].drc, 1.5f);
     EXPECT_FLOAT_EQ(over.added[1].shutter, 9.0f);
@@ -163,7 +202,11 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     EXPECT_EQ(android::turbohdr::prepareInputInfo(none, req->get(), buffers, *R, in), -1) << "unlocked frames";
     static uint16_t px[4];
     for (auto& b : buffers) b.planes[0].data = px;
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(android::turbohdr::prepareInputInfo(none, req->get(), buffers, *R, in), -1) << "no SDK entry";
+    AddRun bare{-1, {}, log.take()};
+    EXPECT_EQ(bare.matching("ARC_Turbo_HDR_AddOneInputInfo fail, index = 0, nRet = -1 \n"), 1);
 }
 
 }  // namespace

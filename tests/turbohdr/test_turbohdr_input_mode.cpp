@@ -209,6 +209,29 @@ TEST(TurboInputMode, FirstGenerationReadsRequestAndTable) {
     }
     DIZJsonParser::removeJsonValue("com.tavro.diz.support.disableNightSeTrigger.inputMode", "");
     req.get()->capMode = static_cast<android::DIZCapMode>(1);
+    {
+        // No table; a touch EV and an app composition against the global value.
+        LogMasksOn masks;
+        LogCapture log;
+        req.params().setValue("global_ev_enable", "1");
+        req.params().setValue("global_ev_value", "2");
+        req.params().setValue("touch_ev_value", "3");
+        p.exposureComposition = 5;
+        android::parseInputMode(req.get());
+        const std::vector<LogLine> lines = log.take();
+        auto exact = [&lines](const std::string& text) {
+            size_t n = 0;
+            for (const LogLine& l : lines) {
+                const size_t body = l.text.find("()  ");
+                n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(exact("get json data com.tavro.diz.support.disableNightSeTrigger.inputMode failed, count: 0"), 1u);
+        EXPECT_EQ(exact("totalevval,gloableEvVal,touchEvVal: [5 2 3], active: [1 1], touchEvValue:3\n"), 1u);
+        for (const char* key : {"global_ev_enable", "global_ev_value", "touch_ev_value"}) req.params().removeValue(key);
+        p.exposureComposition = 0;
+    }
     android::parseInputMode(req.get());
     EXPECT_EQ(p.inputMode, 2) << "no table, no trigger";
     req.params().setValue("decision_bracket_mode", "7");
@@ -227,7 +250,10 @@ TEST(TurboInputMode, SecondGenerationReadsFrameZeroTags) {
     android::TurboRaw* e = android::TurboRaw::getInstance();
     req.params().setValue("exposure_composition_from_app", "12");
     req.params().setValue("decision_bracket_mode", "37");
+    LogMasksOn masks;
+    LogCapture log;
     e->setProcessInputMode(req.get());
+    EXPECT_EQ(linesAt(log.take(), "INFO", "flickerMode: 2"), 1u);
     EXPECT_EQ(e->inputMode, 2);
     EXPECT_EQ(e->exposureComposition, 0);
     EXPECT_EQ(e->flickerMode, 3);
@@ -236,6 +262,14 @@ TEST(TurboInputMode, SecondGenerationReadsFrameZeroTags) {
     EXPECT_EQ(e->inputMode, 0);
     EXPECT_EQ(e->exposureComposition, 9);
     EXPECT_EQ(e->flickerMode, 0);
+    // The intensity goes first when both are there.
+    trtest::Request both(2, 8, 8, {}, {},
+                         {{trtest::ints("com.tavro.aec.flickerIntensity", {4}), trtest::ints("com.tavro.aec.flickermode", {2})}});
+    log.take();
+    e->setProcessInputMode(both.get());
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "flickerIntensity: 4"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "flickerMode: 2"), 0u);
 }
 
 }  // namespace

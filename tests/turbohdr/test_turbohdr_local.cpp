@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -17,6 +18,8 @@
 #include "DIZTunelo.h"
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboHdrDumps.h"
@@ -66,6 +69,16 @@ std::string shiftOf(android::AlgoProcessData* data, int frame) {
     return std::to_string(s[0]) + "," + std::to_string(s[1]);
 }
 
+// Lines whose message, after the logger's prefix, is exactly text.
+int exactLines(const std::vector<LogLine>& lines, const std::string& text) {
+    int n = 0;
+    for (const LogLine& l : lines) {
+        const size_t body = l.text.find("()  ");
+        n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
 }  // namespace
 
 TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
@@ -89,7 +102,20 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         mask.width = 4;
         mask.height = 2;
         turbohdr1::resetState();
+        LogMasksOn masks;
+        LogCapture log;
         fillLocalHDRData(r.get(), nullptr, &mask);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"localhdr cropRect, left: 10, top: 0, right: 0, bottom: 40",
+                                 "scene: 7.000000, overexposureratio: 0.000000", "localHDRMeta.hdrDetected: 1.000000",
+                                 "localHDRMeta.featureType : 65.000000", "bracketMode is null", "gyroData is null",
+                                 "get asd motion param failed json count 4, use default param",
+                                 "localHDRMeta.faceNum: 2.000000", "localHDRMeta.faceLumaRatio: 0.000000",
+                                 "localHDRMeta.cct: 4800"})
+            EXPECT_EQ(exactLines(lines, line), 1) << line;
+        for (const char* line : {"get com.tavro.rear.self.mirror fail", "get ANDROID_JPEG_ORIENTATION is null!",
+                                 "hdrDetected is null", "featureType is null", "CCT is null"})
+            EXPECT_EQ(exactLines(lines, line), 0) << line;
         const LocalHDRData& h = *r.get()->pLocalHDRMeta;
         EXPECT_EQ(h.valid, 1);
         EXPECT_EQ(h.maskcrop.left, 10);
@@ -121,6 +147,28 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         EXPECT_EQ(h.maskcrop.left, 0);
         EXPECT_EQ(h.mirror, 0);
         turbohdr1::resetState();
+    }
+    {
+        // A frame without the tags, a rear self capture without its mirror switch, the intervals given.
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 4.0, 5.0]");
+        Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3})}, {});
+        r.get()->pLocalHDRMeta = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
+        r.params().setValue("rearSelfMode", "1");
+        turbohdr1::resetState();
+        LogMasksOn masks;
+        LogCapture log;
+        fillLocalHDRData(r.get(), nullptr, nullptr);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"get com.tavro.rear.self.mirror fail", "get ANDROID_JPEG_ORIENTATION is null!",
+                                 "hdrDetected is null", "featureType is null", "CCT is null",
+                                 "get json data, motionInterval = 3.000000, hdrInterval = 4.000000",
+                                 "localHDRMeta.bracketMode : 3.000000"})
+            EXPECT_EQ(exactLines(lines, line), 1) << line;
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->motionInterval, 3.0f);
+        turbohdr1::resetState();
+        DIZJsonParser::clearJsonValues();
     }
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
 }
@@ -157,7 +205,17 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
         gTurboHdrParam = TurboHdrParam{};
         gTurboHdrParam.is2Dol = c.dol;
         gTurboHdrParam.isSunset = 1;
+        LogMasksOn masks;
+        LogCapture log;
         updateMetaInfo2HAL(r.get(), c.base);
+        const std::vector<LogLine> lines = log.take();
+        const std::string shown = c.shift == "none" ? "" : c.shift.substr(0, c.shift.find(',')) + ", " +
+                                                           c.shift.substr(c.shift.find(',') + 1);
+        const bool fromList = std::string(c.what).rfind("list entry", 0) == 0;
+        EXPECT_EQ(exactLines(lines, "get snapshot outputshiftlist baseframe outputShifData " + shown),
+                  fromList ? 1 : 0);
+        EXPECT_EQ(exactLines(lines, "get snapshot outputShift " + shown), !fromList && !shown.empty() ? 1 : 0);
+        EXPECT_EQ(exactLines(lines, "update snapshot outputShift " + shown), shown.empty() ? 0 : 1);
         EXPECT_EQ(shiftOf(r.get(), c.target), c.shift);
         EXPECT_EQ(refIndexOf(r.get(), c.target), c.ref);
         void* s = nullptr;
@@ -320,6 +378,51 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
                 " ";
     }
     EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
+}
+
+// The face-restore copy by capture mode from the list [0, 1]: a mode past it, a mode it turns off,
+// a mode it turns on (face restore enabled, the run failed: no copy).
+TEST(TurboHdrHandBack, FaceRestoreCopyByCaptureMode) {
+    using namespace android;
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.facerestore.copy.p010.enable", "[0, 1]");
+    Request r(1, 8, 8, {}, {});
+    r.get()->enabledAlgoList.push_back(DIZ_ALGO_FACE_RESTORE);
+    LogMasksOn masks;
+    LogCapture log;
+    struct Row {
+        int mode;
+        const char* line;
+        bool copyLine;
+    };
+    for (const Row& row : {Row{2, "get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, count:2", false},
+                           Row{0, "frCopyP010[0] = 0", false}, Row{1, "frCopyP010[1] = 1", true}}) {
+        turbohdr::faceRestoreCopy(r.get(), row.mode, false, diztag::ALGO_TURBO_HDR, false);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(exactLines(lines, row.line), 1) << row.mode;
+        EXPECT_EQ(exactLines(lines, "Copy p010 for facerestore"), row.copyLine ? 1 : 0) << row.mode;
+        EXPECT_EQ(r.get()->hwBuffer33928, nullptr);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// Each dump is bracketed by its begin and end lines, also with nothing to write.
+TEST(TurboHdrDumps, BeginAndEndLines) {
+    using namespace android;
+    LogMasksOn masks;
+    LogCapture log;
+    std::vector<DizBufferPlanes> none;
+    struct Row {
+        const char* what;
+        std::function<void()> dump;
+    };
+    for (const Row& r : {Row{"input", [&] { inputDump(nullptr, none); }}, Row{"output", [] { outputDump(nullptr, false); }},
+                         Row{"spotlight", [] { spotlightImgDump(nullptr, false); }}}) {
+        r.dump();
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(exactLines(lines, "begin dump"), 1) << r.what;
+        EXPECT_EQ(exactLines(lines, "end dump"), 1) << r.what;
+    }
 }
 
 TEST(TurboHdrDumps, NamesSizesAndBounds) {

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <regex>
 
 #include "DIZErrorCode.h"
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboRequest.h"
 #include "turbohdr/TurboHdrRawInfo.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
@@ -26,6 +29,23 @@ Entry stdFloats(uint32_t tag, const std::vector<float>& v) { return trtest::stan
 Entry stdInts(uint32_t tag, const std::vector<int32_t>& v) { return trtest::standard(tag, TYPE_INT32, v); }
 
 std::unique_ptr<TRMetaInfo> record() { return std::make_unique<TRMetaInfo>(); }
+
+// Lines whose whole message, after the logger's prefix, matches pattern.
+int matching(const std::vector<LogLine>& lines, const std::string& pattern) {
+    const std::regex re(pattern);
+    int n = 0;
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find("()  ");
+        n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+    }
+    return n;
+}
+
+std::string fixed(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(v));
+    return text;
+}
 
 RawInfoSource source(int generation, int32_t* ev, int32_t* metaEv) {
     RawInfoSource s;
@@ -59,18 +79,21 @@ TEST(TurboRawInfo, FrameValuesFromTagsWithTheirFallbacks) {
         std::vector<Entry> meta;
         float sensor, isp, shutter;
         int32_t lux;
+        bool noSensitivity, noLux, noAecLux;
     };
     const Case cases[] = {
         {"standard tags", {stdInts(ANDROID_SENSOR_SENSITIVITY, {800}), stdInts(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {100}),
                            trtest::floats("com.qti.chi.statsaec.AecLux", {12.5f}),
                            trtest::standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {33333333})},
-         8.0f, 1.0f, 33.333332f, 13},
+         8.0f, 1.0f, 33.333332f, 13, false, true, false},
         {"vendor tags first", {trtest::floats("com.tavro.rawhdr.sensor.gain", {2.5f}), stdInts(ANDROID_SENSOR_SENSITIVITY, {800}),
                                trtest::floats("com.tavro.rawhdr.isp.digital.gain", {1.5f}),
                                trtest::floats("com.tavro.rawhdr.isp.luxindex", {12.9f})},
-         2.5f, 1.5f, 7.0f, 12},
-        {"none", {}, 3.0f, 1.0f, 7.0f, 5},
+         2.5f, 1.5f, 7.0f, 12, false, false, false},
+        {"none", {}, 3.0f, 1.0f, 7.0f, 5, true, true, true},
     };
+    LogMasksOn masks;
+    LogCapture log;
     for (const Case& c : cases) {
         trtest::Request req(1, 8, 8, c.meta, {});
         int32_t ev[20] = {}, metaEv[20] = {};
@@ -79,7 +102,18 @@ TEST(TurboRawInfo, FrameValuesFromTagsWithTheirFallbacks) {
         r->fSensorGain = 3.0f;
         r->fShutter = 7.0f;
         r->i32LuxIndex = 5;
+        log.take();
         android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(matching(lines, "getRawInfoMetaData  ANDROID_SENSOR_SENSITIVITY null"), c.noSensitivity ? 1 : 0) << c.what;
+        EXPECT_EQ(matching(lines, "com\\.tavro\\.rawhdr\\.isp\\.luxindex is NULL"), c.noLux ? 1 : 0) << c.what;
+        EXPECT_EQ(matching(lines, "com\\.qti\\.chi\\.statsaec\\.AecLux is NULL"), c.noAecLux ? 1 : 0) << c.what;
+        EXPECT_EQ(matching(lines, "'ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION' is null"), 1) << c.what;
+        EXPECT_EQ(matching(lines, "get 'com\\.qti\\.stats_control\\.drc_gain' is null !"), 1) << c.what;
+        EXPECT_EQ(matching(lines, "index 0 fSensorGain " + fixed(c.sensor) + " fISPGain: " + fixed(c.isp) +
+                                      ", fShutter: " + fixed(c.shutter) + ", fAdrcGain: 1\\.000000, i32EV\\[0\\]: 0"),
+                  1)
+            << c.what;
         EXPECT_FLOAT_EQ(r->fSensorGain, c.sensor) << c.what;
         EXPECT_FLOAT_EQ(r->fISPGain, c.isp) << c.what;
         EXPECT_FLOAT_EQ(r->fShutter, c.shutter) << c.what;
@@ -102,6 +136,8 @@ TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
         int32_t black;
         bool off;
     };
+    LogMasksOn masks;
+    LogCapture log;
     const Case cases[] = {
         {"dynamic four values", with({stdFloats(ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64, 64})}), true, false,
          1024, false},
@@ -121,9 +157,24 @@ TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
         s.dynamicOb = c.dynamic;
         s.evBlackLevelSupport = c.evSupport;
         auto r = record();
+        log.take();
         android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
+        const std::vector<LogLine> lines = log.take();
         for (int k = 0; k < 4; ++k) EXPECT_EQ(r->i32BlackLevel[k], c.black) << c.what;
         EXPECT_EQ(s.dynamicOff, c.off) << c.what;
+        // The dynamic values read (times 16), then the table's at ISO 800 when it decides.
+        const bool dynamicRead = c.dynamic && !c.off;
+        const bool table = c.black == 1040;
+        for (int k = 0; k < 4; ++k) {
+            const std::string at = "\\[" + std::to_string(k) + "\\]: ";
+            EXPECT_EQ(matching(lines, "DynamicOb get blacklevel" + at + "[0-9]+"), dynamicRead ? 1 : 0) << c.what;
+            EXPECT_EQ(matching(lines, "ev0iso: 800, staticOb get blacklevel" + at + "1040"), table ? 1 : 0) << c.what;
+        }
+        if (dynamicRead)
+            EXPECT_EQ(matching(lines, "DynamicOb get blacklevel\\[3\\]: " +
+                                          std::string(std::string(c.what) == "dynamic four values" ? "1024" : "960")),
+                      1)
+                << c.what;
     }
     DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET", "imx586");
 }
@@ -169,7 +220,19 @@ TEST(TurboRawInfo, DrcGainAndTheTwoExposureSplit) {
         s.faceCount = c.faces;
         auto r = record();
         r->fSensorGain = 7.0f;
+        LogMasksOn masks;
+        LogCapture log;
         android::turbohdr::fillFrame(s, req.get(), *r, c.frame, nullptr);
+        const std::vector<LogLine> lines = log.take();
+        // The record's long, middle and short gains as read, before the split.
+        EXPECT_EQ(matching(lines, "EV " + std::to_string(c.evIn == 5 ? 0 : c.evIn) +
+                                      " sensorGain: 2\\.000000, middleSensorGain: 0\\.000000, shortSensorGain: "
+                                      "1\\.000000, ispGain: 1\\.000000, middleIspGain: 0\\.000000, shortIspGain: "
+                                      "1\\.000000"),
+                  c.evIn == 5 ? 0 : 1)
+            << c.what;
+        if (std::string(c.what) == "odd zero-EV frame")
+            EXPECT_EQ(matching(lines, "fAdrcGain [0-9.]+, EVValue -1[12]\\.[0-9]+, rawInfo->i32EV\\[frameIndex\\] -12"), 1);
         EXPECT_NEAR(r->fAdrcGain, c.drcOut, 1e-6) << c.what;
         EXPECT_EQ(r->i32EV[c.frame], c.evOut) << c.what;
         EXPECT_EQ(ev[c.frame], c.evIn == 5 ? 0 : c.listOut) << c.what;
@@ -184,8 +247,13 @@ TEST(TurboRawInfo, DrcGainAndTheTwoExposureSplit) {
     RawInfoSource s = source(1, ev, metaEv);
     s.faceCount = 1;
     auto r = record();
+    LogMasksOn masks;
+    LogCapture log;
     android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
     EXPECT_FLOAT_EQ(r->fAdrcGain, 4.0f);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(matching(lines, "get HDR EV_Zero: -?[0-9.]+, zslEvZeroAdjRatio: 2\\.000000"), 1);
+    EXPECT_EQ(matching(lines, "get aDrcGain: 4\\.000000"), 1);
     DIZErrorCode::clearJournal();
     trtest::Request bare(1, 8, 8, {}, {});
     android::turbohdr::fillFrame(s, bare.get(), *r, 0, nullptr);
@@ -215,7 +283,10 @@ TEST(TurboRawInfo, ShadingTablesAndTheirSourceFrame) {
         auto r = record();
         for (int32_t& length : r->i32LSChannelLength) length = 99;
         DIZErrorCode::clearJournal();
+        LogMasksOn masks;
+        LogCapture log;
         android::turbohdr::fillShading(s, req.get(), *r, 0, nullptr, nullptr);
+        EXPECT_EQ(matching(log.take(), "bEnableLSC:1, shadingTableFixNum: 0"), 1) << c.what;
         EXPECT_EQ(r->i32LSChannelLength[3], c.length) << c.what;
         EXPECT_EQ(r->bEnableLSC, 1) << c.what;
         if (c.length > 0) EXPECT_EQ(r->fLSCTable[2][c.length - 1], static_cast<float>(4 * (c.length - 1) + 2)) << c.what;
@@ -239,13 +310,30 @@ TEST(TurboRawInfo, ShadingTablesAndTheirSourceFrame) {
     s.fixNum = {1, 12, 12};
     auto r = record();
     DIZErrorCode::clearJournal();
+    LogMasksOn masks;
+    LogCapture log;
     android::turbohdr::fillShading(s, req.get(), *r, 0, nullptr, nullptr);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(matching(lines, "bEnableLSC:1, shadingTableFixNum: 12"), 1);
+    EXPECT_EQ(matching(lines, "ANDROID_STATISTICS_LENS_SHADING_MAP get error"), 1);
     EXPECT_EQ(r->i32LSChannelLength[0], 0);
     EXPECT_EQ(DIZErrorCode::journal(), std::vector<std::string>{"setErrorCode(0, 65, 302, 1)"});
     s.lsc = 0;
     auto off = record();
     android::turbohdr::fillShading(s, req.get(), *off, 0, nullptr, nullptr);
     EXPECT_EQ(off->bEnableLSC, 0);
+    // The second generation takes the fix numbers from the sensor's parameters.
+    RawInfoSource second = source(2, ev, metaEv);
+    second.lsc = 1;
+    auto g2 = record();
+    android::turbohdr::fillShading(second, req.get(), *g2, 0, nullptr, nullptr);
+    EXPECT_EQ(matching(log.take(), "SHADING_TABLE_FIX_NUM_PARAM is null"), 1);
+    DIZJsonParser::setJsonValue("SHADING_TABLE_FIX_NUM_PARAM", "[1, 1, 0]", "imx586");
+    android::turbohdr::fillShading(second, req.get(), *g2, 0, nullptr, nullptr);
+    DIZJsonParser::removeJsonValue("SHADING_TABLE_FIX_NUM_PARAM", "imx586");
+    lines = log.take();
+    EXPECT_EQ(matching(lines, "shadingTableFixNumParam fixNumEnable:1, ev0FixNum:1, evMinusFixNum:0"), 1);
+    EXPECT_EQ(matching(lines, "bEnableLSC:1, shadingTableFixNum: 1"), 1);
 }
 
 TEST(TurboRawInfo, Ev0ValuesOfBothGenerations) {
@@ -255,12 +343,20 @@ TEST(TurboRawInfo, Ev0ValuesOfBothGenerations) {
                          trtest::ints("com.tavro.pf.colortemperature", {5100})},
                         {});
     int32_t ev[20] = {}, metaEv[20] = {};
+    LogMasksOn masks;
+    LogCapture log;
     for (int gen : {1, 2}) {
         RawInfoSource s = source(gen, ev, metaEv);
         s.rawType = 3346;
         s.cct = 4000;
         auto r = record();
+        log.take();
         android::turbohdr::fillEv0(s, req.get(), *r, 0, nullptr, nullptr);
+        const std::vector<LogLine> lines = log.take();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(matching(lines, "get i32BrightLevel\\[" + std::to_string(k) + "\\]: 4095"), 1) << gen;
+        // Order 1, 0, 3, 2 for this pixel layout.
+        EXPECT_EQ(matching(lines, "get EV 0 WBGain: \\[1\\.000000 2\\.000000 1\\.800000 1\\.100000\\]"), 1) << gen;
         EXPECT_EQ(r->i32RawType, 3346);
         EXPECT_EQ(r->fCCT, gen == 1 ? 4000.0f : 5100.0f);
         EXPECT_EQ(r->i32BrightLevel[2], 4095);
@@ -271,7 +367,9 @@ TEST(TurboRawInfo, Ev0ValuesOfBothGenerations) {
     trtest::Request bare(1, 8, 8, {}, {});
     auto r = record();
     r->fWBGain[0] = 9.0f;
+    log.take();
     android::turbohdr::fillEv0(source(2, ev, metaEv), bare.get(), *r, 0, nullptr, nullptr);
+    EXPECT_EQ(matching(log.take(), "meta 'ANDROID_COLOR_CORRECTION_GAINS' is null"), 1);
     EXPECT_EQ(r->fWBGain[0], 9.0f);
     EXPECT_EQ(r->fDarkBoostGain, 1.0f);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -53,6 +54,19 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
             s.note("register " + std::to_string(turboHdrRegisterV1(r->get())));
             s.note("pre-send " + preSend(*r, 3));
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            // The run's lines: its switches, the SDK call around the merge, the mask it made.
+            std::string counts;
+            for (const char* line : {"spotlightImgEnable: 0, frontSpotLightImageEnable: 0", "turboHdrProcess in",
+                                     "get json data com\\.tavro\\.diz\\.daytime\\.tripod\\.enable failed, count:0",
+                                     "enable front zoom crop in upscale: 0",
+                                     "enableLocalHDR: 1, isFromSystemCamera: 1, isTiltShiftMode: 0, highPicSizeEnable: 0, "
+                                     "enableDaytimeTripod: 1, capMode: 0, isNightScene: 0",
+                                     "ARC_Turbo_HDR_Process start",
+                                     "ARC_Turbo_HDR_Process end, i32RefIndex: -?[0-9]+, exposureComposition: -?[0-9]+, return=0",
+                                     "ARC_Turbo_HDR_Process process_time [0-9]+ ms",
+                                     "linearMaskWidth: 8, linearMaskHeight: 6"})
+                counts += std::to_string(s.loggedMatching(line));
+            s.note("lines " + counts);
             AlgoProcessData& d = *r->get();
             s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
                    added());
@@ -74,7 +88,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "process 0", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 111111111", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }
@@ -101,36 +115,55 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
     bypass.properties = {{"persist.vendor.tavro.turbohdr.bypass", "1"}};
     Fixture noLibrary;
     noLibrary.absent = {trtest::kSdkFile};
+    Fixture localBypass;
+    localBypass.propEnable = true;
+    localBypass.properties = {{"persist.vendor.tavro.turbohdr.localhdr.bypass", "1"}};
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected base frame", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1",
+          "line 1", "sdk process calls 1"},
+         {}, 0, nullptr, "ARC_Turbo_HDR_Process fail , nRet = 3\n"},
         {"run and correction fail: own frame, engine ended",
          R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+          "sdk process calls 1"},
+         {}, 0, nullptr, "release linearMaskBuffer, nResult = 5"},
+        {"SDK refuses a frame: no run, the corrected base frame", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 4}})", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1",
+          "line 1", "sdk process calls 0"},
+         {}, 0, nullptr, "prepareTurboHdrInputInfo fail, nRet = 4 \n"},
+        {"run fails without a backup: own frame, engine ended", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+          "sdk process calls 1"},
+         {}, 0, "TRBackup", "SN_EXIT saveBuffer is null"},
         {"cancel of this capture stops the merge at its first report", "{}", {}, 6, true,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"time-out fires before the first report", R"({"frame_sleep_ms": 300})",
          {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"three frames: refused, all kept", "{}", {}, 3, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
         {"bypass property: failed without any SDK call, own frame", "{}", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
           "sdk process calls 0"},
          bypass, 0, nullptr, "turbohdr bypass: no SDK run"},
         {"rear spotlight not allocated: no SDK run, the corrected base frame", "{}",
          {{"com.tavro.diz.spotlight.enable", "[1]"}}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask none", "status 90", "corrected 1", "line 1",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask none", "status 90", "corrected 1", "line 1",
           "sdk process calls 0"},
          {}, DIZ_CAPMODE_REAR_BOKEH, "spotlightImg", "spotlightImg error, camDizBufferAllocate failed"},
+        {"local HDR bypass property: merged without a mask", "{}", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
+          "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
+         localBypass, 0, nullptr, "bypass localhdr"},
         {"no library: the early return", "{}", {}, 6, false,
-         {"process -1", "priority 5,0, hint apply,release, hints active 0", "frames 6", "slot 0 own", "engine ended", "mask none", "status 0", "corrected 0"}, noLibrary},
+         {"process -1", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 6", "slot 0 own", "engine ended", "mask none", "status 0", "corrected 0"}, noLibrary},
         {"ref_frame_index past the burst: the base frame kept", "{}", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
           "mask set", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
          {}, 0, nullptr, "ref_frame_index 9 outside the 6 frames: base frame 2 kept", {{"ref_frame_index", "9"}}, 2},
         {"no local-HDR record: the mask released", "{}", {}, 6, false,
-         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept",
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
           "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
          {}, 0, nullptr, "no local HDR record: linearMaskBuffer released", {}, 0, true},
     };
@@ -176,7 +209,8 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             for (const DIZTunelo::Call& call : DIZTunelo::calls())
                 if (call.client == &client) hints += (hints.empty() ? "" : ",") + call.op;
             s.note("priority " + priorities + ", hint " + hints + ", hints active " +
-                   std::to_string(DIZTunelo::activeHints()));
+                   std::to_string(DIZTunelo::activeHints()) + ", priority lines " +
+                   std::to_string(s.loggedLine("set turbohdr thread priority: 5")));
             s.note("frames " + std::to_string(r->get()->frameNum));
             s.note(std::string("slot 0 ") + (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new"));
             s.note(std::string("engine ") + (turbohdr1::state().engine != nullptr ? "kept" : "ended"));
@@ -184,7 +218,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             s.note("status " + std::to_string(gTurboHdrStatus.load()));
             s.note("corrected " + std::to_string(s.logged("SN_EXIT ARC_Turbo_HDR_CorrectImage nRet = 0")));
             if (k.line != nullptr) {
-                s.note("line " + std::to_string(s.logged(k.line)));
+                s.note("line " + std::to_string(s.loggedLine(k.line)));
                 s.note("sdk process calls " +
                        std::to_string(trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size() - sdkRuns));
             }
@@ -244,9 +278,11 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
             turboHdrRegisterV1(r->get());
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             s.note(r->params().getValue("crop_type") + "/" + r->params().getValue("crop_stage"));
+            const std::string type(k.expected, std::strchr(k.expected, '/'));
+            s.note("cropType lines " + std::to_string(s.loggedLine("cropType: " + type)));
             r.reset();
             turboHdrUnregisterV1(&s.request());
-        }, {"process 0", c.expected}});
+        }, {"process 0", c.expected, "cropType lines 1"}});
     }
     gluetest::runRows(rows);
 }
@@ -627,6 +663,101 @@ TEST(TurboHdrRunV1, CameraStateAndZoomModeOfTheRun) {
             r.reset();
             turboHdrUnregisterV1(&s.request());
         }, {"process 0", c.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
+// A bind mask from the tuning: the step runs on those cores and hands the thread back to the
+// cores it had at register.
+TEST(TurboHdrRunV1, TheStepBindsItsThreadAndRestoresIt) {
+    const int cores = android::DIZCmdThread::getCpuCores();
+    if ((cores & (cores - 1)) == 0) GTEST_SKIP() << "needs a thread allowed on two cores";
+    gluetest::runRows({{"bind to the lowest core", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        const int before = DIZCmdThread::getCpuCores();
+        const int lowest = before & -before;
+        DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.bindCpuCores", "[" + std::to_string(lowest) + "]");
+        char text[128];
+        auto r = burst({0, 0, -6, -12, 6, 0});
+        s.note("register " + std::to_string(turboHdrRegisterV1(r->get())));
+        std::snprintf(text, sizeof(text), "turbohdr lastCpuMask: 0x%x bindCpuMask : 0x%x", before, lowest);
+        s.note("masks line " + std::to_string(s.loggedLine(text)));
+        s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+        std::snprintf(text, sizeof(text), "turbomoon DIZ thread set cpu cores mask 0x%x", lowest);
+        s.note("bind line " + std::to_string(s.loggedLine(text)));
+        std::snprintf(text, sizeof(text), "turhdr DIZ thread restore cpu cores mask 0x%x", before);
+        s.note("restore line " + std::to_string(s.loggedLine(text)));
+        s.note(std::string("cores afterwards ") + (DIZCmdThread::getCpuCores() == before ? "as before" : "changed"));
+        r.reset();
+        turboHdrUnregisterV1(&s.request());
+    }, {"register 0", "masks line 1", "process 0", "bind line 1", "restore line 1", "cores afterwards as before"}}});
+}
+
+// Raw-to-raw output on platform 1 goes through the host's raw-to-YUV pass; crop stage 1 hands it
+// the host's crop region and clears the crop type.
+TEST(TurboHdrRunV1, RawToYuvOfARawOutput) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int hostType;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"crop stage 1", 1, {"process 0", "crop info lines 1", "crop_type 0, offline_isp_feature 0, tfe_need_y2y 0"}},
+        {"crop stage 256", 5, {"process 0", "crop info lines 0", "crop_type 5, offline_isp_feature 0, tfe_need_y2y 0"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const int type = c.hostType;
+        rows.push_back({c.what, Fixture{}, [type](Session& s) {
+            setPlatform(1);
+            tuning();
+            DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.israw2raw", "[1]");
+            auto r = burst({0, 0, -6, 6});
+            r->params().setValue(kCropTypeKey, std::to_string(type));
+            r->params().setValue("zoom_ratio", "1");
+            r->params().setValue(DIZCropUtils::kCropRegionKey, "[2, 1, 12, 10]");
+            turboHdrRegisterV1(r->get());
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            s.note("crop info lines " + std::to_string(s.loggedLine("raw2yuv isp crop info: (2, 1, 12, 10)")));
+            s.note("crop_type " + r->params().getValue("crop_type") + ", offline_isp_feature " +
+                   r->params().getValue("offline_isp_feature") + ", tfe_need_y2y " + r->params().getValue("tfe_need_y2y"));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// The AEC's adjusted maximum EV of the base frame caps the app's exposure composition at six
+// steps per EV.
+TEST(TurboHdrRunV1, ExposureCompositionCappedByTheAec) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        float maxEv;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"cap below the app's", 1.5f, "prepareParaInfo get preRealAdjMaxEV: 1.500000, exposureComposition: 9"},
+        {"cap above the app's", 2.5f, "prepareParaInfo get preRealAdjMaxEV: 2.500000, exposureComposition: 12"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            auto r = burst({0, 0, -6, -12, 6, 0}, 0.0, {trtest::floats("com.tavro.aec.preRealAdjMaxEV", {k.maxEv})});
+            r->params().setValue("exposure_composition_from_app", "12");
+            turboHdrRegisterV1(r->get());
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            s.note("cap lines " + std::to_string(s.loggedLine(k.line)));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, {"process 0", "cap lines 1"}});
     }
     gluetest::runRows(rows);
 }

@@ -2,6 +2,10 @@
 // engine initialisation, get-info, cancel, unregister, the progress callback and the time-out.
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include <cutils/properties.h>
+
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -10,6 +14,8 @@
 #include "DIZParamsAccess.h"
 #include "DIZTunelo.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboBokehLink.h"
 #include "turbohdr/TurboRawLib.h"
@@ -70,6 +76,35 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
             turboHdrContextUnInitV1(&s.request());
             s.note(trtest::joined(trtest::journal(trtest::kSdk)));
             s.note(std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count) + " native blocks");
+            // The cycle's lines: register with its settings, the initialisation, then its repeat, and
+            // unregister ending the engine.
+            const std::pair<const char*, const char*> lines[] = {
+                {"register", "turboHdrRegister in"},
+                {"register", "turboHdrRegister out"},
+                {"no bind mask", "get com\\.tavro\\.diz\\.turbohdr\\.bindCpuCores json param failed, use default param"},
+                {"masks", "turbohdr lastCpuMask: 0x[0-9a-f]+ bindCpuMask : 0x[0-9a-f]+"},
+                {"priorities", "turbohdr thread priority: -?[0-9]+, lowMemoryThreshold: [0-9]+, gTurboHdrInitThreadPriority: -?[0-9]+"},
+                {"sizes", "turbohdr runTimeMemSize: 500, canceltime: [0-9]+, support separate lpnr: [0-9]+"},
+                {"init begin", "turboHdr init \\+ Preprocess begin"},
+                {"init size", "cameraIndex = [0-9]+, turboRawScene = 0, turboRawMode = 1, isIZoomMode = 0, gTurboHdrParam\\.src_w: "
+                              "4000, gTurboHdrParam\\.src_h: 3000, gLastCapInitSize\\.width: -?[0-9]+, "
+                              "gLastCapInitSize\\.height: -?[0-9]+"},
+                {"switch", "switch scene, need to init again"},
+                {"preProcess start", "ARC_Turbo_HDR_preProcess start"},
+                {"preProcess time", "ARC_Turbo_HDR_preProcess process_time [0-9]+ ms"},
+                {"version", "ARC_Turbo_RAW_GetAlgVersion Version = [^\\n]+\\n"},
+                {"init end", "turboHdr init \\+ Preprocess end"},
+                {"unregister", "turboHdrUnregister in"},
+                {"postProcess start", "ARC_Turbo_HDR_PostProcess start"},
+                {"postProcess time", "ARC_Turbo_HDR_PostProcess process_time [0-9]+ ms"},
+                {"postProcess", "ARC_Turbo_HDR_PostProcess nRet = 0 \\n"},
+                {"uninit start", "ARC_Turbo_HDR_Uninit start"},
+                {"uninit time", "ARC_Turbo_HDR_Uninit process_time [0-9]+ ms"},
+                {"unregister", "turboHdrUnregister out"},
+            };
+            std::string counts;
+            for (const auto& l : lines) counts += std::to_string(s.loggedMatching(l.second));
+            s.note("lines " + counts);
         };
     };
     gluetest::runRows({
@@ -79,14 +114,14 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | ARC_Turbo_RAW_PreProcess(ptr) | "
           "ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | "
           "ARC_Turbo_RAW_UnInitQNN()",
-          "0 native blocks"}},
+          "0 native blocks", "lines 11111122111111111111"}},
         {"other platform: register loads and unregister unloads", base(), body(2),
          {"context init 0, loaded no", "register 0", "again 0, 1 same-sensor line", "info 2500 ms 500 MB, pre-sent [0, 0, ",
           "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded no",
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_GetVersion() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | "
           "ARC_Turbo_RAW_PreProcess(ptr) | ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | "
           "ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_UnInitQNN()",
-          "0 native blocks"}},
+          "0 native blocks", "lines 11111122111111111111"}},
     });
 }
 
@@ -121,7 +156,55 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
     };
     Fixture noV2;
     noV2.variants = {{"turboraw-noinitv2", trtest::kSdkFile}};
+    // How often each of the lines was logged, in order.
+    auto counted = [](std::vector<std::string> lines) {
+        return [lines](Session& s) {
+            std::string out;
+            for (const std::string& l : lines) out += (out.empty() ? "" : " ") + std::to_string(s.loggedLine(l));
+            return out;
+        };
+    };
     gluetest::runRows({
+        row("sizes and camera modes not configured", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                s.params().setValue("capture_feature_type", "49");
+                for (const char* key : {"TURBO_HDR_RAW_WIDTH", "TURBO_HDR_RAW_HEIGHT", "NIGHT_SCENE_CAMERA_MODE_V7"})
+                    DIZJsonParser::removeJsonValue(key, "imx766");
+            },
+            counted({"sensor imx766: 50M sigle camera not config init size, use default value, sensorWith: 0 sensorHight: 0",
+                     "sensor imx766 : TURBO_HDR_RAW_WIDTH not config,use default !!!",
+                     "sensor imx766 : TURBO_HDR_RAW_HEIGHT not config,use default !!!",
+                     "sensor imx766: bokeh not config init size, use default value",
+                     "sensor imx766 : camera mode not config !!!", "sensor imx766 : izoom camera mode not config !!!"}),
+            "1 1 1 1 1 1"),
+        row("50M sensor size, bokeh size, QBC zoom", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                s.params().setValue("capture_feature_type", "65");
+                s.params().setValue("high_pic_size_enable", "1");
+                trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[8192, 6144, 1]"},
+                                              {"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[3264, 2448]"}});
+            },
+            counted({"sensor imx766: 50M sigle camera reconfigure init size, sensorWith: 8192 sensorHight: 6144, "
+                     "isHighpicDiffer: 1",
+                     "sensor imx766 :50M sigle camera, set init size to src_w: 8192 src_h: 6144",
+                     "sensor imx766: bokeh need to reconfigure init size, sensorWith: 3264 sensorHight: 2448",
+                     "sensor imx766 : izoom qbc camera mode not config !!!"}),
+            "1 1 1 1"),
+        row("initialisation bypassed by the debug property", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                g_PropEnableFlag = true;
+                property_set("persist.vendor.tavro.turbohdr.bypass", "1");
+            },
+            [](Session& s) {
+                property_set("persist.vendor.tavro.turbohdr.bypass", "");
+                g_PropEnableFlag = false;
+                return std::to_string(s.loggedLine("turboHdr init + Preprocess bypass")) + " " +
+                       std::to_string(s.loggedLine("turboHdr init + Preprocess end"));
+            },
+            "1 0"),
         row("no JSON", base(), none, settings, "imx766,s5k3m5, raw2raw 0 cancel 15000 priority 0/16000000"),
         row("raw-to-raw key of value 0, thermal level 11, one priority value",
             base({{"com.tavro.diz.turbohdr.israw2raw", "0"},
@@ -236,10 +319,12 @@ TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
          controlled(R"({"status": {"ARC_Turbo_RAW_PreProcess": -7}})"),
          [&](Session& s) {
              s.note(registerThenInit(s) + ", engine " + (state().engine ? "kept" : "none"));
+             s.note(std::to_string(s.loggedLine("ARC_Turbo_HDR_PreProcess fail, nRet = -7 \n")) + " failure line");
              turboHdrUnregisterV1(&s.request());
              s.note(journalOf("ARC_Turbo_RAW_PostProcess") + ", " + journalOf("ARC_Turbo_RAW_UnInit("));
          },
-         {"init -7, flag 0, engine kept", "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_PostProcess(ptr), ARC_Turbo_RAW_UnInit(ptr)"}},
+         {"init -7, flag 0, engine kept", "1 failure line",
+          "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_PostProcess(ptr), ARC_Turbo_RAW_UnInit(ptr)"}},
     });
 }
 
@@ -298,7 +383,24 @@ TEST(TurboHdrV1, ProgressCallbackAnswersAndStatus) {
         if (c.cancel) state().owner.cancel(&c, true);
         state().captureMode = c.capMode;
         const uint64_t before = bokehlink::notifyCalls();
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(processCallback(50, c.status, nullptr), c.answer);
+        const std::vector<LogLine> lines = log.take();
+        auto matching = [&lines](const std::string& pattern) {
+            const std::regex re(pattern);
+            int n = 0;
+            for (const LogLine& l : lines) {
+                const size_t at = l.text.find("()  ");
+                n += at != std::string::npos && std::regex_match(l.text.substr(at + 4), re) ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(matching("turboHdrProcess Callback lProgress 50 lStatus " + std::to_string(c.status) +
+                           ", processTime -?[0-9]+ gNeedCancel " + (c.cancel ? "1" : "0")),
+                  1);
+        EXPECT_EQ(matching("turboHdrProcess Callback, -?[0-9]+ > [0-9]+ "), c.timedOut ? 1 : 0);
+        EXPECT_EQ(matching("turboHdrProcess Callback, gNeedCancel 1"), c.cancel ? 1 : 0);
         EXPECT_EQ(gTurboHdrStatus.load(), c.statusAfter);
         EXPECT_EQ(bokehlink::notifyCalls() - before, c.notifies);
     }
@@ -335,7 +437,12 @@ TEST(TurboHdrV1, GetInfoMemoryByScene) {
     EXPECT_EQ(info(0, 65), "2500 ms 700 MB");
     EXPECT_EQ(info(0, 50), "2500 ms 500 MB");
     AlgoInfoData none;
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(turboHdrGetInfoV1(&none), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "turboHdrGetInfo in"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "turboHdrGetInfo out"), 1u);
     EXPECT_EQ(none.runTimeMemSize, 500);
     EXPECT_EQ(turboHdrGetInfoV1(nullptr), 0);
     turbohdr1::resetState();

@@ -445,8 +445,8 @@ int ipuFaceEditUnregister(std::shared_ptr<DIZParamsHolder> holder) {
         const SavedEnv saved = saveCurrentEnv();
         bindRecordedEnv();
         uninitTexConvert(gl_texConvertHandle);
-        DIZ_LOGI(ALGO_FACEBEAUTY, "uninit gl_texConvertHandle = %p", gl_texConvertHandle);
         gl_texConvertHandle = nullptr;
+        DIZ_LOGI(ALGO_FACEBEAUTY, "uninit gl_texConvertHandle = %p", gl_texConvertHandle);
         restoreEnv(saved);
     }
     unbindContext();
