@@ -180,13 +180,18 @@ size_t Session::loggedLine(const std::string& text, int priority) {
 }
 
 size_t Session::loggedMatching(const std::string& pattern, int priority) {
+    return messagesMatching(pattern, priority).size();
+}
+
+std::vector<std::string> Session::messagesMatching(const std::string& pattern, int priority) {
     for (LogLine& l : capture_.take()) log_.push_back(std::move(l));
     const std::regex re(pattern);
-    size_t n = 0;
+    std::vector<std::string> out;
     for (const LogLine& l : log_) {
-        if (std::regex_match(message(l.text), re) && (priority < 0 || l.priority == priority)) ++n;
+        std::string m = message(l.text);
+        if (std::regex_match(m, re) && (priority < 0 || l.priority == priority)) out.push_back(std::move(m));
     }
-    return n;
+    return out;
 }
 
 size_t Session::standinCalls(const char* lib, const char* symbol) const {

@@ -64,6 +64,8 @@ public:
     size_t loggedLine(const std::string& text, int priority = -1);
     // ... whose text matches the regular expression pattern as a whole (for lines with pointers).
     size_t loggedMatching(const std::string& pattern, int priority = -1);
+    // Their messages, in the order they were logged.
+    std::vector<std::string> messagesMatching(const std::string& pattern, int priority = -1);
     // Calls a stand-in library received for symbol.
     size_t standinCalls(const char* lib, const char* symbol) const;
     // Targets reached outside call(), since the last call.

@@ -67,6 +67,12 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
                                      "linearMaskWidth: 8, linearMaskHeight: 6"})
                 counts += std::to_string(s.loggedMatching(line));
             s.note("lines " + counts);
+            // The merge's time comes before its end line.
+            const std::vector<std::string> ends = s.messagesMatching("ARC_Turbo_HDR_Process (end,|process_time) .*");
+            s.note(ends.size() == 2 && ends[0].rfind("ARC_Turbo_HDR_Process process_time ", 0) == 0 &&
+                           ends[1].rfind("ARC_Turbo_HDR_Process end, ", 0) == 0
+                       ? "time, then end"
+                       : "end lines out of order");
             AlgoProcessData& d = *r->get();
             s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
                    added());
@@ -88,7 +94,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 111111111", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }

@@ -565,11 +565,12 @@ int turboHdrProcessV1(AlgoProcessData* data) {
     const int64_t t0 = getPresentTime();
     TurboHdrLib* lib = gTurboHdrLib;
     const bool inited = s.engine != nullptr && s.engineInited[s.cameraIndex];
+    int32_t refIndex = 0;
     if (!inited || lib->process == nullptr) {
         run.result = -1;
     } else {
         setRunParams(data, lib, s.engine);
-        const int32_t refIndex =
+        refIndex =
             (refFrame == -1 && !param<bool>(data, "quick_jpeg", false)) ? -2 : data->baseFrameIndex;
         std::memset(run.crop, 0, sizeof(run.crop));
         const long seconds = static_cast<long>(std::max<int64_t>(s.settings.canceltime, 0) / 1000);
@@ -583,10 +584,12 @@ int turboHdrProcessV1(AlgoProcessData* data) {
                                       gTurboHdrParam.exposureComposition, gTurboHdrParam.deviceOrientation, refIndex);
         }
         run.sdkRan = true;
+    }
+    // The time first, then the end line of a run the SDK took.
+    DIZ_LOGI(ALGO_BLOCK, "%s process_time %ld ms", "ARC_Turbo_HDR_Process", static_cast<long>(getPresentTime() - t0));
+    if (run.sdkRan)
         DIZ_LOGI(ALGO_LAO, "ARC_Turbo_HDR_Process end, i32RefIndex: %d, exposureComposition: %d, return=%ld", refIndex,
                  gTurboHdrParam.exposureComposition, static_cast<long>(run.result));
-    }
-    DIZ_LOGI(ALGO_BLOCK, "%s process_time %ld ms", "ARC_Turbo_HDR_Process", static_cast<long>(getPresentTime() - t0));
     if (run.result != 0) {
         DIZ_LOGE(ALGO_TURBO_HDR, "ARC_Turbo_HDR_Process fail , nRet = %ld\n", static_cast<long>(run.result));
     } else if (run.dumpLevel != 0) {
