@@ -148,6 +148,7 @@ void raw2Yuv(AlgoProcessData* data, const Run& run) {
     APSRECT rect;
     if (param<int>(data, "crop_stage", 0) == 1) {
         DIZCropUtils::getCropRegion(data, rect, 0, true);
+        // %u for the unsigned fields: the same text as %d for any crop below 2^31.
         DIZ_LOGI(ALGO_TURBO_HDR, "raw2yuv isp crop info: (%u, %u, %u, %u)", rect.left, rect.top, rect.width, rect.height);
         setText(data, "crop_type", "0");
     }
