@@ -68,6 +68,8 @@ void bokehCollectDenoise(multiframeDenoiseEngine& md, const Image& main, bool se
 }
 
 // Failure exit: the denoise run waited for, its result over copyTo when given, and destroyed.
+// Destroyed also when not done, in both generations: left, the run would keep its buffers, and
+// the destroy joins the worker before it frees them.
 template <typename Image>
 void bokehEndDenoiseRun(multiframeDenoiseEngine& md, const Image* copyTo) {
     if (bokehMdWaitForRoutineDone(&md)) {
