@@ -106,6 +106,12 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     third.param("ultra_hdr_enable", "true");
     ASSERT_NE(hdrTransformRefProcess(&third.pd()), 0) << "no handle without an sRGB-in run";
     EXPECT_EQ(GetPresetGammaFP32::journal().size(), 4u) << "the caches were cleared";
+    EXPECT_EQ(hdrTransformRefRegister(&probe.pd()), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefRegister E"), 2u);
+    EXPECT_EQ(linesAt(seen, "INFO", "pHDRTransformRef is not null!"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefProcess E"), 3u);
+    EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefProcess X"), 3u);
 }
 
 // The enable flags by direction and capture mode (the master modes: gamma for sRGB-in, LUT and
@@ -255,7 +261,12 @@ TEST_F(ReferencePath, RunsBesideACaptureStage) {
     ref.output();
     DIZMemTrace::HardwareBuff::release(ref.pd().dizInputBuff[0].imageBuffer, "test", __LINE__);
     ref.pd().dizInputBuff[0].imageBuffer = patternP010(16, 8);
+    // A release that fails after the HLG-in run is only logged.
+    root.writeControl(kQuick, R"({"status": {"releaseHandle": 7}})");
     EXPECT_EQ(hdrTransformRefProcess(&ref.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "ref hdrTransform uninit failed, ret 7"), 1u);
+    root.removeControl(kQuick);
+    EXPECT_EQ(standin_handles_release(kQuick), 1) << "the refused handle";
 }
 
 TEST_F(ReferencePath, FailuresKeepTheFrame) {
@@ -269,8 +280,14 @@ TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_EQ(r.pd().pParamsHolder->getValue("hdr_trans_srgb_in"), "true");
     // The handle that run made is released with the object.
     EXPECT_EQ(standin_handle_count(kQuick), 1);
+    logs.take();
     EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
     EXPECT_EQ(standin_handle_count(kQuick), 0);
+    {
+        const std::vector<LogLine> all = logs.take();
+        EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister E"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister X"), 1u);
+    }
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
 }
