@@ -40,6 +40,7 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     r.publishRampTables();
     r.param("ultra_hdr_enable", "true");
     r.param("picture_title", "IMG_0001");
+    r.param("sunsetStatus", "2");
     r.processType(71);
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
 
@@ -65,8 +66,9 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     ASSERT_NE(out.pHdrTransformData, nullptr);
     std::vector<uint8_t> golden(2164, 0);
     const float f12 = 1.2f, noFace = -1.0f, zoom = 1.0f, sigma = 3.0f;
-    const int32_t cameraMode = 1, lux = 240, gammaEnable = 1, radius = 3;
+    const int32_t tmcMode = 2, cameraMode = 1, lux = 240, gammaEnable = 1, radius = 3;
     put(golden, 0, &f12, 4);
+    put(golden, 4, &tmcMode, 4);
     put(golden, 8, &cameraMode, 4);
     put(golden, 12, &lux, 4);
     put(golden, 16, &noFace, 4);
@@ -88,6 +90,18 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     EXPECT_EQ(journalField("process ", "timeStamp"), "IMG_0001");
     EXPECT_EQ(journalField("process ", "transTypeFlag"), "0");
     EXPECT_TRUE(logged("version 1.000000 ratioMax 4.926108 ratioMin 1.000000"));
+    EXPECT_EQ(linesAt(seen, "INFO", "KEY_SUNSETSTATUS: 2, inputParams.tmcModeFlag: 2"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO",
+                      "pHdrTransformData for gallery edit, tmcMode: 2, cameraMode: 1, luxIndex: 240, faceLumaRatio: "
+                      "-1.000000, faceNum: 0, zoomFactor: 1.000000, sharpenEnable: 0, sharpenRadius: 3, sharpenSigma: "
+                      "3.000000, LutEnable: 0, lightUpEnable:0, GammaEnable: 1, hlgGammaTable[0]: 0, "
+                      "hlgGammaTable[100]: 400, hlgGammaTable[256]: 1024, srgbGammaTable[0]: 1020, "
+                      "srgbGammaTable[100]: 620, srgbGammaTable[256]: 0, ccmData[0]: 1.000000, ccmData[1]: 0.000000, "
+                      "ccmData[2]: 0.000000, ccmData[3]: 0.000000, ccmData[4]: 1.000000, ccmData[5]: 0.000000, "
+                      "ccmData[6]: 0.000000, ccmData[7]: 0.000000, ccmData[8]: 1.000000, imageCoeff: [0.000000, "
+                      "0.000000, 0.000000, 0.000000, 0.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformProcessFinal X"), 1u);
 }
 
 struct ModeCase {
@@ -155,6 +169,13 @@ TEST_F(FinalStage, FailuresKeepTheP010Output) {
     dizandroid::clearProperties();
 
     r.param("ultra_hdr_enable", "true");
+    camera_metadata* meta = r.pd().logicMeta[0];
+    r.pd().logicMeta[0] = nullptr;
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    r.pd().logicMeta[0] = meta;
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "metaAddr is Null!!"), 1u);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
+
     root.writeControl(kLib, R"({"fail_process": -5})");
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -5);
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
