@@ -101,6 +101,7 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
                       "ccmData[6]: 0.000000, ccmData[7]: 0.000000, ccmData[8]: 1.000000, imageCoeff: [0.000000, "
                       "0.000000, 0.000000, 0.000000, 0.000000]"),
               1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "get Gamma from KEY_HDRTRANSFORM_HLG_GAMMA & KEY_HDRTRANSFORM_SRGB_GAMMA!"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformProcessFinal X"), 1u);
 }
 

@@ -112,6 +112,8 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     EXPECT_EQ(linesAt(seen, "INFO", "pHDRTransformRef is not null!"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefProcess E"), 3u);
     EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefProcess X"), 3u);
+    // The preset inputs of the first and third runs, from the summary of the typical frame.
+    EXPECT_EQ(linesAt(seen, "INFO", "faceNum: 0, faceLightRatio: -1.000000, lux: 240, cameraMode: 1, processMode: 4"), 2u);
 }
 
 // The enable flags by direction and capture mode (the master modes: gamma for sRGB-in, LUT and
