@@ -90,6 +90,11 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     EXPECT_EQ(journalField("process ", "timeStamp"), "IMG_0001");
     EXPECT_EQ(journalField("process ", "transTypeFlag"), "0");
     EXPECT_TRUE(logged("version 1.000000 ratioMax 4.926108 ratioMin 1.000000"));
+    EXPECT_EQ(linesAt(seen, "INFO",
+                      "version 1.000000 ratioMax 4.926108 ratioMin 1.000000 gamma 1.000000 epsilonSdr 0.000000 "
+                      "epsilonHdr 0.000000 displayRatioSdr 1.000000 displayRatioHdr 4.926108 scale 4.926108 "
+                      "baseImageType 0"),
+              1u);
     EXPECT_EQ(linesAt(seen, "INFO", "KEY_SUNSETSTATUS: 2, inputParams.tmcModeFlag: 2"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO",
                       "pHdrTransformData for gallery edit, tmcMode: 2, cameraMode: 1, luxIndex: 240, faceLumaRatio: "
@@ -102,6 +107,7 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
                       "0.000000, 0.000000, 0.000000, 0.000000]"),
               1u);
     EXPECT_EQ(linesAt(seen, "INFO", "get Gamma from KEY_HDRTRANSFORM_HLG_GAMMA & KEY_HDRTRANSFORM_SRGB_GAMMA!"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "release gainmaskBuffer, ret = 0"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformProcessFinal X"), 1u);
 }
 
@@ -183,6 +189,7 @@ TEST_F(FinalStage, FailuresKeepTheP010Output) {
     EXPECT_NE(out.gainMap, nullptr);
     EXPECT_EQ(out.pHdrTransformData, nullptr);
     EXPECT_TRUE(logged("release process output buffer, ret = -5"));
+    EXPECT_EQ(linesAt(seen, "INFO", "release gainmaskBuffer, ret = -5"), 1u);
 }
 
 TEST_F(FinalStage, EarlierHandOversAreReleasedAndAMissingRecordFails) {

@@ -310,7 +310,14 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     r.param("picture_title", "T1");
     r.param("light_up_coeff", "[1, 2, 3, 4, 5]");
     r.processType(71);
+    logs.take();
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    const std::vector<LogLine> all = logs.take();
+    for (const char* d : {"hdrTransformDump", "odtdump"})
+        EXPECT_EQ(linesAt(all, "INFO",
+                          "saveParametes buf:" + DIZDump::getDumpPath() + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt"),
+                  1u)
+            << d;
     auto text = [&](const char* dir) {
         std::ifstream f(dump + dir + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt");
         std::stringstream s;
@@ -330,6 +337,13 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     EXPECT_NE(a.find("\naitmGTMCurve:0.000000 ,16.000000 ,"), std::string::npos);
     for (const char* d : {"hdrTransformDump", "odtdump"})
         std::remove((dump + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").c_str());
+}
+
+TEST_F(HdrTransformTest, ParameterTextNeedsARequest) {
+    HDRTransformProcess_InputParams in{};
+    HDRTransformProcess_OutputParams out{};
+    hdrTransformSaveParametes(nullptr, &in, &out, CALLER_CAPTURE, "hlg_to_srgb_nv21", "hdrTransformDump");
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "param->pParamsHolder is nullptr"), 1u);
 }
 
 }  // namespace
