@@ -1,5 +1,6 @@
 // Final stage (process type 71): the NV21 output, the gain map with its fixed metadata and the
 // conversion record for gallery editing; the empty-node bypass; failures that keep the P010.
+#include <cstdio>
 #include <cstring>
 
 #include "DIZFormatConverter.h"
@@ -206,6 +207,35 @@ TEST_F(FinalStage, EarlierHandOversAreReleasedAndAMissingRecordFails) {
     const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, held);
+}
+
+TEST_F(FinalStage, LogsTheHandedOffSummaryItTakes) {
+    Request r(16, 8);
+    r.output();
+    r.param("ultra_hdr_enable", "true");
+    auto* summary = static_cast<HdrTransformMetadataHDR*>(
+        DIZMemTrace::Native::calloc(1, sizeof(HdrTransformMetadataHDR), "test", __LINE__));
+    r.param("hybridRawMetadata", address(summary));
+    r.pd().enabledAlgoList.push_back(static_cast<AlgoType>(69));
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    char line[96];
+    std::snprintf(line, sizeof(line), "getHDRMetadata FOR HR! hybridrawMetadata: %p", static_cast<void*>(summary));
+    EXPECT_EQ(linesAt(logs.take(), "INFO", line), 1u);
+}
+
+// A frame without a sensor name keeps the name an earlier run set.
+TEST_F(FinalStage, WithoutASensorNameTheEarlierOneStays) {
+    hdrtest::Meta meta = hdrtest::Meta::typical();
+    meta.bytes.clear();
+    Request r(16, 8, meta);
+    r.output();
+    r.param("ultra_hdr_enable", "true");
+    r.processType(71);
+    hdrtrans::setSensorName("IMX_EARLIER");
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "com.tavro.SensorName is NULL"), 1u);
+    EXPECT_EQ(hdrtrans::sensorName(), "IMX_EARLIER");
 }
 
 TEST_F(FinalStage, FailedRawToYuvIgnoresTheIspGamma) {

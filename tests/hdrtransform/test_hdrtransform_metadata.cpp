@@ -318,6 +318,7 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
                           "saveParametes buf:" + DIZDump::getDumpPath() + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt"),
                   1u)
             << d;
+    EXPECT_EQ(linesAt(all, "INFO", "imageCoeff {1.000000, 2.000000, 3.000000, 4.000000, 5.000000}"), 1u);
     auto text = [&](const char* dir) {
         std::ifstream f(dump + dir + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt");
         std::stringstream s;
