@@ -109,6 +109,10 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
               1u);
     EXPECT_EQ(linesAt(seen, "INFO", "get Gamma from KEY_HDRTRANSFORM_HLG_GAMMA & KEY_HDRTRANSFORM_SRGB_GAMMA!"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "release gainmaskBuffer, ret = 0"), 1u);
+    EXPECT_EQ(bodiesMatching("inputParams: tmcModeFlag 2, renderMode 0 APIType 0, transTypeFlag: 0, inputNativeHandle "
+                             "0x[0-9a-f]+, GammaEnable 1, LutEnable 0, SharpenEnable 0, lightUpEnable 0, "
+                             "HDRTransformFlag: 0, Metadatas\\[0\\]: 0x[0-9a-f]+"),
+              1u);
     EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformProcessFinal X"), 1u);
 }
 
@@ -117,6 +121,7 @@ struct ModeCase {
     const char* flags;   // GammaEnable, LutEnable, SharpenEnable as journalled
     const char* ccm;     // the library's colour matrix
     float dataCcm0;      // first entry of the inverse matrix kept for gallery editing
+    const char* ccmLine;  // the tuned matrix's line (none in the master modes)
 };
 
 class FinalModes : public FinalStage, public ::testing::WithParamInterface<ModeCase> {};
@@ -139,13 +144,18 @@ TEST_P(FinalModes, MasterModesSwitchFlagsAndDropTheMatrices) {
     EXPECT_EQ(journalField("process ", "ccm"), c.ccm);
     ASSERT_NE(out.pHdrTransformData, nullptr);
     EXPECT_FLOAT_EQ(out.pHdrTransformData->ccmData[0], c.dataCcm0);
+    const std::vector<LogLine> all = logs.take();
+    EXPECT_EQ(linesAt(all, "INFO", "HDR_TRANSFORM_CCM: [", false), c.ccmLine != nullptr ? 1u : 0u);
+    if (c.ccmLine != nullptr) EXPECT_EQ(linesAt(all, "INFO", c.ccmLine), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FinalModes,
-    ::testing::Values(ModeCase{DIZ_CAPMODE_REAR_NORMAL, "100", "2,0,0,0,2,0,0,0,2", 0.5f},
-                      ModeCase{DIZ_CAPMODE_MASTER, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f},
-                      ModeCase{DIZ_CAPMODE_QPAN_PARALLEL, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f}));
+    ::testing::Values(ModeCase{DIZ_CAPMODE_REAR_NORMAL, "100", "2,0,0,0,2,0,0,0,2", 0.5f,
+                               "HDR_TRANSFORM_CCM: [2.000000, 0.000000, 0.000000, 0.000000, 2.000000, 0.000000, "
+                               "0.000000, 0.000000, 2.000000]"},
+                      ModeCase{DIZ_CAPMODE_MASTER, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f, nullptr},
+                      ModeCase{DIZ_CAPMODE_QPAN_PARALLEL, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f, nullptr}));
 
 TEST_F(FinalStage, EmptyNodeConvertsWithTheHostAndHandsNothingOver) {
     g_PropEnableFlag = true;
@@ -182,6 +192,12 @@ TEST_F(FinalStage, FailuresKeepTheP010Output) {
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
     r.pd().logicMeta[0] = meta;
     EXPECT_EQ(linesAt(logs.take(), "ERROR", "metaAddr is Null!!"), 1u);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
+    // The gain mask is the stage's second hardware buffer, after the NV21 output.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "gainmaskBuffer alloc failed!"), 1u);
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
 
     root.writeControl(kLib, R"({"fail_process": -5})");

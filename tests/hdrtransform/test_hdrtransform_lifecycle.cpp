@@ -1,7 +1,6 @@
 // Registration, the init record, the camera mode, dispatch, library failures, and the stages on
 // several threads.
 #include <atomic>
-#include <regex>
 #include <thread>
 
 #include "DIZParamsHolder.h"
@@ -14,20 +13,7 @@ namespace {
 
 using namespace android;
 
-class Lifecycle : public HdrTransformTest {
-protected:
-    // Lines (any level) whose message, after the logger's prefix, matches pattern.
-    size_t bodiesMatching(const std::string& pattern) {
-        logged("");
-        const std::regex re(pattern);
-        size_t n = 0;
-        for (const LogLine& l : seen) {
-            const size_t body = l.text.find("()  ");
-            n += body != std::string::npos && std::regex_match(l.text.substr(body + 4), re);
-        }
-        return n;
-    }
-};
+class Lifecycle : public HdrTransformTest {};
 
 TEST_F(Lifecycle, RegistersOnceAndUnregistersAlways) {
     Request r(8, 8);
