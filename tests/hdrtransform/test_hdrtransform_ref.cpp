@@ -76,6 +76,19 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     ASSERT_EQ(preset.size(), 2u);
     EXPECT_NE(preset[0].find("processMode=4"), std::string::npos);
     EXPECT_NE(preset[1].find("processMode=5"), std::string::npos);
+    // The destination tables are the source tables exchanged: HLG 4i + 5, sRGB 4i + 4.
+    logged("");
+    const std::vector<LogLine> firstRun = seen;
+    EXPECT_EQ(linesAt(firstRun, "INFO", "getHDRMetadata not from HR!"), 1u);
+    EXPECT_EQ(bodiesMatching("after process, outputParams: hlgDstGammaTable 0x[0-9a-f]+, srgbDstGammaTable "
+                             "0x[0-9a-f]+, aitmGTMCurve 0x[0-9a-f]+, outputNativeHandle 0x[0-9a-f]+, out hlg gam\\[0\\] "
+                             "= 5, gam\\[50\\] = 205, gam\\[100\\] = 405, gam\\[256\\] = 1029, out srgb gam\\[0\\] = 4, "
+                             "gam\\[50\\] = 204, gam\\[100\\] = 404, gam\\[256\\] = 1028"),
+              1u);
+    EXPECT_EQ(linesAt(firstRun, "INFO",
+                      "copy dst gamma, outputParams.hlg gam[0]: 5, gam[100]: 405, gam[256]: 1029 outputParams.srgb "
+                      "gam[0]: 4, gam[100]: 404, gam[256]: 1028"),
+              1u);
 
     Request second(32, 16);
     UltraHDRInfo& out = second.output();
@@ -273,6 +286,13 @@ TEST_F(ReferencePath, RunsBesideACaptureStage) {
 
 TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_EQ(hdrTransformRefProcess(nullptr), 22);
+    Request bare(16, 8);
+    bare.param("ultra_hdr_enable", "true");
+    camera_metadata* meta = bare.pd().logicMeta[0];
+    bare.pd().logicMeta[0] = nullptr;
+    EXPECT_EQ(hdrTransformRefProcess(&bare.pd()), -1);
+    bare.pd().logicMeta[0] = meta;
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "metaAddr is Null!!"), 1u);
     Request r(16, 8);
     void* frame = r.pd().dizInputBuff[0].imageBuffer;
     r.param("hdr_trans_srgb_in", "true");
