@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -445,14 +446,32 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
         Burst b(s);
         fnv7::prepareFrontParaInfo(&b.pd());
+        llhdrtest::Logged log;
         fnv7::getEv0RawInfoMetaData(&b.pd());
         const _tag_ARC_TFRPSN_RawInfo& raw = fnv7::state().rawInfo;
+        const std::vector<LogLine>& lines = log.lines();
+        char line[96];
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(raw.i32BlackLevel[k], c.black);
             EXPECT_EQ(raw.i32BrightLevel[k], 1023);
             EXPECT_EQ(raw.fWBGain[k], c.wb[static_cast<size_t>(k)]);
             EXPECT_EQ(raw.i32LSChannelLength[k], 340);
+            const std::string n = std::to_string(k);
+            EXPECT_EQ(linesAt(lines, "INFO", "get i32BrightLevel[" + n + "]: 1023"), 1u);
+            // The offset table gives 1024 and more; below, the static level.
+            if (c.black >= 1024)
+                std::snprintf(line, sizeof(line), "ev0iso: %d, staticOb get blacklevel[%d]: %d", c.iso, k, c.black);
+            else
+                std::snprintf(line, sizeof(line), "get blacklevel[%d]: %d", k, c.black);
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+            std::snprintf(line, sizeof(line), "get tavro WBGain[%d]: %f", k, double(c.wb[static_cast<size_t>(k)]));
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         }
+        std::snprintf(line, sizeof(line), "get sensor gain: %f", c.iso / 100.0);
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "get fISPGain: 1.000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 1360"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get tavro fADRCGain: 1.000000"), 1u);
         // 1360 values: 340 points of R, Gr, Gb, B in 20 rows of 17.
         EXPECT_EQ(fnv7::state().lscRows, 20);
         EXPECT_EQ(raw.fLscTable[0][1], 4.0f);
@@ -495,7 +514,11 @@ TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
         Burst b(s);
         _tag_ARC_TFRPSN_RawInfo raw{};
         raw.i32LuxIndex = -7;
+        llhdrtest::Logged log;
         fnv7::getRawInfoMetaData(&b.pd(), &raw, 1);
+        char line[64];
+        std::snprintf(line, sizeof(line), "get tavro iShutter: %f", double(c.shutter));
+        EXPECT_EQ(linesAt(log.lines(), "INFO", line), 1u) << line;
         EXPECT_EQ(raw.fSensorGain, c.sensorGain);
         EXPECT_EQ(raw.fISPGain, c.ispGain);
         EXPECT_EQ(raw.i32LuxIndex, c.lux);
