@@ -365,7 +365,29 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
             add_camera_metadata_entry(statics, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &a, 1);
         }
         b.pd().staticMetadata = statics;
+        llhdrtest::Logged log;
         fnv7::prepareFrontParaInfo(&b.pd());
+        const std::vector<LogLine>& lines = log.lines();
+        bool pureRawGiven = false;
+        for (const auto& kv : c.sensorJson) pureRawGiven |= std::string(kv.first) == "NIGHT_AI_PURERAW_ENABLE_LSC_V7";
+        EXPECT_EQ(linesAt(lines, "INFO", "sensorName_const = IMX_NIGHT"), 1u);
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor IMX_NIGHT : camera mode not config !!!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "sensor IMX_NIGHT : pureraw enable not config, use default set: disable"),
+                  pureRawGiven ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "sensor IMX_NIGHT : SENSOR_BRIGHT_LEVEL not config !!!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "sensor IMX_NIGHT : SENSOR_BLACK_LEVEL_V7 not config !!!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get blackLevel: 2048"), c.forcedBlack == 2048 ? 1u : 0u);
+        char line[64];
+        std::snprintf(line, sizeof(line), "color filter arrangement: %d, src_format: 0x%x", c.arrangement, c.format);
+        EXPECT_EQ(linesAt(lines, "INFO", line), c.arrangement >= 0 ? 1u : 0u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "setGlobalInputParams, inputNum:8, srcWidth:64 srcHeight:48, cameraMode:0, camera_state:2 "
+                          "sceneMode:3"),
+                  1u);
+        const int evs[8] = {-2, 0, 2, 2, -2, -2, -2, -2};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(linesAt(lines, "INFO", "get gRawInfo.i32EV[" + std::to_string(i) + "]: " + std::to_string(evs[i])),
+                      1u);
         EXPECT_EQ(fnv7::state().para.srcFormat, c.format);
         EXPECT_EQ(fnv7::state().para.staticBlackLevel, c.staticBlack);
         EXPECT_EQ(fnv7::state().faces.i32FaceNum, c.faces);
