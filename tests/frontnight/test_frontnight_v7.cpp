@@ -119,7 +119,11 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         std::vector<std::vector<uint16_t>> planes;
         for (int i = 0; i < 8; ++i) planes.push_back(b.samples(i));
         void* first = b.pd().dizInputBuff[0].imageBuffer;
+        llhdrtest::Logged log;
         EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        const std::vector<LogLine>& lines = log.lines();
+        EXPECT_EQ(linesAt(lines, "INFO", "PSN::ARC_PSN_Process end, i32RefIndex: 5, exposureComposition: 0, return=0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "end, process_time: ", false), 1u);
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
         expectP010Of(b, planes, run == 0 ? 0x7FA30C0Au : 54u);
         EXPECT_EQ(b.pd().frameNum, 1);
@@ -150,6 +154,8 @@ TEST_F(FrontNightV7Test, TimeOutEndsInTheCorrectedReferenceCopy) {
     EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
     EXPECT_TRUE(journalHas("answer 6", kLib));
     EXPECT_TRUE(log.has("SN_EXIT correctImage nRet: 0"));
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "SuperNightV7 process Callback, flag: 1, timeout: 1500 "), 1u);
+    EXPECT_GE(linesAt(log.lines(), "ERROR", "SuperNightV7 lProgress ", false), 1u);
     EXPECT_EQ(DIZTimer::journal().at(0), "start type=8 seconds=1 ns=0");
     expectP010Of(b, {chosen});
     EXPECT_EQ(b.pd().frameNum, 1);
@@ -596,7 +602,13 @@ TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
         BurstSpec s = spec(8);
         s.extra.floats.push_back({"com.tavro.gamma.info", std::vector<float>(300, 0.25f)});
         Burst b(s);
+        llhdrtest::Logged log;
         EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        const std::vector<LogLine>& lines = log.lines();
+        EXPECT_EQ(linesAt(lines, "INFO", "get ccm is null"), 1u);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(linesAt(lines, "INFO", "get CCM[" + std::to_string(i) + "]: 0.500000 from json config"),
+                      k.ccmTaken ? 1u : 0u);
         EXPECT_TRUE(journalHas("gamma=257", kLib)) << journalText(kLib);
         EXPECT_EQ(fnv7::state().isp.pCCM != nullptr, k.ccmTaken);
         if (k.ccmTaken) EXPECT_EQ(fnv7::state().para.ccm[8], 0.5f);
