@@ -152,6 +152,7 @@ TEST_F(FrontNightV1Test, BurstMergedIntoTheFirstFrameInPlace) {
                           "frontNightUnregister out", "PSN_process in", "iWidth: 64, iHeight: 48",
                           "setGlobalInputParams, input_num:8, src_w:64 src_h:48, camera_mode:5, camera_state:2 "
                           "scene_mode:3",
+                          "ARC_PSN_GetVersion Version=ArcSoft portrait super night raw stand-in 7.0.0\n",
                           "PSN::ARC_PSN_init::nRet = 0 \n", "PSN::ARC_PSN_Process end, return=0 \n",
                           "PSN::ARC_PSN_PostProcess::nRet = 0 \n"})
         EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
@@ -346,7 +347,12 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
         s.extra.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {50.9f}});
         Burst b(s);
         property("vendor.tavro.rawhdr.dump", k.level);
+        llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine>& lines = log.lines();
+        EXPECT_EQ(linesAt(lines, "INFO", "begin dump"), k.frameFiles != 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "end dump"), k.frameFiles != 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "saveParametes to file:", false), k.text ? 8u : 0u);
         size_t frameFiles = 0, outFace = 0;
         std::string text;
         for (const std::string& n : files()) {

@@ -142,6 +142,7 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
                           "gDynamicObEnable is 1",
                           "setGlobalInputParams, inputNum:8, srcWidth:64 srcHeight:48, cameraMode:5, camera_state:2 "
                           "sceneMode:3",
+                          "ARC_PSN_GetVersion Version=ArcSoft portrait super night raw stand-in 7.0.0\n",
                           "PSN::ARC_PSN_Process end, return=0 \n",
                           "PSN::ARC_PSN_PostProcess::nRet = 0 \n"})
         EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
@@ -405,6 +406,9 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
         llhdrtest::Logged log;
         EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
         EXPECT_EQ(log.has("the length of each row is not integral multiple of column!"), k.rowError);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "begin dump"), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "end dump"), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "saveParametes to file:", false), 8u) << "one per frame";
         const std::string length = std::to_string(k.mapValues / 4);
         EXPECT_TRUE(journalHas("length=" + length + "," + length, kPsn));
         size_t frames = 0, outFace = 0;

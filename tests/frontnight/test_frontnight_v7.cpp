@@ -107,7 +107,13 @@ protected:
 
 TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
     root.writeControl(kLib, R"({"crop": [2, 4, 60, 44]})");
-    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    {
+        llhdrtest::Logged log;
+        ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+        EXPECT_EQ(linesAt(log.lines(), "INFO",
+                          "ARC_TFRPSN_GetVersion Version=ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"),
+                  1u);
+    }
     // The second capture on platform 2, whose P010 is format 54.
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -660,7 +666,11 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     BurstSpec s = spec(8);
     s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
     Burst b(s);
+    llhdrtest::Logged log;
     EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "begin dump"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "end dump"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "saveParametes to file:", false), 8u) << "one per frame";
     size_t frames = 0, outputs = 0;
     std::string text;
     if (DIR* d = opendir(folder.c_str())) {
