@@ -270,6 +270,11 @@ TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {
 }
 
 TEST_F(FrontNightV1Test, RegisterBindsEverySymbolOrFails) {
+    {
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightLoadlib(), -1) << "no record to bind into";
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_diz_front_night_lib front night not register."), 1u);
+    }
     struct Case {
         const char* variant;  // nullptr: the library is absent
         const char* line;
