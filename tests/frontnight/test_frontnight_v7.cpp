@@ -146,6 +146,9 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
     EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48", kLib), 1u) << journalText(kLib);
     EXPECT_EQ(journalCount("frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5", kLib), 2u);
     EXPECT_NE(fnv7::state().hHandle, nullptr);
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "PSN::ARC_PSN_PostProcess::nRet = 0 \n"), 1u) << "the kept engine ends";
 }
 
 TEST_F(FrontNightV7Test, TimeOutEndsInTheCorrectedReferenceCopy) {
@@ -263,6 +266,14 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
     EXPECT_EQ(frontNightGetInfoV7(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 2750);
     EXPECT_EQ(fnv7::state().timeEstimate, 2750);
+    // A refused preparation: registration still succeeds.
+    EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
+    root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_PreProcess": -5}})");
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightRegisterV7(&b.pd()), 0);
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "PSN::ARC_PSN_PreProcess::nRet = -5 \n"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "frontNightPrepare failed"), 1u);
+    root.removeControl(kLib);
 }
 
 }  // namespace
