@@ -192,6 +192,14 @@ TEST_F(FrontNightV7Test, AFailedCaptureDestroysTheEngine) {
     Burst next(spec(8));
     EXPECT_EQ(frontNightProcessV7(&next.pd()), 0);
     EXPECT_EQ(journalCount("init mode=", kLib), 2u);
+    // The first frame refused: both error lines, then the fallback.
+    root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_AddOneInputInfo": -4}})");
+    Burst refused(spec(8));
+    llhdrtest::Logged added;
+    EXPECT_EQ(frontNightProcessV7(&refused.pd()), 0);
+    EXPECT_EQ(linesAt(added.lines(), "ERROR", "ARC_PSN_AddOneInputInfo error::index = 0, nRet = -4 \n"), 1u);
+    EXPECT_EQ(linesAt(added.lines(), "ERROR", "PSN::ARC_PSN_AddOneInputInfo::error::nRet = -4 \n"), 1u);
+    EXPECT_EQ(refused.pd().frameNum, 1);
 }
 
 TEST_F(FrontNightV7Test, UnusableBurstsKeepEveryFrame) {
