@@ -156,8 +156,11 @@ TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
         AlgoProcessData& pd = request(grid(&m, 2.0), c.crop);
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        log_.clear();
         EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
         EXPECT_EQ(factors(), std::vector<std::string>{c.factor});
+        EXPECT_EQ(log_.count("()  rectify crop region(80, 60, " + std::to_string(c.crop[2]) + ", 120)"), 1u);
+        EXPECT_EQ(log_.count("()  sensorWidth,sensorHeight(320, 240)"), 1u);
         const Straightness s = measure(req_->read(0));
         if (c.straight) {
             EXPECT_LE(s.maxSpread, 1.0);
