@@ -119,7 +119,7 @@ int runSource(AlgoProcessData* request, UltraHDRInfo& info, StageBuffers& b) {
     b.copy = nullptr;
     hdrtrans::deleteTrackedArray(b.images.image, __FILE__, __LINE__);
     DIZMemTrace::HardwareBuff::release(b.mask, __FILE__, __LINE__);
-    DIZ_LOGI(ALGO_HDR_TRANSFORM, "release gainmaskBuffer, ret = %d", r);
+    DIZ_LOGI(ALGO_HDR_TRANSFORM, "release gainmaskBuffer, ret = %d", result);
     b.mask = nullptr;
     releaseInputParamsMem(request, in);
     releaseOutputParamsMem(request, out);

@@ -111,6 +111,7 @@ TEST_F(FrontNightV1Test, BurstMergedIntoTheFirstFrameInPlace) {
     s.faceBlocks[0] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 16, 12);
     s.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
     s.extra.floats.push_back({"com.tavro.rawhdr.isp.digital.gain", {0.5f}});
+    s.extra.ints.push_back({"com.tavro.ainight.snapshot.size", {64, 48}});
     Burst b(s);
     std::vector<std::vector<uint16_t>> before;
     for (int i = 0; i < 8; ++i) before.push_back(b.samples(i));
@@ -146,6 +147,22 @@ TEST_F(FrontNightV1Test, BurstMergedIntoTheFirstFrameInPlace) {
     EXPECT_TRUE(log.has("maxEvIndex: 2"));
     EXPECT_TRUE(log.has("crop rect: <2 4 60 44>"));
     EXPECT_TRUE(log.has("com.tavro.diz.params.sn.skelname not config"));
+    const std::vector<LogLine>& lines = log.lines();
+    for (const char* l : {"frontNightRegister  in", "frontNightRegister out", "frontNightUnregister in",
+                          "frontNightUnregister out", "PSN_process in", "iWidth: 64, iHeight: 48",
+                          "setGlobalInputParams, input_num:8, src_w:64 src_h:48, camera_mode:5, camera_state:2 "
+                          "scene_mode:3",
+                          "ARC_PSN_GetVersion Version=ArcSoft portrait super night raw stand-in 7.0.0\n",
+                          "PSN::ARC_PSN_init::nRet = 0 \n", "PSN::ARC_PSN_Process end, return=0 \n",
+                          "PSN::ARC_PSN_PostProcess::nRet = 0 \n"})
+        EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
+    const int evs[8] = {-2, 0, 3, 3, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(linesAt(lines, "INFO", "get g_PSNRAWInfo.i32EV[" + std::to_string(i) + "]: " + std::to_string(evs[i])), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN_AddOneInputInfo index[" + std::to_string(i) + "] nRet:0"), 1u);
+    }
+    EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN_addOneInputInfo start"), 8u);
+    EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN_addOneInputInfo process_time ", false), 8u);
 }
 
 TEST_F(FrontNightV1Test, BayerCodes) {
@@ -210,13 +227,15 @@ TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {
         bool swapped, uninit, cropWritten;
         const char* line;
         int32_t faceCount = hdrtest::kFacesGiven;  // of the face frame's block
+        std::vector<const char*> infos = {};       // further info lines, each exactly once
     } cases[] = {
         {"init fails", R"({"status": {"ARC_PSN_Init": -5}})", 8, true, false, false, "ARC_PSN_Init fail, return=-5"},
         {"init without a handle", R"({"null_handle": 1})", 8, false, false, false, "ARC_PSN_Init fail, return=0"},
         {"pre-process fails", R"({"status": {"ARC_PSN_PreProcess": -5}})", 8, true, true, false,
          "PSN::ARC_PSN_PreProcess::error::nRet = -5"},
         {"frame refused", R"({"status": {"ARC_PSN_AddOneInputInfo": -4}})", 8, true, true, false,
-         "PSN::ARC_PSN_AddOneInputInfo::error::nRet = -4"},
+         "PSN::ARC_PSN_AddOneInputInfo::error::nRet = -4", hdrtest::kFacesGiven,
+         {"ARC_PSN_AddOneInputInfo index[0] nRet:-4", "ARC_PSN_AddOneInputInfo error::index = 0, nRet = -4 \n"}},
         {"process fails", R"({"status": {"ARC_PSN_Process": -5}})", 8, true, true, false, "PSN::ARC_PSN_Process fail -5"},
         {"post-process fails", R"({"status": {"ARC_PSN_PostProcess": -5}})", 8, true, true, true,
          "PSN::ARC_PSN_PostProcess::error::nRet = -5"},
@@ -238,6 +257,7 @@ TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
         EXPECT_TRUE(log.has(k.line)) << k.line;
+        for (const char* l : k.infos) EXPECT_EQ(linesAt(log.lines(), "INFO", l), 1u) << l;
         EXPECT_EQ(log.has("PSN_EXIT copy input to output"), k.swapped || k.frames < 7);
         if (k.swapped) std::swap(handles[0], handles[6]);
         for (int i = 0; i < k.frames; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(i)]) << i;
@@ -250,6 +270,11 @@ TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {
 }
 
 TEST_F(FrontNightV1Test, RegisterBindsEverySymbolOrFails) {
+    {
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightLoadlib(), -1) << "no record to bind into";
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_diz_front_night_lib front night not register."), 1u);
+    }
     struct Case {
         const char* variant;  // nullptr: the library is absent
         const char* line;
@@ -327,7 +352,12 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
         s.extra.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {50.9f}});
         Burst b(s);
         property("vendor.tavro.rawhdr.dump", k.level);
+        llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine>& lines = log.lines();
+        EXPECT_EQ(linesAt(lines, "INFO", "begin dump"), k.frameFiles != 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "end dump"), k.frameFiles != 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "saveParametes to file:", false), k.text ? 8u : 0u);
         size_t frameFiles = 0, outFace = 0;
         std::string text;
         for (const std::string& n : files()) {

@@ -132,6 +132,22 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
     EXPECT_TRUE(journalHas("ARC_PSN_Uninit(", kPsn));
     EXPECT_TRUE(log.has("backup input 0 to output"));
     EXPECT_TRUE(log.has("gIsNeedDelete not config"));
+    const std::vector<LogLine>& lines = log.lines();
+    for (const char* l : {"sensor IMX_NIGHT : pureraw enable not config, use default set: disable",
+                          "sensor IMX_NIGHT : SENSOR_BRIGHT_LEVEL not config !!!",
+                          "sensor IMX_NIGHT : SENSOR_BLACK_LEVEL not config !!!"})
+        EXPECT_EQ(linesAt(lines, "WARN", l), 1u) << l;
+    for (const char* l : {"sensor IMX_NIGHT : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!",
+                          "frontNight dynamicBlackLevel is 63.900002, 64.199997, 64.000000, 63.500000, count is 4, "
+                          "gDynamicObEnable is 1",
+                          "setGlobalInputParams, inputNum:8, srcWidth:64 srcHeight:48, cameraMode:5, camera_state:2 "
+                          "sceneMode:3",
+                          "ARC_PSN_GetVersion Version=ArcSoft portrait super night raw stand-in 7.0.0\n",
+                          "PSN::ARC_PSN_Process end, return=0 \n",
+                          "PSN::ARC_PSN_PostProcess::nRet = 0 \n"})
+        EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
+    EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 8u) << "one per frame handed over";
+    EXPECT_EQ(linesAt(lines, "INFO", "end, process_time: ", false), 1u);
 }
 
 // A face count whose 16-byte rectangles make a negative 32-bit size: the run goes on without faces.
@@ -156,9 +172,11 @@ TEST_F(FrontNightV3Test, LevelsFromThePureRawSwitchAndTheBayerTable) {
     Burst b(spec(8));
     ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
     standin_journal_clear(kPsn);
+    llhdrtest::Logged log;
     EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
     EXPECT_TRUE(journalHas("white=4095,4095,4095,4095 black=256,256,256,256", kPsn)) << journalText(kPsn);
     EXPECT_TRUE(journalHas("lsc=1", kPsn));
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "frontNight BlackLevel is fixed from jason"), 1u);
     struct Case {
         bool present;
         int32_t value, code;
@@ -192,7 +210,9 @@ TEST_F(FrontNightV3Test, Ev0ZslRotationMovesSlotsAndTheirEvs) {
             handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
             metas.push_back(b.pd().logicMeta[i]);
         }
+        llhdrtest::Logged log;
         fnv3::rotateEv0Zsl(&b.pd());
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "swap buffers for ev0 zsl"), k.feature == 41 ? 1u : 0u);
         for (int i = 0; i < k.frames; ++i) {
             EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(k.order[size_t(i)])]) << i;
             EXPECT_EQ(b.pd().logicMeta[i], metas[size_t(k.order[size_t(i)])]) << i;
@@ -237,9 +257,12 @@ TEST_F(FrontNightV3Test, FailuresFallBackToTheBackupFrame) {
         const char* name;
         const char* control;
         bool newBuffer;  // the output buffer exists and its content reaches frame 0
+        const char* error;  // the failure's error line, when it has one
     } cases[] = {
-        {"init fails: frame 2 exchanged", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Init": -5}})", false},
-        {"process fails: the backup copy", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Process": -5}})", true},
+        {"init fails: frame 2 exchanged", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Init": -5}})", false, nullptr},
+        {"preprocess fails: frame 2 exchanged", R"({"raw_bytes": 16568, "status": {"ARC_PSN_PreProcess": -5}})", false,
+         "PSN::ARC_PSN_PreProcess::nRet = -5 \n"},
+        {"process fails: the backup copy", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Process": -5}})", true, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -260,6 +283,7 @@ TEST_F(FrontNightV3Test, FailuresFallBackToTheBackupFrame) {
             EXPECT_EQ(b.pd().dizInputBuff[2].imageBuffer, handles[0]);
         }
         EXPECT_EQ(fnv3::state().hHandle, nullptr);
+        if (k.error != nullptr) EXPECT_EQ(linesAt(log.lines(), "ERROR", k.error), 1u);
         expectUnlocked(b);
         frontNightUnregisterV3(nullptr);
     }
@@ -298,7 +322,9 @@ TEST_F(FrontNightV3Test, OfflineRunLeavesOneFrameAndTellsTheApplication) {
         camera_metadata* reference = b.pd().logicMeta[3];
         gCallbacks = 0;
         ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+        llhdrtest::Logged log;
         EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "FrontNight offlineR2y"), 1u);
         EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_output_buffer_format"), tenBits ? "2141391882" : "17");
         EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_crop"), "1");
         EXPECT_EQ(b.pd().frameNum, 1);
@@ -380,6 +406,9 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
         llhdrtest::Logged log;
         EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
         EXPECT_EQ(log.has("the length of each row is not integral multiple of column!"), k.rowError);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "begin dump"), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "end dump"), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "saveParametes to file:", false), 8u) << "one per frame";
         const std::string length = std::to_string(k.mapValues / 4);
         EXPECT_TRUE(journalHas("length=" + length + "," + length, kPsn));
         size_t frames = 0, outFace = 0;

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -106,7 +107,13 @@ protected:
 
 TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
     root.writeControl(kLib, R"({"crop": [2, 4, 60, 44]})");
-    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    {
+        llhdrtest::Logged log;
+        ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+        EXPECT_EQ(linesAt(log.lines(), "INFO",
+                          "ARC_TFRPSN_GetVersion Version=ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"),
+                  1u);
+    }
     // The second capture on platform 2, whose P010 is format 54.
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -118,7 +125,11 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         std::vector<std::vector<uint16_t>> planes;
         for (int i = 0; i < 8; ++i) planes.push_back(b.samples(i));
         void* first = b.pd().dizInputBuff[0].imageBuffer;
+        llhdrtest::Logged log;
         EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        const std::vector<LogLine>& lines = log.lines();
+        EXPECT_EQ(linesAt(lines, "INFO", "PSN::ARC_PSN_Process end, i32RefIndex: 5, exposureComposition: 0, return=0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "end, process_time: ", false), 1u);
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
         expectP010Of(b, planes, run == 0 ? 0x7FA30C0Au : 54u);
         EXPECT_EQ(b.pd().frameNum, 1);
@@ -135,6 +146,9 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
     EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48", kLib), 1u) << journalText(kLib);
     EXPECT_EQ(journalCount("frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5", kLib), 2u);
     EXPECT_NE(fnv7::state().hHandle, nullptr);
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "PSN::ARC_PSN_PostProcess::nRet = 0 \n"), 1u) << "the kept engine ends";
 }
 
 TEST_F(FrontNightV7Test, TimeOutEndsInTheCorrectedReferenceCopy) {
@@ -149,6 +163,8 @@ TEST_F(FrontNightV7Test, TimeOutEndsInTheCorrectedReferenceCopy) {
     EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
     EXPECT_TRUE(journalHas("answer 6", kLib));
     EXPECT_TRUE(log.has("SN_EXIT correctImage nRet: 0"));
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "SuperNightV7 process Callback, flag: 1, timeout: 1500 "), 1u);
+    EXPECT_GE(linesAt(log.lines(), "ERROR", "SuperNightV7 lProgress ", false), 1u);
     EXPECT_EQ(DIZTimer::journal().at(0), "start type=8 seconds=1 ns=0");
     expectP010Of(b, {chosen});
     EXPECT_EQ(b.pd().frameNum, 1);
@@ -176,6 +192,14 @@ TEST_F(FrontNightV7Test, AFailedCaptureDestroysTheEngine) {
     Burst next(spec(8));
     EXPECT_EQ(frontNightProcessV7(&next.pd()), 0);
     EXPECT_EQ(journalCount("init mode=", kLib), 2u);
+    // The first frame refused: both error lines, then the fallback.
+    root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_AddOneInputInfo": -4}})");
+    Burst refused(spec(8));
+    llhdrtest::Logged added;
+    EXPECT_EQ(frontNightProcessV7(&refused.pd()), 0);
+    EXPECT_EQ(linesAt(added.lines(), "ERROR", "ARC_PSN_AddOneInputInfo error::index = 0, nRet = -4 \n"), 1u);
+    EXPECT_EQ(linesAt(added.lines(), "ERROR", "PSN::ARC_PSN_AddOneInputInfo::error::nRet = -4 \n"), 1u);
+    EXPECT_EQ(refused.pd().frameNum, 1);
 }
 
 TEST_F(FrontNightV7Test, UnusableBurstsKeepEveryFrame) {
@@ -250,6 +274,14 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
     EXPECT_EQ(frontNightGetInfoV7(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 2750);
     EXPECT_EQ(fnv7::state().timeEstimate, 2750);
+    // A refused preparation: registration still succeeds.
+    EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
+    root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_PreProcess": -5}})");
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightRegisterV7(&b.pd()), 0);
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "PSN::ARC_PSN_PreProcess::nRet = -5 \n"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "frontNightPrepare failed"), 1u);
+    root.removeControl(kLib);
 }
 
 }  // namespace
@@ -364,7 +396,29 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
             add_camera_metadata_entry(statics, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &a, 1);
         }
         b.pd().staticMetadata = statics;
+        llhdrtest::Logged log;
         fnv7::prepareFrontParaInfo(&b.pd());
+        const std::vector<LogLine>& lines = log.lines();
+        bool pureRawGiven = false;
+        for (const auto& kv : c.sensorJson) pureRawGiven |= std::string(kv.first) == "NIGHT_AI_PURERAW_ENABLE_LSC_V7";
+        EXPECT_EQ(linesAt(lines, "INFO", "sensorName_const = IMX_NIGHT"), 1u);
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor IMX_NIGHT : camera mode not config !!!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "sensor IMX_NIGHT : pureraw enable not config, use default set: disable"),
+                  pureRawGiven ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "sensor IMX_NIGHT : SENSOR_BRIGHT_LEVEL not config !!!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "sensor IMX_NIGHT : SENSOR_BLACK_LEVEL_V7 not config !!!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get blackLevel: 2048"), c.forcedBlack == 2048 ? 1u : 0u);
+        char line[64];
+        std::snprintf(line, sizeof(line), "color filter arrangement: %d, src_format: 0x%x", c.arrangement, c.format);
+        EXPECT_EQ(linesAt(lines, "INFO", line), c.arrangement >= 0 ? 1u : 0u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "setGlobalInputParams, inputNum:8, srcWidth:64 srcHeight:48, cameraMode:0, camera_state:2 "
+                          "sceneMode:3"),
+                  1u);
+        const int evs[8] = {-2, 0, 2, 2, -2, -2, -2, -2};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(linesAt(lines, "INFO", "get gRawInfo.i32EV[" + std::to_string(i) + "]: " + std::to_string(evs[i])),
+                      1u);
         EXPECT_EQ(fnv7::state().para.srcFormat, c.format);
         EXPECT_EQ(fnv7::state().para.staticBlackLevel, c.staticBlack);
         EXPECT_EQ(fnv7::state().faces.i32FaceNum, c.faces);
@@ -445,14 +499,32 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
         Burst b(s);
         fnv7::prepareFrontParaInfo(&b.pd());
+        llhdrtest::Logged log;
         fnv7::getEv0RawInfoMetaData(&b.pd());
         const _tag_ARC_TFRPSN_RawInfo& raw = fnv7::state().rawInfo;
+        const std::vector<LogLine>& lines = log.lines();
+        char line[96];
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(raw.i32BlackLevel[k], c.black);
             EXPECT_EQ(raw.i32BrightLevel[k], 1023);
             EXPECT_EQ(raw.fWBGain[k], c.wb[static_cast<size_t>(k)]);
             EXPECT_EQ(raw.i32LSChannelLength[k], 340);
+            const std::string n = std::to_string(k);
+            EXPECT_EQ(linesAt(lines, "INFO", "get i32BrightLevel[" + n + "]: 1023"), 1u);
+            // The offset table gives 1024 and more; below, the static level.
+            if (c.black >= 1024)
+                std::snprintf(line, sizeof(line), "ev0iso: %d, staticOb get blacklevel[%d]: %d", c.iso, k, c.black);
+            else
+                std::snprintf(line, sizeof(line), "get blacklevel[%d]: %d", k, c.black);
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+            std::snprintf(line, sizeof(line), "get tavro WBGain[%d]: %f", k, double(c.wb[static_cast<size_t>(k)]));
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         }
+        std::snprintf(line, sizeof(line), "get sensor gain: %f", c.iso / 100.0);
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "get fISPGain: 1.000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 1360"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get tavro fADRCGain: 1.000000"), 1u);
         // 1360 values: 340 points of R, Gr, Gb, B in 20 rows of 17.
         EXPECT_EQ(fnv7::state().lscRows, 20);
         EXPECT_EQ(raw.fLscTable[0][1], 4.0f);
@@ -495,7 +567,11 @@ TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
         Burst b(s);
         _tag_ARC_TFRPSN_RawInfo raw{};
         raw.i32LuxIndex = -7;
+        llhdrtest::Logged log;
         fnv7::getRawInfoMetaData(&b.pd(), &raw, 1);
+        char line[64];
+        std::snprintf(line, sizeof(line), "get tavro iShutter: %f", double(c.shutter));
+        EXPECT_EQ(linesAt(log.lines(), "INFO", line), 1u) << line;
         EXPECT_EQ(raw.fSensorGain, c.sensorGain);
         EXPECT_EQ(raw.fISPGain, c.ispGain);
         EXPECT_EQ(raw.i32LuxIndex, c.lux);
@@ -551,7 +627,13 @@ TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
         BurstSpec s = spec(8);
         s.extra.floats.push_back({"com.tavro.gamma.info", std::vector<float>(300, 0.25f)});
         Burst b(s);
+        llhdrtest::Logged log;
         EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        const std::vector<LogLine>& lines = log.lines();
+        EXPECT_EQ(linesAt(lines, "INFO", "get ccm is null"), 1u);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(linesAt(lines, "INFO", "get CCM[" + std::to_string(i) + "]: 0.500000 from json config"),
+                      k.ccmTaken ? 1u : 0u);
         EXPECT_TRUE(journalHas("gamma=257", kLib)) << journalText(kLib);
         EXPECT_EQ(fnv7::state().isp.pCCM != nullptr, k.ccmTaken);
         if (k.ccmTaken) EXPECT_EQ(fnv7::state().para.ccm[8], 0.5f);
@@ -603,7 +685,11 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     BurstSpec s = spec(8);
     s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
     Burst b(s);
+    llhdrtest::Logged log;
     EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "begin dump"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "end dump"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "saveParametes to file:", false), 8u) << "one per frame";
     size_t frames = 0, outputs = 0;
     std::string text;
     if (DIR* d = opendir(folder.c_str())) {

@@ -1,6 +1,7 @@
 #include "HdrTransformFixture.h"
 
 #include <cstring>
+#include <regex>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -157,6 +158,17 @@ bool HdrTransformTest::logged(const std::string& text) {
     for (const LogLine& l : seen)
         if (l.text.find(text) != std::string::npos) return true;
     return false;
+}
+
+size_t HdrTransformTest::bodiesMatching(const std::string& pattern) {
+    logged("");
+    const std::regex re(pattern);
+    size_t n = 0;
+    for (const LogLine& l : seen) {
+        const size_t body = l.text.find("()  ");
+        n += body != std::string::npos && std::regex_match(l.text.substr(body + 4), re);
+    }
+    return n;
 }
 
 }  // namespace hdrtranstest

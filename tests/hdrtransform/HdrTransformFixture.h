@@ -64,6 +64,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     bool logged(const std::string& text);
+    // Lines seen so far (any level) whose message, after the logger's prefix, matches pattern.
+    size_t bodiesMatching(const std::string& pattern);
     const StandinRoot& root = hdrtest::hdrRoot();
     LogMasksOn masks;
     LogCapture logs;

@@ -1,5 +1,6 @@
 // Final stage (process type 71): the NV21 output, the gain map with its fixed metadata and the
 // conversion record for gallery editing; the empty-node bypass; failures that keep the P010.
+#include <cstdio>
 #include <cstring>
 
 #include "DIZFormatConverter.h"
@@ -40,6 +41,7 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     r.publishRampTables();
     r.param("ultra_hdr_enable", "true");
     r.param("picture_title", "IMG_0001");
+    r.param("sunsetStatus", "2");
     r.processType(71);
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
 
@@ -65,8 +67,9 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     ASSERT_NE(out.pHdrTransformData, nullptr);
     std::vector<uint8_t> golden(2164, 0);
     const float f12 = 1.2f, noFace = -1.0f, zoom = 1.0f, sigma = 3.0f;
-    const int32_t cameraMode = 1, lux = 240, gammaEnable = 1, radius = 3;
+    const int32_t tmcMode = 2, cameraMode = 1, lux = 240, gammaEnable = 1, radius = 3;
     put(golden, 0, &f12, 4);
+    put(golden, 4, &tmcMode, 4);
     put(golden, 8, &cameraMode, 4);
     put(golden, 12, &lux, 4);
     put(golden, 16, &noFace, 4);
@@ -88,6 +91,29 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     EXPECT_EQ(journalField("process ", "timeStamp"), "IMG_0001");
     EXPECT_EQ(journalField("process ", "transTypeFlag"), "0");
     EXPECT_TRUE(logged("version 1.000000 ratioMax 4.926108 ratioMin 1.000000"));
+    EXPECT_EQ(linesAt(seen, "INFO",
+                      "version 1.000000 ratioMax 4.926108 ratioMin 1.000000 gamma 1.000000 epsilonSdr 0.000000 "
+                      "epsilonHdr 0.000000 displayRatioSdr 1.000000 displayRatioHdr 4.926108 scale 4.926108 "
+                      "baseImageType 0"),
+              1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "KEY_SUNSETSTATUS: 2, inputParams.tmcModeFlag: 2"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO",
+                      "pHdrTransformData for gallery edit, tmcMode: 2, cameraMode: 1, luxIndex: 240, faceLumaRatio: "
+                      "-1.000000, faceNum: 0, zoomFactor: 1.000000, sharpenEnable: 0, sharpenRadius: 3, sharpenSigma: "
+                      "3.000000, LutEnable: 0, lightUpEnable:0, GammaEnable: 1, hlgGammaTable[0]: 0, "
+                      "hlgGammaTable[100]: 400, hlgGammaTable[256]: 1024, srgbGammaTable[0]: 1020, "
+                      "srgbGammaTable[100]: 620, srgbGammaTable[256]: 0, ccmData[0]: 1.000000, ccmData[1]: 0.000000, "
+                      "ccmData[2]: 0.000000, ccmData[3]: 0.000000, ccmData[4]: 1.000000, ccmData[5]: 0.000000, "
+                      "ccmData[6]: 0.000000, ccmData[7]: 0.000000, ccmData[8]: 1.000000, imageCoeff: [0.000000, "
+                      "0.000000, 0.000000, 0.000000, 0.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "get Gamma from KEY_HDRTRANSFORM_HLG_GAMMA & KEY_HDRTRANSFORM_SRGB_GAMMA!"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "release gainmaskBuffer, ret = 0"), 1u);
+    EXPECT_EQ(bodiesMatching("inputParams: tmcModeFlag 2, renderMode 0 APIType 0, transTypeFlag: 0, inputNativeHandle "
+                             "0x[0-9a-f]+, GammaEnable 1, LutEnable 0, SharpenEnable 0, lightUpEnable 0, "
+                             "HDRTransformFlag: 0, Metadatas\\[0\\]: 0x[0-9a-f]+"),
+              1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformProcessFinal X"), 1u);
 }
 
 struct ModeCase {
@@ -95,6 +121,7 @@ struct ModeCase {
     const char* flags;   // GammaEnable, LutEnable, SharpenEnable as journalled
     const char* ccm;     // the library's colour matrix
     float dataCcm0;      // first entry of the inverse matrix kept for gallery editing
+    const char* ccmLine;  // the tuned matrix's line (none in the master modes)
 };
 
 class FinalModes : public FinalStage, public ::testing::WithParamInterface<ModeCase> {};
@@ -117,13 +144,18 @@ TEST_P(FinalModes, MasterModesSwitchFlagsAndDropTheMatrices) {
     EXPECT_EQ(journalField("process ", "ccm"), c.ccm);
     ASSERT_NE(out.pHdrTransformData, nullptr);
     EXPECT_FLOAT_EQ(out.pHdrTransformData->ccmData[0], c.dataCcm0);
+    const std::vector<LogLine> all = logs.take();
+    EXPECT_EQ(linesAt(all, "INFO", "HDR_TRANSFORM_CCM: [", false), c.ccmLine != nullptr ? 1u : 0u);
+    if (c.ccmLine != nullptr) EXPECT_EQ(linesAt(all, "INFO", c.ccmLine), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FinalModes,
-    ::testing::Values(ModeCase{DIZ_CAPMODE_REAR_NORMAL, "100", "2,0,0,0,2,0,0,0,2", 0.5f},
-                      ModeCase{DIZ_CAPMODE_MASTER, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f},
-                      ModeCase{DIZ_CAPMODE_QPAN_PARALLEL, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f}));
+    ::testing::Values(ModeCase{DIZ_CAPMODE_REAR_NORMAL, "100", "2,0,0,0,2,0,0,0,2", 0.5f,
+                               "HDR_TRANSFORM_CCM: [2.000000, 0.000000, 0.000000, 0.000000, 2.000000, 0.000000, "
+                               "0.000000, 0.000000, 2.000000]"},
+                      ModeCase{DIZ_CAPMODE_MASTER, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f, nullptr},
+                      ModeCase{DIZ_CAPMODE_QPAN_PARALLEL, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f, nullptr}));
 
 TEST_F(FinalStage, EmptyNodeConvertsWithTheHostAndHandsNothingOver) {
     g_PropEnableFlag = true;
@@ -155,12 +187,26 @@ TEST_F(FinalStage, FailuresKeepTheP010Output) {
     dizandroid::clearProperties();
 
     r.param("ultra_hdr_enable", "true");
+    camera_metadata* meta = r.pd().logicMeta[0];
+    r.pd().logicMeta[0] = nullptr;
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    r.pd().logicMeta[0] = meta;
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "metaAddr is Null!!"), 1u);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
+    // The gain mask is the stage's second hardware buffer, after the NV21 output.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "gainmaskBuffer alloc failed!"), 1u);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
+
     root.writeControl(kLib, R"({"fail_process": -5})");
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -5);
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
     EXPECT_NE(out.gainMap, nullptr);
     EXPECT_EQ(out.pHdrTransformData, nullptr);
     EXPECT_TRUE(logged("release process output buffer, ret = -5"));
+    EXPECT_EQ(linesAt(seen, "INFO", "release gainmaskBuffer, ret = -5"), 1u);
 }
 
 TEST_F(FinalStage, EarlierHandOversAreReleasedAndAMissingRecordFails) {
@@ -177,6 +223,35 @@ TEST_F(FinalStage, EarlierHandOversAreReleasedAndAMissingRecordFails) {
     const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, held);
+}
+
+TEST_F(FinalStage, LogsTheHandedOffSummaryItTakes) {
+    Request r(16, 8);
+    r.output();
+    r.param("ultra_hdr_enable", "true");
+    auto* summary = static_cast<HdrTransformMetadataHDR*>(
+        DIZMemTrace::Native::calloc(1, sizeof(HdrTransformMetadataHDR), "test", __LINE__));
+    r.param("hybridRawMetadata", address(summary));
+    r.pd().enabledAlgoList.push_back(static_cast<AlgoType>(69));
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    char line[96];
+    std::snprintf(line, sizeof(line), "getHDRMetadata FOR HR! hybridrawMetadata: %p", static_cast<void*>(summary));
+    EXPECT_EQ(linesAt(logs.take(), "INFO", line), 1u);
+}
+
+// A frame without a sensor name keeps the name an earlier run set.
+TEST_F(FinalStage, WithoutASensorNameTheEarlierOneStays) {
+    hdrtest::Meta meta = hdrtest::Meta::typical();
+    meta.bytes.clear();
+    Request r(16, 8, meta);
+    r.output();
+    r.param("ultra_hdr_enable", "true");
+    r.processType(71);
+    hdrtrans::setSensorName("IMX_EARLIER");
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "com.tavro.SensorName is NULL"), 1u);
+    EXPECT_EQ(hdrtrans::sensorName(), "IMX_EARLIER");
 }
 
 TEST_F(FinalStage, FailedRawToYuvIgnoresTheIspGamma) {

@@ -6,6 +6,7 @@
 #include "DIZParamsHolder.h"
 #include "HdrTransformFixture.h"
 #include "standin_root.h"
+#include "standin_rt.h"
 
 namespace hdrtranstest {
 namespace {
@@ -29,6 +30,25 @@ TEST_F(Lifecycle, RegistersOnceAndUnregistersAlways) {
     EXPECT_EQ(info.processTimeEstimate, 17);
     EXPECT_EQ(hdrTransformUnregister(&r.pd()), 0);
     EXPECT_EQ(pHDRTransform, nullptr);
+    EXPECT_EQ(bodiesMatching("HdrTransformRegister E"), 2u);
+    EXPECT_EQ(bodiesMatching("HdrTransformRegister time = [0-9]+ ms"), 2u);
+    EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformUnregister E"), 2u);
+    EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformUnregister X"), 2u);
+}
+
+// A handle without an object, and a library whose release fails (the stage still succeeds).
+TEST_F(Lifecycle, HandleFailuresAreLogged) {
+    HDRTransform_InitParams params{};
+    EXPECT_EQ(hdrTransformInit(nullptr, params), -1);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "VimoHdrTransform pHandler is null!"), 1u);
+    Request r(16, 8);
+    r.source();
+    ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
+    root.writeControl(kLib, R"({"status": {"releaseHandle": 5}})");
+    r.processType(72);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "capture hdrTransform uninit failed, ret 5"), 1u);
+    EXPECT_EQ(standin_handles_release(kLib), 1) << "the refused handle";
 }
 
 TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
@@ -51,7 +71,8 @@ TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
 struct InitCase {
     DIZCapMode mode;
     int sunset;
-    const char* line;  // the library's init line
+    const char* line;      // the library's init line
+    const char* initLine;  // the init record's line, at register and at the stage
 };
 
 class InitRecord : public HdrTransformTest, public ::testing::WithParamInterface<InitCase> {};
@@ -66,6 +87,7 @@ TEST_P(InitRecord, FollowsTheCaptureMode) {
     r.processType(72);
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
     EXPECT_TRUE(journalHas(c.line)) << journal();
+    EXPECT_EQ(linesAt(logs.take(), "INFO", c.initLine), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,10 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InitCase{DIZ_CAPMODE_REAR_NORMAL, 0,
                  "init word0=0 APIType=0 GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=0 HRCameraMode=1 "
-                 "hdrTransformFlag=0 tail=zero"},
-        InitCase{DIZ_CAPMODE_MASTER, 2, "GammaEnable=0 LutEnable=1 SharpenEnable=1 tmcModeFlag=2 HRCameraMode=1"},
-        InitCase{DIZ_CAPMODE_QPAN_PARALLEL, 0, "GammaEnable=0 LutEnable=1 SharpenEnable=1"},
-        InitCase{DIZ_CAPMODE_REAR_BOKEH, 1, "GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=1"}));
+                 "hdrTransformFlag=0 tail=zero",
+                 "X, initParam tmcModeFlag: 0, GammaEnable: 1, LutEnable: 0 SharpenEnable: 0"},
+        InitCase{DIZ_CAPMODE_MASTER, 2, "GammaEnable=0 LutEnable=1 SharpenEnable=1 tmcModeFlag=2 HRCameraMode=1",
+                 "X, initParam tmcModeFlag: 2, GammaEnable: 0, LutEnable: 1 SharpenEnable: 1"},
+        InitCase{DIZ_CAPMODE_QPAN_PARALLEL, 0, "GammaEnable=0 LutEnable=1 SharpenEnable=1",
+                 "X, initParam tmcModeFlag: 0, GammaEnable: 0, LutEnable: 1 SharpenEnable: 1"},
+        InitCase{DIZ_CAPMODE_REAR_BOKEH, 1, "GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=1",
+                 "X, initParam tmcModeFlag: 1, GammaEnable: 1, LutEnable: 0 SharpenEnable: 0"}));
 
 TEST_F(Lifecycle, CameraModeOfThePhysicalCamera) {
     const std::pair<int, int> rows[] = {{0, 1}, {1, 16}, {2, 2}, {3, 4}, {4, 8}, {5, 1}};

@@ -192,6 +192,101 @@ TEST_F(HdrTransformTest, SummaryLogsTheIrRatioFoundOrMissing) {
     }
 }
 
+// The lines of the values found and of the tags missing, per frame.
+TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
+    struct Line {
+        const char* level;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        void (*tags)(hdrtest::Meta&);
+        DIZCapMode capMode;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"nothing",
+         [](hdrtest::Meta& t) {
+             t.floats.clear();
+             t.ints.clear();
+             t.standard.clear();
+         },
+         DIZCapMode{},
+         {{"ERROR", "ANDROID_SENSOR_SENSITIVITY and com.tavro.rawhdr.sensor.gain is null"},
+          {"ERROR", "ANDROID_SENSOR_EXPOSURE_TIME is null"},
+          {"DEBUG", "hdrEVZero is null"},
+          {"INFO", "com.tavro.rawhdr.isp.luxindex is NULL"},
+          {"INFO", "com.qti.chi.statsaec.AecLux is NULL"},
+          {"INFO", "get 'com.tavro.aec.faceLumaRatio' is null"}}},
+        {"found",
+         [](hdrtest::Meta& t) {
+             t.floats.push_back({"com.qti.stats_control.hdr_EV_Zero", {6.0f}});
+             t.ints.push_back({"com.qti.stats_control.aec_face_num", {2}});
+             t.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
+             t.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.25f}});
+             t.ints.push_back({"com.tavro.pf.colortemperature", {5100}});
+         },
+         DIZCapMode{},
+         {{"INFO", "localHDRMeta.hdrEVZero: 6.000000, zslEvZeroAdjRatio:2.000000"},
+          {"INFO", "get faceNum: 2"},
+          {"INFO", "get aDrcGain: 3.000000"},
+          {"INFO", "get faceLumaRatio:0.250000 "},
+          {"INFO", "get cct: 5100.000000"}}},
+        {"masterLux",
+         [](hdrtest::Meta& t) {
+             std::vector<uint8_t> fc(64, 0);
+             const float e = 4.0f, total = 602.0f;
+             std::memcpy(fc.data() + 52, &e, 4);
+             std::memcpy(fc.data() + 56, &total, 4);
+             t.bytes.push_back({"com.qti.stats_control.aec_frame_control", fc});
+         },
+         DIZ_CAPMODE_MASTER,
+         {{"INFO", "master mode get totalDrcgain: 602.000000, expRatioIn2DOL: 4.000000, set luxIndex: 150"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hdrtest::Meta meta = hdrtest::Meta::typical();
+        c.tags(meta);
+        Request r(8, 8, meta);
+        r.pd().capMode = c.capMode;
+        logs.take();
+        HdrTransformMetadataHDR m{};
+        ASSERT_EQ(getHDRMetadata(&r.pd(), 0, &m), 0);
+        const std::vector<LogLine> all = logs.take();
+        for (const Line& l : c.lines) EXPECT_EQ(linesAt(all, l.level, l.text), 1u) << l.text;
+    }
+}
+
+TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
+    HdrTransformMetadataHDR m{};
+    m.FrameIdx = 2;
+    m.EV = -3;
+    m.LuxIndex = 240;
+    m.ExpIndex = 100;
+    m.HRCameraMode = 4;
+    m.SceneMode = 7;
+    m.IsZoomMode = 1;
+    m.TotoalGain = 12.5f;
+    m.SensorGain = 5.0f;
+    m.ISPGain = 2.5f;
+    m.ISO = 1250.0f;
+    m.Shutter = 33.25f;
+    m.AdrcGain = 1.75f;
+    m.DarkBoostGain = 2.0f;
+    m.ZoomFactor = 3.0f;
+    m.FaceLightRatio = 0.5f;
+    m.IRRatio = 0.75f;
+    m.CCT = 5100.0f;
+    m.FaceInfos.faceNum = 3;
+    logs.take();
+    printHdrTransformMetadataHDR(m);
+    EXPECT_EQ(linesAt(logs.take(), "INFO",
+                      "printHdrTransformMetadataHDR, FrameIdx: 2, EV: -3, LuxIndex: 240, ExpIndex: 100, HRCameraMode: "
+                      "4SceneMode: 7, IsZoomMode: 1, TotoalGain: 12.500000, SensorGain: 5.000000, ISPGain: 2.500000, "
+                      "ISO: 1250.000000, Shutter: 33.250000, AdrcGain: 1.750000, DarkBoostGain: 2.000000ZoomFactor: "
+                      "3.000000, FaceLightRatio: 0.500000, IRRatio: 0.750000, CCT: 5100.000000, faceNum: 3"),
+              1u);
+}
+
 TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {
     HdrTransformMetadataHDR m{};
     m.LuxIndex = 5;
@@ -215,7 +310,15 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     r.param("picture_title", "T1");
     r.param("light_up_coeff", "[1, 2, 3, 4, 5]");
     r.processType(71);
+    logs.take();
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    const std::vector<LogLine> all = logs.take();
+    for (const char* d : {"hdrTransformDump", "odtdump"})
+        EXPECT_EQ(linesAt(all, "INFO",
+                          "saveParametes buf:" + DIZDump::getDumpPath() + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt"),
+                  1u)
+            << d;
+    EXPECT_EQ(linesAt(all, "INFO", "imageCoeff {1.000000, 2.000000, 3.000000, 4.000000, 5.000000}"), 1u);
     auto text = [&](const char* dir) {
         std::ifstream f(dump + dir + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt");
         std::stringstream s;
@@ -235,6 +338,13 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     EXPECT_NE(a.find("\naitmGTMCurve:0.000000 ,16.000000 ,"), std::string::npos);
     for (const char* d : {"hdrTransformDump", "odtdump"})
         std::remove((dump + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").c_str());
+}
+
+TEST_F(HdrTransformTest, ParameterTextNeedsARequest) {
+    HDRTransformProcess_InputParams in{};
+    HDRTransformProcess_OutputParams out{};
+    hdrTransformSaveParametes(nullptr, &in, &out, CALLER_CAPTURE, "hlg_to_srgb_nv21", "hdrTransformDump");
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "param->pParamsHolder is nullptr"), 1u);
 }
 
 }  // namespace

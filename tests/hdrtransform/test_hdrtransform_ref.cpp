@@ -76,6 +76,19 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     ASSERT_EQ(preset.size(), 2u);
     EXPECT_NE(preset[0].find("processMode=4"), std::string::npos);
     EXPECT_NE(preset[1].find("processMode=5"), std::string::npos);
+    // The destination tables are the source tables exchanged: HLG 4i + 5, sRGB 4i + 4.
+    logged("");
+    const std::vector<LogLine> firstRun = seen;
+    EXPECT_EQ(linesAt(firstRun, "INFO", "getHDRMetadata not from HR!"), 1u);
+    EXPECT_EQ(bodiesMatching("after process, outputParams: hlgDstGammaTable 0x[0-9a-f]+, srgbDstGammaTable "
+                             "0x[0-9a-f]+, aitmGTMCurve 0x[0-9a-f]+, outputNativeHandle 0x[0-9a-f]+, out hlg gam\\[0\\] "
+                             "= 5, gam\\[50\\] = 205, gam\\[100\\] = 405, gam\\[256\\] = 1029, out srgb gam\\[0\\] = 4, "
+                             "gam\\[50\\] = 204, gam\\[100\\] = 404, gam\\[256\\] = 1028"),
+              1u);
+    EXPECT_EQ(linesAt(firstRun, "INFO",
+                      "copy dst gamma, outputParams.hlg gam[0]: 5, gam[100]: 405, gam[256]: 1029 outputParams.srgb "
+                      "gam[0]: 4, gam[100]: 404, gam[256]: 1028"),
+              1u);
 
     Request second(32, 16);
     UltraHDRInfo& out = second.output();
@@ -106,6 +119,14 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     third.param("ultra_hdr_enable", "true");
     ASSERT_NE(hdrTransformRefProcess(&third.pd()), 0) << "no handle without an sRGB-in run";
     EXPECT_EQ(GetPresetGammaFP32::journal().size(), 4u) << "the caches were cleared";
+    EXPECT_EQ(hdrTransformRefRegister(&probe.pd()), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefRegister E"), 2u);
+    EXPECT_EQ(linesAt(seen, "INFO", "pHDRTransformRef is not null!"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefProcess E"), 3u);
+    EXPECT_EQ(linesAt(seen, "INFO", "doHdrTransformRefProcess X"), 3u);
+    // The preset inputs of the first and third runs, from the summary of the typical frame.
+    EXPECT_EQ(linesAt(seen, "INFO", "faceNum: 0, faceLightRatio: -1.000000, lux: 240, cameraMode: 1, processMode: 4"), 2u);
 }
 
 // The enable flags by direction and capture mode (the master modes: gamma for sRGB-in, LUT and
@@ -255,11 +276,23 @@ TEST_F(ReferencePath, RunsBesideACaptureStage) {
     ref.output();
     DIZMemTrace::HardwareBuff::release(ref.pd().dizInputBuff[0].imageBuffer, "test", __LINE__);
     ref.pd().dizInputBuff[0].imageBuffer = patternP010(16, 8);
+    // A release that fails after the HLG-in run is only logged.
+    root.writeControl(kQuick, R"({"status": {"releaseHandle": 7}})");
     EXPECT_EQ(hdrTransformRefProcess(&ref.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "ref hdrTransform uninit failed, ret 7"), 1u);
+    root.removeControl(kQuick);
+    EXPECT_EQ(standin_handles_release(kQuick), 1) << "the refused handle";
 }
 
 TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_EQ(hdrTransformRefProcess(nullptr), 22);
+    Request bare(16, 8);
+    bare.param("ultra_hdr_enable", "true");
+    camera_metadata* meta = bare.pd().logicMeta[0];
+    bare.pd().logicMeta[0] = nullptr;
+    EXPECT_EQ(hdrTransformRefProcess(&bare.pd()), -1);
+    bare.pd().logicMeta[0] = meta;
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "metaAddr is Null!!"), 1u);
     Request r(16, 8);
     void* frame = r.pd().dizInputBuff[0].imageBuffer;
     r.param("hdr_trans_srgb_in", "true");
@@ -269,8 +302,14 @@ TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_EQ(r.pd().pParamsHolder->getValue("hdr_trans_srgb_in"), "true");
     // The handle that run made is released with the object.
     EXPECT_EQ(standin_handle_count(kQuick), 1);
+    logs.take();
     EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
     EXPECT_EQ(standin_handle_count(kQuick), 0);
+    {
+        const std::vector<LogLine> all = logs.take();
+        EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister E"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister X"), 1u);
+    }
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
 }

@@ -1,5 +1,6 @@
 // Source stage (process type 72): NV21 and gain map of the Ultra HDR source on the stand-in's
 // formula, the P010 copy, and the choice among the four gamma sources.
+#include <cstdio>
 #include <cstring>
 
 #include "DIZHostUtils.h"
@@ -292,16 +293,24 @@ TEST_F(SourceStage, EmptyNodeTouchesNothing) {
     EXPECT_EQ(info.gainMap, nullptr);
     EXPECT_EQ(info.p010Image, p010);
     EXPECT_EQ(journalCount("process "), 0u);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "EmptyProcess"), 1u);
 }
 
 TEST_F(SourceStage, LibraryFailureReleasesTheNv21AndStillHandsTheMaskOver) {
     root.writeControl(kLib, R"({"fail_process": -5})");
     Request r(16, 8);
     UltraHDRInfo& info = r.source();
+    char entry[128];
+    std::snprintf(entry, sizeof(entry), "hdrTransformProcessSrc E, srcImage p010Image: %p, nv21Image: %p",
+                  info.p010Image, static_cast<void*>(nullptr));
     r.param("ultra_hdr_enable", "true");
     r.processType(72);
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("hdr transform process failed, ret = -5"));
+    EXPECT_EQ(linesAt(seen, "INFO", entry), 1u);
+    // The stage's result, not the library's status.
+    EXPECT_EQ(linesAt(seen, "INFO", "release gainmaskBuffer, ret = -1"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "hdrTransformProcessSrc X"), 1u);
     EXPECT_EQ(info.nv21Image, nullptr);
     EXPECT_NE(info.gainMap, nullptr);
     EXPECT_NE(info.p010Image, nullptr);
@@ -319,6 +328,21 @@ TEST_F(SourceStage, MissingRecordsFailBeforeTheLibrary) {
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pSrcUltraHDRInfo->p010Image is null!"));
     EXPECT_EQ(journalCount("init "), 0u);
+}
+
+// Without "ultra_hdr_enable" there is no copy: the NV21 output is the stage's first hardware buffer.
+TEST_F(SourceStage, AMissingNv21BufferFailsTheStage) {
+    Request r(16, 8);
+    UltraHDRInfo& info = r.source();
+    void* p010 = info.p010Image;
+    r.processType(72);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    const int status = hdrTransformProcess(&r.pd());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "nv21Image DIZ_MEM_HARDWARE_ALLOCATE failed!"), 1u);
+    EXPECT_EQ(info.p010Image, p010);
+    EXPECT_EQ(info.nv21Image, nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ public:
             if (l.text.find(text) != std::string::npos) return true;
         return false;
     }
+    // Every line captured so far.
+    const std::vector<LogLine>& lines() {
+        has("");
+        return lines_;
+    }
 
 private:
     LogCapture capture_;

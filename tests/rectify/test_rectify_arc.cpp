@@ -127,9 +127,16 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
         useRoot(root_);
         AlgoProcessData& pd = request(grid(&m), {0, 0, kWidth, kHeight}, blob);
         VimoRectify arc;
+        log_.clear();
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
         EXPECT_EQ(arcCalls("ARC_DC_Init"), 0u);  // not a parallel capture: set up by the first process
         EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        if (!blob) {
+            // The own calibration: no dual-camera block, the map from the default ratio.
+            for (const char* l : {"Read Distortion Calibration Data OK!", "Read DualCam Calibration data error!",
+                                  "Print distortion param:", "Intrinsic params:", "dcRatio 1"})
+                EXPECT_EQ(log_.count(std::string("()  ") + l), 1u) << l;
+        }
         const Straightness s = measure(req_->read(0));
         EXPECT_LE(s.maxSpread, 1.0);
         EXPECT_LE(s.maxOffset, 1.0);
@@ -156,8 +163,11 @@ TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
         AlgoProcessData& pd = request(grid(&m, 2.0), c.crop);
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        log_.clear();
         EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
         EXPECT_EQ(factors(), std::vector<std::string>{c.factor});
+        EXPECT_EQ(log_.count("()  rectify crop region(80, 60, " + std::to_string(c.crop[2]) + ", 120)"), 1u);
+        EXPECT_EQ(log_.count("()  sensorWidth,sensorHeight(320, 240)"), 1u);
         const Straightness s = measure(req_->read(0));
         if (c.straight) {
             EXPECT_LE(s.maxSpread, 1.0);

@@ -277,10 +277,9 @@ void getEv0RawInfoMetaData(AlgoProcessData* data) {
         size_t count = 0;
         tfusion::jsonValues<int32_t>("SUPER_NIGHT_OB_OFFSET", sensor, &count);
         if (count > 0 && count % 2 == 0) {
+            // Logs each level it takes.
             tfusion::obOffsetLevel(diztag::ALGO_SUPER_NIGHT, "SUPER_NIGHT_OB_OFFSET", sensor, iso, 1024, s.obTable,
                                    raw.i32BlackLevel);
-            for (int k = 0; k < 4; ++k)
-                DIZ_LOGI(ALGO_SUPER_NIGHT, "ev0iso: %d, staticOb get blacklevel[%d]: %d", iso, k, raw.i32BlackLevel[k]);
         } else {
             for (int k = 0; k < 4; ++k) {
                 raw.i32BlackLevel[k] = g.staticBlackLevel;
