@@ -430,8 +430,15 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
         g_PropEnableFlag = k.rxjs != 0;
         property_set("persist.vendor.camera.rxjs.bypass", k.rxjs ? "1" : "");
         const std::vector<uint8_t> before = c->luma(0);
+        LogCapture log;
         EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));
         EXPECT_EQ(c->pd().blurEditSrcImg != nullptr, k.copy);
+        {
+            // The copy for later editing, and the library's results for the front-depth record.
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "blur edit enable is true"), k.copy ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "INFO", "getParameters success"), k.filled ? 1u : 0u);
+        }
         if (k.rxjs) EXPECT_EQ(c->pd().pParamsHolder->getValue("blur_edit_enable"), "0");
         EXPECT_EQ(info.images[0].data != nullptr, k.filled);
         if (k.filled) {
@@ -524,6 +531,11 @@ TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
     LogCapture log;
     auto c = capture();
     capture27(*c);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "mSinglePortraitTestEnable:1"), 1u);
+        for (const LogLine& l : lines) lines_.push_back(l);
+    }
     // No prepared units under the device root: the run ends without a summary.
     EXPECT_TRUE(logged(log, "unit config fileList size:0"));
     EXPECT_TRUE(logged(log, "testRet:0"));
