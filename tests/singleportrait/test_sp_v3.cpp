@@ -302,6 +302,28 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
     EXPECT_EQ(linesAt(log.take(), "INFO", "bokeh uninit"), 1u);
 }
 
+// The input step without its copies: the base frame's first, then the EV- frame's.
+TEST_F(SinglePortraitV3, TheInputStepSaysWhichCopyItCouldNotMake) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = 3;
+    auto c = capture(s);
+    c->param("capture_feature_type", "24");
+    for (int t = 17; t <= 21; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    const std::pair<int, const char*> missing[] = {{1, "Allocate memory for copy base frame fail!"},
+                                                   {2, "Allocate memory for ev- frame fail!"}};
+    for (const auto& [n, line] : missing) {
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        step(*c, 22);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
+        EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
+        DIZBufferManager::releaseLocks(&c->pd());
+    }
+    uninit(*c);
+}
+
 TEST_F(SinglePortraitV3, CancelDuringSegmentationStopsOnlyThatCapture) {
     auto c = capture();
     LogCapture log;
@@ -352,6 +374,16 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
                       m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
         }
         EXPECT_EQ(copied, 1u);
+        // The segmentation hands the copy's planes on.
+        for (const char* head : {"evPlanes.planes[0].data 0x", "evPlanes.planes[1].data 0x"}) {
+            size_t n = 0;
+            for (const LogLine& l : got) {
+                const size_t body = l.text.find("()  ");
+                n += l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos &&
+                     l.text.compare(body + 4, std::strlen(head), head) == 0;
+            }
+            EXPECT_EQ(n, 1u) << head;
+        }
         EXPECT_FALSE(isSinglePortraitNagEvEnable_V3(nullptr));
         EXPECT_EQ(linesAt(lines.take(), "ERROR",
                           "gSinglePortrait: " + pointerText(singlePortraitContextV3()) + ", pParam: " + pointerText(nullptr)),
