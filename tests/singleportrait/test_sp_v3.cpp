@@ -324,6 +324,29 @@ TEST_F(SinglePortraitV3, TheInputStepSaysWhichCopyItCouldNotMake) {
     uninit(*c);
 }
 
+// A segmentation the library refuses, and a mask step without its record or its mask.
+TEST_F(SinglePortraitV3, StagesSayWhatFailedThem) {
+    auto c = capture();
+    for (int t = 17; t <= 22; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    LogCapture log;
+    root_.writeControl(sptest::kLib, R"({"fail_process": -5})");
+    EXPECT_NE(step(*c, 23), 0);
+    root_.removeControl(sptest::kLib);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "processImage error!"), 1u);
+    uninit(*c);
+    c = capture();
+    for (int t = 17; t <= 24; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    const std::pair<int, const char*> missing[] = {{1, "dofdata is null"}, {2, "dofImg is null"}};
+    for (const auto& [n, line] : missing) {
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(step(*c, 25), -1) << line;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
+    }
+    for (int t = 25; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    uninit(*c);
+}
+
 TEST_F(SinglePortraitV3, CancelDuringSegmentationStopsOnlyThatCapture) {
     auto c = capture();
     LogCapture log;
