@@ -295,6 +295,51 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
     EXPECT_EQ(linesAt(log.take(), "INFO", "bokeh uninit"), 1u);
 }
 
+// The input step without its copies: the base frame's first, then the EV- frame's.
+TEST_F(SinglePortraitV3, TheInputStepSaysWhichCopyItCouldNotMake) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = 3;
+    auto c = capture(s);
+    c->param("capture_feature_type", "24");
+    for (int t = 17; t <= 21; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    const std::pair<int, const char*> missing[] = {{1, "Allocate memory for copy base frame fail!"},
+                                                   {2, "Allocate memory for ev- frame fail!"}};
+    for (const auto& [n, line] : missing) {
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        step(*c, 22);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
+        EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
+        DIZBufferManager::releaseLocks(&c->pd());
+    }
+    uninit(*c);
+}
+
+// A segmentation the library refuses, and a mask step without its record or its mask.
+TEST_F(SinglePortraitV3, StagesSayWhatFailedThem) {
+    auto c = capture();
+    for (int t = 17; t <= 22; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    LogCapture log;
+    root_.writeControl(sptest::kLib, R"({"fail_process": -5})");
+    EXPECT_NE(step(*c, 23), 0);
+    root_.removeControl(sptest::kLib);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "processImage error!"), 1u);
+    uninit(*c);
+    c = capture();
+    for (int t = 17; t <= 24; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    const std::pair<int, const char*> missing[] = {{1, "dofdata is null"}, {2, "dofImg is null"}};
+    for (const auto& [n, line] : missing) {
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(step(*c, 25), -1) << line;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
+    }
+    for (int t = 25; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    uninit(*c);
+}
+
 TEST_F(SinglePortraitV3, CancelDuringSegmentationStopsOnlyThatCapture) {
     auto c = capture();
     LogCapture log;
@@ -340,6 +385,16 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
             return framedBy(m, "copy nagtive frame buffer:0x", ", rowstride80, colstride56");
         });
         EXPECT_EQ(copied, 1u);
+        // The segmentation hands the copy's planes on.
+        for (const char* head : {"evPlanes.planes[0].data 0x", "evPlanes.planes[1].data 0x"}) {
+            size_t n = 0;
+            for (const LogLine& l : got) {
+                const size_t body = l.text.find("()  ");
+                n += l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos &&
+                     l.text.compare(body + 4, std::strlen(head), head) == 0;
+            }
+            EXPECT_EQ(n, 1u) << head;
+        }
         EXPECT_FALSE(isSinglePortraitNagEvEnable_V3(nullptr));
         EXPECT_EQ(linesAt(lines.take(), "ERROR",
                           "gSinglePortrait: " + pointerText(singlePortraitContextV3()) + ", pParam: " + pointerText(nullptr)),
@@ -418,8 +473,15 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
         g_PropEnableFlag = k.rxjs != 0;
         property_set("persist.vendor.camera.rxjs.bypass", k.rxjs ? "1" : "");
         const std::vector<uint8_t> before = c->luma(0);
+        LogCapture log;
         EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));
         EXPECT_EQ(c->pd().blurEditSrcImg != nullptr, k.copy);
+        {
+            // The copy for later editing, and the library's results for the front-depth record.
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "blur edit enable is true"), k.copy ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "INFO", "getParameters success"), k.filled ? 1u : 0u);
+        }
         if (k.rxjs) EXPECT_EQ(c->pd().pParamsHolder->getValue("blur_edit_enable"), "0");
         EXPECT_EQ(info.images[0].data != nullptr, k.filled);
         if (k.filled) {
@@ -512,6 +574,11 @@ TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
     LogCapture log;
     auto c = capture();
     capture27(*c);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "mSinglePortraitTestEnable:1"), 1u);
+        for (const LogLine& l : lines) lines_.push_back(l);
+    }
     // No prepared units under the device root: the run ends without a summary.
     EXPECT_TRUE(logged(log, "unit config fileList size:0"));
     EXPECT_TRUE(logged(log, "testRet:0"));
