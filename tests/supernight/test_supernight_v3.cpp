@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
 
@@ -96,6 +98,47 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
         // The largest-EV frame's faces, scaled 4 both ways.
         EXPECT_TRUE(journalHas("face 0 (4, 8, 16, 24)"));
         EXPECT_EQ(journalCount("raw bytes "), 6u);
+    }
+}
+
+// The parameter lines follow the sensor's keys; every frame's add is logged with its status.
+TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
+    struct Line {
+        const char* level;
+        const char* text;
+        size_t count;
+    };
+    struct Case {
+        const char* name;
+        const char* tuning;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"configured", R"("NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)",
+         {{"ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image", 1},
+          {"INFO", "superNight ob is fixed by json", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
+          {"INFO", "superNight get android.sensor.dynamicBlackLevel error", 0},
+          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6}}},
+        {"raw size, pure raw, no mode, no dynamic level",
+         R"("SENSOR_RAW_SIZE": [40, 30], "NIGHT_AI_PURERAW_ENABLE_LSC": 1)",
+         {{"INFO", "reconfig by SENSOR_RAW_SIZE w 40 h 30", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
+          {"INFO", "sensor IMX_NIGHT : use pure raw", 1},
+          {"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
+          {"INFO", "superNight ob is fixed by json", 0}}},
+        {"raw size of the frames", R"("SENSOR_RAW_SIZE": [64, 30], "SENSOR_BLACK_LEVEL_ISDYNAMIC": 2)",
+         {{"INFO", "reconfig by SENSOR_RAW_SIZE w 64 h 30", 0}, {"INFO", "superNight ob is fixed by json", 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {)") + k.tuning + "}}}");
+        Burst b(BurstSpec{});
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
     }
 }
 

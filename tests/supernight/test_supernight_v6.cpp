@@ -8,9 +8,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DIZTimer.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "SnRawFixture.h"
 
 using namespace android;
@@ -168,15 +171,20 @@ TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
         bool dynamic64;  // the frames carry a dynamic black level of 64.0
         int iso;
         const char* black;
+        std::vector<std::pair<const char*, std::string>> lines = {};  // each logged once per frame
     } cases[] = {
-        {"3338 dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2)", true, 800, "1024,1024,1024,1024"},
+        {"3338 dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2)", true, 800, "1024,1024,1024,1024",
+         {{"INFO", "DynamicOb get blacklevel[0]: 1024"}, {"INFO", "DynamicOb get blacklevel[1]: 1024"},
+          {"INFO", "DynamicOb get blacklevel[2]: 1024"}, {"INFO", "DynamicOb get blacklevel[3]: 1024"}}},
         {"3346 dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 5)", true, 800, "64,64,64,64"},
-        {"3338 fixed", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", true, 800, "64,64,64,64"},
+        {"3338 fixed", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", true, 800, "64,64,64,64",
+         {{"INFO", "staticOb get blacklevel[0]: 64"}, {"INFO", "staticOb get blacklevel[1]: 64"},
+          {"INFO", "staticOb get blacklevel[2]: 64"}, {"INFO", "staticOb get blacklevel[3]: 64"}}},
         {"3345 base only",
          R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "com.tavro.diz.params.supernight.blacklevel": 200)",
-         false, 800, "200,200,200,200"},
+         false, 800, "200,200,200,200", {{"INFO", "SupernightBlackLevel 200 "}}},
         {"3345 no keys", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false, 800,
-         "256,256,256,256"},
+         "256,256,256,256", {{"ERROR", "com.tavro.diz.params.supernight.BlackLevel not config"}}},
     };
     const char* pairs = R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0,
         "com.tavro.diz.params.supernight.blacklevel": 200, "SUPER_NIGHT_OB_OFFSET_V6": [800, 10, 400, 20])";
@@ -194,8 +202,29 @@ TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
         spec.iso = k.iso;
         if (k.dynamic64) spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64, 64}});
         Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(journalCount(std::string("black=") + k.black), 6u) << journalText().substr(0, 500);
+        const std::vector<LogLine> lines = log.take();
+        for (const auto& l : k.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 6u) << l.second;
+    }
+}
+
+// Without the size tag the input's own size is used; without the sensor name, "imx586".
+TEST_F(SuperNightV6Test, SizeAndSensorFallBacksAreLogged) {
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        BurstSpec spec;
+        if (!named) spec.sensor.clear();
+        Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get ainight.snapshot.size is null, use the size of input image"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get SensorName is null"), named ? 0u : 1u);
+        EXPECT_TRUE(journalHas("size=64x48"));
     }
 }
 
