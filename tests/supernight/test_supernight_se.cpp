@@ -117,6 +117,7 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
     BurstSpec spec;
     spec.sensor = "";  // no sensor name: "imx586" for the run, "imx766" for the black levels
     Burst first(spec);
+    control(R"({"version": "SuperNightSE 4.2.7"})");
     ASSERT_EQ(SNSERegister(nullptr), 0);
     LogMasksOn masks;
     LogCapture capture;
@@ -125,6 +126,7 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
                                 {"INFO", "ALGO_SUPER_NIGHT", "getAiNightAlgoMetaData SensorName is null"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion start"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion process_time "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_GetVersion Version=SuperNightSE 4.2.7\n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Init process_time "},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_init::nRet = 0 \n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PreProcess::g_hHandle = 0x"},
@@ -252,8 +254,10 @@ TEST_F(SuperNightSETest, OfflineHandOffLeavesOneFrame) {
         b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)));
         camera_metadata* base = b.pd().logicMeta[3];
         gRawCallbacks = 0;
+        LogMasksOn masks;
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(log.has("supernightse offlineR2y"));
         EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_output_buffer_format"), "2141391882");
         EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_crop"), "1");
         EXPECT_EQ(b.pd().frameNum, 1);
@@ -436,6 +440,15 @@ TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
         EXPECT_TRUE(log.has("QNNPath /odm/lib64/../evil.so refused: not a library file name"));
         DIZJsonParser::clearJsonValues();
     }
+    // The memory trace sees the library record; a failed allocation fails the register.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    {
+        llhdrtest::Logged log;
+        EXPECT_EQ(SNSERegister(nullptr), -1);
+        EXPECT_TRUE(log.has("g_diz_super_night_lib malloc fail!"));
+        EXPECT_EQ(snse::state().lib, nullptr);
+    }
+    DIZMemTrace::clearFaults();
     // Register twice keeps one binding; unregister without register touches nothing.
     EXPECT_EQ(SNSEUnregister(nullptr), 0);
     ASSERT_EQ(SNSERegister(nullptr), 0);

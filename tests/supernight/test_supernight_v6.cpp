@@ -34,6 +34,7 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     const std::vector<uint16_t> base = b.samples(0);
     ASSERT_EQ(superNightRegisterV6(nullptr), 0);
     DIZTimer::clearJournal();
+    LogMasksOn masks;
     llhdrtest::Logged log;
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(superNightProcessV6(&b.pd()), 0);
@@ -43,6 +44,7 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     EXPECT_EQ(timer[0], "start type=8 seconds=1 ns=0");
     EXPECT_TRUE(journalHas("answer 6"));
     EXPECT_TRUE(log.has("SuperNightV6 process Callback, flag:1 timeout:1500 "));
+    EXPECT_TRUE(log.has("SN::ARC_SN_Process end, return=5 \n"));
     EXPECT_TRUE(log.has("SN::ARC_SN_Process fail 5"));
     EXPECT_TRUE(log.has("SN_EXIT copy input to output 0"));
     const std::vector<uint16_t> out = b.samples(0);
@@ -129,7 +131,10 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
                 k.address ? std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)) : std::string("callback"));
         camera_metadata* base = b.pd().logicMeta[b.pd().metaIndex];
         gRawCallbacks = 0;
+        LogMasksOn masks;
+        llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
+        EXPECT_EQ(log.has("supernight offlineR2y"), k.support);
         DIZParamsHolder* h = b.pd().pParamsHolder;
         EXPECT_EQ(h->getValue("ipe_output_buffer_format"), k.ipeFormat != nullptr ? k.ipeFormat : "");
         EXPECT_EQ(h->getValue("ipe_crop"), k.ipeFormat != nullptr ? "1" : "");
@@ -209,6 +214,24 @@ TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
         const std::vector<LogLine> lines = log.take();
         for (const auto& l : k.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 6u) << l.second;
     }
+}
+
+// An output buffer refused takes the failure path: the corrected copy goes to slot 0.
+TEST_F(SuperNightV6Test, RefusedOutputBufferTakesTheFailurePath) {
+    control(R"({"correct_factor": 1.5})");
+    Burst b(BurstSpec{});
+    const std::vector<uint16_t> base = b.samples(0);
+    ASSERT_EQ(superNightRegisterV6(nullptr), 0);
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);  // the copy, then the output
+    llhdrtest::Logged log;
+    EXPECT_EQ(superNightProcessV6(&b.pd()), 0);
+    EXPECT_TRUE(log.has("outputBuffer error, DIZ_MEM_HARDWARE_RELEASE failed"));
+    EXPECT_TRUE(log.has("SN_EXIT copy input to output 0"));
+    EXPECT_FALSE(journalHas("crop 0 0 64 48"));
+    const std::vector<uint16_t> out = b.samples(0);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], std::min(1023.0, std::max(0.0, std::round(64 + (base[i] - 64) * 1.5)))) << i;
+    expectUnlocked(b);
 }
 
 // Without the size tag the input's own size is used; without the sensor name, "imx586".
