@@ -194,8 +194,12 @@ TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
     const char* pairs = R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0,
         "com.tavro.diz.params.supernight.blacklevel": 200, "SUPER_NIGHT_OB_OFFSET_V6": [800, 10, 400, 20])";
     std::vector<Case> rows(std::begin(cases), std::end(cases));
-    rows.push_back({"ISO 900", pairs, false, 900, "266,266,266,266"});
-    rows.push_back({"ISO 600", pairs, false, 600, "276,276,276,276"});
+    rows.push_back({"ISO 900", pairs, false, 900, "266,266,266,266",
+                    {{"INFO", "ev0iso: 900, staticOb get blacklevel[0]: 266"},
+                     {"INFO", "ev0iso: 900, staticOb get blacklevel[3]: 266"}}});
+    rows.push_back({"ISO 600", pairs, false, 600, "276,276,276,276",
+                    {{"INFO", "ev0iso: 600, staticOb get blacklevel[1]: 276"},
+                     {"INFO", "ev0iso: 600, staticOb get blacklevel[2]: 276"}}});
     rows.push_back({"ISO 300", pairs, false, 300, "256,256,256,256"});
     rows.push_back({"ISO 0", pairs, false, 0, "200,200,200,200"});
     for (const Case& k : rows) {

@@ -6,6 +6,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 
@@ -201,7 +202,16 @@ TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
         BurstSpec spec = eight();
         spec.frames.resize(static_cast<size_t>(frames));
         Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "supernight DIZ thread set cpu cores mask 0x1"), 1u) << frames;
+        if (frames == 8) {
+            char restore[64];
+            std::snprintf(restore, sizeof(restore), "supernight DIZ thread restore cpu cores mask 0x%x", before);
+            EXPECT_EQ(linesAt(lines, "INFO", restore), 1u);
+        }
         const std::vector<std::string> calls = DIZCmdThread::journal();
         ASSERT_GE(calls.size(), 2u) << frames;
         EXPECT_EQ(calls.front().rfind("bindCpuCores(0x1)", 0), 0u) << calls.front();
@@ -337,9 +347,18 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", o.list, kSnSensor);
         _tag_ARC_TFRSN_RawInfo r{};
         r.i32RawFormat = 3337;
+        LogMasksOn masks;
+        LogCapture log;
         snv7::getBlackLevelByIso(&c.pd(), &r, 0);
         EXPECT_EQ(r.i32BlackLevel[0], o.black);
         EXPECT_EQ(r.i32BlackLevel[3], o.black);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "sensorNameConst = IMX_NIGHT"), 1u);
+        for (int k = 0; k < 4; ++k) {
+            const std::string line = "ev0iso: " + std::to_string(o.iso) + ", staticOb get blacklevel[" + std::to_string(k) +
+                                     "]: " + std::to_string(o.black);
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        }
     }
     // No sensor name: the list of "imx766", and a line saying the name is missing.
     {
@@ -367,9 +386,16 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         Burst c(eight());
         _tag_ARC_TFRSN_RawInfo r{};
         r.i32RawFormat = code;
+        LogMasksOn masks;
+        LogCapture log;
         snv7::getBlackLevelByIso(&c.pd(), &r, 0);
         EXPECT_EQ(r.i32BlackLevel[0], black);
         EXPECT_EQ(r.i32BlackLevel[3], black);
+        const std::vector<LogLine> lines = log.take();
+        for (int k = 0; k < 4; ++k) {
+            const std::string line = "staticOb get blacklevel[" + std::to_string(k) + "]: " + std::to_string(black);
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        }
     }
     // EV0 values: a dynamic black level of 64.0 is 1024 on code 3337 and 64 on 3345; exposure
     // index 100, DRC gain 1.0.
