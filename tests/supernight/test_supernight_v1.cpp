@@ -16,6 +16,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "LlhdrTestUtil.h"
+#include "LogCapture.h"
 #include "LogMasks.h"
 #include "SnTestUtil.h"
 #include "dizandroid/PropertyTable.h"
@@ -150,6 +151,72 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
               (std::vector<int>{2, 4, 60, 44}));
     }
     expectNothingOutstanding();
+}
+
+// The parameter and frame lines: the sensor's keys, the EVs, and every frame's values, gains
+// and shutter taken from the first frame and from the frame itself.
+TEST_F(SuperNightV1Test, ParameterAndFrameLinesFollowTheTags) {
+    struct Line {
+        const char* level;
+        std::string text;
+        size_t count;
+    };
+    struct Case {
+        const char* name;
+        const char* sensor;  // "": no sensor name tag
+        bool aecLux;  // also the frames' sensitivity
+        std::vector<Line> lines;
+    } cases[] = {
+        {"named sensor",
+         "IMX_NIGHT",
+         true,
+         {{"ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image", 1},
+          {"INFO", "sensorName_const = IMX_NIGHT", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
+          {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:5 camera_state:2 scene_mode:3", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[0]: 0", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[1]: -12", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[3]: 12", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[5]: 0", 1},
+          {"DEBUG", "get tavro i32BrightLevel[0]: 1023", 6},
+          {"DEBUG", "get tavro i32BrightLevel[3]: 1023", 6},
+          {"DEBUG", "get tavro blacklevel[1]: 64", 6},
+          {"DEBUG", "get tavro blacklevel[2]: 64", 6},
+          {"INFO", "get tavro sensor gain: 8.000000", 6},
+          {"INFO", "get tavro fISPGain: 1.000000", 6},
+          {"INFO", "com.tavro.rawhdr.isp.luxindex is NULL", 6},
+          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 0},
+          {"INFO", "get tavro LuxIndex: 121", 6},
+          {"DEBUG", "get tavro fADRCGain: 1.000000", 6},
+          {"INFO", "get tavro iShutter: 33333332.000000", 5},
+          {"INFO", "get tavro iShutter: 50000000.000000", 1},
+          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6}}},
+        {"no sensor name, no lux, no sensitivity",
+         "",
+         false,
+         {{"ERROR", "prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null", 6},
+          {"INFO", "sensorName_const = imx586", 1},
+          {"WARN", "sensor imx586 : camera mode not config !!!", 1},
+          {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:0 camera_state:2 scene_mode:3", 1},
+          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 6}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.sensor = k.sensor;
+        spec.evList = "[0, -12, 12, 12, 0, 0]";
+        spec.frames[3].exposureNs = 50000000;
+        if (k.aecLux) {
+            spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
+        } else {
+            spec.iso = -1;
+        }
+        Burst b(spec);
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+    }
 }
 
 TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
@@ -406,8 +473,17 @@ TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
     DIZDump::mDumpEnable = true;
     // A version text longer than a dump line.
     root.writeControl(kSnLib, R"({"version": ")" + std::string(400, 'v') + R"("})");
+    LogCapture log;
     EXPECT_EQ(run(b), 0);
     EXPECT_TRUE(journalHas("faces count=10"));
+    // One file name per frame, under the dump folder's device path.
+    size_t named = 0;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find("()  saveParametes buf:/data/vendor/camera_dump/rawhdr/SN_args_");
+        named += at != std::string::npos && l.text.rfind("[INFO]", 0) == 0 && l.text.size() > 4 &&
+                 l.text.compare(l.text.size() - 4, 4, ".txt") == 0;
+    }
+    EXPECT_EQ(named, 6u);
     std::string text;
     for (const std::string& n : files(dumpFolder()))
         if (n.rfind("SN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);
