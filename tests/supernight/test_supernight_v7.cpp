@@ -300,6 +300,74 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
     EXPECT_EQ(superNightCancelV7(nullptr), 0);
 }
 
+// The run parameters' lines follow the frame's tags and the sensor's keys.
+TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
+    struct Line {
+        const char* level;
+        const char* text;
+        size_t count;
+    };
+    struct Case {
+        const char* name;
+        const char* tuning;
+        bool tags;  // dynamic black level, colour matrix, colour temperature, orientation
+        std::vector<Line> lines;
+    } cases[] = {
+        {"keys and tags given",
+         R"("NIGHT_SCENE_CAMERA_MODE_V7": 4, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_PHYSICAL_ID": 2,
+            "SUPER_NIGHT_CCM": [0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.25])",
+         true,
+         {{"ERROR", "getHDRAlgoMetaData supernight.snapshot.size is null, use the size of input image", 1},
+          {"INFO", "sensorName_const = IMX_NIGHT", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
+          {"INFO", "sensor IMX_NIGHT : use pure raw", 1},
+          {"INFO", "sensor IMX_NIGHT : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!", 1},
+          {"INFO", "superNight dynamicBlackLevel is 64.000000, 64.500000, 65.000000, 66.000000, count is 4, gDynamicObEnable is 1",
+           1},
+          {"INFO", "sensor IMX_NIGHT :   physical id :2", 1},
+          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:4 camera_state:2 scene_mode:3", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[1]: -6", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[2]: 6", 1},
+          {"DEBUG", "get CCM[0]: 1.500000", 1},
+          {"DEBUG", "get CCM[8]: 1.250000", 1},
+          {"DEBUG", "get CCM[0]: 0.500000 from json config", 1},
+          {"DEBUG", "get CCM[8]: 0.250000 from json config", 1},
+          {"INFO", "get cct: 5000", 1},
+          {"INFO", "get device  orientation:90 ", 1},
+          {"ERROR", "fail to get gamma from vendor tag!", 1},
+          {"ERROR", "getRawSRAlgoMetaData ccm is null", 0}}},
+        {"keys and tags absent", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false,
+         {{"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
+          {"INFO", "superNight ob is fixed by json", 1},
+          {"ERROR", "getRawSRAlgoMetaData ccm is null", 1},
+          {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1}}},
+        {"dynamic level without the tag", R"("NIGHT_SCENE_CAMERA_MODE_V7": 4)", false,
+         {{"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
+          {"INFO", "superNight ob is fixed by json", 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, )") +
+                                      k.tuning + "}}}");
+        BurstSpec spec = eight();
+        spec.evList = "[0, -6, 6, 0, 0, 0, 0, 0]";
+        if (k.tags) {
+            spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64.0f, 64.5f, 65.0f, 66.0f}});
+            spec.extra.floats.push_back({"com.tavro.custom.ccm.sync.result", {1.5f, 0, 0, 0, 1.5f, 0, 0, 0, 1.25f}});
+            spec.extra.ints.push_back({"com.tavro.pf.colortemperature", {5000}});
+            spec.extra.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
+        }
+        Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::prepareParaInfo(&b.pd());
+        const std::vector<LogLine> lines = log.take();
+        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+        snv7::releaseFaces();
+    }
+}
+
 TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     BurstSpec spec = eight();
     // 12 faces declared, ten read; 4 x 17 x 13 shading values.
@@ -310,16 +378,58 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     snv7::state().usePhysicalMeta = 0;
     snv7::prepareParaInfo(&b.pd());
     EXPECT_EQ(snv7::state().faceInfo.i32FaceNum, 10);
-    snv7::getSuperNightShadingTable(&b.pd(), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getSuperNightShadingTable(&b.pd(), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength: [221 221 221 221]"), 1u);
+    }
     EXPECT_EQ(snv7::state().rawInfo.i32LSChannelLength[0], 221);
     EXPECT_EQ(snv7::state().lscRows, 13);
+    // A map in the physical metadata only, then in neither.
+    {
+        BurstSpec plain = eight();
+        Burst p(plain);
+        hdrtest::Meta physical;
+        physical.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(4 * 17 * 2, 1.25f)});
+        p.pd().physicMeta[1] = hdrtest::buildMetadata(physical);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getSuperNightShadingTable(&p.pd(), 1);
+        snv7::getSuperNightShadingTable(&p.pd(), 2);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "ANDROID_STATISTICS_LENS_SHADING_MAP count: 136, logicMeta lack the tags, use physicMeta"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength: [34 34 34 34]"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP get error"), 1u);
+        EXPECT_EQ(snv7::state().rawInfo.i32LSChannelLength[0], 34);
+    }
     _tag_ARC_TFRSN_RawInfo raw{};
     {
         LogMasksOn masks;
         LogCapture log;
         snv7::getRawInfoMetaData(&b.pd(), &raw, 0);
+        const std::vector<LogLine> lines = log.take();
         // 33333333 ns as a float over 1000000, in milliseconds.
-        EXPECT_EQ(linesAt(log.take(), "INFO", "get iShutter: 33.333332"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get iShutter: 33.333332"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get sensor gain: 8.000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get fISPGain: 1.000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.rawhdr.isp.luxindex is NULL"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.qti.chi.statsaec.AecLux is NULL"), 1u);
+    }
+    // Without a sensitivity the sensor gain stays.
+    {
+        BurstSpec none = eight();
+        none.iso = -1;
+        Burst n(none);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getRawInfoMetaData(&n.pd(), &raw, 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "getRawInfoMetaData  ANDROID_SENSOR_SENSITIVITY null"), 1u);
+        EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
     }
     EXPECT_FLOAT_EQ(raw.iShutter, 33.333332f);
     EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
@@ -417,8 +527,15 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         EXPECT_EQ(std::vector<float>(st.rawInfo.fWBGain, st.rawInfo.fWBGain + 4),
                   (std::vector<float>{2.0f, 1.0f, 1.1f, 1.5f}));
         for (const char* line : {"get EV 0 WBGain[0]: 2.000000", "get EV 0 WBGain[1]: 1.000000",
-                                 "get EV 0 WBGain[2]: 1.100000", "get EV 0 WBGain[3]: 1.500000"})
+                                 "get EV 0 WBGain[2]: 1.100000", "get EV 0 WBGain[3]: 1.500000", "get EV 0 fADRCGain: 1.000000"})
             EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
+        const std::string white = code == 3337 ? "1023" : "4095";
+        for (int k = 0; k < 4; ++k) {
+            const std::string bright = "get i32BrightLevel[" + std::to_string(k) + "]: " + white;
+            EXPECT_EQ(linesAt(lines, "DEBUG", bright), 1u) << bright;
+            const std::string dynamic = "DynamicOb get blacklevel[" + std::to_string(k) + "]: " + std::to_string(black);
+            EXPECT_EQ(linesAt(lines, "INFO", dynamic), 1u) << dynamic;
+        }
         EXPECT_EQ(st.rawInfo.i32BlackLevel[0], black);
         EXPECT_EQ(st.rawInfo.i32BlackLevel[3], black);
         EXPECT_EQ(st.rawInfo.i32ExpIndex, 100);
