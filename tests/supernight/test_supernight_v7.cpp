@@ -43,6 +43,7 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
             Burst b(eight());
             b.param("10bits_enable", k.tenBits);
             b.param("ref_frame_index", "2");
+            b.param("exposure_composition_from_app", "3");
             b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
             camera_metadata* meta2 = b.pd().logicMeta[2];
             void* first = b.pd().dizInputBuff[0].imageBuffer;
@@ -50,7 +51,19 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
             else root.writeControl(kV7Lib, R"({"crop": [2, 2, 62, 46]})");
             gCallbacks = 0;
             ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
-            EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+            {
+                LogMasksOn masks;
+                LogCapture log;
+                EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+                const std::vector<LogLine> lines = log.take();
+                EXPECT_EQ(linesAt(lines, "INFO", "SN_process in"), 1u);
+                EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_AddOneInputInfo nRet:0"), 8u);
+                EXPECT_EQ(linesAt(lines, "INFO",
+                                  std::string("SN::ARC_SN_Process end, i32RefIndex: 2, exposureComposition: 3, return=") +
+                                      (fallback ? "-5" : "0")),
+                          1u);
+                EXPECT_EQ(linesAt(lines, "INFO", "clean init mask"), fallback ? 1u : 0u);
+            }
             EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
             EXPECT_EQ(format(b.pd().dizInputBuff[0].imageBuffer), k.format);
             EXPECT_EQ(b.pd().frameNum, 1);
@@ -167,6 +180,47 @@ TEST_F(SuperNightV7Test, AFailureOnAnotherCameraClearsEveryReadyFlag) {
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
     }
     EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+}
+
+// The fall-back follows a failed engine or the bypass; a refused output ends the run without it.
+TEST_F(SuperNightV7Test, FallBackLinesFollowTheBuffers) {
+    struct Case {
+        const char* name;
+        const char* control;
+        int failAllocation;  // 1: the reference copy, 2: the output
+        bool bypass;
+        size_t exits, noCopy, preProcess;
+    } cases[] = {
+        {"output refused", "{}", 2, false, 0, 0, 0},
+        {"no reference copy", R"({"status": {"ARC_TFRSN_Process": -5}})", 1, false, 1, 1, 0},
+        {"bypass", "{}", 0, true, 1, 1, 0},
+        {"preparation refused", R"({"status": {"ARC_TFRSN_PreProcess": -5}})", 0, false, 1, 0, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        root.writeControl(kV7Lib, k.control);
+        if (k.bypass) {
+            g_PropEnableFlag = true;
+            dizandroid::setProperty("persist.vendor.tavro.turbonight.bypass", "1");
+        }
+        Burst b(eight());
+        ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+        if (k.failAllocation != 0) DIZMemTrace::failNthAllocation(k.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        DIZMemTrace::failNthAllocation(0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "outputBuffer error, camDizBufferAllocate failed"), k.failAllocation == 2 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "SN_EXIT copy input to output"), k.exits);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SN_EXIT saveBuffer is null"), k.noCopy);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SN::ARC_SN_PreProcess::error::nRet = -5 \n"), k.preProcess);
+        EXPECT_EQ(b.pd().frameNum, 1);
+        superNightUnregisterV7(nullptr);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.removeControl(kV7Lib);
+    }
 }
 
 TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
