@@ -223,6 +223,87 @@ TEST_F(SuperNightV7Test, FallBackLinesFollowTheBuffers) {
     }
 }
 
+// Register, get-info and unregister bracket their work with their lines; the library's version
+// and the metadata choice are logged at register.
+TEST_F(SuperNightV7Test, LifecycleLines) {
+    root.writeControl(kV7Lib, R"({"version": "TurboNight 7.1.0"})");
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"superNightRegisterV7  in", "supernight_loadlib E", "super_night_loadlib out",
+                                 "ARC_SN_GetVersion Version=TurboNight 7.1.0\n", "superNightRegisterV7 out"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sn use logicmeta"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sn use physicmeta"), 0u);
+    }
+    {
+        Burst b(eight());
+        LogCapture log;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "do camera id 0 prepare"), 1u);
+    }
+    {
+        AlgoInfoData info{};
+        LogCapture log;
+        EXPECT_EQ(superNightGetInfoV7(&info), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "superNightGetInfoV7 in"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "superNightGetInfoV7 out"), 1u);
+    }
+    // The kept engine is post-processed at unregister, whatever it answers.
+    root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_PostProcess": -7}})");
+    {
+        LogCapture log;
+        EXPECT_EQ(superNightUnregisterV7(nullptr), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"superNightUnregisterV7 in", "supernight unloadlib in", "supernight unloadlib out",
+                                 "superNightUnregisterV7 out"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "ERROR", "SN::ARC_SN_PostProcess::error::nRet = -7 \n"), 1u);
+    }
+    // Without the library record there is nothing to prepare.
+    {
+        LogCapture log;
+        EXPECT_EQ(snv7::superNightPrepare(1), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_super_night_lib is null, return"), 1u);
+    }
+    // An early preparation the engine refuses fails the register.
+    root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_PreProcess": -5}})");
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 6, 0, 0, 128, 96, 0, 0, 0, 0});
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.use.physical.meta", {0});
+    {
+        LogCapture log;
+        EXPECT_EQ(superNightRegisterV7(nullptr), -5);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "superNightPrepare failed"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sn use physicmeta"), 1u);
+    }
+    superNightUnregisterV7(nullptr);
+    // The library record comes from the tracked allocator.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    {
+        LogCapture log;
+        EXPECT_EQ(superNightRegisterV7(nullptr), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_super_night_lib malloc fail!"), 1u);
+    }
+    DIZMemTrace::failNthAllocation(0);
+    // The progress callback: each call logged; after the time-out the stop with the time-out.
+    snv7::state().processTimeout = 12000;
+    {
+        LogCapture log;
+        EXPECT_EQ(snv7::processCancelCallback(40, 3, nullptr), 0);
+        snv7::state().timeout.store(1);
+        EXPECT_EQ(snv7::processCancelCallback(60, 0, nullptr), 6);
+        snv7::state().timeout.store(0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "SuperNightV7 lProgress 40 lStatus 3 "), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SuperNightV7 lProgress 60 lStatus 0 "), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SuperNightV7 process Callback, flag:1 timeout:12000 "), 1u);
+    }
+}
+
 TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
     DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 6, 0, 0, 128, 96, 0, 0, 0, 0});
     snv7::state().global = snv7::GlobalParams{};  // as before any run
