@@ -56,6 +56,11 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     DIZJsonParser::clearJsonValues();
     EXPECT_EQ(superNightRegisterV6(nullptr), 0);
     EXPECT_EQ(snv6::state().processTimeout, 1500);
+    // Every progress report is logged; before the time-out the engine goes on.
+    snv6::state().timeout.store(0);
+    LogCapture progress;
+    EXPECT_EQ(snv6::processCancelCallback(40, 3, nullptr), 0);
+    EXPECT_EQ(linesAt(progress.take(), "ERROR", "SuperNightV6 lProgress 40 lStatus 3 "), 1u);
 }
 
 // Runs many times under the thread sanitizer: the timer fires before the engine's first
