@@ -142,6 +142,34 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
     }
 }
 
+// Versions 1 and 2 log the library's version at register and each step of the run with its
+// result; version 2 closes at error level.
+TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
+    struct Case {
+        int version;
+        const char* value;  // the version text's value
+        int finishedLevel;
+    };
+    for (const Case& c : {Case{1, "1.000000", -1}, Case{2, "2.500000", ANDROID_LOG_ERROR}}) {
+        SCOPED_TRACE("v" + std::to_string(c.version));
+        const auto lines = gluetest::runIsolated(versionFixture(c.version), [&](Session& s) {
+            android::blurlessRegister(&s.request());
+            s.note(std::to_string(s.logged(" blurlessLoadlib init ", ANDROID_LOG_INFO)) + " " +
+                   std::to_string(s.logged(std::string("the blurless version value is : ") + c.value, ANDROID_LOG_INFO)));
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
+            std::string counts;
+            for (const char* line : {"the master frameNum is 5", "blurless  VDInitializeBlurless 0",
+                                     "blurless VDBlurless_Process select_frames ", "blurless VDReleaseBlurless 0...\n"})
+                counts += std::to_string(s.logged(line)) + " ";
+            s.note(counts + std::to_string(s.logged("blurless finished 0", c.finishedLevel)));
+            android::blurlessUnregister(&s.request());
+        });
+        // The frame count, the init and release results, the fusion's line and the closing line.
+        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1"}));
+    }
+}
+
 // The library record: the base frame, the effective frames and the tuning row the ISO picks from
 // the sensor's table (rows at ISO 100, 400 and 800 unless a case gives others, whose values are
 // ISO / 100).
