@@ -168,6 +168,20 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
         // The frame count, the init and release results, the fusion's line and the closing line.
         EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1"}));
     }
+    // Version 2 reads its core masks at every register.
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured);
+        Fixture f = versionFixture(2);
+        if (configured) f.json = {{"com.tavro.diz.params.blurless.bindCpuMask", "[1]"}};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            android::DIZCmdThread::bindCpuCores(0x3);
+            android::blurlessRegister(&s.request());
+            s.note(std::to_string(s.logged("Blurless lastCpuMask: 0x3 bindCpuMask : 0x1")) + " " +
+                   std::to_string(s.logged("get Blurless json param failed, use default param")));
+            android::blurlessUnregister(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{configured ? "1 0" : "0 1"}));
+    }
 }
 
 // The library record: the base frame, the effective frames and the tuning row the ISO picks from
