@@ -333,6 +333,25 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
     }
 }
 
+// Version 1's HDR run of a normal capture puts the output at the first frame of frame 1's
+// exposure (among the three at EV 0, position 1); another run at position 0.
+TEST(BlurlessProcess, Version1HdrRunTakesTheReferenceExposure) {
+    for (bool hdr : {true, false}) {
+        SCOPED_TRACE(hdr);
+        const auto lines = inVersion(1, [&](Session& s) {
+            auto burst = texturedBurst(4, kW, kH, DIZ_FMT_NV21, 2);
+            if (hdr) burst->pd().enabledAlgoList.push_back(DIZ_ALGO_HDR);
+            std::vector<int32_t> evs = {-6, 0, 0, 0};
+            burst->pd().pParamsHolder->setArray<int>("input_ev_list:", evs.data(), int(evs.size()));
+            android::blurlessProcess(&burst->pd());
+            s.note(std::to_string(s.logged("isBlurlessHDR:1", ANDROID_LOG_DEBUG)) + " " +
+                   std::to_string(s.logged("isBlurlessHDR:0", ANDROID_LOG_DEBUG)) + " " +
+                   std::to_string(s.logged("ev[1] is 0")) + " " + std::to_string(s.logged(" is 0")));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{hdr ? "1 0 1 1" : "0 1 0 0"}));
+    }
+}
+
 // Failures before or inside the engine keep every input frame and leave nothing behind.
 TEST(BlurlessProcess, FailuresKeepTheInputs) {
     struct Case {
