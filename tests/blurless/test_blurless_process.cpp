@@ -159,14 +159,16 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
             auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
             s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
             std::string counts;
-            for (const char* line : {"the master frameNum is 5", "blurless  VDInitializeBlurless 0",
+            for (const char* line : {"the total frameNum is 5", "[0 1] inputYBuffers:", "[4 5] inputYBuffers:",
+                                     "the master frameNum is 5", "blurless  VDInitializeBlurless 0",
                                      "blurless VDBlurless_Process select_frames ", "blurless VDReleaseBlurless 0...\n"})
                 counts += std::to_string(s.logged(line)) + " ";
             s.note(counts + std::to_string(s.logged("blurless finished 0", c.finishedLevel)));
             android::blurlessUnregister(&s.request());
         });
-        // The frame count, the init and release results, the fusion's line and the closing line.
-        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1"}));
+        // The frames locked and gathered, the init and release results, the fusion's line and the
+        // closing line.
+        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1"}));
     }
     // Version 2 reads its core masks at every register.
     for (bool configured : {false, true}) {
