@@ -55,7 +55,15 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
                     vendorFloat("com.qti.stats_control.drc_gain", 2.0f), stdByte(ANDROID_FLASH_MODE, 2),
                     stdInt64(ANDROID_SENSOR_EXPOSURE_TIME, 40000000)});
     vd_blurless_param_t p1{};
-    getAlgoMetaData(&p1, &b->pd());
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData(&p1, &b->pd());
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "get bracketMode = 11"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("SensorName sensorName ") + kSensor), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "openID _0"), 1u);
+    }
     EXPECT_EQ(p1.frameInfo.iso_value, 256);
     EXPECT_EQ(p1.bracketMode, 11);
     EXPECT_STREQ(p1.frameInfo.sensorName, "IMX_BLUR");
@@ -76,6 +84,15 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     EXPECT_FLOAT_EQ(p4.frameInfo.aec_3hdr_ratio, 1.5f);
 
     auto missing = burst({});
+    {
+        vd_blurless_param_t none{};
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData(&none, &missing->pd());
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"com.tavro.bracketMode is null", "aec_3hdr_ratio is null", "aec_long_gain is null"})
+            EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+    }
     vd_blurless_param_t p{};
     // A missing safe exposure time: an info line in version 4, an error line in version 5.
     auto exposureLine = [](const std::vector<LogLine>& lines) {
