@@ -81,7 +81,12 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     EXPECT_EQ(p2.bracketMode, 0);  // version 2 reads no bracketing mode
     vd_blurless_param_t p4 = sized(64, 48);
     BlurlessFaces faces{};
-    getAlgoMetaData_v4(&p4, &b->pd(), faces);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData_v4(&p4, &b->pd(), faces);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get drc_gain 2.000000"), 1u);
+    }
     EXPECT_EQ(p4.frameInfo.CapExposureTime, 60000000);
     EXPECT_FLOAT_EQ(p4.frameInfo.adrc_gain, 2.0f);
     EXPECT_FLOAT_EQ(p4.frameInfo.dark_boost_gain, 1.0f);
