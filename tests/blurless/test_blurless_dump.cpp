@@ -139,7 +139,32 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     v5.isoValue = 400;
     v5.effectiveFrames = 8;
     v5.luminanceNoiseReduction[0] = 1.25f;
-    EXPECT_EQ(diz_dump_para_v5(v5, 4, 0, &p), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(diz_dump_para_v5(v5, 4, 0, &p), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Blurless begin dump para file"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Blurless dump para file OK"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "Blurless dump para file fail"), 0u);
+    }
+    // A dump folder that is a plain file: the summary cannot be opened.
+    {
+        std::string folder = dizfs::devicePath(DIZDump::getDumpPath());
+        folder.pop_back();  // the folder's trailing '/'
+        const std::string aside = folder + ".aside";
+        ASSERT_EQ(::rename(folder.c_str(), aside.c_str()), 0);
+        std::ofstream(folder) << "x";
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(diz_dump_para_v5(v5, 4, 0, &p), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Blurless begin dump para file"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "Blurless dump para file fail"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Blurless dump para file OK"), 0u);
+        ::remove(folder.c_str());
+        ASSERT_EQ(::rename(aside.c_str(), folder.c_str()), 0);
+    }
     const std::vector<File> dumps = files(DIZDump::getDumpPath());
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_TRUE(endsWith(dumps[0].name, "_para_output.txt"));

@@ -50,17 +50,29 @@ TEST(BlurlessMeta, SensorNameOfAtMost31Characters) {
 
 TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     auto b = burst({vendorFloat("com.qti.stats_control.aec_long_gain", 2.555f), vendorInt("com.tavro.BracketMode", 11),
+                    vendorFloat("com.tavro.gyroSqr.value", 0.25f), vendorFloat("com.tavro.is.stable.enough", 1.0f),
                     vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
                     vendorInt64("com.qti.stats_control.ais_safe_exposure_time", (7LL << 32) | 60000000),
                     vendorFloat("com.qti.stats_control.drc_gain", 2.0f), stdByte(ANDROID_FLASH_MODE, 2),
                     stdInt64(ANDROID_SENSOR_EXPOSURE_TIME, 40000000)});
     vd_blurless_param_t p1{};
-    getAlgoMetaData(&p1, &b->pd());
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData(&p1, &b->pd());
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "get bracketMode = 11"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("SensorName sensorName ") + kSensor), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "openID _0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "gyroSqr.value:0.250000"), 1u);
+        // The value's bits: 1.0f is 0x3f800000.
+        EXPECT_EQ(linesAt(lines, "INFO", "isStableEnough:1065353216"), 1u);
+    }
     EXPECT_EQ(p1.frameInfo.iso_value, 256);
     EXPECT_EQ(p1.bracketMode, 11);
     EXPECT_STREQ(p1.frameInfo.sensorName, "IMX_BLUR");
     EXPECT_FLOAT_EQ(p1.expTime, 0.04f);
-    EXPECT_FLOAT_EQ(p1.gyroSqr, std::numeric_limits<float>::max());
+    EXPECT_FLOAT_EQ(p1.gyroSqr, 0.25f);
     EXPECT_EQ(p1.frameInfo.flash_mode, 2);
     EXPECT_EQ(p1.frameInfo.openId, 0);
     EXPECT_EQ(p1.frameInfo.mask, 2);
@@ -69,13 +81,34 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     EXPECT_EQ(p2.bracketMode, 0);  // version 2 reads no bracketing mode
     vd_blurless_param_t p4 = sized(64, 48);
     BlurlessFaces faces{};
-    getAlgoMetaData_v4(&p4, &b->pd(), faces);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData_v4(&p4, &b->pd(), faces);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get drc_gain 2.000000"), 1u);
+    }
     EXPECT_EQ(p4.frameInfo.CapExposureTime, 60000000);
     EXPECT_FLOAT_EQ(p4.frameInfo.adrc_gain, 2.0f);
     EXPECT_FLOAT_EQ(p4.frameInfo.dark_boost_gain, 1.0f);
     EXPECT_FLOAT_EQ(p4.frameInfo.aec_3hdr_ratio, 1.5f);
 
     auto missing = burst({});
+    {
+        vd_blurless_param_t none{};
+        LogMasksOn masks;
+        LogCapture log;
+        std::vector<int32_t> evs = {-6, 0, 6};
+        missing->pd().pParamsHolder->setArray<int>("input_ev_list:", evs.data(), int(evs.size()));
+        getAlgoMetaData(&none, &missing->pd());
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"com.tavro.bracketMode is null", "aec_3hdr_ratio is null", "aec_long_gain is null",
+                                 "gyroSqr.value is null ", "ANDROID_SENSOR_EXPOSURE_TIME is NULL", "is.stable.enough is NULL",
+                                 "flash_mode is null "})
+            EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        for (const char* line : {"ptrParam->evList[0]: -6", "ptrParam->evList[1]: 0", "ptrParam->evList[2]: 6"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_FLOAT_EQ(none.gyroSqr, std::numeric_limits<float>::max());
+    }
     vd_blurless_param_t p{};
     // A missing safe exposure time: an info line in version 4, an error line in version 5.
     auto exposureLine = [](const std::vector<LogLine>& lines) {

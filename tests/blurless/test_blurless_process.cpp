@@ -142,6 +142,50 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
     }
 }
 
+// Versions 1 and 2 log the library's version at register and each step of the run with its
+// result; version 2 closes at error level.
+TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
+    struct Case {
+        int version;
+        const char* value;  // the version text's value
+        int finishedLevel;
+    };
+    for (const Case& c : {Case{1, "1.000000", -1}, Case{2, "2.500000", ANDROID_LOG_ERROR}}) {
+        SCOPED_TRACE("v" + std::to_string(c.version));
+        const auto lines = gluetest::runIsolated(versionFixture(c.version), [&](Session& s) {
+            android::blurlessRegister(&s.request());
+            s.note(std::to_string(s.logged(" blurlessLoadlib init ", ANDROID_LOG_INFO)) + " " +
+                   std::to_string(s.logged(std::string("the blurless version value is : ") + c.value, ANDROID_LOG_INFO)));
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
+            std::string counts;
+            for (const char* line : {"the total frameNum is 5", "[0 1] inputYBuffers:", "[4 5] inputYBuffers:",
+                                     "the master frameNum is 5", "blurless  VDInitializeBlurless 0",
+                                     "blurless VDBlurless_Process select_frames ", "blurless VDReleaseBlurless 0...\n"})
+                counts += std::to_string(s.logged(line)) + " ";
+            s.note(counts + std::to_string(s.logged("blurless finished 0", c.finishedLevel)));
+            android::blurlessUnregister(&s.request());
+        });
+        // The frames locked and gathered, the init and release results, the fusion's line and the
+        // closing line.
+        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1"}));
+    }
+    // Version 2 reads its core masks at every register.
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured);
+        Fixture f = versionFixture(2);
+        if (configured) f.json = {{"com.tavro.diz.params.blurless.bindCpuMask", "[1]"}};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            android::DIZCmdThread::bindCpuCores(0x3);
+            android::blurlessRegister(&s.request());
+            s.note(std::to_string(s.logged("Blurless lastCpuMask: 0x3 bindCpuMask : 0x1")) + " " +
+                   std::to_string(s.logged("get Blurless json param failed, use default param")));
+            android::blurlessUnregister(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{configured ? "1 0" : "0 1"}));
+    }
+}
+
 // The library record: the base frame, the effective frames and the tuning row the ISO picks from
 // the sensor's table (rows at ISO 100, 400 and 800 unless a case gives others, whose values are
 // ISO / 100).
@@ -288,6 +332,25 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
             s.note(std::to_string(locked) + " locked");
         });
         EXPECT_EQ(lines, (std::vector<std::string>{c.handed, "0 locked"}));
+    }
+}
+
+// Version 1's HDR run of a normal capture puts the output at the first frame of frame 1's
+// exposure (among the three at EV 0, position 1); another run at position 0.
+TEST(BlurlessProcess, Version1HdrRunTakesTheReferenceExposure) {
+    for (bool hdr : {true, false}) {
+        SCOPED_TRACE(hdr);
+        const auto lines = inVersion(1, [&](Session& s) {
+            auto burst = texturedBurst(4, kW, kH, DIZ_FMT_NV21, 2);
+            if (hdr) burst->pd().enabledAlgoList.push_back(DIZ_ALGO_HDR);
+            std::vector<int32_t> evs = {-6, 0, 0, 0};
+            burst->pd().pParamsHolder->setArray<int>("input_ev_list:", evs.data(), int(evs.size()));
+            android::blurlessProcess(&burst->pd());
+            s.note(std::to_string(s.logged("isBlurlessHDR:1", ANDROID_LOG_DEBUG)) + " " +
+                   std::to_string(s.logged("isBlurlessHDR:0", ANDROID_LOG_DEBUG)) + " " +
+                   std::to_string(s.logged("ev[1] is 0")) + " " + std::to_string(s.logged(" is 0")));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{hdr ? "1 0 1 1" : "0 1 0 0"}));
     }
 }
 

@@ -122,6 +122,17 @@ TEST(BlurlessRegister, AMissingSymbolFailsWithNothingBound) {
     }
 }
 
+// A load without its binding record fails with the version's line.
+TEST(BlurlessRegister, ALoadWithoutItsRecordFails) {
+    const auto lines = gluetest::runIsolated(Fixture{}, [&](Session& s) {
+        s.note(std::to_string(android::blurlessLoadlib()) + " " +
+               std::to_string(s.logged("g_diz_blurless_lib Blurless not register", ANDROID_LOG_ERROR)));
+        s.note(std::to_string(android::blurlessLoadlib_v2()) + " " +
+               std::to_string(s.logged("g_diz_blurless_lib_v2 Blurless not register", ANDROID_LOG_ERROR)));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"-1 1", "-1 1"}));
+}
+
 TEST(BlurlessRegister, AFailedLoadLoadsAgainAndALoadedLibraryIsKept) {
     using namespace android;
     struct Case {

@@ -39,7 +39,7 @@ struct BurstSpec {
     int width = 64, height = 48;
     double sigma = 24;
     uint32_t format = 32;  // RAW16
-    int iso = 800;
+    int iso = 800;  // ANDROID_SENSOR_SENSITIVITY of every frame (negative: no tag)
     std::vector<float> wbGains{2.0f, 1.0f, 1.1f, 1.5f};
     std::string evList = "[0, 0, 0, 0, 0, 0]";
     // Face blocks by frame (empty: none).
@@ -69,7 +69,7 @@ public:
             hdrtest::Meta m = spec.extra;
             if (!spec.sensor.empty())
                 m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(spec.sensor.c_str(), spec.sensor.c_str() + spec.sensor.size() + 1)});
-            m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.iso});
+            if (spec.iso >= 0) m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.iso});
             m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, spec.frames[i].exposureNs});
             m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, spec.wbGains});
             if (i < spec.faceBlocks.size() && !spec.faceBlocks[i].empty())

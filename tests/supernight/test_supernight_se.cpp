@@ -117,6 +117,7 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
     BurstSpec spec;
     spec.sensor = "";  // no sensor name: "imx586" for the run, "imx766" for the black levels
     Burst first(spec);
+    control(R"({"version": "SuperNightSE 4.2.7"})");
     ASSERT_EQ(SNSERegister(nullptr), 0);
     LogMasksOn masks;
     LogCapture capture;
@@ -125,6 +126,7 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
                                 {"INFO", "ALGO_SUPER_NIGHT", "getAiNightAlgoMetaData SensorName is null"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion start"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion process_time "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_GetVersion Version=SuperNightSE 4.2.7\n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Init process_time "},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_init::nRet = 0 \n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PreProcess::g_hHandle = 0x"},
@@ -252,8 +254,10 @@ TEST_F(SuperNightSETest, OfflineHandOffLeavesOneFrame) {
         b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)));
         camera_metadata* base = b.pd().logicMeta[3];
         gRawCallbacks = 0;
+        LogMasksOn masks;
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(log.has("supernightse offlineR2y"));
         EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_output_buffer_format"), "2141391882");
         EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_crop"), "1");
         EXPECT_EQ(b.pd().frameNum, 1);
@@ -274,23 +278,48 @@ TEST_F(SuperNightSETest, BlackLevelsFollowTheIsoOffsets) {
         const char* tuning;
         int iso;
         const char* line;
+        std::vector<float> dynamic = {};  // the frames' dynamic black level
+        std::vector<std::string> logs = {};  // each logged once per frame
     } cases[] = {
-        {"narrow static", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0)", 800, "black=64,64,64,64"},
-        {"wide static", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6)", 800, "black=256,256,256,256"},
-        {"offset by ISO 4000", R"("SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 0, 0])", 4000, "black=260,260,260,260"},
-        {"odd list", R"("SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 100])", 4000, "black=260,260,260,260"},
-        {"no pair below ISO", R"("SUPER_NIGHT_SE_OB_OFFSET": [6400, 8])", 0, "black=256,256,256,256"},
+        {"narrow static", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", 800, "black=64,64,64,64",
+         {},
+         {"staticOb get blacklevel[0]: 64", "staticOb get blacklevel[1]: 64", "staticOb get blacklevel[2]: 64",
+          "staticOb get blacklevel[3]: 64"}},
+        {"wide static", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", 800,
+         "black=256,256,256,256", {},
+         {"staticOb get blacklevel[0]: 256", "staticOb get blacklevel[3]: 256"}},
+        {"narrow dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 1)", 800,
+         "black=72,80,96,112", {4.5f, 5.0f, 6.0f, 7.0f},
+         {"DynamicOb get blacklevel[0]: 72", "DynamicOb get blacklevel[1]: 80", "DynamicOb get blacklevel[2]: 96",
+          "DynamicOb get blacklevel[3]: 112"}},
+        {"wide dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 1)", 800,
+         "black=64,65,66,67", {64.75f, 65.0f, 66.0f, 67.0f},
+         {"DynamicOb get blacklevel[0]: 64", "DynamicOb get blacklevel[3]: 67"}},
+        {"offset by ISO 4000", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 0, 0])",
+         4000, "black=260,260,260,260"},
+        {"odd list", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 100])", 4000,
+         "black=260,260,260,260"},
+        {"no pair below ISO", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8])", 0,
+         "black=256,256,256,256"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, )") +
-                                      k.tuning + "}}}");
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4, )") + k.tuning +
+                                      "}}}");
         BurstSpec spec;
         spec.iso = k.iso;
+        if (!k.dynamic.empty()) spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, k.dynamic});
         Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(run(b), 0);
         EXPECT_TRUE(journalHas(k.line, kSeLib)) << journalText(kSeLib).substr(0, 600);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& l : k.logs) EXPECT_EQ(linesAt(lines, "INFO", l), 6u) << l;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:4 camera_state:3 scene_mode:3"),
+                  1u);
     }
 }
 
@@ -411,6 +440,15 @@ TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
         EXPECT_TRUE(log.has("QNNPath /odm/lib64/../evil.so refused: not a library file name"));
         DIZJsonParser::clearJsonValues();
     }
+    // The memory trace sees the library record; a failed allocation fails the register.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    {
+        llhdrtest::Logged log;
+        EXPECT_EQ(SNSERegister(nullptr), -1);
+        EXPECT_TRUE(log.has("g_diz_super_night_lib malloc fail!"));
+        EXPECT_EQ(snse::state().lib, nullptr);
+    }
+    DIZMemTrace::clearFaults();
     // Register twice keeps one binding; unregister without register touches nothing.
     EXPECT_EQ(SNSEUnregister(nullptr), 0);
     ASSERT_EQ(SNSERegister(nullptr), 0);

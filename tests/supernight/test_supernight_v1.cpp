@@ -16,6 +16,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "LlhdrTestUtil.h"
+#include "LogCapture.h"
 #include "LogMasks.h"
 #include "SnTestUtil.h"
 #include "dizandroid/PropertyTable.h"
@@ -152,6 +153,79 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
     expectNothingOutstanding();
 }
 
+// The register and run lines: the binding, the version, the sensor's keys, the EVs, and every
+// frame's values, gains and shutter taken from the first frame and from the frame itself.
+TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
+    struct Line {
+        const char* level;
+        std::string text;
+        size_t count;
+    };
+    struct Case {
+        const char* name;
+        const char* sensor;  // "": no sensor name tag
+        bool aecLux;  // also the frames' sensitivity
+        std::vector<Line> lines;
+    } cases[] = {
+        {"named sensor",
+         "IMX_NIGHT",
+         true,
+         {{"INFO", "superNightRegister  in", 1},
+          {"INFO", "supernight_loadlib E", 1},
+          {"INFO", "super_night_loadlib out", 1},
+          {"INFO", "superNightRegister out", 1},
+          {"INFO", "SN_process in", 1},
+          {"INFO", "ARC_SN_GetVersion Version=SuperNight 1.3.9\n", 1},
+          {"ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image", 1},
+          {"INFO", "sensorName_const = IMX_NIGHT", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
+          {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:5 camera_state:2 scene_mode:3", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[0]: 0", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[1]: -12", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[3]: 12", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[5]: 0", 1},
+          {"DEBUG", "get tavro i32BrightLevel[0]: 1023", 6},
+          {"DEBUG", "get tavro i32BrightLevel[3]: 1023", 6},
+          {"DEBUG", "get tavro blacklevel[1]: 64", 6},
+          {"DEBUG", "get tavro blacklevel[2]: 64", 6},
+          {"INFO", "get tavro sensor gain: 8.000000", 6},
+          {"INFO", "get tavro fISPGain: 1.000000", 6},
+          {"INFO", "com.tavro.rawhdr.isp.luxindex is NULL", 6},
+          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 0},
+          {"INFO", "get tavro LuxIndex: 121", 6},
+          {"DEBUG", "get tavro fADRCGain: 1.000000", 6},
+          {"INFO", "get tavro iShutter: 33333332.000000", 5},
+          {"INFO", "get tavro iShutter: 50000000.000000", 1},
+          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6}}},
+        {"no sensor name, no lux, no sensitivity",
+         "",
+         false,
+         {{"ERROR", "prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null", 6},
+          {"INFO", "sensorName_const = imx586", 1},
+          {"WARN", "sensor imx586 : camera mode not config !!!", 1},
+          {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:0 camera_state:2 scene_mode:3", 1},
+          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 6}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.sensor = k.sensor;
+        spec.evList = "[0, -12, 12, 12, 0, 0]";
+        spec.frames[3].exposureNs = 50000000;
+        if (k.aecLux) {
+            spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
+        } else {
+            spec.iso = -1;
+        }
+        Burst b(spec);
+        root.writeControl(kSnLib, R"({"version": "SuperNight 1.3.9"})");
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+    }
+}
+
 TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
     struct Case {
         const char* name;
@@ -263,13 +337,17 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         const char* control;
         bool frameWritten, exitLine, uninit;
         bool postProcessed;  // ARC_SN_PostProcess ran, before ARC_SN_Uninit
+        const char* line = nullptr;  // the failed call's line
     } cases[] = {
         {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false, false},
         {"init without a handle", R"({"null_handle": 1})", false, false, false, false},
-        {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true, false},
+        {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true, false,
+         "SN::ARC_SN_PreProcess::error::nRet = -5 \n"},
         {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true, false},
-        {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true, true},
-        {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true, true},
+        {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true, true,
+         "SN::ARC_SN_Process end, return=-5 \n"},
+        {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true, true,
+         "SN::ARC_SN_PostProcess::error::nRet = -5 \n"},
         {"uninit leaves its handle", R"({"leave_handle": 1})", true, false, true, true},
     };
     for (const Case& k : cases) {
@@ -281,6 +359,7 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(b.samples(0) != before, k.frameWritten);
         EXPECT_EQ(log.has("SN_EXIT copy input to output"), k.exitLine);
+        if (k.line != nullptr) EXPECT_TRUE(log.has(k.line)) << k.line;
         EXPECT_EQ(journalHas("ARC_SN_Uninit("), k.uninit);
         const std::string calls = journalText();
         const size_t post = calls.find("ARC_SN_PostProcess(");
@@ -332,6 +411,15 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
     setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
     standin_rt_reset(root.root().c_str());
     dizfs::setDeviceRoot(root.root());
+    // The library record comes from the tracked allocator.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    {
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV1(nullptr), -1);
+        EXPECT_TRUE(log.has("g_diz_super_night_lib malloc fail!"));
+        EXPECT_EQ(snv1::state().lib, nullptr);
+    }
+    DIZMemTrace::clearFaults();
     // A second register keeps the loaded library.
     EXPECT_EQ(superNightRegisterV1(nullptr), 0);
     snv1::SuperNightLib* lib = snv1::state().lib;
@@ -380,7 +468,14 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
         Burst b(spec);
         g_PropEnableFlag = true;
         dizandroid::setProperty("vendor.tavro.rawhdr.dump", k.level);
+        LogCapture log;
         EXPECT_EQ(run(b), 0);
+        // The input dump is bracketed by its lines, with the time text between.
+        const std::vector<LogLine> lines = log.take();
+        const size_t bracket = k.inputs > 0 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "INFO", "begin dump"), bracket);
+        EXPECT_EQ(linesAt(lines, "INFO", "end dump"), bracket);
+        EXPECT_EQ(linesAt(lines, "INFO", "m_formatTime:", false), bracket);
         size_t inputs = 0, outputs = 0, texts = 0;
         for (const std::string& n : files(dumpFolder())) {
             if (n.find("_out_face.raw") != std::string::npos) ++outputs;
@@ -393,6 +488,15 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
         EXPECT_EQ(journalCount("raw format="), 20u * (k.frames > 20) + 6u * (k.frames <= 20));
         EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
     }
+    // A folder that cannot be made is logged; the run goes on.
+    dizandroid::clearProperties();
+    ASSERT_EQ(std::system(("touch '" + dumpFolder() + "'").c_str()), 0);
+    Burst b(BurstSpec{});
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(log.has("createDumpDirectory: /data/vendor/camera_dump/rawhdr/ failed !!"));
+    EXPECT_TRUE(journalHas("process engine #"));
+    EXPECT_EQ(::remove(dumpFolder().c_str()), 0);
 }
 
 TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
@@ -406,8 +510,17 @@ TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
     DIZDump::mDumpEnable = true;
     // A version text longer than a dump line.
     root.writeControl(kSnLib, R"({"version": ")" + std::string(400, 'v') + R"("})");
+    LogCapture log;
     EXPECT_EQ(run(b), 0);
     EXPECT_TRUE(journalHas("faces count=10"));
+    // One file name per frame, under the dump folder's device path.
+    size_t named = 0;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find("()  saveParametes buf:/data/vendor/camera_dump/rawhdr/SN_args_");
+        named += at != std::string::npos && l.text.rfind("[INFO]", 0) == 0 && l.text.size() > 4 &&
+                 l.text.compare(l.text.size() - 4, 4, ".txt") == 0;
+    }
+    EXPECT_EQ(named, 6u);
     std::string text;
     for (const std::string& n : files(dumpFolder()))
         if (n.rfind("SN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);

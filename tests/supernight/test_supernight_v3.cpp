@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
 
@@ -99,6 +101,47 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
     }
 }
 
+// The parameter lines follow the sensor's keys; every frame's add is logged with its status.
+TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
+    struct Line {
+        const char* level;
+        const char* text;
+        size_t count;
+    };
+    struct Case {
+        const char* name;
+        const char* tuning;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"configured", R"("NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)",
+         {{"ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image", 1},
+          {"INFO", "superNight ob is fixed by json", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
+          {"INFO", "superNight get android.sensor.dynamicBlackLevel error", 0},
+          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6}}},
+        {"raw size, pure raw, no mode, no dynamic level",
+         R"("SENSOR_RAW_SIZE": [40, 30], "NIGHT_AI_PURERAW_ENABLE_LSC": 1)",
+         {{"INFO", "reconfig by SENSOR_RAW_SIZE w 40 h 30", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
+          {"INFO", "sensor IMX_NIGHT : use pure raw", 1},
+          {"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
+          {"INFO", "superNight ob is fixed by json", 0}}},
+        {"raw size of the frames", R"("SENSOR_RAW_SIZE": [64, 30], "SENSOR_BLACK_LEVEL_ISDYNAMIC": 2)",
+         {{"INFO", "reconfig by SENSOR_RAW_SIZE w 64 h 30", 0}, {"INFO", "superNight ob is fixed by json", 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {)") + k.tuning + "}}}");
+        Burst b(BurstSpec{});
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+    }
+}
+
 // Pairs past the 256 the table holds are not read.
 TEST_F(SuperNightV3Test, OffsetPairsPastTheTableAreIgnored) {
     std::vector<int32_t> pairs;
@@ -134,29 +177,52 @@ TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {3});
     capture();
     EXPECT_EQ(journalCount(" mode=4 state="), 3u);
-    // Unregister stops the kept engine.
+    // Unregister stops the kept engine, whatever its post-processing answers.
+    control(R"({"status": {"ARC_SN_PostProcess": -7}})");
+    llhdrtest::Logged log;
     EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
+    EXPECT_TRUE(log.has("SN::ARC_SN_PostProcess::error::nRet = -7 \n"));
     EXPECT_EQ(snv3::state().hHandle, nullptr);
 }
 
+// A failed fusion corrects the copy of the base frame into slot 0; a failed pre-processing,
+// before any copy, leaves the frame the EVs choose (the first of EV 0).
 TEST_F(SuperNightV3Test, FailedFusionLeavesTheCorrectedBaseFrame) {
-    BurstSpec spec;
-    Burst b(spec);
-    b.pd().metaIndex = 1;
-    const std::vector<uint16_t> base = b.samples(1);
-    control(R"({"status": {"ARC_SN_Process": -5}, "correct_factor": 1.5})");
-    llhdrtest::Logged log;
-    EXPECT_EQ(run(b), 0);
-    const std::vector<uint16_t> out = b.samples(0);
-    ASSERT_EQ(out.size(), base.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-        const double expected = std::min(1023.0, std::max(0.0, std::round(64 + (base[i] - 64) * 1.5)));
-        ASSERT_EQ(out[i], expected) << i;
+    struct Case {
+        const char* symbol;
+        const char* line;
+        const char* exit;
+        bool corrected;
+    } cases[] = {
+        {"ARC_SN_Process", "SN::ARC_SN_Process fail -5", "SN_EXIT copy input to output 0", true},
+        {"ARC_SN_PreProcess", "SN::ARC_SN_PreProcess::error::nRet = -5 \n", "SN_EXIT copy input 0 to output", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.symbol);
+        BurstSpec spec;
+        Burst b(spec);
+        b.pd().metaIndex = 1;
+        const std::vector<uint16_t> base = b.samples(1);
+        const std::vector<uint16_t> first = b.samples(0);
+        control(std::string(R"({"status": {")") + k.symbol + R"(": -5}, "correct_factor": 1.5})");
+        LogMasksOn masks;
+        llhdrtest::Logged log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<uint16_t> out = b.samples(0);
+        ASSERT_EQ(out.size(), base.size());
+        if (k.corrected) {
+            for (size_t i = 0; i < out.size(); ++i) {
+                const double expected = std::min(1023.0, std::max(0.0, std::round(64 + (base[i] - 64) * 1.5)));
+                ASSERT_EQ(out[i], expected) << i;
+            }
+        } else {
+            EXPECT_EQ(out, first);
+        }
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_TRUE(log.has(k.exit));
+        EXPECT_EQ(journalHas("correct factor=1.5"), k.corrected);
+        expectUnlocked(b);
     }
-    EXPECT_TRUE(log.has("SN::ARC_SN_Process fail -5"));
-    EXPECT_TRUE(log.has("SN_EXIT copy input to output 0"));
-    EXPECT_TRUE(journalHas("correct factor=1.5"));
-    expectUnlocked(b);
 }
 
 TEST_F(SuperNightV3Test, WithoutACopyTheFallBackFrameIsChosenByEv) {
@@ -166,6 +232,21 @@ TEST_F(SuperNightV3Test, WithoutACopyTheFallBackFrameIsChosenByEv) {
     } cases[] = {{"[4, 2, 3, 1]", 2}, {"[-2, -4, -1, -3]", 0}, {"[4, 2, 0, 0]", 2}};
     for (const Case& k : cases) expectFallbackFrame(k.evs, k.chosen, "ARC_SN_Process");
     EXPECT_EQ(snraw::fallbackFrame(std::vector<int32_t>{5, 7, 6, 6}.data(), 4), 2);
+}
+
+// A dump folder that cannot be made does not stop the run.
+TEST_F(SuperNightV3Test, DumpFolderThatCannotBeMadeIsLogged) {
+    const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr";
+    ASSERT_EQ(std::system(("mkdir -p '" + root.root() + "/data/vendor/camera_dump' && rm -rf '" + folder + "' && touch '" +
+                           folder + "'").c_str()),
+              0);
+    Burst b(BurstSpec{});
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(log.has("createDumpDirectory: /data/vendor/camera_dump/rawhdr/ failed !!"));
+    EXPECT_TRUE(journalHas("process engine #"));
+    EXPECT_EQ(::remove(folder.c_str()), 0);
+    expectUnlocked(b);
 }
 
 TEST_F(SuperNightV3Test, RefusedRequestsChangeOnlyTheBoostEntry) {
@@ -191,7 +272,10 @@ TEST_F(SuperNightV3Test, RefusedRequestsChangeOnlyTheBoostEntry) {
         b.pd().metaIndex = 1;
         std::vector<std::vector<uint16_t>> before;
         for (int i = 0; i < k.frames; ++i) before.push_back(b.samples(i));
+        LogMasksOn masks;
+        llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
+        EXPECT_EQ(log.has("bypass supernihgt return"), k.bypass);
         for (int i = 0; i < k.frames; ++i) EXPECT_EQ(b.samples(i), before[static_cast<size_t>(i)]) << i;
         EXPECT_EQ(boostOf(b, 1), 150);
         EXPECT_EQ(boostOf(b, 0), -1);

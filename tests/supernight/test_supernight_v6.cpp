@@ -8,9 +8,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DIZTimer.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "SnRawFixture.h"
 
 using namespace android;
@@ -31,6 +34,7 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     const std::vector<uint16_t> base = b.samples(0);
     ASSERT_EQ(superNightRegisterV6(nullptr), 0);
     DIZTimer::clearJournal();
+    LogMasksOn masks;
     llhdrtest::Logged log;
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(superNightProcessV6(&b.pd()), 0);
@@ -40,6 +44,7 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     EXPECT_EQ(timer[0], "start type=8 seconds=1 ns=0");
     EXPECT_TRUE(journalHas("answer 6"));
     EXPECT_TRUE(log.has("SuperNightV6 process Callback, flag:1 timeout:1500 "));
+    EXPECT_TRUE(log.has("SN::ARC_SN_Process end, return=5 \n"));
     EXPECT_TRUE(log.has("SN::ARC_SN_Process fail 5"));
     EXPECT_TRUE(log.has("SN_EXIT copy input to output 0"));
     const std::vector<uint16_t> out = b.samples(0);
@@ -51,6 +56,11 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     DIZJsonParser::clearJsonValues();
     EXPECT_EQ(superNightRegisterV6(nullptr), 0);
     EXPECT_EQ(snv6::state().processTimeout, 1500);
+    // Every progress report is logged; before the time-out the engine goes on.
+    snv6::state().timeout.store(0);
+    LogCapture progress;
+    EXPECT_EQ(snv6::processCancelCallback(40, 3, nullptr), 0);
+    EXPECT_EQ(linesAt(progress.take(), "ERROR", "SuperNightV6 lProgress 40 lStatus 3 "), 1u);
 }
 
 // Runs many times under the thread sanitizer: the timer fires before the engine's first
@@ -126,7 +136,10 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
                 k.address ? std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)) : std::string("callback"));
         camera_metadata* base = b.pd().logicMeta[b.pd().metaIndex];
         gRawCallbacks = 0;
+        LogMasksOn masks;
+        llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
+        EXPECT_EQ(log.has("supernight offlineR2y"), k.support);
         DIZParamsHolder* h = b.pd().pParamsHolder;
         EXPECT_EQ(h->getValue("ipe_output_buffer_format"), k.ipeFormat != nullptr ? k.ipeFormat : "");
         EXPECT_EQ(h->getValue("ipe_crop"), k.ipeFormat != nullptr ? "1" : "");
@@ -168,21 +181,30 @@ TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
         bool dynamic64;  // the frames carry a dynamic black level of 64.0
         int iso;
         const char* black;
+        std::vector<std::pair<const char*, std::string>> lines = {};  // each logged once per frame
     } cases[] = {
-        {"3338 dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2)", true, 800, "1024,1024,1024,1024"},
+        {"3338 dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2)", true, 800, "1024,1024,1024,1024",
+         {{"INFO", "DynamicOb get blacklevel[0]: 1024"}, {"INFO", "DynamicOb get blacklevel[1]: 1024"},
+          {"INFO", "DynamicOb get blacklevel[2]: 1024"}, {"INFO", "DynamicOb get blacklevel[3]: 1024"}}},
         {"3346 dynamic", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 5)", true, 800, "64,64,64,64"},
-        {"3338 fixed", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", true, 800, "64,64,64,64"},
+        {"3338 fixed", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", true, 800, "64,64,64,64",
+         {{"INFO", "staticOb get blacklevel[0]: 64"}, {"INFO", "staticOb get blacklevel[1]: 64"},
+          {"INFO", "staticOb get blacklevel[2]: 64"}, {"INFO", "staticOb get blacklevel[3]: 64"}}},
         {"3345 base only",
          R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "com.tavro.diz.params.supernight.blacklevel": 200)",
-         false, 800, "200,200,200,200"},
+         false, 800, "200,200,200,200", {{"INFO", "SupernightBlackLevel 200 "}}},
         {"3345 no keys", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false, 800,
-         "256,256,256,256"},
+         "256,256,256,256", {{"ERROR", "com.tavro.diz.params.supernight.BlackLevel not config"}}},
     };
     const char* pairs = R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0,
         "com.tavro.diz.params.supernight.blacklevel": 200, "SUPER_NIGHT_OB_OFFSET_V6": [800, 10, 400, 20])";
     std::vector<Case> rows(std::begin(cases), std::end(cases));
-    rows.push_back({"ISO 900", pairs, false, 900, "266,266,266,266"});
-    rows.push_back({"ISO 600", pairs, false, 600, "276,276,276,276"});
+    rows.push_back({"ISO 900", pairs, false, 900, "266,266,266,266",
+                    {{"INFO", "ev0iso: 900, staticOb get blacklevel[0]: 266"},
+                     {"INFO", "ev0iso: 900, staticOb get blacklevel[3]: 266"}}});
+    rows.push_back({"ISO 600", pairs, false, 600, "276,276,276,276",
+                    {{"INFO", "ev0iso: 600, staticOb get blacklevel[1]: 276"},
+                     {"INFO", "ev0iso: 600, staticOb get blacklevel[2]: 276"}}});
     rows.push_back({"ISO 300", pairs, false, 300, "256,256,256,256"});
     rows.push_back({"ISO 0", pairs, false, 0, "200,200,200,200"});
     for (const Case& k : rows) {
@@ -194,8 +216,47 @@ TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
         spec.iso = k.iso;
         if (k.dynamic64) spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64, 64}});
         Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(journalCount(std::string("black=") + k.black), 6u) << journalText().substr(0, 500);
+        const std::vector<LogLine> lines = log.take();
+        for (const auto& l : k.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 6u) << l.second;
+    }
+}
+
+// An output buffer refused takes the failure path: the corrected copy goes to slot 0.
+TEST_F(SuperNightV6Test, RefusedOutputBufferTakesTheFailurePath) {
+    control(R"({"correct_factor": 1.5})");
+    Burst b(BurstSpec{});
+    const std::vector<uint16_t> base = b.samples(0);
+    ASSERT_EQ(superNightRegisterV6(nullptr), 0);
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);  // the copy, then the output
+    llhdrtest::Logged log;
+    EXPECT_EQ(superNightProcessV6(&b.pd()), 0);
+    EXPECT_TRUE(log.has("outputBuffer error, DIZ_MEM_HARDWARE_RELEASE failed"));
+    EXPECT_TRUE(log.has("SN_EXIT copy input to output 0"));
+    EXPECT_FALSE(journalHas("crop 0 0 64 48"));
+    const std::vector<uint16_t> out = b.samples(0);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], std::min(1023.0, std::max(0.0, std::round(64 + (base[i] - 64) * 1.5)))) << i;
+    expectUnlocked(b);
+}
+
+// Without the size tag the input's own size is used; without the sensor name, "imx586".
+TEST_F(SuperNightV6Test, SizeAndSensorFallBacksAreLogged) {
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        BurstSpec spec;
+        if (!named) spec.sensor.clear();
+        Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get ainight.snapshot.size is null, use the size of input image"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get SensorName is null"), named ? 0u : 1u);
+        EXPECT_TRUE(journalHas("size=64x48"));
     }
 }
 

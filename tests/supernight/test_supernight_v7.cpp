@@ -6,6 +6,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 
@@ -42,6 +43,7 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
             Burst b(eight());
             b.param("10bits_enable", k.tenBits);
             b.param("ref_frame_index", "2");
+            b.param("exposure_composition_from_app", "3");
             b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
             camera_metadata* meta2 = b.pd().logicMeta[2];
             void* first = b.pd().dizInputBuff[0].imageBuffer;
@@ -49,7 +51,19 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
             else root.writeControl(kV7Lib, R"({"crop": [2, 2, 62, 46]})");
             gCallbacks = 0;
             ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
-            EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+            {
+                LogMasksOn masks;
+                LogCapture log;
+                EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+                const std::vector<LogLine> lines = log.take();
+                EXPECT_EQ(linesAt(lines, "INFO", "SN_process in"), 1u);
+                EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_AddOneInputInfo nRet:0"), 8u);
+                EXPECT_EQ(linesAt(lines, "INFO",
+                                  std::string("SN::ARC_SN_Process end, i32RefIndex: 2, exposureComposition: 3, return=") +
+                                      (fallback ? "-5" : "0")),
+                          1u);
+                EXPECT_EQ(linesAt(lines, "INFO", "clean init mask"), fallback ? 1u : 0u);
+            }
             EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
             EXPECT_EQ(format(b.pd().dizInputBuff[0].imageBuffer), k.format);
             EXPECT_EQ(b.pd().frameNum, 1);
@@ -168,6 +182,128 @@ TEST_F(SuperNightV7Test, AFailureOnAnotherCameraClearsEveryReadyFlag) {
     EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
 }
 
+// The fall-back follows a failed engine or the bypass; a refused output ends the run without it.
+TEST_F(SuperNightV7Test, FallBackLinesFollowTheBuffers) {
+    struct Case {
+        const char* name;
+        const char* control;
+        int failAllocation;  // 1: the reference copy, 2: the output
+        bool bypass;
+        size_t exits, noCopy, preProcess;
+    } cases[] = {
+        {"output refused", "{}", 2, false, 0, 0, 0},
+        {"no reference copy", R"({"status": {"ARC_TFRSN_Process": -5}})", 1, false, 1, 1, 0},
+        {"bypass", "{}", 0, true, 1, 1, 0},
+        {"preparation refused", R"({"status": {"ARC_TFRSN_PreProcess": -5}})", 0, false, 1, 0, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        root.writeControl(kV7Lib, k.control);
+        if (k.bypass) {
+            g_PropEnableFlag = true;
+            dizandroid::setProperty("persist.vendor.tavro.turbonight.bypass", "1");
+        }
+        Burst b(eight());
+        ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+        if (k.failAllocation != 0) DIZMemTrace::failNthAllocation(k.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        DIZMemTrace::failNthAllocation(0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "outputBuffer error, camDizBufferAllocate failed"), k.failAllocation == 2 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "SN_EXIT copy input to output"), k.exits);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SN_EXIT saveBuffer is null"), k.noCopy);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SN::ARC_SN_PreProcess::error::nRet = -5 \n"), k.preProcess);
+        EXPECT_EQ(b.pd().frameNum, 1);
+        superNightUnregisterV7(nullptr);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.removeControl(kV7Lib);
+    }
+}
+
+// Register, get-info and unregister bracket their work with their lines; the library's version
+// and the metadata choice are logged at register.
+TEST_F(SuperNightV7Test, LifecycleLines) {
+    root.writeControl(kV7Lib, R"({"version": "TurboNight 7.1.0"})");
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"superNightRegisterV7  in", "supernight_loadlib E", "super_night_loadlib out",
+                                 "ARC_SN_GetVersion Version=TurboNight 7.1.0\n", "superNightRegisterV7 out"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sn use logicmeta"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sn use physicmeta"), 0u);
+    }
+    {
+        Burst b(eight());
+        LogCapture log;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "do camera id 0 prepare"), 1u);
+    }
+    {
+        AlgoInfoData info{};
+        LogCapture log;
+        EXPECT_EQ(superNightGetInfoV7(&info), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "superNightGetInfoV7 in"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "superNightGetInfoV7 out"), 1u);
+    }
+    // The kept engine is post-processed at unregister, whatever it answers.
+    root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_PostProcess": -7}})");
+    {
+        LogCapture log;
+        EXPECT_EQ(superNightUnregisterV7(nullptr), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"superNightUnregisterV7 in", "supernight unloadlib in", "supernight unloadlib out",
+                                 "superNightUnregisterV7 out"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "ERROR", "SN::ARC_SN_PostProcess::error::nRet = -7 \n"), 1u);
+    }
+    // Without the library record there is nothing to prepare.
+    {
+        LogCapture log;
+        EXPECT_EQ(snv7::superNightPrepare(1), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_super_night_lib is null, return"), 1u);
+    }
+    // An early preparation the engine refuses fails the register.
+    root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_PreProcess": -5}})");
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 6, 0, 0, 128, 96, 0, 0, 0, 0});
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.use.physical.meta", {0});
+    {
+        LogCapture log;
+        EXPECT_EQ(superNightRegisterV7(nullptr), -5);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "superNightPrepare failed"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "sn use physicmeta"), 1u);
+    }
+    superNightUnregisterV7(nullptr);
+    // The library record comes from the tracked allocator.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    {
+        LogCapture log;
+        EXPECT_EQ(superNightRegisterV7(nullptr), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_super_night_lib malloc fail!"), 1u);
+    }
+    DIZMemTrace::failNthAllocation(0);
+    // The progress callback: each call logged; after the time-out the stop with the time-out.
+    snv7::state().processTimeout = 12000;
+    {
+        LogCapture log;
+        EXPECT_EQ(snv7::processCancelCallback(40, 3, nullptr), 0);
+        snv7::state().timeout.store(1);
+        EXPECT_EQ(snv7::processCancelCallback(60, 0, nullptr), 6);
+        snv7::state().timeout.store(0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "SuperNightV7 lProgress 40 lStatus 3 "), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SuperNightV7 lProgress 60 lStatus 0 "), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "SuperNightV7 process Callback, flag:1 timeout:12000 "), 1u);
+    }
+}
+
 TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
     DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 6, 0, 0, 128, 96, 0, 0, 0, 0});
     snv7::state().global = snv7::GlobalParams{};  // as before any run
@@ -201,7 +337,16 @@ TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
         BurstSpec spec = eight();
         spec.frames.resize(static_cast<size_t>(frames));
         Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "supernight DIZ thread set cpu cores mask 0x1"), 1u) << frames;
+        if (frames == 8) {
+            char restore[64];
+            std::snprintf(restore, sizeof(restore), "supernight DIZ thread restore cpu cores mask 0x%x", before);
+            EXPECT_EQ(linesAt(lines, "INFO", restore), 1u);
+        }
         const std::vector<std::string> calls = DIZCmdThread::journal();
         ASSERT_GE(calls.size(), 2u) << frames;
         EXPECT_EQ(calls.front().rfind("bindCpuCores(0x1)", 0), 0u) << calls.front();
@@ -290,6 +435,74 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
     EXPECT_EQ(superNightCancelV7(nullptr), 0);
 }
 
+// The run parameters' lines follow the frame's tags and the sensor's keys.
+TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
+    struct Line {
+        const char* level;
+        const char* text;
+        size_t count;
+    };
+    struct Case {
+        const char* name;
+        const char* tuning;
+        bool tags;  // dynamic black level, colour matrix, colour temperature, orientation
+        std::vector<Line> lines;
+    } cases[] = {
+        {"keys and tags given",
+         R"("NIGHT_SCENE_CAMERA_MODE_V7": 4, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_PHYSICAL_ID": 2,
+            "SUPER_NIGHT_CCM": [0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.25])",
+         true,
+         {{"ERROR", "getHDRAlgoMetaData supernight.snapshot.size is null, use the size of input image", 1},
+          {"INFO", "sensorName_const = IMX_NIGHT", 1},
+          {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
+          {"INFO", "sensor IMX_NIGHT : use pure raw", 1},
+          {"INFO", "sensor IMX_NIGHT : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!", 1},
+          {"INFO", "superNight dynamicBlackLevel is 64.000000, 64.500000, 65.000000, 66.000000, count is 4, gDynamicObEnable is 1",
+           1},
+          {"INFO", "sensor IMX_NIGHT :   physical id :2", 1},
+          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:4 camera_state:2 scene_mode:3", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[1]: -6", 1},
+          {"INFO", "get g_SNRAWInfo.i32EV[2]: 6", 1},
+          {"DEBUG", "get CCM[0]: 1.500000", 1},
+          {"DEBUG", "get CCM[8]: 1.250000", 1},
+          {"DEBUG", "get CCM[0]: 0.500000 from json config", 1},
+          {"DEBUG", "get CCM[8]: 0.250000 from json config", 1},
+          {"INFO", "get cct: 5000", 1},
+          {"INFO", "get device  orientation:90 ", 1},
+          {"ERROR", "fail to get gamma from vendor tag!", 1},
+          {"ERROR", "getRawSRAlgoMetaData ccm is null", 0}}},
+        {"keys and tags absent", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false,
+         {{"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
+          {"INFO", "superNight ob is fixed by json", 1},
+          {"ERROR", "getRawSRAlgoMetaData ccm is null", 1},
+          {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1}}},
+        {"dynamic level without the tag", R"("NIGHT_SCENE_CAMERA_MODE_V7": 4)", false,
+         {{"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
+          {"INFO", "superNight ob is fixed by json", 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, )") +
+                                      k.tuning + "}}}");
+        BurstSpec spec = eight();
+        spec.evList = "[0, -6, 6, 0, 0, 0, 0, 0]";
+        if (k.tags) {
+            spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64.0f, 64.5f, 65.0f, 66.0f}});
+            spec.extra.floats.push_back({"com.tavro.custom.ccm.sync.result", {1.5f, 0, 0, 0, 1.5f, 0, 0, 0, 1.25f}});
+            spec.extra.ints.push_back({"com.tavro.pf.colortemperature", {5000}});
+            spec.extra.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
+        }
+        Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::prepareParaInfo(&b.pd());
+        const std::vector<LogLine> lines = log.take();
+        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+        snv7::releaseFaces();
+    }
+}
+
 TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     BurstSpec spec = eight();
     // 12 faces declared, ten read; 4 x 17 x 13 shading values.
@@ -300,16 +513,58 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     snv7::state().usePhysicalMeta = 0;
     snv7::prepareParaInfo(&b.pd());
     EXPECT_EQ(snv7::state().faceInfo.i32FaceNum, 10);
-    snv7::getSuperNightShadingTable(&b.pd(), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getSuperNightShadingTable(&b.pd(), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength: [221 221 221 221]"), 1u);
+    }
     EXPECT_EQ(snv7::state().rawInfo.i32LSChannelLength[0], 221);
     EXPECT_EQ(snv7::state().lscRows, 13);
+    // A map in the physical metadata only, then in neither.
+    {
+        BurstSpec plain = eight();
+        Burst p(plain);
+        hdrtest::Meta physical;
+        physical.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(4 * 17 * 2, 1.25f)});
+        p.pd().physicMeta[1] = hdrtest::buildMetadata(physical);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getSuperNightShadingTable(&p.pd(), 1);
+        snv7::getSuperNightShadingTable(&p.pd(), 2);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "ANDROID_STATISTICS_LENS_SHADING_MAP count: 136, logicMeta lack the tags, use physicMeta"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength: [34 34 34 34]"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP get error"), 1u);
+        EXPECT_EQ(snv7::state().rawInfo.i32LSChannelLength[0], 34);
+    }
     _tag_ARC_TFRSN_RawInfo raw{};
     {
         LogMasksOn masks;
         LogCapture log;
         snv7::getRawInfoMetaData(&b.pd(), &raw, 0);
+        const std::vector<LogLine> lines = log.take();
         // 33333333 ns as a float over 1000000, in milliseconds.
-        EXPECT_EQ(linesAt(log.take(), "INFO", "get iShutter: 33.333332"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get iShutter: 33.333332"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get sensor gain: 8.000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get fISPGain: 1.000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.rawhdr.isp.luxindex is NULL"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.qti.chi.statsaec.AecLux is NULL"), 1u);
+    }
+    // Without a sensitivity the sensor gain stays.
+    {
+        BurstSpec none = eight();
+        none.iso = -1;
+        Burst n(none);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::getRawInfoMetaData(&n.pd(), &raw, 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "getRawInfoMetaData  ANDROID_SENSOR_SENSITIVITY null"), 1u);
+        EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
     }
     EXPECT_FLOAT_EQ(raw.iShutter, 33.333332f);
     EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
@@ -337,9 +592,18 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", o.list, kSnSensor);
         _tag_ARC_TFRSN_RawInfo r{};
         r.i32RawFormat = 3337;
+        LogMasksOn masks;
+        LogCapture log;
         snv7::getBlackLevelByIso(&c.pd(), &r, 0);
         EXPECT_EQ(r.i32BlackLevel[0], o.black);
         EXPECT_EQ(r.i32BlackLevel[3], o.black);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "sensorNameConst = IMX_NIGHT"), 1u);
+        for (int k = 0; k < 4; ++k) {
+            const std::string line = "ev0iso: " + std::to_string(o.iso) + ", staticOb get blacklevel[" + std::to_string(k) +
+                                     "]: " + std::to_string(o.black);
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        }
     }
     // No sensor name: the list of "imx766", and a line saying the name is missing.
     {
@@ -367,9 +631,16 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         Burst c(eight());
         _tag_ARC_TFRSN_RawInfo r{};
         r.i32RawFormat = code;
+        LogMasksOn masks;
+        LogCapture log;
         snv7::getBlackLevelByIso(&c.pd(), &r, 0);
         EXPECT_EQ(r.i32BlackLevel[0], black);
         EXPECT_EQ(r.i32BlackLevel[3], black);
+        const std::vector<LogLine> lines = log.take();
+        for (int k = 0; k < 4; ++k) {
+            const std::string line = "staticOb get blacklevel[" + std::to_string(k) + "]: " + std::to_string(black);
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        }
     }
     // EV0 values: a dynamic black level of 64.0 is 1024 on code 3337 and 64 on 3345; exposure
     // index 100, DRC gain 1.0.
@@ -391,8 +662,15 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         EXPECT_EQ(std::vector<float>(st.rawInfo.fWBGain, st.rawInfo.fWBGain + 4),
                   (std::vector<float>{2.0f, 1.0f, 1.1f, 1.5f}));
         for (const char* line : {"get EV 0 WBGain[0]: 2.000000", "get EV 0 WBGain[1]: 1.000000",
-                                 "get EV 0 WBGain[2]: 1.100000", "get EV 0 WBGain[3]: 1.500000"})
+                                 "get EV 0 WBGain[2]: 1.100000", "get EV 0 WBGain[3]: 1.500000", "get EV 0 fADRCGain: 1.000000"})
             EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
+        const std::string white = code == 3337 ? "1023" : "4095";
+        for (int k = 0; k < 4; ++k) {
+            const std::string bright = "get i32BrightLevel[" + std::to_string(k) + "]: " + white;
+            EXPECT_EQ(linesAt(lines, "DEBUG", bright), 1u) << bright;
+            const std::string dynamic = "DynamicOb get blacklevel[" + std::to_string(k) + "]: " + std::to_string(black);
+            EXPECT_EQ(linesAt(lines, "INFO", dynamic), 1u) << dynamic;
+        }
         EXPECT_EQ(st.rawInfo.i32BlackLevel[0], black);
         EXPECT_EQ(st.rawInfo.i32BlackLevel[3], black);
         EXPECT_EQ(st.rawInfo.i32ExpIndex, 100);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "SnV7Fixture.h"
 
 using namespace android;
@@ -131,7 +133,20 @@ TEST_F(SuperNightV7DumpTest, TextDumpWritesEveryFramesArguments) {
     b.param("ref_frame_index", "2");
     dumpLevel("1");
     ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    // The text file named once per frame; the raw dump bracketed, with its time text.
+    const std::vector<LogLine> lines = log.take();
+    size_t named = 0;
+    for (const LogLine& l : lines)
+        named += l.text.find("()  saveParametes buf:/data/vendor/camera_dump/turbonight/") != std::string::npos &&
+                 endsWith(l.text, "_16x8_SN.txt");
+    EXPECT_EQ(named, 8u);
+    EXPECT_EQ(linesAt(lines, "INFO", "saveParametes buf:/data/vendor/camera_dump/turbonight/", false), 8u);
+    EXPECT_EQ(linesAt(lines, "INFO", "begin dump"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "m_formatTime:", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "end dump"), 1u);
     std::string text;
     for (const std::string& n : files())
         if (endsWith(n, "_16x8_SN.txt")) text = readFile(folder() + "/" + n);

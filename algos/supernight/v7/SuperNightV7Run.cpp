@@ -316,7 +316,8 @@ int superNightProcessV7(AlgoProcessData* data) {
             status = s.lib->ARC_TFRSN_CorrectImage(s.hHandle, &s.rawInfo, &s.para, &s.input, &s.output);
             DIZ_LOGE(ALGO_SUPER_NIGHT, "SN_EXIT correctImage nRet: %ld", status);
         }
-    } else if (status != 0) {
+    } else if (status != 0 && s.bypass != 0) {
+        // A refused output ends the run without the fall-back.
         DIZ_LOGI(ALGO_SUPER_NIGHT, "SN_EXIT copy input to output");
         if (reference.buffer == nullptr) DIZ_LOGE(ALGO_SUPER_NIGHT, "SN_EXIT saveBuffer is null");
     }
