@@ -310,7 +310,11 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
     if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_MODE", sensor, g.cameraMode))
         DIZ_LOGW_TAG(snTag(s), "sensor %s : camera mode not config !!!", sensor);
     if (hdrJsonFirstInt("NIGHT_AI_PURERAW_ENABLE_LSC", sensor, s.enableLsc)) {
-        DIZ_LOGI_TAG(snTag(s), "sensor %s : use pure raw", sensor);
+        if (s.generation == kSeGeneration) {
+            DIZ_LOGW_TAG(snTag(s), "sensor %s : use pure raw", sensor);
+        } else {
+            DIZ_LOGI_TAG(snTag(s), "sensor %s : use pure raw", sensor);
+        }
     } else {
         s.enableLsc = 0;
         DIZ_LOGW_TAG(snTag(s), "sensor %s : use idle raw", sensor);

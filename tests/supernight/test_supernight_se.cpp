@@ -135,11 +135,14 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_addOneInputInfo process_time "},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN::prepare rawInfo & add one input process_time "},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Process process_time "}});
-    // Another camera: the kept engine is post-processed and made again.
-    DIZJsonParser::loadJsonString(R"({"sensors": {"imx586": {"SENSOR_PHYSICAL_ID": 1}}})");
+    // Another camera: the kept engine is post-processed and made again. The lens-shading switch
+    // is reported at warning level in this generation.
+    DIZJsonParser::loadJsonString(
+        R"({"sensors": {"imx586": {"SENSOR_PHYSICAL_ID": 1, "NIGHT_AI_PURERAW_ENABLE_LSC": 1}}})");
     Burst second(spec);
     EXPECT_EQ(SNSEProcess(&second.pd()), 0);
-    expectRows(capture.take(), {{"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::nRet = 0 \n"},
+    expectRows(capture.take(), {{"WARN", "ALGO_SUPERNIGHT_SE", "sensor imx586 : use pure raw"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::nRet = 0 \n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Uninit process_time "}});
     EXPECT_NE(snse::state().hHandle, nullptr);
     EXPECT_EQ(SNSEUnregister(nullptr), 0);
