@@ -459,6 +459,16 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, want) << "iso " << iso;
     }
+    // Without faces a portrait class is cleared; another class stays.
+    for (const auto& [cls, want] : {std::pair<int, int>{10, 0}, {11, 11}}) {
+        p.param().face_num = 0;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {cls, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, want) << "class " << cls;
+    }
     // A dog long after the last portrait stays from a score of 0.63.
     p.param().face_num = 0;
     for (const auto& [score, want] : {std::pair<float, int>{0.63f, 5}, {0.62f, 0}}) {

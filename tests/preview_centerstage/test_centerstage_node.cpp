@@ -370,6 +370,7 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         {"record a word short", {0, 16, 12, 48}, nullptr, {0, 0, 0, 0}, true, 0},
         {"past the right and bottom edges", {0, 40, 30, 80, 60}, nullptr, {40, 30, 24, 18}, false, 0},
         {"negative corner", {0, -8, -4, 20, 20}, nullptr, {0, 0, 28, 24}, false, 0},
+        {"one column wide", {0, 20, 12, 21, 36}, nullptr, {20, 12, 1, 24}, false, 0},
         {"starts right of the picture", {0, 70, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
         {"empty region after a reset", {0, 10, 10, 10, 10}, nullptr, {0, 0, 0, 0}, true, 1},
         {"record says reset", {3, 16, 12, 48, 36}, nullptr, {16, 12, 32, 24}, true, 3},

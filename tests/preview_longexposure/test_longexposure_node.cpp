@@ -201,6 +201,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         {2, 301, false, 0, nullptr, "param sub mode 2 crop 0 hdr plus 1.5"},
         {4, 401, false, 1, nullptr, "param sub mode 4 crop 0 hdr plus 1.5"},
         {4, 400, false, 1, nullptr, "param sub mode 1 crop 0 hdr plus 1.5"},
+        {-1, 500, false, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 0 crop 0 hdr plus 4"},
         {3, 500, false, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 7"},
         {3, 500, true, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 2"},
         {5, 500, false, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 9"},

@@ -289,6 +289,8 @@ TEST_F(RectifyNode, SatCameraTakesTheUltraWideZoomRecord) {
                       1u)
                 << i;
         EXPECT_EQ(log.count("sensorIFEAppliedCrop"), c.ultraWide.size());
+        EXPECT_EQ(log.exact("cameraID: 2"), c.ultraWide.size());
+        EXPECT_EQ(log.exact("cameraID: 0"), 4 - c.ultraWide.size());
         std::vector<std::string> factors;
         for (const std::string& l : rectifytest::journal(kArcLib))
             if (l.rfind("factor ", 0) == 0) factors.push_back(l.substr(7));
@@ -332,17 +334,21 @@ TEST_F(RectifyNode, FacesFollowTheCorrection) {
     auto first = rectifyFrame(0, bentGrid(), 2, {});
     ASSERT_TRUE(start(*first));
     const std::vector<int32_t> face = {90, 70, 130, 110};
-    auto f = rectifyFrame(5, bentGrid(), 2, {}, {0, 0, kWidth, kHeight}, face);
+    // Faces come in sensor coordinates: a sensor of twice the width and three times the height
+    // (all of it cropped, so no zoom) holds the face at twice and three times its image place.
+    const std::vector<int32_t> sensorFace = {180, 210, 260, 330};
+    auto f = rectifyFrame(5, bentGrid(), 2, {}, {0, 0, 2 * kWidth, 3 * kHeight}, sensorFace);
+    ASSERT_TRUE(f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 2 * kWidth, 3 * kHeight}));
     EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
     const std::vector<int32_t> moved = faceRects(*f);
     ASSERT_EQ(moved.size(), 4u);
     for (int corner = 0; corner < 2; ++corner) {
         double x = 0, y = 0;
         standin_rectify::undistort(lens, face[2 * corner], face[2 * corner + 1], &x, &y);
-        EXPECT_NEAR(moved[2 * corner], x, 1.0) << corner;
-        EXPECT_NEAR(moved[2 * corner + 1], y, 1.0) << corner;
+        EXPECT_NEAR(moved[2 * corner], 2 * x, 2.0) << corner;
+        EXPECT_NEAR(moved[2 * corner + 1], 3 * y, 3.0) << corner;
     }
-    EXPECT_NE(moved, face);
+    EXPECT_NE(moved, sensorFace);
     auto again = rectifyFrame(5, bentGrid(), 2, {}, {0, 0, kWidth, kHeight}, face);
     driver->runFrame(&again->data);
     EXPECT_EQ(faceRects(*again), face);

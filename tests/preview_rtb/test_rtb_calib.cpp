@@ -278,6 +278,11 @@ TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {
     EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
     lines = messages();
     EXPECT_EQ(lines.size(), 2u);  // yaw and shift lines only
+    calib.size = 172;  // the three angles end at the last byte held
+    EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
+    lines = messages();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "default pCalibdata, yaw:90.000000, pitch:0.000000, roll:0.000000");
     calibData_t empty{};
     EXPECT_EQ(node->printCalibdata(&empty, "default"), -22);
     EXPECT_TRUE(has(messages(), "No calib data found"));

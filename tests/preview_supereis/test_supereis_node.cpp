@@ -925,6 +925,10 @@ TEST_F(SuperEis, MetadataLinesOfVideoFrames) {
     writeConfig(text);
     node = open("preview_video_supereis", 9);
     ASSERT_NE(node, nullptr);
+    // The configuration's summary line reports the record's OIS.
+    EXPECT_EQ(countMessages(log.take(), "INFO",
+                            [](const std::string& m) { return framedBy(m, "isvideo:1 camera", ", m_useOisSamples:1"); }),
+              1u);
     PreviewTestFrame& g = frame(2, 9);
     android::EisDualOisBlob dual = {};
     dual.activeNum = 1;
