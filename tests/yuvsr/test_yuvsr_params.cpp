@@ -255,8 +255,17 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
                                    blurlesstest::vendorFloat("com.tavro.rawhdr.sensor.gain", 2.0f),
                                    blurlesstest::vendorFloat("com.tavro.rawhdr.isp.digital.gain", 1.5f)});
     pd.aiSceneId = 4;
+    log_.clear();
     android::getPreParams(&pd);
     android::fillProcessParams(&pd);
+    for (const char* line : {"HIGHPIXEL_TELEPHOTO_CAMERAID vendorTAG is null", "SR_CAMERAID vendorTAG is null",
+                             "prepareParaInfo get gamma fail", "get ISO: 300", "ocr text num : 1",
+                             "com.tavro.gyro.data is NULL"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
+    EXPECT_EQ(log_.exact("get outputAngle: 270"), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(log_.exact("[face " + std::to_string(i) + "], num: 5, left: " + std::to_string(20 + i) +
+                             ", top: " + std::to_string(10 + 2 * i) + ", W: 10, H: 20"), 1u) << i;
     const ys::State& s = ys::state();
     EXPECT_EQ(s.params.blocks.face.faceNum, 5);
     EXPECT_EQ(s.params.blocks.face.faceAngle, 270);
@@ -322,8 +331,11 @@ TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
         std::memcpy(bytes.data(), frame.data(), bytes.size());
         if (c.frameMatrix) meta.push_back(blurlesstest::vendorBytes("com.tavro.custom.ccm.sync.result", bytes));
         AlgoProcessData& pd = request(meta);
+        log_.clear();
         android::getPreParams(&pd);
         android::fillProcessParams(&pd);
+        EXPECT_EQ(log_.exact("get face from meta data fail"), 1u);
+        EXPECT_EQ(log_.exact("ANDROID_STATISTICS_FACE_RECTANGLES is null"), 1u);
         const float* m = ys::state().params.blocks.ccm;
         EXPECT_EQ(std::vector<float>(m, m + 9), c.ccm);
     }
@@ -390,7 +402,19 @@ TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
         ys::state().params.inputWidth = fusiontest::kW;
         ys::state().params.inputHeight = fusiontest::kH;
         ys::state().params.inSensorZoomEnable = c.inSensor;
+        log_.clear();
         android::fillProcessParams(&pd);
+        auto face = [](int i, const std::vector<int32_t>& r) {
+            return "[face " + std::to_string(i) + "], num: 2, left: " + std::to_string(r[0]) + ", top: " +
+                   std::to_string(r[1]) + ", W: " + std::to_string(r[2]) + ", H: " + std::to_string(r[3]);
+        };
+        for (const std::string& line :
+             {std::string("get new face tag com.tavro.diz.capture.HalInputFaceROI fail"), face(0, c.face0), face(1, c.face1),
+              std::string("get outputAngle: 180"), std::string("get outputAngle: 90"),
+              std::string("prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null"),
+              std::string("prepareInputInfo ISP digital gain vendorTAG is null, use default value"),
+              std::string("get ISO: 0"), std::string("ocr text num : 0")})
+            EXPECT_EQ(log_.exact(line), 1u) << line;
         const ys::State& s = ys::state();
         EXPECT_EQ(s.params.blocks.face.faceNum, 2);
         EXPECT_EQ(s.params.blocks.face.faceAngle, 90);
