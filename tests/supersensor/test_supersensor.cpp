@@ -129,6 +129,12 @@ protected:
         for (const LogLine& l : log.take()) out.push_back(l.text);
         return out;
     }
+    // The lines whose message is text.
+    static size_t exactly(const std::vector<std::string>& lines, const std::string& text) {
+        size_t n = 0;
+        for (const std::string& l : lines) n += messageAt(l) == text ? 1 : 0;
+        return n;
+    }
     static bool has(const std::vector<std::string>& lines, const std::string& text) {
         for (const std::string& l : lines)
             if (l.find(text) != std::string::npos) return true;
@@ -145,13 +151,39 @@ protected:
 
 TEST_F(SupersensorTest, BurstFusedIntoFrameZero) {
     burst(4);
-    ASSERT_EQ(android::supersensorRegister(request.get()), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(android::supersensorRegister(request.get()), 0);
+        const std::vector<std::string> lines = texts(log);
+        for (const char* line : {"supersensorRegister start.",
+                                 "loadlibrary: find supersensor_AlmaShotHolder_init_with_adsp_path success!",
+                                 "supersensorLoadlib end.", "supersensorLoadBaseApi end.",
+                                 "supersensor_setLogLevel on, loglevel: 0.", "log_switch:1. supersensor_setLogLevel on.",
+                                 "supersensorRegister end."})
+            EXPECT_EQ(exactly(lines, line), 1u) << line;
+    }
     EXPECT_TRUE(standintest::journalHas(kLib, "supersensor_setLogLevel(0)"));
     const std::vector<uint8_t> frame1 = bytes(request->dizInputBuff[1].imageBuffer);
     unsetenv("ADSP_LIBRARY_PATH");
     LogCapture log;
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
     const std::vector<std::string> lines = texts(log);
+    const std::string dsp = ";/odm/lib/rfsa/adsp;/system/vendor/lib/rfsa/adsp;/system/lib/rfsa/adsp;/dsp;/vendor/dsp";
+    for (const std::string& line :
+         {std::string("supersensorProcess start."), std::string("debugtype:0"), "current ADSP_LIBRARY_PATH: " + dsp,
+          "supersensor_AlmaShotHolder_init with adsp path: " + dsp + ".",
+          std::string("use AlmaShot_MemAlloc: output_stride_64, output_scanline_48."),
+          std::string("camera_index:1208, sensor_width:64, sensor_height:48, output_width:64, output_height:48, "
+                      "output_stride:64, output_scanline:48"),
+          std::string("aiso:300, aexposureTime:40"),
+          std::string("output_width:64, output_height:48, output_stride:64, output_scanline:48")})
+        EXPECT_EQ(exactly(lines, line), 1u) << line;
+    for (int i = 0; i < 4; ++i) {
+        size_t n = 0;
+        for (const std::string& l : lines)
+            n += messageAt(l).value_or("").rfind("[" + std::to_string(i) + " 4] inputBuffers:0x", 0) == 0;
+        EXPECT_EQ(n, 1u) << i;
+    }
 
     // Rule S on an active 128 x 96: the crop (16, 12, 32, 24), zoom 2, scaled back to 64 x 48.
     const std::vector<uint8_t> got = bytes(request->dizInputBuff[0].imageBuffer);
@@ -260,6 +292,16 @@ TEST_F(SupersensorTest, LibraryBindingFailures) {
     EXPECT_TRUE(has(texts(log), "loadlibrary: /odm/lib64/libSuperSensor.so load failed reason = "));
     EXPECT_EQ(android::supersensorRegister(nullptr), -1);
     EXPECT_EQ(android::supersensorProcess(nullptr), -1);
+    // No record: neither load runs; a record not allocated fails the register.
+    EXPECT_EQ(android::supersensorLoadlib(), -1);
+    EXPECT_EQ(android::supersensorLoadBaseApi(), -1);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::supersensorRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<std::string> lines = texts(log);
+    EXPECT_EQ(exactly(lines, "g_diz_supersensor_lib  not register!"), 1u);
+    EXPECT_EQ(exactly(lines, "g_diz_supersensor_lib not register!"), 1u);
+    EXPECT_EQ(exactly(lines, "g_diz_supersensor_lib malloc fail!"), 1u);
     EXPECT_EQ(android::supersensorCancel(request.get()), 0);
 }
 
@@ -269,7 +311,13 @@ TEST_F(SupersensorTest, UnregisterUnloadsAndResetsTheLogLevel) {
     ASSERT_EQ(android::supersensorRegister(request.get()), 0);
     EXPECT_EQ(android::supersensorUnregister(nullptr), 0);  // leaves the libraries loaded
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
-    EXPECT_EQ(android::supersensorUnregister(request.get()), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::supersensorUnregister(request.get()), 0);
+        const std::vector<std::string> lines = texts(log);
+        EXPECT_EQ(exactly(lines, "supersensorUnregister X"), 1u);
+        EXPECT_EQ(exactly(lines, "supersensorUnregister end."), 1u);
+    }
     EXPECT_EQ(android::supersensorProcess(request.get()), -1);
     g_PropEnableFlag = true;
     property_set("diz.algo.supersensor.debug.loglevel", "3");
