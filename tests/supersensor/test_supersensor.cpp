@@ -176,8 +176,23 @@ TEST_F(SupersensorTest, BurstFusedIntoFrameZero) {
           std::string("camera_index:1208, sensor_width:64, sensor_height:48, output_width:64, output_height:48, "
                       "output_stride:64, output_scanline:48"),
           std::string("aiso:300, aexposureTime:40"),
-          std::string("output_width:64, output_height:48, output_stride:64, output_scanline:48")})
+          std::string("output_width:64, output_height:48, output_stride:64, output_scanline:48"),
+          // The parameters of frame 0 (request frame index 3) and the crop of rule S.
+          std::string("supersensorGetAlgoMetaData start."), std::string("supersensor:ANDROID_SENSOR_EXPOSURE_TIME 40 ms"),
+          std::string("supersensor:aec_short_gain _3_1.000000"), std::string("supersensor:adrc_gain _3_2.00"),
+          std::string("supersensor:dark_boost_gain _3_1.50"), std::string("facecount vendorTAG is null!"),
+          std::string("supersensor:_3_pipeline:2"), std::string("supersensor state_izoom_snapshot vendorTAG is null"),
+          std::string("fResolutionRatio: 1.333333, snapshotcropregion(l: 16, t: 12, w: 32, h: 24)"),
+          std::string("Adapt to imx766_bin. input: width_64, height_48. modify snapshotCropRegion or "
+                      "pipelineCropRegion: left_16, top_12, right_32, bottom_24."),
+          std::string("Adapt to imx766_bin. input: width_64, height_48. rectify snapshotCropRegion or "
+                      "pipelineCropRegion: left_16, top_12, right_32, bottom_24."),
+          std::string("zoom.ratio:2.000000, preview_iso:300"), std::string("supersensorGetAlgoMetaData end."),
+          std::string("supersensorGetAlgoParas start."), std::string("supersensorGetAlgoParas end."),
+          std::string("supersensor_crop2padding start."),
+          std::string("supersensor_crop2padding end.")})
         EXPECT_EQ(exactly(lines, line), 1u) << line;
+    EXPECT_GE(exactly(lines, "suffixTag: imx766_bin."), 1u);  // the crop step's, and the dump names'
     for (int i = 0; i < 4; ++i) {
         size_t n = 0;
         for (const std::string& l : lines)
@@ -229,6 +244,7 @@ TEST_F(SupersensorTest, BurstFusedIntoFrameZero) {
                                   "]}}}");
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
     EXPECT_TRUE(standintest::journalHas(kLib, "supersensor profile 5 \"deepFilter=1;sharpen=1.50\""));
+    EXPECT_EQ(exactly(texts(log), "profilestrID:5,profilestr:deepFilter=1;sharpen=1.50"), 1u);
 }
 
 TEST_F(SupersensorTest, EstimatesOfGetInfo) {
@@ -435,8 +451,13 @@ TEST_F(SupersensorTest, DebugDumpsSixInputsAndTheOutput) {
     ASSERT_EQ(android::supersensorRegister(request.get()), 0);
     g_PropEnableFlag = true;
     property_set("persist.camera.supersensor.debug", "1");
+    LogCapture log;
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
     property_set("persist.camera.supersensor.debug", "");
+    const std::vector<std::string> lines = texts(log);
+    EXPECT_EQ(exactly(lines, "debugtype:1"), 1u);
+    EXPECT_EQ(exactly(lines, "supersensorDump start."), 7u);
+    EXPECT_EQ(exactly(lines, "supersensorDump end."), 7u);
     const std::string folder = root->root() + android::DIZDump::getDumpPath() + "supersensor";
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
