@@ -415,6 +415,34 @@ TEST_F(SupersensorTest, IsoFromTheGainsOnlyAboveTheirFloor) {
     }
 }
 
+// Each tag the parameters read is named when frame 0 lacks it; the face count and the in-sensor
+// zoom flag are logged with their values when present.
+TEST_F(SupersensorTest, TagsNamedWhenAbsentAndLoggedWhenPresent) {
+    burst(2, false);
+    std::swap(request->logicMeta[0], request->logicMeta[1]);  // frame 0 bare
+    {
+        LogCapture log;
+        android::vimo_supersensor_param_t p{};
+        android::supersensorGetAlgoMetaData(&p, request.get());
+        EXPECT_EQ(p.iso, 100);
+        const std::vector<std::string> lines = texts(log);
+        for (const char* line : {"ANDROID_SENSOR_EXPOSURE_TIME vendorTAG is null!", "aec_short_gain vendorTAG is null!",
+                                 "adrc_gain vendorTAG is null!", "dark_boost_gain vendorTAG is null!",
+                                 "facecount vendorTAG is null!", "supersensor SensorName is null",
+                                 "supersensor state_pipeline vendorTAG is null"})
+            EXPECT_EQ(exactly(lines, line), 1u) << line;
+    }
+    burst(2);
+    setTag("com.qti.stats_control.aec_face_num", int32_t(2));
+    setTag("com.tavro.IZOOMsnapshot", int32_t(1));
+    LogCapture log;
+    android::vimo_supersensor_param_t p{};
+    android::supersensorGetAlgoMetaData(&p, request.get());
+    const std::vector<std::string> lines = texts(log);
+    EXPECT_EQ(exactly(lines, "supersensor:facecount:2"), 1u);
+    EXPECT_EQ(exactly(lines, "supersensor:_3_IZOOMsnapshot:1"), 1u);
+}
+
 TEST_F(SupersensorTest, BlobZoomAndFrameCountRows) {
     // No blob in any frame: zoom 1, no sizes, the burst is left as it is.
     burst(2, false);
