@@ -441,6 +441,16 @@ TEST_F(SupersensorTest, TagsNamedWhenAbsentAndLoggedWhenPresent) {
     const std::vector<std::string> lines = texts(log);
     EXPECT_EQ(exactly(lines, "supersensor:facecount:2"), 1u);
     EXPECT_EQ(exactly(lines, "supersensor:_3_IZOOMsnapshot:1"), 1u);
+
+    // A snapshot crop wider than the active array gives a zoom below 1: the run takes 1.
+    burst(2, false);
+    setBlob(1, sstest::blob({{1, 1, 3, 0, {128, 96}, {0, 0, 256, 192}, {}}}));
+    ASSERT_EQ(android::supersensorRegister(request.get()), 0);
+    LogCapture run;
+    EXPECT_EQ(android::supersensorProcess(request.get()), 0);
+    EXPECT_EQ(exactly(texts(run), "The value of zoom is illegal. set zoom to 1.00 in order to avoid crashes and let "
+                                  "monkey tests go on"),
+              1u);
 }
 
 TEST_F(SupersensorTest, BlobZoomAndFrameCountRows) {
