@@ -79,6 +79,7 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
         EXPECT_EQ(loggedLine("debug mchdrdebug bypassapi: -1"), k.couple ? 1u : 0u);
         EXPECT_EQ(framed("index:5 frameId:77 slot:5 imageadd:0x", ""), k.couple ? 1u : 0u);
         EXPECT_EQ(framed("after swap imag[1] frameNum:1 frameId:77 slot:1 imageadd:0x", ""), k.couple ? 1u : 0u);
+        EXPECT_EQ(framed("hdr process_time = ", ""), k.couple ? 1u : 0u);
         expectOneFrame(c.pd());
         EXPECT_FALSE(DIZMemTrace::isAllocated(copied));
         EXPECT_EQ(c.pd().pParamsHolder->getValue("HDR5_COPYFRAME_FLAG"), k.couple ? "1" : "");
