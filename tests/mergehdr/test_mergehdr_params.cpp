@@ -145,6 +145,25 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
               (std::vector<float>{100, 200, 10, 0.5f, 1}));
     EXPECT_EQ(c.pd().need2IPE, 1);
     EXPECT_TRUE(logged("MERGE_HDR_VERSION_SUPPORT is null"));
+    for (const std::string& line :
+         {std::string("get new face tag com.tavro.diz.capture.HalInputFaceROI fail"),
+          std::string("getHDRAlgoMetaData aec_3hdr_ratio is null"), std::string("getHDRAlgoMetaData preview_iso_700"),
+          std::string("get tavro LuxIndex: 333.500000"), std::string("getHDRAlgoMetaData irratio is null"),
+          std::string("getHDRAlgoMetaData previewIspDgain:1.500000"),
+          std::string("getHDRAlgoMetaData, SensorName:") + kSensor,
+          std::string("getHDRAlgoMetaData, outdoorLux:100.000000, indoorLux:200.000000, nightLux:10.000000, "
+                      "irRatio:0.500000")})
+        EXPECT_EQ(loggedLine(line), 1u) << line;
+
+    // None of the values in the frame: each one is named.
+    lines.clear();
+    Capture bare = capture({0, 0}, 64, 48, Meta{});
+    gather(bare);
+    for (const char* line : {"getHDRAlgoMetaData aec_long_gain is null", "getHDRAlgoMetaData luxindex is null",
+                             "com.qti.chi.statsaec.AecLux is nullptr", "getHDRAlgoMetaData previewIso is null",
+                             "yuvllhdr getHDRAlgoMetaData drcGain is null", "getHDRAlgoMetaData previewIspDgain is null",
+                             "getHDRAlgoMetaData dataIR is null", "MERGE_HDR_EFFECT_PARAMETERS is null"})
+        EXPECT_EQ(loggedLine(line), 1u) << line;
 }
 
 TEST_F(MergeHdrParamsTest, HdrModeAndCameraModeTables) {
