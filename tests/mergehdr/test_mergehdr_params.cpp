@@ -55,17 +55,20 @@ TEST_F(MergeHdrParamsTest, FacesFromTheTwoRecords) {
         std::vector<uint8_t> platform;  // empty: absent
         int faces;
         std::vector<int32_t> first;     // left, top, width, height, angle of face 0
+        const char* scaleLine;          // the platform record's count and scale, when it serves
     };
     const std::vector<std::array<int32_t, 5>> seven(7, {10, 12, 20, 22, 100});
     std::vector<Face> twelve(10, Face{100, 50, 40, 30, -30.5f});
     const Case cases[] = {
-        {"HAL record, seven faces", halBlock(7, seven), {}, 5, {10, 12, 20, 22, 100}},
-        {"HAL record, negative count", halBlock(-3, seven), {}, 0, {0, 0, 0, 0, 0}},
+        {"HAL record, seven faces", halBlock(7, seven), {}, 5, {10, 12, 20, 22, 100}, nullptr},
+        {"HAL record, negative count", halBlock(-3, seven), {}, 0, {0, 0, 0, 0, 0}, nullptr},
         {"both: the platform wins, scaled by the smaller ratio", halBlock(7, seven),
-         faceBlock({{100, 50, 40, 30, 200.9f}}, 128, 48), 1, {50, 25, 20, 15, 200}},
-        {"platform, no detection size", {}, faceBlock({{10, 5, 4, 3, 45.0f}}, 0, 0), 1, {10, 5, 4, 3, 45}},
-        {"platform announcing twelve", {}, faceBlock(twelve, 640, 480, 12), 10, {10, 5, 4, 3, -30}},
-        {"platform record too short", {}, std::vector<uint8_t>(100, 1), 0, {0, 0, 0, 0, 0}},
+         faceBlock({{100, 50, 40, 30, 200.9f}}, 128, 48), 1, {50, 25, 20, 15, 200}, "yuv hdr face_num _1 scale:0.5000"},
+        {"platform, no detection size", {}, faceBlock({{10, 5, 4, 3, 45.0f}}, 0, 0), 1, {10, 5, 4, 3, 45},
+         "yuv hdr face_num _1 scale:1.0000"},
+        {"platform announcing twelve", {}, faceBlock(twelve, 640, 480, 12), 10, {10, 5, 4, 3, -30},
+         "yuv hdr face_num _10 scale:0.1000"},
+        {"platform record too short", {}, std::vector<uint8_t>(100, 1), 0, {0, 0, 0, 0, 0}, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -73,8 +76,11 @@ TEST_F(MergeHdrParamsTest, FacesFromTheTwoRecords) {
         if (!k.hal.empty()) m.bytes.push_back({"com.tavro.diz.capture.HalInputFaceROI", k.hal});
         if (!k.platform.empty()) m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", k.platform});
         Capture c = capture({0}, 64, 48, m);
+        lines.clear();
         const MergeHdrParam p = gather(c);
         EXPECT_EQ(p.face_num, k.faces);
+        EXPECT_EQ(loggedCount("yuv hdr face_num "), k.scaleLine != nullptr ? 1u : 0u);
+        if (k.scaleLine != nullptr) EXPECT_EQ(loggedLine(k.scaleLine), 1u);
         EXPECT_EQ((std::vector<int32_t>{p.faceRect[0][0], p.faceRect[0][1], p.faceRect[0][2], p.faceRect[0][3], p.faceAngle[0]}),
                   k.first);
     }
@@ -85,18 +91,25 @@ TEST_F(MergeHdrParamsTest, ExposureValuesAreRebasedOnTheLastEntryWithinTheFrames
         const char* list;
         int frames;
         std::vector<int32_t> ev;
+        size_t listed;
+        int32_t last;  // the last listed entry, the base
     } cases[] = {
-        {"[-12, 0, 12]", 2, {-24, -12, 12}},
-        {"[-12, 0, 12]", 3, {-24, -12, 0}},
-        {"[6]", 3, {0, 0, 0}},
-        {"[2147483647, -2147483648]", 2, {2147483647, 0}},  // held to the range
+        {"[-12, 0, 12]", 2, {-24, -12, 12}, 3, 12},
+        {"[-12, 0, 12]", 3, {-24, -12, 0}, 3, 12},
+        {"[6]", 3, {0, 0, 0}, 1, 6},
+        {"[2147483647, -2147483648]", 2, {2147483647, 0}, 2, INT32_MIN},  // held to the range
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.list);
         Capture c = capture(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
         c.param("input_ev_list:", k.list);
+        lines.clear();
         const MergeHdrParam p = gather(c);
         EXPECT_EQ((std::vector<int32_t>(p.ev, p.ev + k.ev.size())), k.ev);
+        for (size_t i = 0; i < k.listed; ++i)
+            EXPECT_EQ(loggedLine("mParamPtr.ev[" + std::to_string(i) + "]: " + std::to_string(k.ev[i]) + " tempEV0: " +
+                                 std::to_string(k.last) + " frameNum: " + std::to_string(k.frames)),
+                      1u) << i;
     }
 }
 
