@@ -158,6 +158,7 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
               (std::vector<float>{100, 200, 10, 0.5f, 1}));
     EXPECT_EQ(c.pd().need2IPE, 1);
     EXPECT_TRUE(logged("MERGE_HDR_VERSION_SUPPORT is null"));
+    EXPECT_EQ(loggedLine("ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"), 0u);
     for (const std::string& line :
          {std::string("get new face tag com.tavro.diz.capture.HalInputFaceROI fail"),
           std::string("getHDRAlgoMetaData aec_3hdr_ratio is null"), std::string("getHDRAlgoMetaData preview_iso_700"),
@@ -175,7 +176,8 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     for (const char* line : {"getHDRAlgoMetaData aec_long_gain is null", "getHDRAlgoMetaData luxindex is null",
                              "com.qti.chi.statsaec.AecLux is nullptr", "getHDRAlgoMetaData previewIso is null",
                              "yuvllhdr getHDRAlgoMetaData drcGain is null", "getHDRAlgoMetaData previewIspDgain is null",
-                             "getHDRAlgoMetaData dataIR is null", "MERGE_HDR_EFFECT_PARAMETERS is null"})
+                             "getHDRAlgoMetaData dataIR is null", "MERGE_HDR_EFFECT_PARAMETERS is null",
+                             "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"})
         EXPECT_EQ(loggedLine(line), 1u) << line;
 }
 
@@ -240,6 +242,7 @@ TEST_F(MergeHdrParamsTest, FormatCodes) {
         lines.clear();
         EXPECT_EQ(HybridHDR::convertHDRFormat(k.host), k.code) << k.host;
         EXPECT_EQ(logged("unknown format:" + std::to_string(k.host) + ", set to default nv21"), k.error) << k.host;
+        EXPECT_EQ(loggedLine("inFormat:" + std::to_string(k.host) + " outFormat:" + std::to_string(k.code)), 1u) << k.host;
     }
 }
 
