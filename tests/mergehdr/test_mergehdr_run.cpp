@@ -163,8 +163,12 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
         c.param("capture_scene", s.scene);
         control(s.failInit ? R"({"fail_init": -5})" : "{}");
         clearJournal(kLib);
+        lines.clear();
         EXPECT_EQ(mergeHdrProcess(&c.pd()), s.status);
         EXPECT_EQ(journalCount("hdrApiInit("), static_cast<size_t>(s.inits));
+        EXPECT_EQ(loggedLine("The current scene is the same as the last scene, so skip initialization. last "
+                             "hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0"),
+                  s.inits == 0 ? 1u : 0u);
         EXPECT_EQ(journalCount("hdrApiUninit("), static_cast<size_t>(s.uninits));
         EXPECT_EQ(hdr.lastInitDenoise(), s.triple[0]);
         EXPECT_EQ(hdr.lastInitCameraMode(), s.triple[1]);
@@ -364,6 +368,8 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         lines.clear();
         EXPECT_EQ(HybridHDR::getInstance().preProcess(&c.pd()), 0);
         EXPECT_EQ(c.pd().frameNum, k.kept);
+        EXPECT_EQ(loggedLine("mergeHdrPreProcess in"), 1u);
+        EXPECT_EQ(loggedLine("mergeHdrPreProcess out"), 1u);
         if (!k.reordered) {
             EXPECT_TRUE(logged("Frame order has been swapped."));
             EXPECT_TRUE(DIZBufferManager::journal().empty());
