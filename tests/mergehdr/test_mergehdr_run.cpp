@@ -60,9 +60,19 @@ TEST_F(MergeHdrRunTest, ThreeBracketedFramesFuseIntoSlotZeroWithTheBaseFramesMet
     camera_metadata* baseMeta = c.pd().logicMeta[1];
     const auto dark = c.luma(0), bright = c.luma(2);
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(c.pd().dizInputBuff[i].frameId);
+    lines.clear();
     EXPECT_EQ(run(c), 0);
     expectOneFrame(c.pd());
     EXPECT_EQ(c.pd().logicMeta[0], baseMeta);
+    loggedCount("");
+    auto framed = [&](const std::string& head, const std::string& tail) {
+        return countMessages(lines, "", [&](const std::string& m) { return framedBy(m, head, tail); });
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(framed("[" + std::to_string(i) + " 3] inputYBuffers:0x", ",frame_idx " + std::to_string(ids[i])), 1u) << i;
+    EXPECT_EQ(framed("HDR imgNum:3 inputImg wxh{64x48} stride_scanline{64x", ""), 1u);
     const auto fused = c.luma(0);
     EXPECT_GT(countAtLeast(bright, 250), 0);
     EXPECT_LT(countAtLeast(fused, 250), countAtLeast(bright, 250));
