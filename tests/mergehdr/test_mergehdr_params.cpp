@@ -131,7 +131,13 @@ TEST_F(MergeHdrParamsTest, OutOfRangeValuesAreHeldToTheIntegerRange) {
     std::copy(row, row + 11, json.values + 3);
     ArcsoftMergeHdrSensorParam out{};
     out.rows[14].iso = 7;
+    lines.clear();
     HybridHDR::populateJsonToDIZData(json, &out);
+    EXPECT_EQ(loggedLine("final HDRParams[0/15]: needNcf: 0, denoiseEnable: 0, iso: 2147483647, LuminDenoiseLevel: "
+                         "-2147483648, ColorDenoiseLevel: 0  , SharpLevel: 2  , RingNoiseLevel: -2 , lux: 0  , "
+                         "ToneLength: 0  , Brightness: 0  , Saturation: 0  , SceneType: 0, Contrast: 2147483647"),
+              1u);
+    EXPECT_EQ(loggedCount("final HDRParams["), 15u);
     const MergeHdrTuningRow& r = out.rows[0];
     EXPECT_EQ((std::vector<int64_t>{r.iso, r.LuminDenoiseLevel, r.ColorDenoiseLevel, r.SharpLevel, r.RingNoiseLevel,
                                     r.SceneType, r.Contrast}),
