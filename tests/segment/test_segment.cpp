@@ -366,6 +366,12 @@ TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {
     EXPECT_EQ(lifecycle, (std::vector<std::string>{"init mode=256", "release", "init mode=128", "release",
                                                    "init mode=256"}));
     EXPECT_TRUE(logged("Same initialization mode 128, no need to reinit!"));
+    // Each change logs the old and the new mode, then its time.
+    EXPECT_EQ(linesAt(seen, "INFO", "E, initmode: 256, current mode: 128"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "E, initmode: 128, current mode: 256"), 1u);
+    EXPECT_EQ(countMessages(seen, "INFO",
+                            [](const std::string& m) { return framedBy(m, "tavroSegmentReInit timecost: ", "ms"); }),
+              2u);
     EXPECT_EQ(tavroSegmentUnRegister(&rear.pd()), 0);
     EXPECT_EQ(tavroSegmentUnRegister(&bokeh.pd()), 0);
 }
