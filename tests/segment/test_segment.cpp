@@ -230,6 +230,10 @@ TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
     EXPECT_TRUE(logged("tavroSegmentRegister bypass"));
     EXPECT_EQ(VimoTavroSegmentManager::getInstance()->nodeCount(), 0u);
     EXPECT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "tavroSegmentProcess bypass"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "tavroSegmentPreProcess bypass"), 1u);
     EXPECT_EQ(tavroSegmentGetInfoFunc(nullptr), -1);
     g_PropEnableFlag = false;  // the property counts only while the host's switch is on
     EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
