@@ -471,7 +471,8 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         }
         // The fetch line carries the block's data pointer and its 12128 bytes.
         bool fetchLine = false;
-        for (const LogLine& l : logs.take()) {
+        const std::vector<LogLine> now = logs.take();
+        for (const LogLine& l : now) {
             const std::string& t = l.text;
             const std::string tail = " 12128 ";
             fetchLine |= t.find("com.tavro.diz.capture.HalInputMultiObjects 0x") != std::string::npos &&
@@ -479,7 +480,8 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
             seen.push_back(l);
         }
         EXPECT_TRUE(fetchLine);
-        EXPECT_TRUE(logged("diz.capture.HalInputMultiObjects count " + std::to_string(c.objectCount) + " "));
+        EXPECT_EQ(linesAt(now, "", "com.tavro.diz.capture.HalInputMultiObjects count " + std::to_string(c.objectCount) + " "),
+                  1u);
         EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     }
 }
