@@ -61,6 +61,7 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
         g_PropEnableFlag = true;
         dizandroid::setProperty("persist.camera.mchd.force.debug", k.force);
         Capture c = coupleCapture(4.0f);
+        c.pd().dizInputBuff[5].frameId = 77;
         void* copied = c.pd().dizInputBuff[5].imageBuffer;
         ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
         control(k.control);
@@ -69,6 +70,16 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
         const int status = mergeHdrProcess(&c.pd());
         control("{}");
         EXPECT_EQ(status, k.status);
+        EXPECT_EQ(loggedLine(std::string("debug mchdrdebug: ") + (*k.force != '\0' ? k.force : "-1")), 1u);
+        auto framed = [&](const std::string& head, const std::string& tail) {
+            return countMessages(lines, "", [&](const std::string& m) { return framedBy(m, head, tail); });
+        };
+        EXPECT_EQ(framed("frameNum:1 frameId:", " copyFrameIndex:5"), 1u);
+        // The couple run: the copy slot, then the same frame moved next to the HDR result.
+        EXPECT_EQ(loggedLine("debug mchdrdebug bypassapi: -1"), k.couple ? 1u : 0u);
+        EXPECT_EQ(framed("index:5 frameId:77 slot:5 imageadd:0x", ""), k.couple ? 1u : 0u);
+        EXPECT_EQ(framed("after swap imag[1] frameNum:1 frameId:77 slot:1 imageadd:0x", ""), k.couple ? 1u : 0u);
+        EXPECT_EQ(framed("hdr process_time = ", ""), k.couple ? 1u : 0u);
         expectOneFrame(c.pd());
         EXPECT_FALSE(DIZMemTrace::isAllocated(copied));
         EXPECT_EQ(c.pd().pParamsHolder->getValue("HDR5_COPYFRAME_FLAG"), k.couple ? "1" : "");

@@ -150,6 +150,7 @@ TEST_F(MergeHdrDumpTest, DebugTypeOneWritesTheFramesInLibraryOrderTheTextAndTheO
     std::vector<std::string> captured;
     for (int i = 0; i < 3; ++i) captured.push_back(frameBytes(c, i));
     EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(loggedLine("begin to dump txt to save debug info"), 1u);
     EXPECT_TRUE(journalHas("tone zero=0 length=20 brightness=0 saturation=6 contrast=0"));
     EXPECT_TRUE(journalHas("other enableFD=0 scene=2 "));
 

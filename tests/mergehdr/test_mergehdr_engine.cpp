@@ -48,7 +48,12 @@ TEST_F(MergeHdrEngineTest, RegisterPreInitialisesByCaptureModeAndCamera) {
             EXPECT_TRUE(logged("bypass HDR2.0 init"));
         }
         if (k.frontUhdr < 0) EXPECT_TRUE(logged("com.tavro.front.uhdr.support JsonMeta is null"));
+        EXPECT_EQ(loggedLine("isFrontUhdrSupport: " + std::to_string(std::max(k.frontUhdr, 0))), 1u);
+        EXPECT_EQ(loggedLine("loadLib E"), 1u);
+        EXPECT_EQ(loggedLine("mergeHdrRegister out"), 1u);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+        EXPECT_EQ(loggedLine("mergeHdrUnregister in"), 1u);
+        EXPECT_EQ(loggedLine("mergeHdrUnregister out"), 1u);
         EXPECT_EQ(hdr.engine(), nullptr);
         EXPECT_EQ(hdr.lastInitHdrMode(), -1);
     }
@@ -56,6 +61,9 @@ TEST_F(MergeHdrEngineTest, RegisterPreInitialisesByCaptureModeAndCamera) {
 
 TEST_F(MergeHdrEngineTest, InitFailureAndNullVersion) {
     Capture c = capture({0});
+    lines.clear();
+    EXPECT_EQ(hdr.loadLib(), -1);  // no engine yet
+    EXPECT_EQ(loggedLine("mMergeHdrEngine hdr not register."), 1u);
     control(R"({"fail_init": -4})");
     EXPECT_EQ(mergeHdrRegister(&c.pd()), -4);
     EXPECT_TRUE(logged("hdrApiInit error: -4"));
@@ -86,15 +94,18 @@ TEST_F(MergeHdrEngineTest, TimeAndMemoryReport) {
         int adjust;
         int time, memory;
         int reuse;
+        const char* groupLine;  // the group's line, when the case gives all its members
     } cases[] = {
-        {"missing", {}, "0", 0, 235, 600, 0},
-        {"two values", {300, 250}, "0", 0, 300, 250, 0},
-        {"four values", {310, 260, 1, 1}, "0", 0, 310, 260, 1},
-        {"exactly 10^10 bytes", {300, 250}, "10000000000", 40, 300, 250, 0},
-        {"one byte more", {300, 250}, "10000000001", 40, 300, 290, 0},
+        {"missing", {}, "0", 0, 235, 600, 0, "com.tavro.diz.params.mergehdr JsonMeta is null"},
+        {"two values", {300, 250}, "0", 0, 300, 250, 0, nullptr},
+        {"four values", {310, 260, 1, 1}, "0", 0, 310, 260, 1,
+         "estimateTime: 310, runTimeMemSize: 260, bufferReuseFlag: 1, improveFrequencyFlag: 1"},
+        {"exactly 10^10 bytes", {300, 250}, "10000000000", 40, 300, 250, 0, nullptr},
+        {"one byte more", {300, 250}, "10000000001", 40, 300, 290, 0, nullptr},
     };
     AlgoInfoData none;
     EXPECT_EQ(mergeHdrGetInfoFunc(nullptr), -1);
+    EXPECT_EQ(loggedLine("param is null, getInfo fail !"), 1u);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         MergeHdrTestAccess::reset();
@@ -105,7 +116,11 @@ TEST_F(MergeHdrEngineTest, TimeAndMemoryReport) {
         c.param("total_memory", k.totalMemory);
         ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
         AlgoInfoData info;
+        lines.clear();
         EXPECT_EQ(mergeHdrGetInfoFunc(&info), 0);
+        EXPECT_EQ(loggedLine("gMemoryAdjust: " + std::to_string(k.adjust)), 1u);
+        EXPECT_EQ(loggedLine("com.tavro.diz.params.mergehdr.memoryadjust JsonMeta is null"), k.adjust == 0 ? 1u : 0u);
+        if (k.groupLine != nullptr) EXPECT_EQ(loggedLine(k.groupLine), 1u);
         EXPECT_EQ(info.processTimeEstimate, k.time);
         EXPECT_EQ(info.runTimeMemSize, k.memory);
         EXPECT_EQ(hdr.bufferReuse(), k.reuse);

@@ -55,17 +55,20 @@ TEST_F(MergeHdrParamsTest, FacesFromTheTwoRecords) {
         std::vector<uint8_t> platform;  // empty: absent
         int faces;
         std::vector<int32_t> first;     // left, top, width, height, angle of face 0
+        const char* scaleLine;          // the platform record's count and scale, when it serves
     };
     const std::vector<std::array<int32_t, 5>> seven(7, {10, 12, 20, 22, 100});
     std::vector<Face> twelve(10, Face{100, 50, 40, 30, -30.5f});
     const Case cases[] = {
-        {"HAL record, seven faces", halBlock(7, seven), {}, 5, {10, 12, 20, 22, 100}},
-        {"HAL record, negative count", halBlock(-3, seven), {}, 0, {0, 0, 0, 0, 0}},
+        {"HAL record, seven faces", halBlock(7, seven), {}, 5, {10, 12, 20, 22, 100}, nullptr},
+        {"HAL record, negative count", halBlock(-3, seven), {}, 0, {0, 0, 0, 0, 0}, nullptr},
         {"both: the platform wins, scaled by the smaller ratio", halBlock(7, seven),
-         faceBlock({{100, 50, 40, 30, 200.9f}}, 128, 48), 1, {50, 25, 20, 15, 200}},
-        {"platform, no detection size", {}, faceBlock({{10, 5, 4, 3, 45.0f}}, 0, 0), 1, {10, 5, 4, 3, 45}},
-        {"platform announcing twelve", {}, faceBlock(twelve, 640, 480, 12), 10, {10, 5, 4, 3, -30}},
-        {"platform record too short", {}, std::vector<uint8_t>(100, 1), 0, {0, 0, 0, 0, 0}},
+         faceBlock({{100, 50, 40, 30, 200.9f}}, 128, 48), 1, {50, 25, 20, 15, 200}, "yuv hdr face_num _1 scale:0.5000"},
+        {"platform, no detection size", {}, faceBlock({{10, 5, 4, 3, 45.0f}}, 0, 0), 1, {10, 5, 4, 3, 45},
+         "yuv hdr face_num _1 scale:1.0000"},
+        {"platform announcing twelve", {}, faceBlock(twelve, 640, 480, 12), 10, {10, 5, 4, 3, -30},
+         "yuv hdr face_num _10 scale:0.1000"},
+        {"platform record too short", {}, std::vector<uint8_t>(100, 1), 0, {0, 0, 0, 0, 0}, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -73,8 +76,11 @@ TEST_F(MergeHdrParamsTest, FacesFromTheTwoRecords) {
         if (!k.hal.empty()) m.bytes.push_back({"com.tavro.diz.capture.HalInputFaceROI", k.hal});
         if (!k.platform.empty()) m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", k.platform});
         Capture c = capture({0}, 64, 48, m);
+        lines.clear();
         const MergeHdrParam p = gather(c);
         EXPECT_EQ(p.face_num, k.faces);
+        EXPECT_EQ(loggedCount("yuv hdr face_num "), k.scaleLine != nullptr ? 1u : 0u);
+        if (k.scaleLine != nullptr) EXPECT_EQ(loggedLine(k.scaleLine), 1u);
         EXPECT_EQ((std::vector<int32_t>{p.faceRect[0][0], p.faceRect[0][1], p.faceRect[0][2], p.faceRect[0][3], p.faceAngle[0]}),
                   k.first);
     }
@@ -85,18 +91,25 @@ TEST_F(MergeHdrParamsTest, ExposureValuesAreRebasedOnTheLastEntryWithinTheFrames
         const char* list;
         int frames;
         std::vector<int32_t> ev;
+        size_t listed;
+        int32_t last;  // the last listed entry, the base
     } cases[] = {
-        {"[-12, 0, 12]", 2, {-24, -12, 12}},
-        {"[-12, 0, 12]", 3, {-24, -12, 0}},
-        {"[6]", 3, {0, 0, 0}},
-        {"[2147483647, -2147483648]", 2, {2147483647, 0}},  // held to the range
+        {"[-12, 0, 12]", 2, {-24, -12, 12}, 3, 12},
+        {"[-12, 0, 12]", 3, {-24, -12, 0}, 3, 12},
+        {"[6]", 3, {0, 0, 0}, 1, 6},
+        {"[2147483647, -2147483648]", 2, {2147483647, 0}, 2, INT32_MIN},  // held to the range
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.list);
         Capture c = capture(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
         c.param("input_ev_list:", k.list);
+        lines.clear();
         const MergeHdrParam p = gather(c);
         EXPECT_EQ((std::vector<int32_t>(p.ev, p.ev + k.ev.size())), k.ev);
+        for (size_t i = 0; i < k.listed; ++i)
+            EXPECT_EQ(loggedLine("mParamPtr.ev[" + std::to_string(i) + "]: " + std::to_string(k.ev[i]) + " tempEV0: " +
+                                 std::to_string(k.last) + " frameNum: " + std::to_string(k.frames)),
+                      1u) << i;
     }
 }
 
@@ -118,7 +131,13 @@ TEST_F(MergeHdrParamsTest, OutOfRangeValuesAreHeldToTheIntegerRange) {
     std::copy(row, row + 11, json.values + 3);
     ArcsoftMergeHdrSensorParam out{};
     out.rows[14].iso = 7;
+    lines.clear();
     HybridHDR::populateJsonToDIZData(json, &out);
+    EXPECT_EQ(loggedLine("final HDRParams[0/15]: needNcf: 0, denoiseEnable: 0, iso: 2147483647, LuminDenoiseLevel: "
+                         "-2147483648, ColorDenoiseLevel: 0  , SharpLevel: 2  , RingNoiseLevel: -2 , lux: 0  , "
+                         "ToneLength: 0  , Brightness: 0  , Saturation: 0  , SceneType: 0, Contrast: 2147483647"),
+              1u);
+    EXPECT_EQ(loggedCount("final HDRParams["), 15u);
     const MergeHdrTuningRow& r = out.rows[0];
     EXPECT_EQ((std::vector<int64_t>{r.iso, r.LuminDenoiseLevel, r.ColorDenoiseLevel, r.SharpLevel, r.RingNoiseLevel,
                                     r.SceneType, r.Contrast}),
@@ -145,6 +164,27 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
               (std::vector<float>{100, 200, 10, 0.5f, 1}));
     EXPECT_EQ(c.pd().need2IPE, 1);
     EXPECT_TRUE(logged("MERGE_HDR_VERSION_SUPPORT is null"));
+    EXPECT_EQ(loggedLine("ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"), 0u);
+    for (const std::string& line :
+         {std::string("get new face tag com.tavro.diz.capture.HalInputFaceROI fail"),
+          std::string("getHDRAlgoMetaData aec_3hdr_ratio is null"), std::string("getHDRAlgoMetaData preview_iso_700"),
+          std::string("get tavro LuxIndex: 333.500000"), std::string("getHDRAlgoMetaData irratio is null"),
+          std::string("getHDRAlgoMetaData previewIspDgain:1.500000"),
+          std::string("getHDRAlgoMetaData, SensorName:") + kSensor,
+          std::string("getHDRAlgoMetaData, outdoorLux:100.000000, indoorLux:200.000000, nightLux:10.000000, "
+                      "irRatio:0.500000")})
+        EXPECT_EQ(loggedLine(line), 1u) << line;
+
+    // None of the values in the frame: each one is named.
+    lines.clear();
+    Capture bare = capture({0, 0}, 64, 48, Meta{});
+    gather(bare);
+    for (const char* line : {"getHDRAlgoMetaData aec_long_gain is null", "getHDRAlgoMetaData luxindex is null",
+                             "com.qti.chi.statsaec.AecLux is nullptr", "getHDRAlgoMetaData previewIso is null",
+                             "yuvllhdr getHDRAlgoMetaData drcGain is null", "getHDRAlgoMetaData previewIspDgain is null",
+                             "getHDRAlgoMetaData dataIR is null", "MERGE_HDR_EFFECT_PARAMETERS is null",
+                             "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"})
+        EXPECT_EQ(loggedLine(line), 1u) << line;
 }
 
 TEST_F(MergeHdrParamsTest, HdrModeAndCameraModeTables) {
@@ -208,6 +248,7 @@ TEST_F(MergeHdrParamsTest, FormatCodes) {
         lines.clear();
         EXPECT_EQ(HybridHDR::convertHDRFormat(k.host), k.code) << k.host;
         EXPECT_EQ(logged("unknown format:" + std::to_string(k.host) + ", set to default nv21"), k.error) << k.host;
+        EXPECT_EQ(loggedLine("inFormat:" + std::to_string(k.host) + " outFormat:" + std::to_string(k.code)), 1u) << k.host;
     }
 }
 

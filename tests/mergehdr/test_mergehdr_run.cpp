@@ -60,9 +60,19 @@ TEST_F(MergeHdrRunTest, ThreeBracketedFramesFuseIntoSlotZeroWithTheBaseFramesMet
     camera_metadata* baseMeta = c.pd().logicMeta[1];
     const auto dark = c.luma(0), bright = c.luma(2);
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(c.pd().dizInputBuff[i].frameId);
+    lines.clear();
     EXPECT_EQ(run(c), 0);
     expectOneFrame(c.pd());
     EXPECT_EQ(c.pd().logicMeta[0], baseMeta);
+    loggedCount("");
+    auto framed = [&](const std::string& head, const std::string& tail) {
+        return countMessages(lines, "", [&](const std::string& m) { return framedBy(m, head, tail); });
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(framed("[" + std::to_string(i) + " 3] inputYBuffers:0x", ",frame_idx " + std::to_string(ids[i])), 1u) << i;
+    EXPECT_EQ(framed("HDR imgNum:3 inputImg wxh{64x48} stride_scanline{64x", ""), 1u);
     const auto fused = c.luma(0);
     EXPECT_GT(countAtLeast(bright, 250), 0);
     EXPECT_LT(countAtLeast(fused, 250), countAtLeast(bright, 250));
@@ -163,8 +173,12 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
         c.param("capture_scene", s.scene);
         control(s.failInit ? R"({"fail_init": -5})" : "{}");
         clearJournal(kLib);
+        lines.clear();
         EXPECT_EQ(mergeHdrProcess(&c.pd()), s.status);
         EXPECT_EQ(journalCount("hdrApiInit("), static_cast<size_t>(s.inits));
+        EXPECT_EQ(loggedLine("The current scene is the same as the last scene, so skip initialization. last "
+                             "hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0"),
+                  s.inits == 0 ? 1u : 0u);
         EXPECT_EQ(journalCount("hdrApiUninit("), static_cast<size_t>(s.uninits));
         EXPECT_EQ(hdr.lastInitDenoise(), s.triple[0]);
         EXPECT_EQ(hdr.lastInitCameraMode(), s.triple[1]);
@@ -364,6 +378,8 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         lines.clear();
         EXPECT_EQ(HybridHDR::getInstance().preProcess(&c.pd()), 0);
         EXPECT_EQ(c.pd().frameNum, k.kept);
+        EXPECT_EQ(loggedLine("mergeHdrPreProcess in"), 1u);
+        EXPECT_EQ(loggedLine("mergeHdrPreProcess out"), 1u);
         if (!k.reordered) {
             EXPECT_TRUE(logged("Frame order has been swapped."));
             EXPECT_TRUE(DIZBufferManager::journal().empty());

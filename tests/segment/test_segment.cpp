@@ -230,6 +230,10 @@ TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
     EXPECT_TRUE(logged("tavroSegmentRegister bypass"));
     EXPECT_EQ(VimoTavroSegmentManager::getInstance()->nodeCount(), 0u);
     EXPECT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "tavroSegmentProcess bypass"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "tavroSegmentPreProcess bypass"), 1u);
     EXPECT_EQ(tavroSegmentGetInfoFunc(nullptr), -1);
     g_PropEnableFlag = false;  // the property counts only while the host's switch is on
     EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
@@ -366,6 +370,12 @@ TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {
     EXPECT_EQ(lifecycle, (std::vector<std::string>{"init mode=256", "release", "init mode=128", "release",
                                                    "init mode=256"}));
     EXPECT_TRUE(logged("Same initialization mode 128, no need to reinit!"));
+    // Each change logs the old and the new mode, then its time.
+    EXPECT_EQ(linesAt(seen, "INFO", "E, initmode: 256, current mode: 128"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "E, initmode: 128, current mode: 256"), 1u);
+    EXPECT_EQ(countMessages(seen, "INFO",
+                            [](const std::string& m) { return framedBy(m, "tavroSegmentReInit timecost: ", "ms"); }),
+              2u);
     EXPECT_EQ(tavroSegmentUnRegister(&rear.pd()), 0);
     EXPECT_EQ(tavroSegmentUnRegister(&bokeh.pd()), 0);
 }
@@ -461,7 +471,8 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         }
         // The fetch line carries the block's data pointer and its 12128 bytes.
         bool fetchLine = false;
-        for (const LogLine& l : logs.take()) {
+        const std::vector<LogLine> now = logs.take();
+        for (const LogLine& l : now) {
             const std::string& t = l.text;
             const std::string tail = " 12128 ";
             fetchLine |= t.find("com.tavro.diz.capture.HalInputMultiObjects 0x") != std::string::npos &&
@@ -469,7 +480,8 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
             seen.push_back(l);
         }
         EXPECT_TRUE(fetchLine);
-        EXPECT_TRUE(logged("diz.capture.HalInputMultiObjects count " + std::to_string(c.objectCount) + " "));
+        EXPECT_EQ(linesAt(now, "", "com.tavro.diz.capture.HalInputMultiObjects count " + std::to_string(c.objectCount) + " "),
+                  1u);
         EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     }
 }

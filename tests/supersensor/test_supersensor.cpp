@@ -129,6 +129,12 @@ protected:
         for (const LogLine& l : log.take()) out.push_back(l.text);
         return out;
     }
+    // The lines whose message is text.
+    static size_t exactly(const std::vector<std::string>& lines, const std::string& text) {
+        size_t n = 0;
+        for (const std::string& l : lines) n += messageAt(l) == text ? 1 : 0;
+        return n;
+    }
     static bool has(const std::vector<std::string>& lines, const std::string& text) {
         for (const std::string& l : lines)
             if (l.find(text) != std::string::npos) return true;
@@ -145,13 +151,54 @@ protected:
 
 TEST_F(SupersensorTest, BurstFusedIntoFrameZero) {
     burst(4);
-    ASSERT_EQ(android::supersensorRegister(request.get()), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(android::supersensorRegister(request.get()), 0);
+        const std::vector<std::string> lines = texts(log);
+        for (const char* line : {"supersensorRegister start.",
+                                 "loadlibrary: find supersensor_AlmaShotHolder_init_with_adsp_path success!",
+                                 "supersensorLoadlib end.", "supersensorLoadBaseApi end.",
+                                 "supersensor_setLogLevel on, loglevel: 0.", "log_switch:1. supersensor_setLogLevel on.",
+                                 "supersensorRegister end."})
+            EXPECT_EQ(exactly(lines, line), 1u) << line;
+    }
     EXPECT_TRUE(standintest::journalHas(kLib, "supersensor_setLogLevel(0)"));
     const std::vector<uint8_t> frame1 = bytes(request->dizInputBuff[1].imageBuffer);
     unsetenv("ADSP_LIBRARY_PATH");
     LogCapture log;
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
     const std::vector<std::string> lines = texts(log);
+    const std::string dsp = ";/odm/lib/rfsa/adsp;/system/vendor/lib/rfsa/adsp;/system/lib/rfsa/adsp;/dsp;/vendor/dsp";
+    for (const std::string& line :
+         {std::string("supersensorProcess start."), std::string("debugtype:0"), "current ADSP_LIBRARY_PATH: " + dsp,
+          "supersensor_AlmaShotHolder_init with adsp path: " + dsp + ".",
+          std::string("use AlmaShot_MemAlloc: output_stride_64, output_scanline_48."),
+          std::string("camera_index:1208, sensor_width:64, sensor_height:48, output_width:64, output_height:48, "
+                      "output_stride:64, output_scanline:48"),
+          std::string("aiso:300, aexposureTime:40"),
+          std::string("output_width:64, output_height:48, output_stride:64, output_scanline:48"),
+          // The parameters of frame 0 (request frame index 3) and the crop of rule S.
+          std::string("supersensorGetAlgoMetaData start."), std::string("supersensor:ANDROID_SENSOR_EXPOSURE_TIME 40 ms"),
+          std::string("supersensor:aec_short_gain _3_1.000000"), std::string("supersensor:adrc_gain _3_2.00"),
+          std::string("supersensor:dark_boost_gain _3_1.50"), std::string("facecount vendorTAG is null!"),
+          std::string("supersensor:_3_pipeline:2"), std::string("supersensor state_izoom_snapshot vendorTAG is null"),
+          std::string("fResolutionRatio: 1.333333, snapshotcropregion(l: 16, t: 12, w: 32, h: 24)"),
+          std::string("Adapt to imx766_bin. input: width_64, height_48. modify snapshotCropRegion or "
+                      "pipelineCropRegion: left_16, top_12, right_32, bottom_24."),
+          std::string("Adapt to imx766_bin. input: width_64, height_48. rectify snapshotCropRegion or "
+                      "pipelineCropRegion: left_16, top_12, right_32, bottom_24."),
+          std::string("zoom.ratio:2.000000, preview_iso:300"), std::string("supersensorGetAlgoMetaData end."),
+          std::string("supersensorGetAlgoParas start."), std::string("supersensorGetAlgoParas end."),
+          std::string("supersensor_crop2padding start."),
+          std::string("supersensor_crop2padding end.")})
+        EXPECT_EQ(exactly(lines, line), 1u) << line;
+    EXPECT_GE(exactly(lines, "suffixTag: imx766_bin."), 1u);  // the crop step's, and the dump names'
+    for (int i = 0; i < 4; ++i) {
+        size_t n = 0;
+        for (const std::string& l : lines)
+            n += messageAt(l).value_or("").rfind("[" + std::to_string(i) + " 4] inputBuffers:0x", 0) == 0;
+        EXPECT_EQ(n, 1u) << i;
+    }
 
     // Rule S on an active 128 x 96: the crop (16, 12, 32, 24), zoom 2, scaled back to 64 x 48.
     const std::vector<uint8_t> got = bytes(request->dizInputBuff[0].imageBuffer);
@@ -197,6 +244,7 @@ TEST_F(SupersensorTest, BurstFusedIntoFrameZero) {
                                   "]}}}");
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
     EXPECT_TRUE(standintest::journalHas(kLib, "supersensor profile 5 \"deepFilter=1;sharpen=1.50\""));
+    EXPECT_EQ(exactly(texts(log), "profilestrID:5,profilestr:deepFilter=1;sharpen=1.50"), 1u);
 }
 
 TEST_F(SupersensorTest, EstimatesOfGetInfo) {
@@ -260,6 +308,16 @@ TEST_F(SupersensorTest, LibraryBindingFailures) {
     EXPECT_TRUE(has(texts(log), "loadlibrary: /odm/lib64/libSuperSensor.so load failed reason = "));
     EXPECT_EQ(android::supersensorRegister(nullptr), -1);
     EXPECT_EQ(android::supersensorProcess(nullptr), -1);
+    // No record: neither load runs; a record not allocated fails the register.
+    EXPECT_EQ(android::supersensorLoadlib(), -1);
+    EXPECT_EQ(android::supersensorLoadBaseApi(), -1);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::supersensorRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<std::string> lines = texts(log);
+    EXPECT_EQ(exactly(lines, "g_diz_supersensor_lib  not register!"), 1u);
+    EXPECT_EQ(exactly(lines, "g_diz_supersensor_lib not register!"), 1u);
+    EXPECT_EQ(exactly(lines, "g_diz_supersensor_lib malloc fail!"), 1u);
     EXPECT_EQ(android::supersensorCancel(request.get()), 0);
 }
 
@@ -269,7 +327,13 @@ TEST_F(SupersensorTest, UnregisterUnloadsAndResetsTheLogLevel) {
     ASSERT_EQ(android::supersensorRegister(request.get()), 0);
     EXPECT_EQ(android::supersensorUnregister(nullptr), 0);  // leaves the libraries loaded
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
-    EXPECT_EQ(android::supersensorUnregister(request.get()), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::supersensorUnregister(request.get()), 0);
+        const std::vector<std::string> lines = texts(log);
+        EXPECT_EQ(exactly(lines, "supersensorUnregister X"), 1u);
+        EXPECT_EQ(exactly(lines, "supersensorUnregister end."), 1u);
+    }
     EXPECT_EQ(android::supersensorProcess(request.get()), -1);
     g_PropEnableFlag = true;
     property_set("diz.algo.supersensor.debug.loglevel", "3");
@@ -351,6 +415,44 @@ TEST_F(SupersensorTest, IsoFromTheGainsOnlyAboveTheirFloor) {
     }
 }
 
+// Each tag the parameters read is named when frame 0 lacks it; the face count and the in-sensor
+// zoom flag are logged with their values when present.
+TEST_F(SupersensorTest, TagsNamedWhenAbsentAndLoggedWhenPresent) {
+    burst(2, false);
+    std::swap(request->logicMeta[0], request->logicMeta[1]);  // frame 0 bare
+    {
+        LogCapture log;
+        android::vimo_supersensor_param_t p{};
+        android::supersensorGetAlgoMetaData(&p, request.get());
+        EXPECT_EQ(p.iso, 100);
+        const std::vector<std::string> lines = texts(log);
+        for (const char* line : {"ANDROID_SENSOR_EXPOSURE_TIME vendorTAG is null!", "aec_short_gain vendorTAG is null!",
+                                 "adrc_gain vendorTAG is null!", "dark_boost_gain vendorTAG is null!",
+                                 "facecount vendorTAG is null!", "supersensor SensorName is null",
+                                 "supersensor state_pipeline vendorTAG is null"})
+            EXPECT_EQ(exactly(lines, line), 1u) << line;
+    }
+    burst(2);
+    setTag("com.qti.stats_control.aec_face_num", int32_t(2));
+    setTag("com.tavro.IZOOMsnapshot", int32_t(1));
+    LogCapture log;
+    android::vimo_supersensor_param_t p{};
+    android::supersensorGetAlgoMetaData(&p, request.get());
+    const std::vector<std::string> lines = texts(log);
+    EXPECT_EQ(exactly(lines, "supersensor:facecount:2"), 1u);
+    EXPECT_EQ(exactly(lines, "supersensor:_3_IZOOMsnapshot:1"), 1u);
+
+    // A snapshot crop wider than the active array gives a zoom below 1: the run takes 1.
+    burst(2, false);
+    setBlob(1, sstest::blob({{1, 1, 3, 0, {128, 96}, {0, 0, 256, 192}, {}}}));
+    ASSERT_EQ(android::supersensorRegister(request.get()), 0);
+    LogCapture run;
+    EXPECT_EQ(android::supersensorProcess(request.get()), 0);
+    EXPECT_EQ(exactly(texts(run), "The value of zoom is illegal. set zoom to 1.00 in order to avoid crashes and let "
+                                  "monkey tests go on"),
+              1u);
+}
+
 TEST_F(SupersensorTest, BlobZoomAndFrameCountRows) {
     // No blob in any frame: zoom 1, no sizes, the burst is left as it is.
     burst(2, false);
@@ -387,8 +489,13 @@ TEST_F(SupersensorTest, DebugDumpsSixInputsAndTheOutput) {
     ASSERT_EQ(android::supersensorRegister(request.get()), 0);
     g_PropEnableFlag = true;
     property_set("persist.camera.supersensor.debug", "1");
+    LogCapture log;
     EXPECT_EQ(android::supersensorProcess(request.get()), 0);
     property_set("persist.camera.supersensor.debug", "");
+    const std::vector<std::string> lines = texts(log);
+    EXPECT_EQ(exactly(lines, "debugtype:1"), 1u);
+    EXPECT_EQ(exactly(lines, "supersensorDump start."), 7u);
+    EXPECT_EQ(exactly(lines, "supersensorDump end."), 7u);
     const std::string folder = root->root() + android::DIZDump::getDumpPath() + "supersensor";
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {

@@ -8,6 +8,8 @@
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "SupersensorFixture.h"
 
 namespace {
@@ -21,30 +23,38 @@ struct CropCase {
     int master, izoom, inW, inH;
     int32_t left, top, width, height;
     float zoom;
+    const char* ratioLine;  // the in-sensor-zoom frame shape, or none
 };
 
 TEST(SupersensorCrop, RulesRatioClampAndAspectFit) {
     const CropCase cases[] = {
         {"rule S", {{0, 1, 3, 0, {4000, 3000}, {1000, 750, 2000, 1500}, {}}}, 0, 0, 2, 0, 4000, 3000,
-         1000, 750, 2000, 1500, 2.0f},
+         1000, 750, 2000, 1500, 2.0f, nullptr},
         {"rule P with the shifts", {{0, 1, 2, 0, {4000, 3000}, {}, {990, 730, 2000, 1500}}}, 10, 20, 0, 0, 2000, 1500,
-         500, 375, 1000, 750, 2.0f},
+         500, 375, 1000, 750, 2.0f, nullptr},
         {"rule Z", {{0, 1, 0, 0, {8000, 6000}, {2000, 1500, 4000, 3000}, {}}}, 0, 0, 1, 1, 4000, 3000,
-         0, 0, 4000, 3000, 1.0f},
+         0, 0, 4000, 3000, 1.0f, nullptr},
         {"camera 0 without in-sensor zoom takes rule S", {{0, 1, 0, 0, {8000, 6000}, {2000, 1500, 4000, 3000}, {}}},
-         0, 0, 1, 0, 4000, 3000, 1000, 750, 2000, 1500, 2.0f},
+         0, 0, 1, 0, 4000, 3000, 1000, 750, 2000, 1500, 2.0f, nullptr},
         // 16:9: height 2000 * 9 / 16 = 1125, top 300 + 187 - 375 = 112.
         {"16:9 row", {{0, 1, 0, 0, {8000, 6000}, {2500, 1800, 2000, 1500}, {}}}, 0, 0, 1, 1, 4000, 2250,
-         500, 112, 2000, 1125, 2.0f},
+         500, 112, 2000, 1125, 2.0f, "resolutionRatio is 16:9 !"},
+        // 1:1: left 0 + (4000 - 3000) / 2 - (3000 * 4 / 3 - 3000) / 2 = 0, then cut to 3000 wide.
+        {"1:1 row", {{0, 1, 0, 0, {8000, 6000}, {2000, 1500, 4000, 3000}, {}}}, 0, 0, 1, 1, 3000, 3000,
+         0, 0, 3000, 3000, 1.0f, "resolutionRatio is 1:1 !"},
+        // Full size 2.2: height 4000 * 1818 / 4000 = 1818, top 591 - 650 held at 0; fitted to 4400 / (2000 / 1818).
+        {"full-size row", {{0, 1, 0, 0, {8000, 6000}, {2000, 1500, 4000, 3000}, {}}}, 0, 0, 1, 1, 4400, 2000,
+         0, 0, 3999, 1818, 1.0f, "resolutionRatio is fullsize!"},
         // Cut at the right edge to 1000 wide, then fitted to the frame's 4:3.
         {"clamp then aspect fit", {{0, 1, 3, 0, {4000, 3000}, {3000, 0, 2000, 3000}, {}}}, 0, 0, 2, 0, 4000, 3000,
-         3000, 0, 1000, 750, 2.0f},
+         3000, 0, 1000, 750, 2.0f, nullptr},
         {"an entry without an active size is passed over",
          {{0, 1, 3, 0, {0, 0}, {1000, 750, 2000, 1500}, {}}, {2, 1, 3, 0, {4000, 3000}, {0, 0, 2000, 1500}, {}}}, 0, 0,
-         2, 0, 4000, 3000, 0, 0, 2000, 1500, 2.0f},
+         2, 0, 4000, 3000, 0, 0, 2000, 1500, 2.0f, nullptr},
         {"no entry matches", {{0, 1, 3, 0, {4000, 3000}, {1000, 750, 2000, 1500}, {}}}, 0, 0, 0, 0, 4000, 3000,
-         0, 0, 0, 0, 1.0f},
+         0, 0, 0, 0, 1.0f, nullptr},
     };
+    LogMasksOn masks;
     for (const CropCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> b = sstest::blob(c.entries, c.hShift, c.vShift);
@@ -56,10 +66,15 @@ TEST(SupersensorCrop, RulesRatioClampAndAspectFit) {
         p.input_height = c.inH;
         p.master_pipeline = c.master;
         p.izoom_snapshot = c.izoom;
+        LogCapture log;
         android::supersensor::selectCrop(info, 0, p);
         EXPECT_EQ(std::vector<int32_t>({p.crop_left, p.crop_top, p.crop_width, p.crop_height}),
                   std::vector<int32_t>({c.left, c.top, c.width, c.height}));
         EXPECT_FLOAT_EQ(p.zoom_ratio, c.zoom);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"resolutionRatio is 1:1 !", "resolutionRatio is 16:9 !", "resolutionRatio is fullsize!"})
+            EXPECT_EQ(linesAt(lines, "", line), c.ratioLine != nullptr && std::strcmp(c.ratioLine, line) == 0 ? 1u : 0u)
+                << line;
     }
 }
 

@@ -123,8 +123,13 @@ protected:
 
 TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     AlgoProcessData& pd = request(5);
+    for (int i = 0; i < 5; ++i) {
+        pd.dizInputBuff[i].frameId = 40 + i;
+        pd.dizInputBuff[i].timestamp = 7000000 + 33 * i;
+    }
     ASSERT_EQ(android::yuvsrRegister(&pd), 0);
     EXPECT_EQ(log_.count("yuvsr Version=StandinSR 2.3.0"), 1u);
+    EXPECT_EQ(log_.exact("current skipRegister = 0"), 1u);
     void* before = pd.dizInputBuff[0].imageBuffer;
     const std::vector<Frame> frames = framesOf(pd);
     ASSERT_EQ(frames[0].layout.planes[0].rowStride, 80u);
@@ -134,6 +139,11 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 6, 17, &beyond, 0x20003, "test", __LINE__), 0);
     pd.dizInputBuff[5].imageBuffer = beyond;
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    EXPECT_EQ(log_.exact("yuvsr+2ipe is 1"), 1u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(log_.exact("format = 17,rowStride = 80, frameId = " + std::to_string(40 + i) +
+                             ", timestamp: " + std::to_string(7000000 + 33 * i)), 1u) << i;
+    EXPECT_EQ(log_.around("All_process_time ", " ms, result: 0"), 1u);
     EXPECT_EQ(pd.frameNum, 1);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
@@ -215,13 +225,17 @@ TEST_F(Yuvsr, TheSlotsMotionSamplesReachTheImuBlock) {
 TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
     DIZJsonParser::setJsonInts("com.tavro.yuvsr.SkipRegister", {1});
     AlgoProcessData& pd = request(2);
+    burst_->param("zoom_ratio", "1.5");
     EXPECT_EQ(android::yuvsrRegister(&pd), 0);
     EXPECT_EQ(log_.count("yuvsrRegister Skip"), 1u);
+    EXPECT_EQ(log_.exact("get skipRegister = 1"), 1u);
     EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
     EXPECT_EQ(android::yuvsrUnregister(&pd), 0);  // nothing bound yet
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
     EXPECT_NE(android::yuvsr::g_pYuvsrEngine, nullptr);
     EXPECT_TRUE(android::yuvsr::state().registeredOnDemand);
+    EXPECT_EQ(log_.exact("get skipRegister = 1"), 2u);  // the run registers
+    EXPECT_EQ(log_.exact("visual zoomRatio: 1.500000"), 1u);
     burst_.reset();
     AlgoProcessData& again = request(2);
     EXPECT_EQ(android::yuvsrProcess(&again), 0);
@@ -306,6 +320,21 @@ TEST_F(Yuvsr, FailuresKeepFrameZeroAndTheRightFrameCount) {
         unload();
         burst_.reset();
     }
+    // No output buffer: the run fails and frame 0 keeps its image.
+    {
+        AlgoProcessData& pd = request(3);
+        ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_EQ(android::yuvsrProcess(&pd), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log_.exact("outputBuffer error, camDizBufferAllocate failed, inputBuffer[0].width: 64, "
+                             "inputBuffer[0].height: 48"), 1u);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(pd.frameNum, 1);
+        unload();
+        burst_.reset();
+    }
     // A frame of another role ends the images handed over: only the filled ones go.
     AlgoProcessData& pd = request(4);
     pd.dizInputBuff[2].role = 3;
@@ -340,10 +369,17 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
     EXPECT_EQ(log_.count("loadlibrary: load sr_destroy failed"), 1u);
     EXPECT_EQ(log_.count("YuvsrLoadlib fail!, ret: -1"), 1u);
     EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
+    // A deferred registration refused in the first run fails the run.
+    DIZJsonParser::setJsonInts("com.tavro.yuvsr.SkipRegister", {1});
+    EXPECT_EQ(android::yuvsrRegister(&pd), 0);
+    EXPECT_EQ(android::yuvsrProcess(&pd), -1);
+    EXPECT_EQ(log_.exact("yuvsrRegister fail"), 1u);
+    DIZJsonParser::clearJsonValues();
 
     // The reference path: IPE on platform 1, nothing of the library.
     EXPECT_EQ(android::yuvsrRefRegister(&pd), 0);
     EXPECT_EQ(android::yuvsrRefProcess(&pd), 0);
+    EXPECT_EQ(log_.exact("is PLATFORM_QCOM, do yuvsr ipe"), 1u);
     EXPECT_EQ(pd.pParamsHolder->getValue("ipe_crop"), "1");
     EXPECT_EQ(pd.pParamsHolder->getValue("crop_stage"), "1");
     EXPECT_EQ(pd.pParamsHolder->getValue("quick_jpeg_y2y"), "1");

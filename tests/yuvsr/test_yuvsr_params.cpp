@@ -148,12 +148,38 @@ TEST_F(YuvsrMeta, CropFromTheQualcommRecord) {
 
 TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     // No record: the scaler crop scaled to the frame, widened by 2 for in-sensor zoom.
+    // The metadata of frame 1, named as the reference, is read.
     AlgoProcessData& pd = request({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48}),
-                                   blurlesstest::vendorInt("com.tavro.preview.inSensorZoom.en", 1)});
+                                   blurlesstest::vendorInt("com.tavro.preview.inSensorZoom.en", 1)}, 2);
+    pd.pParamsHolder->setValue("ref_frame_index", "1");
+    log_.clear();
     android::vd_yuvsr_param_t r = crop(pd);
     EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({0, 0, 64, 48}));
     EXPECT_FLOAT_EQ(r.zoomRatio, 1.0f);
     EXPECT_EQ(ys::state().params.inSensorZoomEnable, 1);
+    for (const char* line : {"com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null",
+                             "com.tavro.diz.sat.snapshot.master.pipeline is null",
+                             "com.tavro.sensor.mode.list is null or cameraId is -1",
+                             "superphoto: inSensorZoomEnable=1",
+                             "state_izoom_snapshot vendorTAG is null, g_isSupportIzoom is 0",
+                             "get ref Frame, Frame 1", "get metadata scalerCropRegion: fail",
+                             "reset insensor zoom crop region", "get insensorzoombasicratio failed!",
+                             "com.tavro.remosaic.type vendorTAG is null", "g_InSensorZoomBasicRatio 2.000000"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
+    EXPECT_EQ(log_.exact("get ref Frame fail"), 0u);
+
+    // No scaler crop at all: an empty rectangle; no static metadata: nothing is read.
+    AlgoProcessData& bare = request({});
+    log_.clear();
+    r = crop(bare);
+    EXPECT_EQ(log_.exact("get ref Frame fail"), 1u);
+    EXPECT_EQ(log_.exact("GetMetaData ANDROID_SCALER_CROP_REGION failed"), 1u);
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({0, 0, 0, 0}));
+    bare.staticMetadata = nullptr;
+    log_.clear();
+    crop(bare);
+    EXPECT_EQ(log_.exact("staticMetadata is nullptr!!!"), 1u);
+    EXPECT_EQ(log_.count("superphoto"), 0u);
 
     // MediaTek, ISP 6s crop: the rectangle is cut at the image.
     android::setPlatform(2);
@@ -167,8 +193,10 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     const uint32_t full[2] = {64, 48};
     std::memcpy(mtk.data() + 100, full, 8);
     AlgoProcessData& m = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", mtk)});
+    log_.clear();
     r = crop(m);
     EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({40, 30, 64, 48}));
+    EXPECT_EQ(log_.exact("mtk cropRegion: left:40,top:30,width:24,height:18 pInputMetaOpticalzoom->numInputs: 1"), 1u);
     EXPECT_FLOAT_EQ(r.zoomRatio, 0.0f);
     EXPECT_EQ(ys::state().params.cameraId, 4);
 
@@ -186,9 +214,11 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     const uint32_t masterFull[2] = {128, 96};
     std::memcpy(two.data() + 100 + 136, masterFull, 8);
     AlgoProcessData& m2 = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", two)});
+    log_.clear();
     r = crop(m2);
     // (40 - (128 - 64) / 2, 30 - (96 - 48) / 2), then 64 + 8 and 48 + 6 cut at the image.
     EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({8, 6, 64, 48}));
+    EXPECT_EQ(log_.exact("mtk cropRegion: left:8,top:6,width:56,height:42 pInputMetaOpticalzoom->numInputs: 2"), 1u);
     EXPECT_EQ(ys::state().params.cameraId, 4);
 
     // Re-centred on the full size when the centre crop is tuned on and the frame carries an EIS
@@ -225,8 +255,17 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
                                    blurlesstest::vendorFloat("com.tavro.rawhdr.sensor.gain", 2.0f),
                                    blurlesstest::vendorFloat("com.tavro.rawhdr.isp.digital.gain", 1.5f)});
     pd.aiSceneId = 4;
+    log_.clear();
     android::getPreParams(&pd);
     android::fillProcessParams(&pd);
+    for (const char* line : {"HIGHPIXEL_TELEPHOTO_CAMERAID vendorTAG is null", "SR_CAMERAID vendorTAG is null",
+                             "prepareParaInfo get gamma fail", "get ISO: 300", "ocr text num : 1",
+                             "com.tavro.gyro.data is NULL"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
+    EXPECT_EQ(log_.exact("get outputAngle: 270"), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(log_.exact("[face " + std::to_string(i) + "], num: 5, left: " + std::to_string(20 + i) +
+                             ", top: " + std::to_string(10 + 2 * i) + ", W: 10, H: 20"), 1u) << i;
     const ys::State& s = ys::state();
     EXPECT_EQ(s.params.blocks.face.faceNum, 5);
     EXPECT_EQ(s.params.blocks.face.faceAngle, 270);
@@ -292,8 +331,11 @@ TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
         std::memcpy(bytes.data(), frame.data(), bytes.size());
         if (c.frameMatrix) meta.push_back(blurlesstest::vendorBytes("com.tavro.custom.ccm.sync.result", bytes));
         AlgoProcessData& pd = request(meta);
+        log_.clear();
         android::getPreParams(&pd);
         android::fillProcessParams(&pd);
+        EXPECT_EQ(log_.exact("get face from meta data fail"), 1u);
+        EXPECT_EQ(log_.exact("ANDROID_STATISTICS_FACE_RECTANGLES is null"), 1u);
         const float* m = ys::state().params.blocks.ccm;
         EXPECT_EQ(std::vector<float>(m, m + 9), c.ccm);
     }
@@ -324,8 +366,11 @@ TEST_F(YuvsrMeta, SecondInSensorThresholdReplacesTheBasicRatioFromItsZoom) {
         AlgoProcessData& m = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", mtk),
                                       blurlesstest::vendorInt("com.tavro.preview.inSensorZoom.en", 1)});
         m.pParamsHolder->setValue("zoom_ratio", c.zoom);
+        log_.clear();
         crop(m);
         EXPECT_FLOAT_EQ(ys::state().inSensorZoomBasicRatio, c.ratio);
+        EXPECT_EQ(log_.exact("reset insensor zoom crop region"), 1u);
+        EXPECT_EQ(log_.exact("current zoom Ratio is " + std::to_string(std::stof(c.zoom))), 1u);
     }
 }
 
@@ -357,7 +402,19 @@ TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
         ys::state().params.inputWidth = fusiontest::kW;
         ys::state().params.inputHeight = fusiontest::kH;
         ys::state().params.inSensorZoomEnable = c.inSensor;
+        log_.clear();
         android::fillProcessParams(&pd);
+        auto face = [](int i, const std::vector<int32_t>& r) {
+            return "[face " + std::to_string(i) + "], num: 2, left: " + std::to_string(r[0]) + ", top: " +
+                   std::to_string(r[1]) + ", W: " + std::to_string(r[2]) + ", H: " + std::to_string(r[3]);
+        };
+        for (const std::string& line :
+             {std::string("get new face tag com.tavro.diz.capture.HalInputFaceROI fail"), face(0, c.face0), face(1, c.face1),
+              std::string("get outputAngle: 180"), std::string("get outputAngle: 90"),
+              std::string("prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null"),
+              std::string("prepareInputInfo ISP digital gain vendorTAG is null, use default value"),
+              std::string("get ISO: 0"), std::string("ocr text num : 0")})
+            EXPECT_EQ(log_.exact(line), 1u) << line;
         const ys::State& s = ys::state();
         EXPECT_EQ(s.params.blocks.face.faceNum, 2);
         EXPECT_EQ(s.params.blocks.face.faceAngle, 90);
