@@ -120,7 +120,11 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         return [name](hrtest::Request&) { DIZMemTrace::failAllocationsNamed(name); };
     };
     const Case cases[] = {
-        {"fusion", 0, "{}", 2000, 0, {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"}}, fused},
+        // Five sharpness values for four frames: the fifth is not read.
+        {"fusion", 0, "{}", 2000, 0,
+         {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"},
+          {"sharpness_value", "[0.5, 1.25, 2, 3.75, 9]"}},
+         fused},
         {"two completions", 0, "{\"callback\": \"twice\"}", 2000, 0, {}, fused},
         {"faces held to five", 0, "{\"shift_face_num\": 9}", 2000, 0, {},
          with(with(fused, 4, "ipe crop_width=0 crop_height=0 hr_shift_face_num=5"), 6, "faces 0")},
@@ -132,6 +136,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"professional without raw", 33, "{}", 2000, 0, {{"raw_value", "jpg_max"}}, with(prof, 8, "no raw")},
         {"mode 29", 29, "{}", 2000, 0, {}, with(prof, 8, "no raw")},
         {"professional fails", 33, "{\"fail_status\": -5}", 2000, 0, {}, with(fallback, 0, "ret 0")},
+        // The master capture's re-initialisation fails without a handle: the adapter's 1, nothing else.
+        {"professional init fails", 33, "{\"fail_init_type\": 2}", 2000, 0, {}, with(refused, 0, "ret 1")},
         {"hints during the pass", 0, "{\"hints\": [205, 207]}", 2000, 0, {}, fused,
          {{"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 100]"}},
          "acquire 205 100 -> 1; release 1; acquire 207 100 -> 2; release 2"},
@@ -184,6 +190,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"pictureTitle:IMG_fused", 1},
           {"base frame:1, thermal level: 3, isOpenSD: 0 switchSDToGanEnable:0", 1},
           {"basicToneEnable:0, capMode:0", 1},
+          {"frameNum:4, Sharpness:[0.500000], [1.250000], [2.000000], [3.750000], [0.000000], [0.000000], "
+           "[0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000]",
+           1},
           {"process cropWidth 32, cropHeight: 24", 2},
           {" post process cropWidth 32, cropHeight: 24", 1},
           {"swap frame[2] metadata to frame[0]", 1},
@@ -216,6 +225,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"all steps process_time: ", 1},
           {"hybridRawProcess X", 1}}},
         {"professional fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
+        {"professional init fails", {{"hybridRawInitV2 failed!", 1}, {"hybridRawProcess prof E", 0}}},
         {"professional raw image not allocated", {{"release linearMaskBuffer, ret = ", 1}}},
         {"professional mask not allocated", {{"release linearMaskBuffer, ret = ", 0}}},
         {"hints during the pass",
