@@ -29,6 +29,15 @@
 
 namespace {
 
+// Frame 0 without its sensor name: the process parameters cannot be filled.
+void dropSensorName(hrtest::Request& r) {
+    uint32_t tag = 0;
+    ASSERT_EQ(android::DIZVendorTags::findTag("com.tavro.SensorName", &tag), 0);
+    camera_metadata_entry_t entry;
+    ASSERT_EQ(find_camera_metadata_entry(r->logicMeta[0], tag, &entry), 0);
+    ASSERT_EQ(delete_camera_metadata_entry(r->logicMeta[0], entry.index), 0);
+}
+
 // The RAW image slot as "kind <k> <w>x<h> stride <s> all=<v>" (all samples equal) or "mixed".
 std::string rawText(android::RawImage* raw) {
     if (raw == nullptr) return "no raw";
@@ -151,6 +160,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"linear mask not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawLinearMask")},
         {"crop below two pixels", 0, "{}", 2000, 0, {{"crop_width", "1"}}, with(refused, 5, "crop 1x24")},
         {"face mask not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawFaceMask")},
+        {"no sensor name", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, dropSensorName},
         {"P010 not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawP010")},
         // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
         {"input lock fails", 0, "{}", 2000, 0, {}, secondPassOnly, {}, "", {}, 4,
@@ -225,6 +235,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"all steps process_time: ", 1},
           {"hybridRawProcess X", 1}}},
         {"professional fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
+        {"no sensor name",
+         {{"getSensorName failed!", 1}, {"hybridRawSetProcessParamV2 failed!", 1}, {"process cropWidth", 0}}},
         {"professional init fails", {{"hybridRawInitV2 failed!", 1}, {"hybridRawProcess prof E", 0}}},
         {"professional raw image not allocated", {{"release linearMaskBuffer, ret = ", 1}}},
         {"professional mask not allocated", {{"release linearMaskBuffer, ret = ", 0}}},
