@@ -267,6 +267,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
             const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
             std::string dng;
+            std::string geometry;
             {
                 hrtest::Request r(c.frames, 64, 48);
                 r->capMode = static_cast<android::DIZCapMode>(c.capMode);
@@ -290,6 +291,20 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 r.params().set<int>("ref_frame_index", 1);
                 r.params().set<int64_t>("capture_mem_size", 10000000000LL);
                 for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+                // The base frame's and the P010 output's geometry as the host lays them out, the
+                // output at the base frame's size in the 10-bit format (platform 1).
+                if (std::string(c.what) == "fusion") {
+                    DizHostBufferLayout in, out;
+                    DizHostBuffers::layout(r->dizInputBuff[1].imageBuffer, &in);
+                    void* probe = nullptr;
+                    DIZMemTrace::HardwareBuff::allocate(64, 48, 0x7FA30C0Au, &probe, 0x333, __FILE__, __LINE__);
+                    DizHostBuffers::layout(probe, &out);
+                    DIZMemTrace::HardwareBuff::release(probe);
+                    geometry = "inWxH: 64x48, inDovuvScan: " + std::to_string(in.planes[0].rowStride) + "x" +
+                               std::to_string(in.planes[0].scanline) + ", inFormat: 32,outWxoutH: 64x48, outDovuvScan: " +
+                               std::to_string(out.planes[0].rowStride) + "x" + std::to_string(out.planes[0].scanline) +
+                               ", outFormat: 2141391882, outPtr:0x[0-9a-f]+";
+                }
                 if (c.before) c.before(r);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
@@ -326,6 +341,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             s.note("trace errors " + std::to_string(DIZMemTrace::errorCount()));
             s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
             if (!dng.empty()) s.note("dng " + dng);
+            if (!geometry.empty()) s.note("geometry line x" + std::to_string(s.loggedMatching(geometry)));
             std::string qmv;
             for (const std::string& l : android::DIZQmv::getInstance()->journal()) qmv += (qmv.empty() ? "" : "; ") + l;
             s.note("qmv " + qmv);
@@ -341,6 +357,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         // Written after a successful professional pass, with six decimals.
         if (c.capMode != 0 && std::find(expected.begin(), expected.end(), "no ipe") == expected.end())
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
+        if (std::string(c.what) == "fusion") expected.push_back("geometry line x1");
         expected.push_back(std::string("qmv ") + c.qmv);
         // The Bayer output is described before the pass, whatever the pass then does.
         const bool bayer = std::string(c.what) == "professional raw" || std::string(c.what) == "professional fails" ||
