@@ -119,6 +119,49 @@ TEST(HybridRawV3Bokeh, SpotlightIsHalfTheSmallerOfInputAndCrop) {
     }
 }
 
+// Without a request (or, for the two hand-off steps, without its record) each step refuses with
+// its own error line.
+TEST(HybridRawV3Bokeh, MissingRequestOrRecordIsRefusedWithItsLine) {
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    DizBufferPlanes ev12, ev24;
+    auto noRecord = newRequest();
+    LogMasksOn masks;
+    for (AlgoProcessData* data : {static_cast<AlgoProcessData*>(nullptr), noRecord.get()}) {
+        SCOPED_TRACE(data == nullptr ? "no request" : "no record");
+        LogCapture log;
+        bool negEv24 = false;
+        EXPECT_EQ(hybridrawSetBokehParam(data, *out, negEv24, PictureSize{64, 48}, PictureSize{64, 48}), -1);
+        EXPECT_EQ(hybridrawSetOutInfoTvArido(data, *out, *params, ev12, ev24, 0), -1);
+        std::vector<std::string> expected = {"hybridrawSetBokehParam pParam is nullptr",
+                                             "hybridrawSetBokehNegImage pParam is nullptr"};
+        if (data == nullptr) {
+            EXPECT_EQ(hybridrawSetSpotlightImgInfo(data, PictureSize{64, 48}), -1);
+            expected.push_back("hybridrawSetSpotImgInfo pParam is nullptr");
+        }
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), expected);
+    }
+}
+
+// The depth table is the hand-off's first buffer: without it nothing else is made.
+TEST(HybridRawV3Bokeh, DepthTableNotAllocatedRefusesTheHandOff) {
+    auto r = newRequest();
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    bool negEv24 = false;
+    LogMasksOn masks;
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(hybridrawSetBokehParam(r.get(), *out, negEv24, PictureSize{64, 48}, PictureSize{64, 48}), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "gHybridrawOutputTvArido.pDepthRemapTableInfo alloc error!");
+    EXPECT_EQ(record->pMotionMask, nullptr);
+    EXPECT_EQ(record->pBokehNegEv12ImgPtr, nullptr);
+}
+
 // What the library's load made, taken while this program's own statics are made: after the
 // library's, before any test has used the pool or the staged values.
 struct AtLoad {
@@ -200,19 +243,28 @@ TEST(HybridRawV3Tables, SizesAreWorkedInSixtyFourBitsAndOldTablesFreed) {
         int w, h, bytes;
         int status;
         int32_t bufferSize;
+        const char* error;  // the one error line, or none
+        bool noMemory = false;
     };
     const Case cases[] = {
-        {1000, 750, 4, 0, 3000000},
-        {0, 750, 4, -1, 0},            // a flow of an input 3 pixels wide
-        {60000, 60000, 8, -1, 0},      // past int32: refused, not wrapped
-        {-2, 3, 1, -1, -6},            // below 1: kept as computed
+        {1000, 750, 4, 0, 3000000, nullptr},
+        {0, 750, 4, -1, 0, "remapTable bufferSize  <= 0"},  // a flow of an input 3 pixels wide
+        {60000, 60000, 8, -1, 0, "remapTable bufferSize  <= 0"},  // past int32: refused, not wrapped
+        {-2, 3, 1, -1, -6, "remapTable bufferSize  <= 0"},        // below 1: kept as computed
+        {6, 5, 4, -1, 120, "tableInfo is nullptr", true},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
         RemapTableInfo info{};
+        if (c.noMemory) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        LogCapture log;
         EXPECT_EQ(mallocRemapTable(&info, c.w, c.h, c.bytes), c.status);
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(info.bufferSize, c.bufferSize);
         EXPECT_EQ(info.table != nullptr, c.status == 0);
+        const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+        EXPECT_EQ(errors, c.error != nullptr ? std::vector<std::string>{c.error} : std::vector<std::string>{});
         DIZMemTrace::Native::free(info.table);
     }
     const size_t start = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
@@ -221,7 +273,9 @@ TEST(HybridRawV3Tables, SizesAreWorkedInSixtyFourBitsAndOldTablesFreed) {
     ASSERT_EQ(mallocRemapTable(&info, 8, 4, 1), 0);  // the first table is freed
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, start + 1);
     DIZMemTrace::Native::free(info.table);
+    LogCapture log;
     EXPECT_EQ(mallocRemapTable(static_cast<RemapTableInfo*>(nullptr), 4, 4, 1), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "remapTable is nullptr"), 1u);
 }
 
 // The object without a library, for the controls.
