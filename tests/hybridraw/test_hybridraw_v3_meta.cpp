@@ -357,7 +357,12 @@ std::string text(const APSRECT& r) {
 
 TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     APSRECT r{uint32_t(-10), 5, 5000, 100};
-    hybridrawClampRect(r, 4000, 3000);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        hybridrawClampRect(r, 4000, 3000);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), std::vector<std::string>{"rect_clamp 0 5 4000 100"});
+    }
     EXPECT_EQ(text(r), "0,5,4000,100");
     // Out-ratio fit: a 4:3 crop of a 4:3 input.
     APSRECT q{0, 0, 4000, 3000};
@@ -375,17 +380,41 @@ TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     hybridrawUpdateCropRegionByOutRatio(big, out, in, none, scale);
     EXPECT_EQ(out.width, INT32_MIN);
     EXPECT_EQ(big.left, (4000u + 0x80000000u) / 2);
-    // Size-mode fit: a 1:1 crop of a 4:3 frame moves the left edge.
-    APSRECT z{0, 0, 2000, 1500};
-    PictureSize o{2000, 1500};
-    PictureSize sq{1000, 1000};
-    PictureSize aspect{4, 3};
-    hybridrawUpdateCropRegionBySizeMode(z, o, in, sq, aspect, scale);
-    EXPECT_FLOAT_EQ(scale, 2.0f);
-    EXPECT_EQ(o.width, 1500);
-    EXPECT_EQ(text(z), "250,0,2000,1500");
+    // Size-mode fit of a half-size crop of a 4:3 frame: a 1:1 crop moves the left edge, a 4:1 crop
+    // the top edge.
+    struct Fit {
+        PictureSize param;
+        const char* out;
+        const char* rect;
+        std::vector<std::string> lines;
+    };
+    const Fit fits[] = {
+        {{1000, 1000}, "1500x1500", "250,0,2000,1500",
+         {"zoomFactor 2.000000, cropWidth1000 x cropHeight1000 dw4000*dh3000 cw2000xch1500",
+          "before change size crop:[0, 0, 2000, 1500]", "cropAspectRatio: 1.000000, defaultAspectRatio: 1.333333",
+          "correct left shift to 250", "after change size crop:[250, 0, 2000, 1500]"}},
+        {{2000, 500}, "2000x500", "0,500,2000,1500",
+         {"zoomFactor 2.000000, cropWidth2000 x cropHeight500 dw4000*dh3000 cw2000xch1500",
+          "before change size crop:[0, 0, 2000, 1500]", "cropAspectRatio: 4.000000, defaultAspectRatio: 1.333333",
+          "correct top shift to 500", "after change size crop:[0, 500, 2000, 1500]"}},
+    };
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(fit.rect);
+        APSRECT z{0, 0, 2000, 1500};
+        PictureSize o{2000, 1500};
+        PictureSize param = fit.param;
+        PictureSize aspect{4, 3};
+        LogMasksOn masks;
+        LogCapture log;
+        hybridrawUpdateCropRegionBySizeMode(z, o, in, param, aspect, scale);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), fit.lines);
+        EXPECT_FLOAT_EQ(scale, 2.0f);
+        EXPECT_EQ(std::to_string(o.width) + "x" + std::to_string(o.height), fit.out);
+        EXPECT_EQ(text(z), fit.rect);
+    }
     // Zero sizes give zeros, never a division by zero.
     APSRECT e{0, 0, 0, 0};
+    PictureSize o{2000, 1500};
     PictureSize zero{0, 0};
     scale = 0.0f;
     hybridrawUpdateCropRegionBySizeMode(e, o, in, zero, zero, scale);
@@ -504,7 +533,65 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
         EXPECT_EQ(linesAt(lines, "INFO", "Overwrite cropRect by RefLib output: [11 7 31 21] scale:1.500000"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "ajustCropInfo: [16 10 46 31]"), 1u);
     }
+    // The base frame of a master-mode feature-60 capture: its aspect lines, the steps taken and,
+    // at error level, the base region with the crop's size before alignment.
+    {
+        LogMasksOn masks;
+        Staged s(1, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(1);
+        s.r.params().set<int>("capture_feature_type", 60);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        const int32_t rect[4] = {13, 6, 4003, 2999};
+        std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
+        DizHostAnswers::setMasterModeHighResolution(true);
+        LogCapture log;
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
+        DizHostAnswers::setMasterModeHighResolution(false);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "INFO", "sizeMode :"),
+                  std::vector<std::string>{"sizeMode :0 outputImgSize4_3 w:4000 h:3000"});
+        EXPECT_EQ(bodiesAt(lines, "INFO", "outputDefaultAspectImageSize"),
+                  std::vector<std::string>{"outputDefaultAspectImageSize width: 4000, height: 2996"});
+        EXPECT_EQ(bodiesAt(lines, "INFO", "inputImageSize"),
+                  std::vector<std::string>{
+                      "inputImageSize width :4008 height:3000 outputDefaultAspectImageSize width:4000, height:3000"});
+        EXPECT_EQ(bodiesAt(lines, "INFO", "isUpdateStartPointBySizeMode"),
+                  std::vector<std::string>{"isUpdateStartPointBySizeMode 0 isUpdateByCropBoder:0"});
+        EXPECT_EQ(bodiesAt(lines, "ERROR"),
+                  std::vector<std::string>{"cropRegion_baseIdx:0: left: 16, top: 8, width: 4003, height: 2999 "});
+    }
+    // A size mode and a capture mode of neither 1 nor 2 take both steps.
+    {
+        LogMasksOn masks;
+        Staged s(1, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(0);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        s.r.params().set<int>("size_mode", 3);
+        const int32_t rect[4] = {0, 0, 4008, 3000};
+        std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
+        LogCapture log;
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "isUpdateStartPointBySizeMode 1 isUpdateByCropBoder:1"), 1u);
+    }
     EXPECT_EQ(hybridrawUpdateCropRegion(nullptr, 0, 0), -1);
+}
+
+// Nothing to crop: an empty rectangle or one the size of input frame 0.
+TEST(HybridRawV3Crop, CropRectIsValidUnlessEmptyOrTheWholeFrame) {
+    struct Row {
+        __tag_rect rect;
+        bool valid;
+    } rows[] = {{{5, 7, 5, 7}, false}, {{8, 4, 4016, 3004}, false}, {{8, 4, 4000, 3004}, true}, {{0, 0, 3000, 4008}, true}};
+    Staged s(1, 4008, 3000);
+    LogMasksOn masks;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.rect.right) + "x" + std::to_string(row.rect.bottom));
+        LogCapture log;
+        EXPECT_EQ(isCropRectValid(s.r.get(), row.rect), row.valid);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "not need to crop"), row.valid ? 0u : 1u);
+    }
 }
 
 TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
