@@ -98,9 +98,43 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     r.vendor<int32_t>(1, "com.tavro.aec.flickermode", {3});
     r.vendor<int32_t>(1, "com.tavro.flickersensor.mag.max", {42});
     r.params().set<int>("hybridraw_ref_motion_type_model", 4);
+    r.vendor<float>(1, "com.tavro.color.sensor.lux", {250.5f});
+    r.vendor<float>(1, "com.qti.stats_control.capture_portrait_darkboost_ev", {6.0f});
+    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
 
-    ASSERT_EQ(s.gather(0), 0);
-    ASSERT_EQ(s.gather(1), 0);
+    std::vector<LogLine> logs[2];
+    {
+        LogMasksOn masks;
+        for (int f = 0; f < 2; ++f) {
+            LogCapture log;
+            ASSERT_EQ(s.gather(f), 0);
+            logs[f] = log.take();
+        }
+    }
+    // Frame 0 holds none of the tail's tags and no AEC face.
+    struct Line {
+        const char* level;
+        const char* text;
+    };
+    for (const Line& l : {Line{"ERROR", "com.tavro.custom.awb.local.ccm is null so faceCCM and skyCCM is null"},
+                          Line{"ERROR", "get estoc time failed"}, Line{"INFO", "get shutterTimestamp null"},
+                          Line{"ERROR", "get ois.value.oistoeis failed"},
+                          Line{"ERROR", "get com.tavro.capture.shdr.sof failed"}}) {
+        EXPECT_EQ(linesAt(logs[0], l.level, l.text), 1u) << l.text;
+        EXPECT_EQ(linesAt(logs[1], l.level, l.text), 0u) << l.text;
+    }
+    EXPECT_EQ(countMessages(logs[0], "INFO", [](const std::string& m) { return m.find("darkBoostGain") != std::string::npos; }),
+              0u);
+    // Frame 1: a portrait face EV of 3 (0.5 a stop), EV plus 12 (two stops less the half), then the
+    // portrait dark boost of 6 (one stop) in its place.
+    for (const Line& l : {Line{"INFO", "get capture portrait face ev: 0.500000"},
+                          Line{"INFO", "get metaData->backgroundEVEnable: 1"},
+                          Line{"INFO", "get HDR EV_Plus: 12.000000, darkBoostGain: 4.000000, backgroundFixAE: 1.500000"},
+                          Line{"INFO", "portrait darkBoostGain: 2.000000"}, Line{"INFO", "estoc time: 123456789"},
+                          Line{"INFO", "get shutterTimestamp: 99"},
+                          Line{"INFO", "com.tavro.color.sensor.lux is : 250.500000"},
+                          Line{"INFO", "com.tavro.capture.shdr.sof index 1 capture.shdr.sof 55"}})
+        EXPECT_EQ(linesAt(logs[1], l.level, l.text), 1u) << l.text;
     const HybridRawMetadataV3& a = s.meta(0);
     const HybridRawMetadataV3& b = s.meta(1);
     EXPECT_EQ(a.head.InputFrameIndex, 0);
@@ -119,7 +153,7 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     const float plus = adjustEvValue(12.0f);
     EXPECT_FLOAT_EQ(b.head.fBackgroundFixAE, plus / 6.0f - adjustEvValue(3.0f) / 6.0f);
     EXPECT_EQ(b.portraitFaceEv, 0.0f);
-    EXPECT_FLOAT_EQ(b.head.darkBoostGain, std::exp2(plus / 6.0f));
+    EXPECT_FLOAT_EQ(b.head.darkBoostGain, 2.0f);
     EXPECT_EQ(b.faceCCM[8], 8.0f);
     EXPECT_EQ(b.skyCCM[0], 9.0f);
     EXPECT_EQ(b.gyroActiveNum, 30);
