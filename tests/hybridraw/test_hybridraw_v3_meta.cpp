@@ -101,6 +101,10 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     r.vendor<float>(1, "com.tavro.color.sensor.lux", {250.5f});
     r.vendor<float>(1, "com.qti.stats_control.capture_portrait_darkboost_ev", {6.0f});
     hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+    r.vendor<int32_t>(1, "com.tavro.isPslCapture", {1});
+    r.vendor<int32_t>(1, "com.qti.stats_control.motion_detected", {2});
+    r->dizInputBuff[0].timestamp = 5000;
+    r->dizInputBuff[1].timestamp = 7000;
 
     std::vector<LogLine> logs[2];
     {
@@ -119,7 +123,14 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     for (const Line& l : {Line{"ERROR", "com.tavro.custom.awb.local.ccm is null so faceCCM and skyCCM is null"},
                           Line{"ERROR", "get estoc time failed"}, Line{"INFO", "get shutterTimestamp null"},
                           Line{"ERROR", "get ois.value.oistoeis failed"},
-                          Line{"ERROR", "get com.tavro.capture.shdr.sof failed"}}) {
+                          Line{"ERROR", "get com.tavro.capture.shdr.sof failed"},
+                          Line{"ERROR", "testgyro index:0 image timestamp: 5000"},
+                          Line{"INFO", "hdrEVMinu :index:0 gHybridRawProcParam.baseFrameIndex:1"},
+                          Line{"INFO", "index: 0  com.tavro.isPslCapture is NULL"},
+                          Line{"INFO", "com.qti.stats_control.hdr_detected is null"},
+                          Line{"INFO", "get 'com.qti.stats_control.motion_detected' is null !"},
+                          Line{"ERROR", "com.tavro.aec.flickermode is nullptr"},
+                          Line{"ERROR", "com.tavro.flickersensor.mag.max is nullptr"}}) {
         EXPECT_EQ(linesAt(logs[0], l.level, l.text), 1u) << l.text;
         EXPECT_EQ(linesAt(logs[1], l.level, l.text), 0u) << l.text;
     }
@@ -133,8 +144,17 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
                           Line{"INFO", "portrait darkBoostGain: 2.000000"}, Line{"INFO", "estoc time: 123456789"},
                           Line{"INFO", "get shutterTimestamp: 99"},
                           Line{"INFO", "com.tavro.color.sensor.lux is : 250.500000"},
-                          Line{"INFO", "com.tavro.capture.shdr.sof index 1 capture.shdr.sof 55"}})
+                          Line{"INFO", "com.tavro.capture.shdr.sof index 1 capture.shdr.sof 55"},
+                          Line{"ERROR", "testgyro index:1 image timestamp: 7000"},
+                          Line{"INFO", "hdrEVMinu :index:1 gHybridRawProcParam.baseFrameIndex:1"},
+                          Line{"INFO", "metaData->hdrEVMinus: -12.000000"},
+                          Line{"INFO", "index: 1  com.tavro.isPslCapture: 1"}, Line{"ERROR", "motion_detected: 2"},
+                          Line{"INFO", "com.tavro.aec.flickermode is : 3"}})
         EXPECT_EQ(linesAt(logs[1], l.level, l.text), 1u) << l.text;
+    // Only the base frame reads its EV minus.
+    EXPECT_EQ(countMessages(logs[0], "", [](const std::string& m) { return m.rfind("metaData->hdrEVMinus", 0) == 0; }),
+              0u);
+    for (const std::vector<LogLine>& frame : logs) EXPECT_EQ(linesAt(frame, "ERROR", "motionTypeForModel: 4"), 1u);
     const HybridRawMetadataV3& a = s.meta(0);
     const HybridRawMetadataV3& b = s.meta(1);
     EXPECT_EQ(a.head.InputFrameIndex, 0);
