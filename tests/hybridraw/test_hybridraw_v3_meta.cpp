@@ -193,6 +193,44 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
 // The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
 // samples: below the bound the count itself (a negative one too, which copies no sample), else
 // the bound; the samples up to the count are copied, none past it.
+// The 2-DOL exposure lines of three frames: the block's exposures on each, then frame 0 the long
+// frame of the pair it makes with frame 1, frame 1 a short frame (a drc gain of 0.25 is 12 EV),
+// frame 2 an EV-- frame.
+TEST(HybridRawV3Gather, TwoDolFramesLogTheirExposuresAndTheirCase) {
+    Staged s(3);
+    Request& r = s.r;
+    const int64_t ids[3] = {1, 1, 2};
+    const int evs[3] = {0, 0, -6};
+    const HybridRawDolExposureInfo dol{2.0f, 3.0f, 4.0f, 1.5f, 1.25f, 1.0f, 30000000, 20000000, 10000000};
+    for (int i = 0; i < 3; ++i) {
+        r->dizInputBuff[i].frameId = ids[i];
+        r->dizInputBuff[i].qbcMode = -1;
+        r.block(i, "com.tavro.DolExposureInfo", dol);
+        r.vendor<float>(i, "com.qti.stats_control.drc_gain", {0.25f});
+    }
+    LogMasksOn masks;
+    std::vector<std::string> cases;
+    std::vector<std::string> exposures;
+    for (int i = 0; i < 3; ++i) {
+        hybridraw3::staged().isHR2Dol = 1;
+        hybridraw3::staged().evList[i] = evs[i];
+        LogCapture log;
+        ASSERT_EQ(s.gather(i), 0);
+        const std::vector<LogLine> all = log.take();
+        for (const std::string& m : bodiesAt(all, "INFO", "2dol case")) cases.push_back(m);
+        for (const std::string& m : bodiesAt(all, "INFO", " DolExposureInfo")) exposures.push_back(m);
+    }
+    EXPECT_EQ(cases, (std::vector<std::string>{
+                         "2dol case long frame",
+                         "2dol case short frame, fAdrcGain 0.250000, EVValue 12.000000, rawInfo->i32EV[frameIndex] 12",
+                         "2dol case psl ev-- frame"}));
+    const std::string tail = " sensorGain: 2.000000, middleSensorGain: 3.000000, shortSensorGain: 4.000000, ispGain: "
+                             "1.500000, middleIspGain: 1.250000, shortIspGain: 1.000000, exposureTime: 30000000, "
+                             "middleExposureTime: 20000000, shortExposureTime: 10000000";
+    EXPECT_EQ(exposures, (std::vector<std::string>{" DolExposureInfo EV 0" + tail, " DolExposureInfo EV 0" + tail,
+                                                   " DolExposureInfo EV -6" + tail}));
+}
+
 TEST(HybridRawV3Gather, GyroAndOisCountsComparedSignedWithTheirBounds) {
     struct Case {
         uint32_t blobCount;
