@@ -193,6 +193,22 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
 // The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
 // samples: below the bound the count itself (a negative one too, which copies no sample), else
 // the bound; the samples up to the count are copied, none past it.
+// The base frame of a portrait with the background EV on, without its EV minus, its dark boost
+// or any BPS gamma.
+TEST(HybridRawV3Gather, BaseFrameWithoutItsOptionalTagsSaysWhichAreMissing) {
+    Staged s(1);
+    s.params->baseFrameIndex = 0;
+    s.r.vendor<int32_t>(0, "com.qti.stats_control.aec_face_num", {1});
+    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(s.gather(0), 0);
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "INFO", "metaData->hdrEVMinus is null"), 1u);
+    EXPECT_EQ(linesAt(all, "INFO", "get 'com.qti.stats_control.capture_portrait_darkboost_ev' is null !"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "get 'org.quic.camera.GammaData.OfflineGammaOutput' is null"), 1u);
+}
+
 // The 2-DOL exposure lines of three frames: the block's exposures on each, then frame 0 the long
 // frame of the pair it makes with frame 1, frame 1 a short frame (a drc gain of 0.25 is 12 EV),
 // frame 2 an EV-- frame.
