@@ -353,15 +353,22 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         std::vector<uint8_t> blob;
         float expectR;     // R table entry 0 of frame 1 (the map gives 1.0)
         int32_t sceneType;  // process record field at 524
+        const char* head;   // the verdict line: its start and its end (the sums and the address between)
+        const char* tail;
     };
+    const char* const invalid = "lsc is inValid index:0, reqID5 pData:";
     const Case cases[] = {
-        {"all 0.1 (sum 22.1)", localGain(1, 0.1f, 0.1f), 0.1f, 7},
-        {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7},
-        {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7},
-        {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7},
-        {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1},
-        {"short blob", localGain(1, 1.0f, 1.0f, 100), 1.0f, -1},
+        {"all 0.1 (sum 22.1)", localGain(1, 0.1f, 0.1f), 0.1f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 1", ""},
+        {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 2", ""},
+        {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7, "rGainSum: 112", " is error! return"},
+        {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7, "rGainSum: 19.8", " is error! return"},
+        {"all 1/16 (sum 13.8125)", localGain(1, 0.0625f, 0.0625f), 1.0f, 7,
+         "rGainSum: 13.812500, bGainSum: 13.812500 is error! return", ""},
+        {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1, invalid, " count:1780 tavroAWBuLocalGain size 1780 enabledMode 3"},
+        {"short blob", localGain(1, 1.0f, 1.0f, 100), 1.0f, -1, invalid,
+         " count:100 tavroAWBuLocalGain size 1780 enabledMode 1"},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Staged s(2);
@@ -380,7 +387,18 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         EXPECT_EQ(m.lsc_height, 17);
         EXPECT_EQ(m.lscTable[2][0], 2.0f);  // Gr and Gb swapped for raw type 11
         s.r.bytes(0, "com.tavro.local.gain.to.lsc", c.blob.data(), c.blob.size());
+        LogCapture log;
         getLastFrameLSCTableToEach(s.r.get(), 0);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(countMessages(all, "",
+                                [](const std::string& m) {
+                                    return m.rfind("local lsc is Valid", 0) == 0 || m.rfind("rGainSum", 0) == 0 ||
+                                           m.rfind("lsc is inValid", 0) == 0;
+                                }),
+                  1u);
+        EXPECT_EQ(countMessages(all, "", [&c](const std::string& m) { return framedBy(m, c.head, c.tail); }), 1u);
+        // Only a valid correction goes on to the debug data, absent here.
+        EXPECT_EQ(linesAt(all, "INFO", "index 0 com.tavro.localAWB.debug is null"), c.expectR != 1.0f ? 1u : 0u);
         EXPECT_FLOAT_EQ(m.lscTable[0][0], c.expectR);
         EXPECT_FLOAT_EQ(m.lscTable[0][220], c.expectR);
         EXPECT_FLOAT_EQ(m.lscTable[0][221], 1.0f);  // past the gains
@@ -388,6 +406,13 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         if (c.sceneType == -1 && c.blob.size() >= 12)
             EXPECT_EQ(s.r.vendorValue<int32_t>(0, "com.tavro.local.gain.to.lsc", 1), -1);  // marked in place
     }
+    // A frame without the blob.
+    Staged s(2);
+    hybridraw3::staged().sensor.lscEnable = 1;
+    LogCapture log;
+    getLastFrameLSCTableToEach(s.r.get(), 1);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "com.tavro.local.gain.to.lsc is null, index: 1"), 1u);
+    EXPECT_EQ(s.params->sceneType, -1);
 }
 
 // Outstanding tracked blocks that are not pooled records.
@@ -407,7 +432,19 @@ TEST(HybridRawV3Gather, LocalAwbDebugIsKeptForTheRequestAndFreedWithIt) {
         s.r.bytes(0, "com.tavro.local.gain.to.lsc", blob.data(), blob.size());
         const uint8_t debug[] = {3, 0, 0, 0, 'a', 'b', 'c'};
         s.r.bytes(0, "com.tavro.localAWB.debug", debug, sizeof(debug));
-        getLastFrameLSCTableToEach(s.r.get(), 0);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            getLastFrameLSCTableToEach(s.r.get(), 0);
+            const std::vector<LogLine> all = log.take();
+            EXPECT_EQ(linesAt(all, "INFO", "pLocalAWBData->size 3"), 1u);
+            EXPECT_EQ(countMessages(all, "INFO",
+                                    [](const std::string& m) {
+                                        return framedBy(m, "com.tavro.localAWB.debug is valid  pLocalAWBData: ",
+                                                        ", count 7");
+                                    }),
+                      1u);
+        }
         const size_t kept = outstandingBesidesPool();
         EXPECT_EQ(kept, before + 2);  // holder and copy
         getLastFrameLSCTableToEach(s.r.get(), 0);  // the second read replaces the first
@@ -427,6 +464,20 @@ TEST(HybridRawV3Gather, LocalAwbDebugIsKeptForTheRequestAndFreedWithIt) {
         s.r.params().removeValue("local_awb_debuginfo");
         EXPECT_EQ(outstandingBesidesPool(), before);
     }
+    // A size word of 0: nothing kept.
+    Staged s(1);
+    hybridraw3::staged().sensor.lscEnable = 1;
+    const auto blob = localGain(2, 1.0f, 1.0f);
+    s.r.bytes(0, "com.tavro.local.gain.to.lsc", blob.data(), blob.size());
+    const uint8_t empty[] = {0, 0, 0, 0, 'a', 'b', 'c'};
+    s.r.bytes(0, "com.tavro.localAWB.debug", empty, sizeof(empty));
+    LogMasksOn masks;
+    LogCapture log;
+    getLastFrameLSCTableToEach(s.r.get(), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR",
+                      "com.tavro.localAWB.debug is invalid !!! size: 0 count 7 reqID 5 index: 0 enabledMode 2"),
+              1u);
+    EXPECT_FALSE(s.r.params().hasValue("local_awb_debuginfo"));
 }
 
 TEST(HybridRawV3Gather, PncCalibrationByLengthAndFlag) {
