@@ -302,7 +302,24 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     }
     s.r.bytes(0, "com.tavro.diz.capture.HalInputMultiObjects", block.data(), block.size());
     HybridRawMetadata* m = s.params->metaDatas[0];
-    ASSERT_EQ(hybridrawGetFaceInfo(s.r.get(), m, 0), 0);
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        ASSERT_EQ(hybridrawGetFaceInfo(s.r.get(), m, 0), 0);
+        const std::vector<LogLine> all = log.take();
+        // Faces 0 to 4 at (k, 2k) of 8 x 6; objects 7 to 9 at (10k, 0) of 5 x 0.
+        EXPECT_EQ(bodiesAt(all, "INFO", "fillFaceInfo_faceCount:"),
+                  (std::vector<std::string>{"fillFaceInfo_faceCount:0 rect:0 0 8 6", "fillFaceInfo_faceCount:1 rect:1 2 9 8",
+                                            "fillFaceInfo_faceCount:2 rect:2 4 10 10",
+                                            "fillFaceInfo_faceCount:3 rect:3 6 11 12",
+                                            "fillFaceInfo_faceCount:4 rect:4 8 12 14"}));
+        EXPECT_EQ(bodiesAt(all, "INFO", "fillMultiObject_ObjectCount:"),
+                  (std::vector<std::string>{"fillMultiObject_ObjectCount:0 rect:70 0 5 0",
+                                            "fillMultiObject_ObjectCount:1 rect:80 0 5 0",
+                                            "fillMultiObject_ObjectCount:2 rect:90 0 5 0"}));
+        EXPECT_EQ(linesAt(all, "INFO", "HalInputMultiObjects faceCount: 5 objectCount:3"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 0u);
+    }
     EXPECT_EQ(m->faceInfo.face_cnt, 5);
     EXPECT_EQ(m->faceInfo.rotation, 90);
     EXPECT_EQ(m->faceInfo.faceRect[4][2], 4 + 8);
@@ -323,7 +340,11 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     for (int i = 0; i < PlatformFaceROIInfo::kMaxFaces; ++i) faces.captureFaces[i] = {uint32_t(i), 1, 3, 4, {}};
     h.r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faces);
     HybridRawMetadata* n = h.params->metaDatas[0];
-    ASSERT_EQ(hybridrawGetFaceInfo(h.r.get(), n, 0), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(hybridrawGetFaceInfo(h.r.get(), n, 0), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 1u);
+    }
     EXPECT_EQ(n->faceInfo.face_cnt, 5);
     EXPECT_EQ(n->faceInfo.faceRect[3][2], 3 + 3);
     // Index checks of the fillers.
@@ -499,7 +520,18 @@ TEST(HybridRawV3Gather, PncCalibrationByLengthAndFlag) {
         s.r->staticMetadata = allocate_camera_metadata(8, 4096);
         DIZMetadata::setMetadata(s.r->staticMetadata, *s.r->vendorTagMap, "com.tavro.pnc.calibration", blob.data(),
                                  static_cast<int>(blob.size()));
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(hybridrawGetPNCCalibInfo(s.r.get()), c.result);
+        const std::vector<LogLine> all = log.take();
+        const std::string count = ", Count:" + std::to_string(c.bytes);
+        EXPECT_EQ(countMessages(all, "INFO", [&count](const std::string& m) { return framedBy(m, "pnc.calibration pData:", count); }),
+                  1u);
+        // Only a blob of the right length has its flag read.
+        EXPECT_EQ(bodiesAt(all, "INFO", "pnc.calibration flag:"),
+                  c.bytes == 2341 ? std::vector<std::string>{"pnc.calibration flag:" + std::to_string(c.flag)}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(linesAt(all, "ERROR", "pnc.calibration no flag:0"), c.result == -1 ? 1u : 0u);
         EXPECT_EQ(s.params->PNCCalibData_enable, c.enable);
         EXPECT_EQ(s.params->PNCCalibData_len, c.enable != 0 ? 9 : 0);
         if (c.enable != 0) {
