@@ -350,7 +350,11 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     // Index checks of the fillers.
     PlatformMultiObjectsInfoDIZ objects{};
     EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 5, 0), -1);
-    EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"objectCount:10"});
+    }
     EXPECT_EQ(hybridrawGetFaceInfo(nullptr, n, 0), -1);
 }
 
@@ -499,6 +503,30 @@ TEST(HybridRawV3Gather, LocalAwbDebugIsKeptForTheRequestAndFreedWithIt) {
                       "com.tavro.localAWB.debug is invalid !!! size: 0 count 7 reqID 5 index: 0 enabledMode 2"),
               1u);
     EXPECT_FALSE(s.r.params().hasValue("local_awb_debuginfo"));
+}
+
+// The sensor's PNC switch: absent clears the PNC data, 1 reads the calibration, another value
+// does neither.
+TEST(HybridRawV3Gather, SensorPncSwitchSaysWhetherItWasFound) {
+    struct Case {
+        const char* value;  // null: absent
+        const char* info;   // the switch's line, or none
+    };
+    const std::string sensor = std::string("sensor ") + hrtest::kSensor;
+    const std::string fail = sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE fail!!!";
+    const std::string success =
+        sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE success, sensorPNCCalibrationEnable  1 ";
+    for (const Case& c : {Case{nullptr, fail.c_str()}, Case{"[1]", success.c_str()}, Case{"[2]", nullptr}}) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "absent");
+        Staged s(1);
+        if (c.value != nullptr) hrtest::sensorJson({{"SENSOR_PNC_CALIBRATION_ENABLE", c.value}});
+        ASSERT_EQ(getSensorNameV3(s.r.get()), 0);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetSensorJsonDataV3(s.r.get()), 0);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE"),
+                  c.info != nullptr ? std::vector<std::string>{c.info} : std::vector<std::string>{});
+    }
 }
 
 TEST(HybridRawV3Gather, PncCalibrationByLengthAndFlag) {
