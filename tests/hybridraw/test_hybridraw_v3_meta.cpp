@@ -883,7 +883,15 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         r.params().set<int>("motion_capture_enable", 1);
         r.params().set<int>("livephoto_enable", 1);
         hybridraw3::staged().isHR2Dol = 1;
-        ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
+            const std::vector<LogLine> all = log.take();
+            EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.MicroDistance fallbackEnable: 1"), 1u);
+            // Mode 3 is no local correction: the last frame's shading table.
+            EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 2 "), 1u);
+        }
         std::string evs;
         for (int i = 0; i < 3; ++i) evs += (i ? " " : "") + std::to_string(hybridraw3::staged().evList[i]);
         EXPECT_EQ(evs, c.expected);
@@ -899,11 +907,33 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));
         r.params().removeValue("hybridRawMetadata");
     }
-    // A zero crop size stops the filling.
+    // A zero crop size stops the filling, after the switches of the base frame (no tags).
+    LogMasksOn masks;
     Staged z(1);
     z.r.params().set<int>("crop_width", 0);
-    EXPECT_EQ(hybridRawSetProcessParamV3(z.r.get()), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(hybridRawSetProcessParamV3(z.r.get()), -1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.MicroDistance null"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 0 "), 1u);
+    }
+    // No request, no process record, no sensor name.
+    Staged named(1);
+    uint32_t tag = 0;
+    ASSERT_EQ(DIZVendorTags::findTag("com.tavro.SensorName", &tag), 0);
+    camera_metadata_entry_t entry;
+    ASSERT_EQ(find_camera_metadata_entry(named.r->logicMeta[0], tag, &entry), 0);
+    ASSERT_EQ(delete_camera_metadata_entry(named.r->logicMeta[0], entry.index), 0);
+    Request bare(1);
+    LogCapture log;
     EXPECT_EQ(hybridRawSetProcessParamV3(nullptr), -1);
+    EXPECT_EQ(hybridRawSetProcessParamV3(bare.get()), -1);
+    EXPECT_EQ(hybridRawSetProcessParamV3(named.r.get()), -1);
+    EXPECT_EQ(bodiesAt(log.take(), "ERROR"),
+              (std::vector<std::string>{"hybridRawSetProcessParamV3 param is nullptr!",
+                                        "hybridRawSetProcessParamV3 param is nullptr!", "com.tavro.SensorName is NULL",
+                                        "getSensorNameV3 failed!"}));
 }
 
 TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {
