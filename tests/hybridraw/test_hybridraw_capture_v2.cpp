@@ -29,6 +29,15 @@
 
 namespace {
 
+// Frame 0 without its sensor name: the process parameters cannot be filled.
+void dropSensorName(hrtest::Request& r) {
+    uint32_t tag = 0;
+    ASSERT_EQ(android::DIZVendorTags::findTag("com.tavro.SensorName", &tag), 0);
+    camera_metadata_entry_t entry;
+    ASSERT_EQ(find_camera_metadata_entry(r->logicMeta[0], tag, &entry), 0);
+    ASSERT_EQ(delete_camera_metadata_entry(r->logicMeta[0], entry.index), 0);
+}
+
 // The RAW image slot as "kind <k> <w>x<h> stride <s> all=<v>" (all samples equal) or "mixed".
 std::string rawText(android::RawImage* raw) {
     if (raw == nullptr) return "no raw";
@@ -120,7 +129,11 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         return [name](hrtest::Request&) { DIZMemTrace::failAllocationsNamed(name); };
     };
     const Case cases[] = {
-        {"fusion", 0, "{}", 2000, 0, {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"}}, fused},
+        // Five sharpness values for four frames: the fifth is not read.
+        {"fusion", 0, "{}", 2000, 0,
+         {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"},
+          {"sharpness_value", "[0.5, 1.25, 2, 3.75, 9]"}},
+         fused},
         {"two completions", 0, "{\"callback\": \"twice\"}", 2000, 0, {}, fused},
         {"faces held to five", 0, "{\"shift_face_num\": 9}", 2000, 0, {},
          with(with(fused, 4, "ipe crop_width=0 crop_height=0 hr_shift_face_num=5"), 6, "faces 0")},
@@ -132,6 +145,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"professional without raw", 33, "{}", 2000, 0, {{"raw_value", "jpg_max"}}, with(prof, 8, "no raw")},
         {"mode 29", 29, "{}", 2000, 0, {}, with(prof, 8, "no raw")},
         {"professional fails", 33, "{\"fail_status\": -5}", 2000, 0, {}, with(fallback, 0, "ret 0")},
+        // The master capture's re-initialisation fails without a handle: the adapter's 1, nothing else.
+        {"professional init fails", 33, "{\"fail_init_type\": 2}", 2000, 0, {}, with(refused, 0, "ret 1")},
         {"hints during the pass", 0, "{\"hints\": [205, 207]}", 2000, 0, {}, fused,
          {{"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 100]"}},
          "acquire 205 100 -> 1; release 1; acquire 207 100 -> 2; release 2"},
@@ -145,6 +160,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"linear mask not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawLinearMask")},
         {"crop below two pixels", 0, "{}", 2000, 0, {{"crop_width", "1"}}, with(refused, 5, "crop 1x24")},
         {"face mask not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawFaceMask")},
+        {"no sensor name", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, dropSensorName},
         {"P010 not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawP010")},
         // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
         {"input lock fails", 0, "{}", 2000, 0, {}, secondPassOnly, {}, "", {}, 4,
@@ -184,6 +200,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"pictureTitle:IMG_fused", 1},
           {"base frame:1, thermal level: 3, isOpenSD: 0 switchSDToGanEnable:0", 1},
           {"basicToneEnable:0, capMode:0", 1},
+          {"frameNum:4, Sharpness:[0.500000], [1.250000], [2.000000], [3.750000], [0.000000], [0.000000], "
+           "[0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000]",
+           1},
           {"process cropWidth 32, cropHeight: 24", 2},
           {" post process cropWidth 32, cropHeight: 24", 1},
           {"swap frame[2] metadata to frame[0]", 1},
@@ -216,6 +235,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"all steps process_time: ", 1},
           {"hybridRawProcess X", 1}}},
         {"professional fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
+        {"no sensor name",
+         {{"getSensorName failed!", 1}, {"hybridRawSetProcessParamV2 failed!", 1}, {"process cropWidth", 0}}},
+        {"professional init fails", {{"hybridRawInitV2 failed!", 1}, {"hybridRawProcess prof E", 0}}},
         {"professional raw image not allocated", {{"release linearMaskBuffer, ret = ", 1}}},
         {"professional mask not allocated", {{"release linearMaskBuffer, ret = ", 0}}},
         {"hints during the pass",
@@ -245,6 +267,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
             const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
             std::string dng;
+            std::string geometry;
             {
                 hrtest::Request r(c.frames, 64, 48);
                 r->capMode = static_cast<android::DIZCapMode>(c.capMode);
@@ -268,6 +291,20 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 r.params().set<int>("ref_frame_index", 1);
                 r.params().set<int64_t>("capture_mem_size", 10000000000LL);
                 for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+                // The base frame's and the P010 output's geometry as the host lays them out, the
+                // output at the base frame's size in the 10-bit format (platform 1).
+                if (std::string(c.what) == "fusion") {
+                    DizHostBufferLayout in, out;
+                    DizHostBuffers::layout(r->dizInputBuff[1].imageBuffer, &in);
+                    void* probe = nullptr;
+                    DIZMemTrace::HardwareBuff::allocate(64, 48, 0x7FA30C0Au, &probe, 0x333, __FILE__, __LINE__);
+                    DizHostBuffers::layout(probe, &out);
+                    DIZMemTrace::HardwareBuff::release(probe);
+                    geometry = "inWxH: 64x48, inDovuvScan: " + std::to_string(in.planes[0].rowStride) + "x" +
+                               std::to_string(in.planes[0].scanline) + ", inFormat: 32,outWxoutH: 64x48, outDovuvScan: " +
+                               std::to_string(out.planes[0].rowStride) + "x" + std::to_string(out.planes[0].scanline) +
+                               ", outFormat: 2141391882, outPtr:0x[0-9a-f]+";
+                }
                 if (c.before) c.before(r);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
@@ -304,6 +341,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             s.note("trace errors " + std::to_string(DIZMemTrace::errorCount()));
             s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
             if (!dng.empty()) s.note("dng " + dng);
+            if (!geometry.empty()) s.note("geometry line x" + std::to_string(s.loggedMatching(geometry)));
             std::string qmv;
             for (const std::string& l : android::DIZQmv::getInstance()->journal()) qmv += (qmv.empty() ? "" : "; ") + l;
             s.note("qmv " + qmv);
@@ -319,6 +357,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         // Written after a successful professional pass, with six decimals.
         if (c.capMode != 0 && std::find(expected.begin(), expected.end(), "no ipe") == expected.end())
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
+        if (std::string(c.what) == "fusion") expected.push_back("geometry line x1");
         expected.push_back(std::string("qmv ") + c.qmv);
         // The Bayer output is described before the pass, whatever the pass then does.
         const bool bayer = std::string(c.what) == "professional raw" || std::string(c.what) == "professional fails" ||

@@ -597,7 +597,9 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
         {"ERROR", " pEv12FlowYInfo tableInfo:"}, {"ERROR", " pEv24FlowXInfo tableInfo:"},
         {"ERROR", " pEv24FlowYInfo tableInfo:"}, {"INFO", "pBokehNegEv24Img data:"},
         {"ERROR", "pBokehNegEv12Img data:"}, {"INFO", "warpNegEv12ImageInfo ev value :"},
-        {"INFO", "warpNeg24EvImageInfo ev value :"}};
+        {"INFO", "warpNeg24EvImageInfo ev value :"},
+        // The library's four fused frames, no status, and no crop of its own.
+        {"ERROR", "fusionFrameNum:4 fusionFrameStatus:0, crop 0 0 0 0"}};
     const auto lines = v3Session({}, [&](gluetest::Session& s) {
         hrtest::Request r(4, 64, 48);
         bothDarkerFrames(r);
@@ -612,7 +614,7 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
         for (const auto& [level, text] : starts) s.note(std::to_string(linesAt(all, level, text, false)));
         endRequest(r, true);
     });
-    EXPECT_EQ(lines, std::vector<std::string>(12, "1"));
+    EXPECT_EQ(lines, std::vector<std::string>(13, "1"));
 }
 
 // Rear bokeh: the base frame must be brighter than the threshold (310 without its key) and hold a

@@ -98,9 +98,63 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     r.vendor<int32_t>(1, "com.tavro.aec.flickermode", {3});
     r.vendor<int32_t>(1, "com.tavro.flickersensor.mag.max", {42});
     r.params().set<int>("hybridraw_ref_motion_type_model", 4);
+    r.vendor<float>(1, "com.tavro.color.sensor.lux", {250.5f});
+    r.vendor<float>(1, "com.qti.stats_control.capture_portrait_darkboost_ev", {6.0f});
+    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+    r.vendor<int32_t>(1, "com.tavro.isPslCapture", {1});
+    r.vendor<int32_t>(1, "com.qti.stats_control.motion_detected", {2});
+    r->dizInputBuff[0].timestamp = 5000;
+    r->dizInputBuff[1].timestamp = 7000;
 
-    ASSERT_EQ(s.gather(0), 0);
-    ASSERT_EQ(s.gather(1), 0);
+    std::vector<LogLine> logs[2];
+    {
+        LogMasksOn masks;
+        for (int f = 0; f < 2; ++f) {
+            LogCapture log;
+            ASSERT_EQ(s.gather(f), 0);
+            logs[f] = log.take();
+        }
+    }
+    // Frame 0 holds none of the tail's tags and no AEC face.
+    struct Line {
+        const char* level;
+        const char* text;
+    };
+    for (const Line& l : {Line{"ERROR", "com.tavro.custom.awb.local.ccm is null so faceCCM and skyCCM is null"},
+                          Line{"ERROR", "get estoc time failed"}, Line{"INFO", "get shutterTimestamp null"},
+                          Line{"ERROR", "get ois.value.oistoeis failed"},
+                          Line{"ERROR", "get com.tavro.capture.shdr.sof failed"},
+                          Line{"ERROR", "testgyro index:0 image timestamp: 5000"},
+                          Line{"INFO", "hdrEVMinu :index:0 gHybridRawProcParam.baseFrameIndex:1"},
+                          Line{"INFO", "index: 0  com.tavro.isPslCapture is NULL"},
+                          Line{"INFO", "com.qti.stats_control.hdr_detected is null"},
+                          Line{"INFO", "get 'com.qti.stats_control.motion_detected' is null !"},
+                          Line{"ERROR", "com.tavro.aec.flickermode is nullptr"},
+                          Line{"ERROR", "com.tavro.flickersensor.mag.max is nullptr"}}) {
+        EXPECT_EQ(linesAt(logs[0], l.level, l.text), 1u) << l.text;
+        EXPECT_EQ(linesAt(logs[1], l.level, l.text), 0u) << l.text;
+    }
+    EXPECT_EQ(countMessages(logs[0], "INFO", [](const std::string& m) { return m.find("darkBoostGain") != std::string::npos; }),
+              0u);
+    // Frame 1: a portrait face EV of 3 (0.5 a stop), EV plus 12 (two stops less the half), then the
+    // portrait dark boost of 6 (one stop) in its place.
+    for (const Line& l : {Line{"INFO", "get capture portrait face ev: 0.500000"},
+                          Line{"INFO", "get metaData->backgroundEVEnable: 1"},
+                          Line{"INFO", "get HDR EV_Plus: 12.000000, darkBoostGain: 4.000000, backgroundFixAE: 1.500000"},
+                          Line{"INFO", "portrait darkBoostGain: 2.000000"}, Line{"INFO", "estoc time: 123456789"},
+                          Line{"INFO", "get shutterTimestamp: 99"},
+                          Line{"INFO", "com.tavro.color.sensor.lux is : 250.500000"},
+                          Line{"INFO", "com.tavro.capture.shdr.sof index 1 capture.shdr.sof 55"},
+                          Line{"ERROR", "testgyro index:1 image timestamp: 7000"},
+                          Line{"INFO", "hdrEVMinu :index:1 gHybridRawProcParam.baseFrameIndex:1"},
+                          Line{"INFO", "metaData->hdrEVMinus: -12.000000"},
+                          Line{"INFO", "index: 1  com.tavro.isPslCapture: 1"}, Line{"ERROR", "motion_detected: 2"},
+                          Line{"INFO", "com.tavro.aec.flickermode is : 3"}})
+        EXPECT_EQ(linesAt(logs[1], l.level, l.text), 1u) << l.text;
+    // Only the base frame reads its EV minus.
+    EXPECT_EQ(countMessages(logs[0], "", [](const std::string& m) { return m.rfind("metaData->hdrEVMinus", 0) == 0; }),
+              0u);
+    for (const std::vector<LogLine>& frame : logs) EXPECT_EQ(linesAt(frame, "ERROR", "motionTypeForModel: 4"), 1u);
     const HybridRawMetadataV3& a = s.meta(0);
     const HybridRawMetadataV3& b = s.meta(1);
     EXPECT_EQ(a.head.InputFrameIndex, 0);
@@ -119,7 +173,7 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     const float plus = adjustEvValue(12.0f);
     EXPECT_FLOAT_EQ(b.head.fBackgroundFixAE, plus / 6.0f - adjustEvValue(3.0f) / 6.0f);
     EXPECT_EQ(b.portraitFaceEv, 0.0f);
-    EXPECT_FLOAT_EQ(b.head.darkBoostGain, std::exp2(plus / 6.0f));
+    EXPECT_FLOAT_EQ(b.head.darkBoostGain, 2.0f);
     EXPECT_EQ(b.faceCCM[8], 8.0f);
     EXPECT_EQ(b.skyCCM[0], 9.0f);
     EXPECT_EQ(b.gyroActiveNum, 30);
@@ -139,6 +193,60 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
 // The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
 // samples: below the bound the count itself (a negative one too, which copies no sample), else
 // the bound; the samples up to the count are copied, none past it.
+// The base frame of a portrait with the background EV on, without its EV minus, its dark boost
+// or any BPS gamma.
+TEST(HybridRawV3Gather, BaseFrameWithoutItsOptionalTagsSaysWhichAreMissing) {
+    Staged s(1);
+    s.params->baseFrameIndex = 0;
+    s.r.vendor<int32_t>(0, "com.qti.stats_control.aec_face_num", {1});
+    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(s.gather(0), 0);
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "INFO", "metaData->hdrEVMinus is null"), 1u);
+    EXPECT_EQ(linesAt(all, "INFO", "get 'com.qti.stats_control.capture_portrait_darkboost_ev' is null !"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "get 'org.quic.camera.GammaData.OfflineGammaOutput' is null"), 1u);
+}
+
+// The 2-DOL exposure lines of three frames: the block's exposures on each, then frame 0 the long
+// frame of the pair it makes with frame 1, frame 1 a short frame (a drc gain of 0.25 is 12 EV),
+// frame 2 an EV-- frame.
+TEST(HybridRawV3Gather, TwoDolFramesLogTheirExposuresAndTheirCase) {
+    Staged s(3);
+    Request& r = s.r;
+    const int64_t ids[3] = {1, 1, 2};
+    const int evs[3] = {0, 0, -6};
+    const HybridRawDolExposureInfo dol{2.0f, 3.0f, 4.0f, 1.5f, 1.25f, 1.0f, 30000000, 20000000, 10000000};
+    for (int i = 0; i < 3; ++i) {
+        r->dizInputBuff[i].frameId = ids[i];
+        r->dizInputBuff[i].qbcMode = -1;
+        r.block(i, "com.tavro.DolExposureInfo", dol);
+        r.vendor<float>(i, "com.qti.stats_control.drc_gain", {0.25f});
+    }
+    LogMasksOn masks;
+    std::vector<std::string> cases;
+    std::vector<std::string> exposures;
+    for (int i = 0; i < 3; ++i) {
+        hybridraw3::staged().isHR2Dol = 1;
+        hybridraw3::staged().evList[i] = evs[i];
+        LogCapture log;
+        ASSERT_EQ(s.gather(i), 0);
+        const std::vector<LogLine> all = log.take();
+        for (const std::string& m : bodiesAt(all, "INFO", "2dol case")) cases.push_back(m);
+        for (const std::string& m : bodiesAt(all, "INFO", " DolExposureInfo")) exposures.push_back(m);
+    }
+    EXPECT_EQ(cases, (std::vector<std::string>{
+                         "2dol case long frame",
+                         "2dol case short frame, fAdrcGain 0.250000, EVValue 12.000000, rawInfo->i32EV[frameIndex] 12",
+                         "2dol case psl ev-- frame"}));
+    const std::string tail = " sensorGain: 2.000000, middleSensorGain: 3.000000, shortSensorGain: 4.000000, ispGain: "
+                             "1.500000, middleIspGain: 1.250000, shortIspGain: 1.000000, exposureTime: 30000000, "
+                             "middleExposureTime: 20000000, shortExposureTime: 10000000";
+    EXPECT_EQ(exposures, (std::vector<std::string>{" DolExposureInfo EV 0" + tail, " DolExposureInfo EV 0" + tail,
+                                                   " DolExposureInfo EV -6" + tail}));
+}
+
 TEST(HybridRawV3Gather, GyroAndOisCountsComparedSignedWithTheirBounds) {
     struct Case {
         uint32_t blobCount;
@@ -194,7 +302,24 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     }
     s.r.bytes(0, "com.tavro.diz.capture.HalInputMultiObjects", block.data(), block.size());
     HybridRawMetadata* m = s.params->metaDatas[0];
-    ASSERT_EQ(hybridrawGetFaceInfo(s.r.get(), m, 0), 0);
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        ASSERT_EQ(hybridrawGetFaceInfo(s.r.get(), m, 0), 0);
+        const std::vector<LogLine> all = log.take();
+        // Faces 0 to 4 at (k, 2k) of 8 x 6; objects 7 to 9 at (10k, 0) of 5 x 0.
+        EXPECT_EQ(bodiesAt(all, "INFO", "fillFaceInfo_faceCount:"),
+                  (std::vector<std::string>{"fillFaceInfo_faceCount:0 rect:0 0 8 6", "fillFaceInfo_faceCount:1 rect:1 2 9 8",
+                                            "fillFaceInfo_faceCount:2 rect:2 4 10 10",
+                                            "fillFaceInfo_faceCount:3 rect:3 6 11 12",
+                                            "fillFaceInfo_faceCount:4 rect:4 8 12 14"}));
+        EXPECT_EQ(bodiesAt(all, "INFO", "fillMultiObject_ObjectCount:"),
+                  (std::vector<std::string>{"fillMultiObject_ObjectCount:0 rect:70 0 5 0",
+                                            "fillMultiObject_ObjectCount:1 rect:80 0 5 0",
+                                            "fillMultiObject_ObjectCount:2 rect:90 0 5 0"}));
+        EXPECT_EQ(linesAt(all, "INFO", "HalInputMultiObjects faceCount: 5 objectCount:3"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 0u);
+    }
     EXPECT_EQ(m->faceInfo.face_cnt, 5);
     EXPECT_EQ(m->faceInfo.rotation, 90);
     EXPECT_EQ(m->faceInfo.faceRect[4][2], 4 + 8);
@@ -215,13 +340,21 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     for (int i = 0; i < PlatformFaceROIInfo::kMaxFaces; ++i) faces.captureFaces[i] = {uint32_t(i), 1, 3, 4, {}};
     h.r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faces);
     HybridRawMetadata* n = h.params->metaDatas[0];
-    ASSERT_EQ(hybridrawGetFaceInfo(h.r.get(), n, 0), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(hybridrawGetFaceInfo(h.r.get(), n, 0), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 1u);
+    }
     EXPECT_EQ(n->faceInfo.face_cnt, 5);
     EXPECT_EQ(n->faceInfo.faceRect[3][2], 3 + 3);
     // Index checks of the fillers.
     PlatformMultiObjectsInfoDIZ objects{};
     EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 5, 0), -1);
-    EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"objectCount:10"});
+    }
     EXPECT_EQ(hybridrawGetFaceInfo(nullptr, n, 0), -1);
 }
 
@@ -245,15 +378,22 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         std::vector<uint8_t> blob;
         float expectR;     // R table entry 0 of frame 1 (the map gives 1.0)
         int32_t sceneType;  // process record field at 524
+        const char* head;   // the verdict line: its start and its end (the sums and the address between)
+        const char* tail;
     };
+    const char* const invalid = "lsc is inValid index:0, reqID5 pData:";
     const Case cases[] = {
-        {"all 0.1 (sum 22.1)", localGain(1, 0.1f, 0.1f), 0.1f, 7},
-        {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7},
-        {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7},
-        {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7},
-        {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1},
-        {"short blob", localGain(1, 1.0f, 1.0f, 100), 1.0f, -1},
+        {"all 0.1 (sum 22.1)", localGain(1, 0.1f, 0.1f), 0.1f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 1", ""},
+        {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 2", ""},
+        {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7, "rGainSum: 112", " is error! return"},
+        {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7, "rGainSum: 19.8", " is error! return"},
+        {"all 1/16 (sum 13.8125)", localGain(1, 0.0625f, 0.0625f), 1.0f, 7,
+         "rGainSum: 13.812500, bGainSum: 13.812500 is error! return", ""},
+        {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1, invalid, " count:1780 tavroAWBuLocalGain size 1780 enabledMode 3"},
+        {"short blob", localGain(1, 1.0f, 1.0f, 100), 1.0f, -1, invalid,
+         " count:100 tavroAWBuLocalGain size 1780 enabledMode 1"},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Staged s(2);
@@ -272,7 +412,18 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         EXPECT_EQ(m.lsc_height, 17);
         EXPECT_EQ(m.lscTable[2][0], 2.0f);  // Gr and Gb swapped for raw type 11
         s.r.bytes(0, "com.tavro.local.gain.to.lsc", c.blob.data(), c.blob.size());
+        LogCapture log;
         getLastFrameLSCTableToEach(s.r.get(), 0);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(countMessages(all, "",
+                                [](const std::string& m) {
+                                    return m.rfind("local lsc is Valid", 0) == 0 || m.rfind("rGainSum", 0) == 0 ||
+                                           m.rfind("lsc is inValid", 0) == 0;
+                                }),
+                  1u);
+        EXPECT_EQ(countMessages(all, "", [&c](const std::string& m) { return framedBy(m, c.head, c.tail); }), 1u);
+        // Only a valid correction goes on to the debug data, absent here.
+        EXPECT_EQ(linesAt(all, "INFO", "index 0 com.tavro.localAWB.debug is null"), c.expectR != 1.0f ? 1u : 0u);
         EXPECT_FLOAT_EQ(m.lscTable[0][0], c.expectR);
         EXPECT_FLOAT_EQ(m.lscTable[0][220], c.expectR);
         EXPECT_FLOAT_EQ(m.lscTable[0][221], 1.0f);  // past the gains
@@ -280,6 +431,13 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         if (c.sceneType == -1 && c.blob.size() >= 12)
             EXPECT_EQ(s.r.vendorValue<int32_t>(0, "com.tavro.local.gain.to.lsc", 1), -1);  // marked in place
     }
+    // A frame without the blob.
+    Staged s(2);
+    hybridraw3::staged().sensor.lscEnable = 1;
+    LogCapture log;
+    getLastFrameLSCTableToEach(s.r.get(), 1);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "com.tavro.local.gain.to.lsc is null, index: 1"), 1u);
+    EXPECT_EQ(s.params->sceneType, -1);
 }
 
 // Outstanding tracked blocks that are not pooled records.
@@ -299,7 +457,19 @@ TEST(HybridRawV3Gather, LocalAwbDebugIsKeptForTheRequestAndFreedWithIt) {
         s.r.bytes(0, "com.tavro.local.gain.to.lsc", blob.data(), blob.size());
         const uint8_t debug[] = {3, 0, 0, 0, 'a', 'b', 'c'};
         s.r.bytes(0, "com.tavro.localAWB.debug", debug, sizeof(debug));
-        getLastFrameLSCTableToEach(s.r.get(), 0);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            getLastFrameLSCTableToEach(s.r.get(), 0);
+            const std::vector<LogLine> all = log.take();
+            EXPECT_EQ(linesAt(all, "INFO", "pLocalAWBData->size 3"), 1u);
+            EXPECT_EQ(countMessages(all, "INFO",
+                                    [](const std::string& m) {
+                                        return framedBy(m, "com.tavro.localAWB.debug is valid  pLocalAWBData: ",
+                                                        ", count 7");
+                                    }),
+                      1u);
+        }
         const size_t kept = outstandingBesidesPool();
         EXPECT_EQ(kept, before + 2);  // holder and copy
         getLastFrameLSCTableToEach(s.r.get(), 0);  // the second read replaces the first
@@ -318,6 +488,44 @@ TEST(HybridRawV3Gather, LocalAwbDebugIsKeptForTheRequestAndFreedWithIt) {
         delete info;
         s.r.params().removeValue("local_awb_debuginfo");
         EXPECT_EQ(outstandingBesidesPool(), before);
+    }
+    // A size word of 0: nothing kept.
+    Staged s(1);
+    hybridraw3::staged().sensor.lscEnable = 1;
+    const auto blob = localGain(2, 1.0f, 1.0f);
+    s.r.bytes(0, "com.tavro.local.gain.to.lsc", blob.data(), blob.size());
+    const uint8_t empty[] = {0, 0, 0, 0, 'a', 'b', 'c'};
+    s.r.bytes(0, "com.tavro.localAWB.debug", empty, sizeof(empty));
+    LogMasksOn masks;
+    LogCapture log;
+    getLastFrameLSCTableToEach(s.r.get(), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR",
+                      "com.tavro.localAWB.debug is invalid !!! size: 0 count 7 reqID 5 index: 0 enabledMode 2"),
+              1u);
+    EXPECT_FALSE(s.r.params().hasValue("local_awb_debuginfo"));
+}
+
+// The sensor's PNC switch: absent clears the PNC data, 1 reads the calibration, another value
+// does neither.
+TEST(HybridRawV3Gather, SensorPncSwitchSaysWhetherItWasFound) {
+    struct Case {
+        const char* value;  // null: absent
+        const char* info;   // the switch's line, or none
+    };
+    const std::string sensor = std::string("sensor ") + hrtest::kSensor;
+    const std::string fail = sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE fail!!!";
+    const std::string success =
+        sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE success, sensorPNCCalibrationEnable  1 ";
+    for (const Case& c : {Case{nullptr, fail.c_str()}, Case{"[1]", success.c_str()}, Case{"[2]", nullptr}}) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "absent");
+        Staged s(1);
+        if (c.value != nullptr) hrtest::sensorJson({{"SENSOR_PNC_CALIBRATION_ENABLE", c.value}});
+        ASSERT_EQ(getSensorNameV3(s.r.get()), 0);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetSensorJsonDataV3(s.r.get()), 0);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE"),
+                  c.info != nullptr ? std::vector<std::string>{c.info} : std::vector<std::string>{});
     }
 }
 
@@ -340,7 +548,18 @@ TEST(HybridRawV3Gather, PncCalibrationByLengthAndFlag) {
         s.r->staticMetadata = allocate_camera_metadata(8, 4096);
         DIZMetadata::setMetadata(s.r->staticMetadata, *s.r->vendorTagMap, "com.tavro.pnc.calibration", blob.data(),
                                  static_cast<int>(blob.size()));
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(hybridrawGetPNCCalibInfo(s.r.get()), c.result);
+        const std::vector<LogLine> all = log.take();
+        const std::string count = ", Count:" + std::to_string(c.bytes);
+        EXPECT_EQ(countMessages(all, "INFO", [&count](const std::string& m) { return framedBy(m, "pnc.calibration pData:", count); }),
+                  1u);
+        // Only a blob of the right length has its flag read.
+        EXPECT_EQ(bodiesAt(all, "INFO", "pnc.calibration flag:"),
+                  c.bytes == 2341 ? std::vector<std::string>{"pnc.calibration flag:" + std::to_string(c.flag)}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(linesAt(all, "ERROR", "pnc.calibration no flag:0"), c.result == -1 ? 1u : 0u);
         EXPECT_EQ(s.params->PNCCalibData_enable, c.enable);
         EXPECT_EQ(s.params->PNCCalibData_len, c.enable != 0 ? 9 : 0);
         if (c.enable != 0) {
@@ -357,7 +576,12 @@ std::string text(const APSRECT& r) {
 
 TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     APSRECT r{uint32_t(-10), 5, 5000, 100};
-    hybridrawClampRect(r, 4000, 3000);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        hybridrawClampRect(r, 4000, 3000);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), std::vector<std::string>{"rect_clamp 0 5 4000 100"});
+    }
     EXPECT_EQ(text(r), "0,5,4000,100");
     // Out-ratio fit: a 4:3 crop of a 4:3 input.
     APSRECT q{0, 0, 4000, 3000};
@@ -375,17 +599,41 @@ TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     hybridrawUpdateCropRegionByOutRatio(big, out, in, none, scale);
     EXPECT_EQ(out.width, INT32_MIN);
     EXPECT_EQ(big.left, (4000u + 0x80000000u) / 2);
-    // Size-mode fit: a 1:1 crop of a 4:3 frame moves the left edge.
-    APSRECT z{0, 0, 2000, 1500};
-    PictureSize o{2000, 1500};
-    PictureSize sq{1000, 1000};
-    PictureSize aspect{4, 3};
-    hybridrawUpdateCropRegionBySizeMode(z, o, in, sq, aspect, scale);
-    EXPECT_FLOAT_EQ(scale, 2.0f);
-    EXPECT_EQ(o.width, 1500);
-    EXPECT_EQ(text(z), "250,0,2000,1500");
+    // Size-mode fit of a half-size crop of a 4:3 frame: a 1:1 crop moves the left edge, a 4:1 crop
+    // the top edge.
+    struct Fit {
+        PictureSize param;
+        const char* out;
+        const char* rect;
+        std::vector<std::string> lines;
+    };
+    const Fit fits[] = {
+        {{1000, 1000}, "1500x1500", "250,0,2000,1500",
+         {"zoomFactor 2.000000, cropWidth1000 x cropHeight1000 dw4000*dh3000 cw2000xch1500",
+          "before change size crop:[0, 0, 2000, 1500]", "cropAspectRatio: 1.000000, defaultAspectRatio: 1.333333",
+          "correct left shift to 250", "after change size crop:[250, 0, 2000, 1500]"}},
+        {{2000, 500}, "2000x500", "0,500,2000,1500",
+         {"zoomFactor 2.000000, cropWidth2000 x cropHeight500 dw4000*dh3000 cw2000xch1500",
+          "before change size crop:[0, 0, 2000, 1500]", "cropAspectRatio: 4.000000, defaultAspectRatio: 1.333333",
+          "correct top shift to 500", "after change size crop:[0, 500, 2000, 1500]"}},
+    };
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(fit.rect);
+        APSRECT z{0, 0, 2000, 1500};
+        PictureSize o{2000, 1500};
+        PictureSize param = fit.param;
+        PictureSize aspect{4, 3};
+        LogMasksOn masks;
+        LogCapture log;
+        hybridrawUpdateCropRegionBySizeMode(z, o, in, param, aspect, scale);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), fit.lines);
+        EXPECT_FLOAT_EQ(scale, 2.0f);
+        EXPECT_EQ(std::to_string(o.width) + "x" + std::to_string(o.height), fit.out);
+        EXPECT_EQ(text(z), fit.rect);
+    }
     // Zero sizes give zeros, never a division by zero.
     APSRECT e{0, 0, 0, 0};
+    PictureSize o{2000, 1500};
     PictureSize zero{0, 0};
     scale = 0.0f;
     hybridrawUpdateCropRegionBySizeMode(e, o, in, zero, zero, scale);
@@ -504,7 +752,65 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
         EXPECT_EQ(linesAt(lines, "INFO", "Overwrite cropRect by RefLib output: [11 7 31 21] scale:1.500000"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "ajustCropInfo: [16 10 46 31]"), 1u);
     }
+    // The base frame of a master-mode feature-60 capture: its aspect lines, the steps taken and,
+    // at error level, the base region with the crop's size before alignment.
+    {
+        LogMasksOn masks;
+        Staged s(1, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(1);
+        s.r.params().set<int>("capture_feature_type", 60);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        const int32_t rect[4] = {13, 6, 4003, 2999};
+        std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
+        DizHostAnswers::setMasterModeHighResolution(true);
+        LogCapture log;
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
+        DizHostAnswers::setMasterModeHighResolution(false);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "INFO", "sizeMode :"),
+                  std::vector<std::string>{"sizeMode :0 outputImgSize4_3 w:4000 h:3000"});
+        EXPECT_EQ(bodiesAt(lines, "INFO", "outputDefaultAspectImageSize"),
+                  std::vector<std::string>{"outputDefaultAspectImageSize width: 4000, height: 2996"});
+        EXPECT_EQ(bodiesAt(lines, "INFO", "inputImageSize"),
+                  std::vector<std::string>{
+                      "inputImageSize width :4008 height:3000 outputDefaultAspectImageSize width:4000, height:3000"});
+        EXPECT_EQ(bodiesAt(lines, "INFO", "isUpdateStartPointBySizeMode"),
+                  std::vector<std::string>{"isUpdateStartPointBySizeMode 0 isUpdateByCropBoder:0"});
+        EXPECT_EQ(bodiesAt(lines, "ERROR"),
+                  std::vector<std::string>{"cropRegion_baseIdx:0: left: 16, top: 8, width: 4003, height: 2999 "});
+    }
+    // A size mode and a capture mode of neither 1 nor 2 take both steps.
+    {
+        LogMasksOn masks;
+        Staged s(1, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(0);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        s.r.params().set<int>("size_mode", 3);
+        const int32_t rect[4] = {0, 0, 4008, 3000};
+        std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
+        LogCapture log;
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "isUpdateStartPointBySizeMode 1 isUpdateByCropBoder:1"), 1u);
+    }
     EXPECT_EQ(hybridrawUpdateCropRegion(nullptr, 0, 0), -1);
+}
+
+// Nothing to crop: an empty rectangle or one the size of input frame 0.
+TEST(HybridRawV3Crop, CropRectIsValidUnlessEmptyOrTheWholeFrame) {
+    struct Row {
+        __tag_rect rect;
+        bool valid;
+    } rows[] = {{{5, 7, 5, 7}, false}, {{8, 4, 4016, 3004}, false}, {{8, 4, 4000, 3004}, true}, {{0, 0, 3000, 4008}, true}};
+    Staged s(1, 4008, 3000);
+    LogMasksOn masks;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.rect.right) + "x" + std::to_string(row.rect.bottom));
+        LogCapture log;
+        EXPECT_EQ(isCropRectValid(s.r.get(), row.rect), row.valid);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "not need to crop"), row.valid ? 0u : 1u);
+    }
 }
 
 TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
@@ -577,7 +883,15 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         r.params().set<int>("motion_capture_enable", 1);
         r.params().set<int>("livephoto_enable", 1);
         hybridraw3::staged().isHR2Dol = 1;
-        ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
+            const std::vector<LogLine> all = log.take();
+            EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.MicroDistance fallbackEnable: 1"), 1u);
+            // Mode 3 is no local correction: the last frame's shading table.
+            EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 2 "), 1u);
+        }
         std::string evs;
         for (int i = 0; i < 3; ++i) evs += (i ? " " : "") + std::to_string(hybridraw3::staged().evList[i]);
         EXPECT_EQ(evs, c.expected);
@@ -593,11 +907,33 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));
         r.params().removeValue("hybridRawMetadata");
     }
-    // A zero crop size stops the filling.
+    // A zero crop size stops the filling, after the switches of the base frame (no tags).
+    LogMasksOn masks;
     Staged z(1);
     z.r.params().set<int>("crop_width", 0);
-    EXPECT_EQ(hybridRawSetProcessParamV3(z.r.get()), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(hybridRawSetProcessParamV3(z.r.get()), -1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.MicroDistance null"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 0 "), 1u);
+    }
+    // No request, no process record, no sensor name.
+    Staged named(1);
+    uint32_t tag = 0;
+    ASSERT_EQ(DIZVendorTags::findTag("com.tavro.SensorName", &tag), 0);
+    camera_metadata_entry_t entry;
+    ASSERT_EQ(find_camera_metadata_entry(named.r->logicMeta[0], tag, &entry), 0);
+    ASSERT_EQ(delete_camera_metadata_entry(named.r->logicMeta[0], entry.index), 0);
+    Request bare(1);
+    LogCapture log;
     EXPECT_EQ(hybridRawSetProcessParamV3(nullptr), -1);
+    EXPECT_EQ(hybridRawSetProcessParamV3(bare.get()), -1);
+    EXPECT_EQ(hybridRawSetProcessParamV3(named.r.get()), -1);
+    EXPECT_EQ(bodiesAt(log.take(), "ERROR"),
+              (std::vector<std::string>{"hybridRawSetProcessParamV3 param is nullptr!",
+                                        "hybridRawSetProcessParamV3 param is nullptr!", "com.tavro.SensorName is NULL",
+                                        "getSensorNameV3 failed!"}));
 }
 
 TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {

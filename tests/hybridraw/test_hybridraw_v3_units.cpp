@@ -119,6 +119,49 @@ TEST(HybridRawV3Bokeh, SpotlightIsHalfTheSmallerOfInputAndCrop) {
     }
 }
 
+// Without a request (or, for the two hand-off steps, without its record) each step refuses with
+// its own error line.
+TEST(HybridRawV3Bokeh, MissingRequestOrRecordIsRefusedWithItsLine) {
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    DizBufferPlanes ev12, ev24;
+    auto noRecord = newRequest();
+    LogMasksOn masks;
+    for (AlgoProcessData* data : {static_cast<AlgoProcessData*>(nullptr), noRecord.get()}) {
+        SCOPED_TRACE(data == nullptr ? "no request" : "no record");
+        LogCapture log;
+        bool negEv24 = false;
+        EXPECT_EQ(hybridrawSetBokehParam(data, *out, negEv24, PictureSize{64, 48}, PictureSize{64, 48}), -1);
+        EXPECT_EQ(hybridrawSetOutInfoTvArido(data, *out, *params, ev12, ev24, 0), -1);
+        std::vector<std::string> expected = {"hybridrawSetBokehParam pParam is nullptr",
+                                             "hybridrawSetBokehNegImage pParam is nullptr"};
+        if (data == nullptr) {
+            EXPECT_EQ(hybridrawSetSpotlightImgInfo(data, PictureSize{64, 48}), -1);
+            expected.push_back("hybridrawSetSpotImgInfo pParam is nullptr");
+        }
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), expected);
+    }
+}
+
+// The depth table is the hand-off's first buffer: without it nothing else is made.
+TEST(HybridRawV3Bokeh, DepthTableNotAllocatedRefusesTheHandOff) {
+    auto r = newRequest();
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    bool negEv24 = false;
+    LogMasksOn masks;
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(hybridrawSetBokehParam(r.get(), *out, negEv24, PictureSize{64, 48}, PictureSize{64, 48}), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "gHybridrawOutputTvArido.pDepthRemapTableInfo alloc error!");
+    EXPECT_EQ(record->pMotionMask, nullptr);
+    EXPECT_EQ(record->pBokehNegEv12ImgPtr, nullptr);
+}
+
 // What the library's load made, taken while this program's own statics are made: after the
 // library's, before any test has used the pool or the staged values.
 struct AtLoad {
@@ -200,19 +243,28 @@ TEST(HybridRawV3Tables, SizesAreWorkedInSixtyFourBitsAndOldTablesFreed) {
         int w, h, bytes;
         int status;
         int32_t bufferSize;
+        const char* error;  // the one error line, or none
+        bool noMemory = false;
     };
     const Case cases[] = {
-        {1000, 750, 4, 0, 3000000},
-        {0, 750, 4, -1, 0},            // a flow of an input 3 pixels wide
-        {60000, 60000, 8, -1, 0},      // past int32: refused, not wrapped
-        {-2, 3, 1, -1, -6},            // below 1: kept as computed
+        {1000, 750, 4, 0, 3000000, nullptr},
+        {0, 750, 4, -1, 0, "remapTable bufferSize  <= 0"},  // a flow of an input 3 pixels wide
+        {60000, 60000, 8, -1, 0, "remapTable bufferSize  <= 0"},  // past int32: refused, not wrapped
+        {-2, 3, 1, -1, -6, "remapTable bufferSize  <= 0"},        // below 1: kept as computed
+        {6, 5, 4, -1, 120, "tableInfo is nullptr", true},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
         RemapTableInfo info{};
+        if (c.noMemory) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        LogCapture log;
         EXPECT_EQ(mallocRemapTable(&info, c.w, c.h, c.bytes), c.status);
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(info.bufferSize, c.bufferSize);
         EXPECT_EQ(info.table != nullptr, c.status == 0);
+        const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+        EXPECT_EQ(errors, c.error != nullptr ? std::vector<std::string>{c.error} : std::vector<std::string>{});
         DIZMemTrace::Native::free(info.table);
     }
     const size_t start = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
@@ -221,7 +273,9 @@ TEST(HybridRawV3Tables, SizesAreWorkedInSixtyFourBitsAndOldTablesFreed) {
     ASSERT_EQ(mallocRemapTable(&info, 8, 4, 1), 0);  // the first table is freed
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, start + 1);
     DIZMemTrace::Native::free(info.table);
+    LogCapture log;
     EXPECT_EQ(mallocRemapTable(static_cast<RemapTableInfo*>(nullptr), 4, 4, 1), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "remapTable is nullptr"), 1u);
 }
 
 // The object without a library, for the controls.
@@ -249,14 +303,20 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         const char* qmvBefore;  // null: absent
         std::vector<std::string> qmv;
         int result;             // byte 8 after; -1: no "hr_to_bokeh_buffer_ptr"
+        std::vector<std::string> messages;  // after "call back type:<type>"
     };
     const Case cases[] = {
-        {"hint over 17", 0, 300, "17", {"release 17", "acquire 300 300 -> 1"}, -1},
-        {"hint without one", 0, 412, nullptr, {"acquire 412 300 -> 1"}, -1},
-        {"error of a rear bokeh", 2, 2, nullptr, {}, 0},
-        {"notice of a rear normal", 0, 3, nullptr, {}, -1},
-        {"unknown", 0, 413, nullptr, {}, -1},
+        {"hint over 17", 0, 300, "17", {"release 17", "acquire 300 300 -> 1"}, -1,
+         {"vrms qmv type:300!", "releaseHybridRawVrmsV3 OK!", "isInnerTuneloEnable:1", "addHybridRawVrmsV3 OK!"}},
+        {"hint without one", 0, 412, nullptr, {"acquire 412 300 -> 1"}, -1,
+         {"vrms qmv type:412!", "isInnerTuneloEnable:1", "addHybridRawVrmsV3 OK!"}},
+        {"error of a rear bokeh", 2, 2, nullptr, {}, 0, {"HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!"}},
+        {"notice of a rear normal", 0, 3, nullptr, {}, -1, {"No return type in callback!"}},
+        {"motion mask of a rear bokeh", 2, 4, nullptr, {}, -1, {"notify bokeh to get motion mask!"}},
+        {"motion mask of a rear normal", 0, 4, nullptr, {}, -1, {"No return type in callback!"}},
+        {"unknown", 0, 413, nullptr, {}, -1, {"No return type in callback!"}},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZQmv::getInstance()->clearJournal();
@@ -266,10 +326,16 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         r->capMode = static_cast<DIZCapMode>(c.capMode);
         HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
         if (c.qmvBefore != nullptr) r.params().setValue("hybridraw_qmv", c.qmvBefore);
+        std::vector<std::string> messages;
         {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
+            LogCapture log;
             HRAlgoCallbackV3(c.type, nullptr);
+            messages = bodiesAt(log.take(), "");
         }
+        std::vector<std::string> expected = {"call back type:" + std::to_string(c.type)};
+        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        EXPECT_EQ(messages, expected);
         EXPECT_EQ(locked.locks(), c.type == 2 ? 0 : 2) << "an error ends the pass's locks";
         EXPECT_EQ(DIZQmv::getInstance()->journal(), c.qmv);
         if (c.result < 0) {
@@ -313,11 +379,17 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
         }
         DizBufferDesc desc;
         camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
+        std::vector<std::string> released;
         {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
+            LogMasksOn masks;
+            LogCapture log;
             HRAlgoCallbackV3(1, nullptr);
             HRAlgoCallbackV3(1, nullptr);  // a second completion acts on nothing
+            released = bodiesAt(log.take(), "INFO", "HRAlgoCallbackV3 releaseMemSize: ");
         }
+        EXPECT_EQ(released, (std::vector<std::string>{"HRAlgoCallbackV3 releaseMemSize: " +
+                                                      std::to_string(3LL * desc.allocSize) + " B"}));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(r->dizInputBuff[i].imageBuffer != nullptr, i == c.kept) << i;
         EXPECT_EQ(r.params().get<int64_t>("capture_mem_size", 0), 1000000000LL - 3LL * desc.allocSize);
         hybridraw3::pool().cache(record);
@@ -333,7 +405,12 @@ TEST(HybridRawV3Controls, CancelReachesTheNextPollAndHintsSkipDeferredJobs) {
         const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
         g_dizInterfaceLogInfo.traceSwitch = 1;
         r->pParamsHolder->set<bool>("algo_cancel_status", true);
-        EXPECT_EQ(hybridRawCancelV3(r.get()), 0);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            EXPECT_EQ(hybridRawCancelV3(r.get()), 0);
+            EXPECT_EQ(bodiesAt(log.take(), ""), (std::vector<std::string>{"hybridRawCancelV3 E", "hybridRawCancelV3 X"}));
+        }
         EXPECT_EQ(hybridProcessCallbackV3(nullptr), 1);
         hybridRawCancelV3(nullptr);  // no request: nothing changes
         EXPECT_EQ(hybridRawProcessStageOneRawAlign(r.get()), -1);  // no request record: refused after the clearing
@@ -367,6 +444,13 @@ TEST(HybridRawV3Controls, CancelReachesTheNextPollAndHintsSkipDeferredJobs) {
     }
     // Without a running pass the hint operations have no request.
     EXPECT_EQ(addHybridRawVrmsV3(205), -1);
+    // The album hint asks the library to work faster, then says so.
+    LogMasksOn masks;
+    LogCapture log;
+    hybridraw3::gHybridRawObj->onDeferBoostHint(DEFER_BOOST_HINT_CLICK_ALBUM);
+    const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "on CLICK_ALBUM");
 }
 
 // A bokeh adapter that keeps what it is told.
@@ -401,7 +485,12 @@ TEST(HybridRawV3Controls, NpuNoticeReachesTheBokehObjectOfARearBokehRequest) {
         r->capMode = static_cast<DIZCapMode>(capMode);
         r->pParamsHolder->setValue("bokeh_global_object", address(&global));
         hybridraw::PassScope pass(hybridraw3::passState(), r.get());
-        HRAlgoCallbackV3(3, nullptr);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            HRAlgoCallbackV3(3, nullptr);
+            EXPECT_EQ(linesAt(log.take(), "INFO", "notify bokeh npu release!"), capMode == 2 ? 1u : 0u);
+        }
         EXPECT_EQ(bokeh.calls, capMode == 2 ? 1 : 0);
         if (capMode == 2) {
             EXPECT_EQ(bokeh.type, 5u);
