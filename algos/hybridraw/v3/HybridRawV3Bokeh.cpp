@@ -42,6 +42,7 @@ int mallocTable(Table* info, int width, int height, int bytes) {
     info->bufferSize = static_cast<int32_t>(size);
     info->srcWidth = width;
     info->srcHeight = height;
+    // A table the record already holds is freed before the new one: overwritten, it would leak.
     DIZMemTrace::Native::free(info->table, __FILE__, __LINE__);
     info->table = DIZMemTrace::Native::calloc(1, static_cast<size_t>(size), __FILE__, __LINE__);
     if (info->table == nullptr) {
