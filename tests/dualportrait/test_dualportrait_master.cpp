@@ -283,6 +283,23 @@ TEST(DualPortraitMaster, FailedSegmentationIsLoggedAndTheStageGoesOn) {
     EXPECT_EQ(lines, (std::vector<std::string>{"engine 0", "stage 0, lines 1 1"}));
 }
 
+// An engine the library refuses to create is logged with the loader's -1.
+TEST(DualPortraitMaster, RefusedSegmentationEngineIsLogged) {
+    Fixture f;
+    f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data", std::string(50, 'm')});
+    f.controls = {{"libIxoSegMultiSdk", R"({"fail_init": 4})"}};
+    const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        checkInitProcess(r);
+        s.note("engine " + std::to_string(bokehIxoSegInit(r)) + ", lines " +
+               std::to_string(s.loggedLine("bokehDepthIxoSegLoadLibraryAndInit failed!!, ret: -1", ANDROID_LOG_ERROR)) +
+               std::to_string(s.loggedLine("bokehIxoSegInit X", ANDROID_LOG_INFO)));
+        bokehIxoSegUninit(r);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"engine -1, lines 11"}));
+}
+
 // The OIS values reach no library when there is no adapter.
 TEST(DualPortraitMaster, OisValuesWithoutAnAdapterAreLogged) {
     const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
