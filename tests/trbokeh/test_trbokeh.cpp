@@ -425,6 +425,23 @@ TEST(TRBokeh, ParameterTextFaceLines) {
     gluetest::runRows(rows);
 }
 
+// Parameter files that cannot be opened are logged with the operation's name and skipped.
+TEST(TRBokeh, UnopenedParameterDumpsAreLogged) {
+    std::vector<Row> rows = {
+        {"no dump folder", fixture(),
+         [](Session& s) {
+             std::filesystem::remove_all(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto q = std::make_unique<trb::TRBProcessParams>();
+             auto p = std::make_unique<trb::TRBokehParam>();
+             trb::dumpTRInputToFileParal("55", q.get(), p.get());
+             s.note("lines " + std::to_string(s.loggedLine("file:dumpCalibdataParamBin open failed!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("file:dumpBokehParamTxt open failed!", ANDROID_LOG_ERROR)));
+         },
+         {"lines 11"}},
+    };
+    gluetest::runRows(rows);
+}
+
 // With the crop switch in a dump mode the effect outlines the crop (left, top, right, bottom, as
 // the output's file name carries it) in white on the output's luma before dumping it.
 TEST(TRBokeh, CropOutlinedOnTheDumpedOutput) {
@@ -641,6 +658,27 @@ TEST(TRBokeh, DcirSceneModeByIso) {
     gluetest::runRows(rows);
 }
 
+// The capture metadata's ISO: the aec long gain x 100, rounded; 100 and an error line without it.
+TEST(TRBokeh, MetadataIsoFromTheLongGain) {
+    auto run = [](std::vector<bokehtest::Tag> tags) {
+        return [tags](Session& s) {
+            Capture cap(2, tags);
+            cap.set("copied_base_frame_index", "0");
+            auto meta = std::make_unique<paral::BokehMetaData>();
+            std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
+            trb::initTRBokehMetaData(cap.get(), meta.get());
+            s.note("iso " + std::to_string(meta->iso) + ", lines " +
+                   std::to_string(s.loggedLine("debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n",
+                                               ANDROID_LOG_ERROR)));
+        };
+    };
+    std::vector<Row> rows = {
+        {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
+        {"no gain", fixture(), run({}), {"iso 100, lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(TRBokeh, CameraRecordBySceneAndMode) {
     struct Case {
         const char* what;
@@ -715,11 +753,22 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
                             std::to_string(x.p().trigger_light_spot_bright) + " scene " + std::to_string(x.p().scene) +
                             " shine " + std::to_string(x.p().shine_thres) + "/" + std::to_string(x.p().shine_level));
                  }
+                 // Once for each ISO, with the lux first and the eight table values in order.
+                 s.note("table lines " +
+                        std::to_string(s.loggedLine(
+                            "getJsonMetadata LightSpotStrength: aecLuxIdx:" + std::to_string(lux) +
+                                ", outdoorLuxIdxThld: 100.000000, indoorLuxIdxThldStart: 200.000000, "
+                                "indoorLuxIdxThldEnd: 300.000000, lowLightLuxIdxThld: 400.000000, outdoorStrength: 10.000000, "
+                                "indoorStartStrength: 20.000000, indoorEndStrength: 30.000000, lowlightStrength: 40.000000",
+                            ANDROID_LOG_DEBUG)));
              }
          },
          {"50/100: strength 10 trigger 3 scene 1 shine 3/10", "50/1700: strength 10 trigger 8 scene 3 shine 8/10",
+          "table lines 2",
           "150/100: strength 15 trigger 3 scene 1 shine 3/15", "150/1700: strength 15 trigger 8 scene 3 shine 8/15",
-          "450/100: strength 40 trigger 3 scene 1 shine 3/40", "450/1700: strength 40 trigger 8 scene 3 shine 8/40"}},
+          "table lines 2",
+          "450/100: strength 40 trigger 3 scene 1 shine 3/40", "450/1700: strength 40 trigger 8 scene 3 shine 8/40",
+          "table lines 2"}},
         {"a strength entry short of eight numbers and no trigger key: the defaults",
          with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300]"}}),
          [](Session& s) {
@@ -737,9 +786,10 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              t.cap.set("mono_portrait", "1");
              Ctx x;
              trb::initBokehParameters(x.ctx.get(), t.get());
-             s.note("rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg));
+             s.note("rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg) + ", lines " +
+                    std::to_string(s.loggedLine("this is mono portrait,get pBokehParam->rtbOutputMsg: -1", ANDROID_LOG_INFO)));
          },
-         {"rtbOutputMsg -1"}},
+         {"rtbOutputMsg -1, lines 1"}},
         {"no real-time state: the first frame's state tag gives it when it holds a value",
          fixture(),
          [](Session& s) {
