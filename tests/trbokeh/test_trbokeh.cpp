@@ -125,6 +125,11 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                        "doTRBokehReset! rc = 0"})
                      counts += std::to_string(s.loggedMatching(pattern));
                  s.note("lines " + counts);
+                 // The master and the slave frame records (NV21, rows of 144), and the records filled later.
+                 const size_t images = s.loggedMatching(
+                     "imgbuffer:0x[0-9a-f]+, width:128 height:96 stride:144 format 2050, bufferPlanes.format 17",
+                     ANDROID_LOG_INFO);
+                 s.note(std::string("frame record lines ") + (images >= 2 ? "2 or more" : std::to_string(images)));
                  // The parameters' lines: no debug switch, no mirror value, no LPNR bypass, no extra
                  // effects, the request's real-time state 1, no face, no AF mode.
                  counts.clear();
@@ -146,7 +151,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
@@ -323,6 +328,18 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehUnregister(t.get());
          },
          {"pre-send -1", "disable preSendFrame! 1"}},
+        {"no memory for the context",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+             const int rc = doTRBokehRegister(t.get());
+             DIZMemTrace::clearFaults();
+             s.note("register " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedLine("g_pTRBokeh malloc fail!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("failed to register!! ret:-1", ANDROID_LOG_ERROR)));
+         },
+         {"register -1, lines 11"}},
         {"engine run: the effect switch follows the real-time state",
          fixture(),
          [](Session& s) {
@@ -330,7 +347,8 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehRegister(t.get());
              s.note("load lines " +
                     std::to_string(s.loggedMatching("mTurboRaw: 0x[0-9a-f]+, mTRBokehHandle: 0x[0-9a-f]+, do "
-                                                    "loadAndInitTRBokeh successed!!!")));
+                                                    "loadAndInitTRBokeh successed!!!")) +
+                    std::to_string(s.loggedLine("Bokeh Version = TurboRAW bokeh stand-in 1.0.0\n", ANDROID_LOG_INFO)));
              checkAndInitTRBokeh(t.get());
              dvAridoTRProcess(t.get());
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
@@ -340,7 +358,7 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
              doTRBokehUnregister(t.get());
          },
-         {"load lines 1", "effect 1", "effect 0"}},
+         {"load lines 11", "effect 1", "effect 0"}},
     };
     gluetest::runRows(rows);
 }
