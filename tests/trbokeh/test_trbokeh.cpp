@@ -697,6 +697,32 @@ TEST(TRBokeh, MetadataIsoFromTheLongGain) {
     gluetest::runRows(rows);
 }
 
+// The device id and the scene mode go to the engine as parameters 46 and 34; their results are logged.
+TEST(TRBokeh, DeviceIdAndSceneModeResultsAreLogged) {
+    auto run = [](const std::string& rc) {
+        return [rc](Session& s) {
+            Capture cap(2, {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 17.0f),
+                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+            cap.set("copied_base_frame_index", "0");
+            doTRBokehRegister(cap.get());
+            checkAndInitTRBokeh(cap.get());
+            s.note("lines " + std::to_string(s.loggedLine("setTRParam deviceId:12, ret:" + rc, ANDROID_LOG_INFO)) +
+                   std::to_string(s.loggedLine("failed to set TR param DCIR scenemode, rc:" + rc, ANDROID_LOG_ERROR)));
+            doTRBokehUnregister(cap.get());
+        };
+    };
+    auto device = [](const std::string& control) {
+        Fixture f = fixture(control);
+        f.json = {{"com.tavro.diz.bokeh.iq.deviceid", "[12]"}};
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"the engine takes both", device("{}"), run("0"), {"lines 10"}},
+        {"the engine refuses both", device(R"({"status": {"ARC_Turbo_RAW_SetParam": 5}})"), run("5"), {"lines 11"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(TRBokeh, CameraRecordBySceneAndMode) {
     struct Case {
         const char* what;
