@@ -628,11 +628,13 @@ std::string halFaces(const std::vector<std::array<int32_t, 4>>& faces, int32_t o
 
 TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
     // Crop (32, 24, 64 x 48) of the 128 x 96 input: scale 2, same ratio as the target.
-    auto run = [](const std::vector<std::array<int32_t, 4>>& faceList, const char* crop) {
-        return [faceList, crop](Session& s) {
+    auto run = [](const std::vector<std::array<int32_t, 4>>& faceList, const char* crop, bool faceTag = true) {
+        return [faceList, crop, faceTag](Session& s) {
             const std::string faces = halFaces(faceList, 90);
-            Capture cap(2, {bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()),
-                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+            std::vector<bokehtest::Tag> tags = {bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)};
+            if (faceTag)
+                tags.push_back(bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()));
+            Capture cap(2, tags);
             cap.set("copied_base_frame_index", "0");
             cap.set("portrait_support_zoom_crop", "true");
             cap.set("host_crop_region", crop);
@@ -641,6 +643,9 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
             checkAndInitTRBokeh(cap.get());
             s.note(journal({"param 67"}));
             s.note(logged(s, "drop face ROI [face 0]"));
+            // The target is the input itself: each kept face keeps the ratio.
+            s.note("same ratio lines " + std::to_string(s.loggedLine("picture could downscale", ANDROID_LOG_INFO)) +
+                   ", no face lines " + std::to_string(s.loggedLine("get face from meta data fail", ANDROID_LOG_ERROR)));
             doTRBokehUnregister(cap.get());
         };
     };
@@ -648,10 +653,14 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
         // Scale 128 / 48: left 10 x 2.67 and width 10 x 2.67 are each cut to 26, so the right
         // edge is 52 (not the 53 of the uncut sum); top 6 x 2.67 = 16, height 26.
         {"each scaled value is cut to an integer before the right and bottom edges are formed", fixture(),
-         run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"), {"param 67 faces 1 (26 16 52 42 o90)", "drop face ROI [face 0] 0"}},
+         run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"),
+         {"param 67 faces 1 (26 16 52 42 o90)", "drop face ROI [face 0] 0", "same ratio lines 1, no face lines 0"}},
+        {"no face tag: no list", fixture(), run({}, "[32, 24, 48, 36]", false),
+         {"", "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
          fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),
-         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)", "drop face ROI [face 0] 1"}},
+         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)", "drop face ROI [face 0] 1",
+          "same ratio lines 3, no face lines 0"}},
     };
     gluetest::runRows(rows);
 }
