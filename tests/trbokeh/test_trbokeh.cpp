@@ -122,7 +122,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                        "calcTRBokehDepthMap in", "getBokehDepthMap in",
                        "depthmap buffer length 12288,size:128 X 96, depthHeaderLen: [0-9]+",
                        "bypass: 0, blur edit enable: 0, isCalcDepthmapSucceed: 1", "do TRBokehSpotLightImage start",
-                       "doTRBokehReset! rc = 0"})
+                       "doTRBokehReset! rc = 0", "pMaster: 0x[0-9a-f]+, pSlave: 0x[0-9a-f]+, buffIndex: 0", "bokeh effect proc done"})
                      counts += std::to_string(s.loggedMatching(pattern));
                  s.note("lines " + counts);
                  // The master and the slave frame records (NV21, rows of 144), and the records filled later.
@@ -151,7 +151,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 11111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
@@ -299,9 +299,10 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
                     std::to_string(doTRBokehUnregister(t.get())) + " pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
              s.note("lines " + std::to_string(s.loggedLine("g_pBokeh is NULL!", ANDROID_LOG_INFO)) +
                     std::to_string(s.loggedMatching("input param: 0x[0-9a-f]+ is NULL or g_pTRBokeh: .* is NULL or "
-                                                    "disable preSendFrame!")));
+                                                    "disable preSendFrame!")) +
+                    std::to_string(s.loggedLine("not do TRBokehSpotLightImageParal", ANDROID_LOG_ERROR)));
          },
-         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1", "lines 11"}},
+         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1", "lines 111"}},
         {"a large device: 1100 without a context, block size plus supplement with one",
          with({{"com.tavro.bokeh.largeMemory", "[300]"}}),
          [](Session& s) {
@@ -702,6 +703,35 @@ TEST(TRBokeh, MetadataIsoFromTheLongGain) {
     std::vector<Row> rows = {
         {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
         {"no gain", fixture(), run({}), {"iso 100, lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Refusals of the engine: the depth images (the unit still returns 0) and the engine run.
+TEST(TRBokeh, EngineRefusalsAreLogged) {
+    std::vector<Row> rows = {
+        {"depth images refused", fixture(R"({"status": {"ARC_TRB_DCIR_SetImages": 3}})"),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             initTRBokehProcessParam(t.get());
+             s.note("depth " + std::to_string(calcTRBokehDepthMap(t.get())) + ", lines " +
+                    std::to_string(s.loggedLine("calcTRBokehDepthMap failed !!!", ANDROID_LOG_ERROR)));
+             doTRBokehUnregister(t.get());
+         },
+         {"depth 0, lines 1"}},
+        {"engine run refused", fixture(R"({"fail_process": 9})"),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             const int rc = dvAridoTRProcess(t.get());
+             s.note(std::string("run ") + (rc != 0 ? "failed" : "0") + ", lines " +
+                    std::to_string(s.loggedLine("turboHdrProcess failed", ANDROID_LOG_ERROR)));
+             doTRBokehUnregister(t.get());
+         },
+         {"run failed, lines 1"}},
     };
     gluetest::runRows(rows);
 }
