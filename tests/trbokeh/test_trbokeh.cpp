@@ -733,6 +733,18 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              doTRBokehUnregister(t.get());
          },
          {"run failed, lines 1"}},
+        {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             t.get()->blurEditBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[0].imageBuffer, nullptr, true);
+             doTRBokehSpotLightImageParal(t.get());
+             s.note("lines " + std::to_string(s.loggedLine("failed to do bokehGetSpotLightDataForGallery, rc: 6",
+                                                           ANDROID_LOG_ERROR)));
+             doTRBokehUnregister(t.get());
+         },
+         {"lines 1"}},
     };
     gluetest::runRows(rows);
 }
