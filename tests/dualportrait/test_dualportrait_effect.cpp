@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -492,6 +494,37 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          "exposure 0.04, iso 321",
                          "dump lines 6 1",
                      }));
+}
+
+// Each write of the parameter dump is logged with its byte count; an append to a text that
+// cannot be opened names the file.
+TEST(DualPortraitDump, ParameterDumpLogsEachWrite) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
+            dizfs::mkdir(d, 0777);
+        const std::string bin = "/data/vendor/camera_dump/bokehdump/B_idx_w3_t5_params.bin";
+        uint8_t input[1216] = {};
+        uint8_t calibration[12] = {1, 2, 3};
+        tavrv::BokehParam param{};
+        param.calib.data = calibration;
+        param.calib.size = sizeof(calibration);
+        tavrv::dumpParamBinParalV2(bin.c_str(), input, &param);
+        struct stat st {};
+        stat((s.root() + bin).c_str(), &st);
+        s.note("bin " + std::to_string(st.st_size));
+        s.note("write lines " +
+               std::to_string(s.loggedLine("dumped file: " + bin + " size:1216", ANDROID_LOG_ERROR)) + " " +
+               std::to_string(s.loggedLine("append append calibration to file: " + bin + " size:12", ANDROID_LOG_ERROR)));
+        // No text dump under this name yet in a folder that is gone.
+        dizfs::remove(bin.c_str());
+        rmdir((s.root() + "/data/vendor/camera_dump/bokehdump").c_str());
+        tavrv::image_data_t image{};
+        tavrv::appendParamTxt("B", 0, 0, &image, &param);
+        s.note("append lines " +
+               std::to_string(s.loggedLine("cant open file /data/vendor/camera_dump/bokehdump/B_idx_w0_t0_params.txt",
+                                           ANDROID_LOG_ERROR)));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"bin 1228", "write lines 1 1", "append lines 1"}));
 }
 
 }  // namespace

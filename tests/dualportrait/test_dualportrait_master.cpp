@@ -260,4 +260,57 @@ TEST(DualPortraitMaster, MultiSegmentMaskIsDumpedAndGivenBack) {
 }
 
 
+// A mask the engine cannot make is logged with the engine's -1 and the depth stage still runs.
+TEST(DualPortraitMaster, FailedSegmentationIsLoggedAndTheStageGoesOn) {
+    Fixture f;
+    f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_2_model.data", std::string(20, 'b')});
+    f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data", std::string(50, 'm')});
+    f.controls = {{"libIxoSegMultiSdk", R"({"fail_process": 6})"}};
+    const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        r->rtBokehOutputMsg = 1;
+        checkInitProcess(r);
+        tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+        obj->g_pTavrvArido->param.isMultisemsegEnable = 1;
+        s.note("engine " + std::to_string(bokehIxoSegInit(r)));
+        initTavrvAridoProcessParam(r);
+        s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(r)) + ", lines " +
+               std::to_string(s.loggedLine("ixo seg process failed, return. rc: 6", ANDROID_LOG_ERROR)) + " " +
+               std::to_string(s.loggedLine("failed to calc multisegmask, ret=-1", ANDROID_LOG_ERROR)));
+        bokehIxoSegUninit(r);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"engine 0", "stage 0, lines 1 1"}));
+}
+
+// An engine the library refuses to create is logged with the loader's -1.
+TEST(DualPortraitMaster, RefusedSegmentationEngineIsLogged) {
+    Fixture f;
+    f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data", std::string(50, 'm')});
+    f.controls = {{"libIxoSegMultiSdk", R"({"fail_init": 4})"}};
+    const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        checkInitProcess(r);
+        s.note("engine " + std::to_string(bokehIxoSegInit(r)) + ", lines " +
+               std::to_string(s.loggedLine("bokehDepthIxoSegLoadLibraryAndInit failed!!, ret: -1", ANDROID_LOG_ERROR)) +
+               std::to_string(s.loggedLine("bokehIxoSegInit X", ANDROID_LOG_INFO)));
+        bokehIxoSegUninit(r);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"engine -1, lines 11"}));
+}
+
+// The OIS values reach no library when there is no adapter.
+TEST(DualPortraitMaster, OisValuesWithoutAnAdapterAreLogged) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        checkInitProcess(r);
+        tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+        tavrv::bokehSetOISValueParalV2(obj->g_pTavrvArido, r, 0, 1, nullptr);
+        s.note("lines " + std::to_string(s.loggedLine("TavrvAridoObj is NULL", ANDROID_LOG_ERROR)));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"lines 1"}));
+}
+
 }  // namespace

@@ -367,6 +367,21 @@ TEST(DualPortraitPool, RegistrationAndReleaseLines) {
              uninitAll();
          },
          {"register failed, lines 11"}},
+        {"an init without an adapter", Fixture{},
+         [uninitAll](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             tavrv::BokehGlobalObject* obj = tavrv::objectOf(r.get());
+             auto* adapter = obj->gTavrvAridoObj;
+             obj->gTavrvAridoObj = nullptr;
+             const size_t inits = s.loggedLine("initAlgo success.");
+             s.note("init " + std::to_string(tavrv::bokehInitParalV2(obj, r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("obj->gTavrvAridoObj is null.", ANDROID_LOG_INFO)) + " " +
+                    std::to_string(s.loggedLine("initAlgo success.") - inits));
+             obj->gTavrvAridoObj = adapter;
+             uninitAll();
+         },
+         {"init 0, lines 1 0"}},
         {"the frame-release callback", Fixture{},
          [](Session& s) {
              DualRequest r;

@@ -111,6 +111,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             prepare;
         std::string expected;
         std::vector<std::string> lines = {};  // whole lines logged
+        bool qtiInput = false;  // the input metadata two bytes short under the platform's tag name
     };
     // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
     // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
@@ -252,6 +253,15 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)"
          " valid 0, words 5 6 3.5, flag 1, blur 100"},
+        {"sensor name: its own tuning is looked up", [](Tags& t, Input&, Faces&, Req&) {
+             t.push_back(bokehtest::bytesTag("com.tavro.SensorName", "imx766", 6));
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"SensorName sensorName imx766", "sensor imx766 : ispGainEnable not config !!!"}},
+        // The camera blocks are still read from a short value.
+        {"platform input metadata of the wrong size", nullptr,
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"}, true},
     };
     const int32_t keptVersion = g_rtbVersion.load();
     g_rtbVersion.store(0);
@@ -285,7 +295,9 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {
             bokehtest::MetaRequest scratch({});
             if (c.prepare) c.prepare(tags, *input, *faces, scratch);
-            tags.push_back(bokehtest::inputTag(*input));
+            tags.push_back(c.qtiInput ? bokehtest::bytesTag("com.qti.chi.multicamerainputmetadata.InputMetadat",
+                                                            input.get(), sizeof(*input) - 2)
+                                      : bokehtest::inputTag(*input));
             tags.push_back(bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces)));
             bokehtest::MetaRequest req(tags);
             AlgoProcessData* r = req.get();
@@ -357,7 +369,11 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
         r->frameIndex = 9;
         req.set("quick_jpeg_version", "2");
         req.set("picture_title", "../T");  // stays one file name in the dump folder
+        req.set("ref_frame_timestamp", "123456789012");
+        messages();
         EXPECT_EQ(android::bokehRefProcess(r), 0);
+        EXPECT_TRUE(has(messages(), "frame number: 9, master format: 17, width: 64, height: 48, output format: 17, "
+                                    "stride: 64, scanline: 48, timestamp: 123456789012"));
     }
     const std::string folder = rtbDumpFolder() + "bokehdump/";
     const std::string prefix = folder + ".._T_";

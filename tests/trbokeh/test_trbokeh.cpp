@@ -122,9 +122,15 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                        "calcTRBokehDepthMap in", "getBokehDepthMap in",
                        "depthmap buffer length 12288,size:128 X 96, depthHeaderLen: [0-9]+",
                        "bypass: 0, blur edit enable: 0, isCalcDepthmapSucceed: 1", "do TRBokehSpotLightImage start",
-                       "doTRBokehReset! rc = 0"})
+                       "doTRBokehReset! rc = 0", "pMaster: 0x[0-9a-f]+, pSlave: 0x[0-9a-f]+, buffIndex: 0", "bokeh effect proc done",
+                       "fail get tag com\\.tavro\\.bokeh\\.hdr\\.spotlightimage\\.parallel"})
                      counts += std::to_string(s.loggedMatching(pattern));
                  s.note("lines " + counts);
+                 // The master and the slave frame records (NV21, rows of 144), and the records filled later.
+                 const size_t images = s.loggedMatching(
+                     "imgbuffer:0x[0-9a-f]+, width:128 height:96 stride:144 format 2050, bufferPlanes.format 17",
+                     ANDROID_LOG_INFO);
+                 s.note(std::string("frame record lines ") + (images >= 2 ? "2 or more" : std::to_string(images)));
                  // The parameters' lines: no debug switch, no mirror value, no LPNR bypass, no extra
                  // effects, the request's real-time state 1, no face, no AF mode.
                  counts.clear();
@@ -146,7 +152,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
@@ -294,9 +300,10 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
                     std::to_string(doTRBokehUnregister(t.get())) + " pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
              s.note("lines " + std::to_string(s.loggedLine("g_pBokeh is NULL!", ANDROID_LOG_INFO)) +
                     std::to_string(s.loggedMatching("input param: 0x[0-9a-f]+ is NULL or g_pTRBokeh: .* is NULL or "
-                                                    "disable preSendFrame!")));
+                                                    "disable preSendFrame!")) +
+                    std::to_string(s.loggedLine("not do TRBokehSpotLightImageParal", ANDROID_LOG_ERROR)));
          },
-         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1", "lines 11"}},
+         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1", "lines 111"}},
         {"a large device: 1100 without a context, block size plus supplement with one",
          with({{"com.tavro.bokeh.largeMemory", "[300]"}}),
          [](Session& s) {
@@ -323,6 +330,18 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehUnregister(t.get());
          },
          {"pre-send -1", "disable preSendFrame! 1"}},
+        {"no memory for the context",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+             const int rc = doTRBokehRegister(t.get());
+             DIZMemTrace::clearFaults();
+             s.note("register " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedLine("g_pTRBokeh malloc fail!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("failed to register!! ret:-1", ANDROID_LOG_ERROR)));
+         },
+         {"register -1, lines 11"}},
         {"engine run: the effect switch follows the real-time state",
          fixture(),
          [](Session& s) {
@@ -330,7 +349,8 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehRegister(t.get());
              s.note("load lines " +
                     std::to_string(s.loggedMatching("mTurboRaw: 0x[0-9a-f]+, mTRBokehHandle: 0x[0-9a-f]+, do "
-                                                    "loadAndInitTRBokeh successed!!!")));
+                                                    "loadAndInitTRBokeh successed!!!")) +
+                    std::to_string(s.loggedLine("Bokeh Version = TurboRAW bokeh stand-in 1.0.0\n", ANDROID_LOG_INFO)));
              checkAndInitTRBokeh(t.get());
              dvAridoTRProcess(t.get());
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
@@ -340,7 +360,7 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
              doTRBokehUnregister(t.get());
          },
-         {"load lines 1", "effect 1", "effect 0"}},
+         {"load lines 11", "effect 1", "effect 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -421,6 +441,23 @@ TEST(TRBokeh, ParameterTextFaceLines) {
           "                face[1]  coordinate(90,50,20,12),angles(270)",
           "                face[0]  coordinate(10,12,8,6),angles(0)",
           "                face[0]  coordinate(40,30,24,16),angles(90)"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Parameter files that cannot be opened are logged with the operation's name and skipped.
+TEST(TRBokeh, UnopenedParameterDumpsAreLogged) {
+    std::vector<Row> rows = {
+        {"no dump folder", fixture(),
+         [](Session& s) {
+             std::filesystem::remove_all(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto q = std::make_unique<trb::TRBProcessParams>();
+             auto p = std::make_unique<trb::TRBokehParam>();
+             trb::dumpTRInputToFileParal("55", q.get(), p.get());
+             s.note("lines " + std::to_string(s.loggedLine("file:dumpCalibdataParamBin open failed!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("file:dumpBokehParamTxt open failed!", ANDROID_LOG_ERROR)));
+         },
+         {"lines 11"}},
     };
     gluetest::runRows(rows);
 }
@@ -593,11 +630,13 @@ std::string halFaces(const std::vector<std::array<int32_t, 4>>& faces, int32_t o
 
 TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
     // Crop (32, 24, 64 x 48) of the 128 x 96 input: scale 2, same ratio as the target.
-    auto run = [](const std::vector<std::array<int32_t, 4>>& faceList, const char* crop) {
-        return [faceList, crop](Session& s) {
+    auto run = [](const std::vector<std::array<int32_t, 4>>& faceList, const char* crop, bool faceTag = true) {
+        return [faceList, crop, faceTag](Session& s) {
             const std::string faces = halFaces(faceList, 90);
-            Capture cap(2, {bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()),
-                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+            std::vector<bokehtest::Tag> tags = {bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)};
+            if (faceTag)
+                tags.push_back(bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()));
+            Capture cap(2, tags);
             cap.set("copied_base_frame_index", "0");
             cap.set("portrait_support_zoom_crop", "true");
             cap.set("host_crop_region", crop);
@@ -606,6 +645,9 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
             checkAndInitTRBokeh(cap.get());
             s.note(journal({"param 67"}));
             s.note(logged(s, "drop face ROI [face 0]"));
+            // The target is the input itself: each kept face keeps the ratio.
+            s.note("same ratio lines " + std::to_string(s.loggedLine("picture could downscale", ANDROID_LOG_INFO)) +
+                   ", no face lines " + std::to_string(s.loggedLine("get face from meta data fail", ANDROID_LOG_ERROR)));
             doTRBokehUnregister(cap.get());
         };
     };
@@ -613,10 +655,14 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
         // Scale 128 / 48: left 10 x 2.67 and width 10 x 2.67 are each cut to 26, so the right
         // edge is 52 (not the 53 of the uncut sum); top 6 x 2.67 = 16, height 26.
         {"each scaled value is cut to an integer before the right and bottom edges are formed", fixture(),
-         run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"), {"param 67 faces 1 (26 16 52 42 o90)", "drop face ROI [face 0] 0"}},
+         run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"),
+         {"param 67 faces 1 (26 16 52 42 o90)", "drop face ROI [face 0] 0", "same ratio lines 1, no face lines 0"}},
+        {"no face tag: no list", fixture(), run({}, "[32, 24, 48, 36]", false),
+         {"", "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
          fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),
-         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)", "drop face ROI [face 0] 1"}},
+         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)", "drop face ROI [face 0] 1",
+          "same ratio lines 3, no face lines 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -637,6 +683,94 @@ TEST(TRBokeh, DcirSceneModeByIso) {
     std::vector<Row> rows = {
         {"ISO 1600 equals the default threshold: normal", fixture(), run(16.0f), {"param 34 int 1"}},
         {"ISO 1700 is above it: night", fixture(), run(17.0f), {"param 34 int 3"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The capture metadata's ISO: the aec long gain x 100, rounded; 100 and an error line without it.
+TEST(TRBokeh, MetadataIsoFromTheLongGain) {
+    auto run = [](std::vector<bokehtest::Tag> tags) {
+        return [tags](Session& s) {
+            Capture cap(2, tags);
+            cap.set("copied_base_frame_index", "0");
+            auto meta = std::make_unique<paral::BokehMetaData>();
+            std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
+            trb::initTRBokehMetaData(cap.get(), meta.get());
+            s.note("iso " + std::to_string(meta->iso) + ", lines " +
+                   std::to_string(s.loggedLine("debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n",
+                                               ANDROID_LOG_ERROR)));
+        };
+    };
+    std::vector<Row> rows = {
+        {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
+        {"no gain", fixture(), run({}), {"iso 100, lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Refusals of the engine: the depth images (the unit still returns 0) and the engine run.
+TEST(TRBokeh, EngineRefusalsAreLogged) {
+    std::vector<Row> rows = {
+        {"depth images refused", fixture(R"({"status": {"ARC_TRB_DCIR_SetImages": 3}})"),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             initTRBokehProcessParam(t.get());
+             s.note("depth " + std::to_string(calcTRBokehDepthMap(t.get())) + ", lines " +
+                    std::to_string(s.loggedLine("calcTRBokehDepthMap failed !!!", ANDROID_LOG_ERROR)));
+             doTRBokehUnregister(t.get());
+         },
+         {"depth 0, lines 1"}},
+        {"engine run refused", fixture(R"({"fail_process": 9})"),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             const int rc = dvAridoTRProcess(t.get());
+             s.note(std::string("run ") + (rc != 0 ? "failed" : "0") + ", lines " +
+                    std::to_string(s.loggedLine("turboHdrProcess failed", ANDROID_LOG_ERROR)));
+             doTRBokehUnregister(t.get());
+         },
+         {"run failed, lines 1"}},
+        {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             t.get()->blurEditBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[0].imageBuffer, nullptr, true);
+             doTRBokehSpotLightImageParal(t.get());
+             s.note("lines " + std::to_string(s.loggedLine("failed to do bokehGetSpotLightDataForGallery, rc: 6",
+                                                           ANDROID_LOG_ERROR)));
+             doTRBokehUnregister(t.get());
+         },
+         {"lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The device id and the scene mode go to the engine as parameters 46 and 34; their results are logged.
+TEST(TRBokeh, DeviceIdAndSceneModeResultsAreLogged) {
+    auto run = [](const std::string& rc) {
+        return [rc](Session& s) {
+            Capture cap(2, {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 17.0f),
+                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+            cap.set("copied_base_frame_index", "0");
+            doTRBokehRegister(cap.get());
+            checkAndInitTRBokeh(cap.get());
+            s.note("lines " + std::to_string(s.loggedLine("setTRParam deviceId:12, ret:" + rc, ANDROID_LOG_INFO)) +
+                   std::to_string(s.loggedLine("failed to set TR param DCIR scenemode, rc:" + rc, ANDROID_LOG_ERROR)));
+            doTRBokehUnregister(cap.get());
+        };
+    };
+    auto device = [](const std::string& control) {
+        Fixture f = fixture(control);
+        f.json = {{"com.tavro.diz.bokeh.iq.deviceid", "[12]"}};
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"the engine takes both", device("{}"), run("0"), {"lines 10"}},
+        {"the engine refuses both", device(R"({"status": {"ARC_Turbo_RAW_SetParam": 5}})"), run("5"), {"lines 11"}},
     };
     gluetest::runRows(rows);
 }
@@ -715,11 +849,22 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
                             std::to_string(x.p().trigger_light_spot_bright) + " scene " + std::to_string(x.p().scene) +
                             " shine " + std::to_string(x.p().shine_thres) + "/" + std::to_string(x.p().shine_level));
                  }
+                 // Once for each ISO, with the lux first and the eight table values in order.
+                 s.note("table lines " +
+                        std::to_string(s.loggedLine(
+                            "getJsonMetadata LightSpotStrength: aecLuxIdx:" + std::to_string(lux) +
+                                ", outdoorLuxIdxThld: 100.000000, indoorLuxIdxThldStart: 200.000000, "
+                                "indoorLuxIdxThldEnd: 300.000000, lowLightLuxIdxThld: 400.000000, outdoorStrength: 10.000000, "
+                                "indoorStartStrength: 20.000000, indoorEndStrength: 30.000000, lowlightStrength: 40.000000",
+                            ANDROID_LOG_DEBUG)));
              }
          },
          {"50/100: strength 10 trigger 3 scene 1 shine 3/10", "50/1700: strength 10 trigger 8 scene 3 shine 8/10",
+          "table lines 2",
           "150/100: strength 15 trigger 3 scene 1 shine 3/15", "150/1700: strength 15 trigger 8 scene 3 shine 8/15",
-          "450/100: strength 40 trigger 3 scene 1 shine 3/40", "450/1700: strength 40 trigger 8 scene 3 shine 8/40"}},
+          "table lines 2",
+          "450/100: strength 40 trigger 3 scene 1 shine 3/40", "450/1700: strength 40 trigger 8 scene 3 shine 8/40",
+          "table lines 2"}},
         {"a strength entry short of eight numbers and no trigger key: the defaults",
          with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300]"}}),
          [](Session& s) {
@@ -737,9 +882,10 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              t.cap.set("mono_portrait", "1");
              Ctx x;
              trb::initBokehParameters(x.ctx.get(), t.get());
-             s.note("rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg));
+             s.note("rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg) + ", lines " +
+                    std::to_string(s.loggedLine("this is mono portrait,get pBokehParam->rtbOutputMsg: -1", ANDROID_LOG_INFO)));
          },
-         {"rtbOutputMsg -1"}},
+         {"rtbOutputMsg -1, lines 1"}},
         {"no real-time state: the first frame's state tag gives it when it holds a value",
          fixture(),
          [](Session& s) {
