@@ -68,7 +68,9 @@ TEST_F(PortraitRepairTest, TableKindDecidesTheSettingsSent) {
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair.nightbyiso", t16, kSensor);
     AlgoProcessData& pd = request(gains(800, 100));
     ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    LogCapture log;
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "git iso_thres fail iso_thres: 800.000000"), 1u);
     EXPECT_EQ(settings(), std::vector<std::string>({"1 0.3", "4 0.9", "5 0.6", "2 0.2", "6 0.1", "3 0.5", "7 0", "9 0",
                                                     "10 1", "11 1", "12 1", "13 1", "14 0.65", "19 0.5"}));
     // A 10-column table: the plain record without blend weights; the jaw row of the last
@@ -84,6 +86,7 @@ TEST_F(PortraitRepairTest, TableKindDecidesTheSettingsSent) {
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
     EXPECT_EQ(settings(), std::vector<std::string>({"1 31", "4 34", "5 35", "2 32", "6 36", "3 33", "7 37", "9 38",
                                                     "0 640"}));
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "iso_thres: 640.000000"), 1u);
 }
 
 TEST_F(PortraitRepairTest, TableKeyFollowsTheCaptureMode) {
@@ -105,6 +108,13 @@ TEST_F(PortraitRepairTest, TableKeyFollowsTheCaptureMode) {
         android::getportraitRepairJson(&pd, pd.logicMeta[0], iso);
         EXPECT_FLOAT_EQ(android::portraitrepair::tuning().param.f[android::kPrAlpha], c.alpha);
     }
+    // No metadata to name the sensor: the tuning stays.
+    AlgoProcessData& pd = request({});
+    LogCapture log;
+    float iso = 100;
+    android::getportraitRepairJson(&pd, nullptr, iso);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get com.tavro.SensorName fail"), 1u);
+    EXPECT_FLOAT_EQ(android::portraitrepair::tuning().param.f[android::kPrAlpha], 7.0f);
 }
 
 TEST_F(PortraitRepairTest, FixedRecordReadOncePerCaptureModeUntilATableIsSeen) {
