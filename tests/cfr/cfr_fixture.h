@@ -164,6 +164,17 @@ protected:
         return false;
     }
 
+    // Captured lines at a level word ("" any) whose message is text, over all kept so far.
+    size_t loggedAt(const std::string& level, const std::string& text) {
+        for (LogLine& l : log.take()) lines.push_back(l.text);
+        size_t n = 0;
+        for (const std::string& l : lines) {
+            const std::optional<std::string> m = messageAt(l, level);
+            n += m && *m == text;
+        }
+        return n;
+    }
+
     android::DIZVendorTagMap tags;
     std::unique_ptr<StandinRoot> root;
     std::unique_ptr<android::AlgoProcessData> request;
