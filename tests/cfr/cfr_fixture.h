@@ -38,7 +38,7 @@ protected:
         saved = g_dizInterfaceLogInfo;
         g_dizInterfaceLogInfo.outputSwitch = 1;
         for (int level = 0; level <= 3; ++level) {
-            g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_CFR.id | diztag::ALGO_SUPERPHOTO.id;
+            g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_CFR.id | diztag::ALGO_SUPERPHOTO.id | diztag::ALGO_SUPERSENSOR.id;
             g_dizInterfaceLogInfo.mask[1][level] |= diztag::ALGO_LAO.id;
         }
         root = std::make_unique<StandinRoot>();
