@@ -148,6 +148,8 @@ TEST_F(CfrTest, InstanceLivesAcrossCapturesOfOneSizeAndSensor) {
     EXPECT_EQ(loggedAt("", "The CFR Lib Version: alCFR stand-in 1.0.0"), 1u);
     EXPECT_FALSE(journalHas("alCFR_Instance_Init("));
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(loggedAt("", "cfr_process E"), 1u);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 1u);
     EXPECT_EQ(loggedAt("", "Load tuning data Successfully"), 1u);
     EXPECT_EQ(loggedAt("", "Initialized Altek CFR Successfully"), 1u);
     // Luma 0, 60, 120, 0, ...: the 3-tap mean inside the whole image.
@@ -172,9 +174,11 @@ TEST_F(CfrTest, InstanceLivesAcrossCapturesOfOneSizeAndSensor) {
     burst({0}, 32, 16, "imx766");
     attach();
     android::cfr0::releaseInitResource() = true;
+    lines.clear();
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
     EXPECT_EQ(journalCount("alCFR_Instance_Init("), 4);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[32x16]"), 2u);
     EXPECT_EQ(standin_handle_count(cfrtest::kLib), 0);
 }
 
@@ -256,6 +260,7 @@ TEST_F(CfrTest, FacesHandedToTheEngine) {
         EXPECT_EQ(loggedAt("INFO", "run Altek set faceinfo Successfully") + loggedAt("INFO", "Error: set faceinfo return 4"),
                   c.line != nullptr ? 1u : 0u);
         if (c.line != nullptr) EXPECT_EQ(loggedAt("INFO", c.line), 1u) << c.line;
+        EXPECT_EQ(loggedAt("", "get tag, left: 104, top: 10, width: 15, height: 20"), c.capture ? 1u : 0u);
         root->removeControl(cfrtest::kLib);
         android::doCfrUnregister(nullptr);
         request.reset();
@@ -290,6 +295,9 @@ TEST_F(CfrTest, ZoomWindowForInSensorZoom) {
         EXPECT_EQ(android::doCfrProcess(request.get()), 0);
         if (c.window != nullptr) EXPECT_TRUE(journalHas(c.window));
         EXPECT_EQ(loggedAt("", c.line), 1u) << c.line;
+        // The crop region scaled from the 8000x6000 array to the 4000x3000 image.
+        EXPECT_EQ(loggedAt("", "set zoom info with crop region (1000, 750, 2000, 1500)"), 1u);
+        EXPECT_EQ(loggedAt("", "reset zoominfo for izoom"), c.mode == 4 ? 1u : 0u);
         root->removeControl(cfrtest::kLib);
         free_camera_metadata(request->staticMetadata);
         request->staticMetadata = nullptr;
