@@ -165,7 +165,7 @@ TEST_F(RemosaicTest, ReordersFrameZeroIntoBayerWithTheRecordsAndKeys) {
     const std::vector<LogLine> run = log.take();
     for (const char* line : {"remosaicProcess E ", "samRemosaicProcess E ", "buffer widthxheight is 16x8, format 32",
                              "wait remosaic init done - err 0", "initRemosaicLibrary E ", "initRemosaicLibrary X ",
-                             "remosaicProcess X, result:0"})
+                             "samRemosaicProcess X, result:0", "remosaicProcess X, result:0"})
         EXPECT_EQ(linesAt(run, "INFO", line), 1u) << line;
     ASSERT_NE(slot0(), before);
     EXPECT_FALSE(DizHostBuffers::isBuffer(before)) << "the input was released";
@@ -219,6 +219,7 @@ TEST_F(RemosaicTest, OutputFormatFollowsTheCamerasRaw10Value) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "remosaicUnregister E!"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "remosaicUnregister X!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "samRemosaicUnregister X!"), 1u);
         DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
         request->dizInputBuff[0].imageBuffer = nullptr;
     }
@@ -236,8 +237,13 @@ TEST_F(RemosaicTest, EngineStaysInitialisedForItsFirstSize) {
     log.take();
     EXPECT_EQ(android::initRemosaicLibrary({0, 0, int(kRmW), int(kRmH)}), 0);
     EXPECT_TRUE(standintest::logged(log, "remosaic inited"));
+    // A failing gain map still leaves the engine initialised.
+    root->writeControl(kRmLib, R"({"status": {"remosaic_gainmap_gen": 3}})");
     EXPECT_EQ(android::initRemosaicLibrary({1, 0, 8, 8}), 0);
-    EXPECT_TRUE(standintest::logged(log, "size changed 16x8->8x8, deinit"));
+    const std::vector<LogLine> reinit = log.take();
+    EXPECT_EQ(linesAt(reinit, "INFO", "size changed 16x8->8x8, deinit"), 1u);
+    EXPECT_EQ(linesAt(reinit, "ERROR", "remosaic gainmap fail!"), 1u);
+    root->writeControl(kRmLib, "{}");
     EXPECT_EQ(arcimagetest::calls(kRmLib, "remosaic_deinit"), 1u);
     EXPECT_EQ(arcimagetest::lastRecord<rm::InitRecord>(kRmLib, "init").width, 0) << "the table size of camera 0";
     struct Bad {
@@ -338,6 +344,9 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
         EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "samRemosaicProcess fail " + std::to_string(c.status)), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "remosaicProcess X, result:" + std::to_string(c.status)), 1u);
+        const std::string name = c.name;
+        EXPECT_EQ(linesAt(lines, "ERROR", "remosaic crosstalk data not in static metadata "), name == "short crosstalk tag" ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "remosaic otp data not in static metadata "), name == "short otp tag" ? 1u : 0u);
         EXPECT_EQ(slot0(), before);
         EXPECT_TRUE(DizHostBuffers::isBuffer(before));
         android::remosaicUnregister(request.get());
@@ -416,7 +425,11 @@ TEST_F(RemosaicTest, CoreSetChangedForTheRunAndRestored) {
     EXPECT_EQ(binds, (std::vector<std::string>{a, b}));
     char bound[128];
     std::snprintf(bound, sizeof(bound), "bind cpu cores current:0x%x lastCpuMask:0x%x, adjustCpuMask:0x%x", one, cores, one);
-    EXPECT_EQ(linesAt(log.take(), "INFO", bound), 1u) << bound;
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", bound), 1u) << bound;
+    char restored[64];
+    std::snprintf(restored, sizeof(restored), "restore cpu cores mask:%x", cores);
+    EXPECT_EQ(linesAt(lines, "INFO", restored), 1u) << restored;
 }
 
 }  // namespace
