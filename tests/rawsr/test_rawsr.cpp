@@ -298,8 +298,23 @@ TEST_F(RawSRTest, GatheredRecords) {
     for (size_t k = 0; k < shading.size(); ++k) shading[k] = float(k);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
     request->pParamsHolder->setValue("input_ev_list:", "[-6, 0, 6]");
+    LogCapture log;
     ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
     const android::RawSRParam& p = android::rawsr::param();
+    {
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {" RawSR getmetadata start!", "RawSR getmetadata end"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        for (const char* line : {"getRawSRAlgoMetaData  sensor.blacklevel is null", "getRawSRMetaData drc_gain is null",
+                                 "getRawSRMetaData isp.luxindex is null"})
+            EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) {
+                      return framedBy(m, "iWidth = 80 iHeight = 60 w_pitch = ",
+                                      " camera_id = " + std::to_string(request->dizInputBuff[0].role));
+                  }),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "", "sensor imx_qsr : bayer pattern not config, use default"), 0u);
+    }
     EXPECT_EQ(p.srcFormat, 4375);
     EXPECT_EQ(std::vector<float>(p.rawInfo.wbGains, p.rawInfo.wbGains + 4), std::vector<float>({1.1f, 3.0f, 2.0f, 1.0f}));
     EXPECT_EQ(p.rawInfo.ev[0], -6);
@@ -323,7 +338,6 @@ TEST_F(RawSRTest, GatheredRecords) {
     camera_metadata_entry_t boost;
     ASSERT_EQ(find_camera_metadata_entry(request->logicMeta[0], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost), 0);
     ASSERT_EQ(delete_camera_metadata_entry(request->logicMeta[0], boost.index), 0);
-    LogCapture log;
     ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
     EXPECT_TRUE(standintest::logged(log, "getRawSRMetaData ISP digital gain is null, use default value"));
     EXPECT_FLOAT_EQ(p.rawInfo.sensorGain, 4.0f);
@@ -335,11 +349,36 @@ TEST_F(RawSRTest, GatheredRecords) {
 
 TEST_F(RawSRTest, LensShadingOverTheTableIsHeld) {
     burst(1);
+    // Without configuration, sensitivity, exposure or shading: the defaults, each missing value told.
+    for (uint32_t tag : {ANDROID_SENSOR_SENSITIVITY, ANDROID_SENSOR_EXPOSURE_TIME}) {
+        camera_metadata_entry_t e;
+        ASSERT_EQ(find_camera_metadata_entry(request->logicMeta[0], tag, &e), 0);
+        ASSERT_EQ(delete_camera_metadata_entry(request->logicMeta[0], e.index), 0);
+    }
+    LogCapture log;
+    ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    std::vector<LogLine> lines = log.take();
+    for (const char* line : {"getRawSRMetaData ANDROID_SENSOR_SENSITIVITY null", "getRawSRMetaData sensor.exposure.time is null",
+                             "getRawSRMetaData ANDROID_STATISTICS_LENS_SHADING_MAP (LSC) is null", "TAG RAWSR_CCM is null"})
+        EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+    for (const char* line : {"sensor imx_qsr : bayer pattern not config, use default",
+                             "getRawSRMetaData get gamma from const array"})
+        EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
+    EXPECT_EQ(android::rawsr::param().rawInfo.sensorGain, 0.0f);
+    EXPECT_EQ(android::rawsr::param().rawInfo.shutter, 0.0f);
+    EXPECT_EQ(android::rawsr::param().rawInfo.lscLength[0], 0);
     std::vector<float> shading(4 * 2000, 1.0f);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.bps.gamma", std::vector<float>(257, 3.0f));
     ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "", "getRawSRMetaData get gamma from Json"), 1u);
+    EXPECT_EQ(linesAt(lines, "", "getRawSRMetaData get gamma from const array"), 0u);
+    EXPECT_EQ(android::rawsr::param().gamma2[256], 3.0f);
     EXPECT_EQ(android::rawsr::param().rawInfo.lscLength[3], 1024);
     EXPECT_EQ(android::getRawSRMetaData(nullptr), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", " RawSR getmetadata param is null!"), 1u);
 }
 
 TEST_F(RawSRTest, BindingFailuresAndQnnName) {
