@@ -170,9 +170,25 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     burst(5);
     std::vector<framecheck::Geometry> frames;
     for (int i = 0; i < 5; ++i) frames.push_back(framecheck::of(request->dizInputBuff[i].imageBuffer));
+    LogCapture log;
     ASSERT_EQ(android::rawSRRegister(request.get()), 0);
     EXPECT_EQ(request->pParamsHolder->getValue("rawsr_enable"), "1");
+    {
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"RawSR register start", "start load lib", "load lib end",
+                                 "ARC_RawSR_GetVersion Version=StandinQuadRawSR 3.0.2\n", "RawSR register end"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    }
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        std::vector<std::string> expected = {"RawSR Process in", "ARC_QSRR::prepare rawInfo & add one input start",
+                                             "QSRR::ARC_QSRR_AddOneInputInfo end, nRet = 0 \n",
+                                             "RawSR width = 64, height = 48, cameramode = 5, camera_state = 2 \n",
+                                             "QSRR::ARC_QSRR_Process end, return=0 \n"};
+        for (int i = 0; i < 5; ++i) expected.push_back("input num " + std::to_string(i) + " addOneInputInfo success");
+        for (const std::string& line : expected) EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    }
     // Each input record: its frame's width, height and row pitch; the output record: the output
     // frame's width and height with the inputs' row pitch in both planes.
     const std::vector<android::RawSRImage> in = records("input");
@@ -204,6 +220,7 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     property_set("persist.camera.rawsr.outformate", "3841");
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
     EXPECT_FALSE(journalHas("init mode"));
+    EXPECT_EQ(countMessages(log.take(), "", [](const std::string& m) { return m.rfind("RawSR width = ", 0) == 0; }), 0u);
     EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer).second, uint16_t(105 << 6));
 
     // Unregister ends the engine the first run made.
@@ -211,6 +228,13 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 0);
     EXPECT_EQ(android::rawsr::engine(), nullptr);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "RawSR unregister"),
+              (std::vector<std::string>{"RawSR unregister start", "RawSR unregister end"}));
+    EXPECT_EQ(android::rawSRRegister(nullptr), -1);
+    EXPECT_EQ(android::rawSRUnregister(nullptr), -1);
+    const std::vector<LogLine> refused = log.take();
+    EXPECT_EQ(linesAt(refused, "ERROR", "RawSR register param is null!"), 1u);
+    EXPECT_EQ(linesAt(refused, "ERROR", " RawSR unregister param is null!"), 1u);
 }
 
 // The dump switch: 1 writes every input frame and the output, any other non-zero value the
