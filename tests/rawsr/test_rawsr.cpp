@@ -285,10 +285,11 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         const char* control;
         uint32_t format;
         const char* line;  // the failure line with the library's status
+        const char* report = nullptr;  // the error of the failing call
     };
     const Case cases[] = {
-        {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16, "error nRet -8"},
-        {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16, "error nRet -4"},
+        {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16, "error nRet -8", "QSRR::ARC_QSRR_Process fail -8\n"},
+        {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16, "error nRet -4", "ARC_RawSR_Init fail, return=-4\n"},
         {"not raw", nullptr, DIZ_FMT_NV21, nullptr},
     };
     for (const Case& c : cases) {
@@ -302,7 +303,10 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         android::rawsr::lastRunMs() = 77;
         LogCapture log;
         EXPECT_EQ(android::rawSRProcess(request.get()), 0);
-        if (c.line != nullptr) EXPECT_TRUE(standintest::logged(log, c.line));
+        const std::vector<LogLine> lines = log.take();
+        if (c.line != nullptr)
+            EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        if (c.report != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.report), 1u) << c.report;
         EXPECT_EQ(request->frameNum, 5);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
         for (int i = 1; i < 5; ++i) EXPECT_NE(request->dizInputBuff[i].imageBuffer, nullptr);
@@ -429,8 +433,14 @@ TEST_F(RawSRTest, BindingFailuresAndQnnName) {
         if (c.variant != nullptr) root->useVariant(c.variant, kFile);
         LogCapture log;
         EXPECT_EQ(android::rawSRRegister(request.get()), -1);
-        if (c.line[0] != '\0') EXPECT_TRUE(standintest::logged(log, c.line));
+        const std::vector<LogLine> lines = log.take();
+        if (c.line[0] != '\0')
+            EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "rawSRLoadlib fail"), 1u);
     }
+    LogCapture log;
+    EXPECT_EQ(android::rawSRLoadlib(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gRawSRLib not register."), 1u);
     EXPECT_EQ(android::rawSRUnregister(nullptr), -1);
     EXPECT_EQ(android::rawSRCancel(request.get()), 0);
 }
