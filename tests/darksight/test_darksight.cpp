@@ -513,7 +513,12 @@ protected:
 TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     burst(14);
     root->writeControl(kReg, R"({"frames_used": 6})");
+    LogCapture log;
     process("1");
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "darksight begin dump raw files "), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "darksight start dump metadata file "), 12u);
+    EXPECT_EQ(linesAt(lines, "INFO", "darksight end dump metadata file "), 12u);
     const std::vector<std::string> inputs = matching("_in_darksight.raw");
     ASSERT_EQ(inputs.size(), 12u);
     for (const std::string& n : inputs) {
