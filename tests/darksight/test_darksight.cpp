@@ -401,7 +401,25 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, black, 4);
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"SENSOR_PHYSICAL_ID": [2]}}})");
     android::DarkSightParam p{};
+    LogCapture gathered;
     android::getDarkSightAlgoMetaData(&p, request.get());
+    {
+        const std::vector<LogLine> lines = gathered.take();
+        for (const char* line : {"use input buffer size iWidth = 16 iHeight = 8", "dark sight face_num 9",
+                                 "getDarkSightAlgoMetaData preview.orientation null",
+                                 "getDarkSightAlgoMetaData ANDROID_COLOR_CORRECTION_GAINS null", "isp.ccm.gains is null",
+                                 "getDarkSightAlgoMetaData ColorTemperature is null", "getDarkSightAlgoMetaData scale is null"})
+            EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
+        // Both frames take the first frame's gains.
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData  ANDROID_SENSOR_SENSITIVITY null"), 2u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData ISP digital gain is null"), 2u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL null"), 0u);
+        EXPECT_EQ(countMessages(lines, "", [](const std::string& m) {
+                      return framedBy(m, "getDarkSightAlgoMetaData face meta ", " 12072 ");
+                  }),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData current time is :", false), 1u);
+    }
     EXPECT_EQ(p.iWidth, kW);
     EXPECT_EQ(p.stride, 2 * kW);
     EXPECT_EQ(p.iCameraId, 1);
@@ -433,11 +451,26 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ",
                                                 &faces, 1000),
               0);
+    const int32_t sensitivity = 400, boost = 150;
+    const float wb[4] = {2.0f, 1.0f, 1.25f, 3.0f};
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_COLOR_CORRECTION_GAINS, wb, 4);
     android::DarkSightParam q{};
     LogCapture log;
     android::getDarkSightAlgoMetaData(&q, request.get());
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData Total iso with ISP digital gain 600, ISP gain 1.500000"), 2u);
+        EXPECT_EQ(bodiesAt(lines, "", "getDarkSightAlgoMetaData WBGain"),
+                  (std::vector<std::string>{"getDarkSightAlgoMetaData WBGain[0]: 2.000000",
+                                            "getDarkSightAlgoMetaData WBGain[1]: 1.000000",
+                                            "getDarkSightAlgoMetaData WBGain[2]: 1.250000",
+                                            "getDarkSightAlgoMetaData WBGain[3]: 3.000000"}));
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL null"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+    }
     EXPECT_EQ(q.faceCount, 0);
-    EXPECT_TRUE(saw(log, "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"));
 }
 
 
@@ -454,7 +487,9 @@ TEST_F(DarkSightTest, SensorRawSizeReplacesOnlyAnotherWidth) {
         burst(2);
         DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"imx766": {"SENSOR_RAW_SIZE": )") + c.size + "}}}");
         android::DarkSightParam p{};
+        LogCapture log;
         android::getDarkSightAlgoMetaData(&p, request.get());
+        EXPECT_EQ(linesAt(log.take(), "", "reconfig by SENSOR_RAW_SIZE w 20 h 10"), c.width == 20 ? 1u : 0u);
         EXPECT_EQ(p.iWidth, c.width);
         EXPECT_EQ(p.iHeight, c.height);
         EXPECT_EQ(p.stride, c.stride);
