@@ -441,6 +441,15 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     std::vector<DizBufferPlanes> planes(2);
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, planes[size_t(i)], 51, -1), 0);
+    // Unbound: every frame counts and the request keeps its crop.
+    request->cropRect.left = 3, request->cropRect.top = 4, request->cropRect.right = 13, request->cropRect.bottom = 7;
+    LogCapture registration;
+    EXPECT_EQ(android::mult_image_registration(request.get(), &p, planes), 2);
+    EXPECT_EQ(bodiesAt(registration.take(), ""),
+              (std::vector<std::string>{"mult_image_registration in", "g_diz_frame_registration_lib_ptr is null",
+                                        "cropRect left:3, top:4, param->cropRect.bottom:7, param->cropRect.right:13, "
+                                        "numOfFeaturePoint:0",
+                                        "mult_image_registration end."}));
     ASSERT_EQ(android::darkSightRegister(request.get()), 0);
     EXPECT_EQ(android::mult_image_registration(request.get(), &p, planes), 2);
     EXPECT_TRUE(standintest::journalHas(kReg, "registration count 2 16x8 level 2 five 5"));
