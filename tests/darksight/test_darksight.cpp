@@ -145,12 +145,27 @@ TEST_F(DarkSightTest, BurstRegisteredIntoFrameOneAndDenoisedIntoFrameZero) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"com.diz.params.darksight": [500, 0.3, 100, 0.7],
                                       "NIGHT_SCENE_SENSOR_BAYER_PATTERN": [2]}}})");
     root->writeControl(kReg, R"({"frames_used": 6, "rect_top": 4, "rect_left": 3, "rect_right": 14, "rect_bottom": 7})");
+    LogCapture registered;
     ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+    {
+        const std::vector<LogLine> lines = registered.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "darksight loadlib out"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "oiseMode not config !!!"), 1u);
+    }
+    request->cropRect.left = 1, request->cropRect.top = 2, request->cropRect.right = 15, request->cropRect.bottom = 7;
     EXPECT_TRUE(standintest::journalHas(kNight, "darksight init \"/odm/etc/camera/darksight/darksight_main.bin\" "
                                                 "\"/odm/etc/camera/darksight/darksight_ultrawide.bin\" "
                                                 "\"/odm/lib64/libSNPE.so\" noise 1"));
     LogCapture log;
     EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> run = log.take();
+        for (const char* line : {"sensorName: imx766, bayer pattern : 2",
+                                 "darksight process fLuxIndex:300.000000, denoiseLevel[0]:0.700000",
+                                 "cropRect init left:1, top:2, right:15, bottom:7"})
+            EXPECT_EQ(linesAt(run, "", line), 1u) << line;
+        for (const LogLine& l : run) lines.push_back(l.text);  // kept for saw()
+    }
 
     std::vector<uint16_t> mean;
     for (int y = 0; y < kH; ++y)
@@ -345,6 +360,8 @@ TEST_F(DarkSightTest, LibraryBindingAndInitFailures) {
         EXPECT_TRUE(saw(log, "loadlibrary: /odm/lib64/libapsdarksight.so failed reason = "));
         android::darkSightUnloadlib();
         EXPECT_TRUE(saw(log, "release g_diz_frame_registration_lib_ptr"));
+        EXPECT_EQ(android::darkSightLoadlib(), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_darksight_lib darksight not registered."), 1u);
     }
     {
         // Without the registration function the engine runs on the unregistered second frame.
@@ -371,8 +388,14 @@ TEST_F(DarkSightTest, LibraryBindingAndInitFailures) {
         standin_rt_reset(root->root().c_str());
         dizfs::setDeviceRoot(root->root());
         root->writeControl(kNight, R"({"fail_init": -3})");
+        DIZJsonParser::loadJsonString(R"({"global": {"com.diz.params.darksight.noiseMode": 0}})");
         LogCapture log;
         EXPECT_EQ(android::darkSightRegister(request.get()), 0);
+        {
+            const std::vector<LogLine> reg = log.take();
+            EXPECT_EQ(linesAt(reg, "INFO", "noiseMode is 0, 0 is addition, 1 means subtraction"), 1u);
+            for (const LogLine& l : reg) lines.push_back(l.text);  // kept for saw()
+        }
         EXPECT_TRUE(saw(log, "init_handle status: -3"));
         const std::vector<uint16_t> before = samples(0);
         EXPECT_EQ(android::darkSightProcess(request.get()), 0);
