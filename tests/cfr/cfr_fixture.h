@@ -38,7 +38,7 @@ protected:
         saved = g_dizInterfaceLogInfo;
         g_dizInterfaceLogInfo.outputSwitch = 1;
         for (int level = 0; level <= 3; ++level) {
-            g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_CFR.id | diztag::ALGO_SUPERPHOTO.id;
+            g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_CFR.id | diztag::ALGO_SUPERPHOTO.id | diztag::ALGO_SUPERSENSOR.id;
             g_dizInterfaceLogInfo.mask[1][level] |= diztag::ALGO_LAO.id;
         }
         root = std::make_unique<StandinRoot>();
@@ -162,6 +162,17 @@ protected:
         for (const std::string& l : lines)
             if (l.find(text) != std::string::npos) return true;
         return false;
+    }
+
+    // Captured lines at a level word ("" any) whose message is text, over all kept so far.
+    size_t loggedAt(const std::string& level, const std::string& text) {
+        for (LogLine& l : log.take()) lines.push_back(l.text);
+        size_t n = 0;
+        for (const std::string& l : lines) {
+            const std::optional<std::string> m = messageAt(l, level);
+            n += m && *m == text;
+        }
+        return n;
     }
 
     android::DIZVendorTagMap tags;

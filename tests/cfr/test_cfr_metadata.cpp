@@ -79,11 +79,16 @@ TEST_F(CfrMetaTest, CropWithoutRecord) {
         cropRegion(0, 0, 8000, 6000);
         if (c.inSensor) integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
         activeW = c.activeW;
+        lines.clear();
         const android::vd_cfr_param_t p = run();
         EXPECT_EQ(window(p), c.window);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(p.masterPipeline, -1);
         EXPECT_STREQ(p.sensorName, "imx586");
+        EXPECT_EQ(loggedAt("", "reset insensor zoom crop region"), c.inSensor && c.xin1 == nullptr ? 1u : 0u);
+        char ratio[64];
+        std::snprintf(ratio, sizeof(ratio), "com.tavro.zoom.ratio %f, preview_iso:100", double(c.zoom));
+        EXPECT_EQ(loggedAt("", ratio), 1u) << ratio;
     }
 }
 
@@ -143,9 +148,28 @@ TEST_F(CfrMetaTest, CropFromRecord) {
         if (c.inSensor) integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
         if (c.izoomSnapshot) integer("com.tavro.IZOOMsnapshot", {1});
         if (!c.frameDimension.empty()) integer("com.tavro.diz.sat.snapshot.frameDimension", c.frameDimension);
+        lines.clear();
         const android::vd_cfr_param_t p = run();
         EXPECT_EQ(window(p), c.window);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
+        char line[256];
+        std::snprintf(line, sizeof(line),
+                      "input: width_4000, height_3000. cfr crop region: left_%d, top_%d, right_%d, bottom_%d. "
+                      "zoomRatio:%f, preview_iso:100",
+                      c.window[0], c.window[1], c.window[2], c.window[3], double(c.zoom));
+        EXPECT_EQ(loggedAt("", line), 1u) << line;
+        const bool master = c.paramTag && c.entries[0].camera == c.entries[0].master;
+        EXPECT_EQ(loggedAt("", "OpticalZoomPipelineCrop frameId: 0, numInputs: 0, cameraId: 1, masterCameraId: 1"),
+                  master ? 1u : 0u);
+        const bool three = c.entries[0].camera == 3 && c.entries[0].master == 3;
+        EXPECT_EQ(loggedAt("ERROR", "obtain inSensorZoom ratio failed"), three ? 1u : 0u);
+        // The search stops at frame 0, whose record is valid.
+        size_t searched = 0;
+        for (const std::string& l : lines) {
+            const std::optional<std::string> m = messageAt(l);
+            searched += m && framedBy(*m, "pData: ", ", size: " + std::to_string(oz::kRecordBytes) + ", dataVaild: 1, index: 0");
+        }
+        EXPECT_EQ(searched, 1u);
     }
 }
 

@@ -112,12 +112,46 @@ TEST_F(CfrTest, TuningFileChoiceAndSize) {
     }
 }
 
+TEST_F(CfrTest, LibraryRowIsAlwaysTheAltekOne) {
+    struct Case {
+        bool enabled;
+        const char* select;
+        bool mismatch;
+    };
+    const Case cases[] = {{true, "3", true}, {true, "0", false}, {false, "3", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.select) + (c.enabled ? " enabled" : ""));
+        g_PropEnableFlag = c.enabled;
+        property_set("persist.camera.cfr.selectc", c.select);
+        lines.clear();
+        android::VcfrEngine engine{};
+        android::cfr::selectLib(&engine);
+        ASSERT_NE(engine.pLibInfo, nullptr);
+        EXPECT_STREQ(engine.pLibInfo->pLibPath, "/odm/lib64/libalCFR.so");
+        EXPECT_EQ(loggedAt("ERROR", "lib id mismatch, id:3, CfrLibSelect:0 use default AlTek CFR"), c.mismatch ? 1u : 0u);
+    }
+    property_set("persist.camera.cfr.selectc", "");
+    android::VcfrEngine none{};
+    EXPECT_EQ(android::cfr::loadLib(&none, false), -1);
+    EXPECT_EQ(loggedAt("ERROR", "invalid arguments, pLibPath is NULL"), 1u);
+    DizBufferPlanes planes;
+    planes.format = 32;
+    android::CFRInImgInfo info{};
+    EXPECT_FALSE(android::cfr::fillImage(planes, info));
+    EXPECT_EQ(loggedAt("ERROR", "ERROR: Altek CFR Wrong Format: 32"), 1u);
+}
+
 TEST_F(CfrTest, InstanceLivesAcrossCapturesOfOneSizeAndSensor) {
     burst({0});
     attach();
     ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    EXPECT_EQ(loggedAt("", "The CFR Lib Version: alCFR stand-in 1.0.0"), 1u);
     EXPECT_FALSE(journalHas("alCFR_Instance_Init("));
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(loggedAt("", "cfr_process E"), 1u);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 1u);
+    EXPECT_EQ(loggedAt("", "Load tuning data Successfully"), 1u);
+    EXPECT_EQ(loggedAt("", "Initialized Altek CFR Successfully"), 1u);
     // Luma 0, 60, 120, 0, ...: the 3-tap mean inside the whole image.
     EXPECT_EQ(luma(0, 1, 5), 60);
     EXPECT_EQ(luma(0, 0, 5), 20);
@@ -140,9 +174,11 @@ TEST_F(CfrTest, InstanceLivesAcrossCapturesOfOneSizeAndSensor) {
     burst({0}, 32, 16, "imx766");
     attach();
     android::cfr0::releaseInitResource() = true;
+    lines.clear();
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
     EXPECT_EQ(journalCount("alCFR_Instance_Init("), 4);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[32x16]"), 2u);
     EXPECT_EQ(standin_handle_count(cfrtest::kLib), 0);
 }
 
@@ -153,6 +189,7 @@ TEST_F(CfrTest, ProcessFailures) {
         const char* control;
         int status;
         const char* line;
+        bool noTuning = false;
     };
     const Case cases[] = {
         {"no sensor name", false, nullptr, -1, "sensorName is null"},
@@ -160,6 +197,9 @@ TEST_F(CfrTest, ProcessFailures) {
         {"run fails", true, R"({"fail_process": -6})", -6, "Error: Failed to run Altek CFR. Error:-6 "},
         {"tuning version fails", true, R"({"status": {"alCFR_TuningData_VersionInfo_Get": 3}})", 3,
          "Error: Failed to get Tuning data version. Error:3 "},
+        {"working path fails", true, R"({"status": {"alCFR_Instance_Set_Working_Path": 2}})", 0,
+         "Error: Failed to set working path. Error: 2"},
+        {"no tuning file", true, nullptr, -1, "Error: Failed to get Tuning data Error:-1 ", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +208,10 @@ TEST_F(CfrTest, ProcessFailures) {
         attach();
         ASSERT_EQ(android::doCfrRegister(request.get()), 0);
         if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);
+        if (c.noTuning) ::remove((root->root() + "/odm/etc/camera/cfr_bin/CFR_imx586.bin").c_str());
         EXPECT_EQ(android::doCfrProcess(request.get()), c.status);
-        EXPECT_TRUE(logged(c.line));
+        EXPECT_EQ(loggedAt("", c.line), 1u) << c.line;
+        EXPECT_EQ(loggedAt("ERROR", "Error: Failed to load tuning data. Error:-1 "), c.noTuning ? 1u : 0u);
         EXPECT_TRUE(logged("end! process_time:"));
         root->removeControl(cfrtest::kLib);
         android::doCfrUnregister(nullptr);
@@ -190,11 +232,17 @@ TEST_F(CfrTest, FacesHandedToTheEngine) {
         bool platform;
         bool capture;
         std::vector<std::string> journal;  // empty: no face call
+        const char* control = nullptr;
+        const char* line = nullptr;  // the line of the face call
     };
     const Case cases[] = {
-        {"twelve platform faces, scaled by 2", true, false, {"faces 10", "face 0 8,20,30,40", "face 9 26,20,30,40"}},
-        {"capture faces replace them unscaled", true, true, {"faces 10", "face 0 104,10,15,20", "face 9 113,10,15,20"}},
+        {"twelve platform faces, scaled by 2", true, false, {"faces 10", "face 0 8,20,30,40", "face 9 26,20,30,40"},
+         nullptr, "run Altek set faceinfo Successfully"},
+        {"capture faces replace them unscaled", true, true, {"faces 10", "face 0 104,10,15,20", "face 9 113,10,15,20"},
+         nullptr, "run Altek set faceinfo Successfully"},
         {"no face tags", false, false, {}},
+        {"face call fails", true, false, {"alCFR_Instance_FaceInfo_Set("}, R"({"status": {"alCFR_Instance_FaceInfo_Set": 4}})",
+         "Error: set faceinfo return 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,10 +251,17 @@ TEST_F(CfrTest, FacesHandedToTheEngine) {
         if (c.capture) faces("com.tavro.diz.capture.HalInputFaceROI", 12, 4, 10, 15, 20, 32, 24);
         attach();
         ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);
         standin_journal_clear(cfrtest::kLib);
+        lines.clear();
         EXPECT_EQ(android::doCfrProcess(request.get()), 0);
         EXPECT_EQ(journalHas("alCFR_Instance_FaceInfo_Set("), !c.journal.empty());
         for (const std::string& l : c.journal) EXPECT_TRUE(journalHas(l)) << l;
+        EXPECT_EQ(loggedAt("INFO", "run Altek set faceinfo Successfully") + loggedAt("INFO", "Error: set faceinfo return 4"),
+                  c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(loggedAt("INFO", c.line), 1u) << c.line;
+        EXPECT_EQ(loggedAt("", "get tag, left: 104, top: 10, width: 15, height: 20"), c.capture ? 1u : 0u);
+        root->removeControl(cfrtest::kLib);
         android::doCfrUnregister(nullptr);
         request.reset();
     }
@@ -217,8 +272,12 @@ TEST_F(CfrTest, ZoomWindowForInSensorZoom) {
     struct Case {
         int mode;
         const char* window;
+        const char* control;
+        const char* line;
     };
-    const Case cases[] = {{4, "zoom 1500,1125,1000,750 of 4000x3000"}, {2, "zoom 1000,750,2000,1500 of 4000x3000"}};
+    const Case cases[] = {{4, "zoom 1500,1125,1000,750 of 4000x3000", nullptr, "run Altek set zoominfo Successfully"},
+                          {2, "zoom 1000,750,2000,1500 of 4000x3000", nullptr, "run Altek set zoominfo Successfully"},
+                          {4, nullptr, R"({"status": {"alCFR_Instance_ZoomInfo_Set": 9}})", "Error: set zoominfo return 9"}};
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx586": {"CFR_IZOOM_REGION_SET": 1}}})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -230,9 +289,16 @@ TEST_F(CfrTest, ZoomWindowForInSensorZoom) {
         android::DIZMetadata::setMetadata(request->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active, 4);
         request->pParamsHolder->setValue("previewdecision_sensor_mode", std::to_string(c.mode));
         ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);
         standin_journal_clear(cfrtest::kLib);
+        lines.clear();
         EXPECT_EQ(android::doCfrProcess(request.get()), 0);
-        EXPECT_TRUE(journalHas(c.window));
+        if (c.window != nullptr) EXPECT_TRUE(journalHas(c.window));
+        EXPECT_EQ(loggedAt("", c.line), 1u) << c.line;
+        // The crop region scaled from the 8000x6000 array to the 4000x3000 image.
+        EXPECT_EQ(loggedAt("", "set zoom info with crop region (1000, 750, 2000, 1500)"), 1u);
+        EXPECT_EQ(loggedAt("", "reset zoominfo for izoom"), c.mode == 4 ? 1u : 0u);
+        root->removeControl(cfrtest::kLib);
         free_camera_metadata(request->staticMetadata);
         request->staticMetadata = nullptr;
         android::doCfrUnregister(nullptr);

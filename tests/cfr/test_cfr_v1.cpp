@@ -11,6 +11,7 @@ TEST_F(CfrTest, BurstPreRunThenPostRunWritesTheMean) {
     attach();
     request->pParamsHolder->setValue("package_name", "com.tavro.camera");
     ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 1u);
     EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 1);
     EXPECT_TRUE(journalHas("alCFR_Instance_Set_Working_Path(\"/sdcard/Android/data/com.tavro.camera/cache\", 256)"));
     for (int i = 0; i < 3; ++i) {
@@ -19,9 +20,12 @@ TEST_F(CfrTest, BurstPreRunThenPostRunWritesTheMean) {
         EXPECT_TRUE(logged("usingIndex = " + std::to_string(i)));
     }
     EXPECT_TRUE(journalHas("prerun 3 format 0xf01"));
+    EXPECT_EQ(loggedAt("", "cfrPreProcess E"), 3u);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 1u);  // the instance of the register serves
     EXPECT_EQ(android::cfr1::lastImage().m_udFormat, 0xF01u);
     request->frameNum = 3;
     EXPECT_EQ(android::doCfrProcessV1(request.get()), 0);
+    EXPECT_EQ(loggedAt("", "cfr_process E"), 1u);
     EXPECT_TRUE(journalHas("postrun mean of 3"));
     EXPECT_EQ(luma(0, 10, 10), 60);
     EXPECT_EQ(luma(2, 10, 10), 90);
@@ -61,11 +65,13 @@ TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
     request->frameNum = 1;
     EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
     EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 32, 16, ptr)"), 1);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[32x16]"), 1u);
     EXPECT_EQ(preRunOf("32x16"), 1) << ::testing::PrintToString(journal());
     DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 24, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer, 0x20003), 0);
     EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
     EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 32, 24, ptr)"), 1);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[32x24]"), 1u);
     EXPECT_EQ(preRunOf("32x24"), 1);
     EXPECT_EQ(standin_handle_count(cfrtest::kLib), 1);
     request->frameNum = 2;
@@ -79,6 +85,7 @@ TEST_F(CfrTest, PreProcessFacesAndZoom) {
         const char* zoom;  // "com.tavro.diz.support.setzoominfo", nullptr absent
         bool faceCall;
         bool zoomCall;
+        bool crop = true;  // android.scaler.cropRegion present
     };
     const Case cases[] = {
         {"all faces inside, zoom on", -1, 0, "1", true, true},
@@ -86,6 +93,7 @@ TEST_F(CfrTest, PreProcessFacesAndZoom) {
         {"zoom key absent", -1, 0, nullptr, true, false},
         {"a face starting on the right edge", 1, 64, "0", false, false},
         {"a face starting on the last column", 1, 63, "0", true, false},
+        {"zoom on without a crop region", -1, 0, "1", true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +103,7 @@ TEST_F(CfrTest, PreProcessFacesAndZoom) {
         lines.clear();
         burst({30});
         faces("com.tavro.PlatformFaceROIInfoDIZ", 4, 2, 3, 5, 6, 64, 48, c.outside, c.left);
-        cropRegion(70000, 8, 30, 20);
+        if (c.crop) cropRegion(70000, 8, 30, 20);
         attach();
         ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
         standin_journal_clear(cfrtest::kLib);
@@ -106,6 +114,8 @@ TEST_F(CfrTest, PreProcessFacesAndZoom) {
         EXPECT_EQ(logged("Face coordinates exceed pic size,skip face"), !c.faceCall);
         // The crop region unscaled, each value cut to 16 bits.
         EXPECT_EQ(journalHas("zoom 4464,8,30,20 of 64x48"), c.zoomCall);
+        EXPECT_EQ(loggedAt("", "set zoom info with crop region (70000, 8, 30, 20)"), c.zoomCall ? 1u : 0u);
+        EXPECT_EQ(loggedAt("INFO", "getMetadata 'android.scaler.cropRegion' failed in zoominfo set"), c.crop ? 0u : 1u);
         request->frameNum = 1;
         android::doCfrUnregisterV1(nullptr);
         request.reset();

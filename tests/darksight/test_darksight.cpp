@@ -145,12 +145,27 @@ TEST_F(DarkSightTest, BurstRegisteredIntoFrameOneAndDenoisedIntoFrameZero) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"com.diz.params.darksight": [500, 0.3, 100, 0.7],
                                       "NIGHT_SCENE_SENSOR_BAYER_PATTERN": [2]}}})");
     root->writeControl(kReg, R"({"frames_used": 6, "rect_top": 4, "rect_left": 3, "rect_right": 14, "rect_bottom": 7})");
+    LogCapture registered;
     ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+    {
+        const std::vector<LogLine> lines = registered.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "darksight loadlib out"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "oiseMode not config !!!"), 1u);
+    }
+    request->cropRect.left = 1, request->cropRect.top = 2, request->cropRect.right = 15, request->cropRect.bottom = 7;
     EXPECT_TRUE(standintest::journalHas(kNight, "darksight init \"/odm/etc/camera/darksight/darksight_main.bin\" "
                                                 "\"/odm/etc/camera/darksight/darksight_ultrawide.bin\" "
                                                 "\"/odm/lib64/libSNPE.so\" noise 1"));
     LogCapture log;
     EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> run = log.take();
+        for (const char* line : {"sensorName: imx766, bayer pattern : 2",
+                                 "darksight process fLuxIndex:300.000000, denoiseLevel[0]:0.700000",
+                                 "cropRect init left:1, top:2, right:15, bottom:7"})
+            EXPECT_EQ(linesAt(run, "", line), 1u) << line;
+        for (const LogLine& l : run) lines.push_back(l.text);  // kept for saw()
+    }
 
     std::vector<uint16_t> mean;
     for (int y = 0; y < kH; ++y)
@@ -345,6 +360,8 @@ TEST_F(DarkSightTest, LibraryBindingAndInitFailures) {
         EXPECT_TRUE(saw(log, "loadlibrary: /odm/lib64/libapsdarksight.so failed reason = "));
         android::darkSightUnloadlib();
         EXPECT_TRUE(saw(log, "release g_diz_frame_registration_lib_ptr"));
+        EXPECT_EQ(android::darkSightLoadlib(), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_darksight_lib darksight not registered."), 1u);
     }
     {
         // Without the registration function the engine runs on the unregistered second frame.
@@ -371,8 +388,14 @@ TEST_F(DarkSightTest, LibraryBindingAndInitFailures) {
         standin_rt_reset(root->root().c_str());
         dizfs::setDeviceRoot(root->root());
         root->writeControl(kNight, R"({"fail_init": -3})");
+        DIZJsonParser::loadJsonString(R"({"global": {"com.diz.params.darksight.noiseMode": 0}})");
         LogCapture log;
         EXPECT_EQ(android::darkSightRegister(request.get()), 0);
+        {
+            const std::vector<LogLine> reg = log.take();
+            EXPECT_EQ(linesAt(reg, "INFO", "noiseMode is 0, 0 is addition, 1 means subtraction"), 1u);
+            for (const LogLine& l : reg) lines.push_back(l.text);  // kept for saw()
+        }
         EXPECT_TRUE(saw(log, "init_handle status: -3"));
         const std::vector<uint16_t> before = samples(0);
         EXPECT_EQ(android::darkSightProcess(request.get()), 0);
@@ -401,7 +424,25 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, black, 4);
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"SENSOR_PHYSICAL_ID": [2]}}})");
     android::DarkSightParam p{};
+    LogCapture gathered;
     android::getDarkSightAlgoMetaData(&p, request.get());
+    {
+        const std::vector<LogLine> lines = gathered.take();
+        for (const char* line : {"use input buffer size iWidth = 16 iHeight = 8", "dark sight face_num 9",
+                                 "getDarkSightAlgoMetaData preview.orientation null",
+                                 "getDarkSightAlgoMetaData ANDROID_COLOR_CORRECTION_GAINS null", "isp.ccm.gains is null",
+                                 "getDarkSightAlgoMetaData ColorTemperature is null", "getDarkSightAlgoMetaData scale is null"})
+            EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
+        // Both frames take the first frame's gains.
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData  ANDROID_SENSOR_SENSITIVITY null"), 2u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData ISP digital gain is null"), 2u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL null"), 0u);
+        EXPECT_EQ(countMessages(lines, "", [](const std::string& m) {
+                      return framedBy(m, "getDarkSightAlgoMetaData face meta ", " 12072 ");
+                  }),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData current time is :", false), 1u);
+    }
     EXPECT_EQ(p.iWidth, kW);
     EXPECT_EQ(p.stride, 2 * kW);
     EXPECT_EQ(p.iCameraId, 1);
@@ -423,6 +464,15 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     std::vector<DizBufferPlanes> planes(2);
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, planes[size_t(i)], 51, -1), 0);
+    // Unbound: every frame counts and the request keeps its crop.
+    request->cropRect.left = 3, request->cropRect.top = 4, request->cropRect.right = 13, request->cropRect.bottom = 7;
+    LogCapture registration;
+    EXPECT_EQ(android::mult_image_registration(request.get(), &p, planes), 2);
+    EXPECT_EQ(bodiesAt(registration.take(), ""),
+              (std::vector<std::string>{"mult_image_registration in", "g_diz_frame_registration_lib_ptr is null",
+                                        "cropRect left:3, top:4, param->cropRect.bottom:7, param->cropRect.right:13, "
+                                        "numOfFeaturePoint:0",
+                                        "mult_image_registration end."}));
     ASSERT_EQ(android::darkSightRegister(request.get()), 0);
     EXPECT_EQ(android::mult_image_registration(request.get(), &p, planes), 2);
     EXPECT_TRUE(standintest::journalHas(kReg, "registration count 2 16x8 level 2 five 5"));
@@ -433,11 +483,26 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ",
                                                 &faces, 1000),
               0);
+    const int32_t sensitivity = 400, boost = 150;
+    const float wb[4] = {2.0f, 1.0f, 1.25f, 3.0f};
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_COLOR_CORRECTION_GAINS, wb, 4);
     android::DarkSightParam q{};
     LogCapture log;
     android::getDarkSightAlgoMetaData(&q, request.get());
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData Total iso with ISP digital gain 600, ISP gain 1.500000"), 2u);
+        EXPECT_EQ(bodiesAt(lines, "", "getDarkSightAlgoMetaData WBGain"),
+                  (std::vector<std::string>{"getDarkSightAlgoMetaData WBGain[0]: 2.000000",
+                                            "getDarkSightAlgoMetaData WBGain[1]: 1.000000",
+                                            "getDarkSightAlgoMetaData WBGain[2]: 1.250000",
+                                            "getDarkSightAlgoMetaData WBGain[3]: 3.000000"}));
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL null"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+    }
     EXPECT_EQ(q.faceCount, 0);
-    EXPECT_TRUE(saw(log, "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"));
 }
 
 
@@ -454,7 +519,9 @@ TEST_F(DarkSightTest, SensorRawSizeReplacesOnlyAnotherWidth) {
         burst(2);
         DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"imx766": {"SENSOR_RAW_SIZE": )") + c.size + "}}}");
         android::DarkSightParam p{};
+        LogCapture log;
         android::getDarkSightAlgoMetaData(&p, request.get());
+        EXPECT_EQ(linesAt(log.take(), "", "reconfig by SENSOR_RAW_SIZE w 20 h 10"), c.width == 20 ? 1u : 0u);
         EXPECT_EQ(p.iWidth, c.width);
         EXPECT_EQ(p.iHeight, c.height);
         EXPECT_EQ(p.stride, c.stride);
@@ -513,7 +580,12 @@ protected:
 TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     burst(14);
     root->writeControl(kReg, R"({"frames_used": 6})");
+    LogCapture log;
     process("1");
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "darksight begin dump raw files "), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "darksight start dump metadata file "), 12u);
+    EXPECT_EQ(linesAt(lines, "INFO", "darksight end dump metadata file "), 12u);
     const std::vector<std::string> inputs = matching("_in_darksight.raw");
     ASSERT_EQ(inputs.size(), 12u);
     for (const std::string& n : inputs) {

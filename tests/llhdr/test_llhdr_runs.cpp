@@ -293,6 +293,12 @@ TEST_F(LlhdrRunTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsA
         ASSERT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kFile).c_str(), lib.c_str()));
         EXPECT_EQ(llhdrRegister_v1(&c.pd()), 0);
         EXPECT_EQ(llhdrUnregister_v1(&c.pd()), 0);
+        // Both registers enter the load; only the second leaves it.
+        const std::vector<LogLine>& lines = log.lines();
+        EXPECT_EQ(linesAt(lines, "INFO", "llhdr_v1_loadlib E"), 2u);
+        EXPECT_EQ(linesAt(lines, "INFO", "llhdr_v1_loadlib out"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "llhdr_v1_unregister in"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "llhdr_v1_unregister out"), 1u);
     }
     const struct {
         const char* variant;

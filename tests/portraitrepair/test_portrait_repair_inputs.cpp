@@ -68,7 +68,9 @@ TEST_F(PortraitRepairTest, TableKindDecidesTheSettingsSent) {
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair.nightbyiso", t16, kSensor);
     AlgoProcessData& pd = request(gains(800, 100));
     ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    LogCapture log;
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "git iso_thres fail iso_thres: 800.000000"), 1u);
     EXPECT_EQ(settings(), std::vector<std::string>({"1 0.3", "4 0.9", "5 0.6", "2 0.2", "6 0.1", "3 0.5", "7 0", "9 0",
                                                     "10 1", "11 1", "12 1", "13 1", "14 0.65", "19 0.5"}));
     // A 10-column table: the plain record without blend weights; the jaw row of the last
@@ -84,6 +86,7 @@ TEST_F(PortraitRepairTest, TableKindDecidesTheSettingsSent) {
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
     EXPECT_EQ(settings(), std::vector<std::string>({"1 31", "4 34", "5 35", "2 32", "6 36", "3 33", "7 37", "9 38",
                                                     "0 640"}));
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "iso_thres: 640.000000"), 1u);
 }
 
 TEST_F(PortraitRepairTest, TableKeyFollowsTheCaptureMode) {
@@ -105,6 +108,13 @@ TEST_F(PortraitRepairTest, TableKeyFollowsTheCaptureMode) {
         android::getportraitRepairJson(&pd, pd.logicMeta[0], iso);
         EXPECT_FLOAT_EQ(android::portraitrepair::tuning().param.f[android::kPrAlpha], c.alpha);
     }
+    // No metadata to name the sensor: the tuning stays.
+    AlgoProcessData& pd = request({});
+    LogCapture log;
+    float iso = 100;
+    android::getportraitRepairJson(&pd, nullptr, iso);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get com.tavro.SensorName fail"), 1u);
+    EXPECT_FLOAT_EQ(android::portraitrepair::tuning().param.f[android::kPrAlpha], 7.0f);
 }
 
 TEST_F(PortraitRepairTest, FixedRecordReadOncePerCaptureModeUntilATableIsSeen) {
@@ -182,7 +192,23 @@ TEST_F(PortraitRepairTest, IsoFromTheSensorAndIspGains) {
 TEST_F(PortraitRepairTest, OrientationOfTheRollAngle) {
     const std::pair<int, int> cases[] = {{90, 270}, {45, 0}, {46, 270}, {135, 270}, {136, 180}, {225, 180},
                                          {226, 90}, {315, 90}, {316, 0}, {-60, 0}, {0, 0}};
-    for (const auto& c : cases) EXPECT_EQ(android::convertToPROrientation(c.first), c.second) << c.first;
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(android::convertToPROrientation(c.first), c.second) << c.first;
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "inputAngle: " + std::to_string(c.first)), 1u) << c.first;
+    }
+}
+
+TEST_F(PortraitRepairTest, ImageOnlyFromNv21OrNv12) {
+    DizBufferPlanes planes;
+    planes.format = 0x20;
+    planes.width = kW;
+    planes.height = kH;
+    _yuv_image img{};
+    LogCapture log;
+    android::prepareImage(planes, &img);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "not supprot format 32"), 1u);
+    EXPECT_EQ(img.width, 0);
 }
 
 struct FaceCase {
@@ -193,34 +219,61 @@ struct FaceCase {
     int platform;
     int faceNum;
     std::vector<_stm_rect> rects;  // the first rectangles of the record
+    std::vector<std::pair<std::string, std::string>> logs;  // level ("" any), message: each once
+    int logicCameraId = 0;
 };
 
 
 TEST_F(PortraitRepairTest, FacesOfEachSourceMappedIntoTheImage) {
     const FaceCase cases[] = {
         {"hal clamp", {halFaces({{3950, 100, 200, 200}, {-5, -5, 10, 3100}, {3800, 2800, 200, 200}})}, {}, {}, 1, 3,
-         {{3950, 100, 3999, 300}, {0, 0, 5, 2999}, {3800, 2800, 3999, 2999}}},
+         {{3950, 100, 3999, 300}, {0, 0, 5, 2999}, {3800, 2800, 3999, 2999}},
+         {{"", "get tag, left: 3950, top: 100, width: 200, height: 200"},
+          {"", "[face 0], dimension w-h: 4000x3000, num: 3, orient: 0, left: 3950, top: 100, right: 3999, bottom: 300"},
+          {"", "[face 1], dimension w-h: 4000x3000, num: 3, orient: 0, left: 0, top: 0, right: 5, bottom: 2999"},
+          {"", "[face 2], dimension w-h: 4000x3000, num: 3, orient: 0, left: 3800, top: 2800, right: 3999, bottom: 2999"}}},
         {"hal over ten", {blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", faceBlock({{1, 1, 2, 2}}, {}, 0, 0, 40))},
          {}, {}, 1, 10, {{1, 1, 3, 3}}},
         {"hal count negative: no face", {blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", faceBlock({{1, 1, 2, 2}}, {}, 0, 0, -1))},
          {}, {}, 1, 0, {{0, 0, 0, 0}}},
         {"preview x4", {platformFaces({{10, 20, 30, 40}}, 1000, 750, 1)},
-         {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
+         {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}},
+         {{"ERROR", "get new face tag com.tavro.diz.capture.HalInputFaceROI fail"},
+          {"ERROR", "get com.tavro.diz.sat.snapshot.master.pipeline fail"},
+          {"WARN", "current insensorzoombasicratio = 2.000000"},
+          {"", "visual zoomRatio: 1.000000, realTeleRatio = 0.500000, isMTKPlatform = 0"},
+          {"", "[face 0], dimension w-h: 4000x3000, num: 1, orient: 0, left: 40, top: 80, right: 160, bottom: 240"},
+          {"ERROR", "ANDROID_STATISTICS_FACE_RECTANGLES is null"}}},
         {"preview by the larger ratio", {platformFaces({{10, 20, 30, 40}}, 1000, 1000, 1)},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
         {"preview x1", {platformFaces({{10, 20, 30, 40}}, 0, 750, 1), androidRects({{0, 0, 9, 9}})},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{10, 20, 40, 60}}},
         {"centre z2", {platformFaces({}, 0, 0, 2), androidRects({{1000, 750, 1200, 950}, {900, 750, 1100, 950}})},
-         {}, {{"zoom_ratio", "2.0"}}, 1, 2, {{0, 0, 400, 400}, {0, 0, 200, 400}}},
+         {}, {{"zoom_ratio", "2.0"}}, 1, 2, {{0, 0, 400, 400}, {0, 0, 200, 400}},
+         {{"", "visual zoomRatio: 2.000000, realTeleRatio = 1.000000, isMTKPlatform = 0"},
+          {"", "after convert get [face 0], num: 2, left: 0, top: 0, right: 400, bottom: 400"},
+          {"", "after convert get [face 1], num: 2, left: 0, top: 0, right: 200, bottom: 400"}}},
+        {"sat main camera",
+         {blurlesstest::vendorBytes("com.tavro.diz.sat.snapshot.master.pipeline", {1, 0, 0, 0}),
+          platformFaces({}, 0, 0, 1), androidRects({{100, 200, 300, 450}})},
+         {{"com.tavro.zoom.insensorzoombasicratio", "4.0"}}, {{"zoom_ratio", "2.0"}}, 2, 1, {{200, 400, 600, 900}},
+         {{"", "visual zoomRatio: 2.000000, realTeleRatio = 0.500000, isMTKPlatform = 1"},
+          {"", "sat main camera"},
+          {"", "after convert get [face 0], num: 1, left: 200, top: 400, right: 600, bottom: 900"}},
+         4},
         {"eight give five", {platformFaces({}, 0, 0, 8), androidRects(std::vector<std::vector<int32_t>>(8, {10, 10, 20, 30}))},
          {}, {}, 1, 8, {{10, 10, 20, 30}, {10, 10, 20, 30}, {10, 10, 20, 30}, {10, 10, 20, 30}, {10, 10, 20, 30}, {0, 0, 0, 0}}},
         {"short statistic", {platformFaces({}, 0, 0, 3), androidRects({{10, 10, 20, 30}, {40, 40, 50, 50}})},
          {}, {}, 1, 3, {{10, 10, 20, 30}, {40, 40, 50, 50}, {0, 0, 0, 0}}},
         {"tele 5.4", {platformFaces({}, 0, 0, 1), androidRects({{2000, 1500, 2100, 1600}})}, {},
-         {{"zoom_ratio", "5.4"}, {"capture_feature_type", "52"}}, 2, 1, {{1999, 1500, 2269, 1770}}},
+         {{"zoom_ratio", "5.4"}, {"capture_feature_type", "52"}}, 2, 1, {{1999, 1500, 2269, 1770}},
+         {{"", "visual zoomRatio: 5.400000, realTeleRatio = 2.700000, isMTKPlatform = 1"},
+          {"", "teleIzoom captureFeatureType: 52"},
+          {"", "after convert get [face 0], num: 1, left: 1999, top: 1500, right: 2269, bottom: 1770"}}},
         {"no tele 5.3", {platformFaces({}, 0, 0, 1), androidRects({{2000, 1500, 2100, 1600}})}, {},
          {{"zoom_ratio", "5.3"}, {"capture_feature_type", "52"}}, 2, 1, {{2000, 1499, 2530, 2029}}},
-        {"no platform faces", {androidRects({{10, 10, 20, 30}})}, {}, {}, 1, 0, {{0, 0, 0, 0}}},
+        {"no platform faces", {androidRects({{10, 10, 20, 30}})}, {}, {}, 1, 0, {{0, 0, 0, 0}},
+         {{"ERROR", "get face from meta data fail"}}},
     };
     for (const FaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,10 +282,14 @@ TEST_F(PortraitRepairTest, FacesOfEachSourceMappedIntoTheImage) {
         android::setPlatform(c.platform);
         AlgoProcessData& pd = request(c.meta);
         for (const auto& p : c.params) pd.pParamsHolder->setValue(p.first, p.second);
+        pd.logicCameraId = c.logicCameraId;
         _yuv_image img{4000, 3000, 1, 4000, 4000, 0, nullptr, nullptr};
         PortraitRepairFaceInfo faces{};
         float iso = 200;
+        LogCapture log;
         android::prepareProcessParams(&pd, &img, faces, iso);
+        const std::vector<LogLine> lines = log.take();
+        for (const auto& l : c.logs) EXPECT_EQ(linesAt(lines, l.first, l.second), 1u) << l.second;
         EXPECT_EQ(faces.faceNum, c.faceNum);
         for (size_t i = 0; i < c.rects.size(); ++i) {
             const _stm_rect& r = faces.rects[i];
@@ -263,6 +320,7 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
         int sat;
         std::vector<Entry> meta;
         _stm_rect expected;
+        std::string fov;
     };
     const Entry scaler = [] {
         std::vector<int32_t> v = {1000, 750, 2000, 1500};
@@ -271,13 +329,17 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
         return blurlesstest::vendorBytes("com.mediatek.control.capture.scalerCropRegion", b);
     }();
     const Case cases[] = {
-        {"bokeh scaler", 2, 2, 0, {scaler}, {1000, 1000, 1400, 1400}},
-        {"bokeh below gate", 2, 1, 0, {scaler}, {1500, 1250, 1700, 1450}},
-        {"bokeh no scaler", 2, 2, 0, {}, {0, 0, 0, 0}},
-        {"fov offset", 0, 1, 0, {zoomRecord({0, 0, 4000, 3000}, {0, 0, 4200, 3100})}, {1400, 1200, 1600, 1400}},
-        {"fov smaller", 0, 1, 0, {zoomRecord({0, 0, 4000, 3000}, {0, 0, 100, 100})}, {1500, 1250, 1700, 1450}},
-        {"sat crop", 0, 1, 1, {zoomRecord({1000, 750, 2000, 1500}, {0, 0, 4000, 3000})}, {1000, 1000, 1400, 1400}},
-        {"sat outside", 0, 1, 1, {zoomRecord({1600, 1300, 50, 50}, {0, 0, 4000, 3000})}, {0, 0, 4000, 3000}},
+        {"bokeh scaler", 2, 2, 0, {scaler}, {1000, 1000, 1400, 1400}, "fovRect<0:0> inputSize<4000:3000>"},
+        {"bokeh below gate", 2, 1, 0, {scaler}, {1500, 1250, 1700, 1450}, "fovRect<0:0> inputSize<4000:3000>"},
+        {"bokeh no scaler", 2, 2, 0, {}, {0, 0, 0, 0}, "fovRect<0:0> inputSize<4000:3000>"},
+        {"fov offset", 0, 1, 0, {zoomRecord({0, 0, 4000, 3000}, {0, 0, 4200, 3100})}, {1400, 1200, 1600, 1400},
+         "fovRect<4200:3100> inputSize<4000:3000>"},
+        {"fov smaller", 0, 1, 0, {zoomRecord({0, 0, 4000, 3000}, {0, 0, 100, 100})}, {1500, 1250, 1700, 1450},
+         "fovRect<100:100> inputSize<4000:3000>"},
+        {"sat crop", 0, 1, 1, {zoomRecord({1000, 750, 2000, 1500}, {0, 0, 4000, 3000})}, {1000, 1000, 1400, 1400},
+         "fovRect<4000:3000> inputSize<4000:3000>"},
+        {"sat outside", 0, 1, 1, {zoomRecord({1600, 1300, 50, 50}, {0, 0, 4000, 3000})}, {0, 0, 4000, 3000},
+         "fovRect<4000:3000> inputSize<4000:3000>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,13 +347,20 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
         pd.capMode = static_cast<android::DIZCapMode>(c.mode);
         _yuv_image img{4000, 3000, 1, 4000, 4000, 0, nullptr, nullptr};
         _stm_rect in{1500, 1250, 1700, 1450};
+        LogCapture log;
         const _stm_rect r = android::convertToRealFaceRect(&pd, in, &img, c.zoom, c.sat);
         EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}),
                   std::vector<int>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}));
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "", "current telelen.zoom.gate = 1.990000"), 1u);
+        EXPECT_EQ(linesAt(lines, "", c.fov), 1u) << c.fov;
+        EXPECT_EQ(linesAt(lines, "ERROR", "get metadata scalerCropRegion: fail"), std::string(c.name) == "bokeh no scaler");
     }
     _stm_rect in{1, 2, 3, 4};
+    LogCapture log;
     const _stm_rect r = android::convertToRealFaceRect(nullptr, in, nullptr, 1, 0);
     EXPECT_EQ(r.right, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input Ptr nullptr"), 1u);
 }
 
 }  // namespace

@@ -73,7 +73,12 @@ TEST_F(PortraitRepairTest, SettingsChooseTheBuildOnceAtTheLoadThatCreatesTheEngi
     }
     LogCapture log;
     EXPECT_EQ(android::portraitRepairUnregister(nullptr), -1);
+    EXPECT_EQ(bodiesAt(log.take(), "", "portraitRepair"),
+              std::vector<std::string>({"portraitRepairUnregister E", "portraitRepairUnregister X"}));
+    EXPECT_EQ(android::portraitRepairUnregister(nullptr), -1);
     EXPECT_TRUE(standintest::logged(log, "gPortraitRepairEngine is NULL"));
+    EXPECT_EQ(android::portraitRepairLoadlib(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gPortraitRepairEngine  not register"), 1u);
 }
 
 TEST_F(PortraitRepairTest, MissingLibraryOrEntryFailsRegisterAndLeavesNoEngine) {
@@ -130,8 +135,15 @@ TEST_F(PortraitRepairTest, ModelPathByCameraAndTextsAlwaysTerminated) {
         SCOPED_TRACE(c.expected);
         DIZJsonParser::setJsonValue("com.tavro.diz.params.repair.modelpath", c.paths);
         pd.physicCameraId = c.camera;
+        LogCapture log;
         ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
         EXPECT_STREQ(android::portraitrepair::state().modelPath, c.expected);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "", "isUsePpl3Model: 1, applyTunelo: 0, useLibVersion: 2"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "cameraId:" + std::to_string(c.camera) + ", ppl3 ModelPath: " + c.expected), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "use default portraitRepairExtend"), 1u);
+        EXPECT_EQ(bodiesAt(lines, "", "portraitRepairRegister"),
+                  std::vector<std::string>({"portraitRepairRegister E!", "portraitRepairRegister X!"}));
     }
     // Cleared on every register: no value leaves it empty.
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.repair.modelpath");
@@ -155,11 +167,15 @@ TEST_F(PortraitRepairTest, RunSendsTheTuningAndRepairsOnlyInsideTheFaces) {
     std::vector<Entry> meta = gains(800, 100);
     meta.push_back(halFaces(faces, 90.9f));
     AlgoProcessData& pd = request(meta);
+    pd.physicCameraId = 3;
     const blurlesstest::Pixels before = image();
-    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
-    standin_journal_clear(kOcl);
     LogCapture log;
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "", "cameraId:3, portraitRepairExtend: mode=fast"), 1u);
+    standin_journal_clear(kOcl);
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    const std::vector<LogLine> run = log.take();
+    EXPECT_EQ(linesAt(run, "", "stm_portrait_repair_config STM_CONFIG_EXTEND sucess"), 1u);
     EXPECT_EQ(settings(), std::vector<std::string>({"17 text mode=fast", "1 0.8", "4 0.9", "5 0.6", "2 0.2", "6 0.1",
                                                     "3 0.5", "7 0", "9 0", "0 800", "10 1", "11 1", "12 1", "13 1",
                                                     "14 0.65"}));
@@ -167,7 +183,7 @@ TEST_F(PortraitRepairTest, RunSendsTheTuningAndRepairsOnlyInsideTheFaces) {
     EXPECT_TRUE(has(lines, "image 64x48 format 1 stride 64 faces 2 orientation 270 iso 800")) << testing::PrintToString(lines);
     EXPECT_TRUE(has(lines, "face 0 (6,6,20,20)"));
     EXPECT_TRUE(has(lines, "face 1 (36,20,52,38)"));
-    EXPECT_TRUE(standintest::logged(log, "isoValue: 800.000000, faceNum: 2, faceAngle: 270"));
+    EXPECT_EQ(linesAt(run, "", "isoValue: 800.000000, faceNum: 2, faceAngle: 270"), 1u);
     const Changed c = changed(before, image(), faces);
     EXPECT_GT(c.inside, 100);
     EXPECT_EQ(c.outside, 0);
@@ -189,7 +205,11 @@ TEST_F(PortraitRepairTest, InternalDetectionSendsNoFacesButDrawsAndLogsThem) {
     LogCapture log;
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
     EXPECT_TRUE(has(journal(), "faces 0 orientation"));
-    EXPECT_TRUE(standintest::logged(log, "isoValue: 0.000000, faceNum: 2"));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "", "isoValue: 0.000000, faceNum: 2, faceAngle: 0"), 1u);
+    EXPECT_EQ(bodiesAt(lines, "", "Detected Face Rect"),
+              std::vector<std::string>({"Detected Face Rect[0]: (left,top,right,bottom) = (4,4,14,14) (w,h) = (10,10)",
+                                        "Detected Face Rect[1]: (left,top,right,bottom) = (56,40,90,70) (w,h) = (34,30)"}));
     const blurlesstest::Pixels after = image();
     auto at = [&](int x, int y) { return after.y[size_t(y) * kW + x]; };
     EXPECT_EQ(at(4, 4), 255);
@@ -203,6 +223,12 @@ TEST_F(PortraitRepairTest, InternalDetectionSendsNoFacesButDrawsAndLogsThem) {
     EXPECT_EQ(at(60, 40), 255);  // the clipped face's top row
     EXPECT_EQ(at(56, 47), 255);  // its left column down to the last row
     EXPECT_EQ(at(63, 45), blurlesstest::pattern(kW, kH, false).y[size_t(45) * kW + 63]);
+    // The unit's line adds the luma row stride.
+    ASSERT_EQ(android::portraitRepairProcessParallel(&pd), 0);
+    EXPECT_EQ(bodiesAt(log.take(), "", "Detected Face Rect"),
+              std::vector<std::string>(
+                  {"Detected Face Rect[0]:(left,top,right,bottom) = (4,4,14,14) (w,h) = (10,10), rowStride = 64",
+                   "Detected Face Rect[1]:(left,top,right,bottom) = (56,40,90,70) (w,h) = (34,30), rowStride = 64"}));
 }
 
 TEST_F(PortraitRepairTest, DebugSwitchesOnlyWithPropertiesEnabled) {
@@ -301,8 +327,10 @@ TEST_F(PortraitRepairTest, GetInfoHalvesTowardTheLastRun) {
     AlgoProcessData& pd = request({});
     ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
     android::setPresentTimeClock(&steppingClock);
+    LogCapture log;
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
     EXPECT_EQ(android::portraitrepair::state().lastRunMs, 101);
+    EXPECT_EQ(linesAt(log.take(), "", "stm_portrait_repair_process_with_yuv_ext process_time 101 ms, result: 0"), 1u);
     android::AlgoInfoData info;
     EXPECT_EQ(android::portraitRepairGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 200);

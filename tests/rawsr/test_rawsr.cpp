@@ -170,9 +170,25 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     burst(5);
     std::vector<framecheck::Geometry> frames;
     for (int i = 0; i < 5; ++i) frames.push_back(framecheck::of(request->dizInputBuff[i].imageBuffer));
+    LogCapture log;
     ASSERT_EQ(android::rawSRRegister(request.get()), 0);
     EXPECT_EQ(request->pParamsHolder->getValue("rawsr_enable"), "1");
+    {
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"RawSR register start", "start load lib", "load lib end",
+                                 "ARC_RawSR_GetVersion Version=StandinQuadRawSR 3.0.2\n", "RawSR register end"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    }
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        std::vector<std::string> expected = {"RawSR Process in", "ARC_QSRR::prepare rawInfo & add one input start",
+                                             "QSRR::ARC_QSRR_AddOneInputInfo end, nRet = 0 \n",
+                                             "RawSR width = 64, height = 48, cameramode = 5, camera_state = 2 \n",
+                                             "QSRR::ARC_QSRR_Process end, return=0 \n"};
+        for (int i = 0; i < 5; ++i) expected.push_back("input num " + std::to_string(i) + " addOneInputInfo success");
+        for (const std::string& line : expected) EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    }
     // Each input record: its frame's width, height and row pitch; the output record: the output
     // frame's width and height with the inputs' row pitch in both planes.
     const std::vector<android::RawSRImage> in = records("input");
@@ -204,6 +220,7 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     property_set("persist.camera.rawsr.outformate", "3841");
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
     EXPECT_FALSE(journalHas("init mode"));
+    EXPECT_EQ(countMessages(log.take(), "", [](const std::string& m) { return m.rfind("RawSR width = ", 0) == 0; }), 0u);
     EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer).second, uint16_t(105 << 6));
 
     // Unregister ends the engine the first run made.
@@ -211,6 +228,13 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 0);
     EXPECT_EQ(android::rawsr::engine(), nullptr);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "RawSR unregister"),
+              (std::vector<std::string>{"RawSR unregister start", "RawSR unregister end"}));
+    EXPECT_EQ(android::rawSRRegister(nullptr), -1);
+    EXPECT_EQ(android::rawSRUnregister(nullptr), -1);
+    const std::vector<LogLine> refused = log.take();
+    EXPECT_EQ(linesAt(refused, "ERROR", "RawSR register param is null!"), 1u);
+    EXPECT_EQ(linesAt(refused, "ERROR", " RawSR unregister param is null!"), 1u);
 }
 
 // The dump switch: 1 writes every input frame and the output, any other non-zero value the
@@ -261,10 +285,11 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         const char* control;
         uint32_t format;
         const char* line;  // the failure line with the library's status
+        const char* report = nullptr;  // the error of the failing call
     };
     const Case cases[] = {
-        {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16, "error nRet -8"},
-        {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16, "error nRet -4"},
+        {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16, "error nRet -8", "QSRR::ARC_QSRR_Process fail -8\n"},
+        {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16, "error nRet -4", "ARC_RawSR_Init fail, return=-4\n"},
         {"not raw", nullptr, DIZ_FMT_NV21, nullptr},
     };
     for (const Case& c : cases) {
@@ -278,7 +303,10 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         android::rawsr::lastRunMs() = 77;
         LogCapture log;
         EXPECT_EQ(android::rawSRProcess(request.get()), 0);
-        if (c.line != nullptr) EXPECT_TRUE(standintest::logged(log, c.line));
+        const std::vector<LogLine> lines = log.take();
+        if (c.line != nullptr)
+            EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        if (c.report != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.report), 1u) << c.report;
         EXPECT_EQ(request->frameNum, 5);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
         for (int i = 1; i < 5; ++i) EXPECT_NE(request->dizInputBuff[i].imageBuffer, nullptr);
@@ -298,8 +326,23 @@ TEST_F(RawSRTest, GatheredRecords) {
     for (size_t k = 0; k < shading.size(); ++k) shading[k] = float(k);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
     request->pParamsHolder->setValue("input_ev_list:", "[-6, 0, 6]");
+    LogCapture log;
     ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
     const android::RawSRParam& p = android::rawsr::param();
+    {
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {" RawSR getmetadata start!", "RawSR getmetadata end"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        for (const char* line : {"getRawSRAlgoMetaData  sensor.blacklevel is null", "getRawSRMetaData drc_gain is null",
+                                 "getRawSRMetaData isp.luxindex is null"})
+            EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) {
+                      return framedBy(m, "iWidth = 80 iHeight = 60 w_pitch = ",
+                                      " camera_id = " + std::to_string(request->dizInputBuff[0].role));
+                  }),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "", "sensor imx_qsr : bayer pattern not config, use default"), 0u);
+    }
     EXPECT_EQ(p.srcFormat, 4375);
     EXPECT_EQ(std::vector<float>(p.rawInfo.wbGains, p.rawInfo.wbGains + 4), std::vector<float>({1.1f, 3.0f, 2.0f, 1.0f}));
     EXPECT_EQ(p.rawInfo.ev[0], -6);
@@ -323,7 +366,6 @@ TEST_F(RawSRTest, GatheredRecords) {
     camera_metadata_entry_t boost;
     ASSERT_EQ(find_camera_metadata_entry(request->logicMeta[0], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost), 0);
     ASSERT_EQ(delete_camera_metadata_entry(request->logicMeta[0], boost.index), 0);
-    LogCapture log;
     ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
     EXPECT_TRUE(standintest::logged(log, "getRawSRMetaData ISP digital gain is null, use default value"));
     EXPECT_FLOAT_EQ(p.rawInfo.sensorGain, 4.0f);
@@ -335,11 +377,36 @@ TEST_F(RawSRTest, GatheredRecords) {
 
 TEST_F(RawSRTest, LensShadingOverTheTableIsHeld) {
     burst(1);
+    // Without configuration, sensitivity, exposure or shading: the defaults, each missing value told.
+    for (uint32_t tag : {ANDROID_SENSOR_SENSITIVITY, ANDROID_SENSOR_EXPOSURE_TIME}) {
+        camera_metadata_entry_t e;
+        ASSERT_EQ(find_camera_metadata_entry(request->logicMeta[0], tag, &e), 0);
+        ASSERT_EQ(delete_camera_metadata_entry(request->logicMeta[0], e.index), 0);
+    }
+    LogCapture log;
+    ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    std::vector<LogLine> lines = log.take();
+    for (const char* line : {"getRawSRMetaData ANDROID_SENSOR_SENSITIVITY null", "getRawSRMetaData sensor.exposure.time is null",
+                             "getRawSRMetaData ANDROID_STATISTICS_LENS_SHADING_MAP (LSC) is null", "TAG RAWSR_CCM is null"})
+        EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+    for (const char* line : {"sensor imx_qsr : bayer pattern not config, use default",
+                             "getRawSRMetaData get gamma from const array"})
+        EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
+    EXPECT_EQ(android::rawsr::param().rawInfo.sensorGain, 0.0f);
+    EXPECT_EQ(android::rawsr::param().rawInfo.shutter, 0.0f);
+    EXPECT_EQ(android::rawsr::param().rawInfo.lscLength[0], 0);
     std::vector<float> shading(4 * 2000, 1.0f);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.bps.gamma", std::vector<float>(257, 3.0f));
     ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "", "getRawSRMetaData get gamma from Json"), 1u);
+    EXPECT_EQ(linesAt(lines, "", "getRawSRMetaData get gamma from const array"), 0u);
+    EXPECT_EQ(android::rawsr::param().gamma2[256], 3.0f);
     EXPECT_EQ(android::rawsr::param().rawInfo.lscLength[3], 1024);
     EXPECT_EQ(android::getRawSRMetaData(nullptr), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", " RawSR getmetadata param is null!"), 1u);
 }
 
 TEST_F(RawSRTest, BindingFailuresAndQnnName) {
@@ -366,8 +433,14 @@ TEST_F(RawSRTest, BindingFailuresAndQnnName) {
         if (c.variant != nullptr) root->useVariant(c.variant, kFile);
         LogCapture log;
         EXPECT_EQ(android::rawSRRegister(request.get()), -1);
-        if (c.line[0] != '\0') EXPECT_TRUE(standintest::logged(log, c.line));
+        const std::vector<LogLine> lines = log.take();
+        if (c.line[0] != '\0')
+            EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "rawSRLoadlib fail"), 1u);
     }
+    LogCapture log;
+    EXPECT_EQ(android::rawSRLoadlib(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gRawSRLib not register."), 1u);
     EXPECT_EQ(android::rawSRUnregister(nullptr), -1);
     EXPECT_EQ(android::rawSRCancel(request.get()), 0);
 }

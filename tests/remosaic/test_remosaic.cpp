@@ -152,9 +152,21 @@ protected:
 
 TEST_F(RemosaicTest, ReordersFrameZeroIntoBayerWithTheRecordsAndKeys) {
     void* before = input(DIZ_FMT_RAW16);
+    LogCapture log;
     ASSERT_EQ(android::remosaicRegister(request.get()), 0);
     EXPECT_EQ(android::gSensorVendor, 1);
+    // Both readers of the parameters; the engine's register inside the entry's.
+    EXPECT_EQ(bodiesAt(log.take(), "INFO"),
+              (std::vector<std::string>{"remosaicRegister E", "json meta count:57, size is 228, int32 size is 4",
+                                        "samRemosaicRegister E", "remosaicLoadLib E", "remosaicLoadLib X",
+                                        "json meta count:57, size is 228, int32 size is 4", "remosaicRegister X",
+                                        "remosaicRegister X"}));
     ASSERT_EQ(android::remosaicProcess(request.get()), 0);
+    const std::vector<LogLine> run = log.take();
+    for (const char* line : {"remosaicProcess E ", "samRemosaicProcess E ", "buffer widthxheight is 16x8, format 32",
+                             "wait remosaic init done - err 0", "initRemosaicLibrary E ", "initRemosaicLibrary X ",
+                             "samRemosaicProcess X, result:0", "remosaicProcess X, result:0"})
+        EXPECT_EQ(linesAt(run, "INFO", line), 1u) << line;
     ASSERT_NE(slot0(), before);
     EXPECT_FALSE(DizHostBuffers::isBuffer(before)) << "the input was released";
     EXPECT_EQ(formatOf(slot0()), uint32_t(DIZ_FMT_RAW16));
@@ -202,7 +214,12 @@ TEST_F(RemosaicTest, OutputFormatFollowsTheCamerasRaw10Value) {
         expectBayer(slot0());
         EXPECT_TRUE(standintest::journalHas(kRmLib, "remosaic 16x8 " + std::to_string(c.srcBytes) + " -> " +
                                                         std::to_string(c.dstBytes)));
+        LogCapture log;
         EXPECT_EQ(android::remosaicUnregister(request.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "remosaicUnregister E!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "remosaicUnregister X!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "samRemosaicUnregister X!"), 1u);
         DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
         request->dizInputBuff[0].imageBuffer = nullptr;
     }
@@ -220,8 +237,13 @@ TEST_F(RemosaicTest, EngineStaysInitialisedForItsFirstSize) {
     log.take();
     EXPECT_EQ(android::initRemosaicLibrary({0, 0, int(kRmW), int(kRmH)}), 0);
     EXPECT_TRUE(standintest::logged(log, "remosaic inited"));
+    // A failing gain map still leaves the engine initialised.
+    root->writeControl(kRmLib, R"({"status": {"remosaic_gainmap_gen": 3}})");
     EXPECT_EQ(android::initRemosaicLibrary({1, 0, 8, 8}), 0);
-    EXPECT_TRUE(standintest::logged(log, "size changed 16x8->8x8, deinit"));
+    const std::vector<LogLine> reinit = log.take();
+    EXPECT_EQ(linesAt(reinit, "INFO", "size changed 16x8->8x8, deinit"), 1u);
+    EXPECT_EQ(linesAt(reinit, "ERROR", "remosaic gainmap fail!"), 1u);
+    root->writeControl(kRmLib, "{}");
     EXPECT_EQ(arcimagetest::calls(kRmLib, "remosaic_deinit"), 1u);
     EXPECT_EQ(arcimagetest::lastRecord<rm::InitRecord>(kRmLib, "init").width, 0) << "the table size of camera 0";
     struct Bad {
@@ -318,7 +340,13 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
         void* before = slot0();
         ASSERT_EQ(android::remosaicRegister(request.get()), 0);
         EXPECT_EQ(android::remosaicProcess(request.get()), c.status);
-        EXPECT_TRUE(standintest::logged(log, c.line));
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "samRemosaicProcess fail " + std::to_string(c.status)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "remosaicProcess X, result:" + std::to_string(c.status)), 1u);
+        const std::string name = c.name;
+        EXPECT_EQ(linesAt(lines, "ERROR", "remosaic crosstalk data not in static metadata "), name == "short crosstalk tag" ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "remosaic otp data not in static metadata "), name == "short otp tag" ? 1u : 0u);
         EXPECT_EQ(slot0(), before);
         EXPECT_TRUE(DizHostBuffers::isBuffer(before));
         android::remosaicUnregister(request.get());
@@ -347,13 +375,18 @@ TEST_F(RemosaicTest, MissingLibraryOrEntryPoint) {
             StandinRoot own;
             useRoot(own, kRmFile, c.variant);
             EXPECT_EQ(android::remosaicRegister(request.get()), -1);
-            EXPECT_TRUE(standintest::logged(log, c.line));
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(countMessages(lines, "ERROR", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "samRemosaicLoadLib fail!"), 1u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "samRemosaicRegister fail -1"), 1u);
             android::remosaicUnregister(request.get());
         }
         restoreRoot();
     }
     LogCapture log;
     EXPECT_EQ(android::samRemosaicProcess(request.get()), -1) << "nothing registered";
+    EXPECT_EQ(android::samRemosaicLoadLib(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gRemosaicLib is null!"), 1u);
 }
 
 TEST_F(RemosaicTest, WatermarkAndSecondRegister) {
@@ -362,7 +395,11 @@ TEST_F(RemosaicTest, WatermarkAndSecondRegister) {
     params().setValue("watermark_makeup_enable", "1");
     ASSERT_EQ(android::remosaicRegister(request.get()), 0);
     // A second register clears the calibration flag and reads nothing again.
+    log.take();
     ASSERT_EQ(android::remosaicRegister(request.get()), 0);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO"),
+              (std::vector<std::string>{"remosaicRegister E", "json meta count:57, size is 228, int32 size is 4",
+                                        "samRemosaicRegister E", "remosaicRegister X", "remosaicRegister X"}));
     EXPECT_EQ(android::remosaicProcess(request.get()), -22);
     EXPECT_TRUE(standintest::logged(log, "invalid param 16x8, 0"));
     EXPECT_FALSE(params().hasValue("use_hw_jpeg_rotate"));
@@ -375,6 +412,7 @@ TEST_F(RemosaicTest, CoreSetChangedForTheRunAndRestored) {
     setParams(57);
     input(DIZ_FMT_RAW16);
     ASSERT_EQ(android::remosaicRegister(request.get()), 0);
+    LogCapture log;
     android::DIZCmdThread::clearJournal();
     ASSERT_EQ(android::remosaicProcess(request.get()), 0);
     EXPECT_EQ(android::DIZCmdThread::getCpuCores(), cores);
@@ -385,6 +423,13 @@ TEST_F(RemosaicTest, CoreSetChangedForTheRunAndRestored) {
     std::snprintf(a, sizeof(a), "bindCpuCores(0x%x)", one);
     std::snprintf(b, sizeof(b), "bindCpuCores(0x%x)", cores);
     EXPECT_EQ(binds, (std::vector<std::string>{a, b}));
+    char bound[128];
+    std::snprintf(bound, sizeof(bound), "bind cpu cores current:0x%x lastCpuMask:0x%x, adjustCpuMask:0x%x", one, cores, one);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", bound), 1u) << bound;
+    char restored[64];
+    std::snprintf(restored, sizeof(restored), "restore cpu cores mask:%x", cores);
+    EXPECT_EQ(linesAt(lines, "INFO", restored), 1u) << restored;
 }
 
 }  // namespace
