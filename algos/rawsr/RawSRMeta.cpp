@@ -203,6 +203,7 @@ void cameraBlock(AlgoProcessData* data, camera_metadata* meta, const char* senso
             std::memcpy(p.gamma1, g, sizeof(p.gamma1));
             DIZ_LOGI(ALGO_RAWSR, "getRawSRMetaData get gamma from Json");
         } else {
+            // A shorter value would be read past its end: the built-in table stands in.
             DIZ_LOGE(ALGO_RAWSR, "gamma of %zu values, the built-in table taken", n);
             std::memcpy(p.gamma1, kGammaTable, sizeof(p.gamma1));
         }
