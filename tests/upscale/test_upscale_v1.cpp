@@ -51,6 +51,12 @@ TEST_P(UpscaleV1Rows, CropAndScaleAsTheRowSays) {
     EXPECT_EQ(upScaleProcessV1(request.get()), r.status);
     const std::vector<LogLine> seen = log.take();
     for (const std::string& line : r.lines) EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+    // A scaled frame closes with the success and timing lines.
+    const size_t scaled = r.outW != 0 ? 1u : 0u;
+    EXPECT_EQ(linesAt(seen, "INFO", "upscale success"), scaled);
+    EXPECT_EQ(countMessages(seen, "INFO",
+                            [](const std::string& m) { return framedBy(m, "upScale process_time ", " ms"); }),
+              scaled);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
     if (r.outW == 0) {
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
@@ -83,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"output_width_0_without_crop", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 0, 0, ""},
         Row{"front_zoom", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "2"}, {"crop_type", "1"}, {"zoom_ratio", "2"}}, 1,
-            {{"com.tavro.diz.upscale.frontzoomsupport", 1}}, 0, 400, 300, "window 100,74,300,224"},
+            {{"com.tavro.diz.upscale.frontzoomsupport", 1}}, 0, 400, 300, "window 100,74,300,224",
+            {"front zoom enable"}},
         Row{"prevent_downscale_smaller", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0,
             {{"com.tavro.diz.upscale.preventdownscale", 1}}, 0, 0, 0, ""},
