@@ -241,7 +241,9 @@ TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
     dizfs::setDeviceRoot(root->root());
     root->useVariant("vdupscale-v1-noroi", "libVDUpScale.so");
     EXPECT_EQ(upScaleRegisterV1(request.get()), 1);
-    EXPECT_TRUE(logged("loadlibrary: find UpScale_ScaleImageFromROI failed"));
+    const std::vector<LogLine> failed = log.take();
+    EXPECT_EQ(linesAt(failed, "", "loadlibrary: find UpScale_ScaleImageFromROI failed"), 1u);
+    EXPECT_EQ(linesAt(failed, "ERROR", "upScaleRegister fail!"), 1u);
     params().setValue("output_width", "400");
     params().setValue("output_height", "300");
     // Nothing was scaled, so the debug switch dumps nothing.
