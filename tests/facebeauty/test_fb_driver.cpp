@@ -280,6 +280,7 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     EXPECT_EQ(matching(lines, "use region 2 beauty lut"), 1);
     EXPECT_EQ(matching(lines, "skinMaskData: .+, dofMaskData: .+, aiMakeUpStyle: 14,param->frontDepthInfo:.+"), 1);
     // The handle was built for this request.
+    EXPECT_EQ(matching(lines, "before skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "snapshot fbVersionID: 12, featureFlag: \\{0, 0\\}, skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "faceBeauty_init time:[0-9]+"), 1);
     req.set("portrait_beauty_param", "10,20,30,40,-1");

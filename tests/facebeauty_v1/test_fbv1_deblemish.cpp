@@ -255,6 +255,15 @@ TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(journalCount("retouch level=80%"), 1);
     EXPECT_EQ(logged("no blur-edit pass"), 1);
+
+    // A refused parameter block is only reported.
+    root_.writeControl(kRetouchLib, R"({"status": {"setInitParameters": 5}})");
+    log_.take();
+    stage_->preProcess();
+    root_.removeControl(kRetouchLib);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "preProcess failed! ret = 5"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::preProcess() X"), 1u);
 }
 
 // The process record of either version is an object entered in the host's memory map while the

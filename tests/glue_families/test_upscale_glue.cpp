@@ -2,6 +2,7 @@
 // rescale with its gain map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -232,7 +233,22 @@ TEST_F(UpscaleRef, WhichCropRuns) {
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer != old, c.replaced);
         EXPECT_EQ(layout().width, c.outWidth);
         EXPECT_NEAR(luma(0, 0), c.corner, 1);
-        if (c.error != nullptr) EXPECT_EQ(logged(c.error, ANDROID_LOG_ERROR), 1u);
+        const std::vector<LogLine> seen = log.take();
+        const std::string tail = ", outputWidth: " + std::to_string(c.outWidth) + ", outputHeight: " +
+                                 std::to_string(c.outHeight) + ", desc.width: 64, desc.height: 48, pParam->refCropRect: (" +
+                                 std::to_string(c.app.left) + ", " + std::to_string(c.app.top) + ", " +
+                                 std::to_string(c.app.right) + ", " + std::to_string(c.app.bottom) + ")";
+        EXPECT_EQ(countMessages(seen, "INFO",
+                                [&](const std::string& m) { return framedBy(m, "upScaleRefProcess, imageBuffer: 0x", tail); }),
+                  1u)
+            << tail;
+        if (c.error != nullptr) {
+            EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                    [&](const LogLine& l) {
+                                        return l.priority == ANDROID_LOG_ERROR && l.text.find(c.error) != std::string::npos;
+                                    }),
+                      1);
+        }
         finish();
     }
 }

@@ -376,6 +376,9 @@ TEST(TurboHdrV1, ProgressCallbackAnswersAndStatus) {
         {"status 90 of a rear bokeh capture", false, false, 90, 2, 0, 90, 1},
         {"status 90 after cancel", false, true, 90, 2, 6, 90, 1},
     };
+    // The bokeh's pre-depth entry answers 7.
+    int bokehHandle = 0;
+    bokehlink::setPreDepth([](void*) { return 7; }, &bokehHandle);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         turbohdr1::resetState();
@@ -403,7 +406,9 @@ TEST(TurboHdrV1, ProgressCallbackAnswersAndStatus) {
         EXPECT_EQ(matching("turboHdrProcess Callback, gNeedCancel 1"), c.cancel ? 1 : 0);
         EXPECT_EQ(gTurboHdrStatus.load(), c.statusAfter);
         EXPECT_EQ(bokehlink::notifyCalls() - before, c.notifies);
+        EXPECT_EQ(matching("bokehNotifyPreDepth, ret: 7"), int(c.notifies));
     }
+    bokehlink::setPreDepth(nullptr, nullptr);
     turbohdr1::resetState();
     sigval v{};
     v.sival_int = 3;

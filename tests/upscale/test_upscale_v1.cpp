@@ -33,6 +33,7 @@ struct Row {
     int status;
     uint32_t outW, outH;  // 0: frame unchanged
     const char* journal;
+    std::vector<std::string> lines = {};  // info lines, each printed once
 };
 
 class UpscaleV1Rows : public UpscaleV1, public ::testing::WithParamInterface<Row> {};
@@ -46,7 +47,16 @@ TEST_P(UpscaleV1Rows, CropAndScaleAsTheRowSays) {
     request->capMode = DIZCapMode(r.capMode);
     request->cropRect = {20, 10, 220, 160, {}};
     for (const auto& [k, v] : r.params) params().setValue(k, v);
+    log.take();
     EXPECT_EQ(upScaleProcessV1(request.get()), r.status);
+    const std::vector<LogLine> seen = log.take();
+    for (const std::string& line : r.lines) EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+    // A scaled frame closes with the success and timing lines.
+    const size_t scaled = r.outW != 0 ? 1u : 0u;
+    EXPECT_EQ(linesAt(seen, "INFO", "upscale success"), scaled);
+    EXPECT_EQ(countMessages(seen, "INFO",
+                            [](const std::string& m) { return framedBy(m, "upScale process_time ", " ms"); }),
+              scaled);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
     if (r.outW == 0) {
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
@@ -63,17 +73,24 @@ TEST_P(UpscaleV1Rows, CropAndScaleAsTheRowSays) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, UpscaleV1Rows,
     ::testing::Values(
-        Row{"no_op", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 0, 0, ""},
+        Row{"no_op", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 0, 0, "",
+            {"input img WxH: 400x300, Stride: 400 outputWidth 400 x outputHeight 300",
+             "Process do not need upscale"}},
         Row{"enlargement_sharpened", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "800"}, {"output_height", "600"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0,
-            800, 600, "window 0,0,400,300 sharpen 1.60 threads 4"},
+            800, 600, "window 0,0,400,300 sharpen 1.60 threads 4",
+            {"input img WxH: 400x300, Stride: 400 outputWidth 800 x outputHeight 600",
+             "Upscale process img inputFormat: 8",
+             "scaleRuntimeParam: noiseReductionStrength 0.000000,colorNoiseReductionStrength 0.000000,sharpen 1.60,"
+             "numberOfProcessingThreads 4,activeCPUMask -1"}},
         Row{"chdr_crop_to_input_size", DIZ_FMT_NV21, 400, 300,
             {{"chdr_crop_enable", "1"}, {"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 400,
-            300, "window 20,10,220,160"},
+            300, "window 20,10,220,160", {"cropRect in upscale(20, 220, 10, 160)"}},
         Row{"output_width_0_without_crop", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 0, 0, ""},
         Row{"front_zoom", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "2"}, {"crop_type", "1"}, {"zoom_ratio", "2"}}, 1,
-            {{"com.tavro.diz.upscale.frontzoomsupport", 1}}, 0, 400, 300, "window 100,74,300,224"},
+            {{"com.tavro.diz.upscale.frontzoomsupport", 1}}, 0, 400, 300, "window 100,74,300,224",
+            {"front zoom enable"}},
         Row{"prevent_downscale_smaller", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0,
             {{"com.tavro.diz.upscale.preventdownscale", 1}}, 0, 0, 0, ""},
@@ -82,9 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
             300, 200, "window 0,0,400,300"},
         Row{"aspect_flip_needs_crop", DIZ_FMT_NV21, 300, 400,
             {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 1, {}, 0,
-            400, 300, "window 0,0,300,400"},
+            400, 300, "window 0,0,300,400", {"unsupported crop stage", "ratio is different, need crop"}},
         Row{"bypass_crop_at_stage_16", DIZ_FMT_NV21, 400, 300,
-            {{"crop_stage", "16"}, {"crop_type", "1"}, {"is_capture_bypass_crop", "1"}}, 0, {}, 0, 0, 0, ""},
+            {{"crop_stage", "16"}, {"crop_type", "1"}, {"is_capture_bypass_crop", "1"}}, 0, {}, 0, 0, 0, "",
+            {"do not need crop", "Process do not need upscale"}},
         Row{"stage_16_crops_even_at_input_size", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "16"}, {"crop_type", "1"}},
             0, {}, 0, 400, 300, "window 0,0,400,300"},
         Row{"extension_turns_front_zoom_off", DIZ_FMT_NV21, 400, 300,
@@ -92,16 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
             {{"com.tavro.diz.upscale.frontzoomsupport", 1}}, 0, 0, 0, ""},
         Row{"same_aspect_no_crop", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 1, {}, 0, 0,
-            0, ""},
+            0, "", {"unsupported crop stage", "Process do not need upscale"}},
         Row{"ratio_window", DIZ_FMT_YCBCR_420_888, 400, 300,
             {{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
              {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"}},
-            0, {}, 0, 400, 300, "format 9 in 400x300 stride 400 out 400x300 stride 400 window 100,75,300,225"},
+            0, {}, 0, 400, 300, "format 9 in 400x300 stride 400 out 400x300 stride 400 window 100,75,300,225",
+            {"Upscale process img inputFormat: 9", "cropRect in upscale(20, 220, 10, 160)",
+             "cropRect in upscale(100, 300, 75, 225) by ParamsHolder. "}},
         Row{"p010", DIZ_FMT_P010, 200, 150, {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"},
                                               {"crop_type", "1"}},
-            0, {}, 0, 400, 300, "format 17 in 200x150 stride 400 out 400x300 stride 800"},
+            0, {}, 0, 400, 300, "format 17 in 200x150 stride 400 out 400x300 stride 800",
+            {"Upscale process img inputFormat: 17"}},
         Row{"unsupported_format", DIZ_FMT_RAW16, 200, 150, {{"output_width", "400"}, {"output_height", "300"}}, 0, {},
-            0, 0, 0, ""}),
+            0, 0, 0, "", {"Format not support: 32"}}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
 
 // Capture mode 1 from the camera extension: crop stage 1 and no front zoom, so a smaller output
@@ -116,10 +137,15 @@ TEST_F(UpscaleV1, CameraExtensionScalesDownThroughTheHostConverter) {
              {"crop_stage", "16"}, {"crop_type", "1"}}) {
         params().setValue(k, v);
     }
+    log.take();
     EXPECT_EQ(upScaleProcessV1(request.get()), 0);
+    const std::vector<LogLine> seen = log.take();
+    EXPECT_EQ(linesAt(seen, "INFO", "input img WxH: 400x300, Stride: 448 outputWidth 300 x outputHeight 200"), 1u);
     EXPECT_EQ(frameSize(), std::make_pair(300u, 200u));
     EXPECT_TRUE(journal("libVDUpScale", "scale ").empty());
-    EXPECT_TRUE(logged("downscale for extension, ret: 0, roi.left: 0, roi.top: 0, roi.width: 400, roi.height: 300"));
+    EXPECT_EQ(linesAt(seen, "INFO",
+                      "downscale for extension, ret: 0, roi.left: 0, roi.top: 0, roi.width: 400, roi.height: 300"),
+              1u);
 
     // Without the extension the same request is a front-zoom crop by the library.
     DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
@@ -205,13 +231,19 @@ TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
     EXPECT_EQ(info.processTimeEstimate, 63);
     upScaleUnregisterV1(nullptr);
     EXPECT_EQ(g_diz_upscale_lib, nullptr);
+    log.take();
+    EXPECT_EQ(upScaleLoadlibV1(), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_upscale_lib is null !"), 1u);
+    EXPECT_EQ(g_diz_upscale_lib, nullptr);
 
     root.reset();
     root = std::make_unique<StandinRoot>();
     dizfs::setDeviceRoot(root->root());
     root->useVariant("vdupscale-v1-noroi", "libVDUpScale.so");
     EXPECT_EQ(upScaleRegisterV1(request.get()), 1);
-    EXPECT_TRUE(logged("loadlibrary: find UpScale_ScaleImageFromROI failed"));
+    const std::vector<LogLine> failed = log.take();
+    EXPECT_EQ(linesAt(failed, "", "loadlibrary: find UpScale_ScaleImageFromROI failed"), 1u);
+    EXPECT_EQ(linesAt(failed, "ERROR", "upScaleRegister fail!"), 1u);
     params().setValue("output_width", "400");
     params().setValue("output_height", "300");
     // Nothing was scaled, so the debug switch dumps nothing.
@@ -236,7 +268,7 @@ TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
     EXPECT_NE(g_diz_upscale_lib->handle, nullptr);
 }
 
-TEST(UpscaleV1Geometry, ZoomWindowAndCropSizes) {
+TEST_F(UpscaleV1, ZoomWindowAndCropSizes) {
     AlgoProcessData data;
     data.pParamsHolder = new DIZParamsHolder();
     data.cropRect = {1, 2, 3, 4, {}};
@@ -245,12 +277,20 @@ TEST(UpscaleV1Geometry, ZoomWindowAndCropSizes) {
     planes.height = 3000;
     _VDRect r;
     data.pParamsHolder->setValue("zoom_ratio", "3.0");
+    log.take();
     getCropInfo(&data, planes, r);
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{1332, 1000, 2665, 2000}));
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "input: width_4000, height_3000. CropRegion: left_1332, top_1000, right_2665, bottom_2000. "
+                      "zoomRation:3.000000"),
+              1u);
     data.pParamsHolder->setValue("crop_width", "3000");
     data.pParamsHolder->setValue("crop_height", "3000");
     getCropInfo(&data, planes, r);
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{1, 2, 3, 4}));
+    const std::vector<LogLine> seen = log.take();
+    EXPECT_EQ(linesAt(seen, "INFO", "The ratio is different: 1.000000 to 1.333333, use crop size"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "input: width_", false), 0u);
     data.pParamsHolder->setValue("crop_height", "4000");
     data.pParamsHolder->setValue("zoom_ratio", "1.0");
     getCropInfo(&data, planes, r);

@@ -37,6 +37,7 @@ struct Row {
     uint32_t outW, outH;  // 0: frame unchanged
     const char* journal;
     int cameraId = 0;
+    std::vector<std::string> lines = {};  // info lines, each printed once
 };
 
 class UpscaleV2Rows : public UpscaleV2, public ::testing::WithParamInterface<Row> {};
@@ -50,8 +51,14 @@ TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
     makeFrame(r.format, 400, 300);
     request->capMode = DIZCapMode(r.capMode);
     request->cameraId = r.cameraId;
+    request->cropRect = {20, 10, 220, 160, {}};
     for (const auto& [k, v] : r.params) params().setValue(k, v);
+    log.take();
     EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+    const std::vector<LogLine> seen = log.take();
+    for (const std::string& line : r.lines) EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+    // The P010 path has no crop-stage rules of its own to report.
+    if (r.format == DIZ_FMT_P010) EXPECT_EQ(linesAt(seen, "INFO", "final crop stage ", false), 0u);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
     if (r.outW == 0) {
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
@@ -71,29 +78,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Row{"enlargement", DIZ_FMT_NV21, {{"output_width", "800"}, {"output_height", "600"}, {"crop_stage", "1"},
                                           {"crop_type", "1"}},
-            0, 0, 800, 600, "format 8 in 400x300 stride 400 out 800x600 stride 800 window 0,0,400,300 sharpen 1.60 threads 4"},
+            0, 0, 800, 600, "format 8 in 400x300 stride 400 out 800x600 stride 800 window 0,0,400,300 sharpen 1.60 threads 4",
+            0,
+            {"input img WxH: 400x300, Stride: 400 outputWidth 800 x outputHeight 600",
+             "zoomRatio = 1.000000, cropStage = 1", "final crop stage 1", "Upscale process img inputFormat: 8",
+             "scaleRuntimeParam: noiseReductionStrength 0.000000,colorNoiseReductionStrength 0.000000,sharpen 1.60,"
+             "numberOfProcessingThreads 4"}},
         Row{"smaller_output_8bit", DIZ_FMT_NV21, {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"},
                                                   {"crop_type", "1"}},
-            0, 0, 0, 0, ""},
+            0, 0, 0, 0, "", 0, {"final crop stage 1", "Process do not need upscale"}},
         Row{"smaller_output_p010", DIZ_FMT_P010, {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"},
                                                   {"crop_type", "1"}},
-            0, 0, 300, 200, "format 17 in 400x300 stride 800 out 300x200 stride 600"},
+            0, 0, 300, 200, "format 17 in 400x300 stride 800 out 300x200 stride 600", 0,
+            {"input img WxH: 400x300, Stride: 800 outputWidth 300 x outputHeight 200",
+             "zoomRatio = 1.000000, cropStage = 1"}},
         Row{"ratio_window", DIZ_FMT_NV21, {{"upscale_crop_left_ratio", "0.1"}, {"upscale_crop_top_ratio", "0.1"},
                                            {"upscale_crop_right_ratio", "0.9"}, {"upscale_crop_bottom_ratio", "0.9"}},
-            0, 0, 400, 300, "window 40,30,360,270"},
+            0, 0, 400, 300, "window 40,30,360,270", 0,
+            {"zoomRatio = 1.000000, cropStage = 16", "final crop stage 16", "cropRect in upscale(20, 220, 10, 160)",
+             "cropRect in upscale(40, 360, 30, 270) by ParamsHolder. "}},
         Row{"zoom_window", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "2.0"}}, 0, 0, 400,
-            300, "window 100,74,300,224"},
+            300, "window 100,74,300,224", 0,
+            {"zoomRatio = 2.000000, cropStage = 16",
+             "input: width_400, height_300. CropRegion: left_100, top_74, right_300, bottom_224. zoomRation:2.000000"}},
         Row{"bypass_crop", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}, {"is_capture_bypass_crop", "1"}}, 0,
-            0, 0, 0, ""},
-        Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300"},
-        Row{"mode_1_without_front_zoom", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}}, 1, 0, 0, 0, ""},
+            0, 0, 0, "", 0, {"APP do not need crop", "final crop stage 0", "Process do not need upscale"}},
+        Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300", 0,
+            {"front zoom enable", "final crop stage 16"}},
+        Row{"mode_1_without_front_zoom", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}}, 1, 0, 0, 0, "", 0,
+            {"unsupported crop stage", "final crop stage 0"}},
         // Mode 9 turns the front zoom on for camera 1 only: a P010 output of the input's size is then
         // still processed, and skipped for camera 0.
         Row{"front_zoom_mode_9_front_camera", DIZ_FMT_P010,
             {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 400, 300, "", 1},
         Row{"mode_9_rear_camera_without_front_zoom", DIZ_FMT_P010,
             {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 0, 0, "", 0},
-        Row{"unsupported_format", DIZ_FMT_RAW16, {{"output_width", "800"}, {"output_height", "600"}}, 0, 0, 0, 0, ""}),
+        Row{"unsupported_format", DIZ_FMT_RAW16, {{"output_width", "800"}, {"output_height", "600"}}, 0, 0, 0, 0, "", 0,
+            {"Format not support: 32"}}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
 
 TEST_F(UpscaleV2, ExtensionDownscaleAndLibraryFailure) {
@@ -154,24 +175,60 @@ TEST_F(UpscaleV2, UltraWideSetSharpensAtItsSizes) {
 // the input's aspect, and the slogan background follows, rounded up and down to even.
 TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
-    makeFrame(DIZ_FMT_NV21, 400, 300, 416, 304);
-    request->sloganInfo.slogans.assign(1, slogan_info_t());
-    slogan_info_t& s = request->sloganInfo.slogans[0];
-    s.refWidth = s.sloganHeight = s.sloganWidth = 1;
-    s.KV = {{"waterwarkbmpobj", "12"}};
-    request->sloganInfo.bgWidth = 100;
-    request->sloganInfo.bgHeight = 50;
-    params().setValue(DIZCropUtils::kUWOutputSizeKey, "[640, 360]");
-    params().setValue("crop_stage", "1");
-    params().setValue("crop_type", "1");
-    EXPECT_EQ(upScaleProcessV2(request.get()), 0);
-    EXPECT_EQ(frameSize(), std::make_pair(640u, 360u));
-    const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find("window 0,37,400,262"), std::string::npos) << calls[0];
-    // (100 x 640 / 400 + 1) and (50 x 360 / 300 + 1), each with bit 0 cleared.
-    EXPECT_EQ(request->sloganInfo.bgWidth, 160u);
-    EXPECT_EQ(request->sloganInfo.bgHeight, 60u);
+    // Front zoom outside capture mode 1 takes the ultra-wide size the same way.
+    for (const bool front : {false, true}) {
+        SCOPED_TRACE(front);
+        makeFrame(DIZ_FMT_NV21, 400, 300, 416, 304);
+        g_upscalev2_frontzoomsupport = front ? 1 : 0;
+        request->capMode = DIZCapMode(front ? 9 : 0);
+        request->cameraId = front ? 1 : 0;
+        request->sloganInfo.slogans.assign(1, slogan_info_t());
+        slogan_info_t& s = request->sloganInfo.slogans[0];
+        s.refWidth = s.sloganHeight = s.sloganWidth = 1;
+        s.KV = {{"waterwarkbmpobj", "12"}};
+        request->sloganInfo.bgWidth = 100;
+        request->sloganInfo.bgHeight = 50;
+        params().setValue(DIZCropUtils::kUWOutputSizeKey, "[640, 360]");
+        params().setValue("crop_stage", front ? "2" : "1");
+        params().setValue("crop_type", "1");
+        log.take();
+        EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+        EXPECT_EQ(frameSize(), std::make_pair(640u, 360u));
+        const std::vector<LogLine> seen = log.take();
+        for (const char* line : {"input WxH: 400 x 300, output WxH: 640 x 360 Roi(0 37 400 262)",
+                                 "uw output need upscale", "final crop stage 16", "cropRect in upscale(0, 400, 37, 262)"}) {
+            EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+        }
+        // Both library records, NV21 chroma interleaved with cb one byte after cr.
+        DizHostBufferLayout out;
+        DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &out);
+        const std::string chroma = std::to_string(out.planes[1].rowStride);
+        const std::string outRecord = "out(w 640 *h 360 yPixelStride 1 yRowStride " +
+                                      std::to_string(out.planes[0].rowStride) + " yColumnStride " +
+                                      std::to_string(out.planes[0].scanline) + " cbPixelStride 2 cbRowStride " + chroma +
+                                      " crPixelStride 2 crRowStride " + chroma + "  y ";
+        const std::vector<std::string> records = bodiesAt(seen, "INFO", "in(");
+        ASSERT_EQ(records.size(), 1u);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(records[0], m,
+                                     std::regex(R"(in\(w 400 \*h 300 yPixelStride 1 yRowStride 416 yColumnStride 304 )"
+                                                R"(cbPixelStride 2 cbRowStride 416 crPixelStride 2 crRowStride 416 )"
+                                                R"(y 0x[0-9a-f]+, cb 0x([0-9a-f]+) cr 0x([0-9a-f]+)\)(out.*), )"
+                                                R"(cb 0x([0-9a-f]+) cr 0x([0-9a-f]+)\))")))
+            << records[0];
+        EXPECT_EQ(std::stoull(m[1], nullptr, 16), std::stoull(m[2], nullptr, 16) + 1);
+        EXPECT_EQ(std::stoull(m[4], nullptr, 16), std::stoull(m[5], nullptr, 16) + 1);
+        EXPECT_EQ(m[3].str().rfind(outRecord, 0), 0u) << m[3].str();
+        const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+        ASSERT_EQ(calls.size(), front ? 2u : 1u);
+        EXPECT_NE(calls.back().find("window 0,37,400,262"), std::string::npos) << calls.back();
+        // (100 x 640 / 400 + 1) and (50 x 360 / 300 + 1), each with bit 0 cleared.
+        EXPECT_EQ(request->sloganInfo.bgWidth, 160u);
+        EXPECT_EQ(request->sloganInfo.bgHeight, 60u);
+        EXPECT_EQ(linesAt(seen, "INFO", "front zoom enable"), front ? 1u : 0u);
+        DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        request->dizInputBuff[0].imageBuffer = nullptr;
+    }
 }
 
 TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
@@ -184,13 +241,17 @@ TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.ultrawide.upscale", {3, 100, 20});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.front.upscale", {5, 120, 1, 2, 3, 4, 5, 6});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.tele.upscale", {6, 140, 1, 2, 3, 4, 5, 6});
+    root->writeControl("libVDUpScale", R"({"version": "VDUpScale 2.7.1"})");
+    log.take();
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    const std::vector<LogLine> seen = log.take();
+    EXPECT_EQ(linesAt(seen, "INFO", "UpScale_GetVersion:VDUpScale 2.7.1"), 1u);
     EXPECT_EQ(std::vector<int32_t>(g_upscalev2_params, g_upscalev2_params + 7), kDefaults);
     EXPECT_EQ(g_upscalev2_ultrawide_params[0], 3);
     EXPECT_EQ(g_upscalev2_ultrawide_params[2], 20);
     EXPECT_EQ(g_upscalev2_ultrawide_params[3], 4);
     EXPECT_EQ(g_upscalev2_estimate_time, 140);
-    EXPECT_TRUE(logged("get com.tavro.diz.params.upscale failed"));
+    EXPECT_EQ(linesAt(seen, "", "get com.tavro.diz.params.upscale failed"), 1u);
     g_upscalev2_estimate_time = 250;
     g_upscalev2_last_time = 91;
     AlgoInfoData info;
@@ -218,7 +279,7 @@ TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
 }
 
-TEST(UpscaleV2Geometry, ZoomWindowAndAspectFit) {
+TEST_F(UpscaleV2, ZoomWindowAndAspectFit) {
     AlgoProcessData data;
     data.pParamsHolder = new DIZParamsHolder();
     DizBufferPlanes planes;

@@ -33,6 +33,8 @@ struct Row {
     int status;
     uint32_t outW, outH;   // 0: frame unchanged
     const char* journal;   // expected in the library's scale line ("" for no call)
+    std::vector<std::string> lines = {};  // info lines, each printed once
+    int32_t frontZoom = 0;
 };
 
 class UpscaleV3Rows : public UpscaleV3, public ::testing::WithParamInterface<Row> {};
@@ -40,10 +42,20 @@ class UpscaleV3Rows : public UpscaleV3, public ::testing::WithParamInterface<Row
 TEST_P(UpscaleV3Rows, CropAndScaleAsTheRowSays) {
     const Row& r = GetParam();
     ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    g_upscalev3_frontzoomsupport = r.frontZoom;
     makeFrame(r.format, r.w, r.h);
     request->capMode = DIZCapMode(r.capMode);
+    request->cropRect = {20, 10, 220, 160, {}};
     setAll(r.params);
+    log.take();
     EXPECT_EQ(upScaleProcessV3(request.get()), r.status);
+    const std::vector<LogLine> seen = log.take();
+    for (const std::string& line : r.lines) EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+    // The P010 path has neither the crop-stage summary nor the extension flags.
+    if (r.format == DIZ_FMT_P010) {
+        EXPECT_EQ(linesAt(seen, "INFO", "final crop stage ", false), 0u);
+        EXPECT_EQ(linesAt(seen, "INFO", "KEY_OUTPUT_FORMAT ", false), 0u);
+    }
     const auto size = frameSize();
     const std::vector<std::string> calls = journal("libUpScale", "scale ");
     if (r.outW == 0) {
@@ -64,38 +76,60 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, UpscaleV3Rows,
     ::testing::Values(
         Row{"same_size_no_crop", DIZ_FMT_NV21, 400, 300,
-            {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0, 0, ""},
+            {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0, 0, "",
+            {"input img WxH: 400x300, Stride: 400 outputWidth 400 x outputHeight 300,cHDRCropEnable:0",
+             "zoomRatio = 1.000000, cropStage = 1", "final crop stage 1",
+             "KEY_OUTPUT_FORMAT -1, needDownScaleForExtension 0, forceExtensionUpscale 0, isFromExtension 0",
+             "Process do not need upscale"}},
         Row{"one_dimension_larger", DIZ_FMT_NV21, 400, 300,
             {{"output_width", "800"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0, 0, ""},
         Row{"enlargement_8000x6000", DIZ_FMT_NV21, 4000, 3000,
             {{"output_width", "8000"}, {"output_height", "6000"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 8000,
-            6000, "window 0,0,4000,3000 method 1 threads 4 sharpen 1"},
+            6000, "window 0,0,4000,3000 method 1 threads 4 sharpen 1",
+            {"Upscale process img inputFormat: 8", "scaleRuntimeParam: Numthread 4,scaleMethod 1,sharpen 1"}},
         Row{"ratio_window", DIZ_FMT_NV21, 400, 300,
             {{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
              {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"}},
-            0, 0, 400, 300, "window 100,75,300,225 method 1 threads 4 sharpen 0"},
+            0, 0, 400, 300, "window 100,75,300,225 method 1 threads 4 sharpen 0",
+            {"zoomRatio = 1.000000, cropStage = 16", "final crop stage 16", "cropRect in upscale(20, 220, 10, 160)",
+             "cropRect in upscale(100, 300, 75, 225) by ParamsHolder. "}},
         Row{"ratio_window_mode_1_without_front_zoom", DIZ_FMT_NV21, 400, 300,
             {{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
              {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"}},
-            1, 0, 0, 0, ""},
+            1, 0, 0, 0, "", {"unsupported crop stage", "final crop stage 0"}},
         Row{"zoom_window", DIZ_FMT_NV21, 400, 300,
             {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "2.0"}}, 0, 0, 400, 300,
-            "window 100,74,300,224"},
+            "window 100,74,300,224",
+            {"zoomRatio = 2.000000, cropStage = 16",
+             "input: width_400, height_300. CropRegion: left_100, top_74, right_300, bottom_224. zoomRation:2.000000",
+             "cropRect in upscale(100, 300, 74, 224)"}},
         Row{"zoom_below_one_is_one", DIZ_FMT_NV21, 400, 300,
             {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "0.5"}}, 0, 0, 400, 300, "window 0,0,400,300"},
         Row{"extension_force_upscale", DIZ_FMT_NV21, 400, 300,
             {{"is_from_camera_extension", "1"}, {"crop_stage", "1"}, {"crop_type", "1"}, {"output_format", "35"},
              {"output_width", "600"}, {"output_height", "300"}},
-            0, 0, 600, 300, "window 0,0,400,300"},
+            0, 0, 600, 300, "window 0,0,400,300",
+            {"input img WxH: 400x300, Stride: 400 outputWidth 600 x outputHeight 300,cHDRCropEnable:0",
+             "KEY_OUTPUT_FORMAT 35, needDownScaleForExtension 0, forceExtensionUpscale 1, isFromExtension 1",
+             "extension force upscale"}},
         Row{"bypass_crop_in_mode_2", DIZ_FMT_NV21, 400, 300,
-            {{"is_capture_bypass_crop", "1"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 2, 0, 0, 0, ""},
+            {{"is_capture_bypass_crop", "1"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 2, 0, 0, 0, "",
+            {"APP do not need crop", "final crop stage 0"}},
         Row{"p010", DIZ_FMT_P010, 200, 150,
             {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"},
              {"is_capture_bypass_crop", "1"}},
-            0, 0, 400, 300, "format 18 depth 10 in 200x150 stride 400"},
+            0, 0, 400, 300, "format 18 depth 10 in 200x150 stride 400",
+            {"input img WxH: 200x150, Stride: 400 outputWidth 400 x outputHeight 300",
+             "zoomRatio = 1.000000, cropStage = 1", "origin inputBufferPlanes size[200,  150]",
+             "scaleRuntimeParam: numThreads 4,scaleMethod 0,sharpen 0"}},
+        Row{"p010_front_zoom_crops", DIZ_FMT_P010, 200, 150, {{"crop_stage", "2"}, {"crop_type", "1"}}, 1, 0, 200,
+            150, "", {"front zoom enable", "crop stage in upscale", "final upscale crop rect(0, 0, 200, 150)"}, 1},
+        Row{"p010_mode_1_stage_16_without_front_zoom", DIZ_FMT_P010, 200, 150,
+            {{"crop_stage", "16"}, {"crop_type", "1"}}, 1, 0, 0, 0, "",
+            {"unsupported crop stage", "Process do not need upscale"}},
         Row{"unsupported_format", DIZ_FMT_RAW16, 200, 150,
             {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0, 0,
-            ""}),
+            "", {"Format not support: 32"}}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
 
 TEST_F(UpscaleV3, TurboRawEdgeCropRescalesTheRequestsCropAndUsesTwoThreads) {
@@ -103,7 +137,9 @@ TEST_F(UpscaleV3, TurboRawEdgeCropRescalesTheRequestsCropAndUsesTwoThreads) {
     _UpScaleRuntimeParams rp;
     rp.numThreads = 4;
     request->cropRect = {500, 375, 3500, 2625, {}};
+    log.take();
     adjustCropRect(request.get(), 2000, 1500, w, rp);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "original crop:(500 375 3500 2625 ) IMG Width:4000, Height:3000"), 1u);
     EXPECT_EQ((std::vector<int>{w.left, w.top, w.right, w.bottom}), (std::vector<int>{250, 186, 1750, 1310}));
     EXPECT_EQ(rp.numThreads, 2);
 
@@ -171,7 +207,11 @@ TEST_F(UpscaleV3, SourceCropRecordMapsTheWindowBackThroughTheTurn) {
     request->cropRect = {10, 20, 110, 170, {}};
     setAll({{"chdr_crop_enable", "1"}, {"crop_stage", "1"}, {"crop_type", "4"}, {"has_done_rotate_angle", "90"},
             {"has_done_mirror", "1"}});
+    log.take();
     ASSERT_EQ(upScaleProcessV3(request.get()), 0);
+    const std::vector<LogLine> seen = log.take();
+    EXPECT_EQ(linesAt(seen, "INFO", "srcOri: 90, srcMirror: 1"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "src crop rect (20,170,10,110)"), 1u);
     const DIZSrcCropRect& s = request->srcCropRect;
     // 90: (t, sh - r, b, sh - l), then the vertical flip of a mirror.
     EXPECT_EQ((std::vector<int>{s.left, s.top, s.right, s.bottom}), (std::vector<int>{20, 10, 170, 110}));
@@ -205,6 +245,32 @@ TEST_F(UpscaleV3, PortraitRatioSwitchRecordsTheScaledPictureSize) {
         EXPECT_EQ(request->srcCropRect.pictureHeight, c.pictureHeight);
         upScaleUnregisterV3(nullptr);
         if (c.control != nullptr) root->removeControl("libUpScale");
+    }
+}
+
+// A slogan bitmap with an ultra-wide output size crops a region of the input's aspect on either path.
+TEST_F(UpscaleV3, UltraWidePictureSizeCropsOnEitherPath) {
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    for (const uint32_t format : {DIZ_FMT_NV21, DIZ_FMT_P010}) {
+        SCOPED_TRACE(format);
+        makeFrame(format, 400, 300, format == DIZ_FMT_P010 ? 832 : 416, 304);
+        request->sloganInfo.slogans.assign(1, slogan_info_t());
+        slogan_info_t& s = request->sloganInfo.slogans[0];
+        s.refWidth = s.sloganHeight = s.sloganWidth = 1;
+        s.KV = {{"waterwarkbmpobj", "12"}};
+        setAll({{DIZCropUtils::kUWOutputSizeKey, "[640, 360]"}, {"crop_stage", "1"}, {"crop_type", "1"}});
+        log.take();
+        EXPECT_EQ(upScaleProcessV3(request.get()), 0);
+        EXPECT_EQ(frameSize(), std::make_pair(640u, 360u));
+        const std::vector<LogLine> seen = log.take();
+        for (const char* line : {"uw output need upscale", "cropRect in upscale(0, 400, 37, 262)"}) {
+            EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+        }
+        EXPECT_EQ(linesAt(seen, "INFO", "final crop stage 16"), format == DIZ_FMT_P010 ? 0u : 1u);
+        const std::vector<std::string> calls = journal("libUpScale", "scale ");
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NE(calls.back().find("window 0,37,400,262"), std::string::npos) << calls.back();
+        request->releaseInputBuffer(0);
     }
 }
 
@@ -346,7 +412,7 @@ TEST_F(UpscaleV3, RegisterArrayCountsAndSwitches) {
     reset();
 }
 
-TEST(UpscaleV3Windows, MappingsOfTheRows) {
+TEST_F(UpscaleV3, MappingsOfTheRows) {
     _Rect out;
     evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 16, 9}, out);
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 375, 4000, 2250}));
@@ -359,8 +425,15 @@ TEST(UpscaleV3Windows, MappingsOfTheRows) {
     auto v = [](const _Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
     EXPECT_EQ(v(rect2SrcRectV3(90, 0, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{200, 1900, 1700, 2900}));
     EXPECT_EQ(v(rect2SrcRectV3(90, 1, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{200, 100, 1700, 1100}));
+    log.take();
     EXPECT_EQ(v(rect2SrcRectV3(0, 1, {100, 0, 1100, 500}, 4000, 3000)), (std::vector<int>{2900, 0, 3900, 500}));
+    std::vector<LogLine> seen = log.take();
+    EXPECT_EQ(linesAt(seen, "INFO", "do not need rotate rect for src iamge"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "src crop rect (2900,3900,0,500)"), 1u);
     EXPECT_EQ(v(rect2SrcRectV3(45, 0, {1, 2, 3, 4}, 4000, 3000)), (std::vector<int>{1, 2, 3, 4}));
+    seen = log.take();
+    EXPECT_EQ(linesAt(seen, "ERROR", "invalid angle 45"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "do not need rotate rect for src iamge"), 0u);
     // 180 and 270, with the mirror horizontal at 180 and vertical for 270 and an unknown angle.
     EXPECT_EQ(v(rect2SrcRectV3(180, 0, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{2900, 1300, 3900, 2800}));
     EXPECT_EQ(v(rect2SrcRectV3(180, 1, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{100, 1300, 1100, 2800}));
@@ -421,13 +494,22 @@ TEST_F(UpscaleV3, ZoomWindowUnlessTheCropSizeHasAnotherAspect) {
         return std::vector<int>{r.left, r.top, r.right, r.bottom};
     };
     params().setValue("zoom_ratio", "2");
+    log.take();
     EXPECT_EQ(window(), (std::vector<int>{1000, 750, 3000, 2250}));
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "input: width_4000, height_3000. CropRegion: left_1000, top_750, right_3000, bottom_2250. "
+                      "zoomRation:2.000000"),
+              1u);
     params().setValue("zoom_ratio", "3");
     EXPECT_EQ(window(), (std::vector<int>{1332, 1000, 2665, 2000}));
     setAll({{"crop_width", "3000"}, {"crop_height", "4000"}});
     EXPECT_EQ(window(), (std::vector<int>{1332, 1000, 2665, 2000}));
     setAll({{"crop_width", "1000"}, {"crop_height", "1000"}});
+    log.take();
     EXPECT_EQ(window(), (std::vector<int>{12, 34, 1012, 1034}));
+    const std::vector<LogLine> seen = log.take();
+    EXPECT_EQ(linesAt(seen, "INFO", "The ratio is different: 1.000000 to 1.333333, use crop size"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "input: width_", false), 0u);
 }
 
 TEST_F(UpscaleV3, PictureSizeFollowsTheUltraWideOutputWhenASloganBitmapIsPresent) {
