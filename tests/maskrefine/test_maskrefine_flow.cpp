@@ -23,6 +23,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "glue/DIZGlueCommon.h"
+#include "maskrefine/ArcRectify.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "MaskCapture.h"
 #include "StandinJournal.h"
@@ -521,6 +522,13 @@ TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
         android::refineUnregister(nullptr);
         dizfs::setDeviceRoot(root.root());
     }
+    // No room for the library's record: refused before loading.
+    lines.clear();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::arcRectifyInit(), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(saw("arcMaskRectifyLib is null."));
+    EXPECT_FALSE(saw("aiRectifyLoadLib E"));
 }
 
 TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
