@@ -83,10 +83,11 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
     }
     // The refined mask of a rear bokeh capture with this hand-off (null: none).
-    Rows rear(BokehHandOff* handOff) {
+    Rows rear(BokehHandOff* handOff, void* spotLight = nullptr) {
         requests.push_back(maskcap::capture(0, 0, 2));
         AlgoProcessData* r = requests.back().get();
         if (handOff != nullptr) r->pLocalHdrBokehInfo = &handOff->info;
+        r->spotlightInputBuffer = spotLight;
         EXPECT_EQ(android::refineProcess(r), 0);
         return maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2);
     }
@@ -134,14 +135,21 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
 
 // Failures of the optional calls go on to the blur; a refused release of the engine ends the run.
 TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
-    root.writeControl(kArc, R"({"status": {"bokehSetHalfsize": -4, "bokehSetCameraExtension": -7, "bokehdeInitialize": -6}})");
+    root.writeControl(kArc, R"({"status": {"bokehSetHalfsize": -4, "bokehSetCameraExtension": -7, "bokehdeInitialize": -6,
+                                            "bokehSetSpotLightImgs": -8}})");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const Rows plain = rear(nullptr);
+    EXPECT_FALSE(log.has("setSpotLightImgs"));
     BokehHandOff first(1, {});
     android::paral::BokehCameraExtension extension{};
     first.info.imageExtension = &extension;
     first.info.isBigfaceEnable = 1;
-    EXPECT_NE(rear(&first), plain);
+    void* spotLight = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    EXPECT_NE(rear(&first, spotLight), plain);
+    DIZMemTrace::HardwareBuff::release(spotLight);
+    EXPECT_EQ(log.at("DEBUG", "setSpotLightImgs"), 1u);
+    EXPECT_EQ(log.at("ERROR", "setSpotLightImgs fail! rc: -8"), 1u);
     EXPECT_TRUE(log.has("setHalfsize fail! rc: -4"));
     EXPECT_TRUE(log.has("setCameraExtension", "[DEBUG]"));  // the call itself, besides its failure
     EXPECT_TRUE(log.has("setCameraExtension fail! rc: -7"));
