@@ -240,6 +240,55 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
     EXPECT_TRUE(log.has("enableRectifyWarping:0, enableFaceRectifyWarping:0, enableFaceBeautyWarping:0"));
 }
 
+// The lens maps' steps, each logged; a refused step skips the rest and the engine is still released.
+TEST_F(MaskDistortionTest, LensRectificationStepLines) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+    // The 8 x 4 calibration centred at (4, 2) with focal lengths 5 and no distortion; its maps are
+    // half size (4 x 2), so the entries are their own positions, and the rest of the 32 stay zero.
+    for (const char* line : {"stereoCaliData caliDataLen:32,distortion DataLen:64",
+                             "Calibration distance: 0, image dimension: WxH (8 x 4)",
+                             "\tCenter: (u, v) = (4.000, 2.000), (fx, fy) = (5.000, 5.000)",
+                             "\tRadial distortion params: (k1, k2, k3, k4) = (0.000, 0.000, 0.000, 0.000)",
+                             "\tTangential distortion params: (p1, p2) = (0.000, 0.000)",
+                             "DCShot Print outputPoints: disto_x      disto_y:\n", "DCShot         \t[0]: 0.000     0.000\n",
+                             "DCShot         \t[3]: 3.000     0.000\n", "DCShot         \t[5]: 1.000     1.000\n",
+                             "DCShot         \t[9]: 0.000     0.000\n", "algoGetMapBytes done\n", "algoSetMap done\n",
+                             "DC_APISET_MapInfo done\n", "algoUninit done\n"})
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    EXPECT_FALSE(log.has("DCShot         \t[10]:"));
+    // The 4 x 2 mask: its image is 4 wide and rounded down to no rows, which the library refuses.
+    EXPECT_EQ(log.at("INFO", "pDPparam wxh:4x2,srcImg wxh:4x0,stride:", false), 1u);
+    EXPECT_TRUE(log.has("pDPparam wxh:", ",inHeight:2\n"));
+    EXPECT_EQ(log.at("ERROR", "CaptureWDC algoProcess Failed!"), 1u);
+
+    struct Case {
+        const char* call;
+        const char* line;
+        const char* skipped;  // the next step's line, not reached
+    } cases[] = {
+        {"getWideSingleCalibrationData", "CaptureWDC algoGetWideSingleCalibrationData Failed!", "Print distortion param:"},
+        {"WideAngleDistortionProcessFast", "CaptureWDC WideAngleDistortionProcessFast Failed!", "DCShot Print outputPoints"},
+        {"DC_APISET_MapInfo", "CaptureWDC algoSetMap Failed!", "algoSetMap done"},
+        {"DC_APISET_CropSize", "CaptureWDC DC_APISET_CropSize Failed!", "pDPparam"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        root.writeControl(kRectify, std::string(R"({"status": {")") + c.call + R"(": -3}})");
+        standintest::KeptLog own;
+        ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+        EXPECT_EQ(own.at("ERROR", c.line), 1u);
+        EXPECT_FALSE(own.has(c.skipped));
+        EXPECT_TRUE(own.has("algoUninit done\n"));
+    }
+    root.writeControl(kRectify, R"({"status": {"DC_APIUninit": -4}})");
+    standintest::KeptLog own;
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+    EXPECT_TRUE(own.has(" algoUninit err:-4", "[ERROR]"));
+    EXPECT_FALSE(own.has("algoUninit done"));
+    root.removeControl(kRectify);
+}
+
 TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const android::RectifyData* rd = android::mOperatorInstance.gRectifydata;
