@@ -169,17 +169,34 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         AlgoProcessData* r = capture(c.capMode);
         LocalHDRData& h = *r->pLocalHDRMeta;
         if (c.faceRectify.on) h.faceGrid = meshAt(c.faceRectify.dx, c.faceRectify.dy, 66360);
-        if (c.cropSensor) h.fdcCropSensor = meshAt(0, 0, 16);
+        if (c.cropSensor) {
+            h.fdcCropSensor = meshAt(0, 0, 16);
+            const int32_t sensor[4] = {3, 5, 11, 13};
+            std::memcpy(h.fdcCropSensor, sensor, sizeof(sensor));
+        }
+        h.fdcPictureWidth = 40;
+        h.fdcPictureHeight = 30;
         if (c.morph.on) {
             h.gridCount = 1;
             h.morphFaceNum = 2;
             h.morphGrid = meshAt(c.morph.dx, c.morph.dy, 9 * 16 * 4);
         }
         r->pParamsHolder->set<bool>("fb_fdc_fusion_process", c.fusion);
+        log.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
         if (!c.gain.empty()) EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
         EXPECT_EQ(recordWord(kFdc, "FdcProcess", 8), c.procType);
         EXPECT_TRUE(log.has(c.line)) << c.line;
+        if (c.faceRectify.on)
+            EXPECT_GE(log.at("INFO", c.fusion ? "E, isFDCFusionProc:1 \n" : "E, isFDCFusionProc:0 \n"), 1u);
+        // The warped 4 x 2 mask, one gray plane; the picture size as the capture left it.
+        const bool warped = c.procType != -1;
+        EXPECT_EQ(log.has("imagewidth:4,imageheight:2,stride:", ",scanline:2,dizImageFormat:1\n"), warped);
+        EXPECT_EQ(log.has("srcImg.imageWidth:4,imageHeight:2,orientation:0 format:1,imageBufferSize:",
+                          ",fdcPicturewxh:40x30 \n"),
+                  warped);
+        EXPECT_EQ(log.at("INFO", "fdcCropSensorData:3,5,11,13\n") > 0, warped && !c.fusion);
+        EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n") > 0, warped);
         if (c.morph.on) {
             EXPECT_EQ(recordWord(kWarp, "MorphInit", 20), 16);  // grid rows
             EXPECT_EQ(recordWord(kWarp, "MorphInit", 24), 9);   // (gridCount + 2) x 3 columns
