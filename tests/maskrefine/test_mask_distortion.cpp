@@ -198,6 +198,8 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         EXPECT_EQ(log.at("INFO", "fdcCropSensorData:3,5,11,13\n") > 0, warped && !c.fusion);
         EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n") > 0, warped);
         if (c.morph.on) {
+            EXPECT_EQ(log.at("DEBUG", "FDMorphWrap initParams.gridCount:9 "), 1u);
+            EXPECT_TRUE(log.has("mesh:", " mesh[0] = 0.000000/1.000000  faceNum:2 \n"));
             EXPECT_EQ(recordWord(kWarp, "MorphInit", 20), 16);  // grid rows
             EXPECT_EQ(recordWord(kWarp, "MorphInit", 24), 9);   // (gridCount + 2) x 3 columns
         }
@@ -239,8 +241,11 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
         AlgoProcessData* r = rectified(32, 64, c.sensors);
         r->dizInputBuff[0].role = c.role;
         if (c.fusion) r->enabledAlgoList.push_back(DIZ_ALGO_FUSION);
+        log.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_EQ(standintest::journalHas(kRectify, "DC_APIInit("), c.rectifies);
+        EXPECT_EQ(log.at("INFO", "bypass do rectify mask"), c.rectifies ? 0u : 1u);
+        EXPECT_EQ(log.has("need to do rectify dumpSettings:0", "rectifydlPtr: "), c.rectifies);
         if (c.rectifies) {
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 8), 32);
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 24), 64);
@@ -311,7 +316,8 @@ TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
     const android::RectifyData* rd = android::mOperatorInstance.gRectifydata;
     ASSERT_NE(rd, nullptr);
     ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
-    EXPECT_TRUE(log.has("stereoCaliData.caliDataLen:32,distortionCaliData.caliDataLen:64"));
+    EXPECT_EQ(log.at("INFO", "malloc stereoCaliData.caliDataLen:32,distortionCaliData.caliDataLen:64"), 1u);
+    EXPECT_EQ(log.at("INFO", "stereoCaliData.caliDataLen:32,distortionCaliData.caliDataLen:64"), 1u);
     const void* stereo = rd->calib.stereoData;
     const void* distortion = rd->calib.distortionData;
     ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);  // same lengths: kept
