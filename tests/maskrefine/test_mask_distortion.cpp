@@ -207,6 +207,33 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
     }
 }
 
+// A refused face-rectify call: no table leaves the mask; a refused warp still releases the engine.
+TEST_F(MaskDistortionTest, FaceRectifyRefusals) {
+    struct Case {
+        const char* call;
+        const char* line;
+        bool released;
+    } cases[] = {
+        {"getAlgoAPI", "faceRectifyApiFunc error ret:-7\n", false},
+        {"processImage", "handleapi->processImage error ret:-7\n", true},
+    };
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        root.writeControl(kFdc, std::string(R"({"status": {")") + c.call + R"(": -7}})");
+        AlgoProcessData* r = capture();
+        LocalHDRData& h = *r->pLocalHDRMeta;
+        h.faceGrid = meshAt(1, 0, 66360);
+        h.fdcCropSensor = meshAt(0, 0, 16);
+        log.clear();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(log.at("ERROR", c.line), 1u);
+        EXPECT_EQ(log.has("srcImg.imageWidth:"), c.released);
+        EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n"), c.released ? 1u : 0u);
+    }
+    root.removeControl(kFdc);
+}
+
 TEST_F(MaskDistortionTest, MorphLibraryWithoutItsTableLeavesTheMask) {
     root.useVariant("imagewarp-noapi", "libImageWarpMask.so");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
@@ -335,6 +362,20 @@ TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
                                       int(zoom.size()));
     ASSERT_EQ(android::refineProcess(r), 0);
     EXPECT_TRUE(log.has("gRectifydata->stCropSize(0, 0, 0, 0)"));
+    EXPECT_EQ(log.at("INFO", "set rectify sensorSize"), 0u);
+    // Its own master: its crop, and the sensor size from the entry's last two words.
+    AlgoProcessData* master = rectified(32, 80, {1});
+    zoom[12 + 8] = 3;
+    const int32_t zoomCrop[4] = {2, 1, 6, 3}, sensorSize[2] = {4000, 3000};
+    std::memcpy(&zoom[12 + 28], zoomCrop, sizeof(zoomCrop));
+    std::memcpy(&zoom[12 + 88], sensorSize, sizeof(sensorSize));
+    android::DIZMetadata::setMetadata(master->logicMeta[0], tags, "com.tavro.diz.optical.zoom.param", zoom.data(),
+                                      int(zoom.size()));
+    standin_journal_clear(kRectify);
+    ASSERT_EQ(android::refineProcess(master), 0);
+    EXPECT_TRUE(log.has("gRectifydata->stCropSize(2, 1, 8, 4)"));
+    EXPECT_EQ(log.at("INFO", "set rectify sensorSize"), 1u);
+    EXPECT_TRUE(standintest::journalHas(kRectify, "DC_APISET_SensorSize(ptr, 4000, 3000)"));
     // A copy that cannot be had: no rectify warp, nothing read through the dropped copy.
     standin_journal_clear(kRectify);
     AlgoProcessData* starved = rectified(40, 80, {1});
