@@ -300,6 +300,7 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
 // mask (160 x 120 for a 400 x 200 crop: rows 20 to 100). In another mode the platform's source
 // serves, here refused without its offline-buffer data.
 TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
+    LogMasksOn masks;
     android::setPlatform(1);
     for (int mode : {2, 3}) {
         SCOPED_TRACE(mode);
@@ -313,19 +314,49 @@ TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
         r->pLocalHDRMeta = h;
         MaskInfo info;
-        info.width = 160;
-        info.height = 120;
+        info.right = info.width = 160;  // the whole mask, as the caller leaves it
+        info.bottom = info.height = 120;
         MaskCropInputs in;
         in.cropWidth = 400;
         in.cropHeight = 200;
+        LogCapture log;
         const int result = deriveMaskCrop(r.get(), &info, in);
         if (mode == 2) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(std::vector<int32_t>({info.top, info.bottom}), std::vector<int32_t>({20, 100}));
+            EXPECT_EQ(linesAt(log.take(), "INFO",
+                              "crop by upscale, skip first crop for turboraw. Current region: [0, 20, 160, 100]"),
+                      1u);
         } else {
             EXPECT_EQ(result, 22);
         }
     }
+}
+
+// The ISP crop source (platform 2) without a crop size: no fit to it, the ISP rectangle halved.
+TEST(MaskCropTest, IspCropWithoutACropSize) {
+    LogMasksOn masks;
+    android::setPlatform(2);
+    auto r = std::make_unique<AlgoProcessData>();
+    r->pParamsHolder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+    auto* h = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+    r->pLocalHDRMeta = h;
+    h->ispCropLeft = 40, h->ispCropTop = 20, h->ispCropRight = 640, h->ispCropBottom = 220;
+    MaskInfo info;
+    info.right = info.width = 400;
+    info.bottom = info.height = 150;
+    MaskCropInputs in;
+    in.cropWidth = 0;
+    in.cropHeight = 200;
+    LogCapture log;
+    EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "unexpected cropWidth: 0, cropHeight: 200"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "ispCropEvaluate", false), 0u);
+    EXPECT_EQ(std::vector<int32_t>({info.left, info.top}), std::vector<int32_t>({20, 10}));
+    android::setPlatform(1);
 }
 
 // Whether the upscale step crops the mask: the rear-self mode always; the small front size in
