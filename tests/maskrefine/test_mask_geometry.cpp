@@ -252,14 +252,23 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         int result;
         std::vector<int32_t> rect;
         const char* before;  // the rectangle and the fitted size ahead of the fit
+        const char* after;
+        const char* aspects;
+        const char* size;
     } cases[] = {
         // (20, 10)-(320, 110) is wider than 2:1: 200 of its 300 columns, centred.
         {"wider than the crop", {40, 20, 640, 220}, 0, 0, {70, 10, 270, 110},
-         "before adjust Crop left/top - right/bottom: (20/10,320/110), adjWidth: 200"},
+         "before adjust Crop left/top - right/bottom: (20/10,320/110), adjWidth: 200",
+         "after adjust Crop left/top - right/bottom: (70/10,270/110), adjWidth: 200",
+         "aspectRatio:2.000000, cropAspectRatio: 3.000000, out width/height: 200/100",
+         "crop size: (70/10,270/110), originalRatio: 2"},
         // (20, 10)-(220, 210) is taller: 100 of its 200 rows, centred.
         {"taller than the crop", {40, 20, 440, 420}, 0, 0, {20, 60, 220, 160},
-         "before adjust Crop left/top - right/bottom: (20/10,220/210), adjHeight: 100"},
-        {"a failed mask", {40, 20, 640, 220}, 2, 22, {}, nullptr},
+         "before adjust Crop left/top - right/bottom: (20/10,220/210), adjHeight: 100",
+         "after adjust Crop left/top - right/bottom: (20/60,220/160), adjHeight: 100",
+         "aspectRatio:2.000000, cropAspectRatio: 1.000000, out width/height: 200/100",
+         "crop size: (20/60,220/160), originalRatio: 2"},
+        {"a failed mask", {40, 20, 640, 220}, 2, 22, {}, nullptr, nullptr, nullptr, nullptr},
     };
     android::setPlatform(1);
     for (const Case& c : cases) {
@@ -291,7 +300,9 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         if (c.result == 0) {
             EXPECT_EQ(info.downScale, 2);
             EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}), c.rect);
-            EXPECT_EQ(linesAt(log.take(), "INFO", c.before), 1u);
+            const std::vector<LogLine> lines = log.take();
+            for (const char* line : {c.before, c.after, c.aspects, c.size})
+                EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         }
     }
 }
