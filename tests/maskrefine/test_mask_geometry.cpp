@@ -370,6 +370,69 @@ TEST(MaskCropTest, IspCropWithoutACropSize) {
     android::setPlatform(1);
 }
 
+// The offline IPE source (platform 1, rear camera): the crop regions moved by the output shift,
+// shrunk by the largest ISP margin, scaled from the reference window to the IPE input, halved and
+// fitted to the IPE output's aspect.
+TEST(MaskCropTest, OfflineIpeMarginsScaleAndFit) {
+    LogMasksOn masks;
+    DIZVendorTagMap tags;
+    for (const char* t : {"com.tavro.offline.buffer.infos", "com.tavro.ainight.snapshot.size",
+                          "com.qti.cropregions.crop_regions", "com.tavro.snapshot.outputshift",
+                          "org.quic.camera2.ref.cropsize.RefCropSize"})
+        DIZVendorTags::registerTag(t, TYPE_INT32);
+    DIZVendorTags::fillVendorTagMap(tags);
+    android::setPlatform(1);
+    auto r = std::make_unique<AlgoProcessData>();
+    r->vendorTagMap = &tags;
+    r->pParamsHolder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+    r->pParamsHolder->set<int>("ipe_input_width", 800);
+    auto* h = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+    r->pLocalHDRMeta = h;
+    h->ispCropLeft = 10, h->ispCropTop = 8, h->ispCropRight = 350, h->ispCropBottom = 270;
+    camera_metadata* m = allocate_camera_metadata(8, 512);
+    // Input stride 1696; IPE output 600 x 400, stride 672.
+    const int32_t infos[9] = {0, 0, 0, 1696, 0, 0, 600, 400, 672};
+    const int32_t snapshot[2] = {360, 280}, shift[2] = {-120, 6}, ref[2] = {1720, 1320};
+    int32_t regions[16] = {};
+    regions[4] = 100, regions[5] = 80, regions[6] = 900, regions[7] = 700;
+    DIZMetadata::setMetadata(m, tags, "com.tavro.offline.buffer.infos", infos, 9);
+    DIZMetadata::setMetadata(m, tags, "com.tavro.ainight.snapshot.size", snapshot, 2);
+    DIZMetadata::setMetadata(m, tags, "com.qti.cropregions.crop_regions", regions, 16);
+    DIZMetadata::setMetadata(m, tags, "com.tavro.snapshot.outputshift", shift, 2);
+    DIZMetadata::setMetadata(m, tags, "org.quic.camera2.ref.cropsize.RefCropSize", ref, 2);
+    r->logicMeta[0] = DIZMetadata::copyMetadata(m);
+    free_camera_metadata(m);
+    r->frameNum = 1;
+    MaskInfo info;
+    info.right = info.width = 200;
+    info.bottom = info.height = 150;
+    info.outWidth = 120;
+    info.outHeight = 60;
+    MaskCropInputs in;
+    in.cropWidth = 800;
+    in.cropHeight = 400;
+    LogCapture log;
+    EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+    EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}),
+              std::vector<int32_t>({48, 12, 198, 87}));
+    const std::vector<LogLine> lines = log.take();
+    // Snapshot 360 x 280 within 2W x 2H; margins 20, 16, 20, 20 (q = 2), the largest 20.
+    for (const char* line :
+         {"snapshotSize: 360x280", "crop_regions Crop left/top - width/height: (100/80,900/700)", "outputshift: -120, 6",
+          "Margin:20 Crop left/top - right/bottom: (20/106,880/766), width/height: (860/660)",
+          "inputStride: 1696, fullInputWidth: 800, fullInputHeight: 300, RefCropWindowSize: [1720, 1320], cropWindow: "
+          "[9, 24, 409, 174], width/height: (400/150)",
+          "shrink crop region at half [4, 12, 200, 75]",
+          "before adjust Crop left/top - right/bottom: (4/12,204/87), adjWidth: 112",
+          "after adjust Crop left/top - right/bottom: (48/12,198/87)",
+          "aspectRatio:2.000000, cropAspectRatio: 2.666667, out width/height: 120/60, IPE IPEOutAspectRatio: 1.500000, "
+          "stride/width/height: 672/600/400"})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    EXPECT_EQ(h->maskStatus, 0);
+}
+
 // Whether the upscale step crops the mask: the rear-self mode always; the small front size in
 // mode 5; else crop stage 16 with the upscale flag (front zoom in mode 1, or mode 9 on the front
 // camera, the bokeh switch in mode 2, else the host's turbo-raw edge crop).
