@@ -2,9 +2,12 @@
 // one sample either side, the two tone-curve generations and the scene/curve/headroom rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <system/camera_metadata.h>
@@ -370,41 +373,56 @@ TEST(MaskCropTest, IspCropWithoutACropSize) {
     android::setPlatform(1);
 }
 
+using MetaValues = std::vector<std::pair<const char*, std::vector<int32_t>>>;
+
+// The offline IPE source's metadata for a platform-1 rear capture: input stride 1696, IPE
+// output 600 x 400 (stride 672), snapshot 360 x 280, crop regions (100, 80) 900 x 700, output
+// shift (-120, 6), reference window 1720 x 1320. Entries in drop are left out; extra adds more.
+MetaValues offlineMeta(std::vector<std::string> drop = {}, MetaValues extra = {}) {
+    std::vector<int32_t> regions(16);
+    regions[4] = 100, regions[5] = 80, regions[6] = 900, regions[7] = 700;
+    MetaValues all = {{"com.tavro.offline.buffer.infos", {0, 0, 0, 1696, 0, 0, 600, 400, 672}},
+                      {"com.tavro.ainight.snapshot.size", {360, 280}},
+                      {"com.qti.cropregions.crop_regions", regions},
+                      {"com.tavro.snapshot.outputshift", {-120, 6}},
+                      {"org.quic.camera2.ref.cropsize.RefCropSize", {1720, 1320}}};
+    MetaValues out;
+    for (auto& e : all)
+        if (std::find(drop.begin(), drop.end(), e.first) == drop.end()) out.push_back(e);
+    for (auto& e : extra) out.push_back(e);
+    return out;
+}
+
+// ISP crop (10, 8)-(350, 270) on a 200 x 150 mask.
+std::unique_ptr<AlgoProcessData> offlineCapture(DIZVendorTagMap& tags, const MetaValues& meta, int ipeWidth) {
+    for (const auto& e : meta) DIZVendorTags::registerTag(e.first, TYPE_INT32);
+    DIZVendorTags::fillVendorTagMap(tags);
+    auto r = std::make_unique<AlgoProcessData>();
+    r->vendorTagMap = &tags;
+    r->pParamsHolder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+    r->pParamsHolder->set<int>("ipe_input_width", ipeWidth);
+    auto* h = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+    r->pLocalHDRMeta = h;
+    h->ispCropLeft = 10, h->ispCropTop = 8, h->ispCropRight = 350, h->ispCropBottom = 270;
+    camera_metadata* m = allocate_camera_metadata(8, 512);
+    for (const auto& e : meta) DIZMetadata::setMetadata(m, tags, e.first, e.second.data(), int(e.second.size()));
+    r->logicMeta[0] = DIZMetadata::copyMetadata(m);
+    free_camera_metadata(m);
+    r->frameNum = 1;
+    return r;
+}
+
 // The offline IPE source (platform 1, rear camera): the crop regions moved by the output shift,
 // shrunk by the largest ISP margin, scaled from the reference window to the IPE input, halved and
 // fitted to the IPE output's aspect.
 TEST(MaskCropTest, OfflineIpeMarginsScaleAndFit) {
     LogMasksOn masks;
     DIZVendorTagMap tags;
-    for (const char* t : {"com.tavro.offline.buffer.infos", "com.tavro.ainight.snapshot.size",
-                          "com.qti.cropregions.crop_regions", "com.tavro.snapshot.outputshift",
-                          "org.quic.camera2.ref.cropsize.RefCropSize"})
-        DIZVendorTags::registerTag(t, TYPE_INT32);
-    DIZVendorTags::fillVendorTagMap(tags);
     android::setPlatform(1);
-    auto r = std::make_unique<AlgoProcessData>();
-    r->vendorTagMap = &tags;
-    r->pParamsHolder = new DIZParamsHolder();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
-    r->pParamsHolder->set<int>("ipe_input_width", 800);
-    auto* h = new LocalHDRData();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
-    r->pLocalHDRMeta = h;
-    h->ispCropLeft = 10, h->ispCropTop = 8, h->ispCropRight = 350, h->ispCropBottom = 270;
-    camera_metadata* m = allocate_camera_metadata(8, 512);
-    // Input stride 1696; IPE output 600 x 400, stride 672.
-    const int32_t infos[9] = {0, 0, 0, 1696, 0, 0, 600, 400, 672};
-    const int32_t snapshot[2] = {360, 280}, shift[2] = {-120, 6}, ref[2] = {1720, 1320};
-    int32_t regions[16] = {};
-    regions[4] = 100, regions[5] = 80, regions[6] = 900, regions[7] = 700;
-    DIZMetadata::setMetadata(m, tags, "com.tavro.offline.buffer.infos", infos, 9);
-    DIZMetadata::setMetadata(m, tags, "com.tavro.ainight.snapshot.size", snapshot, 2);
-    DIZMetadata::setMetadata(m, tags, "com.qti.cropregions.crop_regions", regions, 16);
-    DIZMetadata::setMetadata(m, tags, "com.tavro.snapshot.outputshift", shift, 2);
-    DIZMetadata::setMetadata(m, tags, "org.quic.camera2.ref.cropsize.RefCropSize", ref, 2);
-    r->logicMeta[0] = DIZMetadata::copyMetadata(m);
-    free_camera_metadata(m);
-    r->frameNum = 1;
+    auto r = offlineCapture(tags, offlineMeta(), 800);
+    LocalHDRData* h = r->pLocalHDRMeta;
     MaskInfo info;
     info.right = info.width = 200;
     info.bottom = info.height = 150;
@@ -431,6 +449,57 @@ TEST(MaskCropTest, OfflineIpeMarginsScaleAndFit) {
           "stride/width/height: 672/600/400"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(h->maskStatus, 0);
+}
+
+// The offline IPE source's refusals and its other shift and margin rules, each with its line.
+TEST(MaskCropTest, OfflineIpeRows) {
+    LogMasksOn masks;
+    android::setPlatform(1);
+    std::vector<int32_t> sensorRegions(16);
+    sensorRegions[4] = 100, sensorRegions[5] = 80, sensorRegions[6] = 900, sensorRegions[7] = 700;
+    sensorRegions[14] = 820, sensorRegions[15] = 620;  // sensor 820 x 620 at (0, 0)
+    struct Case {
+        const char* name;
+        std::vector<std::string> drop;
+        MetaValues extra;
+        int ipeWidth, adjustCrop;
+        int result, status;
+        const char* level;
+        const char* line;
+    } cases[] = {
+        {"snapshot narrower than the ISP crop", {"com.tavro.ainight.snapshot.size"},
+         {{"com.tavro.ainight.snapshot.size", {300, 280}}}, 800, 0, 22, 3, "ERROR", "no need to crop!"},
+        {"no crop regions", {"com.qti.cropregions.crop_regions"}, {}, 800, 0, 22, 2, "ERROR",
+         "cropregions.crop_regions is invalid!"},
+        {"no shift on a rear camera", {"com.tavro.snapshot.outputshift"}, {}, 800, 0, 0, 0, "ERROR",
+         "shift info not found!"},
+        {"multi-camera shift", {"com.tavro.snapshot.outputshift"},
+         {{"com.tavro.InputMetadataOpticalZoomDIZ", {0, 0, -50, 30}}}, 800, 0, 0, 0, "INFO",
+         "isMulticamera, shift: -50, 30"},
+        {"no IPE input width", {}, {}, 0, 0, 22, 0, "ERROR", "invalid input width!"},
+        // Shifted to (130, 86)-(1030, 786); the sensor centres 720 x 560 at (50, 30).
+        {"margins against the sensor", {"com.tavro.snapshot.outputshift", "com.qti.cropregions.crop_regions"},
+         {{"com.tavro.snapshot.outputshift", {30, 6}}, {"com.qti.cropregions.crop_regions", sensorRegions}}, 800, 1,
+         0, 0, "INFO", "ZoomToSensorMargin: [80, 56, 0, 0], cropMargin: [20, 16, 20, 20]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZVendorTagMap tags;
+        auto r = offlineCapture(tags, offlineMeta(c.drop, c.extra), c.ipeWidth);
+        MaskInfo info;
+        info.right = info.width = 200;
+        info.bottom = info.height = 150;
+        MaskCropInputs in;
+        in.cropWidth = 800;
+        in.cropHeight = 400;
+        in.adjustCrop = c.adjustCrop;
+        LogCapture log;
+        EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), c.result);
+        EXPECT_EQ(r->pLocalHDRMeta->maskStatus, c.status);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, c.level, c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "invalid param"), c.result == 22 ? 1u : 0u);
+    }
 }
 
 // Whether the upscale step crops the mask: the rear-self mode always; the small front size in
