@@ -340,12 +340,19 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
         const char* status;
         std::string call;  // "" when no gain map is made
         bool earlierGainMap = false;  // the record already holds a gain map of an earlier pass
+        const char* line = nullptr;   // the error line of a failed step
+        bool noRoom = false;          // the gain map cannot be had
     } cases[] = {
         {"below 4.0: generate", "2.0", false, 0, "", nullptr, "generateGainMap"},
         {"exactly 4.0: fetch", "4.0", false, 0, "", nullptr, "fetchGainMap"},
         {"HEIF in mode 7 with hq_raw", "2.0", true, 7, "hq_raw", nullptr, "generateGainMap"},
         {"HEIF with another raw value", "2.0", true, 7, "jpeg", nullptr, ""},
-        {"failed generation still releases the mask", "2.0", false, 0, "", "generateGainMap", "generateGainMap"},
+        {"failed generation still releases the mask", "2.0", false, 0, "", "generateGainMap", "generateGainMap", false,
+         "generateGainMap failed!"},
+        {"failed fetch still releases the mask", "4.0", false, 0, "", "fetchGainMap", "fetchGainMap", false,
+         "fetchGainMap failed!"},
+        {"no room for the gain map keeps the mask", "2.0", false, 0, "", nullptr, "", false,
+         "gainMapBuffer error, gainMapBuffer is nullptr", true},
         {"a repeated pass replaces the earlier gain map", "2.0", false, 0, "", nullptr, "generateGainMap", true},
         {"a repeated pass without a gain map keeps the earlier one", "2.0", true, 0, "jpeg", nullptr, "", true},
     };
@@ -365,7 +372,10 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
             ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 4, 0x20203859, &r->pLocalHDRMeta->gainMapBuffer, 0x20003), 0);
         earlier = r->pLocalHDRMeta->gainMapBuffer;
         const size_t buffersBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        if (c.noRoom) DIZMemTrace::failAllocationsNamed("GainMap");
+        lines.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
+        DIZMemTrace::clearFaults();
         const auto calls = DizHostCodecs::calls();
         const LocalHDRData& h = *r->pLocalHDRMeta;
         // A new gain map takes the linear mask's place; one it replaces is released, not left behind.
@@ -381,7 +391,12 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
             EXPECT_EQ(h.linearMaskBuffer, nullptr);
             EXPECT_NE(h.gainMapBuffer, nullptr);
         }
-        if (c.status != nullptr) EXPECT_TRUE(saw("generateGainMap failed!"));
+        if (c.line != nullptr) {
+            saw("");
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return messageAt(l, "ERROR") == std::string(c.line); }),
+                      1);
+        }
         android::refineUnregister(nullptr);
     }
 }
