@@ -254,6 +254,8 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         // the original output size (12 x 6) there.
         EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), c.mode == 3);
         EXPECT_EQ(saw("mask outsize reset outfinal half, width: 6, height: 3"), c.mode == 3 && c.half);
+        // Outside the bokeh modes the output size is half the original one (12 x 6).
+        EXPECT_EQ(saw("use config reset outWidth: 6, outHeight: 3"), c.mode != 3 && c.half);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, c.h);
         if (c.copyW != 0) {
