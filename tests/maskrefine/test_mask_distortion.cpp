@@ -73,6 +73,7 @@ protected:
         DIZVendorTags::registerTag("com.tavro.distortion.calibration", TYPE_BYTE);
         DIZVendorTags::registerTag("com.mediatek.control.capture.scalerCropRegion", TYPE_INT32);
         DIZVendorTags::registerTag("com.tavro.diz.optical.zoom.param", TYPE_BYTE);
+        DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
         DIZVendorTags::fillVendorTagMap(tags);
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
@@ -182,8 +183,14 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
             h.morphGrid = meshAt(c.morph.dx, c.morph.dy, 9 * 16 * 4);
         }
         r->pParamsHolder->set<bool>("fb_fdc_fusion_process", c.fusion);
+        // The preview's face information: three faces.
+        const int32_t faceInfo[3] = {0, 0, 3};
+        r->logicMeta[0] = allocate_camera_metadata(4, 256);
+        android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ", faceInfo,
+                                          int(sizeof(faceInfo)));
         log.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_GE(log.at("INFO", "FaceRectify previewFaceNum: 3"), 1u);
         if (!c.gain.empty()) EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
         EXPECT_EQ(recordWord(kFdc, "FdcProcess", 8), c.procType);
         EXPECT_TRUE(log.has(c.line)) << c.line;
