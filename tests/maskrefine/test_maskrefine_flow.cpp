@@ -256,6 +256,16 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         EXPECT_EQ(saw("mask outsize reset outfinal half, width: 6, height: 3"), c.mode == 3 && c.half);
         // Outside the bokeh modes the output size is half the original one (12 x 6).
         EXPECT_EQ(saw("use config reset outWidth: 6, outHeight: 3"), c.mode != 3 && c.half);
+        // The 4 x 2 crop scaled to the half output by the face-related step; the front-bokeh copy
+        // (mode 3) keeps the size it had before the reset.
+        auto scaled = [&](const std::string& line) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(line) != std::string::npos; });
+        };
+        if (c.half)
+            EXPECT_EQ(scaled("faceRelatedProcess()  SP.inWidth: 4, SP.outWidth: 6, SP.inHeight: 2, SP.outHeight: 3"), 1);
+        EXPECT_EQ(scaled("frontBokehMask()  SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2"),
+                  c.mode == 3 ? 1 : 0);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, c.h);
         if (c.copyW != 0) {
