@@ -584,6 +584,15 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         EXPECT_EQ(android::renderInitiated(), c.variant == nullptr);
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_EQ(maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2), c.gain);
+        // No filter parameters in the JSON: the loaded library runs on its defaults.
+        saw("");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return messageAt(l, "INFO") ==
+                                           std::string("get filter json pProcData com.tavro.diz.params.filter failed, "
+                                                       "use default pProcData");
+                                }),
+                  c.variant == nullptr ? 1 : 0);
         if (c.variant != nullptr) {
             EXPECT_TRUE(saw(c.line));
             EXPECT_TRUE(saw("proMist init fail"));
