@@ -267,6 +267,25 @@ TEST_F(MaskBokehTest, LibraryMissingAnEntryIsNotUsed) {
     EXPECT_TRUE(log.has("bokehRegister fail! rc: -1"));
 }
 
+// Without its library the single portrait is not registered and a front mask goes on unchanged;
+// a call without its images is refused before anything is loaded.
+TEST_F(MaskBokehTest, SinglePortraitWithoutItsLibraryOrImages) {
+    requests.push_back(maskcap::capture(0, 0, 3));
+    AlgoProcessData* r = requests.back().get();
+    EXPECT_EQ(android::singlePortraitProcess(r, nullptr, nullptr), -1);
+    EXPECT_EQ(log.at("ERROR", "input params is nullptr!"), 1u);
+    EXPECT_FALSE(log.has("singlePortraitRegister E"));
+
+    ::remove(root.lib64("libTZAlgoCamSinglePortrait.so").c_str());
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    EXPECT_EQ(android::refineProcess(r), 0);
+    // The loader answers 1 for a library it cannot open.
+    for (const char* line : {"load library fail! result: 1", "failed to do singlePortraitRegister! result: 1",
+                             "singlePortraitRegister fail! ret: 1"})
+        EXPECT_EQ(log.at("ERROR", line), 1u) << line;
+    EXPECT_FALSE(log.has("beforeProcess E"));
+}
+
 TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     auto front = [&](bool handOff, android::PortraitLocalHdrHandOff* record) {
