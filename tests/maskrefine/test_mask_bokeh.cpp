@@ -253,6 +253,38 @@ TEST_F(MaskBokehTest, FailedDualPortraitLeavesTheMask) {
     EXPECT_TRUE(log.has("failed to do tavrvAridoProcess! rc: -9"));
 }
 
+// A refused set-up or release of the dual portrait leaves the mask; a spot-light image is locked
+// around the call.
+TEST_F(MaskBokehTest, DualPortraitRefusedSetUpAndRelease) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    root.writeControl(kDual, R"({"status": {"algoInitHandle": -6}})");
+    BokehHandOff refused(1, {});
+    EXPECT_EQ(rear(&refused), plain);
+    // No handle came back: the adapter answers 1.
+    EXPECT_EQ(log.at("ERROR", "tavrvAridoInit fail! rc: 1"), 1u);
+    EXPECT_EQ(log.at("ERROR", "failed to do tavrvAridoProcess! rc: 1"), 1u);
+    root.removeControl(kDual);
+
+    void* spotLight = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    BokehHandOff first(1, {});
+    EXPECT_NE(rear(&first, spotLight), plain);
+    DIZMemTrace::HardwareBuff::release(spotLight);
+    EXPECT_EQ(log.at("DEBUG", "tavrvAridoSetSpotLightImgs"), 1u);
+
+    // A new master type releases the engine first; refused, the run stops there.
+    root.writeControl(kDual, R"({"status": {"releaseHandle": -4}})");
+    BokehHandOff other(4, {});
+    EXPECT_EQ(rear(&other), plain);
+    EXPECT_EQ(log.at("ERROR", "failed to tavrvAridoUninit, rc: -4"), 1u);
+    EXPECT_EQ(log.at("ERROR", "tavrvAridoUninit fail! rc: -4"), 1u);
+    EXPECT_EQ(log.at("ERROR", "failed to do tavrvAridoProcess! rc: -4"), 1u);
+    EXPECT_EQ(count(kDual, "init masterType=4"), 0);
+    root.removeControl(kDual);
+}
+
 TEST_F(MaskBokehTest, LibraryMissingAnEntryIsNotUsed) {
     // Not used, and tried again at the next capture.
     root.useVariant("bokeh-nocameraext", "libarcsoft_dualcam_bokeh_api.so");
