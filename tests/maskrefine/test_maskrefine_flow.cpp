@@ -454,7 +454,16 @@ TEST_F(MaskRefineTest, SettingsMatchSwitchesLocalHdrOff) {
     // A second registration replaces the settings (the old object goes first).
     writeSettings("4;\n-1,5,-1,4x2;");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
-    EXPECT_TRUE(saw("not NULL!"));
+    saw("");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                const auto m = messageAt(l, "ERROR");
+                                return m && framedBy(*m, "Warning mOperatorInstance.pUlxStr:", " not NULL!");
+                            }),
+              1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return messageAt(l, "INFO") == std::string("InitLocalHdrUlx in"); }),
+              2);  // once per registration
     AlgoProcessData* other = capture();
     ASSERT_EQ(android::refineProcess(other), 0);
     EXPECT_EQ(other->pLocalHDRMeta->valid, 1);
