@@ -477,12 +477,16 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         const char* file;
         int result;
         const char* line;
+        const char* also = nullptr;
     } cases[] = {
         {"no ISP pre-processing library", nullptr, "libisp_pre.so", -1, "libisp_pre.so load failed"},
-        {"ISP library without one function", "isppre-noresize", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate"},
+        {"ISP library without one function", "isppre-noresize", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate",
+         "dlsym library: /odm/lib64/libisp_pre.so link failed reason = "},
         {"rectify without the sensor size is accepted", "rectify-nosensorsize", "lib_rectify.so", 0, "link ok rectify_dlPtr"},
         {"rectify without uninit is dropped", "rectify-nouninit", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
         {"no image warp library", nullptr, "libImageWarpMask.so", 0, "libImageWarpMask.so load failed"},
+        {"image warp library without its table", "imagewarp-noapi", "libImageWarpMask.so", 0,
+         "dlsym library: /odm/lib64/libImageWarpMask.so link failed reason = "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,12 +499,26 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         lines.clear();
         EXPECT_EQ(android::refineRegister(nullptr), c.result);
         EXPECT_TRUE(saw(c.line));
+        if (c.also != nullptr) EXPECT_TRUE(saw(c.also));
         if (std::string(c.name).find("uninit") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
         if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
         android::refineUnregister(nullptr);
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
         dizfs::setDeviceRoot(root.root());
     }
+    // Both distortion libraries open, each logged with its path (the optical one with the dump switch).
+    lines.clear();
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    saw("");
+    auto opened = [&](const char* head, const char* tail) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            const auto m = messageAt(l, "INFO");
+            return m && framedBy(*m, head, tail) && (*tail != 0 || m->find("dumpSettings") == std::string::npos);
+        });
+    };
+    EXPECT_EQ(opened("loadlibrary: /odm/lib64/lib_rectify.so link ok rectify_dlPtr:", " dumpSettings:0"), 1);
+    EXPECT_EQ(opened("loadlibrary: /odm/lib64/libFaceDistortionCorrection.so link ok rectify_dlPtr:", ""), 1);
+    android::refineUnregister(nullptr);
 }
 
 TEST_F(MaskRefineTest, HorizonCorrectionLines) {
