@@ -538,6 +538,11 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
                              "srcImg.pi32Pitch[0] = 4, srcImg.pi32Pitch[1] = 0.",
                              "mArcHlcProcess result:0", "RectifyProcess X"})
         EXPECT_TRUE(saw(line)) << line;
+    for (const char* step : {"refineProcess E ", "refineProcess X "})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return messageAt(l, "INFO") == std::string(step); }),
+                  1)
+            << step;
     // A second mask of the same size keeps the engine; no title reads "nullptr".
     AlgoProcessData* untitled = capture();
     untitled->enabledAlgoList.push_back(static_cast<AlgoType>(94));
