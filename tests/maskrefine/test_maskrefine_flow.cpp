@@ -683,6 +683,16 @@ TEST_F(MaskRefineTest, DispatchAndRefusals) {
     big->pLocalHDRMeta->linearMaskHeight = 40;
     EXPECT_EQ(android::refineProcess(big), 0);
     EXPECT_TRUE(saw("linear mask 64x40 does not fit its"));
+    // Platform 1 without the offline buffer data has no crop: the mask geometry fails.
+    android::setPlatform(1);
+    lines.clear();
+    EXPECT_EQ(android::refineProcess(capture()), -1);
+    android::setPlatform(2);
+    saw("");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return messageAt(l, "ERROR") == std::string("Fatal error! \n"); }),
+              1);
+    EXPECT_FALSE(saw("refineProcess X "));
 }
 
 TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
