@@ -705,7 +705,14 @@ TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
     setType(first, 44);
     EXPECT_EQ(android::refineProcessitf(first), -1);  // no 43 of its own yet
     setType(first, 43);
+    lines.clear();
     ASSERT_EQ(android::refineProcessitf(first), 0);
+    saw("");
+    for (const char* step : {"maskDvAridoProcess E ", "maskDvAridoProcess X "})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return messageAt(l, "INFO") == std::string(step); }),
+                  1)
+            << step;
     setType(second, 43);
     ASSERT_EQ(android::refineProcessitf(second), 0);  // another request's 43 in between
     setType(first, 44);
