@@ -687,12 +687,31 @@ TEST_F(MaskRefineTest, DispatchAndRefusals) {
     android::setPlatform(1);
     lines.clear();
     EXPECT_EQ(android::refineProcess(capture()), -1);
-    android::setPlatform(2);
+    saw("");
+    auto fatal = [&] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return messageAt(l, "ERROR") == std::string("Fatal error! \n"); });
+    };
+    EXPECT_EQ(fatal(), 1);
+    EXPECT_FALSE(saw("refineProcess X "));
+    // So does a bokeh split's first half, and its second half is refused.
+    AlgoProcessData* split = capture();
+    setType(split, 43);
+    lines.clear();
+    EXPECT_EQ(android::refineProcessitf(split), -1);
+    saw("");
+    EXPECT_EQ(fatal(), 1);
+    EXPECT_FALSE(saw("maskDvAridoProcess X "));
+    setType(split, 44);
+    lines.clear();
+    EXPECT_EQ(android::refineProcessitf(split), -1);
     saw("");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return messageAt(l, "ERROR") == std::string("Fatal error! \n"); }),
+                            [](const std::string& l) {
+                                return messageAt(l, "INFO") == std::string("localHdrInfo or gmMaskInfoStatus is not valid!");
+                            }),
               1);
-    EXPECT_FALSE(saw("refineProcess X "));
+    android::setPlatform(2);
 }
 
 TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
