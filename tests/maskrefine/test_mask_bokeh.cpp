@@ -83,10 +83,11 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
     }
     // The refined mask of a rear bokeh capture with this hand-off (null: none).
-    Rows rear(BokehHandOff* handOff) {
+    Rows rear(BokehHandOff* handOff, void* spotLight = nullptr) {
         requests.push_back(maskcap::capture(0, 0, 2));
         AlgoProcessData* r = requests.back().get();
         if (handOff != nullptr) r->pLocalHdrBokehInfo = &handOff->info;
+        r->spotlightInputBuffer = spotLight;
         EXPECT_EQ(android::refineProcess(r), 0);
         return maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2);
     }
@@ -134,14 +135,21 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
 
 // Failures of the optional calls go on to the blur; a refused release of the engine ends the run.
 TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
-    root.writeControl(kArc, R"({"status": {"bokehSetHalfsize": -4, "bokehSetCameraExtension": -7, "bokehdeInitialize": -6}})");
+    root.writeControl(kArc, R"({"status": {"bokehSetHalfsize": -4, "bokehSetCameraExtension": -7, "bokehdeInitialize": -6,
+                                            "bokehSetSpotLightImgs": -8}})");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const Rows plain = rear(nullptr);
+    EXPECT_FALSE(log.has("setSpotLightImgs"));
     BokehHandOff first(1, {});
     android::paral::BokehCameraExtension extension{};
     first.info.imageExtension = &extension;
     first.info.isBigfaceEnable = 1;
-    EXPECT_NE(rear(&first), plain);
+    void* spotLight = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    EXPECT_NE(rear(&first, spotLight), plain);
+    DIZMemTrace::HardwareBuff::release(spotLight);
+    EXPECT_EQ(log.at("DEBUG", "setSpotLightImgs"), 1u);
+    EXPECT_EQ(log.at("ERROR", "setSpotLightImgs fail! rc: -8"), 1u);
     EXPECT_TRUE(log.has("setHalfsize fail! rc: -4"));
     EXPECT_TRUE(log.has("setCameraExtension", "[DEBUG]"));  // the call itself, besides its failure
     EXPECT_TRUE(log.has("setCameraExtension fail! rc: -7"));
@@ -245,6 +253,38 @@ TEST_F(MaskBokehTest, FailedDualPortraitLeavesTheMask) {
     EXPECT_TRUE(log.has("failed to do tavrvAridoProcess! rc: -9"));
 }
 
+// A refused set-up or release of the dual portrait leaves the mask; a spot-light image is locked
+// around the call.
+TEST_F(MaskBokehTest, DualPortraitRefusedSetUpAndRelease) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    root.writeControl(kDual, R"({"status": {"algoInitHandle": -6}})");
+    BokehHandOff refused(1, {});
+    EXPECT_EQ(rear(&refused), plain);
+    // No handle came back: the adapter answers 1.
+    EXPECT_EQ(log.at("ERROR", "tavrvAridoInit fail! rc: 1"), 1u);
+    EXPECT_EQ(log.at("ERROR", "failed to do tavrvAridoProcess! rc: 1"), 1u);
+    root.removeControl(kDual);
+
+    void* spotLight = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    BokehHandOff first(1, {});
+    EXPECT_NE(rear(&first, spotLight), plain);
+    DIZMemTrace::HardwareBuff::release(spotLight);
+    EXPECT_EQ(log.at("DEBUG", "tavrvAridoSetSpotLightImgs"), 1u);
+
+    // A new master type releases the engine first; refused, the run stops there.
+    root.writeControl(kDual, R"({"status": {"releaseHandle": -4}})");
+    BokehHandOff other(4, {});
+    EXPECT_EQ(rear(&other), plain);
+    EXPECT_EQ(log.at("ERROR", "failed to tavrvAridoUninit, rc: -4"), 1u);
+    EXPECT_EQ(log.at("ERROR", "tavrvAridoUninit fail! rc: -4"), 1u);
+    EXPECT_EQ(log.at("ERROR", "failed to do tavrvAridoProcess! rc: -4"), 1u);
+    EXPECT_EQ(count(kDual, "init masterType=4"), 0);
+    root.removeControl(kDual);
+}
+
 TEST_F(MaskBokehTest, LibraryMissingAnEntryIsNotUsed) {
     // Not used, and tried again at the next capture.
     root.useVariant("bokeh-nocameraext", "libarcsoft_dualcam_bokeh_api.so");
@@ -257,6 +297,25 @@ TEST_F(MaskBokehTest, LibraryMissingAnEntryIsNotUsed) {
     EXPECT_TRUE(log.has("bokehSetCameraExtension failed! dlerror:"));
     EXPECT_TRUE(log.has("failed to do bokehLoadLibrary! rc: -1"));
     EXPECT_TRUE(log.has("bokehRegister fail! rc: -1"));
+}
+
+// Without its library the single portrait is not registered and a front mask goes on unchanged;
+// a call without its images is refused before anything is loaded.
+TEST_F(MaskBokehTest, SinglePortraitWithoutItsLibraryOrImages) {
+    requests.push_back(maskcap::capture(0, 0, 3));
+    AlgoProcessData* r = requests.back().get();
+    EXPECT_EQ(android::singlePortraitProcess(r, nullptr, nullptr), -1);
+    EXPECT_EQ(log.at("ERROR", "input params is nullptr!"), 1u);
+    EXPECT_FALSE(log.has("singlePortraitRegister E"));
+
+    ::remove(root.lib64("libTZAlgoCamSinglePortrait.so").c_str());
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    EXPECT_EQ(android::refineProcess(r), 0);
+    // The loader answers 1 for a library it cannot open.
+    for (const char* line : {"load library fail! result: 1", "failed to do singlePortraitRegister! result: 1",
+                             "singlePortraitRegister fail! ret: 1"})
+        EXPECT_EQ(log.at("ERROR", line), 1u) << line;
+    EXPECT_FALSE(log.has("beforeProcess E"));
 }
 
 TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {

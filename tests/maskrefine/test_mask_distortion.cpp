@@ -73,6 +73,7 @@ protected:
         DIZVendorTags::registerTag("com.tavro.distortion.calibration", TYPE_BYTE);
         DIZVendorTags::registerTag("com.mediatek.control.capture.scalerCropRegion", TYPE_INT32);
         DIZVendorTags::registerTag("com.tavro.diz.optical.zoom.param", TYPE_BYTE);
+        DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
         DIZVendorTags::fillVendorTagMap(tags);
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
@@ -169,23 +170,75 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         AlgoProcessData* r = capture(c.capMode);
         LocalHDRData& h = *r->pLocalHDRMeta;
         if (c.faceRectify.on) h.faceGrid = meshAt(c.faceRectify.dx, c.faceRectify.dy, 66360);
-        if (c.cropSensor) h.fdcCropSensor = meshAt(0, 0, 16);
+        if (c.cropSensor) {
+            h.fdcCropSensor = meshAt(0, 0, 16);
+            const int32_t sensor[4] = {3, 5, 11, 13};
+            std::memcpy(h.fdcCropSensor, sensor, sizeof(sensor));
+        }
+        h.fdcPictureWidth = 40;
+        h.fdcPictureHeight = 30;
         if (c.morph.on) {
             h.gridCount = 1;
             h.morphFaceNum = 2;
             h.morphGrid = meshAt(c.morph.dx, c.morph.dy, 9 * 16 * 4);
         }
         r->pParamsHolder->set<bool>("fb_fdc_fusion_process", c.fusion);
+        // The preview's face information: three faces.
+        const int32_t faceInfo[3] = {0, 0, 3};
+        r->logicMeta[0] = allocate_camera_metadata(4, 256);
+        android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ", faceInfo,
+                                          int(sizeof(faceInfo)));
+        log.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_GE(log.at("INFO", "FaceRectify previewFaceNum: 3"), 1u);
         if (!c.gain.empty()) EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
         EXPECT_EQ(recordWord(kFdc, "FdcProcess", 8), c.procType);
         EXPECT_TRUE(log.has(c.line)) << c.line;
+        if (c.faceRectify.on)
+            EXPECT_GE(log.at("INFO", c.fusion ? "E, isFDCFusionProc:1 \n" : "E, isFDCFusionProc:0 \n"), 1u);
+        // The warped 4 x 2 mask, one gray plane; the picture size as the capture left it.
+        const bool warped = c.procType != -1;
+        EXPECT_EQ(log.has("imagewidth:4,imageheight:2,stride:", ",scanline:2,dizImageFormat:1\n"), warped);
+        EXPECT_EQ(log.has("srcImg.imageWidth:4,imageHeight:2,orientation:0 format:1,imageBufferSize:",
+                          ",fdcPicturewxh:40x30 \n"),
+                  warped);
+        EXPECT_EQ(log.at("INFO", "fdcCropSensorData:3,5,11,13\n") > 0, warped && !c.fusion);
+        EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n") > 0, warped);
         if (c.morph.on) {
+            EXPECT_EQ(log.at("DEBUG", "FDMorphWrap initParams.gridCount:9 "), 1u);
+            EXPECT_TRUE(log.has("mesh:", " mesh[0] = 0.000000/1.000000  faceNum:2 \n"));
             EXPECT_EQ(recordWord(kWarp, "MorphInit", 20), 16);  // grid rows
             EXPECT_EQ(recordWord(kWarp, "MorphInit", 24), 9);   // (gridCount + 2) x 3 columns
         }
         android::refineUnregister(nullptr);
     }
+}
+
+// A refused face-rectify call: no table leaves the mask; a refused warp still releases the engine.
+TEST_F(MaskDistortionTest, FaceRectifyRefusals) {
+    struct Case {
+        const char* call;
+        const char* line;
+        bool released;
+    } cases[] = {
+        {"getAlgoAPI", "faceRectifyApiFunc error ret:-7\n", false},
+        {"processImage", "handleapi->processImage error ret:-7\n", true},
+    };
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        root.writeControl(kFdc, std::string(R"({"status": {")") + c.call + R"(": -7}})");
+        AlgoProcessData* r = capture();
+        LocalHDRData& h = *r->pLocalHDRMeta;
+        h.faceGrid = meshAt(1, 0, 66360);
+        h.fdcCropSensor = meshAt(0, 0, 16);
+        log.clear();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(log.at("ERROR", c.line), 1u);
+        EXPECT_EQ(log.has("srcImg.imageWidth:"), c.released);
+        EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n"), c.released ? 1u : 0u);
+    }
+    root.removeControl(kFdc);
 }
 
 TEST_F(MaskDistortionTest, MorphLibraryWithoutItsTableLeavesTheMask) {
@@ -222,8 +275,11 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
         AlgoProcessData* r = rectified(32, 64, c.sensors);
         r->dizInputBuff[0].role = c.role;
         if (c.fusion) r->enabledAlgoList.push_back(DIZ_ALGO_FUSION);
+        log.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_EQ(standintest::journalHas(kRectify, "DC_APIInit("), c.rectifies);
+        EXPECT_EQ(log.at("INFO", "bypass do rectify mask"), c.rectifies ? 0u : 1u);
+        EXPECT_EQ(log.has("need to do rectify dumpSettings:0", "rectifydlPtr: "), c.rectifies);
         if (c.rectifies) {
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 8), 32);
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 24), 64);
@@ -240,12 +296,62 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
     EXPECT_TRUE(log.has("enableRectifyWarping:0, enableFaceRectifyWarping:0, enableFaceBeautyWarping:0"));
 }
 
+// The lens maps' steps, each logged; a refused step skips the rest and the engine is still released.
+TEST_F(MaskDistortionTest, LensRectificationStepLines) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+    // The 8 x 4 calibration centred at (4, 2) with focal lengths 5 and no distortion; its maps are
+    // half size (4 x 2), so the entries are their own positions, and the rest of the 32 stay zero.
+    for (const char* line : {"stereoCaliData caliDataLen:32,distortion DataLen:64",
+                             "Calibration distance: 0, image dimension: WxH (8 x 4)",
+                             "\tCenter: (u, v) = (4.000, 2.000), (fx, fy) = (5.000, 5.000)",
+                             "\tRadial distortion params: (k1, k2, k3, k4) = (0.000, 0.000, 0.000, 0.000)",
+                             "\tTangential distortion params: (p1, p2) = (0.000, 0.000)",
+                             "DCShot Print outputPoints: disto_x      disto_y:\n", "DCShot         \t[0]: 0.000     0.000\n",
+                             "DCShot         \t[3]: 3.000     0.000\n", "DCShot         \t[5]: 1.000     1.000\n",
+                             "DCShot         \t[9]: 0.000     0.000\n", "algoGetMapBytes done\n", "algoSetMap done\n",
+                             "DC_APISET_MapInfo done\n", "algoUninit done\n"})
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    EXPECT_FALSE(log.has("DCShot         \t[10]:"));
+    // The 4 x 2 mask: its image is 4 wide and rounded down to no rows, which the library refuses.
+    EXPECT_EQ(log.at("INFO", "pDPparam wxh:4x2,srcImg wxh:4x0,stride:", false), 1u);
+    EXPECT_TRUE(log.has("pDPparam wxh:", ",inHeight:2\n"));
+    EXPECT_EQ(log.at("ERROR", "CaptureWDC algoProcess Failed!"), 1u);
+
+    struct Case {
+        const char* call;
+        const char* line;
+        const char* skipped;  // the next step's line, not reached
+    } cases[] = {
+        {"getWideSingleCalibrationData", "CaptureWDC algoGetWideSingleCalibrationData Failed!", "Print distortion param:"},
+        {"WideAngleDistortionProcessFast", "CaptureWDC WideAngleDistortionProcessFast Failed!", "DCShot Print outputPoints"},
+        {"DC_APISET_MapInfo", "CaptureWDC algoSetMap Failed!", "algoSetMap done"},
+        {"DC_APISET_CropSize", "CaptureWDC DC_APISET_CropSize Failed!", "pDPparam"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        root.writeControl(kRectify, std::string(R"({"status": {")") + c.call + R"(": -3}})");
+        standintest::KeptLog own;
+        ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+        EXPECT_EQ(own.at("ERROR", c.line), 1u);
+        EXPECT_FALSE(own.has(c.skipped));
+        EXPECT_TRUE(own.has("algoUninit done\n"));
+    }
+    root.writeControl(kRectify, R"({"status": {"DC_APIUninit": -4}})");
+    standintest::KeptLog own;
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+    EXPECT_TRUE(own.has(" algoUninit err:-4", "[ERROR]"));
+    EXPECT_FALSE(own.has("algoUninit done"));
+    root.removeControl(kRectify);
+}
+
 TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const android::RectifyData* rd = android::mOperatorInstance.gRectifydata;
     ASSERT_NE(rd, nullptr);
     ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
-    EXPECT_TRUE(log.has("stereoCaliData.caliDataLen:32,distortionCaliData.caliDataLen:64"));
+    EXPECT_EQ(log.at("INFO", "malloc stereoCaliData.caliDataLen:32,distortionCaliData.caliDataLen:64"), 1u);
+    EXPECT_EQ(log.at("INFO", "stereoCaliData.caliDataLen:32,distortionCaliData.caliDataLen:64"), 1u);
     const void* stereo = rd->calib.stereoData;
     const void* distortion = rd->calib.distortionData;
     ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);  // same lengths: kept
@@ -263,6 +369,20 @@ TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
                                       int(zoom.size()));
     ASSERT_EQ(android::refineProcess(r), 0);
     EXPECT_TRUE(log.has("gRectifydata->stCropSize(0, 0, 0, 0)"));
+    EXPECT_EQ(log.at("INFO", "set rectify sensorSize"), 0u);
+    // Its own master: its crop, and the sensor size from the entry's last two words.
+    AlgoProcessData* master = rectified(32, 80, {1});
+    zoom[12 + 8] = 3;
+    const int32_t zoomCrop[4] = {2, 1, 6, 3}, sensorSize[2] = {4000, 3000};
+    std::memcpy(&zoom[12 + 28], zoomCrop, sizeof(zoomCrop));
+    std::memcpy(&zoom[12 + 88], sensorSize, sizeof(sensorSize));
+    android::DIZMetadata::setMetadata(master->logicMeta[0], tags, "com.tavro.diz.optical.zoom.param", zoom.data(),
+                                      int(zoom.size()));
+    standin_journal_clear(kRectify);
+    ASSERT_EQ(android::refineProcess(master), 0);
+    EXPECT_TRUE(log.has("gRectifydata->stCropSize(2, 1, 8, 4)"));
+    EXPECT_EQ(log.at("INFO", "set rectify sensorSize"), 1u);
+    EXPECT_TRUE(standintest::journalHas(kRectify, "DC_APISET_SensorSize(ptr, 4000, 3000)"));
     // A copy that cannot be had: no rectify warp, nothing read through the dropped copy.
     standin_journal_clear(kRectify);
     AlgoProcessData* starved = rectified(40, 80, {1});

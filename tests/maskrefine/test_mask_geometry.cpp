@@ -2,9 +2,12 @@
 // one sample either side, the two tone-curve generations and the scene/curve/headroom rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <system/camera_metadata.h>
@@ -252,14 +255,23 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         int result;
         std::vector<int32_t> rect;
         const char* before;  // the rectangle and the fitted size ahead of the fit
+        const char* after;
+        const char* aspects;
+        const char* size;
     } cases[] = {
         // (20, 10)-(320, 110) is wider than 2:1: 200 of its 300 columns, centred.
         {"wider than the crop", {40, 20, 640, 220}, 0, 0, {70, 10, 270, 110},
-         "before adjust Crop left/top - right/bottom: (20/10,320/110), adjWidth: 200"},
+         "before adjust Crop left/top - right/bottom: (20/10,320/110), adjWidth: 200",
+         "after adjust Crop left/top - right/bottom: (70/10,270/110), adjWidth: 200",
+         "aspectRatio:2.000000, cropAspectRatio: 3.000000, out width/height: 200/100",
+         "crop size: (70/10,270/110), originalRatio: 2"},
         // (20, 10)-(220, 210) is taller: 100 of its 200 rows, centred.
         {"taller than the crop", {40, 20, 440, 420}, 0, 0, {20, 60, 220, 160},
-         "before adjust Crop left/top - right/bottom: (20/10,220/210), adjHeight: 100"},
-        {"a failed mask", {40, 20, 640, 220}, 2, 22, {}, nullptr},
+         "before adjust Crop left/top - right/bottom: (20/10,220/210), adjHeight: 100",
+         "after adjust Crop left/top - right/bottom: (20/60,220/160), adjHeight: 100",
+         "aspectRatio:2.000000, cropAspectRatio: 1.000000, out width/height: 200/100",
+         "crop size: (20/60,220/160), originalRatio: 2"},
+        {"a failed mask", {40, 20, 640, 220}, 2, 22, {}, nullptr, nullptr, nullptr, nullptr},
     };
     android::setPlatform(1);
     for (const Case& c : cases) {
@@ -291,7 +303,9 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         if (c.result == 0) {
             EXPECT_EQ(info.downScale, 2);
             EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}), c.rect);
-            EXPECT_EQ(linesAt(log.take(), "INFO", c.before), 1u);
+            const std::vector<LogLine> lines = log.take();
+            for (const char* line : {c.before, c.after, c.aspects, c.size})
+                EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         }
     }
 }
@@ -300,6 +314,7 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
 // mask (160 x 120 for a 400 x 200 crop: rows 20 to 100). In another mode the platform's source
 // serves, here refused without its offline-buffer data.
 TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
+    LogMasksOn masks;
     android::setPlatform(1);
     for (int mode : {2, 3}) {
         SCOPED_TRACE(mode);
@@ -313,18 +328,177 @@ TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
         r->pLocalHDRMeta = h;
         MaskInfo info;
-        info.width = 160;
-        info.height = 120;
+        info.right = info.width = 160;  // the whole mask, as the caller leaves it
+        info.bottom = info.height = 120;
         MaskCropInputs in;
         in.cropWidth = 400;
         in.cropHeight = 200;
+        LogCapture log;
         const int result = deriveMaskCrop(r.get(), &info, in);
         if (mode == 2) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(std::vector<int32_t>({info.top, info.bottom}), std::vector<int32_t>({20, 100}));
+            EXPECT_EQ(linesAt(log.take(), "INFO",
+                              "crop by upscale, skip first crop for turboraw. Current region: [0, 20, 160, 100]"),
+                      1u);
         } else {
             EXPECT_EQ(result, 22);
         }
+    }
+}
+
+// The ISP crop source (platform 2) without a crop size: no fit to it, the ISP rectangle halved.
+TEST(MaskCropTest, IspCropWithoutACropSize) {
+    LogMasksOn masks;
+    android::setPlatform(2);
+    auto r = std::make_unique<AlgoProcessData>();
+    r->pParamsHolder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+    auto* h = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+    r->pLocalHDRMeta = h;
+    h->ispCropLeft = 40, h->ispCropTop = 20, h->ispCropRight = 640, h->ispCropBottom = 220;
+    MaskInfo info;
+    info.right = info.width = 400;
+    info.bottom = info.height = 150;
+    MaskCropInputs in;
+    in.cropWidth = 0;
+    in.cropHeight = 200;
+    LogCapture log;
+    EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "unexpected cropWidth: 0, cropHeight: 200"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "ispCropEvaluate", false), 0u);
+    EXPECT_EQ(std::vector<int32_t>({info.left, info.top}), std::vector<int32_t>({20, 10}));
+    android::setPlatform(1);
+}
+
+using MetaValues = std::vector<std::pair<const char*, std::vector<int32_t>>>;
+
+// The offline IPE source's metadata for a platform-1 rear capture: input stride 1696, IPE
+// output 600 x 400 (stride 672), snapshot 360 x 280, crop regions (100, 80) 900 x 700, output
+// shift (-120, 6), reference window 1720 x 1320. Entries in drop are left out; extra adds more.
+MetaValues offlineMeta(std::vector<std::string> drop = {}, MetaValues extra = {}) {
+    std::vector<int32_t> regions(16);
+    regions[4] = 100, regions[5] = 80, regions[6] = 900, regions[7] = 700;
+    MetaValues all = {{"com.tavro.offline.buffer.infos", {0, 0, 0, 1696, 0, 0, 600, 400, 672}},
+                      {"com.tavro.ainight.snapshot.size", {360, 280}},
+                      {"com.qti.cropregions.crop_regions", regions},
+                      {"com.tavro.snapshot.outputshift", {-120, 6}},
+                      {"org.quic.camera2.ref.cropsize.RefCropSize", {1720, 1320}}};
+    MetaValues out;
+    for (auto& e : all)
+        if (std::find(drop.begin(), drop.end(), e.first) == drop.end()) out.push_back(e);
+    for (auto& e : extra) out.push_back(e);
+    return out;
+}
+
+// ISP crop (10, 8)-(350, 270) on a 200 x 150 mask.
+std::unique_ptr<AlgoProcessData> offlineCapture(DIZVendorTagMap& tags, const MetaValues& meta, int ipeWidth) {
+    for (const auto& e : meta) DIZVendorTags::registerTag(e.first, TYPE_INT32);
+    DIZVendorTags::fillVendorTagMap(tags);
+    auto r = std::make_unique<AlgoProcessData>();
+    r->vendorTagMap = &tags;
+    r->pParamsHolder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+    r->pParamsHolder->set<int>("ipe_input_width", ipeWidth);
+    auto* h = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+    r->pLocalHDRMeta = h;
+    h->ispCropLeft = 10, h->ispCropTop = 8, h->ispCropRight = 350, h->ispCropBottom = 270;
+    camera_metadata* m = allocate_camera_metadata(8, 512);
+    for (const auto& e : meta) DIZMetadata::setMetadata(m, tags, e.first, e.second.data(), int(e.second.size()));
+    r->logicMeta[0] = DIZMetadata::copyMetadata(m);
+    free_camera_metadata(m);
+    r->frameNum = 1;
+    return r;
+}
+
+// The offline IPE source (platform 1, rear camera): the crop regions moved by the output shift,
+// shrunk by the largest ISP margin, scaled from the reference window to the IPE input, halved and
+// fitted to the IPE output's aspect.
+TEST(MaskCropTest, OfflineIpeMarginsScaleAndFit) {
+    LogMasksOn masks;
+    DIZVendorTagMap tags;
+    android::setPlatform(1);
+    auto r = offlineCapture(tags, offlineMeta(), 800);
+    LocalHDRData* h = r->pLocalHDRMeta;
+    MaskInfo info;
+    info.right = info.width = 200;
+    info.bottom = info.height = 150;
+    info.outWidth = 120;
+    info.outHeight = 60;
+    MaskCropInputs in;
+    in.cropWidth = 800;
+    in.cropHeight = 400;
+    LogCapture log;
+    EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+    EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}),
+              std::vector<int32_t>({48, 12, 198, 87}));
+    const std::vector<LogLine> lines = log.take();
+    // Snapshot 360 x 280 within 2W x 2H; margins 20, 16, 20, 20 (q = 2), the largest 20.
+    for (const char* line :
+         {"snapshotSize: 360x280", "crop_regions Crop left/top - width/height: (100/80,900/700)", "outputshift: -120, 6",
+          "Margin:20 Crop left/top - right/bottom: (20/106,880/766), width/height: (860/660)",
+          "inputStride: 1696, fullInputWidth: 800, fullInputHeight: 300, RefCropWindowSize: [1720, 1320], cropWindow: "
+          "[9, 24, 409, 174], width/height: (400/150)",
+          "shrink crop region at half [4, 12, 200, 75]",
+          "before adjust Crop left/top - right/bottom: (4/12,204/87), adjWidth: 112",
+          "after adjust Crop left/top - right/bottom: (48/12,198/87)",
+          "aspectRatio:2.000000, cropAspectRatio: 2.666667, out width/height: 120/60, IPE IPEOutAspectRatio: 1.500000, "
+          "stride/width/height: 672/600/400"})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    EXPECT_EQ(h->maskStatus, 0);
+}
+
+// The offline IPE source's refusals and its other shift and margin rules, each with its line.
+TEST(MaskCropTest, OfflineIpeRows) {
+    LogMasksOn masks;
+    android::setPlatform(1);
+    std::vector<int32_t> sensorRegions(16);
+    sensorRegions[4] = 100, sensorRegions[5] = 80, sensorRegions[6] = 900, sensorRegions[7] = 700;
+    sensorRegions[14] = 820, sensorRegions[15] = 620;  // sensor 820 x 620 at (0, 0)
+    struct Case {
+        const char* name;
+        std::vector<std::string> drop;
+        MetaValues extra;
+        int ipeWidth, adjustCrop;
+        int result, status;
+        const char* level;
+        const char* line;
+    } cases[] = {
+        {"snapshot narrower than the ISP crop", {"com.tavro.ainight.snapshot.size"},
+         {{"com.tavro.ainight.snapshot.size", {300, 280}}}, 800, 0, 22, 3, "ERROR", "no need to crop!"},
+        {"no crop regions", {"com.qti.cropregions.crop_regions"}, {}, 800, 0, 22, 2, "ERROR",
+         "cropregions.crop_regions is invalid!"},
+        {"no shift on a rear camera", {"com.tavro.snapshot.outputshift"}, {}, 800, 0, 0, 0, "ERROR",
+         "shift info not found!"},
+        {"multi-camera shift", {"com.tavro.snapshot.outputshift"},
+         {{"com.tavro.InputMetadataOpticalZoomDIZ", {0, 0, -50, 30}}}, 800, 0, 0, 0, "INFO",
+         "isMulticamera, shift: -50, 30"},
+        {"no IPE input width", {}, {}, 0, 0, 22, 0, "ERROR", "invalid input width!"},
+        // Shifted to (130, 86)-(1030, 786); the sensor centres 720 x 560 at (50, 30).
+        {"margins against the sensor", {"com.tavro.snapshot.outputshift", "com.qti.cropregions.crop_regions"},
+         {{"com.tavro.snapshot.outputshift", {30, 6}}, {"com.qti.cropregions.crop_regions", sensorRegions}}, 800, 1,
+         0, 0, "INFO", "ZoomToSensorMargin: [80, 56, 0, 0], cropMargin: [20, 16, 20, 20]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZVendorTagMap tags;
+        auto r = offlineCapture(tags, offlineMeta(c.drop, c.extra), c.ipeWidth);
+        MaskInfo info;
+        info.right = info.width = 200;
+        info.bottom = info.height = 150;
+        MaskCropInputs in;
+        in.cropWidth = 800;
+        in.cropHeight = 400;
+        in.adjustCrop = c.adjustCrop;
+        LogCapture log;
+        EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), c.result);
+        EXPECT_EQ(r->pLocalHDRMeta->maskStatus, c.status);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, c.level, c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "invalid param"), c.result == 22 ? 1u : 0u);
     }
 }
 

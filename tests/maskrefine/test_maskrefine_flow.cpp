@@ -23,6 +23,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "glue/DIZGlueCommon.h"
+#include "maskrefine/ArcRectify.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "MaskCapture.h"
 #include "StandinJournal.h"
@@ -253,6 +254,18 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         // the original output size (12 x 6) there.
         EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), c.mode == 3);
         EXPECT_EQ(saw("mask outsize reset outfinal half, width: 6, height: 3"), c.mode == 3 && c.half);
+        // Outside the bokeh modes the output size is half the original one (12 x 6).
+        EXPECT_EQ(saw("use config reset outWidth: 6, outHeight: 3"), c.mode != 3 && c.half);
+        // The 4 x 2 crop scaled to the half output by the face-related step; the front-bokeh copy
+        // (mode 3) keeps the size it had before the reset.
+        auto scaled = [&](const std::string& line) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(line) != std::string::npos; });
+        };
+        if (c.half)
+            EXPECT_EQ(scaled("faceRelatedProcess()  SP.inWidth: 4, SP.outWidth: 6, SP.inHeight: 2, SP.outHeight: 3"), 1);
+        EXPECT_EQ(scaled("frontBokehMask()  SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2"),
+                  c.mode == 3 ? 1 : 0);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, c.h);
         if (c.copyW != 0) {
@@ -339,12 +352,19 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
         const char* status;
         std::string call;  // "" when no gain map is made
         bool earlierGainMap = false;  // the record already holds a gain map of an earlier pass
+        const char* line = nullptr;   // the error line of a failed step
+        bool noRoom = false;          // the gain map cannot be had
     } cases[] = {
         {"below 4.0: generate", "2.0", false, 0, "", nullptr, "generateGainMap"},
         {"exactly 4.0: fetch", "4.0", false, 0, "", nullptr, "fetchGainMap"},
         {"HEIF in mode 7 with hq_raw", "2.0", true, 7, "hq_raw", nullptr, "generateGainMap"},
         {"HEIF with another raw value", "2.0", true, 7, "jpeg", nullptr, ""},
-        {"failed generation still releases the mask", "2.0", false, 0, "", "generateGainMap", "generateGainMap"},
+        {"failed generation still releases the mask", "2.0", false, 0, "", "generateGainMap", "generateGainMap", false,
+         "generateGainMap failed!"},
+        {"failed fetch still releases the mask", "4.0", false, 0, "", "fetchGainMap", "fetchGainMap", false,
+         "fetchGainMap failed!"},
+        {"no room for the gain map keeps the mask", "2.0", false, 0, "", nullptr, "", false,
+         "gainMapBuffer error, gainMapBuffer is nullptr", true},
         {"a repeated pass replaces the earlier gain map", "2.0", false, 0, "", nullptr, "generateGainMap", true},
         {"a repeated pass without a gain map keeps the earlier one", "2.0", true, 0, "jpeg", nullptr, "", true},
     };
@@ -364,7 +384,10 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
             ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 4, 0x20203859, &r->pLocalHDRMeta->gainMapBuffer, 0x20003), 0);
         earlier = r->pLocalHDRMeta->gainMapBuffer;
         const size_t buffersBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        if (c.noRoom) DIZMemTrace::failAllocationsNamed("GainMap");
+        lines.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
+        DIZMemTrace::clearFaults();
         const auto calls = DizHostCodecs::calls();
         const LocalHDRData& h = *r->pLocalHDRMeta;
         // A new gain map takes the linear mask's place; one it replaces is released, not left behind.
@@ -380,7 +403,12 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
             EXPECT_EQ(h.linearMaskBuffer, nullptr);
             EXPECT_NE(h.gainMapBuffer, nullptr);
         }
-        if (c.status != nullptr) EXPECT_TRUE(saw("generateGainMap failed!"));
+        if (c.line != nullptr) {
+            saw("");
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return messageAt(l, "ERROR") == std::string(c.line); }),
+                      1);
+        }
         android::refineUnregister(nullptr);
     }
 }
@@ -426,7 +454,16 @@ TEST_F(MaskRefineTest, SettingsMatchSwitchesLocalHdrOff) {
     // A second registration replaces the settings (the old object goes first).
     writeSettings("4;\n-1,5,-1,4x2;");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
-    EXPECT_TRUE(saw("not NULL!"));
+    saw("");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                const auto m = messageAt(l, "ERROR");
+                                return m && framedBy(*m, "Warning mOperatorInstance.pUlxStr:", " not NULL!");
+                            }),
+              1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return messageAt(l, "INFO") == std::string("InitLocalHdrUlx in"); }),
+              2);  // once per registration
     AlgoProcessData* other = capture();
     ASSERT_EQ(android::refineProcess(other), 0);
     EXPECT_EQ(other->pLocalHDRMeta->valid, 1);
@@ -440,12 +477,16 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         const char* file;
         int result;
         const char* line;
+        const char* also = nullptr;
     } cases[] = {
         {"no ISP pre-processing library", nullptr, "libisp_pre.so", -1, "libisp_pre.so load failed"},
-        {"ISP library without one function", "isppre-noresize", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate"},
+        {"ISP library without one function", "isppre-noresize", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate",
+         "dlsym library: /odm/lib64/libisp_pre.so link failed reason = "},
         {"rectify without the sensor size is accepted", "rectify-nosensorsize", "lib_rectify.so", 0, "link ok rectify_dlPtr"},
         {"rectify without uninit is dropped", "rectify-nouninit", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
         {"no image warp library", nullptr, "libImageWarpMask.so", 0, "libImageWarpMask.so load failed"},
+        {"image warp library without its table", "imagewarp-noapi", "libImageWarpMask.so", 0,
+         "dlsym library: /odm/lib64/libImageWarpMask.so link failed reason = "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,12 +499,26 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         lines.clear();
         EXPECT_EQ(android::refineRegister(nullptr), c.result);
         EXPECT_TRUE(saw(c.line));
+        if (c.also != nullptr) EXPECT_TRUE(saw(c.also));
         if (std::string(c.name).find("uninit") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
         if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
         android::refineUnregister(nullptr);
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
         dizfs::setDeviceRoot(root.root());
     }
+    // Both distortion libraries open, each logged with its path (the optical one with the dump switch).
+    lines.clear();
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    saw("");
+    auto opened = [&](const char* head, const char* tail) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            const auto m = messageAt(l, "INFO");
+            return m && framedBy(*m, head, tail) && (*tail != 0 || m->find("dumpSettings") == std::string::npos);
+        });
+    };
+    EXPECT_EQ(opened("loadlibrary: /odm/lib64/lib_rectify.so link ok rectify_dlPtr:", " dumpSettings:0"), 1);
+    EXPECT_EQ(opened("loadlibrary: /odm/lib64/libFaceDistortionCorrection.so link ok rectify_dlPtr:", ""), 1);
+    android::refineUnregister(nullptr);
 }
 
 TEST_F(MaskRefineTest, HorizonCorrectionLines) {
@@ -483,6 +538,11 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
                              "srcImg.pi32Pitch[0] = 4, srcImg.pi32Pitch[1] = 0.",
                              "mArcHlcProcess result:0", "RectifyProcess X"})
         EXPECT_TRUE(saw(line)) << line;
+    for (const char* step : {"refineProcess E ", "refineProcess X "})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return messageAt(l, "INFO") == std::string(step); }),
+                  1)
+            << step;
     // A second mask of the same size keeps the engine; no title reads "nullptr".
     AlgoProcessData* untitled = capture();
     untitled->enabledAlgoList.push_back(static_cast<AlgoType>(94));
@@ -521,6 +581,13 @@ TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
         android::refineUnregister(nullptr);
         dizfs::setDeviceRoot(root.root());
     }
+    // No room for the library's record: refused before loading.
+    lines.clear();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::arcRectifyInit(), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(saw("arcMaskRectifyLib is null."));
+    EXPECT_FALSE(saw("aiRectifyLoadLib E"));
 }
 
 TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
@@ -549,6 +616,15 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         EXPECT_EQ(android::renderInitiated(), c.variant == nullptr);
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_EQ(maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2), c.gain);
+        // No filter parameters in the JSON: the loaded library runs on its defaults.
+        saw("");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return messageAt(l, "INFO") ==
+                                           std::string("get filter json pProcData com.tavro.diz.params.filter failed, "
+                                                       "use default pProcData");
+                                }),
+                  c.variant == nullptr ? 1 : 0);
         if (c.variant != nullptr) {
             EXPECT_TRUE(saw(c.line));
             EXPECT_TRUE(saw("proMist init fail"));
@@ -607,6 +683,35 @@ TEST_F(MaskRefineTest, DispatchAndRefusals) {
     big->pLocalHDRMeta->linearMaskHeight = 40;
     EXPECT_EQ(android::refineProcess(big), 0);
     EXPECT_TRUE(saw("linear mask 64x40 does not fit its"));
+    // Platform 1 without the offline buffer data has no crop: the mask geometry fails.
+    android::setPlatform(1);
+    lines.clear();
+    EXPECT_EQ(android::refineProcess(capture()), -1);
+    saw("");
+    auto fatal = [&] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return messageAt(l, "ERROR") == std::string("Fatal error! \n"); });
+    };
+    EXPECT_EQ(fatal(), 1);
+    EXPECT_FALSE(saw("refineProcess X "));
+    // So does a bokeh split's first half, and its second half is refused.
+    AlgoProcessData* split = capture();
+    setType(split, 43);
+    lines.clear();
+    EXPECT_EQ(android::refineProcessitf(split), -1);
+    saw("");
+    EXPECT_EQ(fatal(), 1);
+    EXPECT_FALSE(saw("maskDvAridoProcess X "));
+    setType(split, 44);
+    lines.clear();
+    EXPECT_EQ(android::refineProcessitf(split), -1);
+    saw("");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return messageAt(l, "INFO") == std::string("localHdrInfo or gmMaskInfoStatus is not valid!");
+                            }),
+              1);
+    android::setPlatform(2);
 }
 
 TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
@@ -619,7 +724,14 @@ TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
     setType(first, 44);
     EXPECT_EQ(android::refineProcessitf(first), -1);  // no 43 of its own yet
     setType(first, 43);
+    lines.clear();
     ASSERT_EQ(android::refineProcessitf(first), 0);
+    saw("");
+    for (const char* step : {"maskDvAridoProcess E ", "maskDvAridoProcess X "})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return messageAt(l, "INFO") == std::string(step); }),
+                  1)
+            << step;
     setType(second, 43);
     ASSERT_EQ(android::refineProcessitf(second), 0);  // another request's 43 in between
     setType(first, 44);
