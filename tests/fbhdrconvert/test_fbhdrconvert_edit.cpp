@@ -2,6 +2,7 @@
 // simulation parameter file, the offline image name and tables, and their hand-over to a request.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -337,6 +338,54 @@ TEST_F(Offline, IncompleteDataKeepsTheCapture) {
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, capture);
     EXPECT_EQ(dizrec::readAddress(r.pd().pParamsHolder, "hdrTransformHLGGamma"), tables);
     ASSERT_EQ(run(r, 82), 0);
+}
+
+// The lines of a load by case: each listed entry, the image read (48 bytes of a 6 x 4 image at
+// stride 8) and its buffer by depth or refused; a listed image that does not open.
+TEST_F(Offline, LoadLinesByDepthAndFailure) {
+    struct Case {
+        const char* name;
+        bool tenBit;
+        bool openable;
+        bool refuseBuffer;
+        const char* level;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"10 bit", true, true, false, "INFO", "set hardwareBuffer is 10bit"},
+        {"8 bit", false, true, false, "INFO", "set hardwareBuffer is 8bit"},
+        {"refused buffer", true, true, true, "ERROR", "simulation is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!!"},
+        {"unopenable image", true, false, false, "ERROR", "fileFd open fail"}};
+    const std::string name = "off_0006x0004_0008x0004_0-0-0_in.yuv";
+    gamma("gamma_hlg.txt", 257, 2);
+    gamma("gamma_srgb.txt", 257, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::remove((dir + name).c_str());
+        if (c.openable) {
+            write(name, std::string(8 * 4 * 3 / 2, '\x21'));
+        } else {
+            ASSERT_EQ(::symlink((dir + "missing.bin").c_str(), (dir + name).c_str()), 0);
+            files.push_back(name);
+        }
+        if (c.refuseBuffer) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        FbCommand command{};
+        logs.take();
+        replaceOfflineData(&command, c.tenBit);
+        DIZMemTrace::clearFaults();
+        const std::vector<LogLine> lines = logs.take();
+        for (const std::string& entry : {std::string("."), std::string(".."), std::string("gamma_hlg.txt"),
+                                         std::string("gamma_srgb.txt"), name})
+            EXPECT_EQ(linesAt(lines, "INFO", "d_name:" + entry), 1u) << entry;
+        EXPECT_EQ(linesAt(lines, c.level, c.result), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "read dump:/data/fbdump/" + name + ", lengthyuv:48, simulateStride:8, simulateScanline:4"),
+                  c.openable ? 1u : 0u);
+        if (command.simulationBuffer != nullptr)
+            DIZMemTrace::HardwareBuff::release(command.simulationBuffer, __FILE__, __LINE__);
+        hdrtrans::deleteTrackedArray(command.simulationHlgGamma, __FILE__, __LINE__);
+        hdrtrans::deleteTrackedArray(command.simulationSrgbGamma, __FILE__, __LINE__);
+    }
 }
 
 }  // namespace
