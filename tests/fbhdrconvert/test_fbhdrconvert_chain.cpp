@@ -67,6 +67,8 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
 
     // 81: the RGBA half-float image of the SDR luma, published in the request's slot.
     ASSERT_EQ(run(*r, 81), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "allocate RGBA16F"), 1u);
     void* rgba = r->pd().pRgbaImage;
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba, f.mRgba16fBuffer);
@@ -91,6 +93,8 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
 
     // 79: SDR back to HLG with the tables of the 78 run; the handle is released.
     ASSERT_EQ(run(*r, 79), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "E, copyUltraHDR: 0"), 1u);
     EXPECT_EQ(field("process ", "transTypeFlag", 3), "1");
     EXPECT_EQ(field("process ", "hlg256", 3), std::to_string(f.mHlgGammaTable[256]));
     EXPECT_EQ(field("process ", "srgb256", 3), "1024");
@@ -134,7 +138,9 @@ TEST_F(Chain, UltraHdrCopyStage) {
     r.pd().capMode = DIZ_CAPMODE_REAR_BOKEH;
     r.param("hdrtransform_lightup", "true");
     EXPECT_EQ(run(r, 80), 0);
-    EXPECT_TRUE(logged("return for rear bokeh lightup scene."));
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "return for rear bokeh lightup scene. Do SDR+2SDR in VimoHdrTransform."), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "E, copyUltraHDR: 1"), 0u);
     r.pd().capMode = DIZ_CAPMODE_REAR_NORMAL;
     r.param("hdrtransform_lightup", "false");
     // Not enabled, or no record: -1 and the handle stays.
@@ -145,6 +151,8 @@ TEST_F(Chain, UltraHdrCopyStage) {
     UltraHDRInfo& info = r.source();
     void* before = info.p010Image;
     ASSERT_EQ(run(r, 80), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "E, copyUltraHDR: 1"), 3u);  // the three runs past the light-up return
     EXPECT_NE(info.p010Image, before);
     EXPECT_EQ(formatOf(info.p010Image), DIZ_FMT_P010);
     // Type 80 keeps the handle initialised.
@@ -257,6 +265,42 @@ INSTANTIATE_TEST_SUITE_P(
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
                 "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
+
+// HDR to SDR refused by its input record (a light-up mask the instance cannot prepare) or by the
+// allocator of its output: the stage's error line and result, the request's image kept.
+TEST_F(Chain, HdrToSdrPreparationFailures) {
+    struct Case {
+        const char* name;
+        bool refusedMask;
+        int result;
+        const char* line;
+    };
+    for (const Case& c : {Case{"refused mask", true, 1, "fbHdrConvertPrepareInputParam failed!"},
+                          Case{"no output buffer", false, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"}}) {
+        SCOPED_TRACE(c.name);
+        Request r(34, 18, ispRampMeta());
+        ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+        if (c.refusedMask) {
+            auto* local = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
+            r.pd().pLocalHDRMeta = local;
+            DizHostBufferSpec spec;
+            spec.format = DIZ_FMT_RGBA_8888;
+            spec.width = 8;
+            spec.height = 4;
+            local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
+            r.param("hdrtransform_lightup", "true");
+        } else {
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        }
+        void* image = r.pd().dizInputBuff[0].imageBuffer;
+        logs.take();
+        EXPECT_EQ(run(r, 78), c.result);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line), 1u);
+        EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
+    }
+}
 
 TEST_F(Chain, LibraryFailures) {
     Request r(16, 8, ispRampMeta());
