@@ -1,9 +1,11 @@
 // The portrait conversion chain on the stand-in portrait library: HDR to SDR, the RGBA half-float
 // copy and back, SDR to HDR, the Ultra HDR copy stage, the per-request object and its pool.
+#include <cstdio>
 #include <cstring>
 
 #include "DIZBufferAccess.h"
 #include "DIZParamsHolder.h"
+#include "DirFiles.h"
 #include "FbHdrConvertFixture.h"
 #include "HostFaultCheck.h"
 #include "DIZHostUtils.h"
@@ -300,6 +302,46 @@ TEST_F(Chain, HdrToSdrPreparationFailures) {
         EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line), 1u);
         EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
     }
+}
+
+// With the dump switch on, HDR to SDR logs the dump of its input, of the light-up mask and of its
+// output, named by the picture title, the image's size and its plane-0 stride and scanline.
+TEST_F(Chain, HdrToSdrDumpLines) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.tavro.fbhc.dump", "1");
+    Request r(34, 18, ispRampMeta());
+    r.param("picture_title", "pic");
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    auto* local = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
+    r.pd().pLocalHDRMeta = local;
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_RAW16;
+    spec.width = 8;
+    spec.height = 4;
+    local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
+    r.param("hdrtransform_lightup", "true");
+    DizHostBufferLayout in;
+    ASSERT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &in));
+    logs.take();
+    ASSERT_EQ(run(r, 78), 0);
+    DizHostBufferLayout out;
+    ASSERT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &out));
+    const std::string dir = "/data/vendor/camera_dump/fbhcdump/pic_34x18_";
+    auto name = [&](const DizHostBufferLayout& l, const char* what) {
+        return dir + std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline) +
+               "_fbhc_" + what + ".P010";
+    };
+    const std::vector<std::string> dumps = bodiesAt(logs.take(), "INFO", "dump ");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0], "dump input: " + name(in, "h2s_in"));
+    EXPECT_TRUE(framedBy(dumps[1], "dump linearmask: /data/vendor/camera_dump/fbhcdump/pic_8x4_",
+                         "_fbhc_h2s_linearmask.raw16"))
+        << dumps[1];
+    EXPECT_EQ(dumps[2], "dump input: " + name(out, "h2s_out"));
+    const std::string written = root.root() + "/data/vendor/camera_dump/fbhcdump/";
+    for (const std::string& f : testutil::dirFiles(written))
+        if (f.rfind("pic_", 0) == 0) std::remove((written + f).c_str());
 }
 
 TEST_F(Chain, LibraryFailures) {
