@@ -1,5 +1,6 @@
 // The portrait conversion chain on the stand-in portrait library: HDR to SDR, the RGBA half-float
 // copy and back, SDR to HDR, the Ultra HDR copy stage, the per-request object and its pool.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "standin_root.h"
+#include "standin_rt.h"
 
 namespace fbhctest {
 namespace {
@@ -230,6 +232,7 @@ struct InitRow {
     const char* release;
     const char* levelLine;
     const char* modeLine;  // the portrait conversion's own camera-mode line
+    const char* initLine;
 };
 
 class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<InitRow> {};
@@ -246,6 +249,7 @@ TEST_P(InitRows, RecordFollowsTheRequest) {
     EXPECT_EQ(journalCount(c.init), 1u) << journal();
     EXPECT_TRUE(logged(c.levelLine));
     EXPECT_TRUE(logged(c.modeLine));
+    EXPECT_EQ(linesAt(seen, "INFO", c.initLine), 1u);
     ASSERT_EQ(run(r, 79), 0);
     EXPECT_EQ(journalCount(c.release), 1u) << journal();
 }
@@ -257,15 +261,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "init word0=0 APIType=0 GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=0 HRCameraMode=1 "
                 "hdrTransformFlag=0 tail=zero",
                 "release hdrTransformFlag=0 tail=zero", "the log capture is closed, logLevel: 1",
-                "physicCameraId: 0, cameraMode: 1"},
+                "physicCameraId: 0, cameraMode: 1", "APIType: 0, tmcModeFlag: 0, HRCameraMode: 1, hdrTransformFlag: 0"},
         InitRow{"tenBitsTele", "1", "0", 2, 3, "true", "tmcModeFlag=2 HRCameraMode=4 hdrTransformFlag=1",
-                "release hdrTransformFlag=1", "the log capture is open, logLevel: 31", "physicCameraId: 3, cameraMode: 4"},
+                "release hdrTransformFlag=1", "the log capture is open, logLevel: 31", "physicCameraId: 3, cameraMode: 4",
+                "APIType: 0, tmcModeFlag: 2, HRCameraMode: 4, hdrTransformFlag: 1"},
         InitRow{"ultraFront", "0", "1", 1, 1, "TRUE", "tmcModeFlag=1 HRCameraMode=16 hdrTransformFlag=1",
-                "release hdrTransformFlag=1", "the log capture is closed, logLevel: 1", "physicCameraId: 1, cameraMode: 16"},
+                "release hdrTransformFlag=1", "the log capture is closed, logLevel: 1", "physicCameraId: 1, cameraMode: 16",
+                "APIType: 0, tmcModeFlag: 1, HRCameraMode: 16, hdrTransformFlag: 1"},
         InitRow{"ultraWideTrailingBlank", "0", "0", 0, 2, "true ", "HRCameraMode=2 hdrTransformFlag=0",
-                "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1", "physicCameraId: 2, cameraMode: 2"},
+                "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1", "physicCameraId: 2, cameraMode: 2",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 2, hdrTransformFlag: 0"},
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
-                "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8"}),
+                "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
 
 // HDR to SDR refused by its input record (a light-up mask the instance cannot prepare) or by the
@@ -342,6 +350,57 @@ TEST_F(Chain, HdrToSdrDumpLines) {
     const std::string written = root.root() + "/data/vendor/camera_dump/fbhcdump/";
     for (const std::string& f : testutil::dirFiles(written))
         if (f.rfind("pic_", 0) == 0) std::remove((written + f).c_str());
+}
+
+// Register and unregister with the bypass switch on: their bypass lines and nothing bound.
+TEST_F(Chain, RegisterAndUnregisterBypass) {
+    Request r(16, 8);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.tavro.fbhc.bypass", "1");
+    logs.take();
+    EXPECT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    EXPECT_EQ(fbHdrConvertUnregister(&r.pd()), 0);
+    const std::vector<std::string> lines = bodiesAt(logs.take(), "INFO");
+    EXPECT_EQ(lines, (std::vector<std::string>{"fbHdrConvertRegister bypass", "fbHdrConvertUnregister bypass"}));
+    EXPECT_EQ(objectOf(r), nullptr);
+}
+
+// A stage's own object: the binding line with the request's holder and capture id, the register
+// and unregister time lines before their "X", the release's state line and a refused handle release.
+TEST_F(Chain, ObjectLifecycleLines) {
+    auto r = std::make_unique<Request>(34, 18, ispRampMeta());
+    r->pd().captureSequenceId = 4321;
+    logs.take();
+    FBHdrConvertGlobalObject* object = getFbHdrConvertObj(&r->pd());
+    ASSERT_NE(object, nullptr);
+    std::vector<std::string> lines = bodiesAt(logs.take(), "INFO");
+    char bound[128];
+    std::snprintf(bound, sizeof(bound), "set obj=%p to pParam=%p, captureSqId=4321", static_cast<void*>(object),
+                  static_cast<void*>(r->pd().pParamsHolder));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), bound), 1) << bound;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(framedBy(lines[lines.size() - 2], "fbHdrConvertRegister timecost: ", "ms")) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "X");
+
+    ASSERT_EQ(run(*r, 78), 0);
+    ASSERT_EQ(run(*r, 81), 0);
+    char state[96];
+    std::snprintf(state, sizeof(state), "mIsAlgoInit: 1, RGBA16F: %p", object->gFbHdrConvert->mRgba16fBuffer);
+    root.writeControl(kPortraitLib, R"({"status": {"releaseHandle": -2}})");
+    logs.take();
+    EXPECT_EQ(fbHdrConvertReleaseResource(&r->pd()), 0);
+    const std::vector<LogLine> released = logs.take();
+    EXPECT_EQ(linesAt(released, "INFO", state), 1u) << state;
+    EXPECT_EQ(linesAt(released, "ERROR", "uninitAlgo failed! ret = -2"), 1u);
+    EXPECT_TRUE(object->gFbHdrConvert->mIsAlgoInit);
+    root.removeControl(kPortraitLib);
+
+    EXPECT_EQ(fbHdrConvertUnregister(&r->pd()), 0);
+    lines = bodiesAt(logs.take(), "INFO");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(framedBy(lines[lines.size() - 2], "fbHdrConvertUnregister timecost: ", "ms")) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "X");
+    standin_handles_release(kPortraitLib);  // the refused release's handle
 }
 
 TEST_F(Chain, LibraryFailures) {
