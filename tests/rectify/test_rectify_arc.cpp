@@ -136,6 +136,11 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
             for (const char* l : {"Read Distortion Calibration Data OK!", "Read DualCam Calibration data error!",
                                   "Print distortion param:", "Intrinsic params:", "dcRatio 1"})
                 EXPECT_EQ(log_.count(std::string("()  ") + l), 1u) << l;
+            for (const char* l : {"Calibration distance: 0, image dimension: WxH (320 x 240)",
+                                  "\tCenter: (u, v) = (160.000, 120.000), (fx, fy) = (200.000, 200.000)",
+                                  "\tRadial distortion params: (k1, k2, k3, k4) = (-0.250, 0.030, 0.000, 0.000)",
+                                  "\tTangential distortion params: (p1, p2) = (0.000, 0.000)"})
+                EXPECT_EQ(log_.exact(l), 1u) << l;
         }
         const Straightness s = measure(req_->read(0));
         EXPECT_LE(s.maxSpread, 1.0);
