@@ -119,8 +119,27 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     AlgoProcessData& pd = request(distorted);
     const AlgoWrapper& w = record10();
     ASSERT_EQ(w.algoType, 10);
+    log_.clear();
     ASSERT_EQ(w.registerFunc(&pd), 0);
+    // The calibration read back from the lens record, the map and the instance over it.
+    for (const char* l : {"Get strero calibration data failed", "Print distortion param:",
+                          "Calibration distance: 0, image dimension: WxH (320 x 240)", "Intrinsic params:",
+                          "\tCenter: (u, v) = (160.000, 120.000), (fx, fy) = (200.000, 200.000)",
+                          "\tRadial distortion params: (k1, k2, k3, k4) = (-0.250, 0.030, 0.000, 0.000)",
+                          "\tTangential distortion params: (p1, p2) = (0.000, 0.000)",
+                          "DCShot Print outputPoints: disto_x      disto_y:\n",
+                          "metaInfo stZoomCropRegion: (left, top, right, bottom) = (0, 0, 320, 240)"})
+        EXPECT_EQ(log_.exact(l), 1u) << l;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(log_.around("DCShot          \t[" + std::to_string(i) + "]: ", "\n"), 1u) << i;
+    EXPECT_EQ(log_.around("DCShot          \t[10]: ", "\n"), 0u);
+    EXPECT_EQ(log_.around("inputData, stereo path: (null), distoration path: (null), stereo (", ") length: 3441"), 1u);
+    EXPECT_EQ(log_.around("hRectifySDK ", ", ret 0"), 1u);
+    log_.clear();
     EXPECT_EQ(w.process(&pd), 0);
+    for (const char* l : {"start process images, input frame num: 1", "image format is ASVL_PAF_NV21"})
+        EXPECT_EQ(log_.exact(l), 1u) << l;
+    EXPECT_EQ(log_.count("()  X, process_time:"), 1u);
     const Straightness after = measure(req_->read(0));
     EXPECT_LE(after.maxSpread, 1.0);
     EXPECT_LE(after.maxOffset, 1.0);
@@ -134,7 +153,10 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     EXPECT_EQ(words[0], kWidth);
     EXPECT_EQ(words[1], kHeight);
     EXPECT_EQ(info[32], 1);
+    log_.clear();
     EXPECT_EQ(w.unregister(&pd), 0);
+    EXPECT_EQ(log_.exact("RectifyUnregister E"), 1u);
+    EXPECT_EQ(log_.exact("tavroRectifyUnregister E"), 1u);
 }
 
 struct CropCase {
