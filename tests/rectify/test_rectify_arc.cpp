@@ -325,6 +325,24 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
     }
 }
 
+// Another camera than the SAT one takes its crop and sensor sizes from the static metadata.
+TEST_F(RectifyArc, FusionModeOfAnotherCameraReadsTheStaticCrop) {
+    useRoot(root_);
+    AlgoProcessData& pd = request(grid(nullptr), {}, false, {stdInts(ANDROID_SCALER_CROP_REGION, {80, 60, 160, 120})}, {}, 3);
+    pd.logicCameraId = 3;
+    pd.dizInputBuff[2].role = 2;
+    ASSERT_EQ(android::RectifyRegister(&pd), 0);
+    log_.clear();
+    EXPECT_EQ(android::FusionRectifyProcessShift(&pd, rect_info_t()), 0);
+    EXPECT_EQ(log_.exact("cropWidth, cropHeight(160, 120)"), 1u);
+    EXPECT_EQ(log_.exact("sensorWidth,sensorHeight(320, 240)"), 1u);
+    const std::vector<std::string> f = factors();  // min(320 / 160, 240 / 120) for each corrected frame
+    ASSERT_FALSE(f.empty());
+    for (const std::string& v : f) EXPECT_EQ(v, "2.0000");
+    EXPECT_EQ(android::RectifyUnregister(&pd), 0);
+    req_.reset();
+}
+
 TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
     using android::fusion::APSRECT;
     struct Case {
