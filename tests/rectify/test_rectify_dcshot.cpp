@@ -128,7 +128,8 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
                           "\tRadial distortion params: (k1, k2, k3, k4) = (-0.250, 0.030, 0.000, 0.000)",
                           "\tTangential distortion params: (p1, p2) = (0.000, 0.000)",
                           "DCShot Print outputPoints: disto_x      disto_y:\n",
-                          "metaInfo stZoomCropRegion: (left, top, right, bottom) = (0, 0, 320, 240)"})
+                          "metaInfo stZoomCropRegion: (left, top, right, bottom) = (0, 0, 320, 240)",
+                          "mDCShotParam bMapInit: 1, capture MapMode 0"})
         EXPECT_EQ(log_.exact(l), 1u) << l;
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(log_.around("DCShot          \t[" + std::to_string(i) + "]: ", "\n"), 1u) << i;
@@ -381,6 +382,8 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         {"map hand-over failing", [](StandinRoot& r) { r.writeControl(kLib, "{\"status\": {\"DC_APISET_MapInfo\": -8}}"); }, true,
          0, {"algoSetMap failed -8"}, true, -2},
         // Native allocations: the library's handle record, then the parameter record.
+        {"handle record not allocated", [](StandinRoot&) {}, true, 0, {"()  mDCShotLibHandle malloc fail!", "()  rectifyLoadLib failed!"},
+         false, 0, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }},
         {"parameter record not allocated", [](StandinRoot&) {}, true, 0,
          {"mDCShotParam malloc failed!", "rectifyPrepareParam failed!"}, false, 0,
          [] { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); }},
@@ -416,8 +419,10 @@ TEST_F(RectifyDCShot, MapModeOneGivesTheFixedMapSize) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify.mapmode", {1});
     AlgoProcessData& pd = request(grid(nullptr));
     VimoDCShot shot;
+    log_.clear();
     ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
     EXPECT_EQ(shot.mapMode(), 1);
+    EXPECT_EQ(log_.exact("mDCShotParam bMapInit: 1, capture MapMode 1"), 1u);
     const auto j = journal();
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIGetMapBytes(ptr, 1440, 1080)"), j.end());
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIInit(ptr, 1)"), j.end());
