@@ -352,6 +352,37 @@ TEST_F(RectifyDCShot, UnsupportedSlotFormatIsRefused) {
     shot.tavroRectifyUnregister(&pd);
 }
 
+// The slot's format names the library's image format; a slot of another format, chosen by
+// "rectify_index" past the first frame's check, is passed by.
+TEST_F(RectifyDCShot, SlotFormatLines) {
+    struct Case {
+        uint32_t format;
+        int slot;
+        int result;
+        const char* line;
+    };
+    const Case cases[] = {{DIZ_FMT_YCBCR_420_888, 0, 0, "image format is ASVL_PAF_NV12"},
+                          {DIZ_FMT_P010, 0, 0, "image format is ASVL_PAF_YCBCR_P010"},
+                          {DIZ_FMT_P010_QC, 0, 0, "image format is ASVL_PAF_YCBCR_P010"},
+                          {DIZ_FMT_RAW16, 1, 0, "Bypass unsupported format: 32"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AlgoProcessData& pd = request(grid(nullptr));
+        void*& buffer = pd.dizInputBuff[c.slot].imageBuffer;
+        if (buffer != nullptr) DIZMemTrace::HardwareBuff::release(buffer);
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kWidth, kHeight, c.format, &buffer, 0x20003), 0);
+        if (c.slot != 0) pd.pParamsHolder->setValue("rectify_index", std::to_string(c.slot));
+        VimoDCShot shot;
+        ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        log_.clear();
+        EXPECT_EQ(shot.tavroRectifyProcess(&pd), c.result);
+        EXPECT_EQ(log_.exact(c.line), 1u);
+        shot.tavroRectifyUnregister(&pd);
+        if (c.slot != 0) DIZMemTrace::HardwareBuff::release(buffer);
+        req_.reset();
+    }
+}
+
 struct RegisterCase {
     const char* what;
     std::function<void(StandinRoot&)> setup;
