@@ -150,7 +150,15 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
         const std::vector<int32_t> crop = blob ? std::vector<int32_t>{0, 0, 3264, 2448} : std::vector<int32_t>{0, 0, kWidth, kHeight};
         EXPECT_EQ(lastRect(kArc, "crop"), crop);
         EXPECT_EQ(factors(), std::vector<std::string>{"1.0000"});
+        for (const std::string& l : {std::string("arcRectifyRegister X"), std::string("RectifyInitArc X"),
+                                     "arcRectifyInit E, cameraId " + std::to_string(pd.logicCameraId),
+                                     std::string("arcRectifyInit X"),
+                                     std::string(blob ? "RectifyPrepareArcsoftParam X" : "RectifyPrepareParam X")})
+            EXPECT_EQ(log_.exact(l), 1u) << l;
+        log_.clear();
         arc.arcRectifyUnregister(&pd);
+        for (const char* l : {"arcRectifyUnregister E", "RectifyDestroyParam E", "RectifyDestroyParam X", "arcRectifyUnregister X"})
+            EXPECT_EQ(log_.exact(l), 1u) << l;
         req_.reset();
     }
 }
@@ -421,7 +429,10 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
          {"param->logicCameraId:5", "m_asSetCalib success 0"}},
         {"dual packet tavro", none, {dual("tavro", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet ruvi", none, {dual("ruvi", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
-        {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"could be old calibration bin!"}},
+        {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"()  Read PacketHeader error, could be old calibration bin!"}},
+        {"calibration not readable", none,
+         {blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(0, kHeight), 3441)), dual("tavro", 16, 16)},
+         false, {}, 2, -1, {"()  free distortionCaliData", "()  free stereoCaliData"}},
         {"dual packet shorter than its length", none, {dual("ruvi", 17, 16), arcBlob}, true, {}, 2, 0,
          {"is shorter than its header and 17 bytes", "m_asSetCalib success 0"}},
         {"engine creation failing", [](StandinRoot& r) { r.writeControl(kArc, "{\"fail_init\": -3}"); }, {}, true, {}, 2, -1,
