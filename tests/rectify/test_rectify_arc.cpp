@@ -155,6 +155,7 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
                                      std::string("arcRectifyInit X"),
                                      std::string(blob ? "RectifyPrepareArcsoftParam X" : "RectifyPrepareParam X")})
             EXPECT_EQ(log_.exact(l), 1u) << l;
+        EXPECT_EQ(log_.around("process_time:", ", RectifyProcess X"), 1u);
         log_.clear();
         arc.arcRectifyUnregister(&pd);
         for (const char* l : {"arcRectifyUnregister E", "RectifyDestroyParam E", "RectifyDestroyParam X", "arcRectifyUnregister X"})
@@ -424,9 +425,12 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         {"tag shorter than caliDataLen falls to the blob", none, {arcBlob}, true, {7, 2, -1, 4000, 50, 210, 1, 1}, 2, -1,
          {"shorter than caliDataLen", "Get arc distortionsPrams data failed"}},
         {"own path fails, blob path works", none, {arcBlob}, false, {}, 2, 0,
-         {"Read Distortion Calibration Data error!", "try to RectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
+         {"Read Distortion Calibration Data error!", "()  RectifyRegister RectifyPrepareParam failed: -1, try to RectifyPrepareArcsoftParam!",
+          "m_asSetCalib success 0"}},
         {"front camera reads the front blob", none, {frontBlob}, false, {7, 2, 5, 3441, 50, 210, 1, 1}, 5, 0,
-         {"param->logicCameraId:5", "m_asSetCalib success 0"}},
+         {"param->logicCameraId:5", "m_asSetCalib success 0",
+          "()  rectify[snapshot] satCameraId: 7, ultraWideCameraId: 2, frontUltraWideCameraId:5, caliDataLen: 3441, "
+          "estimateTime: 50, runTimeMemSize: 210"}},
         {"dual packet tavro", none, {dual("tavro", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet ruvi", none, {dual("ruvi", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"()  Read PacketHeader error, could be old calibration bin!"}},
