@@ -359,12 +359,13 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
         Entry zoom;
         int result;
         std::vector<std::string> factors;
-        int rawSlot = -1;
+        std::vector<std::string> lines;  // the size lines in order, or the failure line
     };
+    const std::string half = "sensorWidth:4000.000000, sensorHeight:3000.000000, cropWidth:2000.000000, cropHeight:1500.000000";
     const Case cases[] = {
-        {"snapshot crop of the ultra-wide entry", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}), 0, {"2.0000"}},
-        {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), 0, {"1.0000"}},
-        {"55603 bytes", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}, 1), -1, {}},
+        {"snapshot crop of the ultra-wide entry", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}), 0, {"2.0000"}, {half}},
+        {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), 0, {"1.0000"}, {}},
+        {"55603 bytes", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}, 1), -1, {}, {"get 'InputMetadataOpticalZoomDIZ' failed"}},
         // Entries visited from the fourth to the first: the first ultra-wide entry decides.
         {"two ultra-wide entries", [] {
              auto z = std::make_unique<android::fusion::InputMetadataOpticalZoom>();
@@ -379,7 +380,8 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
              std::vector<uint8_t> bytes(sizeof(*z));
              std::memcpy(bytes.data(), z.get(), bytes.size());
              return blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag, bytes);
-         }(), 0, {"2.0000"}},
+         }(), 0, {"2.0000"},
+         {"sensorWidth:4000.000000, sensorHeight:3000.000000, cropWidth:1000.000000, cropHeight:750.000000", half}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,7 +390,14 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
         pd.logicCameraId = 7;
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        log_.clear();
         EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+        for (const std::string& l : c.lines) EXPECT_EQ(log_.exact(l), 1u) << l;
+        EXPECT_EQ(log_.count("()  sensorWidth:"), c.result == 0 ? c.lines.size() : 0u);
+        if (c.result == 0) {
+            EXPECT_EQ(log_.exact("frame number 1, crop region(0, 0, 0, 0)"), 1u);
+            EXPECT_EQ(log_.exact("param->dizInputBuff[param->frameNum].imageBuffer is NULL, using default value"), 1u);
+        }
         EXPECT_EQ(factors(), c.factors);
         arc.arcRectifyUnregister(&pd);
         req_.reset();
