@@ -233,9 +233,11 @@ TEST_F(RectifyArc, SizeChangeResetsOnceAndExtraSlotGoesFirst) {
     pd.dizInputBuff[1].imageBuffer = nullptr;
     DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[0].imageBuffer);
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(160, 120, DIZ_FMT_NV21, &pd.dizInputBuff[0].imageBuffer, 0x20003), 0);
+    log_.clear();
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_EQ(arcCalls("ARC_DC_Reset"), 2u);
+    EXPECT_EQ(log_.exact("last W*H:[320, 240], now W*H:[160, 120], do reset, ret = 0"), 1u);
     EXPECT_EQ(arc.arcRectifyUnregister(&pd), 0);
     pd.frameNum = 2;  // the request releases both frames' metadata
 }
@@ -345,6 +347,7 @@ TEST_F(RectifyArc, FusionModeOfAnotherCameraReadsTheStaticCrop) {
     EXPECT_EQ(android::FusionRectifyProcessShift(&pd, rect_info_t()), 0);
     EXPECT_EQ(log_.exact("cropWidth, cropHeight(160, 120)"), 1u);
     EXPECT_EQ(log_.exact("sensorWidth,sensorHeight(320, 240)"), 1u);
+    EXPECT_EQ(log_.count("()  FusionRectifyProcess, X, process_time:"), 1u);
     const std::vector<std::string> f = factors();  // min(320 / 160, 240 / 120) for each corrected frame
     ASSERT_FALSE(f.empty());
     for (const std::string& v : f) EXPECT_EQ(v, "2.0000");
