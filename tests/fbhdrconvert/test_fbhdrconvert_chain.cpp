@@ -1,15 +1,19 @@
 // The portrait conversion chain on the stand-in portrait library: HDR to SDR, the RGBA half-float
 // copy and back, SDR to HDR, the Ultra HDR copy stage, the per-request object and its pool.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "DIZBufferAccess.h"
 #include "DIZParamsHolder.h"
+#include "DirFiles.h"
 #include "FbHdrConvertFixture.h"
 #include "HostFaultCheck.h"
 #include "DIZHostUtils.h"
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "standin_root.h"
+#include "standin_rt.h"
 
 namespace fbhctest {
 namespace {
@@ -67,6 +71,8 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
 
     // 81: the RGBA half-float image of the SDR luma, published in the request's slot.
     ASSERT_EQ(run(*r, 81), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "allocate RGBA16F"), 1u);
     void* rgba = r->pd().pRgbaImage;
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba, f.mRgba16fBuffer);
@@ -91,6 +97,8 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
 
     // 79: SDR back to HLG with the tables of the 78 run; the handle is released.
     ASSERT_EQ(run(*r, 79), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "E, copyUltraHDR: 0"), 1u);
     EXPECT_EQ(field("process ", "transTypeFlag", 3), "1");
     EXPECT_EQ(field("process ", "hlg256", 3), std::to_string(f.mHlgGammaTable[256]));
     EXPECT_EQ(field("process ", "srgb256", 3), "1024");
@@ -134,7 +142,9 @@ TEST_F(Chain, UltraHdrCopyStage) {
     r.pd().capMode = DIZ_CAPMODE_REAR_BOKEH;
     r.param("hdrtransform_lightup", "true");
     EXPECT_EQ(run(r, 80), 0);
-    EXPECT_TRUE(logged("return for rear bokeh lightup scene."));
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "return for rear bokeh lightup scene. Do SDR+2SDR in VimoHdrTransform."), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "E, copyUltraHDR: 1"), 0u);
     r.pd().capMode = DIZ_CAPMODE_REAR_NORMAL;
     r.param("hdrtransform_lightup", "false");
     // Not enabled, or no record: -1 and the handle stays.
@@ -145,6 +155,8 @@ TEST_F(Chain, UltraHdrCopyStage) {
     UltraHDRInfo& info = r.source();
     void* before = info.p010Image;
     ASSERT_EQ(run(r, 80), 0);
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "E, copyUltraHDR: 1"), 3u);  // the three runs past the light-up return
     EXPECT_NE(info.p010Image, before);
     EXPECT_EQ(formatOf(info.p010Image), DIZ_FMT_P010);
     // Type 80 keeps the handle initialised.
@@ -220,6 +232,7 @@ struct InitRow {
     const char* release;
     const char* levelLine;
     const char* modeLine;  // the portrait conversion's own camera-mode line
+    const char* initLine;
 };
 
 class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<InitRow> {};
@@ -236,6 +249,7 @@ TEST_P(InitRows, RecordFollowsTheRequest) {
     EXPECT_EQ(journalCount(c.init), 1u) << journal();
     EXPECT_TRUE(logged(c.levelLine));
     EXPECT_TRUE(logged(c.modeLine));
+    EXPECT_EQ(linesAt(seen, "INFO", c.initLine), 1u);
     ASSERT_EQ(run(r, 79), 0);
     EXPECT_EQ(journalCount(c.release), 1u) << journal();
 }
@@ -247,16 +261,147 @@ INSTANTIATE_TEST_SUITE_P(
                 "init word0=0 APIType=0 GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=0 HRCameraMode=1 "
                 "hdrTransformFlag=0 tail=zero",
                 "release hdrTransformFlag=0 tail=zero", "the log capture is closed, logLevel: 1",
-                "physicCameraId: 0, cameraMode: 1"},
+                "physicCameraId: 0, cameraMode: 1", "APIType: 0, tmcModeFlag: 0, HRCameraMode: 1, hdrTransformFlag: 0"},
         InitRow{"tenBitsTele", "1", "0", 2, 3, "true", "tmcModeFlag=2 HRCameraMode=4 hdrTransformFlag=1",
-                "release hdrTransformFlag=1", "the log capture is open, logLevel: 31", "physicCameraId: 3, cameraMode: 4"},
+                "release hdrTransformFlag=1", "the log capture is open, logLevel: 31", "physicCameraId: 3, cameraMode: 4",
+                "APIType: 0, tmcModeFlag: 2, HRCameraMode: 4, hdrTransformFlag: 1"},
         InitRow{"ultraFront", "0", "1", 1, 1, "TRUE", "tmcModeFlag=1 HRCameraMode=16 hdrTransformFlag=1",
-                "release hdrTransformFlag=1", "the log capture is closed, logLevel: 1", "physicCameraId: 1, cameraMode: 16"},
+                "release hdrTransformFlag=1", "the log capture is closed, logLevel: 1", "physicCameraId: 1, cameraMode: 16",
+                "APIType: 0, tmcModeFlag: 1, HRCameraMode: 16, hdrTransformFlag: 1"},
         InitRow{"ultraWideTrailingBlank", "0", "0", 0, 2, "true ", "HRCameraMode=2 hdrTransformFlag=0",
-                "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1", "physicCameraId: 2, cameraMode: 2"},
+                "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1", "physicCameraId: 2, cameraMode: 2",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 2, hdrTransformFlag: 0"},
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
-                "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8"}),
+                "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
+
+// HDR to SDR refused by its input record (a light-up mask the instance cannot prepare) or by the
+// allocator of its output: the stage's error line and result, the request's image kept.
+TEST_F(Chain, HdrToSdrPreparationFailures) {
+    struct Case {
+        const char* name;
+        bool refusedMask;
+        int result;
+        const char* line;
+    };
+    for (const Case& c : {Case{"refused mask", true, 1, "fbHdrConvertPrepareInputParam failed!"},
+                          Case{"no output buffer", false, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"}}) {
+        SCOPED_TRACE(c.name);
+        Request r(34, 18, ispRampMeta());
+        ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+        if (c.refusedMask) {
+            auto* local = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
+            r.pd().pLocalHDRMeta = local;
+            DizHostBufferSpec spec;
+            spec.format = DIZ_FMT_RGBA_8888;
+            spec.width = 8;
+            spec.height = 4;
+            local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
+            r.param("hdrtransform_lightup", "true");
+        } else {
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        }
+        void* image = r.pd().dizInputBuff[0].imageBuffer;
+        logs.take();
+        EXPECT_EQ(run(r, 78), c.result);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line), 1u);
+        EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
+    }
+}
+
+// With the dump switch on, HDR to SDR logs the dump of its input, of the light-up mask and of its
+// output, named by the picture title, the image's size and its plane-0 stride and scanline.
+TEST_F(Chain, HdrToSdrDumpLines) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.tavro.fbhc.dump", "1");
+    Request r(34, 18, ispRampMeta());
+    r.param("picture_title", "pic");
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    auto* local = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
+    r.pd().pLocalHDRMeta = local;
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_RAW16;
+    spec.width = 8;
+    spec.height = 4;
+    local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
+    r.param("hdrtransform_lightup", "true");
+    DizHostBufferLayout in;
+    ASSERT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &in));
+    logs.take();
+    ASSERT_EQ(run(r, 78), 0);
+    DizHostBufferLayout out;
+    ASSERT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &out));
+    const std::string dir = "/data/vendor/camera_dump/fbhcdump/pic_34x18_";
+    auto name = [&](const DizHostBufferLayout& l, const char* what) {
+        return dir + std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline) +
+               "_fbhc_" + what + ".P010";
+    };
+    const std::vector<std::string> dumps = bodiesAt(logs.take(), "INFO", "dump ");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0], "dump input: " + name(in, "h2s_in"));
+    EXPECT_TRUE(framedBy(dumps[1], "dump linearmask: /data/vendor/camera_dump/fbhcdump/pic_8x4_",
+                         "_fbhc_h2s_linearmask.raw16"))
+        << dumps[1];
+    EXPECT_EQ(dumps[2], "dump input: " + name(out, "h2s_out"));
+    const std::string written = root.root() + "/data/vendor/camera_dump/fbhcdump/";
+    for (const std::string& f : testutil::dirFiles(written))
+        if (f.rfind("pic_", 0) == 0) std::remove((written + f).c_str());
+}
+
+// Register and unregister with the bypass switch on: their bypass lines and nothing bound.
+TEST_F(Chain, RegisterAndUnregisterBypass) {
+    Request r(16, 8);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.tavro.fbhc.bypass", "1");
+    logs.take();
+    EXPECT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    EXPECT_EQ(fbHdrConvertUnregister(&r.pd()), 0);
+    const std::vector<std::string> lines = bodiesAt(logs.take(), "INFO");
+    EXPECT_EQ(lines, (std::vector<std::string>{"fbHdrConvertRegister bypass", "fbHdrConvertUnregister bypass"}));
+    EXPECT_EQ(objectOf(r), nullptr);
+}
+
+// A stage's own object: the binding line with the request's holder and capture id, the register
+// and unregister time lines before their "X", the release's state line and a refused handle release.
+TEST_F(Chain, ObjectLifecycleLines) {
+    auto r = std::make_unique<Request>(34, 18, ispRampMeta());
+    r->pd().captureSequenceId = 4321;
+    logs.take();
+    FBHdrConvertGlobalObject* object = getFbHdrConvertObj(&r->pd());
+    ASSERT_NE(object, nullptr);
+    std::vector<std::string> lines = bodiesAt(logs.take(), "INFO");
+    char bound[128];
+    std::snprintf(bound, sizeof(bound), "set obj=%p to pParam=%p, captureSqId=4321", static_cast<void*>(object),
+                  static_cast<void*>(r->pd().pParamsHolder));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), bound), 1) << bound;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(framedBy(lines[lines.size() - 2], "fbHdrConvertRegister timecost: ", "ms")) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "X");
+
+    ASSERT_EQ(run(*r, 78), 0);
+    ASSERT_EQ(run(*r, 81), 0);
+    char state[96];
+    std::snprintf(state, sizeof(state), "mIsAlgoInit: 1, RGBA16F: %p", object->gFbHdrConvert->mRgba16fBuffer);
+    root.writeControl(kPortraitLib, R"({"status": {"releaseHandle": -2}})");
+    logs.take();
+    EXPECT_EQ(fbHdrConvertReleaseResource(&r->pd()), 0);
+    const std::vector<LogLine> released = logs.take();
+    EXPECT_EQ(linesAt(released, "INFO", state), 1u) << state;
+    EXPECT_EQ(linesAt(released, "ERROR", "uninitAlgo failed! ret = -2"), 1u);
+    EXPECT_TRUE(object->gFbHdrConvert->mIsAlgoInit);
+    root.removeControl(kPortraitLib);
+
+    EXPECT_EQ(fbHdrConvertUnregister(&r->pd()), 0);
+    lines = bodiesAt(logs.take(), "INFO");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(framedBy(lines[lines.size() - 2], "fbHdrConvertUnregister timecost: ", "ms")) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "X");
+    standin_handles_release(kPortraitLib);  // the refused release's handle
+}
 
 TEST_F(Chain, LibraryFailures) {
     Request r(16, 8, ispRampMeta());

@@ -2,10 +2,12 @@
 // simulation parameter file, the offline image name and tables, and their hand-over to a request.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -119,12 +121,92 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     EXPECT_NE(named("hdrConvert_output_hlg_to_srgb_32x16_", ".p010"), "");
     const std::string txt = named("hdrConvert_input_hlg_to_srgb_", ".txt");
     ASSERT_NE(txt, "");
+    logged("");
+    EXPECT_EQ(linesAt(seen, "INFO", "save ipu parametes filename:" + dir + txt), 1u);
     std::ifstream in(dir + txt);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("transTypeFlag:0\nrenderMode:0\nAPIType:3\n", 0), 0u) << text;
     EXPECT_NE(text.find("hlgGammaTableLength:257\n"), std::string::npos);
     for (const std::string& n : names) ::remove((dir + n).c_str());
     ::rmdir(dir.c_str());
+}
+
+// Steps refused after the output buffer: the step's error line, -1 and the caller's image kept.
+TEST_F(GalleryEdit, RefusedStepsKeepTheSlot) {
+    struct Row {
+        const char* what;
+        const char* control;
+        bool noBuffer;
+        int hlgItems;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"no output buffer", "{}", true, 10, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"},
+        {"gamma list too long", "{}", false, 258, "ipuHdrConvertPreparedParams failed !"},
+        {"library refuses", R"({"fail_process": -5})", false, 10, "processImage failed !"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root.writeControl(kPortraitLib, row.control);
+        ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+        holder->setValue("ipu_hdrtransform_hlggamma_table", list(row.hlgItems, 1));
+        void* kept = slot;
+        if (row.noBuffer) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        logs.take();
+        EXPECT_EQ(process(0), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", row.line), 1u);
+        EXPECT_EQ(slot, kept);
+        ipuHdrConvertUnregister(holder);
+    }
+}
+
+// Each step refuses a missing object with the same line.
+TEST_F(GalleryEdit, NoObjectAtEachStep) {
+    HDRTransformProcess_InputParams in{};
+    HDRTransformProcess_OutputParams out{};
+    logs.take();
+    EXPECT_EQ(ipuHdrConvertInit(holder, nullptr), -1);
+    EXPECT_EQ(ipuHdrConvertUninit(nullptr), -1);
+    EXPECT_EQ(ipuHdrConvertPreparedParams(holder, nullptr, in, out), -1);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "ipuHDRConvert is null!"), 3u);
+}
+
+// The initialisation line gives the holder's TMC and camera modes and the P010 flag; the records'
+// summary the switches, the direction, the tables and the time stamp; a refused metadata block
+// ends the preparation.
+TEST_F(GalleryEdit, InitAndRecordSummaryLines) {
+    holder->setValue("ipu_hdrtransform_tmc_mode", "2");
+    holder->setValue("ipu_hdrtransform_camera_mode", "5");
+    holder->setValue("process_in_p010", "true");
+    logs.take();
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "APIType: 0, tmcModeFlag: 2, HRCameraMode: 5, hdrTransformFlag: 1"), 1u);
+    auto* object = reinterpret_cast<FBHdrConvert*>(holder->get<long>("ipu_hdrconvert_struct", 0));
+    ASSERT_NE(object, nullptr);
+    holder->setValue("ipu_hdrconvert_type", "1");
+    holder->setValue("ipu_hdrtransform_lut_enable", "1");
+    holder->setValue("ipu_hdrtransform_lightup_enable", "3");
+    HDRTransformProcess_InputParams in{};
+    HDRTransformProcess_OutputParams out{};
+    char stamp[] = "20270101";
+    in.timeStamp = stamp;
+    ASSERT_EQ(ipuHdrConvertPreparedParams(holder, object, in, out), 0);
+    char summary[512];
+    std::snprintf(summary, sizeof(summary),
+                  "APIType: 3, transTypeFlag: 1, tmcModeFlag: 2, lightUpEnable:1, LutEnable:1, SharpenEnable:0, "
+                  "hlgGammaTable: %p, srgbGammaTable: %p, hardWareBuffer: %p, hdrTransformFlag: 1, timeStamp: 20270101",
+                  static_cast<void*>(in.hlgGammaTable), static_cast<void*>(in.srgbGammaTable), object->mRgba16fBuffer);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", summary), 1u);
+    ipuHdrConvertReleaseParam(in, out);
+
+    HDRTransformProcess_InputParams refused{};
+    HDRTransformProcess_OutputParams none{};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(ipuHdrConvertPreparedParams(holder, object, refused, none), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "DIZ_MEM_MALLOC metadata failed!"), 1u);
+    ipuHdrConvertReleaseParam(refused, none);
 }
 
 // Two host threads converting for one holder at once take turns on its object.
@@ -337,6 +419,54 @@ TEST_F(Offline, IncompleteDataKeepsTheCapture) {
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, capture);
     EXPECT_EQ(dizrec::readAddress(r.pd().pParamsHolder, "hdrTransformHLGGamma"), tables);
     ASSERT_EQ(run(r, 82), 0);
+}
+
+// The lines of a load by case: each listed entry, the image read (48 bytes of a 6 x 4 image at
+// stride 8) and its buffer by depth or refused; a listed image that does not open.
+TEST_F(Offline, LoadLinesByDepthAndFailure) {
+    struct Case {
+        const char* name;
+        bool tenBit;
+        bool openable;
+        bool refuseBuffer;
+        const char* level;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"10 bit", true, true, false, "INFO", "set hardwareBuffer is 10bit"},
+        {"8 bit", false, true, false, "INFO", "set hardwareBuffer is 8bit"},
+        {"refused buffer", true, true, true, "ERROR", "simulation is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!!"},
+        {"unopenable image", true, false, false, "ERROR", "fileFd open fail"}};
+    const std::string name = "off_0006x0004_0008x0004_0-0-0_in.yuv";
+    gamma("gamma_hlg.txt", 257, 2);
+    gamma("gamma_srgb.txt", 257, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::remove((dir + name).c_str());
+        if (c.openable) {
+            write(name, std::string(8 * 4 * 3 / 2, '\x21'));
+        } else {
+            ASSERT_EQ(::symlink((dir + "missing.bin").c_str(), (dir + name).c_str()), 0);
+            files.push_back(name);
+        }
+        if (c.refuseBuffer) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        FbCommand command{};
+        logs.take();
+        replaceOfflineData(&command, c.tenBit);
+        DIZMemTrace::clearFaults();
+        const std::vector<LogLine> lines = logs.take();
+        for (const std::string& entry : {std::string("."), std::string(".."), std::string("gamma_hlg.txt"),
+                                         std::string("gamma_srgb.txt"), name})
+            EXPECT_EQ(linesAt(lines, "INFO", "d_name:" + entry), 1u) << entry;
+        EXPECT_EQ(linesAt(lines, c.level, c.result), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "read dump:/data/fbdump/" + name + ", lengthyuv:48, simulateStride:8, simulateScanline:4"),
+                  c.openable ? 1u : 0u);
+        if (command.simulationBuffer != nullptr)
+            DIZMemTrace::HardwareBuff::release(command.simulationBuffer, __FILE__, __LINE__);
+        hdrtrans::deleteTrackedArray(command.simulationHlgGamma, __FILE__, __LINE__);
+        hdrtrans::deleteTrackedArray(command.simulationSrgbGamma, __FILE__, __LINE__);
+    }
 }
 
 }  // namespace

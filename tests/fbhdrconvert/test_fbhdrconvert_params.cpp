@@ -2,6 +2,7 @@
 // and the source gamma tables of an HDR-to-SDR run.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -62,6 +63,14 @@ TEST_P(Directions, FieldsByDirection) {
     const std::vector<LogLine> lines = logs.take();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(linesAt({lines.back()}, "INFO", "X"), 1u);  // the step's closing line, after the summary
+    char summary[512];
+    std::snprintf(summary, sizeof(summary),
+                  "APIType: %d, transTypeFlag: %d, tmcModeFlag: 2, hlgGammaTableLength: 257, srgbGammaTableLength: "
+                  "257, hlgGammaTable: %p, srgbGammaTable: %p, hardWareBuffer: %p, hdrTransformFlag: 0, "
+                  "timeStamp: stamp, lightUpEnable: 0",
+                  c.apiType, static_cast<int>(c.direction), static_cast<void*>(in.hlgGammaTable),
+                  static_cast<void*>(in.srgbGammaTable), f.mRgba16fBuffer);
+    EXPECT_EQ(linesAt({lines[lines.size() - 2]}, "INFO", summary), 1u);
     EXPECT_EQ(in.renderMode, 0);
     EXPECT_EQ(in.APIType, c.apiType);
     EXPECT_EQ(in.transTypeFlag, c.direction);
@@ -108,6 +117,7 @@ TEST_F(InputRecord, LightUpMaskAndTheHybridRawSummary) {
     EXPECT_EQ(in.lightUpEnable, 1);
     ASSERT_NE(in.linearImage, nullptr);
     EXPECT_EQ(in.linearImage->imageWidth, 8);
+    EXPECT_TRUE(logged("()  linearImage->imageWidth: 8, linearImage->imageHeight: 4"));
     EXPECT_NE(in.linearMaskNativeHandle, nullptr);
     EXPECT_EQ(in.Metadatas[0], summary);
     fbHdrConvertReleaseInputParam(&r.pd(), in);

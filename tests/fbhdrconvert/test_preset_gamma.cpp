@@ -115,7 +115,9 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
 
 TEST_F(PresetGamma, LoneEntriesAndEmptyLists) {
     file("gamma_photo_sdr_conf", set("MainGammaSet", {noface(500, 600, table(5, 6, 7))}, {}));
+    logs.take();
     EXPECT_EQ(run(0, 0, 0), 0);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "[GetPresetGammaFP32] numNofaceGams=1, numFaceGams=0"), 1u);
     EXPECT_EQ(dst[0], 5);
     EXPECT_EQ(dst[256], 7);
     EXPECT_EQ(run(2, 550, 0), -1);
@@ -188,6 +190,34 @@ TEST_F(PresetGamma, MalformedMembersGiveZeroAndEntriesAreKept) {
     EXPECT_FLOAT_EQ(n[0].zoomRatioHigh, 0.0f);
     const int32_t zero[257] = {};
     EXPECT_EQ(std::memcmp(n[0].gammaTable, zero, sizeof(zero)), 0) << "a 256-item table stays zero";
+}
+
+// Each malformed member of an element logs its reader's line once: a missing number, a missing,
+// non-array, short or null-holding table.
+TEST_F(PresetGamma, MemberReaderLines) {
+    std::string withNull = "[1,null";
+    for (int i = 2; i < 257; ++i) withNull += ",3";
+    withNull += "]";
+    file("gamma_photo_sdr_conf",
+         set("MainGammaSet",
+             {"{\"luxLow\": 3, \"luxHigh\": 9, \"zoomRatioLow\": 1.5, \"gammaTable\": " + table(1, 2, 3, 256) + "}",
+              "{\"luxLow\": 3, \"luxHigh\": 9, \"zoomRatioLow\": 1.5, \"zoomRatioHigh\": 2.0}",
+              noface(0, 10, "5"), noface(0, 10, withNull)},
+             {}));
+    logs.take();
+    std::vector<NofaceGammaParams> n;
+    std::vector<FaceGammaParams> f;
+    ASSERT_EQ(GammaConfigParams::getInstance()->parse(0, 1, n, f), 0);
+    GammaConfigParams::release();
+    EXPECT_EQ(n.size(), 4u);
+    EXPECT_EQ(n[3].gammaTable[0], 1) << "items before the null are written";
+    const std::vector<LogLine> lines = logs.take();
+    for (const char* line : {"[GammaConfigParams] json_object 'zoomRatioHigh' is null",
+                             "[GammaConfigParams] Error Length of Json Array object!!!",
+                             "[GammaConfigParams] json_array_object is null",
+                             "[GammaConfigParams] Json object is not array object!!!",
+                             "[GammaConfigParams] json_array_object 'gammaTable' is null"})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
 }
 
 }  // namespace

@@ -136,6 +136,11 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
             for (const char* l : {"Read Distortion Calibration Data OK!", "Read DualCam Calibration data error!",
                                   "Print distortion param:", "Intrinsic params:", "dcRatio 1"})
                 EXPECT_EQ(log_.count(std::string("()  ") + l), 1u) << l;
+            for (const char* l : {"Calibration distance: 0, image dimension: WxH (320 x 240)",
+                                  "\tCenter: (u, v) = (160.000, 120.000), (fx, fy) = (200.000, 200.000)",
+                                  "\tRadial distortion params: (k1, k2, k3, k4) = (-0.250, 0.030, 0.000, 0.000)",
+                                  "\tTangential distortion params: (p1, p2) = (0.000, 0.000)"})
+                EXPECT_EQ(log_.exact(l), 1u) << l;
         }
         const Straightness s = measure(req_->read(0));
         EXPECT_LE(s.maxSpread, 1.0);
@@ -145,7 +150,16 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
         const std::vector<int32_t> crop = blob ? std::vector<int32_t>{0, 0, 3264, 2448} : std::vector<int32_t>{0, 0, kWidth, kHeight};
         EXPECT_EQ(lastRect(kArc, "crop"), crop);
         EXPECT_EQ(factors(), std::vector<std::string>{"1.0000"});
+        for (const std::string& l : {std::string("arcRectifyRegister X"), std::string("RectifyInitArc X"),
+                                     "arcRectifyInit E, cameraId " + std::to_string(pd.logicCameraId),
+                                     std::string("arcRectifyInit X"),
+                                     std::string(blob ? "RectifyPrepareArcsoftParam X" : "RectifyPrepareParam X")})
+            EXPECT_EQ(log_.exact(l), 1u) << l;
+        EXPECT_EQ(log_.around("process_time:", ", RectifyProcess X"), 1u);
+        log_.clear();
         arc.arcRectifyUnregister(&pd);
+        for (const char* l : {"arcRectifyUnregister E", "RectifyDestroyParam E", "RectifyDestroyParam X", "arcRectifyUnregister X"})
+            EXPECT_EQ(log_.exact(l), 1u) << l;
         req_.reset();
     }
 }
@@ -219,9 +233,11 @@ TEST_F(RectifyArc, SizeChangeResetsOnceAndExtraSlotGoesFirst) {
     pd.dizInputBuff[1].imageBuffer = nullptr;
     DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[0].imageBuffer);
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(160, 120, DIZ_FMT_NV21, &pd.dizInputBuff[0].imageBuffer, 0x20003), 0);
+    log_.clear();
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_EQ(arcCalls("ARC_DC_Reset"), 2u);
+    EXPECT_EQ(log_.exact("last W*H:[320, 240], now W*H:[160, 120], do reset, ret = 0"), 1u);
     EXPECT_EQ(arc.arcRectifyUnregister(&pd), 0);
     pd.frameNum = 2;  // the request releases both frames' metadata
 }
@@ -320,6 +336,25 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
     }
 }
 
+// Another camera than the SAT one takes its crop and sensor sizes from the static metadata.
+TEST_F(RectifyArc, FusionModeOfAnotherCameraReadsTheStaticCrop) {
+    useRoot(root_);
+    AlgoProcessData& pd = request(grid(nullptr), {}, false, {stdInts(ANDROID_SCALER_CROP_REGION, {80, 60, 160, 120})}, {}, 3);
+    pd.logicCameraId = 3;
+    pd.dizInputBuff[2].role = 2;
+    ASSERT_EQ(android::RectifyRegister(&pd), 0);
+    log_.clear();
+    EXPECT_EQ(android::FusionRectifyProcessShift(&pd, rect_info_t()), 0);
+    EXPECT_EQ(log_.exact("cropWidth, cropHeight(160, 120)"), 1u);
+    EXPECT_EQ(log_.exact("sensorWidth,sensorHeight(320, 240)"), 1u);
+    EXPECT_EQ(log_.count("()  FusionRectifyProcess, X, process_time:"), 1u);
+    const std::vector<std::string> f = factors();  // min(320 / 160, 240 / 120) for each corrected frame
+    ASSERT_FALSE(f.empty());
+    for (const std::string& v : f) EXPECT_EQ(v, "2.0000");
+    EXPECT_EQ(android::RectifyUnregister(&pd), 0);
+    req_.reset();
+}
+
 TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
     using android::fusion::APSRECT;
     struct Case {
@@ -327,12 +362,13 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
         Entry zoom;
         int result;
         std::vector<std::string> factors;
-        int rawSlot = -1;
+        std::vector<std::string> lines;  // the size lines in order, or the failure line
     };
+    const std::string half = "sensorWidth:4000.000000, sensorHeight:3000.000000, cropWidth:2000.000000, cropHeight:1500.000000";
     const Case cases[] = {
-        {"snapshot crop of the ultra-wide entry", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}), 0, {"2.0000"}},
-        {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), 0, {"1.0000"}},
-        {"55603 bytes", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}, 1), -1, {}},
+        {"snapshot crop of the ultra-wide entry", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}), 0, {"2.0000"}, {half}},
+        {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), 0, {"1.0000"}, {}},
+        {"55603 bytes", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}, 1), -1, {}, {"get 'InputMetadataOpticalZoomDIZ' failed"}},
         // Entries visited from the fourth to the first: the first ultra-wide entry decides.
         {"two ultra-wide entries", [] {
              auto z = std::make_unique<android::fusion::InputMetadataOpticalZoom>();
@@ -347,7 +383,8 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
              std::vector<uint8_t> bytes(sizeof(*z));
              std::memcpy(bytes.data(), z.get(), bytes.size());
              return blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag, bytes);
-         }(), 0, {"2.0000"}},
+         }(), 0, {"2.0000"},
+         {"sensorWidth:4000.000000, sensorHeight:3000.000000, cropWidth:1000.000000, cropHeight:750.000000", half}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,7 +393,14 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
         pd.logicCameraId = 7;
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        log_.clear();
         EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+        for (const std::string& l : c.lines) EXPECT_EQ(log_.exact(l), 1u) << l;
+        EXPECT_EQ(log_.count("()  sensorWidth:"), c.result == 0 ? c.lines.size() : 0u);
+        if (c.result == 0) {
+            EXPECT_EQ(log_.exact("frame number 1, crop region(0, 0, 0, 0)"), 1u);
+            EXPECT_EQ(log_.exact("param->dizInputBuff[param->frameNum].imageBuffer is NULL, using default value"), 1u);
+        }
         EXPECT_EQ(factors(), c.factors);
         arc.arcRectifyUnregister(&pd);
         req_.reset();
@@ -393,12 +437,18 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         {"tag shorter than caliDataLen falls to the blob", none, {arcBlob}, true, {7, 2, -1, 4000, 50, 210, 1, 1}, 2, -1,
          {"shorter than caliDataLen", "Get arc distortionsPrams data failed"}},
         {"own path fails, blob path works", none, {arcBlob}, false, {}, 2, 0,
-         {"Read Distortion Calibration Data error!", "try to RectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
+         {"Read Distortion Calibration Data error!", "()  RectifyRegister RectifyPrepareParam failed: -1, try to RectifyPrepareArcsoftParam!",
+          "m_asSetCalib success 0"}},
         {"front camera reads the front blob", none, {frontBlob}, false, {7, 2, 5, 3441, 50, 210, 1, 1}, 5, 0,
-         {"param->logicCameraId:5", "m_asSetCalib success 0"}},
+         {"param->logicCameraId:5", "m_asSetCalib success 0",
+          "()  rectify[snapshot] satCameraId: 7, ultraWideCameraId: 2, frontUltraWideCameraId:5, caliDataLen: 3441, "
+          "estimateTime: 50, runTimeMemSize: 210"}},
         {"dual packet tavro", none, {dual("tavro", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet ruvi", none, {dual("ruvi", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
-        {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"could be old calibration bin!"}},
+        {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"()  Read PacketHeader error, could be old calibration bin!"}},
+        {"calibration not readable", none,
+         {blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(0, kHeight), 3441)), dual("tavro", 16, 16)},
+         false, {}, 2, -1, {"()  free distortionCaliData", "()  free stereoCaliData"}},
         {"dual packet shorter than its length", none, {dual("ruvi", 17, 16), arcBlob}, true, {}, 2, 0,
          {"is shorter than its header and 17 bytes", "m_asSetCalib success 0"}},
         {"engine creation failing", [](StandinRoot& r) { r.writeControl(kArc, "{\"fail_init\": -3}"); }, {}, true, {}, 2, -1,

@@ -119,8 +119,28 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     AlgoProcessData& pd = request(distorted);
     const AlgoWrapper& w = record10();
     ASSERT_EQ(w.algoType, 10);
+    log_.clear();
     ASSERT_EQ(w.registerFunc(&pd), 0);
+    // The calibration read back from the lens record, the map and the instance over it.
+    for (const char* l : {"Get strero calibration data failed", "Print distortion param:",
+                          "Calibration distance: 0, image dimension: WxH (320 x 240)", "Intrinsic params:",
+                          "\tCenter: (u, v) = (160.000, 120.000), (fx, fy) = (200.000, 200.000)",
+                          "\tRadial distortion params: (k1, k2, k3, k4) = (-0.250, 0.030, 0.000, 0.000)",
+                          "\tTangential distortion params: (p1, p2) = (0.000, 0.000)",
+                          "DCShot Print outputPoints: disto_x      disto_y:\n",
+                          "metaInfo stZoomCropRegion: (left, top, right, bottom) = (0, 0, 320, 240)",
+                          "mDCShotParam bMapInit: 1, capture MapMode 0"})
+        EXPECT_EQ(log_.exact(l), 1u) << l;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(log_.around("DCShot          \t[" + std::to_string(i) + "]: ", "\n"), 1u) << i;
+    EXPECT_EQ(log_.around("DCShot          \t[10]: ", "\n"), 0u);
+    EXPECT_EQ(log_.around("inputData, stereo path: (null), distoration path: (null), stereo (", ") length: 3441"), 1u);
+    EXPECT_EQ(log_.around("hRectifySDK ", ", ret 0"), 1u);
+    log_.clear();
     EXPECT_EQ(w.process(&pd), 0);
+    for (const char* l : {"start process images, input frame num: 1", "image format is ASVL_PAF_NV21"})
+        EXPECT_EQ(log_.exact(l), 1u) << l;
+    EXPECT_EQ(log_.count("()  X, process_time:"), 1u);
     const Straightness after = measure(req_->read(0));
     EXPECT_LE(after.maxSpread, 1.0);
     EXPECT_LE(after.maxOffset, 1.0);
@@ -134,7 +154,10 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     EXPECT_EQ(words[0], kWidth);
     EXPECT_EQ(words[1], kHeight);
     EXPECT_EQ(info[32], 1);
+    log_.clear();
     EXPECT_EQ(w.unregister(&pd), 0);
+    EXPECT_EQ(log_.exact("RectifyUnregister E"), 1u);
+    EXPECT_EQ(log_.exact("tavroRectifyUnregister E"), 1u);
 }
 
 struct CropCase {
@@ -329,6 +352,37 @@ TEST_F(RectifyDCShot, UnsupportedSlotFormatIsRefused) {
     shot.tavroRectifyUnregister(&pd);
 }
 
+// The slot's format names the library's image format; a slot of another format, chosen by
+// "rectify_index" past the first frame's check, is passed by.
+TEST_F(RectifyDCShot, SlotFormatLines) {
+    struct Case {
+        uint32_t format;
+        int slot;
+        int result;
+        const char* line;
+    };
+    const Case cases[] = {{DIZ_FMT_YCBCR_420_888, 0, 0, "image format is ASVL_PAF_NV12"},
+                          {DIZ_FMT_P010, 0, 0, "image format is ASVL_PAF_YCBCR_P010"},
+                          {DIZ_FMT_P010_QC, 0, 0, "image format is ASVL_PAF_YCBCR_P010"},
+                          {DIZ_FMT_RAW16, 1, 0, "Bypass unsupported format: 32"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AlgoProcessData& pd = request(grid(nullptr));
+        void*& buffer = pd.dizInputBuff[c.slot].imageBuffer;
+        if (buffer != nullptr) DIZMemTrace::HardwareBuff::release(buffer);
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kWidth, kHeight, c.format, &buffer, 0x20003), 0);
+        if (c.slot != 0) pd.pParamsHolder->setValue("rectify_index", std::to_string(c.slot));
+        VimoDCShot shot;
+        ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        log_.clear();
+        EXPECT_EQ(shot.tavroRectifyProcess(&pd), c.result);
+        EXPECT_EQ(log_.exact(c.line), 1u);
+        shot.tavroRectifyUnregister(&pd);
+        if (c.slot != 0) DIZMemTrace::HardwareBuff::release(buffer);
+        req_.reset();
+    }
+}
+
 struct RegisterCase {
     const char* what;
     std::function<void(StandinRoot&)> setup;
@@ -359,6 +413,8 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         {"map hand-over failing", [](StandinRoot& r) { r.writeControl(kLib, "{\"status\": {\"DC_APISET_MapInfo\": -8}}"); }, true,
          0, {"algoSetMap failed -8"}, true, -2},
         // Native allocations: the library's handle record, then the parameter record.
+        {"handle record not allocated", [](StandinRoot&) {}, true, 0, {"()  mDCShotLibHandle malloc fail!", "()  rectifyLoadLib failed!"},
+         false, 0, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }},
         {"parameter record not allocated", [](StandinRoot&) {}, true, 0,
          {"mDCShotParam malloc failed!", "rectifyPrepareParam failed!"}, false, 0,
          [] { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); }},
@@ -394,8 +450,10 @@ TEST_F(RectifyDCShot, MapModeOneGivesTheFixedMapSize) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify.mapmode", {1});
     AlgoProcessData& pd = request(grid(nullptr));
     VimoDCShot shot;
+    log_.clear();
     ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
     EXPECT_EQ(shot.mapMode(), 1);
+    EXPECT_EQ(log_.exact("mDCShotParam bMapInit: 1, capture MapMode 1"), 1u);
     const auto j = journal();
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIGetMapBytes(ptr, 1440, 1080)"), j.end());
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIInit(ptr, 1)"), j.end());

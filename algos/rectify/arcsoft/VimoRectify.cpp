@@ -227,7 +227,10 @@ int VimoRectify::arcRectifyProcess(AlgoProcessData* data) {
             DIZ_LOGE(ALGO_RECTIFY, "get 'InputMetadataOpticalZoomDIZ' failed");
             return -1;
         }
-        if (const fusion::OpticalZoomCamera* e = fusion::entryOf(*zoom, fusion::CameraIdTypeUltraWide)) {
+        // From the fourth entry to the first: each ultra-wide entry is logged, the first one decides.
+        for (int i = 3; i >= 0; --i) {
+            const fusion::OpticalZoomCamera* e = &zoom->cameraMetadata[i];
+            if (e->cameraId != fusion::CameraIdTypeUltraWide) continue;
             sensorW = static_cast<float>(e->activeWidth);
             sensorH = static_cast<float>(e->activeHeight);
             cropW = static_cast<float>(static_cast<uint32_t>(e->snapshotCrop.width));
