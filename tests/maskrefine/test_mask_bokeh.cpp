@@ -283,6 +283,7 @@ TEST_F(MaskBokehTest, DualPortraitRefusedSetUpAndRelease) {
     EXPECT_EQ(log.at("ERROR", "failed to do tavrvAridoProcess! rc: -4"), 1u);
     EXPECT_EQ(count(kDual, "init masterType=4"), 0);
     root.removeControl(kDual);
+    EXPECT_EQ(standin_handles_release(kDual), 1) << "the engine whose release was refused";
 }
 
 TEST_F(MaskBokehTest, LibraryMissingAnEntryIsNotUsed) {

@@ -343,6 +343,7 @@ TEST_F(MaskDistortionTest, LensRectificationStepLines) {
     EXPECT_TRUE(own.has(" algoUninit err:-4", "[ERROR]"));
     EXPECT_FALSE(own.has("algoUninit done"));
     root.removeControl(kRectify);
+    EXPECT_EQ(standin_handles_release(kRectify), 1) << "the engine whose uninit was refused";
 }
 
 TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {

@@ -137,6 +137,7 @@ int behave_DC_APIInit(void** handle, int mode) {
     auto* e = static_cast<Instance*>(standin_handle_new(self(), sizeof(Instance)));
     if (e == nullptr) return -1;
     e->mode = mode;
+    standin_handle_on_release(self(), e, [](void* h) { delete static_cast<Instance*>(h)->rawCopy; });
     *handle = e;
     return 0;
 }
