@@ -110,6 +110,13 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  dvAridoRegisterparal(cap.get());
                  s.note(paraltest::runUnits(cap.get()));
                  s.note(std::string("blur edit buffer ") + (cap.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                 DizHostBufferLayout copy;
+                 if (DizHostBuffers::layout(cap.get()->blurEditBuffer, &copy)) {
+                     char line[64];
+                     std::snprintf(line, sizeof(line), "blur edit format %u usage 0x%llx", copy.format,
+                                   static_cast<unsigned long long>(copy.usage));
+                     s.note(line);
+                 }
                  s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
                         std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
                  // A second effect releases the first copy before it makes another.
@@ -119,7 +126,8 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              }
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
-         {"units 0 0 0 0", "blur edit buffer set", "spotlight 12288 128x96", "hardware 1", "hardware after 0"}},
+         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96",
+          "hardware 1", "hardware after 0"}},
         // Width, height, row stride and scanline of each image record, each field on its own.
         {"the depth and effect records carry the frame's geometry",
          paraltest::fixture(R"({"parallel": 1, "journal_images": 1})"),

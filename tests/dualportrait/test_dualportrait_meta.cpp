@@ -179,7 +179,8 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
          {}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
          {"rc 0", "iso 0 short 0 shutter 33.5", "names [imx_main] [" + std::string(32, 'c') + "]",
           "logged ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null",
-          "line get sensor gain: 2.000000", "line chromatix name:" + std::string(32, 'c')}},
+          "line get sensor gain: 2.000000", "line chromatix name:" + std::string(32, 'c'),
+          "error get meta data ANDROID_JPEG_ORIENTATION fail"}},
         {"exposure of an odd depth base sets the short ISO",
          {inputTag(whole), focus, unitCropTag(), bokehtest::floatTag("com.tavro.rawhdr.sensor.gain", 1.0f),
           bokehtest::floatTag("com.tavro.rawhdr.isp.digital.gain", 1.0f),
@@ -229,6 +230,7 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
             for (const std::string& e : c.expect) {
                 if (e.rfind("logged ", 0) == 0 && s.logged(e.substr(7)) > 0) s.note(e);
                 if (e.rfind("line ", 0) == 0 && s.loggedLine(e.substr(5)) == 1) s.note(e);  // the whole line, once
+                if (e.rfind("error ", 0) == 0 && s.loggedLine(e.substr(6), ANDROID_LOG_ERROR) == 1) s.note(e);
             }
         });
         for (const std::string& e : c.expect)

@@ -130,6 +130,13 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
     EXPECT_TRUE(log.has("resetAlgo failed!"));
     EXPECT_EQ(count("processImage"), before);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->resetAlgo(nullptr), 22);
+
+    // A changed mode the library takes: 0.
+    root->removeControl(kFrLib);
+    request->cameraId = 0;
+    params().set<float>("zoom_ratio", 12.0f);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2->resetAlgo(request.get()), 0);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitParam.cameraMode, 3);
 }
 
 // The host may run a request's pre-process beside its process and the unregister after it: the

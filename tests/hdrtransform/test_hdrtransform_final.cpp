@@ -240,6 +240,22 @@ TEST_F(FinalStage, LogsTheHandedOffSummaryItTakes) {
     EXPECT_EQ(linesAt(logs.take(), "INFO", line), 1u);
 }
 
+// With light-up, the kept record carries the coefficients of the run.
+TEST_F(FinalStage, TheConversionRecordKeepsTheLightUpCoefficients) {
+    Request r(24, 16);
+    UltraHDRInfo& out = r.output();
+    r.param("ultra_hdr_enable", "true");
+    r.param("hdrtransform_lightup", "true");
+    r.param("light_up_coeff", "[1.5, 2, 3, 4, 5.25]");
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    ASSERT_NE(out.pHdrTransformData, nullptr);
+    const auto* kept = reinterpret_cast<const HdrTransformData*>(out.pHdrTransformData);
+    EXPECT_EQ(kept->lightUpEnable, 1);
+    EXPECT_EQ(std::vector<float>(kept->imageCoeff, kept->imageCoeff + 5),
+              std::vector<float>({1.5f, 2.0f, 3.0f, 4.0f, 5.25f}));
+}
+
 // A frame without a sensor name keeps the name an earlier run set.
 TEST_F(FinalStage, WithoutASensorNameTheEarlierOneStays) {
     hdrtest::Meta meta = hdrtest::Meta::typical();

@@ -189,8 +189,10 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx471": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7}}})");
     android::UpcPhotoParam p{};
+    LogCapture log;
     android::getUpcPhotoParam(request.get(), p);
     EXPECT_EQ(std::vector<int>(p.faceRect, p.faceRect + 4), std::vector<int>({20, 40, 80, 120}));
+    EXPECT_EQ(linesAt(log.take(), "INFO", "face (l f t b)(20 40 80 120)"), 1u);
     EXPECT_FLOAT_EQ(p.isp_gain0, 0.5f);
     EXPECT_FLOAT_EQ(p.isp_gain2, 1.0f);
     EXPECT_FLOAT_EQ(p.total_gain, 2.0f);

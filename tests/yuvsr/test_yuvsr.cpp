@@ -8,6 +8,7 @@
 #include <cutils/properties.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -430,6 +431,17 @@ TEST_F(Yuvsr, DebugBypassAndDumps) {
     EXPECT_NE(text.find("visualZoomRatio:2.0\n"), std::string::npos);
     EXPECT_NE(text.find("blackLevel[2]:64\n"), std::string::npos);
     EXPECT_NE(text.find("ccm:0.000000 ,0.000000 ,"), std::string::npos);
+    // The array lines in order, each with all its values.
+    std::vector<std::pair<std::string, size_t>> arrays;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        const size_t colon = l.find(':');
+        if (colon != std::string::npos && l.find(" ,") != std::string::npos)
+            arrays.emplace_back(l.substr(0, colon + 1), size_t(std::count(l.begin(), l.end(), ',')) + 1);
+    }
+    EXPECT_EQ(arrays, (std::vector<std::pair<std::string, size_t>>{
+                          {"ccm:", 9}, {"R_lscm:", 221}, {"Gr_lscm:", 221}, {"Gb_lscm:", 221}, {"B_lscm:", 221},
+                          {"rgb_curve:", 65}}));
 }
 
 TEST(YuvsrDeferredJob, BoostSkippedOnlyForDeferredJobsOfLevelOneToFour) {
