@@ -56,6 +56,10 @@ TEST_F(Rear51203Test, WholeListsEqualTheirFixtures) {
         EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "") << k.file;
         EXPECT_FALSE(r->logged("update pipeline error !")) << k.file;
     }
+    // Turbo HDR logs its count before and after the CFR add-on, once each.
+    auto turbo = runRear(*decision, cases[0].c);
+    EXPECT_EQ(bodiesAt(turbo->lines, "INFO", "algo pipelineNum: "),
+              (std::vector<std::string>{"algo pipelineNum: 30", "algo pipelineNum: 33"}));
 }
 
 TEST_F(Rear51203Test, EveryListOfTheMatrixKeepsTheInvariants) {

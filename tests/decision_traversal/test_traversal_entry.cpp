@@ -194,6 +194,16 @@ TEST_F(TraversalEntry, ASecondBuildAfterANewProcessStartsFromEmptyRoads) {
         EXPECT_EQ(nullptr, t().mAlgoPlan[1][0].load()) << build;
     }
     DizPreviewDecisionJson::freeConditionTree(&scene.conditionTree);
+    // A build with one road fewer leaves the first build's second road unfiled.
+    const Cond one = leaf("captureMode", "eq", 0);
+    scene.conditionTree = rootOver(&one);
+    newProcess();
+    std::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    frame(t(), 0, &scene);
+    EXPECT_EQ(1, t().mSceneNum);
+    EXPECT_NE(nullptr, t().mSceneCondition[0][0].load());
+    EXPECT_EQ(nullptr, t().mSceneCondition[0][1].load());
+    DizPreviewDecisionJson::freeConditionTree(&scene.conditionTree);
 }
 
 TEST_F(TraversalEntry, CaseSelectionOfEachFrame) {

@@ -149,6 +149,19 @@ TEST_F(CapRules, BracketMode) {
              gDizPd.parse.sFwkDrcIso = 4001;
          },
          0},
+        {"low light on the front camera, no front low-light support by default",
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             gDizPd.parse.sFwkDrcIso = 4001;
+         },
+         0},
+        {"low light on the front camera with front low-light support",
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             gDizPd.tuning.sSupportedFrontLLS = true;
+             gDizPd.parse.sFwkDrcIso = 4001;
+         },
+         4},
         {"quick-shot HDR held by an AI scene of confidence 0.9001",
          [](DizMetadataDecision& m) {
              m.parserMetadata.isHdrDetected = 1;

@@ -348,7 +348,14 @@ TEST_F(InitSettings, KeysOneByOne) {
 }
 
 TEST_F(InitSettings, RequestFacts) {
+    using D = DizPreviewDecision;
+    for (auto* counter : {&D::sMFNRBurstCaptureNums, &D::sBurstCaptureNums, &D::sTotalBurstCaptureNums, &D::sTurboRawBurstCaptureNums})
+        counter->store(5);
     makeDecision(0, allAlgos(), {{"thermal_level", "7"}, {"total_memory", "8000000000"}, {"10bits_enable", "1"}});
+    EXPECT_EQ((std::vector<int>{D::sMFNRBurstCaptureNums.load(), D::sBurstCaptureNums.load(), D::sTotalBurstCaptureNums.load(),
+                                D::sTurboRawBurstCaptureNums.load()}),
+              (std::vector<int>{0, 0, 0, 0}))
+        << "init resets the burst counters";
     EXPECT_EQ(DizPreviewDecision::sLastThermalLevel.load(), 7);
     EXPECT_EQ(gDizPd.settings.sTotalMemory, 8000000000LL);
     EXPECT_EQ(decision->mDizDecision.inputParam.tenBitsEnable, 1);

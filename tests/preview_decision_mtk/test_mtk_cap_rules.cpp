@@ -259,6 +259,7 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         const char* what;
         std::function<void(MtkCapRules&)> prep;
         int ret, scene, type, frames, meta;
+        int zoomFrame = 0;
     };
     auto night = [](MtkCapRules& t) {
         t.d().inputParam.captureMode = 4;
@@ -322,6 +323,9 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
              t.d().inputParam.captureMode = 0;
          },
          1, 15, 10, 5, 1},
+        // Zoom from 4 drops the night scene; up to 6 the normal night, beyond it the zoom frame.
+        {"night mode, zoom 5", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 5.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, zoom 7", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 7.0f; }, 1, 3, 6, 8, 1, 1},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -349,6 +353,7 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         }
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
         EXPECT_EQ(d().finalResult.metaIndex, r.meta) << r.what;
+        EXPECT_EQ(d().superNight.superNightZoomFrame, r.zoomFrame) << r.what;
     }
 }
 
@@ -622,6 +627,8 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
     d().inputParam.captureMode = 24;
     common.capModeConfigDecision(d());
     EXPECT_EQ(sceneType(), std::make_pair(2, 2));
+    DizCapModeCommon{}.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(0, 1)) << "the generic rule gives mode 24 the plain result";
     pm().isFlashSnapshot = 1;
     common.capModeConfigDecision(d());
     EXPECT_EQ(sceneType(), std::make_pair(0, 0));

@@ -59,6 +59,7 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
         {2, {{"cpu_loading", "94"}, {"ais_state", "3"}}, {5, 5, 5, 5, 5, 5}},
         {2, {{"cpu_loading", "95"}, {"ais_state", "3"}}, {0, 0, 0, 0, 0, 0}},
         {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "56"}}, {5, 5, 5, 5, 5, 5}},
+        {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "61"}}, {5, 5, 5, 5, 5, 5}},
         {2, {{"capture_feature_type", "60"}}, {7, 8, 7, 7, 7, 7}},
         {0, {{"capture_feature_type", "60"}}, {7, 7, 7, 7, 7, 7}},
         {0, {{"capture_feature_type", "77"}}, {0, 7, 0, 0, 0, 0}},  // 51203: no rule, the base's action 0
@@ -93,7 +94,7 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
                       1u)
                 << at;
             // The rear bokeh mode and the turbo-HDR types (77 in 51327 only) take 95.
-            const bool heavy = c.mode == 2 || ft == "56" || ft == "60" || (ft == "77" && p == 1);
+            const bool heavy = c.mode == 2 || ft == "56" || ft == "60" || ft == "61" || (ft == "77" && p == 1);
             EXPECT_EQ(linesAt(lines, "INFO", "docapture cpuLoading: " + value("cpu_loading", "-1") + ", isIOPressureHigh: " +
                                                  value("is_io_pressure_high", "-1") + ", cpuThreshold:[" + (heavy ? "95" : "86") + "]"),
                       1u)
