@@ -43,15 +43,20 @@ TEST(BlurlessRegister, TheLibraryTextPicksTheVersionFromRegisterToUnregister) {
     auto body = [](Session& s) {
         const size_t before = nativeOutstanding();
         GLUE_CALL(s, blurlessRegister);
-        s.note("registered " + registered());
+        s.note("registered " + registered() + ", start lines " +
+               std::to_string(s.loggedLine("blurlessRegister start!")));
         GLUE_INFO(s, blurlessGetInfoFunc);
         GLUE_CALL(s, blurlessCancel);
         GLUE_CALL(s, blurlessUnregister);
         s.note("after unregister " + registered() + ", " + std::to_string(nativeOutstanding() - before) + " blocks");
     };
+    // Versions 1, 4 and 5 log the start line.
     auto row = [&](const char* what, const char* variant, const char* text, const char* version) {
+        const std::string v = version;
+        const std::string startLines = v == "v1" || v == "v4" || v == "v5" ? "1" : "0";
         return gluetest::Row{what, build(variant, text), body,
-                             {"blurlessRegister: = 0", std::string("registered ") + version,
+                             {"blurlessRegister: = 0",
+                              std::string("registered ") + version + ", start lines " + startLines,
                               "blurlessGetInfoFunc: = 0 [" + std::string(std::string(version) == "v6" ? "510" : "255") +
                                   " ms, 0 MB]",
                               "blurlessCancel: = 0", "blurlessUnregister: = 0", "after unregister none, 0 blocks"}};

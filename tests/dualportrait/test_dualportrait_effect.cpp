@@ -297,6 +297,7 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
         Pairs controls;
         std::string expect;
         int written = 12;  // the data size logged; -1: no buffer for the data
+        bool held = false;  // the record arrives holding a block of its own
     };
     const Pairs on = {{"blur_edit_enable", "true"}};
     const std::vector<Case> cases = {
@@ -318,6 +319,9 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
         {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
+        {"a block the record holds is replaced, not left behind", on, {},
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80", 12, true},
         {"the data query's failure is the stage's", on, {{dualtest::kDualLibrary, "{\"fail_blur_edit\": 6}"}},
          "rc 6 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
@@ -334,6 +338,12 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             std::memset(static_cast<void*>(record.get()), 0, sizeof(*record));
             record->apertures[2] = 9.0f;  // not in the list: stays
             record->rearDepth.size = -7;
+            const size_t blocksBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+            if (c.held) {
+                record->rearDepth.pData =
+                    static_cast<decltype(record->rearDepth.pData)>(DIZMemTrace::Native::malloc(5, "test", 1));
+                record->rearDepth.size = 5;
+            }
             r->pRearDepthInfo = record.get();
             tavrv::BokehParam& p = context->param;
             tavrv::image_metadata_t& m = context->masterImage.mData;
@@ -378,6 +388,9 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
                 DIZMemTrace::Native::free(record->rearDepth.pData, "test", 1);  // the consumer's to free
             }
             s.note(std::string(line) + " | " + data);
+            if (c.held)
+                s.note("blocks left " +
+                       std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - blocksBefore));
             if (c.written >= 0) {
                 const std::string n = std::to_string(c.written);
                 s.note("data lines " + std::to_string(s.loggedLine("spotBufCompressLen:" + n, ANDROID_LOG_INFO)) + " " +
@@ -387,8 +400,10 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             }
             r->pRearDepthInfo = nullptr;
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, c.written >= 0 ? "data lines 1 1" : "no-buffer lines 1"}))
-            << c.name;
+        std::vector<std::string> expected = {c.expect};
+        if (c.held) expected.push_back("blocks left 0");
+        expected.push_back(c.written >= 0 ? "data lines 1 1" : "no-buffer lines 1");
+        EXPECT_EQ(lines, expected) << c.name;
     }
 }
 

@@ -130,6 +130,7 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         const std::vector<LogLine>& lines = log.lines();
         EXPECT_EQ(linesAt(lines, "INFO", "PSN::ARC_PSN_Process end, i32RefIndex: 5, exposureComposition: 0, return=0"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "end, process_time: ", false), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.diz.params.sn.skelname not config"), 1u);
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
         expectP010Of(b, planes, run == 0 ? 0x7FA30C0Au : 54u);
         EXPECT_EQ(b.pd().frameNum, 1);

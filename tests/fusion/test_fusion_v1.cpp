@@ -523,6 +523,8 @@ TEST_F(FusionV1, HalfHalfViewPutsTheAuxiliaryInTheTopLeftQuarter) {
 TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
     struct Plane {
         int width, height, pitch;
+        int uvPitch = 0;  // 0: the luma pitch
+        int chroma() const { return uvPitch > 0 ? uvPitch : pitch; }
     };
     struct Case {
         const char* what;
@@ -534,15 +536,17 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         {"smaller destination", {8, 6, 8}, {4, 2, 4}, 2, 4},
         {"larger destination", {4, 2, 4}, {8, 6, 10}, 2, 4},
         {"wide source pitch", {6, 4, 16}, {6, 4, 6}, 4, 6},
+        {"source luma pitch wider than its chroma pitch", {6, 4, 12, 8}, {6, 4, 6}, 4, 6},
         {"destination pitch under its width", {8, 4, 8}, {8, 4, 5}, 4, 5},
         {"empty source", {8, 0, 8}, {8, 4, 8}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto planeBytes = [](const Plane& p, int rows) { return static_cast<size_t>(p.pitch) * static_cast<size_t>(rows); };
-        std::vector<uint8_t> sy(planeBytes(c.source, c.source.height)), suv(planeBytes(c.source, c.source.height / 2));
-        std::vector<uint8_t> dy(planeBytes(c.destination, c.destination.height), 0xEE),
-            duv(planeBytes(c.destination, c.destination.height / 2), 0xEE);
+        auto planeBytes = [](int pitch, int rows) { return static_cast<size_t>(pitch) * static_cast<size_t>(rows); };
+        std::vector<uint8_t> sy(planeBytes(c.source.pitch, c.source.height)),
+            suv(planeBytes(c.source.chroma(), c.source.height / 2));
+        std::vector<uint8_t> dy(planeBytes(c.destination.pitch, c.destination.height), 0xEE),
+            duv(planeBytes(c.destination.chroma(), c.destination.height / 2), 0xEE);
         for (size_t i = 0; i < sy.size(); ++i) sy[i] = static_cast<uint8_t>(i + 1);
         for (size_t i = 0; i < suv.size(); ++i) suv[i] = static_cast<uint8_t>(200 - i);
         ASVLOffscreen s, d;
@@ -550,22 +554,24 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         s.i32Height = c.source.height;
         s.ppu8Plane[0] = sy.data();
         s.ppu8Plane[1] = suv.data();
-        s.pi32Pitch[0] = s.pi32Pitch[1] = c.source.pitch;
+        s.pi32Pitch[0] = c.source.pitch;
+        s.pi32Pitch[1] = c.source.chroma();
         d.i32Width = c.destination.width;
         d.i32Height = c.destination.height;
         d.ppu8Plane[0] = dy.data();
         d.ppu8Plane[1] = duv.data();
-        d.pi32Pitch[0] = d.pi32Pitch[1] = c.destination.pitch;
+        d.pi32Pitch[0] = c.destination.pitch;
+        d.pi32Pitch[1] = c.destination.chroma();
         android::CopyImage(&s, &d);
-        auto check = [&](const std::vector<uint8_t>& src, const std::vector<uint8_t>& dst, int rows) {
+        auto check = [&](const std::vector<uint8_t>& src, const std::vector<uint8_t>& dst, int rows, int sp, int dp) {
             for (int r = 0; r < c.destination.height / (&dst == &dy ? 1 : 2); ++r)
-                for (int x = 0; x < c.destination.pitch; ++x) {
-                    const uint8_t want = r < rows && x < c.bytes ? src[static_cast<size_t>(r) * c.source.pitch + x] : 0xEE;
-                    ASSERT_EQ(dst[static_cast<size_t>(r) * c.destination.pitch + x], want) << "row " << r << " byte " << x;
+                for (int x = 0; x < dp; ++x) {
+                    const uint8_t want = r < rows && x < c.bytes ? src[static_cast<size_t>(r) * sp + x] : 0xEE;
+                    ASSERT_EQ(dst[static_cast<size_t>(r) * dp + x], want) << "row " << r << " byte " << x;
                 }
         };
-        check(sy, dy, c.rows);
-        check(suv, duv, c.rows / 2);
+        check(sy, dy, c.rows, c.source.pitch, c.destination.pitch);
+        check(suv, duv, c.rows / 2, c.source.chroma(), c.destination.chroma());
     }
     android::CopyImage(nullptr, nullptr);
 }

@@ -188,6 +188,13 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
                                              "QSRR::ARC_QSRR_Process end, return=0 \n"};
         for (int i = 0; i < 5; ++i) expected.push_back("input num " + std::to_string(i) + " addOneInputInfo success");
         for (const std::string& line : expected) EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) {
+                                    const std::string head = "end, process time: ";
+                                    return m.rfind(head, 0) == 0 && m.size() > head.size() &&
+                                           m.find_first_not_of("0123456789", head.size()) == std::string::npos;
+                                }),
+                  1u);
     }
     // Each input record: its frame's width, height and row pitch; the output record: the output
     // frame's width and height with the inputs' row pitch in both planes.

@@ -248,6 +248,21 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
                 return inits(s);
             },
             "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 0) | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 0)"),
+        // A pre-initialised capture on the logical camera takes the last camera index, 0 while none.
+        row("pre-init on the logical camera, no last index",
+            base({{"com.tavro.diz.preinitMode", "[2]"}, {"com.tavro.diz.sat.logicCameraId", "[5]"}}),
+            [](Session& s) {
+                gluetest::setMode(s, DIZ_CAPMODE_REAR_BOKEH, 5);
+                state().lastCameraIndex = -1;
+            },
+            counted({"sensor imx766 : physical id not config, reset to gLastCameraIndex for preInit!!!"}), "1"),
+        row("pre-init on the logical camera, last index 3",
+            base({{"com.tavro.diz.preinitMode", "[2]"}, {"com.tavro.diz.sat.logicCameraId", "[5]"}}),
+            [](Session& s) {
+                gluetest::setMode(s, DIZ_CAPMODE_REAR_BOKEH, 5);
+                state().lastCameraIndex = 3;
+            },
+            counted({"sensor s5k3m5 : physical id not config, reset to gLastCameraIndex for preInit!!!"}), "1"),
         row("sensor table shorter than its block", base(),
             [](Session&) {
                 // Count 2, then "abc" and the start of a second name, 12 bytes in all.
