@@ -17,37 +17,34 @@
 
 using namespace traversal_test;
 
-// The JSON library's arrays, with the n-th one made after failArray(n) failing as out of memory.
+// The JSON library's arrays and objects, with the n-th one made after arm(n) failing as out of memory.
 namespace {
-int gArrayFailAt = 0;
-int gArraysMade = 0;
-void failArray(int n) {
-    gArrayFailAt = n;
-    gArraysMade = 0;
-}
-}  // namespace
-
-// The same for objects.
-namespace {
-int gObjectFailAt = 0;
-int gObjectsMade = 0;
-void failObject(int n) {
-    gObjectFailAt = n;
-    gObjectsMade = 0;
-}
+struct MakeFault {
+    int failAt = 0;
+    int made = 0;
+    void arm(int n) {
+        failAt = n;
+        made = 0;
+    }
+    bool fails() { return failAt > 0 && ++made == failAt; }
+};
+MakeFault gArrays;
+MakeFault gObjects;
+void failArray(int n) { gArrays.arm(n); }
+void failObject(int n) { gObjects.arm(n); }
 }  // namespace
 
 extern "C" json_object* json_object_new_object(void) {
     using Make = json_object* (*)();
     static const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "json_object_new_object"));
-    if (gObjectFailAt > 0 && ++gObjectsMade == gObjectFailAt) return nullptr;
+    if (gObjects.fails()) return nullptr;
     return real();
 }
 
 extern "C" json_object* json_object_new_array(void) {
     using Make = json_object* (*)();
     static const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "json_object_new_array"));
-    if (gArrayFailAt > 0 && ++gArraysMade == gArrayFailAt) return nullptr;
+    if (gArrays.fails()) return nullptr;
     return real();
 }
 
