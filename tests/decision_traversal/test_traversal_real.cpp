@@ -90,12 +90,15 @@ TEST_F(TraversalReal, MultiAlgorithmRoadsExcludeTheirSiblingsOnly) {
         LogMasksOn masks;
         LogCapture cap;
         t().getAlgoEntryRealCondition(roads);
-        // Prerequisites in order, each one's nodes from the last to the first.
+        // Prerequisites in order, each one's nodes from the last to the first; a node's row is
+        // written back one column per line.
         std::vector<std::string> steps;
         for (const std::string& b : bodiesAt(cap.take(), "DEBUG"))
-            if (b.rfind("sceneNum:", 0) == 0 || b.rfind("levelNum:", 0) == 0) steps.push_back(b);
-        EXPECT_EQ((std::vector<std::string>{"sceneNum:0", "levelNum:1, j:0", "levelNum:1, j:1", "levelNum:0, j:0", "sceneNum:1",
-                                            "levelNum:2, j:0", "sceneNum:2", "levelNum:3, j:0"}),
+            if (b.rfind("sceneNum:", 0) == 0 || b.rfind("levelNum:", 0) == 0 || b.rfind("j:", 0) == 0)
+                steps.push_back(b);
+        EXPECT_EQ((std::vector<std::string>{"sceneNum:0", "levelNum:1, j:0", "levelNum:1, j:1", "j:0", "j:1",
+                                            "levelNum:0, j:0", "j:0", "sceneNum:1", "levelNum:2, j:0", "j:0",
+                                            "sceneNum:2", "levelNum:3, j:0", "j:0"}),
                   steps);
     }
     EXPECT_EQ("((((c eq 0))))", render(roads[0][0]));

@@ -129,6 +129,8 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
              f.setTag(0, "com.tavro.longshot.enable", std::vector<int32_t>{1});
          }, 0},
         {"low light gain", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{50.0f}); }, 2},
+        // 40 x 100 equals the default limit 4000: not below it.
+        {"gain at the limit", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{40.0f}); }, 0},
         {"motion frames",
          [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2},
         {"platform says no", [](PreviewTestFrame& f) {

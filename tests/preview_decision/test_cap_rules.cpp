@@ -984,6 +984,38 @@ TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
     }
 }
 
+// States that rule out AIS: an AINR frame that would take state 3 takes 0.
+TEST_F(CapRules, AisStateZeroForTheStatesThatRuleItOut) {
+    struct Row {
+        const char* what;
+        void (*prepare)(DizMetadataDecision&);
+        int ais;
+    } const rows[] = {
+        {"nothing set: AINR", [](DizMetadataDecision&) {}, 3},
+        {"feature type 5", [](DizMetadataDecision& m) { m.finalResult.decisionFeatureType = 5; }, 0},
+        {"feature type 6: AINR", [](DizMetadataDecision& m) { m.finalResult.decisionFeatureType = 6; }, 3},
+        {"scene 7", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 7; }, 0},
+        {"bracket 4", [](DizMetadataDecision& m) { m.tempResult.bracketMode = 4; }, 0},
+        {"super night scene", [](DizMetadataDecision& m) { m.superNight.superNightScene = 6; }, 0},
+        {"focus distance past P[11]", [](DizMetadataDecision& m) { m.parserMetadata.focusDistCM = 2000000001; }, 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sAISParameters[4] = 1;  // the AINR switch; off by default
+        frameParams.setValue("ais_dct_ainr_support", "1");
+        frameParams.setValue("asd_motion_state", "1");
+        frameParams.setValue("ais_bracket", "20");
+        r.prepare(md);
+        DizCapMode rule;
+        rule.aisStateDecision(md);
+        EXPECT_EQ(tr().aisState, r.ais) << r.what;
+    }
+    frameParams.removeValue("ais_dct_ainr_support");
+    frameParams.removeValue("asd_motion_state");
+    frameParams.removeValue("ais_bracket");
+}
+
 // The AINR state from the motion state and the AIS bracket; what it does not take falls to the
 // bracket rule.
 TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {

@@ -112,7 +112,10 @@ TEST_F(NodeFactory, EveryNameGivesItsTypeRecordAndLines) {
 
         LogCapture log;
         android::DIZAlgoNode* node = createNode(c.name, &pipeline, &frame);
-        const auto lines = NodeLogSwitch::messages(log.take(), "INFO", "LOGIC");
+        const auto all = log.take();
+        // A named type never reads as unknown, with or without a node class.
+        EXPECT_EQ(NodeLogSwitch::messages(all, "ERROR", "LOGIC").size(), 0u);
+        const auto lines = NodeLogSwitch::messages(all, "INFO", "LOGIC");
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], "E nodeType:" + std::to_string(c.type) + ", " + c.name);
         EXPECT_EQ(lines[1], "pAlgoNode " + pointerText(node) + " " + c.name);

@@ -1,9 +1,14 @@
 // The long exposure node: the engine's running preview over a sequence, the capture sequence with
 // its skip flag, result, crop keys and boost, the hand-held counter, the sub mode and HDR-plus
-// strength of a new instance, a failed instance, a missing library and the capture parameter file.
+// strength of a new instance, a failed instance, a missing library, the capture parameter file and
+// the capture dump.
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +113,39 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
         EXPECT_EQ(NodeTestRoot::countCalls(kLeCapture, "ARC_PT_AddFrame("), 2u);
         stream.stop();
         standin_journal_clear(kLeCapture);
+    }
+}
+
+// The capture dump: one parameter file per frame, the crop only in the last frame's file.
+TEST_F(LongExposureTest, CaptureDumpWritesAParameterFilePerFrame) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("com.tavro.diz.long.exposure.dump.capture", "1");
+    dizandroid::setProperty("com.tavro.diz.long.exposure.crop", "1");
+    const std::filesystem::path dir = dizfs::devicePath("/data/vendor/camera_dump/long_exposure");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto* node = start(capture);
+    ASSERT_NE(node, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        auto f = frame(i, uint8_t(30 * i), true, i == 3);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    }
+    stream.stop();
+    std::map<std::string, std::string> params;  // file name tail -> contents
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        const size_t at = name.find("_Capture_16x8_Params");
+        if (at == std::string::npos) continue;
+        std::ifstream in(e.path());
+        params[name.substr(at + 1)] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(params.size(), 3u);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string& text = params["Capture_16x8_Params" + std::to_string(i) + ".txt"];
+        EXPECT_EQ(text.compare(0, 8, "version:"), 0);
+        EXPECT_EQ(text.find("\ncrop rect: [1 1 15 7]\n") != std::string::npos, i == 3);
     }
 }
 

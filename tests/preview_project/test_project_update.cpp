@@ -135,6 +135,7 @@ TEST_F(ProjectUpdate, MoonEvBracketsFromTheChangeOfSensitivity) {
         int frames, scene, featureType;
         const char* icon;
         std::vector<int> list[kProjects];  // the first ten entries; all zero: untouched
+        bool fresh = false;                // the moon frame is the object's first: no earlier frame
     };
     const std::vector<int> none(10, 0);
     // Six frames of scene 43 (51327, 52813) and ten of feature type 70 (51406, 51425).
@@ -151,6 +152,8 @@ TEST_F(ProjectUpdate, MoonEvBracketsFromTheChangeOfSensitivity) {
         {100.0f, 0.0001f, 10, 1, 70, "29", {none, none, none, type66, none, type66}},
         {0.0f, 0.1f, 6, 43, 0, "29", {none, none, none, none, none, none}},
         {0.1f, 0.01f, 6, 43, 0, "28", {none, none, none, none, none, none}},
+        // A new object remembers no sensitivity: the ratio against 0 gives no step.
+        {0.0f, 0.1f, 6, 43, 0, "29", {none, none, none, none, none, none}, true},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -158,8 +161,10 @@ TEST_F(ProjectUpdate, MoonEvBracketsFromTheChangeOfSensitivity) {
             ProjectRig r(kProjectCodes[p]);
             r.init(0);
             // A frame of another scene keeps its sensitivity.
-            updateFrame(r, sensitivityMeta(c.last));
-            runUpdate(r);
+            if (!c.fresh) {
+                updateFrame(r, sensitivityMeta(c.last));
+                runUpdate(r);
+            }
             decisionResult_info_t& res = updateFrame(r, sensitivityMeta(c.cur), {}, 0, c.featureType);
             res.mMultiFrameCount = c.frames;
             res.mDizDecisionSceneMode = c.scene;

@@ -848,6 +848,26 @@ TEST_F(TreeFlow, LevelsAreDroppedEveryFrame) {
     EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("diz_algo_merge_hdr", mergeHdr));
 }
 
+// The level tables are printed in debug mode 1 only.
+TEST_F(TreeFlow, LevelTablesArePrintedInDebugModeOneOnly) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    for (unsigned mode : {0u, 2u, 1u}) {
+        SCOPED_TRACE(mode);
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        rig.frame(hdrScene(-12.0f, 2.5f), {{"merge_hdr_enable", "1"}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        size_t tables = 0;
+        for (const LogLine& l : cap.take()) tables += l.text.find("()  key-value: ") != std::string::npos;
+        if (mode == 1)
+            EXPECT_GT(tables, 0u);
+        else
+            EXPECT_EQ(tables, 0u);
+    }
+}
+
 struct RefusedCase {
     const char* what;
     const char* params;
