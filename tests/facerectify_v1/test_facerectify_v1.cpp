@@ -101,18 +101,23 @@ TEST_F(FaceRectifyV1, EachStepLogsItsLines) {
     ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide");
     request->pParamsHolder->setValue("zoom_ratio", "1.25");
-    const auto meta = [&](camera_metadata_t* m) {
-        putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(12072, 1, border()));
-        const int32_t crop[4] = {10, 20, 300, 200};
-        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+    // The face record, of the given size, and the crop region.
+    const auto meta = [&](size_t recordSize) {
+        return [&, recordSize](camera_metadata_t* m) {
+            putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(recordSize, 1, border()));
+            const int32_t crop[4] = {10, 20, 300, 200};
+            add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+        };
     };
-    setMeta(meta);
+    setMeta(meta(12072));
     EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
     DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
     request->dizInputBuff[0].imageBuffer =
         arcimagetest::frame(DIZ_FMT_YCBCR_420_888, fdctest::kW, fdctest::kH, fdctest::ramp);
     free_camera_metadata(request->staticMetadata);
     request->staticMetadata = allocate_camera_metadata(2, 16);
+    // A face record longer than its layout is refused.
+    setMeta(meta(12080));
     EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
     EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
     struct Line {
@@ -136,6 +141,7 @@ TEST_F(FaceRectifyV1, EachStepLogsItsLines) {
         {"INFO", "get meta data [ANDROID_LENS_FACING]: 0", 1},
         {"ERROR", "get meta data [ANDROID_LENS_FACING] fail", 1},
         {"INFO", "facerectify zoom ration: 1.250000", 2},
+        {"", "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount:12080 fail", 1},
         {"INFO", "facerectify microMode = 1", 2},
         {"INFO", "[faceRectifyPrepareImage]: format is FDC_IMAGE_FORMAT_YUV_NV21", 1},
         {"INFO", "[faceRectifyPrepareImage]: format is FDC_IMAGE_FORMAT_YUV_NV12", 1},
