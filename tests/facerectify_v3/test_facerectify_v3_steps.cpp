@@ -173,7 +173,10 @@ TEST_F(FaceRectifyV3Steps, RecordWithoutTheEnableByteGivesUpTheBlocksItHeld) {
 TEST_F(FaceRectifyV3Steps, TenBitInputReinitialisesWithTheParametersFormat) {
     AlgoProcessData* r = another(DIZ_FMT_P010);
     ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    standintest::KeptLog log;
     ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    EXPECT_EQ(log.at("INFO", "needRedoInit 1, inputBufferPlanes format 54, mFDCInitParams imageformat 6 "), 1u);
+    EXPECT_EQ(log.at("INFO", "needRedoInit, capMode 0 imageformat 6, ret: 0"), 1u);
     // The format follows the parameters (both off: 6), not the input.
     size_t inits = 0;
     for (const std::string& l : standintest::journal(kStepsLib)) inits += l.rfind("record FdcV3Init 8 0000000006", 0) == 0;
@@ -539,6 +542,12 @@ TEST(FaceRectifyV3Draw, FramesInsideScaledBoxesAndSkipsBoxesPastTheImage) {
     EXPECT_EQ(chroma[100 * w + 200], 0);
     EXPECT_EQ(chroma[120 * w + 250], 128) << "inside the frame";
     EXPECT_TRUE(standintest::logged(log, "rect out of image! rect.top = 0, rect.bottom = 20, rect.left = 0, rect.right = 4000"));
+    // Without the chroma plane nothing is drawn.
+    image.planes[1].data = nullptr;
+    std::fill(luma.begin(), luma.end(), 50);
+    android::fdcv3::drawFaceRect("100 100 50 40 ", image, true);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pBufferY or pBufferUV is null!"), 1u);
+    EXPECT_EQ(at(200, 200), 50);
 }
 
 TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
@@ -578,20 +587,25 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         const char* cropType;  // "" not written
         const char* cropStage;
         const char* upscale;
+        // After "fdcCropRegion(ltwh): ": the library writes its region for type 5 only; the
+        // request's crop starts empty.
+        const char* regionLine;
     };
     const char* kRegion = R"({"bokeh_left": 20, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})";
     const Row rows[] = {
-        {"capture mode 2", 2, {}, kRegion, false, 5, {20, 10, 220, 160}, "3", "16", "1"},
-        {"with multi-frame noise reduction", 2, {DIZ_ALGO_MFNR}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
-        {"with multi-frame low light", 2, {DIZ_ALGO_MFLL}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
-        {"other capture mode", 0, {}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
+        {"capture mode 2", 2, {}, kRegion, false, 5, {20, 10, 220, 160}, "3", "16", "1", "20, 10, 200, 150"},
+        {"with multi-frame noise reduction", 2, {DIZ_ALGO_MFNR}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "",
+         "0, 0, 320, 240"},
+        {"with multi-frame low light", 2, {DIZ_ALGO_MFLL}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "",
+         "0, 0, 320, 240"},
+        {"other capture mode", 0, {}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "", "0, 0, 320, 240"},
         {"region with a negative left", 2, {},
          R"({"bokeh_left": -1, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
-         "0", "0", "0"},
+         "0", "0", "0", "-1, 10, 200, 150"},
         {"region wider than the image", 2, {},
          R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 321, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
-         "0", "0", "0"},
-        {"host adjusts", 2, {}, kRegion, true, 5, {20, 10, 220, 160}, "3", "16", "1"},
+         "0", "0", "0", "0, 0, 321, 150"},
+        {"host adjusts", 2, {}, kRegion, true, 5, {20, 10, 220, 160}, "3", "16", "1", "20, 10, 200, 150"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -621,6 +635,16 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
             EXPECT_EQ(hdr.maskcrop.right, 0);
         }
         EXPECT_EQ(log.has("fdc process no need to crop"), std::string(row.upscale) == "0");
+        EXPECT_EQ(log.at("INFO", "fdcRemap inputBufferPlanes format 17"), 1u);
+        EXPECT_EQ(log.at("INFO", std::string("fdcCropRegion(ltwh): ") + row.regionLine +
+                                     ", Param CropRect(ltrb): 0, 0, 0, 0"),
+                  1u);
+        // Only type 5 narrows the crop.
+        const std::string final = "Final Param CropRect(ltrb): " + std::to_string(row.crop[0]) + ", " +
+                                  std::to_string(row.crop[1]) + ", " + std::to_string(row.crop[2]) + ", " +
+                                  std::to_string(row.crop[3]);
+        EXPECT_EQ(log.at("INFO", final), row.procType == 5 ? 1u : 0u) << final;
+        EXPECT_EQ(log.at("INFO", "estoc-timecost: ", false), 1u);
         EXPECT_EQ(!DIZCropUtils::cropJournal().empty(), row.hostAdjusts);
         if (row.hostAdjusts)
             EXPECT_EQ(DIZCropUtils::cropJournal().back(), "updateTurboHdrCropRegion(20,10,220,160 in 320x240)");
@@ -707,9 +731,11 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         int status;
         bool meshFreed;
         const char* line;
+        bool rgbaFrame = false;  // frame 0 replaced after the pre-process
     };
     const Row rows[] = {
         {"library failure", R"({"fail_process": -5})", false, DIZ_FMT_NV21, -5, true, "fdc remap process fail! err: -5"},
+        {"frame 0 the adapter cannot describe", nullptr, false, DIZ_FMT_NV21, 1, true, "prepareImage srcImg err: 1", true},
         {"pre-process failed, no mesh", nullptr, true, DIZ_FMT_NV21, 0, true, "preprocess not complete, status: -1"},
         {"raw input", nullptr, false, DIZ_FMT_RAW16, 0, false, "raw format 32 nor support, return"},
     };
@@ -724,12 +750,18 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         r->pLocalHDRMeta->faceGrid = DIZMemTrace::Native::malloc(16, __FILE__, __LINE__);
         void* cropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
         r->pLocalHDRMeta->fdcCropSensor = cropSensor;
+        if (row.rgbaFrame) {
+            DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &r->dizInputBuff[0].imageBuffer,
+                                                          0x20003, __FILE__, __LINE__),
+                      0);
+        }
         void* original = r->dizInputBuff[0].imageBuffer;
         if (row.control != nullptr) root->writeControl(kStepsLib, row.control);
         standintest::KeptLog log;
         EXPECT_EQ(android::faceRectifyProcessRemapV3(r), row.status);
         EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
-        EXPECT_TRUE(log.has(row.line));
+        EXPECT_EQ(log.at("", row.line), 1u) << row.line;
         EXPECT_EQ(r->pLocalHDRMeta->faceGrid == nullptr, row.meshFreed);
         // With the mesh the crop-sensor block goes too, given back and not only cleared.
         EXPECT_EQ(r->pLocalHDRMeta->fdcCropSensor == nullptr, row.meshFreed);
@@ -981,6 +1013,136 @@ TEST_F(FaceRectifyV3Steps, DetectorDebugSwitchDrawsTheBoxes) {
     property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "false");
     android::faceRectifyV3UninitAllHandleObjects(request.get());
     property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "");
+}
+
+}  // namespace
+
+namespace {
+
+// Messages at a level matching a pattern (pointers as 0x...).
+size_t matching(const std::vector<LogLine>& all, const std::string& level, const std::string& pattern) {
+    const std::regex re(pattern);
+    return countMessages(all, level, [&](const std::string& m) { return std::regex_match(m, re); });
+}
+
+// One request through register, pre-process, line detection, correction and unregister: the
+// lines of each step, each step's lines apart.
+TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
+    android::faceRectifyV3UninitAllHandleObjects(request.get());  // a fresh object for the request
+    AlgoProcessData* r = another();
+    r->captureSequenceId = 7;
+    r->identity = 42;
+    r->logicCameraId = 3;
+    r->pParamsHolder->setValue("zoom_ratio", "1.25");
+    LogCapture capture;
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    std::vector<LogLine> step = capture.take();
+    EXPECT_EQ(matching(step, "INFO", "set faceRectifyV3=0x[0-9a-f]+ to pParam=0x[0-9a-f]+, captureSqId=7"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "mResourceSaving = 0"), 2u) << "the new object's and the init's";
+
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    step = capture.take();
+    for (const char* line : {"usingFrameIndex: 0", "needRedoInit 0, inputBufferPlanes format 17, mFDCInitParams imageformat 6 ",
+                             "get meta data [ANDROID_LENS_FACING]: 1",
+                             "facerectify zoom ration: 1.250000, isMicroMode: 0, nMode: 0", "not need to flip type"})
+        EXPECT_EQ(linesAt(step, "INFO", line), 1u) << line;
+    EXPECT_EQ(linesAt(step, "", "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 0 fail"), 1u);
+    EXPECT_EQ(matching(step, "INFO", "estoc-timecost: [0-9]+"), 1u);
+
+    ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
+    EXPECT_EQ(matching(capture.take(), "INFO", "estoc-timecost: [0-9]+"), 1u);
+
+    ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+    step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "faceRectifyProcess, cameraId 3, debugFlag: 0"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "not need to flip type"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "set KEY_FACERECTIFY_EFFECTIVE true!"), 1u);
+    EXPECT_EQ(matching(step, "ERROR", "releaseResource-->mInputImages=0x[0-9a-f]+, image=0x[0-9a-f]+, identity=42"), 1u);
+
+    ASSERT_EQ(android::faceRectifyUnRegisterV3(r), 0);
+    step = capture.take();
+    for (const char* line : {"getFDCReleaseParams ret: 0", "mResourceSaving = 0", "uninitAlgo ret: 0", "unLoadAlgoAPI ret: 0"})
+        EXPECT_EQ(linesAt(step, "INFO", line), 1u) << line;
+
+    // A process entry of a request that bound nothing.
+    AlgoProcessData* unbound = another();
+    unbound->captureSequenceId = 9;
+    EXPECT_EQ(android::faceRectifyLineDetectProcessV3(unbound), -1);
+    EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+}
+
+TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
+    // A rear selfie asks the library to flip; no lens facing is logged as such.
+    AlgoProcessData* r = another();
+    r->pParamsHolder->set<int>("rearSelfMode", 1);
+    free_camera_metadata(r->staticMetadata);
+    r->staticMetadata = allocate_camera_metadata(2, 16);
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    LogCapture capture;
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    std::vector<LogLine> step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "rearSelfMode:1, or sreenModeType:-1"), 1u);
+    EXPECT_EQ(linesAt(step, "ERROR", "get meta data [ANDROID_LENS_FACING] fail"), 1u);
+    // The line library failing.
+    root->writeControl(kStepsLib, R"({"fail_process": -5})");
+    EXPECT_EQ(android::faceRectifyLineDetectProcessV3(r), -5);
+    root->writeControl(kStepsLib, "{}");
+    EXPECT_EQ(linesAt(capture.take(), "ERROR", "processParams is null! ret = -5"), 1u);
+    // Frame 0 the adapter cannot describe: not corrected.
+    DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &r->dizInputBuff[0].imageBuffer, 0x20003,
+                                                  __FILE__, __LINE__),
+              0);
+    EXPECT_EQ(android::faceRectifyProcessV3(r), 1);
+    EXPECT_EQ(linesAt(capture.take(), "ERROR", "prepareImage err: 1"), 1u);
+    // An input the pre-process does not take.
+    AlgoProcessData* rgba = another(DIZ_FMT_RGBA_8888);
+    ASSERT_EQ(android::faceRectifyRegisterV3(rgba), 0);
+    EXPECT_EQ(android::faceRectifyPreProcessV3(rgba), -1);
+    EXPECT_EQ(linesAt(capture.take(), "ERROR", "getPreInputImage fail, ret: -1"), 1u);
+    // Without a request.
+    VimoFaceRectifyV3* self = bound(r);
+    EXPECT_EQ(self->preProcess(nullptr), -1);
+    EXPECT_EQ(self->init(nullptr), -1);
+    step = capture.take();
+    EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
+    EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
+}
+
+TEST_F(FaceRectifyV3Steps, ResourceSavingInitialisesAtThePreProcessAndUndoesAfterEachRequest) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {1});
+    android::faceRectifyV3UninitAllHandleObjects(request.get());
+    AlgoProcessData* r = another();
+    LogCapture capture;
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    EXPECT_EQ(linesAt(capture.take(), "INFO", "mResourceSaving = 1"), 1u) << "the new object's only";
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    EXPECT_EQ(linesAt(capture.take(), "INFO", "mResourceSaving = 1"), 1u);
+    ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
+    capture.take();
+    ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+    std::vector<LogLine> step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "mResourceSaving = 1"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "uninitAlgo ret: 0"), 1u);
+    // The remap uninitialises at its release and again at its end.
+    AlgoProcessData* s = another();
+    analyse(s);
+    capture.take();
+    ASSERT_EQ(android::faceRectifyProcessRemapV3(s), 0);
+    step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "mResourceSaving = 1"), 2u);
+    EXPECT_EQ(linesAt(step, "INFO", "uninitAlgo ret: 0"), 2u);
+    // An init that fails at the pre-process.
+    AlgoProcessData* t = another();
+    ASSERT_EQ(android::faceRectifyRegisterV3(t), 0);
+    root->writeControl(kStepsLib, R"({"fail_init": 4})");
+    capture.take();
+    EXPECT_EQ(android::faceRectifyPreProcessV3(t), -1);
+    root->writeControl(kStepsLib, "{}");
+    EXPECT_EQ(matching(capture.take(), "ERROR", "initAlgo failed with ret = -?[1-9][0-9]*"), 1u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(t), 0);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {0});
+    android::faceRectifyV3UninitAllHandleObjects(request.get());
 }
 
 }  // namespace
