@@ -898,16 +898,34 @@ TEST_F(FaceRectifyV3Steps, SegmentationFailuresAndTheirLines) {
     EXPECT_EQ(log.at("ERROR", "maskData is nullptr"), 1u);
     EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
     EXPECT_EQ(android::faceRectifySegmentUnregisterV3(request.get()), 0);
-    // No library file.
+    // No library file, or one without the table getter.
+    for (const char* variant : {static_cast<const char*>(nullptr), "ixosegment-nogetter"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "absent");
+        StandinRoot own;
+        useRoot(own, "libIxoSegmentSdk.so", variant);
+        AlgoProcessData* r = another();
+        log.clear();
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        EXPECT_EQ(android::faceRectifySegmentRegisterV3(r), -1);
+        EXPECT_EQ(log.at("ERROR", variant == nullptr ? "libIxoSegmentSdk dlopen failed "
+                                                     : "libIxoSegmentSdk dlsym _ixo_segment_sdk_get_funcstions failed ",
+                         false),
+                  1u);
+        EXPECT_EQ(log.at("ERROR", " segmentInit Load lib failed! ret = -1"), 1u);
+        android::faceRectifyUnRegisterV3(r);
+        restoreRoot();
+    }
+}
+
+TEST_F(FaceRectifyV3Steps, RegisterWithoutTheCorrectionLibraryReportsTheLoad) {
     StandinRoot own;
-    useRoot(own, "libIxoSegmentSdk.so", nullptr);
-    AlgoProcessData* r = another();
-    log.clear();
-    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
-    EXPECT_EQ(android::faceRectifySegmentRegisterV3(r), -1);
-    EXPECT_EQ(log.at("ERROR", "libIxoSegmentSdk dlopen failed ", false), 1u);
-    EXPECT_EQ(log.at("ERROR", " segmentInit Load lib failed! ret = -1"), 1u);
-    android::faceRectifyUnRegisterV3(r);
+    useRoot(own, "libFaceDistortionCorrection.so", nullptr);
+    LogCapture capture;
+    // The init that follows finds no entry; its status is the adapter's.
+    android::faceRectifyRegisterV3(request.get());
+    const std::regex re("loadAlgoAPI error: -?[1-9][0-9]*");
+    EXPECT_EQ(countMessages(capture.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, re); }), 1u);
+    android::faceRectifyUnRegisterV3(request.get());
     restoreRoot();
 }
 
