@@ -460,7 +460,7 @@ TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {
         standintest::KeptLog missing;
         EXPECT_EQ(android::faceRectifyRegisterLite(request.get()), -1);
         EXPECT_TRUE(missing.has("failed to load library"));
-        EXPECT_EQ(missing.at("ERROR", variant == nullptr ? "loadlibrary: odm/lib64/libFDClite.so failed, error msg: "
+        EXPECT_EQ(missing.at("ERROR", variant == nullptr ? "loadlibrary: /odm/lib64/libFDClite.so failed, error msg: "
                                                          : "loadlibrary: find FDC_APIProcess failed, error msg: ",
                              false),
                   1u);

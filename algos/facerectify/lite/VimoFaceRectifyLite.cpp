@@ -32,7 +32,8 @@ FDCLiteOps* gFDCOpsPtr = nullptr;
 
 namespace {
 
-constexpr const char* kLiteLibrary = "odm/lib64/libFDClite.so";
+// Absolute: a relative name would be opened from the working directory.
+constexpr const char* kLiteLibrary = "/odm/lib64/libFDClite.so";
 constexpr uint64_t kLiteLockUsage = 0x33;
 constexpr uint64_t kLiteTempUsage = 0x20003;
 constexpr int kLiteMaxFaces = 5;
