@@ -136,6 +136,11 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
         EXPECT_EQ(lines("lite face "), row.faces);
         EXPECT_EQ(lines("lite mode=").size(), row.faces.empty() ? 0u : 1u);
         EXPECT_EQ(log.has("no active face detected, return directly"), row.faces.empty());
+        if (std::string(row.name) == "no faces anywhere") {
+            // The missing record is told once, in this path's own words.
+            EXPECT_TRUE(log.has("com.tavro.PlatformFaceROIInfoDIZ is NULL!"));
+            EXPECT_FALSE(log.has("entryCount"));
+        }
         EXPECT_EQ(log.at("INFO", "ANDROID_STATISTICS_FACE_RECTANGLES faceCount: ", false),
                   row.statisticsCount < 0 ? 0u : 1u);
         if (row.statisticsCount >= 0)

@@ -426,7 +426,7 @@ int faceRectifyRefProcessLite(AlgoProcessData* data) {
         }
     } else {
         std::vector<uint8_t> record;
-        if (!fdcmeta::faceRecord(data, record)) {
+        if (!fdcmeta::faceRecord(data, record, fdcmeta::FaceRecordLine::Silent)) {
             DIZ_LOGE(ALGO_FACEBEAUTY, "com.tavro.PlatformFaceROIInfoDIZ is NULL!");
         } else {
             faces = std::min(static_cast<int>(fdcmeta::word(record.data(), fdcmeta::kFaceCountAt)), kLiteMaxFaces);
