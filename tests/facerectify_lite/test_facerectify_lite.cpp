@@ -88,6 +88,8 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
         const char* name;
         std::function<void(camera_metadata_t*)> meta;
         std::vector<std::string> faces;  // journalled block rectangles
+        int statisticsCount;             // -1: the statistics tag is absent
+        const char* platformLine;        // the face line of the platform record, if read
     };
     const Row rows[] = {
         {"statistics, seven faces: five used",
@@ -97,32 +99,56 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
              statFaces(m, v);
          },
          {"lite face 0 0 5 8 15", "lite face 1 10 5 8 15", "lite face 2 20 5 8 15", "lite face 3 30 5 8 15",
-          "lite face 4 40 5 8 15"}},
+          "lite face 4 40 5 8 15"},
+         5, nullptr},
         {"statistics present but empty: the record is not consulted",
          [](camera_metadata_t* m) {
              statFaces(m, {});
              const auto rec = fdctest::faceRecord(12072, 1, {{2, 2, 10, 10}});
              android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
          },
-         {}},
+         {}, 0, nullptr},
         {"platform record scaled and clamped",
          [](camera_metadata_t* m) {
              const auto rec = fdctest::faceRecord(12072, 1, {{700, 500, 100, 100}}, 720, 540);
              android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
          },
-         {"lite face 0 1400 1000 39 79"}},
-        {"no faces anywhere", {}, {}},
+         {"lite face 0 1400 1000 39 79"}, -1,
+         "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [720, 540], scale: [2.000000, 2.000000]inFaceRect: [700, "
+         "500, 100, 100], faceRects(1400, 1000, 1439, 1079)\n"},
+        {"platform record scaled apart on each axis",
+         [](camera_metadata_t* m) {
+             const auto rec = fdctest::faceRecord(12072, 1, {{100, 200, 50, 60}}, 480, 540);
+             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
+         },
+         {"lite face 0 300 400 150 120"}, -1,
+         "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [480, 540], scale: [3.000000, 2.000000]inFaceRect: [100, "
+         "200, 50, 60], faceRects(300, 400, 450, 520)\n"},
+        {"no faces anywhere", {}, {}, -1, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         useFrame(1440, 1080);
         setMeta(row.meta);
         standin_journal_clear(kLiteLib);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::faceRectifyRefProcessLite(request.get()), 0);
         EXPECT_EQ(lines("lite face "), row.faces);
         EXPECT_EQ(lines("lite mode=").size(), row.faces.empty() ? 0u : 1u);
-        EXPECT_EQ(standintest::logged(log, "no active face detected, return directly"), row.faces.empty());
+        EXPECT_EQ(log.has("no active face detected, return directly"), row.faces.empty());
+        if (std::string(row.name) == "no faces anywhere") {
+            // The missing record is told once, in this path's own words.
+            EXPECT_TRUE(log.has("com.tavro.PlatformFaceROIInfoDIZ is NULL!"));
+            EXPECT_FALSE(log.has("entryCount"));
+        }
+        EXPECT_EQ(log.at("INFO", "ANDROID_STATISTICS_FACE_RECTANGLES faceCount: ", false),
+                  row.statisticsCount < 0 ? 0u : 1u);
+        if (row.statisticsCount >= 0)
+            EXPECT_EQ(log.at("INFO", "ANDROID_STATISTICS_FACE_RECTANGLES faceCount: " +
+                                         std::to_string(row.statisticsCount) + "\n"),
+                      1u);
+        EXPECT_EQ(log.at("INFO", "cnt: ", false), row.platformLine != nullptr ? 1u : 0u);
+        if (row.platformLine != nullptr) EXPECT_EQ(log.at("INFO", row.platformLine), 1u);
     }
     EXPECT_NE(lines("init ").size() + standin_handle_count(kLiteLib), 0u) << "the path registered the library";
 }
@@ -142,7 +168,13 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         // One face in the turned (48 x 64) image's coordinates.
         setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
         standin_journal_clear(kLiteLib);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "cameraId: " + std::to_string(cameraId) + ", cropRect: [0 0 48 64]"), 1u);
+        EXPECT_EQ(log.at("INFO", cameraId == 0 ? "facerectify zoom ration: 1.500000" : "facerectify zoom ration: 2.250000"),
+                  1u);
+        EXPECT_EQ(log.at("INFO", cameraId == 0 ? "stMetaData.mode: 1" : "stMetaData.mode: 0"), 1u);
+        EXPECT_EQ(log.at("INFO", "gFDCOpsPtr->process, ret: 0"), 1u);
         // The library corrects the turned copy: a buffer of the input's height by its width, with
         // that buffer's own rows.
         DizHostBufferSpec turned;
@@ -177,6 +209,13 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
     EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1);
     EXPECT_TRUE(standintest::logged(log, "no active face detected, return directly"));
     EXPECT_TRUE(lines("lite mode=").empty());
+    // The library's status is only logged: the path reports 0.
+    setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+    root->writeControl(kLiteLib, "{\"fail_process\": 7}");
+    standintest::KeptLog failing;
+    EXPECT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+    EXPECT_EQ(failing.at("INFO", "gFDCOpsPtr->process, ret: 7"), 1u);
+    root->writeControl(kLiteLib, "{}");
 }
 
 TEST_F(FaceRectifyLite, EntriesAreTimedUnderTheirNames) {
@@ -221,14 +260,26 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
         android::DIZRectEXT rect;
         uint32_t expect[4];
         int orientation;
+        const char* line;  // the face line, after "[0/1] "
     };
     const Row rows[] = {
-        {"back, version 1", 0, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270},
-        {"front, version 1: mirrored", 1, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270},
-        {"front narrow face mirrored", 1, 1, false, {10, 10, 30, 50}, {370, 10, 20, 40}, 270},
-        {"camera 2, version 1: mirrored", 2, 1, false, {10, 10, 30, 50}, {370, 10, 20, 40}, 270},
-        {"version 2, platform faces as they are", 1, 2, true, {10, 10, 30, 50}, {10, 10, 20, 40}, 90},
-        {"past the image: held to it", 0, 1, false, {390, 290, 500, 400}, {390, 290, 10, 10}, 270},
+        {"back, version 1", 0, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270,
+         "orientation: 270, pFaceRects: [100 10 300 50], faceInfo: [100 10 200 40], scale: [1.000000 1.000000 "
+         "1.000000], offset: [0 0]"},
+        {"front, version 1: mirrored", 1, 1, false, {100, 10, 300, 50}, {100, 10, 200, 40}, 270,
+         "orientation: 270, pFaceRects: [100 10 300 50], faceInfo: [100 10 200 40], scale: [1.000000 1.000000 "
+         "1.000000], offset: [0 0]"},
+        {"front narrow face mirrored", 1, 1, false, {10, 10, 30, 50}, {370, 10, 20, 40}, 270,
+         "orientation: 270, pFaceRects: [10 10 30 50], faceInfo: [370 10 20 40], scale: [1.000000 1.000000 "
+         "1.000000], offset: [0 0]"},
+        {"camera 2, version 1: mirrored", 2, 1, false, {10, 10, 30, 50}, {370, 10, 20, 40}, 270,
+         "orientation: 270, pFaceRects: [10 10 30 50], faceInfo: [370 10 20 40], scale: [1.000000 1.000000 "
+         "1.000000], offset: [0 0]"},
+        {"version 2, platform faces as they are", 1, 2, true, {10, 10, 30, 50}, {10, 10, 20, 40}, 90,
+         "orientation: 90, pFaceRects: [10 10 30 50], faceInfo: [10 10 20 40]"},
+        {"past the image: held to it", 0, 1, false, {390, 290, 500, 400}, {390, 290, 10, 10}, 270,
+         "orientation: 270, pFaceRects: [390 290 500 400], faceInfo: [390 290 10 10], scale: [1.000000 1.000000 "
+         "1.000000], offset: [0 0]"},
     };
     DizBufferPlanes planes;
     planes.width = 400;
@@ -244,7 +295,10 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
         request->pParamsHolder->set<int>("orientation", 90);
         android::fdcapi::FdcFaceInfo info{};
         android::fdcapi::FdcRect crop{};
+        standintest::KeptLog log;
         ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &row.rect, row.platform, info, crop));
+        EXPECT_EQ(log.at("INFO", "cameraId: " + std::to_string(row.cameraId) + ", cropRect: [0 0 400 300]"), 1u);
+        EXPECT_EQ(log.at("INFO", std::string("[0/1] ") + row.line), 1u) << row.line;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(info.rects[0][i], row.expect[i]) << i;
         EXPECT_EQ(info.orientation, row.orientation);
         EXPECT_EQ(info.ones[0], 1.0f);
@@ -267,7 +321,12 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
     request->pParamsHolder->set<int>("quick_jpeg_version", 1);
     const android::DIZRectEXT face{300, 10, 500, 50};
     android::fdcapi::FdcFaceInfo shifted{};
+    standintest::KeptLog wideLog;
     ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &face, false, shifted, crop));
+    EXPECT_EQ(wideLog.at("INFO", "cameraId: 0, cropRect: [0 0 800 300]"), 1u);
+    EXPECT_EQ(wideLog.at("INFO", "[0/1] orientation: 270, pFaceRects: [300 10 500 50], faceInfo: [100 10 200 40], "
+                                 "scale: [2.000000 1.000000 1.000000], offset: [200 0]"),
+              1u);
     EXPECT_EQ((std::array<uint32_t, 4>{shifted.rects[0][0], shifted.rects[0][1], shifted.rects[0][2], shifted.rects[0][3]}),
               (std::array<uint32_t, 4>{100, 10, 200, 40}));
     // Version 2: the active array replaces the crop only when both its width and height differ.
@@ -307,6 +366,7 @@ TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {
     request->pParamsHolder->set<int>("preview_height", 540);
     for (size_t size : {size_t{6868}, size_t{6000}}) {
         SCOPED_TRACE(size);
+        standintest::KeptLog log;
         setMeta([&](camera_metadata_t* m) {
             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.fb.face.info", tag.data(), static_cast<int>(size));
         });
@@ -316,6 +376,9 @@ TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {
             continue;
         }
         EXPECT_EQ(text.rfind("1440.000000 1080.000000 0.000000 0.000000 ", 0), 0u) << text.substr(0, 60);
+        EXPECT_EQ(log.at("INFO", "faceNum: 2, pointCount: 137, previewWidth: 720, previewHeight: 540, scaleW: "
+                                 "2.000000, scaleH: 2.000000"),
+                  1u);
         std::istringstream in(text);
         std::string number;
         size_t count = 0;
@@ -346,6 +409,10 @@ TEST_F(FaceRectifyLite, LandmarkTextIsDumpedUnderItsSwitchWhereTheFolderExists) 
     EXPECT_TRUE(standintest::logged(log, "FBDEBUG: ffddump open txt fail errno = 2 reason = "));
     StandinRoot::mkdirs(folder);
     EXPECT_EQ(android::fdclite::landmarkText(request.get(), planes), text);
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "FBDEBUG: ffddump >> /sdcard/Android/data/com.tavro.camera/files/spdebug/fdclite_dump/"
+                      "ref_123456789_ffd.txt"),
+              1u);
     std::ifstream in(file);
     std::stringstream written;
     written << in.rdbuf();
@@ -362,11 +429,21 @@ TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {
     EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), -1);
     EXPECT_TRUE(standintest::logged(log, "hasn't done faceRectifyRegisterLite"));
     ASSERT_EQ(android::faceRectifyRegisterLite(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "gFDCOpsPtr->init, ret: 0"), 1u);
     EXPECT_TRUE(standintest::journalHas(kLiteLib, "init settings=/odm/etc/camera/ extra=16 format=6 flag=1"));
     EXPECT_EQ(android::faceRectifyRegisterLite(request.get()), -1);
     EXPECT_TRUE(standintest::logged(log, "fdclite is already init, so return"));
     EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLiteLib), 0);
+
+    // A failed init keeps the record without an engine, never initialised again.
+    root->writeControl(kLiteLib, "{\"init_status\": 5}");
+    EXPECT_EQ(android::faceRectifyRegisterLite(request.get()), 5);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "gFDCOpsPtr->init, ret: 5"), 1u);
+    root->writeControl(kLiteLib, "{}");
+    EXPECT_EQ(android::faceRectifyRegisterLite(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "no need to register again"), 1u);
+    EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
 
     // With the switch every entry succeeds and does nothing.
     g_PropEnableFlag = true;
@@ -385,13 +462,17 @@ TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {
         SCOPED_TRACE(variant != nullptr ? variant : "absent");
         StandinRoot own;
         useRoot(own, "libFDClite.so", variant);
-        LogCapture missing;
+        standintest::KeptLog missing;
         EXPECT_EQ(android::faceRectifyRegisterLite(request.get()), -1);
-        EXPECT_TRUE(standintest::logged(missing, "failed to load library"));
+        EXPECT_TRUE(missing.has("failed to load library"));
+        EXPECT_EQ(missing.at("ERROR", variant == nullptr ? "loadlibrary: /odm/lib64/libFDClite.so failed, error msg: "
+                                                         : "loadlibrary: find FDC_APIProcess failed, error msg: ",
+                             false),
+                  1u);
         EXPECT_EQ(android::gFDCOpsPtr, nullptr);
         EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1);
         EXPECT_EQ(android::faceRectifyRefProcessLite(request.get()), 0);
-        EXPECT_TRUE(standintest::logged(missing, "gFDCOpsPtr is null"));
+        EXPECT_TRUE(missing.has("gFDCOpsPtr is null"));
         restoreRoot();
     }
 }

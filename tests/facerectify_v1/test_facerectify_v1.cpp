@@ -93,6 +93,85 @@ TEST_F(FaceRectifyV1, CentralRequestsReturnAtOnceUntilABorderFaceJoinsTheInitThr
     EXPECT_EQ(standin_handle_count(kFdcLib), 0);
 }
 
+// One request through register, process and unregister, on the wide sensor at zoom 1.25 (micro
+// mode); then a second, NV12 frame without a lens facing.
+TEST_F(FaceRectifyV1, EachStepLogsItsLines) {
+    standintest::KeptLog log;
+    request->logicCameraId = 3;
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide");
+    request->pParamsHolder->setValue("zoom_ratio", "1.25");
+    // The face record, of the given size, and the crop region.
+    const auto meta = [&](size_t recordSize) {
+        return [&, recordSize](camera_metadata_t* m) {
+            putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(recordSize, 1, border()));
+            const int32_t crop[4] = {10, 20, 300, 200};
+            add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+        };
+    };
+    setMeta(meta(12072));
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer =
+        arcimagetest::frame(DIZ_FMT_YCBCR_420_888, fdctest::kW, fdctest::kH, fdctest::ramp);
+    free_camera_metadata(request->staticMetadata);
+    request->staticMetadata = allocate_camera_metadata(2, 16);
+    // A face record longer than its layout is refused.
+    setMeta(meta(12080));
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+    struct Line {
+        const char* level;
+        const char* text;
+        size_t times;
+    };
+    const Line lines[] = {
+        {"INFO", "faceRectifyRegister E", 1},
+        {"INFO", "faceRectifyLoadLib E", 1},
+        {"INFO", "faceRectifyLoadLib X", 1},
+        {"INFO", "faceRectifyRegister X", 1},
+        {"INFO", "faceRectifyInitArc START", 1},
+        {"INFO", "paramCapMode is 0", 1},
+        {"INFO", "faceRectifyInitArc END", 1},
+        {"INFO", "faceRectifyProcess E, cameraId 3", 2},
+        {"INFO", "cameraID is 3", 2},
+        {"DEBUG", "[faceRectifyChiRect2ArcRect] (In) 10 20 300 200", 2},
+        {"DEBUG", "[faceRectifyChiRect2ArcRect] (OUT) 10 20 300 200", 2},
+        {"INFO", "faceRectifyProcess width is 200, height is 120", 2},
+        {"INFO", "get meta data [ANDROID_LENS_FACING]: 0", 1},
+        {"ERROR", "get meta data [ANDROID_LENS_FACING] fail", 1},
+        {"INFO", "facerectify zoom ration: 1.250000", 2},
+        {"", "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount:12080 fail", 1},
+        {"INFO", "facerectify microMode = 1", 2},
+        {"INFO", "[faceRectifyPrepareImage]: format is FDC_IMAGE_FORMAT_YUV_NV21", 1},
+        {"INFO", "[faceRectifyPrepareImage]: format is FDC_IMAGE_FORMAT_YUV_NV12", 1},
+        {"INFO", "stMetaData.mode is 2, size id  48", 2},
+        {"INFO", "m_asProcess ret = 0", 2},
+        {"INFO", "faceRectifyProcess X", 2},
+        {"INFO", "faceRectifyUnregister E", 1},
+        {"INFO", "gFaceRectifyLibHandle->m_param != NULL", 1},
+        {"INFO", "RectifyDestroyParam end", 1},
+        {"INFO", "gFaceRectifyLibHandle->arPtr final", 1},
+        {"INFO", "faceRectifyUnregister X", 1},
+    };
+    for (const Line& l : lines) EXPECT_EQ(log.at(l.level, l.text), l.times) << l.level << " " << l.text;
+}
+
+TEST_F(FaceRectifyV1, RegisterGivesUpWhenAnAllocationFails) {
+    for (const auto& [nth, line] : {std::pair<int, const char*>{1, "faceRectifyRegister malloc DizFaceRectifyLibHandle failed!"},
+                                    {2, "faceRectifyRegister malloc PFaceRectifyParam failed!"}}) {
+        SCOPED_TRACE(line);
+        standintest::KeptLog log;
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), -1);
+        DIZMemTrace::failNthAllocation(0);
+        EXPECT_EQ(log.at("ERROR", line), 1u);
+        EXPECT_EQ(log.at("INFO", "faceRectifyRegister X"), 0u);
+        EXPECT_EQ(android::gFaceRectifyLibHandle, nullptr);
+        EXPECT_FALSE(android::faceRectifyInitPending());
+    }
+}
+
 // The central region is open: a face edge on one of its bounds (a fifth of the 200 x 120 frame
 // in, or a fifth from the far side) makes the request need the correction.
 TEST_F(FaceRectifyV1, AFaceEdgeOnTheCentralBoundNeedsTheCorrection) {
@@ -217,8 +296,11 @@ TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
         if (row.initLine != nullptr) EXPECT_EQ(lastLine(row.initLine).empty(), false) << row.initLine;
         else EXPECT_EQ(count("init "), 0u);
         if (row.status != 0) EXPECT_EQ(count("process "), 0u) << "never called without an engine";
-        if (row.control[1] != '}') EXPECT_TRUE(log.has("ARC_DC_Init failed, ret 5"));
         EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+        const bool failing = row.control[1] != '}';
+        if (failing) EXPECT_TRUE(log.has("ARC_DC_Init failed, ret 5"));
+        EXPECT_EQ(log.at("ERROR", "faceRectifyInitArc return Err No: 5"), failing ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "paramCapMode is " + std::to_string(row.capMode)), 1u);
         EXPECT_TRUE(log.has("mem: faceRectifyV1 ")) << "the init thread's memory scope, whatever the mode";
     }
     // The init routine refuses a missing record or parameter block.
@@ -228,6 +310,9 @@ TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
         EXPECT_EQ(android::faceRectifyInitArc(static_cast<android::DIZCapMode>(0), handle), -1);
         EXPECT_TRUE(standintest::logged(log, "NULL Pointer pLibHandle or m_param"));
     }
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceRectifyLoadLib(nullptr), -1);
+    EXPECT_EQ(log.at("ERROR", "faceRectifyLoadLib NULL pLibHandle"), 1u);
 }
 
 TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {
@@ -285,11 +370,12 @@ TEST_F(FaceRectifyV1, LibraryWithoutAnEntryIsGivenBack) {
         for (char& c : variant) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         StandinRoot own;
         useRoot(own, "libFaceDistortionCorrection.so", *entry != '\0' ? variant.c_str() : nullptr);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), -1);
         const std::string line = *entry != '\0' ? std::string("faceRectifyLoadLib dlsym ") + entry + " failed "
                                                  : std::string("faceRectifyLoadLib dlopen failed ");
-        EXPECT_TRUE(standintest::logged(log, line)) << line;
+        EXPECT_TRUE(log.has(line)) << line;
+        EXPECT_EQ(log.at("ERROR", " faceRectifyRegister Load lib failed!"), 1u);
         EXPECT_EQ(android::gFaceRectifyLibHandle, nullptr) << "the half-bound record is given back";
         EXPECT_FALSE(android::faceRectifyInitPending());
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);

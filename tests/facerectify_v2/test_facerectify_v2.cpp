@@ -136,6 +136,81 @@ TEST_F(FaceRectifyV2, RecordCarriesModeMicroModeAndCrops) {
     }
 }
 
+// Register, three requests (a face on the wide sensor at zoom 1.25; no face record and no lens
+// facing; a RAW16 frame) and unregister; then a register without a request.
+TEST_F(FaceRectifyV2, EachStepLogsItsLines) {
+    standintest::KeptLog log;
+    request->logicCameraId = 3;
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide");
+    request->pParamsHolder->setValue("zoom_ratio", "1.25");
+    ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+    const auto meta = [&](bool withFaces) {
+        setMeta([&](camera_metadata_t* m) {
+            // Frame 100 x 40 against the 200 x 120 image: scales 2 and 3.
+            if (withFaces)
+                putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(12072, 1, {{5, 30, 20, 20}}, 100, 40));
+            putTag(m, "com.tavro.InputMetadataOpticalZoomDIZ", fdctest::zoomRecord(4000, 3000, 2000, 1500));
+            const int32_t crop[4] = {10, 20, 300, 200};
+            add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+        });
+    };
+    meta(true);
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+    EXPECT_TRUE(corrected());
+    meta(false);
+    free_camera_metadata(request->staticMetadata);
+    request->staticMetadata = allocate_camera_metadata(2, 16);
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RAW16, &request->dizInputBuff[0].imageBuffer, 0x20003,
+                                                  __FILE__, __LINE__),
+              0);
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyRegisterV2(nullptr), 0);
+    EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
+    struct Line {
+        const char* level;
+        const char* text;
+        size_t times;
+        bool whole;
+    };
+    const Line lines[] = {
+        {"INFO", "faceRectifyRegister E", 2, true},
+        {"INFO", "faceRectifyRegister X", 2, true},
+        {"ERROR", "FDCInitParams is null", 1, true},
+        {"INFO", "faceRectifyProcess E, cameraId 3", 3, true},
+        {"INFO", "get meta data [ANDROID_LENS_FACING]: 0", 1, true},
+        {"ERROR", "get meta data [ANDROID_LENS_FACING] fail", 1, true},
+        {"INFO", " scale_x: 2.000000, scale_y: 3.000000", 1, true},
+        // Class 1 (rear, physical id 2) clears the bypass whatever the face.
+        {"INFO", "FaceRectify face[0], faceRect:[10, 90, 50, 150], needToBypass is 0", 1, true},
+        {"", "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 0 fail", 1, true},
+        {"INFO", "facerectify zoom ration: 1.250000", 2, true},
+        {"INFO", "facerectify isMicroMode = 1", 2, true},
+        {"INFO", "facerectify nMode = 1", 2, true},
+        {"INFO", "GetMetaData 'InputMetadataOpticalZoom' success, pData: ", 2, false},
+        {"INFO", "format is error!", 1, true},
+        {"INFO", "faceRectifyUnregister E", 2, true},
+        {"INFO", "faceRectifyUnregister X", 2, true},
+    };
+    for (const Line& l : lines) EXPECT_EQ(log.at(l.level, l.text, l.whole), l.times) << l.level << " " << l.text;
+}
+
+// An image the adapter cannot describe is not corrected; the adapter's status is returned.
+TEST_F(FaceRectifyV2, UnknownImageFormatFailsThePreparation) {
+    ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
+    faces({{5, 30, 20, 20}});
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &request->dizInputBuff[0].imageBuffer,
+                                                  0x20003, __FILE__, __LINE__),
+              0);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 1);
+    EXPECT_EQ(log.at("ERROR", "prepareImage err:1"), 1u);
+    EXPECT_TRUE(lastCall().empty()) << "the library is not called";
+}
+
 // The parameter dump of a corrected frame, written at debug level 1 only.
 TEST_F(FaceRectifyV2, ParameterDumpAtDebugLevelOne) {
     const std::string dir = root->root() + "/data/vendor/camera_dump";

@@ -131,7 +131,10 @@ TEST_F(FaceRectifyV3Dumps, TextHoldsTheSectionsInTheOrderTheUnitsRanAndNamesItsF
     g_PropEnableFlag = true;
     property_set("vendor.tavro.facerectify.debug.dump", "1");
     AlgoProcessData* r = another();
+    standintest::KeptLog log;
     runAll(r, true);
+    // Each section names the text it is appended to.
+    EXPECT_GE(log.at("INFO", "saveParametes dumpTxtPath:/data/vendor/camera_dump/fdcdump/pic_fdcdump_320x240.txt"), 4u);
     const std::string text = wholeFile(std::string(kFdcFolder) + "pic_fdcdump_320x240.txt");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.rfind("FDC Algorithm\nVersion: ", 0), 0u) << text.substr(0, 60);
@@ -176,6 +179,23 @@ TEST_F(FaceRectifyV3Dumps, FailedCorrectionStillDumpsItsOutputImage) {
     const auto files = filesIn(kFdcFolder);
     ASSERT_EQ(files.count("pic_fdcdump_process_dst_320x240_512x280.NV21"), 1u);
     EXPECT_EQ(files.at("pic_fdcdump_process_dst_320x240_512x280.NV21"), 215040);
+    android::faceRectifyUnRegisterV3(r);
+}
+
+TEST_F(FaceRectifyV3Dumps, RemapDumpsItsInputAndOutputUnderTheirNames) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facerectify.debug.dump", "1");
+    AlgoProcessData* r = another();
+    r->pParamsHolder->setValue("picture_title", "pic");
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    standintest::KeptLog log;
+    ASSERT_EQ(android::faceRectifyProcessRemapV3(r), 0);
+    for (const char* name : {"pic_fdcdump_remap_src_320x240_512x280.NV21", "pic_fdcdump_remap_dst_320x240_512x280.NV21"}) {
+        const std::string line = std::string(name).find("_src_") != std::string::npos ? "YUV fdc remap in dump " : "YUV fdc remap out dump ";
+        EXPECT_EQ(log.at("INFO", line + kFdcFolder + name), 1u) << name;
+        EXPECT_EQ(filesIn(kFdcFolder).count(name), 1u) << name;
+    }
     android::faceRectifyUnRegisterV3(r);
 }
 

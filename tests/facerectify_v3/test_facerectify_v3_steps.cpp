@@ -1,5 +1,7 @@
 // Face rectify, staged generation: pre-process, line detection and correction over the stand-in
 // correction library; the process record filled from metadata, parameters and JSON values.
+#include <regex>
+
 #include "FaceRectifyV3Fixture.h"
 
 namespace {
@@ -171,7 +173,10 @@ TEST_F(FaceRectifyV3Steps, RecordWithoutTheEnableByteGivesUpTheBlocksItHeld) {
 TEST_F(FaceRectifyV3Steps, TenBitInputReinitialisesWithTheParametersFormat) {
     AlgoProcessData* r = another(DIZ_FMT_P010);
     ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    standintest::KeptLog log;
     ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    EXPECT_EQ(log.at("INFO", "needRedoInit 1, inputBufferPlanes format 54, mFDCInitParams imageformat 6 "), 1u);
+    EXPECT_EQ(log.at("INFO", "needRedoInit, capMode 0 imageformat 6, ret: 0"), 1u);
     // The format follows the parameters (both off: 6), not the input.
     size_t inits = 0;
     for (const std::string& l : standintest::journal(kStepsLib)) inits += l.rfind("record FdcV3Init 8 0000000006", 0) == 0;
@@ -369,6 +374,7 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, twoFaces);
     DIZJsonParser::setJsonInts("com.tavro.diz.faceDetect.resizevalue", {960});
     ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    standintest::KeptLog log;
     ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), 0);
     EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 1);
     ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
@@ -381,6 +387,23 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
                                         "detect format=3 1280x960 stride=1280 params=200,5,0,15,0 orientation=1"));
     EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_create_detector(ptr, \"null\", 544)"))
         << "resize value 960: code 32 with 0x200";
+    const std::string& marks = self->mSceneInfo.landmarksStr;
+    const std::string lines[] = {
+        "fdResizeConfig 32. config:544 ",
+        "TAVRO_FDC Face 0 Rect: [left: 32, top: 240, right: 160, bottom: 480]",
+        "TAVRO_FDC Face 1 Rect: [left: 1120, top: 240, right: 1248, bottom: 480]",
+        "TAVRO_FDC Face 0 Confidence: 0.900000",
+        "TAVRO_FDC Face 1 Confidence: 0.900000",
+        "TAVRO_FDC Face 1 Yaw: 0.000000, Pitch: 0.000000, Roll: 0.000000",
+        "TAVRO_FDC Face 1 Eye Distance: 0.000000",
+        "TAVRO_FDC Face 1 ID: 1",
+        "TAVRO_FDC face_box.data: 32 240 128 240 1120 240 128 240 ",
+        "TAVRO_FDC conf.data: 0.900000 0.800000 0.900000 0.800000 ",
+        "TAVRO_FDC face_box.size: 32, conf.size: 36, landmark.size: " + std::to_string(marks.size()),
+    };
+    for (const std::string& line : lines) EXPECT_EQ(log.at("DEBUG", line), 1u) << line;
+    // The landmark text is longer than a log line: its head is logged.
+    EXPECT_TRUE(log.has("()  TAVRO_FDC landmark.data: " + marks.substr(0, 800)));
     ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
     // Inside the left face the edge at x 8 moves outwards: x 9 now reads the background.
     EXPECT_EQ(arcimagetest::luma(slot0(), 9, 90), 100);
@@ -388,6 +411,7 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
     EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 0);
     EXPECT_EQ(self->mFaceDetectLibHandle, nullptr);
+    EXPECT_EQ(log.at("INFO", "mFaceDetectLibHandle->faceDetecPtr final"), 1u);
 }
 
 TEST_F(FaceRectifyV3Steps, EveryUnitTimesItsStepsUnderTheirNames) {
@@ -421,10 +445,20 @@ TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
         DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
         r->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, twoFaces);
         ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifySegmentRegisterV3(r), 0);
         EXPECT_EQ(standin_handle_count(kSeg), saving ? 0 : 1);
+        // Without saving the register initialises the engine; with it each run does.
+        const std::string mode = "mResourceSaving = " + std::to_string(saving);
+        EXPECT_EQ(log.at("INFO", mode), saving ? 0u : 1u);
+        EXPECT_EQ(log.at("INFO", "segment version: IxoSegmentSdk stand-in 1.3.89"), saving ? 0u : 1u);
+        EXPECT_EQ(log.at("INFO", "status: 0, mSegHandle: ", false), saving ? 0u : 1u);
         ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        log.clear();
         for (int run = 0; run < 2; ++run) ASSERT_EQ(android::faceRectifySegmentProcessV3(r), 0);
+        EXPECT_EQ(log.at("INFO", mode), saving ? 2u : 0u);
+        EXPECT_EQ(log.at("INFO", "segment version: IxoSegmentSdk stand-in 1.3.89"), saving ? 2u : 0u);
+        EXPECT_EQ(log.at("INFO", "maskData is not nullptr, release it then MALLOC a NEW memory"), 1u) << "the second run";
         EXPECT_EQ(standin_handle_count(kSeg), saving ? 0 : 1) << "saving: made and undone around each run";
         const uint8_t* mask = bound(r)->mSceneInfo.maskData;
         ASSERT_NE(mask, nullptr);
@@ -435,7 +469,10 @@ TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
         EXPECT_EQ(init.perfLevel, 3);
         ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
         EXPECT_TRUE(standintest::journalHas(kStepsLib, "landmarks=0 lines=0 mask=ptr"));
+        log.clear();
         EXPECT_EQ(android::faceRectifySegmentUnregisterV3(r), 0);
+        EXPECT_EQ(log.at("INFO", mode), saving ? 0u : 1u);
+        EXPECT_EQ(log.at("INFO", "mSegLibHandle->segmentPtr final"), 1u);
         EXPECT_EQ(standin_handle_count(kSeg), 0);
         EXPECT_EQ(arcimagetest::calls(kSeg, "ixo_segment_uninit"), saving ? 2u : 1u);
         standin_journal_clear(kSeg);
@@ -505,15 +542,22 @@ TEST(FaceRectifyV3Draw, FramesInsideScaledBoxesAndSkipsBoxesPastTheImage) {
     EXPECT_EQ(chroma[100 * w + 200], 0);
     EXPECT_EQ(chroma[120 * w + 250], 128) << "inside the frame";
     EXPECT_TRUE(standintest::logged(log, "rect out of image! rect.top = 0, rect.bottom = 20, rect.left = 0, rect.right = 4000"));
+    // Without the chroma plane nothing is drawn.
+    image.planes[1].data = nullptr;
+    std::fill(luma.begin(), luma.end(), 50);
+    android::fdcv3::drawFaceRect("100 100 50 40 ", image, true);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pBufferY or pBufferUV is null!"), 1u);
+    EXPECT_EQ(at(200, 200), 50);
 }
 
 TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
     StandinRoot own;
     useRoot(own, "libstfd_mobile_api.so", nullptr);
-    LogCapture log;
+    standintest::KeptLog log;
     ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
     EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
-    EXPECT_TRUE(standintest::logged(log, " faceDetectInit Load lib failed! ret = -1"));
+    EXPECT_TRUE(log.has(" faceDetectInit Load lib failed! ret = -1"));
+    EXPECT_EQ(log.at("ERROR", "libstfd_mobile_api dlopen failed ", false), 1u);
     EXPECT_TRUE(bound(request.get())->mFaceDetectInited) << "the flag is set whatever the result";
     ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
     EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), -1);
@@ -543,20 +587,25 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         const char* cropType;  // "" not written
         const char* cropStage;
         const char* upscale;
+        // After "fdcCropRegion(ltwh): ": the library writes its region for type 5 only; the
+        // request's crop starts empty.
+        const char* regionLine;
     };
     const char* kRegion = R"({"bokeh_left": 20, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})";
     const Row rows[] = {
-        {"capture mode 2", 2, {}, kRegion, false, 5, {20, 10, 220, 160}, "3", "16", "1"},
-        {"with multi-frame noise reduction", 2, {DIZ_ALGO_MFNR}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
-        {"with multi-frame low light", 2, {DIZ_ALGO_MFLL}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
-        {"other capture mode", 0, {}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
+        {"capture mode 2", 2, {}, kRegion, false, 5, {20, 10, 220, 160}, "3", "16", "1", "20, 10, 200, 150"},
+        {"with multi-frame noise reduction", 2, {DIZ_ALGO_MFNR}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "",
+         "0, 0, 320, 240"},
+        {"with multi-frame low light", 2, {DIZ_ALGO_MFLL}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "",
+         "0, 0, 320, 240"},
+        {"other capture mode", 0, {}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "", "0, 0, 320, 240"},
         {"region with a negative left", 2, {},
          R"({"bokeh_left": -1, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
-         "0", "0", "0"},
+         "0", "0", "0", "-1, 10, 200, 150"},
         {"region wider than the image", 2, {},
          R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 321, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
-         "0", "0", "0"},
-        {"host adjusts", 2, {}, kRegion, true, 5, {20, 10, 220, 160}, "3", "16", "1"},
+         "0", "0", "0", "0, 0, 321, 150"},
+        {"host adjusts", 2, {}, kRegion, true, 5, {20, 10, 220, 160}, "3", "16", "1", "20, 10, 200, 150"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -586,6 +635,16 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
             EXPECT_EQ(hdr.maskcrop.right, 0);
         }
         EXPECT_EQ(log.has("fdc process no need to crop"), std::string(row.upscale) == "0");
+        EXPECT_EQ(log.at("INFO", "fdcRemap inputBufferPlanes format 17"), 1u);
+        EXPECT_EQ(log.at("INFO", std::string("fdcCropRegion(ltwh): ") + row.regionLine +
+                                     ", Param CropRect(ltrb): 0, 0, 0, 0"),
+                  1u);
+        // Only type 5 narrows the crop.
+        const std::string final = "Final Param CropRect(ltrb): " + std::to_string(row.crop[0]) + ", " +
+                                  std::to_string(row.crop[1]) + ", " + std::to_string(row.crop[2]) + ", " +
+                                  std::to_string(row.crop[3]);
+        EXPECT_EQ(log.at("INFO", final), row.procType == 5 ? 1u : 0u) << final;
+        EXPECT_EQ(log.at("INFO", "estoc-timecost: ", false), 1u);
         EXPECT_EQ(!DIZCropUtils::cropJournal().empty(), row.hostAdjusts);
         if (row.hostAdjusts)
             EXPECT_EQ(DIZCropUtils::cropJournal().back(), "updateTurboHdrCropRegion(20,10,220,160 in 320x240)");
@@ -672,9 +731,11 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         int status;
         bool meshFreed;
         const char* line;
+        bool rgbaFrame = false;  // frame 0 replaced after the pre-process
     };
     const Row rows[] = {
         {"library failure", R"({"fail_process": -5})", false, DIZ_FMT_NV21, -5, true, "fdc remap process fail! err: -5"},
+        {"frame 0 the adapter cannot describe", nullptr, false, DIZ_FMT_NV21, 1, true, "prepareImage srcImg err: 1", true},
         {"pre-process failed, no mesh", nullptr, true, DIZ_FMT_NV21, 0, true, "preprocess not complete, status: -1"},
         {"raw input", nullptr, false, DIZ_FMT_RAW16, 0, false, "raw format 32 nor support, return"},
     };
@@ -689,12 +750,18 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         r->pLocalHDRMeta->faceGrid = DIZMemTrace::Native::malloc(16, __FILE__, __LINE__);
         void* cropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
         r->pLocalHDRMeta->fdcCropSensor = cropSensor;
+        if (row.rgbaFrame) {
+            DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &r->dizInputBuff[0].imageBuffer,
+                                                          0x20003, __FILE__, __LINE__),
+                      0);
+        }
         void* original = r->dizInputBuff[0].imageBuffer;
         if (row.control != nullptr) root->writeControl(kStepsLib, row.control);
         standintest::KeptLog log;
         EXPECT_EQ(android::faceRectifyProcessRemapV3(r), row.status);
         EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
-        EXPECT_TRUE(log.has(row.line));
+        EXPECT_EQ(log.at("", row.line), 1u) << row.line;
         EXPECT_EQ(r->pLocalHDRMeta->faceGrid == nullptr, row.meshFreed);
         // With the mesh the crop-sensor block goes too, given back and not only cleared.
         EXPECT_EQ(r->pLocalHDRMeta->fdcCropSensor == nullptr, row.meshFreed);
@@ -704,3 +771,396 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         root->writeControl(kStepsLib, "{}");
     }
 }
+
+namespace android {
+int faceDetectLoadLib(DizFaceRectifyFaceDetectLibHandle* h);
+int faceRectifySegLoadLibV3(DizFaceRectifySegLibHandle* h);
+}  // namespace android
+
+namespace {
+
+// Failures of the face detector and what each logs; the step goes on as the rows say.
+TEST_F(FaceRectifyV3Steps, FaceDetectionFailuresAndTheirLines) {
+    constexpr const char* kFace = "libstfd_mobile_api";
+    struct Line {
+        const char* level;
+        const char* text;
+    };
+    struct Row {
+        const char* name;
+        const char* control;
+        int registered, detected;
+        std::vector<Line> lines;
+    };
+    const Row rows[] = {
+        {"detector not created", R"({"status": {"stfd_face_create_detector": 4}})", 4, -1,
+         {{"ERROR", "face init failed result 4. "}, {"ERROR", "FaceDetectInit failed,ret: 4"},
+          {"ERROR", "faceDetecDetect is null"}, {"ERROR", "FaceDetectProcess ret: -1"}}},
+        {"detection failing", R"({"fail_process": 6})", 0, 6,
+         {{"INFO", "cv_face_detect failed,ret: s6."}, {"ERROR", "FaceDetectProcess ret: 6"}}},
+        {"no face in the image", "{}", 0, 0, {{"INFO", "TAVRO_FDC No faces detected or pFacesArray is NULL."}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        root->writeControl(kFace, row.control);
+        AlgoProcessData* r = another();
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(r), row.registered);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(r), row.detected);
+        for (const Line& l : row.lines) EXPECT_EQ(log.at(l.level, l.text), 1u) << l.text;
+        EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+        EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
+        // A failed init freed the record: nothing to destroy.
+        EXPECT_EQ(log.at("ERROR", "exits nullptr mFaceDetectLibHandle: ", false), row.registered != 0 ? 1u : 0u);
+        root->writeControl(kFace, "{}");
+    }
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceDetectLoadLib(nullptr), -1);
+    EXPECT_EQ(log.at("ERROR", "faceRectifyFaceDetectLoadLib nullptr pLibHandle"), 1u);
+    VimoFaceRectifyV3* self = android::faceRectifyV3HandleObject(request.get());
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->faceDetectInit(static_cast<AlgoProcessData*>(nullptr)), -1);
+    EXPECT_EQ(log.at("ERROR", "nullptr Pointer param"), 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(self->faceDetectInit(request.get()), -1);
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_EQ(log.at("ERROR", "faceRectifyFaceDetectRegisterV1 malloc mFaceDetectLibHandle failed!"), 1u);
+}
+
+// Failures of the segmentation engine and what each logs.
+TEST_F(FaceRectifyV3Steps, SegmentationFailuresAndTheirLines) {
+    constexpr const char* kSeg = "libIxoSegmentSdk";
+    struct Line {
+        const char* level;
+        const char* pattern;  // a whole message; ".*" stands for a pointer
+    };
+    struct Row {
+        const char* name;
+        int saving;
+        const char* control;
+        int registered, segmented;
+        std::vector<Line> lines;
+    };
+    const Row rows[] = {
+        {"table not filled", 0, R"({"status": {"_ixo_segment_sdk_get_funcstions": 3}})", 3, -1,
+         {{"ERROR", "leave\\.Seg init error:3"}}},
+        {"init failing", 0, R"({"status": {"ixo_segment_init": 5}})", 5, -1,
+         {{"INFO", "status: 5, mSegHandle: 0"}, {"ERROR", "SegmentInit Failed ret: 5"}}},
+        {"process failing", 0, R"({"fail_process": 6})", 0, 6,
+         {{"ERROR", "segmentProcess fail ret:6"}, {"ERROR", "SegmentProcess fail, maskData: .*, ret = 6"}}},
+        {"init failing at the run", 1, R"({"status": {"ixo_segment_init": 5}})", 0, 5,
+         {{"ERROR", "segmentInit failed with ret = 5"}}},
+        {"uninit failing", 0, R"({"status": {"ixo_segment_uninit": 2}})", 0, 0, {{"ERROR", "segmentUninit ret 2"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {row.saving});
+        android::faceRectifyV3UninitAllHandleObjects(request.get());
+        root->writeControl(kSeg, row.control);
+        AlgoProcessData* r = another();
+        LogCapture capture;
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        EXPECT_EQ(android::faceRectifySegmentRegisterV3(r), row.registered);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        EXPECT_EQ(android::faceRectifySegmentProcessV3(r), row.segmented);
+        EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+        EXPECT_EQ(android::faceRectifySegmentUnregisterV3(r), 0);
+        const std::vector<LogLine> all = capture.take();
+        for (const Line& l : row.lines) {
+            const std::regex re(l.pattern);
+            EXPECT_EQ(countMessages(all, l.level, [&](const std::string& m) { return std::regex_match(m, re); }), 1u)
+                << l.pattern;
+        }
+        root->writeControl(kSeg, "{}");
+    }
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {0});
+    android::faceRectifyV3UninitAllHandleObjects(request.get());
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceRectifySegLoadLibV3(nullptr), -1);
+    EXPECT_EQ(log.at("ERROR", "faceRectifySegLoadLib nullptr pLibHandle"), 1u);
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    VimoFaceRectifyV3* self = bound(request.get());
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->segmentInit(static_cast<AlgoProcessData*>(nullptr)), -1);
+    EXPECT_EQ(log.at("ERROR", "nullptr Pointer param"), 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(self->segmentInit(request.get()), -1);
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_EQ(log.at("ERROR", "segmentInit MALLOC mSegLibHandle failed!"), 1u);
+    // A mask that cannot be made: the run gives up.
+    ASSERT_EQ(android::faceRectifySegmentRegisterV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::faceRectifySegmentProcessV3(request.get()), -1);
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_EQ(log.at("ERROR", "maskData is nullptr"), 1u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifySegmentUnregisterV3(request.get()), 0);
+    // No library file, or one without the table getter.
+    for (const char* variant : {static_cast<const char*>(nullptr), "ixosegment-nogetter"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "absent");
+        StandinRoot own;
+        useRoot(own, "libIxoSegmentSdk.so", variant);
+        AlgoProcessData* r = another();
+        log.clear();
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        EXPECT_EQ(android::faceRectifySegmentRegisterV3(r), -1);
+        EXPECT_EQ(log.at("ERROR", variant == nullptr ? "libIxoSegmentSdk dlopen failed "
+                                                     : "libIxoSegmentSdk dlsym _ixo_segment_sdk_get_funcstions failed ",
+                         false),
+                  1u);
+        EXPECT_EQ(log.at("ERROR", " segmentInit Load lib failed! ret = -1"), 1u);
+        android::faceRectifyUnRegisterV3(r);
+        restoreRoot();
+    }
+}
+
+TEST_F(FaceRectifyV3Steps, RegisterWithoutTheCorrectionLibraryReportsTheLoad) {
+    StandinRoot own;
+    useRoot(own, "libFaceDistortionCorrection.so", nullptr);
+    LogCapture capture;
+    // The init that follows finds no entry; its status is the adapter's.
+    android::faceRectifyRegisterV3(request.get());
+    const std::regex re("loadAlgoAPI error: -?[1-9][0-9]*");
+    EXPECT_EQ(countMessages(capture.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, re); }), 1u);
+    android::faceRectifyUnRegisterV3(request.get());
+    restoreRoot();
+}
+
+// The difference step's lines: the camera and dump switch, the face texts, the time; and why
+// the face block gave none.
+TEST_F(FaceRectifyV3Steps, DifferenceLogsItsFacesOrWhyTheBlockHasNone) {
+    struct Row {
+        const char* name;
+        bool block, group;
+        const char* error;  // null: the faces are read
+    };
+    const Row rows[] = {
+        {"one face", true, true, nullptr},
+        {"no face block", false, false, "pAlgoDetectResult is nullptr"},
+        {"no group data", true, false, "groupSnapFaceFFdData is nullptr"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AlgoProcessData* r = another();
+        r->logicCameraId = 3;
+        if (row.block) {
+            auto* block = new SnapFaceInfo();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo)));
+            if (row.group) {
+                block->groupSnapFaceFFdData = new GroupSnapFaceFfdData();
+                DIZMemTrace::nativeMemAdd(
+                    DIZMemTrace::mapInsert(block->groupSnapFaceFFdData, sizeof(GroupSnapFaceFfdData)));
+                GroupSnapFaceFfdData& g = *block->groupSnapFaceFFdData;
+                g.faceNum = 1;
+                g.rect[0] = {10, 5, 60, 100};  // x4 on both axes of the 320 x 240 frame
+                g.score[0] = 0.5f;
+                g.landmarks[0].x[0] = 2;
+                g.landmarks[0].y[0] = 3;
+            }
+            r->pSnapFaceInfo = block;
+        }
+        analyse(r);
+        LogCapture capture;
+        ASSERT_EQ(android::faceRectifyProcessDiffV3(r), 0) << "the library runs whatever the faces";
+        const std::vector<LogLine> all = capture.take();
+        EXPECT_EQ(linesAt(all, "INFO", "cameraId 3, debugFlag: 0"), 1u);
+        const std::vector<std::string> times = bodiesAt(all, "INFO", "estoc-timecost: ");
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_TRUE(std::regex_match(times[0], std::regex("estoc-timecost: [0-9]+"))) << times[0];
+        if (row.error == nullptr) {
+            std::string marks = "40 20 200 380 8.000000 12.000000 ";
+            for (int k = 1; k < 106; ++k) marks += "0.000000 0.000000 ";
+            // Longer than a log line: the line holds the head of the text.
+            const std::string full =
+                " headBoxStr 40 20 200 380 , confidencesStr:0.500000 9.999565 , landmarksStr:" + marks;
+            EXPECT_EQ(countMessages(all, "INFO",
+                                    [&](const std::string& m) {
+                                        return m.size() > 800 && full.compare(0, m.size(), m) == 0;
+                                    }),
+                      1u);
+            EXPECT_EQ(linesAt(all, "ERROR", "prepareFaceInfo failed!"), 0u);
+        } else {
+            EXPECT_EQ(linesAt(all, "ERROR", row.error), 1u);
+            EXPECT_EQ(linesAt(all, "ERROR", "prepareFaceInfo failed!"), 1u);
+            EXPECT_EQ(linesAt(all, "INFO", " headBoxStr ", false), 0u);
+        }
+        EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+    }
+    // Frame 0 in a format the adapter cannot describe: logged, and the library still runs.
+    AlgoProcessData* r = another();
+    analyse(r);
+    DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &r->dizInputBuff[0].imageBuffer, 0x20003,
+                                                  __FILE__, __LINE__),
+              0);
+    const size_t calls = procTypes().size();
+    LogCapture capture;
+    android::faceRectifyProcessDiffV3(r);
+    EXPECT_EQ(procTypes().size(), calls + 1);
+    EXPECT_EQ(countMessages(capture.take(), "ERROR",
+                            [](const std::string& m) { return std::regex_match(m, std::regex("prepareImage err: -?[0-9]+")); }),
+              1u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The detector's debug switch: its library logs, and the face boxes are drawn where each step
+// says.
+TEST_F(FaceRectifyV3Steps, DetectorDebugSwitchDrawsTheBoxes) {
+    property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "true");
+    AlgoProcessData* r = another();
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    standintest::KeptLog log;
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+    EXPECT_EQ(log.at("ERROR", "mFaceDetectLibHandle log is Open!"), 1u);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(r), 0);
+    EXPECT_EQ(log.at("INFO", "FD draw FaceRectout in faceImg"), 1u);
+    bound(r)->mSceneInfo.headBoxStr = "40 30 80 120 ";
+    ASSERT_EQ(android::faceRectifyProcessDiffV3(r), 0);
+    EXPECT_EQ(log.at("INFO", "bokeh draw facebox in ori"), 1u);
+    ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+    EXPECT_EQ(log.at("INFO", "common draw Face in ori"), 1u);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
+    property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "false");
+    android::faceRectifyV3UninitAllHandleObjects(request.get());
+    property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "");
+}
+
+}  // namespace
+
+namespace {
+
+// Messages at a level matching a pattern (pointers as 0x...).
+size_t matching(const std::vector<LogLine>& all, const std::string& level, const std::string& pattern) {
+    const std::regex re(pattern);
+    return countMessages(all, level, [&](const std::string& m) { return std::regex_match(m, re); });
+}
+
+// One request through register, pre-process, line detection, correction and unregister: the
+// lines of each step, each step's lines apart.
+TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
+    android::faceRectifyV3UninitAllHandleObjects(request.get());  // a fresh object for the request
+    AlgoProcessData* r = another();
+    r->captureSequenceId = 7;
+    r->identity = 42;
+    r->logicCameraId = 3;
+    r->pParamsHolder->setValue("zoom_ratio", "1.25");
+    LogCapture capture;
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    std::vector<LogLine> step = capture.take();
+    EXPECT_EQ(matching(step, "INFO", "set faceRectifyV3=0x[0-9a-f]+ to pParam=0x[0-9a-f]+, captureSqId=7"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "mResourceSaving = 0"), 2u) << "the new object's and the init's";
+
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    step = capture.take();
+    for (const char* line : {"usingFrameIndex: 0", "needRedoInit 0, inputBufferPlanes format 17, mFDCInitParams imageformat 6 ",
+                             "get meta data [ANDROID_LENS_FACING]: 1",
+                             "facerectify zoom ration: 1.250000, isMicroMode: 0, nMode: 0", "not need to flip type"})
+        EXPECT_EQ(linesAt(step, "INFO", line), 1u) << line;
+    EXPECT_EQ(linesAt(step, "", "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 0 fail"), 1u);
+    EXPECT_EQ(matching(step, "INFO", "estoc-timecost: [0-9]+"), 1u);
+
+    ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
+    EXPECT_EQ(matching(capture.take(), "INFO", "estoc-timecost: [0-9]+"), 1u);
+
+    ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+    step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "faceRectifyProcess, cameraId 3, debugFlag: 0"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "not need to flip type"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "set KEY_FACERECTIFY_EFFECTIVE true!"), 1u);
+    EXPECT_EQ(matching(step, "ERROR", "releaseResource-->mInputImages=0x[0-9a-f]+, image=0x[0-9a-f]+, identity=42"), 1u);
+
+    ASSERT_EQ(android::faceRectifyUnRegisterV3(r), 0);
+    step = capture.take();
+    for (const char* line : {"getFDCReleaseParams ret: 0", "mResourceSaving = 0", "uninitAlgo ret: 0", "unLoadAlgoAPI ret: 0"})
+        EXPECT_EQ(linesAt(step, "INFO", line), 1u) << line;
+
+    // A process entry of a request that bound nothing.
+    AlgoProcessData* unbound = another();
+    unbound->captureSequenceId = 9;
+    EXPECT_EQ(android::faceRectifyLineDetectProcessV3(unbound), -1);
+    EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+}
+
+TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
+    // A rear selfie asks the library to flip; no lens facing is logged as such.
+    AlgoProcessData* r = another();
+    r->pParamsHolder->set<int>("rearSelfMode", 1);
+    free_camera_metadata(r->staticMetadata);
+    r->staticMetadata = allocate_camera_metadata(2, 16);
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    LogCapture capture;
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    std::vector<LogLine> step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "rearSelfMode:1, or sreenModeType:-1"), 1u);
+    EXPECT_EQ(linesAt(step, "ERROR", "get meta data [ANDROID_LENS_FACING] fail"), 1u);
+    // The line library failing.
+    root->writeControl(kStepsLib, R"({"fail_process": -5})");
+    EXPECT_EQ(android::faceRectifyLineDetectProcessV3(r), -5);
+    root->writeControl(kStepsLib, "{}");
+    EXPECT_EQ(linesAt(capture.take(), "ERROR", "processParams is null! ret = -5"), 1u);
+    // Frame 0 the adapter cannot describe: not corrected.
+    DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &r->dizInputBuff[0].imageBuffer, 0x20003,
+                                                  __FILE__, __LINE__),
+              0);
+    EXPECT_EQ(android::faceRectifyProcessV3(r), 1);
+    EXPECT_EQ(linesAt(capture.take(), "ERROR", "prepareImage err: 1"), 1u);
+    // An input the pre-process does not take.
+    AlgoProcessData* rgba = another(DIZ_FMT_RGBA_8888);
+    ASSERT_EQ(android::faceRectifyRegisterV3(rgba), 0);
+    EXPECT_EQ(android::faceRectifyPreProcessV3(rgba), -1);
+    EXPECT_EQ(linesAt(capture.take(), "ERROR", "getPreInputImage fail, ret: -1"), 1u);
+    // Without a request.
+    VimoFaceRectifyV3* self = bound(r);
+    EXPECT_EQ(self->preProcess(nullptr), -1);
+    EXPECT_EQ(self->init(nullptr), -1);
+    step = capture.take();
+    EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
+    EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
+}
+
+TEST_F(FaceRectifyV3Steps, ResourceSavingInitialisesAtThePreProcessAndUndoesAfterEachRequest) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {1});
+    android::faceRectifyV3UninitAllHandleObjects(request.get());
+    AlgoProcessData* r = another();
+    LogCapture capture;
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    EXPECT_EQ(linesAt(capture.take(), "INFO", "mResourceSaving = 1"), 1u) << "the new object's only";
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    EXPECT_EQ(linesAt(capture.take(), "INFO", "mResourceSaving = 1"), 1u);
+    ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
+    capture.take();
+    ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+    std::vector<LogLine> step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "mResourceSaving = 1"), 1u);
+    EXPECT_EQ(linesAt(step, "INFO", "uninitAlgo ret: 0"), 1u);
+    // The remap uninitialises at its release and again at its end.
+    AlgoProcessData* s = another();
+    analyse(s);
+    capture.take();
+    ASSERT_EQ(android::faceRectifyProcessRemapV3(s), 0);
+    step = capture.take();
+    EXPECT_EQ(linesAt(step, "INFO", "mResourceSaving = 1"), 2u);
+    EXPECT_EQ(linesAt(step, "INFO", "uninitAlgo ret: 0"), 2u);
+    // An init that fails at the pre-process.
+    AlgoProcessData* t = another();
+    ASSERT_EQ(android::faceRectifyRegisterV3(t), 0);
+    root->writeControl(kStepsLib, R"({"fail_init": 4})");
+    capture.take();
+    EXPECT_EQ(android::faceRectifyPreProcessV3(t), -1);
+    root->writeControl(kStepsLib, "{}");
+    EXPECT_EQ(matching(capture.take(), "ERROR", "initAlgo failed with ret = -?[1-9][0-9]*"), 1u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(t), 0);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {0});
+    android::faceRectifyV3UninitAllHandleObjects(request.get());
+}
+
+}  // namespace

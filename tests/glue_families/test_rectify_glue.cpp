@@ -64,10 +64,12 @@ TEST(FaceRectifyGlue, ProbeKeepsRegisterProcessAndUnregisterOnOneVersion) {
              GLUE_CALL(s, faceRectifyRegister);
              s.note("gMultiAngleParam " + std::to_string(android::gMultiAngleParam) + ", gIsFaceRectifyAI " +
                     std::to_string(gIsFaceRectifyAI));
+             // Logged at each register, the kept value too.
+             s.note(std::to_string(s.loggedLine("multiAngleFrontSensorSupport 1", ANDROID_LOG_INFO)) + "x switch line");
          },
          {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0", "gMultiAngleParam 1",
           "faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
-          "gMultiAngleParam 1, gIsFaceRectifyAI 1"}},
+          "gMultiAngleParam 1, gIsFaceRectifyAI 1", "2x switch line"}},
         {"lite, bitmap and staged entries", {},
          [](Session& s) {
              GLUE_CALL(s, faceRectifyLiteInit);
@@ -81,6 +83,10 @@ TEST(FaceRectifyGlue, ProbeKeepsRegisterProcessAndUnregisterOnOneVersion) {
              GLUE_CALL(s, faceRectifyFaceDetectRegister);
              GLUE_CALL(s, faceRectifySegmentProcess);
              GLUE_CALL(s, faceRectifyCancel);
+             s.note(std::to_string(s.loggedLine("do not register FDC Lite during init stage, because register is in "
+                                                "process stage",
+                                                ANDROID_LOG_INFO)) +
+                    "x bitmap register line");
          },
          {"faceRectifyLiteInit: faceRectifyRegisterLite = 0", "faceRectifyLiteProcess: faceRectifyRefProcessLite = 0",
           "faceRectifyLiteUninit: faceRectifyUnregisterLite = 0", "faceRectifyRegister4BitMap: = 0",
@@ -89,7 +95,8 @@ TEST(FaceRectifyGlue, ProbeKeepsRegisterProcessAndUnregisterOnOneVersion) {
           "faceRectifyPreProcess: faceRectifyPreProcessV3 = 0",
           "faceRectifyLineDetectProcess: faceRectifyLineDetectProcessV3 = 0",
           "faceRectifyFaceDetectRegister: faceRectifyFaceDetectRegisterV3 = 0",
-          "faceRectifySegmentProcess: faceRectifySegmentProcessV3 = 0", "faceRectifyCancel: = 0"}},
+          "faceRectifySegmentProcess: faceRectifySegmentProcessV3 = 0", "faceRectifyCancel: = 0",
+          "1x bitmap register line"}},
     });
 }
 

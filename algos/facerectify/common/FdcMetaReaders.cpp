@@ -60,12 +60,15 @@ void sensorPhysicalId(AlgoProcessData* data, int32_t& id) {
     std::memcpy(&id, value, sizeof(id));
 }
 
-bool faceRecord(AlgoProcessData* data, std::vector<uint8_t>& record) {
+bool faceRecord(AlgoProcessData* data, std::vector<uint8_t>& record, FaceRecordLine line) {
     const uint8_t* bytes = nullptr;
     size_t size = 0, count = 0;
     if (!vendorTag(data, "com.tavro.PlatformFaceROIInfoDIZ", &bytes, &size, &count) || size > kFaceRecordBytes ||
         size < kFaceCountAt + 4) {
-        DIZ_LOGE(ALGO_RECTIFY, "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: %zu fail", count);
+        if (line == FaceRecordLine::Spaced)
+            DIZ_LOGE(ALGO_RECTIFY, "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: %zu fail", count);
+        else if (line == FaceRecordLine::Unspaced)
+            DIZ_LOGE(ALGO_RECTIFY, "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount:%zu fail", count);
         return false;
     }
     record.assign(kFaceRecordBytes, 0);

@@ -34,7 +34,10 @@ uint32_t word(const uint8_t* bytes, size_t offset);
 void sensorPhysicalId(AlgoProcessData* data, int32_t& id);
 // The face record copied into a zeroed record of its full size; false (and the failure line)
 // when missing, larger than the record or too short to hold its count.
-bool faceRecord(AlgoProcessData* data, std::vector<uint8_t>& record);
+// The failure line's form: a blank after "entryCount:", none (the first generation's), or no line
+// (the light generation logs its own).
+enum class FaceRecordLine { Spaced, Unspaced, Silent };
+bool faceRecord(AlgoProcessData* data, std::vector<uint8_t>& record, FaceRecordLine line = FaceRecordLine::Spaced);
 // Sensor width, sensor height, crop width, crop height of the lowest-placed entry with selector 2
 // (all 1 without one); false with a warning when the record is missing or short.
 bool opticalZoomSizes(AlgoProcessData* data, float sizes[4]);

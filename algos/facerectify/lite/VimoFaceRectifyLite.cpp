@@ -32,6 +32,7 @@ FDCLiteOps* gFDCOpsPtr = nullptr;
 
 namespace {
 
+// Absolute: a relative name would be opened from the working directory.
 constexpr const char* kLiteLibrary = "/odm/lib64/libFDClite.so";
 constexpr uint64_t kLiteLockUsage = 0x33;
 constexpr uint64_t kLiteTempUsage = 0x20003;
@@ -248,9 +249,17 @@ bool fillFaceInfo(AlgoProcessData* data, const DizBufferPlanes& planes, int face
         info.rects[i][1] = T;
         info.rects[i][2] = R - std::min(L, R);
         info.rects[i][3] = B - std::min(T, B);
-        DIZ_LOGI(LOGIC, "[%d/%d] orientation: %d, pFaceRects: [%d %d %d %d], faceInfo: [%d %d %d %d]", i, faces,
-                 info.orientation, r.left, r.top, r.right, r.bottom, info.rects[i][0], info.rects[i][1],
-                 info.rects[i][2], info.rects[i][3]);
+        if (version == 2)
+            DIZ_LOGI(LOGIC, "[%d/%d] orientation: %d, pFaceRects: [%d %d %d %d], faceInfo: [%d %d %d %d]", i, faces,
+                     info.orientation, r.left, r.top, r.right, r.bottom, info.rects[i][0], info.rects[i][1],
+                     info.rects[i][2], info.rects[i][3]);
+        else
+            DIZ_LOGI(LOGIC,
+                     "[%d/%d] orientation: %d, pFaceRects: [%d %d %d %d], faceInfo: [%d %d %d %d], scale: [%f %f %f], "
+                     "offset: [%d %d]",
+                     i, faces, info.orientation, r.left, r.top, r.right, r.bottom, info.rects[i][0], info.rects[i][1],
+                     info.rects[i][2], info.rects[i][3], static_cast<double>(sx), static_cast<double>(sy),
+                     static_cast<double>(scale), static_cast<int>(offX), static_cast<int>(offY));
     }
     return true;
 }
@@ -417,7 +426,7 @@ int faceRectifyRefProcessLite(AlgoProcessData* data) {
         }
     } else {
         std::vector<uint8_t> record;
-        if (!fdcmeta::faceRecord(data, record)) {
+        if (!fdcmeta::faceRecord(data, record, fdcmeta::FaceRecordLine::Silent)) {
             DIZ_LOGE(ALGO_FACEBEAUTY, "com.tavro.PlatformFaceROIInfoDIZ is NULL!");
         } else {
             faces = std::min(static_cast<int>(fdcmeta::word(record.data(), fdcmeta::kFaceCountAt)), kLiteMaxFaces);

@@ -112,7 +112,7 @@ uint32_t edge(float v) {
 // there is none), that is when the request needs no correction.
 bool readFaces(AlgoProcessData* data, uint32_t W, uint32_t H, fdcapi::FdcMetadata& meta, fdcapi::FdcFaceInfo& info) {
     std::vector<uint8_t> record;
-    if (!fdcmeta::faceRecord(data, record)) return true;
+    if (!fdcmeta::faceRecord(data, record, fdcmeta::FaceRecordLine::Unspaced)) return true;
     const int32_t count = static_cast<int32_t>(fdcmeta::word(record.data(), fdcmeta::kFaceCountAt));
     meta.faceCount = count;
     info.faceCount = static_cast<float>(count);

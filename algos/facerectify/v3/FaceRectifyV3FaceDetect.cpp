@@ -216,6 +216,10 @@ int VimoFaceRectifyV3::detectFaces(const uint8_t* pixels, int width, int height,
         DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC Face %d Rect: [left: %d, top: %d, right: %d, bottom: %d]", i, f.left, f.top,
                  f.right, f.bottom);
         DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC Face %d Confidence: %f", i, static_cast<double>(f.confidence));
+        DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC Face %d Yaw: %f, Pitch: %f, Roll: %f", i, static_cast<double>(f.yaw),
+                 static_cast<double>(f.pitch), static_cast<double>(f.roll));
+        DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC Face %d Eye Distance: %f", i, static_cast<double>(f.eyeDistance));
+        DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC Face %d ID: %d", i, f.id);
         const int32_t left = std::max(f.left, 0), top = std::max(f.top, 0);
         const int32_t right = f.right < width ? f.right : width - 1;
         const int32_t bottom = f.bottom < height ? f.bottom : height - 1;
