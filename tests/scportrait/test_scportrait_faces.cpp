@@ -1,6 +1,8 @@
 // Super-clear portrait faces: the clarity judgement of one box, the smallest face, and the
 // request record with the platform's faces mapped into input pixels.
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ScpTest.h"
@@ -87,6 +89,21 @@ TEST(ScpClarityJudge, OddBoxesGrowInsideThePlane) {
     const Judged j = judge(p, {0, 0, 31, 31});
     EXPECT_TRUE(log.has("SCP_test:facew 32,faceh 32"));
     EXPECT_FLOAT_EQ(j.bright, 200.0f * 63 / 1024) << "the added column and row are read";
+}
+
+TEST(ScpClarityJudge, LogsEachStepOfAJudgement) {
+    Plane stripes(56, 44, [](int x, int) -> uint8_t { return x % 2 != 0 ? 255 : 0; });
+    LogMasksOn masks;
+    LogCapture log;
+    const Judged j = judge(stripes, {4, 2, 52, 42});
+    char stats[160];
+    std::snprintf(stats, sizeof(stats), "SCP_test:highGrad_ratio %4f,highGrad_per %4f,filtGrad_ratio %4f",
+                  double(j.ratio), double(j.per), double(j.filt));
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "SCP"),
+              (std::vector<std::string>{"SCP:Clarity_judge begin ", "SCP_test:width 56,height 44",
+                                        "SCP:faceBuffer BEGIN ", "SCP:faceBuffer DONE ",
+                                        "SCP_test:facerect.left 4,facerect.right 52 facerect.top 2,facerect.bottom 42",
+                                        "SCP_test:facew 48,faceh 40", stats}));
 }
 
 TEST(ScpClarityJudge, SmallestFaceBelowTheImage) {
