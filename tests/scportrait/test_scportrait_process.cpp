@@ -349,12 +349,20 @@ TEST(ScpDump, ImageBytesOrNothing) {
         std::string name;
         int w, h;
         long size;  // -1: no file
+        std::string line;
     };
-    const Case cases[] = {{dir + "/a.NV21", 6, 4, 36}, {dir + "/b.NV21", -6, 4, 0}, {dir + "/missing/c.NV21", 6, 4, -1}};
+    const Case cases[] = {
+        {dir + "/a.NV21", 6, 4, 36, "dump success, filename: " + dir + "/a.NV21, nums: 1"},
+        {dir + "/b.NV21", -6, 4, 0, "dump success, filename: " + dir + "/b.NV21, nums: 0"},
+        {dir + "/missing/c.NV21", 6, 4, -1, "open file '" + dir + "/missing/c.NV21' failed!!!\n"},
+    };
+    LogMasksOn masks;
+    LogCapture log;
     for (const Case& c : cases) {
         android::scpSaveDumpData(bytes.data(), c.name.c_str(), c.w, c.h);
         std::ifstream f(c.name, std::ios::binary | std::ios::ate);
         EXPECT_EQ(f.is_open() ? long(f.tellg()) : -1L, c.size) << c.name;
+        EXPECT_EQ(bodiesAt(log.take(), "DEBUG"), std::vector<std::string>{c.line});
     }
 }
 
