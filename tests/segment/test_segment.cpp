@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -144,12 +146,20 @@ protected:
 
 using SegmentDumps = Segment;
 
+// "%p" of a pointer, as the logger prints it.
+std::string ptr(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%p", p);
+    return text;
+}
+
 TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
-    Request rear(DIZ_CAPMODE_REAR_NORMAL), front(DIZ_CAPMODE_FRONT_NORMAL);
+    Request rear(DIZ_CAPMODE_REAR_NORMAL), front(DIZ_CAPMODE_FRONT_NORMAL, 7);
     ASSERT_EQ(tavroSegmentRegister(&rear.pd()), 0);
     ASSERT_EQ(tavroSegmentRegister(&front.pd()), 0);
     VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&front.pd());
     ASSERT_NE(node, nullptr);
+    const std::string n = ptr(node), r = ptr(&rear.pd()), f = ptr(&front.pd());
     EXPECT_EQ(node->getNodeRef(), 2);
     EXPECT_EQ(node->initMode(), 256);
     EXPECT_EQ(node->maxPreResTime(), 5000);
@@ -171,6 +181,77 @@ TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
     EXPECT_EQ(tavroSegmentProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentPreProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentGetInfoFunc(&info), -1);
+
+    // The manager's lines: lookups, counts after each change, the map's entry and the entries' nodes.
+    logged("");
+    std::vector<std::string> manager;
+    for (const LogLine& l : seen) {
+        const std::optional<std::string> m = messageAt(l.text);
+        if (m && m->find("pSegmentNode") != std::string::npos) manager.push_back(*m);
+    }
+    const std::string none = ptr(nullptr);
+    EXPECT_EQ(manager, (std::vector<std::string>{
+                           "not found pSegmentNode, capMode:0",
+                           "add pSegmentNode:" + n + ", refCount:1",
+                           "add pSegmentNode:" + n + ", capMode:0 to mVimoSegmentNodeMap",
+                           "pSegmentNode:" + n + ", pProcData:" + f + ", capMode:1",
+                           "capMode:1 already registed pSegmentNode:" + n,
+                           "add pSegmentNode:" + n + ", refCount:2",
+                           "pSegmentNode:" + n + ", pProcData:" + f + ", capMode:1",
+                           "pSegmentNode:" + n + ", pProcData:" + none + ", capMode:-1",
+                           "pSegmentNode:" + n + ", pProcData->capMode:-1",
+                           "pSegmentNode:" + n + ", pProcData:" + r + ", capMode:0",
+                           "remove pSegmentNode:" + n + ", refCount:1",
+                           "get pSegmentNode:" + n + ", refCount:1",
+                           "pSegmentNode:" + n + ", pProcData:" + f + ", capMode:1",
+                           "remove pSegmentNode:" + n + ", refCount:0",
+                           "get pSegmentNode:" + n + ", refCount:0",
+                           "remove pSegmentNode:" + n + ", capMode:0 from mVimoSegmentNodeMap size 1",
+                           "not found pSegmentNode, capMode:1",
+                           "pSegmentNode is nullptr!",
+                           "not found pSegmentNode, capMode:1",
+                           "pSegmentNode:" + none + ", identity:7",
+                           "pSegmentNode is nullptr!",
+                           "not found pSegmentNode, capMode:1",
+                           "pSegmentNode:" + none + ", identity:7",
+                           "pSegmentNode is nullptr!",
+                           "not found pSegmentNode, capMode:-1",
+                           "pSegmentNode:" + none + ", pProcData->capMode:-1",
+                           "pSegmentNode is nullptr!",
+                       }));
+}
+
+// A change of capture mode whose release or new init fails ends the process stage with its code.
+TEST_F(Segment, AFailedReinitialisationEndsTheProcessStage) {
+    struct Case {
+        const char* control;
+        int code;  // releaseHandle's status; 1 for an init that leaves no handle
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"status": {"releaseHandle": -6}})", -6, "tavroSegmentUnInit failed! ret = -6"},
+        {R"({"fail_init": -3})", 1, "tavroSegmentInit failed! ret = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        {
+            Request rear(DIZ_CAPMODE_REAR_NORMAL), bokeh(DIZ_CAPMODE_REAR_BOKEH);
+            ASSERT_EQ(tavroSegmentRegister(&rear.pd()), 0);
+            ASSERT_EQ(tavroSegmentRegister(&bokeh.pd()), 0);
+            hdrtest::hdrRoot().writeControl(kLib, c.control);
+            logs.take();
+            EXPECT_EQ(tavroSegmentProcess(&bokeh.pd()), c.code);
+            const std::vector<LogLine> lines = logs.take();
+            EXPECT_EQ(linesAt(lines, "ERROR", c.line), 1u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "tavroSegmentReInit failed! ret = " + std::to_string(c.code)), 1u);
+            EXPECT_TRUE(journalWith("run ").empty());
+            hdrtest::hdrRoot().removeControl(kLib);
+            standin_handles_release(kLib);
+            tavroSegmentUnRegister(&rear.pd());
+            tavroSegmentUnRegister(&bokeh.pd());
+        }
+        expectBalanced();
+    }
 }
 
 // The host's estimate block replaces the defaults at init; without it 100 ms and 500 MB stay.
@@ -241,6 +322,21 @@ TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
     dizandroid::setProperty("persist.camera.tavro.segment.bypass", "abc");
     EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
     EXPECT_TRUE(journal().empty());
+
+    // The node's runs skip as well once the switch is on.
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "0");
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+    ASSERT_NE(node, nullptr);
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "1");
+    logs.take();
+    EXPECT_EQ(node->segmentProcess(&r.pd()), 0);
+    EXPECT_EQ(node->segmentProcessPortrait(&r.pd(), TAVRO_SEG_STAGE_ONE), 0);
+    EXPECT_EQ(bodiesAt(logs.take(), "INFO"),
+              (std::vector<std::string>{"segmentProcess bypass", "segmentProcessPortrait bypass"}));
+    EXPECT_TRUE(journalWith("run ").empty());
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "0");
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
 TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
