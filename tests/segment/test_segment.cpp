@@ -304,6 +304,53 @@ TEST_F(Segment, NodeEntriesRefuseANullRequest) {
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
+// The run's helpers refuse a missing input, result block, output record or index list with -1.
+TEST_F(Segment, RunHelpersRefuseWhatTheyLack) {
+    Request r;
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+    ASSERT_NE(node, nullptr);
+    TavroSegProcess_GetParams query;
+    TavroSegProcess_OutputParams out;
+    SegResultInfo seg;
+    const int list[3] = {0, 1, 2};
+    struct Entry {
+        const char* name;
+        std::function<int()> call;
+        const char* level;
+        const char* line;
+    };
+    const Entry entries[] = {
+        {"no input record", [&] { return node->tavroSegGetOutputInfo(query, nullptr, 256); }, "INFO",
+         "inputImage is nullptr, X"},
+        {"no result block", [&] { return setTavrvAridoSegParams(&r.pd(), &out, 1); }, "ERROR", "pSegResult is nullptr!"},
+        {"no output record",
+         [&] {
+             r.pd().pSegResult = &seg;
+             const int rc = setTavrvAridoSegParams(&r.pd(), nullptr, 1);
+             r.pd().pSegResult = nullptr;
+             return rc;
+         },
+         "ERROR", "segOutputImage is nullptr!"},
+        {"two indexes",
+         [&] {
+             r.pd().pSegResult = &seg;
+             const int rc = tavroSegDeliverParams(&r.pd(), query, list, 2);
+             r.pd().pSegResult = nullptr;
+             return rc;
+         },
+         "ERROR", "indexList size: 2 < 3!"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        logs.take();
+        EXPECT_EQ(e.call(), -1);
+        EXPECT_EQ(linesAt(logs.take(), e.level, e.line), 1u);
+    }
+    EXPECT_TRUE(journalWith("query ").empty());
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+}
+
 TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
     Request r;
     dizandroid::setProperty("persist.camera.tavro.segment.bypass", "1");
@@ -349,11 +396,17 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
         uint8_t portraitInside; // inside value of the portrait mask (255 - 16 i for output i)
         int stageBlock;         // 0: none
         int stageImages;
+        const char* dispatch;
+        const char* master;     // the master-frame line; null: none, "": not checked
+        int outputs;            // images the library announces for the mode
     };
     const Case cases[] = {
-        {0, "1", 256, 1, true, 255, 0, 0},    {42, "-3", 256, 0, true, 255, 0, 0},
-        {73, "2", 129, 2, true, 239, 1, 4},   {74, "1", 130, 1, false, 0, 2, 1},
-        {75, "2", 131, 0, false, 0, 3, 1},    {0, "24", 256, 0, true, 255, 0, 0},
+        {0, "1", 256, 1, true, 255, 0, 0, "default", "bokehMasterFrame: 1", 3},
+        {42, "-3", 256, 0, true, 255, 0, 0, "default", "bokehMasterFrame: 0", 3},
+        {73, "2", 129, 2, true, 239, 1, 4, "PROCESS_TAVRO_SEG_STAGE_ONE", "bokehMasterFrame: 2", 4},
+        {74, "1", 130, 1, false, 0, 2, 1, "PROCESS_TAVRO_SEG_STAGE_TWO", "bokehMasterFrame: 1", 1},
+        {75, "2", 131, 0, false, 0, 3, 1, "PROCESS_TAVRO_SEG_STAGE_THREE", nullptr, 1},
+        {0, "24", 256, 0, true, 255, 0, 0, "default", "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " base " + c.baseIndex);
@@ -363,7 +416,30 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
             r.processType(c.type);
             r.param("copied_base_frame_index", c.baseIndex);
             ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+            logs.take();
             ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+            const std::vector<LogLine> lines = logs.take();
+            EXPECT_EQ(linesAt(lines, "INFO", c.dispatch), 1u);
+            if (c.master == nullptr) EXPECT_TRUE(bodiesAt(lines, "INFO", "bokehMasterFrame").empty());
+            else if (*c.master != '\0') EXPECT_EQ(bodiesAt(lines, "INFO", "bokehMasterFrame"), std::vector<std::string>{c.master});
+            auto framed = [&](const std::string& head, const std::string& tail) {
+                return countMessages(lines, "INFO", [&](const std::string& m) { return framedBy(m, head, tail); });
+            };
+            // The query's answer, then one line per output buffer of half the master's size.
+            EXPECT_EQ(framed("getParamType: 0, pOutImage: ",
+                             ", mode: " + std::to_string(c.mode) + ", outImageNum: " + std::to_string(c.outputs)),
+                      1u);
+            EXPECT_EQ(framed("imagewidth: 16, imageheight: 12, data: ", ", format: 0"), size_t(c.outputs));
+            EXPECT_EQ(framed("tavroSegGetOutputInfo timecost: ", "ms"), 1u);
+            EXPECT_EQ(framed("segmentProcess timecost: ", "ms"), c.stageBlock == 0 ? 1u : 0u);
+            EXPECT_EQ(framed("tavroSegmentProcess timecost: ", "ms"), 1u);
+            // Each stage copy: its index among the eight outputs, its size and the master's crop.
+            for (int i = 0; i < c.stageImages; ++i)
+                EXPECT_EQ(framed("pOutImage[" + std::to_string(i) + "/8]: format 0 stride 16 scanline 12 width 16 height 12 pData ",
+                                 " doCrop: 1 [4, 3, 28, 21]"),
+                          1u)
+                    << i;
+            EXPECT_EQ(bodiesAt(lines, "INFO", "pOutImage[").size(), size_t(c.stageImages));
             const std::vector<std::string> runs = journalWith("run ");
             ASSERT_EQ(runs.size(), 1u);
             EXPECT_NE(runs[0].find("run mode=" + std::to_string(c.mode) + " pre=0"), std::string::npos) << runs[0];
@@ -427,13 +503,15 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         int processResult;
         bool masks;
         const char* log;
+        const char* run;  // the run's own error line, when it has one
     };
     const Case cases[] = {
-        {R"({"fail_process": -5})", 0, -1, false, "processImage failed! ret = -5"},
-        {R"({"status": {"getParameters": -4}})", 0, -1, false, "getParameters failed! ret = -4"},
-        {R"({"out_count": 2})", 0, 0, false, "getParamType: 0"},
-        {R"({"out_count": 50})", 0, 0, true, "outImageNum 50 outside the 8 output images"},
-        {R"({"fail_init": -3})", -1, -1, false, "initAlgo failed! ret = "},
+        {R"({"fail_process": -5})", 0, -1, false, "processImage failed! ret = -5", nullptr},
+        {R"({"status": {"getParameters": -4}})", 0, -1, false, "getParameters failed! ret = -4",
+         "tavroSegGetOutputInfo failed! ret = -1"},
+        {R"({"out_count": 2})", 0, 0, false, "getParamType: 0", nullptr},
+        {R"({"out_count": 50})", 0, 0, true, "outImageNum 50 outside the 8 output images", nullptr},
+        {R"({"fail_init": -3})", -1, -1, false, "initAlgo failed! ret = ", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -445,6 +523,7 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
             ASSERT_NE(r.pd().pSegResult, nullptr);
             EXPECT_EQ(r.pd().pSegResult->portraitSeg.data != nullptr, c.masks);
             EXPECT_TRUE(logged(c.log));
+            if (c.run != nullptr) EXPECT_EQ(linesAt(seen, "ERROR", c.run), 1u);
             tavroSegmentUnRegister(&r.pd());
         }
         hdrtest::hdrRoot().removeControl(kLib);
@@ -615,13 +694,27 @@ TEST_F(Segment, APreProcessingJobsResultReachesTheNextCaptureWithoutARun) {
         EXPECT_EQ(tavroSegmentProcess(&capture.pd()), 22);
         EXPECT_TRUE(logged("preResCbPtr NULL!"));
 
+        // A callback that leaves the request without a store.
+        JobCallback storeless;
+        capture.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&storeless)));
+        logs.take();
+        EXPECT_EQ(tavroSegmentProcess(&capture.pd()), 22);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "pPreProcessResult NULL!"), 1u);
+
         capture.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&callback)));
         ASSERT_EQ(tavroSegmentProcess(&capture.pd()), 0);
+        const std::vector<LogLine> loaded = logs.take();
         EXPECT_EQ(callback.seenIdentity, 7);
         EXPECT_EQ(journalWith("run ").size(), 1u);  // the job's run only
         const SegResultInfo* seg = capture.pd().pSegResult;
         ASSERT_NE(seg, nullptr);
         ASSERT_NE(seg->portraitSeg.data, nullptr);
+        EXPECT_EQ(linesAt(loaded, "INFO", "mMaxPreResTime 5000"), 1u);
+        // The job's masks: half the master's size, unpadded.
+        EXPECT_EQ(linesAt(loaded, "INFO",
+                          "identity:7 portraitSeg: " + ptr(seg->portraitSeg.data) + " [16 12 16 12] hairMask: " +
+                              ptr(seg->hairSeg.data) + " [16 12 16 12]"),
+                  1u);
         EXPECT_EQ(maskAt(seg->portraitSeg, kW / 4, kH / 4), 255);
         EXPECT_EQ(maskAt(seg->petSeg, kW / 4, kH / 4), 223);
 
@@ -639,7 +732,11 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     Request r;
     r.param("picture_title", "../up");
     ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    logs.take();
     ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    EXPECT_EQ(countMessages(logs.take(), "INFO",
+                            [](const std::string& m) { return framedBy(m, "tavroSegmentPreProcess timecost: ", "ms"); }),
+              1u);
     const std::vector<std::string> runs = journalWith("run ");
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NE(runs[0].find("run mode=0 pre=1"), std::string::npos) << runs[0];
@@ -659,9 +756,16 @@ TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
     Request r;
     r.param("picture_title", "IMG_1");
     ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    logs.take();
     ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
     r.processType(74);
     ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    // Each output named by its device path as it is written: three masks, then the stage's one.
+    const std::string device = "/data/vendor/camera_dump/segmentdump/IMG_1_segmentdump_16x12_16x12_";
+    EXPECT_EQ(bodiesAt(logs.take(), "INFO", "dump output: "),
+              (std::vector<std::string>{"dump output: " + device + "out[0].gray", "dump output: " + device + "out[1].gray",
+                                        "dump output: " + device + "out[2].gray",
+                                        "dump output: " + device + "stage2_out[0].gray"}));
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     const struct {
         const char* name;
