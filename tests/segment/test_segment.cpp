@@ -530,6 +530,23 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         expectBalanced();
     }
     EXPECT_EQ(standin_handle_count(kLib), 0);
+
+    // A stage whose copy cannot be allocated (the second block of the run, after its one output).
+    {
+        Request r;
+        r.processType(74);
+        ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+        logs.take();
+        DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+        DIZMemTrace::clearFaults();
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "DIZ_MEM_MALLOC failed!"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "setTavrvAridoSegParams failed! ret = -1"), 1u);
+        EXPECT_EQ(r.pd().pSegResult->bokehSeg[1].count, 0);
+        EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    }
+    expectBalanced();
 }
 
 TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {
@@ -601,6 +618,7 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
             put<uint32_t>(objects, 44 + 4 * i, face ? 4 : 7);
             put<uint32_t>(objects, e, 33);                      // evaluation score (objects)
             put<uint32_t>(objects, face ? e + 24 : e + 4, 100 + i);  // id
+            put<uint32_t>(objects, face ? e + 28 : e + 8, 60 + i);   // confidence
             const size_t rect = face ? e + 32 : e + 12;
             put<uint32_t>(objects, rect, 101);
             put<uint32_t>(objects, rect + 4, 50);
@@ -657,6 +675,44 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         EXPECT_TRUE(fetchLine);
         EXPECT_EQ(linesAt(now, "", "com.tavro.diz.capture.HalInputMultiObjects count " + std::to_string(c.objectCount) + " "),
                   1u);
+        // The master's buffer as the host describes it, then the faces scaled from the detector's
+        // 64 x 48 to the frame's 32 x 24.
+        DizBufferDesc d;
+        ASSERT_EQ(camDizBufferDesc(r.pd().dizInputBuff[0].imageBuffer, &d, params_list_t(1)), 0);
+        char desc[256];
+        std::snprintf(desc, sizeof(desc),
+                      "hardwareBuffer desc: usage %llu, format %u, width %u, height %u, rowStride %u, sizeNoPadding %u, "
+                      "allocSize %u",
+                      static_cast<unsigned long long>(d.usage), d.format, d.width, d.height, d.rowStride, d.sizeNoPadding,
+                      d.allocSize);
+        EXPECT_EQ(d.width, uint32_t(kW));
+        EXPECT_EQ(linesAt(now, "INFO", desc), 1u) << desc;
+        EXPECT_EQ(linesAt(now, "INFO", "use tag com.tavro.PlatformFaceROIInfoDIZ"), 1u);
+        EXPECT_EQ(linesAt(now, "INFO",
+                          "fdDimensionW: 64, fdDimensionH: 48, imageWidth: 32, imageHeight: 24, scaleW: 0.500000, "
+                          "scaleH: 0.500000"),
+                  1u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "PreviewFaceInfo: ").size(), 10u);
+        EXPECT_EQ(linesAt(now, "INFO",
+                          "PreviewFaceInfo: index: 3, faceNum: 10, faceRect(left, top, width, height)[6, 3, 10, 5], "
+                          "yaw: 4.500000, roll: 0.000000, pitch: 0.000000"),
+                  1u);
+        EXPECT_EQ(linesAt(now, "INFO",
+                          "PreviewFaceInfo: index: 9, faceNum: 10, faceRect(left, top, width, height)[18, 9, 14, 5], "
+                          "yaw: 13.500000, roll: 0.000000, pitch: 0.000000"),
+                  1u);
+        // Objects as read, each again after halving, then the tally of faces and other objects.
+        const size_t taken = std::min<uint32_t>(c.objectCount, 10);
+        EXPECT_EQ(linesAt(now, "INFO", "id: 100, type: 7, confidence: 60, object roi(ltwh): 101, 50, 7, 9"), 1u);
+        EXPECT_EQ(linesAt(now, "INFO", "id: 101, type: 4, confidence: 61, face roi(ltwh): 101, 50, 7, 9"), 1u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "id: ").size(), taken);
+        EXPECT_EQ(linesAt(now, "INFO", "After scale, id: 100, type: 7, confidence: 60, roi(ltwh): 50, 25, 3, 4"),
+                  halved ? 1u : 0u);
+        EXPECT_EQ(linesAt(now, "INFO", "After scale, id: 101, type: 4, confidence: 61, roi(ltwh): 50, 25, 3, 4"),
+                  halved ? 1u : 0u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "After scale, ").size(), halved ? taken : 0u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "faceCount: "),
+                  std::vector<std::string>{"faceCount: 1, objectCount: " + std::to_string(taken - 1)});
         EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     }
 }
