@@ -90,10 +90,11 @@ TEST_F(AiNightTest, SkippedRunsLeaveTheFirstFrame) {
         if (name == "engine error") root.writeControl(kSiqLib, R"({"process_status": -7})");
         if (name == "no handler") root.writeControl(kSiqLib, R"({"null_handler": 1})");
         const std::vector<uint16_t> before = spec.format == 32 ? b.samples(0) : std::vector<uint16_t>();
+        LogMasksOn masks;
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
         EXPECT_TRUE(log.has(k.line)) << k.line;
-        if (name == "no handler") EXPECT_TRUE(log.has("dlPtr or handle is null"));
+        if (name == "no handler") EXPECT_EQ(linesAt(log.lines(), "INFO", "dlPtr or handle is null"), 1u);
         if (spec.format == 32) EXPECT_EQ(b.samples(0), before);
         EXPECT_EQ(siqHas("process inputs="), name == "engine error");
         expectUnlocked(b);
