@@ -6,6 +6,7 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "FilterFixture.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZFilterEffectInfo.h"
 #include "filter/meishe/VimoFilterMeishe.h"
 #include "standin_msfilter.h"
@@ -86,6 +88,18 @@ protected:
     }
     FilterEffectInfo info;
 };
+
+// The filter's messages, in order, with the measured times and the data address replaced by "#".
+std::vector<std::string> filterLines(LogCapture& log) {
+    std::vector<std::string> out;
+    const std::regex measured("(sepnd time : )-?[0-9]+|(pData = )[^,]*");
+    for (const LogLine& l : log.take()) {
+        const std::optional<std::string> m = messageAt(l.text);
+        if (m && l.text.find("[ ALGO_FILTER ]") != std::string::npos)
+            out.push_back(std::regex_replace(*m, measured, "$1$2#"));
+    }
+    return out;
+}
 
 TEST_F(MeisheTest, SetUpsHandTheRecordAndThePixelsFollowTheKernel) {
     struct Case {
@@ -355,6 +369,33 @@ TEST_F(MeisheTest, TheCaptureKeepsOneUnfilteredCopyAndRecordsTheLook) {
     }
 }
 
+// With the dump switch on: the kept copy and the image around the look, each announced.
+TEST_F(MeisheTest, DumpsAroundTheLookAreAnnounced) {
+    fresh();
+    request->srcImageSlot = &request->srcImage;
+    param("filter_type", "invert.bin");
+    ASSERT_EQ(doFilterRegister(request.get(), 0), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.diz.filter.dumpenable", "1");
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(doFilterProcess(request.get(), 0), 0);
+    const std::vector<std::string> lines = filterLines(log);
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    ASSERT_NE(request->srcImage, nullptr);
+    DizBufferPlanes kept;
+    ASSERT_EQ(camDizBufferLockPlanes(request->srcImage, kept, 51, -1), 0);
+    camDizBufferUnlock(request->srcImage, 0);
+    const std::vector<std::string> want = {"buffersize: " + std::to_string(kept.size), "origin image & srcImage dump",
+                                           "before filter dump", "after filter dump"};
+    size_t k = 0;
+    for (const std::string& l : lines) k += k < want.size() && l == want[k] ? 1 : 0;
+    EXPECT_EQ(k, want.size()) << testing::PrintToString(lines);
+    for (const std::string& w : want) EXPECT_EQ(std::count(lines.begin(), lines.end(), w), 1) << w;
+    doFilterUnregister(request.get(), 0);
+}
+
 TEST_F(MeisheTest, TheLookRecordOfTheRequest) {
     // Orientation from the base frame, a long name cut to 99 characters, pro-mist type only when on.
     fresh();
@@ -491,18 +532,6 @@ TEST_F(MeisheTest, LibraryFailuresAtRegister) {
         doFilterUnregister(request.get(), 0);
         root->writeControl(kMs, "{}");
     }
-}
-
-// The filter's messages, in order, with the measured times and the data address replaced by "#".
-std::vector<std::string> filterLines(LogCapture& log) {
-    std::vector<std::string> out;
-    const std::regex measured("(sepnd time : )-?[0-9]+|(pData = )[^,]*");
-    for (const LogLine& l : log.take()) {
-        const std::optional<std::string> m = messageAt(l.text);
-        if (m && l.text.find("[ ALGO_FILTER ]") != std::string::npos)
-            out.push_back(std::regex_replace(*m, measured, "$1$2#"));
-    }
-    return out;
 }
 
 TEST_F(MeisheTest, CoresAndEffectsOfBothCallerTypesAndTheLibraryLife) {
