@@ -151,8 +151,9 @@ private:
     uint8_t* block_ = nullptr;
 };
 
-void measure(int64_t start) {
-    scportrait::lastRunMicros() = uint64_t(scpNowMicros() - start);
+void measure(int64_t start) { scportrait::lastRunMicros() = uint64_t(scpNowMicros() - start); }
+
+void logRunTime() {
     DIZ_LOGI(ALGO_SCPORTRAIT, "superClearPortrait process time = %lld ms",
              static_cast<long long>(scportrait::lastRunMicros() / 1000));
 }
@@ -252,6 +253,7 @@ int scportraitProcess(AlgoProcessData* data) {
     if (frames.count() >= 1) scpGetAlgoMetaData(&param, data, frames.planes());
     if (param.validFaceNum < 1) {
         measure(start);
+        logRunTime();
         DIZ_LOGI(ALGO_SCPORTRAIT, "skip superClearPortrait");
         frames.release();
         DIZ_LOGI(ALGO_SCPORTRAIT, "SCPortrait_process out");
@@ -316,6 +318,7 @@ int scportraitProcess(AlgoProcessData* data) {
     if (scpType == SCP_MODEL_NONE) {
         clarityBlock.release();
         measure(start);
+        logRunTime();
         DIZ_LOGI(ALGO_SCPORTRAIT, "skip superClearPortrait for avoiding bad conditions");
         frames.release();
         DIZ_LOGI(ALGO_SCPORTRAIT, "SCPortrait_process skip out for SCP_type == SCP_MODEL_NONE");
@@ -349,6 +352,7 @@ int scportraitProcess(AlgoProcessData* data) {
     }
     measure(start);
     DIZ_LOGI(ALGO_SCPORTRAIT, "SCP:SCPortrait_Process success");
+    logRunTime();
     if (show)
         scpShowOverlay(static_cast<uint8_t*>(first.planes[0].data), static_cast<uint8_t*>(first.planes[1].data),
                        clarity->stride, clarity->scanline, data->cameraId, static_cast<int32_t>(data->capMode),

@@ -5,12 +5,16 @@
 #include <dirent.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "AiNightFixture.h"
+#include "LogCapture.h"
 #include "LogMasks.h"
 
 using namespace android;
@@ -86,9 +90,11 @@ TEST_F(AiNightTest, SkippedRunsLeaveTheFirstFrame) {
         if (name == "engine error") root.writeControl(kSiqLib, R"({"process_status": -7})");
         if (name == "no handler") root.writeControl(kSiqLib, R"({"null_handler": 1})");
         const std::vector<uint16_t> before = spec.format == 32 ? b.samples(0) : std::vector<uint16_t>();
+        LogMasksOn masks;
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
         EXPECT_TRUE(log.has(k.line)) << k.line;
+        if (name == "no handler") EXPECT_EQ(linesAt(log.lines(), "INFO", "dlPtr or handle is null"), 1u);
         if (spec.format == 32) EXPECT_EQ(b.samples(0), before);
         EXPECT_EQ(siqHas("process inputs="), name == "engine error");
         expectUnlocked(b);
@@ -152,6 +158,99 @@ TEST_F(AiNightTest, RegisterBindsTheEngineTable) {
     EXPECT_EQ(linesAt(log.take(), "INFO", "ainight_un loadlib out"), 1u);
 }
 
+// The messages at any level, with the measured times replaced by "#".
+std::vector<std::string> timedBodies(const std::vector<LogLine>& lines) {
+    std::vector<std::string> out;
+    const std::regex time("(run time |process_time )[0-9]+ ms");
+    for (const std::string& m : bodiesAt(lines, "")) out.push_back(std::regex_replace(m, time, "$1# ms"));
+    return out;
+}
+
+// Whether want appears in got in its order (other lines between).
+bool inOrder(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    size_t k = 0;
+    for (const std::string& g : got) k += k < want.size() && g == want[k] ? 1 : 0;
+    return k == want.size();
+}
+
+TEST_F(AiNightTest, EntriesAndTheRunLogTheirSteps) {
+    LogMasksOn masks;
+    LogCapture log;
+    Burst b(BurstSpec{});
+    b.pd().capMode = DIZ_CAPMODE_REAR_BOKEH;
+    EXPECT_EQ(aiNightProcess(&b.pd()), 0);
+    EXPECT_TRUE(inOrder(timedBodies(log.take()), {"aiNightProcess in", "g_diz_ainight_lib is null", "dlPtr or handle is null"}))
+        << "not registered";
+    EXPECT_EQ(ainight::aiNightLoadlib(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_ainight_lib ainight not register."), 1u);
+
+    ASSERT_EQ(aiNightRegister(&b.pd()), 0);
+    std::vector<std::string> got = timedBodies(log.take());
+    EXPECT_TRUE(inOrder(got, {"ainight_register in capMode = 2", "ainight_loadlib E", "ainight_loadlib out",
+                              "ainight start get_version",
+                              "ainight end get_version major :1 minor:4 patch:2 run time # ms",
+                              "ainight start init handler", "ainight finish init handler status = 0 run time # ms",
+                              "ainight_register out"}))
+        << testing::PrintToString(got);
+    ASSERT_EQ(aiNightRegister(&b.pd()), 0);
+    EXPECT_TRUE(inOrder(timedBodies(log.take()), {"ainight_register in capMode = 2", "ainight_register out"}));
+
+    // No tuning for the sensor nor a common table: the defaults stand.
+    EXPECT_EQ(aiNightProcess(&b.pd()), 0);
+    const std::vector<LogLine> run = log.take();
+    got = timedBodies(run);
+    EXPECT_TRUE(inOrder(got, {"aiNightProcess in", "ainight params width = 64 , height = 48", "can't get the json file",
+                              "ainight finish set params , and start process image vInputImage size = 6",
+                              "ainight finish  process image process_time # ms", "ok", "AI_EXIT status: 0"}))
+        << testing::PrintToString(got);
+    EXPECT_EQ(linesAt(run, "INFO", "[m_fBlackLevel set 64.000000 ,64.000000 ,64.000000 ,64.000000]"), 6u);
+    EXPECT_EQ(linesAt(run, "ERROR", "can't get the json file"), 1u);
+
+    EXPECT_EQ(aiNightUnregister(&b.pd()), 0);
+    got = timedBodies(log.take());
+    EXPECT_TRUE(inOrder(got, {"ainight_unregister in", "ainight start release handler",
+                              "ainight finish release status = 0 run time # ms", "ainight_un loadlib in",
+                              "ainight_un loadlib out", "ainight_unregister out"}))
+        << testing::PrintToString(got);
+
+    // The table cannot be taken: nothing is loaded.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(aiNightRegister(&b.pd()), -1);
+    DIZMemTrace::clearFaults();
+    got = timedBodies(log.take());
+    EXPECT_TRUE(inOrder(got, {"ainight_register in capMode = 2", "g_diz_ainight_lib malloc fail!"}));
+    EXPECT_FALSE(inOrder(got, {"ainight_loadlib E"}));
+}
+
+// Which option table the run takes: the sensor's, else the common one.
+TEST_F(AiNightTest, TheRunNamesTheOptionTableItTakes) {
+    struct Case {
+        const char* name;
+        bool sensorTable, commonTable;
+        const char* level;
+        const char* line;
+    } cases[] = {
+        {"sensor table", true, true, "INFO", "use the sensor json file"},
+        {"common table", false, true, "INFO", "use the common json file"},
+    };
+    LogMasksOn masks;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.sensorTable) DIZJsonParser::setJsonFloats("diz.params.snapshot.ainight", std::vector<float>(82, 0.0f), kSnSensor);
+        if (k.commonTable) DIZJsonParser::setJsonRawWords("com.tavro.diz.params.ainight", std::vector<int32_t>(24, 0));
+        Burst b(BurstSpec{});
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, k.level, k.line), 1u);
+        size_t named = 0;
+        for (const char* l : {"use the sensor json file", "use the common json file"}) named += linesAt(lines, "INFO", l);
+        EXPECT_EQ(named, 1u);
+        DIZJsonParser::removeJsonValue("diz.params.snapshot.ainight", kSnSensor);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.ainight");
+    }
+}
+
 TEST_F(AiNightTest, GetInfoReportsTheMeanAndTheMemory) {
     struct Case {
         int width, height, count;
@@ -178,14 +277,38 @@ TEST_F(AiNightTest, DumpLevelsWriteTheInputsAndTheOutput) {
         const char* level;
         size_t inputs;  // raw input files
         bool text;
-    } cases[] = {{"1", 6, true}, {"2", 0, false}};
+        bool blocked;  // a file where the folder goes
+    } cases[] = {{"1", 6, true, false}, {"2", 0, false, false}, {"1", 0, false, true}};
     const std::string folder = root.root() + "/data/vendor/camera_dump/night";
+    LogMasksOn masks;
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.level);
+        SCOPED_TRACE(std::string(k.level) + (k.blocked ? " blocked" : ""));
         g_PropEnableFlag = true;
         dizandroid::setProperty("vendor.tavro.night.dump", k.level);
+        if (k.blocked) {
+            StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump");
+            std::ofstream(folder) << "x";
+        }
         Burst b(BurstSpec{});
+        LogCapture log;
         EXPECT_EQ(run(b), 0);
+        // Level 1 dumps the inputs: a metadata block per frame into the text file, when it opens.
+        const std::vector<LogLine> lines = log.take();
+        const bool inputDump = std::string(k.level) == "1";
+        EXPECT_EQ(linesAt(lines, "INFO", "ainight begin dump raw file "), inputDump ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ainight start dump metadata file "), k.text ? 6u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ainight end dump metadata file "), k.text ? 6u : 0u);
+        EXPECT_EQ(countMessages(lines, "ERROR",
+                                [](const std::string& m) {
+                                    return framedBy(m, "not find file: /data/vendor/camera_dump/night/",
+                                                    "_night_metadata_w[64]_h[48]_in_face.txt");
+                                }),
+                  k.blocked ? 6u : 0u);
+        if (k.blocked) {
+            EXPECT_EQ(std::remove(folder.c_str()), 0);
+            dizandroid::clearProperties();
+            continue;
+        }
         size_t inputs = 0, outputs = 0;
         bool text = false;
         std::string textBody;

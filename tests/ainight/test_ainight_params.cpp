@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AiNightFixture.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 
 using namespace android;
 using namespace aintest;
@@ -36,13 +39,21 @@ TEST_F(AiNightTest, FrameInformationRows) {
         int32_t jpegOrientation;
         int32_t cameraId, orientation;
         std::vector<float> wb;
+        const char* turn;  // the orientation change logged, if any
     } cases[] = {
-        {"3264 x 2448, sensor named, no id", kSnSensor, {2.0f, 2.0f, 2.0f, 3.0f}, {3264, 2448}, "", 0, 0, 0, {1, 1, 1, 1.5f}},
-        {"3264 x 2448, no sensor", "", {1.8f, 1.0f, 1.0f, 2.2f}, {3264, 2448}, "", 0, 2, 0, {1.8f, 1, 1, 2.2f}},
+        {"3264 x 2448, sensor named, no id", kSnSensor, {2.0f, 2.0f, 2.0f, 3.0f}, {3264, 2448}, "", 0, 0, 0, {1, 1, 1, 1.5f},
+         nullptr},
+        {"3264 x 2448, no sensor", "", {1.8f, 1.0f, 1.0f, 2.2f}, {3264, 2448}, "", 0, 2, 0, {1.8f, 1, 1, 2.2f}, nullptr},
         {"flip 3, 90", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 3, "SENSOR_PHYSICAL_ID": 3)", 90, 3, 270,
-         {1.8f, 1, 1, 2.2f}},
-        {"flip 3, 0", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 3)", 0, 0, 180, {1.8f, 1, 1, 2.2f}},
+         {1.8f, 1, 1, 2.2f}, "get orientation=90,change to 270"},
+        {"flip 3, 0", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 3)", 0, 0, 180, {1.8f, 1, 1, 2.2f},
+         "get orientation=0,change to 180"},
+        {"flip 1, 270", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 1)", 270, 0, 90, {1.8f, 1, 1, 2.2f},
+         "get orientation=270,change to 90"},
+        {"flip 2, 180", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 2)", 180, 0, 0, {1.8f, 1, 1, 2.2f},
+         "get orientation=180,change to 0"},
     };
+    LogMasksOn masks;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
@@ -61,7 +72,19 @@ TEST_F(AiNightTest, FrameInformationRows) {
             DIZMemTrace::Native::free(b.pd().logicMeta[0], "test", __LINE__);
             b.pd().logicMeta[0] = hdrtest::buildMetadata(m);
         }
+        LogCapture log;
         const ainight::AiNightParam p = paramOf(b);
+        const std::vector<LogLine> lines = log.take();
+        size_t turns = 0;
+        for (const char* t : {"get orientation=90,change to 270", "get orientation=270,change to 90",
+                              "get orientation=0,change to 180", "get orientation=180,change to 0"})
+            turns += linesAt(lines, "INFO", t);
+        EXPECT_EQ(turns, k.turn != nullptr ? 1u : 0u);
+        if (k.turn != nullptr) EXPECT_EQ(linesAt(lines, "INFO", k.turn), 1u);
+        const bool flipConfigured = std::string(k.tuning).find("FLIP_MIRROR_TYPE") != std::string::npos;
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor IMX_NIGHT : flipMirror type not config !!!"),
+                  !k.sensor.empty() && !flipConfigured ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("get current time is :") + p.timeText), 1u);
         if (!k.sensor.empty()) {
             EXPECT_EQ(p.cameraId, k.cameraId);
             EXPECT_EQ(p.orientation, k.orientation);
@@ -72,6 +95,73 @@ TEST_F(AiNightTest, FrameInformationRows) {
             EXPECT_EQ(p.cameraId, k.cameraId);
         }
         EXPECT_EQ(p.frameNum, 6);
+    }
+}
+
+// Each value of the frames' metadata is logged as read, or its absence with the fallback taken.
+TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
+    using Line = std::pair<std::string, std::string>;  // level, message
+    const std::vector<Line> read = {
+        {"INFO", "get WBGain[0]: 2.000000"},
+        {"INFO", "get WBGain[1]: 1.000000"},
+        {"INFO", "get WBGain[2]: 1.100000"},
+        {"INFO", "get WBGain[3]: 1.500000"},
+        {"INFO", "getAiNightAlgoMetaData Total iso with ISP digital gain 1600, ISP gain 2.000000"},
+        {"INFO", "getAiNightAlgoMetaData get iShutter[0]: 33333333"},
+        {"INFO", "get fLuxIndex[0]: 12.500000"},
+    };
+    const std::vector<Line> fallbacks = {
+        {"ERROR", "getAiNightAlgoMetaData ainight.snapshot.size is null, use the size of input image"},
+        {"ERROR", "isp.wbgain is null"},
+        {"INFO", "getAiNightAlgoMetaData ColorTemperature is null"},
+        {"ERROR", "getAiNightAlgoMetaData  ANDROID_SENSOR_SENSITIVITY null"},
+        {"WARN", "getAiNightAlgoMetaData ISP digital gain is null, use default value"},
+        {"INFO", "getAiNightAlgoMetaData  night.sensor.exposure.time is null"},
+        {"INFO", "getAiNightAlgoMetaData night.isp.luxindex is null"},
+        {"INFO", "getAiNightAlgoMetaData drc_gain is null"},
+    };
+    struct Case {
+        const char* name;
+        bool bare;  // frame 0 without any tag
+        std::vector<std::pair<Line, size_t>> counts;  // lines of both lists not named here: none
+    } cases[] = {
+        {"every value present", false,
+         {{read[0], 1}, {read[1], 1}, {read[2], 1}, {read[3], 1}, {read[4], 2}, {read[5], 1}, {read[6], 1}}},
+        {"frame 0 bare", true,
+         {{fallbacks[0], 1}, {fallbacks[1], 1}, {fallbacks[2], 1}, {fallbacks[3], 2}, {fallbacks[4], 2}, {fallbacks[5], 1},
+          {fallbacks[6], 1}, {fallbacks[7], 1}}},
+    };
+    LogMasksOn masks;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.frames = {BurstFrame{300, 33333333}, BurstFrame{300, 20000000}};
+        spec.evList = "[0, 0]";
+        spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200});
+        spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {12.5f}});
+        spec.extra.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
+        spec.extra.ints.push_back({"com.tavro.pf.colortemperature", {5000}});
+        spec.extra.ints.push_back({"com.tavro.ainight.snapshot.size", {64, 48}});
+        Burst b(spec);
+        if (k.bare) {
+            DIZMemTrace::Native::free(b.pd().logicMeta[0], "test", __LINE__);
+            b.pd().logicMeta[0] = hdrtest::buildMetadata(hdrtest::Meta{});
+        }
+        LogCapture log;
+        paramOf(b);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::vector<Line>* list : {&read, &fallbacks})
+            for (const Line& l : *list) {
+                size_t want = 0;
+                for (const auto& [line, n] : k.counts) want = line == l ? n : want;
+                EXPECT_EQ(linesAt(lines, l.first, l.second), want) << l.second;
+            }
+        // Frame 1 keeps its own exposure and lux either way.
+        EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData get iShutter[1]: 20000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get fLuxIndex[1]: 12.500000"), 1u);
+        // The defaults of a missing matrix and black level are taken in both.
+        EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData ccm is null"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData  night.sensor.blacklevel is null"), 1u);
     }
 }
 
@@ -159,20 +249,41 @@ TEST_F(AiNightTest, SensorRecordRows) {
         const char* name;
         ainight::trigger_data t;
         float denoise, sharpen, brighten, local;
+        const char* zoomLine;
+        const char* line;  // the closing line; null: not checked
     } cases[] = {
-        {"drc 1.2, code 1", trigger(30, 1.2f, 0, 1), 0.9f * 0.7f, 0.2f, 0.7f, 1.0f},
-        {"drc 0.9: raised to 0.5", trigger(30, 0.9f, 0, 1), 0.5f, 0.2f, 0.7f, 1.0f},
-        {"code 2 keeps it", trigger(30, 1.2f, 0, 2), 0.9f, 0.2f, 0.7f, 1.0f},
-        {"zoom 3, lux above row 0", trigger(120, 2.0f, 0, 1, 3.0f), 0.8f, 0.4f, 0.1f, 0.4f},
-        {"lux below every row", trigger(5, 2.0f, 0, 1), 0.9f, 0.2f, 0.0f, 0.3f},
-        {"faces", trigger(30, 2.0f, 1, 1), 0.9f, 0.2f, 1.4f, 2.0f},
+        {"drc 1.2, code 1", trigger(30, 1.2f, 0, 1), 0.9f * 0.7f, 0.2f, 0.7f, 1.0f, "sharpen_strength 0.20, denoise_strength 0.90",
+         "camId:1 lux:30.0 drc:1.20 zoom:1.00 faceNum:0. get params: bright_str:0.70, hdr_tar:0.80, shading_cor_str:0.90, "
+         "local_cont_str:1.00 sharp:0.20 denoise:0.63"},
+        {"drc 0.9: raised to 0.5", trigger(30, 0.9f, 0, 1), 0.5f, 0.2f, 0.7f, 1.0f, "sharpen_strength 0.20, denoise_strength 0.90",
+         "camId:1 lux:30.0 drc:0.90 zoom:1.00 faceNum:0. get params: bright_str:0.70, hdr_tar:0.80, shading_cor_str:0.90, "
+         "local_cont_str:1.00 sharp:0.20 denoise:0.50"},
+        {"code 2 keeps it", trigger(30, 1.2f, 0, 2), 0.9f, 0.2f, 0.7f, 1.0f, "sharpen_strength 0.20, denoise_strength 0.90",
+         "camId:2 lux:30.0 drc:1.20 zoom:1.00 faceNum:0. get params: bright_str:0.70, hdr_tar:0.80, shading_cor_str:0.90, "
+         "local_cont_str:1.00 sharp:0.20 denoise:0.90"},
+        {"zoom 3, lux above row 0", trigger(120, 2.0f, 0, 1, 3.0f), 0.8f, 0.4f, 0.1f, 0.4f,
+         "sharpen_strength 0.40, denoise_strength 0.80",
+         "camId:1 lux:120.0 drc:2.00 zoom:3.00 faceNum:0. get params: bright_str:0.10, hdr_tar:0.20, shading_cor_str:0.30, "
+         "local_cont_str:0.40 sharp:0.40 denoise:0.80"},
+        {"lux below every row", trigger(5, 2.0f, 0, 1), 0.9f, 0.2f, 0.0f, 0.3f, "sharpen_strength 0.20, denoise_strength 0.90",
+         nullptr},
+        {"faces", trigger(30, 2.0f, 1, 1), 0.9f, 0.2f, 1.4f, 2.0f, "sharpen_strength 0.20, denoise_strength 0.90",
+         "camId:1 lux:30.0 drc:2.00 zoom:1.00 faceNum:1. get params: bright_str:1.40, hdr_tar:1.60, shading_cor_str:1.80, "
+         "local_cont_str:2.00 sharp:0.20 denoise:0.90"},
     };
     DIZJsonParser::setJsonFloats("diz.params.snapshot.ainight", sensorRecord(), kSnSensor);
+    LogMasksOn masks;
+    LogCapture log;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SMegSdkOptions o{};
         ainight::defaultOptions(k.t, &o);
+        log.take();
         EXPECT_EQ(ainight::getSensorJsonParams(k.t, &o, kSnSensor), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "INFO", "sharpen_strength "), std::vector<std::string>{k.zoomLine});
+        EXPECT_EQ(bodiesAt(lines, "INFO", "camId:").size(), 1u);
+        if (k.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", k.line), 1u);
         EXPECT_FLOAT_EQ(o.red_gain_correction, 0.95f);
         EXPECT_NEAR(o.denoise_strength, k.denoise, 1e-5);
         EXPECT_FLOAT_EQ(o.sharpen_strength, k.sharpen);
@@ -182,7 +293,11 @@ TEST_F(AiNightTest, SensorRecordRows) {
     // A record shorter than 82 values is missing.
     DIZJsonParser::setJsonFloats("diz.params.snapshot.ainight", sensorRecord(81), kSnSensor);
     SMegSdkOptions o{};
+    log.take();
     EXPECT_EQ(ainight::getSensorJsonParams(trigger(30, 2, 0, 1), &o, kSnSensor), -1);
+    EXPECT_EQ(ainight::getSensorJsonParams(trigger(30, 2, 0, 3), &o, "OTHER"), -1);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO"),
+              (std::vector<std::string>{"camera(id = 1) meta is null", "camera(id = 3) meta is null"}));
     EXPECT_FLOAT_EQ(ainight::linear_interp(5, 1, 1.005f, 2, 4), 3.0f);
 }
 
@@ -210,12 +325,24 @@ TEST_F(AiNightTest, CommonTableRows) {
         int32_t mode;
         float denoise;
         uint32_t word;
-    } cases[] = {{1.0f, 1, 3, 0.6f, 11}, {3.0f, 1, 4, 0.7f, 12}, {1.0f, 2, 0, 0.9f, 0}};
+        const char* level;
+        const char* line;
+    } cases[] = {{1.0f, 1, 3, 0.6f, 11, "INFO", "para location index: 0"},
+                 {3.0f, 1, 4, 0.7f, 12, "INFO", "para location index: 1"},
+                 {1.0f, 2, 0, 0.9f, 0, "ERROR", "ainight para in json not configure !!!"}};
+    LogMasksOn masks;
+    LogCapture log;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.zoom);
         ainight::trigger_data t = trigger(30, 2, 0, k.code, k.zoom);
         ainight::defaultOptions(t, &o);
+        log.take();
         EXPECT_EQ(ainight::getCommonJsonParams(t, &o), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, k.level, k.line), 1u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "para location index: ").size() +
+                      linesAt(lines, "ERROR", "ainight para in json not configure !!!"),
+                  1u);
         EXPECT_EQ(o.mode, k.mode);
         EXPECT_FLOAT_EQ(o.denoise_strength, k.denoise);
         EXPECT_EQ(o.word19, k.word);

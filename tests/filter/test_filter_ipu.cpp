@@ -1,8 +1,12 @@
 // Gallery-edit colour filter: the input rendered into the holder's own output with the look,
 // vignette and grain rules, the pro-mist glow over the gallery's blur mask handed back as a new
 // bitmap, the record published under "filter_struct", refusals that call nothing.
+#include <cstdio>
+#include <cstdlib>
+
 #include "DIZAppBitmaps.h"
 #include "FilterFixture.h"
+#include "LogMasks.h"
 #include "filter/ipu/VimoFilterIPU.h"
 #include "standin_msfilter.h"
 
@@ -86,10 +90,30 @@ TEST_F(FilterIpuTest, RendersIntoItsOwnOutputWithTheLookRules) {
             holder->removeValue(key);
         for (const auto& kv : c.keys) set(kv.first, kv.second);
         standin_journal_clear(kIpuLib);
+        LogMasksOn masks;
         standintest::KeptLog log;
         EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
         EXPECT_NE(renderLine().find(c.line), std::string::npos) << renderLine();
         EXPECT_TRUE(log.has("filterPath is (/odm/etc/camera/meishe_lut/"));
+        {
+            // The look's line from the request's values, then the set-up after the two addresses.
+            auto given = [&](const char* key, const char* otherwise) {
+                for (const auto& kv : c.keys)
+                    if (std::string(kv.first) == key) return std::string(kv.second);
+                return std::string(otherwise);
+            };
+            const std::string type = given("filter_type", "");
+            char look[160], setUp[200];
+            std::snprintf(look, sizeof(look), "filterType is %s, filterWithVignette is %s, filterGrainAmount is %f",
+                          type.c_str(), given("filter_withvignette", "0").c_str(),
+                          std::atof(given("filter_grain_amount", "0").c_str()));
+            std::snprintf(setUp, sizeof(setUp), ", lutFilePath: %s%s, vignette: %d, grain: %d %f, in: %ux%u, out: %ux%u",
+                          kIpuDir, type.c_str(), c.vignette ? 1 : 0, c.grain ? 1 : 0, double(c.grainAmount), kW, kH, kW,
+                          kH);
+            EXPECT_EQ(log.at("INFO", look), 1u) << look;
+            EXPECT_EQ(log.at("INFO", "set MsLutEffectVignetteParam"), c.vignette ? 1u : 0u);
+            EXPECT_TRUE(log.has("()  RenderCore: ", setUp)) << setUp;
+        }
         MsLutEffectParam p;
         p.lutEnable = c.look;
         p.lutFilePath = std::string(kIpuDir) + (c.keys.empty() ? "" : c.keys[0].second);
@@ -116,6 +140,16 @@ TEST_F(FilterIpuTest, RendersIntoItsOwnOutputWithTheLookRules) {
         EXPECT_EQ(outputLuma(), want);
         EXPECT_EQ(planes().y, original().y);  // the input stays
     }
+}
+
+TEST_F(FilterIpuTest, PacmanLookIsNamedAndLeftAsItIs) {
+    set("filter_seed", "seed-7");
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    const MsLutEffectParam p = android::filteripu::lookParams(*holder, "DL_A_Pacman.bin");
+    EXPECT_EQ(log.at("INFO", "Pacman seed seed-7, current don implement this"), 1u);
+    EXPECT_FALSE(p.grainEnable);
+    EXPECT_FALSE(p.vignetteEnable);
 }
 
 TEST_F(FilterIpuTest, ProMistMaskBecomesANewBitmapUnderItsKey) {
@@ -173,10 +207,22 @@ TEST_F(FilterIpuTest, ProMistMaskBecomesANewBitmapUnderItsKey) {
     // A mask id the application does not know.
     holder->removeValue(kFrontMask);
     set(kBackMask, "99");
+    LogMasksOn masks;
     standintest::KeptLog log;
     EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
     EXPECT_TRUE(log.has("get origin bitmap info failed!"));
     EXPECT_EQ(holder->getValue(kBackMask), "99");
+    // No room for the result: the mask stays.
+    const std::string known = std::to_string(DizAppBitmaps::add(kW, kH, 8, kW, mask));
+    set(kBackMask, known);
+    log.clear();
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::doIPUMaskProMistProcess(holder, EMsYuvRange(0), EMsYuvColorMatrix(0)), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "malloc mask out buffer failed!"), 1u);
+    EXPECT_EQ(holder->getValue(kBackMask), known);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
 }
 
 TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {

@@ -6,9 +6,19 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "FilterFixture.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZFilterEffectInfo.h"
 #include "filter/meishe/VimoFilterMeishe.h"
 #include "standin_msfilter.h"
@@ -79,6 +89,18 @@ protected:
     FilterEffectInfo info;
 };
 
+// The filter's messages, in order, with the measured times and the data address replaced by "#".
+std::vector<std::string> filterLines(LogCapture& log) {
+    std::vector<std::string> out;
+    const std::regex measured("(sepnd time : )-?[0-9]+|(pData = )[^,]*");
+    for (const LogLine& l : log.take()) {
+        const std::optional<std::string> m = messageAt(l.text);
+        if (m && l.text.find("[ ALGO_FILTER ]") != std::string::npos)
+            out.push_back(std::regex_replace(*m, measured, "$1$2#"));
+    }
+    return out;
+}
+
 TEST_F(MeisheTest, SetUpsHandTheRecordAndThePixelsFollowTheKernel) {
     struct Case {
         const char* name;
@@ -143,8 +165,36 @@ TEST_F(MeisheTest, SetUpsHandTheRecordAndThePixelsFollowTheKernel) {
         registerBoth();
         standin_journal_clear(kMs);
         const size_t hw = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(doFilterProcess(request.get(), 1), 0);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hw);
+        {
+            // The set-up's lines from the request's own values and the path the record holds.
+            auto given = [&](const char* key, const char* otherwise) {
+                for (const auto& kv : c.params)
+                    if (std::string(kv.first) == key) return kv.second;
+                return std::string(otherwise);
+            };
+            const size_t at = c.param.find("path=\"") + 6;
+            const std::string path = c.param.substr(at, c.param.find('"', at) - at);
+            const bool mist = given("blacksoft_enable", "0") != "0";
+            char look[256];
+            std::snprintf(look, sizeof(look), "filterType is %s, filterWithVignette is %d, filterGrainAmount is %f",
+                          given("filter_type", "").c_str(), std::atoi(given("filter_withvignette", "0").c_str()),
+                          std::atof(given("filter_grain_amount", "0").c_str()));
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "proMistEnable: " + std::to_string(mist ? 1 : 0) + ", filterType is: " +
+                                  given("filter_type", "") + ", Path is (" + path + ")"),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "INFO", look), 1u) << look;
+            EXPECT_EQ(linesAt(lines, "INFO", "set MsLutEffectVignetteParam"), given("filter_withvignette", "0") == "1" ? 1u : 0u);
+            const std::vector<std::string> setUp = bodiesAt(lines, "INFO", c.format == DIZ_FMT_NV21 || c.format == DIZ_FMT_YCBCR_420_888 ? "10bit: 0, RenderCore: " : "10bit: 1, RenderCore: ");
+            ASSERT_EQ(setUp.size(), 1u);
+            EXPECT_NE(setUp[0].find(", lutFilePath: " + path + ", vignette: "), std::string::npos) << setUp[0];
+            EXPECT_NE(setUp[0].find(", input: 40x30 "), std::string::npos) << setUp[0];
+        }
         EXPECT_TRUE(standintest::journalHas(kMs, c.render)) << testing::PrintToString(standintest::journal(kMs));
         EXPECT_EQ(journalLine("param "), c.param);
         EXPECT_EQ(standintest::journalHas(kMs, "MsSetLutIntpFactor("), c.intpCall);
@@ -220,6 +270,7 @@ TEST_F(MeisheTest, GrainLooksPerCallerTypeAndVideoSnapshot) {
         {"fuji_cc.bin", 1, false, "", {"MsSetGrainHighlight(ptr, 0.4)", "MsSetGrainSize(ptr, 0.2)"}, "grain=0 0.5"},
         {"fuji-proNegHi.bin", 0, true, "", {}, "grain=0 0.35"},
         {"fuji-proNegHi.bin", 0, false, "msfilter-nobool", {}, "grain=0 0.35"},
+        {"DL_A_Pacman.bin", 0, false, "", {}, "grain=0 0.35"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " caller " + std::to_string(c.callerType) + " " + c.variant);
@@ -232,9 +283,21 @@ TEST_F(MeisheTest, GrainLooksPerCallerTypeAndVideoSnapshot) {
         param("filter_grain_roughness", "0.1");
         param("filter_grain_color_enable", "1");
         param("video_snapshot", c.snapshot ? "1" : "0");
+        param("filter_seed", "seed-7");
         ASSERT_EQ(doFilterRegister(request.get(), c.callerType), 0);
         standin_journal_clear(kMs);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(doFilterProcess(request.get(), c.callerType), 0);
+        // The grain line names what the setters were given.
+        const bool reference = c.callerType == 1 && std::string(c.type) == "fuji-nc.bin";
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Pacman seed seed-7, current don implement this"),
+                  std::string(c.type) == "DL_A_Pacman.bin" ? 1u : 0u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "grain highlight "),
+                  c.calls.empty() ? std::vector<std::string>{}
+                                  : std::vector<std::string>{reference ? "grain highlight 0.70, size 0.01, roughness 0.02"
+                                                                       : "grain highlight 0.40, size 0.20, roughness 0.10"});
         const std::vector<std::string> j = standintest::journal(kMs);
         size_t at = 0;
         for (const std::string& call : c.calls) {
@@ -272,6 +335,7 @@ TEST_F(MeisheTest, TheCaptureKeepsOneUnfilteredCopyAndRecordsTheLook) {
         param("filter_type", "invert.bin");
         registerBoth();
         if (c.failAlloc) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        LogMasksOn masks;
         standintest::KeptLog log;
         EXPECT_EQ(doFilterProcess(request.get(), c.callerType), 0);
         EXPECT_EQ(c.failAlloc, log.has("alloc srcImage failed, skip the source copy"));
@@ -293,13 +357,43 @@ TEST_F(MeisheTest, TheCaptureKeepsOneUnfilteredCopyAndRecordsTheLook) {
                 }
             }
             camDizBufferUnlock(kept, 0);
+            EXPECT_EQ(log.at("INFO", "buffersize: " + std::to_string(v.size)), 1u);
             EXPECT_EQ(doFilterProcess(request.get(), 0), 0);
             EXPECT_EQ(request->srcImage, kept);
+        } else {
+            EXPECT_EQ(log.at("INFO", "buffersize: ", false), 0u);
         }
         DIZMemTrace::clearFaults();
         doFilterUnregister(request.get(), 0);
         doFilterUnregister(request.get(), 1);
     }
+}
+
+// With the dump switch on: the kept copy and the image around the look, each announced.
+TEST_F(MeisheTest, DumpsAroundTheLookAreAnnounced) {
+    fresh();
+    request->srcImageSlot = &request->srcImage;
+    param("filter_type", "invert.bin");
+    ASSERT_EQ(doFilterRegister(request.get(), 0), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.diz.filter.dumpenable", "1");
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(doFilterProcess(request.get(), 0), 0);
+    const std::vector<std::string> lines = filterLines(log);
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    ASSERT_NE(request->srcImage, nullptr);
+    DizBufferPlanes kept;
+    ASSERT_EQ(camDizBufferLockPlanes(request->srcImage, kept, 51, -1), 0);
+    camDizBufferUnlock(request->srcImage, 0);
+    const std::vector<std::string> want = {"buffersize: " + std::to_string(kept.size), "origin image & srcImage dump",
+                                           "before filter dump", "after filter dump"};
+    size_t k = 0;
+    for (const std::string& l : lines) k += k < want.size() && l == want[k] ? 1 : 0;
+    EXPECT_EQ(k, want.size()) << testing::PrintToString(lines);
+    for (const std::string& w : want) EXPECT_EQ(std::count(lines.begin(), lines.end(), w), 1) << w;
+    doFilterUnregister(request.get(), 0);
 }
 
 TEST_F(MeisheTest, TheLookRecordOfTheRequest) {
@@ -441,11 +535,35 @@ TEST_F(MeisheTest, LibraryFailuresAtRegister) {
 }
 
 TEST_F(MeisheTest, CoresAndEffectsOfBothCallerTypesAndTheLibraryLife) {
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(doFilterRegister(request.get(), 0), 0);
+    // The first register loads the library and reads the tuning (absent here).
+    EXPECT_EQ(filterLines(log), (std::vector<std::string>{
+                                    "callerType: 0, [0 is capture, 1 is ref]",
+                                    "loadMsEffectLib sepnd time : #",
+                                    "tag: com.tavro.diz.params.filter, pData = #, count = 0",
+                                    "get filter json pProcData com.tavro.diz.params.filter failed, use default pProcData",
+                                    "parser json sepnd time : #",
+                                    "mMsCreateRenderCore sepnd time : #",
+                                    "mMsCreateLutEffect sepnd time : #",
+                                    "callerType: 0 --->end",
+                                }));
     ASSERT_EQ(doFilterRegister(request.get(), 0), 0);  // the first pair is destroyed, not lost
     EXPECT_EQ(standin_handle_count(kMs), 2);
     ASSERT_EQ(doFilterRegister(request.get(), 1), 0);
     EXPECT_EQ(standin_handle_count(kMs), 4);
+    EXPECT_EQ(filterLines(log), (std::vector<std::string>{
+                                    "callerType: 0, [0 is capture, 1 is ref]",
+                                    "mMsCreateRenderCore sepnd time : #",
+                                    "mMsCreateLutEffect sepnd time : #",
+                                    "callerType: 0 --->end",
+                                    "callerType: 1, [0 is capture, 1 is ref]",
+                                    "mMsCreateRenderCore sepnd time : #",
+                                    "mMsCreateLutEffect sepnd time : #",
+                                    "callerType: 1 --->end",
+                                }))
+        << "loaded once";
     EXPECT_EQ(doFilterUnregister(request.get(), 0), 0);
     EXPECT_NE(gMsEffectFilterAlgoWrapper.handle, nullptr);  // the reference pair still holds it
     param("filter_type", "invert.bin");

@@ -5,9 +5,16 @@
 #include <system/camera_metadata_tags.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "FilterFixture.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "filter/VimoFilterInterface.h"
 
 namespace {
@@ -17,6 +24,18 @@ using filtertest::kLib;
 using namespace android;
 
 constexpr float kVignette = -0.70f;  // the tuning block's default amount
+
+// The filter's messages, in order, with the measured time replaced by "#".
+std::vector<std::string> polarrLines(LogCapture& log) {
+    std::vector<std::string> out;
+    const std::regex measured("(process_time )-?[0-9]+");
+    for (const LogLine& l : log.take()) {
+        const std::optional<std::string> m = messageAt(l.text);
+        if (m && l.text.find("[ ALGO_FILTER ]") != std::string::npos)
+            out.push_back(std::regex_replace(*m, measured, "$1#"));
+    }
+    return out;
+}
 
 class PolarrTest : public FilterTest {};
 
@@ -62,7 +81,15 @@ TEST_F(PolarrTest, LooksAreRenderedWithTheirRules) {
         param("filter_grain_amount", "0.5");
         ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
         standin_journal_clear(kLib);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(dofilterProcess(request.get(), 0), 0);
+        std::vector<std::string> run = polarrLines(log);
+        run.erase(run.begin(), std::find(run.begin(), run.end(), "filter_process E"));
+        EXPECT_EQ(run, (std::vector<std::string>{"filter_process E",
+                                                              std::string("filterType is ") + c.type +
+                                                                  ", filterWithVignette is " + c.vignette,
+                                                              "filter is done!", "filter process_time # ms"}));
         const std::vector<std::string> j = standintest::journal(kLib);
         size_t at = 0;
         for (const std::string& call : c.calls) {
@@ -93,7 +120,10 @@ TEST_F(PolarrTest, PacmanRuleOnEightBitOnlyAndP010GoesThroughACopy) {
         ASSERT_EQ(dofilterRegister(request.get(), 1), 0);
         standin_journal_clear(kLib);
         const size_t hw = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(dofilterProcess(request.get(), 1), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "Pacman seed seed-7"), c.pacman ? 1u : 0u);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hw);
         EXPECT_EQ(standintest::journalHas(kLib, "LoadPacManResource(ptr)"), c.pacman);
         EXPECT_EQ(standintest::journalHas(kLib, "FilterWrapperSetPacmanSeed(ptr, \"seed-7\")"), c.pacman);
@@ -210,8 +240,14 @@ TEST_F(PolarrTest, LibraryFailuresAtRegister) {
 }
 
 TEST_F(PolarrTest, RenderersOfBothCallerTypesAndTheLibraryLife) {
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
     ASSERT_EQ(dofilterRegister(request.get(), 0), 0);  // the first renderer is not lost
+    // The library is bound once; each register ends with its line.
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "dlsys OK"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "filter register is done!"), 2u);
     EXPECT_EQ(standin_counter_get(kLib, "live_renderers"), 1);
     EXPECT_TRUE(standintest::journalHas(kLib, "FilterWrapperInit(ptr, 1)"));
     EXPECT_TRUE(standintest::journalHas(kLib, "FilterWrapperSetStaticLUTPath(ptr, \"/odm/etc/camera/filters_lut/\")"));
@@ -219,7 +255,11 @@ TEST_F(PolarrTest, RenderersOfBothCallerTypesAndTheLibraryLife) {
     ASSERT_EQ(dofilterRegister(request.get(), 1), 0);
     EXPECT_TRUE(standintest::journalHas(kLib, "FilterWrapperInit(ptr, 0)"));
     EXPECT_EQ(standin_counter_get(kLib, "live_renderers"), 2);
+    log.take();
     EXPECT_EQ(dofilterUnregister(request.get(), 0), 0);
+    char ended[64];
+    std::snprintf(ended, sizeof(ended), "  filterUnregister end! param:%p", static_cast<void*>(request.get()));
+    EXPECT_EQ(linesAt(log.take(), "INFO", ended), 1u);
     EXPECT_NE(gFilterAlgoWrapper.handle, nullptr);  // the reference renderer still holds it
     param("filter_type", "invert.bin");
     EXPECT_EQ(dofilterProcess(request.get(), 0), -1);

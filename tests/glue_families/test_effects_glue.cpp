@@ -90,29 +90,42 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
 
 TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
     const gluetest::Pairs key{{"com.zeb.camera.ipu.meishe.filter.support", "1"}};
+    // The choice is logged at register: the refusal of the Meishe filter, then the version.
     auto all = [](Session& s) {
         GLUE_CALL(s, filterRegister);
+        for (const std::string& m :
+             s.messagesMatching("FilterVersion: .*|U don't have the rights to access the file libmsnativefilter\\.so",
+                                ANDROID_LOG_ERROR))
+            s.note(m);
         GLUE_CALL(s, filterProcess);
         GLUE_CALL(s, filterRefProcess);
         GLUE_INFO(s, filterGetInfoFunc);
         GLUE_CALL(s, filterUnregister);
     };
-    const std::vector<std::string> meishe{
-        "filterRegister: doFilterRegister = 0", "filterProcess: doFilterProcess = 0",
-        "filterRefProcess: doFilterProcess = 0", "filterGetInfoFunc: filterGetInfoFuncMeishe = 0",
-        "filterUnregister: doFilterUnregister = 0"};
-    const std::vector<std::string> polarr{
-        "filterRegister: dofilterRegister = 0", "filterProcess: dofilterProcess = 0",
-        "filterRefProcess: dofilterProcess = 0", "filterGetInfoFunc: filterGetInfoFuncPolarr = 0",
-        "filterUnregister: dofilterUnregister = 0"};
+    const std::string refused = "U don't have the rights to access the file libmsnativefilter.so";
+    auto meishe = [](std::vector<std::string> chosen) {
+        std::vector<std::string> v{"filterRegister: doFilterRegister = 0"};
+        v.insert(v.end(), chosen.begin(), chosen.end());
+        v.insert(v.end(), {"filterProcess: doFilterProcess = 0", "filterRefProcess: doFilterProcess = 0",
+                           "filterGetInfoFunc: filterGetInfoFuncMeishe = 0", "filterUnregister: doFilterUnregister = 0"});
+        return v;
+    };
+    auto polarr = [](std::vector<std::string> chosen) {
+        std::vector<std::string> v{"filterRegister: dofilterRegister = 0"};
+        v.insert(v.end(), chosen.begin(), chosen.end());
+        v.insert(v.end(), {"filterProcess: dofilterProcess = 0", "filterRefProcess: dofilterProcess = 0",
+                           "filterGetInfoFunc: filterGetInfoFuncPolarr = 0", "filterUnregister: dofilterUnregister = 0"});
+        return v;
+    };
     runRows({
-        {"library and key: Meishe", {.json = key}, all, meishe},
-        {"library without the key: Polarr", {}, all, polarr},
-        {"key without the library: Polarr", {.absent = {"libmsnativefilter.so"}, .json = key}, all, polarr},
+        {"library and key: Meishe", {.json = key}, all, meishe({"FilterVersion: 1"})},
+        {"library without the key: Polarr", {}, all, polarr({refused, "FilterVersion: 0"})},
+        {"key without the library: Polarr", {.absent = {"libmsnativefilter.so"}, .json = key}, all,
+         polarr({refused, "FilterVersion: 0"})},
         {"property 2: Polarr", {.json = key, .properties = {{"vendor.tavro.filter.version", "2"}}, .propEnable = true},
-         all, polarr},
+         all, polarr({"FilterVersion: 2"})},
         {"property 1 with the library: Meishe", {.properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
-         all, meishe},
+         all, meishe({refused, "FilterVersion: 1"})},
         {"property 1 without the library: Polarr, with an error line",
          {.absent = {"libmsnativefilter.so"}, .properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
          [](Session& s) {
@@ -122,9 +135,10 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
          },
          {"filterRegister: dofilterRegister = 0", "1x error"}},
         {"property -1: the probed version stays",
-         {.json = key, .properties = {{"vendor.tavro.filter.version", "-1"}}, .propEnable = true}, all, meishe},
+         {.json = key, .properties = {{"vendor.tavro.filter.version", "-1"}}, .propEnable = true}, all,
+         meishe({"FilterVersion: 1"})},
         {"property ignored without debug properties", {.properties = {{"vendor.tavro.filter.version", "1"}}}, all,
-         polarr},
+         polarr({refused, "FilterVersion: 0"})},
         {"reference path and failures hidden from the host",
          {.statuses = {{"dofilterProcess", -5}, {"dofilterUnregister", -6}}},
          [](Session& s) {

@@ -41,6 +41,7 @@ struct Scene {
     float aec = 0, adrc = 0, dark = 0;
     std::vector<uint8_t> zoom;               // the multi-camera record when not empty
     int32_t pipeline = -1;                   // -1: no tag
+    int32_t orientation = 90;                // -1: no tag
 };
 
 class ScpTest : public arcimagetest::StepTest {
@@ -80,6 +81,9 @@ protected:
             rec.yaw[i] = s.faces[i].yaw;
             rec.roll[i] = 1.0f + float(i);
             rec.pitch[i] = 2.0f + float(i);
+            // The unstabilised box, read only by the log: the face's, off by 1, 2, 3, 4.
+            const int32_t un[4] = {s.faces[i].left + 1, s.faces[i].top + 2, s.faces[i].width + 3, s.faces[i].height + 4};
+            std::memcpy(rec.reserved12 + 8 + 24 * i, un, sizeof(un));
         }
         std::vector<uint8_t> bytes(sizeof(rec));
         std::memcpy(bytes.data(), &rec, sizeof(rec));
@@ -114,8 +118,7 @@ protected:
                                s.crop[3] != 0 ? s.crop[3] : array[3]};
             add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
         }
-        const int32_t orientation = 90;
-        add_camera_metadata_entry(m, ANDROID_JPEG_ORIENTATION, &orientation, 1);
+        if (s.orientation >= 0) add_camera_metadata_entry(m, ANDROID_JPEG_ORIENTATION, &s.orientation, 1);
         const std::vector<uint8_t> faces = faceRecord(s, w, h);
         EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), kFaceTag, faces.data(), int(faces.size())), 0);
         if (!s.zoom.empty())
@@ -159,13 +162,14 @@ protected:
         }
         return z;
     }
-    // The request record as the process step would fill it from an image of w x h.
-    int params(android::SCP_param_t& p, uint32_t w, uint32_t h) {
+    // The request record as the process step would fill it from an image of w x h (rows of
+    // stride bytes, scanline rows; 0: unpadded).
+    int params(android::SCP_param_t& p, uint32_t w, uint32_t h, uint32_t stride = 0, uint32_t scanline = 0) {
         std::vector<DizBufferPlanes> planes(1);
         planes[0].width = w;
         planes[0].height = h;
-        planes[0].planes[0].rowStride = w;
-        planes[0].planes[0].scanline = h;
+        planes[0].planes[0].rowStride = stride != 0 ? stride : w;
+        planes[0].planes[0].scanline = scanline != 0 ? scanline : h;
         std::memset(&p, 0, sizeof(p));
         return android::scpGetAlgoMetaData(&p, request.get(), planes);
     }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "scportrait/clarity_opt/ClarityOpt.h"
 
 namespace {
@@ -74,21 +78,39 @@ TEST(ScpClarity, BlurBordersAndRefusals) {
     EXPECT_NEAR(pitched[5 * (w + 4) + w - 1], 90.0f / 255.0f, kTol) << "columns past the width are not read";
     EXPECT_EQ(pitched[5 * (w + 4) + w], -1.0f) << "the row's padding is not written";
 
+    // The refusal line; after the two addresses when the kernel size passed.
     struct Bad {
         int kx, ky;
-        float sigma;
+        float sigmaX, sigmaY;
         bool nullSrc;
+        const char* line;
     };
-    for (const Bad& b : {Bad{8, 9, 1.5f, false}, Bad{9, 1, 1.5f, false}, Bad{9, 9, -1.0f, false},
-                         Bad{9, 9, 1.5f, true}}) {
+    const Bad bad[] = {
+        {8, 9, 1.5f, 1.5f, false, "error:bad kernel size 8 9"},
+        {9, 1, 1.5f, 1.5f, false, "error:bad kernel size 9 1"},
+        {9, 9, 1.5f, -1.0f, false, " imgw:24 imgh:20 sigmax:1.500000 sigmay:-1.000000"},
+        {9, 9, 2.0f, 1.5f, true, " imgw:24 imgh:20 sigmax:2.000000 sigmay:1.500000"},
+    };
+    LogMasksOn masks;
+    LogCapture log;
+    for (const Bad& b : bad) {
         std::vector<float> untouched(flat.size(), -1.0f);
+        log.take();
         EXPECT_EQ(GaussianBlur_in_8U1_out_float(b.nullSrc ? nullptr : flat.data(), untouched.data(), b.kx, b.ky,
-                                                b.sigma, b.sigma, w, h, BORDER_REPLICATE_EDGE, 0, 0, 0),
+                                                b.sigmaX, b.sigmaY, w, h, BORDER_REPLICATE_EDGE, 0, 0, 0),
                   -1);
         EXPECT_EQ(untouched[0], -1.0f);
+        const std::vector<std::string> lines = bodiesAt(log.take(), "INFO", "error");
+        ASSERT_EQ(lines.size(), 1u) << b.line;
+        if (b.line[0] == ' ')
+            EXPECT_TRUE(framedBy(lines[0], "error: src:", b.line) && lines[0].find(" dst:") != std::string::npos)
+                << lines[0];
+        else
+            EXPECT_EQ(lines[0], b.line);
     }
     float k[9];
     EXPECT_EQ(GaussianBlur_8U1_1D_H(4, flat.data(), out.data(), k, w, 1, BORDER_REPLICATE_EDGE, 0, 0, 0), -1);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "error"), (std::vector<std::string>{"error: bad kernel size. 4"}));
 }
 
 TEST(ScpClarity, GradientSumsOnPlanesWithKnownEnergy) {
@@ -96,7 +118,17 @@ TEST(ScpClarity, GradientSumsOnPlanesWithKnownEnergy) {
     const int interiorRows = h - 2 * border - 1;
 
     auto step = plane(w, h, [](int x, int) { return x < 20 ? 0 : 255; });
+    LogMasksOn masks;
+    LogCapture log;
     STAT_RESULT r = stats(step, w, h);
+    // One interior pixel of energy 65025 per row, all of it strong.
+    char line[256];
+    std::snprintf(line, sizeof(line),
+                  "CalculateResult res:grad_ground_sum:%4f,grad_blur_sum:%4f,grad_ground_sum_filt:%4f,highGrad_sum:%4f,"
+                  "highGrad_ratio:%4f, highGrad_per:%4f, filtGrad_ratio:%4f",
+                  double(interiorRows), double(r.grad_blur_sum), double(interiorRows), double(r.highGrad_sum),
+                  double(r.highGrad_ratio), double(r.highGrad_per), 1.0);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "CalculateResult"), (std::vector<std::string>{line}));
     EXPECT_NEAR(r.grad_ground_sum, float(interiorRows), 1e-4f);
     EXPECT_NEAR(r.grad_ground_sum_filt, float(interiorRows), 1e-4f);
     EXPECT_GT(r.grad_blur_sum, 0.0f);

@@ -3,9 +3,12 @@
 
 #include <cutils/properties.h>
 
+#include <string>
 #include <vector>
 
 #include "DIZHostUtils.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "scportrait/ScpDebugDraw.h"
 
 namespace {
@@ -69,7 +72,11 @@ TEST(ScpDebugDraw, OverlayLinesPlainOrMirrored) {
         SCOPED_TRACE(row.cameraId * 100 + row.capMode);
         std::vector<uint8_t> luma(static_cast<size_t>(W) * H, 50), chroma(static_cast<size_t>(W) * H / 2, 128);
         SCP_ffd_result_t kept{};
+        LogMasksOn masks;
+        LogCapture log;
         android::scpShowOverlay(luma.data(), chroma.data(), W, H, row.cameraId, row.capMode, 2, kept, 150000);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"),
+                  std::vector<std::string>{"scp test:cameraid = " + std::to_string(row.cameraId)});
         size_t left = 0, right = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)

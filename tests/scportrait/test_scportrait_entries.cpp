@@ -1,6 +1,9 @@
 // Super-clear portrait entries: loading and binding the library, instances across registers,
 // the tuning record from JSON and the scheduler's figures.
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "ScpTest.h"
 #include "dizcommon/DIZAlgoWrapper.h"
@@ -44,6 +47,41 @@ TEST_F(ScpEntries, FailedLoadsLeaveNothingLoadedAndTheNextRegisterLoadsAgain) {
     EXPECT_EQ(android::dg_portrait_lib, nullptr);
 }
 
+// The info lines of the entries, with the timed one's figure checked and dropped.
+std::vector<std::string> entryLines(LogCapture& log) {
+    std::vector<std::string> out;
+    for (std::string& l : bodiesAt(log.take(), "INFO")) {
+        if (l.rfind("SCPortrait init time = ", 0) == 0) {
+            EXPECT_TRUE(framedBy(l, "SCPortrait init time = ", " ms") &&
+                        l.find_first_not_of("0123456789", 23) == l.size() - 3)
+                << l;
+            l = "SCPortrait init time = # ms";
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+TEST_F(ScpEntries, EntriesLogTheirStepsInOrder) {
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(android::scportraitRegister(request.get()), 0);
+    EXPECT_EQ(entryLines(log), (std::vector<std::string>{"SCPortrait Register start!", " SCPortrait Loadlib in",
+                                                         "SCPortrait Loadlib out", "SCPortrait init time = # ms",
+                                                         "SCPortrait version: SCPortrait stand-in 1.0.0.",
+                                                         " SCPortrait Register finished!"}));
+    ASSERT_EQ(android::scportraitRegister(request.get()), 0);
+    EXPECT_EQ(entryLines(log), (std::vector<std::string>{"SCPortrait Register start!", "SCPortrait init time = # ms",
+                                                         "SCPortrait version: SCPortrait stand-in 1.0.0.",
+                                                         " SCPortrait Register finished!"}))
+        << "loaded once";
+    ASSERT_EQ(android::scportraitUnregister(request.get()), 0);
+    EXPECT_EQ(entryLines(log), (std::vector<std::string>{" SCPortrait Unregister start!", " SCPortrait Unregister finished!"}));
+    EXPECT_EQ(android::scportraitUnregister(nullptr), -1);
+    EXPECT_EQ(entryLines(log),
+              (std::vector<std::string>{" SCPortrait Unregister start!", " SCPortrait Unregister param is null!"}));
+}
+
 TEST_F(ScpEntries, InstancesAcrossRegistersUnregistersAndUnloads) {
     standintest::KeptLog log;
     ASSERT_EQ(android::scportraitRegister(request.get()), 0);
@@ -84,7 +122,23 @@ TEST_F(ScpEntries, TuningTakesFifteenValuesAndKeepsTheLastOnes) {
     EXPECT_TRUE(log.has("get com.tavro.diz.params.scportrait failed, use the default params"));
     EXPECT_EQ(android::scportrait::tuning().isoHighIso, 3000.0f);
     ASSERT_EQ(DIZJsonParser::setJsonFloats("com.tavro.diz.params.scportrait", fifteen), 0);
-    ASSERT_EQ(android::scportraitRegister(request.get()), 0);
+    {
+        LogMasksOn masks;
+        log.clear();
+        ASSERT_EQ(android::scportraitRegister(request.get()), 0);
+        const char* names[] = {"estimateTime", "runTimeMemSize", "isoIndoorFaceDarklight", "isoOutdoorFaceDarklight",
+                               "isoFaceLowLight", "isoFaceLowLightHighNoise", "isoFaceNormalLight", "isoHighIso",
+                               "scpFiltergradRatioHighIso", "scpHighgradPerMovingScene", "scpBrightAveLowLight",
+                               "scpHighgradPerOutOfFocus", "scpFiltergradRatioOutOfFocus", "scpFaceHighYaw",
+                               "scpFaceLowYaw"};
+        std::string line = "SCPortrait";
+        for (size_t i = 0; i < fifteen.size(); ++i) {
+            char field[96];
+            std::snprintf(field, sizeof(field), ", %s: %f", names[i], double(fifteen[i]));
+            line += field;
+        }
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    }
     EXPECT_EQ(android::scportrait::tuning().isoHighIso, 400.0f);
     EXPECT_EQ(android::scportrait::tuning().scpFaceLowYaw, -20.0f);
     DIZJsonParser::clearJsonValues();

@@ -1,6 +1,9 @@
 // Super-clear portrait faces: the clarity judgement of one box, the smallest face, and the
 // request record with the platform's faces mapped into input pixels.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ScpTest.h"
@@ -89,6 +92,21 @@ TEST(ScpClarityJudge, OddBoxesGrowInsideThePlane) {
     EXPECT_FLOAT_EQ(j.bright, 200.0f * 63 / 1024) << "the added column and row are read";
 }
 
+TEST(ScpClarityJudge, LogsEachStepOfAJudgement) {
+    Plane stripes(56, 44, [](int x, int) -> uint8_t { return x % 2 != 0 ? 255 : 0; });
+    LogMasksOn masks;
+    LogCapture log;
+    const Judged j = judge(stripes, {4, 2, 52, 42});
+    char stats[160];
+    std::snprintf(stats, sizeof(stats), "SCP_test:highGrad_ratio %4f,highGrad_per %4f,filtGrad_ratio %4f",
+                  double(j.ratio), double(j.per), double(j.filt));
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "SCP"),
+              (std::vector<std::string>{"SCP:Clarity_judge begin ", "SCP_test:width 56,height 44",
+                                        "SCP:faceBuffer BEGIN ", "SCP:faceBuffer DONE ",
+                                        "SCP_test:facerect.left 4,facerect.right 52 facerect.top 2,facerect.bottom 42",
+                                        "SCP_test:facew 48,faceh 40", stats}));
+}
+
 TEST(ScpClarityJudge, SmallestFaceBelowTheImage) {
     SCP_ffd_result_t faces{};
     faces.rect[0] = {0, 0, 20, 20};
@@ -127,6 +145,40 @@ TEST_F(ScpParams, IsoFromTheThreeGains) {
     EXPECT_STREQ(p.sensorName, "sensor_wide");
 }
 
+TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
+    struct Row {
+        int32_t orientation, pipeline;
+        std::vector<std::string> info, error;
+    };
+    const Row rows[] = {
+        {90, 2,
+         {"com.tavro.SensorName sensorName sensor_wide", "get tavro iShutter[0]: 33000000", "SCPortrait:_0_pipeline:2",
+          "inputWidth_640, inputHeight_480, inputStride_704, inputScanline_496 ",
+          "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ"},
+         {}},
+        {-1, -1, {}, {"get meta data com.tavro.preview.orientation fail", "SCPortrait state_pipeline vendorTAG is null"}},
+    };
+    const std::vector<std::string> all = {"SCPortrait:_0_pipeline:2", "get meta data com.tavro.preview.orientation fail",
+                                          "SCPortrait state_pipeline vendorTAG is null"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pipeline);
+        Scene s;
+        s.orientation = row.orientation;
+        s.pipeline = row.pipeline;
+        scene(s, 640, 480);
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        android::SCP_param_t p;
+        ASSERT_EQ(params(p, 640, 480, 704, 496), 0);
+        EXPECT_EQ(p.pipeline, row.pipeline < 0 ? 0 : row.pipeline);
+        for (const std::string& l : row.info) EXPECT_EQ(log.at("INFO", l), 1u) << l;
+        for (const std::string& l : row.error) EXPECT_EQ(log.at("ERROR", l), 1u) << l;
+        for (const std::string& l : all)
+            if (std::count(row.info.begin(), row.info.end(), l) + std::count(row.error.begin(), row.error.end(), l) == 0)
+                EXPECT_EQ(log.at("", l), 0u) << l;
+    }
+}
+
 TEST_F(ScpParams, FacesEnterBySizeAndShareInsideTheImage) {
     Scene s;
     s.faces = {
@@ -138,7 +190,38 @@ TEST_F(ScpParams, FacesEnterBySizeAndShareInsideTheImage) {
     };
     scene(s, 640, 140);
     android::SCP_param_t p;
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(params(p, 640, 140), 0);
+    std::vector<std::string> mapped;
+    for (const std::string& l : bodiesAt(log.take(), "INFO"))
+        for (const char* head : {"FDFaceROIInfo->unstabilizedROI", "FDFaceROIInfo->yaw", "rectify_rect", "area_ratio",
+                                 "ptrParam->rect"})
+            if (l.rfind(head, 0) == 0) mapped.push_back(l);
+    EXPECT_EQ(mapped, (std::vector<std::string>{
+                          "FDFaceROIInfo->unstabilizedROI[0]: left_601, top_12, width_83, height_84",
+                          "FDFaceROIInfo->yaw[0]: 5.00",
+                          "rectify_rect[0]: left_600, top_10, right_640, bottom_90",
+                          "area_ratio: 0.50",
+                          "FDFaceROIInfo->unstabilizedROI[1]: left_11, top_12, width_33, height_34",
+                          "FDFaceROIInfo->yaw[1]: 6.00",
+                          "rectify_rect[1]: left_10, top_10, right_40, bottom_40",
+                          "area_ratio: 1.00",
+                          "ptrParam->rect[0]: left_10, top_10, right_40, bottom_40",
+                          "FDFaceROIInfo->unstabilizedROI[2]: left_101, top_102, width_32, height_64",
+                          "FDFaceROIInfo->yaw[2]: 7.00",
+                          "rectify_rect[2]: left_100, top_100, right_129, bottom_140",
+                          "area_ratio: 0.67",
+                          "FDFaceROIInfo->unstabilizedROI[3]: left_201, top_102, width_43, height_54",
+                          "FDFaceROIInfo->yaw[3]: 8.00",
+                          "rectify_rect[3]: left_200, top_100, right_240, bottom_140",
+                          "area_ratio: 0.80",
+                          "ptrParam->rect[1]: left_200, top_100, right_240, bottom_140",
+                          "FDFaceROIInfo->unstabilizedROI[4]: left_301, top_22, width_63, height_33",
+                          "FDFaceROIInfo->yaw[4]: 9.00",
+                          "rectify_rect[4]: left_300, top_20, right_360, bottom_49",
+                          "area_ratio: 1.00",
+                      }));
     EXPECT_EQ(p.previewFaceNum, 5);
     ASSERT_EQ(p.validFaceNum, 2);
     EXPECT_EQ(p.rect[0].left, 10);
@@ -164,6 +247,9 @@ TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
         float ratio;
         SCP_rect_t first;  // the mapped face {1000, 750, 100, 100} of the detector
         int valid;
+        const char* crop;  // the crop line; the detector frame's lines follow
+        const char* zoom;
+        const char* detector;
     };
     Scene scaler;
     scaler.activeArray[2] = 8000, scaler.activeArray[3] = 6000;
@@ -178,19 +264,46 @@ TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
     shifted.zoom = zoomRecord({{2, {900, 700, 2000, 1500}, 4000, 3000, {0, 0, 0, 0}}}, 100, 50);
     Scene empty = scaler;
     empty.crop[2] = 1;  // under one input pixel wide
+    // A detector frame of another size at a scale of 1.0 takes the scaler crop's scale.
+    Scene detector = scaler;
+    detector.crop[3] = 2000;
+    detector.fdW = 2000, detector.fdH = 500;
+    detector.faces = {{510, 65, 50, 50}};
+    const char* wholeDetector =
+        "FDFaceROIInfo: fdDimensionW_4000, fdDimensionH_3000, previewScaleRatioW_1.000000,previewScaleRatioH_1.000000";
+    const char* inputHead = "input: width_4000, height_3000. rectify snapshotCropRegion or pipelineCropRegion: ";
     const Case cases[] = {
-        {"scaler crop", scaler, 2.0f, {0, 0, 200, 200}, 1},
-        {"snapshot crop", sat, 2.0f, {0, 0, 200, 200}, 1},
-        {"no camera entry matches", unmatched, 1.0f, {1000, 750, 1100, 850}, 1},
-        {"pipeline crop moved by the shift", shifted, 2.0f, {0, 0, 200, 200}, 1},
-        {"an empty crop maps nothing", empty, 0.0f, {0, 0, 0, 0}, 0},
+        {"scaler crop", scaler, 2.0f, {0, 0, 200, 200}, 1, "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000",
+         "zoomRatioW: 2.00, zoomRatioH: 2.00", wholeDetector},
+        {"snapshot crop", sat, 2.0f, {0, 0, 200, 200}, 1, "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.",
+         "zoomRatioW: 2.00, zoomRatioH: 2.00", wholeDetector},
+        {"no camera entry matches", unmatched, 1.0f, {1000, 750, 1100, 850}, 1,
+         "left_0, top_0, right_4000, bottom_3000. zoomRation:1.000000.", "zoomRatioW: 1.00, zoomRatioH: 1.00",
+         wholeDetector},
+        {"pipeline crop moved by the shift", shifted, 2.0f, {0, 0, 200, 200}, 1,
+         "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.", "zoomRatioW: 2.00, zoomRatioH: 2.00",
+         wholeDetector},
+        {"an empty crop maps nothing", empty, 0.0f, {0, 0, 0, 0}, 0,
+         "left_1000, top_750, right_1000, bottom_2250. zoomRation:inf", "zoomRatioW: inf, zoomRatioH: 2.00",
+         wholeDetector},
+        {"detector frame rescaled", detector, 2.0f, {40, 30, 240, 630}, 1,
+         "left_1000, top_750, right_3000, bottom_1750. zoomRation:2.000000", "zoomRatioW: 2.00, zoomRatioH: 3.00",
+         "FDFaceROIInfo: fdDimensionW_2000, fdDimensionH_500, previewScaleRatioW_2.000000,previewScaleRatioH_4.000000"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
-        c.s.faces = {{1000, 750, 100, 100}};
+        if (c.s.faces.empty()) c.s.faces = {{1000, 750, 100, 100}};
         scene(c.s, 4000, 3000);
         android::SCP_param_t p;
+        LogMasksOn masks;
+        standintest::KeptLog log;
         ASSERT_EQ(params(p, 4000, 3000), 0);
+        EXPECT_EQ(log.at("INFO", std::string(inputHead) + c.crop), 1u);
+        EXPECT_EQ(log.at("INFO", c.zoom), 1u);
+        EXPECT_EQ(log.at("INFO", "FDFaceROIInfo: faceNum_1"), 1u);
+        EXPECT_EQ(log.at("INFO", c.detector), 1u);
+        EXPECT_EQ(log.at("INFO", "[ARC_TCF] GetMetaData 'InputMetadataOpticalZoom' success"), c.s.zoom.empty() ? 0u : 1u);
+        EXPECT_EQ(log.at("INFO", "adjust scale for MTK"), c.s.fdW != 0 ? 1u : 0u);
         EXPECT_EQ(p.useSAT, c.s.zoom.empty() ? 0 : 1);
         if (c.valid > 0) EXPECT_FLOAT_EQ(p.ratio, c.ratio);
         ASSERT_EQ(p.validFaceNum, c.valid);
@@ -216,6 +329,12 @@ TEST_F(ScpParams, MissingRequiredItemsFail) {
     request->staticMetadata = nullptr;
     EXPECT_EQ(params(p, 640, 480), -1);
     EXPECT_TRUE(log.has("staticMetadata is NULL!!!"));
+    request->staticMetadata = staticMeta;
+    camera_metadata* frame = request->logicMeta[0];
+    request->logicMeta[0] = nullptr;
+    EXPECT_EQ(params(p, 640, 480), -1);
+    request->logicMeta[0] = frame;
+    EXPECT_EQ(log.at("ERROR", "metaAddr is NULL!!!"), 1u);
     std::vector<DizBufferPlanes> none;
     EXPECT_EQ(android::scpGetAlgoMetaData(nullptr, request.get(), none), -1);
 }

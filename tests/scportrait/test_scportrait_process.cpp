@@ -77,14 +77,58 @@ protected:
         return s;
     }
     static size_t runs() { return arcimagetest::calls(kScpLib, "SCPortrait_Process_MultipleIn_OneOut"); }
+    // The info lines of the step itself, in order.
+    static std::vector<std::string> stepLines(const std::vector<LogLine>& all) {
+        std::vector<std::string> out;
+        for (const std::string& l : bodiesAt(all, "INFO"))
+            for (const char* head : {"SCPortrait_process", "Before SCPortrait", "After SCPortrait", "SCPortrait: ",
+                                     "superClearPortrait ", "clarity_flag", "ffd_rectify", "face_num ", "SCP:SCPortrait",
+                                     "skip superClearPortrait"})
+                if (l.rfind(head, 0) == 0) {
+                    out.push_back(l);
+                    break;
+                }
+        return out;
+    }
+    static std::string runTimeLine() {
+        return "superClearPortrait process time = " + std::to_string(android::scportrait::lastRunMicros() / 1000) + " ms";
+    }
 };
 
 TEST_F(ScpProcess, FrameZeroIsReworkedOnItsOwnPlanes) {
     const std::vector<Face> faces = {{16, 16, 64, 48}};
-    frames(DIZ_FMT_NV21, 1, 128, 96, faces, softFace(112));
+    frames(DIZ_FMT_NV21, 2, 128, 96, faces, softFace(112));
+    request->pParamsHolder->setValue("zoom_ratio", "1.5");
     const int before = luma(0, 20, 20);
+    LogMasksOn masks;
+    LogCapture log;
     run(withFaces(faces), 128, 96);
     ASSERT_EQ(runs(), 1u);
+    const auto clarity = arcimagetest::lastRecord<SCP_img_info_t>(kScpLib, "ScpInput");
+    EXPECT_EQ(stepLines(log.take()),
+              (std::vector<std::string>{
+                  "SCPortrait_process in",
+                  "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ",
+                  "Before SCPortrait: nInCount 2",
+                  "After SCPortrait: nInCount 1",
+                  "SCPortrait: p_param.useSAT_0",
+                  "SCPortrait: validFaceNum_1, previewFaceNum_1",
+                  "SCPortrait: faces_count 1, cropRegion.left 0, cropRegion.top 0, cropRegion.right 128, "
+                  "cropRegion.bottom 96",
+                  "superClearPortrait clarity judge, the number is 0 ",
+                  "clarity_flag is 0 ",
+                  "ffd_rectify: left = 16,top = 16,bottom = 64,right = 80 ",
+                  "face_num before clarity judge: 1",
+                  "face_num after clarity judge: 1",
+                  "SCP:SCPortrait_Process begin, SCP_type = 3, zoomRation for SCP: 1.00, orientation: 90, zoomRatio on "
+                  "app: 1.50, ",
+                  "SCP:SCPortrait_Process begin, The first face ROI is: left = 16,top = 16,bottom = 64,right = 80 ",
+                  "SCP:SCPortrait_Process begin, img_width = " + std::to_string(clarity.stride) +
+                      ",img_width = " + std::to_string(clarity.scanline) + ", ",
+                  "SCP:SCPortrait_Process success",
+                  runTimeLine(),
+                  "SCPortrait_process out",
+              }));
     EXPECT_EQ(luma(0, 20, 20), before + 8) << "raised inside the kept face";
     EXPECT_EQ(luma(0, 100, 20), 60) << "unchanged outside it";
 
@@ -158,6 +202,7 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         bool sharp;
         Tune tune;
         bool processed;
+        int kept;
         const char* line;
     };
     const Tune none = [](android::SCP_tuning_t&) {};
@@ -171,26 +216,26 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         t.isoFaceNormalLight = 1350, t.scpHighgradPerOutOfFocus = t.scpFiltergradRatioOutOfFocus = 1e9f;
     };
     const Case cases[] = {
-        {"zoom 10", 1, 10.0, 2500, 0, false, none, true, "SCP:SCPortrait_Process success"},
-        {"zoom 12, 2500 tall", 1, 12.0, 2500, 0, false, none, false, "superClearPortrait skip out for large size or big zoom"},
-        {"zoom 12, 2499 tall", 1, 12.0, 2499, 0, false, none, true, "SCP:SCPortrait_Process success"},
-        {"iso 3000", 30, 1.0, 64, 0, false, none, true, "SCP:SCPortrait_Process success"},
-        {"iso 3001", 30.01f, 1.0, 64, 0, false, none, false, "superClearPortrait skip out for high ISO, ISO : 3001"},
-        {"yaw -30", 1, 1.0, 64, -30, false, profile, true, "SCP:SCPortrait_Process success"},
-        {"yaw -30.5", 1, 1.0, 64, -30.5f, false, profile, false,
+        {"zoom 10", 1, 10.0, 2500, 0, false, none, true, 1, "SCP:SCPortrait_Process success"},
+        {"zoom 12, 2500 tall", 1, 12.0, 2500, 0, false, none, false, 1, "superClearPortrait skip out for large size or big zoom"},
+        {"zoom 12, 2499 tall", 1, 12.0, 2499, 0, false, none, true, 1, "SCP:SCPortrait_Process success"},
+        {"iso 3000", 30, 1.0, 64, 0, false, none, true, 1, "SCP:SCPortrait_Process success"},
+        {"iso 3001", 30.01f, 1.0, 64, 0, false, none, false, 1, "superClearPortrait skip out for high ISO, ISO : 3001"},
+        {"yaw -30", 1, 1.0, 64, -30, false, profile, true, 1, "SCP:SCPortrait_Process success"},
+        {"yaw -30.5", 1, 1.0, 64, -30.5f, false, profile, false, 0,
          "superClearPortrait face delete for profile, YAW: -30.50"},
-        {"moving at 2000", 20, 1.0, 64, 0, false, moving, true, "SCP:SCPortrait_Process success"},
-        {"moving at 2001", 20.01f, 1.0, 64, 0, false, moving, false,
+        {"moving at 2000", 20, 1.0, 64, 0, false, moving, true, 1, "SCP:SCPortrait_Process success"},
+        {"moving at 2001", 20.01f, 1.0, 64, 0, false, moving, false, 0,
          "superClearPortrait face delete for moving scene, ISO: 2001, highGrad_per: "},
-        {"low light at 2000", 20, 1.0, 64, 0, false, dark, true, "SCP:SCPortrait_Process success"},
-        {"low light at 2001", 20.01f, 1.0, 64, 0, false, dark, false,
+        {"low light at 2000", 20, 1.0, 64, 0, false, dark, true, 1, "SCP:SCPortrait_Process success"},
+        {"low light at 2001", 20.01f, 1.0, 64, 0, false, dark, false, 0,
          "superClearPortrait face delete for low light, ISO: 2001, bright_ave: "},
-        {"high-ISO scene at 2401", 24.01f, 1.0, 64, 0, false, noisy, false,
+        {"high-ISO scene at 2401", 24.01f, 1.0, 64, 0, false, noisy, false, 0,
          "superClearPortrait face delete for high ISO scene, ISO: 2401, filtGrad_ratio: "},
-        {"focus at 1350", 13.5f, 1.0, 64, 0, false, focus, true, "SCP:SCPortrait_Process success"},
-        {"out of focus at 1349", 13.49f, 1.0, 64, 0, false, focus, false,
+        {"focus at 1350", 13.5f, 1.0, 64, 0, false, focus, true, 1, "SCP:SCPortrait_Process success"},
+        {"out of focus at 1349", 13.49f, 1.0, 64, 0, false, focus, false, 0,
          "superClearPortrait face delete for out of focus, ISO: 1349, highGrad_per: "},
-        {"judged too sharp", 1, 1.0, 64, 0, true, none, false, "superClearPortrait skip out for face_num = 0"},
+        {"judged too sharp", 1, 1.0, 64, 0, true, none, false, 0, "superClearPortrait skip out for face_num = 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,14 +249,28 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         Scene s = withFaces(faces);
         s.gains = true, s.aec = 1, s.adrc = 1, s.dark = c.dark;
         standin_journal_clear(kScpLib);
-        standintest::KeptLog log;
+        LogMasksOn masks;
+        LogCapture log;
         const int before = luma(0, 20, 20);
         run(s, 64, 2520);
-        EXPECT_TRUE(log.has(c.line)) << c.line;
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", c.line, false), 1u) << c.line;
         EXPECT_EQ(runs(), c.processed ? 1u : 0u);
         EXPECT_EQ(luma(0, 20, 20) != before, c.processed);
-        if (!c.processed)
-            EXPECT_TRUE(log.has("SCPortrait_process skip out for SCP_type == SCP_MODEL_NONE"));
+        std::vector<std::string> tail = stepLines(lines);
+        tail.erase(tail.begin(), std::find(tail.begin(), tail.end(), "face_num before clarity judge: 1"));
+        if (c.processed) {
+            ASSERT_GE(tail.size(), 2u);
+            EXPECT_EQ(tail[1], "face_num after clarity judge: 1");
+        } else {
+            EXPECT_EQ(tail, (std::vector<std::string>{
+                                "face_num before clarity judge: 1",
+                                "face_num after clarity judge: " + std::to_string(c.kept),
+                                runTimeLine(),
+                                "skip superClearPortrait for avoiding bad conditions",
+                                "SCPortrait_process skip out for SCP_type == SCP_MODEL_NONE",
+                            }));
+        }
     }
 }
 
@@ -232,8 +291,20 @@ TEST_F(ScpProcess, StrengthsFollowTheLastJudgedFace) {
         frames(DIZ_FMT_NV21, 1, 224, 96, faces,
                [means](uint32_t x, uint32_t y) { return softFace(means[x < 96 ? 0 : 1])(x, y); });
         standin_journal_clear(kScpLib);
+        LogMasksOn masks;
+        LogCapture log;
         run(withFaces(faces), 224, 96);
         ASSERT_EQ(runs(), 1u);
+        // Each face's judgement, then its flag (the turned-away face is not judged unclear).
+        std::vector<std::string> judged;
+        for (const std::string& l : stepLines(log.take()))
+            if (l.rfind("superClearPortrait clarity", 0) == 0 || l.rfind("clarity_flag", 0) == 0) judged.push_back(l);
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.means.size(); ++i) {
+            expected.push_back("superClearPortrait clarity judge, the number is " + std::to_string(i) + " ");
+            expected.push_back("clarity_flag is 0 ");
+        }
+        EXPECT_EQ(judged, expected);
         const auto s = arcimagetest::lastRecord<SCP_tune_strength_t>(kScpLib, "ScpStrength");
         EXPECT_FLOAT_EQ(s.lighten_face, c.lightenFace);
         EXPECT_FLOAT_EQ(s.lighten_bg, c.lightenBg);
@@ -248,6 +319,7 @@ TEST_F(ScpProcess, FailuresAndEndingsWithoutAFace) {
     const int before = luma(0, 20, 20, true);
     root->writeControl(kScpLib, R"({"status": {"SCPortrait_Process_MultipleIn_OneOut": -2}})");
     android::scportrait::lastRunMicros() = 7;
+    LogMasksOn masks;
     standintest::KeptLog log;
     run(withFaces(faces), 128, 96, -1);
     EXPECT_TRUE(log.has("SCPortrait_Process_MultipleIn_OneOut failed!!!"));
@@ -257,9 +329,13 @@ TEST_F(ScpProcess, FailuresAndEndingsWithoutAFace) {
 
     // No face (and more frames than slots): the no-face ending, timed, nothing called.
     request->frameNum = 30;
+    log.clear();
     run(Scene{}, 128, 96);
-    EXPECT_TRUE(log.has("skip superClearPortrait"));
+    EXPECT_EQ(log.at("INFO", "skip superClearPortrait"), 1u);
     EXPECT_NE(android::scportrait::lastRunMicros(), 7u);
+    EXPECT_EQ(log.at("INFO", runTimeLine()), 1u);
+    EXPECT_EQ(log.at("INFO", "SCPortrait_process in"), 1u);
+    EXPECT_EQ(log.at("INFO", "SCPortrait_process out"), 1u);
     EXPECT_EQ(runs(), 1u);
 
     EXPECT_EQ(android::scportraitProcess(nullptr), -1);
@@ -349,12 +425,20 @@ TEST(ScpDump, ImageBytesOrNothing) {
         std::string name;
         int w, h;
         long size;  // -1: no file
+        std::string line;
     };
-    const Case cases[] = {{dir + "/a.NV21", 6, 4, 36}, {dir + "/b.NV21", -6, 4, 0}, {dir + "/missing/c.NV21", 6, 4, -1}};
+    const Case cases[] = {
+        {dir + "/a.NV21", 6, 4, 36, "dump success, filename: " + dir + "/a.NV21, nums: 1"},
+        {dir + "/b.NV21", -6, 4, 0, "dump success, filename: " + dir + "/b.NV21, nums: 0"},
+        {dir + "/missing/c.NV21", 6, 4, -1, "open file '" + dir + "/missing/c.NV21' failed!!!\n"},
+    };
+    LogMasksOn masks;
+    LogCapture log;
     for (const Case& c : cases) {
         android::scpSaveDumpData(bytes.data(), c.name.c_str(), c.w, c.h);
         std::ifstream f(c.name, std::ios::binary | std::ios::ate);
         EXPECT_EQ(f.is_open() ? long(f.tellg()) : -1L, c.size) << c.name;
+        EXPECT_EQ(bodiesAt(log.take(), "DEBUG"), std::vector<std::string>{c.line});
     }
 }
 

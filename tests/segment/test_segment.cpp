@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -144,12 +146,20 @@ protected:
 
 using SegmentDumps = Segment;
 
+// "%p" of a pointer, as the logger prints it.
+std::string ptr(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%p", p);
+    return text;
+}
+
 TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
-    Request rear(DIZ_CAPMODE_REAR_NORMAL), front(DIZ_CAPMODE_FRONT_NORMAL);
+    Request rear(DIZ_CAPMODE_REAR_NORMAL), front(DIZ_CAPMODE_FRONT_NORMAL, 7);
     ASSERT_EQ(tavroSegmentRegister(&rear.pd()), 0);
     ASSERT_EQ(tavroSegmentRegister(&front.pd()), 0);
     VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&front.pd());
     ASSERT_NE(node, nullptr);
+    const std::string n = ptr(node), r = ptr(&rear.pd()), f = ptr(&front.pd());
     EXPECT_EQ(node->getNodeRef(), 2);
     EXPECT_EQ(node->initMode(), 256);
     EXPECT_EQ(node->maxPreResTime(), 5000);
@@ -171,6 +181,77 @@ TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
     EXPECT_EQ(tavroSegmentProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentPreProcess(&front.pd()), -1);
     EXPECT_EQ(tavroSegmentGetInfoFunc(&info), -1);
+
+    // The manager's lines: lookups, counts after each change, the map's entry and the entries' nodes.
+    logged("");
+    std::vector<std::string> manager;
+    for (const LogLine& l : seen) {
+        const std::optional<std::string> m = messageAt(l.text);
+        if (m && m->find("pSegmentNode") != std::string::npos) manager.push_back(*m);
+    }
+    const std::string none = ptr(nullptr);
+    EXPECT_EQ(manager, (std::vector<std::string>{
+                           "not found pSegmentNode, capMode:0",
+                           "add pSegmentNode:" + n + ", refCount:1",
+                           "add pSegmentNode:" + n + ", capMode:0 to mVimoSegmentNodeMap",
+                           "pSegmentNode:" + n + ", pProcData:" + f + ", capMode:1",
+                           "capMode:1 already registed pSegmentNode:" + n,
+                           "add pSegmentNode:" + n + ", refCount:2",
+                           "pSegmentNode:" + n + ", pProcData:" + f + ", capMode:1",
+                           "pSegmentNode:" + n + ", pProcData:" + none + ", capMode:-1",
+                           "pSegmentNode:" + n + ", pProcData->capMode:-1",
+                           "pSegmentNode:" + n + ", pProcData:" + r + ", capMode:0",
+                           "remove pSegmentNode:" + n + ", refCount:1",
+                           "get pSegmentNode:" + n + ", refCount:1",
+                           "pSegmentNode:" + n + ", pProcData:" + f + ", capMode:1",
+                           "remove pSegmentNode:" + n + ", refCount:0",
+                           "get pSegmentNode:" + n + ", refCount:0",
+                           "remove pSegmentNode:" + n + ", capMode:0 from mVimoSegmentNodeMap size 1",
+                           "not found pSegmentNode, capMode:1",
+                           "pSegmentNode is nullptr!",
+                           "not found pSegmentNode, capMode:1",
+                           "pSegmentNode:" + none + ", identity:7",
+                           "pSegmentNode is nullptr!",
+                           "not found pSegmentNode, capMode:1",
+                           "pSegmentNode:" + none + ", identity:7",
+                           "pSegmentNode is nullptr!",
+                           "not found pSegmentNode, capMode:-1",
+                           "pSegmentNode:" + none + ", pProcData->capMode:-1",
+                           "pSegmentNode is nullptr!",
+                       }));
+}
+
+// A change of capture mode whose release or new init fails ends the process stage with its code.
+TEST_F(Segment, AFailedReinitialisationEndsTheProcessStage) {
+    struct Case {
+        const char* control;
+        int code;  // releaseHandle's status; 1 for an init that leaves no handle
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"status": {"releaseHandle": -6}})", -6, "tavroSegmentUnInit failed! ret = -6"},
+        {R"({"fail_init": -3})", 1, "tavroSegmentInit failed! ret = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        {
+            Request rear(DIZ_CAPMODE_REAR_NORMAL), bokeh(DIZ_CAPMODE_REAR_BOKEH);
+            ASSERT_EQ(tavroSegmentRegister(&rear.pd()), 0);
+            ASSERT_EQ(tavroSegmentRegister(&bokeh.pd()), 0);
+            hdrtest::hdrRoot().writeControl(kLib, c.control);
+            logs.take();
+            EXPECT_EQ(tavroSegmentProcess(&bokeh.pd()), c.code);
+            const std::vector<LogLine> lines = logs.take();
+            EXPECT_EQ(linesAt(lines, "ERROR", c.line), 1u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "tavroSegmentReInit failed! ret = " + std::to_string(c.code)), 1u);
+            EXPECT_TRUE(journalWith("run ").empty());
+            hdrtest::hdrRoot().removeControl(kLib);
+            standin_handles_release(kLib);
+            tavroSegmentUnRegister(&rear.pd());
+            tavroSegmentUnRegister(&bokeh.pd());
+        }
+        expectBalanced();
+    }
 }
 
 // The host's estimate block replaces the defaults at init; without it 100 ms and 500 MB stay.
@@ -223,6 +304,53 @@ TEST_F(Segment, NodeEntriesRefuseANullRequest) {
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
+// The run's helpers refuse a missing input, result block, output record or index list with -1.
+TEST_F(Segment, RunHelpersRefuseWhatTheyLack) {
+    Request r;
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+    ASSERT_NE(node, nullptr);
+    TavroSegProcess_GetParams query;
+    TavroSegProcess_OutputParams out;
+    SegResultInfo seg;
+    const int list[3] = {0, 1, 2};
+    struct Entry {
+        const char* name;
+        std::function<int()> call;
+        const char* level;
+        const char* line;
+    };
+    const Entry entries[] = {
+        {"no input record", [&] { return node->tavroSegGetOutputInfo(query, nullptr, 256); }, "INFO",
+         "inputImage is nullptr, X"},
+        {"no result block", [&] { return setTavrvAridoSegParams(&r.pd(), &out, 1); }, "ERROR", "pSegResult is nullptr!"},
+        {"no output record",
+         [&] {
+             r.pd().pSegResult = &seg;
+             const int rc = setTavrvAridoSegParams(&r.pd(), nullptr, 1);
+             r.pd().pSegResult = nullptr;
+             return rc;
+         },
+         "ERROR", "segOutputImage is nullptr!"},
+        {"two indexes",
+         [&] {
+             r.pd().pSegResult = &seg;
+             const int rc = tavroSegDeliverParams(&r.pd(), query, list, 2);
+             r.pd().pSegResult = nullptr;
+             return rc;
+         },
+         "ERROR", "indexList size: 2 < 3!"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        logs.take();
+        EXPECT_EQ(e.call(), -1);
+        EXPECT_EQ(linesAt(logs.take(), e.level, e.line), 1u);
+    }
+    EXPECT_TRUE(journalWith("query ").empty());
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+}
+
 TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
     Request r;
     dizandroid::setProperty("persist.camera.tavro.segment.bypass", "1");
@@ -241,6 +369,21 @@ TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
     dizandroid::setProperty("persist.camera.tavro.segment.bypass", "abc");
     EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
     EXPECT_TRUE(journal().empty());
+
+    // The node's runs skip as well once the switch is on.
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "0");
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+    ASSERT_NE(node, nullptr);
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "1");
+    logs.take();
+    EXPECT_EQ(node->segmentProcess(&r.pd()), 0);
+    EXPECT_EQ(node->segmentProcessPortrait(&r.pd(), TAVRO_SEG_STAGE_ONE), 0);
+    EXPECT_EQ(bodiesAt(logs.take(), "INFO"),
+              (std::vector<std::string>{"segmentProcess bypass", "segmentProcessPortrait bypass"}));
+    EXPECT_TRUE(journalWith("run ").empty());
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "0");
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
 TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
@@ -253,11 +396,17 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
         uint8_t portraitInside; // inside value of the portrait mask (255 - 16 i for output i)
         int stageBlock;         // 0: none
         int stageImages;
+        const char* dispatch;
+        const char* master;     // the master-frame line; null: none, "": not checked
+        int outputs;            // images the library announces for the mode
     };
     const Case cases[] = {
-        {0, "1", 256, 1, true, 255, 0, 0},    {42, "-3", 256, 0, true, 255, 0, 0},
-        {73, "2", 129, 2, true, 239, 1, 4},   {74, "1", 130, 1, false, 0, 2, 1},
-        {75, "2", 131, 0, false, 0, 3, 1},    {0, "24", 256, 0, true, 255, 0, 0},
+        {0, "1", 256, 1, true, 255, 0, 0, "default", "bokehMasterFrame: 1", 3},
+        {42, "-3", 256, 0, true, 255, 0, 0, "default", "bokehMasterFrame: 0", 3},
+        {73, "2", 129, 2, true, 239, 1, 4, "PROCESS_TAVRO_SEG_STAGE_ONE", "bokehMasterFrame: 2", 4},
+        {74, "1", 130, 1, false, 0, 2, 1, "PROCESS_TAVRO_SEG_STAGE_TWO", "bokehMasterFrame: 1", 1},
+        {75, "2", 131, 0, false, 0, 3, 1, "PROCESS_TAVRO_SEG_STAGE_THREE", nullptr, 1},
+        {0, "24", 256, 0, true, 255, 0, 0, "default", "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " base " + c.baseIndex);
@@ -267,7 +416,30 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
             r.processType(c.type);
             r.param("copied_base_frame_index", c.baseIndex);
             ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+            logs.take();
             ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+            const std::vector<LogLine> lines = logs.take();
+            EXPECT_EQ(linesAt(lines, "INFO", c.dispatch), 1u);
+            if (c.master == nullptr) EXPECT_TRUE(bodiesAt(lines, "INFO", "bokehMasterFrame").empty());
+            else if (*c.master != '\0') EXPECT_EQ(bodiesAt(lines, "INFO", "bokehMasterFrame"), std::vector<std::string>{c.master});
+            auto framed = [&](const std::string& head, const std::string& tail) {
+                return countMessages(lines, "INFO", [&](const std::string& m) { return framedBy(m, head, tail); });
+            };
+            // The query's answer, then one line per output buffer of half the master's size.
+            EXPECT_EQ(framed("getParamType: 0, pOutImage: ",
+                             ", mode: " + std::to_string(c.mode) + ", outImageNum: " + std::to_string(c.outputs)),
+                      1u);
+            EXPECT_EQ(framed("imagewidth: 16, imageheight: 12, data: ", ", format: 0"), size_t(c.outputs));
+            EXPECT_EQ(framed("tavroSegGetOutputInfo timecost: ", "ms"), 1u);
+            EXPECT_EQ(framed("segmentProcess timecost: ", "ms"), c.stageBlock == 0 ? 1u : 0u);
+            EXPECT_EQ(framed("tavroSegmentProcess timecost: ", "ms"), 1u);
+            // Each stage copy: its index among the eight outputs, its size and the master's crop.
+            for (int i = 0; i < c.stageImages; ++i)
+                EXPECT_EQ(framed("pOutImage[" + std::to_string(i) + "/8]: format 0 stride 16 scanline 12 width 16 height 12 pData ",
+                                 " doCrop: 1 [4, 3, 28, 21]"),
+                          1u)
+                    << i;
+            EXPECT_EQ(bodiesAt(lines, "INFO", "pOutImage[").size(), size_t(c.stageImages));
             const std::vector<std::string> runs = journalWith("run ");
             ASSERT_EQ(runs.size(), 1u);
             EXPECT_NE(runs[0].find("run mode=" + std::to_string(c.mode) + " pre=0"), std::string::npos) << runs[0];
@@ -331,13 +503,15 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         int processResult;
         bool masks;
         const char* log;
+        const char* run;  // the run's own error line, when it has one
     };
     const Case cases[] = {
-        {R"({"fail_process": -5})", 0, -1, false, "processImage failed! ret = -5"},
-        {R"({"status": {"getParameters": -4}})", 0, -1, false, "getParameters failed! ret = -4"},
-        {R"({"out_count": 2})", 0, 0, false, "getParamType: 0"},
-        {R"({"out_count": 50})", 0, 0, true, "outImageNum 50 outside the 8 output images"},
-        {R"({"fail_init": -3})", -1, -1, false, "initAlgo failed! ret = "},
+        {R"({"fail_process": -5})", 0, -1, false, "processImage failed! ret = -5", nullptr},
+        {R"({"status": {"getParameters": -4}})", 0, -1, false, "getParameters failed! ret = -4",
+         "tavroSegGetOutputInfo failed! ret = -1"},
+        {R"({"out_count": 2})", 0, 0, false, "getParamType: 0", nullptr},
+        {R"({"out_count": 50})", 0, 0, true, "outImageNum 50 outside the 8 output images", nullptr},
+        {R"({"fail_init": -3})", -1, -1, false, "initAlgo failed! ret = ", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -349,12 +523,30 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
             ASSERT_NE(r.pd().pSegResult, nullptr);
             EXPECT_EQ(r.pd().pSegResult->portraitSeg.data != nullptr, c.masks);
             EXPECT_TRUE(logged(c.log));
+            if (c.run != nullptr) EXPECT_EQ(linesAt(seen, "ERROR", c.run), 1u);
             tavroSegmentUnRegister(&r.pd());
         }
         hdrtest::hdrRoot().removeControl(kLib);
         expectBalanced();
     }
     EXPECT_EQ(standin_handle_count(kLib), 0);
+
+    // A stage whose copy cannot be allocated (the second block of the run, after its one output).
+    {
+        Request r;
+        r.processType(74);
+        ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+        logs.take();
+        DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+        DIZMemTrace::clearFaults();
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "DIZ_MEM_MALLOC failed!"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "setTavrvAridoSegParams failed! ret = -1"), 1u);
+        EXPECT_EQ(r.pd().pSegResult->bokehSeg[1].count, 0);
+        EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    }
+    expectBalanced();
 }
 
 TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {
@@ -426,6 +618,7 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
             put<uint32_t>(objects, 44 + 4 * i, face ? 4 : 7);
             put<uint32_t>(objects, e, 33);                      // evaluation score (objects)
             put<uint32_t>(objects, face ? e + 24 : e + 4, 100 + i);  // id
+            put<uint32_t>(objects, face ? e + 28 : e + 8, 60 + i);   // confidence
             const size_t rect = face ? e + 32 : e + 12;
             put<uint32_t>(objects, rect, 101);
             put<uint32_t>(objects, rect + 4, 50);
@@ -482,6 +675,44 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         EXPECT_TRUE(fetchLine);
         EXPECT_EQ(linesAt(now, "", "com.tavro.diz.capture.HalInputMultiObjects count " + std::to_string(c.objectCount) + " "),
                   1u);
+        // The master's buffer as the host describes it, then the faces scaled from the detector's
+        // 64 x 48 to the frame's 32 x 24.
+        DizBufferDesc d;
+        ASSERT_EQ(camDizBufferDesc(r.pd().dizInputBuff[0].imageBuffer, &d, params_list_t(1)), 0);
+        char desc[256];
+        std::snprintf(desc, sizeof(desc),
+                      "hardwareBuffer desc: usage %llu, format %u, width %u, height %u, rowStride %u, sizeNoPadding %u, "
+                      "allocSize %u",
+                      static_cast<unsigned long long>(d.usage), d.format, d.width, d.height, d.rowStride, d.sizeNoPadding,
+                      d.allocSize);
+        EXPECT_EQ(d.width, uint32_t(kW));
+        EXPECT_EQ(linesAt(now, "INFO", desc), 1u) << desc;
+        EXPECT_EQ(linesAt(now, "INFO", "use tag com.tavro.PlatformFaceROIInfoDIZ"), 1u);
+        EXPECT_EQ(linesAt(now, "INFO",
+                          "fdDimensionW: 64, fdDimensionH: 48, imageWidth: 32, imageHeight: 24, scaleW: 0.500000, "
+                          "scaleH: 0.500000"),
+                  1u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "PreviewFaceInfo: ").size(), 10u);
+        EXPECT_EQ(linesAt(now, "INFO",
+                          "PreviewFaceInfo: index: 3, faceNum: 10, faceRect(left, top, width, height)[6, 3, 10, 5], "
+                          "yaw: 4.500000, roll: 0.000000, pitch: 0.000000"),
+                  1u);
+        EXPECT_EQ(linesAt(now, "INFO",
+                          "PreviewFaceInfo: index: 9, faceNum: 10, faceRect(left, top, width, height)[18, 9, 14, 5], "
+                          "yaw: 13.500000, roll: 0.000000, pitch: 0.000000"),
+                  1u);
+        // Objects as read, each again after halving, then the tally of faces and other objects.
+        const size_t taken = std::min<uint32_t>(c.objectCount, 10);
+        EXPECT_EQ(linesAt(now, "INFO", "id: 100, type: 7, confidence: 60, object roi(ltwh): 101, 50, 7, 9"), 1u);
+        EXPECT_EQ(linesAt(now, "INFO", "id: 101, type: 4, confidence: 61, face roi(ltwh): 101, 50, 7, 9"), 1u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "id: ").size(), taken);
+        EXPECT_EQ(linesAt(now, "INFO", "After scale, id: 100, type: 7, confidence: 60, roi(ltwh): 50, 25, 3, 4"),
+                  halved ? 1u : 0u);
+        EXPECT_EQ(linesAt(now, "INFO", "After scale, id: 101, type: 4, confidence: 61, roi(ltwh): 50, 25, 3, 4"),
+                  halved ? 1u : 0u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "After scale, ").size(), halved ? taken : 0u);
+        EXPECT_EQ(bodiesAt(now, "INFO", "faceCount: "),
+                  std::vector<std::string>{"faceCount: 1, objectCount: " + std::to_string(taken - 1)});
         EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     }
 }
@@ -519,13 +750,27 @@ TEST_F(Segment, APreProcessingJobsResultReachesTheNextCaptureWithoutARun) {
         EXPECT_EQ(tavroSegmentProcess(&capture.pd()), 22);
         EXPECT_TRUE(logged("preResCbPtr NULL!"));
 
+        // A callback that leaves the request without a store.
+        JobCallback storeless;
+        capture.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&storeless)));
+        logs.take();
+        EXPECT_EQ(tavroSegmentProcess(&capture.pd()), 22);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "pPreProcessResult NULL!"), 1u);
+
         capture.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&callback)));
         ASSERT_EQ(tavroSegmentProcess(&capture.pd()), 0);
+        const std::vector<LogLine> loaded = logs.take();
         EXPECT_EQ(callback.seenIdentity, 7);
         EXPECT_EQ(journalWith("run ").size(), 1u);  // the job's run only
         const SegResultInfo* seg = capture.pd().pSegResult;
         ASSERT_NE(seg, nullptr);
         ASSERT_NE(seg->portraitSeg.data, nullptr);
+        EXPECT_EQ(linesAt(loaded, "INFO", "mMaxPreResTime 5000"), 1u);
+        // The job's masks: half the master's size, unpadded.
+        EXPECT_EQ(linesAt(loaded, "INFO",
+                          "identity:7 portraitSeg: " + ptr(seg->portraitSeg.data) + " [16 12 16 12] hairMask: " +
+                              ptr(seg->hairSeg.data) + " [16 12 16 12]"),
+                  1u);
         EXPECT_EQ(maskAt(seg->portraitSeg, kW / 4, kH / 4), 255);
         EXPECT_EQ(maskAt(seg->petSeg, kW / 4, kH / 4), 223);
 
@@ -543,7 +788,11 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     Request r;
     r.param("picture_title", "../up");
     ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    logs.take();
     ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    EXPECT_EQ(countMessages(logs.take(), "INFO",
+                            [](const std::string& m) { return framedBy(m, "tavroSegmentPreProcess timecost: ", "ms"); }),
+              1u);
     const std::vector<std::string> runs = journalWith("run ");
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NE(runs[0].find("run mode=0 pre=1"), std::string::npos) << runs[0];
@@ -563,9 +812,16 @@ TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
     Request r;
     r.param("picture_title", "IMG_1");
     ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    logs.take();
     ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
     r.processType(74);
     ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    // Each output named by its device path as it is written: three masks, then the stage's one.
+    const std::string device = "/data/vendor/camera_dump/segmentdump/IMG_1_segmentdump_16x12_16x12_";
+    EXPECT_EQ(bodiesAt(logs.take(), "INFO", "dump output: "),
+              (std::vector<std::string>{"dump output: " + device + "out[0].gray", "dump output: " + device + "out[1].gray",
+                                        "dump output: " + device + "out[2].gray",
+                                        "dump output: " + device + "stage2_out[0].gray"}));
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     const struct {
         const char* name;
