@@ -75,6 +75,21 @@ TEST_F(AdapterV1, FailedLoadsHoldNothing) {
     }
 }
 
+// A new adapter holds an empty table whatever its memory held before: without a library nothing
+// is called, and the log shows null entries.
+TEST_F(AdapterV1, NewAdapterOnReusedMemoryHasAnEmptyTable) {
+    alignas(ProbeV1) unsigned char storage[sizeof(ProbeV1)];
+    std::memset(storage, 0xA5, sizeof(storage));
+    ProbeV1* algo = new (storage) ProbeV1;
+    ASSERT_TRUE(algo->tableEmpty());
+    EXPECT_EQ(0, algo->initAlgo(nullptr, 0));
+    EXPECT_EQ(1, algo->dumpImageFromAlgo("/data/x", 0));
+    auto lines = log.take();
+    EXPECT_TRUE(AdapterLog::hasLine(lines, "algo:  function: algoInitHandle is nullptr"));
+    EXPECT_TRUE(AdapterLog::hasLine(lines, "algo:  handle " + ptr(nullptr) + " dumpImage " + ptr(nullptr) + " "));
+    algo->~ProbeV1();
+}
+
 // A loaded library stays mapped (RTLD_NODELETE) under its path: the variant is linked in
 // before anything in this root opened that path.
 TEST_F(AdapterV1, LibraryWithoutTheEntrySymbol) {
@@ -402,7 +417,9 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), nullptr, 10));
     // A name longer than 127 characters would be cut: refused.
     std::string deep = "/data/vendor/camera_dump/" + std::string(100, 'd');
+    log.take();
     EXPECT_EQ(65535, algo.dumpAlgoImage(deep.c_str(), &image, 1, 0));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "algo: gainV1 dump name in " + deep + " is longer than 127 characters"));
     algo.unLoadAlgoApi();
 }
 

@@ -122,6 +122,24 @@ TEST_F(AdapterV2, VersionQuery) {
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "get_algo_api"));
 }
 
+const char* staleVersion() { return "stale"; }
+
+// Leaves pointers to staleVersion where the next call's locals will lie.
+__attribute__((noinline)) void soilStack() {
+    using VersionFunc = const char* (*)();
+    volatile VersionFunc soil[256];
+    for (auto& f : soil) f = &staleVersion;
+}
+
+// An entry that answers 0 and fills nothing leaves the scratch table as it was handed: zeroed,
+// so there is no version to read.
+TEST_F(AdapterV2, VersionOfAnEntryThatFillsNothing) {
+    root.standins().writeControl(kNameV2, R"({"table_slots": 0})");
+    soilStack();
+    EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(kLibV2));
+    EXPECT_EQ(1, calls("getAlgoAPI"));
+}
+
 TEST_F(AdapterV2, SymbolProbeLogsWhyItAnswersFalse) {
     struct Case {
         const char* path;

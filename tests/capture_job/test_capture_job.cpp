@@ -1,5 +1,6 @@
 // Capture job ordering: steps of a later capture wait for the earlier capture, jobs pause and
 // resume, and removing steps or jobs releases whoever waited for them.
+#include <cutils/properties.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,22 @@ AlgoNode finisher(const AlgoNode& s, int32_t wakeUpType) {
     n.policyActive = true;
     n.wakeUpType = wakeUpType;
     return n;
+}
+
+// Until a period is set, the debug property gives it. Defined first so that it runs before any
+// test sets a period.
+TEST(CaptureJobWatchdog, PropertyGivesThePeriodUntilOneIsSet) {
+    constexpr const char* kProperty = "vendor.camera.debug.capturejob.watchdog";
+    const bool savedFlag = g_PropEnableFlag;
+    g_PropEnableFlag = true;
+    property_set(kProperty, "7");
+    EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 7);
+    DIZCaptureJob::setWaitWatchdogMs(3);
+    EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 3);
+    DIZCaptureJob::setWaitWatchdogMs(-1);
+    EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 7);
+    property_set(kProperty, "0");
+    g_PropEnableFlag = savedFlag;
 }
 
 TEST(AlgoNodeRule, SameStepComparesNameAndTypesOnly) {

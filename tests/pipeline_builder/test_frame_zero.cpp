@@ -79,6 +79,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
         bool rectifyOutput = false;
         std::vector<std::pair<const char*, const char*>> params;
         int faceInfoMode = 0;  // value 0 of the command file's face information section
+        int capMode = android::DIZ_CAPMODE_REAR_NORMAL;
     } cases[] = {
         {"AI deblur beside face beauty's register, which reads frame 0 later: the register waits",
          {{"hdr", {step(1057, kI), step(1057), step(1057, kU)}, {}, {}},
@@ -118,6 +119,34 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
           {"fRPreProcess", {step(1024, kPre)}, {"copyFrame"}, {"copyFrame"}},
           {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
          {}},
+        {"face rectify's pre-process in a rear bokeh capture off the serial face path takes the copy: no wait",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"fRPreProcess", {step(1024, kPre)}, {"copyFrame"}, {"copyFrame"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {},
+         -1,
+         false,
+         {},
+         0,
+         android::DIZ_CAPMODE_REAR_BOKEH},
+        {"face rectify's pre-process on the serial face path off rear bokeh takes the copy: no wait",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"fRPreProcess", {step(1024, kPre)}, {"copyFrame"}, {"copyFrame"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {},
+         -1,
+         false,
+         {{"faceinfo_serial_process", "1"}}},
+        {"face rectify's pre-process on the serial face path of a rear bokeh capture takes slot 0: waits",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"fRPreProcess", {step(1024, kPre)}, {"copyFrame"}, {"copyFrame", "turboHDRProc"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {"fRPreProcess uses frame 0 after turboHDRProc replaces it: waits for it"},
+         -1,
+         false,
+         {{"faceinfo_serial_process", "1"}},
+         0,
+         android::DIZ_CAPMODE_REAR_BOKEH},
         {"face information in parallel mode takes the copied base frame: no wait",
          {{"copyFrame", {step(1033, kPre)}, {}, {}},
           {"faceinfoProcess", {step(1019)}, {"copyFrame"}, {"copyFrame"}},
@@ -208,7 +237,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
                 decision.stages.push_back(stage(r.name, r.in, r.steps));
             }
             b->setDecisionHook(&decision);
-            Request req;
+            Request req({}, c.capMode);
             for (const auto& [key, value] : c.params) req.holder.setValue(key, value);
             Stages got;
             log.take();

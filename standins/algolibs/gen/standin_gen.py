@@ -331,8 +331,10 @@ def body(f, lib, prefix):
             a = f.args[f.table_arg]
             w("    if (%s == nullptr) %s" % (a.name, bad))
             w("    void** t = (void**)(%s);" % a.name)
+            # "table_slots": only the first n slots are written, the rest left as handed.
+            w("    const long long n = standin_control_int(L, \"table_slots\", %d);" % len(entries))
             for i, e in enumerate(entries):
-                w("    t[%d] = %s;" % (i, e))
+                w("    if (n > %d) t[%d] = %s;" % (i, i, e))
             w("    " + ok)
     return out
 
