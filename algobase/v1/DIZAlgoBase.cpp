@@ -184,7 +184,8 @@ int DIZAlgoBase::dumpAlgoImage(const char* dir, Image* image, int isOutput, int 
                  sizeof(path) - 1);
         return kImageOpFailed;
     }
-    // Each plane from its own address, stride x scanline bytes, within the image's buffer size.
+    // Each plane from its own address (the planes need not lie together), stride x scanline bytes,
+    // within the image's buffer size.
     algobase::DumpPiece pieces[Image::kMaxPlanes];
     size_t count = 0;
     // Without a buffer size the planes' own sizes bound the dump.
