@@ -155,6 +155,8 @@ TEST_F(FaceProcess, PreviewArrayAllocationFailures) {
     FaceRequest r;
     twoFaces(r);
     ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    // A first run joins the init threads, whose own allocations would race the fault.
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
     r.block().snapFaceFFdData.faceNum = 7;  // a value no run writes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
