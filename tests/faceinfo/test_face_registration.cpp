@@ -7,6 +7,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_request.h"
 #include "faceinfo/FaceInfoCommon.h"
@@ -158,7 +159,10 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
         if (r.text != nullptr) root.write(root.camera("config/fbparam.txt"), r.text);
         else ::remove(root.camera("config/fbparam.txt").c_str());
         d.snapOutFlag = 9;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(android::faceInfo_debug(), r.status);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "fb simulation file is not exited!!!"), r.text == nullptr ? 1u : 0u);
         EXPECT_EQ(d.fbdumpMode, r.fbdump);
         EXPECT_EQ(d.dumpFlag, r.dumpFlag);
         EXPECT_EQ(d.snapOutFlag, r.snapOut);
@@ -174,7 +178,12 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     root.fbDefault(0, 0, 0, 0);
     FaceRequest request;
     const int cores = android::DIZCmdThread::getCpuCores();
+    LogCapture log;
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo bindCpuMask param failed, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo  group face num param failed, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "faceinfo lastCpuMask: ", false), 0u);
     faceinfo::ModuleStatics& s = faceinfo::statics(0);
     EXPECT_EQ(s.lastCpuMask, cores);
     EXPECT_EQ(s.bindCpuMask, cores);
@@ -187,8 +196,15 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     EXPECT_EQ(s.groupFaceNum, 30);  // the group records hold 30
     DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.groupfacenum", "5");
     android::faceInfoUnregisterV0(request.get());
+    log.take();
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
     EXPECT_EQ(s.groupFaceNum, 5);
+    lines = log.take();
+    char masks[64];
+    std::snprintf(masks, sizeof(masks), "faceinfo lastCpuMask: 0x%x bindCpuMask : 0x3", static_cast<unsigned>(cores));
+    EXPECT_EQ(linesAt(lines, "INFO", masks), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "faceinfo group face num: 5"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo bindCpuMask param failed", false), 0u);
 
     android::AlgoInfoData info{};
     info.width = 4000;
