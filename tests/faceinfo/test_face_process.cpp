@@ -8,8 +8,12 @@
 #include <fstream>
 
 #include "DIZHostUtils.h"
+#include "DIZCmdThread.h"
 #include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
+#include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_request.h"
 #include "faceinfo/FaceInfoCommon.h"
@@ -40,6 +44,7 @@ protected:
         faceinfo::resetStatics(1);
         g_PropEnableFlag = false;
         dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
     }
     // Two faces, the second with an occluder over its lower right quarter.
     void twoFaces(FaceRequest& r) {
@@ -48,13 +53,28 @@ protected:
         r.fill(0, 220, 100, 260, 140, kOccluder);
     }
     FaceRoot root;
+    LogMasksOn masks;
 };
 
 TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
     FaceRequest r;
     twoFaces(r);
+    // The run binds the thread to the configured cores and restores the caller's afterwards.
+    const unsigned cores = static_cast<unsigned>(android::DIZCmdThread::getCpuCores());
+    const unsigned bound = cores & (~cores + 1);
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.bindCpuMask", std::to_string(bound));
     ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    LogCapture log;
     ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        char text[64];
+        std::snprintf(text, sizeof(text), "faceinfo DIZ thread set cpu cores mask 0x%x", bound);
+        EXPECT_EQ(linesAt(lines, "INFO", text), bound != cores ? 1u : 0u);
+        std::snprintf(text, sizeof(text), "faceinfo DIZ thread restore cpu cores mask 0x%x", cores);
+        EXPECT_EQ(linesAt(lines, "INFO", text), bound != cores ? 1u : 0u);
+        EXPECT_EQ(static_cast<unsigned>(android::DIZCmdThread::getCpuCores()), cores);
+    }
     // The SDK sees the buffer geometry (stride as width, scanline as height); the skin detector the
     // frame's own sizes with the plane's stride and scanline.
     const quorvel_test::ImageSize frame = r.size();
@@ -113,8 +133,10 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     SnapFaceInfo& b = r.block();
     b.snapFaceFFdData.faceNum = 7;  // a value no run writes
     r.get()->faceInfoDoneBySinglePortrait = 1;
+    LogCapture log;
     EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
     EXPECT_EQ(r.get()->faceInfoDoneBySinglePortrait, 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "faceinfo is done in singleportrait"), 1u);
     EXPECT_EQ(countContaining(journal(kSdk), "cv_face_detect: setting"), 0);
     // Frame indexes beyond the slots or the input frames are refused, the block untouched.
     r.set("is_diz_parallel_mode", "true");
@@ -125,13 +147,25 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     // Parallel and dynamic with faces present and the reference frame unchanged: bypass.
     r.set("faceinfo_dynamic_process", "true");
     r.set("copied_base_frame_index", "1");
+    log.take();
     EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
     EXPECT_EQ(b.snapFaceFFdData.faceNum, 7);
     EXPECT_EQ(r.params().getValue("faceinfo_process_done"), "");
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "parallel mode: 1, serialPipelineProcess:0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "bypass process, NumFaces: 7 faceinfoFrameIdx: 1"), 1u);
     // Changed: slot 0 is analysed.
     r.set("ref_frame_changed_flag", "true");
     EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
     EXPECT_EQ(b.snapFaceFFdData.faceNum, 2);
+    lines = log.take();
+    const std::string slot0 = pointerText(r.get()->dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(linesAt(lines, "INFO", "isRefFrameChange! NumFaces: 7"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copyImageBuffer: " + slot0), 1u);
+    EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) {
+                  return framedBy(m, "buffer addr0: ", ", hardwareBuffer: " + slot0 + ", faceinfoFrameIdx: 0");
+              }),
+              1u);
     // A RAW16 frame: 0, nothing written.
     FaceRequest raw(1, 64, 48, DIZ_FMT_RAW16);
     raw.block().snapFaceFFdData.faceNum = 7;
@@ -143,6 +177,13 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     android::dizrec::deleteTrackedRaw(block, 1);
     none.get()->pSnapFaceInfo = nullptr;
     EXPECT_EQ(android::faceInfoProcessV0(none.get()), -1);
+    // Unregistered: the inner step finds no handle and the step fails.
+    android::faceInfoUnregisterV0(r.get());
+    log.take();
+    EXPECT_EQ(android::faceInfoProcessV0(r.get()), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "g_faceInfoHandle is null, return"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
 }
 
 // The two preview arrays are the run's first native allocations; either failing ends it with -3.
@@ -239,8 +280,22 @@ TEST_F(FaceProcess, GroupPhotoViewsRecordAndDump) {
     r.get()->enabledAlgoList = {static_cast<AlgoType>(67)};
     ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
     StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump/faceinfo");
+    LogCapture log;
     ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
     const SnapFaceInfo& b = r.block();
+    {
+        // No preview faces: the snapshot genders, by the group-mode rule.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Use snap gender info: FaceInfoVersion: 2, snap facenum: 5, prefacenum: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ffd faceNum: 5"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "snapFaceFFdData faceNum: ", false), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "snapFaceFFdData: " + pointerText(&b.snapFaceFFdData) + ", snapFaceAttrData: " +
+                              pointerText(&b.snapFaceAttrData) + ", groupSnapFaceFFdData: " +
+                              pointerText(b.groupSnapFaceFFdData) + ", groupSnapFaceAttrData: " +
+                              pointerText(b.groupSnapFaceAttrData)),
+                  1u);
+    }
     ASSERT_NE(b.groupSnapFaceFFdData, nullptr);
     ASSERT_EQ(b.groupSnapFaceFFdData->faceNum, 5);
     EXPECT_EQ(b.groupSnapFaceFFdData->rect[1].left, 95);  // detector order kept: (100, 20, 200, 120)
@@ -309,8 +364,47 @@ TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
         r.addVendor<float>("com.tavro.aec.faceLumaRatio", {row.lumaRatio});
         r.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {row.iso});
         ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        LogCapture log;
         ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
         EXPECT_EQ(r.block().snapFaceAttrData.gender[0], row.used ? 33 : 90) << row.preview << " " << row.iso;
+        const std::vector<LogLine> lines = log.take();
+        const float luma = std::stof(row.lumaThreshold);
+        const float iso = std::stof(row.isoThreshold);
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "FaceInfoVersion: 2, g_GenderFaceLumaRatioThreshold: %.2f, g_GenderIsoThreshold: %.2f",
+                      static_cast<double>(luma), static_cast<double>(iso));
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "g_GenderFaceLumaRatioThreshold set error!!"), luma < 0 || luma > 1 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "g_GenderIsoThreshold set error!!"), iso < 1000 || iso > 8000 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "preview gender Available!!"), row.used ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "Use snap gender info: FaceInfoVersion: 2, snap facenum: 2, Prefacenum: " +
+                              std::to_string(row.preview)),
+                  row.used ? 0u : 1u);
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(linesAt(lines, "INFO", "Use preview gender info! Gender[" + n + "]: 33! (and snap gender is: 90)"),
+                      row.used ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "INFO", "Use snap gender info! Gender[" + n + "]: 90! ID = " + n),
+                      row.used ? 0u : 1u);
+        }
+        // The run's frame and face lines.
+        EXPECT_EQ(linesAt(lines, "INFO", "faceinfo cameraId: 0, g_lastCameraId: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ffd faceNum: 2"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "snapFaceFFdData faceNum: 2"), 1u);
+        const faceinfo::FaceInfoHandle* h = faceinfo::handleV0();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "mFaceInfoHandle:" + pointerText(h) + ", mFaceInfoHandle->faceInfoFactoryPtr: " +
+                              pointerText(h->faceInfoFactoryPtr) +
+                              ", dumpTime: " + std::to_string(h->faceInfoDebug.dumpTime) +
+                              ", currentTime: " + h->faceInfoDebug.currentTime),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "snapFaceFFdData: " + pointerText(&r.block().snapFaceFFdData) +
+                              ", snapFaceAttrData: " + pointerText(&r.block().snapFaceAttrData)),
+                  1u);
         android::faceInfoUnregisterV0(r.get());
     }
 }
