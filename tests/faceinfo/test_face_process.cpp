@@ -16,6 +16,7 @@
 #include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_request.h"
+#include "vega_fixture.h"
 #include "faceinfo/FaceInfoCommon.h"
 #include "faceinfo/FaceInfoEntries.h"
 #include "faceinfo/v0/ffd/FaceSlotTable.h"
@@ -74,6 +75,7 @@ TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
         std::snprintf(text, sizeof(text), "faceinfo DIZ thread restore cpu cores mask 0x%x", cores);
         EXPECT_EQ(linesAt(lines, "INFO", text), bound != cores ? 1u : 0u);
         EXPECT_EQ(static_cast<unsigned>(android::DIZCmdThread::getCpuCores()), cores);
+        EXPECT_EQ(linesAt(lines, "INFO", "parallel mode: 0"), 1u);  // the skin-mask step
     }
     // The SDK sees the buffer geometry (stride as width, scanline as height); the skin detector the
     // frame's own sizes with the plane's stride and scanline.
@@ -454,6 +456,110 @@ TEST_F(FaceProcess, VegaGenerationFillsTheGroupView) {
     r.set("input_is_gallery", "1");
     ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
     EXPECT_EQ(faceinfo::handleV1()->faceInfoDebug.detectExMode, -1);
+}
+
+// The frame record's pixel format: both generations name NV12 and NV21; generation 0 also both
+// P010 layouts, which it sees only when the NV21 copy cannot be had; generation 1 refuses them.
+TEST_F(FaceProcess, PixelFormatLines) {
+    writeVegaModels(root);
+    struct Row {
+        int generation;
+        uint32_t format;
+        bool noCopy;  // the NV21 copy's allocation fails
+        const char* level;
+        const char* line;
+    };
+    const Row rows[] = {
+        {0, DIZ_FMT_YCBCR_420_888, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV12"},
+        {0, DIZ_FMT_P010_QC, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010"},
+        {0, DIZ_FMT_P010, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010YCBCR"},
+        {0, DIZ_FMT_P010, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"},
+        {1, DIZ_FMT_YCBCR_420_888, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV12"},
+        {1, DIZ_FMT_NV21, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"},
+        {1, DIZ_FMT_P010, true, "ERROR", "inImageData.pixel_format is NOT SUPPORT!!!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.generation) + " " + std::to_string(row.format));
+        FaceRequest r(1, 320, 240, row.format);
+        ASSERT_EQ(row.generation == 0 ? android::faceInfoRegisterV0(r.get()) : android::faceInfoRegisterV1(r.get()), 0);
+        LogCapture log;
+        if (row.noCopy) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+        const int status = row.generation == 0 ? android::faceInfoProcessV0(r.get()) : android::faceInfoProcessV1(r.get());
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(status, 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, row.level, row.line), 1u);
+        EXPECT_EQ(linesAt(lines, "", "inImageData.pixel_format is ", false), 1u);
+        if (row.generation == 0) android::faceInfoUnregisterV0(r.get());
+        else android::faceInfoUnregisterV1(r.get());
+    }
+}
+
+// Generation 1 takes age and gender from the preview faces only under the version-2 conditions.
+TEST_F(FaceProcess, VegaAttributeLines) {
+    writeVegaModels(root);
+    for (const int version : {0, 2}) {
+        SCOPED_TRACE(version);
+        root.fbDefault(version, 0, 1, 1 << 30);
+        FaceRequest r;
+        twoFaces(r);
+        PlatformFaceROIInfo platform = platformFaces(2, 320, 240);
+        const int32_t ages[2] = {41, 27};
+        for (int i = 0; i < 2; ++i) {
+            platform.faces[i] = {static_cast<uint32_t>(40 + 140 * i), static_cast<uint32_t>(40 + 20 * i), 80, 80, {}};
+            platform.genderClass[i] = 0;
+            platform.genderScore[i] = 50;
+            platform.age[i] = ages[i];
+        }
+        r.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
+        ASSERT_EQ(android::faceInfoRegisterV1(r.get()), 0);
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        const bool preview = version == 2;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string(preview ? "use use pre attribute" : "use use snap attribute") +
+                              ": FaceInfoVersion: " + std::to_string(version) +
+                              ", snap facenum: 2, prefacenum: 2, preGenderAvailable: 1, isGroupPhoto: 0, "
+                              "detectIndependent: 0"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", preview ? "use use snap attribute" : "use use pre attribute", false), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string("forcedDetection: ") + (preview ? "0" : "1") + ", gFaceInfoVersion " +
+                              std::to_string(version) + " isGallery: 0"),
+                  1u);
+        // The stand-in's snapshot attributes: age 30, gender probability 0.25, score 0.95; boxes
+        // grown by a tenth on the sides and bottom and three tenths on top.
+        const char* rects[2] = {"rect[36, 28, 124, 124]", "rect[176, 48, 264, 144]"};
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            if (preview)
+                EXPECT_EQ(linesAt(lines, "INFO", "Use preview attribute info! face[" + n + "]: age: " +
+                                                     std::to_string(ages[i]) + " gender: 50! and snap age: 30 gender: 25"),
+                          1u);
+            else
+                EXPECT_EQ(linesAt(lines, "INFO", "Use snap attribute info! face[" + n + "]: age: 30 gender: 25"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "face[" + n + "], score:0.95, yaw 0.00, pitch 0.00, roll 0.00, " + rects[i]),
+                      1u);
+        }
+        EXPECT_EQ(linesAt(lines, "INFO", "ffd faceNum: 2"), 1u);
+        const faceinfo::FaceInfoHandleV1* h = faceinfo::handleV1();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "mFaceInfoHandle:" + pointerText(h) + ", mFaceInfoHandle->faceInfoFactoryPtr: " +
+                              pointerText(h->faceInfoFactoryPtr) +
+                              ", dumpTime: " + std::to_string(h->faceInfoDebug.dumpTime) +
+                              ", currentTime: " + h->faceInfoDebug.currentTime),
+                  1u);
+        const SnapFaceInfo& b = r.block();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "snapFaceFFdData: " + pointerText(&b.snapFaceFFdData) + ", snapFaceAttrData: " +
+                              pointerText(&b.snapFaceAttrData) + ", groupSnapFaceFFdData: " +
+                              pointerText(b.groupSnapFaceFFdData) + ", groupSnapFaceAttrData: " +
+                              pointerText(b.groupSnapFaceAttrData)),
+                  1u);
+        android::faceInfoUnregisterV1(r.get());
+    }
 }
 
 }  // namespace
