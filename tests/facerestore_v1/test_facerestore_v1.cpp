@@ -323,6 +323,7 @@ TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
     property_set("persist.camera.facerestore.debug", "1");
     params().set<int>("rearSelfMode", 1);
     params().set<bool>("picture_visualization_enable", true);
+    LogMasksOn masks;
     standintest::KeptLog log;
     ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
 
@@ -347,6 +348,16 @@ TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
               "faceID: 1, blurDetectLevel: 0, doDeblur: 0, doFaceSR: 0, faceROI(left, top, width, height): [64, 60, 56, 56]\n");
     EXPECT_TRUE(log.has("dump input"));
     EXPECT_TRUE(log.has("dump output"));
+    const std::string result = "/data/vendor/camera_dump/frdump/facerestore_process_result.txt";
+    EXPECT_EQ(log.at("INFO", "success write dump to: " + result), 1u);
+    // A folder in the file's place: the text cannot be written.
+    std::filesystem::remove(path(result));
+    std::filesystem::create_directories(path(result));
+    log.clear();
+    ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
+    EXPECT_EQ(log.at("ERROR", "failed to write dump to: " + result), 1u);
+    EXPECT_EQ(log.at("INFO", "success write dump to: ", false), 0u);
+    std::filesystem::remove_all(path(result));
 }
 
 TEST_F(FaceRestoreV1, SimulationTakesTheIsoAndNameOfTheDumpedImage) {
