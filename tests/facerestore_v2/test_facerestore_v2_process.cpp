@@ -2,6 +2,8 @@
 // the input record's faces and crop of the P010 copy, the write-back of at most three faces in
 // output coordinates, and the release of every record and buffer on each path.
 #include "FaceRestoreV2Capture.h"
+#include "HostFaultCheck.h"
+#include "LogMasks.h"
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -83,6 +85,70 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         fr::faceRestoreReleaseInputParam(in);
         EXPECT_EQ(info.faces, nullptr);
     }
+}
+
+// The input's lines: each capture face as the block gives it and as handed on, the preview scale
+// and faces, the crop and the thermal state.
+TEST_F(FaceRestoreV2Process, InputLines) {
+    AlgoProcessData* r = capture({{10, 12, 40, 44}, {50, 8, 80, 38}});
+    platformFaces(r, "com.tavro.PlatformFaceROIInfoDIZ", 3, {{5, 5, 10, 10}, {5, 5, 10, 10}, {5, 5, 10, 10}}, 48, 32);
+    r->capMode = static_cast<android::DIZCapMode>(1);
+    r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
+    r->pParamsHolder->set<int>("crop_stage", 1);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", {0, 1});
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    fr::sFaceRestoreProcessFaceInfo info{};
+    fr::sFaceRestoreInputParam in{};
+    in.faceInfo = &info;
+    ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
+    EXPECT_EQ(info.faceNum, 5);
+    fr::faceRestoreReleaseInputParam(in);
+    const std::vector<std::string> lines = {
+        "use tag com.tavro.PlatformFaceROIInfoDIZ",
+        "DIZ faceRect(left, top, right, bottom)[10, 12, 40, 44]",
+        "DIZ faceRect(left, top, right, bottom)[50, 8, 80, 38]",
+        "CaptureFaceInfo: [0/2], faceID: 0, faceRect(left, top, width, height)[10, 12, 30, 32], (yaw, roll, "
+        "pitch)[0.000000, 0.000000, 0.000000], skinLuma(Y, U, V)[100, 0, 0]",
+        "CaptureFaceInfo: [1/2], faceID: 1, faceRect(left, top, width, height)[50, 8, 30, 30], (yaw, roll, "
+        "pitch)[0.000000, 0.000000, 0.000000], skinLuma(Y, U, V)[101, 0, 0]",
+        "fdDimensionW: 48, fdDimensionH: 32, imageWidth: 96, imageHeight: 64, scaleW: 2.000000, scaleH: 2.000000",
+        "PreviewFaceInfo: [0/3], faceInfoIndex: 2, faceID: 2, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
+        "roll, pitch)[0.000000, 0.000000, 0.000000]",
+        "PreviewFaceInfo: [2/3], faceInfoIndex: 4, faceID: 4, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
+        "roll, pitch)[10.000000, 0.000000, 0.000000]",
+        "diz crop ltrb: (4, 6, 40, 30), image WH: (96, 64)",
+        "capMode: 1, isCrop: 1, crop ltrb: (4, 6, 40, 30)",
+        "isThermalLimit: 0",
+    };
+    for (const std::string& line : lines) EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: ", false), 3u);
+    // A frame without a size gives no crop; a thermal level at the limit is limited.
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    r->dizInputBuff[0].imageBuffer = nullptr;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {3, 1});
+    r->pParamsHolder->set<int>("capture_thermal_level", 3);
+    log.clear();
+    fr::sFaceRestoreProcessFaceInfo again{};
+    fr::sFaceRestoreInputParam in2{};
+    in2.faceInfo = &again;
+    {
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});
+        ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in2, image(kW, kH)), 0);
+    }
+    fr::faceRestoreReleaseInputParam(in2);
+    r->dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(log.at("INFO", "diz crop ltrb: (4, 6, 40, 30), image WH: (0, 0)"), 1u);
+    EXPECT_EQ(log.at("ERROR", "image WH error!"), 1u);
+    EXPECT_EQ(log.at("INFO", "capMode: ", false), 0u);
+    EXPECT_EQ(log.at("INFO", "isThermalLimit: 1"), 1u);
+    // No face list to fill.
+    log.clear();
+    fr::sFaceRestoreInputParam none{};
+    EXPECT_EQ(fr::faceRestorePrepareInputParam(r, none, image(kW, kH)), 22);
+    fr::faceRestoreReleaseInputParam(none);
+    EXPECT_EQ(log.at("ERROR", "Input faceInfo is null!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "faceRestorePrepareFaceInfo failed!"), 1u);
 }
 
 TEST_F(FaceRestoreV2Process, SecondPlatformTakesTheCaptureRectangleFromTheLandmarks) {
@@ -239,11 +305,18 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         bool faceBlock;
         const char* control;
         int status;
+        std::vector<const char*> lines;  // errors, in order
+        bool blindBase = false;          // the base frame has no metadata
     };
     const Row rows[] = {
-        {"no capture face block", false, "{}", 22},
-        {"library failure", true, "{\"fail_process\": -5}", -1},
+        {"no capture face block", false, "{}", 22,
+         {"Input param->pAlgoDetectResult is null!", "faceRestorePrepareFaceInfo failed!",
+          "faceRestorePrepareInputParam failed!"}},
+        {"library failure", true, "{\"fail_process\": -5}", -1, {"processImage failed! ret = -5"}},
+        {"candid photo without the base frame's metadata", true, "{}", 22,
+         {"faceRestoreSetCandidPhotoParam failed!", "faceRestorePrepareInputParam failed!"}, true},
     };
+    LogMasksOn masks;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         root->writeControl(kFrLib, row.control);
@@ -253,9 +326,23 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
             ::operator delete(r->pSnapFaceInfo);
             r->pSnapFaceInfo = nullptr;
         }
+        DIZJsonParser::clearJsonValues();
+        if (row.blindBase) {
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {1, 1});
+            r->dizInputBuff[1].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, stripes);
+            r->frameNum = 2;
+            r->pParamsHolder->set<int>("ref_frame_index", 1);
+        }
         r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, kW, kH, stripes);
         void* frame = r->dizInputBuff[0].imageBuffer;
+        LogCapture log;
         EXPECT_EQ(fr::faceRestoreProcessV2(r), row.status);
+        const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+        size_t at = 0;
+        for (const char* line : row.lines) {
+            while (at < errors.size() && errors[at] != line) ++at;
+            EXPECT_LT(at, errors.size()) << line;
+        }
         EXPECT_EQ(arcimagetest::luma(frame, 12, 10), stripes(12, 10));
         EXPECT_EQ(DizHostBuffers::lockCount(frame), 0);
         EXPECT_EQ(r->imageBufferP010, nullptr);
