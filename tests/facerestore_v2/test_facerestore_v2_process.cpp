@@ -392,6 +392,8 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         r->pParamsHolder->set<int>("hybridraw_adjuct_crop", row.adjustCrop);
         platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ", 1,
                       {row.box}, 640, 480);
+        LogMasksOn masks;
+        standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
         const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
         EXPECT_EQ(info.faceNum, 1);
@@ -399,7 +401,35 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
         EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
         EXPECT_EQ(fr::faceRestoreV2BoundObject(r)->preprocessFaces[0].roi[2], row.roi[2]) << "kept on the request's object";
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "PreviewFaceInfo: index: 0, faceNum: 1, faceID: 0, faceRect(left, top, width, height)[%d, %d, %d, %d]",
+                      row.roi[0], row.roi[1], row.roi[2], row.roi[3]);
+        EXPECT_EQ(log.at("INFO", line), 1u);
+        EXPECT_EQ(log.at("INFO",
+                         "fdDimensionW: 640, fdDimensionH: 480, imageWidth: 4000, imageHeight: 3000, scaleW: 6.250000, "
+                         "scaleH: 6.250000"),
+                  row.cameraId != 0 ? 1u : 0u);
+        const quorvel_test::ImageSize size = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
+        const std::string desc = ", format 17, width 96, height 64, rowStride " + std::to_string(size.stride) + ", ";
+        EXPECT_TRUE(log.has("hardwareBuffer desc: usage ", desc)) << desc;
     }
+    // A rear frame without a size and no frame dimension: no faces.
+    AlgoProcessData* r = capture({}, 0);
+    platformFaces(r, "com.tavro.diz.capture.HalInputFaceROI", 1, {{20, 10, 20, 20}}, 640, 480);
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);  // binds the request's object
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    r->dizInputBuff[0].imageBuffer = nullptr;
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    {
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});
+        fr::sFaceRestoreProcessFaceInfo info{};
+        fr::getFaceInfoForPreprocess(r, info);
+        EXPECT_EQ(info.faceNum, 0);
+    }
+    r->dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(log.at("ERROR", "imageWidth = 0, imageHeight = 0!"), 1u);
 }
 
 TEST(FaceRestoreV2Version, TextToInteger) {
@@ -482,10 +512,16 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
     r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
     free_camera_metadata(plain);
     r->frameNum = 2;
+    r->pParamsHolder->set<int>("crop_width", 96);
+    r->pParamsHolder->set<int>("crop_height", 32);
+    LogMasksOn masks;
     standintest::KeptLog log;
     ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
     // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2.
     EXPECT_TRUE(log.has("tele cropRegion: left:40,top:22,width:48,height:32"));
+    EXPECT_EQ(log.at("INFO", "cropRegion ltwh(40, 22, 48, 32)"), 1u);
+    // A 3:1 output keeps the width: height 48 / 3, centred.
+    EXPECT_EQ(log.at("INFO", "cropRegion after adjust ltwh(40, 30, 48, 16)"), 1u);
 }
 
 }  // namespace
