@@ -412,6 +412,7 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
                   row.cameraId != 0 ? 1u : 0u);
         const quorvel_test::ImageSize size = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
         const std::string desc = ", format 17, width 96, height 64, rowStride " + std::to_string(size.stride) + ", ";
+        EXPECT_EQ(log.at("INFO", "hardwareBuffer desc: usage ", false), 1u);
         EXPECT_TRUE(log.has("hardwareBuffer desc: usage ", desc)) << desc;
     }
     // A rear frame without a size and no frame dimension: no faces.
