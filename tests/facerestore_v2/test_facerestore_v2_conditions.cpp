@@ -4,6 +4,7 @@
 #include "FaceRestoreV2Test.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 
 namespace {
 
@@ -281,6 +282,7 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermally
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {0, 0, 0, 0, 1});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {5, 1});
     g_PropEnableFlag = true;
+    LogMasksOn masks;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         property_set("persist.camera.facerestore.candid.photo.debug", row.debug);
@@ -294,9 +296,20 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermally
         frameTags(r, 1, {vendorInt(kMotion, row.motion)}, map);
         r->pParamsHolder->set<int>("ref_frame_index", 7);  // past the two inputs: frame 1
         fr::sFaceRestoreCandidPhotoParam record{};
+        LogCapture log;
         EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(r, &record), 0);
         EXPECT_EQ(record.motionMode, row.motionMode);
         EXPECT_EQ(record.motionMapWidth, row.mapWidth);
+        const std::vector<LogLine> all = log.take();
+        const bool filled = row.motionMode != -1;
+        const bool listed = filled || row.capMode == 3;
+        EXPECT_EQ(linesAt(all, "INFO", "capMode:[" + std::to_string(row.capMode) + "] = " + (filled ? "1" : "0")),
+                  listed ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "INFO", "motionMode = " + std::to_string(row.motion)), filled ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.motionmap.buff, WxH (3x2), buff: " + pointerText(record.motionMap)),
+                  row.mapWidth != 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.motionmap.buff is null, metaptr: " + pointerText(r->logicMeta[1])),
+                  filled && row.mapWidth == 0 ? 1u : 0u);
         if (row.mapWidth != 0) {
             EXPECT_EQ(record.baseIndex, 1);
             EXPECT_EQ(record.is2Dol, 1);
@@ -306,7 +319,9 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermally
             EXPECT_FLOAT_EQ(record.totalGain[1], 2.5f);
         }
     }
+    LogCapture log;
     EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(another(), nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "candidPhotoParam is null!"), 1u);
 }
 
 TEST_F(FaceRestoreV2Conditions, CandidPhotoRefusesAMapLargerThanItsBlockAndABaseFrameWithoutMetadata) {
@@ -321,8 +336,22 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRefusesAMapLargerThanItsBlockAndABase
     AlgoProcessData* blind = another();
     blind->frameNum = 1;
     record = {};
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(blind, &record), 22);
     EXPECT_EQ(record.motionMode, -1);
+    std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "ERROR", "pMetadata is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "faceRestorePrepareCandidPhotoParam failed!"), 1u);
+    // Metadata without the motion tag: motion unknown.
+    AlgoProcessData* still = another();
+    frameTags(still, 0, {vendorFloat(kLux, 10)});
+    record = {};
+    EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(still, &record), 0);
+    EXPECT_EQ(record.motionMode, -1);
+    all = log.take();
+    EXPECT_EQ(linesAt(all, "ERROR", "motion TAG is null"), 1u);
+    EXPECT_EQ(linesAt(all, "INFO", "motionMode = ", false), 0u);
 }
 
 }  // namespace

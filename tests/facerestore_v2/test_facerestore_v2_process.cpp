@@ -433,6 +433,42 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
     EXPECT_EQ(log.at("ERROR", "imageWidth = 0, imageHeight = 0!"), 1u);
 }
 
+// The pre-process record's checks and its summary line.
+TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
+    AlgoProcessData* r = capture({});
+    r->capMode = static_cast<android::DIZCapMode>(1);
+    r->pParamsHolder->set<float>("zoom_ratio", 2.5f);
+    r->pParamsHolder->set<int>("group_photo_on_off", 1);
+    r->pParamsHolder->set<int>("decision_bracket_mode", 26);
+    r->pParamsHolder->set<int>("capture_job_type", 1);
+    fr::sFaceRestoreProcessFaceInfo faces{};
+    fr::sFaceRestoreCandidPhotoParam candid{};
+    fr::sFaceRestoreInputParam in{};
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
+    EXPECT_EQ(log.at("ERROR", "preProcInParam.faceInfo is null!"), 1u);
+    in.faceInfo = &faces;
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
+    EXPECT_EQ(log.at("ERROR", "preProcInParam.candidPhotoParam is null!"), 1u);
+    in.candidPhotoParam = &candid;
+    log.clear();
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+    EXPECT_EQ(log.at("INFO",
+                     "zoomValue: 2.500000, isoValue: 400, isPreprocess: 1, isGroupPhoto: 1, rawBaseMode: 4, isShutter: 1, "
+                     "preInitModelDeblur: 1"),
+              1u);
+    // A candid photo whose base frame has no metadata ends the step.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {0, 1});
+    r->frameNum = 2;
+    r->pParamsHolder->set<int>("ref_frame_index", 1);
+    log.clear();
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 22);
+    EXPECT_EQ(log.at("ERROR", "faceRestoreSetCandidPhotoParam failed!"), 1u);
+    EXPECT_EQ(log.at("INFO", "zoomValue: ", false), 0u);
+    r->frameNum = 1;
+}
+
 TEST(FaceRestoreV2Version, TextToInteger) {
     const std::pair<const char*, int32_t> rows[] = {{"3.1.2", 312}, {"3.10.1", 3101}, {"4.2.0", 420}, {"0.9", 0},
                                                     {"v3.1", 0},    {"...", 0},       {"0", 0},       {"99999999999", 0}};
