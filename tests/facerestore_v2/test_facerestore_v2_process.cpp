@@ -3,6 +3,7 @@
 // output coordinates, and the release of every record and buffer on each path.
 #include "FaceRestoreV2Capture.h"
 #include "HostFaultCheck.h"
+#include "LogCapture.h"
 #include "LogMasks.h"
 
 #include "DIZBufferAccess.h"
@@ -270,20 +271,31 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         float zoom;
         std::array<int32_t, 4> face;  // library box, left top right bottom
         std::array<int32_t, 4> ltwh;
+        std::array<int32_t, 4> ltrb;     // turned and mirrored, before the crop
+        std::array<int32_t, 4> crop;     // the crop rectangle, zero without one
+        const char* afterCrop;           // null without a crop
         unsigned outW = 0, outH = 0;  // "output_width", "output_height"; 0: unset
     };
     const Row rows[] = {
         // 96 x 64 written out as 128 x 192: upright sx = 128 / 96, sy = 192 / 64; turned sx = 192 / 64, sy = 128 / 96.
-        {"upright, another output size", 0, false, 0, 1.0f, {10, 20, 15, 26}, {13, 60, 7, 18}, 128, 192},
-        {"orientation 90, another output size", 90, false, 0, 1.0f, {10, 20, 15, 26}, {114, 13, 18, 7}, 128, 192},
-        {"upright", 0, false, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
-        {"orientation 90", 90, false, 0, 1.0f, {10, 20, 15, 26}, {38, 10, 6, 5}},
-        {"orientation 90 skipped", 90, true, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
-        {"orientation 180", 180, false, 0, 1.0f, {10, 20, 15, 26}, {81, 38, 5, 6}},
-        {"mirrored", 0, false, 1, 1.0f, {10, 20, 15, 26}, {81, 20, 5, 6}},
-        {"zoom 2 crop", 0, false, 0, 2.0f, {30, 20, 40, 30}, {12, 8, 20, 20}},
-        {"zoom 2, left of the crop", 0, false, 0, 2.0f, {2, 20, 10, 30}, {0, 0, 0, 0}},
+        {"upright, another output size", 0, false, 0, 1.0f, {10, 20, 15, 26}, {13, 60, 7, 18}, {10, 20, 15, 26},
+         {0, 0, 0, 0}, nullptr, 128, 192},
+        {"orientation 90, another output size", 90, false, 0, 1.0f, {10, 20, 15, 26}, {114, 13, 18, 7},
+         {38, 10, 44, 15}, {0, 0, 0, 0}, nullptr, 128, 192},
+        {"upright", 0, false, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}, {10, 20, 15, 26}, {0, 0, 0, 0}, nullptr},
+        {"orientation 90", 90, false, 0, 1.0f, {10, 20, 15, 26}, {38, 10, 6, 5}, {38, 10, 44, 15}, {0, 0, 0, 0}, nullptr},
+        {"orientation 90 skipped", 90, true, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}, {10, 20, 15, 26}, {0, 0, 0, 0},
+         nullptr},
+        {"orientation 180", 180, false, 0, 1.0f, {10, 20, 15, 26}, {81, 38, 5, 6}, {81, 38, 86, 44}, {0, 0, 0, 0},
+         nullptr},
+        {"mirrored", 0, false, 1, 1.0f, {10, 20, 15, 26}, {81, 20, 5, 6}, {81, 20, 86, 26}, {0, 0, 0, 0}, nullptr},
+        // Crop 48 x 32 at (24, 16).
+        {"zoom 2 crop", 0, false, 0, 2.0f, {30, 20, 40, 30}, {12, 8, 20, 20}, {30, 20, 40, 30}, {24, 16, 72, 48},
+         "rect after crop ltrb: [12, 8, 32, 28]"},
+        {"zoom 2, left of the crop", 0, false, 0, 2.0f, {2, 20, 10, 30}, {0, 0, 0, 0}, {2, 20, 10, 30},
+         {24, 16, 72, 48}, "rect after crop ltrb: [0, 0, 0, 0]"},
     };
+    LogMasksOn masks;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         AlgoProcessData* r = capture({row.face});
@@ -293,9 +305,21 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
         if (row.outW != 0) r->pParamsHolder->setValue("output_width", std::to_string(row.outW));
         if (row.outH != 0) r->pParamsHolder->setValue("output_height", std::to_string(row.outH));
+        standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
         const FaceRestoreResultInfo::Face& f = r->pFaceRestoreResult->faces[0];
         EXPECT_EQ((std::array<int32_t, 4>{f.left, f.top, f.width, f.height}), row.ltwh);
+        char line[160];
+        std::snprintf(line, sizeof(line), "rect ltrb: [%d, %d, %d, %d], cropRect ltrb: [%d, %d, %d, %d]", row.ltrb[0],
+                      row.ltrb[1], row.ltrb[2], row.ltrb[3], row.crop[0], row.crop[1], row.crop[2], row.crop[3]);
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+        if (row.afterCrop != nullptr) EXPECT_EQ(log.at("INFO", row.afterCrop), 1u);
+        EXPECT_EQ(log.at("INFO", "rect after crop ltrb: ", false), row.afterCrop != nullptr ? 1u : 0u);
+        std::snprintf(line, sizeof(line), "final rect ltwh: [%d, %d, %d, %d]", row.ltwh[0], row.ltwh[1], row.ltwh[2],
+                      row.ltwh[3]);
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+        EXPECT_EQ(log.at("INFO", "version: 4.2.0, versionInt: 420"), 1u);
+        EXPECT_EQ(log.at("INFO", "faceRestoreProcessV2 time = ", false), 1u);
     }
 }
 
@@ -472,7 +496,14 @@ TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
 TEST(FaceRestoreV2Version, TextToInteger) {
     const std::pair<const char*, int32_t> rows[] = {{"3.1.2", 312}, {"3.10.1", 3101}, {"4.2.0", 420}, {"0.9", 0},
                                                     {"v3.1", 0},    {"...", 0},       {"0", 0},       {"99999999999", 0}};
-    for (const auto& [text, value] : rows) EXPECT_EQ(fr::convertVersionToInt(text), value) << text;
+    LogMasksOn masks;
+    for (const auto& [text, value] : rows) {
+        LogCapture log;
+        EXPECT_EQ(fr::convertVersionToInt(text), value) << text;
+        const bool invalid = value == 0 && std::string(text) != "0";
+        EXPECT_EQ(linesAt(log.take(), "ERROR", std::string("Invalid input string: ") + text + "!"), invalid ? 1u : 0u)
+            << text;
+    }
 }
 
 }  // namespace
