@@ -5,6 +5,7 @@
 #include "HostFaultCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -252,7 +253,12 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
             r->pParamsHolder->setValue("face_restore_crop_rect", std::to_string(reinterpret_cast<uintptr_t>(rect)));
         }
         r->pParamsHolder->set<int>("crop_stage", row.cropStage);
+        const std::string rectText =
+            pointerText(reinterpret_cast<void*>(r->pParamsHolder->get<long>("face_restore_crop_rect", 0)));
+        LogMasksOn masks;
+        standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+        EXPECT_EQ(log.at("INFO", "DIZ_DELETE KEY_FACE_RESTORE_CROP_RECT: " + rectText), 1u);
         const auto crop = arcimagetest::lastRecord<fr::sFaceRestoreCropAttr>(kFrLib, "FrCrop");
         EXPECT_EQ(crop.isCrop, row.expected.isCrop);
         EXPECT_EQ((std::array<int32_t, 4>{crop.left, crop.top, crop.right, crop.bottom}),
@@ -305,10 +311,16 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
         if (row.outW != 0) r->pParamsHolder->setValue("output_width", std::to_string(row.outW));
         if (row.outH != 0) r->pParamsHolder->setValue("output_height", std::to_string(row.outH));
+        r->identity = 77;
         standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
         const FaceRestoreResultInfo::Face& f = r->pFaceRestoreResult->faces[0];
         EXPECT_EQ((std::array<int32_t, 4>{f.left, f.top, f.width, f.height}), row.ltwh);
+        // The object is named when the call binds it and again when the images are prepared.
+        EXPECT_EQ(log.at("INFO", "pFaceRestoreV2=" + pointerText(fr::faceRestoreV2BoundObject(r)->pFaceRestoreV2) +
+                                     ", identity=77"),
+                  2u);
+        EXPECT_EQ(log.at("INFO", "dofMaskData is null!"), 1u);
         char line[160];
         std::snprintf(line, sizeof(line), "rect ltrb: [%d, %d, %d, %d], cropRect ltrb: [%d, %d, %d, %d]", row.ltrb[0],
                       row.ltrb[1], row.ltrb[2], row.ltrb[3], row.crop[0], row.crop[1], row.crop[2], row.crop[3]);
@@ -392,6 +404,21 @@ TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
         for (const std::string& l : standintest::journal(kFrLib)) pre += l.find("processImage(ptr, null, null") != std::string::npos;
         EXPECT_EQ(pre, row.preProcessCalls);
     }
+    // Rear night: the library's camera mode follows the capture; a changed one re-initialises it.
+    AlgoProcessData* r = capture({{10, 8, 30, 30}}, 0);
+    r->capMode = static_cast<android::DIZCapMode>(4);
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    EXPECT_EQ(log.at("INFO", "set mInitCameraId 0"), 1u);
+    EXPECT_EQ(log.at("INFO", "DIZ capmode: 4, last fr capmode: 2, current fr capmode: 2"), 1u);
+    EXPECT_EQ(log.at("INFO", "fr capmode changes, re-init!"), 0u);
+    r->pParamsHolder->set<float>("zoom_ratio", 8.0f);  // no motion tag: mode 3
+    log.clear();
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    EXPECT_EQ(log.at("INFO", "DIZ capmode: 4, last fr capmode: 2, current fr capmode: 3"), 1u);
+    EXPECT_EQ(log.at("INFO", "fr capmode changes, re-init!"), 1u);
+    EXPECT_EQ(log.at("INFO", "set mInitCameraId 0"), 1u);
 }
 
 TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels) {
