@@ -386,6 +386,18 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         EXPECT_FALSE(r->pParamsHolder->hasValue("facerestore_save_result"));
     }
     EXPECT_EQ(fr::faceRestoreProcessV2(nullptr), 22);
+    // No input frame to prepare.
+    AlgoProcessData* r = capture({{10, 8, 30, 30}});
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    r->dizInputBuff[0].imageBuffer = nullptr;
+    LogCapture log;
+    EXPECT_EQ(fr::faceRestoreProcessV2(r), -1);
+    r->dizInputBuff[0].imageBuffer = frame;
+    const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+    const auto prepared = std::find(errors.begin(), errors.end(), "prepareImage failed!");
+    ASSERT_NE(prepared, errors.end());
+    EXPECT_NE(std::find(prepared, errors.end(), "faceRestorePrepareInputImage failed!"), errors.end());
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "faceRestorePrepareInputParam failed!"), 0);
 }
 
 TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
