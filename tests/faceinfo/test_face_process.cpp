@@ -75,7 +75,14 @@ TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
         std::snprintf(text, sizeof(text), "faceinfo DIZ thread restore cpu cores mask 0x%x", cores);
         EXPECT_EQ(linesAt(lines, "INFO", text), bound != cores ? 1u : 0u);
         EXPECT_EQ(static_cast<unsigned>(android::DIZCmdThread::getCpuCores()), cores);
-        EXPECT_EQ(linesAt(lines, "INFO", "parallel mode: 0"), 1u);  // the skin-mask step
+        // The parallel-mode lines go out under the LAO tag, as the camera-id line does.
+        for (const char* m : {"parallel mode: 0", "parallel mode: 0, serialPipelineProcess:0",
+                              "faceinfo cameraId: 0, g_lastCameraId: 0"}) {
+            size_t tagged = 0;
+            for (const LogLine& l : lines)
+                tagged += l.text.rfind("[INFO][ ALGO_LAO ] ", 0) == 0 && messageAt(l.text) == std::string(m);
+            EXPECT_EQ(tagged, 1u) << m;
+        }
     }
     // The SDK sees the buffer geometry (stride as width, scanline as height); the skin detector the
     // frame's own sizes with the plane's stride and scanline.
