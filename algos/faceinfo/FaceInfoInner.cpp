@@ -99,7 +99,7 @@ int finishSkinMask(android::AlgoProcessData* R, SnapFaceInfo* block, const SkinM
         return 0;
     }
     const bool parallel = R->pParamsHolder != nullptr && R->pParamsHolder->get<bool>("is_diz_parallel_mode", false);
-    DIZ_LOGI(ALGO_FACEINFO, "parallel mode: %d", parallel ? 1 : 0);
+    DIZ_LOGI(ALGO_LAO, "parallel mode: %d", parallel ? 1 : 0);
     const int status = publishSkinMask(R, block, mask, parallel, failText);
     if (status != 0) return status;
     DIZ_LOGI(ALGO_FACEINFO, "skinMaskData: %p", static_cast<void*>(block->skinMaskData));

@@ -150,7 +150,7 @@ int outerProcess(android::AlgoProcessData* R) {
     const bool parallel = boolParam(h, "is_diz_parallel_mode");
     const bool serial = boolParam(h, "faceinfo_serial_process");
     const bool dynamic = boolParam(h, "faceinfo_dynamic_process");
-    DIZ_LOGI(ALGO_FACEINFO, "parallel mode: %d, serialPipelineProcess:%d", parallel ? 1 : 0, serial ? 1 : 0);
+    DIZ_LOGI(ALGO_LAO, "parallel mode: %d, serialPipelineProcess:%d", parallel ? 1 : 0, serial ? 1 : 0);
     int index = chooseFrame(R, parallel, serial);
     if (!gen1 && parallel && dynamic) {
         const int32_t faces = R->pSnapFaceInfo->snapFaceFFdData.faceNum;

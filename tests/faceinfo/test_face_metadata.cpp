@@ -7,6 +7,8 @@
 #include "DIZCropUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZParamsAccess.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "face_request.h"
 #include "faceinfo/FaceInfoCommon.h"
 #include "faceinfo/FaceInfoMetadata.h"
@@ -15,6 +17,11 @@
 using namespace facetest;
 
 namespace {
+
+// The INFO lines that begin with head and end with tail (a pointer between).
+size_t framed(const std::vector<LogLine>& lines, const std::string& head, const std::string& tail) {
+    return countMessages(lines, "INFO", [&](const std::string& m) { return framedBy(m, head, tail); });
+}
 
 // A request of W x H with the metadata face information reads.
 struct Meta {
@@ -106,8 +113,26 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     platform.genderClass[1] = 100;  // class 100 counts as 1 in generation 1 only (gen 0: "face_data" only)
     platform.genderScore[1] = 70;
     m.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(m.run(), 0);
     EXPECT_EQ(m.param.preFaceNum, 10);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.PlatformFaceROIInfoDIZ: previewGender[0]: gender:80 feature:80"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.PlatformFaceROIInfoDIZ: previewGender[1]: gender:10000 feature:70"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.PlatformFaceROIInfoDIZ: previewGender[9]: gender:0 feature:0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.PlatformFaceROIInfoDIZ: previewGender[", false), 10u);
+        EXPECT_EQ(framed(lines, "com.tavro.PlatformFaceROIInfoDIZ: previewFaceNum: 10, preFaceInfo:",
+                         ", left:625, rgith:937, top:300, bottom:450, preGender:80, fdDimensionW x H: 640 x 480"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.diz.capture.HalInputFaceROI is NULL!"), 1u);
+        EXPECT_EQ(framed(lines, "KEY_FACE_DATA's length is 0! faceDataArray is ", "!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "Use com.tavro.PlatformFaceROIInfoDIZ data! keyFaceData.length 0 scaleW_fad 0.000000 "
+                          "scaleH_fad 0.000000"),
+                  1u);
+    }
     EXPECT_EQ(m.faces[0].rect[0], 625);
     EXPECT_EQ(m.faces[0].rect[2], 937);
     EXPECT_EQ(m.faces[0].rect[1], 300);
@@ -116,7 +141,27 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     EXPECT_EQ(m.gender[1], 10000);
     EXPECT_EQ(faceinfo::previewGenderAvailable(0), 1);
     // Generation 1 keeps the float rectangle.
+    m.request.set("face_beauty_type", "2");
     ASSERT_EQ(m.runV1(), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "KEY_FACE_BEAUTY_TYPE face_beauty_Type: 2"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.PlatformFaceROIInfoDIZ: previewGender[0]: gender:80 feature:80 age:0"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.PlatformFaceROIInfoDIZ: previewGender[1]: gender:70 feature:70 age:0"),
+                  1u);
+        EXPECT_EQ(framed(lines, "com.tavro.PlatformFaceROIInfoDIZ: previewFaceNum: 10, preFaceInfo:",
+                         ", left:625.000000, rgith:937.500000, top:300.000000, bottom:450.000000, preGender:80, "
+                         "fdDimensionW x H: 640 x 480"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "Use PlatformFaceROIInfoDIZ / diz.capture.HalInputFaceROI data!keyFaceData.length 0 "
+                          "scaleW_fad 0.000000 scaleH_fad 0.000000"),
+                  1u);
+    }
+    m.request.set("face_beauty_type", "3");
+    ASSERT_EQ(m.runV1(), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "KEY_FACE_BEAUTY_TYPE face_beauty_Type: 0"), 1u);
     EXPECT_FLOAT_EQ(m.facesV1[0].left, 625.0f);
     EXPECT_FLOAT_EQ(m.facesV1[0].right, 937.5f);
     EXPECT_FLOAT_EQ(m.facesV1[0].genderProbability, 0.8f);
@@ -144,7 +189,17 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     EXPECT_EQ(c.faces[0].rect[2], 320);
     EXPECT_EQ(c.faces[0].rect[3], 330);
     EXPECT_EQ(c.gender[0], 10000);
+    log.take();
     ASSERT_EQ(c.runV1(), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "FaceInfo get com.tavro.diz.capture.HalInputFaceROI: [face 0/1], left: 120.00, top: 90.00, "
+                          "right: 320.00, bottom: 330.00 preGender: 70 feature: 70, age: 0"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "FaceInfo get com.tavro.diz.capture.HalInputFaceROI success"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.tavro.diz.capture.HalInputFaceROI is NULL!"), 0u);
+    }
     EXPECT_EQ(c.facesV1[0].gender, 1);
     EXPECT_EQ(c.genderV1[0], 70);
 
@@ -185,6 +240,8 @@ TEST(FaceMetadata, FaceDataLengthDecides) {
         uint8_t available;
     };
     const Row rows[] = {{999, 1, 1}, {1000, 1, 0}, {1001, 2, 1}};
+    LogMasksOn masks;
+    LogCapture log;
     for (const Row& r : rows) {
         Meta m;
         PlatformFaceROIInfo platform = platformFaces(1, 4000, 3000);
@@ -195,13 +252,43 @@ TEST(FaceMetadata, FaceDataLengthDecides) {
         ASSERT_GE(text.size(), 1001u);
         // Shorter rows cut the text to their length (it is not parsed below 1001 characters).
         if (r.length < 1001) m.request.set("face_data", text.substr(0, r.length));
+        const std::string length = std::to_string(r.length < 1001 ? r.length : text.size());
+        log.take();
         ASSERT_EQ(m.run(), 0);
         EXPECT_EQ(m.param.preFaceNum, r.faces) << r.length;
         EXPECT_EQ(faceinfo::previewGenderAvailable(0), r.available) << r.length;
+        std::vector<LogLine> lines = log.take();
+        const char* choice = r.length == 999 ? "Use com.tavro.PlatformFaceROIInfoDIZ data! keyFaceData.length "
+                             : r.length == 1000 ? "Use PlatformFaceROIInfoDIZ data, preGender is unavailable! keyFaceData.length "
+                                                : "Use KEY_FACE_DATA data! keyFaceData.length ";
+        const char* scales = r.faces == 2 ? " scaleW_fad 4.000000 scaleH_fad 4.000000" : " scaleW_fad 0.000000 scaleH_fad 0.000000";
+        EXPECT_EQ(linesAt(lines, "INFO", choice + length + scales), 1u);
+        EXPECT_EQ(framed(lines, "KEY_FACE_DATA's length is " + length + "! faceDataArray is ", "!"), r.faces == 2 ? 0u : 1u);
         if (r.faces == 2) {
             EXPECT_EQ(m.faces[1].rect[0], 1600);
             EXPECT_EQ(m.faces[1].rect[2], 2000);
             EXPECT_EQ(m.gender[1], 70);
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "KEY_FACE_DATA: length: " + length + ", data: " + text.substr(0, 100) + " ......"),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "KEY_FACE_DATA: previewGender[0]: gender:70 feature:70"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "KEY_FACE_DATA: previewGender[1]: gender:70 feature:70"), 1u);
+            EXPECT_EQ(framed(lines, "KEY_FACE_DATA: previewFaceNum: 2, preFaceInfo:",
+                             ", left:400 , rgith:600, top:400, bottom:600, preGender:70, fadData->fdDimensionWxH: 1000 x 750"),
+                      1u);
+            ASSERT_EQ(m.runV1(), 0);
+            lines = log.take();
+            EXPECT_EQ(framed(lines, "KEY_FACE_DATA: previewFaceNum: 2, preFaceInfo:",
+                             ", left:400.000000 , rgith:600.000000, top:400.000000, bottom:600.000000, preGender:70, "
+                             "fadData->fdDimensionWxH: 1000 x 750"),
+                      1u);
+            // Without the face-data block the tags are used.
+            DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+            ASSERT_EQ(m.run(), 0);
+            DIZMemTrace::clearFaults();
+            lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "KEY_FACE_DATA's length is " + length + "! faceDataArray is NULL"), 1u);
+            EXPECT_EQ(m.param.preFaceNum, 1);
         }
     }
     // A face of zero coordinates, or a face-detection width under 101, falls back to the tags.

@@ -8,10 +8,15 @@
 #include <fstream>
 
 #include "DIZHostUtils.h"
+#include "DIZCmdThread.h"
 #include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
+#include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_request.h"
+#include "vega_fixture.h"
 #include "faceinfo/FaceInfoCommon.h"
 #include "faceinfo/FaceInfoEntries.h"
 #include "faceinfo/v0/ffd/FaceSlotTable.h"
@@ -40,6 +45,7 @@ protected:
         faceinfo::resetStatics(1);
         g_PropEnableFlag = false;
         dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
     }
     // Two faces, the second with an occluder over its lower right quarter.
     void twoFaces(FaceRequest& r) {
@@ -48,13 +54,36 @@ protected:
         r.fill(0, 220, 100, 260, 140, kOccluder);
     }
     FaceRoot root;
+    LogMasksOn masks;
 };
 
 TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
     FaceRequest r;
     twoFaces(r);
+    // The run binds the thread to the configured cores and restores the caller's afterwards.
+    const unsigned cores = static_cast<unsigned>(android::DIZCmdThread::getCpuCores());
+    const unsigned bound = cores & (~cores + 1);
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.bindCpuMask", std::to_string(bound));
     ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    LogCapture log;
     ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        char text[64];
+        std::snprintf(text, sizeof(text), "faceinfo DIZ thread set cpu cores mask 0x%x", bound);
+        EXPECT_EQ(linesAt(lines, "INFO", text), bound != cores ? 1u : 0u);
+        std::snprintf(text, sizeof(text), "faceinfo DIZ thread restore cpu cores mask 0x%x", cores);
+        EXPECT_EQ(linesAt(lines, "INFO", text), bound != cores ? 1u : 0u);
+        EXPECT_EQ(static_cast<unsigned>(android::DIZCmdThread::getCpuCores()), cores);
+        // The parallel-mode lines go out under the LAO tag, as the camera-id line does.
+        for (const char* m : {"parallel mode: 0", "parallel mode: 0, serialPipelineProcess:0",
+                              "faceinfo cameraId: 0, g_lastCameraId: 0"}) {
+            size_t tagged = 0;
+            for (const LogLine& l : lines)
+                tagged += l.text.rfind("[INFO][ ALGO_LAO ] ", 0) == 0 && messageAt(l.text) == std::string(m);
+            EXPECT_EQ(tagged, 1u) << m;
+        }
+    }
     // The SDK sees the buffer geometry (stride as width, scanline as height); the skin detector the
     // frame's own sizes with the plane's stride and scanline.
     const quorvel_test::ImageSize frame = r.size();
@@ -113,8 +142,10 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     SnapFaceInfo& b = r.block();
     b.snapFaceFFdData.faceNum = 7;  // a value no run writes
     r.get()->faceInfoDoneBySinglePortrait = 1;
+    LogCapture log;
     EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
     EXPECT_EQ(r.get()->faceInfoDoneBySinglePortrait, 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "faceinfo is done in singleportrait"), 1u);
     EXPECT_EQ(countContaining(journal(kSdk), "cv_face_detect: setting"), 0);
     // Frame indexes beyond the slots or the input frames are refused, the block untouched.
     r.set("is_diz_parallel_mode", "true");
@@ -125,13 +156,25 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     // Parallel and dynamic with faces present and the reference frame unchanged: bypass.
     r.set("faceinfo_dynamic_process", "true");
     r.set("copied_base_frame_index", "1");
+    log.take();
     EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
     EXPECT_EQ(b.snapFaceFFdData.faceNum, 7);
     EXPECT_EQ(r.params().getValue("faceinfo_process_done"), "");
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "parallel mode: 1, serialPipelineProcess:0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "bypass process, NumFaces: 7 faceinfoFrameIdx: 1"), 1u);
     // Changed: slot 0 is analysed.
     r.set("ref_frame_changed_flag", "true");
     EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
     EXPECT_EQ(b.snapFaceFFdData.faceNum, 2);
+    lines = log.take();
+    const std::string slot0 = pointerText(r.get()->dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(linesAt(lines, "INFO", "isRefFrameChange! NumFaces: 7"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copyImageBuffer: " + slot0), 1u);
+    EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) {
+                  return framedBy(m, "buffer addr0: ", ", hardwareBuffer: " + slot0 + ", faceinfoFrameIdx: 0");
+              }),
+              1u);
     // A RAW16 frame: 0, nothing written.
     FaceRequest raw(1, 64, 48, DIZ_FMT_RAW16);
     raw.block().snapFaceFFdData.faceNum = 7;
@@ -143,6 +186,13 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     android::dizrec::deleteTrackedRaw(block, 1);
     none.get()->pSnapFaceInfo = nullptr;
     EXPECT_EQ(android::faceInfoProcessV0(none.get()), -1);
+    // Unregistered: the inner step finds no handle and the step fails.
+    android::faceInfoUnregisterV0(r.get());
+    log.take();
+    EXPECT_EQ(android::faceInfoProcessV0(r.get()), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "g_faceInfoHandle is null, return"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
 }
 
 // The two preview arrays are the run's first native allocations; either failing ends it with -3.
@@ -241,8 +291,22 @@ TEST_F(FaceProcess, GroupPhotoViewsRecordAndDump) {
     r.get()->enabledAlgoList = {static_cast<AlgoType>(67)};
     ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
     StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump/faceinfo");
+    LogCapture log;
     ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
     const SnapFaceInfo& b = r.block();
+    {
+        // No preview faces: the snapshot genders, by the group-mode rule.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Use snap gender info: FaceInfoVersion: 2, snap facenum: 5, prefacenum: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ffd faceNum: 5"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "snapFaceFFdData faceNum: ", false), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "snapFaceFFdData: " + pointerText(&b.snapFaceFFdData) + ", snapFaceAttrData: " +
+                              pointerText(&b.snapFaceAttrData) + ", groupSnapFaceFFdData: " +
+                              pointerText(b.groupSnapFaceFFdData) + ", groupSnapFaceAttrData: " +
+                              pointerText(b.groupSnapFaceAttrData)),
+                  1u);
+    }
     ASSERT_NE(b.groupSnapFaceFFdData, nullptr);
     ASSERT_EQ(b.groupSnapFaceFFdData->faceNum, 5);
     EXPECT_EQ(b.groupSnapFaceFFdData->rect[1].left, 95);  // detector order kept: (100, 20, 200, 120)
@@ -311,8 +375,47 @@ TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
         r.addVendor<float>("com.tavro.aec.faceLumaRatio", {row.lumaRatio});
         r.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {row.iso});
         ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        LogCapture log;
         ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
         EXPECT_EQ(r.block().snapFaceAttrData.gender[0], row.used ? 33 : 90) << row.preview << " " << row.iso;
+        const std::vector<LogLine> lines = log.take();
+        const float luma = std::stof(row.lumaThreshold);
+        const float iso = std::stof(row.isoThreshold);
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "FaceInfoVersion: 2, g_GenderFaceLumaRatioThreshold: %.2f, g_GenderIsoThreshold: %.2f",
+                      static_cast<double>(luma), static_cast<double>(iso));
+        EXPECT_EQ(linesAt(lines, "INFO", text), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "g_GenderFaceLumaRatioThreshold set error!!"), luma < 0 || luma > 1 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "g_GenderIsoThreshold set error!!"), iso < 1000 || iso > 8000 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "preview gender Available!!"), row.used ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "Use snap gender info: FaceInfoVersion: 2, snap facenum: 2, Prefacenum: " +
+                              std::to_string(row.preview)),
+                  row.used ? 0u : 1u);
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(linesAt(lines, "INFO", "Use preview gender info! Gender[" + n + "]: 33! (and snap gender is: 90)"),
+                      row.used ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "INFO", "Use snap gender info! Gender[" + n + "]: 90! ID = " + n),
+                      row.used ? 0u : 1u);
+        }
+        // The run's frame and face lines.
+        EXPECT_EQ(linesAt(lines, "INFO", "faceinfo cameraId: 0, g_lastCameraId: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ffd faceNum: 2"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "snapFaceFFdData faceNum: 2"), 1u);
+        const faceinfo::FaceInfoHandle* h = faceinfo::handleV0();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "mFaceInfoHandle:" + pointerText(h) + ", mFaceInfoHandle->faceInfoFactoryPtr: " +
+                              pointerText(h->faceInfoFactoryPtr) +
+                              ", dumpTime: " + std::to_string(h->faceInfoDebug.dumpTime) +
+                              ", currentTime: " + h->faceInfoDebug.currentTime),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "snapFaceFFdData: " + pointerText(&r.block().snapFaceFFdData) +
+                              ", snapFaceAttrData: " + pointerText(&r.block().snapFaceAttrData)),
+                  1u);
         android::faceInfoUnregisterV0(r.get());
     }
 }
@@ -362,6 +465,110 @@ TEST_F(FaceProcess, VegaGenerationFillsTheGroupView) {
     r.set("input_is_gallery", "1");
     ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
     EXPECT_EQ(faceinfo::handleV1()->faceInfoDebug.detectExMode, -1);
+}
+
+// The frame record's pixel format: both generations name NV12 and NV21; generation 0 also both
+// P010 layouts, which it sees only when the NV21 copy cannot be had; generation 1 refuses them.
+TEST_F(FaceProcess, PixelFormatLines) {
+    writeVegaModels(root);
+    struct Row {
+        int generation;
+        uint32_t format;
+        bool noCopy;  // the NV21 copy's allocation fails
+        const char* level;
+        const char* line;
+    };
+    const Row rows[] = {
+        {0, DIZ_FMT_YCBCR_420_888, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV12"},
+        {0, DIZ_FMT_P010_QC, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010"},
+        {0, DIZ_FMT_P010, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010YCBCR"},
+        {0, DIZ_FMT_P010, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"},
+        {1, DIZ_FMT_YCBCR_420_888, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV12"},
+        {1, DIZ_FMT_NV21, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"},
+        {1, DIZ_FMT_P010, true, "ERROR", "inImageData.pixel_format is NOT SUPPORT!!!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.generation) + " " + std::to_string(row.format));
+        FaceRequest r(1, 320, 240, row.format);
+        ASSERT_EQ(row.generation == 0 ? android::faceInfoRegisterV0(r.get()) : android::faceInfoRegisterV1(r.get()), 0);
+        LogCapture log;
+        if (row.noCopy) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+        const int status = row.generation == 0 ? android::faceInfoProcessV0(r.get()) : android::faceInfoProcessV1(r.get());
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(status, 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, row.level, row.line), 1u);
+        EXPECT_EQ(linesAt(lines, "", "inImageData.pixel_format is ", false), 1u);
+        if (row.generation == 0) android::faceInfoUnregisterV0(r.get());
+        else android::faceInfoUnregisterV1(r.get());
+    }
+}
+
+// Generation 1 takes age and gender from the preview faces only under the version-2 conditions.
+TEST_F(FaceProcess, VegaAttributeLines) {
+    writeVegaModels(root);
+    for (const int version : {0, 2}) {
+        SCOPED_TRACE(version);
+        root.fbDefault(version, 0, 1, 1 << 30);
+        FaceRequest r;
+        twoFaces(r);
+        PlatformFaceROIInfo platform = platformFaces(2, 320, 240);
+        const int32_t ages[2] = {41, 27};
+        for (int i = 0; i < 2; ++i) {
+            platform.faces[i] = {static_cast<uint32_t>(40 + 140 * i), static_cast<uint32_t>(40 + 20 * i), 80, 80, {}};
+            platform.genderClass[i] = 0;
+            platform.genderScore[i] = 50;
+            platform.age[i] = ages[i];
+        }
+        r.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
+        ASSERT_EQ(android::faceInfoRegisterV1(r.get()), 0);
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        const bool preview = version == 2;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string(preview ? "use use pre attribute" : "use use snap attribute") +
+                              ": FaceInfoVersion: " + std::to_string(version) +
+                              ", snap facenum: 2, prefacenum: 2, preGenderAvailable: 1, isGroupPhoto: 0, "
+                              "detectIndependent: 0"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", preview ? "use use snap attribute" : "use use pre attribute", false), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string("forcedDetection: ") + (preview ? "0" : "1") + ", gFaceInfoVersion " +
+                              std::to_string(version) + " isGallery: 0"),
+                  1u);
+        // The stand-in's snapshot attributes: age 30, gender probability 0.25, score 0.95; boxes
+        // grown by a tenth on the sides and bottom and three tenths on top.
+        const char* rects[2] = {"rect[36, 28, 124, 124]", "rect[176, 48, 264, 144]"};
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            if (preview)
+                EXPECT_EQ(linesAt(lines, "INFO", "Use preview attribute info! face[" + n + "]: age: " +
+                                                     std::to_string(ages[i]) + " gender: 50! and snap age: 30 gender: 25"),
+                          1u);
+            else
+                EXPECT_EQ(linesAt(lines, "INFO", "Use snap attribute info! face[" + n + "]: age: 30 gender: 25"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "face[" + n + "], score:0.95, yaw 0.00, pitch 0.00, roll 0.00, " + rects[i]),
+                      1u);
+        }
+        EXPECT_EQ(linesAt(lines, "INFO", "ffd faceNum: 2"), 1u);
+        const faceinfo::FaceInfoHandleV1* h = faceinfo::handleV1();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "mFaceInfoHandle:" + pointerText(h) + ", mFaceInfoHandle->faceInfoFactoryPtr: " +
+                              pointerText(h->faceInfoFactoryPtr) +
+                              ", dumpTime: " + std::to_string(h->faceInfoDebug.dumpTime) +
+                              ", currentTime: " + h->faceInfoDebug.currentTime),
+                  1u);
+        const SnapFaceInfo& b = r.block();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "snapFaceFFdData: " + pointerText(&b.snapFaceFFdData) + ", snapFaceAttrData: " +
+                              pointerText(&b.snapFaceAttrData) + ", groupSnapFaceFFdData: " +
+                              pointerText(b.groupSnapFaceFFdData) + ", groupSnapFaceAttrData: " +
+                              pointerText(b.groupSnapFaceAttrData)),
+                  1u);
+        android::faceInfoUnregisterV1(r.get());
+    }
 }
 
 }  // namespace

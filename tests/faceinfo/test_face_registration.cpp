@@ -7,6 +7,8 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
+#include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_request.h"
 #include "faceinfo/FaceInfoCommon.h"
@@ -158,7 +160,10 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
         if (r.text != nullptr) root.write(root.camera("config/fbparam.txt"), r.text);
         else ::remove(root.camera("config/fbparam.txt").c_str());
         d.snapOutFlag = 9;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(android::faceInfo_debug(), r.status);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "fb simulation file is not exited!!!"), r.text == nullptr ? 1u : 0u);
         EXPECT_EQ(d.fbdumpMode, r.fbdump);
         EXPECT_EQ(d.dumpFlag, r.dumpFlag);
         EXPECT_EQ(d.snapOutFlag, r.snapOut);
@@ -174,7 +179,12 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     root.fbDefault(0, 0, 0, 0);
     FaceRequest request;
     const int cores = android::DIZCmdThread::getCpuCores();
+    LogCapture log;
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo bindCpuMask param failed, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo  group face num param failed, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "faceinfo lastCpuMask: ", false), 0u);
     faceinfo::ModuleStatics& s = faceinfo::statics(0);
     EXPECT_EQ(s.lastCpuMask, cores);
     EXPECT_EQ(s.bindCpuMask, cores);
@@ -187,8 +197,15 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     EXPECT_EQ(s.groupFaceNum, 30);  // the group records hold 30
     DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.groupfacenum", "5");
     android::faceInfoUnregisterV0(request.get());
+    log.take();
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
     EXPECT_EQ(s.groupFaceNum, 5);
+    lines = log.take();
+    char masks[64];
+    std::snprintf(masks, sizeof(masks), "faceinfo lastCpuMask: 0x%x bindCpuMask : 0x3", static_cast<unsigned>(cores));
+    EXPECT_EQ(linesAt(lines, "INFO", masks), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "faceinfo group face num: 5"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo bindCpuMask param failed", false), 0u);
 
     android::AlgoInfoData info{};
     info.width = 4000;
@@ -215,6 +232,64 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     EXPECT_EQ(android::faceInfoGetInfoFuncV0(nullptr), 0);
 }
 
+// The lines of register, init and uninit in both generations: the handle and factory made, a
+// second init refused, a library that cannot be bound, an uninit without a handle.
+TEST_F(FaceRegistration, RegisterInitAndUninitLines) {
+    struct Gen {
+        int (*reg)(android::AlgoProcessData*);
+        int (*unreg)(android::AlgoProcessData*);
+        int (*uninit)();
+        const void* (*handle)();
+        const void* (*factory)();
+        const char* loadFail;
+        const char* initFail;
+        const char* lib;
+    };
+    const Gen gens[] = {
+        {&android::faceInfoRegisterV0, &android::faceInfoUnregisterV0, &android::faceInfo_uninit,
+         [] { return static_cast<const void*>(faceinfo::handleV0()); },
+         [] { return static_cast<const void*>(faceinfo::handleV0()->faceInfoFactoryPtr); },
+         "faceInfoLoadlib fail, return", "faceInfo_init fail, return", "libstface_fd_api.so"},
+        {&android::faceInfoRegisterV1, &android::faceInfoUnregisterV1, &android::faceInfoUninitV1,
+         [] { return static_cast<const void*>(faceinfo::handleV1()); },
+         [] { return static_cast<const void*>(faceinfo::handleV1()->faceInfoFactoryPtr); },
+         "faceInfoLoadlibV1 fail, return", "faceInfoInitV1 fail, return", "libvega_common.so"},
+    };
+    root.fbDefault(0, 0, 0, 0);
+    LogMasksOn masks;
+    for (const Gen& g : gens) {
+        SCOPED_TRACE(g.lib);
+        FaceRequest request;
+        LogCapture log;
+        ASSERT_EQ(g.reg(request.get()), 0);
+        std::vector<LogLine> lines = log.take();
+        const std::string handle = pointerText(g.handle());
+        EXPECT_EQ(linesAt(lines, "INFO", "ALLOC g_faceInfoHandle " + handle), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "parallel mode: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "mFaceInfoHandle:" + handle + ", faceInfoFactoryPtr :" + pointerText(g.factory())),
+                  1u);
+        EXPECT_EQ(g.reg(request.get()), -1);
+        lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "g_faceInfoHandle is not null, needn't init"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", g.initFail), 1u);
+        g.unreg(request.get());
+        log.take();
+        EXPECT_EQ(g.uninit(), -1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "faceInfoHandle is null, return"), 1u);
+        {
+            FaceRoot other;
+            other.fbDefault(0, 0, 0, 0);
+            other.removeLib(g.lib);
+            EXPECT_NE(g.reg(request.get()), 0);
+            lines = log.take();
+            EXPECT_EQ(linesAt(lines, "ERROR", g.loadFail), 1u);
+            EXPECT_EQ(linesAt(lines, "ERROR", g.initFail), 0u);
+            g.unreg(request.get());
+        }
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
 TEST_F(FaceRegistration, SdkLogSwitch) {
     root.fbDefault(0, 0, 0, 0);
     root.useVariant("stface-no-open-log", "libstface_fd_api.so");
@@ -227,6 +302,14 @@ TEST_F(FaceRegistration, SdkLogSwitch) {
         EXPECT_EQ(endsWith(log.take(), "loadlibrary: find cv_face_open_log failed"), std::string(value) == "true");
         android::faceInfoUnregisterV0(request.get());
     }
+    // With the entry bound the switch reaches the SDK.
+    FaceRoot bound;
+    bound.fbDefault(0, 0, 0, 0);
+    LogCapture log;
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "Open st snape faceinfo log! Tag: fd_android"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "loadlibrary: find cv_face_open_log failed"), 0u);
 }
 
 TEST_F(FaceRegistration, VegaBindingAndItsLogSwitch) {
@@ -234,7 +317,11 @@ TEST_F(FaceRegistration, VegaBindingAndItsLogSwitch) {
     root.write(root.camera("config/fbparam.txt"), "FaceInfoParams:\nfbdumpMode\n1\n");
     FaceRequest request;
     standin_journal_clear("libvega_common");
-    ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "Open vega snape faceinfo log! Tag: vegacommon"), 1u);
+    }
     ASSERT_NE(g_vega_common_detect_lib, nullptr);
     EXPECT_NE(g_vega_common_detect_lib->handle, nullptr);
     for (void* entry : g_vega_common_detect_lib->entries) EXPECT_NE(entry, nullptr);

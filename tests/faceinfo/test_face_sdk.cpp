@@ -9,6 +9,8 @@
 #include "FaceSdkBinding.h"
 #include "FaceSlotTable.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
+#include "PointerText.h"
 #include "VeridFaceDetect.h"
 #include "face_fixture.h"
 
@@ -83,13 +85,21 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
         {"stface-no-detect-ex", 3, 0, false, nullptr},
         {"stface-no-detect-ex", 1, -3, false, "loadlibrary: find cv_face_detect_ex failed"},
         {"stface-no-detect", 0, -3, false, "loadlibrary: find cv_face_detect failed"},
-        {"stface-no-mainface", 0, 0, false, "cv_face_detect_set_mainface_config failed, need st_face sdk version >= v1_5_24_7!"},
+        {"stface-no-mainface", 0, 0, false,
+         "loadlibrary: find cv_face_detect_set_mainface_config failed, need st_face sdk version >= v1_5_24_7!"},
+        {"stface-no-set-mode", 2, 0, true,
+         "loadlibrary: find cv_face_detect_ex_set_mode failed, need st_face sdk version >= v1_5_11_26!"},
+        {"stface-no-set-mode", 0, 0, false, nullptr},
+        {"stface-no-open-log", 0, 0, false,
+         "loadlibrary: find cv_face_open_log failed, need st_face sdk version >= v1_5_11_15!"},
         {"-", 0, -3, false, "loadlibrary: /odm/lib64/libstface_fd_api.so load failed reason = "},
     };
+    LogMasksOn masks;
     for (const BindRow& row : rows) {
         SCOPED_TRACE(std::string(row.variant) + " version " + std::to_string(row.faceInfoVersion));
         FaceRoot root;
-        if (std::string(row.variant) == "-") root.removeLib(kSdkFile);
+        const bool noLibrary = std::string(row.variant) == "-";
+        if (noLibrary) root.removeLib(kSdkFile);
         else if (*row.variant != '\0') root.useVariant(row.variant, kSdkFile);
         LogCapture log;
         EXPECT_EQ(bindWith(root, row.faceInfoVersion), row.status);
@@ -97,15 +107,39 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
         ASSERT_NE(g_ai_face_detect_lib, nullptr);
         EXPECT_EQ(g_ai_face_detect_lib->handle != nullptr, row.status == 0);
         EXPECT_EQ(g_ai_face_detect_lib->cv_face_detect_ex != nullptr, row.detectEx);
-        if (row.log != nullptr) {
-            bool found = false;
-            for (const LogLine& l : log.take()) found = found || l.text.find(row.log) != std::string::npos;
-            EXPECT_TRUE(found) << row.log;
-        }
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "ALLOC g_ai_face_detect_lib " + pointerText(g_ai_face_detect_lib)), 1u);
+        if (row.log != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", row.log, !noLibrary), 1u) << row.log;
+        EXPECT_EQ(linesAt(lines, "ERROR", "loadlibrary: find cv_face_detect_ex_set_mode failed", false),
+                  row.log != nullptr && std::string(row.log).find("set_mode") != std::string::npos ? 1u : 0u);
         // A failed binding leaves no library in the table: unloading closes nothing twice.
         EXPECT_EQ(android::faceInfoUnLoadlib(), 0);
         EXPECT_EQ(g_ai_face_detect_lib, nullptr);
     }
+}
+
+// Tables that cannot be allocated, and the generation-1 binding's handle line.
+TEST(FaceSdkBinding, TableAllocationAndTheVegaHandle) {
+    LogMasksOn masks;
+    FaceRoot root;
+    root.fbDefault(0, 0, 0, 0);
+    android::AlgoProcessData request;
+    LogCapture log;
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::faceInfoLoadlib(&request), -3);
+    EXPECT_EQ(android::faceInfoLoadlibV1(&request), -3);
+    DIZMemTrace::clearFaults();
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(g_ai_face_detect_lib, nullptr);
+    EXPECT_EQ(g_vega_common_detect_lib, nullptr);
+    EXPECT_EQ(linesAt(lines, "ERROR", "g_ai_face_detect_lib malloc fail!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "g_vega_common_detect_lib DIZ_MEM_MALLOC fail!"), 1u);
+    ASSERT_EQ(android::faceInfoLoadlibV1(&request), 0);
+    ASSERT_NE(g_vega_common_detect_lib, nullptr);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "faceInfoLoadlibV1: dlPrePtr is " + pointerText(g_vega_common_detect_lib->handle)),
+              1u);
+    android::faceInfoUnLoadlibV1();
 }
 
 // The binding reads the beauty file's node of the request's capture mode and camera.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "face_request.h"
 #include "faceinfo/FaceGroupPhoto.h"
 
@@ -133,6 +135,68 @@ TEST(GroupPhoto, FocusRectangleDeviceRecordAndPreferredOutput) {
     EXPECT_FALSE(faceinfo::safeDumpName("a/b"));
     EXPECT_FALSE(faceinfo::safeDumpName(".."));
     EXPECT_FALSE(faceinfo::safeDumpName(""));
+}
+
+// The fill's lines: the mapped rectangle before and after the front crop, and the focus rectangle
+// as read (in AF pixels over the AF-space ratio) and as mapped.
+TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
+    struct Row {
+        const char* name;
+        int W, H, orientation, camera;
+        const char* zoom;
+        bool tags;
+        android::DIZFaceRect face;
+        std::vector<std::pair<const char*, const char*>> lines;  // level, message
+        const char* rect;                                          // head of the debug line
+        bool cropped;
+    };
+    const Row rows[] = {
+        {"front zoom 2 with focus tags", 4000, 3000, 0, 1, "2", true, {1100, 800, 1500, 1200},
+         {{"INFO", "fill group photo info"},
+          {"INFO", "afRectROI:[8000,6000]"},
+          {"INFO", "origin focus rect:[1200, 900, 400, 400],sensorCropRatio:[2.000000,2.000000]"},
+          {"INFO", "rect after crop: [200, 100, 1000, 900]"},
+          {"INFO", "after focus rect:[400, 300, 800, 800]"}},
+         "fillGroupPhotoInfo rect: [1100, 800, 1500, 1200], cropRect: [", true},
+        {"rear at 90 without tags", 1000, 800, 90, 0, "1", false, {100, 50, 300, 250},
+         {{"INFO", "fill group photo info"},
+          {"ERROR", "get com.tavro.af.rect.roi fail"},
+          {"ERROR", "get focus params fail"},
+          {"INFO", "origin focus rect:[0, 0, 0, 0],sensorCropRatio:[1.000000,1.000000]"},
+          {"INFO", "after focus rect:[800, 0, 0, 0]"}},
+         "fillGroupPhotoInfo rect: [550, 100, 750, 300], cropRect: [", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FaceRequest r(1, 64, 48);
+        r.get()->cameraId = row.camera;
+        r.set("zoom_ratio", row.zoom);
+        if (row.tags) {
+            r.addVendor<int32_t>("com.tavro.af.rect.roi", {8000, 6000});
+            r.addVendor<int32_t>("com.tavro.af.focus.roi", {0, 2400, 1800, 3200, 2600});
+        }
+        std::vector<FfdFace> faces(1);
+        std::memset(faces.data(), 0, sizeof(FfdFace));
+        faces[0].left = row.face.left;
+        faces[0].top = row.face.top;
+        faces[0].right = row.face.right;
+        faces[0].bottom = row.face.bottom;
+        int32_t attrs[32] = {};
+        std::vector<std::pair<int, int>> ranked = {{0, 0}};
+        android::faceInfo_processParam_t param{};
+        param.orientation = row.orientation;
+        LogMasksOn masks;
+        LogCapture log;
+        android::fillGroupPhotoInfo(r.get(), faces.data(), attrs, ranked, row.W, row.H, 1, &param);
+        const std::vector<LogLine> lines = log.take();
+        for (const auto& l : row.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 1u) << l.second;
+        EXPECT_EQ(linesAt(lines, "DEBUG", row.rect, false), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "rect after crop: ", false), row.cropped ? 1u : 0u);
+        const std::vector<std::string> info = bodiesAt(lines, "INFO");
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info.front(), "fill group photo info");
+        EXPECT_EQ(info.back(), row.lines.back().second);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_fixture.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
@@ -62,8 +63,20 @@ protected:
 };
 
 TEST_F(SkinDetect, NewerLibraryChoosesTheSecondImplementation) {
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
     EXPECT_EQ(gSkinDetectVersion, 2);
+    std::vector<LogLine> logged = log.take();
+    EXPECT_EQ(linesAt(logged, "INFO", "DIZ SkinDetect V2"), 1u);
+    EXPECT_EQ(linesAt(logged, "INFO", "DIZ SkinDetect V1"), 0u);
+    EXPECT_EQ(countMessages(logged, "INFO", [](const std::string& m) {
+                  return framedBy(m, "modelData: ",
+                                  ", model_size: 9, modelPath: /odm/etc/camera/fb_model/beauty_body.bin, libDir: (null), "
+                                  "cache_path: /data/data/com.tavro.camera/fb_cache/body_detect");
+              }),
+              1u);
+    EXPECT_EQ(linesAt(logged, "INFO", "skinDetectRegister finished!"), 1u);
     const auto lines = journal(kV2);
     EXPECT_EQ(countContaining(lines, "algoInitHandle: model /odm/etc/camera/fb_model/beauty_body.bin size 9 "
                                      "first 0x4d libDir null cache /data/data/com.tavro.camera/fb_cache/"
@@ -76,11 +89,32 @@ TEST_F(SkinDetect, NewerLibraryChoosesTheSecondImplementation) {
     EXPECT_EQ(mask[479 * 640 + 639], 2);     // body
     EXPECT_EQ(mask[10 * 640 + 600], 0);      // background
     EXPECT_EQ(countContaining(journal(kV2), "input 320x240 format 6 orientation 90 planes 2"), 1);
+    logged = log.take();
+    EXPECT_EQ(linesAt(logged, "INFO",
+                      "inputImage width: 320, height: 240, stride: " + std::to_string(frame.stride) +
+                          ", scanLine: " + std::to_string(frame.scanline) + ", data[0]: " + pointerText(frame.luma()) +
+                          ", data[1]: " + pointerText(frame.chroma()) + ", format: 6, orientation: 90"),
+              1u);
+    EXPECT_EQ(linesAt(logged, "INFO",
+                      "maskImage imageWidth: 640, imageHeight: 480, width: 640, height: 480, stride: 640, scanLine: 480"),
+              1u);
+    EXPECT_EQ(linesAt(logged, "INFO",
+                      "skinMaskData mWidth: 640, mHeight: 480, mStride: 640, mScanline: 480, Y: " +
+                          pointerText(face.mSkinMask->Y)),
+              1u);
     // A second registration refuses and keeps the first detector.
     EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gTzSkinDetect is not null, 0x", false), 1u);
     EXPECT_EQ(android::skinDetectProcess(&face), 0);
+    // A face object without its frame.
+    face.mImageData = nullptr;
+    log.take();
+    EXPECT_EQ(android::skinDetectProcess(&face), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param is NULL! faceInfoParamPtr: " + pointerText(&param)), 1u);
+    face.mImageData = &info;
     EXPECT_EQ(android::skinDetectUnregister(), 0);
     EXPECT_EQ(android::skinDetectProcess(&face), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gTzSkinDetect is NULL!"), 1u);
 }
 
 TEST_F(SkinDetect, FormatCodesOfEachImplementation) {
@@ -109,7 +143,12 @@ TEST_F(SkinDetect, FormatCodesOfEachImplementation) {
 
 TEST_F(SkinDetect, OlderLibraryAndTheIndianChoice) {
     root.useVariant("body-v2-notable", "libTZAlgoCamAIBeautyBodyDetection.so");
-    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "DIZ SkinDetect V1"), 1u);
+    }
     EXPECT_EQ(gSkinDetectVersion, 1);
     EXPECT_EQ(countContaining(journal(kV1), "beauty_body.bin"), 1);
     android::skinDetectUnregister();
@@ -143,6 +182,13 @@ TEST_F(SkinDetect, FailedRegistrationsHoldNothing) {
                     std::string::npos;
     }
     EXPECT_EQ(messages, 2);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+    // No buffer for the model.
+    root.write(root.camera("fb_model/beauty_body.bin"), "MODELDATA");
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "malloc failed! fileSize: 9"), 1u);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
 }
 

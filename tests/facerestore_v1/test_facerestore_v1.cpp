@@ -13,6 +13,7 @@
 #include "DIZCropUtils.h"
 #include "DIZJsonParser.h"
 #include "ImageRecordCheck.h"
+#include "LogMasks.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
@@ -122,7 +123,14 @@ protected:
 };
 
 TEST_F(FaceRestoreV1, GlueChoosesThisVersionForAVersionTwoLibrary) {
-    ASSERT_EQ(android::faceRestoreRegister(request.get()), 0);
+    {
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceRestoreRegister(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "getVersion  charVersion : 2.1.0"), 1u);
+        EXPECT_EQ(log.at("INFO", "FaceRestore V1"), 1u);
+        EXPECT_EQ(log.at("INFO", "FaceRestore V2"), 0u);
+    }
     EXPECT_EQ(arcimagetest::calls(kFrLib, "algoInitHandle"), 1u);
     EXPECT_EQ(lastInit().word0, 1);
     android::AlgoInfoData info;
@@ -144,17 +152,25 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
         int32_t blur[5];
         int32_t iso[4];
         float alpha4;
+        std::vector<const char*> errors;  // of the alpha-fusion arrays
     };
     const Row rows[] = {
-        {"full", kFullConfig, false, {5, 20, 7, 8, 9}, {100, 200, 300, 400}, 0.25f},
+        {"full", kFullConfig, false, {5, 20, 7, 8, 9}, {100, 200, 300, 400}, 0.25f, {}},
         {"short arrays", R"({"alphaFusionISOThreshold": [1, 2, 3], "alphaFusion": [0.5, 0.5, 0.5]})", false,
-         {10, 220, 20, 220, 102}, {1, 2, 3, 19000}, 0.6f},
-        {"missing keys", "{}", false, {10, 220, 20, 220, 102}, {400, 6400, 12800, 19000}, 0.6f},
-        {"broken", "{\"slightBlurThreshold\": ", false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f},
-        {"no file", nullptr, false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f},
-        {"properties", kFullConfig, true, {33, 220, 20, 220, 102}, {100, 200, 300, 400}, 0.25f},
+         {10, 220, 20, 220, 102}, {1, 2, 3, 19000}, 0.6f,
+         {"Json iso array size is 3, not equal to corresponding struct member size(4)!",
+          "Json alpha array size is 3, not equal to corresponding struct member size(5)!"}},
+        {"no weights", R"({"alphaFusionISOThreshold": [1, 2, 3, 4]})", false, {10, 220, 20, 220, 102},
+         {1, 2, 3, 4}, 0.6f, {"alphaFusionArray is nullptr"}},
+        {"missing keys", "{}", false, {10, 220, 20, 220, 102}, {400, 6400, 12800, 19000}, 0.6f,
+         {"alphaFusionISOArray is nullptr"}},
+        {"broken", "{\"slightBlurThreshold\": ", false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}},
+        {"no file", nullptr, false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}},
+        {"properties", kFullConfig, true, {33, 220, 20, 220, 102}, {100, 200, 300, 400}, 0.25f, {}},
     };
+    LogMasksOn masks;
     for (const Row& r : rows) {
+        standintest::KeptLog log;
         if (r.config != nullptr)
             writeDeviceFile("/odm/etc/camera/FaceRestoreConfig.json", r.config);
         else
@@ -171,6 +187,15 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
         for (int i = 0; i < 4; ++i) EXPECT_EQ(init.alphaFusionISOThreshold[i], r.iso[i]) << r.name << " iso " << i;
         EXPECT_FLOAT_EQ(init.alphaFusion[4], r.alpha4) << r.name;
         EXPECT_EQ(init.faceNum, 0);
+        EXPECT_EQ(log.at("INFO", "Set blurth by prop!"), r.byProperty ? 1u : 0u) << r.name;
+        EXPECT_EQ(log.at("INFO", "Set blurth by config json!"), r.byProperty ? 0u : 1u) << r.name;
+        size_t arrays = 0;
+        for (const char* e : {"alphaFusionISOArray is nullptr", "alphaFusionArray is nullptr"})
+            arrays += log.at("ERROR", e);
+        arrays += log.at("ERROR", "Json iso array size is ", false) + log.at("ERROR", "Json alpha array size is ", false);
+        EXPECT_EQ(arrays, r.errors.size()) << r.name;
+        for (const char* e : r.errors) EXPECT_EQ(log.at("ERROR", e), 1u) << r.name << ": " << e;
+        EXPECT_EQ(log.at("INFO", "faceRestoreRegisterV1 time = ", false), 1u) << r.name;
     }
     EXPECT_EQ(standin_handle_count(kFrLib), 1) << "each register gave the previous object back";
 }
@@ -183,7 +208,20 @@ TEST_F(FaceRestoreV1, RestoresUpToTenFacesInPlaceAndLeavesTheRestByteEqual) {
     capture(faces, 12);
     params().set<int>("face_beauty_enable", 1);
     const double before = detail(frame(), 8, 8, 40, 40);
+    LogMasksOn masks;
+    standintest::KeptLog log;
     ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
+    EXPECT_EQ(log.at("INFO",
+                     "CaptureFaceInfo: index: 0, faceNum: 10, faceID: 0, faceRect(left, top, width, height)[8, 8, 32, 32]"),
+              1u);
+    EXPECT_EQ(log.at("INFO",
+                     "CaptureFaceInfo: index: 9, faceNum: 10, faceID: 9, faceRect(left, top, width, height)[60, 60, 10, 10]"),
+              1u);
+    EXPECT_EQ(log.at("INFO", "CaptureFaceInfo: index: ", false), 10u);
+    EXPECT_EQ(log.at("INFO",
+                     "fbEnable: 1, lowISOThreshold = 21, midISOThreshold = 22 highISOThreshold = 23, topISOThreshold = 24"),
+              1u);
+    EXPECT_EQ(log.at("INFO", "faceRestoreProcessV1 time = ", false), 1u);
     quorvel_test::expectProcessImages(standintest::journal(kFrLib), quorvel_test::hostFrameSize(frame()));
 
     EXPECT_GT(detail(frame(), 8, 8, 40, 40), before);
@@ -201,6 +239,15 @@ TEST_F(FaceRestoreV1, RestoresUpToTenFacesInPlaceAndLeavesTheRestByteEqual) {
     EXPECT_EQ(in.iso, 800);
     EXPECT_EQ(in.isoThreshold[0], 21) << "the face-beauty set";
     EXPECT_EQ(in.isoThreshold[3], 24);
+    // A request without a face block restores no face.
+    SnapFaceInfo* block = request->pSnapFaceInfo;
+    request->pSnapFaceInfo = nullptr;
+    log.clear();
+    EXPECT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
+    request->pSnapFaceInfo = block;
+    EXPECT_EQ(log.at("ERROR", "snapFaceFFdData is null!"), 1u);
+    EXPECT_EQ(lastInput().faceNum, 0);
+    EXPECT_EQ(log.at("INFO", "CaptureFaceInfo: index: ", false), 0u);
 }
 
 TEST_F(FaceRestoreV1, RearSelfieCropRescalesTheBlockFacesAboutTheCentre) {
@@ -257,8 +304,10 @@ TEST_F(FaceRestoreV1, MissingLibraryOrObjectFails) {
     dizfs::setDeviceRoot(shared().root());
     setenv("QUORVEL_DEVICE_ROOT", shared().root().c_str(), 1);
     standin_rt_reset(shared().root().c_str());
+    LogMasksOn masks;
     standintest::KeptLog log;
     EXPECT_EQ(fr1::faceRestoreUnregisterV1(request.get()), 0) << "the object stays until unregister";
+    EXPECT_EQ(log.at("INFO", "faceRestoreUnregisterV1 time = ", false), 1u);
     EXPECT_EQ(fr1::faceRestoreProcessV1(request.get()), -1);
     EXPECT_TRUE(log.has("gTzFaceRestore is null!"));
     EXPECT_EQ(fr1::faceRestoreProcessV1(nullptr), 22);
@@ -274,6 +323,7 @@ TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
     property_set("persist.camera.facerestore.debug", "1");
     params().set<int>("rearSelfMode", 1);
     params().set<bool>("picture_visualization_enable", true);
+    LogMasksOn masks;
     standintest::KeptLog log;
     ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
 
@@ -298,6 +348,16 @@ TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
               "faceID: 1, blurDetectLevel: 0, doDeblur: 0, doFaceSR: 0, faceROI(left, top, width, height): [64, 60, 56, 56]\n");
     EXPECT_TRUE(log.has("dump input"));
     EXPECT_TRUE(log.has("dump output"));
+    const std::string result = "/data/vendor/camera_dump/frdump/facerestore_process_result.txt";
+    EXPECT_EQ(log.at("INFO", "success write dump to: " + result), 1u);
+    // A folder in the file's place: the text cannot be written.
+    std::filesystem::remove(path(result));
+    std::filesystem::create_directories(path(result));
+    log.clear();
+    ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
+    EXPECT_EQ(log.at("ERROR", "failed to write dump to: " + result), 1u);
+    EXPECT_EQ(log.at("INFO", "success write dump to: ", false), 0u);
+    std::filesystem::remove_all(path(result));
 }
 
 TEST_F(FaceRestoreV1, SimulationTakesTheIsoAndNameOfTheDumpedImage) {

@@ -4,6 +4,7 @@
 #include "FaceRestoreV2Test.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 
 namespace {
 
@@ -67,6 +68,76 @@ TEST_F(FaceRestoreV2Conditions, CameraModeFromCameraZoomLuxMotionAndThermalState
         frameTags(r, 0, tags);
         EXPECT_EQ(fr::getFaceRestoreCapMode(r), row.expected);
     }
+}
+
+// The lines the choice logs: the values it read and the thermal test it needed.
+TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
+    struct Row {
+        const char* what;
+        int cameraId;
+        float zoom;
+        float lux;
+        int motion;  // -1: no tag
+        std::vector<float> zoomLimits, divide;
+        std::vector<int32_t> thermal;
+        int thermalLevel;
+        const char* darkDebug;
+        int32_t expected;
+        std::vector<std::string> lines;
+    };
+    const std::vector<int32_t> limits = {100, 300, 50, 80};
+    const Row rows[] = {
+        {"front in its dark range", 1, 1.0f, 60, -1, {}, {}, {}, -1, "", 5,
+         {"darkPortraitDebug: 0", "frLimits[2] = 50", "frLimits[3] = 80"}},
+        {"rear, lists given, dark debug, thermal switch off", 0, 7.0f, 200, 1, {5.5f, 7.5f, 9.5f}, {4.0f}, {3, 0}, 5,
+         "1", 2,
+         {"darkPortraitDebug: 1", "frLimits[0] = 100", "frLimits[1] = 300", "frZoomLimits[1] = 7.500000",
+          "frDivide[0] = 4.000000", "motionMode = 1", "frThermalData[1] = 0",
+          "isThermalControlEnable: 0, thermalLevel: 5, thermalLimit: 3"}},
+        {"rear bright without the motion tag", 0, 8.0f, 400, -1, {}, {}, {}, -1, "", 3, {"motion TAG is null"}},
+        {"rear dark, too hot", 0, 2.0f, 200, 0, {}, {}, {3, 1}, 5, "", 2,
+         {"motionMode = 0", "frThermalData[1] = 1", "isThermalControlEnable: 1, thermalLevel: 5, thermalLimit: 3"}},
+    };
+    g_PropEnableFlag = true;
+    LogMasksOn masks;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.darkportrait.luxIndex.limits", limits);
+        if (!row.zoomLimits.empty())
+            DIZJsonParser::setJsonFloats("com.tavro.diz.params.facerestore.darkportrait.zoom.limits", row.zoomLimits);
+        if (!row.divide.empty()) DIZJsonParser::setJsonFloats("com.tavro.diz.params.facerestore.zoomratio.divide", row.divide);
+        if (!row.thermal.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", row.thermal);
+        property_set("persist.camera.facerestore.darkportrait.debug", row.darkDebug);
+        AlgoProcessData* r = another();
+        r->cameraId = row.cameraId;
+        r->capMode = static_cast<android::DIZCapMode>(1);
+        r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
+        r->pParamsHolder->set<int>("capture_thermal_level", row.thermalLevel);
+        std::vector<Tag> tags = {vendorFloat(kLux, row.lux)};
+        if (row.motion >= 0) tags.push_back(vendorInt(kMotion, row.motion));
+        frameTags(r, 0, tags);
+        LogCapture log;
+        EXPECT_EQ(fr::getFaceRestoreCapMode(r), row.expected);
+        const std::vector<LogLine> all = log.take();
+        for (const std::string& line : row.lines) EXPECT_EQ(countMessages(all, "", [&](const std::string& m) {
+                                                                 return m == line;
+                                                             }),
+                                                             1u)
+                                                       << line;
+        EXPECT_EQ(linesAt(all, "INFO", "isThermalControlEnable: ", false), row.thermal.empty() ? 0u : 1u);
+    }
+    // Without a parameter holder: the default mode, and no lux.
+    AlgoProcessData* r = another();
+    android::DIZParamsHolder* holder = r->pParamsHolder;
+    r->pParamsHolder = nullptr;
+    LogCapture log;
+    EXPECT_EQ(fr::getFaceRestoreCapMode(r), 1);
+    EXPECT_FLOAT_EQ(fr::getLuxIndex(r), 0);
+    r->pParamsHolder = holder;
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "ERROR", "Input param is null, use default capMode!"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "Input param is null, return!"), 1u);
 }
 
 TEST_F(FaceRestoreV2Conditions, LuxFallsBackToTheExposureLuxThenZeroAndReadsTheReferenceFrame) {
@@ -147,6 +218,7 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
         {"front, none of them", 1, {T(7)}, false, 4},
     };
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.p010.fdc.rejection.enable", {0, 1});
+    LogMasksOn masks;
     for (const RawRow& row : rawRows) {
         SCOPED_TRACE(row.what);
         AlgoProcessData* r = another();
@@ -154,20 +226,37 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
         r->capMode = static_cast<android::DIZCapMode>(1);
         r->enabledAlgoList = row.enabled;
         r->pParamsHolder->set<bool>("facerectify_effective", row.fdcEffective);
+        LogCapture log;
         EXPECT_EQ(fr::faceRestoreGetRawBaseMode(r), row.expected);
+        const std::vector<LogLine> all = log.take();
+        const bool rear = row.cameraId == 0;
+        EXPECT_EQ(linesAt(all, "INFO", "no need rawBaseMode for rear, just return"), rear ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "INFO", "dataArray[1] = 1"), rear ? 0u : 1u);
+        EXPECT_EQ(linesAt(all, "INFO",
+                          "retRawBaseMode: " + std::to_string(row.expected) + ", p010FdcRejection: 1, fdcEffective: " +
+                              (row.fdcEffective ? "1" : "0")),
+                  rear ? 0u : 1u);
     }
     AlgoProcessData* mode5 = another();  // no rejection entry for capture mode 5
     mode5->cameraId = 1;
     mode5->capMode = static_cast<android::DIZCapMode>(5);
     mode5->enabledAlgoList = {T(69)};
     mode5->pParamsHolder->set<bool>("facerectify_effective", true);
-    EXPECT_EQ(fr::faceRestoreGetRawBaseMode(mode5), 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(mode5), 1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "retRawBaseMode: 1, p010FdcRejection: 0, fdcEffective: 1"), 1u);
+    }
 
     for (const auto& [bracket, shutter] : std::vector<std::pair<int, bool>>{
              {26, true}, {27, true}, {28, false}, {29, true}, {36, true}, {0, false}}) {
         AlgoProcessData* r = another();
         r->pParamsHolder->set<int>("decision_bracket_mode", bracket);
+        LogCapture log;
         EXPECT_EQ(fr::isShutter(r), shutter) << bracket;
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "isShutter == true "), shutter ? 1u : 0u) << bracket;
+        EXPECT_EQ(linesAt(all, "INFO", "isShutter == false bracketMode NO ice "), shutter ? 0u : 1u) << bracket;
     }
 }
 
@@ -193,6 +282,7 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermally
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {0, 0, 0, 0, 1});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {5, 1});
     g_PropEnableFlag = true;
+    LogMasksOn masks;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         property_set("persist.camera.facerestore.candid.photo.debug", row.debug);
@@ -206,9 +296,20 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermally
         frameTags(r, 1, {vendorInt(kMotion, row.motion)}, map);
         r->pParamsHolder->set<int>("ref_frame_index", 7);  // past the two inputs: frame 1
         fr::sFaceRestoreCandidPhotoParam record{};
+        LogCapture log;
         EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(r, &record), 0);
         EXPECT_EQ(record.motionMode, row.motionMode);
         EXPECT_EQ(record.motionMapWidth, row.mapWidth);
+        const std::vector<LogLine> all = log.take();
+        const bool filled = row.motionMode != -1;
+        const bool listed = filled || row.capMode == 3;
+        EXPECT_EQ(linesAt(all, "INFO", "capMode:[" + std::to_string(row.capMode) + "] = " + (filled ? "1" : "0")),
+                  listed ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "INFO", "motionMode = " + std::to_string(row.motion)), filled ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.motionmap.buff, WxH (3x2), buff: " + pointerText(record.motionMap)),
+                  row.mapWidth != 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.motionmap.buff is null, metaptr: " + pointerText(r->logicMeta[1])),
+                  filled && row.mapWidth == 0 ? 1u : 0u);
         if (row.mapWidth != 0) {
             EXPECT_EQ(record.baseIndex, 1);
             EXPECT_EQ(record.is2Dol, 1);
@@ -218,7 +319,9 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermally
             EXPECT_FLOAT_EQ(record.totalGain[1], 2.5f);
         }
     }
+    LogCapture log;
     EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(another(), nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "candidPhotoParam is null!"), 1u);
 }
 
 TEST_F(FaceRestoreV2Conditions, CandidPhotoRefusesAMapLargerThanItsBlockAndABaseFrameWithoutMetadata) {
@@ -233,8 +336,22 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRefusesAMapLargerThanItsBlockAndABase
     AlgoProcessData* blind = another();
     blind->frameNum = 1;
     record = {};
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(blind, &record), 22);
     EXPECT_EQ(record.motionMode, -1);
+    std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "ERROR", "pMetadata is nullptr!"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "faceRestorePrepareCandidPhotoParam failed!"), 1u);
+    // Metadata without the motion tag: motion unknown.
+    AlgoProcessData* still = another();
+    frameTags(still, 0, {vendorFloat(kLux, 10)});
+    record = {};
+    EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(still, &record), 0);
+    EXPECT_EQ(record.motionMode, -1);
+    all = log.take();
+    EXPECT_EQ(linesAt(all, "ERROR", "motion TAG is null"), 1u);
+    EXPECT_EQ(linesAt(all, "INFO", "motionMode = ", false), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "FaceRestoreV2Capture.h"
 #include "facerestore/common/FrDebugOverlay.h"
 #include "facerestore/v2/FaceRestoreV2Dump.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 
 namespace {
 
@@ -237,6 +239,37 @@ TEST(FaceRestoreV2Boxes, BothDepthsPaintTheBorderAndLeaveTheMiddle) {
         EXPECT_EQ(sample(luma, 7, 4), 0) << "left of the box";
         EXPECT_EQ(sample(luma, 28, 12), 0) << "right of the box";
     }
+}
+
+// Without the call's face list or the library's faces the result lines are neither drawn nor
+// written.
+TEST(FaceRestoreV2Results, MissingRecordsDrawAndWriteNothing) {
+    std::vector<uint8_t> luma(64 * 32, 7), chroma(64 * 16, 7);
+    Image image{};
+    image.format = 3;
+    image.numPlane = 2;
+    image.planes[0] = {64, 32, 64, 32, 0, 0, luma.data()};
+    image.planes[1] = {64, 16, 64, 16, 0, 0, chroma.data()};
+    android::facerestorev2::sFaceRestoreProcessFaceInfo faces{};
+    android::facerestorev2::sFaceRestoreInputParam in{};
+    android::facerestorev2::sFaceRestoreOutputParam out{};
+    auto request = arcimagetest::newRequest();
+    LogMasksOn masks;
+    LogCapture log;
+    in.faceInfo = &faces;
+    android::facerestorev2::drawProcessResultInfo(request.get(), image, in, out);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "outParam.faces is null!"), 1u);
+    in.faceInfo = nullptr;
+    android::facerestorev2::dumpProcessResultInfo(image, in, out);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "inParam.faceInfo is null!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "outParam.faces is null!"), 0u);
+    in.faceInfo = &faces;
+    android::facerestorev2::dumpProcessResultInfo(image, in, out);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "outParam.faces is null!"), 1u);
+    EXPECT_EQ(luma, std::vector<uint8_t>(64 * 32, 7));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // call's record, and an unregister beside a pre-process.
 #include "FaceRestoreV2Test.h"
 #include "HostFaultCheck.h"
+#include "LogMasks.h"
+#include "PointerText.h"
 
 #include <atomic>
 #include <thread>
@@ -95,14 +97,35 @@ TEST_F(FaceRestoreV2Lifecycle, FailedLoadOrInitLeavesAnEmptyBoundObjectThatPrePr
 }
 
 TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnlyAChangedMode) {
+    LogMasksOn masks;
+    standintest::KeptLog lines;
     ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
+    android::DIZFaceRestoreV2* made = bound(request.get())->pFaceRestoreV2;
+    EXPECT_EQ(lines.at("INFO", "create gTzFaceRestoreV2=" + pointerText(made) + " to pParam=" +
+                                   pointerText(request.get()) +
+                                   ", captureSqId=" + std::to_string(request->captureSequenceId)),
+              1u);
+    EXPECT_EQ(lines.at("INFO",
+                       "cameraMode: 2, startupMode: 0, accessMask: 0, initParamsJsonPath: "
+                       "/odm/etc/camera/facerestore/InitParams.json, frMethodMode: 0"),
+              1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestoreRegisterV2 time = ", false), 1u);
+    lines.clear();
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
     EXPECT_EQ(count("setInitParameters"), 0u) << "same mode as at init";
     EXPECT_EQ(count("processImage"), 1u);
+    EXPECT_EQ(lines.at("INFO", "same cameraMode with init, no need to reset"), 1u);
+    EXPECT_EQ(lines.at("INFO", "update cameraMode"), 0u);
+    EXPECT_EQ(lines.at("INFO", "resetAlgo time = ", false), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestorePreProcess time = ", false), 1u);
 
     params().set<float>("zoom_ratio", 12.0f);  // rear, zoom 12, no motion tag: mode 3
+    lines.clear();
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
     EXPECT_EQ(count("setInitParameters"), 1u);
+    EXPECT_EQ(lines.at("INFO", "update cameraMode"), 1u);
+    EXPECT_EQ(lines.at("INFO", "same cameraMode with init, no need to reset"), 0u);
+    lines.clear();
     const auto set = arcimagetest::lastRecord<fr::sFaceRestoreSetParam>(kFrLib, "FrSetParam");
     EXPECT_EQ(set.setType, 0);
     EXPECT_EQ(set.cameraMode, 3);
@@ -110,9 +133,11 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
 
     // The request's camera changes: unregister and register before the reset.
     request->cameraId = 1;
-    standintest::KeptLog log;
+    standintest::KeptLog& log = lines;
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
     EXPECT_TRUE(log.has("fr cameraId changes, re-init!"));
+    EXPECT_EQ(lines.at("INFO", "release pFaceRestoreV2=" + pointerText(made)), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestoreUnregisterV2 time = ", false), 1u);
     EXPECT_EQ(count("releaseHandle"), 1u);
     EXPECT_EQ(count("algoInitHandle"), 2u);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitCameraId, 1);
@@ -137,6 +162,19 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
     params().set<float>("zoom_ratio", 12.0f);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->resetAlgo(request.get()), 0);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitParam.cameraMode, 3);
+
+    // A candid photo whose base frame has no metadata: the record is refused, the step succeeds.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {1, 1, 1, 1, 1, 1});
+    request->frameNum = 2;
+    params().set<int>("ref_frame_index", 1);
+    lines.clear();
+    const size_t calls = count("processImage");
+    {
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});  // frame 1 has no buffer either
+        EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    }
+    EXPECT_EQ(lines.at("ERROR", "faceRestoreSetPreProcessParam failed!"), 1u);
+    EXPECT_EQ(count("processImage"), calls);
 }
 
 // The host may run a request's pre-process beside its process and the unregister after it: the

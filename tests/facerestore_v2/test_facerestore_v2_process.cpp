@@ -2,6 +2,10 @@
 // the input record's faces and crop of the P010 copy, the write-back of at most three faces in
 // output coordinates, and the release of every record and buffer on each path.
 #include "FaceRestoreV2Capture.h"
+#include "HostFaultCheck.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "PointerText.h"
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -83,6 +87,70 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         fr::faceRestoreReleaseInputParam(in);
         EXPECT_EQ(info.faces, nullptr);
     }
+}
+
+// The input's lines: each capture face as the block gives it and as handed on, the preview scale
+// and faces, the crop and the thermal state.
+TEST_F(FaceRestoreV2Process, InputLines) {
+    AlgoProcessData* r = capture({{10, 12, 40, 44}, {50, 8, 80, 38}});
+    platformFaces(r, "com.tavro.PlatformFaceROIInfoDIZ", 3, {{5, 5, 10, 10}, {5, 5, 10, 10}, {5, 5, 10, 10}}, 48, 32);
+    r->capMode = static_cast<android::DIZCapMode>(1);
+    r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
+    r->pParamsHolder->set<int>("crop_stage", 1);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", {0, 1});
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    fr::sFaceRestoreProcessFaceInfo info{};
+    fr::sFaceRestoreInputParam in{};
+    in.faceInfo = &info;
+    ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
+    EXPECT_EQ(info.faceNum, 5);
+    fr::faceRestoreReleaseInputParam(in);
+    const std::vector<std::string> lines = {
+        "use tag com.tavro.PlatformFaceROIInfoDIZ",
+        "DIZ faceRect(left, top, right, bottom)[10, 12, 40, 44]",
+        "DIZ faceRect(left, top, right, bottom)[50, 8, 80, 38]",
+        "CaptureFaceInfo: [0/2], faceID: 0, faceRect(left, top, width, height)[10, 12, 30, 32], (yaw, roll, "
+        "pitch)[0.000000, 0.000000, 0.000000], skinLuma(Y, U, V)[100, 0, 0]",
+        "CaptureFaceInfo: [1/2], faceID: 1, faceRect(left, top, width, height)[50, 8, 30, 30], (yaw, roll, "
+        "pitch)[0.000000, 0.000000, 0.000000], skinLuma(Y, U, V)[101, 0, 0]",
+        "fdDimensionW: 48, fdDimensionH: 32, imageWidth: 96, imageHeight: 64, scaleW: 2.000000, scaleH: 2.000000",
+        "PreviewFaceInfo: [0/3], faceInfoIndex: 2, faceID: 2, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
+        "roll, pitch)[0.000000, 0.000000, 0.000000]",
+        "PreviewFaceInfo: [2/3], faceInfoIndex: 4, faceID: 4, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
+        "roll, pitch)[10.000000, 0.000000, 0.000000]",
+        "diz crop ltrb: (4, 6, 40, 30), image WH: (96, 64)",
+        "capMode: 1, isCrop: 1, crop ltrb: (4, 6, 40, 30)",
+        "isThermalLimit: 0",
+    };
+    for (const std::string& line : lines) EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: ", false), 3u);
+    // A frame without a size gives no crop; a thermal level at the limit is limited.
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    r->dizInputBuff[0].imageBuffer = nullptr;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {3, 1});
+    r->pParamsHolder->set<int>("capture_thermal_level", 3);
+    log.clear();
+    fr::sFaceRestoreProcessFaceInfo again{};
+    fr::sFaceRestoreInputParam in2{};
+    in2.faceInfo = &again;
+    {
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});
+        ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in2, image(kW, kH)), 0);
+    }
+    fr::faceRestoreReleaseInputParam(in2);
+    r->dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(log.at("INFO", "diz crop ltrb: (4, 6, 40, 30), image WH: (0, 0)"), 1u);
+    EXPECT_EQ(log.at("ERROR", "image WH error!"), 1u);
+    EXPECT_EQ(log.at("INFO", "capMode: ", false), 0u);
+    EXPECT_EQ(log.at("INFO", "isThermalLimit: 1"), 1u);
+    // No face list to fill.
+    log.clear();
+    fr::sFaceRestoreInputParam none{};
+    EXPECT_EQ(fr::faceRestorePrepareInputParam(r, none, image(kW, kH)), 22);
+    fr::faceRestoreReleaseInputParam(none);
+    EXPECT_EQ(log.at("ERROR", "Input faceInfo is null!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "faceRestorePrepareFaceInfo failed!"), 1u);
 }
 
 TEST_F(FaceRestoreV2Process, SecondPlatformTakesTheCaptureRectangleFromTheLandmarks) {
@@ -185,7 +253,12 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
             r->pParamsHolder->setValue("face_restore_crop_rect", std::to_string(reinterpret_cast<uintptr_t>(rect)));
         }
         r->pParamsHolder->set<int>("crop_stage", row.cropStage);
+        const std::string rectText =
+            pointerText(reinterpret_cast<void*>(r->pParamsHolder->get<long>("face_restore_crop_rect", 0)));
+        LogMasksOn masks;
+        standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+        EXPECT_EQ(log.at("INFO", "DIZ_DELETE KEY_FACE_RESTORE_CROP_RECT: " + rectText), 1u);
         const auto crop = arcimagetest::lastRecord<fr::sFaceRestoreCropAttr>(kFrLib, "FrCrop");
         EXPECT_EQ(crop.isCrop, row.expected.isCrop);
         EXPECT_EQ((std::array<int32_t, 4>{crop.left, crop.top, crop.right, crop.bottom}),
@@ -204,20 +277,31 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         float zoom;
         std::array<int32_t, 4> face;  // library box, left top right bottom
         std::array<int32_t, 4> ltwh;
+        std::array<int32_t, 4> ltrb;     // turned and mirrored, before the crop
+        std::array<int32_t, 4> crop;     // the crop rectangle, zero without one
+        const char* afterCrop;           // null without a crop
         unsigned outW = 0, outH = 0;  // "output_width", "output_height"; 0: unset
     };
     const Row rows[] = {
         // 96 x 64 written out as 128 x 192: upright sx = 128 / 96, sy = 192 / 64; turned sx = 192 / 64, sy = 128 / 96.
-        {"upright, another output size", 0, false, 0, 1.0f, {10, 20, 15, 26}, {13, 60, 7, 18}, 128, 192},
-        {"orientation 90, another output size", 90, false, 0, 1.0f, {10, 20, 15, 26}, {114, 13, 18, 7}, 128, 192},
-        {"upright", 0, false, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
-        {"orientation 90", 90, false, 0, 1.0f, {10, 20, 15, 26}, {38, 10, 6, 5}},
-        {"orientation 90 skipped", 90, true, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
-        {"orientation 180", 180, false, 0, 1.0f, {10, 20, 15, 26}, {81, 38, 5, 6}},
-        {"mirrored", 0, false, 1, 1.0f, {10, 20, 15, 26}, {81, 20, 5, 6}},
-        {"zoom 2 crop", 0, false, 0, 2.0f, {30, 20, 40, 30}, {12, 8, 20, 20}},
-        {"zoom 2, left of the crop", 0, false, 0, 2.0f, {2, 20, 10, 30}, {0, 0, 0, 0}},
+        {"upright, another output size", 0, false, 0, 1.0f, {10, 20, 15, 26}, {13, 60, 7, 18}, {10, 20, 15, 26},
+         {0, 0, 0, 0}, nullptr, 128, 192},
+        {"orientation 90, another output size", 90, false, 0, 1.0f, {10, 20, 15, 26}, {114, 13, 18, 7},
+         {38, 10, 44, 15}, {0, 0, 0, 0}, nullptr, 128, 192},
+        {"upright", 0, false, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}, {10, 20, 15, 26}, {0, 0, 0, 0}, nullptr},
+        {"orientation 90", 90, false, 0, 1.0f, {10, 20, 15, 26}, {38, 10, 6, 5}, {38, 10, 44, 15}, {0, 0, 0, 0}, nullptr},
+        {"orientation 90 skipped", 90, true, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}, {10, 20, 15, 26}, {0, 0, 0, 0},
+         nullptr},
+        {"orientation 180", 180, false, 0, 1.0f, {10, 20, 15, 26}, {81, 38, 5, 6}, {81, 38, 86, 44}, {0, 0, 0, 0},
+         nullptr},
+        {"mirrored", 0, false, 1, 1.0f, {10, 20, 15, 26}, {81, 20, 5, 6}, {81, 20, 86, 26}, {0, 0, 0, 0}, nullptr},
+        // Crop 48 x 32 at (24, 16).
+        {"zoom 2 crop", 0, false, 0, 2.0f, {30, 20, 40, 30}, {12, 8, 20, 20}, {30, 20, 40, 30}, {24, 16, 72, 48},
+         "rect after crop ltrb: [12, 8, 32, 28]"},
+        {"zoom 2, left of the crop", 0, false, 0, 2.0f, {2, 20, 10, 30}, {0, 0, 0, 0}, {2, 20, 10, 30},
+         {24, 16, 72, 48}, "rect after crop ltrb: [0, 0, 0, 0]"},
     };
+    LogMasksOn masks;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         AlgoProcessData* r = capture({row.face});
@@ -227,9 +311,27 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
         if (row.outW != 0) r->pParamsHolder->setValue("output_width", std::to_string(row.outW));
         if (row.outH != 0) r->pParamsHolder->setValue("output_height", std::to_string(row.outH));
+        r->identity = 77;
+        standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
         const FaceRestoreResultInfo::Face& f = r->pFaceRestoreResult->faces[0];
         EXPECT_EQ((std::array<int32_t, 4>{f.left, f.top, f.width, f.height}), row.ltwh);
+        // The object is named when the call binds it and again when the images are prepared.
+        EXPECT_EQ(log.at("INFO", "pFaceRestoreV2=" + pointerText(fr::faceRestoreV2BoundObject(r)->pFaceRestoreV2) +
+                                     ", identity=77"),
+                  2u);
+        EXPECT_EQ(log.at("INFO", "dofMaskData is null!"), 1u);
+        char line[160];
+        std::snprintf(line, sizeof(line), "rect ltrb: [%d, %d, %d, %d], cropRect ltrb: [%d, %d, %d, %d]", row.ltrb[0],
+                      row.ltrb[1], row.ltrb[2], row.ltrb[3], row.crop[0], row.crop[1], row.crop[2], row.crop[3]);
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+        if (row.afterCrop != nullptr) EXPECT_EQ(log.at("INFO", row.afterCrop), 1u);
+        EXPECT_EQ(log.at("INFO", "rect after crop ltrb: ", false), row.afterCrop != nullptr ? 1u : 0u);
+        std::snprintf(line, sizeof(line), "final rect ltwh: [%d, %d, %d, %d]", row.ltwh[0], row.ltwh[1], row.ltwh[2],
+                      row.ltwh[3]);
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+        EXPECT_EQ(log.at("INFO", "version: 4.2.0, versionInt: 420"), 1u);
+        EXPECT_EQ(log.at("INFO", "faceRestoreProcessV2 time = ", false), 1u);
     }
 }
 
@@ -239,11 +341,18 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         bool faceBlock;
         const char* control;
         int status;
+        std::vector<const char*> lines;  // errors, in order
+        bool blindBase = false;          // the base frame has no metadata
     };
     const Row rows[] = {
-        {"no capture face block", false, "{}", 22},
-        {"library failure", true, "{\"fail_process\": -5}", -1},
+        {"no capture face block", false, "{}", 22,
+         {"Input param->pAlgoDetectResult is null!", "faceRestorePrepareFaceInfo failed!",
+          "faceRestorePrepareInputParam failed!"}},
+        {"library failure", true, "{\"fail_process\": -5}", -1, {"processImage failed! ret = -5"}},
+        {"candid photo without the base frame's metadata", true, "{}", 22,
+         {"faceRestoreSetCandidPhotoParam failed!", "faceRestorePrepareInputParam failed!"}, true},
     };
+    LogMasksOn masks;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         root->writeControl(kFrLib, row.control);
@@ -253,9 +362,23 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
             ::operator delete(r->pSnapFaceInfo);
             r->pSnapFaceInfo = nullptr;
         }
+        DIZJsonParser::clearJsonValues();
+        if (row.blindBase) {
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {1, 1});
+            r->dizInputBuff[1].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, stripes);
+            r->frameNum = 2;
+            r->pParamsHolder->set<int>("ref_frame_index", 1);
+        }
         r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, kW, kH, stripes);
         void* frame = r->dizInputBuff[0].imageBuffer;
+        LogCapture log;
         EXPECT_EQ(fr::faceRestoreProcessV2(r), row.status);
+        const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+        size_t at = 0;
+        for (const char* line : row.lines) {
+            while (at < errors.size() && errors[at] != line) ++at;
+            EXPECT_LT(at, errors.size()) << line;
+        }
         EXPECT_EQ(arcimagetest::luma(frame, 12, 10), stripes(12, 10));
         EXPECT_EQ(DizHostBuffers::lockCount(frame), 0);
         EXPECT_EQ(r->imageBufferP010, nullptr);
@@ -263,6 +386,18 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         EXPECT_FALSE(r->pParamsHolder->hasValue("facerestore_save_result"));
     }
     EXPECT_EQ(fr::faceRestoreProcessV2(nullptr), 22);
+    // No input frame to prepare.
+    AlgoProcessData* r = capture({{10, 8, 30, 30}});
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    r->dizInputBuff[0].imageBuffer = nullptr;
+    LogCapture log;
+    EXPECT_EQ(fr::faceRestoreProcessV2(r), -1);
+    r->dizInputBuff[0].imageBuffer = frame;
+    const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+    const auto prepared = std::find(errors.begin(), errors.end(), "prepareImage failed!");
+    ASSERT_NE(prepared, errors.end());
+    EXPECT_NE(std::find(prepared, errors.end(), "faceRestorePrepareInputImage failed!"), errors.end());
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "faceRestorePrepareInputParam failed!"), 0);
 }
 
 TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
@@ -281,6 +416,21 @@ TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
         for (const std::string& l : standintest::journal(kFrLib)) pre += l.find("processImage(ptr, null, null") != std::string::npos;
         EXPECT_EQ(pre, row.preProcessCalls);
     }
+    // Rear night: the library's camera mode follows the capture; a changed one re-initialises it.
+    AlgoProcessData* r = capture({{10, 8, 30, 30}}, 0);
+    r->capMode = static_cast<android::DIZCapMode>(4);
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    EXPECT_EQ(log.at("INFO", "set mInitCameraId 0"), 1u);
+    EXPECT_EQ(log.at("INFO", "DIZ capmode: 4, last fr capmode: 2, current fr capmode: 2"), 1u);
+    EXPECT_EQ(log.at("INFO", "fr capmode changes, re-init!"), 0u);
+    r->pParamsHolder->set<float>("zoom_ratio", 8.0f);  // no motion tag: mode 3
+    log.clear();
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    EXPECT_EQ(log.at("INFO", "DIZ capmode: 4, last fr capmode: 2, current fr capmode: 3"), 1u);
+    EXPECT_EQ(log.at("INFO", "fr capmode changes, re-init!"), 1u);
+    EXPECT_EQ(log.at("INFO", "set mInitCameraId 0"), 1u);
 }
 
 TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels) {
@@ -305,6 +455,8 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         r->pParamsHolder->set<int>("hybridraw_adjuct_crop", row.adjustCrop);
         platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ", 1,
                       {row.box}, 640, 480);
+        LogMasksOn masks;
+        standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
         const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
         EXPECT_EQ(info.faceNum, 1);
@@ -312,13 +464,85 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
         EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
         EXPECT_EQ(fr::faceRestoreV2BoundObject(r)->preprocessFaces[0].roi[2], row.roi[2]) << "kept on the request's object";
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "PreviewFaceInfo: index: 0, faceNum: 1, faceID: 0, faceRect(left, top, width, height)[%d, %d, %d, %d]",
+                      row.roi[0], row.roi[1], row.roi[2], row.roi[3]);
+        EXPECT_EQ(log.at("INFO", line), 1u);
+        EXPECT_EQ(log.at("INFO",
+                         "fdDimensionW: 640, fdDimensionH: 480, imageWidth: 4000, imageHeight: 3000, scaleW: 6.250000, "
+                         "scaleH: 6.250000"),
+                  row.cameraId != 0 ? 1u : 0u);
+        const quorvel_test::ImageSize size = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
+        const std::string desc = ", format 17, width 96, height 64, rowStride " + std::to_string(size.stride) + ", ";
+        EXPECT_EQ(log.at("INFO", "hardwareBuffer desc: usage ", false), 1u);
+        EXPECT_TRUE(log.has("hardwareBuffer desc: usage ", desc)) << desc;
     }
+    // A rear frame without a size and no frame dimension: no faces.
+    AlgoProcessData* r = capture({}, 0);
+    platformFaces(r, "com.tavro.diz.capture.HalInputFaceROI", 1, {{20, 10, 20, 20}}, 640, 480);
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);  // binds the request's object
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    r->dizInputBuff[0].imageBuffer = nullptr;
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    {
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});
+        fr::sFaceRestoreProcessFaceInfo info{};
+        fr::getFaceInfoForPreprocess(r, info);
+        EXPECT_EQ(info.faceNum, 0);
+    }
+    r->dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(log.at("ERROR", "imageWidth = 0, imageHeight = 0!"), 1u);
+}
+
+// The pre-process record's checks and its summary line.
+TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
+    AlgoProcessData* r = capture({});
+    r->capMode = static_cast<android::DIZCapMode>(1);
+    r->pParamsHolder->set<float>("zoom_ratio", 2.5f);
+    r->pParamsHolder->set<int>("group_photo_on_off", 1);
+    r->pParamsHolder->set<int>("decision_bracket_mode", 26);
+    r->pParamsHolder->set<int>("capture_job_type", 1);
+    fr::sFaceRestoreProcessFaceInfo faces{};
+    fr::sFaceRestoreCandidPhotoParam candid{};
+    fr::sFaceRestoreInputParam in{};
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
+    EXPECT_EQ(log.at("ERROR", "preProcInParam.faceInfo is null!"), 1u);
+    in.faceInfo = &faces;
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
+    EXPECT_EQ(log.at("ERROR", "preProcInParam.candidPhotoParam is null!"), 1u);
+    in.candidPhotoParam = &candid;
+    log.clear();
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+    EXPECT_EQ(log.at("INFO",
+                     "zoomValue: 2.500000, isoValue: 400, isPreprocess: 1, isGroupPhoto: 1, rawBaseMode: 4, isShutter: 1, "
+                     "preInitModelDeblur: 1"),
+              1u);
+    // A candid photo whose base frame has no metadata ends the step.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {0, 1});
+    r->frameNum = 2;
+    r->pParamsHolder->set<int>("ref_frame_index", 1);
+    log.clear();
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 22);
+    EXPECT_EQ(log.at("ERROR", "faceRestoreSetCandidPhotoParam failed!"), 1u);
+    EXPECT_EQ(log.at("INFO", "zoomValue: ", false), 0u);
+    r->frameNum = 1;
 }
 
 TEST(FaceRestoreV2Version, TextToInteger) {
     const std::pair<const char*, int32_t> rows[] = {{"3.1.2", 312}, {"3.10.1", 3101}, {"4.2.0", 420}, {"0.9", 0},
                                                     {"v3.1", 0},    {"...", 0},       {"0", 0},       {"99999999999", 0}};
-    for (const auto& [text, value] : rows) EXPECT_EQ(fr::convertVersionToInt(text), value) << text;
+    LogMasksOn masks;
+    for (const auto& [text, value] : rows) {
+        LogCapture log;
+        EXPECT_EQ(fr::convertVersionToInt(text), value) << text;
+        const bool invalid = value == 0 && std::string(text) != "0";
+        EXPECT_EQ(linesAt(log.take(), "ERROR", std::string("Invalid input string: ") + text + "!"), invalid ? 1u : 0u)
+            << text;
+    }
 }
 
 }  // namespace
@@ -395,10 +619,16 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
     r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
     free_camera_metadata(plain);
     r->frameNum = 2;
+    r->pParamsHolder->set<int>("crop_width", 96);
+    r->pParamsHolder->set<int>("crop_height", 32);
+    LogMasksOn masks;
     standintest::KeptLog log;
     ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
     // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2.
     EXPECT_TRUE(log.has("tele cropRegion: left:40,top:22,width:48,height:32"));
+    EXPECT_EQ(log.at("INFO", "cropRegion ltwh(40, 22, 48, 32)"), 1u);
+    // A 3:1 output keeps the width: height 48 / 3, centred.
+    EXPECT_EQ(log.at("INFO", "cropRegion after adjust ltwh(40, 30, 48, 16)"), 1u);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include <functional>
+
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "faceinfo/v0/utils/FaceFont.h"
 #include "facerestore/common/FrDebugOverlay.h"
 
@@ -166,6 +169,64 @@ TEST(FrOverlay, BoxBordersAlignToFourAndStayInThePicture) {
             EXPECT_EQ(chroma[4 * W + 5], 0x40);
         }
     }
+}
+
+// Each refusal draws nothing and says why, once.
+TEST(FrOverlay, RefusalsAndTheirLines) {
+    GuardedPlane<uint8_t> p(60, 40, 7);
+    uint8_t* plane = p.plane();
+    const uint8_t* glyph = faceinfo::fontGlyph('A');
+    std::vector<uint8_t> luma(32 * 32, 0);
+    struct Row {
+        const char* name;
+        std::function<void()> call;
+        const char* level;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"V2 text without a plane", [] { android::facerestorev2::printStringFD("A", nullptr, 0, 0, 60, 40, 0, 1, false); },
+         "ERROR", "buffer is null!"},
+        {"V2 mirrored text without a plane",
+         [] { android::facerestorev2::printStringMirrorFD("A", nullptr, 10, 0, 60, 40, false); }, "ERROR",
+         "buffer is null!"},
+        {"V1 text without a plane", [] { android::facerestorev1::printTextFD("A", nullptr, 0, 0, 60, 40); }, "ERROR",
+         "buffer is null!"},
+        {"V1 mirrored text without a plane", [] { android::facerestorev1::printTextMirrorFD("A", nullptr, 10, 0, 60, 40); },
+         "ERROR", "buffer is null!"},
+        {"V1 glyph missing", [&] { android::facerestorev1::showCharFD(plane, nullptr, 0, 0, 60, 40); }, "ERROR",
+         "data is null!"},
+        {"V1 glyph at the width", [&] { android::facerestorev1::showCharFD(plane, glyph, 60, 0, 60, 40); }, "ERROR",
+         "coordinate x >= imageWidth!"},
+        {"V2 glyph missing", [&] { android::facerestorev2::showCharFDIn0(plane, nullptr, 0, 0, 60, 40, 1, false); },
+         "ERROR", "data is null!"},
+        {"V2 glyph left of the plane", [&] { android::facerestorev2::showCharFDIn0(plane, glyph, -1, 0, 60, 40, 1, false); },
+         "ERROR", "coordinate x < 0 or x >= imageWidth!"},
+        {"V2 thickness 0", [&] { android::facerestorev2::printStringFD("A", plane, 0, 0, 60, 40, 0, 0, false); }, "INFO",
+         "thickness <= 0"},
+        {"V2 turned text starting past the width",
+         [&] { android::facerestorev2::printStringFD("A", plane, 60, 4, 60, 40, 180, 1, false); }, "ERROR",
+         "coordinate x < 0 or x >= imageWidth!"},
+        {"box without its chroma plane",
+         [&] {
+             Image image{};
+             image.format = 5;
+             image.planes[0] = {32, 32, 32, 32, 0, 0, luma.data()};
+             Rect r{4, 4, 20, 20};
+             android::facerestorev2::drawRect(image, r, 4, 200);
+         },
+         "ERROR", "pBufferY or pBufferUV is null!"},
+    };
+    LogMasksOn masks;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        row.call();
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, row.level, row.line), 1u);
+        EXPECT_EQ(lines.size(), 1u);
+    }
+    EXPECT_EQ(p.count(7), 60u * 40u);
+    EXPECT_EQ(luma, std::vector<uint8_t>(32 * 32, 0));
 }
 
 }  // namespace

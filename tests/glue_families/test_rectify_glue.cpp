@@ -112,22 +112,30 @@ TEST(FaceRestoreGlue, MajorVersionOfTheLibraryText) {
     }
     EXPECT_EQ(android::facerestore::majorVersion(nullptr), -1);
     auto text = [](const char* t) { return Fixture{.versions = {{"libTZAlgoCamFaceRestore", t}}}; };
+    // The register's own lines follow its call line: the version text, then the choice.
     auto all = [](Session& s) {
         GLUE_CALL(s, faceRestoreRegister);
+        for (const std::string& m : s.messagesMatching("getVersion  charVersion : .*|FaceRestore V.*")) s.note(m);
         GLUE_CALL(s, faceRestorePreProcess);
         GLUE_INFO(s, faceRestoreGetInfoFunc);
     };
-    const std::vector<std::string> v1{"faceRestoreRegister: facerestorev1::faceRestoreRegisterV1 = 0",
-                                      "faceRestorePreProcess: = 0",
-                                      "faceRestoreGetInfoFunc: facerestorev1::faceRestoreGetInfoFuncV1 = 0"};
-    const std::vector<std::string> v2{"faceRestoreRegister: facerestorev2::faceRestoreRegisterV2 = 0",
-                                      "faceRestorePreProcess: facerestorev2::faceRestorePreProcess = 0",
-                                      "faceRestoreGetInfoFunc: = 0 [100 ms, 200 MB]"};
+    auto v1 = [](const char* version) {
+        return std::vector<std::string>{"faceRestoreRegister: facerestorev1::faceRestoreRegisterV1 = 0",
+                                        std::string("getVersion  charVersion : ") + version, "FaceRestore V1",
+                                        "faceRestorePreProcess: = 0",
+                                        "faceRestoreGetInfoFunc: facerestorev1::faceRestoreGetInfoFuncV1 = 0"};
+    };
+    auto v2 = [](const char* version) {
+        return std::vector<std::string>{"faceRestoreRegister: facerestorev2::faceRestoreRegisterV2 = 0",
+                                        std::string("getVersion  charVersion : ") + version, "FaceRestore V2",
+                                        "faceRestorePreProcess: facerestorev2::faceRestorePreProcess = 0",
+                                        "faceRestoreGetInfoFunc: = 0 [100 ms, 200 MB]"};
+    };
     runRows({
-        {"text beginning with 4: version 2", text("4.2.0"), all, v2},
-        {"text beginning with 2: version 1", text("2.9.1"), all, v1},
-        {"two-digit major: version 2", text("10.0.1"), all, v2},
-        {"no library: version 1", {.absent = {"libTZAlgoCamFaceRestore.so"}}, all, v1},
+        {"text beginning with 4: version 2", text("4.2.0"), all, v2("4.2.0")},
+        {"text beginning with 2: version 1", text("2.9.1"), all, v1("2.9.1")},
+        {"two-digit major: version 2", text("10.0.1"), all, v2("10.0.1")},
+        {"no library: version 1", {.absent = {"libTZAlgoCamFaceRestore.so"}}, all, v1("nullptr")},
         {"before any register: version 2", {},
          [](Session& s) {
              GLUE_CALL(s, faceRestoreUnregister);
