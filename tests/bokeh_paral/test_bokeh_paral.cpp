@@ -441,6 +441,43 @@ TEST(BokehParal, RecordLogs) {
     gluetest::runRows(rows);
 }
 
+// The request record's log: its header, each input buffer, the first buffer again as the output,
+// then each frame's metadata, the nested records one tab further in.
+TEST(BokehParal, RequestRecordLog) {
+    auto body = [](Session& s) {
+        Capture cap(2, {});
+        AlgoProcessData* r = cap.get();
+        r->frameIndex = 1;
+        r->identity = 9000000000123LL;
+        r->dizInputBuff[0].role = 3;
+        r->dizInputBuff[1].role = 5;
+        const size_t from = s.messagesMatching(".*").size();
+        bokehDumpAlgoProcessDataParal(r, "> ");
+        const std::vector<std::string> lines = s.messagesMatching(".*");
+        for (size_t i = from; i < lines.size(); ++i)
+            s.note(std::regex_replace(lines[i], std::regex("(0x[0-9a-f]+|\\(nil\\))$"), "P"));
+    };
+    auto buffer = [](int role) {
+        return std::vector<std::string>{"> \tbokehDumpDIZBufferInfoParal dump: P", "> \t----------------------------------",
+                                        "> \tformat          :17", "> \trole            :" + std::to_string(role),
+                                        "> \twidth           :128", "> \theight          :96",
+                                        "> \tstride          :144", "> \tinputBuffSize   :22464"};
+    };
+    std::vector<std::string> expected = {"> AlgoProcessData dump: P", "> ----------------------------------",
+                                         "> capMode        :" + std::to_string(static_cast<int>(DIZ_CAPMODE_REAR_BOKEH)),
+                                         "> frameIndex     :1", "> frameNum       :2", "> identity       :9000000000123"};
+    for (int role : {3, 5, -1}) {
+        if (role < 0) expected.push_back("> apsOutputBuff");
+        for (const std::string& l : buffer(role < 0 ? 3 : role)) expected.push_back(l);
+    }
+    expected.push_back("> apsMetaInfo");
+    for (int i = 0; i < 2; ++i) {
+        expected.push_back("> \tbokehDumpDIZMetaInfoParal dump: P");
+        expected.push_back("> \t----------------------------------");
+    }
+    gluetest::runRows({{"two frames", paraltest::fixture(), body, expected}});
+}
+
 // Multi-class segmentation on: the 640 x 480 mask reaches the depth call; a failing SDK falls
 // back to the plain call and still gives a depth map.
 TEST(BokehParal, SegmentationMask) {
