@@ -411,19 +411,30 @@ TEST(BokehParalRules, BlurStrength) {
         std::vector<float> levels;  // empty: no level table
         std::vector<float> ratio;   // empty: no ratio key
         int32_t intensity;
+        std::vector<std::string> lines;  // the ratio and result lines after the sensor line
     };
     const std::vector<Case> cases = {
         // temp = trunc(bv / 10 x 50); intensity = trunc(ratio x temp x bv / 10)
         // (0.9 is the float 0.899999976: 2204.99 truncates to 2204.)
-        {"section of focal length 35", "imx999", 2, 1, 35, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 2204},
-        {"default part for focal length 50", "imx999", 2, 1, 50, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 1960},
-        {"no listed level below: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 50, {80, 1.0f}, {}, 0},
-        {"blur value 0: ratio 1, intensity 0", "imx999", 2, 1, 0, 0, {80, 1.0f}, {}, 0},
+        {"section of focal length 35", "imx999", 2, 1, 35, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 2204,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:0, blurlevelRatio:0.900000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.900000, blurIntensity is 2204"}},
+        {"default part for focal length 50", "imx999", 2, 1, 50, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 1960,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:1, blurlevelRatio:0.800000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.800000, blurIntensity is 1960"}},
+        {"no listed level below: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 50, {80, 1.0f}, {}, 0,
+         {"tempblurIntensity param: blurlevelRatio:50.000000, count:1, blurlevelRatio:0.000000",
+          "tempblurIntensity is 250, blur_value is 50, blurlevelRatio is 0.000000, blurIntensity is 0"}},
+        {"blur value 0: ratio 1, intensity 0", "imx999", 2, 1, 0, 0, {80, 1.0f}, {}, 0,
+         {"tempblurIntensity is 0, blur_value is 0, blurlevelRatio is 1.000000, blurIntensity is 0"}},
         {"a blur value equal to a listed level passes it: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 40,
-         {80, 1.0f, 40, 0.8f}, {}, 0},
-        {"no table, imx586, app does not set: bv / 100 x level", "imx586", 2, 0, 0, 60, {}, {}, 30},
-        {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48},
-        {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30},
+         {80, 1.0f, 40, 0.8f}, {}, 0,
+         {"tempblurIntensity param: blurlevelRatio:40.000000, count:2, blurlevelRatio:0.000000",
+          "tempblurIntensity is 200, blur_value is 40, blurlevelRatio is 0.000000, blurIntensity is 0"}},
+        {"no table, imx586, app does not set: bv / 100 x level", "imx586", 2, 0, 0, 60, {}, {}, 30, {}},
+        {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48,
+         {"sensor imx999 : BLUR_LEVEL_RATIO use defalut 0.480000!!!"}},
+        {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,7 +448,18 @@ TEST(BokehParalRules, BlurStrength) {
         p.isAppSetBlurintensity = c.appSets;
         p.zoomFocalLength = c.focal;
         ctx->bokehLibRow = &row;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(paral::bokehGetBlurStrengthParal(c.bv, ctx.get()), c.intensity);
+        const std::vector<LogLine> all = log.take();
+        std::vector<std::string> expected = {std::string("tempblurIntensity sensorName is ") + c.sensor};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        std::vector<std::string> lines;
+        for (const std::string& m : bodiesAt(all, "", "tempblurIntensity")) lines.push_back(m);
+        for (const std::string& m : bodiesAt(all, "", "sensor ")) {
+            if (m.find("BLUR_LEVEL_RATIO") != std::string::npos) lines.push_back(m);
+        }
+        EXPECT_EQ(lines, expected);
     }
     DIZJsonParser::clearJsonValues();
 }
