@@ -124,6 +124,39 @@ TEST(BokehParalLogs, RefocusAndNightLines) {
     EXPECT_EQ(ctx->bokehParam.refocusParam.focus.scene, 0) << "ISO 900 is above 800, but lux 300 is not above 400";
 }
 
+// With faces the AF region keeps its mapped size; both generations log the region, the mapped
+// rectangle, then the face chosen (only the second face overlaps it) with its index.
+TEST(BokehParalLogs, FaceChoiceLines) {
+    for (bool v2 : {false, true}) {
+        SCOPED_TRACE(v2 ? "V2" : "V1");
+        JsonScope json(R"({})");
+        if (v2) DIZJsonParser::setJsonValue("com.tavro.bokeh.config.refocus.v2", "true");
+        auto ctx = logContext();
+        auto& cam = ctx->bokehMetaData.inputMetadata.cameraMetadata[0];
+        cam.fovRectIFE = {0, 0, 4000, 3000};
+        cam.ifeAppliedCrop = {100, 0, 3000, 2250};  // ratios 3200 / 4000 and 2250 / 3000
+        ctx->bokehMetaData.focusRoi.region = {1000, 1000, 1500, 1400, 1};
+        ctx->bokehParam.isTouch = 1;
+        image_metadata_t faces{};
+        faces.face_num = 2;
+        const int32_t rects[2][4] = {{100, 100, 50, 60}, {900, 800, 120, 140}};
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 4; ++k) faces.faces[i][k] = rects[i][k];
+        LogMasksOn masks;
+        LogCapture log;
+        paral::configRefocusParamsParal(ctx.get(), &faces);
+        std::vector<std::string> lines;
+        for (const std::string& l : logMessages(log))
+            if (l.rfind("widthRatio", 0) == 0 || l.rfind("[DIZ_REFOCUS_DBG]", 0) == 0) lines.push_back(l);
+        const std::vector<std::string> expected = {
+            "widthRatio: 0.800000, heightRatio: 0.750000, focusScale: 2, pWeightedRegion[xMin 1000, yMin 1000, xMax 1500, "
+            "yMax 1400]",
+            "[DIZ_REFOCUS_DBG] refocusParam (800, 750, 400, 300), focus_rect_valid: 1",
+            "[DIZ_REFOCUS_DBG] refocusParam (900, 800, 120, 140), focus_rect_valid: 0, focus_face_id: 1"};
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 // The neon values are read strength, trigger brightness, saturation, blur intensity; each missing
 // one logs its default line.
 TEST(BokehParalLogs, NeonDefaultsInTableOrder) {
