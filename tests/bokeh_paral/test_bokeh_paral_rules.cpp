@@ -695,18 +695,30 @@ TEST(BokehParalRules, FaceConverter) {
         std::vector<int32_t> crop;  // "com.mediatek.control.capture.scalerCropRegion"
         int fdWidth;
         std::vector<int32_t> expected;  // count, then the first face
+        std::vector<std::string> lines;  // between the down-scale line and the face count line
     };
     const std::vector<Case> cases = {
-        {"scaled to the frame", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80}},
-        {"down-sized in 0x8010", {100, 50, 40, 40}, true, 0x8010, true, false, {}, 1000, {1, 100, 50, 40, 40}},
-        {"down-size not allowed", {100, 50, 40, 40}, true, 0x8010, false, false, {}, 1000, {1, 200, 100, 80, 80}},
-        {"down-size only in 0x8010", {100, 50, 40, 40}, true, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80}},
+        {"scaled to the frame", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80},
+         {"bokeh faceROI (left,top.width,heght): (200,100,80,80)"}},
+        {"down-sized in 0x8010", {100, 50, 40, 40}, true, 0x8010, true, false, {}, 1000, {1, 100, 50, 40, 40},
+         {"bokeh faceROI (left,top.width,heght): (100,50,40,40)"}},
+        {"down-size not allowed", {100, 50, 40, 40}, true, 0x8010, false, false, {}, 1000, {1, 200, 100, 80, 80},
+         {"bokeh faceROI (left,top.width,heght): (200,100,80,80)"}},
+        {"down-size only in 0x8010", {100, 50, 40, 40}, true, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80},
+         {"bokeh faceROI (left,top.width,heght): (200,100,80,80)"}},
         {"through the scaler crop", {400, 200, 40, 40}, false, 0x8011, true, true, {500, 250, 1000, 500}, 1000,
-         {1, 600, 300, 160, 160}},
-        {"key without a crop: scaled only", {400, 200, 40, 40}, false, 0x8011, true, true, {}, 1000, {1, 800, 400, 80, 80}},
+         {1, 600, 300, 160, 160},
+         {"current faceCoordinateType = 1", "get metadata scalerCropRegion: <500, 250, 1000, 500>",
+          "Before convert 800 400 80 80", "AFter convert 600 300 160 160",
+          "bokeh faceROI (left,top.width,heght): (600,300,160,160)"}},
+        {"key without a crop: scaled only", {400, 200, 40, 40}, false, 0x8011, true, true, {}, 1000, {1, 800, 400, 80, 80},
+         {"current faceCoordinateType = 1", "get metadata scalerCropRegion: fail",
+          "bokeh faceROI (left,top.width,heght): (800,400,80,80)"}},
         {"an empty crop converts nothing", {400, 200, 40, 40}, false, 0x8011, true, true, {500, 250, 0, 500}, 1000,
-         {1, 800, 400, 80, 80}},
-        {"a detection frame without a size gives no faces", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 0, {0}},
+         {1, 800, 400, 80, 80},
+         {"current faceCoordinateType = 1", "get metadata scalerCropRegion: <500, 250, 0, 500>",
+          "bokeh faceROI (left,top.width,heght): (800,400,80,80)"}},
+        {"a detection frame without a size gives no faces", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 0, {0}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -729,7 +741,21 @@ TEST(BokehParalRules, FaceConverter) {
         image_data_t image{};
         image.width = 2000;
         image.height = 1000;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(paral::bokehFillFaceInfoParal(meta.get(), &frame, &image, c.allow, c.mode, req.get()), 0);
+        std::vector<std::string> lines;
+        for (const LogLine& l : log.take()) {
+            const std::optional<std::string> m = messageAt(l.text);
+            for (const char* head : {"Bokeh isDownScale:", "current faceCoordinateType", "get metadata scalerCropRegion:",
+                                     "Before convert", "AFter convert", "bokeh faceROI", "faceInfo.face_num="})
+                if (m && m->rfind(head, 0) == 0) lines.push_back(*m);
+        }
+        std::vector<std::string> expectedLines = {std::string("Bokeh isDownScale:") +
+                                                  (c.downSize && c.mode == 0x8010 ? "1" : "0")};
+        expectedLines.insert(expectedLines.end(), c.lines.begin(), c.lines.end());
+        expectedLines.push_back("faceInfo.face_num=" + std::to_string(c.expected[0]));
+        EXPECT_EQ(lines, expectedLines);
         std::vector<int32_t> got = {image.meta.face_num};
         if (image.meta.face_num > 0) {
             got.insert(got.end(), image.meta.faces[0], image.meta.faces[0] + 4);
