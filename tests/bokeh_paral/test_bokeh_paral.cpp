@@ -743,21 +743,34 @@ TEST(BokehParal, BypassAndSkipRows) {
         const char* what;
         std::vector<std::pair<std::string, std::string>> params;
         std::vector<std::pair<std::string, std::string>> json;
-        std::string line;
+        std::vector<std::pair<std::string, int>> lines;  // whole messages, how often logged
         std::string result;
     };
     const std::vector<Case> cases = {
-        {"mono portrait", {{"mono_portrait", "1"}}, {}, "bypass bokeh effect", "units 0 -1 0 0, debug 0, depth calls 0"},
-        {"thermal 0x12: pets off, depth skipped", {{"thermal_algo_mask", "18"}}, {}, "skip bokeh depth calc",
+        {"mono portrait", {{"mono_portrait", "1"}}, {},
+         {{"monoPortrait: 1, debugMode: 5", 1}, {"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1},
+          {"bypass bokeh cal depthmap ", 1}, {"bypass bokeh effect", 1}, {"monoPortrait: 1, debugMode: 0", 1},
+          {"bokehDvAridoEffect exit", 0}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"thermal 0x12: pets off, depth skipped", {{"thermal_algo_mask", "18"}}, {},
+         {{"thermalDisableMask: 0x12, bokehExtraMask 0x2", 1}, {"skip bokeh depth calc", 1},
+          {"skip bokehDvAridoEffect", 1}, {"bokehDvAridoEffect exit", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
         {"async depth without depth data", {{"thermal_algo_mask", "16"}}, {{"com.tavro.diz.bokeh.async.depthmap", "1"}},
-         "depthmap is null! skip bokeh effect", "units 0 -1 0 0, debug 0, depth calls 0"},
-        {"state 2 without retention", {}, {}, "process_fail, rc:0", "units 0 -1 0 0, debug 0, depth calls 0"},
+         {{"thermalDisableMask: 0x10, bokehExtraMask 0x0", 1}, {"depthmap is null! skip bokeh effect", 1},
+          {"skip bokehDvAridoEffect", 0}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"state 2 without retention", {}, {},
+         {{"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1}, {"process_fail, rc:0", 1}, {"bokehDvAridoEffect exit", 1},
+          {"monoPortrait: 1, debugMode: 0", 0}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
         Fixture f = paraltest::fixture();
         f.json = {c.json.begin(), c.json.end()};
+        std::vector<std::string> expected = {c.result};
+        for (const auto& l : c.lines) expected.push_back(l.first + ": " + std::to_string(l.second));
         rows.push_back({c.what, f,
                         [c](Session& s) {
                             Capture cap;
@@ -767,12 +780,12 @@ TEST(BokehParal, BypassAndSkipRows) {
                             const std::string units = paraltest::runUnits(cap.get());
                             s.note(units + ", debug " + std::to_string(paral::g_pBokeh->bokehParam.debugMode) +
                                    ", depth calls " + std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")));
-                            s.note("line " + std::to_string(s.logged(c.line) > 0));
+                            for (const auto& l : c.lines) s.note(l.first + ": " + std::to_string(s.loggedLine(l.first)));
                             if (c.params.size() == 1 && c.params[0].second == "18")
                                 s.note("pets " + std::to_string(paral::g_pBokeh->bokehParam.isPetsEnable));
                             dvAridoUinit(nullptr);
                         },
-                        {c.result, "line 1"}});
+                        expected});
     }
     rows[1].expected.push_back("pets 0");
     rows[1].fixture.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
