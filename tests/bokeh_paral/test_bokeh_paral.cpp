@@ -119,6 +119,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  }
                  s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
                         std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
+                 s.note("spotlight line " + std::to_string(s.loggedMatching("spotlightImage: 0x[0-9a-f]+, size: 12288")));
                  // A second effect releases the first copy before it makes another.
                  dvAridoDoeffect(cap.get());
                  s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
@@ -126,7 +127,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              }
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
-         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96",
+         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
           "hardware 1", "hardware after 0"}},
         // Width, height, row stride and scanline of each image record, each field on its own.
         {"the depth and effect records carry the frame's geometry",
@@ -789,6 +790,71 @@ TEST(BokehParal, BypassAndSkipRows) {
     }
     rows[1].expected.push_back("pets 0");
     rows[1].fixture.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
+    gluetest::runRows(rows);
+}
+
+// The effect unit's library refusals: background brightness and blur besides the face end the
+// unit with their code; saturation and spotlight images are logged and the unit goes on.
+TEST(BokehParal, EffectRefusals) {
+    struct Case {
+        const char* what;
+        const char* symbol;
+        int status;
+        bool spotlight;  // a spotlight input buffer in the request
+        std::vector<std::string> lines;
+        int effect;
+    };
+    const std::vector<Case> cases = {
+        {"background bright", "bokehsetBackGroundBright", 7, false, {"failed to set background bright", "process_fail, rc:7"}, 7},
+        {"blur besides face", "bokehdoblurBesidesFace", 8, false, {"failed to do blur besides face", "process_fail, rc:8"}, 8},
+        {"saturation", "bokehSetBackgroundSaturation", 9, false,
+         {"failed to do bokehSetBackgroundSaturation", "bokehDvAridoEffect exit"}, 0},
+        {"spotlight images", "bokehSetSpotLightImgs", 3, true, {"failed to do bokehSetSpotLightImgs", "bokehDvAridoEffect exit"},
+         0},
+    };
+    const std::vector<std::string> watched = {"failed to set background bright", "failed to do blur besides face",
+                                              "failed to do bokehSetBackgroundSaturation",
+                                              "failed to do bokehSetSpotLightImgs", "bokehDvAridoEffect exit"};
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const std::string control =
+            std::string(R"({"parallel": 1, "status": {")") + c.symbol + "\": " + std::to_string(c.status) + "}}";
+        std::vector<std::string> expected = {"effect " + std::to_string(c.effect)};
+        for (const std::string& w : watched) {
+            const bool listed = std::find(c.lines.begin(), c.lines.end(), w) != c.lines.end();
+            expected.push_back(w + ": " + (listed ? "1" : "0"));
+        }
+        for (const std::string& l : c.lines)
+            if (l.rfind("process_fail", 0) == 0) expected.push_back(l + ": 1");
+        rows.push_back({c.what, paraltest::fixture(control),
+                        [c, watched](Session& s) {
+                            Capture cap;
+                            void* spot = nullptr;
+                            if (c.spotlight) {
+                                DizHostBufferSpec spec;
+                                spec.format = 17;
+                                spec.width = 64;
+                                spec.height = 40;
+                                spec.rowStride = 80;
+                                spec.scanline = 48;
+                                spot = DizHostBuffers::create(spec);
+                                cap.get()->spotlightInputBuffer = spot;
+                            }
+                            dvAridoRegisterparal(cap.get());
+                            initBokehProcessParam(cap.get());
+                            dvAridoCalDepthMap(cap.get());
+                            bokehCopyOutputBuffer(cap.get());
+                            s.note("effect " + std::to_string(dvAridoDoeffect(cap.get())));
+                            for (const std::string& w : watched)
+                                s.note(w + ": " + std::to_string(s.loggedLine(w)));
+                            for (const std::string& l : c.lines)
+                                if (l.rfind("process_fail", 0) == 0) s.note(l + ": " + std::to_string(s.loggedLine(l)));
+                            dvAridoUinit(nullptr);
+                            cap.get()->spotlightInputBuffer = nullptr;
+                            if (spot != nullptr) DIZMemTrace::HardwareBuff::release(spot);
+                        },
+                        expected});
+    }
     gluetest::runRows(rows);
 }
 
