@@ -629,6 +629,55 @@ TEST(BokehParal, LibraryVariants) {
     gluetest::runRows(rows);
 }
 
+// The library set-up's lines at register: the bind, the colour tables and the instance.
+TEST(BokehParal, InitLines) {
+    struct Case {
+        const char* what;
+        Fixture fixture;
+        std::vector<std::string> logged;  // of the watched lines, those logged once; the others not at all
+    };
+    Fixture noBackground = paraltest::fixture();
+    noBackground.files.pop_back();  // the background table
+    Fixture noVersion = paraltest::fixture();
+    noVersion.variants.push_back({"bokeh-noversion", paraltest::kLibFile});
+    const std::vector<std::string> watched = {
+        "bokehLoadLibraryParal failed!!, ret: -1", "loadLUPTableParal start", "load duallut_background.bmp fail",
+        "AIColor not Support, failed to load LUPTable, rc:-1", "loadLUPTableParal end", "bokehInitParal fail, rc: 6",
+        "init OK, pAlgoHandle: P, gLastSizeMode:2"};
+    const std::vector<Case> cases = {
+        {"both tables", paraltest::fixture(),
+         {"loadLUPTableParal start", "loadLUPTableParal end", "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
+        {"no background table: colour off, the instance made", noBackground,
+         {"loadLUPTableParal start", "load duallut_background.bmp fail", "AIColor not Support, failed to load LUPTable, rc:-1",
+          "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
+        {"camera image info refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetCameraImageInfo": 6}})"),
+         {"bokehInitParal fail, rc: 6"}},
+        {"no bokehGetVersion: not bound", noVersion, {"bokehLoadLibraryParal failed!!, ret: -1"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        std::vector<std::string> expected;
+        for (const std::string& w : watched)
+            expected.push_back(w + ": " + (std::find(c.logged.begin(), c.logged.end(), w) != c.logged.end() ? "1" : "0"));
+        rows.push_back({c.what, c.fixture,
+                        [watched](Session& s) {
+                            Capture cap;
+                            cap.set("size_mode", "2");
+                            dvAridoRegisterparal(cap.get());
+                            for (const std::string& w : watched) {
+                                const size_t at = w.find(": P,");
+                                const size_t n = at == std::string::npos
+                                                     ? s.loggedLine(w)
+                                                     : s.loggedMatching(w.substr(0, at) + ": 0x[0-9a-f]+," + w.substr(at + 4));
+                                s.note(w + ": " + std::to_string(n));
+                            }
+                            dvAridoUinit(nullptr);
+                        },
+                        expected});
+    }
+    gluetest::runRows(rows);
+}
+
 TEST(BokehParal, LibraryRowSelection) {
     std::vector<Row> rows;
     // Selection value: register's result and the row's library.
