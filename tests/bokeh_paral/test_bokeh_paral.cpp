@@ -911,13 +911,21 @@ TEST(BokehParal, EffectRefusals) {
 TEST(BokehParal, RegisterRefusals) {
     auto note = [](Session& s, int rc) {
         s.note("register " + std::to_string(rc) + ", context " + (paral::g_pBokeh != nullptr ? "some" : "none"));
-        for (const char* line : {"input param is NULL!!!", "malloc fail!", "failed to register!! ret:-1"})
-            s.note(std::string(line) + " " + std::to_string(s.logged(line, ANDROID_LOG_ERROR)));
+        const std::pair<const char*, int> lines[] = {
+            {"dvAridoRegisterparal  E", ANDROID_LOG_INFO}, {"input param is NULL!!!", ANDROID_LOG_ERROR},
+            {"malloc fail!", ANDROID_LOG_ERROR},           {"setup init param fail, rc=-1!", ANDROID_LOG_ERROR},
+            {"failed to register!! ret:-1", ANDROID_LOG_ERROR}, {"dvAridoRegisterparal X", ANDROID_LOG_ERROR}};
+        for (const auto& [line, priority] : lines)
+            s.note(std::string(line) + " " + std::to_string(s.loggedLine(line, priority)));
     };
+    Fixture noRow = paraltest::fixture();
+    noRow.propEnable = true;
+    noRow.properties.push_back({"persist.camera.bokeh.selectc", "2"});
     gluetest::runRows({{"no request", paraltest::fixture(),
                         [note](Session& s) { note(s, dvAridoRegisterparal(nullptr)); },
-                        {"register -1, context none", "input param is NULL!!! 1", "malloc fail! 0",
-                         "failed to register!! ret:-1 1"}},
+                        {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 1",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 0"}},
                        {"the context's allocation fails", paraltest::fixture(),
                         [note](Session& s) {
                             Capture cap;
@@ -928,8 +936,26 @@ TEST(BokehParal, RegisterRefusals) {
                             note(s, rc);
                             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
                         },
-                        {"register -1, context none", "input param is NULL!!! 0", "malloc fail! 1",
-                         "failed to register!! ret:-1 1", "blocks left 0"}}});
+                        {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 0",
+                         "malloc fail! 1", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 0", "blocks left 0"}},
+                       {"no library row for the selection", noRow,
+                        [note](Session& s) {
+                            Capture cap;
+                            note(s, dvAridoRegisterparal(cap.get()));
+                        },
+                        {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 0",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 1", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 0"}},
+                       {"registered", paraltest::fixture(),
+                        [note](Session& s) {
+                            Capture cap;
+                            note(s, dvAridoRegisterparal(cap.get()));
+                            dvAridoUinit(nullptr);
+                        },
+                        {"register 0, context some", "dvAridoRegisterparal  E 1", "input param is NULL!!! 0",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 0",
+                         "dvAridoRegisterparal X 1"}}});
 }
 
 // The faults of the record and the setup that are mended.
