@@ -85,6 +85,10 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  const double before = cap.c.activity(2, 2, 30, 94);
                  s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())));
                  s.note(paraltest::runUnits(cap.get()));
+                 // The turbo status is -1 outside a turbo run: no wait.
+                 for (const char* line : {"no need multisegmask",
+                                          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0"})
+                     s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
                  s.note("subject pixels changed " + std::to_string(subjectChanged(cap, original)));
                  s.note(std::string("background blurred ") + (cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
                  const std::string depth(reinterpret_cast<const char*>(cap.rear.rearDepth.pData),
@@ -97,7 +101,8 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
+         {"register 0", "units 0 0 0 0", "no need multisegmask: 1",
+          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0: 1", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
           kRoad, "locks 0", "blocks left 0"}},
         {"blur edit: the master copy in the request's slot, released by the request",
          paraltest::fixture(),
@@ -499,14 +504,23 @@ TEST(BokehParal, SegmentationMask) {
                    std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")) + ", mask lines " +
                    std::to_string(s.logged("multisegmask width x height:[640, 480]")) + ", depth " +
                    std::to_string(cap.rear.rearDepth.size));
+            for (const char* line : {"segment_image start", "segment_image end", "ixo seg process failed, return. rc: 4",
+                                     "failed to calc multisegmask, rc=-1", "no need multisegmask"})
+                s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR) +
+                                                                 s.loggedLine(line, ANDROID_LOG_INFO)));
             dvAridoUinit(nullptr);
         }
         s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
     };
     std::vector<Row> rows = {
-        {"mask to the depth call", withSeg(nullptr), run, {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "blocks left 0"}},
+        {"mask to the depth call", withSeg(nullptr), run,
+         {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "segment_image start: 1", "segment_image end: 1",
+          "ixo seg process failed, return. rc: 4: 0", "failed to calc multisegmask, rc=-1: 0", "no need multisegmask: 0",
+          "blocks left 0"}},
         {"failing SDK: the plain call", withSeg(R"({"status": {"ixo_seg_segment": 4}})"), run,
-         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "blocks left 0"}},
+         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "segment_image start: 1", "segment_image end: 1",
+          "ixo seg process failed, return. rc: 4: 1", "failed to calc multisegmask, rc=-1: 1", "no need multisegmask: 0",
+          "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }

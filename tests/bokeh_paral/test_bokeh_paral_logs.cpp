@@ -224,3 +224,42 @@ TEST(BokehParalLogs, InputRecordReaderDumpsTheRecordOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+// The watchdog's expiry line sets the time-out flag; the abort callback logs both flags and its
+// answer, 6 once either is set.
+TEST(BokehParalLogs, WatchdogAndAbortCallbackLines) {
+    struct Case {
+        bool timeout, cancel;
+        const char* line;
+        int answer;
+    } cases[] = {
+        {false, false, "gProcessTimeOutFlag: 0, gNeedCancel: 0, nRet: 0", 0},
+        {true, false, "gProcessTimeOutFlag: 1, gNeedCancel: 0, nRet: 6", 6},
+        {false, true, "gProcessTimeOutFlag: 0, gNeedCancel: 1, nRet: 6", 6},
+    };
+    LogMasksOn masks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        paral::gProcessTimeOutFlag.store(false);
+        paral::gNeedCancel.store(c.cancel);
+        LogCapture log;
+        if (c.timeout) {
+            union sigval v;
+            v.sival_int = 8;
+            paral::bokehTimerFunc(v);
+        }
+        EXPECT_EQ(paral::gProcessTimeOutFlag.load(), c.timeout);
+        EXPECT_EQ(paral::processCallback(nullptr), c.answer);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "timeout, sigval: 8, bokeh algo flag 1 error!!!"), c.timeout ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "", c.line), 1u);
+    }
+    paral::gProcessTimeOutFlag.store(false);
+    paral::gNeedCancel.store(false);
+}
+
+}  // namespace
