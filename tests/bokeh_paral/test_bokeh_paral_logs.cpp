@@ -91,10 +91,34 @@ TEST(BokehParalLogs, ParameterSetUp) {
     EXPECT_EQ(matching(lines, "param: 0x[0-9a-f]+, pBokeh: 0x[0-9a-f]+"), 1u);
     EXPECT_EQ(matching(lines, "imageExtension info,refIndex: 2, refIndexEV: 6, minEV: -6 ,EVlist: -6,0,6"), 1u);
     EXPECT_EQ(matching(lines, "mdEnable: 0"), 1u);
+    EXPECT_EQ(matching(lines, "mdEnable: 0, param->frameNum: 3"), 1u);
     EXPECT_EQ(matching(lines, "logicMetadata: 0x[0-9a-f]+"), 1u);
     // The AF mode comes from the request's own (first) metadata block; the other slots hold none.
     EXPECT_EQ(matching(lines, "pBokehParam->isTouch is 4"), 1u);
     EXPECT_EQ(ctx->bokehParam.isTouch, afMode);
+}
+
+// Without the half-portrait key and the AF mode: their missing lines; a blurless capture's
+// engine line.
+TEST(BokehParalLogs, ParameterSetUpWithoutKeys) {
+    JsonScope json(R"({})");
+    bokehtest::MetaRequest req({});
+    req.get()->frameNum = 2;
+    req.get()->enabledAlgoList.push_back(static_cast<AlgoType>(1));
+    auto ctx = logContext();
+    LogMasksOn masks;
+    LogCapture log;
+    paral::initBokehParametersParal(ctx.get(), req.get());
+    paral::bokehSetupParametersParal(ctx.get(), req.get(), &ctx->bokehMetaData);
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "DEBUG",
+                      "get json param com.tavro.diz.rearself.halfportrait.configportraitmode fail json count 0"),
+              1u);
+    EXPECT_EQ(linesAt(all, "INFO", "mdEnable: 1, param->frameNum: 2"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "pBokehParam->isTouch is NULL"), 1u);
+    EXPECT_EQ(ctx->bokehParam.isTouch, 0);
+    req.get()->enabledAlgoList.clear();
+    req.get()->frameNum = 1;
 }
 
 // The AF mapping's line, the focus rule's debug line before the face choice, and the night test's
