@@ -990,6 +990,10 @@ TEST(BokehParal, RegisterRefusals) {
                          "dvAridoRegisterparal X 1"}}});
 }
 
+// The set-up's entry line and its base-frame choice.
+constexpr const char* kBaseFrameLines =
+    "initBokehProcessParam E|frameindex : .*|baseindex : .*|baseFrameIndex : .*|frameSelect : .*";
+
 // The faults of the record and the setup that are mended.
 TEST(BokehParal, MendedFaults) {
     std::vector<Row> rows = {
@@ -1037,9 +1041,25 @@ TEST(BokehParal, MendedFaults) {
              s.note("master " + at(b->masterImage) + ", slave " + at(b->slaveImage) + ", output " + at(b->outputImage) +
                     ", select " + std::to_string(b->bokehParam.masterInputBuffIndex) + ", base " +
                     std::to_string(cap.get()->baseFrameIndex));
+             for (const std::string& m : s.messagesMatching(kBaseFrameLines)) s.note(m);
              dvAridoUinit(nullptr);
          },
-         {"master 14, slave 15, output 14, select 0, base 7"}},
+         {"master 14, slave 15, output 14, select 0, base 7", "initBokehProcessParam E", "frameSelect : 0"}},
+        // Blurless: the first sharpest of the master frames (a tie keeps the earlier) is the base.
+        {"blurless of 6: the sharpest master frame", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap(6);
+             const float sharpness[6] = {1.5f, 3.25f, 3.25f, 9.0f, 9.0f, 9.0f};
+             for (int i = 0; i < 6; ++i) cap.get()->dizInputBuff[i].sharpness = sharpness[i];
+             cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(1));
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             s.note("base " + std::to_string(cap.get()->baseFrameIndex));
+             for (const std::string& m : s.messagesMatching(kBaseFrameLines)) s.note(m);
+             dvAridoUinit(nullptr);
+         },
+         {"base 1", "initBokehProcessParam E", "frameindex : 0, sharpness: 1.500000", "frameindex : 1, sharpness: 3.250000",
+          "frameindex : 2, sharpness: 3.250000", "baseindex : 1", "baseFrameIndex : 1", "frameSelect : 1"}},
         {"copied base frame 3 of 4: no slave slot", paraltest::fixture(),
          [](Session& s) {
              Capture cap;
