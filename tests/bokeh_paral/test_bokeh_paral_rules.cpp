@@ -279,9 +279,34 @@ TEST(BokehParalRules, IsoFromTheGain) {
         bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag(),
                                     bokehtest::floatTag("com.qti.stats_control.aec_long_gain", c.gain)});
         auto ctx = context();
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
         EXPECT_EQ(ctx->bokehMetaData.iso, c.iso);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "debug_bokeh_ISO:" + std::to_string(c.iso)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "not need to update caminfo"), 1u);
     }
+}
+
+// With the zoom crop switch the crop record's sizes go to the camera geometry, logged whole.
+TEST(BokehParalRules, ZoomCropReachesTheCameraGeometry) {
+    const InputMetadataBokehDIZ m = bokehtest::inputMeta();
+    bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag(),
+                                bokehtest::intsTag("com.tavro.bokeh.crop.size", {8, 6, 3000, 2250, 4, 2, 1600, 1200, 0})});
+    req.set("portrait_support_zoom_crop", "true");
+    auto ctx = context();
+    paral::g_pBokeh = ctx.get();
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
+    paral::g_pBokeh = nullptr;
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "master cropRegion: [8, 6, 3000, 2250], slave cropRegion: [4, 2, 1600, 1200]"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "not need to update caminfo"), 0u);
+    const auto& info = ctx->bokehParam.cameraImageInfo;
+    EXPECT_EQ(std::vector<int32_t>({info.master[2], info.master[3], info.slave[2], info.slave[3]}),
+              std::vector<int32_t>({3000, 2250, 1600, 1200}));
 }
 
 }  // namespace
