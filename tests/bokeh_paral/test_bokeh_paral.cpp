@@ -990,6 +990,67 @@ TEST(BokehParal, RegisterRefusals) {
                          "dvAridoRegisterparal X 1"}}});
 }
 
+// The calibration ranges: the range of the master's focus distance, reloaded from its tag when it
+// changes; a default or requested range outside the six is refused.
+TEST(BokehParal, CalibrationRanges) {
+    const char* kNear = "com.tavro.calib.near";
+    auto fixture = [](int defaultRange) {
+        Fixture f = paraltest::fixture();
+        // The same record for both master types.
+        const std::string record = "1, " + std::to_string(defaultRange) + ", 0, 100, 200, 300, 400, 500";
+        f.json = {{"com.tavro.diz.bokeh.multicalibration.param", "[" + record + ", " + record + "]"},
+                  {"com.tavro.diz.bokeh.calibration.vendortag",
+                   "[\"com.tavro.bokeh.dual.calibration\", \"com.tavro.calib.near\"]"}};
+        return f;
+    };
+    // Registers, then checks the range of a master focus distance (none: loads the given range).
+    auto run = [kNear](float distance, bool nearTag, int load = -1) {
+        return [=](Session& s) {
+            std::vector<bokehtest::Tag> tags = {paraltest::calibTag()};
+            if (nearTag) tags.push_back(bokehtest::bytesTag(kNear, bokehtest::packet().data(), bokehtest::packet().size()));
+            Capture cap(4, tags);
+            dvAridoRegisterparal(cap.get());
+            auto meta = std::make_unique<paral::BokehMetaData>();
+            meta->inputMetadata.cameraMetadata[0].focusDistCm = distance;
+            if (load >= 0) s.note("rc " + std::to_string(paral::bokehLoadCalibrationParal(cap.get(), meta.get(), load)));
+            else paral::bokehCheckCalibRangeParal(cap.get(), meta.get());
+            s.note("range " + std::to_string(paral::gCalibRangeIndex));
+            for (const std::string& m : s.messagesMatching("rangeIndex out of Range.*|distance: .*|range no change.*|"
+                                                           "reset calib index.*|reload calibration failed!|"
+                                                           "Dual Calibration data error!"))
+                s.note(m);
+            dvAridoUinit(nullptr);
+        };
+    };
+    gluetest::runRows({
+        {"same range", fixture(0), run(50, false), {"range 0", "distance: 50.000000, in range[0]:[0, 100]",
+                                                    "range no change, no need reset calibration"}},
+        {"the next range, its tag present", fixture(0), run(150, true),
+         {"range 1", "distance: 150.000000, in range[1]:[100, 200]", "reset calib index 1: com.tavro.calib.near"}},
+        {"the next range without its tag", fixture(0), run(150, false),
+         {"range 0", "distance: 150.000000, in range[1]:[100, 200]", "Dual Calibration data error!",
+          "reload calibration failed!"}},
+        // The initial choice falls back to the dual tag and the range stays unset (-1): the first
+        // check loads range 0.
+        {"default range 7", fixture(7), run(50, false),
+         {"range 0", "rangeIndex out of Range: 7", "distance: 50.000000, in range[0]:[0, 100]",
+          "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
+        {"load range 6", fixture(0), run(50, false, 6), {"rc 22", "range 0", "rangeIndex out of Range: 6"}},
+        // Operation mode 0x8031 initialises the ultra-tele master, calibrated from its own tag.
+        {"ultra-tele master", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap(4, {bokehtest::bytesTag("com.tavro.ultratele.calibration", bokehtest::packet().data(),
+                                                 bokehtest::packet().size())});
+             cap.set("operation_mode", "32817");
+             dvAridoRegisterparal(cap.get());
+             for (const char* line : {"start get meta data ultratele.calibration!!!", "Dual Calibration data OK!"})
+                 s.note(std::string(line) + " " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+             dvAridoUinit(nullptr);
+         },
+         {"start get meta data ultratele.calibration!!! 1", "Dual Calibration data OK! 1"}},
+    });
+}
+
 // The set-up's entry line and its base-frame choice.
 constexpr const char* kBaseFrameLines =
     "initBokehProcessParam E|frameindex : .*|baseindex : .*|baseFrameIndex : .*|frameSelect : .*";
