@@ -892,10 +892,14 @@ TEST(BokehParal, EffectRefusals) {
          {"failed to do bokehSetBackgroundSaturation", "bokehDvAridoEffect exit"}, 0},
         {"spotlight images", "bokehSetSpotLightImgs", 3, true, {"failed to do bokehSetSpotLightImgs", "bokehDvAridoEffect exit"},
          0},
+        // The abort callback's refusal at the depth unit stops nothing.
+        {"abort callback", "bokehSetAbortCallback", 2, false, {"bokehSetAbortCallback failed, rc:2 ", "bokehDvAridoEffect exit"},
+         0},
     };
     const std::vector<std::string> watched = {"failed to set background bright", "failed to do blur besides face",
                                               "failed to do bokehSetBackgroundSaturation",
-                                              "failed to do bokehSetSpotLightImgs", "bokehDvAridoEffect exit"};
+                                              "failed to do bokehSetSpotLightImgs", "bokehSetAbortCallback failed, rc:2 ",
+                                              "bokehDvAridoEffect exit"};
     std::vector<Row> rows;
     for (const Case& c : cases) {
         const std::string control =
@@ -937,6 +941,25 @@ TEST(BokehParal, EffectRefusals) {
                         expected});
     }
     gluetest::runRows(rows);
+}
+
+// A cancel stores the host's cancel switch; in mono portrait it also leaves the bypass.
+TEST(BokehParal, CancelLeavesMonoPortraitBypass) {
+    gluetest::runRows({{"mono portrait", paraltest::fixture(),
+                        [](Session& s) {
+                            Capture cap;
+                            cap.set("mono_portrait", "1");
+                            cap.set("algo_cancel_status", "true");
+                            dvAridoRegisterparal(cap.get());
+                            paral::g_pBokeh->bokehParam.debugMode = 5;
+                            s.note("cancel " + std::to_string(dvAridoCancel(cap.get())) + ", debug " +
+                                   std::to_string(paral::g_pBokeh->bokehParam.debugMode) + ", cancel flag " +
+                                   std::to_string(paral::gNeedCancel.load()));
+                            for (const char* line : {"monoPortrait: 1, debugMode: 0", "dvAridoCancel"})
+                                s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+                            dvAridoUinit(nullptr);
+                        },
+                        {"cancel 0, debug 0, cancel flag 1", "monoPortrait: 1, debugMode: 0: 1", "dvAridoCancel: 1"}}});
 }
 
 // A register that gets no request or no context fails with -1, its error lines, and no context.
