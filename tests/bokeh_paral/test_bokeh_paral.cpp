@@ -603,6 +603,7 @@ TEST(BokehParal, RefusedColourRetentionEndsTheDepthUnitBeforeItsInputDump) {
         paral::g_pBokeh->bokehParam.debugMode = 1;
         initBokehProcessParam(cap.get());
         s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+        s.note("depth map lines " + std::to_string(s.loggedLine("depthMap.bufferLen:1080000", ANDROID_LOG_INFO)));
         const std::string prefix = paral::g_pBokeh->dumpFileName;
         dvAridoUinit(nullptr);
         std::vector<std::string> files;
@@ -617,9 +618,9 @@ TEST(BokehParal, RefusedColourRetentionEndsTheDepthUnitBeforeItsInputDump) {
     };
     std::vector<Row> rows = {
         {"refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetAIColorEffect": 5}})"), run,
-         {"depth 5", "P_144x104_idx0_master_depth_input.yuv"}},
+         {"depth 5", "depth map lines 0", "P_144x104_idx0_master_depth_input.yuv"}},
         {"taken", paraltest::fixture(), run,
-         {"depth 0", "P_144x104_idx0_master.yuv", "P_144x104_idx0_master_depth_input.yuv", "P_144x104_idx0_slave.yuv",
+         {"depth 0", "depth map lines 1", "P_144x104_idx0_master.yuv", "P_144x104_idx0_master_depth_input.yuv", "P_144x104_idx0_slave.yuv",
           "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray", "P_idx_w0_t0_params.bin",
           "P_idx_w0_t0_params.txt"}},
     };
