@@ -480,6 +480,47 @@ TEST(BokehProcess, EngineEndsAreLogged) {
     gluetest::runRows(rows);
 }
 
+// The flow's own failure lines, on each side's tag: the library not loaded, the metadata missing,
+// the process failing.
+TEST(BokehProcess, FlowFailureLinesOfEachSide) {
+    auto run = [](bool front, bool noMeta) {
+        return [front, noMeta](Session& s) {
+            StereoCapture c(2, {}, {}, front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
+            c.get()->cameraId = front ? 1 : 0;
+            if (front) {
+                doFrontBokehRegister(c.get());
+            } else {
+                dvAridoRegister(c.get());
+            }
+            if (noMeta) {
+                dizrec::freeNative(c.get()->logicMeta[0], __LINE__);
+                camera_metadata* empty = allocate_camera_metadata(4, 64);
+                c.get()->logicMeta[0] = DIZMetadata::copyMetadata(empty);
+                free_camera_metadata(empty);
+            }
+            const int rc = front ? doFrontBokehProcess(c.get()) : dvAridoProcess(c.get());
+            std::string lines;
+            for (const char* line : {"failed to do bokeh process", "failed to do front bokeh process",
+                                     "front bokehInitMetaData fail, exit", "front bokeh library is not loaded, exit"})
+                lines += std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR));
+            s.note("process " + std::to_string(rc) + ", lines " + lines);
+            dvAridoUnregister(nullptr);
+            doFrontBokehUnregister(nullptr);
+        };
+    };
+    Fixture frontRefuses = withCalib();
+    frontRefuses.controls.push_back({kFrontLib, R"({"status": {"bokehCalcDepthMap": 5}})"});
+    Fixture noFront = withCalib();
+    noFront.absent.push_back("libarcsoft_dualcam_bokeh_frt_api.so");
+    gluetest::runRows({
+        {"rear depth refused", control(R"({"status": {"bokehCalcDepthMap": 5}})"), run(false, false),
+         {"process 5, lines 1000"}},
+        {"front depth refused", frontRefuses, run(true, false), {"process 5, lines 0100"}},
+        {"front without input metadata", withCalib(), run(true, true), {"process -2, lines 0010"}},
+        {"front library absent", noFront, run(true, false), {"process -2, lines 0001"}},
+    });
+}
+
 TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
         return [line, setup, frames](Session& s) {
