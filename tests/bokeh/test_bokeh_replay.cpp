@@ -223,7 +223,16 @@ TEST(BokehReplay, ParameterFileReader) {
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         EXPECT_EQ(simulateReadParamsFromFile(ctx.get(), path.c_str(), record.get()), c.rc);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
-        EXPECT_EQ(logged(log, c.line), 1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(countMessages(lines, "", [&c](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        // A file of the expected length: the record and the calibration read whole.
+        const bool whole = c.bytes == kBokehParamsFileBytes;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "read params from file:" + path + "  readed lenth:" + std::to_string(sizeof(BokehInputParams))),
+                  whole ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "read calibration data from file:" + path + "  readed lenth:" + std::to_string(kBokehCalibFileBytes)),
+                  whole ? 1u : 0u);
         if (c.bytes == kBokehParamsFileBytes && c.library) {
             EXPECT_EQ(gHandedSize, kBokehCalibFileBytes);
             EXPECT_EQ(gHandedSum, calibSum);
