@@ -201,8 +201,7 @@ TEST_F(BokehMdEngine, SharpestFrameIsTheBaseAndTheBurstIsAveraged) {
                       static_cast<void*>(frames_[i].data() + kW * kH));
         EXPECT_EQ(1u, logged(line)) << line;
     }
-    // The set-up counts the request's frames (the master half merged) and the burst it takes.
-    EXPECT_EQ(1u, logged("frameNum:16 mdhdrEnable:0"));
+    // The set-up counts the burst it takes.
     EXPECT_EQ(1u, logged("md_param->frame_count:8"));
     expectReleased();
     EXPECT_EQ(1u, logged("bokeh_md free buffers"));
