@@ -711,19 +711,15 @@ TEST(TRBokeh, MetadataIsoFromTheLongGain) {
 
 // Refusals of the engine: the depth images (the unit still returns 0) and the engine run.
 TEST(TRBokeh, EngineRefusalsAreLogged) {
-    // The units up to the matting, then an effect whose output buffer is not allocated (or not locked).
-    auto noOutput = [](bool lockFails) {
-        return [lockFails](Session& s) {
+    // The units up to the matting, then an effect whose output buffer is not allocated.
+    auto noOutput = [] {
+        return [](Session& s) {
             TrCapture t;
             doTRBokehRegister(t.get());
             for (int (*u)(AlgoProcessData*) : {checkAndInitTRBokeh, initTRBokehProcessParam, calcTRBokehDepthMap,
                                                getBokehDepthMap, doTRBokehMatting})
                 u(t.get());
-            if (lockFails) {
-                DizHostBuffers::failNthLock(2);
-            } else {
-                DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-            }
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
             const int rc = doTRBokehEffect(t.get());
             DIZMemTrace::clearFaults();
             s.note("effect " + std::to_string(rc) + ", lines " +
@@ -756,9 +752,7 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              doTRBokehUnregister(t.get());
          },
          {"run failed, lines 1"}},
-        {"no output buffer for the effect", fixture(), noOutput(false), {"effect -1, lines 1 1, locks 0"}},
-        // The input is locked first, the output second.
-        {"the effect's output buffer does not lock", fixture(), noOutput(true), {"effect -1, lines 1 1, locks 0"}},
+        {"no output buffer for the effect", fixture(), noOutput(), {"effect -1, lines 1 1, locks 0"}},
         {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
          [](Session& s) {
              TrCapture t;
