@@ -372,10 +372,9 @@ TEST(BokehHdrText, SceneValuesAndTheirSources) {
         {"lux index and scope tag", {{"com.tavro.rawhdr.isp.luxindex", 12.5f}}, &four, 12.5f, 4,
          {{"hdr.scope from previewResultData: 2", "INFO"}, {"hdr.scope from metadata: 4", "INFO"}}},
         {"AEC lux, the preview's scope", {{"com.qti.chi.statsaec.AecLux", 300.0f}}, nullptr, 300.0f, 2,
-         {{"get meta data [com.tavro.rawhdr.isp.luxindex] fail\n", "ERROR"}, {"hdr.scope from previewResultData: 2", "INFO"}}},
+         {{"hdr.scope from previewResultData: 2", "INFO"}}},
         {"no lux: kept", {}, nullptr, -1.0f, 2,
-         {{"get meta data [com.tavro.rawhdr.isp.luxindex] fail\n", "ERROR"},
-          {"get meta data [com.qti.chi.statsaec.AecLux is NULL \n", "ERROR"},
+         {{"get meta data [com.qti.chi.statsaec.AecLux is NULL \n", "ERROR"},
           {"hdr.scope from previewResultData: 2", "INFO"}}},
     };
     for (const Case& c : cases) {

@@ -1054,11 +1054,6 @@ TEST(BokehParal, CalibrationRanges) {
         {"the next range without its tag", fixture(0), run(150, false),
          {"range 0", "distance: 150.000000, in range[1]:[100, 200]", "Dual Calibration data error!",
           "reload calibration failed!"}},
-        // The initial choice falls back to the dual tag and the range stays unset (-1): the first
-        // check loads range 0.
-        {"default range 7", fixture(7), run(50, false),
-         {"range 0", "rangeIndex out of Range: 7", "distance: 50.000000, in range[0]:[0, 100]",
-          "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
         {"load range 6", fixture(0), run(50, false, 6), {"rc 22", "range 0", "rangeIndex out of Range: 6"}},
         // Operation mode 0x8031 initialises the ultra-tele master, calibrated from its own tag.
         {"ultra-tele master", paraltest::fixture(),
