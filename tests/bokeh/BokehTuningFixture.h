@@ -75,6 +75,14 @@ protected:
         for (const std::string& l : lines_) n += messageAt(l) == text ? 1 : 0;
         return n;
     }
+    // Messages (after the logger's prefix) captured since the last clearLog, in order.
+    std::vector<std::string> messages() {
+        for (LogLine& l : log_.take()) lines_.push_back(l.text);
+        std::vector<std::string> out;
+        for (const std::string& l : lines_)
+            if (std::optional<std::string> m = messageAt(l)) out.push_back(*m);
+        return out;
+    }
     void clearLog() {
         log_.take();
         lines_.clear();

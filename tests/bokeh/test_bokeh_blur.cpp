@@ -232,6 +232,9 @@ TEST_F(BokehScene, NightHdrAndCurve) {
         EXPECT_FLOAT_EQ(getCurveValue(name, &m, kFullPortrait), c.value) << c.sensor;
     }
     EXPECT_EQ(logged("bokeh curve_val use defalut !!!"), 3u);
+    for (const char* sensor : {"imx362", "imx586", "s5k3m5"})
+        EXPECT_EQ(logged(std::string("sensor ") + sensor + " : bokeh curve_val use defalut !!!"), 1u) << sensor;
+    EXPECT_EQ(logged("sensor imx999 : bokeh curve_val is 2.500000 "), 1u);
 }
 
 TEST(BokehBlur, JsonRows) {
@@ -252,7 +255,20 @@ TEST(BokehBlur, JsonRows) {
     EXPECT_EQ(table[0].sceneType, -7);  // a partial row is ignored
 
     reset();
-    ParseJsonParamForBlurParam(values(56).data(), table, 56);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ParseJsonParamForBlurParam(values(56).data(), table, 56);
+        // Every point of the two rows (28 values each: the scene, then nine triples).
+        std::vector<std::string> expected;
+        for (int row = 0; row < 2; ++row)
+            for (int k = 0; k < 9; ++k) {
+                const int at = 1000 + 28 * row + 1 + 3 * k;
+                expected.push_back("face:" + std::to_string(at) + ", objectdistance:" + std::to_string(at + 1) +
+                                   ", blur intensity:" + std::to_string(at + 2));
+            }
+        EXPECT_EQ(bodiesAt(log.take(), "DEBUG", "face:"), expected);
+    }
     EXPECT_EQ(table[0].sceneType, 1000);
     EXPECT_EQ(table[0].param[0].faceWidth, 1001);
     EXPECT_EQ(table[0].param[8].blurIntensity, 1027);

@@ -2,6 +2,7 @@
 // and the printout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -32,6 +33,30 @@ TEST(BokehCalib, ChecksumIsTheComplementOfTheByteSum) {
     b[18] = 0x46;
     b[127] = 0x99;
     EXPECT_EQ(CaliDataHeaderCheckSum(&h), 0xCBu);
+}
+
+// The checksum logs every header field, the texts up to their end, then the sum.
+TEST(BokehCalib, ChecksumLogsTheHeaderFields) {
+    PacketHeader h{};
+    std::memcpy(h.vendor, "tavro", 5);
+    std::memcpy(h.version, "v1.2", 4);
+    std::memcpy(h.date, "20270101", 8);  // fills its field: the text ends there
+    std::memcpy(h.projectName, "proj", 4);
+    h.masterPictureSize = {4000, 3000};
+    h.slavePictureSize = {1600, 1200};
+    h.caliDataSize = 3946;
+    h.checkSum = 0x5a;
+    LogMasksOn masks;
+    LogCapture log;
+    const unsigned sum = CaliDataHeaderCheckSum(&h);
+    const std::vector<std::string> expected = {
+        "header->vendor                   = tavro", "header->version                  = v1.2",
+        "header->date                     = 20270101", "header->projectName              = proj",
+        "header->masterPictureSize.width  = 4000", "header->masterPictureSize.height = 3000",
+        "header->slavePictureSize.width   = 1600", "header->slavePictureSize.height  = 1200",
+        "header->caliDataSize             = 3946", "header->checkSum                 = 90",
+        "sum = " + std::to_string(sum) + " "};
+    EXPECT_EQ(bodiesAt(log.take(), "DEBUG"), expected);
 }
 
 TEST(BokehCalib, HeaderAcceptance) {
@@ -83,7 +108,15 @@ TEST_F(CalibFile, ReaderTakesThePayloadOfAnAcceptedHeaderAndHoldsSizesToTheFile)
         SCOPED_TRACE(c.what);
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         calibData_t calib{};
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(allocGetCalibdata(write(c.file).c_str(), &calib), 2);
+        const std::vector<LogLine> lines = log.take();
+        const std::string size = std::to_string(c.expected.size());
+        EXPECT_EQ(linesAt(lines, "DEBUG", "header fread length = " + std::to_string(std::min<size_t>(128, c.file.size()))),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "fread length = " + size), c.expected.empty() ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "calibrate data path: " + path_ + ", size: " + size), 1u);
         ASSERT_EQ(calib.size, c.expected.size());
         EXPECT_EQ(isCalibdataValid(&calib), !c.expected.empty());
         if (!c.expected.empty()) EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.expected);

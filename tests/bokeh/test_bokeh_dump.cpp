@@ -351,3 +351,54 @@ TEST(BokehDump, InputDumpRecordAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+// The HDR text's scene values: the lux index before the AEC lux, the preview's scope replaced by
+// the tag's, each source logged.
+TEST(BokehHdrText, SceneValuesAndTheirSources) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, float>> floats;
+        const int32_t* scopeTag;
+        float lux;
+        int32_t scope;
+        std::vector<std::pair<std::string, const char*>> lines;  // (text, level word)
+    };
+    static const int32_t four = 4;
+    const Case cases[] = {
+        {"lux index and scope tag", {{"com.tavro.rawhdr.isp.luxindex", 12.5f}}, &four, 12.5f, 4,
+         {{"hdr.scope from previewResultData: 2", "INFO"}, {"hdr.scope from metadata: 4", "INFO"}}},
+        {"AEC lux, the preview's scope", {{"com.qti.chi.statsaec.AecLux", 300.0f}}, nullptr, 300.0f, 2,
+         {{"hdr.scope from previewResultData: 2", "INFO"}}},
+        {"no lux: kept", {}, nullptr, -1.0f, 2,
+         {{"get meta data [com.qti.chi.statsaec.AecLux is NULL \n", "ERROR"},
+          {"hdr.scope from previewResultData: 2", "INFO"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto read = [&c](const char* tag, size_t) -> const void* {
+            for (const auto& f : c.floats)
+                if (f.first == tag) return &f.second;
+            if (std::string(tag) == "com.tavro.rawhdr.hdr.scope") return c.scopeTag;
+            return nullptr;
+        };
+        float drc = 0, lux = -1.0f, face = 0, shortGain = 0;
+        int32_t scope = 0;
+        LogMasksOn masks;
+        LogCapture log;
+        bokehdump::readHdrScene(read, 2, {&drc, &lux, &scope, &face, &shortGain});
+        const std::vector<LogLine> all = log.take();
+        EXPECT_FLOAT_EQ(lux, c.lux);
+        EXPECT_EQ(scope, c.scope);
+        for (const auto& [text, level] : c.lines) EXPECT_EQ(linesAt(all, level, text), 1u) << text;
+        EXPECT_EQ(countMessages(all, "", [](const std::string& m) { return m.rfind("hdr.scope from", 0) == 0; }),
+                  c.scopeTag != nullptr ? 2u : 1u);
+        EXPECT_EQ(countMessages(all, "", [](const std::string& m) { return m.find("AecLux is NULL") != std::string::npos; }),
+                  c.floats.empty() ? 1u : 0u);
+    }
+}
+
+}  // namespace

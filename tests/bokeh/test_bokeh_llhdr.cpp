@@ -158,6 +158,20 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     EXPECT_EQ(engine_.faceStatus, 3);
     EXPECT_EQ(1u, logged("arcsoft_llhdr_param is NULL!!!"));
     EXPECT_EQ(1u, logged("llhdr set_ev_value [0.000000 2.000000 4.000000 6.000000 8.000000],"));
+    // The set-up's lines: each input with its geometry, the output's pitch, the default tuning
+    // with the ISP gain, the ISO and camera type, and no face.
+    EXPECT_EQ(1u, logged("bokehLLHdrAllocSetupParam E"));
+    const DizBufferPlane& y0 = planes_[0].planes[0];
+    const std::string pitch = std::to_string(y0.rowStride), lines = std::to_string(y0.scanline);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(1u, logged("LLHDR imgNum" + std::to_string(i) + " inputImg wxh {64x48} stride_scanline {" + pitch + "x" +
+                             lines + "} inputBuffSize:" + std::to_string(planes_[static_cast<size_t>(i)].size) +
+                             " format:2050"));
+    EXPECT_EQ(1u, logged(" pi32Pitch:" + pitch + ",scanline:" + lines + ",stride:" + pitch));
+    EXPECT_EQ(1u, logged("llhdr1 [1.500000 60 40],"));
+    EXPECT_EQ(1u, logged("llhdr2 [55,0 50 50],"));
+    EXPECT_EQ(1u, logged("llhdr3 [1200,0 0],"));
+    EXPECT_EQ(1u, logged("LLHDR p_param->face_data[0 0 0 0 0 0] "));
     // The mean of the five frames, brighter by the ISP gain.
     double in = 0, out = 0;
     for (uint8_t v : c.luma(0)) in += v;
@@ -230,6 +244,8 @@ TEST_F(BokehLlhdrEngine, FacesScaledWithOrientationsKeptInTheEngine) {
     EXPECT_EQ(std::vector<int32_t>(engine_.faceRects[0], engine_.faceRects[0] + 4),
               (std::vector<int32_t>{8, 4, 20, 12}));
     EXPECT_EQ(engine_.faceOrients[0], 90);
+    EXPECT_EQ(1u, logged("LLHDR 0[8 4 20 12 ]"));
+    EXPECT_EQ(1u, logged("LLHDR p_param->face_data[1 8 4 20 12 90] "));
     // A second engine's set-up leaves this engine's faces alone.
     hdr_5frame_engine other{};
     ASSERT_EQ(0, bokehLLHdrLoadLibrary(&other));

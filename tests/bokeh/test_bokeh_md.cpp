@@ -201,7 +201,11 @@ TEST_F(BokehMdEngine, SharpestFrameIsTheBaseAndTheBurstIsAveraged) {
                       static_cast<void*>(frames_[i].data() + kW * kH));
         EXPECT_EQ(1u, logged(line)) << line;
     }
+    // The set-up counts the burst it takes.
+    EXPECT_EQ(1u, logged("md_param->frame_count:8"));
     expectReleased();
+    EXPECT_EQ(1u, logged("bokeh_md free buffers"));
+    EXPECT_EQ(1u, logged("bokeh_md freed buffers"));
 }
 
 TEST_F(BokehMdEngine, BaseFrameEdgeCases) {

@@ -51,25 +51,28 @@ TEST_F(BokehMeta, PictureSizeCorrectsTheCameraRecords) {
         std::vector<std::pair<std::string, std::string>> json;
         const char* zoom;
         int fovW, fovH, cropW, slaveCropW;
+        const char* line;  // the correction's line, if any
     };
+    const char* sized = "masterIFEAppliedCropWidth: 4000 -> 2000";
     const std::vector<int32_t> size = {2000, 1500, 1000, 750};
     const Case cases[] = {
-        {"no size", {}, nullptr, {}, nullptr, 4000, 3000, 4000, 4000},
-        {"size", {intsTag("com.tavro.bokeh.picture.size", size)}, nullptr, {}, nullptr, 2000, 1500, 2000, 1000},
+        {"no size", {}, nullptr, {}, nullptr, 4000, 3000, 4000, 4000, nullptr},
+        {"size", {intsTag("com.tavro.bokeh.picture.size", size)}, nullptr, {}, nullptr, 2000, 1500, 2000, 1000, sized},
         {"same width changes nothing", {intsTag("com.tavro.bokeh.picture.size", {4000, 1, 2, 3})}, nullptr, {}, nullptr,
-         4000, 3000, 4000, 4000},
+         4000, 3000, 4000, 4000, nullptr},
         {"16M crop doubles the master fov", {intsTag("com.tavro.bokeh.picture.size", size)}, nullptr,
-         {{"com.tavro.diz.sensor16m.crop12m", "1"}}, nullptr, 4000, 3000, 2000, 1000},
+         {{"com.tavro.diz.sensor16m.crop12m", "1"}}, nullptr, 4000, 3000, 2000, 1000, sized},
         {"1x variant at 0x8011", {intsTag("com.tavro.bokeh.picture.size.1x", size)}, nullptr, {}, nullptr, 2000, 1500,
-         2000, 1000},
+         2000, 1000, sized},
         {"2x variant only at 0x8010", {intsTag("com.tavro.bokeh.picture.size.2x", size)}, nullptr, {}, nullptr, 4000,
-         3000, 4000, 4000},
+         3000, 4000, 4000, nullptr},
         {"2x variant at 0x8010", {intsTag("com.tavro.bokeh.picture.size.2x", size)}, "32784", {}, nullptr, 2000, 1500,
-         2000, 1000},
+         2000, 1000, sized},
         {"update switch", {}, nullptr, {{"com.tavro.diz.params.bokeh.updateFovRectIFE", "1"}}, nullptr, 8000, 6000,
-         4000, 4000},
-        {"izoom below 2", {}, nullptr, {{"com.tavro.diz.params.bokeh.izoom", "1"}}, "1.99", 4000, 3000, 4000, 4000},
-        {"izoom at 2", {}, nullptr, {{"com.tavro.diz.params.bokeh.izoom", "1"}}, "2.0", 8000, 6000, 4000, 4000},
+         4000, 4000, nullptr},
+        {"izoom below 2", {}, nullptr, {{"com.tavro.diz.params.bokeh.izoom", "1"}}, "1.99", 4000, 3000, 4000, 4000, nullptr},
+        {"izoom at 2", {}, nullptr, {{"com.tavro.diz.params.bokeh.izoom", "1"}}, "2.0", 8000, 6000, 4000, 4000,
+         "IZoom case, modify fovRectIFE size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +83,15 @@ TEST_F(BokehMeta, PictureSizeCorrectsTheCameraRecords) {
         MetaRequest req(tags);
         if (c.operationMode) req.set("operation_mode", c.operationMode);
         if (c.zoom) req.set("zoom_ratio", c.zoom);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(read(req), 0);
+        const std::vector<LogLine> lines = log.take();
+        const std::vector<std::string> corrections = bodiesAt(lines, "INFO", "masterIFEAppliedCropWidth");
+        const std::vector<std::string> izoom = bodiesAt(lines, "INFO", "IZoom case");
+        std::vector<std::string> logged = corrections;
+        logged.insert(logged.end(), izoom.begin(), izoom.end());
+        EXPECT_EQ(logged, c.line != nullptr ? std::vector<std::string>{c.line} : std::vector<std::string>{});
         const CameraMetadataDIZ& master = meta.inputMeta.cameraMetadata[0];
         EXPECT_EQ(master.fovRectIFE.width, c.fovW);
         EXPECT_EQ(master.fovRectIFE.height, c.fovH);
@@ -205,7 +216,10 @@ TEST_F(BokehMeta, OrientationNamesIsoAndLux) {
     camera_metadata* m = req.r->logicMeta[0];
     const int32_t orientation = 90;
     ASSERT_EQ(DIZMetadata::setMetadata(m, ANDROID_JPEG_ORIENTATION, &orientation, 1), 0);
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(read(req), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "debug_bokeh_ISO:123"), 1u);
     EXPECT_EQ(meta.orientation, 90);
     EXPECT_EQ(std::string(meta.sensorName), std::string(32, 'S'));
     EXPECT_EQ(std::string(meta.chromatixName), "chx");

@@ -207,7 +207,16 @@ TEST_F(BokehPrepare, CaptureSwitchesFromTheFeatureType) {
     c.meta().set("operation_mode", "32784");
     BokehMetaData meta{};
     ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
-    bokehSetupParameters(&ctx, c.get(), &meta);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        bokehSetupParameters(&ctx, c.get(), &meta);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "pBokehParam->bokehZoomRatio: 2"), 1u);
+        // The capture's metadata holds no AF mode.
+        EXPECT_EQ(linesAt(lines, "ERROR", "pBokehParam->isTouch is NULL"), 1u);
+    }
+    EXPECT_EQ(ctx.param.isTouch, 0);
     EXPECT_EQ(ctx.param.inputEvList[0], 4);
     EXPECT_EQ(ctx.param.inputEvList[4], -2);
     EXPECT_EQ(ctx.param.blur_value, 40);

@@ -95,9 +95,10 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
              s.note("subject pixels changed " + std::to_string(changed));
              const double ratio = c.activity(4, 4, 30, 90) / backgroundBefore;
              s.note(std::string("background activity ") + (ratio < 0.35 ? "mostly lost" : std::to_string(ratio)));
+             s.note("plain depth lines " + std::to_string(s.loggedLine("no need multisegmask", ANDROID_LOG_INFO)));
          },
          {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "subject pixels changed 0",
-          "background activity mostly lost"}},
+          "background activity mostly lost", "plain depth lines 1"}},
         {"front: row 5's library, the centre box",
          withCalib(),
          [](Session& s) {
@@ -226,12 +227,13 @@ TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
     Fixture f = withCalib();
     f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
     std::vector<Row> rows = {
-        {"masks 1, 1, 6, 0", f,
+        // Mask 9 has the extra mask of 1: no change, no calls.
+        {"masks 1, 9, 6, 0", f,
          [](Session& s) {
              StereoCapture c;
              const size_t before = nativeBlocks();
              dvAridoRegister(c.get());
-             for (const char* mask : {"1", "1", "6", "0"}) {
+             for (const char* mask : {"1", "9", "6", "0"}) {
                  c.meta().set("thermal_algo_mask", mask);
                  const size_t mark = standin_journal_count(kRearLib);
                  const int rc = dvAridoProcess(c.get());
@@ -245,9 +247,15 @@ TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
              }
              dvAridoUnregister(nullptr);
              s.note("blocks left " + std::to_string(nativeBlocks() - before));
+             for (const char* line : {"thermalDisableMask: 0x1, bokehExtraMask 0x1", "thermalDisableMask: 0x9, bokehExtraMask 0x1",
+                                      "thermalDisableMask: 0x6, bokehExtraMask 0x6",
+                                      "thermalDisableMask: 0x0, bokehExtraMask 0x0"})
+                 s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
          },
-         {"mask 1: 0 ptr, 1, 0 ptr, 2, 1 ptr, 3, 1", "mask 1: 0 none", "mask 6: 0 ptr, 1, 0 ptr, 2, 0 ptr, 3, 0",
-          "mask 0: 0 ptr, 1, 1 ptr, 2, 1 ptr, 3, 1", "blocks left 0"}},
+         {"mask 1: 0 ptr, 1, 0 ptr, 2, 1 ptr, 3, 1", "mask 9: 0 none", "mask 6: 0 ptr, 1, 0 ptr, 2, 0 ptr, 3, 0",
+          "mask 0: 0 ptr, 1, 1 ptr, 2, 1 ptr, 3, 1", "blocks left 0", "thermalDisableMask: 0x1, bokehExtraMask 0x1: 1",
+          "thermalDisableMask: 0x9, bokehExtraMask 0x1: 1",
+          "thermalDisableMask: 0x6, bokehExtraMask 0x6: 1", "thermalDisableMask: 0x0, bokehExtraMask 0x0: 1"}},
     };
     gluetest::runRows(rows);
 }
@@ -472,6 +480,47 @@ TEST(BokehProcess, EngineEndsAreLogged) {
     gluetest::runRows(rows);
 }
 
+// The flow's own failure lines, on each side's tag: the library not loaded, the metadata missing,
+// the process failing.
+TEST(BokehProcess, FlowFailureLinesOfEachSide) {
+    auto run = [](bool front, bool noMeta) {
+        return [front, noMeta](Session& s) {
+            StereoCapture c(2, {}, {}, front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
+            c.get()->cameraId = front ? 1 : 0;
+            if (front) {
+                doFrontBokehRegister(c.get());
+            } else {
+                dvAridoRegister(c.get());
+            }
+            if (noMeta) {
+                dizrec::freeNative(c.get()->logicMeta[0], __LINE__);
+                camera_metadata* empty = allocate_camera_metadata(4, 64);
+                c.get()->logicMeta[0] = DIZMetadata::copyMetadata(empty);
+                free_camera_metadata(empty);
+            }
+            const int rc = front ? doFrontBokehProcess(c.get()) : dvAridoProcess(c.get());
+            std::string lines;
+            for (const char* line : {"failed to do bokeh process", "failed to do front bokeh process",
+                                     "front bokehInitMetaData fail, exit", "front bokeh library is not loaded, exit"})
+                lines += std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR));
+            s.note("process " + std::to_string(rc) + ", lines " + lines);
+            dvAridoUnregister(nullptr);
+            doFrontBokehUnregister(nullptr);
+        };
+    };
+    Fixture frontRefuses = withCalib();
+    frontRefuses.controls.push_back({kFrontLib, R"({"status": {"bokehCalcDepthMap": 5}})"});
+    Fixture noFront = withCalib();
+    noFront.absent.push_back("libarcsoft_dualcam_bokeh_frt_api.so");
+    gluetest::runRows({
+        {"rear depth refused", control(R"({"status": {"bokehCalcDepthMap": 5}})"), run(false, false),
+         {"process 5, lines 1000"}},
+        {"front depth refused", frontRefuses, run(true, false), {"process 5, lines 0100"}},
+        {"front without input metadata", withCalib(), run(true, true), {"process -2, lines 0010"}},
+        {"front library absent", noFront, run(true, false), {"process -2, lines 0001"}},
+    });
+}
+
 TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
         return [line, setup, frames](Session& s) {
@@ -496,6 +545,19 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
          failing("failed to do bokeh effect"),
          {"register 0, process 65543, locks 0", kImageInfo + kRender, "blocks left 0",
           "65543: 1 lines, frame 0 unchanged"}},
+        // The effect calls: brightness and the blur besides the face end the capture with their
+        // status, a refused saturation is only logged.
+        {"background brightness refused", control(R"({"status": {"bokehsetBackGroundBright": 7}})"),
+         failing("failed to set background bright"),
+         {"register 0, process 7, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehdoblurBesidesFace")),
+          "blocks left 0", "7: 1 lines, frame 0 unchanged"}},
+        {"blur besides the face refused", control(R"({"status": {"bokehdoblurBesidesFace": 8}})"),
+         failing("failed to do blur besides face"),
+         {"register 0, process 8, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehSetBackgroundSaturation")),
+          "blocks left 0", "8: 1 lines, frame 0 unchanged"}},
+        {"saturation refused", control(R"({"status": {"bokehSetBackgroundSaturation": 9}})"),
+         failing("failed to do bokehSetBackgroundSaturation"),
+         {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "0: 1 lines, frame 0 changed"}},
         {"depth size refused", control(R"({"status": {"bokehSetDepthMapSize": -2}})"),
          failing("failed to set depthmap size. depthmap wxh=900x1200 rc=-2"),
          {"register 0, process -2, locks 0", kImageInfo + " | bokehSetDepthMapSize(ptr, 900, 1200)", "blocks left 0",

@@ -239,33 +239,52 @@ TEST_F(BokehRefocus, BlurIntensity) {
         std::vector<std::pair<const char*, const char*>> json;
         int blur, appSet, zoom, faceWidth, distance;
         int intensity;
+        std::vector<std::string> lines;  // the ratio and result lines after the sensor line
+    };
+    auto ratioLine = [](const char* ratio, const char* intercept, int intensity) {
+        return std::string("blurlevelRatio = ") + ratio + ", blurlevelIntercept = " + intercept +
+               ", pBokehParam->refocusParam.blurIntensity = " + std::to_string(intensity);
+    };
+    // Blur 40 against a level table: the entry met, then temp and the result.
+    auto levelLines = [](int entry, const char* ratio, int temp, int intensity) {
+        return std::vector<std::string>{
+            "tempblurIntensity param: appBlurValue:40.000000, count:" + std::to_string(entry) + ", blurlevelRatio:" + ratio,
+            "tempblurIntensity is " + std::to_string(temp) + ", blur_value is 40, blurlevelRatio is " + ratio +
+                ", blurIntensity is " + std::to_string(intensity)};
     };
     const Case cases[] = {
-        {"table level x blur / 100: no face at 100", {}, 100, 0, 1, 0, 100, 35},
-        {"record 1 face 260", {}, 100, 0, 1, 260, 0, 30},
-        {"default ratio 0.48", {}, 40, 1, 1, 0, 100, 19},
-        {"ratio and intercept", {{"diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0]"}}, 40, 1, 1, 0, 100, 23},
-        {"ratio alone", {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}}, 40, 1, 1, 0, 100, 20},
+        {"table level x blur / 100: no face at 100", {}, 100, 0, 1, 0, 100, 35, {}},
+        {"record 1 face 260", {}, 100, 0, 1, 260, 0, 30, {}},
+        {"default ratio 0.48", {}, 40, 1, 1, 0, 100, 19, {"sensor imx999 : BLUR_LEVEL_RATIO use defalut 0.480000!!!"}},
+        {"ratio and intercept", {{"diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0]"}}, 40, 1, 1, 0, 100, 23,
+         {ratioLine("0.500000", "3.000000", 23)}},
+        {"ratio alone", {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}}, 40, 1, 1, 0, 100, 20,
+         {ratioLine("0.500000", "0.000000", 20)}},
         // An intercept only with exactly two values: three values give 0.5 x 40 = 20.
-        {"ratio with three values", {{"diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0, 7.0]"}}, 40, 1, 1, 0, 100, 20},
+        {"ratio with three values", {{"diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0, 7.0]"}}, 40, 1, 1, 0, 100, 20,
+         {ratioLine("0.500000", "0.000000", 20)}},
         {"2x ratio at zoom 2",
          {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}, {"diz.params.bokeh.blurlevel.ratio.2x", "[0.25]"}}, 40, 1, 2,
-         0, 100, 10},
-        {"2x ratio absent", {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}}, 40, 1, 2, 0, 100, 20},
+         0, 100, 10, {ratioLine("0.250000", "0.000000", 10)}},
+        {"2x ratio absent", {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}}, 40, 1, 2, 0, 100, 20,
+         {ratioLine("0.500000", "0.000000", 20)}},
         {"minimum 1", {{"diz.params.bokeh.blurlevel.ratio", "[0.0]"}, {"com.tavro.diz.blurIntensity.min", "1"}}, 40,
-         1, 1, 0, 100, 1},
-        {"levels: blur 0", {{"com.diz.params.bokehLevel", "[50.0, 0.5]"}}, 0, 0, 1, 0, 100, 0},
+         1, 1, 0, 100, 1, {ratioLine("0.000000", "0.000000", 1)}},
+        {"levels: blur 0", {{"com.diz.params.bokehLevel", "[50.0, 0.5]"}}, 0, 0, 1, 0, 100, 0,
+         {"tempblurIntensity is 0, blur_value is 0, blurlevelRatio is 1.000000, blurIntensity is 0"}},
         // level 35 (no face at 100), blur 40: temp = 40 / 10 x 35 = 140; first level below 40 is
         // 30 with ratio 0.5: 0.5 x 40 x 140 / 10 = 280.
         {"levels: first below the blur", {{"com.diz.params.bokehLevel", "[60.0, 0.9, 30, 0.5, 10, 0.2, 99]"}}, 40, 0,
-         1, 0, 100, 280},
+         1, 0, 100, 280, levelLines(1, "0.500000", 140, 280)},
         // A level equal to the blur value is not below it: 40 is passed over, 30 (ratio 0.5) gives 280.
         {"levels: a level equal to the blur", {{"com.diz.params.bokehLevel", "[40.0, 0.9, 30, 0.5]"}}, 40, 0, 1, 0, 100,
-         280},
+         280, levelLines(1, "0.500000", 140, 280)},
         // No listed level below 40: the first unfilled entry (level 0, ratio 0) is, so the blur is 0.
-        {"levels: none below", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, 40, 0, 1, 0, 100, 0},
+        {"levels: none below", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, 40, 0, 1, 0, 100, 0,
+         levelLines(1, "0.000000", 140, 0)},
         // Blur -10: no entry is below it, ratio 1.0; temp = -10 / 10 x 35 = -35, 1.0 x (-10 x -35) / 10 = 35.
-        {"levels: none below, blur -10", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, -10, 0, 1, 0, 100, 35},
+        {"levels: none below, blur -10", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, -10, 0, 1, 0, 100, 35,
+         {"tempblurIntensity is -35, blur_value is -10, blurlevelRatio is 1.000000, blurIntensity is 35"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,8 +302,18 @@ TEST_F(BokehRefocus, BlurIntensity) {
             ctx->master.meta.faces[0][2] = c.faceWidth;
             ctx->master.meta.faces[0][3] = c.faceWidth;
         }
+        clearLog();
         run(ctx.get(), false, c.distance);
         EXPECT_EQ(ctx->param.refocusParam.blur_intensity, c.intensity);
+        std::vector<std::string> expected = {"tempblurIntensity sensorName is imx999"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        std::vector<std::string> got;
+        for (const std::string& m : messages()) {
+            if (m.rfind("tempblurIntensity", 0) == 0 || m.rfind("blurlevelRatio = ", 0) == 0 ||
+                m.find("BLUR_LEVEL_RATIO") != std::string::npos)
+                got.push_back(m);
+        }
+        EXPECT_EQ(got, expected);
     }
 
     BokehBlurLevel table[kBokehBlurLevels];

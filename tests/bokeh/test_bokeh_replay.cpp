@@ -41,6 +41,7 @@ TEST(BokehReplay, BundleScan) {
         bool needDenoise;
         int count;
         std::string first;  // group, complete flag and names of entry 0
+        std::string found;  // the names of entry 0 as its line gives them
     };
     const Case cases[] = {
         {"empty folder", {}, false, 0, ""},
@@ -48,30 +49,43 @@ TEST(BokehReplay, BundleScan) {
          {"1_master.yuv", "1_slave.yuv", "1_params.bin", "2_slave.yuv"},
          false,
          1,
-         "1 1 1_master.yuv 1_slave.yuv 1_params.bin "},
+         "1 1 1_master.yuv 1_slave.yuv 1_params.bin ",
+         "group_id:1 isVaild:1 master_name:1_master.yuv,slave_name:1_slave.yuv denoise_yuv_name: params_name:1_params.bin"},
         {"the denoise result required",
          {"1_master.yuv", "1_slave.yuv", "1_params.bin"},
          true,
          1,
-         "1 0 1_master.yuv 1_slave.yuv 1_params.bin "},
+         "1 0 1_master.yuv 1_slave.yuv 1_params.bin ",
+         "group_id:1 isVaild:0 master_name:1_master.yuv,slave_name:1_slave.yuv denoise_yuv_name: params_name:1_params.bin"},
         {"the denoise result present",
          {"1_master.yuv", "1_slave.yuv", "1_params.bin", "1_after_denoise.yuv"},
          true,
          1,
-         "1 1 1_master.yuv 1_slave.yuv 1_params.bin 1_after_denoise.yuv"},
+         "1 1 1_master.yuv 1_slave.yuv 1_params.bin 1_after_denoise.yuv",
+         "group_id:1 isVaild:1 master_name:1_master.yuv,slave_name:1_slave.yuv denoise_yuv_name:1_after_denoise.yuv "
+         "params_name:1_params.bin"},
         {"names beginning with a dot",
          {".3_master.yuv", "3_master.yuv", ".3_slave.yuv", "3_params.bin"},
          false,
          1,
-         "3 0 3_master.yuv  3_params.bin "},
+         "3 0 3_master.yuv  3_params.bin ",
+         "group_id:3 isVaild:0 master_name:3_master.yuv,slave_name: denoise_yuv_name: params_name:3_params.bin"},
         {"150 anchors", many, false, 100, ""},
     };
     NodeTestRoot::get();
+    LogMasksOn masks;
+    LogCapture log;
+    const std::string folder = "/data/vendor/camera_dump/bokehdump/";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshFolder(c.files);
         auto table = std::make_unique<BokehYuvFile>();
+        log.take();
         ASSERT_EQ(simulateReadAllYuvFile(table.get(), c.needDenoise), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "open path:" + folder + " successful\n"), 1u);
+        if (!c.found.empty())
+            EXPECT_EQ(linesAt(lines, "INFO", "searched result: bundle_num:1  i:0 " + c.found), 1u);
         EXPECT_EQ(table->count, c.count);
         if (c.first.empty()) continue;
         const BokehBundleInfo& b = table->entries[0];
@@ -83,7 +97,9 @@ TEST(BokehReplay, BundleScan) {
     freshFolder({});
     ::rmdir(dumpDir().c_str());
     auto table = std::make_unique<BokehYuvFile>();
+    log.take();
     EXPECT_EQ(simulateReadAllYuvFile(table.get(), false), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "error opendir " + folder + "!!\n"), 1u);
     ::mkdir(dumpDir().c_str(), 0755);
 }
 
@@ -207,7 +223,16 @@ TEST(BokehReplay, ParameterFileReader) {
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         EXPECT_EQ(simulateReadParamsFromFile(ctx.get(), path.c_str(), record.get()), c.rc);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
-        EXPECT_EQ(logged(log, c.line), 1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(countMessages(lines, "", [&c](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        // A file of the expected length: the record and the calibration read whole.
+        const bool whole = c.bytes == kBokehParamsFileBytes;
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "read params from file:" + path + "  readed lenth:" + std::to_string(sizeof(BokehInputParams))),
+                  whole ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "read calibration data from file:" + path + "  readed lenth:" + std::to_string(kBokehCalibFileBytes)),
+                  whole ? 1u : 0u);
         if (c.bytes == kBokehParamsFileBytes && c.library) {
             EXPECT_EQ(gHandedSize, kBokehCalibFileBytes);
             EXPECT_EQ(gHandedSum, calibSum);

@@ -297,6 +297,8 @@ TEST(BokehSegmentation, CaptureHandsTheMaskToTheDepth) {
         dvAridoUnregister(nullptr);
         s.note("process " + std::to_string(rc) + ": " + depth + "blocks left " +
                std::to_string(nativeBlocks() - before));
+        s.note("fallback lines " + std::to_string(s.loggedLine("failed to calc multisegmask, rc=-1", ANDROID_LOG_ERROR)) +
+               ", plain lines " + std::to_string(s.loggedLine("no need multisegmask", ANDROID_LOG_INFO)));
     };
     auto on = [](Fixture f) {
         f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[0, 0, 1]"}};
@@ -308,9 +310,10 @@ TEST(BokehSegmentation, CaptureHandsTheMaskToTheDepth) {
     const std::string plain = "bokehCalcDepthMap(ptr, ptr, ptr, ptr); blocks left 0";
     std::vector<Row> rows = {
         {"switch on, models present", on(models()), capture,
-         {"process 0: bokehCalcDepthMapEx(ptr, ptr, ptr, ptr, ptr); mask 640x480 stride 640 format 3; blocks left 0"}},
-        {"no model: plain depth", on(Fixture{}), capture, {"process 0: " + plain}},
-        {"segment failing: plain depth", failing, capture, {"process 0: " + plain}},
+         {"process 0: bokehCalcDepthMapEx(ptr, ptr, ptr, ptr, ptr); mask 640x480 stride 640 format 3; blocks left 0",
+          "fallback lines 0, plain lines 0"}},
+        {"no model: plain depth", on(Fixture{}), capture, {"process 0: " + plain, "fallback lines 0, plain lines 1"}},
+        {"segment failing: plain depth", failing, capture, {"process 0: " + plain, "fallback lines 1, plain lines 0"}},
     };
     gluetest::runRows(rows);
 }

@@ -85,6 +85,10 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  const double before = cap.c.activity(2, 2, 30, 94);
                  s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())));
                  s.note(paraltest::runUnits(cap.get()));
+                 // The turbo status is -1 outside a turbo run: no wait.
+                 for (const char* line : {"no need multisegmask",
+                                          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0"})
+                     s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
                  s.note("subject pixels changed " + std::to_string(subjectChanged(cap, original)));
                  s.note(std::string("background blurred ") + (cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
                  const std::string depth(reinterpret_cast<const char*>(cap.rear.rearDepth.pData),
@@ -97,7 +101,8 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
+         {"register 0", "units 0 0 0 0", "no need multisegmask: 1",
+          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0: 1", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
           kRoad, "locks 0", "blocks left 0"}},
         {"blur edit: the master copy in the request's slot, released by the request",
          paraltest::fixture(),
@@ -119,6 +124,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  }
                  s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
                         std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
+                 s.note("spotlight line " + std::to_string(s.loggedMatching("spotlightImage: 0x[0-9a-f]+, size: 12288")));
                  // A second effect releases the first copy before it makes another.
                  dvAridoDoeffect(cap.get());
                  s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
@@ -126,7 +132,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              }
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
-         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96",
+         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
           "hardware 1", "hardware after 0"}},
         // Width, height, row stride and scanline of each image record, each field on its own.
         {"the depth and effect records carry the frame's geometry",
@@ -193,6 +199,9 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
                 s.note(text);
             }
             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
+            for (const std::string& m :
+                 s.messagesMatching("bokehSet(Multi)?OISValue (success|failed, rc = .*)|pBokehGyroData->gyro_data\\..*"))
+                s.note(m);
             if (dump) {
                 std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/" + paral::g_pBokeh->dumpFileName + "_gyro.txt",
                                  std::ios::binary);
@@ -204,6 +213,11 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         };
     };
     auto none = [](Capture&) {};
+    auto singleOis = [](const char* control) {
+        Fixture f = paraltest::fixture(control);
+        f.variants.push_back({"bokeh-singleois", paraltest::kLibFile});
+        return f;
+    };
     // Frame 0's metadata (packets included) copied to the given slots, and request parameters.
     auto withMeta = [](std::vector<int> slots, std::vector<std::pair<std::string, std::string>> params = {}) {
         return [slots, params](Capture& cap) {
@@ -213,32 +227,42 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
     };
     std::vector<Row> rows = {
         {"nearest samples, no slave packet", paraltest::fixture(), row(none, false),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
         {"rear 2x with OIS: the host's master coefficients", paraltest::fixture(),
          row([](Capture& cap) {
              cap.set("rear_bokeh_2x_ois", "true");
              cap.set("rear_bokeh_2x_ois_zcoeff", "2000");
              cap.set("rear_bokeh_2x_ois_xcoeff", "-0.5");
          }, false),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.5 2000 -0.0868961 1544", "slave line 1"}},
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.5 2000 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
         // The frames read: the master at "ref_frame_index" (default the base frame 0), the slave at
         // "slave_base_index" (default the master's plus half the inputs); only the frames given
         // the metadata carry the packets.
         {"the slave frame of four: slot 2", paraltest::fixture(), row(withMeta({2}), false),
-         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "bokehSetMultiOISValue success"}},
         {"slot 3 holds the packets but is not the slave", paraltest::fixture(), row(withMeta({3}), false),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
         {"reference frame 1: master slot 1, slave slot 3", paraltest::fixture(),
          row(withMeta({1, 3}, {{"ref_frame_index", "1"}}), false),
-         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "bokehSetMultiOISValue success"}},
         {"slave_base_index 3", paraltest::fixture(), row(withMeta({3}, {{"slave_base_index", "3"}}), false),
-         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0"}},
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "bokehSetMultiOISValue success"}},
         // activeNum 3 in an entry of two: the third sample reads as zero (time 0), and a start of
         // frame past every time takes the last of the three.
         {"activeNum above the samples the entry holds", paraltest::fixture(), row(none, false, 3, 250),
-         {"valid 1 0, hall 5 6, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
+         {"valid 1 0, hall 5 6, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
+        // No gyroscope sample: the record keeps a zero rotation; the OIS still meets the start of frame.
+        {"gyroscope activeNum 0", paraltest::fixture(), row(none, false, 0),
+         {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+          "pBokehGyroData->gyro_data.activeNum is 0", "bokehSetMultiOISValue success"}},
+        {"the library refuses the record", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetMultiOISValue": 4}})"),
+         row(none, false), {"slave line 1", "bokehSetMultiOISValue failed, rc = 4"}},
+        // A library without the multi-camera entry takes the master's Hall record alone.
+        {"single OIS entry", singleOis(R"({"parallel": 1})"), row(none, false), {"slave line 1", "bokehSetOISValue success"}},
+        {"single OIS entry refused", singleOis(R"({"parallel": 1, "status": {"bokehSetOISValue": 4}})"), row(none, false),
+         {"slave line 1", "bokehSetOISValue failed, rc = 4"}},
         {"debug mode 2: the samples' dump", paraltest::fixture(), row(none, true),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success",
           // The dump file, one line per note.
           "frame timestamp: 0, frame_sof: 0.000150 ", "", "[ALL] TimeStamp , RotateX , RotateY , RotateZ ",
           "0.000100, 1.000000, 2.000000, 3.000000 ", "0.000200, 4.000000, 5.000000, 6.000000 ", "",
@@ -441,6 +465,43 @@ TEST(BokehParal, RecordLogs) {
     gluetest::runRows(rows);
 }
 
+// The request record's log: its header, each input buffer, the first buffer again as the output,
+// then each frame's metadata, the nested records one tab further in.
+TEST(BokehParal, RequestRecordLog) {
+    auto body = [](Session& s) {
+        Capture cap(2, {});
+        AlgoProcessData* r = cap.get();
+        r->frameIndex = 1;
+        r->identity = 9000000000123LL;
+        r->dizInputBuff[0].role = 3;
+        r->dizInputBuff[1].role = 5;
+        const size_t from = s.messagesMatching(".*").size();
+        bokehDumpAlgoProcessDataParal(r, "> ");
+        const std::vector<std::string> lines = s.messagesMatching(".*");
+        for (size_t i = from; i < lines.size(); ++i)
+            s.note(std::regex_replace(lines[i], std::regex("(0x[0-9a-f]+|\\(nil\\))$"), "P"));
+    };
+    auto buffer = [](int role) {
+        return std::vector<std::string>{"> \tbokehDumpDIZBufferInfoParal dump: P", "> \t----------------------------------",
+                                        "> \tformat          :17", "> \trole            :" + std::to_string(role),
+                                        "> \twidth           :128", "> \theight          :96",
+                                        "> \tstride          :144", "> \tinputBuffSize   :22464"};
+    };
+    std::vector<std::string> expected = {"> AlgoProcessData dump: P", "> ----------------------------------",
+                                         "> capMode        :" + std::to_string(static_cast<int>(DIZ_CAPMODE_REAR_BOKEH)),
+                                         "> frameIndex     :1", "> frameNum       :2", "> identity       :9000000000123"};
+    for (int role : {3, 5, -1}) {
+        if (role < 0) expected.push_back("> apsOutputBuff");
+        for (const std::string& l : buffer(role < 0 ? 3 : role)) expected.push_back(l);
+    }
+    expected.push_back("> apsMetaInfo");
+    for (int i = 0; i < 2; ++i) {
+        expected.push_back("> \tbokehDumpDIZMetaInfoParal dump: P");
+        expected.push_back("> \t----------------------------------");
+    }
+    gluetest::runRows({{"two frames", paraltest::fixture(), body, expected}});
+}
+
 // Multi-class segmentation on: the 640 x 480 mask reaches the depth call; a failing SDK falls
 // back to the plain call and still gives a depth map.
 TEST(BokehParal, SegmentationMask) {
@@ -461,14 +522,23 @@ TEST(BokehParal, SegmentationMask) {
                    std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")) + ", mask lines " +
                    std::to_string(s.logged("multisegmask width x height:[640, 480]")) + ", depth " +
                    std::to_string(cap.rear.rearDepth.size));
+            for (const char* line : {"segment_image start", "segment_image end", "ixo seg process failed, return. rc: 4",
+                                     "failed to calc multisegmask, rc=-1", "no need multisegmask"})
+                s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR) +
+                                                                 s.loggedLine(line, ANDROID_LOG_INFO)));
             dvAridoUinit(nullptr);
         }
         s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
     };
     std::vector<Row> rows = {
-        {"mask to the depth call", withSeg(nullptr), run, {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "blocks left 0"}},
+        {"mask to the depth call", withSeg(nullptr), run,
+         {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "segment_image start: 1", "segment_image end: 1",
+          "ixo seg process failed, return. rc: 4: 0", "failed to calc multisegmask, rc=-1: 0", "no need multisegmask: 0",
+          "blocks left 0"}},
         {"failing SDK: the plain call", withSeg(R"({"status": {"ixo_seg_segment": 4}})"), run,
-         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "blocks left 0"}},
+         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "segment_image start: 1", "segment_image end: 1",
+          "ixo seg process failed, return. rc: 4: 1", "failed to calc multisegmask, rc=-1: 1", "no need multisegmask: 0",
+          "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -533,6 +603,7 @@ TEST(BokehParal, RefusedColourRetentionEndsTheDepthUnitBeforeItsInputDump) {
         paral::g_pBokeh->bokehParam.debugMode = 1;
         initBokehProcessParam(cap.get());
         s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+        s.note("depth map lines " + std::to_string(s.loggedLine("depthMap.bufferLen:1080000", ANDROID_LOG_INFO)));
         const std::string prefix = paral::g_pBokeh->dumpFileName;
         dvAridoUinit(nullptr);
         std::vector<std::string> files;
@@ -547,9 +618,9 @@ TEST(BokehParal, RefusedColourRetentionEndsTheDepthUnitBeforeItsInputDump) {
     };
     std::vector<Row> rows = {
         {"refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetAIColorEffect": 5}})"), run,
-         {"depth 5", "P_144x104_idx0_master_depth_input.yuv"}},
+         {"depth 5", "depth map lines 0", "P_144x104_idx0_master_depth_input.yuv"}},
         {"taken", paraltest::fixture(), run,
-         {"depth 0", "P_144x104_idx0_master.yuv", "P_144x104_idx0_master_depth_input.yuv", "P_144x104_idx0_slave.yuv",
+         {"depth 0", "depth map lines 1", "P_144x104_idx0_master.yuv", "P_144x104_idx0_master_depth_input.yuv", "P_144x104_idx0_slave.yuv",
           "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray", "P_idx_w0_t0_params.bin",
           "P_idx_w0_t0_params.txt"}},
     };
@@ -588,6 +659,55 @@ TEST(BokehParal, LibraryVariants) {
         {"no bokehCalcDepthMapEx", variant("bokeh-nodepthex"), run,
          {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
     };
+    gluetest::runRows(rows);
+}
+
+// The library set-up's lines at register: the bind, the colour tables and the instance.
+TEST(BokehParal, InitLines) {
+    struct Case {
+        const char* what;
+        Fixture fixture;
+        std::vector<std::string> logged;  // of the watched lines, those logged once; the others not at all
+    };
+    Fixture noBackground = paraltest::fixture();
+    noBackground.files.pop_back();  // the background table
+    Fixture noVersion = paraltest::fixture();
+    noVersion.variants.push_back({"bokeh-noversion", paraltest::kLibFile});
+    const std::vector<std::string> watched = {
+        "bokehLoadLibraryParal failed!!, ret: -1", "loadLUPTableParal start", "load duallut_background.bmp fail",
+        "AIColor not Support, failed to load LUPTable, rc:-1", "loadLUPTableParal end", "bokehInitParal fail, rc: 6",
+        "init OK, pAlgoHandle: P, gLastSizeMode:2"};
+    const std::vector<Case> cases = {
+        {"both tables", paraltest::fixture(),
+         {"loadLUPTableParal start", "loadLUPTableParal end", "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
+        {"no background table: colour off, the instance made", noBackground,
+         {"loadLUPTableParal start", "load duallut_background.bmp fail", "AIColor not Support, failed to load LUPTable, rc:-1",
+          "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
+        {"camera image info refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetCameraImageInfo": 6}})"),
+         {"bokehInitParal fail, rc: 6"}},
+        {"no bokehGetVersion: not bound", noVersion, {"bokehLoadLibraryParal failed!!, ret: -1"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        std::vector<std::string> expected;
+        for (const std::string& w : watched)
+            expected.push_back(w + ": " + (std::find(c.logged.begin(), c.logged.end(), w) != c.logged.end() ? "1" : "0"));
+        rows.push_back({c.what, c.fixture,
+                        [watched](Session& s) {
+                            Capture cap;
+                            cap.set("size_mode", "2");
+                            dvAridoRegisterparal(cap.get());
+                            for (const std::string& w : watched) {
+                                const size_t at = w.find(": P,");
+                                const size_t n = at == std::string::npos
+                                                     ? s.loggedLine(w)
+                                                     : s.loggedMatching(w.substr(0, at) + ": 0x[0-9a-f]+," + w.substr(at + 4));
+                                s.note(w + ": " + std::to_string(n));
+                            }
+                            dvAridoUinit(nullptr);
+                        },
+                        expected});
+    }
     gluetest::runRows(rows);
 }
 
@@ -706,21 +826,34 @@ TEST(BokehParal, BypassAndSkipRows) {
         const char* what;
         std::vector<std::pair<std::string, std::string>> params;
         std::vector<std::pair<std::string, std::string>> json;
-        std::string line;
+        std::vector<std::pair<std::string, int>> lines;  // whole messages, how often logged
         std::string result;
     };
     const std::vector<Case> cases = {
-        {"mono portrait", {{"mono_portrait", "1"}}, {}, "bypass bokeh effect", "units 0 -1 0 0, debug 0, depth calls 0"},
-        {"thermal 0x12: pets off, depth skipped", {{"thermal_algo_mask", "18"}}, {}, "skip bokeh depth calc",
+        {"mono portrait", {{"mono_portrait", "1"}}, {},
+         {{"monoPortrait: 1, debugMode: 5", 1}, {"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1},
+          {"bypass bokeh cal depthmap ", 1}, {"bypass bokeh effect", 1}, {"monoPortrait: 1, debugMode: 0", 1},
+          {"bokehDvAridoEffect exit", 0}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"thermal 0x12: pets off, depth skipped", {{"thermal_algo_mask", "18"}}, {},
+         {{"thermalDisableMask: 0x12, bokehExtraMask 0x2", 1}, {"skip bokeh depth calc", 1},
+          {"skip bokehDvAridoEffect", 1}, {"bokehDvAridoEffect exit", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
         {"async depth without depth data", {{"thermal_algo_mask", "16"}}, {{"com.tavro.diz.bokeh.async.depthmap", "1"}},
-         "depthmap is null! skip bokeh effect", "units 0 -1 0 0, debug 0, depth calls 0"},
-        {"state 2 without retention", {}, {}, "process_fail, rc:0", "units 0 -1 0 0, debug 0, depth calls 0"},
+         {{"thermalDisableMask: 0x10, bokehExtraMask 0x0", 1}, {"depthmap is null! skip bokeh effect", 1},
+          {"skip bokehDvAridoEffect", 0}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"state 2 without retention", {}, {},
+         {{"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1}, {"process_fail, rc:0", 1}, {"bokehDvAridoEffect exit", 1},
+          {"monoPortrait: 1, debugMode: 0", 0}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
         Fixture f = paraltest::fixture();
         f.json = {c.json.begin(), c.json.end()};
+        std::vector<std::string> expected = {c.result};
+        for (const auto& l : c.lines) expected.push_back(l.first + ": " + std::to_string(l.second));
         rows.push_back({c.what, f,
                         [c](Session& s) {
                             Capture cap;
@@ -730,29 +863,125 @@ TEST(BokehParal, BypassAndSkipRows) {
                             const std::string units = paraltest::runUnits(cap.get());
                             s.note(units + ", debug " + std::to_string(paral::g_pBokeh->bokehParam.debugMode) +
                                    ", depth calls " + std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")));
-                            s.note("line " + std::to_string(s.logged(c.line) > 0));
+                            for (const auto& l : c.lines) s.note(l.first + ": " + std::to_string(s.loggedLine(l.first)));
                             if (c.params.size() == 1 && c.params[0].second == "18")
                                 s.note("pets " + std::to_string(paral::g_pBokeh->bokehParam.isPetsEnable));
                             dvAridoUinit(nullptr);
                         },
-                        {c.result, "line 1"}});
+                        expected});
     }
     rows[1].expected.push_back("pets 0");
     rows[1].fixture.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
     gluetest::runRows(rows);
 }
 
+// The effect unit's library refusals: background brightness and blur besides the face end the
+// unit with their code; saturation and spotlight images are logged and the unit goes on.
+TEST(BokehParal, EffectRefusals) {
+    struct Case {
+        const char* what;
+        const char* symbol;
+        int status;
+        bool spotlight;  // a spotlight input buffer in the request
+        std::vector<std::string> lines;
+        int effect;
+    };
+    const std::vector<Case> cases = {
+        {"background bright", "bokehsetBackGroundBright", 7, false, {"failed to set background bright", "process_fail, rc:7"}, 7},
+        {"blur besides face", "bokehdoblurBesidesFace", 8, false, {"failed to do blur besides face", "process_fail, rc:8"}, 8},
+        {"saturation", "bokehSetBackgroundSaturation", 9, false,
+         {"failed to do bokehSetBackgroundSaturation", "bokehDvAridoEffect exit"}, 0},
+        {"spotlight images", "bokehSetSpotLightImgs", 3, true, {"failed to do bokehSetSpotLightImgs", "bokehDvAridoEffect exit"},
+         0},
+        // The abort callback's refusal at the depth unit stops nothing.
+        {"abort callback", "bokehSetAbortCallback", 2, false, {"bokehSetAbortCallback failed, rc:2 ", "bokehDvAridoEffect exit"},
+         0},
+    };
+    const std::vector<std::string> watched = {"failed to set background bright", "failed to do blur besides face",
+                                              "failed to do bokehSetBackgroundSaturation",
+                                              "failed to do bokehSetSpotLightImgs", "bokehSetAbortCallback failed, rc:2 ",
+                                              "bokehDvAridoEffect exit"};
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const std::string control =
+            std::string(R"({"parallel": 1, "status": {")") + c.symbol + "\": " + std::to_string(c.status) + "}}";
+        std::vector<std::string> expected = {"effect " + std::to_string(c.effect)};
+        for (const std::string& w : watched) {
+            const bool listed = std::find(c.lines.begin(), c.lines.end(), w) != c.lines.end();
+            expected.push_back(w + ": " + (listed ? "1" : "0"));
+        }
+        for (const std::string& l : c.lines)
+            if (l.rfind("process_fail", 0) == 0) expected.push_back(l + ": 1");
+        rows.push_back({c.what, paraltest::fixture(control),
+                        [c, watched](Session& s) {
+                            Capture cap;
+                            void* spot = nullptr;
+                            if (c.spotlight) {
+                                DizHostBufferSpec spec;
+                                spec.format = 17;
+                                spec.width = 64;
+                                spec.height = 40;
+                                spec.rowStride = 80;
+                                spec.scanline = 48;
+                                spot = DizHostBuffers::create(spec);
+                                cap.get()->spotlightInputBuffer = spot;
+                            }
+                            dvAridoRegisterparal(cap.get());
+                            initBokehProcessParam(cap.get());
+                            dvAridoCalDepthMap(cap.get());
+                            bokehCopyOutputBuffer(cap.get());
+                            s.note("effect " + std::to_string(dvAridoDoeffect(cap.get())));
+                            for (const std::string& w : watched)
+                                s.note(w + ": " + std::to_string(s.loggedLine(w)));
+                            for (const std::string& l : c.lines)
+                                if (l.rfind("process_fail", 0) == 0) s.note(l + ": " + std::to_string(s.loggedLine(l)));
+                            dvAridoUinit(nullptr);
+                            cap.get()->spotlightInputBuffer = nullptr;
+                            if (spot != nullptr) DIZMemTrace::HardwareBuff::release(spot);
+                        },
+                        expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// A cancel stores the host's cancel switch; in mono portrait it also leaves the bypass.
+TEST(BokehParal, CancelLeavesMonoPortraitBypass) {
+    gluetest::runRows({{"mono portrait", paraltest::fixture(),
+                        [](Session& s) {
+                            Capture cap;
+                            cap.set("mono_portrait", "1");
+                            cap.set("algo_cancel_status", "true");
+                            dvAridoRegisterparal(cap.get());
+                            paral::g_pBokeh->bokehParam.debugMode = 5;
+                            s.note("cancel " + std::to_string(dvAridoCancel(cap.get())) + ", debug " +
+                                   std::to_string(paral::g_pBokeh->bokehParam.debugMode) + ", cancel flag " +
+                                   std::to_string(paral::gNeedCancel.load()));
+                            for (const char* line : {"monoPortrait: 1, debugMode: 0", "dvAridoCancel"})
+                                s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+                            dvAridoUinit(nullptr);
+                        },
+                        {"cancel 0, debug 0, cancel flag 1", "monoPortrait: 1, debugMode: 0: 1", "dvAridoCancel: 1"}}});
+}
+
 // A register that gets no request or no context fails with -1, its error lines, and no context.
 TEST(BokehParal, RegisterRefusals) {
     auto note = [](Session& s, int rc) {
         s.note("register " + std::to_string(rc) + ", context " + (paral::g_pBokeh != nullptr ? "some" : "none"));
-        for (const char* line : {"input param is NULL!!!", "malloc fail!", "failed to register!! ret:-1"})
-            s.note(std::string(line) + " " + std::to_string(s.logged(line, ANDROID_LOG_ERROR)));
+        const std::pair<const char*, int> lines[] = {
+            {"dvAridoRegisterparal  E", ANDROID_LOG_INFO}, {"input param is NULL!!!", ANDROID_LOG_ERROR},
+            {"malloc fail!", ANDROID_LOG_ERROR},           {"setup init param fail, rc=-1!", ANDROID_LOG_ERROR},
+            {"failed to register!! ret:-1", ANDROID_LOG_ERROR}, {"dvAridoRegisterparal X", ANDROID_LOG_ERROR}};
+        for (const auto& [line, priority] : lines)
+            s.note(std::string(line) + " " + std::to_string(s.loggedLine(line, priority)));
     };
+    Fixture noRow = paraltest::fixture();
+    noRow.propEnable = true;
+    noRow.properties.push_back({"persist.camera.bokeh.selectc", "2"});
     gluetest::runRows({{"no request", paraltest::fixture(),
                         [note](Session& s) { note(s, dvAridoRegisterparal(nullptr)); },
-                        {"register -1, context none", "input param is NULL!!! 1", "malloc fail! 0",
-                         "failed to register!! ret:-1 1"}},
+                        {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 1",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 0"}},
                        {"the context's allocation fails", paraltest::fixture(),
                         [note](Session& s) {
                             Capture cap;
@@ -763,9 +992,87 @@ TEST(BokehParal, RegisterRefusals) {
                             note(s, rc);
                             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
                         },
-                        {"register -1, context none", "input param is NULL!!! 0", "malloc fail! 1",
-                         "failed to register!! ret:-1 1", "blocks left 0"}}});
+                        {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 0",
+                         "malloc fail! 1", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 0", "blocks left 0"}},
+                       {"no library row for the selection", noRow,
+                        [note](Session& s) {
+                            Capture cap;
+                            note(s, dvAridoRegisterparal(cap.get()));
+                        },
+                        {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 0",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 1", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 0"}},
+                       {"registered", paraltest::fixture(),
+                        [note](Session& s) {
+                            Capture cap;
+                            note(s, dvAridoRegisterparal(cap.get()));
+                            dvAridoUinit(nullptr);
+                        },
+                        {"register 0, context some", "dvAridoRegisterparal  E 1", "input param is NULL!!! 0",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 0",
+                         "dvAridoRegisterparal X 1"}}});
 }
+
+// The calibration ranges: the range of the master's focus distance, reloaded from its tag when it
+// changes; a default or requested range outside the six is refused.
+TEST(BokehParal, CalibrationRanges) {
+    const char* kNear = "com.tavro.calib.near";
+    auto fixture = [](int defaultRange) {
+        Fixture f = paraltest::fixture();
+        // The same record for both master types.
+        const std::string record = "1, " + std::to_string(defaultRange) + ", 0, 100, 200, 300, 400, 500";
+        f.json = {{"com.tavro.diz.bokeh.multicalibration.param", "[" + record + ", " + record + "]"},
+                  {"com.tavro.diz.bokeh.calibration.vendortag",
+                   "[\"com.tavro.bokeh.dual.calibration\", \"com.tavro.calib.near\"]"}};
+        return f;
+    };
+    // Registers, then checks the range of a master focus distance (none: loads the given range).
+    auto run = [kNear](float distance, bool nearTag, int load = -1) {
+        return [=](Session& s) {
+            std::vector<bokehtest::Tag> tags = {paraltest::calibTag()};
+            if (nearTag) tags.push_back(bokehtest::bytesTag(kNear, bokehtest::packet().data(), bokehtest::packet().size()));
+            Capture cap(4, tags);
+            dvAridoRegisterparal(cap.get());
+            auto meta = std::make_unique<paral::BokehMetaData>();
+            meta->inputMetadata.cameraMetadata[0].focusDistCm = distance;
+            if (load >= 0) s.note("rc " + std::to_string(paral::bokehLoadCalibrationParal(cap.get(), meta.get(), load)));
+            else paral::bokehCheckCalibRangeParal(cap.get(), meta.get());
+            s.note("range " + std::to_string(paral::gCalibRangeIndex));
+            for (const std::string& m : s.messagesMatching("rangeIndex out of Range.*|distance: .*|range no change.*|"
+                                                           "reset calib index.*|reload calibration failed!|"
+                                                           "Dual Calibration data error!"))
+                s.note(m);
+            dvAridoUinit(nullptr);
+        };
+    };
+    gluetest::runRows({
+        {"same range", fixture(0), run(50, false), {"range 0", "distance: 50.000000, in range[0]:[0, 100]",
+                                                    "range no change, no need reset calibration"}},
+        {"the next range, its tag present", fixture(0), run(150, true),
+         {"range 1", "distance: 150.000000, in range[1]:[100, 200]", "reset calib index 1: com.tavro.calib.near"}},
+        {"the next range without its tag", fixture(0), run(150, false),
+         {"range 0", "distance: 150.000000, in range[1]:[100, 200]", "Dual Calibration data error!",
+          "reload calibration failed!"}},
+        {"load range 6", fixture(0), run(50, false, 6), {"rc 22", "range 0", "rangeIndex out of Range: 6"}},
+        // Operation mode 0x8031 initialises the ultra-tele master, calibrated from its own tag.
+        {"ultra-tele master", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap(4, {bokehtest::bytesTag("com.tavro.ultratele.calibration", bokehtest::packet().data(),
+                                                 bokehtest::packet().size())});
+             cap.set("operation_mode", "32817");
+             dvAridoRegisterparal(cap.get());
+             for (const char* line : {"start get meta data ultratele.calibration!!!", "Dual Calibration data OK!"})
+                 s.note(std::string(line) + " " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+             dvAridoUinit(nullptr);
+         },
+         {"start get meta data ultratele.calibration!!! 1", "Dual Calibration data OK! 1"}},
+    });
+}
+
+// The set-up's entry line and its base-frame choice.
+constexpr const char* kBaseFrameLines =
+    "initBokehProcessParam E|frameindex : .*|baseindex : .*|baseFrameIndex : .*|frameSelect : .*";
 
 // The faults of the record and the setup that are mended.
 TEST(BokehParal, MendedFaults) {
@@ -814,9 +1121,25 @@ TEST(BokehParal, MendedFaults) {
              s.note("master " + at(b->masterImage) + ", slave " + at(b->slaveImage) + ", output " + at(b->outputImage) +
                     ", select " + std::to_string(b->bokehParam.masterInputBuffIndex) + ", base " +
                     std::to_string(cap.get()->baseFrameIndex));
+             for (const std::string& m : s.messagesMatching(kBaseFrameLines)) s.note(m);
              dvAridoUinit(nullptr);
          },
-         {"master 14, slave 15, output 14, select 0, base 7"}},
+         {"master 14, slave 15, output 14, select 0, base 7", "initBokehProcessParam E", "frameSelect : 0"}},
+        // Blurless: the first sharpest of the master frames (a tie keeps the earlier) is the base.
+        {"blurless of 6: the sharpest master frame", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap(6);
+             const float sharpness[6] = {1.5f, 3.25f, 3.25f, 9.0f, 9.0f, 9.0f};
+             for (int i = 0; i < 6; ++i) cap.get()->dizInputBuff[i].sharpness = sharpness[i];
+             cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(1));
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             s.note("base " + std::to_string(cap.get()->baseFrameIndex));
+             for (const std::string& m : s.messagesMatching(kBaseFrameLines)) s.note(m);
+             dvAridoUinit(nullptr);
+         },
+         {"base 1", "initBokehProcessParam E", "frameindex : 0, sharpness: 1.500000", "frameindex : 1, sharpness: 3.250000",
+          "frameindex : 2, sharpness: 3.250000", "baseindex : 1", "baseFrameIndex : 1", "frameSelect : 1"}},
         {"copied base frame 3 of 4: no slave slot", paraltest::fixture(),
          [](Session& s) {
              Capture cap;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ struct HdrRun {
     std::string beautyIndex() { return cap.get()->pParamsHolder->getValue("face_beauty_index"); }
 };
 
+constexpr const char* kHdrLines =
+    "master \\[[0-9]+/[0-9]+\\], width x height: .*|MFLL \\+ chdr evnIndex:.*|mfnr \\+ bokehchdr close input images .*|"
+    "hdrEnable: .*|mdEnable: .*, mdhdrEnable: .*|getHdrOutputbuffer(Addr|Len) (start|end)";
+
 // Units 14, 15, 8, 16: the lines of the row's expectations.
 void hdrUnits(Session& s, HdrRun& run, int ev) {
     const std::string evBefore = run.cap.c.frameBytes(ev);
@@ -108,6 +113,8 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
                     if (camera >= 0) r.cap.get()->cameraId = camera;
                 });
                 hdrUnits(s, run, ev);
+                for (const std::string& m : s.messagesMatching(kHdrLines))
+                    s.note(std::regex_replace(m, std::regex("0x[0-9a-f]+|\\(nil\\)"), "P"));
                 s.note(journalWith(kHdr, "engine") + " | " + journalWith(kHdr, "face "));
                 s.note("callbacks " + std::to_string(gCalls) + " message " + std::to_string(gMessage) + " status " +
                        std::to_string(gStatus));
@@ -117,30 +124,52 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
         };
     };
     const std::string face = "engine mode=0 flags=0 | face 0 30 20 90 80 orientation=1";
+    // The units' lines: each locked frame up to the EV frame (stride and scanline), the hand-over
+    // switches and the output getters; with multi-frame low light the EV index and the host's
+    // call.
+    auto unitLines = [](int ev, bool mfll, std::vector<std::string> tail) {
+        std::vector<std::string> l;
+        if (mfll) l.push_back("MFLL + chdr evnIndex:" + std::to_string(ev));
+        for (int i = 0; i <= ev; ++i)
+            l.push_back("master [" + std::to_string(i) + "/" + std::to_string(ev + 1) +
+                        "], width x height: 144 x 104,  role: 0 , bufferPlanes: P, imgbuffer : P, tuningbuffer: P");
+        if (mfll) l.push_back("mfnr + bokehchdr close input images size 0");
+        for (const char* m : {"hdrEnable: 1, mdhdrEnable: 0, isNeedAddFrame: 1", "getHdrOutputbufferAddr start",
+                              "getHdrOutputbufferAddr end", "getHdrOutputbufferLen start"})
+            l.push_back(m);
+        l.insert(l.end(), tail.begin(), tail.end());
+        return l;
+    };
+    auto withLines = [&unitLines](std::vector<std::string> head, int ev, bool mfll, std::vector<std::string> tail) {
+        const std::vector<std::string> more = unitLines(ev, mfll, tail);
+        head.insert(head.end(), more.begin(), more.end());
+        return head;
+    };
     std::vector<Row> rows = {
         {"eight inputs: frames 0 and 3", paraltest::fixture(), row(8, {4}, 3),
-         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
-          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
-          "callbacks 0 message 0 status 0", "blocks left 0"}},
+         withLines({"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
+                   3, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"four inputs: frames 0 and 1", paraltest::fixture(), row(4, {4}, 1),
-         {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
-          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
-          "callbacks 0 message 0 status 0", "blocks left 0"}},
+         withLines({"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
+                   1, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
         // The engine's init flags: 256 for camera 1 only; camera 257 (low byte 1) gives 0.
         {"camera 1: init flags 256", paraltest::fixture(), row(4, {4}, 1, 1),
-         {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
-          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0",
-          "engine mode=0 flags=256 | face 0 30 20 90 80 orientation=1", "callbacks 0 message 0 status 0",
-          "blocks left 0"}},
+         withLines({"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
+                   1, false,
+                   {"engine mode=0 flags=256 | face 0 30 20 90 80 orientation=1", "callbacks 0 message 0 status 0",
+                    "blocks left 0"})},
         {"camera 257: init flags 0", paraltest::fixture(), row(4, {4}, 1, 257),
-         {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
-          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
-          "callbacks 0 message 0 status 0", "blocks left 0"}},
+         withLines({"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
+                   1, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"multi-frame low light beside bokeh: the last input, the host called", paraltest::fixture(),
          row(8, {4, 23, 2}, 7),
-         {"after init: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
-          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
-          "callbacks 1 message 6 status 90", "blocks left 0"}},
+         withLines({"after init: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
+                   7, true, {face, "callbacks 1 message 6 status 90", "blocks left 0"})},
     };
     gluetest::runRows(rows);
 }
@@ -233,6 +262,7 @@ TEST(BokehParalHdr, DenoisedFrameZeroIsMerged) {
              doMdProcess(run.cap.get());
              hdrCopyMdOutputBuffer(run.cap.get());
              s.note("frame 0 luma " + std::to_string(run.cap.c.luma(0, 5, 5)));
+             for (const std::string& m : s.messagesMatching("mdEnable: .*, mdhdrEnable: .*")) s.note(m);
              doMdUinit(run.cap.get());
              dvAridoHdrInit(run.cap.get());
              dvAridoHdrProcess(run.cap.get());
@@ -242,7 +272,8 @@ TEST(BokehParalHdr, DenoisedFrameZeroIsMerged) {
              s.note("locks " + std::to_string(run.cap.c.locks()));
              dvAridoUinit(nullptr);
          },
-         {"frame 0 luma 95", "EV frame between 95 and 200", "locks 0"}},
+         {"frame 0 luma 95", "mdEnable: 0, mdhdrEnable: 1, isSupportMfllOrAinr: 0", "EV frame between 95 and 200",
+          "locks 0"}},
     };
     gluetest::runRows(rows);
 }

@@ -91,10 +91,34 @@ TEST(BokehParalLogs, ParameterSetUp) {
     EXPECT_EQ(matching(lines, "param: 0x[0-9a-f]+, pBokeh: 0x[0-9a-f]+"), 1u);
     EXPECT_EQ(matching(lines, "imageExtension info,refIndex: 2, refIndexEV: 6, minEV: -6 ,EVlist: -6,0,6"), 1u);
     EXPECT_EQ(matching(lines, "mdEnable: 0"), 1u);
+    EXPECT_EQ(matching(lines, "mdEnable: 0, param->frameNum: 3"), 1u);
     EXPECT_EQ(matching(lines, "logicMetadata: 0x[0-9a-f]+"), 1u);
     // The AF mode comes from the request's own (first) metadata block; the other slots hold none.
     EXPECT_EQ(matching(lines, "pBokehParam->isTouch is 4"), 1u);
     EXPECT_EQ(ctx->bokehParam.isTouch, afMode);
+}
+
+// Without the half-portrait key and the AF mode: their missing lines; a blurless capture's
+// engine line.
+TEST(BokehParalLogs, ParameterSetUpWithoutKeys) {
+    JsonScope json(R"({})");
+    bokehtest::MetaRequest req({});
+    req.get()->frameNum = 2;
+    req.get()->enabledAlgoList.push_back(static_cast<AlgoType>(1));
+    auto ctx = logContext();
+    LogMasksOn masks;
+    LogCapture log;
+    paral::initBokehParametersParal(ctx.get(), req.get());
+    paral::bokehSetupParametersParal(ctx.get(), req.get(), &ctx->bokehMetaData);
+    const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(linesAt(all, "DEBUG",
+                      "get json param com.tavro.diz.rearself.halfportrait.configportraitmode fail json count 0"),
+              1u);
+    EXPECT_EQ(linesAt(all, "INFO", "mdEnable: 1, param->frameNum: 2"), 1u);
+    EXPECT_EQ(linesAt(all, "ERROR", "pBokehParam->isTouch is NULL"), 1u);
+    EXPECT_EQ(ctx->bokehParam.isTouch, 0);
+    req.get()->enabledAlgoList.clear();
+    req.get()->frameNum = 1;
 }
 
 // The AF mapping's line, the focus rule's debug line before the face choice, and the night test's
@@ -122,6 +146,39 @@ TEST(BokehParalLogs, RefocusAndNightLines) {
     EXPECT_EQ(matching(lines, "sensor imx362 : bokeh night scene threshold use defalut !!!"), 1u);
     EXPECT_EQ(matching(lines, "sensor imx362 : bokeh night scene luxthreshold is 400\\.000000"), 1u);
     EXPECT_EQ(ctx->bokehParam.refocusParam.focus.scene, 0) << "ISO 900 is above 800, but lux 300 is not above 400";
+}
+
+// With faces the AF region keeps its mapped size; both generations log the region, the mapped
+// rectangle, then the face chosen (only the second face overlaps it) with its index.
+TEST(BokehParalLogs, FaceChoiceLines) {
+    for (bool v2 : {false, true}) {
+        SCOPED_TRACE(v2 ? "V2" : "V1");
+        JsonScope json(R"({})");
+        if (v2) DIZJsonParser::setJsonValue("com.tavro.bokeh.config.refocus.v2", "true");
+        auto ctx = logContext();
+        auto& cam = ctx->bokehMetaData.inputMetadata.cameraMetadata[0];
+        cam.fovRectIFE = {0, 0, 4000, 3000};
+        cam.ifeAppliedCrop = {100, 0, 3000, 2250};  // ratios 3200 / 4000 and 2250 / 3000
+        ctx->bokehMetaData.focusRoi.region = {1000, 1000, 1500, 1400, 1};
+        ctx->bokehParam.isTouch = 1;
+        image_metadata_t faces{};
+        faces.face_num = 2;
+        const int32_t rects[2][4] = {{100, 100, 50, 60}, {900, 800, 120, 140}};
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 4; ++k) faces.faces[i][k] = rects[i][k];
+        LogMasksOn masks;
+        LogCapture log;
+        paral::configRefocusParamsParal(ctx.get(), &faces);
+        std::vector<std::string> lines;
+        for (const std::string& l : logMessages(log))
+            if (l.rfind("widthRatio", 0) == 0 || l.rfind("[DIZ_REFOCUS_DBG]", 0) == 0) lines.push_back(l);
+        const std::vector<std::string> expected = {
+            "widthRatio: 0.800000, heightRatio: 0.750000, focusScale: 2, pWeightedRegion[xMin 1000, yMin 1000, xMax 1500, "
+            "yMax 1400]",
+            "[DIZ_REFOCUS_DBG] refocusParam (800, 750, 400, 300), focus_rect_valid: 1",
+            "[DIZ_REFOCUS_DBG] refocusParam (900, 800, 120, 140), focus_rect_valid: 0, focus_face_id: 1"};
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 // The neon values are read strength, trigger brightness, saturation, blur intensity; each missing
@@ -188,6 +245,45 @@ TEST(BokehParalLogs, InputRecordReaderDumpsTheRecordOnce) {
     EXPECT_EQ(matching(lines, "vendorTagName:com\\.tavro\\.InputMetadataBokehDIZ"), 1u);
     EXPECT_EQ(matching(lines, "i                  :0"), 1u);
     EXPECT_EQ(matching(lines, "isValid            :1"), 2u) << "two valid blocks";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// The watchdog's expiry line sets the time-out flag; the abort callback logs both flags and its
+// answer, 6 once either is set.
+TEST(BokehParalLogs, WatchdogAndAbortCallbackLines) {
+    struct Case {
+        bool timeout, cancel;
+        const char* line;
+        int answer;
+    } cases[] = {
+        {false, false, "gProcessTimeOutFlag: 0, gNeedCancel: 0, nRet: 0", 0},
+        {true, false, "gProcessTimeOutFlag: 1, gNeedCancel: 0, nRet: 6", 6},
+        {false, true, "gProcessTimeOutFlag: 0, gNeedCancel: 1, nRet: 6", 6},
+    };
+    LogMasksOn masks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        paral::gProcessTimeOutFlag.store(false);
+        paral::gNeedCancel.store(c.cancel);
+        LogCapture log;
+        if (c.timeout) {
+            union sigval v;
+            v.sival_int = 8;
+            paral::bokehTimerFunc(v);
+        }
+        EXPECT_EQ(paral::gProcessTimeOutFlag.load(), c.timeout);
+        EXPECT_EQ(paral::processCallback(nullptr), c.answer);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "timeout, sigval: 8, bokeh algo flag 1 error!!!"), c.timeout ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "", c.line), 1u);
+    }
+    paral::gProcessTimeOutFlag.store(false);
+    paral::gNeedCancel.store(false);
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
                        std::to_string(run.cap.c.luma(0, 127, 95)) + " mdDone " + std::to_string(run.ctx().mdDone));
                 s.note(lastVdParam());
                 s.note("locks after uninit " + std::to_string(run.cap.c.locks()));
+                for (const std::string& m : s.messagesMatching("debug\\.mode: .*|doMdProcess (start|END)|frame_select: .*"))
+                    s.note(m);
                 dvAridoUinit(nullptr);
             }
             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
@@ -106,11 +108,21 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
             r.ctx().bokehParam.masterInputBuffIndex = v;
         };
     };
-    const std::vector<std::string> tail = {"locks after uninit 0", "blocks left 0"};
-    auto lines = [&tail](const std::string& base, const std::string& param) {
+    // The base frame given to the engine (-1: chosen by sharpness) and the one it keeps; the
+    // switch line only with the denoise switch on.
+    auto md = [](int given, int kept, int debugMode = 0, bool on = true) {
+        std::vector<std::string> l;
+        if (on) l.push_back("debug.mode: " + std::to_string(debugMode) + ", frame_select:" + std::to_string(given));
+        for (const std::string& m : {std::string("doMdProcess start"), "frame_select: " + std::to_string(given),
+                                     "frame_select: " + std::to_string(kept), std::string("doMdProcess END")})
+            l.push_back(m);
+        return l;
+    };
+    auto lines = [](const std::string& base, const std::string& param, const std::vector<std::string>& mdLines) {
         std::vector<std::string> l = {"locks after init 4", "locks after process 4", base, "units 0 0 0 0",
-                                      "frame 0 luma 25 25 mdDone 1", param};
-        l.insert(l.end(), tail.begin(), tail.end());
+                                      "frame 0 luma 25 25 mdDone 1", param, "locks after uninit 0"};
+        l.insert(l.end(), mdLines.begin(), mdLines.end());
+        l.push_back("blocks left 0");
         return l;
     };
     const std::string row8 = "lnr 3 cnr 1 sharpen 1.0 bri 0 cb 0 monr 2 th 35 base %d fnrs 3 snrs 3";
@@ -120,22 +132,22 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
         return std::string(t);
     };
     std::vector<Row> rows = {
-        {"ISO 3000: row 8", vdFixture(), road(iso(3000)), lines("base 0", row8With(0))},
+        {"ISO 3000: row 8", vdFixture(), road(iso(3000)), lines("base 0", row8With(0), md(0, 0))},
         {"ISO 9500: row 0", vdFixture(), road(iso(9500)),
-         lines("base 0", "lnr 4 cnr 2 sharpen 0.7 bri 0 cb 0 monr 2 th 55 base 0 fnrs 4 snrs 4")},
+         lines("base 0", "lnr 4 cnr 2 sharpen 0.7 bri 0 cb 0 monr 2 th 55 base 0 fnrs 4 snrs 4", md(0, 0))},
         {"ISO 0: row 15", vdFixture(), road(iso(0)),
-         lines("base 0", "lnr 1 cnr 0 sharpen 1.0 bri 0 cb 0 monr 2 th 25 base 0 fnrs 0 snrs 0")},
+         lines("base 0", "lnr 1 cnr 0 sharpen 1.0 bri 0 cb 0 monr 2 th 25 base 0 fnrs 0 snrs 0", md(0, 0))},
         {"ISO below every row: row 0", vdFixture(), road(iso(-5)),
-         lines("base 0", "lnr 4 cnr 2 sharpen 0.7 bri 0 cb 0 monr 2 th 55 base 0 fnrs 4 snrs 4")},
+         lines("base 0", "lnr 4 cnr 2 sharpen 0.7 bri 0 cb 0 monr 2 th 55 base 0 fnrs 4 snrs 4", md(0, 0))},
         {"base by scripted sharpness", vdFixture("{\"sharpness\": [1, 5, 4, 2]}"), road(chosen(-1)),
-         lines("base 1", row8With(1))},
+         lines("base 1", row8With(1), md(-1, 1))},
         {"ties keep the earlier frame", vdFixture("{\"sharpness\": [3, 7, 7, 7]}"), road(chosen(-1)),
-         lines("base 1", row8With(1))},
+         lines("base 1", row8With(1), md(-1, 1))},
         {"no frame above -1.0: frame 0", vdFixture("{\"sharpness\": [-2, -3, -4, -5]}"), road(chosen(-1)),
-         lines("base 0", row8With(0))},
+         lines("base 0", row8With(0), md(-1, 0))},
         {"a named base frame is kept", vdFixture("{\"sharpness\": [9, 1, 1, 1]}"), road(chosen(2)),
-         lines("base 2", row8With(2))},
-        {"a base frame outside the burst: frame 0", vdFixture(), road(chosen(7)), lines("base 0", row8With(0))},
+         lines("base 2", row8With(2), md(2, 2))},
+        {"a base frame outside the burst: frame 0", vdFixture(), road(chosen(7)), lines("base 0", row8With(0), md(7, 0))},
         {"a JSON table of 804 numbers", vdFixture(),
          road([](MdRun& r) {
              r.ctx().bokehMetaData.iso = 3000;
@@ -147,25 +159,25 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
                  }
              DIZJsonParser::setJsonFloats(paral::kMdTuningKey, table);
          }),
-         lines("base 0", "lnr 7 cnr 6 sharpen 1.5 bri 1 cb 2 monr 3 th 44 base 0 fnrs 5 snrs -6")},
+         lines("base 0", "lnr 7 cnr 6 sharpen 1.5 bri 1 cb 2 monr 3 th 44 base 0 fnrs 5 snrs -6", md(0, 0))},
         {"a JSON table short of 804 numbers: the built-in rows", vdFixture(),
          road([](MdRun& r) {
              r.ctx().bokehMetaData.iso = 3000;
              DIZJsonParser::setJsonFloats(paral::kMdTuningKey, std::vector<float>(803, 9.0f));
          }),
-         lines("base 0", row8With(0))},
+         lines("base 0", row8With(0), md(0, 0))},
         {"debug mode 6: the properties", debugFixture(),
          road([](MdRun& r) {
              r.ctx().bokehMetaData.iso = 3000;
              r.ctx().bokehParam.debugMode = 6;
          }),
-         lines("base 0", "lnr 5 cnr 3 sharpen 0.5 bri 0 cb 0 monr 2 th 15 base 0 fnrs 0 snrs 0")},
+         lines("base 0", "lnr 5 cnr 3 sharpen 0.5 bri 0 cb 0 monr 2 th 15 base 0 fnrs 0 snrs 0", md(0, 0, 6))},
         {"no denoise switch: tuning all zero", vdFixture(),
          road([](MdRun& r) {
              r.ctx().bokehParam.mdEnable = 0;
              r.ctx().bokehParam.masterInputBuffIndex = 3;
          }),
-         lines("base 3", "lnr 0 cnr 0 sharpen 0.0 bri 0 cb 0 monr 0 th 0 base 3 fnrs 0 snrs 0")},
+         lines("base 3", "lnr 0 cnr 0 sharpen 0.0 bri 0 cb 0 monr 0 th 0 base 3 fnrs 0 snrs 0", md(3, 3, 0, false))},
     };
     gluetest::runRows(rows);
 }
@@ -189,16 +201,19 @@ TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {
                 s.note("frame 0 luma " + std::to_string(run.cap.c.luma(0, 5, 5)) + " mdDone " +
                        std::to_string(run.ctx().mdDone));
                 s.note(std::string("logged ") + (s.logged(line) > 0 ? "yes" : "no"));
+                s.note("load failure line " + std::to_string(s.loggedLine("bokehMdLoadLibrary fail, rc: -1")));
                 s.note("merges " + std::to_string(s.standinCalls(kVd, "VDDualCameraBlurless_Process")));
                 dvAridoUinit(nullptr);
             }
             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
         };
     };
+    // A library that does not bind fails the init with -1 and its line.
     auto expected = [](int init) {
         return std::vector<std::string>{"locks after process 0", "output none len 0",
                                         "units " + std::to_string(init) + " -1 0 0", "frame 0 luma 10 mdDone 0",
-                                        "logged yes", "merges 0", "blocks left 0"};
+                                        "logged yes", "load failure line " + std::string(init == -1 ? "1" : "0"),
+                                        "merges 0", "blocks left 0"};
     };
     Fixture absent = vdFixture();
     absent.absent.push_back("libVDDualCameraBlurlessAPI.so");

@@ -279,9 +279,34 @@ TEST(BokehParalRules, IsoFromTheGain) {
         bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag(),
                                     bokehtest::floatTag("com.qti.stats_control.aec_long_gain", c.gain)});
         auto ctx = context();
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
         EXPECT_EQ(ctx->bokehMetaData.iso, c.iso);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "debug_bokeh_ISO:" + std::to_string(c.iso)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "not need to update caminfo"), 1u);
     }
+}
+
+// With the zoom crop switch the crop record's sizes go to the camera geometry, logged whole.
+TEST(BokehParalRules, ZoomCropReachesTheCameraGeometry) {
+    const InputMetadataBokehDIZ m = bokehtest::inputMeta();
+    bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag(),
+                                bokehtest::intsTag("com.tavro.bokeh.crop.size", {8, 6, 3000, 2250, 4, 2, 1600, 1200, 0})});
+    req.set("portrait_support_zoom_crop", "true");
+    auto ctx = context();
+    paral::g_pBokeh = ctx.get();
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
+    paral::g_pBokeh = nullptr;
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "master cropRegion: [8, 6, 3000, 2250], slave cropRegion: [4, 2, 1600, 1200]"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "not need to update caminfo"), 0u);
+    const auto& info = ctx->bokehParam.cameraImageInfo;
+    EXPECT_EQ(std::vector<int32_t>({info.master[2], info.master[3], info.slave[2], info.slave[3]}),
+              std::vector<int32_t>({3000, 2250, 1600, 1200}));
 }
 
 }  // namespace
@@ -411,19 +436,30 @@ TEST(BokehParalRules, BlurStrength) {
         std::vector<float> levels;  // empty: no level table
         std::vector<float> ratio;   // empty: no ratio key
         int32_t intensity;
+        std::vector<std::string> lines;  // the ratio and result lines after the sensor line
     };
     const std::vector<Case> cases = {
         // temp = trunc(bv / 10 x 50); intensity = trunc(ratio x temp x bv / 10)
         // (0.9 is the float 0.899999976: 2204.99 truncates to 2204.)
-        {"section of focal length 35", "imx999", 2, 1, 35, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 2204},
-        {"default part for focal length 50", "imx999", 2, 1, 50, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 1960},
-        {"no listed level below: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 50, {80, 1.0f}, {}, 0},
-        {"blur value 0: ratio 1, intensity 0", "imx999", 2, 1, 0, 0, {80, 1.0f}, {}, 0},
+        {"section of focal length 35", "imx999", 2, 1, 35, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 2204,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:0, blurlevelRatio:0.900000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.900000, blurIntensity is 2204"}},
+        {"default part for focal length 50", "imx999", 2, 1, 50, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 1960,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:1, blurlevelRatio:0.800000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.800000, blurIntensity is 1960"}},
+        {"no listed level below: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 50, {80, 1.0f}, {}, 0,
+         {"tempblurIntensity param: blurlevelRatio:50.000000, count:1, blurlevelRatio:0.000000",
+          "tempblurIntensity is 250, blur_value is 50, blurlevelRatio is 0.000000, blurIntensity is 0"}},
+        {"blur value 0: ratio 1, intensity 0", "imx999", 2, 1, 0, 0, {80, 1.0f}, {}, 0,
+         {"tempblurIntensity is 0, blur_value is 0, blurlevelRatio is 1.000000, blurIntensity is 0"}},
         {"a blur value equal to a listed level passes it: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 40,
-         {80, 1.0f, 40, 0.8f}, {}, 0},
-        {"no table, imx586, app does not set: bv / 100 x level", "imx586", 2, 0, 0, 60, {}, {}, 30},
-        {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48},
-        {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30},
+         {80, 1.0f, 40, 0.8f}, {}, 0,
+         {"tempblurIntensity param: blurlevelRatio:40.000000, count:2, blurlevelRatio:0.000000",
+          "tempblurIntensity is 200, blur_value is 40, blurlevelRatio is 0.000000, blurIntensity is 0"}},
+        {"no table, imx586, app does not set: bv / 100 x level", "imx586", 2, 0, 0, 60, {}, {}, 30, {}},
+        {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48,
+         {"sensor imx999 : BLUR_LEVEL_RATIO use defalut 0.480000!!!"}},
+        {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,7 +473,18 @@ TEST(BokehParalRules, BlurStrength) {
         p.isAppSetBlurintensity = c.appSets;
         p.zoomFocalLength = c.focal;
         ctx->bokehLibRow = &row;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(paral::bokehGetBlurStrengthParal(c.bv, ctx.get()), c.intensity);
+        const std::vector<LogLine> all = log.take();
+        std::vector<std::string> expected = {std::string("tempblurIntensity sensorName is ") + c.sensor};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        std::vector<std::string> lines;
+        for (const std::string& m : bodiesAt(all, "", "tempblurIntensity")) lines.push_back(m);
+        for (const std::string& m : bodiesAt(all, "", "sensor ")) {
+            if (m.find("BLUR_LEVEL_RATIO") != std::string::npos) lines.push_back(m);
+        }
+        EXPECT_EQ(lines, expected);
     }
     DIZJsonParser::clearJsonValues();
 }
@@ -673,18 +720,30 @@ TEST(BokehParalRules, FaceConverter) {
         std::vector<int32_t> crop;  // "com.mediatek.control.capture.scalerCropRegion"
         int fdWidth;
         std::vector<int32_t> expected;  // count, then the first face
+        std::vector<std::string> lines;  // between the down-scale line and the face count line
     };
     const std::vector<Case> cases = {
-        {"scaled to the frame", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80}},
-        {"down-sized in 0x8010", {100, 50, 40, 40}, true, 0x8010, true, false, {}, 1000, {1, 100, 50, 40, 40}},
-        {"down-size not allowed", {100, 50, 40, 40}, true, 0x8010, false, false, {}, 1000, {1, 200, 100, 80, 80}},
-        {"down-size only in 0x8010", {100, 50, 40, 40}, true, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80}},
+        {"scaled to the frame", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80},
+         {"bokeh faceROI (left,top.width,heght): (200,100,80,80)"}},
+        {"down-sized in 0x8010", {100, 50, 40, 40}, true, 0x8010, true, false, {}, 1000, {1, 100, 50, 40, 40},
+         {"bokeh faceROI (left,top.width,heght): (100,50,40,40)"}},
+        {"down-size not allowed", {100, 50, 40, 40}, true, 0x8010, false, false, {}, 1000, {1, 200, 100, 80, 80},
+         {"bokeh faceROI (left,top.width,heght): (200,100,80,80)"}},
+        {"down-size only in 0x8010", {100, 50, 40, 40}, true, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80},
+         {"bokeh faceROI (left,top.width,heght): (200,100,80,80)"}},
         {"through the scaler crop", {400, 200, 40, 40}, false, 0x8011, true, true, {500, 250, 1000, 500}, 1000,
-         {1, 600, 300, 160, 160}},
-        {"key without a crop: scaled only", {400, 200, 40, 40}, false, 0x8011, true, true, {}, 1000, {1, 800, 400, 80, 80}},
+         {1, 600, 300, 160, 160},
+         {"current faceCoordinateType = 1", "get metadata scalerCropRegion: <500, 250, 1000, 500>",
+          "Before convert 800 400 80 80", "AFter convert 600 300 160 160",
+          "bokeh faceROI (left,top.width,heght): (600,300,160,160)"}},
+        {"key without a crop: scaled only", {400, 200, 40, 40}, false, 0x8011, true, true, {}, 1000, {1, 800, 400, 80, 80},
+         {"current faceCoordinateType = 1", "get metadata scalerCropRegion: fail",
+          "bokeh faceROI (left,top.width,heght): (800,400,80,80)"}},
         {"an empty crop converts nothing", {400, 200, 40, 40}, false, 0x8011, true, true, {500, 250, 0, 500}, 1000,
-         {1, 800, 400, 80, 80}},
-        {"a detection frame without a size gives no faces", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 0, {0}},
+         {1, 800, 400, 80, 80},
+         {"current faceCoordinateType = 1", "get metadata scalerCropRegion: <500, 250, 0, 500>",
+          "bokeh faceROI (left,top.width,heght): (800,400,80,80)"}},
+        {"a detection frame without a size gives no faces", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 0, {0}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -707,7 +766,21 @@ TEST(BokehParalRules, FaceConverter) {
         image_data_t image{};
         image.width = 2000;
         image.height = 1000;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(paral::bokehFillFaceInfoParal(meta.get(), &frame, &image, c.allow, c.mode, req.get()), 0);
+        std::vector<std::string> lines;
+        for (const LogLine& l : log.take()) {
+            const std::optional<std::string> m = messageAt(l.text);
+            for (const char* head : {"Bokeh isDownScale:", "current faceCoordinateType", "get metadata scalerCropRegion:",
+                                     "Before convert", "AFter convert", "bokeh faceROI", "faceInfo.face_num="})
+                if (m && m->rfind(head, 0) == 0) lines.push_back(*m);
+        }
+        std::vector<std::string> expectedLines = {std::string("Bokeh isDownScale:") +
+                                                  (c.downSize && c.mode == 0x8010 ? "1" : "0")};
+        expectedLines.insert(expectedLines.end(), c.lines.begin(), c.lines.end());
+        expectedLines.push_back("faceInfo.face_num=" + std::to_string(c.expected[0]));
+        EXPECT_EQ(lines, expectedLines);
         std::vector<int32_t> got = {image.meta.face_num};
         if (image.meta.face_num > 0) {
             got.insert(got.end(), image.meta.faces[0], image.meta.faces[0] + 4);

@@ -110,9 +110,10 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              const uint8_t* d = paral::replayedDenoiseParal(&bytes);
              s.note("denoise " + std::to_string(bytes) + " " + std::string(1, d != nullptr ? static_cast<char>(d[0]) : '-'));
              paral::releaseReplayedDenoiseParal();
+             s.note("calibration line " + std::to_string(s.loggedLine("seted calibration data success", ANDROID_LOG_INFO)));
          },
          {"result 0", "group 7 blur 77", "slot0 MMM 16x8 slot1 S", "exposure 0.500000 iso 800 faces 2 width1 30 angle1 90",
-          "denoise 192 D"}},
+          "denoise 192 D", "calibration line 1"}},
         {"a bundle without its parameter file is skipped; the next one is replayed",
          paraltest::fixture(),
          [](Session& s) {
@@ -126,10 +127,13 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get());
              s.note(std::to_string(s.logged("read params from file:open failed!")) + " " +
                     std::to_string(s.logged("not expected parameters bin,file_length:265089")));
+             // Bundles 4 and 6 have no after-denoise file.
+             s.note("after denoise " + std::to_string(s.loggedLine("read slave file, file_fd:-1, open failed!",
+                                                                   ANDROID_LOG_ERROR)));
              // The short file's record is zero: its frames read nothing.
              s.note("slot0 " + std::string(1, static_cast<char>(r.slot0[0])));
          },
-         {"1 1", "slot0 B"}},
+         {"1 1", "after denoise 2", "slot0 B"}},
         {"an HDR bundle: bright frames whole, the dark master's luma, slots bounded, mode word 2",
          paraltest::fixture(),
          [](Session& s) {
@@ -141,6 +145,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              const int rc = paral::readAllHdrYuvFileParal(list.get());
              s.note("rc " + std::to_string(rc) + " bundles " + std::to_string(list->count) + " complete " +
                     std::to_string(list->entries[0].complete));
+             for (const std::string& m : s.messagesMatching("searched result: .*")) s.note(m);
              paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &list->entries[0]);
              int dark = 0;
              for (uint8_t c : r.slot1) dark += c == 'd';
@@ -150,7 +155,11 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                     std::to_string(r.word(paral::kPlatformModeOffset)) + " faces " +
                     std::to_string(r.word(paral::kPlatformFaceNumOffset)));
          },
-         {"rc 0 bundles 1 complete 1", "slots B dark 128 Ss hdr 1 mode 2 faces 2"}},
+         {"rc 0 bundles 1 complete 1",
+          "searched result: bundle_num:1  i:0 group_id:8 isVaild:1 master_dark_yuv_name:8_HdrMasterdark.yuv,"
+          "master_bright_yuv_name:8_HdrMasterBright.yuv slave_bright_yuv_name:8_HdrSlaveBright.yuv "
+          "slave_dark_yuv_name:8_HdrSlaveDark.yuv params_name:8_params.bin",
+          "slots B dark 128 Ss hdr 1 mode 2 faces 2"}},
         {"an HDR bundle names its files by role; a frame file that is missing is created empty",
          paraltest::fixture(),
          [](Session& s) {

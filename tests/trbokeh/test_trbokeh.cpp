@@ -123,7 +123,8 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                        "depthmap buffer length 12288,size:128 X 96, depthHeaderLen: [0-9]+",
                        "bypass: 0, blur edit enable: 0, isCalcDepthmapSucceed: 1", "do TRBokehSpotLightImage start",
                        "doTRBokehReset! rc = 0", "pMaster: 0x[0-9a-f]+, pSlave: 0x[0-9a-f]+, buffIndex: 0", "bokeh effect proc done",
-                       "fail get tag com\\.tavro\\.bokeh\\.hdr\\.spotlightimage\\.parallel"})
+                       "fail get tag com\\.tavro\\.bokeh\\.hdr\\.spotlightimage\\.parallel",
+                       "widthRatio:[0-9.]+, heightRatio:[0-9.]+, pWeightedRegion\\[xMin 48, yMin 36, xMax 80, yMax 60\\]"})
                      counts += std::to_string(s.loggedMatching(pattern));
                  s.note("lines " + counts);
                  // The master and the slave frame records (NV21, rows of 144), and the records filled later.
@@ -152,7 +153,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 1111111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
@@ -710,6 +711,24 @@ TEST(TRBokeh, MetadataIsoFromTheLongGain) {
 
 // Refusals of the engine: the depth images (the unit still returns 0) and the engine run.
 TEST(TRBokeh, EngineRefusalsAreLogged) {
+    // The units up to the matting, then an effect whose output buffer is not allocated.
+    auto noOutput = [] {
+        return [](Session& s) {
+            TrCapture t;
+            doTRBokehRegister(t.get());
+            for (int (*u)(AlgoProcessData*) : {checkAndInitTRBokeh, initTRBokehProcessParam, calcTRBokehDepthMap,
+                                               getBokehDepthMap, doTRBokehMatting})
+                u(t.get());
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+            const int rc = doTRBokehEffect(t.get());
+            DIZMemTrace::clearFaults();
+            s.note("effect " + std::to_string(rc) + ", lines " +
+                   std::to_string(s.loggedLine("outputBuffer is NULL !!", ANDROID_LOG_ERROR)) + " " +
+                   std::to_string(s.loggedLine("process_fail, rc:-1", ANDROID_LOG_ERROR)) + ", locks " +
+                   std::to_string(t.cap.c.locks()));
+            doTRBokehUnregister(t.get());
+        };
+    };
     std::vector<Row> rows = {
         {"depth images refused", fixture(R"({"status": {"ARC_TRB_DCIR_SetImages": 3}})"),
          [](Session& s) {
@@ -733,6 +752,7 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              doTRBokehUnregister(t.get());
          },
          {"run failed, lines 1"}},
+        {"no output buffer for the effect", fixture(), noOutput(), {"effect -1, lines 1 1, locks 0"}},
         {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
          [](Session& s) {
              TrCapture t;
