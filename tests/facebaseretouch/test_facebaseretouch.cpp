@@ -119,7 +119,10 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     // bottom corners, so the bottom moves to 9 + 1.25 x 18 = 31.
     captureFace(28, 26);
     EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
+    standintest::KeptLog log;
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "snapFace = 1"), 1u);
+    EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfo!"), 1u);
     const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
     EXPECT_EQ(faces.count, 1);
     EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
@@ -173,8 +176,25 @@ TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
         android::setPlatform(c.platform);
         request->cameraId = c.camera;
         previewFaces(c.orientation, c.fdW, c.fdH);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "platform is " + std::to_string(c.platform)), 1u);
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+        // No face of the capture: the preview's faces; no face luma ratio.
+        EXPECT_EQ(log.at("INFO", "snapFace = 0"), 1u);
+        EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfoFromPreview!"), 1u);
+        EXPECT_EQ(log.at("ERROR", "aec.faceLumaRatio is nullptr!"), 1u);
+        std::vector<std::string> lines = {
+            "cameraID is " + std::to_string(c.camera),
+            "FacebaseRetouch previewFaceNum: 1, orientation: " + std::to_string(c.orientation),
+            "ratioIndex = " + std::to_string(c.platform),
+            "faceRect[0]: [faceLeft, faceTop, faceRight, faceBottom] = [" + std::to_string(c.want.left) + ", " +
+                std::to_string(c.want.top) + ", " + std::to_string(c.want.right) + ", " + std::to_string(c.want.bottom) + "]"};
+        if (c.fdW != 0)
+            lines.push_back("fdDimensionW: 32, fdDimensionH: 24, imageWidth: 64, imageHeight: 48, scaleW: 2.000000, "
+                            "scaleH: 2.000000");
+        for (const std::string& line : lines) EXPECT_EQ(log.at("INFO", line), 1u) << line;
+        EXPECT_EQ(log.at("INFO", "fdDimensionW: ", false), c.fdW != 0 ? 1u : 0u);
         const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
         EXPECT_EQ(faces.count, 1);
         EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
@@ -190,12 +210,16 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
         bool base, shadow;
         int capMode, sunset;
         const char* line;
+        const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line with a base model
     };
     const Case cases[] = {
         {false, true, 2, 0, "init models=0 config=null sce=0 flash=0"},
-        {true, false, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0"},
-        {true, true, 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0"},
-        {true, true, 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0"},
+        {true, false, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0",
+         "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
+        {true, true, 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+         "capMod: 2, sunsetStatus: 1, doSCEFlag: 0"},
+        {true, true, 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+         "capMod: 1, sunsetStatus: 0, doSCEFlag: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -207,8 +231,10 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
         params().setValue("sunsetStatus", std::to_string(c.sunset));
         root->removeControl(kLib);
         standin_control_reload(kLib);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(kLib, c.line));
+        if (c.sceneLine != nullptr) EXPECT_EQ(log.at("INFO", c.sceneLine), 1u);
         const auto init = arcimagetest::lastRecord<FaceBaseRetouchInitParam>(kLib, "init");
         EXPECT_EQ(init.shadowModel != nullptr, c.base && c.shadow);
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
@@ -293,7 +319,18 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     };
     const Case cases[] = {{"IN", "en-IN", 1}, {"CN", "ru-RU", 2}, {"US", "en-US", 2}, {"", "zh-CN", 0},
                           {"GBR", "en", 2},   {nullptr, "en", 0}, {"CN", "zh-CN", 0}};
+    standintest::KeptLog log;
     for (const Case& c : cases) EXPECT_EQ(android::getCountryRegion("v1", c.region, c.language), c.want) << c.language;
+    EXPECT_EQ(log.at("ERROR", "country region info is nullptr!!!"), 1u) << "the case without a region";
+    // The empty-node switch: register and unregister do nothing.
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.emptynode", "1");
+    EXPECT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    property_set("persist.camera.facebaseretouch.emptynode", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(log.at("INFO", "EmptyUnregister"), 1u);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
