@@ -375,9 +375,21 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         params().setValue("group_photo_on_off", std::to_string(c.group));
         previewFaces(0, 32, 24, 800, c.boost);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        standintest::KeptLog log;
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
         const std::vector<std::string> names = testutil::dirFiles(dir);
         ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
+        // The second preview pass, the two input names in one line and the output's.
+        EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfoFromPreview for dump"), 1u);
+        std::string in, conditions, out;
+        for (const std::string& n : names) {
+            const std::string path = android::DIZDump::getDumpPath() + "facebasedump/" + n;
+            if (n.find("_facebaseretouch_in.yuv") != std::string::npos) in = path;
+            else if (n.find("_facebaseretouch_out.yuv") != std::string::npos) out = path;
+            else if (n.find(c.conditions) != std::string::npos) conditions = path;
+        }
+        EXPECT_EQ(log.at("INFO", "dump input to " + in + " and " + conditions), 1u) << in;
+        EXPECT_EQ(log.at("INFO", "dump output to " + out), 1u) << out;
         const std::regex stem("IMG.*_64x48_[0-9]+[xX][0-9]+");
         std::vector<std::string> tails;
         for (const std::string& n : names) {
