@@ -524,3 +524,27 @@ TEST_F(CoupleHdrRun, GenerationTwoEarlyEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+int gChdrCallbacks = 0;
+void chdrHostCallback(int, std::vector<callback_data_t>&, void*, std::vector<params_key_value_t>&) { ++gChdrCallbacks; }
+
+// With multi-frame noise reduction on, the application hears that the input images are closed;
+// the line counts the request's held images.
+TEST_F(CoupleHdrRun, MfllRunTellsTheApplication) {
+    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+    fresh({90, 60}, {1, 2}, {0, -2});
+    request_->enabledAlgoList.push_back(DIZ_ALGO_MFLL);
+    request_->imageInfoList.resize(3);
+    request_->pParamsHolder->setValue("jni_custom_data_callback_ptr",
+                                      std::to_string(reinterpret_cast<uintptr_t>(&chdrHostCallback)));
+    gChdrCallbacks = 0;
+    lines_.clear();
+    EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+    EXPECT_EQ(1, gChdrCallbacks);
+    EXPECT_EQ(1u, logged("()  mfll + chdr close input images size 3"));
+    request_->imageInfoList.clear();
+}
+
+}  // namespace
