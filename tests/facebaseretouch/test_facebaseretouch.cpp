@@ -381,6 +381,10 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
         // The second preview pass, the two input names in one line and the output's.
         EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfoFromPreview for dump"), 1u);
+        EXPECT_EQ(log.at("DEBUG", "faceinfo for simulation group: " + std::to_string(c.group) +
+                                      ", deviceOrientation: 0, iso: " + (c.boost != 0 ? "1200" : "800") +
+                                      ", colorTemperature: 4500"),
+                  1u);
         std::string in, conditions, out;
         for (const std::string& n : names) {
             const std::string path = android::DIZDump::getDumpPath() + "facebasedump/" + n;
