@@ -548,3 +548,22 @@ TEST_F(CoupleHdrRun, MfllRunTellsTheApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parameter records that cannot be made end the run before the engine; input 0 stays.
+TEST_F(CoupleHdrRun, GenerationFourWithoutItsParameterRecords) {
+    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+    fresh({90, 60}, {1, 2}, {0, -2});
+    void* before = request_->dizInputBuff[0].imageBuffer;
+    lines_.clear();
+    // The image records come first, the parameter records after them.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(1u, logged("()  coupleHdrSetupDenoiseParam fail, exit"));
+    EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(90, luma(0));
+}
+
+}  // namespace
