@@ -567,3 +567,24 @@ TEST_F(CoupleHdrRun, GenerationFourWithoutItsParameterRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Generation 2 has no library format for RAW16 inputs: the run ends before the engine.
+TEST_F(CoupleHdrRun, GenerationTwoRefusesInputsWithoutALibraryFormat) {
+    ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+    fresh({90, 60}, {1, 2}, {0, -2}, DIZ_FMT_RAW16);
+    DIZBufferInfo& first = request_->dizInputBuff[0];
+    DIZMemTrace::HardwareBuff::release(first.imageBuffer);
+    first.imageBuffer = nullptr;
+    ASSERT_EQ(0, DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RAW16, &first.imageBuffer, 0x20003));
+    void* before = first.imageBuffer;
+    lines_.clear();
+    EXPECT_EQ(-1, coupleHdrProcess_v2(request_.get()));
+    EXPECT_EQ(1u, logged("()  coupleHdrSetupArcParam fail, exit"));
+    EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
+    const std::vector<std::string> j = journalLines("libarcsoft_hdr_couple_api_V2");
+    EXPECT_EQ(j.end(), std::find_if(j.begin(), j.end(), [](const std::string& l) { return l.rfind("hdrApiInit(", 0) == 0; }));
+}
+
+}  // namespace
