@@ -205,6 +205,25 @@ TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
     }
 }
 
+// The flash type of the capture reaches the library; a flash fired is logged once more before it.
+TEST_F(FaceBaseRetouchTest, FlashTypeOfTheCapture) {
+    android::DIZVendorTags::registerTag("com.tavro.flash.snapshot.trigger.list", TYPE_INT32);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    for (int32_t flash : {2, 0}) {
+        SCOPED_TRACE(flash);
+        camera_metadata_t* m = allocate_camera_metadata(4, 64);
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.flash.snapshot.trigger.list", &flash, 1);
+        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kLib, "sce=1 flash=" + std::to_string(flash)));
+        EXPECT_EQ(log.at("DEBUG", "flashType: " + std::to_string(flash)), flash >= 1 ? 2u : 1u);
+        EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    }
+}
+
 TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
     struct Case {
         bool base, shadow;
