@@ -109,7 +109,7 @@ int runProcess(AlgoProcessData* data, Generation& g) {
         if (g_PropEnableFlag && propertySet("vendor.tavro.camera.pf.face"))
             drawBorder(image.luma, image.width, image.height, params.m_faceData.pfcrFaces[0], 8, 255);
     }
-    DIZ_LOGI_TAG(g.lao, "  image width: %d,  image height: %d", image.width, image.height);
+    DIZ_LOGI_TAG(g.lao, "  image width: %d,  image height: %d", record->width, record->height);
     const PFCRECT& first = params.m_faceData.pfcrFaces[0];
     DIZ_LOGI_TAG(g.lao, "  left: %d, top:%d, width:%d, height:%d", first.left, first.top, first.width, first.height);
 

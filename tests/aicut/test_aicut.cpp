@@ -88,10 +88,47 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
                                           {"left": 20, "top": 20, "width": 7, "height": 3}]})");
     void* hostOutput = arcimagetest::frame(DIZ_FMT_NV21, 64, 48, [](uint32_t, uint32_t) { return uint8_t(0); });
     request->dizInputBuff[1].imageBuffer = hostOutput;
+    standintest::KeptLog registers;
     ASSERT_EQ(android::aiCutRegister(request.get()), 0);
     ASSERT_EQ(android::aiCutRegister(request.get()), 0) << "a second register keeps the library";
+    for (const char* line : {"aiCutLoadLib E", "aiCutLoadLib X", "init  X"}) EXPECT_EQ(registers.at("INFO", line), 1u) << line;
+    for (const char* line : {"aiCutRegister E", "aiCutRegister X"}) EXPECT_EQ(registers.at("INFO", line), 2u) << line;
+    registers.clear();
     standintest::KeptLog log;
     EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    // By area: 32 x 24, 31 x 23 (within a tenth of its width at every corner: skipped), 16 x 12
+    // (compared with the first), 7 x 3 (compared with the 16 x 12 now last).
+    const std::vector<std::pair<std::string, size_t>> lines = {
+        {"aiCutProcess E ", 1},
+        {"aiCutProcess bitmapHeight 24 bitmapWidth 32.", 1},
+        {"selectResult rectCrop i Diff:  1, leftTopDiff: 1.414214, rightTopDiff: 1.000000, leftBottomDiff 1.000000, "
+         "rightBottomDiff: 0.000000, width  32, height:  24 ", 1},
+        {"selectResult skip : after select:  1, left: 1, top: 1, width 31, height: 23", 1},
+        {"selectResult rectCrop i Diff:  2, leftTopDiff: 3.605551, rightTopDiff: 14.317822, leftBottomDiff 9.219544, "
+         "rightBottomDiff: 16.643316, width  32, height:  24 ", 1},
+        {"selectResult rectCrop i Diff:  3, leftTopDiff: 24.758837, rightTopDiff: 19.235384, leftBottomDiff 19.697716, "
+         "rightBottomDiff: 12.041595, width  16, height:  12 ", 1},
+        {"aiCutProcess ret: 0, cropbox sie: 4, cropboxSelected sie: 3", 1},
+        {"translateRect baseWidth 32 baseHeight 24 targetWidth 64 targetHeight 48.", 1},
+        {"translateRect before left 2 top 3 width 16 height 12 ", 1},
+        {"translateRect after left 4 top 6 width 32 height 24 ", 1},
+        {"translateRect before left 20 top 20 width 7 height 3 ", 1},
+        {"translateRect after left 40 top 40 width 14 height 6 ", 1},
+        // Each crop before and after its size is rounded down to 16.
+        {"aiCutProcess rectCrop i :  0, left: 0, top: 0, width 64, height: 48", 2},
+        {"aiCutProcess rectCrop i :  1, left: 4, top: 6, width 32, height: 24", 1},
+        {"aiCutProcess rectCrop i :  1, left: 4, top: 6, width 32, height: 16", 1},
+        {"aiCutProcess rectCrop i :  2, left: 40, top: 40, width 14, height: 6", 1},
+        {"aiCutProcess rectCrop i :  2, left: 40, top: 40, width 0, height: 0", 1},
+        {"aiCutProcess doYuvCrop e", 2},
+        {"aiCutProcess doYuvCrop x, ", 2},
+        {"aiCutProcess swap buffer e", 2},
+        {"release outBuffer", 0},
+        {"aiCutProcess X", 1},
+    };
+    for (const auto& [line, n] : lines) EXPECT_EQ(log.at("INFO", line), n) << line;
+    // The candidates as the library gave them, before the sort.
+    EXPECT_EQ(log.at("DEBUG", "selectResult rectCrop befor sort i :  0, left: 2, top: 3, width 16, height: 12"), 1u);
     EXPECT_TRUE(DizHostBuffers::isBuffer(hostOutput)) << "the host's buffer in slot 1 is not released";
     DIZMemTrace::HardwareBuff::release(hostOutput);
     EXPECT_TRUE(standintest::journalHas(kLib, "run 32x24 first=100,50,25"));
@@ -109,8 +146,26 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     EXPECT_EQ(luma(request->dizInputBuff[2].imageBuffer, 0, 0), 4 + 6);
     EXPECT_EQ(request->dizInputBuff[3].imageBuffer, nullptr) << "14 x 6 is under 16 pixels: dropped";
 
+    log.clear();
     EXPECT_EQ(android::aiCutProcess(request.get()), 0) << "a second run replaces the crops";
     EXPECT_EQ(size(2), (std::pair<uint32_t, uint32_t>{32, 16}));
+    EXPECT_EQ(log.at("INFO", "release outBuffer"), 2u);
+
+    // A crop without its buffer ends the run.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "allocate crop buffer failed"), 1u);
+    EXPECT_EQ(android::aiCutUnregister(nullptr), 0);
+    EXPECT_EQ(log.at("INFO", "aiCutUnregister E!"), 1u);
+    EXPECT_EQ(log.at("INFO", "aiCutUnregister X!"), 1u);
+    // Without the library record nothing is loaded; a record that cannot be made fails the register.
+    EXPECT_EQ(android::aiCutLoadLib(), -1);
+    EXPECT_EQ(log.at("ERROR", "gAICutLib is null!"), 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::aiCutRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "gAICutLib malloc fail!"), 1u);
 }
 
 // Crops fill the slots from 1 up to the last one; a crop beyond them is logged and not placed.
@@ -202,8 +257,11 @@ TEST_F(AICutTest, DumpsUnderTheStepsFolder) {
     g_PropEnableFlag = true;
     property_set("persist.camera.aicut.dump", "1");
     ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    standintest::KeptLog log;
     EXPECT_EQ(android::aiCutProcess(request.get()), 0);
     property_set("persist.camera.aicut.dump", "");
+    EXPECT_EQ(log.at("INFO", "dump input pic"), 1u);
+    EXPECT_EQ(log.at("INFO", "dump output pic"), 1u);
     std::vector<std::string> names;
     if (DIR* d = opendir((root->root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/aicut").c_str())) {
         while (dirent* e = readdir(d))

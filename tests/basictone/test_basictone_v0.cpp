@@ -57,6 +57,8 @@ TEST_F(BasicToneV0Test, EntriesPickStagesSizeAndFormat) {
         input(DIZ_FMT_NV21);
         for (const auto& [k, v] : r.params) setParam(k, v);
         processType(r.processType);
+        const DizHostBufferLayout in = layout0();
+        LogCapture logs;
         ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
         EXPECT_EQ(r.entry(request.get()), 0);
         const ProcessParamV0 p = lastParam<ProcessParamV0>();
@@ -67,6 +69,10 @@ TEST_F(BasicToneV0Test, EntriesPickStagesSizeAndFormat) {
         const bool vigStage = r.processType != 60 && r.params.count("dolby_enable") == 0 &&
                               r.entry != android::basicToneLmtOdtProcessV0;
         EXPECT_EQ(p.emPhysicId, vigStage ? 2 : 0);
+        const std::string vigLine = "vigFlag: " + std::to_string(r.vig) + ", (w, h): (16, 8), rowPitch:" +
+                                    std::to_string(in.planes[0].rowStride) +
+                                    ", slicePitch: " + std::to_string(in.planes[0].scanline);
+        EXPECT_EQ(linesAt(logs.take(), "INFO", vigLine), vigStage ? 1u : 0u);
         const DizHostBufferLayout l = layout0();
         EXPECT_EQ(l.width, r.w);
         EXPECT_EQ(l.height, r.h);
@@ -84,15 +90,17 @@ TEST_F(BasicToneV0Test, CountedRegistrationAndInitRecordByMode) {
     struct Row {
         int32_t capMode;
         const char* line;
+        const char* setting;
     };
     const Row rows[] = {
         {7, "init generation=0 mode=0 lmt=/odm/etc/camera/basictone/lmt odt=/odm/etc/camera/basictone/odt "
-            "vig=/odm/etc/camera/basictone/vig setting=/odm/etc/camera/basictone/setting"},
-        {33, "mode=0 "},
+            "vig=/odm/etc/camera/basictone/vig setting=/odm/etc/camera/basictone/setting", "setting"},
+        {33, "mode=0 ", "setting"},
         {9, "mode=5 lmt=/odm/etc/camera/basictone/lmt odt=/odm/etc/camera/basictone/odt "
-            "vig=/odm/etc/camera/basictone/vig setting=/odm/etc/camera/basictone/setting_dolby"},
-        {2, "mode=1 "},
+            "vig=/odm/etc/camera/basictone/vig setting=/odm/etc/camera/basictone/setting_dolby", "setting_dolby"},
+        {2, "mode=1 ", "setting"},
     };
+    LogCapture logs;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.capMode);
         request->capMode = static_cast<android::DIZCapMode>(r.capMode);
@@ -100,10 +108,12 @@ TEST_F(BasicToneV0Test, CountedRegistrationAndInitRecordByMode) {
         ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(kLib, r.line));
         EXPECT_TRUE(standintest::journalHas(kLib, "lmt table loaded"));
+        EXPECT_EQ(linesAt(logs.take(), "INFO", std::string("X path: /odm/etc/camera/basictone/") + r.setting), 1u);
         android::basicToneUnregisterV0(request.get());
     }
     // The reference path shares the object; only the last unregister tears it down; an
     // unregister too many does not make the next register a no-op.
+    logs.take();
     standin_journal_clear(kLib);
     EXPECT_EQ(android::basicToneRegisterV0(request.get()), 0);
     EXPECT_EQ(android::basicToneRefRegisterV0(request.get()), 0);
@@ -116,6 +126,12 @@ TEST_F(BasicToneV0Test, CountedRegistrationAndInitRecordByMode) {
     EXPECT_EQ(android::basicToneUnregisterV0(request.get()), 0);
     EXPECT_EQ(android::basicToneRegisterV0(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 1) << "the count stays at 0 below a register";
+    std::vector<std::string> counts;
+    for (const std::string& m : bodiesAt(logs.take(), "INFO"))
+        if (m.rfind("E, gInitCnt: ", 0) == 0 || m == "X, nothing need to do") counts.push_back(m);
+    EXPECT_EQ(counts, (std::vector<std::string>{"E, gInitCnt: 0", "E, gInitCnt: 1", "X, nothing need to do",
+                                                "E, gInitCnt: 2", "X, nothing need to do", "E, gInitCnt: 1",
+                                                "E, gInitCnt: 0", "X, nothing need to do", "E, gInitCnt: 0"}));
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::basicToneGetInfoFuncV0(&info), 0);
@@ -130,11 +146,19 @@ std::vector<uint8_t> faceRecord(uint32_t count) {
     return b;
 }
 
+// The exposure line of dolRecord at that reference EV.
+std::string dolLine(int ev) {
+    return "EV " + std::to_string(ev) +
+           " sensorGain: 2.000000, middleSensorGain: 5.000000, shortSensorGain: 1.000000, ispGain: 3.000000, "
+           "middleIspGain: 7.000000, shortIspGain: 1.000000, exposureTime: 400, middleExposureTime: 250, "
+           "shortExposureTime: 100";
+}
+
 std::vector<uint8_t> dolRecord() {
     struct {
         float g[6];
         uint64_t t[3];
-    } r = {{2, 0, 1, 3, 0, 1}, {400, 0, 100}};  // long/short = 2 x 3 x 400 / 100 = 24
+    } r = {{2, 5, 1, 3, 7, 1}, {400, 250, 100}};  // long/short = 2 x 3 x 400 / 100 = 24
     std::vector<uint8_t> b(48);
     std::memcpy(b.data(), &r, 48);
     return b;
@@ -147,6 +171,8 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         int32_t lux, cct;
         float drc, faceLuma;
         size_t noFaceLines = 1;  // neither face tag: the info line
+        // The DRC gain's null, exposure and corrected-gain lines, in order.
+        std::vector<std::string> drcLines = {"get 'com.qti.stats_control.drc_gain' is null !"};
     };
     // EV-zero 6 steps gives the ratio 2.
     auto evZero = [](BasicToneV0Test& t) { t.setFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f); };
@@ -163,23 +189,23 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
              t.setBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord(25));
-         }, 0, 0, 3.0f, -1.0f, 0},
+         }, 0, 0, 3.0f, -1.0f, 0, {}},
         {"no face: no scaling", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
-         }, 0, 0, 1.5f, -1.0f},
+         }, 0, 0, 1.5f, -1.0f, 1, {}},
         {"gain within 1e-6 of 1: no scaling", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.0000005f);
              t.setBytes("com.tavro.diz.capture.HalInputFaceROI", faceRecord(1));
-         }, 0, 0, 1.0000005f, -1.0f, 0},
+         }, 0, 0, 1.0000005f, -1.0f, 0, {}},
         {"short face and exposure records count as absent", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(10, 0xff));
              t.setBytes("com.tavro.DolExposureInfo", std::vector<uint8_t>(40, 1));
              t.setParam("capture_feature_type", "50");
-         }, 0, 0, 48.0f, -1.0f},
+         }, 0, 0, 48.0f, -1.0f, 1, {}},
         {"face luma ratio below 0 raised", [](BasicToneV0Test& t) { t.setFloat("com.tavro.aec.faceLumaRatio", -0.5f); },
          0, 0, 1.0f, 0.0f},
         {"two-exposure even EV-0 reference: long/short divided out", [](BasicToneV0Test& t) {
@@ -187,26 +213,26 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "2");
-         }, 0, 0, 2.0f, -1.0f},
+         }, 0, 0, 2.0f, -1.0f, 1, {dolLine(0), "get drcGain: 2.000000"}},
         {"odd EV-0 reference: unchanged", [](BasicToneV0Test& t) {
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "1");
-         }, 0, 0, 48.0f, -1.0f},
+         }, 0, 0, 48.0f, -1.0f, 1, {dolLine(0), "get drcGain: 48.000000"}},
         {"negative EV reference: 1", [](BasicToneV0Test& t) {
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "1");
              t.setParam("input_ev_list:", "[0, -6]");
-         }, 0, 0, 1.0f, -1.0f},
+         }, 0, 0, 1.0f, -1.0f, 1, {dolLine(-6), "get drcGain: 1.000000"}},
         {"reference outside the slots: EV 0", [](BasicToneV0Test& t) {
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "-4");
-         }, 0, 0, 2.0f, -1.0f},
+         }, 0, 0, 2.0f, -1.0f, 1, {dolLine(0), "get drcGain: 2.000000"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -220,7 +246,14 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         LogCapture logs;
         ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
         ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
-        EXPECT_EQ(linesAt(logs.take(), "INFO", "get face tag com.tavro.PlatformFaceROIInfoDIZ fail"), r.noFaceLines);
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "get face tag com.tavro.PlatformFaceROIInfoDIZ fail"), r.noFaceLines);
+        std::vector<std::string> drc;
+        for (const std::string& m : bodiesAt(lines, "INFO"))
+            if (m.rfind("get 'com.qti.stats_control.drc_gain'", 0) == 0 || m.rfind("EV ", 0) == 0 ||
+                m.rfind("get drcGain: ", 0) == 0)
+                drc.push_back(m);
+        EXPECT_EQ(drc, r.drcLines);
         const ProcessParamV0 p = lastParam<ProcessParamV0>();
         EXPECT_EQ(p.iLux, r.lux);
         EXPECT_EQ(p.iCCT, r.cct);
@@ -239,6 +272,15 @@ TEST_F(BasicToneV0Test, FailuresKeepTheInputSlot) {
     EXPECT_EQ(android::basicToneRefProcessV0(request.get()), 0) << "the reference path hides failures";
     EXPECT_EQ(android::basicToneRegisterV0(nullptr), -1);
     android::basicToneUnregisterV0(nullptr);
+    // Registered, a null request fails the frame; a refused release is logged, the unload still runs.
+    ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    EXPECT_EQ(android::basicToneProcessV0(nullptr), 22);
+    EXPECT_EQ(log.at("ERROR", "param is nullptr, please check!"), 1u);
+    root->writeControl(kLib, R"({"status": {"releaseHandle": 4}})");
+    EXPECT_EQ(android::basicToneUnregisterV0(nullptr), 0);
+    EXPECT_EQ(log.at("ERROR", "basicTone uninit failed, ret 4"), 1u);
+    EXPECT_EQ(standin_handles_release(kLib), 1);
+    root->removeControl(kLib);
     // A failed library init is passed up: the adapter's 1, as no instance came back.
     for (auto entry : {&android::basicToneRegisterV0, &android::basicToneRefRegisterV0}) {
         root->writeControl(kLib, R"({"fail_init": -7})");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <thread>
 
 #include "BasicToneTest.h"
@@ -57,6 +58,8 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
         uint8_t lmt, odt, vig, colorSpace, tune;
         int32_t camMode;
         uint32_t format;
+        // 10-bit, ultra HDR, 8-bit odt/vig output, capture P010, reference P010, P010 output.
+        const char outputFlags[7] = "000000";
     };
     const std::map<std::string, std::string> master = {{"master_mode_saturation", "4"}};
     auto cap = android::basicToneProcessV1;
@@ -74,21 +77,24 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
         {"HDR transform: no odt", cap, 2, 60, {}, true, 0, true, 0, 0, 0, 0, 0, 1, kNv21},
         {"8-bit JSON: no odt", cap, 2, 60, {}, false, 1, true, 0, 0, 0, 0, 0, 1, kNv21},
         {"10-bit, odt alone in mode 33: NV21", cap, 33, 60, {{"10bits_enable", "1"}}, false, 0, true, 0, 1, 0, 0, 0,
-         0, kNv21},
+         0, kNv21, "101000"},
         {"10-bit, odt alone in mode 0: P010", cap, 0, 60, {{"10bits_enable", "1"}}, false, 0, true, 0, 1, 0, 0, 0, 1,
-         kP010},
+         kP010, "100101"},
         {"... with one capture request: NV21", cap, 0, 60, {{"10bits_enable", "1"}, {"capture_request_num", "1"}},
-         false, 0, true, 0, 1, 0, 0, 0, 1, kNv21},
-        {"ultra HDR capture: P010", cap, 2, 0, {{"ultra_hdr_enable", "1"}}, false, 0, true, 1, 1, 0, 0, 0, 1, kP010},
+         false, 0, true, 0, 1, 0, 0, 0, 1, kNv21, "101000"},
+        {"ultra HDR capture: P010", cap, 2, 0, {{"ultra_hdr_enable", "1"}}, false, 0, true, 1, 1, 0, 0, 0, 1, kP010,
+         "010101"},
         {"reference, mode 33, transform: colour space", ref, 33, 0, master, true, 0, true, 1, 0, 1, 1, 1, 0, kNv21},
         {"reference, mode 33: no colour space", ref, 33, 0, master, false, 0, true, 1, 1, 1, 0, 1, 0, kNv21},
         {"reference, mode 2: kinds stay", ref, 2, 0, master, false, 0, true, 1, 1, 0, 1, 0, 1, kNv21},
-        {"reference, ultra HDR: P010", ref, 2, 0, {{"ultra_hdr_enable", "1"}}, false, 0, true, 1, 1, 0, 1, 0, 1, kP010},
+        {"reference, ultra HDR: P010", ref, 2, 0, {{"ultra_hdr_enable", "1"}}, false, 0, true, 1, 1, 0, 1, 0, 1, kP010,
+         "010011"},
         {"lmt pass", android::basicToneLmtProcessV1, 2, 0, {}, false, 0, true, 1, 0, 0, 1, 0, 1, kNv21},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         request->capMode = static_cast<android::DIZCapMode>(r.capMode);
+        request->physicCameraId = 3;
         input(DIZ_FMT_NV21);
         void* const before = slot0();
         for (const auto& [k, v] : r.params) setParam(k, v);
@@ -97,11 +103,31 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
         DIZJsonParser::setJsonValue(k8BitKey, std::to_string(r.use8bit));
         standin_journal_clear(kLib);
         ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+        LogCapture logs;
         EXPECT_EQ(r.entry(request.get()), 0);
+        const std::vector<LogLine> lines = logs.take();
         EXPECT_EQ(arcimagetest::calls(kLib, "processImage"), r.runs ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "X, QPAN do not need vig and tone lmt lut"), r.runs ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "param->frameNum: 1"), r.entry == android::basicToneLmtProcessV1 ? 1u : 0u);
+        // No frame luma tags: each missing one is reported when the LMT stage runs.
+        for (const char* tag : {"avgluma", "brightluma", "fDarkRatio"})
+            EXPECT_EQ(linesAt(lines, "ERROR", std::string("get com.tavro.frame.") + tag + " meta failed!"), r.lmt) << tag;
         if (!r.runs) {
             EXPECT_EQ(slot0(), before);
         } else {
+            const std::string saturation = r.params.count("master_mode_saturation") != 0 ? "4" : "0";
+            auto d = [](int v) { return std::to_string(v); };
+            const std::string procParam =
+                "sizeof(procParam) 312 [emCamMode " + d(r.camMode) + "] [emPhysicId 2] [lmtFlag " + d(r.lmt) +
+                "] [colorSpaceLmtFlag " + d(r.colorSpace) + "] [tuneLmtFlag " + d(r.tune) + "] [odtFlag " +
+                d(r.odt) + "] [vigFlag " + d(r.vig) + "] [iCyMa 0] [iCoWa 0] [iSaturation " + saturation +
+                "] [iContrast 0] [fAvgLuma 0.000000] [fBrightLuma 0.000000] [fDarkLuma 0.000000] [iLux 0] [iCCT 0]";
+            EXPECT_EQ(linesAt(lines, "INFO", procParam), 1u) << procParam;
+            const char* f = r.outputFlags;
+            const std::string output = std::string("10bit_enable: ") + f[0] + ", ultra_hdr_enable: " + f[1] +
+                                       ",isOdtVigOut8Bit: " + f[2] + ", isCapOutPutP010: " + f[3] +
+                                       ", isRefOutP010: " + f[4] + ", isOutPutP010: " + f[5];
+            EXPECT_EQ(bodiesAt(lines, "INFO", "10bit_enable: "), (std::vector<std::string>{output}));
             const ProcessParamV1 p = lastParam<ProcessParamV1>();
             EXPECT_EQ(p.lmtFlag, r.lmt);
             EXPECT_EQ(p.odtFlag, r.odt);
@@ -127,7 +153,22 @@ TEST_F(BasicToneV1Test, RegisterPassesUpAFailedInit) {
 TEST_F(BasicToneV1Test, CaptureTablesAndTheVignetteHandOff) {
     request->capMode = static_cast<android::DIZCapMode>(33);
     ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    LogCapture logs;
     ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+    // The record around the call: zeroed with its table sizes, then as the library filled it.
+    const std::string ptr = "(0x[0-9a-f]+)";
+    const std::vector<std::string> around = bodiesAt(logs.take(), "INFO", "");
+    const std::regex before("before process, print outputParams \\[vigFlag 0\\] \\[iVigTableSize 221\\] \\[pfVigTable " + ptr +
+                            "\\] \\[pfDitherTable " + ptr + "\\]\\[fStr 0.000000\\] \\[fDvig 0.000000\\] \\[iMaxValueIn 0\\] "
+                            "\\[toneLutEnable 0\\] \\[iCombinedLutTableSize 12288\\] \\[pCombinedLutTable " + ptr + "\\]");
+    const std::regex after("after process, print outputParams \\[vigFlag 1\\] \\[iVigTableSize 221\\] \\[pfVigTable " + ptr +
+                           "\\] \\[pfDitherTable " + ptr + "\\]\\[fStr 0.500000\\] \\[fDvig 1.250000\\] \\[iMaxValueIn 1023\\] "
+                           "\\[toneLutEnable 1\\] \\[iCombinedLutTableSize 12288\\] \\[pCombinedLutTable " + ptr + "\\]");
+    auto matching = [&](const std::regex& re) {
+        return std::count_if(around.begin(), around.end(), [&](const std::string& m) { return std::regex_match(m, re); });
+    };
+    EXPECT_EQ(matching(before), 1);
+    EXPECT_EQ(matching(after), 1);
     const OutputParam out = arcimagetest::lastRecord<OutputParam>(kLib, "outparam");
     EXPECT_EQ(out.iVigTableSize, 17 * 13);
     EXPECT_EQ(out.iCombinedLutTableSize, 3 * 16 * 16 * 16);

@@ -87,6 +87,14 @@ TEST_F(CoupleHdrEntries, GenerationTwoKeepsOneLibraryWhileRegistered) {
     EXPECT_EQ(0, chdr2::initCount());
     ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
     EXPECT_NE(nullptr, chdr2::engine());
+    // Each call logs the count it found.
+    logged("");
+    std::vector<std::string> counts;
+    for (const std::string& l : lines_)
+        if (const std::optional<std::string> m = messageAt(l, "INFO"); m && m->rfind("gInitCnt: ", 0) == 0)
+            counts.push_back(*m);
+    EXPECT_EQ(counts, (std::vector<std::string>{"gInitCnt: 0", "gInitCnt: 1", "gInitCnt: 2", "gInitCnt: 1",
+                                                "gInitCnt: 0", "gInitCnt: 0"}));
 }
 
 TEST_F(CoupleHdrEntries, GenerationTwoLibraryChoicesAndFailures) {

@@ -41,6 +41,13 @@ TEST_F(CoupleHdrRun, GenerationTwoOrderAndResultBuffer) {
         const uint8_t fused = luma(0);
         EXPECT_GT(fused, 10);
         EXPECT_LT(fused, 30);
+        // Each frame locked, 8 x 4 NV21 of 48 bytes; no motion or extension; the state handed on.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(1u, logged("()  imgNum: " + std::to_string(i) +
+                                 ", inputImg wxh: {8x4}, stride_scanline: {8x4}, inputBuffSize: 48"));
+        EXPECT_EQ(1u, logged("()  motion: 0, extension:0"));
+        EXPECT_EQ(1u, logged("()  hdrApiSetState process"));
+        lines_.clear();
         request_.reset();
         EXPECT_EQ(0, coupleHdrUnregister_v2(nullptr));
     }
@@ -331,6 +338,7 @@ TEST_F(CoupleHdrRun, GenerationFourBypassOnBlurKeepsInputZero) {
         fresh({100, 200}, {1, 2}, {0, 0}, DIZ_FMT_NV21, c.sharpness);
         EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
         EXPECT_EQ(c.merged ? 0u : 1u, logged("bypass couplehdr, use input 0"));
+        EXPECT_EQ(1u, logged(std::string("()  enable bypass: ") + (c.enable != nullptr ? c.enable : "1")));
         EXPECT_EQ(c.merged, luma(0) != 100);
         request_.reset();
         coupleHdrUnregister_v4(nullptr);
@@ -365,6 +373,218 @@ TEST_F(CoupleHdrRun, GenerationTwoUnderThreads) {
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
     EXPECT_EQ(1, chdr2::initCount());
     requests.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The metadata lines of a generation 4 run: the bypass control and sharpness values, the gyro of
+// each frame when the sharpness has not decided, the EV list (entry 1 taken from the last frame)
+// and the tags that are missing.
+TEST_F(CoupleHdrRun, GenerationFourMetadataLines) {
+    struct Case {
+        const char* name;
+        std::vector<float> control;    // COUPLEHDR_BYPASS_CONTROL, empty: absent
+        std::vector<float> sharpness;  // empty: no tag
+        int frames;
+        bool noIso;                    // frame 0 without its sensitivity
+        std::vector<std::string> lines;  // in order, among the lines below
+    };
+    const std::string noSharpness = "getHDRAlgoMetaData mfnrInfo sharpnessVal is null",
+                      noGyro = "com.tavro.gyroSqrCutom is null";
+    const std::vector<Case> cases = {
+        {"blurred: the sharpness decides", {}, {0.5f, 0.4f, 2.0f, 3.0f}, 2, false,
+         {"pMetaData->evList[0]: 3", "pMetaData->evList[1]: -3",
+          "getHDRAlgoMetaData mfnrInfo sharpnessVal avgSharpness:0.500000 varSharpness:0.400000 seletcFrmIdx:2 "
+          "totalFrmno:3"}},
+        {"own control: the gyro of each frame is read", {0.6f, 1.0f, 0.5f}, {0.5f, 0.4f, 2.0f, 3.0f}, 2, false,
+         {"pMetaData->evList[0]: 3", "pMetaData->evList[1]: -3",
+          "COUPLEHDR_BYPASS_CONTROL, maxValidVirance: 0.600000, mfnrBaseFrameBias: 1.000000, gyroMotionThd: 0.500000",
+          "getHDRAlgoMetaData mfnrInfo sharpnessVal avgSharpness:0.500000 varSharpness:0.400000 seletcFrmIdx:1 "
+          "totalFrmno:3",
+          noGyro, noGyro}},
+        {"no sharpness, three frames, no ISO", {}, {}, 3, true,
+         {"getHDRAlgoMetaData iso is null", "pMetaData->evList[0]: 3", "pMetaData->evList[1]: 9",
+          "pMetaData->evList[2]: -3", noSharpness, noGyro, noGyro, noGyro}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (!c.control.empty()) DIZJsonParser::setJsonFloats("COUPLEHDR_BYPASS_CONTROL", c.control);
+        extraMeta_ = [&c](size_t i, camera_metadata* m) {
+            if (i == 0 && c.noIso) delete_camera_metadata_entry(m, 0);
+        };
+        ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+        std::vector<uint8_t> values(size_t(c.frames), 100);
+        std::vector<int64_t> ids, evs(size_t(c.frames), 0);
+        for (int i = 0; i < c.frames; ++i) ids.push_back(i + 1);
+        fresh(values, ids, evs, DIZ_FMT_NV21, c.sharpness);
+        extraMeta_ = nullptr;
+        request_->pParamsHolder->setValue("input_ev_list:", c.frames == 3 ? "[3, -3, 9]" : "[3, -3]");
+        lines_.clear();
+        log_.take();
+        EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+        logged("");
+        std::vector<std::string> seen;
+        for (const std::string& l : lines_) {
+            const std::optional<std::string> m = messageAt(l);
+            if (!m) continue;
+            for (const char* head : {"COUPLEHDR_BYPASS_CONTROL, ", "getHDRAlgoMetaData mfnrInfo ", "com.tavro.gyroSqrCutom",
+                                     "pMetaData->evList[", "getHDRAlgoMetaData iso is null"})
+                if (m->rfind(head, 0) == 0) seen.push_back(*m);
+        }
+        EXPECT_EQ(seen, c.lines);
+        // Every frame lacks the ISP boost; frame 0 the JPEG orientation.
+        EXPECT_EQ(1u, logged("()  getHDRAlgoMetaData preview_isp_dgain is null"));
+        EXPECT_EQ(1u, logged("()  getHDRAlgoMetaData ANDROID_JPEG_ORIENTATION is null"));
+        request_.reset();
+        coupleHdrUnregister_v4(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Generation 2 runs that end early keep input 0 and say why.
+TEST_F(CoupleHdrRun, GenerationTwoEarlyEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(AlgoProcessData&)> prepare;
+        int answer;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"camera extension with motion",
+         [](AlgoProcessData& d) {
+             d.pParamsHolder->setValue("is_from_camera_extension", "1");
+             d.pParamsHolder->setValue("asd_moving_object", "1");
+         },
+         0, "()  coupleHdrProcess bypass"},
+        {"no output buffer", [](AlgoProcessData&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); },
+         0, "()  camDizBufferAllocate fail, exit"},
+        {"no version", [this](AlgoProcessData&) {
+             root_.writeControl("libarcsoft_hdr_couple_api_V2", R"({"status": {"hdrApiGetHDRVersion": 4}})");
+         },
+         4, "()  hdrApiGetHDRVersion error: 4"},
+        {"no parameter block", [](AlgoProcessData&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
+         -1, "()  memalloc failed!"},
+        {"switched off by the property", [](AlgoProcessData&) {
+             g_PropEnableFlag = true;
+             property_set("vendor.camera.chdr.process.bypass", "1");
+         },
+         0, "[ ALGO_HYBRIDRAW ] VimoCoupleHdr_v2.cpp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+        fresh({90, 60}, {1, 2}, {0, -2});
+        void* before = request_->dizInputBuff[0].imageBuffer;
+        lines_.clear();
+        log_.take();
+        c.prepare(*request_);
+        EXPECT_EQ(c.answer, coupleHdrProcess_v2(request_.get()));
+        DIZMemTrace::clearFaults();
+        g_PropEnableFlag = false;
+        property_set("vendor.camera.chdr.process.bypass", "");
+        root_.removeControl("libarcsoft_hdr_couple_api_V2");
+        EXPECT_EQ(1u, logged(c.line));
+        EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
+        EXPECT_EQ(90, luma(0));
+        request_.reset();
+        coupleHdrUnregister_v2(nullptr);
+    }
+    EXPECT_EQ(1u, logged("()  coupleHdrProcess bypass"));
+
+    // A run without a library to bind.
+    {
+        StandinRoot bare;
+        ::remove(bare.lib64("libarcsoft_hdr_couple_api_V2.so").c_str());
+        ::remove(bare.lib64("libarcsoft_hdr_couple_api.so").c_str());
+        dizfs::setDeviceRoot(bare.root());
+        fresh({90, 60}, {1, 2}, {0, -2});
+        lines_.clear();
+        EXPECT_EQ(-1, coupleHdrProcess_v2(request_.get()));
+        EXPECT_EQ(1u, logged("[ERROR][ LOGIC ] VimoCoupleHdr_v2.cpp"));
+        EXPECT_EQ(1u, logged("()  gEngine is null"));
+        request_.reset();
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));  // takes over the record the run left
+        ASSERT_EQ(0, coupleHdrUnregister_v2(nullptr));
+    }
+    dizfs::setDeviceRoot(root_.root());
+    // A register without the engine record answers 0 all the same.
+    lines_.clear();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(0, coupleHdrRegister_v2(nullptr));
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(1u, logged("()  memalloc failed!"));
+    EXPECT_EQ(nullptr, chdr2::engine());
+    EXPECT_EQ(0, coupleHdrUnregister_v2(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+int gChdrCallbacks = 0;
+void chdrHostCallback(int, std::vector<callback_data_t>&, void*, std::vector<params_key_value_t>&) { ++gChdrCallbacks; }
+
+// With multi-frame noise reduction on, the application hears that the input images are closed;
+// the line counts the request's held images.
+TEST_F(CoupleHdrRun, MfllRunTellsTheApplication) {
+    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+    fresh({90, 60}, {1, 2}, {0, -2});
+    request_->enabledAlgoList.push_back(DIZ_ALGO_MFLL);
+    request_->imageInfoList.resize(3);
+    request_->pParamsHolder->setValue("jni_custom_data_callback_ptr",
+                                      std::to_string(reinterpret_cast<uintptr_t>(&chdrHostCallback)));
+    gChdrCallbacks = 0;
+    lines_.clear();
+    EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+    EXPECT_EQ(1, gChdrCallbacks);
+    EXPECT_EQ(1u, logged("()  mfll + chdr close input images size 3"));
+    request_->imageInfoList.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Parameter records that cannot be made end the run before the engine; input 0 stays.
+TEST_F(CoupleHdrRun, GenerationFourWithoutItsParameterRecords) {
+    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+    fresh({90, 60}, {1, 2}, {0, -2});
+    void* before = request_->dizInputBuff[0].imageBuffer;
+    lines_.clear();
+    // The image records come first, the parameter records after them.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(1u, logged("()  coupleHdrSetupDenoiseParam fail, exit"));
+    EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(90, luma(0));
+}
+
+}  // namespace
+
+namespace {
+
+// Generation 2 has no library format for RAW16 inputs: the run ends before the engine.
+TEST_F(CoupleHdrRun, GenerationTwoRefusesInputsWithoutALibraryFormat) {
+    ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+    fresh({90, 60}, {1, 2}, {0, -2}, DIZ_FMT_RAW16);
+    DIZBufferInfo& first = request_->dizInputBuff[0];
+    DIZMemTrace::HardwareBuff::release(first.imageBuffer);
+    first.imageBuffer = nullptr;
+    ASSERT_EQ(0, DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RAW16, &first.imageBuffer, 0x20003));
+    void* before = first.imageBuffer;
+    lines_.clear();
+    EXPECT_EQ(-1, coupleHdrProcess_v2(request_.get()));
+    EXPECT_EQ(1u, logged("()  coupleHdrSetupArcParam fail, exit"));
+    EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
+    const std::vector<std::string> j = journalLines("libarcsoft_hdr_couple_api_V2");
+    EXPECT_EQ(j.end(), std::find_if(j.begin(), j.end(), [](const std::string& l) { return l.rfind("hdrApiInit(", 0) == 0; }));
 }
 
 }  // namespace

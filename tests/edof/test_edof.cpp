@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ArcImageTest.h"
 #include "DIZBayerToYuv.h"
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -52,18 +54,20 @@ protected:
         }
         return b;
     }
-    // n raw frames; frame 2k + 1 carries focus[k] (none when the list is short).
-    void burst(int n, const std::vector<float>& focus) {
+    // n raw frames; frame 2k + 1 carries focus[k] (none when the list is short); frame 0 carries
+    // ISO 400 (unless iso is false) and an ISP boost of 150.
+    void burst(int n, const std::vector<float>& focus, bool iso = true) {
         for (int i = 0; i < n; ++i) {
             request->dizInputBuff[i].imageBuffer = raw(i / 2);
+            request->dizInputBuff[i].format = DIZ_FMT_RAW16;
             camera_metadata_t* m = allocate_camera_metadata(4, 64);
             if (i % 2 == 1 && size_t(i / 2) < focus.size()) {
                 const float d = focus[size_t(i / 2)];
                 add_camera_metadata_entry(m, ANDROID_LENS_FOCUS_DISTANCE, &d, 1);
             }
             if (i == 0) {
-                const int32_t iso = 400, boost = 150;
-                add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &iso, 1);
+                const int32_t sensitivity = 400, boost = 150;
+                if (iso) add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
                 add_camera_metadata_entry(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
             }
             request->logicMeta[i] = android::DIZMetadata::copyMetadata(m);
@@ -82,9 +86,33 @@ protected:
 };
 
 TEST_F(EdofTest, PairsNearestFocusFirstFusedIntoOneSharpFrame) {
+    LogCapture capture;
     burst(6, {2.0f, 10.0f, 5.0f});
     ASSERT_EQ(android::edofRegister(request.get()), 0);
     ASSERT_EQ(android::edofProcess(request.get()), 0);
+    std::vector<LogLine> lines = capture.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "successfully end"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get edof lib version : Macro focus stand-in 1.0.0\n"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "no need to load lib again"), 0u);
+    const std::vector<std::string> run = bodiesAt(lines, "INFO");
+    const std::vector<std::string> expected = {"edof process start",
+                                               "register successfully end, process image format:11",
+                                               "set Sharpening Strength 0.100000",
+                                               "set Noise Reduction Strength 0.150000",
+                                               "add input frame index: 1, focusDist: 10.000000",
+                                               "add input frame index: 2, focusDist: 5.000000",
+                                               "add input frame index: 0, focusDist: 2.000000",
+                                               "doEdofProcess start",
+                                               "edof effective Used Input Frame Num:3",
+                                               "edof process end"};
+    std::vector<std::string> seen;
+    for (const std::string& m : run)
+        if (std::find(expected.begin(), expected.end(), m) != expected.end()) seen.push_back(m);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(countMessages(lines, "INFO", [](const std::string& m) {
+                  return std::regex_match(m, std::regex("doEdofProcess process_time [0-9]+ ms"));
+              }),
+              1u);
     EXPECT_EQ(request->frameNum, 1);
     for (int i = 1; i < 6; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr);
     const std::vector<long> lumas = inputLumas();
@@ -107,12 +135,25 @@ TEST_F(EdofTest, PairsNearestFocusFirstFusedIntoOneSharpFrame) {
     EXPECT_EQ(standin_handle_count(kEdofLib), 0) << "the engine goes with each process";
 
     // Five frames make two pairs (frames 1 and 3 read); the library sees two images.
+    // A second register finds the library loaded.
     request->releaseInputBuffer(0);
     standin_journal_clear(kEdofLib);
     burst(5, {1.0f, 3.0f});
+    ASSERT_EQ(android::edofRegister(request.get()), 0);
     ASSERT_EQ(android::edofProcess(request.get()), 0);
     EXPECT_EQ(inputLumas().size(), 2u);
     EXPECT_EQ(request->frameNum, 1);
+    lines = capture.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "no need to load lib again"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "successfully end"), 0u);
+    EXPECT_EQ(bodiesAt(lines, "INFO", "add input frame index: "),
+              (std::vector<std::string>{"add input frame index: 1, focusDist: 3.000000",
+                                        "add input frame index: 0, focusDist: 1.000000"}));
+    EXPECT_EQ(linesAt(lines, "INFO", "edof effective Used Input Frame Num:2"), 1u);
+
+    EXPECT_EQ(android::edofUnregister(nullptr), 0);
+    lines = capture.take();
+    EXPECT_EQ(bodiesAt(lines, "INFO", "unload lib "), (std::vector<std::string>{"unload lib start", "unload lib end"}));
 }
 
 // With the dump switch (read at register, under the host's property switch) the raw inputs, the
@@ -136,12 +177,17 @@ TEST_F(EdofTest, DumpsOnlyWithTheSwitch) {
         request->releaseInputBuffer(0);
         burst(4, {2.0f, 10.0f});
         request->pParamsHolder->setValue("picture_title", "T7");
+        LogCapture capture;
         ASSERT_EQ(android::edofRegister(request.get()), 0);
         ASSERT_EQ(android::edofProcess(request.get()), 0);
         android::edofUnregister(nullptr);
         EXPECT_EQ(dumped("_edofRawInput_T7_"), on ? 4u : 0u);
         EXPECT_EQ(dumped("_edofYuvInput_T7_"), on ? 2u : 0u);
         EXPECT_EQ(dumped("_edofOutput_T7_"), on ? 1u : 0u);
+        // Raw frames are RAW16 (32); the converted ones YCbCr 4:2:0 (0x23).
+        const std::vector<LogLine> lines = capture.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "edof RAW input format:32"), on ? 4u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "edof YUV input format:0x23"), on ? 2u : 0u);
     }
     property_set("persist.vendor.tavro.edof.dump", "");
     g_PropEnableFlag = false;
@@ -150,8 +196,13 @@ TEST_F(EdofTest, DumpsOnlyWithTheSwitch) {
 TEST_F(EdofTest, UltraHdrRecordsAndTheExportedImageRecord) {
     burst(2, {1.0f});
     params().setValue("ultra_hdr_enable", "true");
+    params().setValue(DIZCropUtils::kCropRegionKey, "[4, 2, 24, 6]");
+    params().setValue("ref_frame_index", "1");
+    standintest::KeptLog log;
     ASSERT_EQ(android::edofRegister(request.get()), 0);
     ASSERT_EQ(android::edofProcess(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "register successfully end, process image format:18"), 1u);
+    EXPECT_EQ(log.at("INFO", "offline cropRegion edof (l: 4, t: 2, w: 24, h: 6), refindex:1"), 1u);
     EXPECT_TRUE(standintest::journalHas(kEdofLib, "init word0=7 format=18"));
     const VDImage_s out = arcimagetest::lastRecord<VDImage_s>(kEdofLib, "output");
     EXPECT_EQ(out.format, 18);
@@ -185,6 +236,7 @@ TEST_F(EdofTest, UltraHdrRecordsAndTheExportedImageRecord) {
 TEST_F(EdofTest, FailuresLeaveOneFrame) {
     standintest::KeptLog log;
     EXPECT_EQ(android::edofProcess(request.get()), -1) << "not registered";
+    EXPECT_EQ(log.at("ERROR", "init Edof failed"), 1u);
     for (const char* variant : {static_cast<const char*>(nullptr), "edof-nosetiso"}) {
         SCOPED_TRACE(variant != nullptr ? variant : "missing");
         StandinRoot own;
@@ -193,14 +245,58 @@ TEST_F(EdofTest, FailuresLeaveOneFrame) {
         EXPECT_TRUE(log.has("edofLoadLib failed"));
     }
     restoreRoot();
-    EXPECT_TRUE(log.has("find VDMacroFocus_SetISO failed!!!"));
+    EXPECT_EQ(log.at("ERROR", "/odm/lib64/libvdmacrofocus.so dlopen failed!!! dlerror:", false), 1u);
+    EXPECT_EQ(log.at("ERROR", "find VDMacroFocus_SetISO failed!!!. dlerror:", false), 1u);
 
     ASSERT_EQ(android::edofRegister(request.get()), 0);
     // The engine cannot be made: nothing is touched.
     burst(4, {1.0f, 2.0f});
     root->writeControl(kEdofLib, R"({"fail_init": -3})");
     EXPECT_EQ(android::edofProcess(request.get()), -1);
+    EXPECT_EQ(log.at("ERROR", "init Edof failed"), 2u);
     EXPECT_EQ(request->frameNum, 4);
+
+    // Setter failures, a missing ISO and a refused release are logged; the step goes on.
+    root->writeControl(kEdofLib, R"({"status": {"VDMacroFocus_SetSharpeningStrength": 4,
+        "VDMacroFocus_SetNoiseReductionStrength": 6, "VDMacroFocus_SetISO": 8, "VDMacroFocus_SetKeepFov": 9,
+        "VDMacroFocus_Release": 3}})");
+    request->releaseInputBuffer(0);
+    request->releaseInputBuffer(1);
+    request->releaseInputBuffer(2);
+    request->releaseInputBuffer(3);
+    burst(4, {1.0f, 2.0f}, false);
+    EXPECT_EQ(android::edofProcess(request.get()), 0);
+    EXPECT_EQ(request->frameNum, 1);
+    EXPECT_EQ(log.at("ERROR", "setSharpeningStrength failed, ret=4"), 1u);
+    EXPECT_EQ(log.at("ERROR", "setNoiseReductionStrength failed, ret=6"), 1u);
+    EXPECT_EQ(log.at("ERROR", "getMetadata ANDROID_SENSOR_SENSITIVITY is null"), 1u);
+    EXPECT_TRUE(standintest::journalHas(kEdofLib, "VDMacroFocus_SetISO(ptr, 0)"));
+    EXPECT_EQ(log.at("ERROR", "setISO failed, ret=8"), 1u);
+    EXPECT_EQ(log.at("ERROR", "setKeepFov fail, ret:9"), 1u);
+    EXPECT_EQ(log.at("ERROR", "releaseEdof fail"), 1u);
+    EXPECT_EQ(standin_handles_release(kEdofLib), 1);
+
+    // The library refuses the images: the first converted frame stays, alone.
+    request->releaseInputBuffer(0);
+    burst(4, {1.0f, 2.0f});
+    root->writeControl(kEdofLib, R"({"status": {"VDMacroFocus_SetImages": -6}})");
+    standin_journal_clear(kEdofLib);
+    EXPECT_EQ(android::edofProcess(request.get()), -6);
+    EXPECT_EQ(log.at("ERROR", "addImgInputInfo failed, ret = -6"), 1u);
+    EXPECT_EQ(arcimagetest::calls(kEdofLib, "VDMacroFocus_Process"), 0u);
+    EXPECT_EQ(request->frameNum, 1);
+    root->removeControl(kEdofLib);
+
+    // No output buffer: one converted frame stays.
+    request->releaseInputBuffer(0);
+    burst(4, {1.0f, 2.0f});
+    DIZMemTrace::failAllocationsNamed("edof");
+    EXPECT_EQ(android::edofProcess(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "Algo outputBuffer is null"), 1u);
+    EXPECT_EQ(request->frameNum, 1);
+    request->releaseInputBuffer(0);
+    burst(4, {1.0f, 2.0f});
 
     // The library fails: the first converted frame stays, alone.
     root->writeControl(kEdofLib, R"({"fail_process": -5})");
@@ -222,6 +318,15 @@ TEST_F(EdofTest, FailuresLeaveOneFrame) {
     ASSERT_TRUE(DizHostBuffers::layout(slot0(), &l));
     EXPECT_EQ(l.format, uint32_t(DIZ_FMT_NV21));
     android::b2y::setFail(false);
+
+    // A crop outside the frames fails the pair conversion and the single one.
+    request->releaseInputBuffer(0);
+    burst(2, {1.0f});
+    params().setValue(DIZCropUtils::kCropRegionKey, "[0, 0, 64, 8]");
+    EXPECT_NE(android::edofProcess(request.get()), 0);
+    EXPECT_EQ(log.at("ERROR", "b2yProcess error"), 1u);
+    EXPECT_EQ(request->frameNum, 1);
+    params().setValue(DIZCropUtils::kCropRegionKey, "");
 
     // The bypass keeps the first converted frame and answers 0.
     request->releaseInputBuffer(0);

@@ -160,6 +160,15 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     EXPECT_EQ(slot0(), before);
     EXPECT_TRUE(kept.has("larger than the buffer, no replay"));
     EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 77);
+
+    // A stored frame without a buffer to replay it into: slot 0 stays.
+    ::remove((root->root() + "/data/fbdump/IMG8_0016x0008_0064x0064_0_in.yuv").c_str());
+    write("/data/fbdump/IMG9_0016x0008_0016x0008_0_in.yuv", std::string(16 * 8, char(33)) + std::string(64, char(5)));
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(slot0(), before);
+    EXPECT_EQ(kept.at("ERROR", "simulation: facebeauty pBuffer is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!"), 1u);
 }
 
 }  // namespace

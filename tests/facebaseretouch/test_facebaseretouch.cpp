@@ -119,7 +119,10 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     // bottom corners, so the bottom moves to 9 + 1.25 x 18 = 31.
     captureFace(28, 26);
     EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
+    standintest::KeptLog log;
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "snapFace = 1"), 1u);
+    EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfo!"), 1u);
     const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
     EXPECT_EQ(faces.count, 1);
     EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
@@ -173,8 +176,25 @@ TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
         android::setPlatform(c.platform);
         request->cameraId = c.camera;
         previewFaces(c.orientation, c.fdW, c.fdH);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "platform is " + std::to_string(c.platform)), 1u);
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+        // No face of the capture: the preview's faces; no face luma ratio.
+        EXPECT_EQ(log.at("INFO", "snapFace = 0"), 1u);
+        EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfoFromPreview!"), 1u);
+        EXPECT_EQ(log.at("ERROR", "aec.faceLumaRatio is nullptr!"), 1u);
+        std::vector<std::string> lines = {
+            "cameraID is " + std::to_string(c.camera),
+            "FacebaseRetouch previewFaceNum: 1, orientation: " + std::to_string(c.orientation),
+            "ratioIndex = " + std::to_string(c.platform),
+            "faceRect[0]: [faceLeft, faceTop, faceRight, faceBottom] = [" + std::to_string(c.want.left) + ", " +
+                std::to_string(c.want.top) + ", " + std::to_string(c.want.right) + ", " + std::to_string(c.want.bottom) + "]"};
+        if (c.fdW != 0)
+            lines.push_back("fdDimensionW: 32, fdDimensionH: 24, imageWidth: 64, imageHeight: 48, scaleW: 2.000000, "
+                            "scaleH: 2.000000");
+        for (const std::string& line : lines) EXPECT_EQ(log.at("INFO", line), 1u) << line;
+        EXPECT_EQ(log.at("INFO", "fdDimensionW: ", false), c.fdW != 0 ? 1u : 0u);
         const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
         EXPECT_EQ(faces.count, 1);
         EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
@@ -185,17 +205,40 @@ TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
     }
 }
 
+// The flash type of the capture reaches the library; a flash fired is logged once more before it.
+TEST_F(FaceBaseRetouchTest, FlashTypeOfTheCapture) {
+    android::DIZVendorTags::registerTag("com.tavro.flash.snapshot.trigger.list", TYPE_INT32);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    for (int32_t flash : {2, 0}) {
+        SCOPED_TRACE(flash);
+        camera_metadata_t* m = allocate_camera_metadata(4, 64);
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.flash.snapshot.trigger.list", &flash, 1);
+        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kLib, "sce=1 flash=" + std::to_string(flash)));
+        EXPECT_EQ(log.at("DEBUG", "flashType: " + std::to_string(flash)), flash >= 1 ? 2u : 1u);
+        EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    }
+}
+
 TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
     struct Case {
         bool base, shadow;
         int capMode, sunset;
         const char* line;
+        const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line with a base model
     };
     const Case cases[] = {
         {false, true, 2, 0, "init models=0 config=null sce=0 flash=0"},
-        {true, false, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0"},
-        {true, true, 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0"},
-        {true, true, 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0"},
+        {true, false, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0",
+         "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
+        {true, true, 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+         "capMod: 2, sunsetStatus: 1, doSCEFlag: 0"},
+        {true, true, 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+         "capMod: 1, sunsetStatus: 0, doSCEFlag: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -207,8 +250,10 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
         params().setValue("sunsetStatus", std::to_string(c.sunset));
         root->removeControl(kLib);
         standin_control_reload(kLib);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(kLib, c.line));
+        if (c.sceneLine != nullptr) EXPECT_EQ(log.at("INFO", c.sceneLine), 1u);
         const auto init = arcimagetest::lastRecord<FaceBaseRetouchInitParam>(kLib, "init");
         EXPECT_EQ(init.shadowModel != nullptr, c.base && c.shadow);
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
@@ -293,7 +338,18 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     };
     const Case cases[] = {{"IN", "en-IN", 1}, {"CN", "ru-RU", 2}, {"US", "en-US", 2}, {"", "zh-CN", 0},
                           {"GBR", "en", 2},   {nullptr, "en", 0}, {"CN", "zh-CN", 0}};
+    standintest::KeptLog log;
     for (const Case& c : cases) EXPECT_EQ(android::getCountryRegion("v1", c.region, c.language), c.want) << c.language;
+    EXPECT_EQ(log.at("ERROR", "country region info is nullptr!!!"), 1u) << "the case without a region";
+    // The empty-node switch: register and unregister do nothing.
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.emptynode", "1");
+    EXPECT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    property_set("persist.camera.facebaseretouch.emptynode", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(log.at("INFO", "EmptyUnregister"), 1u);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
@@ -338,9 +394,25 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         params().setValue("group_photo_on_off", std::to_string(c.group));
         previewFaces(0, 32, 24, 800, c.boost);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        standintest::KeptLog log;
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
         const std::vector<std::string> names = testutil::dirFiles(dir);
         ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
+        // The second preview pass, the two input names in one line and the output's.
+        EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfoFromPreview for dump"), 1u);
+        EXPECT_EQ(log.at("DEBUG", "faceinfo for simulation group: " + std::to_string(c.group) +
+                                      ", deviceOrientation: 0, iso: " + (c.boost != 0 ? "1200" : "800") +
+                                      ", colorTemperature: 4500"),
+                  1u);
+        std::string in, conditions, out;
+        for (const std::string& n : names) {
+            const std::string path = android::DIZDump::getDumpPath() + "facebasedump/" + n;
+            if (n.find("_facebaseretouch_in.yuv") != std::string::npos) in = path;
+            else if (n.find("_facebaseretouch_out.yuv") != std::string::npos) out = path;
+            else if (n.find(c.conditions) != std::string::npos) conditions = path;
+        }
+        EXPECT_EQ(log.at("INFO", "dump input to " + in + " and " + conditions), 1u) << in;
+        EXPECT_EQ(log.at("INFO", "dump output to " + out), 1u) << out;
         const std::regex stem("IMG.*_64x48_[0-9]+[xX][0-9]+");
         std::vector<std::string> tails;
         for (const std::string& n : names) {

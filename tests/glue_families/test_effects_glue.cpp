@@ -46,12 +46,16 @@ TEST(VideoBlurGlue, JsonVersionElseTheFusionModel) {
              GLUE_CALL(s, videoBlurCaptureRegister);
              GLUE_INFO(s, videoBlurCaptureGetInfoFunc);
              GLUE_CALL(s, videoBlurCaptureUnregister);
+             // Only a register that read the key reports the version.
+             for (const std::string& m : s.messagesMatching("gVideoBlurCaptureVersion: .*", ANDROID_LOG_INFO))
+                 s.note(m);
          },
          {"videoBlurCaptureRegister: videoBlurCaptureRegisterV1 = 0",
           "videoBlurCaptureRegister: videoBlurCaptureRegisterV3 = 0",
           "videoBlurCaptureRegister: videoBlurCaptureRegisterV2 = 0",
           "videoBlurCaptureGetInfoFunc: videoBlurCaptureGetInfoFuncV2 = 0",
-          "videoBlurCaptureUnregister: videoBlurCaptureUnregisterV2 = 0"}},
+          "videoBlurCaptureUnregister: videoBlurCaptureUnregisterV2 = 0", "gVideoBlurCaptureVersion: V3",
+          "gVideoBlurCaptureVersion: V2"}},
     });
 }
 

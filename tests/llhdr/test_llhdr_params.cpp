@@ -52,7 +52,15 @@ TEST_F(LlhdrTuning, RowsOfTheArrayWithinTheTableAndTheValuesRead) {
         DIZJsonParser::setJsonFloats(kKey, k.values, kSensor);
         arcsoft_llhdr_param_t table;
         int rows = -1;
+        Logged log;
         ASSERT_EQ(parseJsonParamsLLHDR_v1(kKey, kSensor, &table, rows), 0);
+        if (k.rows == 2 && k.row1[0] == 100 && k.row1[1] == 8)
+            EXPECT_EQ(bodiesAt(log.lines(), "INFO", "final LLHDRParams["),
+                      (std::vector<std::string>{
+                          "final LLHDRParams[0/2]: iso: 3200 , Intensity:  30, LightIntensity:   0, Saturation:  50, "
+                          "SharpenIntensity:  50, YReprocIntensity:  60, UVReprocIntensity:  40",
+                          "final LLHDRParams[1/2]: iso: 100  , Intensity:   8, LightIntensity:   0, Saturation:  60, "
+                          "SharpenIntensity:  35, YReprocIntensity:  50, UVReprocIntensity:  20"}));
         EXPECT_EQ(rows, k.rows);
         if (!k.row0.empty()) EXPECT_EQ(std::vector<int32_t>(table.rows[0], table.rows[0] + 7), k.row0);
         if (!k.row1.empty()) EXPECT_EQ(std::vector<int32_t>(table.rows[1], table.rows[1] + 7), k.row1);
@@ -116,7 +124,15 @@ TEST(LlhdrMetadata, IsoGainsScopeLuxAndSensor) {
     m.ints.push_back({"com.tavro.rawhdr.hdr.scope", {7}});
     m.bytes[0] = {"com.tavro.SensorName", std::vector<uint8_t>(40, 'S')};  // not terminated: cut to 31
     Capture c({0, 0, 0, 0, 0}, 64, 48, m);
+    c.pd().logicCameraId = 3;  // no optical-zoom tag: the position is the logical camera
+    LogMasksOn masks;
+    Logged log;
     const llhdr_param_t p = read(c);
+    for (const std::string& line : {std::string("yuvllhdr getHDRAlgoMetaData drc_gain __2.5000"),
+                                    std::string("yuvllhdr getHDRAlgoMetaData position:3"),
+                                    std::string("getHDRAlgoMetaData preview_lux_index 240.000000"),
+                                    "getLLHDRAlgoMetaData, SensorName:" + std::string(31, 'S')})
+        EXPECT_EQ(linesAt(log.lines(), "INFO", line), 1u) << line;
     EXPECT_EQ(p.iso, 1200);
     EXPECT_FLOAT_EQ(p.ispGain, 1.5f);
     EXPECT_FLOAT_EQ(p.drcGain, 2.5f);
@@ -128,7 +144,9 @@ TEST(LlhdrMetadata, IsoGainsScopeLuxAndSensor) {
     bare.standard.push_back({ANDROID_SENSOR_SENSITIVITY, 640});
     bare.floats.push_back({"com.qti.chi.statsaec.AecLux", {55.0f}});
     Capture d({0, 0, 0, 0, 0}, 64, 48, bare);
+    Logged bareLog;
     const llhdr_param_t q = read(d);
+    EXPECT_EQ(linesAt(bareLog.lines(), "ERROR", "yuvllhdr getHDRAlgoMetaData drc_gain is null"), 1u);
     EXPECT_EQ(q.iso, 640);
     EXPECT_FLOAT_EQ(q.ispGain, 0.0f);
     EXPECT_FLOAT_EQ(q.luxIndex, 55.0f);
@@ -143,9 +161,19 @@ TEST(LlhdrMetadata, ExposureValuesRelativeToTheFirst) {
         {{-4, 0, -4, 0, -4}, -4, {0, 4, 0, 4, 0, 4, 4, 4}},
         {{0, 4, 0, 4, 0}, 0, {0, 4, 0, 4, 0, 0, 0, 0}},
     };
+    LogMasksOn masks;
     for (const Case& k : cases) {
         Capture c(k.evs);
+        Logged log;
         const llhdr_param_t p = read(c);
+        // Each value read, before the first is taken off.
+        std::vector<std::string> read;
+        for (size_t i = 0; i < k.evs.size(); ++i)
+            read.push_back("ptrParam->m_EV[" + std::to_string(i) + "]: " + std::to_string(int(k.evs[i])));
+        EXPECT_EQ(bodiesAt(log.lines(), "INFO", "ptrParam->m_EV["), read);
+        EXPECT_EQ(bodiesAt(log.lines(), "INFO", "LLHDR correct m_EV"),
+                  k.origin != 0 ? std::vector<std::string>{"LLHDR correct m_EV, EVCompensation:" + std::to_string(k.origin)}
+                                : std::vector<std::string>{});
         EXPECT_EQ(p.originEv0Value, k.origin);
         EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 8), k.ev);
     }
@@ -157,13 +185,29 @@ TEST(LlhdrMetadata, FacesScaledAndBoundedToTen) {
         int32_t count;
         int faces;
         uint32_t left;
-    } cases[] = {{32, 24, kFacesGiven, 2, 20}, {0, 0, kFacesGiven, 2, 10}, {32, 24, 40, 10, 20}};
+        const char* countLine;
+        const char* faceLine;  // face 0 as read
+    } cases[] = {
+        {32, 24, kFacesGiven, 2, 20, "yuvllhdr yuv hdr face_num _2 scale:2.0000",
+         "yuvllhdr getHDRAlgoMetaData faceInfo.resultROI[0].faceRect.left _20 ,top 8 width 12 height 16"},
+        {0, 0, kFacesGiven, 2, 10, "yuvllhdr yuv hdr face_num _2 scale:1.0000",
+         "yuvllhdr getHDRAlgoMetaData faceInfo.resultROI[0].faceRect.left _10 ,top 4 width 6 height 8"},
+        {32, 24, 40, 10, 20, "yuvllhdr yuv hdr face_num _40 scale:2.0000",
+         "yuvllhdr getHDRAlgoMetaData faceInfo.resultROI[0].faceRect.left _20 ,top 8 width 12 height 16"},
+    };
+    LogMasksOn masks;
     for (const Case& k : cases) {
         Meta m = Meta::typical();
         m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
                            faceBlock({{10, 4, 6, 8, 100.0f}, {1, 1, 2, 2, 300.0f}}, k.spaceW, k.spaceH, k.count)});
         Capture c({0, 0, 0, 0, 0}, 64, 48, m);
+        Logged log;
         const llhdr_param_t p = read(c);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", k.countLine), 1u) << k.countLine;
+        EXPECT_EQ(linesAt(log.lines(), "INFO", k.faceLine), 1u) << k.faceLine;
+        EXPECT_EQ(countMessages(log.lines(), "INFO",
+                                [](const std::string& s) { return framedBy(s, "yuvllhdr getLLHDRAlgoMetaData 0x", " 12072"); }),
+                  1u);
         EXPECT_EQ(p.face_data.num_faces, k.faces);
         EXPECT_EQ(p.face_data.faces[0].rect[0], k.left);
         EXPECT_EQ(p.face_data.faces[1].angle, 300);

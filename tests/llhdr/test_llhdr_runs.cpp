@@ -3,6 +3,8 @@
 // the source, refused requests, loading, the debug layer and the glue's version choice.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -142,8 +144,26 @@ TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {
         clearJournal(kLib);
         Capture c = darkCapture(5, k.cameraId, m);
         c.pd().logicCameraId = k.cameraId;
+        Logged log;
         EXPECT_EQ(run(k.v, c), 0);
         EXPECT_TRUE(journalHas(k.cameraType, kLib));
+        // The run's lines: images, faces, the engine's version and settings, the row's intensities.
+        const std::vector<LogLine>& lines = log.lines();
+        for (const char* line : {"LLHDR SrcInput.i32ImgNum:5 !!!", "LLHDR p_param->face_data.num_faces 2",
+                                 "llhdrApiGetVersion: ArcSoft low light HDR stand-in 3.1.0", "process isp gain 1.500000",
+                                 "process ev value 0.000000", "process img ori 270", "i32Intensity         = 31",
+                                 "i32LightIntensity    = 32", "i32Saturation        = 33", "i32SharpenIntensity  = 34",
+                                 "i32YReprocIntensity  = 35", "i32UVReprocIntensity = 36", "bEnableFDInside      = 1",
+                                 "nFace                = 2"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        auto matching = [&lines](const std::string& pattern) {
+            return countMessages(lines, "INFO", [&](const std::string& m) { return std::regex_match(m, std::regex(pattern)); });
+        };
+        EXPECT_EQ(matching("get llHDRParams hdr_handle 0x[0-9a-f]+, Intensity 0, Sharpen: 0"), 1u);
+        EXPECT_EQ(matching("i = [0-4], i32ImgNum = 5, u32PixelArrayFormat = 2050, width/height \\(64, 48\\), "
+                           "ppu8Plane\\[0\\] 0x[0-9a-f]+, pImage\\[i\\] =0x[0-9a-f]+"),
+                  5u);
+        EXPECT_EQ(matching("llhdr process_time = [0-9]+"), 1u);
         EXPECT_TRUE(journalHas("intensity 31 light 32 saturation 33 sharpen 34 y 35 uv 36", kLib));
         // The run's faces, not the engine's default face; the image takes the last face's orientation.
         EXPECT_TRUE(journalHas("faces n=2 [10,4,16,12/90] [1,1,3,3/270]", kLib));
@@ -277,6 +297,19 @@ TEST_F(LlhdrRunTest, MoreThanEightFramesMergeTheFirstEight) {
     EXPECT_TRUE(log.has("9 input frames, the engine takes the first 8"));
     EXPECT_TRUE(journalHas("images=8 ", kLib));
     for (int i = 0; i < 9; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+}
+
+TEST_F(LlhdrRunTest, RegisterWithoutItsLibraryRecordFails) {
+    Capture c = darkCapture(5, 1);
+    for (const Version* v : {&kV1, &kV2}) {
+        SCOPED_TRACE(v->number);
+        Logged log;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(v->reg(&c.pd()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_diz_llhdr_lib malloc fail!"), 1u);
+        EXPECT_EQ(v->unreg(&c.pd()), 0);
+    }
 }
 
 TEST_F(LlhdrRunTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {

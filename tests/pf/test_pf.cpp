@@ -112,7 +112,23 @@ TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
     image.luma = luma.data();
     image.chroma = chroma.data();
     int delta = -1, dark = -1;
-    EXPECT_EQ(detectPureScene(&image, &delta, &dark), 1);
+    {
+        // A flat plane is pure; columns of 0 and 80 (the sampled ones) spread 80 apart are not.
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(detectPureScene(&image, &delta, &dark), 1);
+        std::vector<uint8_t> bars(64);
+        for (size_t i = 0; i < bars.size(); ++i) bars[i] = uint8_t(i % 8 < 4 ? 0 : 80);
+        PFCIMAGE barred = image;
+        barred.luma = bars.data();
+        int barDelta = -1, barDark = -1;
+        EXPECT_EQ(detectPureScene(&barred, &barDelta, &barDark), 0);
+        EXPECT_EQ(barDelta, 80);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "INFO", "delta_threash "),
+                  (std::vector<std::string>{"delta_threash :0", "delta_threash :80"}));
+        EXPECT_EQ(linesAt(lines, "ERROR", "The scene is pure, not do PerfectClear!!!"), 1u);
+    }
     EXPECT_EQ(delta, 0);
     EXPECT_EQ(dark, 77);
     float u = 0.0f;
@@ -204,7 +220,9 @@ TEST(PfScene, FacesScaledFromTheDetectionFrame) {
 TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
     AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1")});
     ASSERT_EQ(android::pfRegister(&pd), 0);
+    LogCapture log;
     ASSERT_EQ(android::pfProcess(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "mFDFaceOriSize is null"), 1u);
     // Spread 88 on the ramp, preset normal: the automatic set, iStrength from the spread.
     EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 1 strength 8 preset 0 faces 0 (0,0,0,0)")
         << testing::PrintToString(standintest::journal(kPfLib));
@@ -239,14 +257,71 @@ TEST_F(PfTest, FacesAndLightChooseThePresetAndTheAvoidRuleSwitchesTheEngineOff) 
                                    blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 100.0f),
                                    blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000)});
     ASSERT_EQ(android::pfRegister(&pd), 0);
+    LogCapture log;
     ASSERT_EQ(android::pfProcess(&pd), 0);
     EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 1 strength 0 preset 3 faces 2 (4,4,12,10)");
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "INFO", "faceNO:"),
+              (std::vector<std::string>{"faceNO:0 : before:2 2 6 5 after:4 4 12 10 !",
+                                        "faceNO:1 : before:20 10 8 8 after:40 20 16 16 !"}));
+    EXPECT_EQ(bodiesAt(lines, "INFO", "PF NumFaces:"),
+              (std::vector<std::string>{"PF NumFaces:0, WXH : 4X4 TXL::12X10", "PF NumFaces:1, WXH : 40X20 TXL::16X16"}));
+    EXPECT_EQ(linesAt(lines, "INFO", "paramslocal paramslocal->scenetype=3"), 1u);
     // Night with lux above 455 is avoided: the engine still runs (AE compensation 0), switched off.
     AlgoProcessData& night = request({blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 456.0f),
                                       blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000)});
     ASSERT_EQ(android::pfProcess(&night), 0);
     EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 0 strength 8 preset 5 faces 0 (0,0,0,0)");
     EXPECT_TRUE(imageUnchanged());
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "paramslocal paramslocal->scenetype=5"), 1u);
+    EXPECT_EQ(bodiesAt(lines, "INFO", "PF NumFaces:"), std::vector<std::string>{});
+}
+
+// A padded capture (56 x 40, rows of 64 bytes) with one face: the lines of one call carry the
+// record's size, not the row pitch; each absent tag is reported.
+TEST_F(PfTest, LinesOfOneCallCarryTheRecordGeometry) {
+    DizHostLayoutConfig padded;
+    padded.strideAlign = 64;
+    const DizHostLayoutConfig before = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout(padded);
+    const blurlesstest::Pixels pixels = pftest::ramp(56, 40);
+    std::vector<blurlesstest::FrameSpec> frames(1);
+    frames[0].pixels = pixels;
+    burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, std::vector<Entry>{pfFaces({{3, 2, 6, 5}}, 28, 20)});
+    DizHostBuffers::setDefaultLayout(before);
+    AlgoProcessData& pd = burst_->pd();
+    DizHostBufferLayout l{};
+    ASSERT_TRUE(DizHostBuffers::layout(pd.dizInputBuff[0].imageBuffer, &l));
+    ASSERT_EQ(l.planes[0].rowStride, 64u);
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    LogCapture log;
+    ASSERT_EQ(android::pfProcess(&pd), 0);
+    const std::vector<LogLine> lines = log.take();
+    const std::vector<std::string> expected = {"pf_process E ",
+                                               "pf_dump_on_1_off_0=0",
+                                               "getAlgoParamsLocal E ",
+                                               "inputwidth: 56, inputHeight: 40",
+                                               "faceNO:0 : before:3 2 6 5 after:6 4 12 10 !",
+                                               "PF NumFaces:0, WXH : 6X4 TXL::12X10",
+                                               "  image width: 56,  image height: 40",
+                                               "out corr"};
+    std::vector<std::string> seen;
+    for (const std::string& m : bodiesAt(lines, "INFO"))
+        if (std::find(expected.begin(), expected.end(), m) != expected.end()) seen.push_back(m);
+    EXPECT_EQ(seen, expected);
+    for (const char* absent : {"m_hdrScope is null", "m_luxindex is null", "m_AECompensation is null",
+                               "m_colortemperature is null"})
+        EXPECT_EQ(linesAt(lines, "ERROR", absent), 1u) << absent;
+    EXPECT_EQ(linesAt(lines, "ERROR", "mFDFaceOriSize is null"), 0u);
+    EXPECT_NE(corrected(), "");
+
+    // Without the scaled face record nothing reaches the engine.
+    standin_journal_clear(kPfLib);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    ASSERT_EQ(android::pfProcess(&pd), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "faceData_fullsize_pf malloc fail!"), 1u);
 }
 
 TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
@@ -255,15 +330,16 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         const char* sensor;
         int maxStrength;  // of the portrait row taken
         int estimate;     // the first get-info report
+        size_t words;     // of the tuning record read
     };
     const std::string names = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"64x48\", \"S5KJN1\"]";
     const Case cases[] = {
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 100},    // by size, configuration 2
-        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 100},  // by name, configuration 3
-        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 100},  // index 3 of 2: default set
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 100},  // index 3 of 3: default set
-        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 100},
-        {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250},  // ignored: built-in
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 100, 2908},    // by size, configuration 2
+        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 100, 2908},  // by name, configuration 3
+        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 100, 2908},  // index 3 of 2: default set
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 100, 2908},  // index 3 of 3: default set
+        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 100, 2908},
+        {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250, 2907},  // ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxStrength);
@@ -273,7 +349,13 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         // A portrait, so the row is used as it stands.
         AlgoProcessData& pd = request({blurlesstest::sensorName(c.sensor), pfFaces({{2, 2, 6, 5}}),
                                        blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000)});
+        LogCapture log;
         ASSERT_EQ(android::pfRegister(&pd), 0);
+        std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "PF count: " + std::to_string(c.words) + ", (sizeof(JsonParamsPF) / sizeof(int32)): 2908"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
         android::AlgoInfoData info;
         info.width = 4000;
         info.height = 3000;
@@ -283,6 +365,14 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         standin_journal_clear(kPfLib);
         ASSERT_EQ(android::pfProcess(&pd), 0);
         EXPECT_EQ(lastParams().rfind("params max " + std::to_string(c.maxStrength) + " ", 0), 0u) << lastParams();
+        // The name is looked up first; the capture size only when the name is not listed.
+        const bool bySize = std::string(c.sensor) == "NONE";
+        lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "INFO", "strDimension: "),
+                  bySize ? std::vector<std::string>{"strDimension: 64x48"} : std::vector<std::string>{});
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("algoParam->sensorName: ") + c.sensor + ", curParamIdx: " +
+                                             (bySize ? "2" : "3") + ", found: 1"),
+                  1u);
     }
     android::AlgoInfoData big;
     big.width = big.height = 4096;
@@ -300,8 +390,10 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     property_set("persist.camera.debug.pf.dump", "1");
     const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
     ASSERT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
+    LogCapture log;
     ASSERT_EQ(android::pfProcess(&pd), 0);
     property_set("persist.camera.debug.pf.dump", "");
+    EXPECT_EQ(linesAt(log.take(), "INFO", "pf_dump_on_1_off_0=1"), 1u);
     std::vector<std::string> files = testutil::dirFiles(path);
     ASSERT_EQ(files.size(), 3u) << testing::PrintToString(files);
     std::sort(files.begin(), files.end());

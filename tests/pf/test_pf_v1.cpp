@@ -67,6 +67,8 @@ TEST_F(PfV1Test, SceneTableFixedValuesAndSpreadStrengths) {
          "params max 100 black 0 contrast 0 mode 0 sharpen 0.1 denoise 0 vibrancy 0 colour 75",
          "scene 3 lce 0 highlight 0 shadow 0"},
     };
+    LogCapture log;
+    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         std::vector<blurlesstest::Entry> meta = {blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 100.0f),
@@ -75,6 +77,15 @@ TEST_F(PfV1Test, SceneTableFixedValuesAndSpreadStrengths) {
         android::AlgoProcessData& pd = request(meta, c.scene, c.pixels);
         ASSERT_TRUE(runV1(pd));
         EXPECT_EQ(corrected(), c.correct) << testing::PrintToString(standintest::journal(kPfOptLib));
+        // The library opens once; every register ends; the preset is the one the engine received.
+        const std::vector<LogLine> lines = log.take();
+        const std::vector<std::string> opened = {"load libPerfectlyClearCruxOpt begin!",
+                                                 "load libPerfectlyClearCruxOpt end!"};
+        EXPECT_EQ(bodiesAt(lines, "ERROR", "load libPerfectlyClearCruxOpt "), first ? opened : std::vector<std::string>());
+        first = false;
+        EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
+        const std::string preset = std::string(c.correct).substr(std::string(c.correct).find(" preset ") + 8, 1);
+        EXPECT_EQ(linesAt(lines, "INFO", "paramslocal paramslocal->scenetype=" + preset), 1u);
         EXPECT_EQ(lastParams(), c.params);
         EXPECT_EQ(lastLine("scene "), c.scene_line);
         if (c.pixels == nullptr) EXPECT_FALSE(imageUnchanged());

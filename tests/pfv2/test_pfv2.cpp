@@ -153,8 +153,23 @@ TEST_F(PfV2Test, NormalPathPicksTheSetAndSceneAndSetsLutParametersOnlyWithoutPi)
         const size_t from = standin_journal_count(kPc);
         AlgoProcessData& pd = request(c.scene, c.pi, {blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000),
                                                       blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 119.5f)});
+        LogCapture log;
         ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
         EXPECT_EQ(android::perfectlyClearProcessV2(&pd), 0);
+        const std::vector<LogLine> lines = log.take();
+        const std::vector<std::string> expected = {
+            "isSuppotPortrait is 0, skinSoftenLevelSlope is 1.000000, 1.000000, 1.000000",
+            c.folder ? "VimoPerfectColorV2 use normal path" : "VimoPerfectColorV2 use default path",
+            "pfRegister X",
+            "pfProcess E",
+            "outScene: " + std::to_string(c.scene) + ", aiScene: 4, isPortrait: " + (c.scene == 16 ? "1" : "0") +
+                ", isSuppotPortrait: 0",
+            "pfProcess end! rc: 0"};
+        std::vector<std::string> seen;
+        for (const std::string& m : bodiesAt(lines, "INFO"))
+            if (std::find(expected.begin(), expected.end(), m) != expected.end()) seen.push_back(m);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(linesAt(lines, "INFO", "VimoPerfectColorV2 use ", false), 1u);
         const std::vector<std::string> init = linesFrom(kPc, from, "init scene");
         ASSERT_EQ(init.size(), 1u);
         EXPECT_EQ(init[0].rfind(c.init, 0), 0u) << init[0];
@@ -171,25 +186,34 @@ TEST_F(PfV2Test, NormalPathPicksTheSetAndSceneAndSetsLutParametersOnlyWithoutPi)
 }
 
 TEST_F(PfV2Test, LutParametersFallBackThroughTheLuxTags) {
+    const std::string noCct = "get meta data com.tavro.pf.colortemperature is null",
+                      noLux = "get meta data com.tavro.rawhdr.isp.luxindex is NULL",
+                      noAec = "get meta data com.qti.chi.statsaec.AecLux is NULL";
     struct Case {
         std::vector<Entry> meta;
         const char* line;
+        std::vector<std::string> missing;  // the lines of the tags read and absent, in order
     };
     const Case cases[] = {
         {{blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 41.49f),
           blurlesstest::vendorFloat("com.qti.chi.statsaec.AecLux", 300.0f)},
-         "lut lux 41 cct 0 confidence 0.75 value 1"},
-        {{blurlesstest::vendorFloat("com.qti.chi.statsaec.AecLux", 30.5f)}, "lut lux 31 cct 0 confidence 0.75 value 1"},
-        {{blurlesstest::vendorInt("com.tavro.pf.colortemperature", 3100)}, "lut lux 0 cct 3100 confidence 0.75 value 1"},
-        {{blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", NAN)}, "lut lux 0 cct 0 confidence 0.75 value 1"},
+         "lut lux 41 cct 0 confidence 0.75 value 1", {noCct}},
+        {{blurlesstest::vendorFloat("com.qti.chi.statsaec.AecLux", 30.5f)}, "lut lux 31 cct 0 confidence 0.75 value 1",
+         {noCct, noLux}},
+        {{blurlesstest::vendorInt("com.tavro.pf.colortemperature", 3100)}, "lut lux 0 cct 3100 confidence 0.75 value 1",
+         {noLux, noAec}},
+        {{blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", NAN)}, "lut lux 0 cct 0 confidence 0.75 value 1",
+         {noCct}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const size_t from = standin_journal_count(kPc);
         AlgoProcessData& pd = request(0, 0, c.meta);
         ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
+        LogCapture log;
         EXPECT_EQ(android::perfectlyClearProcessV2(&pd), 0);
         EXPECT_EQ(linesFrom(kPc, from, "lut "), std::vector<std::string>{c.line});
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "get meta data "), c.missing);
     }
 }
 
@@ -219,11 +243,18 @@ TEST_F(PfV2Test, PortraitPathSegmentsGradesWithTheMaskAndSoftensSkin) {
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.pf", {0.5f, 1.0f, 1.5f});
     AlgoProcessData& pd = request(16, 1, oneFace());
     beautyLevel(60);
+    LogCapture log;
     ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
     EXPECT_TRUE(standintest::journalHas(kSeg, "config model /odm/etc/camera/ixosegbase/model.data, cache "
                                               "/odm/etc/camera/ixosegbase, libs null"));
     EXPECT_TRUE(standintest::journalHas(kSeg, "segbase_set_log_level(2)"));
     EXPECT_EQ(android::perfectlyClearProcessV2(&pd), 0);
+    const std::vector<LogLine> lines = log.take();
+    for (const char* line : {"isSuppotPortrait is 1, skinSoftenLevelSlope is 0.500000, 1.000000, 1.500000",
+                             "version major :1, versin minor: 0, version patch : 104",
+                             "outScene: 16, aiScene: 4, isPortrait: 1, isSuppotPortrait: 1", "face num: 1",
+                             "fbParamData: [60, 0, 25]"})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(linesFrom(kSeg, 0, "segment "), std::vector<std::string>{"segment 128 x 96, size 18432, faces 1, mode 0"});
     EXPECT_TRUE(standintest::journalHas(kSeg, "face 0: 40 20 30 30"));
     const std::vector<std::string> init = linesFrom(kPc, 0, "init scene");
@@ -314,7 +345,9 @@ TEST_F(PfV2Test, PortraitInputsOfEachFormatAndWithoutFaces) {
     beautyLevel(40);
     LogCapture log;
     EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), -1);
-    EXPECT_TRUE(standintest::logged(log, "rect is NULL!"));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "rect is NULL!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "face num: 0"), 1u);
     EXPECT_EQ(linesFrom(kSeg, seg, "segment ").size(), 0u);
     EXPECT_EQ(linesFrom(kPc, pc, "grade ").size(), 0u);
     EXPECT_EQ(linesFrom(kPc, pc, "pc_releaseHandle").size(), 0u);  // never initialised this call
@@ -387,9 +420,73 @@ TEST_F(PfV2Test, UnregisterBypassAndGetInfo) {
         EXPECT_EQ(info.processTimeEstimate, 500);  // no run measured yet
     }
     EXPECT_EQ(android::perfectlyClearGetInfoFuncV2(nullptr), 0);
+    log.take();
     EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), 0);
     EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), -1);
     EXPECT_EQ(android::gCamPf, nullptr);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "pfUnregister X"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "gCamPf is NULL pfUnregister X"), 1u);
+}
+
+// Failures inside the portrait path end the call with -1 after the clean-up; a refused release
+// of either engine is logged.
+TEST_F(PfV2Test, PortraitFailuresAreLogged) {
+    portraitSupport();
+    struct Case {
+        const char* name;
+        uint32_t format;
+        const char* lib;      // control written before the call (null: none)
+        const char* control;
+        int failNative;       // the n-th native allocation of the call fails (0: none)
+        const char* line;
+    };
+    const Case cases[] = {
+        {"face beauty init", 17, kFb, R"({"fail_init": -3})", 0, "VimoFaceBeautyV2 initAlgo failed! rc: 1"},
+        {"face beauty process", 17, kFb, R"({"fail_process": -5})", 0, "VimoFaceBeautyV2 process failed! rc: -5"},
+        {"PerfectColor init", 17, kPc, R"({"fail_init": -3})", 0, "VimoPerfectColorV2 initAlgo failed! rc: 1"},
+        {"PerfectColor process", 17, kPc, R"({"fail_process": -5})", 0, "VimoPerfectColorV2 process failed! rc: -5"},
+        {"NV21 copy of a P010 capture", 54, nullptr, nullptr, 2, "tempBuffer is NULL!"},
+        {"byte mask", 17, nullptr, nullptr, 2, "maskBuffer is NULL!"},
+        {"float mask", 17, nullptr, nullptr, 3, "pfPortraitMaskPointer is NULL!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request(16, 1, oneFace(), c.format);
+        beautyLevel(60);
+        ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
+        if (c.lib != nullptr) root_->writeControl(c.lib, c.control);
+        LogCapture log;
+        if (c.failNative != 0) DIZMemTrace::failNthAllocation(c.failNative, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::perfectlyClearProcessV2(&pd), -1);
+        DIZMemTrace::clearFaults();
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", c.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "pfProcess end! rc: -1"), 1u);
+        EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[0].imageBuffer), 0);
+        if (c.lib != nullptr) root_->removeControl(c.lib);
+        ASSERT_EQ(android::perfectlyClearUnregisterV2(&pd), 0);
+    }
+
+    // A wider capture re-initialises face beauty: its refused release is logged, the call goes on.
+    AlgoProcessData& pd = request(16, 1, oneFace());
+    beautyLevel(60);
+    ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
+    EXPECT_EQ(android::perfectlyClearProcessV2(&pd), 0);
+    root_->writeControl(kFb, R"({"status": {"fbpi_releaseHandle": 6}})");
+    request(16, 1, oneFace(), 17, kW + 32, kH);
+    beautyLevel(60);
+    LogCapture log;
+    EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "VimoFaceBeautyV2 uninitAlgo failed! rc: 6"), 1u);
+    root_->removeControl(kFb);
+    // The segmentation handle refuses its release at unregister.
+    root_->writeControl(kSeg, R"({"status": {"segbase_release": 7}})");
+    EXPECT_EQ(android::perfectlyClearUnregisterV2(&burst_->pd()), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "ixo release handle failed! rc: 7"), 1u);
+    root_->removeControl(kSeg);
+    EXPECT_EQ(standin_handles_release(kFb), 1);
+    EXPECT_EQ(standin_handles_release(kSeg), 1);
 }
 
 class PfV2Binding : public PfV2Test, public ::testing::WithParamInterface<int> {};

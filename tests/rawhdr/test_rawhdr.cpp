@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -47,9 +48,9 @@ double scene(int x, int y) {
 
 struct Frame {
     double ev = 0;
-    int64_t exposure = 10000000;  // ns
-    int32_t sensitivity = 100;
-    int32_t boost = -1;  // -1: no tag
+    int64_t exposure = 10000000;  // ns; -1: no tag
+    int32_t sensitivity = 100;    // -1: no tag
+    int32_t boost = -1;           // -1: no tag
 };
 
 // A RAW16 request of 10-bit mosaics, each frame with its own metadata; camera id 0.
@@ -76,9 +77,9 @@ public:
                 }
             }
             Meta m = common;
-            m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, f.sensitivity});
+            if (f.sensitivity >= 0) m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, f.sensitivity});
             if (f.boost >= 0) m.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, f.boost});
-            m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, f.exposure});
+            if (f.exposure >= 0) m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, f.exposure});
             pd.dizInputBuff[i].imageBuffer = buffer;
             pd.dizInputBuff[i].frameId = 20 + static_cast<int64_t>(i);
             pd.logicMeta[i] = buildMetadata(m);
@@ -171,6 +172,10 @@ TEST_F(RawHdrTest, TwoExposuresMergeIntoANewFirstBufferWithTheCropRectangle) {
     const rect_info_t& crop = c.pd().cropRect;
     EXPECT_EQ((std::vector<int>{crop.left, crop.top, crop.right, crop.bottom}), (std::vector<int>{4, 4, 60, 44}));
     EXPECT_TRUE(log.has("cropRect: <4, 4, 60, 44>"));
+    // 64 x 48 RAW16: rows of 128 bytes, 48 of them; two frames.
+    for (const char* line : {"rawhdrLoadlib E", "hdr_loadlib out", "input image info[64-48-128-48-2]",
+                             "enableDumpFlag = 0", "hdr_unregister in", "hdr_unregister out"})
+        EXPECT_EQ(linesAt(log.lines(), "INFO", line), 1u) << line;
     expectUnlocked(c);
     EXPECT_EQ(DizHostBuffers::lockCount(now), 0);
 
@@ -224,9 +229,11 @@ TEST_F(RawHdrTest, FailuresKeepTheFirstBufferAndUndoEverything) {
         int status;
         bool crop;  // the crop rectangle is written (zeros from a failed engine)
         const char* line;
+        const char* frameLine = nullptr;  // the refused frame's own error line
     } cases[] = {
         {"init fails", R"({"fail_init": -3})", 0, 0, -1, false, "raw_hdr_init failed"},
-        {"frame refused", R"({"status": {"VDBayerHDRAddFrame": 3}})", 0, 0, -1, false, "rawhdr_addframe failed"},
+        {"frame refused", R"({"status": {"VDBayerHDRAddFrame": 3}})", 0, 0, -1, false, "rawhdr_addframe failed",
+         "raw_hdr_addframe 0 failed"},
         {"engine fails", R"({"fail_process": -5})", 0, 0, -5, true, "process done, outputBuffer: "},
         {"no output buffer", "", 1, 0, -1, false, "output buffer 64x48 cannot be allocated"},
         {"input lock fails", "", 0, 2, -1, false, "input frame 1 ("},
@@ -251,6 +258,7 @@ TEST_F(RawHdrTest, FailuresKeepTheFirstBufferAndUndoEverything) {
         EXPECT_EQ(rawhdrUnregister(&c.pd()), 0);
         root.removeControl(kLib);
         EXPECT_TRUE(log.has(k.line));
+        if (k.frameLine != nullptr) EXPECT_EQ(linesAt(log.lines(), "ERROR", k.frameLine), 1u);
         EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
         EXPECT_EQ(c.cells(0), pixels);
         EXPECT_EQ(c.pd().cropRect.left, k.crop ? 0 : 77);
@@ -274,6 +282,13 @@ TEST_F(RawHdrTest, RefusedRequestsLeaveTheRequestUntouched) {
     EXPECT_EQ(yuv.pd().dizInputBuff[0].imageBuffer, first);
     EXPECT_EQ(DizHostBuffers::totalLocks(first), 0);
     EXPECT_FALSE(journalHas("engine #", kLib));
+    // Without the library record nothing is loaded.
+    const size_t loads = linesAt(log.lines(), "INFO", "rawhdrLoadlib E");
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(rawhdrRegister(&c.pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_raw_hdr_lib malloc fail!"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "rawhdrLoadlib E"), loads);
 }
 
 TEST_F(RawHdrTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
@@ -330,7 +345,10 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         bool allowed;
         const char* value;
         bool written;
-    } cases[] = {{true, "16", true}, {true, "15", false}, {false, "16", false}};
+        const char* flagLine;
+    } cases[] = {{true, "16", true, "enableDumpFlag = 16"},
+                 {true, "15", false, "enableDumpFlag = 15"},
+                 {false, "16", false, "enableDumpFlag = 0"}};
     const std::string folder = root.root() + "/data/vendor/camera_dump/";
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
@@ -340,7 +358,9 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         Meta m;
         m.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
         RawCapture c({{0, 10000000, 200}, {2, 40000000, 300, 150}}, m);
+        Logged log;
         EXPECT_EQ(run(c), 0);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", k.flagLine), 1u);
         std::string text;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -364,6 +384,19 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         }
         EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     }
+    // Without the dump folder the parameter text cannot be written.
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.enable.dump.flag", "16");
+    RawCapture c({{0}, {2}});
+    Logged log;
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(countMessages(log.lines(), "ERROR",
+                            [](const std::string& m) {
+                                return framedBy(m, "not find file: " + DIZDump::getDumpPath() + "IMG",
+                                                "_hdr_VD_all_softArgs.txt");
+                            }),
+              1u);
     dizandroid::setProperty("vendor.tavro.enable.dump.flag", "");
 }
 
@@ -373,9 +406,15 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     desc.width = kW;
     desc.height = kH;
     rawhdr_param_t& r = rawhdrCaptureRecord();
+    Logged log;
     {
         RawCapture bare({{0}, {2}});  // nothing but the per-frame sensitivity and exposure
         getRawHDRAlgoMetaData(&r, &bare.pd(), desc);
+        const std::vector<LogLine>& lines = log.lines();
+        for (const char* line : {"android.colorCorrection.transform NULL!", "RAWHDR_BAYER_PATTERN not config, use default"})
+            EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "ERROR", "fISPGain is null"), 2u);
+        EXPECT_EQ(linesAt(lines, "INFO", "getHDRAlgoMetaData preview_iso: ", false), 0u);
         EXPECT_EQ(r.preview_iso, 100);
         EXPECT_FLOAT_EQ(r.fISPGain[0], 1.0f);
         EXPECT_FLOAT_EQ(r.fISPGain[1], 1.0f);
@@ -392,8 +431,10 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
         Meta m;
         m.floats.push_back({"com.qti.stats_control.aec_long_gain", {g.gain}});
         RawCapture c({{0}}, m);
+        const size_t before = linesAt(log.lines(), "INFO", "getHDRAlgoMetaData preview_iso: " + std::to_string(g.iso));
         getRawHDRAlgoMetaData(&r, &c.pd(), desc);
         EXPECT_EQ(r.preview_iso, g.iso) << g.gain;
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "getHDRAlgoMetaData preview_iso: " + std::to_string(g.iso)), before + 1);
     }
     // A nine-entry transform, then a run without one: matrix A, the count stays.
     Meta withMatrix;
@@ -402,10 +443,24 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     withMatrix.standardRationals.push_back({ANDROID_COLOR_CORRECTION_TRANSFORM, rationals});
     withMatrix.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.1f, 1.5f}});
     withMatrix.ints.push_back({"com.tavro.rawhdr.hdr.scope", {6}});
-    RawCapture m1({{-2}, {0}, {2}}, withMatrix);
+    withMatrix.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
+    withMatrix.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
+    // The last frame carries neither sensitivity nor exposure time.
+    RawCapture m1({{-2}, {0}, {2, -1, -1}}, withMatrix);
     r.m_EV[3] = 33;
     r.m_EV[4] = 44;
+    Logged matrixLog;
     getRawHDRAlgoMetaData(&r, &m1.pd(), desc);
+    {
+        const std::vector<LogLine>& lines = matrixLog.lines();
+        for (const char* line : {"getHDRAlgoMetaData aec_3hdr_ratio: 3.2500", "getHDRAlgoMetaData preview_lux_index 321.500000",
+                                 "ANDROID_COLOR_awb: [2.000000,1.000000,1.100000,1.500000], count: 4", "fShutter is null"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(bodiesAt(lines, "INFO", "ptrParam->m_EV["),
+                  (std::vector<std::string>{"ptrParam->m_EV[0]: -2", "ptrParam->m_EV[1]: 0", "ptrParam->m_EV[2]: 2"}));
+        EXPECT_EQ(linesAt(lines, "ERROR", "fSensorGain is null"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "android.colorCorrection.transform NULL!"), 0u);
+    }
     EXPECT_EQ(r.ccmCount, 9);  // no more than the matrix holds
     EXPECT_FLOAT_EQ(r.CCMGain[8], 4.5f);
     EXPECT_EQ((std::vector<int32_t>(r.m_EV, r.m_EV + 5)), (std::vector<int32_t>{-2, 0, 2, 33, 44}));
@@ -423,6 +478,7 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     DIZJsonParser::setJsonInts("RAWHDR_BAYER_PATTERN", {5});
     getRawHDRAlgoMetaData(&r, &m2.pd(), desc);
     EXPECT_EQ(bayerpattern, 5);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "bayer pattern: 5"), 1u);
     getrawhdrVDParam(p, kW, kH, 0);
     EXPECT_EQ(p.pattern, 0);  // only 1, 2 and 3 reach the engine
 }
@@ -437,9 +493,13 @@ TEST_F(RawHdrTest, FacesScaledClampedAndRotatedByCamera) {
         int faces;
         std::vector<int32_t> first;  // left, top, right, bottom of face 0
         int rotation, faceMode, noise;
+        const char* scaleLine = nullptr;
+        const char* faceLine = nullptr;  // face 0 as read
     } cases[] = {
-        {"scaled, camera 0", 32, 24, kFacesGiven, 0, 2, 2, {20, 8, 32, 24}, 2, 0, 15},
-        {"unscaled, camera 1", 0, 24, kFacesGiven, 1, 2, 2, {10, 4, 16, 12}, 8, 2, 0},
+        {"scaled, camera 0", 32, 24, kFacesGiven, 0, 2, 2, {20, 8, 32, 24}, 2, 0, 15,
+         "hdr face_num: 2, scaleW: 2.0000 scaleH: 2.0000", "getHDRAlgoMetaData faceInfo.resultROI[0].faceRect: <20, 8, 12, 16>"},
+        {"unscaled, camera 1", 0, 24, kFacesGiven, 1, 2, 2, {10, 4, 16, 12}, 8, 2, 0,
+         "hdr face_num: 2, scaleW: 1.0000 scaleH: 1.0000", "getHDRAlgoMetaData faceInfo.resultROI[0].faceRect: <10, 4, 6, 8>"},
         {"clamped past the image", 8, 8, kFacesGiven, 0, 8, 2, {63, 24, 63, 47}, 8, 0, 15},
         {"eleven faces", 64, 48, 11, 1, 3, 10, {10, 4, 16, 12}, 2, 2, 0},
         {"one face, camera 1", 64, 48, 1, 1, 4, 1, {10, 4, 16, 12}, 4, 2, 0},
@@ -458,11 +518,17 @@ TEST_F(RawHdrTest, FacesScaledClampedAndRotatedByCamera) {
         RawCapture c({{0}}, m);
         c.pd().cameraId = k.cameraId;
         rawhdr_mOpenid = k.cameraId;
+        Logged log;
         getRawHDRAlgoMetaData(&rawhdrCaptureRecord(), &c.pd(), desc);
         VDBayerHDRParameters_s p{};
         p.noiseRemoval = 15;
         p.faceMode = 5;
         getrawhdrVDParam(p, kW, kH, k.cameraId);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", " rawhdr_mOpenid:" + std::to_string(k.cameraId)), 1u);
+        if (k.scaleLine != nullptr) {
+            EXPECT_EQ(linesAt(log.lines(), "INFO", k.scaleLine), 1u);
+            EXPECT_EQ(linesAt(log.lines(), "INFO", k.faceLine), 1u);
+        }
         EXPECT_EQ(p.face_cnt, k.faces);
         EXPECT_EQ(p.faceMode, k.faceMode);
         EXPECT_EQ(p.noiseRemoval, k.noise);

@@ -269,6 +269,14 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_TRUE(logged("single portrait library not bound, process refused"));
 }
 
+// A table without its log-level entry is refused whole.
+TEST_F(SinglePortraitIpu, ATableWithoutAnEntryIsRefused) {
+    root_.useVariant("singleportrait-nologstatus", "libTZAlgoCamSinglePortrait.so");
+    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 1u);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+}
+
 TEST_F(SinglePortraitIpu, ALibraryThatCannotBeOpenedSaysWhy) {
     ::remove(root_.lib64("libTZAlgoCamSinglePortrait.so").c_str());
     EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);

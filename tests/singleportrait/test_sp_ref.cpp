@@ -169,6 +169,11 @@ TEST_F(RefBench, AFailedSegmentationInitLeavesThePathDisabled) {
     EXPECT_TRUE(logged("Bokeh preview seg init faild!!!"));
     EXPECT_TRUE(journal("libBokehPre").empty());
     EXPECT_EQ(r()->refTextureIn, in_);
+    // No render was bound: the mask texture cannot be made.
+    uint8_t mask[4] = {};
+    LogMasksOn masks;
+    EXPECT_EQ(android::getMaskTextureBySegment(mask, 1), -1);
+    EXPECT_EQ(log_.at("ERROR", "malloc pFuncHandle faild!!!"), 1u);
 }
 
 TEST_F(RefBench, ASecondRegisterReleasesTheFirst) {

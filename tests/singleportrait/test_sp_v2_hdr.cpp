@@ -262,6 +262,8 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
         {"merge of the first eight of nine", 9, "{}", nullptr, kMerge, "llhdr merges the first 8 of 9 frames"},
         {"merge fails", 5, "{\"status\": {\"ARC_LLHDR_Process\": 1}}", nullptr, kFrameTwo, "llhdr process error: 1"},
         {"init fails", 5, "{\"status\": {\"ARC_LLHDR_Init\": -4}}", nullptr, kFrameTwo, "singlePortraitLLHdr INIT failed!"},
+        {"init answers 0 without an instance", 5, "{\"status\": {\"ARC_LLHDR_Init\": 0}}", nullptr, kFrameTwo,
+         "()  hdrEngine->pAlgoHandle is NULL!"},
         {"result 23 is a merge", 5, "{\"status\": {\"ARC_LLHDR_Process\": 23}}", nullptr, kOutput, "error 23"},
         {"four frames", 4, "{}", nullptr, kUnchanged, "frameNum should not less than 5: 4!"},
         {"old library", 5, "{}", "llhdr-neon-old", kMerge, "llhdr use old version: "},

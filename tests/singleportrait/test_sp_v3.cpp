@@ -721,6 +721,18 @@ TEST_F(SinglePortraitV3Spotlight, CropStageRegionByPlatform) {
         EXPECT_EQ(linesAt(lines, "INFO", "crop [4, 2, 44, 32] from [64, 48] and resize to [64, 48]"), p == 2 ? 0u : 1u);
         uninit(*c);
     }
+    // Outside platform 2 without the host's input region the request's crop stays.
+    setPlatform(1);
+    auto c = capture();
+    c->pd().spotlightImgo = spotlight(64, 48);
+    c->pd().enabledAlgoList.push_back(static_cast<AlgoType>(65));
+    c->param("crop_stage", "1");
+    c->param("host_crop_region", "[40, 30, 60, 40]");
+    for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+    LogCapture log;
+    step(*c, 23);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "getInputCropRegion failed"), 1u);
+    uninit(*c);
     setPlatform(platform);
 }
 

@@ -103,9 +103,15 @@ TEST_F(TurboMoonDumps, FilesOfEachLevelBurstAndOutcome) {
         property("persist.vendor.tavro.turbomoon.dump", k.level);
         g_PropEnableFlag = k.properties;
         ASSERT_EQ(turboMoonRegister(&b.pd()), 0);
+        llhdrtest::Logged log;
         EXPECT_EQ(turboMoonProcess(&b.pd()), 0);
         if (k.frames > 24) b.pd().frameNum = 24;
         auto kinds = files();
+        // The raw files are named after the time the dump logs.
+        if (!kinds["raw"].empty()) {
+            const std::string& n = kinds["raw"].front();
+            EXPECT_EQ(linesAt(log.lines(), "INFO", "gFormatTime:" + n.substr(0, n.find("_turbomoon_"))), 1u) << n;
+        }
         EXPECT_EQ(kinds["raw"].size(), k.raws);
         EXPECT_EQ(kinds["out"].size(), k.outputs);
         EXPECT_EQ(kinds["txt"].size(), k.texts);

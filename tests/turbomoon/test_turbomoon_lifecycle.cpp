@@ -292,3 +292,71 @@ TEST_F(TurboMoonTest, ProgressCallbackStopsOnlyOnceTheTimerFired) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a register, captures, a get-info and an unregister, with the engine's statuses.
+TEST_F(TurboMoonTest, LinesOfALifecycle) {
+    LogCapture log;
+    auto capture = [] {
+        Burst b(eight());
+        EXPECT_EQ(turboMoonProcess(&b.pd()), 0);
+    };
+    auto messages = [&log] { return bodiesAt(log.take(), "INFO"); };
+    auto count = [](const std::vector<std::string>& all, const std::string& text) {
+        return size_t(std::count(all.begin(), all.end(), text));
+    };
+    ASSERT_EQ(turboMoonRegister(nullptr), 0);
+    std::vector<std::string> m = messages();
+    EXPECT_EQ(count(m, "turboMoonRegister in"), 1u);
+    EXPECT_EQ(count(m, "turboMoonRegister out"), 1u);
+
+    // The first capture prepares the engine for camera 0 and adds its eight frames.
+    capture();
+    m = messages();
+    EXPECT_EQ(count(m, "TM_process in"), 1u);
+    EXPECT_EQ(std::count_if(m.begin(), m.end(),
+                            [](const std::string& s) { return framedBy(s, "ARC_TFM_PreProcess::gMHandle = 0x", " \n"); }),
+              1);
+    EXPECT_EQ(count(m, "ARC_TFM_addOneInputInfo nRet:0"), 8u);
+    EXPECT_EQ(std::count_if(m.begin(), m.end(),
+                            [](const std::string& s) {
+                                return framedBy(s, "TM::ARC_TFM_Process end, i32RefIndex: 0, exposureComposition: ",
+                                                ", return=0");
+                            }),
+              1);
+
+    // A frame the engine refuses: the reference frame is corrected instead.
+    root.writeControl(kLib, R"({"status": {"ARC_Turbo_Fusion_MoonLight_AddOneInputInfo": 3}})");
+    capture();
+    std::vector<LogLine> lines = log.take();
+    m = bodiesAt(lines, "INFO");
+    EXPECT_EQ(count(m, "ARC_TFM_addOneInputInfo nRet:3"), 1u);
+    EXPECT_EQ(count(m, "ARC_TFM_AddOneInputInfo::error::nRet = 3 \n"), 1u);
+    EXPECT_EQ(count(m, "TM_EXIT copy input to output"), 1u);
+
+    // A preparation that fails: the step reports it after the preparation did.
+    root.writeControl(kLib, R"({"status": {"ARC_Turbo_Fusion_MoonLight_PreProcess": 3}})");
+    DIZJsonParser::setJsonInts("TURBO_MOON_CAMERA_STATE", {1}, kSensor);
+    capture();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "ARC_TFM_PreProcess::error::nRet = 3 \n"), 2u);
+
+    android::AlgoInfoData info;
+    EXPECT_EQ(turboMoonGetInfo(&info), 0);
+    m = messages();
+    EXPECT_EQ(m, (std::vector<std::string>{"turboMoonGetInfo in", "turboMoonGetInfo out"}));
+
+    // Unregister: the engine's post-process status, then the unload.
+    root.writeControl(kLib, R"({"status": {"ARC_Turbo_Fusion_MoonLight_PostProcess": 5}})");
+    EXPECT_EQ(turboMoonUnregister(nullptr), 0);
+    lines = log.take();
+    std::vector<std::string> order;
+    for (const std::string& s : bodiesAt(lines, "INFO"))
+        if (s.rfind("turboMoonUn", 0) == 0 || s.rfind("ARC_TFM_postProcess::", 0) == 0) order.push_back(s);
+    EXPECT_EQ(order, (std::vector<std::string>{"turboMoonUnregister in", "ARC_TFM_postProcess::nRet = 5 \n",
+                                               "turboMoonUnloadlib in", "turboMoonUnloadlib out",
+                                               "turboMoonUnregister out"}));
+    EXPECT_EQ(linesAt(lines, "ERROR", "ARC_TFM_postProcess::error::nRet = 5 \n"), 1u);
+}
+
+}  // namespace

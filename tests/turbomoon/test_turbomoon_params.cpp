@@ -3,6 +3,8 @@
 // keys shorter than what is read count as absent.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <system/camera_metadata_tags.h>
 
 #include "DIZCropUtils.h"
@@ -115,6 +117,7 @@ TEST_F(TurboMoonParams, SensorKeysCodesAndDefaults) {
     EXPECT_EQ(tmoon::state().evBlackLevelSupport, 1);
     EXPECT_EQ(p.inputNum, 8);
     EXPECT_TRUE(log.has("inputParams, inputNum:8,srcWidth:64 srcHeight:48  cameraMode:4 cameraState:1 sceneMode:9 dataType:5"));
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "TR_SUPPORT_SET_IPEGAMMA_PARAMS:1"), 1u);
 }
 
 TEST_F(TurboMoonParams, FixtureSensorsWithEveryKeyAndWithNone) {
@@ -214,9 +217,15 @@ TEST_F(TurboMoonParams, ZoomRectangleFromTheCropOrTheRegionTag) {
         if (k.input != nullptr) b.param(DIZCropUtils::kInputCropRegionKey, k.input);
         b.pd().baseFrameIndex = 2;
         DIZCropUtils::clearCropJournal();
+        llhdrtest::Logged log;
         assemble(b);
         const int32_t* r = tmoon::state().param.zoomRect;
         EXPECT_EQ(std::vector<int32_t>(r, r + 4), k.rect);
+        const bool none = k.rect == std::vector<int32_t>{0, 0, 0, 0};
+        char line[96];
+        std::snprintf(line, sizeof(line), "input image crop rect (%d,%d,%d,%d)", k.rect[0], k.rect[1], k.rect[2], k.rect[3]);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", line), none ? 0u : 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "turboMoon get ANDROID_SCALER_CROP_REGION error"), none ? 1u : 0u);
         if (!k.miss) EXPECT_EQ(DIZCropUtils::cropJournal().front(), "getInputCropRegion(frame=2) " + std::string(k.input ? "found" : "not found"));
     }
 }
@@ -339,11 +348,13 @@ TEST_F(TurboMoonParams, ColourMatrixFirstSourceWins) {
         std::vector<float> json;
         bool copied;  // ccm of the parameters, else the tuning store's values
         std::vector<float> want;
+        bool fromTransform = false;
     } cases[] = {
         {"synced matrix", synced, rationals, 1, tuned, true, synced},
-        {"short synced matrix: transform", ramp(8, 0.5f, 0.5f), rationals, -1, tuned, true, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"transform", {}, rationals, 0, tuned, true, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"flipped transform", {}, rationals, 1, tuned, true, {1, 4, 7, 2, 5, 8, 3, 6, 9}},
+        {"short synced matrix: transform", ramp(8, 0.5f, 0.5f), rationals, -1, tuned, true, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         true},
+        {"transform", {}, rationals, 0, tuned, true, {1, 2, 3, 4, 5, 6, 7, 8, 9}, true},
+        {"flipped transform", {}, rationals, 1, tuned, true, {1, 4, 7, 2, 5, 8, 3, 6, 9}, true},
         {"eight elements: tuning", {}, eightElements, 1, tuned, false, tuned},
         {"zero denominator: tuning", {}, zeroDen, 0, tuned, false, tuned},
         {"short tuning: none", {}, {}, 0, ramp(8, 10, 1), false, {}},
@@ -363,6 +374,15 @@ TEST_F(TurboMoonParams, ColourMatrixFirstSourceWins) {
             EXPECT_EQ(s.proc.pCCM, nullptr);
             EXPECT_TRUE(log.has("getRawSRAlgoMetaData is null"));
         } else {
+            // A matrix taken from the transform is logged row by row.
+            std::string rows;
+            for (int r = 0; r < 3; ++r) {
+                char row[64];
+                std::snprintf(row, sizeof(row), "%s[%f %f %f]", r == 0 ? "" : " ", double(k.want[3 * r]),
+                              double(k.want[3 * r + 1]), double(k.want[3 * r + 2]));
+                rows += row;
+            }
+            EXPECT_EQ(linesAt(log.lines(), "INFO", "get CCM: " + rows), k.fromTransform ? 1u : 0u) << rows;
             ASSERT_NE(s.proc.pCCM, nullptr);
             EXPECT_EQ(s.proc.pCCM == s.param.ccm, k.copied);
             EXPECT_EQ(std::vector<float>(s.proc.pCCM, s.proc.pCCM + 9), k.want);

@@ -90,7 +90,12 @@ TEST_F(TurboMoonRawInfo, ExposureCompensationByFrameBelowTwenty) {
     auto b = burst(m, 22);
     assemble(*b);
     tmoon::State& s = tmoon::state();
+    debugLines();
+    llhdrtest::Logged log;
     for (int i : {0, 19, 20, 21}) tmoon::getRawInfoMetaData(&b->pd(), &s.raw, i);
+    EXPECT_EQ(bodiesAt(log.lines(), "DEBUG", "get meta EV["),
+              (std::vector<std::string>{"get meta EV[0]: -12", "get meta EV[19]: -12", "get meta EV[20]: -12",
+                                        "get meta EV[21]: -12"}));
     EXPECT_EQ(s.param.MetaEV[0], -12);
     EXPECT_EQ(s.param.MetaEV[19], -12);
     EXPECT_EQ(s.param.MetaEV[1], 0);
@@ -111,6 +116,7 @@ TEST_F(TurboMoonRawInfo, DynamicBlackLevelAndItsStaticReplacement) {
     tmoon::State& s = tmoon::state();
     ASSERT_EQ(s.dynamicObEnable, 1);
     const std::vector<int32_t> dynamic{1022, 1024, 1024, 1025}, byIso{1084, 1084, 1084, 1084};
+    llhdrtest::Logged log;
     for (int i = 0; i < 3; ++i) {
         tmoon::getRawInfoMetaData(&b->pd(), &s.raw, i);
         EXPECT_EQ(std::vector<int32_t>(s.raw.i32BlackLevel, s.raw.i32BlackLevel + 4), i == 1 ? byIso : dynamic) << i;
@@ -121,6 +127,8 @@ TEST_F(TurboMoonRawInfo, DynamicBlackLevelAndItsStaticReplacement) {
     EXPECT_EQ(s.dynamicObEnable, 0);
     tmoon::getRawInfoMetaData(&b->pd(), &s.raw, 3);
     EXPECT_EQ(std::vector<int32_t>(s.raw.i32BlackLevel, s.raw.i32BlackLevel + 4), byIso);
+    // The dynamic levels are logged for the three frames that had them, the negative one too.
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "DynamicOb get blacklevel: [1022 1024 1024 1025]"), 3u);
 }
 
 TEST_F(TurboMoonRawInfo, StaticBlackLevelByIso) {

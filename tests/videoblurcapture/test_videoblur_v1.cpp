@@ -60,6 +60,11 @@ TEST_F(VideoBlurV1Test, StrengthOnlyWhenSwitchedOn) {
         EXPECT_EQ(android::videoBlurCaptureProcessV1(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(kPostLib, c.line)) << testing::PrintToString(standintest::journal(kPostLib));
         EXPECT_TRUE(log.has("video blur capture algo process result status: 0, process_time: "));
+        const bool on = c.status != nullptr && std::string(c.status) == "true";
+        EXPECT_EQ(log.at("INFO", std::string("width: 40, heigh: 30, rotation: ") +
+                                     (c.orientation != nullptr ? c.orientation : "90") +
+                                     ", intensity: 0.800000, blurEnable: " + (on ? "1" : "0")),
+                  1u);
         const blurtest::Planes before = original(), after = planes();
         for (int y = 0; y < int(kH); ++y)
             for (int x = 0; x < int(kW); ++x) {
@@ -92,8 +97,22 @@ TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
     EXPECT_TRUE(log.has("video_blur_capture_algo_init success"));
     struct stat st {};
     EXPECT_EQ(stat((root->root() + "/sdcard/Android/data/com.tavro.camera/cache77").c_str(), &st), 0);
+    EXPECT_EQ(log.at("INFO", "VIDEO : model open succeed"), 1u);
+    EXPECT_EQ(log.at("INFO", "nativeinit model size = 6 "), 1u);
+    EXPECT_EQ(log.at("INFO", "video_blur_capture_algo_init ", false), 1u) << "only the success line";
     EXPECT_EQ(android::videoBlurCaptureUnregisterV1(request.get()), 0);
     EXPECT_TRUE(log.has("release_handle status: 0"));
+
+    // The folder made, a second register finds it; a file in its place cannot become it.
+    ASSERT_EQ(android::videoBlurCaptureRegisterV1(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "video_blur_capture_algo_init cache fold already exist"), 1u);
+    EXPECT_EQ(android::videoBlurCaptureUnregisterV1(request.get()), 0);
+    const std::string cache = root->root() + "/sdcard/Android/data/com.tavro.camera/cache77";
+    ASSERT_EQ(::rmdir(cache.c_str()), 0);
+    std::ofstream(cache) << "x";
+    ASSERT_EQ(android::videoBlurCaptureRegisterV1(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "video_blur_capture_algo_init cache2 fold create failed :File exists"), 1u);
+    EXPECT_EQ(android::videoBlurCaptureUnregisterV1(request.get()), 0);
 
     struct Case {
         const char* variant;  // null: missing; "": staged
@@ -118,7 +137,14 @@ TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
         standintest::KeptLog failed;
         EXPECT_EQ(android::videoBlurCaptureRegisterV1(request.get()), c.status);
         EXPECT_TRUE(failed.has(c.line));
-        if (!c.model) EXPECT_TRUE(standintest::journalHas(kPostLib, "model=null size=0"));
+        if (!c.model) {
+            EXPECT_TRUE(standintest::journalHas(kPostLib, "model=null size=0"));
+            // A fresh root has no camera folders, and nothing above them to make them in.
+            EXPECT_EQ(failed.at("INFO", "video_blur_capture_algo_init cache1 fold create failed :No such file or directory"),
+                      1u);
+            EXPECT_EQ(failed.at("INFO", "nativeinit model size = 0 "), 1u);
+            EXPECT_EQ(failed.at("INFO", "VIDEO : model open succeed"), 0u);
+        }
         if (c.status != 0) {
             EXPECT_EQ(android::videoBlurCaptureProcessV1(request.get()), -1);
             EXPECT_FALSE(standintest::journalHas(kPostLib, "bokehpost_process("));
@@ -126,6 +152,18 @@ TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
         }
         EXPECT_EQ(android::videoBlurCaptureUnregisterV1(request.get()), 0);
     }
+
+    // A model whose size cannot be read (a folder in its place): no handle is asked for.
+    reroot(kPostFile, "");
+    ASSERT_EQ(0, system(("mkdir -p " + root->root() + "/odm/etc/camera/ixo/merged_model_post").c_str()));
+    fresh();
+    standintest::KeptLog unreadable;
+    EXPECT_EQ(android::videoBlurCaptureRegisterV1(request.get()), -1);
+    EXPECT_EQ(unreadable.at("INFO", "VIDEO : model open succeed"), 1u);
+    EXPECT_EQ(unreadable.at("ERROR", "fseek fail"), 1u);
+    EXPECT_EQ(unreadable.at("ERROR", "video_blur_capture_algo_init fail"), 1u);
+    EXPECT_FALSE(standintest::journalHas(kPostLib, "bokehpost_create("));
+    EXPECT_EQ(android::videoBlurCaptureUnregisterV1(request.get()), 0);
 }
 
 TEST_F(VideoBlurV1Test, EstimateFollowsTheMeasuredRuns) {

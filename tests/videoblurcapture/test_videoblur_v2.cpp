@@ -43,6 +43,12 @@ TEST_F(VideoBlurV2Test, BlurAndNeonInPlaceOrThroughThePackedCopy) {
         uint32_t rowStride;
         std::vector<std::string> params;
     };
+    const std::string blurStyle = "videoStatus:1, blurIntensity:0.80, saturation:0.30, faculaDensity:0.00, "
+                                  "lightFactor:0.05, bokehSmoothAmount:0.00, red:0.01, green:0.02, blue:0.03, "
+                                  "yellow:0.04, bgLightFactor:0.07, bokehMaxRadiusFactor:22.00";
+    const std::string neonStyle = "videoStatus:5, blurIntensity:0.80, saturation:0.20, faculaDensity:0.30, "
+                                  "lightFactor:0.40, bokehSmoothAmount:0.50, red:0.70, green:0.80, blue:0.90, "
+                                  "yellow:0.95, bgLightFactor:0.11, bokehMaxRadiusFactor:0.60";
     const Case cases[] = {
         {nullptr, 1, 0, {"param 0x50001 int 1", "param 0x50000 float 0.80", "param 0x50002 float 0.30",
                          "param 0x50003 float 0.00", "param 0x50004 float 0.05", "param 0x50008 float 0.00",
@@ -68,6 +74,11 @@ TEST_F(VideoBlurV2Test, BlurAndNeonInPlaceOrThroughThePackedCopy) {
         EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), 0);
         EXPECT_EQ(log.has("use input buffer"), c.rowStride == 0);
         EXPECT_EQ(log.has("Release local buffer"), c.rowStride != 0);
+        EXPECT_EQ(log.at("INFO", c.feature == 1 ? blurStyle : neonStyle), 1u);
+        const std::string stride = std::to_string(c.rowStride != 0 ? c.rowStride : kW);
+        EXPECT_TRUE(log.has("()  width: 40, heigh: 30, stride: " + stride + ", scanline: 30, otation: 90, pHardwareBuffer: ",
+                            ", format 17"));
+        EXPECT_EQ(log.has("()  Alloc a local buffer imageBuffer: 0x", ", bufferSize: 1800"), c.rowStride != 0);
         EXPECT_TRUE(log.has("getMetaData SensorName is null, use default angle"));
         for (const std::string& p : c.params) EXPECT_TRUE(journalled(p)) << p << testing::PrintToString(standintest::journal(kLib));
         EXPECT_TRUE(journalled("fusion feature=" + std::to_string(c.feature) +
@@ -110,6 +121,25 @@ TEST_F(VideoBlurV2Test, OtherStatusSetsZerosAndTheSensorAngleGivesTheOrientation
     EXPECT_TRUE(log.has("set FEATURE_TYPE failed, error:2"));
     EXPECT_TRUE(log.has("set IXOHUM_NEON_BG_LIGHT_FACTOR failed, error:2"));
     DIZJsonParser::removeJsonValue("VIDEO_BLUR_ANGLE", "imx890");
+}
+
+// The parameter block is needed; the packed copy of a padded frame is not.
+TEST_F(VideoBlurV2Test, AllocationFailures) {
+    fresh(DIZ_FMT_NV21, 48);
+    ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+    standintest::KeptLog log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "gIxoParams malloc failed"), 1u);
+    EXPECT_FALSE(journalled("fusion_process("));
+    EXPECT_EQ(planes().y, original().y);
+    ASSERT_EQ(android::videoBlurCaptureProcessV2(request.get()), 0);  // the block is made now
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "Alloc memory failed! still use input buffer!"), 1u);
+    EXPECT_EQ(log.at("INFO", "Release local buffer: ", false), 1u) << "only the run with its copy";
 }
 
 TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {

@@ -3,6 +3,9 @@
 // generation 4, frames changed in place, register failures and the estimate.
 #include <cutils/properties.h>
 
+#include <cstdio>
+#include <regex>
+
 #include "CaptureBlurFixture.h"
 #include "standin_retention.h"
 #include "standin_stblur.h"
@@ -76,20 +79,27 @@ TEST_F(VideoBlurV34Test, ThirdGenerationStylesInstanceKindAndMonoDepth) {
         bool mono;           // the request carries the second buffer
         std::vector<std::string> params;  // in order; empty: none set
         const char* block;
+        const char* style;                // the values line; "": none
     };
     const Case cases[] = {
         {"rear blur, unset items", 0, nullptr, true,
          {"param 0x10008 float 0.80", "param 0x10009 float -1.00", "param 0x1000a float -1.00", "param 0x1000b float -1.00",
           "param 0x1000c float -1.00", "param 0x1000d float -1.00"},
          "v3 block codes=1,2,257,0/2,0,257,0 40x30 size=1800 orientation=90/90/90 feature=2 same=1 timestamp=55 mono=set "
-         "codes=0,0,257,0 40x30 size=1800 orientation=90 timestamp=55"},
+         "codes=0,0,257,0 40x30 size=1800 orientation=90 timestamp=55",
+         "blurIntensity: 0.80, bokehMaxRadiusFactor: -1.00, lightFactor: -1.00, bgLightFactor: -1.00, "
+         "maxLightThreshold: -1.00, minLightThreshold: -1.00"},
         {"front neon, mono not passed", 1, "5", true,
          {"param 0x10008 float 0.80", "param 0x10001 float 20.00", "param 0x10002 float 30.00", "param 0x1000a float 40.00",
           "param 0x10003 float 50.00", "param 0x1000b float 60.00", "param 0x1000c float 70.00", "param 0x1000d float 80.00",
           "param 0x10004 float 90.00", "param 0x10005 float 95.00", "param 0x10006 float 11.00", "param 0x10007 float 12.00"},
-         "v3 block codes=2,2,257,0/2,0,257,0 40x30 size=1800 orientation=90/90/90 feature=0 same=1 timestamp=55 mono=null"},
+         "v3 block codes=2,2,257,0/2,0,257,0 40x30 size=1800 orientation=90/90/90 feature=0 same=1 timestamp=55 mono=null",
+         "neonIntensity: 0.80, saturation: 20.00, faculaDensity: 30.00, lightFactor: 40.00,bokehSmoothAmount: 50.00, "
+         "bgLightFactor: 60.00, maxLightThreshold: 70.00, minLightThreshold: 80.00,red: 90.00, green: 95.00, "
+         "blue: 11.00, yellow: 12.00"},
         {"rear, other status, no mono", 2, "3", false, {},
-         "v3 block codes=1,2,257,0/2,0,257,0 40x30 size=1800 orientation=90/90/90 feature=2 same=1 timestamp=55 mono=null"},
+         "v3 block codes=1,2,257,0/2,0,257,0 40x30 size=1800 orientation=90/90/90 feature=2 same=1 timestamp=55 mono=null",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +117,24 @@ TEST_F(VideoBlurV34Test, ThirdGenerationStylesInstanceKindAndMonoDepth) {
         EXPECT_TRUE(journalled("v3 config mode=1 feature=" + std::to_string(c.cameraId == 1 ? 0 : 2) +
                                " flag=1 model=6 cache=/sdcard/Android/data/com.tavro.camera//ixo/cache77 lib=odm/lib64"));
         standin_journal_clear(kFusionLib);
+        LogCapture capture;
         EXPECT_EQ(android::videoBlurCaptureProcessV3(request.get()), 0);
+        const std::vector<LogLine> lines = capture.take();
+        std::vector<std::string> styles;
+        for (const std::string& m : bodiesAt(lines, "INFO"))
+            if (m.rfind("blurIntensity: ", 0) == 0 || m.rfind("neonIntensity: ", 0) == 0) styles.push_back(m);
+        EXPECT_EQ(styles, *c.style != '\0' ? std::vector<std::string>{c.style} : std::vector<std::string>{});
+        // Both buffers' geometry; zeros for a second buffer not handed on.
+        const bool locked = c.mono && c.cameraId != 1;
+        const std::string frames =
+            "width: 40, heigh: 30, stride: 40, scanline: 30, otation: 90,pHardwareBuffer: 0x[0-9a-f]+, format 17, "
+            "timestamp: 55, " +
+            std::string(locked ? "monoWidth: 40, monoHeigh: 30, monoStride: 40,monoScanline: 30, monoOtation: 90, "
+                                 "pSubHardwareBuffer: 0x[0-9a-f]+, format 17, timestamp: 55"
+                               : "monoWidth: 0, monoHeigh: 0, monoStride: 0,monoScanline: 0, monoOtation: 0, "
+                                 "pSubHardwareBuffer: [^,]+, format 0, timestamp: 0");
+        EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) { return std::regex_match(m, std::regex(frames)); }),
+                  1u);
         std::vector<std::string> set;
         for (const std::string& l : standintest::journal(kFusionLib))
             if (l.rfind("param ", 0) == 0) set.push_back(l);
@@ -174,6 +201,13 @@ TEST_F(VideoBlurV34Test, FourthGenerationFNumberHighlightAndFocusRegion) {
             if (l.rfind("param ", 0) == 0) set.push_back(l);
         EXPECT_EQ(set, c.params);
         EXPECT_EQ(log.has("get af info failed"), c.focus.size() < 4);
+        char rect[96];
+        std::snprintf(rect, sizeof(rect), "set focus rect [%f, %f, %f, %f]", c.region[0], c.region[1], c.region[2],
+                      c.region[3]);
+        EXPECT_EQ(log.at("INFO", rect), c.focus.size() < 4 ? 0u : 1u) << rect;
+        EXPECT_TRUE(log.has("()  width: 40, heigh: 30, stride: " + std::to_string(c.rowStride == 0 ? kW : c.rowStride) +
+                                ", scanline: 30, otation: 90,pHardwareBuffer: ",
+                            ", format 17, timestamp: 77"));
         const std::string stride = std::to_string(c.rowStride == 0 ? kW : c.rowStride);
         EXPECT_TRUE(journalled("v4 block codes=" + std::string(c.cameraId == 1 ? "2" : "1") + ",2,257,0/2,0,257,0 40x30 stride=" +
                                stride + "/" + stride + " scanline=30/30 size=1800 orientation=90/90/90 same=1 timestamp=77/0"))
@@ -228,6 +262,23 @@ TEST_F(VideoBlurV34Test, RegisterFailuresLeaveTheFrameAndEstimates) {
     reroot("", "");
     model();
     fresh();
+    // Without the parameter block neither registers.
+    struct Block {
+        Fn reg, unreg;
+        const char* line;
+    };
+    for (const Block& b : {Block{android::videoBlurCaptureRegisterV3, android::videoBlurCaptureUnregisterV3,
+                                 "gIxoParams malloc failed"},
+                           Block{android::videoBlurCaptureRegisterV4, android::videoBlurCaptureUnregisterV4,
+                                 "gIxoParams alloc failed"}}) {
+        SCOPED_TRACE(b.line);
+        standintest::KeptLog log;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(b.reg(request.get()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log.at("ERROR", b.line), 1u);
+        EXPECT_EQ(b.unreg(request.get()), 0);
+    }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.videoBlur", {300, 90});
     ASSERT_EQ(android::videoBlurCaptureRegisterV3(request.get()), 0);
     ASSERT_EQ(android::videoBlurCaptureRegisterV4(request.get()), 0);

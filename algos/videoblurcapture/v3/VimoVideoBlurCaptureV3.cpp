@@ -165,14 +165,16 @@ void videoBlurCaptureSetIxoParamsV3(AlgoProcessData* data, v3::VideoBlurFusionIx
         params->monoDepth.timestamp = uint64_t(frame.timestamp);
     }
     const DizBufferPlanes& m = gMono.planes;
+    // The planes record's reset keeps its plane words: a second buffer not locked shows zeros.
+    const bool mono = gMono.buffer != nullptr;
     DIZ_LOGI(ALGO_VIDEOBLURCAPTURE,
              "width: %u, heigh: %u, stride: %u, scanline: %u, otation: %u,pHardwareBuffer: %p, format %u, "
              "timestamp: %llu, monoWidth: %u, monoHeigh: %u, monoStride: %u,monoScanline: %u, monoOtation: %u, "
              "pSubHardwareBuffer: %p, format %u, timestamp: %llu",
              in.width, in.height, in.planes[0].rowStride, in.planes[0].scanline, unsigned(params->orientation),
              in.planes[0].data, in.format, static_cast<unsigned long long>(params->input.timestamp), m.width,
-             m.height, m.planes[0].rowStride, m.planes[0].scanline,
-             unsigned(gMono.buffer != nullptr ? params->orientation : 0), m.planes[0].data, m.format,
+             m.height, mono ? m.planes[0].rowStride : 0u, mono ? m.planes[0].scanline : 0u,
+             unsigned(mono ? params->orientation : 0), mono ? m.planes[0].data : nullptr, m.format,
              static_cast<unsigned long long>(params->monoDepth.timestamp));
 }
 
