@@ -168,6 +168,7 @@ TEST_F(VideoBlurV2Test, CacheFolderMadeFoundOrRefused) {
         EXPECT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
         EXPECT_EQ(log.at("", "videoBlurCaptureAlgoInit cache", false), st.line != nullptr ? 1u : 0u);
         if (st.line != nullptr) EXPECT_EQ(log.at(st.level, st.line), 1u);
+        EXPECT_EQ(log.at("INFO", "nativeinit model size = 6"), 1u) << "the six bytes of the model file";
         EXPECT_EQ(android::videoBlurCaptureUnregisterV2(request.get()), 0);
     }
     struct stat info {};
