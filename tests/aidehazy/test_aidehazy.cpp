@@ -14,6 +14,7 @@
 
 #include "ArcImageTest.h"
 #include "DIZAlgoEntries.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
@@ -71,12 +72,30 @@ TEST_F(DehazeTest, CaptureRunStretchesInPlaceAndWritesTheRequestWords) {
     jpegOrientation(270);
     request->capMode = static_cast<android::DIZCapMode>(36);
     params().set<int>("ai_rectify_enable", 1);
+    LogCapture log;
     ASSERT_EQ(android::aiDeHazyRegister(request.get()), 0);
+    {
+        // Register, load and the engine made (its handle last).
+        std::vector<std::string> steps = bodiesAt(log.take(), "INFO", "aideHaze");
+        ASSERT_EQ(steps.size(), 4u);
+        EXPECT_EQ(steps[3].rfind("aideHazeRegister X, gHandle: 0x", 0), 0u) << steps[3];
+        steps.pop_back();
+        EXPECT_EQ(steps, (std::vector<std::string>{"aideHazeRegister E", "aideHazeLoadLib E", "aideHazeLoadLib X"}));
+    }
     size_t objects = 0;
     for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
         objects += a.file == "VimoAIDeHazyInterface.cpp";
     EXPECT_EQ(objects, 1u) << "the capture object, entered under the source file's base name";
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "deHazyProcess E "), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "arc dehazy process gHandle is null:0, srcImg is null:0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "i32DeviceOri:0"), 1u) << "no orientation parameter";
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) { return framedBy(m, "AiDehazeProcess X, cost time ", " ms"); }),
+                  1u);
+    }
     EXPECT_EQ(luma(slot0(), 0, 0), 0);
     EXPECT_EQ(luma(slot0(), kW - 1, kH - 1), 255);
     EXPECT_EQ(chroma(slot0(), 4, 3), 4) << "chroma untouched";
@@ -96,6 +115,10 @@ TEST_F(DehazeTest, CaptureRunStretchesInPlaceAndWritesTheRequestWords) {
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), 0);
     EXPECT_EQ(request->dehazeSuperMode, 0);
     EXPECT_EQ(request->dehazeJpegOrientation, 0) << "no metadata";
+    log.take();
+    EXPECT_EQ(android::aiDeHazyUnregister(request.get()), 0);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "aideHaze"),
+              (std::vector<std::string>{"aideHazeUnregister E!", "aideHazeUnregister X!"}));
 }
 
 TEST_F(DehazeTest, DeviceOrientationAndFormatCodes) {
@@ -114,7 +137,9 @@ TEST_F(DehazeTest, DeviceOrientationAndFormatCodes) {
     input(35);
     params().set<int>("orientation", 90);
     ASSERT_EQ(android::aiDeHazyRegister(request.get()), 0);
+    log.take();
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "i32DeviceOri:3"), 1u);
     EXPECT_EQ(arcimagetest::lastRecord<arcdehaze::Offscreen>(kLib, "src").u32PixelArrayFormat, 0x801u);
     EXPECT_TRUE(standintest::journalHas(kLib, "orientation=3"));
 }
@@ -143,6 +168,9 @@ TEST_F(DehazeTest, ProcessFailuresLeaveTheImage) {
     LogCapture log;
     input(DIZ_FMT_NV21);
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), -1) << "no object";
+    android::VimoArcAIDeHaze bare;
+    EXPECT_EQ(bare.aiDeHazyProcessArc(request.get(), 0), -1) << "no library record";
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gDIZDehazeLib is nullptr."), 1u);
     ASSERT_EQ(android::aiDeHazyRegister(request.get()), 0);
     EXPECT_EQ(android::aiDeHazyProcess(nullptr), -1);
     EXPECT_TRUE(standintest::logged(log, "param : (nil) is nullptr."));
@@ -215,7 +243,17 @@ TEST_F(DehazeGalleryTest, OutputImageTakesTheResultInItsOwnOrder) {
     EXPECT_EQ(android::ipuArcDeHazyProcess(h), -1) << "not registered";
     ASSERT_EQ(android::ipuArcDeHazyRegister(h), 0);
     ASSERT_EQ(android::ipuArcDeHazyRegister(h), 0) << "a second register keeps the record";
-    EXPECT_EQ(android::ipuArcDeHazyProcess(h), 0);
+    {
+        LogCapture run;
+        EXPECT_EQ(android::ipuArcDeHazyProcess(h), 0);
+        const std::vector<LogLine> lines = run.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "deHazyProcess E "), 1u);
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) {
+                                    return framedBy(m, "AiDehazeProcess X, cost time ", " ms,  process ret:0");
+                                }),
+                  1u);
+    }
     EXPECT_EQ(luma(f.in, 0, 0), 60) << "the input stays";
     EXPECT_EQ(luma(f.out, 0, 0), 0);
     EXPECT_EQ(luma(f.out, kW - 1, 0), 255);
@@ -228,15 +266,27 @@ TEST_F(DehazeGalleryTest, OutputImageTakesTheResultInItsOwnOrder) {
     LogCapture log;
     root->writeControl(kLib, R"({"fail_process": 9})");
     EXPECT_EQ(android::ipuArcDeHazyProcess(h), 0) << "a library failure is only logged";
-    EXPECT_TRUE(standintest::logged(log, "ipu dehaze ret:9"));
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "ipu dehaze ret:9"), 1u);
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) {
+                                    return framedBy(m, "AiDehazeProcess X, cost time ", " ms,  process ret:9");
+                                }),
+                  1u);
+    }
     h->set<long>("input_image_data", 12345);
     {
         quorvel_test::ExpectHostFaults unknown({.buffer = 1});  // the host refuses to lock the handle
         EXPECT_EQ(android::ipuArcDeHazyProcess(h), -1) << "unknown handle";
     }
+    log.take();
     EXPECT_EQ(android::ipuArcDeHazyUnregister(h), 0);
     EXPECT_EQ(android::gDIZDehazeIPULib, nullptr);
     EXPECT_EQ(android::ipuArcDeHazyUnregister(h), 0) << "unregister without register";
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "aideHaze"),
+              (std::vector<std::string>{"aideHazeUnregister E!", "aideHazeUnregister X!", "aideHazeUnregister E!",
+                                        "aideHazeUnregister X!"}));
 }
 
 TEST_F(DehazeGalleryTest, UnsupportedInputFormatIsRefused) {
@@ -256,10 +306,17 @@ TEST_F(DehazeGalleryTest, DumpNamesOfBothPaths) {
     input(DIZ_FMT_NV21);
     params().setValue("picture_title", "IMG001");
     ASSERT_EQ(android::aiDeHazyRegister(request.get()), 0);
+    LogCapture log;
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), 0);
     DizHostBufferLayout l;
     ASSERT_TRUE(DizHostBuffers::layout(slot0(), &l));
     const std::string sizes = std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].rows);
+    {
+        const std::vector<LogLine> lines = log.take();
+        const std::string folder = android::DIZDump::getDumpPath() + "processdump/IMG001_" + sizes;
+        EXPECT_EQ(linesAt(lines, "INFO", "before arc dehaze, dump path:" + folder + "_input_before_arc_dehaze.yuv"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "after arc dehaze, dump path:" + folder + "_output_after_arc_dehaze.yuv"), 1u);
+    }
     auto capture = files(root->root() + "/data/vendor/camera_dump/processdump");
     EXPECT_NE(std::find(capture.begin(), capture.end(), "IMG001_" + sizes + "_input_before_arc_dehaze.yuv"), capture.end());
     EXPECT_NE(std::find(capture.begin(), capture.end(), "IMG001_" + sizes + "_output_after_arc_dehaze.yuv"), capture.end());
@@ -274,7 +331,17 @@ TEST_F(DehazeGalleryTest, DumpNamesOfBothPaths) {
     const std::string gallery = root->root() + "/data/vendor/camera_dump/gallery/";
     h->setValue("dump_path", "/data/vendor/camera_dump/gallery/");
     ASSERT_EQ(android::ipuArcDeHazyRegister(h), 0);
+    log.take();
     EXPECT_EQ(android::ipuArcDeHazyProcess(h), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        for (const char* when : {"before", "after"}) {
+            const std::string head = std::string(when) + " ipu arc dehaze, dump path:/data/vendor/camera_dump/gallery/" +
+                                     when + "_ipu_arc_dehaze_32x16_";
+            EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) { return framedBy(m, head, ".yuv"); }), 1u)
+                << when;
+        }
+    }
     auto names = files(gallery);
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& n : names)

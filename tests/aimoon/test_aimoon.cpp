@@ -47,10 +47,23 @@ protected:
 };
 
 TEST_F(AIMoonTest, StretchesTheDiscIntoANewFrame) {
+    // Rows padded to 64 bytes: the pitches are the strides, not the width.
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({64, 1, 0});
     input(DIZ_FMT_NV21);
     void* before = slot0();
+    LogCapture log;
     ASSERT_EQ(android::aimoonRegister(request.get()), 0);
     ASSERT_EQ(android::aimoonProcess(request.get()), 0);
+    DizHostBuffers::setDefaultLayout(layout);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "AIMoonApiGetVersion: ArcSoft AI moon stand-in 1.0.0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "AIMoonRegister out"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "The reseut of detect: nNum = 1, position = [25, 7, 35, 17]."), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "processImage.i32Width = 48, processImage.i32Height = 32, processImage.u32PixelArrayFormat = 2050, "
+                      "processImage.pi32Pitch[0] = 64, processImage.pi32Pitch[1] = 64."),
+              1u);
     ASSERT_NE(slot0(), before) << "the output buffer takes frame 0's place";
     EXPECT_FALSE(DizHostBuffers::isBuffer(before)) << "the input was released";
     EXPECT_EQ(luma(slot0(), 30, 12), 255);
@@ -60,6 +73,18 @@ TEST_F(AIMoonTest, StretchesTheDiscIntoANewFrame) {
     EXPECT_TRUE(standintest::journalHas(kLib, "detect nNum=1 [25, 7, 35, 17]"));
     EXPECT_EQ(arcimagetest::lastRecord<arcaim::Offscreen>(kLib, "input").u32PixelArrayFormat, 0x802u);
     EXPECT_TRUE(standintest::journalHas(kLib, "ARC_AIM_SetImgInfo(ptr, 0)")) << "no orientation tag";
+    EXPECT_EQ(countMessages(lines, "", [](const std::string& m) { return m.rfind("get device orientation:", 0) == 0; }),
+              0u);
+
+    // Unregister twice: the second finds no engine record; a load needs one.
+    EXPECT_EQ(android::aimoonUnregister(nullptr), 0);
+    EXPECT_EQ(android::aimoonUnregister(nullptr), 0);
+    const std::vector<LogLine> gone = log.take();
+    EXPECT_EQ(linesAt(gone, "INFO", "AIMoonUnregister in"), 2u);
+    EXPECT_EQ(linesAt(gone, "INFO", "AIMoonUnregister out"), 2u);
+    EXPECT_EQ(linesAt(gone, "WARN", "AIMoonEngine is null !!"), 1u);
+    EXPECT_EQ(android::AIMoon::getInstance().loadLib(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "mAIMoonEngine AIMoon not register."), 1u);
 }
 
 TEST_F(AIMoonTest, OrientationCodesAndFormats) {
@@ -72,7 +97,9 @@ TEST_F(AIMoonTest, OrientationCodesAndFormats) {
         SCOPED_TRACE(c.degrees);
         jpegOrientation(c.degrees);
         standin_journal_clear(kLib);
+        LogCapture log;
         ASSERT_EQ(android::aimoonProcess(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get device orientation:" + std::to_string(c.degrees) + " "), 1u);
         EXPECT_TRUE(standintest::journalHas(kLib, "ARC_AIM_SetImgInfo(ptr, " + std::to_string(c.code) + ")"));
     }
     struct Format {
@@ -154,6 +181,14 @@ TEST_F(AIMoonTest, RegistrationFailures) {
         android::aimoonUnregister(nullptr);
     }
     restoreRoot();
+    // The engine record cannot be had.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    {
+        LogCapture noMemory;
+        EXPECT_EQ(android::aimoonRegister(request.get()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(noMemory.take(), "ERROR", "mAIMoonEngine memory allocation fail!"), 1u);
+    }
 
     root->useVariant("aimoon-noimginfo", kFile);
     standintest::KeptLog log;

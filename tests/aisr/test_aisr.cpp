@@ -90,13 +90,23 @@ TEST_F(AisrTest, OutputReplacesFrameZero) {
     EXPECT_EQ(android::aisrRegister(request.get()), 0);
     EXPECT_EQ(android::gAISRObj, obj);
     void* before = request->dizInputBuff[0].imageBuffer;
+    LogCapture log;
     EXPECT_EQ(android::aisrProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "initAlgo success: 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "initAlgo is already done"), 0u);
+    }
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
     EXPECT_FALSE(DIZMemTrace::isAllocated(before));
     EXPECT_EQ(luma(request->dizInputBuff[0].imageBuffer), 255 - 40);
     EXPECT_EQ(luma(request->dizInputBuff[1].imageBuffer), 41);
     EXPECT_EQ(request->pParamsHolder->getValue("aisr"), "1");
     EXPECT_TRUE(journalHas("aisr zoom 1 lux 150 strengths 0.5 0.5 0.5 images 1"));
+    // The next capture keeps the initialised library.
+    fresh(1);
+    EXPECT_EQ(android::aisrProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "initAlgo is already done"), 1u);
 }
 
 TEST_F(AisrTest, StrengthsByLuxRow) {
@@ -129,7 +139,9 @@ TEST_F(AisrTest, StrengthsByLuxRow) {
         LogCapture log;
         EXPECT_EQ(android::aisrProcess(request.get()), 0);
         EXPECT_TRUE(journalHas(std::string("strengths ") + c.strengths)) << testing::PrintToString(journal());
-        EXPECT_EQ(logged(log, "Fail to get aecLux!!!"), c.lux < 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(countMessages(lines, "", [](const std::string& m) { return m == "Fail to get aecLux!!!"; }) > 0, c.lux < 0);
+        EXPECT_EQ(linesAt(lines, "INFO", "get postprocess params error, use default params"), c.table == nullptr ? 1u : 0u);
     }
 }
 
@@ -138,13 +150,14 @@ TEST_F(AisrTest, SecondIpeFromTuningAndProperty) {
         const char* json;
         const char* property;  // null: unset
         int expected;
+        const char* tuned;  // the tuning's line (before the property), null: none
     };
     const Case cases[] = {
-        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", nullptr, 1},
-        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", "2", 1},
-        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", "0", 0},
-        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 3}}})", nullptr, 0},
-        {R"({"sensors": {}})", "1", 1},
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", nullptr, 1, "aisr+2ipe is 1"},
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", "2", 1, "aisr+2ipe is 1"},
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", "0", 0, "aisr+2ipe is 1"},
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 3}}})", nullptr, 0, "aisr+2ipe is 0"},
+        {R"({"sensors": {}})", "1", 1, nullptr},
     };
     ASSERT_EQ(android::aisrRegister(request.get()), 0);
     g_PropEnableFlag = true;
@@ -156,8 +169,11 @@ TEST_F(AisrTest, SecondIpeFromTuningAndProperty) {
         if (c.property != nullptr) property_set("persist.vendor.camera.need2ipe", c.property);
         fresh(1);
         request->need2IPE = 7;
+        LogCapture log;
         EXPECT_EQ(android::aisrProcess(request.get()), 0);
         EXPECT_EQ(request->need2IPE, c.expected);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "aisr+2ipe is "),
+                  c.tuned != nullptr ? std::vector<std::string>{c.tuned} : std::vector<std::string>{});
     }
 }
 

@@ -78,9 +78,18 @@ TEST_F(AvatoonTest, DrawsAtTheStoredOrientationWithTheRequestsRecords) {
         persontest::Luma want = frame();
         standin_avatoon::draw(want.bytes.data(), int(kW), int(kH), int(want.stride), c.orientation, c.lensFacing,
                               c.jsonBytes);
+        request->frameIndex = 3;
+        request->dizInputBuff[0].timestamp = 123456789;
         standintest::KeptLog log;
         EXPECT_EQ(android::avatoonProcess(request.get()), 0);
         EXPECT_EQ(frame().bytes, want.bytes);
+        EXPECT_EQ(log.at("INFO", "Vimoavatoon process frameIndex: 3, frameId: 77, timestamp: 123456789"), 1u);
+        EXPECT_EQ(log.at("INFO",
+                         "Vimoavatoon in-format=" + std::to_string(c.formatCode) +
+                             ", w=40, h=30, size=2160, stride=48, scanline=30, Y_addr=0x",
+                         false),
+                  1u);
+        EXPECT_TRUE(log.has("()  Vimoavatoon in-format=", ", UV_addr=0x"));
         char line[160];
         snprintf(line, sizeof(line), "FuWrapperInput orientation %d, 1, 40 x 30, 40 x 30, lens %d, 1 1, json %zu bytes, tail 0",
                  c.orientation, c.lensFacing, c.jsonBytes);
@@ -113,12 +122,15 @@ TEST_F(AvatoonTest, DrawsAtTheStoredOrientationWithTheRequestsRecords) {
 
 TEST_F(AvatoonTest, InitOncePerRegistrationAndNeverUndone) {
     ASSERT_EQ(android::avatoonRegister(request.get()), 0);
+    standintest::KeptLog firstRuns;
     EXPECT_EQ(android::avatoonProcess(request.get()), 0);
+    EXPECT_EQ(firstRuns.at("INFO", "return success"), 1u);
     EXPECT_EQ(calls("fuWrapperReturnInitState("), 1u);
     EXPECT_TRUE(standintest::journalHas(kLib, "fuWrapperInit(\"/odm/etc/camera/avatoon/\", 65793)"));
     EXPECT_TRUE(android::mInitc);
     EXPECT_EQ(android::mInitStatec, 1);
     EXPECT_EQ(android::avatoonProcess(request.get()), 0);
+    EXPECT_EQ(firstRuns.at("INFO", "return success"), 1u) << "the load step runs once per registration";
     EXPECT_EQ(calls("fuWrapperReturnInitState("), 1u);
     EXPECT_EQ(calls("fuWrapperInit("), 1u);
     EXPECT_EQ(calls("fuWrapperDoprocess("), 2u);
@@ -170,9 +182,22 @@ TEST_F(AvatoonTest, UnboundLibraryLeavesTheFrame) {
     EXPECT_EQ(android::avatoonProcess(request.get()), 0);
     EXPECT_EQ(frame().bytes, before.bytes);
     EXPECT_EQ(standintest::journal(kLib).size(), 0u);
-    EXPECT_EQ(android::avatoonProcess(nullptr), -22);
-    EXPECT_EQ(android::avatoonUnRegister(nullptr), -22);
-    EXPECT_EQ(android::avatoonLoadLib(nullptr), -22);
+    {
+        standintest::KeptLog log;
+        EXPECT_EQ(android::avatoonProcess(nullptr), -22);
+        EXPECT_EQ(android::avatoonInit(nullptr), -22);
+        EXPECT_EQ(android::avatoonUnRegister(nullptr), -22);
+        EXPECT_EQ(android::avatoonLoadLib(nullptr), -22);
+        EXPECT_EQ(log.at("ERROR", "Vimoavatoon input param is NULL"), 2u);
+        EXPECT_EQ(log.at("ERROR", "Vimoavatoon input pParams is NULL"), 1u);
+        EXPECT_EQ(log.at("ERROR", "VimoavatoonLoadLib NULL pLibHandle."), 1u);
+        // No memory for the library record.
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::avatoonRegister(request.get()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log.at("ERROR", "VimoavatoonRegister malloc DizAvatoonLibHandle failed!"), 1u);
+        EXPECT_EQ(android::mAvatoonLibHandlelc, nullptr);
+    }
 
     struct Failure {
         const char* variant;  // null: the library is missing

@@ -65,8 +65,18 @@ protected:
 TEST_F(EyeEnhanceTest, FirstFourFacesVisibleLandmarksBrightened) {
     AlgoProcessData& pd = request({});
     giveFaces(pd, 5);
+    LogCapture log;
     ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "new EyeEnhanceAlgo"), 1u);
     EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "EyeEnhanceAlgo::process E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "EyeEnhanceAlgo::process X"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "eyeEnhance snapshot process_time " + std::to_string(android::eyeenhance::lastRunMs()) + " ms"),
+                  1u);
+    }
     EXPECT_TRUE(has("process 64x48 stride 64 scanline 48 nv21 1 faces 4 chroma +3072 size 4608 model "
                     "/odm/etc/camera/fb_model/ pfb /odm/etc/camera/pfb_bin/"))
         << testing::PrintToString(journal());
@@ -77,6 +87,10 @@ TEST_F(EyeEnhanceTest, FirstFourFacesVisibleLandmarksBrightened) {
     // A second run reuses the library's handle.
     EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
     EXPECT_EQ(calls("eyetune_algoInitHandle"), 1u);
+    log.take();
+    android::eyeEnhanceUnregister(&pd);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "EyeEnhanceAlgo::uninit"),
+              (std::vector<std::string>{"EyeEnhanceAlgo::uninit E", "EyeEnhanceAlgo::uninit X"}));
 }
 
 TEST_F(EyeEnhanceTest, NoFacesStillRunsAndTheFormatGivesTheFlag) {

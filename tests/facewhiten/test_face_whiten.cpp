@@ -140,10 +140,14 @@ TEST_F(FaceWhitenTest, TuningOfTheTypeOrTheBuiltInOnes) {
         std::vector<float> values;
         int cameraId;
         float level;
+        const char* tuning;  // the tuning line of the type taken
     };
     const std::vector<float> eight = {11, 0.1f, 4000, 3000, 22, 0.2f, 5000, 2000};
-    const Case cases[] = {{eight, 1, 11}, {eight, 0, 22}, {std::vector<float>(7, 5.0f), 1, 30},
-                          {std::vector<float>(9, 5.0f), 0, 30}};
+    const char* builtIn = "JsonParams, level:30.000000, thresholds:[0.400000, 4500.000000, 3200.000000]";
+    const Case cases[] = {{eight, 1, 11, "JsonParams, level:11.000000, thresholds:[0.100000, 4000.000000, 3000.000000]"},
+                          {eight, 0, 22, "JsonParams, level:22.000000, thresholds:[0.200000, 5000.000000, 2000.000000]"},
+                          {std::vector<float>(7, 5.0f), 1, 30, builtIn},
+                          {std::vector<float>(9, 5.0f), 0, 30, builtIn}};
     for (const Case& c : cases) {
         DIZJsonParser::setJsonFloats("com.tavro.diz.params.facewhiten", c.values);
         AlgoProcessData& pd = request({twoFaces()});
@@ -152,8 +156,15 @@ TEST_F(FaceWhitenTest, TuningOfTheTypeOrTheBuiltInOnes) {
         LogCapture log;
         ASSERT_EQ(android::faceWhitenProcess(&pd), 0);
         EXPECT_FLOAT_EQ(android::facewhiten::state().tuning.level, c.level);
-        EXPECT_EQ(standintest::logged(log, "face whiten json para get failed !!!"), c.values.size() != 8);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "face whiten json para get failed !!!"), c.values.size() != 8 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("face whiten type: ") + (c.cameraId == 1 ? "1" : "2")), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", c.tuning), 1u);
+        // No adjustment ratio on these frames: 1.0, and the run's result.
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.facewhiten.adjratio is NULL!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "faceWhitenProcess X, result:0"), 1u);
         android::faceWhitenUnregister(&pd);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "faceWhitenUnregister X!"), 1u);
     }
 }
 

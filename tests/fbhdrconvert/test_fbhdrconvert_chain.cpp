@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 
 #include "DIZBufferAccess.h"
 #include "DIZParamsHolder.h"
@@ -77,6 +78,15 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba, f.mRgba16fBuffer);
     EXPECT_EQ(formatOf(rgba), DIZ_FMT_RGBA_FP16);
+    {
+        // The new image's geometry as the host laid it out, format 22.
+        DizHostBufferLayout l;
+        ASSERT_TRUE(DizHostBuffers::layout(rgba, &l));
+        const std::regex line("width: 34, height: 18, stride: " + std::to_string(l.planes[0].rowStride) +
+                              ", scanline: " + std::to_string(l.planes[0].rows) +
+                              ", outputFormat: 0x16, hardWareBuffer: 0x[0-9a-f]+, nativeHandle: 0x[0-9a-f]+");
+        EXPECT_EQ(countMessages(seen, "INFO", [&](const std::string& m) { return std::regex_match(m, line); }), 1u);
+    }
     EXPECT_EQ(r->pd().dizInputBuff[0].imageBuffer, sdr);
     for (int y = 0; y < h; y += 5)
         for (int x = 0; x < w; x += 3) {

@@ -126,7 +126,10 @@ TEST_F(FisheyeTest, WarpedFrameIsCutToItsCentredSquare) {
         EXPECT_EQ(sq.y, c.square.y);
         EXPECT_EQ(sq.width, c.square.width);
         ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
+        standintest::KeptLog log;
         EXPECT_EQ(android::fisheyeProcess(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "fisheye snapshot process_time " + std::to_string(android::fisheye::lastRunMs()) + " ms"),
+                  1u);
         const Frame f = frame();
         EXPECT_EQ(f.width, c.square.width);
         EXPECT_EQ(f.height, c.square.height);
@@ -188,6 +191,9 @@ TEST_F(FisheyeTest, OtherFormatsAndMissingStateAreRefused) {
     EXPECT_EQ(android::fisheyeRegister(nullptr), -22);
     EXPECT_TRUE(log.has("input pParam is NULL"));
     EXPECT_EQ(android::fisheyeProcess(nullptr), -22);
+    EXPECT_EQ(log.at("ERROR", "input pParam in NULL"), 1u);
+    EXPECT_EQ(android::fisheyeInit(request.get()), -1);
+    EXPECT_EQ(log.at("ERROR", "not Register"), 1u);
     ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
     android::AlgoFisheye* first = android::gAlgoFisheyePtr;
     ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
@@ -267,6 +273,7 @@ TEST_F(FisheyeTest, ObjectSidesAndUninitBypass) {
         android::AlgoFisheyeProcessParam zero{};
         EXPECT_EQ(object.process(&planes, -1, &zero), -1);
         ASSERT_EQ(object.init(40, 30, APSRECT{0, 0, 400, 300}), 0);
+        EXPECT_EQ(log.at("INFO", std::string(c.name) + "::init E"), 1u) << "named by its side";
         EXPECT_EQ(object.process(&planes, -1, nullptr), -22);
         EXPECT_TRUE(standintest::journalHas(kLib, "processMode=" + std::to_string(c.type)));
         EXPECT_EQ(object.uninit(), 0);

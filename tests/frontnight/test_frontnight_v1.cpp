@@ -317,6 +317,15 @@ TEST_F(FrontNightV1Test, RegisterBindsEverySymbolOrFails) {
     EXPECT_EQ(frontNightUnregisterV1(nullptr), 0);
     EXPECT_EQ(frontNightUnregisterV1(nullptr), 0);
     EXPECT_EQ(frontNightCancelV1(nullptr), 0);
+    // The binding record cannot be had.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    {
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightRegisterV1(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_diz_front_night_lib malloc fail!"), 1u);
+        EXPECT_EQ(g_diz_front_night_lib, nullptr);
+    }
 }
 
 TEST_F(FrontNightV1Test, GetInfoMovesHalfwayToTheLastRun) {
@@ -391,6 +400,18 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
         g_PropEnableFlag = false;
         EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
     }
+    // A file where the dump folder should be: no frame's text opens, and the run goes on.
+    ASSERT_EQ(std::system(("mkdir -p '" + root.root() + "/data/vendor/camera_dump' && touch '" + dumpFolder() + "'").c_str()),
+              0);
+    Burst b(spec(8));
+    property("vendor.tavro.rawhdr.dump", "1");
+    LogCapture log;
+    EXPECT_EQ(run(b), 0);
+    const std::string head = "open file fail: " + DIZDump::getDumpPath() + "rawhdr/PSN_args_";
+    EXPECT_EQ(countMessages(log.take(), "INFO", [&](const std::string& m) { return framedBy(m, head, ".txt"); }), 8u);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+    EXPECT_EQ(std::remove(dumpFolder().c_str()), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "LlhdrTestUtil.h"
@@ -445,6 +446,21 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
         g_PropEnableFlag = false;
         ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     }
+    // A file where the dump folder should be: no frame's text opens, and the run goes on.
+    ASSERT_EQ(std::system(("mkdir -p '" + root.root() + "/data/vendor/camera_dump' && touch '" + folder + "'").c_str()), 0);
+    Burst b(spec(8));
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.rawhdr.dump", "1");
+    ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+    LogCapture log;
+    EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+    const std::string head = "open file fail: " + DIZDump::getDumpPath() + "rawhdr/";
+    EXPECT_EQ(countMessages(log.take(), "INFO", [&](const std::string& m) { return framedBy(m, head, "_64x48_PSN.txt"); }),
+              8u);
+    frontNightUnregisterV3(nullptr);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+    ASSERT_EQ(std::remove(folder.c_str()), 0);
 }
 
 }  // namespace

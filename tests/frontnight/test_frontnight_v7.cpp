@@ -357,6 +357,14 @@ TEST_F(FrontNightV7Test, LevelDefaultsFollowThePureRawSwitch) {
         EXPECT_EQ(fnv7::state().para.staticBlackLevel, pureRaw ? 1024 : 64);
         supernight::releaseFaceRects(&fnv7::state().faces);
     }
+    // Without the sensor's switch the black level is the HAL's dynamic one.
+    DIZJsonParser::removeJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "IMX_NIGHT");
+    Burst b(spec(8));
+    LogCapture log;
+    fnv7::prepareFrontParaInfo(&b.pd());
+    EXPECT_EQ(linesAt(log.take(), "INFO", "sensor IMX_NIGHT : SENSOR_BLACK_LEVEL_V7 is DynamicObEnable From The HAL !!!"),
+              1u);
+    supernight::releaseFaceRects(&fnv7::state().faces);
 }
 
 TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {

@@ -32,19 +32,35 @@ Fixture codeBase(const char* lib, int value, gluetest::Pairs json = {}) {
 
 std::string reg(const char* entry, const std::string& target) { return std::string(entry) + ": " + target + " = 0"; }
 
+// Notes how often each whole line was logged at info level, as "<n>x <line>".
+void noteLines(Session& s, std::initializer_list<const char*> texts) {
+    for (const char* t : texts) s.note(std::to_string(s.loggedLine(t, ANDROID_LOG_INFO)) + "x " + t);
+}
+constexpr const char* kNoQnn = "'com.tavro.diz.params.qnn.libpath' not config, load default libs";
+constexpr const char* kNoSn = "'com.tavro.diz.params.supernight.version' not config, use default api";
+constexpr const char* kNoFront = "'com.tavro.diz.params.front.supernight.version' not config, use default api";
+
 TEST(SuperNightGlue, JsonVersionElseLibraryCodeBase) {
     auto sn = [](Session& s) { GLUE_CALL(s, superNightRegister); };
     const char* lib = "libarcsoft_super_night_raw";
     runRows({
-        {"code base 7: V7", codeBase(lib, 7), sn, {reg("superNightRegister", "superNightRegisterV7")}},
+        {"code base 7: V7", codeBase(lib, 7),
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             noteLines(s, {kNoQnn, kNoSn, "getVersion: ArcSoft super night raw stand-in 7.0.0, code base: 7"});
+         },
+         {reg("superNightRegister", "superNightRegisterV7"), std::string("1x ") + kNoQnn, std::string("1x ") + kNoSn,
+          "1x getVersion: ArcSoft super night raw stand-in 7.0.0, code base: 7"}},
         {"code base 6 alone: V3", codeBase(lib, 6), sn, {reg("superNightRegister", "superNightRegisterV3")}},
         {"code base 2: V1", codeBase(lib, 2), sn, {reg("superNightRegister", "superNightRegisterV1")}},
         {"JSON 6: V6 without asking the library", codeBase(lib, 2, {{kSnKey, "6"}}),
          [](Session& s) {
              GLUE_CALL(s, superNightRegister);
              s.note(std::to_string(s.standinCalls("libarcsoft_super_night_raw", "ARC_SN_GetVersion")) + " asks");
+             noteLines(s, {"gDizSupernightVersion 6 ", kNoSn});
          },
-         {reg("superNightRegister", "superNightRegisterV6"), "0 asks"}},
+         {reg("superNightRegister", "superNightRegisterV6"), "0 asks", "1x gDizSupernightVersion 6 ",
+          std::string("0x ") + kNoSn}},
         {"JSON 5 is no version: the library decides", codeBase(lib, 3, {{kSnKey, "5"}}), sn,
          {reg("superNightRegister", "superNightRegisterV3")}},
         {"no record: V1", {.controls = {{"libarcsoft_super_night_raw", "{\"null_record\": 1}"}}}, sn,
@@ -81,14 +97,24 @@ TEST(FrontNightGlue, JsonVersionsUnlessTheLibraryIsAsked) {
     auto fn = [](Session& s) { GLUE_CALL(s, frontNightRegister); };
     const char* lib = "libarcsoft_portrait_super_night_raw";
     runRows({
-        {"no JSON, code base 7: V7", codeBase(lib, 7), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
+        {"no JSON, code base 7: V7", codeBase(lib, 7),
+         [](Session& s) {
+             GLUE_CALL(s, frontNightRegister);
+             noteLines(s, {kNoSn, kNoFront, "getVersion: ArcSoft portrait super night raw stand-in 7.0.0, code base: 7"});
+         },
+         {reg("frontNightRegister", "frontNightRegisterV7"), std::string("1x ") + kNoSn, std::string("1x ") + kNoFront,
+          "1x getVersion: ArcSoft portrait super night raw stand-in 7.0.0, code base: 7"}},
         {"code base 6: V3", codeBase(lib, 6), fn, {reg("frontNightRegister", "frontNightRegisterV3")}},
         {"code base 2: V1", codeBase(lib, 2), fn, {reg("frontNightRegister", "frontNightRegisterV1")}},
         {"rear JSON 7: V7", codeBase(lib, 2, {{kSnKey, "7"}}), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
         {"rear JSON 6 is not enough: the library decides", codeBase(lib, 2, {{kSnKey, "6"}}), fn,
          {reg("frontNightRegister", "frontNightRegisterV1")}},
-        {"front JSON 3", codeBase(lib, 7, {{kSnKey, "6"}, {kFrontKey, "3"}}), fn,
-         {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"front JSON 3", codeBase(lib, 7, {{kSnKey, "6"}, {kFrontKey, "3"}}),
+         [](Session& s) {
+             GLUE_CALL(s, frontNightRegister);
+             noteLines(s, {"gDizSupernightVersion 6 ", "gDizSupernightVersion 3 "});
+         },
+         {reg("frontNightRegister", "frontNightRegisterV3"), "1x gDizSupernightVersion 6 ", "1x gDizSupernightVersion 3 "}},
         {"asked to use the library: the JSON versions are ignored",
          codeBase(lib, 6, {{kFromLibKey, "1"}, {kSnKey, "7"}, {kFrontKey, "7"}}), fn,
          {reg("frontNightRegister", "frontNightRegisterV3")}},

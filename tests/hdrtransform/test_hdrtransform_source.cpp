@@ -30,6 +30,7 @@ struct SizeCase {
     uint32_t rowStride;  // of the source P010
     uint32_t align;      // host stride alignment of the buffers the stage allocates
     bool ultra;
+    uint32_t maskStride, maskScanline;  // of the half-size RGB888 gain mask under that alignment
 };
 
 class SourceSizes : public SourceStage, public ::testing::WithParamInterface<SizeCase> {};
@@ -98,11 +99,18 @@ TEST_P(SourceSizes, ConvertsThroughPublishedTablesAndPacksTheMask) {
     EXPECT_EQ(journalField("output ", "gainMask"), "ptr");
     EXPECT_TRUE(journalHas("release hdrTransformFlag=0 tail=zero"));
     EXPECT_TRUE(logged("GammaCheck_hlg interpolation: gam[1] = 4, gam[50] = 200, gam[100] = 400, gam[255] = 1020"));
+    const std::string mask = "stride: " + std::to_string(c.maskStride) + ", scanline: " + std::to_string(c.maskScanline);
+    EXPECT_EQ(linesAt(seen, "INFO", "gainmask " + mask), 1u);
+    EXPECT_EQ(bodiesMatching("outputParams\\.gainMask: 0x[0-9a-f]+, gainMask->hardwareBuffer: 0x[0-9a-f]+, "
+                             "gainMaskNativeHandle: 0x[0-9a-f]+, width:" +
+                             std::to_string(c.width / 2) + " height:" + std::to_string(c.height / 2) + ", stride:" +
+                             std::to_string(c.maskStride) + ", scanline:" + std::to_string(c.maskScanline)),
+              1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SourceSizes,
-                         ::testing::Values(SizeCase{64, 48, 0, 1, true}, SizeCase{61, 37, 160, 64, true},
-                                           SizeCase{30, 20, 96, 32, false}));
+                         ::testing::Values(SizeCase{64, 48, 0, 1, true, 96, 24}, SizeCase{61, 37, 160, 64, true, 128, 24},
+                                           SizeCase{30, 20, 96, 32, false, 64, 16}));
 
 // One row per gamma source: what the library got as its HLG table and which check lines ran.
 struct GammaCase {

@@ -2,6 +2,7 @@
 // the refusal of a frame that is not raw, and the faces copied into frame 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ TEST_F(MfnrTest, PathsAndTheirMergeArguments) {
         std::vector<std::string> merge, convert, release;
         int metaIndex;
         const char* ipeCrop;
+        const char* pathLine = "do master MFNR, frameNum: 5, baseIdx 2";
     } cases[] = {
         {"master path, RAW10", DIZ_FMT_RAW10, 0, false, false, nullptr, "0", 0,
          {"mfnrProcess(first=0, base=2, frames=5, mode=0, fallback=0) -> 0"}, {},
@@ -73,7 +75,7 @@ TEST_F(MfnrTest, PathsAndTheirMergeArguments) {
         {"extension with couple HDR: four merged, frame 4 converted", DIZ_FMT_RAW16, 0, true, true, nullptr, "0", 0,
          {"mfnrProcess(first=0, base=2, frames=4, mode=0, fallback=0) -> 0"},
          {"b2yProcess(slot=4, meta=3, third=4, flag=0, crop=none, frames=1) -> 0"},
-         {"releaseAndSortFrame(frames=5, keep=4) -> 0"}, 0, "1"},
+         {"releaseAndSortFrame(frames=5, keep=4) -> 0"}, 0, "1", "do extension CHDRMFNR, mfnrNum: 4, frameNum:5, ret 0"},
         {"extension without couple HDR takes the master path", DIZ_FMT_RAW16, 0, true, false, nullptr, "0", 0,
          {"mfnrProcess(first=0, base=2, frames=5, mode=0, fallback=0) -> 0"}, {},
          {"releaseAndSortFrame(frames=5, keep=5) -> 0"}, 0, "1"},
@@ -84,7 +86,8 @@ TEST_F(MfnrTest, PathsAndTheirMergeArguments) {
          {"mfnrProcess(first=0, base=2, frames=5, mode=0, fallback=1) -> -7"}, {}, {}, 3, "1"},
         {"couple HDR: a failed conversion after a merge still answers 0, nothing released", DIZ_FMT_RAW10, 0, true,
          true, nullptr, "0", 0, {"mfnrProcess(first=0, base=2, frames=4, mode=0, fallback=0) -> 0"},
-         {"b2yProcess(slot=4, meta=3, third=4, flag=0, crop=none, frames=1) -> -1"}, {}, 3, "1"},
+         {"b2yProcess(slot=4, meta=3, third=4, flag=0, crop=none, frames=1) -> -1"}, {}, 3, "1",
+         "do extension CHDRMFNR, mfnrNum: 4, frameNum:5, ret -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +107,11 @@ TEST_F(MfnrTest, PathsAndTheirMergeArguments) {
         EXPECT_EQ(request->metaIndex, c.metaIndex);
         EXPECT_EQ(params().getValue("ipe_crop"), c.ipeCrop);
         EXPECT_EQ(saw("mfnrProcess fail") || saw("chdrmfnrProcess fail"), c.release.empty());
+        // The path taken, with its counts.
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return messageAt(l, "INFO") == std::string(c.pathLine); }),
+                  1)
+            << c.pathLine;
         TearDown();
         lines.clear();
     }

@@ -47,7 +47,9 @@ TEST_F(MicroscopeTest, EachFilterNameReachesTheLibrary) {
         {"", 0, "blue_pink_3.png"},
         {nullptr, 0, "blue_pink_3.png"},
     };
+    LogCapture log;
     ASSERT_EQ(android::microscopeRegister(nullptr), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "microscope loadlib out"), 1u);
     EXPECT_TRUE(standintest::journalHas(kMicLib, "default config size=120 version=1.0.0"));
     EXPECT_TRUE(standintest::journalHas(kMicLib, "_ixo_filter_get_api_impl(ptr, 72, 1, 0, 0)"));
     for (const Case& c : cases) {
@@ -58,6 +60,12 @@ TEST_F(MicroscopeTest, EachFilterNameReachesTheLibrary) {
         persontest::Luma want = frame();
         standin_microscope::apply(want.bytes.data(), int(kW), int(kH), int(want.stride), c.index);
         EXPECT_EQ(android::microscopeProcess(request.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", std::string("microscopeProcess filterType: ") + (c.type != nullptr ? c.type : "")),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "microscopeProcess image_width: 40, image_height: 30, image_stride: 48, image_altitude: 30"),
+                  1u);
         EXPECT_EQ(frame().bytes, want.bytes);
         const std::string config = "index=" + std::to_string(c.index) +
                                    " word40=0 curve=/odm/etc/camera/micFilter/curve_0.png 512x512 colour=/odm/etc/camera/micFilter/" +
@@ -69,12 +77,19 @@ TEST_F(MicroscopeTest, EachFilterNameReachesTheLibrary) {
         EXPECT_TRUE(standintest::journalHas(kMicLib, "mic_destroy(ptr)"));
         EXPECT_EQ(android::microscopeHandle, nullptr);
     }
+    // Scan lines past the height are described as the altitude.
+    fresh(DIZ_FMT_NV21, kW, kH, persontest::kStride, 36);
+    EXPECT_EQ(android::microscopeProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "microscopeProcess image_width: 40, image_height: 30, image_stride: 48, image_altitude: 36"),
+              1u);
+    EXPECT_TRUE(standintest::journalHas(kMicLib, "image 40x30 stride=48 scanline=36 size=2592"));
     // A failing run is only logged.
     root->writeControl(kMicLib, R"({"fail_process": -4})");
-    standintest::KeptLog log;
+    standintest::KeptLog kept;
     const persontest::Luma before = frame();
     EXPECT_EQ(android::microscopeProcess(request.get()), 0);
-    EXPECT_TRUE(log.has(", status: -4"));
+    EXPECT_TRUE(kept.has(", status: -4"));
     EXPECT_EQ(frame().bytes, before.bytes);
 }
 
@@ -121,12 +136,21 @@ TEST_F(MicroscopeTest, RegisterOnceFailuresAndRefusals) {
     ASSERT_EQ(android::microscopeRegister(nullptr), 0);
     EXPECT_EQ(android::microscopeUnregister(nullptr), 0);
 
-    // A table block that cannot be had.
-    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
-    standintest::KeptLog noMemory;
-    EXPECT_EQ(android::microscopeRegister(nullptr), -1);
-    EXPECT_TRUE(noMemory.has("microscopeApi malloc fail!"));
-    DIZMemTrace::clearFaults();
+    // Blocks that cannot be had: the table, the configuration, the library record. What a failed
+    // register kept is given back by the next unregister.
+    const char* const noMemory[] = {"microscopeApi malloc fail!", "microscopeConfig malloc fail!",
+                                     "ixo_microscope_filter_lib malloc fail!"};
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(noMemory[n - 1]);
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::microscopeRegister(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", noMemory[n - 1]), 1u);
+        EXPECT_EQ(android::microscopeApi, nullptr);
+        ASSERT_EQ(android::microscopeRegister(nullptr), 0);
+        EXPECT_EQ(android::microscopeUnregister(nullptr), 0);
+    }
 }
 
 TEST_F(MicroscopeTest, EstimateHalvesTowardTheLastRun) {

@@ -57,7 +57,10 @@ TEST_F(MotionBlurTest, BlursOnlyOutsideThePersonAndReusesTheEngine) {
     ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
     const persontest::Luma before = frame();
     const persontest::Luma want = blurred(4);
+    standintest::KeptLog log;
     EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    // The segmentation's time, as kept for the estimate.
+    EXPECT_EQ(log.at("INFO", "segment image end! process_time:" + std::to_string(android::gSegmentTime)), 1u);
     const persontest::Luma got = frame();
     EXPECT_EQ(visible(got), visible(want));
     EXPECT_EQ(got.chroma, before.chroma);
@@ -197,6 +200,52 @@ TEST_F(MotionBlurTest, RegisterFailuresCloseTheLibrariesAndStartOver) {
         EXPECT_TRUE(log.has("motionBlur version :StandinMotionBlur 2.1.0, model 7, build 2026"));
         android::motionBlurUnregister(nullptr);
     }
+}
+
+// The cache folder is made by the first register of a root, found by the next, and its failure
+// does not stop the register.
+TEST_F(MotionBlurTest, CacheFolderMadeFoundOrRefused) {
+    const std::string files = "ixo sgement base's cache folder ";
+    struct Step {
+        bool dropParent;  // the folder above it is gone
+        const char* level;
+        std::string line;
+    };
+    const Step steps[] = {
+        {false, "INFO", files + "create success"},
+        {false, "INFO", files + "already exist"},
+        {true, "ERROR", files + "create failed :No such file or directory"},
+    };
+    const std::string app = root->root() + "/sdcard/Android/data/com.tavro.camera";
+    ASSERT_EQ(std::system(("mkdir -p " + app).c_str()), 0);
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.line);
+        if (st.dropParent)
+            ASSERT_EQ(std::system(("rm -rf " + app).c_str()), 0);
+        standintest::KeptLog log;
+        ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+        EXPECT_EQ(log.at(st.level, st.line), 1u);
+        EXPECT_EQ(log.at("", files, false), 1u);
+        android::motionBlurUnregister(nullptr);
+    }
+}
+
+// Refused releases at unregister are logged, and the record goes all the same.
+TEST_F(MotionBlurTest, RefusedReleasesAreLoggedAtUnregister) {
+    ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+    EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    root->writeControl(kSegLib, R"({"status": {"segbase_release": 3}})");
+    root->writeControl(kMbLib, R"({"status": {"mbdeInitialize": 4}})");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::motionBlurUnregister(nullptr), 0);
+    EXPECT_EQ(log.at("ERROR", "ixo release handle failed! rc: 3"), 1u);
+    EXPECT_EQ(log.at("ERROR", "mbdeInitialize failed! rc: 4"), 1u);
+    EXPECT_EQ(android::gMotionBlurLib, nullptr);
+    EXPECT_FALSE(android::gIxoReady);
+    root->removeControl(kSegLib);
+    root->removeControl(kMbLib);
+    standin_handles_release(kSegLib);
+    standin_handles_release(kMbLib);
 }
 
 TEST_F(MotionBlurTest, GetInfoEstimateAndMemory) {

@@ -82,7 +82,8 @@ protected:
         }
         request.reset();
     }
-    void fresh(uint32_t format, uint32_t width = kW, uint32_t height = kH, uint32_t stride = kStride) {
+    void fresh(uint32_t format, uint32_t width = kW, uint32_t height = kH, uint32_t stride = kStride,
+               uint32_t scanline = 0) {
         dropRequest();
         request = std::make_unique<android::AlgoProcessData>();
         request->pParamsHolder = new android::DIZParamsHolder();
@@ -95,6 +96,7 @@ protected:
         spec.width = width;
         spec.height = height;
         spec.rowStride = stride;
+        spec.scanline = scanline;
         request->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec);
         ASSERT_NE(request->dizInputBuff[0].imageBuffer, nullptr);
         DizBufferPlanes v;

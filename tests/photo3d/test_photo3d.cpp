@@ -214,12 +214,14 @@ TEST_F(Photo3dTest, RefusedRequestsLeaveNoKey) {
         const char* control;  // for the 3D photo library
         const char* segFile;  // the segmentation library removed (null: kept)
         const char* line;
+        bool noMask = false;  // the mask buffer cannot be had
     };
     const Case cases[] = {
         {"raw16", DIZ_FMT_RAW16, true, nullptr, nullptr, "format:32 not support"},
         {"unregistered", DIZ_FMT_NV21, false, nullptr, nullptr, "3d photo lib not loaded"},
         {"create error", DIZ_FMT_NV21, true, R"({"create_error": 5})", nullptr, "threeDPhotoProcess X for error: 5"},
         {"no segmentation", DIZ_FMT_NV21, true, nullptr, "libIxoSegBaseSdk.so", "ixo seg lib not bound"},
+        {"no mask memory", DIZ_FMT_NV21, true, nullptr, nullptr, "maskBuffer is NULL!", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,8 +230,11 @@ TEST_F(Photo3dTest, RefusedRequestsLeaveNoKey) {
         fresh(c.format, persontest::kW, kH, c.format == DIZ_FMT_RAW16 ? 0 : kStride);
         if (c.registered) ASSERT_EQ(android::threeDPhotoRegister(nullptr), 0);
         standintest::KeptLog log;
+        if (c.noMask) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
         EXPECT_EQ(android::threeDPhotoProcess(request.get()), -1);
+        DIZMemTrace::clearFaults();
         EXPECT_TRUE(log.has(c.line));
+        if (c.noMask) EXPECT_EQ(log.at("ERROR", c.line), 1u);
         EXPECT_EQ(meshKey(), "");
         // The frame is unlocked again.
         DizBufferPlanes v;
@@ -298,6 +303,20 @@ TEST_F(Photo3dTest, RegisterFailuresAndRepeats) {
     EXPECT_EQ(standin_handle_count(kSegLib), 1);
     EXPECT_EQ(android::threeDPhotoUnregister(nullptr), 0);
     EXPECT_EQ(standin_handle_count(kSegLib), 0);
+
+    // Records that cannot be had: the 3D photo one fails the register, the segmentation one (the
+    // second) only leaves the segmentation unbound.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::threeDPhotoRegister(nullptr), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "g3dPhotoLib malloc fail!"), 1u);
+    EXPECT_EQ(android::g3dPhotoLib, nullptr);
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::threeDPhotoRegister(nullptr), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "gIxoLib DIZ_MEM_MALLOC fail!"), 1u);
+    EXPECT_EQ(android::gIxoLib, nullptr);
+    EXPECT_EQ(android::threeDPhotoUnregister(nullptr), 0);
 }
 
 TEST_F(Photo3dTest, MaskDumpOnlyWithBothSwitches) {

@@ -113,20 +113,28 @@ TEST_F(PicBestTest, ChosenFrameInSlotZeroAndTheListForBlurless) {
         int sharp;
         int capMode;
         std::vector<int> list;
+        const char* handed;  // the first four entries as handed to blurless
     };
     const Case cases[] = {
-        {6, 3, 0, {0, 2, 1, 4, 5}},
-        {6, 0, 0, {0, 1, 2, 3, 4}},
-        {6, 3, 1, {0, 2, 1, 4}},
-        {12, 9, 0, {0, 8, 7, 6, 5, 4, 3, 2, 1, 10, 11}},  // ten frames reach the library
+        {6, 3, 0, {0, 2, 1, 4, 5}, "[0], [2], [1], [4]"},
+        {6, 0, 0, {0, 1, 2, 3, 4}, "[0], [1], [2], [3]"},
+        {6, 3, 1, {0, 2, 1, 4}, "[0], [2], [1], [4]"},
+        {12, 9, 0, {0, 8, 7, 6, 5, 4, 3, 2, 1, 10, 11}, "[0], [8], [7], [6]"},  // ten frames reach the library
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames * 10 + c.sharp);
         burst(c.frames, c.sharp);
         request->capMode = android::DIZCapMode(c.capMode);
+        LogCapture log;
         ASSERT_EQ(android::picBestRegister(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "picBestApiInit with result: 0"), 1u);
         standin_journal_clear(kLib);
         EXPECT_EQ(android::picBestProcess(request.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "picBestApiGetResult res: 0, fusionBaseIndex: " + std::to_string(c.sharp)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "selectNum: " + std::to_string(c.list.size())), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("picBestProcResult to send blurless: ") + c.handed), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "X ! process_time:" + std::to_string(android::picbest::lastRunMs())), 1u);
         EXPECT_TRUE(journalHas("chosen " + std::to_string(c.sharp)));
         EXPECT_EQ(journalHas("frame 10 "), false);
         EXPECT_EQ(luma(0, 0, 0), 20);
@@ -152,10 +160,19 @@ TEST_F(PicBestTest, LibraryFailureKeepsFrameZeroAndHandsFlagTwo) {
     root->writeControl(kLib, R"({"fail_process": -9})");
     LogCapture log;
     EXPECT_EQ(android::picBestProcess(request.get()), 0);
-    EXPECT_TRUE(logged(log, "picBestApiGetResult ERROR!"));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "picBestApiGetResult ERROR!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "picBestApiGetResult res: -9, fusionBaseIndex: ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "picBestProcResult to send blurless: [0], [1], [2], [3]"), 1u);
     EXPECT_EQ(luma(0, 0, 0), 50);
     EXPECT_EQ(result.picBestProcessFlag, 2);
     EXPECT_EQ(list(), std::vector<int>({0, 1, 2, 3, 4}));
+    // A chosen frame whose output record holds no plane: nothing is copied into frame 0.
+    root->writeControl(kLib, R"({"empty_output": 1})");
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "imagebuffer is null!"), 1u);
+    EXPECT_EQ(luma(0, 0, 0), 50);
+    EXPECT_EQ(result.picBestProcessFlag, 1);
 }
 
 TEST_F(PicBestTest, FacesScaledClampedAndOriented) {

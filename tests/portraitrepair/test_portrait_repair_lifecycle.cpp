@@ -115,6 +115,15 @@ TEST_F(PortraitRepairTest, MissingLibraryOrEntryFailsRegisterAndLeavesNoEngine) 
     LogCapture log;
     EXPECT_EQ(android::portraitRepairRegister(nullptr), -1);
     EXPECT_TRUE(standintest::logged(log, "param is NULl!"));
+    // The engine record cannot be had: nothing is loaded.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::portraitRepairRegister(&pd), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "gPortraitRepairEngine DIZ_MEM_MALLOC fail!"), 1u);
+    EXPECT_EQ(countMessages(lines, "", [](const std::string& m) { return m.rfind("portraitRepairLoadlib fail!", 0) == 0; }),
+              0u);
+    EXPECT_EQ(android::portraitrepair::engine(), nullptr);
 }
 
 TEST_F(PortraitRepairTest, ModelPathByCameraAndTextsAlwaysTerminated) {

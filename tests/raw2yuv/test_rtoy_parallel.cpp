@@ -40,15 +40,16 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
         int type;
         int status;
         Lines journal;
+        Lines r2y;  // the master and slave lines
     };
     const Case cases[] = {
-        {"pair by type 54", 2, {2, 74}, 54, 0, {call(2, false), call(3, true)}},
-        {"pair by type 0", 2, {2, 23}, 0, 0, {call(2, false), call(3, true)}},
-        {"master", 2, {2, 29}, 55, 0, {call(2, false)}},
-        {"slave", 2, {2, 65}, 56, 0, {call(3, true)}},
-        {"unknown type in bokeh mode", 2, {2, 69}, 57, -1, {}},
-        {"no multi-frame raw: single NV21", 2, {2}, 57, 0, {call(2, true)}},
-        {"no base: slot 0", -1, {2, 74}, 54, 0, {call(0, false)}},
+        {"pair by type 54", 2, {2, 74}, 54, 0, {call(2, false), call(3, true)}, {"do master r2y, 2", "do slave r2y, 3"}},
+        {"pair by type 0", 2, {2, 23}, 0, 0, {call(2, false), call(3, true)}, {"do master r2y, 2", "do slave r2y, 3"}},
+        {"master", 2, {2, 29}, 55, 0, {call(2, false)}, {"do master r2y, 2"}},
+        {"slave", 2, {2, 65}, 56, 0, {call(3, true)}, {"do slave r2y, 3"}},
+        {"unknown type in bokeh mode", 2, {2, 69}, 57, -1, {}, {}},
+        {"no multi-frame raw: single NV21", 2, {2}, 57, 0, {call(2, true)}, {}},
+        {"no base: slot 0", -1, {2, 74}, 54, 0, {call(0, false)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +61,14 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
         for (int t : c.enabled) request->enabledAlgoList.push_back(AlgoType(t));
         set("copied_base_frame_index", std::to_string(c.base));
         set(typeKey(), std::to_string(c.type));
+        LogCapture log;
         EXPECT_EQ(android::rtoyProcessParallel(request.get()), c.status);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "get processType: " + typeKey() + ", " + std::to_string(c.type) +
+                              ", bokehMasterFrame:" + std::to_string(c.base)),
+                  1u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "do "), c.r2y);
         EXPECT_EQ(b2yJournal(), c.journal);
         if (c.enabled.size() > 1 && c.base >= 0) EXPECT_EQ(value("offline_isp_feature"), "0");
     }
@@ -176,8 +184,12 @@ TEST_F(RtoyParallelTest, ReferenceInputHalvedForTheListedFeatureTypes) {
         SCOPED_TRACE(type);
         android::clearB2yJournal();
         set("capture_feature_type", std::to_string(type));
+        LogCapture log;
         EXPECT_EQ(android::rtoyRefPreProcess(request.get()), 0);
         const bool halved = type == 56 || type == 64 || type == 65 || type == 74 || type == 76 || type == 78;
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          std::string("input size: ") + (halved ? "2000x1500" : "4000x3000") + ", output size: 32x24"),
+                  1u);
         ASSERT_FALSE(b2yJournal().empty());
         EXPECT_EQ(b2yJournal()[0], std::string("b2yCreatorProcessor(in=") + (halved ? "2000x1500" : "4000x3000") +
                                        "/32, out=32x24/35) -> 0");

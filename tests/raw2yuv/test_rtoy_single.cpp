@@ -21,12 +21,14 @@ TEST_F(RtoyTest, ConversionCallsByCaptureMode) {
         int capMode;
         int frames;
         std::vector<std::string> journal;
+        std::vector<std::string> cropLines;  // the long-exposure crop, scaled by the quad factor
     };
     const Case cases[] = {
-        {"nv21 passes through", DIZ_FMT_NV21, 5, 1, {}},
-        {"plain", DIZ_FMT_RAW16, 5, 2, {"b2yProcess(slot=0, meta=1, third=0, flag=0, crop=none, frames=1) -> 0"}},
+        {"nv21 passes through", DIZ_FMT_NV21, 5, 1, {}, {}},
+        {"plain", DIZ_FMT_RAW16, 5, 2, {"b2yProcess(slot=0, meta=1, third=0, flag=0, crop=none, frames=1) -> 0"}, {}},
         {"long exposure", DIZ_FMT_RAW16, 22, 2,
-         {"b2yProcess(slot=0, meta=0, third=0, flag=0, crop=20,40,40,30, frames=2) -> 0"}},
+         {"b2yProcess(slot=0, meta=0, third=0, flag=0, crop=20,40,40,30, frames=2) -> 0"},
+         {"LongExposure cropRegion (l: 20, t: 40, w: 40, h: 30)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,7 +41,9 @@ TEST_F(RtoyTest, ConversionCallsByCaptureMode) {
         request->metaIndex = 1;
         set(android::kQcfaFactorKey, "[2]");
         set(DIZCropUtils::kLongExposureCropKey, "[10, 20, 20, 15]");
+        LogCapture log;
         EXPECT_EQ(android::rtoyProcess(request.get()), 0);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "LongExposure"), c.cropLines);
         EXPECT_EQ(b2yJournal(), c.journal);
     }
 }
@@ -83,7 +87,11 @@ TEST_F(RtoyTest, DngScalesTheRawIntoTheRequestAndConvertsWithTheZoomCrop) {
     set("output_height", "24");
     set(DIZCropUtils::kCropRegionKey, "[0, 0, 128, 96]");
     set(android::kQcfaFactorKey, "[2]");
+    LogCapture log;
     EXPECT_EQ(android::rtoyProcess(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "cropRegion (l: 0, t: 0, w: 128, h: 96)"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get SensorName:imx_r2y"), 1u);
     EXPECT_EQ(value("dng_bayer_pattern_type"), "3");
     EXPECT_EQ(b2yJournal(),
               std::vector<std::string>({"b2yProcess(slot=0, meta=0, third=0, flag=0, crop=0,0,128,96, frames=1) -> 0"}));

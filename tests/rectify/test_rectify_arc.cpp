@@ -246,7 +246,9 @@ TEST_F(RectifyArc, ParallelCaptureSetsUpAtRegister) {
     AlgoProcessData& pd = request(grid(nullptr));
     pd.pParamsHolder->setValue("is_diz_parallel_mode", "1");
     VimoRectify arc;
+    log_.clear();
     ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+    EXPECT_EQ(log_.exact("Rectify lCodebase: 1, lMajor: 2, lMinor: 0, lBuild: 7"), 1u);
     EXPECT_EQ(arcCalls("ARC_DC_Init"), 1u);
     EXPECT_EQ(arc.initStatus(), 0);
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
@@ -256,6 +258,29 @@ TEST_F(RectifyArc, ParallelCaptureSetsUpAtRegister) {
     EXPECT_EQ(info.runTimeMemSize, 210);
     arc.arcRectifyUnregister(&pd);
     EXPECT_EQ(arc.initStatus(), -1);
+
+    // Switched off by its property, or without memory for the handle record or its parameters.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.rectify.open", "0");
+    log_.clear();
+    EXPECT_EQ(arc.arcRectifyRegister(&pd), -1);
+    EXPECT_EQ(log_.exact("tets no to arcRectifyInit"), 1u);
+    dizandroid::setProperty("vendor.tavro.rectify.open", "");
+    g_PropEnableFlag = false;
+    for (const auto& fault : {std::make_pair(1, "RectifyRegister malloc DizRectifyLibHandle failed!"),
+                              std::make_pair(2, "RectifyRegister malloc PRectifyParam failed!")}) {
+        SCOPED_TRACE(fault.second);
+        VimoRectify fresh;
+        log_.clear();
+        DIZMemTrace::failNthAllocation(fault.first, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(fresh.arcRectifyRegister(&pd), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log_.exact(fault.second), 1u);
+        EXPECT_EQ(fresh.libHandle(), nullptr);
+    }
+    log_.clear();
+    EXPECT_EQ(android::RectifyLoadLib(nullptr), -1);
+    EXPECT_EQ(log_.exact("RectifyLoadLib NULL pLibHandle"), 1u);
 }
 
 TEST_F(RectifyArc, MapDumpIsWrittenOnce) {
@@ -537,7 +562,9 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         dizandroid::setProperty("vendor.tavro.rectify.open", "");
     }
     VimoRectify arc;
+    log_.clear();
     EXPECT_EQ(arc.arcRectifyRegister(nullptr), -1);
+    EXPECT_EQ(log_.exact("arcRectifyRegister NULL param!"), 1u);
     EXPECT_EQ(arc.arcRectifyProcess(nullptr), -1);
     log_.clear();
     EXPECT_EQ(arc.arcFusionRectifyProcessShift(nullptr, rect_info_t()), -1);

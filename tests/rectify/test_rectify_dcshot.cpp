@@ -316,6 +316,12 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
              DIZMemTrace::Native::free(pd.logicMeta[0]);
              pd.logicMeta[0] = nullptr;
          }, {}, -1, "input meta is null !", false},
+        // Another camera, named as the camera-extension one and coming from it: corrected.
+        {"camera of the extension", [](AlgoProcessData& pd) {
+             pd.logicCameraId = 4;
+             pd.pParamsHolder->setValue("is_from_camera_extension", "1");
+             DIZJsonParser::setJsonInts("com.tavro.diz.extension.logicCameraId", {4});
+         }, {}, 0, "()  camera id: 4, extensionCameraId 4 : isFromExtension 1", true},
     };
     for (const BypassCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,6 +343,7 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
         shot.tavroRectifyUnregister(&pd);
         req_.reset();
     }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.extension.logicCameraId");
 }
 
 TEST_F(RectifyDCShot, UnsupportedSlotFormatIsRefused) {

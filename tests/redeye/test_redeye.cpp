@@ -131,7 +131,13 @@ TEST_F(RedeyeTest, RegistrationFailuresCloseTheLibraryAndEveryRunFails) {
             root->useVariant(c.variant, kFile);
         LogCapture log;
         EXPECT_EQ(android::redeyeRegister(request.get()), -1);
-        EXPECT_TRUE(logged(log, c.line));
+        {
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "WARN", "load libRedeyeReduce.so begin!"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "load libRedeyeReduce end!"), 1u);
+            EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }),
+                      1u);
+        }
         EXPECT_EQ(android::redeyeProcess(request.get()), -1);
         EXPECT_TRUE(logged(log, "redeyeProcess redeye_handle null"));
     }
@@ -158,7 +164,14 @@ TEST_F(RedeyeTest, FirstFourFacesPaintedInTheFormatsChromaOrder) {
         faces(c.faces);
         ASSERT_EQ(android::redeyeRegister(request.get()), 0);
         standin_journal_clear(kLib);
+        LogCapture log;
         EXPECT_EQ(android::redeyeProcess(request.get()), 0);
+        {
+            // The library's own statuses, as it answered.
+            const std::vector<LogLine> logged = log.take();
+            EXPECT_EQ(linesAt(logged, "INFO", "RedeyeReduceProcess end, 0"), 1u);
+            EXPECT_EQ(linesAt(logged, "INFO", "RedeyeReduceDestory end 0"), 1u);
+        }
         const std::vector<std::string> lines = journal();
         EXPECT_TRUE(has(lines, "RedeyeReduce_init(64, 48)")) << testing::PrintToString(lines);
         EXPECT_TRUE(has(lines, "painted " + std::to_string(c.passed) + " points of " + std::to_string(c.passed) +
@@ -169,6 +182,12 @@ TEST_F(RedeyeTest, FirstFourFacesPaintedInTheFormatsChromaOrder) {
         EXPECT_EQ(chroma(8 + 10 * 4, 10), std::make_pair(128, 128));  // the fifth face
         EXPECT_EQ(chroma(40, 30), std::make_pair(128, 128));          // a hidden landmark
     }
+    // A status the library reports is only logged.
+    root->writeControl(kLib, R"({"status": {"RedeyeReduce_process": 5}})");
+    LogCapture log;
+    EXPECT_EQ(android::redeyeProcess(request.get()), 0);
+    root->removeControl(kLib);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "RedeyeReduceProcess end, 5"), 1u);
 }
 
 TEST_F(RedeyeTest, MissingFaceBlockOrEngineRunsNothing) {

@@ -20,6 +20,7 @@ TEST_P(StepTurns, TurnsByTheTagAndRecordsWhatItDid) {
         SCOPED_TRACE("format " + std::to_string(format));
         SetUp();
         makeFrame(format, 40, 30, c.orientation);
+        request->frameIndex = 6;
         params().set<int>("mirror_enable", c.mirror ? 1 : 0);
         params().set<int>("output_width", 40);
         params().set<int>("output_height", 30);
@@ -36,6 +37,23 @@ TEST_P(StepTurns, TurnsByTheTagAndRecordsWhatItDid) {
         const std::vector<uint8_t> after = imageOf(out, &t);
         EXPECT_EQ(rmtest::firstDiff(after, expectedPicture(before, g, c.code, c.mirror, t)), -1);
         const std::vector<LogLine> lines = log.take();
+        // The frame and its turn as the step saw them, the mirror, and the rotation's start and end.
+        const char* angles[] = {nullptr, "get angle is Rotate90Degrees!", "get angle is Rotate180Degrees!",
+                                "get angle is Rotate270Degrees!"};
+        EXPECT_EQ(bodiesAt(lines, "INFO", "get angle is Rotate"),
+                  c.code == 0 ? std::vector<std::string>{} : std::vector<std::string>{angles[c.code]});
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "dizRoateMirrorProcess, frameIdx: 6, stirde/scanline: " + std::to_string(g.s()) + " " +
+                              std::to_string(g.scanline != 0 ? g.scanline : g.height) + ", width/height: 40 30, angle: " +
+                              std::to_string(c.code) + ", mirror: " + (c.mirror ? "1" : "0")),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "do mirror X"), c.mirror ? 1u : 0u);
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) { return framedBy(m, "mirror process_time ", " ms"); }),
+                  c.mirror ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "dizRoateMirrorProcess, soft rotate E, skipRotate = 0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "dizRoateMirrorProcess,soft rotate X"), c.code == 0 ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "end rotate Mirror Process!"), c.code == 0 ? 0u : 1u);
         if (c.code == 0) {
             EXPECT_EQ(out, input);
             EXPECT_TRUE(logged(lines, "don't need to rotate!"));
@@ -126,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                   -1, "tets no to rotateMirrorProcess"},
         Untouched{"hw_jpeg_rotate",
                   [](RotateMirrorStep& t, android::AlgoProcessData&) { t.params().set<bool>("use_hw_jpeg_rotate", true); },
-                  0, "use hw jpeg rotate"},
+                  0, "()  bypass rotate mirror process, use hw jpeg rotate"},
         Untouched{"dng", [](RotateMirrorStep& t, android::AlgoProcessData&) { t.params().set<int>("dng_fd", 7); }, 0,
-                  "keep the orientation same with raw image"},
+                  "()  bypass rotate mirror process, keep the orientation same with raw image"},
         Untouched{"input_lock_fails", [](RotateMirrorStep&, android::AlgoProcessData&) { DizHostBuffers::failNthLock(1); },
                   0, "buffer error, skip rotate and mirror!"},
         Untouched{"rmout_allocation_fails",
@@ -169,6 +187,14 @@ TEST_P(StepBypassRule, DecidesAsTheRuleSays) {
     const BypassCase& c = GetParam();
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rotatemirror.bypass", c.rule);
     android::rotateMirrorRegister(nullptr);
+    {
+        // Register ends with its line; a rule of six values is taken and its switch logged.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "rotate mirror is register"), 1u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "rotatemirror.bypass is "),
+                  c.rule.size() == 6 ? std::vector<std::string>{"rotatemirror.bypass is " + std::to_string(c.rule[0])}
+                                     : std::vector<std::string>{});
+    }
     makeFrame(DIZ_FMT_NV21, 40, 30, 90);
     request->capMode = android::DIZCapMode(c.capMode);
     for (const auto& [k, v] : c.params) params().setValue(k, v);
@@ -236,6 +262,8 @@ TEST_F(RotateMirrorStep, EstimatesFollowRegisterAndMeasuredTimes) {
     android::rotateMirrorRegister(nullptr);
     EXPECT_EQ(android::gRotateMirrorParams.estimateTime, 100);
     EXPECT_TRUE(logged(log.take(), "get com.tavro.diz.params.rotatemirror failed"));
+    EXPECT_EQ(android::rotateMirrorUnregister(nullptr), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "rotate mirror is unregister"), 1u);
 }
 
 TEST_F(RotateMirrorStep, ThreadSettingsAreUndoneToTheThreadsOwnMask) {

@@ -46,7 +46,10 @@ TEST_F(AiColorTest, BackgroundGreyedAroundTheFacesOrEverywhereWithoutThem) {
         EXPECT_EQ(android::singleAIColorProcess(request.get()), 0);
         EXPECT_TRUE(log.has("singleAIColor mode is " + std::to_string(c.mode)));
         EXPECT_EQ(log.has("com.tavro.PlatformFaceROIInfoDIZ is null"), !c.record);
-        EXPECT_TRUE(log.has("captureFaceBlur ai color OK!"));
+        EXPECT_EQ(log.at("INFO", "captureFaceBlur ai color OK!"), 1u);
+        EXPECT_EQ(log.at("INFO", "singleAIColor process_time " +
+                                     std::to_string(android::singleaicolor::estimate().lastMs) + " ms, X"),
+                  1u);
         EXPECT_TRUE(standintest::journalHas(
             kLib, "effect mode=" + std::to_string(c.mode) +
                       " ratio=0.7 strength=0.25 reserved=0 portrait=/odm/etc/camera/singleblur/singlut_portrait.png "
@@ -61,6 +64,16 @@ TEST_F(AiColorTest, BackgroundGreyedAroundTheFacesOrEverywhereWithoutThem) {
         EXPECT_EQ(after.vu[background], 128);
         android::singleAIColorUnregister(request.get());
     }
+    // A refused effect is only logged: the run still succeeds.
+    fresh();
+    ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
+    root->writeControl(kLib, R"({"status": {"captureFaceEffect": 3}})");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::singleAIColorProcess(request.get()), 0);
+    root->removeControl(kLib);
+    EXPECT_EQ(log.at("ERROR", "captureFaceBlur ai color error!"), 1u);
+    EXPECT_EQ(log.at("INFO", "captureFaceBlur ai color OK!"), 0u);
+    EXPECT_EQ(log.at("INFO", "singleAIColor process_time ", false), 1u);
 }
 
 TEST_F(AiColorTest, LibraryNotReadyOrNoMetadataCallsNothing) {

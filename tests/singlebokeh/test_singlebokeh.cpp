@@ -58,6 +58,8 @@ TEST_F(SingleBokehTest, BackgroundBlurredOutsideTheScaledFacesAndCopiedBack) {
         standintest::KeptLog log;
         EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
         EXPECT_TRUE(log.has("faceAngle:2"));
+        EXPECT_EQ(log.at("INFO", "singleBokehProcess X, cost time ", false), 1u);
+        EXPECT_TRUE(log.has("()  singleBokehProcess X, cost time ", " ms"));
         EXPECT_TRUE(log.has("blurValue:50"));
         const std::string line = std::string("process ") + c.format_word + " 40x30";
         EXPECT_TRUE(journalled(kCapture, line)) << testing::PrintToString(standintest::journal(kCapture));
@@ -136,16 +138,17 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
         const char* control;  // for the image library
         int status;
         const char* lib;   // the library that ran, or the failure line
+        bool loadFails;    // the load itself failed
     };
     const Case cases[] = {
-        {0, false, nullptr, nullptr, 0, kCapture},
-        {0, true, nullptr, nullptr, 0, kImage},
-        {1, false, nullptr, nullptr, 0, kImage},
-        {1, false, "scbokehimg-nouninit", nullptr, -1, "load ARC_SCBHI_Uninit failed, "},
-        {1, false, "scbokehimg-noversion", nullptr, -1, "load ARC_SCBHI_GetVersion failed, "},
-        {1, false, nullptr, R"({"fail_init": -1})", -1, "singleBokehRegister init fail!"},
-        {1, false, nullptr, R"({"status": {"ARC_SCBHI_Init": 1}})", 0, kImage},
-        {0, true, "", nullptr, -1, "dlopen failed, "},
+        {0, false, nullptr, nullptr, 0, kCapture, false},
+        {0, true, nullptr, nullptr, 0, kImage, false},
+        {1, false, nullptr, nullptr, 0, kImage, false},
+        {1, false, "scbokehimg-nouninit", nullptr, -1, "load ARC_SCBHI_Uninit failed, ", true},
+        {1, false, "scbokehimg-noversion", nullptr, -1, "load ARC_SCBHI_GetVersion failed, ", true},
+        {1, false, nullptr, R"({"fail_init": -1})", -1, "singleBokehRegister init fail!", false},
+        {1, false, nullptr, R"({"status": {"ARC_SCBHI_Init": 1}})", 0, kImage, false},
+        {0, true, "", nullptr, -1, "dlopen failed, ", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.camera) + " " + c.lib);
@@ -165,6 +168,7 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
         ASSERT_EQ(android::singleBokehRegister(request.get()), c.status);
         if (c.status != 0) {
             EXPECT_TRUE(log.has(c.lib));
+            EXPECT_EQ(log.at("ERROR", "singleBokehLoadLib fail!"), c.loadFails ? 1u : 0u);
             EXPECT_EQ(android::gDIZSingleBokehLib, nullptr);
             EXPECT_EQ(android::singleBokehProcess(request.get()), -1);
             EXPECT_EQ(planes().y, original().y);
@@ -182,6 +186,15 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
         EXPECT_EQ(android::gDIZSingleBokehLib, nullptr);
     }
     EXPECT_EQ(android::singleBokehUnregister(nullptr), 0);
+    // No context: the load refuses, and a context that cannot be had fails the register.
+    standintest::KeptLog log;
+    EXPECT_EQ(android::singleBokehLoadLib(0), -1);
+    EXPECT_EQ(log.at("ERROR", "gDIZSingleBokehLib is null!"), 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::singleBokehRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "gDIZSingleBokehLib malloc fail!"), 1u);
+    EXPECT_EQ(android::gDIZSingleBokehLib, nullptr);
 }
 
 TEST_F(SingleBokehTest, LibraryOrAllocatorFailureKeepsTheFrame) {
@@ -224,13 +237,14 @@ TEST_F(SingleBokehTest, JsonKeyChosenByCamera) {
         int camera;
         std::vector<int32_t> rear, general;  // empty: absent
         int level;                           // for "blur_value" 0
+        bool fallsBack;                      // no usable pair: the defaults, with an error
     };
     const Case cases[] = {
-        {0, {}, {80, 10}, 10},
-        {0, {80, 20}, {80, 10}, 20},
-        {0, {1, 2, 3}, {80, 10}, 0},
-        {1, {80, 20}, {}, 0},
-        {1, {80, 20}, {80, 10}, 10},
+        {0, {}, {80, 10}, 10, false},
+        {0, {80, 20}, {80, 10}, 20, false},
+        {0, {1, 2, 3}, {80, 10}, 0, true},
+        {1, {80, 20}, {}, 0, true},
+        {1, {80, 20}, {80, 10}, 10, false},
     };
     bokehFaces(1);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
@@ -244,6 +258,7 @@ TEST_F(SingleBokehTest, JsonKeyChosenByCamera) {
         standintest::KeptLog log;
         EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
         EXPECT_TRUE(log.has("blurValue:" + std::to_string(c.level)));
+        EXPECT_EQ(log.at("ERROR", "singlebokeh json para get failed !!!"), c.fallsBack ? 1u : 0u);
     }
 }
 

@@ -83,7 +83,15 @@ TEST_F(SkinUniformityTest, FacesRepairedWithTheTargetAndTheEngineKeptPerGeometry
     std::vector<Entry> meta = {faces(0), blurlesstest::vendorInt("com.tavro.pf.colortemperature", 4000)};
     AlgoProcessData* pd = &request(meta);
     ASSERT_EQ(android::skinUniformityRegister(pd), 0);
-    ASSERT_EQ(android::skinUniformityProcess(pd), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(android::skinUniformityProcess(pd), 0);
+        // The run's measured time, as kept for the estimate.
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "SkinUniformity Capture process_time:" +
+                              std::to_string(android::skinuniformity::state().lastRunMs)),
+                  1u);
+    }
     EXPECT_TRUE(has("init 64x48 stride 64 scanline 48 format 5 region 0 words 2 1 1"));
     EXPECT_TRUE(has("process 64x48 nv21 1 faces 2 gender 0 cct 4000 lux 320 target 112 150 10 10 6 6 orientation 90 "
                     "word 0 dump 0 /sdcard/Android/data/com.tavro.camera/files/spdebug/sudump/"))
@@ -104,6 +112,12 @@ TEST_F(SkinUniformityTest, FacesRepairedWithTheTargetAndTheEngineKeptPerGeometry
     EXPECT_EQ(calls("tz_su_init"), 2u);
     EXPECT_EQ(calls("tz_su_uninit"), 1u);
     EXPECT_EQ(android::skinuniformity::state().tuning.lux[2], 0);
+    // Unregister ends with its line, with or without a binding.
+    LogCapture log;
+    EXPECT_EQ(android::skinUniformityUnregister(pd), 0);
+    EXPECT_EQ(android::skinUniformityUnregister(pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "skinUniformityUnregister X!"), 2u);
+    EXPECT_EQ(calls("tz_su_uninit"), 2u);
 }
 
 TEST_F(SkinUniformityTest, TuningOfAnyOtherLengthIsRefused) {

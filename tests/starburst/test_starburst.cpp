@@ -188,6 +188,9 @@ TEST_F(StarburstTest, DumpsBeforeAndAfterAndEstimates) {
     tag(standin_starburst::kInfoValues);
     standintest::KeptLog log;
     EXPECT_EQ(android::starburstProcess(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "image info: w: 40 h: 30, Rs: 48, Cs: 30, type: 17"), 1u);
+    EXPECT_EQ(log.at("INFO", "starburst snapshot process_time ", false), 1u);
+    EXPECT_TRUE(log.has("()  starburst snapshot process_time ", " ms"));
     size_t files = 0;
     for (const char* end : {"_48x30_input.nv21", "_48x30_output.nv21"}) {
         EXPECT_TRUE(log.has(std::string(end) + ", 2160 bytes")) << end;
@@ -200,6 +203,27 @@ TEST_F(StarburstTest, DumpsBeforeAndAfterAndEstimates) {
         ++files;
     }
     EXPECT_EQ(files, 2u);
+
+    // Without the dump folder neither file opens; the run goes on. The frame is padded to 36
+    // scan lines, which name the files and the column stride.
+    ASSERT_EQ(std::system(("rm -rf " + folder).c_str()), 0);
+    fresh(DIZ_FMT_NV21, persontest::kW, persontest::kH, persontest::kStride, 36);
+    tag(standin_starburst::kInfoValues);
+    {
+        LogCapture failed;
+        EXPECT_EQ(android::starburstProcess(request.get()), 0);
+        const std::vector<LogLine> lines = failed.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "image info: w: 40 h: 30, Rs: 48, Cs: 36, type: 17"), 1u);
+        const std::string head =
+            "Dump snapshot yuv file:/sdcard/Android/data/com.tavro.camera/files/spdebug/starBurstDump/tzxStarburst_snapshot_";
+        for (const char* end : {"_48x36_input.nv21", "_48x36_output.nv21"})
+            EXPECT_EQ(countMessages(lines, "ERROR",
+                                    [&](const std::string& m) {
+                                        return framedBy(m, head, std::string(end) + " failed: No such file or directory");
+                                    }),
+                      1u)
+                << end;
+    }
 
     android::starburstUnregister(nullptr);
     android::starburst::resetEstimates();

@@ -155,7 +155,17 @@ protected:
 TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
     ASSERT_EQ(android::starModeRegister(nullptr), 0);
     fresh(17, 15);
+    LogCapture log;
     EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "WARN", "param->frameNum 15 bufferPlaness[0].format 0x20"), 1u);
+        for (const char* l : {"starModeProcess, frameFlag: 0", "initImageAlgo start get_version\n",
+                              "initImageAlgo get version StarMode stand-in 1.0.0\n",
+                              "param->frameNum 15 inputImage.imageNum 15", "successfully runned, copy output",
+                              "starModeProcess X, ret: 0"})
+            EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
+    }
     EXPECT_EQ(pixel(0), 170);
     EXPECT_EQ(pixel(0, kW - 1, kH - 1), 170);
     EXPECT_EQ(pixel(1), 110);
@@ -168,6 +178,13 @@ TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
     root->writeControl(kLib, R"({"fail_process": -5})");
     fresh(17, 15);
     EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    {
+        // A failed run of mode 17 is reported, then ends as done.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "Not successfully runned ! copy input to output, ret: -5\n"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "starModeProcess fail"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "starModeProcess X, ret: 0"), 1u);
+    }
     EXPECT_EQ(pixel(0), 100);
     EXPECT_EQ(android::gStarModeLib->instance, nullptr);
 
@@ -186,6 +203,7 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
     };
     for (const Case& c : {Case{nullptr, "star images"}, Case{"starmode-no-once", "star added 2"}}) {
         SCOPED_TRACE(c.path);
+        LogCapture log;
         freshRoot();
         if (c.variant != nullptr) root->useVariant(c.variant, "libStarMode.so");
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
@@ -198,6 +216,7 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
         EXPECT_TRUE(journalHas("star init video 1 raw 13 size 8x4"));
         EXPECT_TRUE(journalHas("star rect 0,0,8,4"));
         EXPECT_TRUE(journalHas(c.path));
+        EXPECT_EQ(linesAt(log.take(), "INFO", "add_image_videoMode, ret: 0"), c.variant != nullptr ? 1u : 0u);
 
         root->writeControl(kLib, R"({"fail_process": -5})");
         fresh(21, 2);
@@ -396,7 +415,11 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
     EXPECT_EQ(info.processTimeEstimate, 7);
     ASSERT_EQ(android::starModeRegister(nullptr), 0);
     void* lib = android::gStarModeLib->libHandle;
-    EXPECT_EQ(android::starModeRegister(nullptr), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::starModeRegister(nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "starModeRegister out"), 1u) << "bound already";
+    }
     EXPECT_EQ(android::gStarModeLib->libHandle, lib);
     android::starModeGetInfoFunc(&info);
     EXPECT_EQ(std::vector<int>({info.processTimeEstimate, info.runTimeMemSize}), std::vector<int>({2500, 800}));
@@ -410,7 +433,9 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
     {
         LogCapture log;
         EXPECT_EQ(android::starModeProcess(request.get()), -1);
-        EXPECT_TRUE(standintest::logged(log, "starModeProcess initImageAlgo fail"));
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "initImageAlgo get algohandle fail\n"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "starModeProcess initImageAlgo fail"), 1u);
         EXPECT_EQ(pixel(0), 100);
     }
     android::starModeUnregister(nullptr);
@@ -433,6 +458,16 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
         EXPECT_TRUE(log.has("starModeLoadLib fail"));
         EXPECT_EQ(android::gStarModeLib, nullptr);
     }
+    // Without a record nothing is loaded; a record that cannot be had fails the register.
+    standintest::KeptLog log;
+    EXPECT_EQ(android::starModeLoadLib(), -1);
+    EXPECT_EQ(log.at("ERROR", "ImageAlgoStaticLib starMode not register."), 1u);
+    freshRoot();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::starModeRegister(nullptr), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "ImageAlgoStaticLib malloc fail!"), 1u);
+    EXPECT_EQ(android::gStarModeLib, nullptr);
 }
 
 // The parameter text, one value a line in its fixed order, in the "starVideo" dump folder.

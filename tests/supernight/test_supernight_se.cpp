@@ -452,9 +452,16 @@ TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
         EXPECT_EQ(snse::state().lib, nullptr);
     }
     DIZMemTrace::clearFaults();
-    // Register twice keeps one binding; unregister without register touches nothing.
+    // Register twice keeps one binding; unregister without register touches nothing. Each entry
+    // point is framed by its in and out lines.
+    LogMasksOn masks;
+    LogCapture entries;
+    auto entryLines = [&entries] { return bodiesAt(entries.take(), "INFO", "superNight"); };
+    using Lines = std::vector<std::string>;
     EXPECT_EQ(SNSEUnregister(nullptr), 0);
+    EXPECT_EQ(entryLines(), (Lines{"superNightUnregisterV3 in", "superNightUnregisterV3 out"}));
     ASSERT_EQ(SNSERegister(nullptr), 0);
+    EXPECT_EQ(entryLines(), (Lines{"superNightRegisterV3  in", "superNightRegisterV3 out"}));
     snraw::Lib* lib = snse::state().lib;
     ASSERT_EQ(SNSERegister(nullptr), 0);
     EXPECT_EQ(snse::state().lib, lib);
@@ -464,10 +471,13 @@ TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
     AlgoInfoData info{};
     snse::state().timeEstimate = 2500;
     snse::state().lastProcessTime = 3500;
+    entries.take();
     EXPECT_EQ(SNSEGetInfo(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 3000);
     EXPECT_EQ(info.runTimeMemSize, 600);
     EXPECT_EQ(SNSEGetInfo(nullptr), 0);
+    EXPECT_EQ(entryLines(), (Lines{"superNightGetInfoV3 in", "superNightGetInfoV3 out", "superNightGetInfoV3 in",
+                                   "superNightGetInfoV3 out"}));
     EXPECT_EQ(SNSECancel(nullptr), 0);
 }
 

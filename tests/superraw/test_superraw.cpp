@@ -72,9 +72,21 @@ protected:
 TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     frames(6, DIZ_FMT_RAW16, kW, kH);
     metadata("imx_sr", false);
+    // Frames 1 to 5 carry an exposure compensation; frame 0 has none.
+    const int32_t evs[] = {0, -6, -3, 3, 6, 12};
+    for (int i = 1; i < 6; ++i) {
+        camera_metadata* m = allocate_camera_metadata(2, 64);
+        ASSERT_EQ(add_camera_metadata_entry(m, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, &evs[i], 1), 0);
+        request->logicMeta[i] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
     LogCapture log;
     ASSERT_EQ(android::superRawRegister(request.get()), 0);
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "", "dump ev["),
+              std::vector<std::string>({"dump ev[0] = 0, 0.000000", "dump ev[1] = -6, -6.000000", "dump ev[2] = -3, -3.000000",
+                                        "dump ev[3] = 3, 3.000000", "dump ev[4] = 6, 6.000000", "dump ev[5] = 12, 12.000000"}));
     EXPECT_EQ(samples(0), mean());
     for (int i = 1; i < 6; ++i) EXPECT_EQ(samples(i), original(i));
     EXPECT_EQ(request->pOutputRawImage, nullptr);
@@ -82,7 +94,7 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     EXPECT_TRUE(standintest::journalHas(kLib, "multiProcessImage("));
     // The record starts zeroed; without faces or colour temperature in the metadata those fields stay so.
     EXPECT_TRUE(standintest::journalHas(kLib, "merge record frameNum=6 maxValue=1023 face_num=0 colorTemperature[0]=0"));
-    EXPECT_TRUE(logged(log, "X,process_time = "));
+    EXPECT_EQ(linesAt(lines, "INFO", "X,process_time = ", false), 1u);
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::superRawGetInfoFunc(&info), 0);
@@ -135,7 +147,9 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     void* merged = request->dizInputBuff[0].imageBuffer;
     LogCapture log;
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
-    EXPECT_TRUE(logged(log, "inputCropRegion (l: 0, t: 0, w: 20, h: 12)"));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "inputCropRegion (l: 0, t: 0, w: 20, h: 12)"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "b2yProcess success, buffer size: 10x6"), 1u);
     android::RawImage* raw = request->pOutputRawImage;
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(raw->width, 10);
@@ -207,6 +221,20 @@ TEST_F(SuperRawTest, LibraryFailures) {
     EXPECT_TRUE(logged(log, "multiProcess fail ret = -5 x"));
     EXPECT_EQ(samples(0), original(0));
     root->removeControl(kLib);
+    // Without request metadata the base parameters fail and their status is returned; a frame
+    // that does not lock stops the run before the library is called.
+    camera_metadata* meta = request->logicMeta[0];
+    request->logicMeta[0] = nullptr;
+    log.take();
+    EXPECT_EQ(android::superRawProcess(request.get()), 1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "getAlgoBaseParameters error ret = 1"), 1u);
+    request->logicMeta[0] = meta;
+    // The base parameters lock frame 0 once for its size: the third lock is frame 1's.
+    DizHostBuffers::failNthLock(3);
+    EXPECT_EQ(android::superRawProcess(request.get()), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "lock frame 1 failed"), 1u);
+    EXPECT_EQ(samples(0), original(0));
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
     EXPECT_EQ(samples(0), mean());
     android::superRawUnregister(request.get());

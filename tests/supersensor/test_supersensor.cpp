@@ -506,6 +506,16 @@ TEST_F(SupersensorTest, DebugDumpsSixInputsAndTheOutput) {
     ASSERT_EQ(names.size(), 7u);
     int outputs = 0;
     for (const std::string& n : names) {
+        // Each file is named with its device path and the descriptor it opened with.
+        const std::string head = "file_name:" + android::DIZDump::getDumpPath() + "supersensor/" + n + ", file_fd:";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    const std::string m = messageAt(l).value_or("");
+                                    return m.size() > head.size() && m.rfind(head, 0) == 0 &&
+                                           m.find_first_not_of("0123456789", head.size()) == std::string::npos;
+                                }),
+                  1)
+            << n;
         EXPECT_NE(n.find("_group3_id"), std::string::npos) << n;
         EXPECT_NE(n.find("_64x48_SP_"), std::string::npos) << n;
         if (n.find("_id15_64x48_SP_out15_iso300_drc2.00_ev40_ratio2.00_L16_T12_R32_B24_imx766_bin.NV21") !=

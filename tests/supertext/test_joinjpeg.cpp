@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "../watermark/jpeg_fixture.h"
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
@@ -124,8 +126,19 @@ TEST_F(JoinJpegTest, LayoutOfTheCombinedFile) {
         SCOPED_TRACE(testing::Message() << "R " << c.r << " O " << c.o);
         const std::vector<uint8_t> r = pattern(c.r, 3), o = pattern(c.o, 101);
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        LogMasksOn masks;
+        LogCapture log;
         Joined j = join(r, o, -1);
         ASSERT_EQ(j.status, 0);
+        {
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "joinJpeg start!"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "origin_jpeg_length: " + std::to_string(c.o) + ", result_jpeg_length: " +
+                                  std::to_string(c.r) + ", final_jpeg_length: " + std::to_string(c.r + c.o + 94)),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "joinJpeg end!"), 1u);
+        }
         // Of the three buffers only the output is left; the origin record names it.
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before + 1);
         EXPECT_EQ(j.result.imageBuffer, nullptr);

@@ -148,15 +148,39 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         {"text enhancement later: no enhancement here", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", true,
          250},
     };
+    // Input rows padded to 48 bytes and 24 scan lines.
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        DizHostBuffers::setDefaultLayout({48, 12, 0});
         capture();
+        DizHostBuffers::setDefaultLayout(layout);
         vertices(c.vertices);
         if (c.textEnhance) request->enabledAlgoList.push_back(AlgoType(62));
-        ASSERT_EQ(android::superTextRegister(request.get()), 0);
-        standin_rt_reset(root->root().c_str());
+        const bool loaded = android::pWrapper.libHandle != nullptr;
         LogCapture log;
+        ASSERT_EQ(android::superTextRegister(request.get()), 0);
+        {
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "supertextRegister start!"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "suepr text init start"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "dlsys OK"), loaded ? 0u : 1u) << "a bound library is kept";
+        }
+        standin_rt_reset(root->root().c_str());
         EXPECT_EQ(afterProcess(request.get()), 0);
+        {
+            const std::vector<LogLine> lines = log.take();
+            for (const char* l : {"superTextProcessAlgorithm start", "model path: /odm/etc/camera/model/DocDetectV15.xbin",
+                                  "find quad start, width: 32, height: 16, stride: 48, scanline: 24", "find quad end",
+                                  "rectify end"})
+                EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
+            EXPECT_EQ(linesAt(lines, "INFO", "find quad result: 0, duration: ", false), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "tavro bgr2yuv, duration: ", false), c.textEnhance ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "INFO", "enhance type: 10"), c.textEnhance ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "enhance duration: ", false), c.textEnhance ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "enhance, duration: ", false), c.textEnhance ? 0u : 1u);
+            for (const LogLine& l : lines) this->lines.push_back(l.text);
+        }
         const Frame out = output();
         EXPECT_EQ(out.format, uint32_t(DIZ_FMT_NV21));
         if (c.luma == 0) {
@@ -175,6 +199,7 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         EXPECT_TRUE(standintest::journalHas(kLib, "init model 5 bytes first 77 flag 1"));
         EXPECT_TRUE(saw(log, "process end"));
         android::superTextUnregister(request.get());
+        EXPECT_EQ(linesAt(log.take(), "INFO", "supertextUnregister X"), 1u);
         lines.clear();
     }
 }
@@ -214,6 +239,19 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         DIZMemTrace::clearFaults();
         DizHostBuffers::clearLockFaults();
         EXPECT_TRUE(saw(log, "allocjpegION out of memory "));
+        EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
+        EXPECT_FALSE(read(request->dizInputBuff[0].imageBuffer).luma.empty());
+    }
+    // No BGR working image (the first buffer of the run), or no output page (the second).
+    for (const auto& fault : {std::make_pair(1, "alloc bgr ion out of memory "), std::make_pair(2, "alloc yuv ion out of memory ")}) {
+        SCOPED_TRACE(fault.second);
+        capture();
+        vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
+        DIZMemTrace::failNthAllocation(fault.first, DIZMemTrace::Kind::HardwareBuff);
+        LogCapture log;
+        EXPECT_EQ(afterProcess(request.get()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", fault.second), 1u);
         EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
         EXPECT_FALSE(read(request->dizInputBuff[0].imageBuffer).luma.empty());
     }
@@ -292,6 +330,10 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         EXPECT_EQ(afterProcess(request.get()), 0);
         EXPECT_FALSE(saw(log, "set KEY_COLORFAST_INTENSITY"));
         android::superTextWrapperunLoadLib();
+        EXPECT_EQ(linesAt(log.take(), "INFO", "close SuperTextWrapper"), 1u);
+        // The singleton's own process step only says it ran.
+        EXPECT_EQ(android::SuperTextAlgo::getInstance()->process(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "process, start"), 1u);
     }
     setenv("QUORVEL_DEVICE_ROOT", root->root().c_str(), 1);
     standin_rt_reset(root->root().c_str());

@@ -2,6 +2,8 @@
 // last measured time on every call.
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "DIZAlgoEntries.h"
 #include "DIZTimeCalculater.h"
 #include "swpngencode/VimoSwPngEncode.h"
@@ -32,8 +34,15 @@ TEST(SwPngEncode, ProcessLeavesTheRequest) {
     void* marker = &request;
     request.dizInputBuff[0].imageBuffer = marker;
     EXPECT_EQ(android::swPngEncodeRegister(&request), 0);
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(android::swPngEncodeProcess(&request), 0);
     EXPECT_EQ(android::swPngEncodeProcess(nullptr), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "swPngEncodeProcess in"), 2u);
+        EXPECT_EQ(linesAt(lines, "INFO", "swPngEncodeProcess x"), 2u);
+    }
     EXPECT_EQ(android::swPngEncodeUnregister(&request), 0);
     EXPECT_EQ(request.frameNum, 3);
     EXPECT_EQ(request.dizInputBuff[0].imageBuffer, marker);

@@ -131,6 +131,11 @@ TEST_F(TextEnhanceTest, FrameEnhancedInPlaceWithOneEngine) {
     EXPECT_TRUE(saw(log, "QNNPath not config, load default libs"));
     EXPECT_TRUE(saw(log, "parse lib:/odm/lib64/libwrapper_te.so OK!"));
     EXPECT_EQ(android::textEnhanceProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> run = log.take();
+        EXPECT_EQ(linesAt(run, "INFO", "textEnhanceProcess E "), 1u);
+        for (const LogLine& l : run) lines.push_back(l.text);
+    }
     EXPECT_TRUE(standintest::journalHas(kLib, "tavro_te_init(ptr, \"/odm/etc/camera/text_enhance_yuv_v1.tflite\")"));
     EXPECT_TRUE(standintest::journalHas(kLib, "te run 2112x1568 scanline 1568 stride 2112 in place 1"));
     EXPECT_TRUE(saw(log, "tavro_te_init success! ret 0"));

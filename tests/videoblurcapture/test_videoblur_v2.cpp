@@ -3,6 +3,8 @@
 // and the estimate.
 #include <cutils/properties.h>
 
+#include <sys/stat.h>
+
 #include "CaptureBlurFixture.h"
 #include "standin_retention.h"
 #include "standin_stblur.h"
@@ -169,6 +171,38 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
         EXPECT_EQ(planes().y, original().y);
         EXPECT_EQ(android::videoBlurCaptureUnregisterV2(request.get()), 0);
     }
+}
+
+// The cache folder: its parent missing above it, made, found, or a file in its place; the
+// register goes on in every case.
+TEST_F(VideoBlurV2Test, CacheFolderMadeFoundOrRefused) {
+    const std::string app = root->root() + "/sdcard/Android/data/com.tavro.camera";
+    struct Step {
+        const char* arrange;  // shell command run first, or null
+        const char* level;    // null: no folder line
+        const char* line;
+    } steps[] = {
+        {nullptr, "ERROR", "videoBlurCaptureAlgoInit cache1 fold create failed :No such file or directory"},
+        {"mkdir -p", nullptr, nullptr},
+        {nullptr, "INFO", "videoBlurCaptureAlgoInit cache fold already exist"},
+        {"cache77 file", "ERROR", "videoBlurCaptureAlgoInit cache2 fold create failed :File exists"},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.line != nullptr ? st.line : "made");
+        if (st.arrange != nullptr && std::string(st.arrange) == "mkdir -p")
+            ASSERT_EQ(0, system(("mkdir -p " + app).c_str()));
+        if (st.arrange != nullptr && std::string(st.arrange) == "cache77 file")
+            ASSERT_EQ(0, system(("rm -rf " + app + "/ixo/cache77 && touch " + app + "/ixo/cache77").c_str()));
+        fresh();
+        standintest::KeptLog log;
+        EXPECT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+        EXPECT_EQ(log.at("", "videoBlurCaptureAlgoInit cache", false), st.line != nullptr ? 1u : 0u);
+        if (st.line != nullptr) EXPECT_EQ(log.at(st.level, st.line), 1u);
+        EXPECT_EQ(log.at("INFO", "nativeinit model size = 6"), 1u) << "the six bytes of the model file";
+        EXPECT_EQ(android::videoBlurCaptureUnregisterV2(request.get()), 0);
+    }
+    struct stat info {};
+    EXPECT_EQ(stat((app + "/ixo").c_str(), &info), 0);
 }
 
 TEST_F(VideoBlurV2Test, LogLevelAndEstimate) {

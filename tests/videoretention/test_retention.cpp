@@ -78,6 +78,10 @@ TEST_F(RetentionTest, PersonKeptAndBackgroundGreyedInEveryLayout) {
             EXPECT_EQ(g.process(request.get()), 0);
             EXPECT_EQ(log.has("use input buffer"), c.rowStride == 0);
             EXPECT_TRUE(log.has("sensor imx766 : angle not config"));
+            // The first generation reports the status and the time it keeps for its estimate.
+            EXPECT_EQ(log.at("INFO", "video retention capture algo process result status: 0, cost time: " +
+                                         std::to_string(g.state().estimate.lastMs) + " ms"),
+                      g.number == 1 ? 1u : 0u);
             // Camera 1 takes the front portrait look-up image, every other camera the other one.
             const std::string portrait = c.camera == 1 ? "/odm/etc/camera/ixo/videolut_portrait_front.png"
                                                        : "/odm/etc/camera/ixo/videolut_portrait.png";
@@ -216,7 +220,26 @@ TEST_F(RetentionTest, SensorAngleOrientationAndLibraryStatus) {
         root->writeControl(g.lib, R"({"status": {"retain_process": 6}})");
         EXPECT_EQ(g.process(request.get()), -1);
         if (g.number == 2) EXPECT_TRUE(log.has("videoRetentionCapture process failed, status: 6"));
+        EXPECT_EQ(log.at("INFO", "video retention capture algo process result status: 6, cost time: ", false),
+                  g.number == 1 ? 1u : 0u);
         root->removeControl(g.lib);
+        // Refused look-up images are logged by the second generation, which goes on.
+        if (g.number == 2) {
+            root->writeControl(g.lib, R"({"status": {"retain_set_lut": 4}})");
+            standintest::KeptLog lut;
+            EXPECT_EQ(g.process(request.get()), 0);
+            root->removeControl(g.lib);
+            EXPECT_EQ(lut.at("ERROR", "set IXOHUM_RETAIN_FOREGROUND failed, error:4"), 1u);
+            EXPECT_EQ(lut.at("ERROR", "set IXOHUM_RETAIN_BACKGROUND failed, error:4"), 1u);
+        }
+        // Gapped rows without memory for the packed copy: the frame's own memory is used.
+        fresh(DIZ_FMT_NV21, 48);
+        sensor();
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        standintest::KeptLog gapped;
+        EXPECT_EQ(g.process(request.get()), 0);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(gapped.at("ERROR", "Alloc memory failed! still use input buffer!"), 1u);
         DIZJsonParser::removeJsonValue("VIDEO_RETENTION_ANGLE", "imx766");
         g.unreg(request.get());
     }

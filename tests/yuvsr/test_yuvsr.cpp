@@ -9,6 +9,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,6 +142,8 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     pd.dizInputBuff[5].imageBuffer = beyond;
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
     EXPECT_EQ(log_.exact("yuvsr+2ipe is 1"), 1u);
+    // The scaler-crop road: camera id 2, named by the frame's sensor.
+    EXPECT_EQ(log_.exact("moduleInfo.name = " + sensor_ + ", moduleInfo.id = 2"), 1u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(log_.exact("format = 17,rowStride = 80, frameId = " + std::to_string(40 + i) +
                              ", timestamp: " + std::to_string(7000000 + 33 * i)), 1u) << i;
@@ -442,6 +445,18 @@ TEST_F(Yuvsr, DebugBypassAndDumps) {
     EXPECT_EQ(arrays, (std::vector<std::pair<std::string, size_t>>{
                           {"ccm:", 9}, {"R_lscm:", 221}, {"Gr_lscm:", 221}, {"Gb_lscm:", 221}, {"B_lscm:", 221},
                           {"rgb_curve:", 65}}));
+
+    // A file in the dump folder's place: the parameter dump cannot be opened and nothing is written.
+    std::filesystem::remove_all(dir);
+    std::ofstream(dir) << "not a folder";
+    AlgoProcessData& again = request(2);
+    burst_->param("zoom_ratio", "2.0");
+    property_set("vendor.tavro.yuvsr.dump", "1");
+    log_.clear();
+    EXPECT_EQ(android::yuvsrProcess(&again), 0);
+    property_set("vendor.tavro.yuvsr.dump", "");
+    EXPECT_EQ(log_.around("open file fail:" + android::DIZDump::getDumpPath() + "sr_dump/", "_sr_64x48_0_x2.0.txt"), 1u);
+    std::filesystem::remove(dir);
 }
 
 TEST(YuvsrDeferredJob, BoostSkippedOnlyForDeferredJobsOfLevelOneToFour) {

@@ -143,7 +143,42 @@ TEST_F(YuvsrMeta, CropFromTheQualcommRecord) {
         EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(r.zoomRatio, c.zoom);
         EXPECT_EQ(ys::state().params.cameraId, c.cameraId);
+        // The entry that decides logs the rectangle and the ratio; with none there is no result line.
+        const std::string result = "input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_" +
+                                   std::to_string(c.crop[0]) + ", top_" + std::to_string(c.crop[1]) + ", right_" +
+                                   std::to_string(c.crop[2]) + ", bottom_" + std::to_string(c.crop[3]) +
+                                   ". zoomRation:" + std::to_string(c.zoom);
+        EXPECT_EQ(log_.exact(result), c.cam == 1 ? 0u : 1u) << result;
+        EXPECT_EQ(log_.count("rectify snapshotCropRegion or pipelineCropRegion"), c.cam == 1 ? 0u : 1u);
     }
+}
+
+// The sensor-mode list is indexed by the master pipeline's camera index; its -1 reads as 0.
+// Frame 0 without metadata stops before any tag is read.
+TEST_F(YuvsrMeta, SensorModeListByThePipelineIndex) {
+    struct Case {
+        int32_t pipeline;
+        int32_t mode;
+    } cases[] = {{1, 7}, {0, 0}, {2, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipeline);
+        AlgoProcessData& pd = request({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48}),
+                                       blurlesstest::vendorInt("com.tavro.diz.sat.snapshot.master.pipeline", c.pipeline),
+                                       rectifytest::vendorInts("com.tavro.sensor.mode.list", {7, 9, -1, 5})});
+        log_.clear();
+        crop(pd);
+        EXPECT_EQ(log_.exact("izoom from sensormodelist " + std::to_string(c.mode)), 1u);
+        EXPECT_EQ(log_.exact("superphoto: inSensorZoomEnable=" + std::to_string(c.mode)), 1u);
+        EXPECT_EQ(log_.count("com.tavro.sensor.mode.list is null"), 0u);
+    }
+    AlgoProcessData& bare = request({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})});
+    camera_metadata* meta = bare.logicMeta[0];
+    bare.logicMeta[0] = nullptr;
+    log_.clear();
+    crop(bare);
+    bare.logicMeta[0] = meta;
+    EXPECT_EQ(log_.exact("meta is nullptr, return"), 1u);
+    EXPECT_EQ(log_.count("superphoto"), 0u);
 }
 
 TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
@@ -167,6 +202,15 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
                              "com.tavro.remosaic.type vendorTAG is null", "g_InSensorZoomBasicRatio 2.000000"})
         EXPECT_EQ(log_.exact(line), 1u) << line;
     EXPECT_EQ(log_.exact("get ref Frame fail"), 0u);
+    EXPECT_EQ(log_.count("remosaicType="), 0u);
+    // The remosaic type of the reference frame is logged when it is there.
+    AlgoProcessData& typed = request({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48}),
+                                      blurlesstest::vendorInt("com.tavro.preview.inSensorZoom.en", 1),
+                                      blurlesstest::vendorInt("com.tavro.remosaic.type", 3)});
+    log_.clear();
+    crop(typed);
+    EXPECT_EQ(log_.exact("remosaicType=3"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.remosaic.type vendorTAG is null"), 0u);
 
     // No scaler crop at all: an empty rectangle; no static metadata: nothing is read.
     AlgoProcessData& bare = request({});

@@ -52,7 +52,9 @@ int behave_ARC_BESTF_GetResult(void* engine, void* param, void* faces, int* fusi
         }
     }
     *fusionBaseIndex = best;
-    *out = p->inputImg[best];
+    // "empty_output": an output record without any plane.
+    static StandinOffscreen empty{};
+    *out = standin_control_int(standin_self(), "empty_output", 0) != 0 ? &empty : p->inputImg[best];
     standin_journal(standin_self(), "chosen %d", best);
     return 0;
 }
