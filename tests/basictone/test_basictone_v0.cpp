@@ -130,6 +130,16 @@ std::vector<uint8_t> faceRecord(uint32_t count) {
     return b;
 }
 
+constexpr int kNoDolLine = 99;
+
+// The two-exposure entry line of dolRecord() for a reference EV.
+std::string dolLine(int ev) {
+    return "EV " + std::to_string(ev) +
+           " sensorGain: 2.000000, middleSensorGain: 0.000000, shortSensorGain: 1.000000, ispGain: 3.000000, "
+           "middleIspGain: 0.000000, shortIspGain: 1.000000, exposureTime: 400, middleExposureTime: 0, "
+           "shortExposureTime: 100";
+}
+
 std::vector<uint8_t> dolRecord() {
     struct {
         float g[6];
@@ -147,6 +157,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         int32_t lux, cct;
         float drc, faceLuma;
         size_t noFaceLines = 1;  // neither face tag: the info line
+        int dolEv = kNoDolLine;  // the EV of the two-exposure entry line, when logged
     };
     // EV-zero 6 steps gives the ratio 2.
     auto evZero = [](BasicToneV0Test& t) { t.setFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f); };
@@ -187,26 +198,26 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "2");
-         }, 0, 0, 2.0f, -1.0f},
+         }, 0, 0, 2.0f, -1.0f, 1, 0},
         {"odd EV-0 reference: unchanged", [](BasicToneV0Test& t) {
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "1");
-         }, 0, 0, 48.0f, -1.0f},
+         }, 0, 0, 48.0f, -1.0f, 1, 0},
         {"negative EV reference: 1", [](BasicToneV0Test& t) {
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "1");
              t.setParam("input_ev_list:", "[0, -6]");
-         }, 0, 0, 1.0f, -1.0f},
+         }, 0, 0, 1.0f, -1.0f, 1, -6},
         {"reference outside the slots: EV 0", [](BasicToneV0Test& t) {
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
              t.setParam("capture_feature_type", "50");
              t.setParam("ref_frame_index", "-4");
-         }, 0, 0, 2.0f, -1.0f},
+         }, 0, 0, 2.0f, -1.0f, 1, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -220,7 +231,10 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         LogCapture logs;
         ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
         ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
-        EXPECT_EQ(linesAt(logs.take(), "INFO", "get face tag com.tavro.PlatformFaceROIInfoDIZ fail"), r.noFaceLines);
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "get face tag com.tavro.PlatformFaceROIInfoDIZ fail"), r.noFaceLines);
+        EXPECT_EQ(linesAt(lines, "INFO", "EV ", false), r.dolEv == kNoDolLine ? 0u : 1u);
+        if (r.dolEv != kNoDolLine) EXPECT_EQ(linesAt(lines, "INFO", dolLine(r.dolEv)), 1u);
         const ProcessParamV0 p = lastParam<ProcessParamV0>();
         EXPECT_EQ(p.iLux, r.lux);
         EXPECT_EQ(p.iCCT, r.cct);
