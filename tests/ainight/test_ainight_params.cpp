@@ -313,6 +313,7 @@ TEST_F(AiNightTest, CommonTableRows) {
     };
     row(1, 2.0f, 3, 0.6f, 11);
     row(1, -1, 4, 0.7f, 12);
+    row(2, 0.0f, 5, 0.8f, 13);  // a zoom bound of 0 is neither above the ratio nor negative
     table.push_back(1);  // an incomplete row
     SMegSdkOptions o{};
     EXPECT_EQ(ainight::getCommonJsonParams(trigger(30, 2, 0, 1), &o), -1);

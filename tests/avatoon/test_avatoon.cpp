@@ -136,7 +136,13 @@ TEST_F(AvatoonTest, InitOncePerRegistrationAndNeverUndone) {
     EXPECT_EQ(calls("fuWrapperDoprocess("), 2u);
 
     // A new registration runs the init step again; the library, still initialised, answers 2.
+    LogCapture unregisterLines;
     EXPECT_EQ(android::avatoonUnRegister(request.get()), 0);
+    size_t entryAndExit = 0;  // both under the module's tag
+    for (const LogLine& l : unregisterLines.take())
+        entryAndExit += l.text.rfind("[INFO][ ALGO_AVATOON ] ", 0) == 0 &&
+                        l.text.find("  avatoonUnRegister()  ") != std::string::npos;
+    EXPECT_EQ(entryAndExit, 2u);
     EXPECT_FALSE(android::mInitc);
     EXPECT_EQ(android::mInitStatec, 0);
     ASSERT_EQ(android::avatoonRegister(request.get()), 0);

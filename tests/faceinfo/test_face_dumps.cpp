@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "DIZBufferAccess.h"
@@ -326,7 +327,7 @@ protected:
         capture.height = frame.height;
         capture.stride = frame.stride;
         capture.scanline = frame.scanline;
-        capture.preFaceNum = 1;
+        capture.preFaceNum = preFaceNum;
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
         capture.hardwareBuffer = &frame;
@@ -349,6 +350,7 @@ protected:
     FaceRoot root;
     Frame frame{1280, 960};
     int32_t orientation = 90;
+    int32_t preFaceNum = 1;
     cv_face_t preFaces[10] = {};
     int32_t preGender[10] = {};
     FaceInfoParam_t capture{};
@@ -392,6 +394,40 @@ TEST_F(FaceSimulationV0, InputDumpReadBackGivesTheSameFaces) {
     ASSERT_NE(capture.hardwareBuffer, static_cast<void*>(&frame));
     camDizBufferUnlock(capture.hardwareBuffer, -1);
     EXPECT_EQ(DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__), 0);
+}
+
+
+// With the rectangle switch, every preview face of the name is drawn into the frame before the
+// second dump: both rectangles are in it, neither in the first.
+TEST_F(FaceSimulationV0, InputDumpDrawsEveryPreviewRectangle) {
+    const int rects[2][4] = {{120, 500, 400, 700}, {1000, 600, 1200, 900}};
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(preFaces[i].rect, rects[i], sizeof(rects[i]));
+        preGender[i] = i;
+    }
+    preFaceNum = 2;
+    FaceInfoDebug_t debug{};
+    debug.fbdumpMode = 1;
+    debug.drawRectFlag = 1;
+    debug.detectExMode = -1;
+    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T6");
+    run(debug);
+    const std::string dir = root.root() + "/data/vendor/camera_dump/fbdump/";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string input =
+        read(dir + "IMGT6_1280x960_1312x968_90-800-5000-45-0-100_2+0120-0500-0400-0700-0000+1000-0600-1200-0900-0001.yuv");
+    const std::string drawn = read(dir + "IMGT6_1280x960_1312x968_90_fd-preRect-out.yuv");
+    ASSERT_EQ(input.size(), 1312u * 968 * 3 / 2);
+    ASSERT_EQ(drawn.size(), input.size());
+    for (const auto& r : rects) {
+        SCOPED_TRACE(r[0]);
+        const size_t topEdge = static_cast<size_t>(r[1]) * 1312 + (r[0] + r[2]) / 2;
+        EXPECT_NE(static_cast<uint8_t>(input[topEdge]), 255);
+        EXPECT_EQ(static_cast<uint8_t>(drawn[topEdge]), 255);
+    }
 }
 
 }  // namespace

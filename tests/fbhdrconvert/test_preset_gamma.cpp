@@ -1,4 +1,5 @@
 // The gamma tuning file reader and the preset interpolation, on files written into the device root.
+#include <json-c/json.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -218,6 +219,33 @@ TEST_F(PresetGamma, MemberReaderLines) {
                              "[GammaConfigParams] Json object is not array object!!!",
                              "[GammaConfigParams] json_array_object 'gammaTable' is null"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+}
+
+// The array readers answer 0 once the n items are written, -1 otherwise; a short array writes
+// nothing, a null item stops after the items before it.
+TEST_F(PresetGamma, ArrayReaderResults) {
+    json_object* object = json_tokener_parse(
+        R"({"full": [4, 5, 6], "short": [4, 5], "holed": [4, null, 6], "number": 4, "empty": [],
+            "floats": [0.5, 1.5, 2.5]})");
+    ASSERT_NE(object, nullptr);
+    struct Case {
+        const char* key;
+        int n, result;
+        std::vector<int> out;  // starts at 9 each
+    };
+    const Case cases[] = {{"full", 3, 0, {4, 5, 6}},      {"short", 3, -1, {9, 9, 9}}, {"holed", 3, -1, {4, 9, 9}},
+                          {"number", 3, -1, {9, 9, 9}},   {"missing", 3, -1, {9, 9, 9}}, {"empty", 0, 0, {9, 9, 9}}};
+    GammaConfigParams reader;
+    for (const Case& c : cases) {
+        std::vector<int> out(3, 9);
+        EXPECT_EQ(reader.getConfigParams(object, c.key, out.data(), c.n), c.result) << c.key;
+        EXPECT_EQ(out, c.out) << c.key;
+    }
+    float floats[3] = {};
+    EXPECT_EQ(reader.getConfigParams(object, "floats", floats, 3), 0);
+    EXPECT_FLOAT_EQ(floats[2], 2.5f);
+    EXPECT_EQ(reader.getConfigParams(object, "short", floats, 3), -1);
+    json_object_put(object);
 }
 
 }  // namespace

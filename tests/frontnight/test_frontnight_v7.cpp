@@ -607,9 +607,16 @@ TEST_F(FrontNightV7Test, GammaLengthFromTheXAndYTables) {
             DIZJsonParser::setJsonValue("SUPER_NIGHT_GAMMA", gamma + "]", kSnSensor);
         }
         BurstSpec s = spec(8);
-        s.extra.floats.push_back({"com.tavro.gamma.info", std::vector<float>(c.yValues, 0.25f)});
+        std::vector<float> y(c.yValues, 0.75f);
+        y[0] = 0.25f;
+        s.extra.floats.push_back({"com.tavro.gamma.info", y});
         Burst b(s);
+        llhdrtest::Logged log;
         fnv7::prepareFrontParaInfo(&b.pd());
+        // The count and the first value of the frame's table.
+        EXPECT_EQ(linesAt(log.lines(), "INFO",
+                          "prepareParaInfo get gamma count: " + std::to_string(c.yValues) + ", gamma16[0]: 0.25"),
+                  1u);
         const auto& isp = fnv7::state().isp;
         EXPECT_EQ(isp.i32GammaLen, c.length);
         EXPECT_EQ(isp.pGammaX != nullptr, c.xValues > 0);
