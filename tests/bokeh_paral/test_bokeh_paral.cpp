@@ -658,6 +658,18 @@ TEST(BokehParal, LibraryVariants) {
          {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
         {"no bokehCalcDepthMapEx", variant("bokeh-nodepthex"), run,
          {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
+        {"a version text filling its record unterminated: cut at the record's end",
+         paraltest::fixture(R"({"version": "v", "version_unterminated": 1})"),
+         [](Session& s) {
+             Capture cap;
+             s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())));
+             const std::string text = paral::g_pBokeh->bokehParam.libVersion;
+             s.note("version " + std::to_string(text.size()) + " bytes, lines " +
+                    std::to_string(s.loggedLine("version: " + std::string(255, 'v'))) + ", longer " +
+                    std::to_string(s.logged(std::string(256, 'v'))));
+             dvAridoUinit(nullptr);
+         },
+         {"register 0", "version 255 bytes, lines 1, longer 0"}},
     };
     gluetest::runRows(rows);
 }

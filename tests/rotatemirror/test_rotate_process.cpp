@@ -142,10 +142,12 @@ TEST(RotateProcess, RefusesDestinationsThatCannotHoldTheTurnedImage) {
         int dstStrideCut;    // bytes taken off the needed stride
         int dstScanlineCut;  // rows taken off the needed scanline
         bool sameBuffer;
+        uint32_t sizeCut = 0;  // bytes the view's recorded size falls short of its memory
     };
     const Geometry g{30, 18};
     for (const Bad& b : {Bad{"short stride", 1, 2, 0, false}, Bad{"short scanline", 3, 0, 1, false},
-                         Bad{"half turn, short stride", 2, 1, 0, false}, Bad{"in place", 2, 0, 0, true}}) {
+                         Bad{"half turn, short stride", 2, 1, 0, false}, Bad{"in place", 2, 0, 0, true},
+                         Bad{"recorded size one byte short of the turned image", 1, 0, 0, false, 1}}) {
         SCOPED_TRACE(b.what);
         LogCapture log;
         Image src(g, 0x11);
@@ -155,6 +157,8 @@ TEST(RotateProcess, RefusesDestinationsThatCannotHoldTheTurnedImage) {
         dg.scanline -= b.dstScanlineCut;
         // The view claims the turned size; the memory is what dg lays out.
         Image dst(dg, 0x11);
+        dst.view.size -= b.sizeCut;
+        dst.view.allocSize -= b.sizeCut;
         DizBufferPlanes& target = b.sameBuffer ? src.view : dst.view;
         const std::vector<uint8_t> srcBefore = src.block.bytes();
         const std::vector<uint8_t> dstBefore = dst.block.bytes();

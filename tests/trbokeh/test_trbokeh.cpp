@@ -895,6 +895,37 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
                     std::to_string(x.p().lightSpotSaturation));
          },
          {"strength 64 trigger 1 saturation 2.000000"}},
+        {"blur tables: the full and the half portrait keys fill their own tables; rear self has its own half key",
+         [] {
+             auto row = [](int scene, int face, int distance, int blur) {
+                 std::string v = "[" + std::to_string(scene) + ", " + std::to_string(face) + ", " +
+                                 std::to_string(distance) + ", " + std::to_string(blur);
+                 for (int i = 4; i < 28; ++i) v += ", 0";
+                 return v + "]";
+             };
+             return with({{"diz.params.bokeh.blus.param.id", "[5]"},
+                          {"diz.params.bokeh.blus.param.path", "[\"/odm/lib64/libblur.so\"]"},
+                          {"diz.params.bokeh.blus.param.fullportrait", row(1, 100, 200, 30)},
+                          {"diz.params.bokeh.blus.param.halfportrait", row(2, 110, 210, 40)},
+                          {"diz.params.bokeh.blus.param.rearself.halfportrait", row(2, 120, 220, 50)}});
+         }(),
+         [](Session& s) {
+             for (int rearSelf : {0, 1}) {
+                 Ctx x;
+                 x.p().isRearSelf = rearSelf;
+                 trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                 const BokehLib& lib = *x.p().bokehLib;
+                 auto text = [](const BokehBlurRow& r) {
+                     return std::to_string(static_cast<int>(r.sceneType)) + " " + std::to_string(r.param[0].faceWidth) +
+                            " " + std::to_string(r.param[0].objectDistance) + " " +
+                            std::to_string(r.param[0].blurIntensity);
+                 };
+                 s.note("rear self " + std::to_string(rearSelf) + ": id " + std::to_string(lib.id) + ", full " +
+                        text(lib.fullPortraitBlur[0]) + ", half " + text(lib.halfPortraitBlur[0]));
+             }
+         },
+         {"rear self 0: id 5, full 1 100 200 30, half 2 110 210 40",
+          "rear self 1: id 5, full 1 100 200 30, half 2 120 220 50"}},
         {"mono portrait without a state tag: -1",
          fixture(),
          [](Session& s) {
@@ -1039,7 +1070,12 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         std::string expected;
         int capMode = 2;                      // rear bokeh
         std::vector<std::string> lines = {};  // whole lines the capture logs once each
+        std::vector<std::pair<std::string, std::string>> json = {};
     };
+    // Multi-calibration record 0 enabled, range 0 (any distance up to 10) named by the table.
+    const std::vector<std::pair<std::string, std::string>> rangeTable = {
+        {"com.tavro.diz.bokeh.multicalibration.param", "[1, 0, 0, 10, 20, 30, 40, 50, 0, 0, 0, 0, 0, 0, 0, 0]"},
+        {"com.tavro.diz.bokeh.calibration.vendortag", "[\"com.tavro.near.calibration\"]"}};
     const std::string good = bokehtest::packet();
     const std::string broken = bokehtest::packet("tavro", true);
     const std::vector<Case> cases = {
@@ -1067,10 +1103,14 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
          "calibration 3946 bytes, first 3, last 226", 1,
          {"start get meta data tele.calibration!!!", "sSelectMasterType: 0, initMasterType:0"}},
         {"32784, rear bokeh with a wide master: not the tele tag", "com.tavro.tele.calibration", good, 32784, ""},
+        {"32784, another capture mode, record 0 enabled: the tag named for its range", "com.tavro.near.calibration",
+         good, 32784, "calibration 3946 bytes, first 3, last 226", 1,
+         {"start get meta data tele.calibration!!!", "MultiCalibParams range no change, just use defaultRange: 0"},
+         rangeTable},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
-        rows.push_back({c.what, fixture(),
+        rows.push_back({c.what, with(c.json),
                         [c](Session& s) {
                             Capture cap(2, {bokehtest::bytesTag(c.tag, c.blob.data(), c.blob.size())});
                             cap.set("operation_mode", std::to_string(c.mode));

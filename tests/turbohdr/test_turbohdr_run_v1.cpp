@@ -127,20 +127,20 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected base frame", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1",
-          "line 1", "sdk process calls 1"},
+          "line 1", "sdk process calls 1, end calls 0"},
          {}, 0, nullptr, "ARC_Turbo_HDR_Process fail , nRet = 3\n"},
         {"run and correction fail: own frame, engine ended",
          R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
-          "sdk process calls 1"},
+          "sdk process calls 1, end calls 2"},
          {}, 0, nullptr, "release linearMaskBuffer, nResult = 5"},
         {"SDK refuses a frame: no run, the corrected base frame", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 4}})", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1",
-          "line 1", "sdk process calls 0"},
+          "line 1", "sdk process calls 0, end calls 0"},
          {}, 0, nullptr, "prepareTurboHdrInputInfo fail, nRet = 4 \n"},
         {"run fails without a backup: own frame, engine ended", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
-          "sdk process calls 1"},
+          "sdk process calls 1, end calls 2"},
          {}, 0, "TRBackup", "SN_EXIT saveBuffer is null"},
         {"cancel of this capture stops the merge at its first report", "{}", {}, 6, true,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
@@ -151,26 +151,26 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
         {"bypass property: failed without any SDK call, own frame", "{}", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
-          "sdk process calls 0"},
+          "sdk process calls 0, end calls 0"},
          bypass, 0, nullptr, "turbohdr bypass: no SDK run"},
         {"rear spotlight not allocated: no SDK run, the corrected base frame", "{}",
          {{"com.tavro.diz.spotlight.enable", "[1]"}}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask none", "status 90", "corrected 1", "line 1",
-          "sdk process calls 0"},
+          "sdk process calls 0, end calls 0"},
          {}, DIZ_CAPMODE_REAR_BOKEH, "spotlightImg", "spotlightImg error, camDizBufferAllocate failed"},
         {"local HDR bypass property: merged without a mask", "{}", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
-          "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
+          "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1, end calls 0"},
          localBypass, 0, nullptr, "bypass localhdr"},
         {"no library: the early return", "{}", {}, 6, false,
          {"process -1", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 6", "slot 0 own", "engine ended", "mask none", "status 0", "corrected 0"}, noLibrary},
         {"ref_frame_index past the burst: the base frame kept", "{}", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
-          "mask set", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
+          "mask set", "status 90", "corrected 0", "line 1", "sdk process calls 1, end calls 0"},
          {}, 0, nullptr, "ref_frame_index 9 outside the 6 frames: base frame 2 kept", {{"ref_frame_index", "9"}}, 2},
         {"no local-HDR record: the mask released", "{}", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
-          "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
+          "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1, end calls 0"},
          {}, 0, nullptr, "no local HDR record: linearMaskBuffer released", {}, 0, true},
     };
     std::vector<Row> rows;
@@ -204,6 +204,11 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             DIZCmdThread::clearJournal();
             DIZTunelo::clearCalls();
             const size_t sdkRuns = trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size();
+            auto endCalls = [] {
+                return trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_PostProcess(").size() +
+                       trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_UnInit(").size();
+            };
+            const size_t sdkEnds = endCalls();
             LocalHDRData* record = r->get()->pLocalHDRMeta;
             if (k.noRecord) r->get()->pLocalHDRMeta = nullptr;
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
@@ -226,7 +231,8 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             if (k.line != nullptr) {
                 s.note("line " + std::to_string(s.loggedLine(k.line)));
                 s.note("sdk process calls " +
-                       std::to_string(trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size() - sdkRuns));
+                       std::to_string(trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size() - sdkRuns) +
+                       ", end calls " + std::to_string(endCalls() - sdkEnds));
             }
             r.reset();
             turboHdrUnregisterV1(&s.request());
