@@ -155,6 +155,7 @@ void turnPlaneOf(zoz::RotateOrient o, const void* src, void* dst, int sw, int sh
 
 // Whether one plane of the destination can take the turn: the row fits the stride and the
 // plane (or, in place, the temporary block copied back over it) fits the buffer.
+// Checked although the callers pass the host's own geometry: a short buffer would be written past its end.
 bool planeFits(const char* who, const char* plane, zoz::RotateOrient o, const DizBufferPlanes& src,
                const DizBufferPlanes& dst, const void* s, const void* d, int sRowBytes, int sRows, int sStride,
                int dRowBytes, int dRows, int dStride) {
