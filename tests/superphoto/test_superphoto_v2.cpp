@@ -275,6 +275,7 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto", {800, 100, 100, 90, 90, 1, 2, 3, 4, 5, 6, 7, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.bindCpuCores", {0x100});
     DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.thread.priority", {5});
+    DIZJsonParser::setJsonFloats("com.tavro.diz.superphoto.insensorzoombasic2x", {3.0f});
     DIZCmdThread::clearJournal();
     const int mask = DIZCmdThread::getCpuCores();
     AlgoProcessData& pd = request(2, isoEntries());
@@ -283,6 +284,8 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
                          "6, 7, useLegacyMode: 0"),
               1u);
     EXPECT_EQ(log_.count("DIZ superphoto doProcess bindCpuMask: 256"), 1u);
+    EXPECT_EQ(log_.exact("get com.tavro.diz.superphoto.insensorzoombasic2x= 3"), 1u);
+    EXPECT_EQ(log_.exact("superphoto thread priority: 5"), 1u);
     android::AlgoInfoData info;
     info.width = info.height = 100;  // not below 100 x 100
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
