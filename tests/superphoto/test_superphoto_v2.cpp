@@ -60,6 +60,9 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), 4u);
     EXPECT_TRUE(log_.count("superphoto: captureCount=4, sensorNum=2") == 1);
     EXPECT_TRUE(log_.count("VDSuperPhoto_SetBaseFrameIndex index: 2, ret: 0") == 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(log_.count("()  [" + std::to_string(i) + " 4] inputYBuffers: 0x"), 1u) << i;
+    EXPECT_EQ(log_.count(", inputUVBuffers: 0x"), 4u);
 
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);
