@@ -86,6 +86,7 @@ protected:
     }
     std::unique_ptr<blurlesstest::Burst> burst_;
     camera_metadata* static_ = nullptr;
+    rectifytest::Log log_;
 };
 
 TEST_F(SuperphotoV3Rules, GeneralBlockAndAisrList) {
@@ -241,16 +242,35 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(p.iso, 360);
     EXPECT_EQ(p.frameCount, 4);
     EXPECT_FLOAT_EQ(p.gyro[7], 0.25f);  // all eight frames read
+    EXPECT_EQ(log_.exact("superphoto:aec_short_gain: 1.500000"), 1u);
+    EXPECT_EQ(log_.exact("superphoto:adrc_gain: 2.00"), 1u);
+    EXPECT_EQ(log_.exact("superphoto:dark_boost_gain: 1.20"), 1u);
+    EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
+    EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
+    EXPECT_EQ(log_.exact(std::string("com.tavro.SensorName sensorName ") + blurlesstest::kSensor), 1u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom index:" + std::to_string(i) + ", : 0.250000"), 1u) << i;
+    EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom is null"), 0u);
     EXPECT_EQ(p.masterPipeline, -1);
     EXPECT_STREQ(p.sensorName, blurlesstest::kSensor);
     // No record and no crop region: zoom 1, no crop.
     EXPECT_FLOAT_EQ(p.zoomRatio, 1.0f);
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 0, 0}));
+    log_.clear();
     p = summary({vendorFloat("com.qti.stats_control.aec_short_gain", 0.9f),
-                 vendorFloat("com.qti.stats_control.dark_boost_gain", 2.0f)},
+                 vendorFloat("com.qti.stats_control.dark_boost_gain", 2.0f), vendorInt("com.qti.stats_control.aec_face_num", 2),
+                 vendorInt("com.tavro.IZOOMsnapshot", 1), vendorInt("com.tavro.diz.sat.snapshot.master.pipeline", 3)},
                 5, {0, 0, 128, 96}, {{"capture_feature_type", "57"}, {"capture_mfnr_num", "9"}});
     EXPECT_EQ(p.iso, 100);
     EXPECT_EQ(p.frameCount, 5);  // held to the frames
+    EXPECT_EQ(log_.exact("superphoto:facecount:2"), 1u);
+    EXPECT_EQ(log_.exact("superphoto:_IZOOMsnapshot:1"), 1u);
+    EXPECT_EQ(log_.exact("supersensor:_pipeline:3"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom is null"), 5u);
+    // Seamless remosaic turns the in-sensor flag on.
+    log_.clear();
+    summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 1)});
+    EXPECT_EQ(log_.exact("superphoto: seamlessRemosaicEnable=1 inSensorZoomEnable=1"), 1u);
     // The sensors' sum is signed: a negative one divides too.
     p = summary({rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {-1, -1})}, 8);
     EXPECT_EQ(p.frameCount, -4);
@@ -258,6 +278,19 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     p = summary({rectifytest::vendorInts("com.mediatek.control.capture.scalerCropRegion", {32, 24, 64, 48})}, 1,
                 {0, 0, 128, 96});
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({16, 12, 48, 36}));
+
+    // The in-sensor flag from the mode list without any in-sensor key: the doubled crop.
+    log_.clear();
+    p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                 rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 64, 48}));
+    EXPECT_EQ(log_.exact("izoom from sensormodelist 2"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 1u);
+    EXPECT_EQ(log_.exact("get abNormalInSensorZoomBasicRatio failed!"), 1u);
+    EXPECT_EQ(log_.exact("input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_0, top_0, "
+                         "right_64, bottom_48. zoomRation:1.000000"),
+              1u);
 
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
@@ -270,11 +303,15 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
+        log_.clear();
         p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
                      vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
                     1, {0, 0, 128, 96}, {{"zoom_ratio", c.zoom}});
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
+        EXPECT_EQ(log_.exact("remosaicType=4"), 1u);
+        EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 0u);
+        EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 0u);
     }
     // A second threshold equal to the base ratio is not above it: no decision, the doubled crop stays.
     DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {2.0f});
@@ -322,36 +359,48 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         float zoom;
         bool sat;
         std::vector<Entry> extra;
+        const char* line;  // the crop line after the frame's size, none when no entry fits
     } cases[] = {
         {"own camera with the zoom param: pipeline crop", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}),
-         {16, 12, 48, 36}, 2.0f, true, {param}},
+         {16, 12, 48, 36}, 2.0f, true, {param}, "left_16, top_12, right_48, bottom_36. zoomRatio:2.000000"},
         {"the same in izoom: the izoom form", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 64, 48}, 2.0f,
-         true, {param, vendorInt("com.tavro.IZOOMsnapshot", 1)}},
+         true, {param, vendorInt("com.tavro.IZOOMsnapshot", 1)}, "left_0, top_0, right_64, bottom_48. zoomRatio:2.000000"},
         {"own camera without the param: no pair", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 0, 0},
-         1.0f, true, {}},
-        {"camera 2 under master 3: no crop", record(2, 3, 1, {0, 0, 64, 48}, {0, 0, 32, 24}), {0, 0, 0, 0}, 2.0f, true},
+         1.0f, true, {}, nullptr},
+        {"camera 2 under master 3: no crop", record(2, 3, 1, {0, 0, 64, 48}, {0, 0, 32, 24}), {0, 0, 0, 0}, 2.0f, true, {},
+         "left_0, top_0, right_0, bottom_0. zoomRatio:2.000000"},
         {"camera 3: pipeline corner, snapshot size", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}),
-         {16, 12, 32, 24}, 4.0f, true},
-        {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true},
+         {16, 12, 32, 24}, 4.0f, true, {}, "left_16, top_12, right_32, bottom_24. zoomRatio:4.000000"},
+        {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true, {}, nullptr},
         {"no valid entry: the crop region", record(3, 3, 0, {32, 24, 64, 48}, {0, 0, 32, 24}), {16, 12, 48, 36},
-         2.0f, false},
+         2.0f, false, {}, nullptr},
         // The output shift (8, 6) of the 128 x 96 active array: scaled by the frame dimension
         // (256, 192) to (16, 12), else (8, 6).
         {"camera 3 shifted, with the frame dimension", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}, 8, 6),
          {32, 24, 48, 36}, 4.0f, true,
-         {rectifytest::vendorInts("com.tavro.diz.sat.snapshot.frameDimension", {256, 192})}},
+         {rectifytest::vendorInts("com.tavro.diz.sat.snapshot.frameDimension", {256, 192})},
+         "left_32, top_24, right_48, bottom_36. zoomRatio:4.000000"},
         {"camera 3 shifted, without the frame dimension", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}, 8, 6),
-         {24, 18, 40, 30}, 4.0f, true},
+         {24, 18, 40, 30}, 4.0f, true, {}, "left_24, top_18, right_40, bottom_30. zoomRatio:4.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sp3::state().sat = false;
         std::vector<Entry> meta = {c.rec, rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})};
         meta.insert(meta.end(), c.extra.begin(), c.extra.end());
+        log_.clear();
         auto p = summary(meta);
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(sp3::state().sat, c.sat);
+        const std::string head = "input: width_64, height_48. superphoto crop region: ";
+        EXPECT_EQ(log_.around(head, ""), 0u);  // never without the ISO
+        EXPECT_EQ(log_.around(head, "preview_iso:100"), c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(log_.exact(head + c.line + ", preview_iso:100"), 1u);
+        // Without a valid entry the crop region's line.
+        EXPECT_EQ(log_.exact("input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_16, "
+                             "top_12, right_48, bottom_36. zoomRation:2.000000"),
+                  c.sat ? 0u : 1u);
     }
 }
 
