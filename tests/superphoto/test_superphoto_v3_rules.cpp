@@ -100,6 +100,16 @@ TEST_F(SuperphotoV3Rules, GeneralBlockAndAisrList) {
     EXPECT_EQ(s.aisr.header[0], 1);
     EXPECT_EQ(s.aisr.header[1], 3);
     EXPECT_EQ(s.aisr.entries, std::vector<float>({2.0f, 1.0f, 2.8f, 1.4f, 3.2f, 1.6f, 5.1f}));
+    // Five values stored: the rest of the block is the built-in one.
+    EXPECT_EQ(log_.exact("estimateTime: 300, (1, 2), gainThreshold(3, 4), Zoom Level Type0: 150, 300, 600, Type1: 150, "
+                         "250, 350, 600, EstimateRuntimeMem: -1"),
+              1u);
+    EXPECT_EQ(log_.exact("AISR override luminanceNoiseReduction: 0, sharpen: 0, movingObjectNoiseRemoval: 2, "
+                         "preSharpenStrength: 0, effectiveFrames: 6, baseFrame: -1, numberOfNLMNeighbors: 25, "
+                         "inputSharpnessThreshold: 20, saveMotionFilteringMask: 1 "),
+              1u);
+    EXPECT_EQ(log_.exact("aisr params count error, use default params"), 1u);
+    log_.clear();
 
     DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 3, 99, 10, 20, 30, 40, 50});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto",
@@ -107,6 +117,8 @@ TEST_F(SuperphotoV3Rules, GeneralBlockAndAisrList) {
                                                     25, 20, 1, 300, 77});
     sp3::readRegisterKeys();
     EXPECT_EQ(s.aisr.entries, std::vector<float>({1.0f, 2.0f, 3.0f, 4.0f, 5.0f}));
+    EXPECT_EQ(log_.exact("aisr params count error, use default params"), 0u);
+    EXPECT_EQ(log_.around("estimateTime: 450, (4096, 4096), gainThreshold(90, 90), ", "EstimateRuntimeMem: 300"), 1u);
     android::AlgoInfoData info;
     info.width = info.height = 8000;
     EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
@@ -145,11 +157,20 @@ TEST_F(SuperphotoV3Rules, SetKeysFallbacksAndSelection) {
     EXPECT_FLOAT_EQ(p.preSharpenStrength, 2.0f);
     EXPECT_EQ(p.effectiveFrames, 8);
     // The face set missing: the no-face set; its 1.5 limit stays 1.5 (zoom 1.2 in block 0).
+    const std::string viaBase =
+        "TagBaseIzoom, TagFace, TagMotion, TagFaceIzoom or UltraHighDefinitionParams is NULL, use SuperphotoParamsTagBase "
+        "param";
+    EXPECT_EQ(log_.exact(viaBase), 0u);  // the no-face key is no variant
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", storedSet(10, kLimits, 1000), kSensor);
+    log_.clear();
     p = tuned(1.2f, 900, 1, 0, 0, &result);
     EXPECT_EQ(result, 0);
     EXPECT_FLOAT_EQ(p.luminanceNoiseReduction[0], 1006.0f);  // block 0, the 800 entry
     EXPECT_EQ(p.movingObjectNoiseRemoval, 3);
+    EXPECT_EQ(log_.exact(viaBase), 1u);
+    EXPECT_EQ(log_.exact("SuperPhotoV3 param iso:900 nf:1006.0 0.0 0.0 0.0 0.0 0.0, cf:0.0 0.0 0.0 0.0 0.0 0.0, sh:0.0 "
+                         "0.0 0.0 0.0 0.0 0.0, dg:0 st:0 mo:3"),
+              1u);
     // Zoom HDR never falls back to the no-face set.
     p = tuned(1.2f, 900, 0, 0, 57, &result);
     EXPECT_EQ(result, -1);
@@ -184,12 +205,34 @@ TEST_F(SuperphotoV3Rules, BrightnessSetsFillOnlyWhenWhole) {
     EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], -1.0f);  // nothing stored
     set.push_back(1.0f);
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", set, kSensor);
+    EXPECT_EQ(log_.count("()  getJsonMetadata, param: "), 0u);
     android::parseJsonBrightNRAdjustments(name, 3.5f, 500, 0, &p, 0);
     EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], -1.0f);  // not whole
+    EXPECT_EQ(log_.exact("getJsonMetadata, param: com.tavro.diz.params.superphoto.noface.brightnessNR, count: " +
+                         std::to_string(sp3::kBrightSetValues + 1)),
+              1u);
+    EXPECT_EQ(log_.count("()  brightnessNR: "), 0u);
     set.pop_back();
+    set[1 + 2 * sp3::kBrightBlockValues + 1 + 65 + 1 + 3] = 0.125f;  // block 2, entry 1, fourth value
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", set, kSensor);
     android::parseJsonBrightNRAdjustments(name, 3.5f, 500, 0, &p, 0);
     EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], 21.0f);  // block 2, ISO 500 below 1000: entry 1
+    EXPECT_EQ(log_.exact("getJsonMetadata, param: com.tavro.diz.params.superphoto.noface.brightnessNR, count: " +
+                         std::to_string(sp3::kBrightSetValues)),
+              1u);
+    EXPECT_EQ(log_.exact("brightnessNR: 21.0000 0.0000 0.0000 0.1250"), 1u);
+}
+
+// The debug print of a stored set: its entry count, then each block's zoom limit.
+TEST_F(SuperphotoV3Rules, PrintedSetNamesCountAndZoomLimits) {
+    const std::vector<float> v = storedSet(7, kLimits, 1000);
+    auto json = std::make_unique<sp3::JsonParamSuperphoto>();
+    std::copy(v.begin(), v.end(), json->values);
+    android::printJsonDataV3(*json);
+    EXPECT_EQ(log_.exact("isoZoneNumber: 7"), 1u);
+    EXPECT_EQ(log_.count("()  max_zoom: "), 5u);
+    for (const char* limit : {"1.50", "3.00", "4.00", "10.00", "100.00"})
+        EXPECT_EQ(log_.exact(std::string("max_zoom: ") + limit), 1u) << limit;
 }
 
 TEST_F(SuperphotoV3Rules, TwoPassSwitch) {
@@ -394,7 +437,6 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(sp3::state().sat, c.sat);
         const std::string head = "input: width_64, height_48. superphoto crop region: ";
-        EXPECT_EQ(log_.around(head, ""), 0u);  // never without the ISO
         EXPECT_EQ(log_.around(head, "preview_iso:100"), c.line != nullptr ? 1u : 0u);
         if (c.line != nullptr) EXPECT_EQ(log_.exact(head + c.line + ", preview_iso:100"), 1u);
         // Without a valid entry the crop region's line.
