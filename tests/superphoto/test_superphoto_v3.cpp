@@ -504,6 +504,9 @@ TEST_F(SuperphotoV3, MissingOptionalEntriesStillBindAndMerge) {
 // A missing required entry fails every register and leaves the process refusing, never calling
 // an unbound function.
 TEST_F(SuperphotoV3, MissingRequiredEntryFailsEveryRegister) {
+    ASSERT_EQ(android::g_diz_superphoto_lib_v3, nullptr);
+    EXPECT_EQ(android::superphotoLoadlibV3(), -1);  // no record to bind into
+    EXPECT_EQ(log_.exact("g_diz_superphoto_lib_v3  not register"), 1u);
     root_.useVariant("superphoto-v3-nofaces", kFile);
     AlgoProcessData& again = request(2, isoEntries());
     for (int round = 0; round < 2; ++round) {

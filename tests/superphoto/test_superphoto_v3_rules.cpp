@@ -265,10 +265,25 @@ TEST_F(SuperphotoV3Rules, TwoPassSwitch) {
         holder.set<int>("capture_feature_type", c.feature);
         pd.capMode = static_cast<android::DIZCapMode>(c.mode);
         pd.need2IPE = c.before;
+        pd.logicCameraId = 2;
         sp3::vd_superphoto_param_t p{};
         std::strcpy(p.sensorName, kSensor);
+        log_.clear();
         android::set2IPEenableV3(&p, &pd);
         EXPECT_EQ(pd.need2IPE, c.after);
+        EXPECT_EQ(log_.exact("2IPESuperphotoEn:" + std::to_string(c.after) +
+                             " jsonEnable2IPE=" + std::to_string(c.json.empty() ? 0 : c.json[0]) +
+                             " capMode=" + std::to_string(c.mode) + " logicCameraId=2 propNeedPP=" +
+                             (*c.prop != '\0' ? c.prop : "0")),
+                  1u);
+        EXPECT_EQ(log_.exact("ENABLE_SUPERPHOTO_2IPE not find, superphoto+2ipe is disabled"), c.json.empty() ? 1u : 0u);
+        EXPECT_EQ(log_.exact("NIGHTMODE_SUPERPHOTO_2IPE is disabled"), c.night.empty() ? 1u : 0u);
+        // Without a summary only the property and the feature act.
+        log_.clear();
+        pd.need2IPE = c.before;
+        android::set2IPEenableV3(nullptr, &pd);
+        EXPECT_EQ(log_.exact("SensorName not found"), 1u);
+        EXPECT_EQ(log_.count("()  2IPESuperphotoEn:"), 1u);
         pd.pParamsHolder = nullptr;
     }
 }
@@ -449,6 +464,7 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
 // The engine's image record of a locked frame: format code, pixel strides, row strides and the
 // Y, U, V addresses by the frame's format; another format sets only the size.
 TEST(SuperphotoV3Image, RecordByFormat) {
+    rectifytest::Log log_;
     static uint8_t y[64], uv[64];
     struct Case {
         uint32_t format;
@@ -471,7 +487,13 @@ TEST(SuperphotoV3Image, RecordByFormat) {
         f.planes[1].data = uv;
         f.planes[1].rowStride = 56;
         sp3::VDImage_s img{};
+        log_.clear();
         android::prepreVDImage(f, &img);
+        EXPECT_EQ(log_.around("format:" + std::to_string(c.code) + ", w*h(40x30), Strides(" + std::to_string(c.pixelY) +
+                                  ", " + std::to_string(c.pixelC) + ", " + std::to_string(c.pixelC) +
+                                  "), planeRowStrides(48, 56, 56), buffer(0x",
+                              ")"),
+                  1u);
         EXPECT_EQ((std::vector<int32_t>{img.format, img.width, img.height, img.pixelStrides[0], img.pixelStrides[1],
                                         img.pixelStrides[2], img.rowStrides[0], img.rowStrides[1], img.rowStrides[2]}),
                   (std::vector<int32_t>{c.code, 40, 30, c.pixelY, c.pixelC, c.pixelC, 48, 56, 56}));
