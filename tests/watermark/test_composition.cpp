@@ -71,6 +71,7 @@ TEST_F(Composition, AnswerSwapsInTheFinalPictureAndTheGainMap) {
                              "doWatermarkProcessInAPP finish!"})
         EXPECT_EQ(1, std::count(l.begin(), l.end(), line)) << line;
     EXPECT_EQ(0, std::count(l.begin(), l.end(), "format not same, reallocate buffer and copy"));
+    EXPECT_EQ(1, std::count(l.begin(), l.end(), "set gainmap, isUhdr: 1, isLocalHdr: 0"));
     const auto requests = DizWatermarkApp::requests();
     ASSERT_EQ(1u, requests.size());
     const auto& list = requests[0];
