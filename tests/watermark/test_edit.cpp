@@ -274,6 +274,15 @@ TEST_F(Edit, EmptyCompositeTextMakesNoCrop) {
     EXPECT_EQ(-1, e.compositeB);
     EXPECT_EQ(nullptr, e.overlapImage);
     EXPECT_TRUE(e.png.engaged) << "the slogan over the photo is still encoded";
+    std::vector<std::string> logged = lines();
+    EXPECT_EQ(0, std::count(logged.begin(), logged.end(), "watermark not overlay with image"));
+    // An image shown above the slogan (rows 270..310 of the canvas): nothing to encode.
+    params().setValue("watermark_image_display_rect", "[0,0,400,200]");
+    waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+    ASSERT_FALSE(request->aiMasterWatermarkInfo.elementList.empty());
+    EXPECT_FALSE(request->aiMasterWatermarkInfo.elementList.back().png.engaged);
+    logged = lines();
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "watermark not overlay with image"));
 }
 
 }  // namespace
