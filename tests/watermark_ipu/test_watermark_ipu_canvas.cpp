@@ -367,6 +367,18 @@ TEST_F(WatermarkIpuCanvas, GainMapPlacedAtItsScaledColumnAndRow) {
         }
 }
 
+// An extended map that cannot be allocated: no map is handed back.
+TEST_F(WatermarkIpuCanvas, ExtendedGainMapWithoutMemory) {
+    photo(17, 32, 24);
+    canvas(48, 40, 8, 4);
+    gainMap(8, 6);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);  // the extended map's block
+    android::ipuWatermarkProcess(holder_);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.at("ERROR", "DIZ_MEM_MALLOC extended gainmap failed!"), 1u);
+    EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
+}
+
 TEST_F(WatermarkIpuCanvas, EqualCanvasHandsTheReceivedMapBackAndDumps) {
     photo(17, 32, 24);
     canvas(32, 24, 0, 0);
