@@ -451,6 +451,7 @@ TEST_F(WatermarkIpuCanvas, ColourCardOnTheFramedPhoto) {
         ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
         ASSERT_TRUE(replaced());
         EXPECT_TRUE(log_.has("colorParam: Enable:1, useBlackBackground:0, (x,y):(36,4), type:0"));
+        EXPECT_EQ(log_.at("INFO", "bigPlanes.format " + std::to_string(c.format)), 1u);  // the canvas's, no caller
         float rgb[1][4] = {};
         int yuv[1][4] = {};
         ASSERT_EQ(std::sscanf(c.colors, "%f %f %f %f", &rgb[0][0], &rgb[0][1], &rgb[0][2], &rgb[0][3]), 4);
