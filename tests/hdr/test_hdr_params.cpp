@@ -233,7 +233,9 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", k.values, kSensor);
         arcsoft_hdr_sensor_param_t t;
         int count = -1;
+        Logged log;
         EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), k.result);
+        EXPECT_EQ(log.at("INFO", std::string("isContrastVaild: ") + (k.contrast ? "1" : "0")), 1u);
         if (k.result != 0) continue;
         EXPECT_EQ(count, k.rows);
         EXPECT_EQ(hdrContrastValid(), k.contrast);
@@ -281,7 +283,7 @@ protected:
         StandinRoot::mkdirs(root.root() + "/odm/etc/camera/ashdr");
     }
     void TearDown() override {
-        for (const char* f : {"ncf_pack_IMX_TEST.ncf", "ncf_pack.ncf", "ncf_pack_x.ncf"})
+        for (const char* f : {"ncf_pack_IMX_TEST.ncf", "ncf_pack.ncf", "ncf_pack_x.ncf", "logcat.ncf"})
             ::remove((root.root() + "/odm/etc/camera/ashdr/" + f).c_str());
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -308,6 +310,13 @@ TEST_F(NoisePackTest, TableByFrameSizeThenIso) {
                  {640, 480, 1000, 5}, {640, 480, 6400, 6},
                  {32, 24, 1000, 2}};  // no such size: the whole pack by ISO
     for (const Case& k : cases) EXPECT_EQ(pick(kSensor, k.w, k.h, k.iso), k.entry) << k.w << "x" << k.h << " " << k.iso;
+    // The whole pack read: its header and six tables; the start entry's ISO.
+    Logged log;
+    pick(kSensor, 640, 480, 1000);
+    const std::string bytes = std::to_string(256 + 6 * 4108);
+    EXPECT_EQ(log.at("INFO", "Read ISO NCF file len: " + bytes), 1u);
+    EXPECT_EQ(log.at("INFO", "Read ISo NCF file read: " + bytes), 1u);
+    EXPECT_EQ(log.at("INFO", "get HDRParams isoVal 100"), 1u);
 }
 
 TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
@@ -321,6 +330,11 @@ TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
     int64_t need = 1;
     EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);  // ISO 0: only logcat.ncf is looked for
     EXPECT_EQ(need, 0);
+    write("logcat.ncf", std::vector<uint8_t>(10, 1));
+    Logged log;
+    EXPECT_EQ(pick("OTHER", 64, 48, 0), 0);
+    EXPECT_EQ(log.at("INFO", "NCF file len: 10"), 1u);
+    EXPECT_EQ(log.at("INFO", "NCF file read: 10"), 1u);
 }
 
 TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
@@ -331,6 +345,12 @@ TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     need = 1;
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
     EXPECT_EQ(need, 0);
+    write("ncf_pack.ncf", std::vector<uint8_t>(200, 0));  // not even the header
+    Logged log;
+    need = 1;
+    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+    EXPECT_EQ(need, 0);
+    EXPECT_EQ(log.at("ERROR", "invalid file size 200"), 1u);
 }
 
 }  // namespace
