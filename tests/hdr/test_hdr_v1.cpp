@@ -85,7 +85,14 @@ Meta withFaces() {
 TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTuning) {
     Capture c({-2, 0, 2}, 64, 48, withFaces());
     const auto under = c.luma(0), over = c.luma(2);
+    LogCapture log;
     EXPECT_EQ(run(c), 0);
+    // The levels handed to the engine, from the ISO-1000 row.
+    const std::vector<LogLine> lines = log.take();
+    for (const char* line : {"i32SharpLevel        = 13", "i32RingNoiseLevel    = 14", "needNcf              = 1",
+                             "i32ToneLength        = 15", "i32Contrast          = 19", "i32Brightness        = 16",
+                             "i32Saturation        = 17"})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     const auto fused = c.luma(0);
     EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
     EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));

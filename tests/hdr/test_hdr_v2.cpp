@@ -102,7 +102,12 @@ TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
         const auto under = c.luma(0), over = c.luma(2);
         int fds[4];
         for (int i = 0; i < 4; ++i) fds[i] = camDizBufferGetFd(c.pd().dizInputBuff[i].imageBuffer);
+        LogCapture log;
         EXPECT_EQ(run(c), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"i32SharpLevel        = 13", "i32RingNoiseLevel    = 14", "needNcf              = 1",
+                                 "i32ToneLength        = 15", "i32Brightness        = 16", "i32Saturation        = 17"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         void* now = c.pd().dizInputBuff[0].imageBuffer;
         EXPECT_NE(now, old);
         EXPECT_FALSE(DIZMemTrace::isAllocated(old));
