@@ -21,6 +21,7 @@
 #include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "hdr/VimoHdrInterface.h"
+#include "hdr/v1/VimoHdrV1.h"
 #include "standin_root.h"
 
 using namespace android;
@@ -85,11 +86,14 @@ Meta withFaces() {
 TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTuning) {
     Capture c({-2, 0, 2}, 64, 48, withFaces());
     const auto under = c.luma(0), over = c.luma(2);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.hdrframenum", {3});
     LogCapture log;
     EXPECT_EQ(run(c), 0);
     // The levels handed to the engine, from the ISO-1000 row.
     const std::vector<LogLine> lines = log.take();
-    for (const char* line : {"i32SharpLevel        = 13", "i32RingNoiseLevel    = 14", "needNcf              = 1",
+    for (const char* line : {"config HDR Denoise open", "force hdr input frame number is 3",
+                             "inverse_input_order 0, featureType = 0", "hdrInput frame number is 3",
+                             "i32SharpLevel        = 13", "i32RingNoiseLevel    = 14", "needNcf              = 1",
                              "i32ToneLength        = 15", "i32Contrast          = 19", "i32Brightness        = 16",
                              "i32Saturation        = 17"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
@@ -165,6 +169,20 @@ TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
 // Each case has a device root of its own: a library file once loaded stays loaded under its path.
 TEST_F(HdrV1Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
     Capture c({-2, 0, 2});
+    {
+        // No record to load into, and none that can be made.
+        LogCapture none;
+        ASSERT_EQ(g_diz_hdr_lib, nullptr);
+        EXPECT_EQ(hdrLoadlib_v1(), -1);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        const int status = hdrRegister_v1(&c.pd());
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(g_diz_hdr_lib, nullptr);
+        const std::vector<LogLine> l = none.take();
+        EXPECT_EQ(linesAt(l, "ERROR", "g_diz_hdr_lib hdr not register."), 1u);
+        EXPECT_EQ(linesAt(l, "ERROR", "g_diz_hdr_lib malloc fail!"), 1u);
+    }
     LogCapture log;
     {
         StandinRoot absent;
