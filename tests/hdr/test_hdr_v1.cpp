@@ -359,9 +359,13 @@ TEST_F(HdrV1Test, TimeEstimateFollowsTheLastRun) {
 TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
-    Capture c({-2, 0, 2});
+    Meta m = Meta::typical();
+    m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
+    Capture c({-2, 0, 2}, 64, 48, m);
+    LogCapture log;
     EXPECT_EQ(run(c), 0);
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
+    EXPECT_EQ(linesAt(log.take(), "INFO", "ratio: 3.250000, enable bit 0 frameNum 3"), 1u);
     std::set<std::string> names;
     if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/hdrdump").c_str())) {
         while (dirent* e = readdir(d)) names.insert(e->d_name);
@@ -376,6 +380,20 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(outputs, 1);
+}
+
+// An ahead-HDR capture whose list ends at 0 once turned, with the inverse switch: frames 1 and 2
+// change places.
+TEST_F(HdrV1Test, AheadHdrWithTheInverseSwitchExchangesTheLastTwoFrames) {
+    for (bool inverse : {false, true}) {
+        SCOPED_TRACE(inverse);
+        if (inverse) DIZJsonParser::setJsonInts("com.tavro.diz.aheadhdr.need.inverse", {1});
+        Capture c({-4, 0, 0});  // turned to [0, -4, 0]
+        c.param("capture_feature_type", "30");
+        LogCapture log;
+        EXPECT_EQ(run(c), 0);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "AHEAD_HDR change yuv list to [0 - 0]"), inverse ? 1u : 0u);
+    }
 }
 
 // Slot 0 captured after slot 1: the frames go to the engine (and to the dumps) last first,
