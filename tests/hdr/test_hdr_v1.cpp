@@ -382,6 +382,17 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     EXPECT_EQ(outputs, 1);
 }
 
+// With the lux switch the scene type is the first table row at or below the lux index (240).
+TEST_F(HdrV1Test, LuxSwitchTakesTheSceneTypeFromTheLuxTable) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.hdr.luxdecisionscenetype", {1});
+    DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3, 800, 3, 700, 2, 600, 2, 500, 1, 200, 5},
+                               kSensor);
+    Capture c({-2, 0, 2});
+    LogCapture log;
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "luxindex: 240.000000, use scenetype: 5"), 1u);
+}
+
 // An ahead-HDR capture whose list ends at 0 once turned, with the inverse switch: frames 1 and 2
 // change places.
 TEST_F(HdrV1Test, AheadHdrWithTheInverseSwitchExchangesTheLastTwoFrames) {
