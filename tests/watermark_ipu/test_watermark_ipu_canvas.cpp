@@ -415,6 +415,13 @@ TEST_F(WatermarkIpuCanvas, HandBackCopiesOnlyWhatTheMapHolds) {
     android::setOutputGaimMap(holder_, map.data(), 3, 2);
     EXPECT_TRUE(log_.has("createAppBitmap failed!"));
     EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
+    // One made but not to be had back.
+    DizAppBitmaps::failCreate(false);
+    DizAppBitmaps::failGet(true);
+    android::setOutputGaimMap(holder_, map.data(), 3, 2);
+    DizAppBitmaps::failGet(false);
+    EXPECT_EQ(log_.at("ERROR", "get result bitmap info failed!"), 1u);
+    EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
 }
 
 TEST_F(WatermarkIpuCanvas, FailedBitmapKeepsTheCanvasWithoutAGainMapKey) {
