@@ -8,6 +8,7 @@
 
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
+#include "gles_patch.h"
 
 namespace faceedittest {
 namespace {
@@ -268,6 +269,27 @@ TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
     for (size_t i = 3; i < out.size(); i += 4) wrongAlpha += out[i] != input_[i];
     EXPECT_EQ(wrongAlpha, 0);
     EXPECT_GT(out[(20 * kWidth + 30) * 4], facetest::kMarker + 2);
+}
+
+// The ID photo's alpha plane as a texture: a driver that fails to make its name stops the run
+// with the driver's error.
+TEST_F(BeautyRun, IdPhotoAlphaTextureRefused) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    forget();
+    int status = 0;
+    {
+        fbipu::Patched<PFNGLGENTEXTURESPROC> erring(&android::FbIpuGles::GenTextures, [](GLsizei n, GLuint* names) {
+            glGenTextures(n, names);
+            glBindTexture(0x1234, 0);  // GL_INVALID_ENUM
+        });
+        status = beauty();
+    }
+    EXPECT_EQ(status, 1280);
+    EXPECT_EQ(exact("LoadTexture alpha failed, state=1280"), 1);
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {

@@ -15,6 +15,7 @@
 #include "facebeauty/ipu/FbIpuGles.h"
 #include "facebeauty/ipu/hwbuffer2oes/GLSLProgram.h"
 #include "fbipu_fixture.h"
+#include "gles_patch.h"
 
 namespace {
 
@@ -235,33 +236,12 @@ private:
     static inline PFNGLGETPROGRAMINFOLOGPROC realLog_ = nullptr;
 };
 
-// One entry of the library's GLES table replaced while a test holds this; the real one stays
-// reachable through real().
-template <typename Fn>
-class Patched {
-public:
-    Patched(Fn android::FbIpuGles::*field, Fn with) : field_(field) {
-        gl_ = const_cast<android::FbIpuGles*>(android::fbIpuGles());
-        if (gl_ == nullptr) return;
-        real_ = gl_->*field;
-        gl_->*field = with;
-    }
-    ~Patched() {
-        if (gl_ != nullptr) gl_->*field_ = real_;
-    }
-    static inline Fn real_ = nullptr;
-
-private:
-    Fn android::FbIpuGles::*field_;
-    android::FbIpuGles* gl_ = nullptr;
-};
-
 // A driver that offers a binary of kBinaryBytes and answers no info log.
 constexpr GLint kBinaryBytes = 1 << 16;
 void binaryProgramiv(GLuint program, GLenum name, GLint* value) {
     if (name == GL_PROGRAM_BINARY_LENGTH) *value = kBinaryBytes;
     else if (name == GL_INFO_LOG_LENGTH) *value = 0;
-    else Patched<PFNGLGETPROGRAMIVPROC>::real_(program, name, value);
+    else fbipu::Patched<PFNGLGETPROGRAMIVPROC>::real_(program, name, value);
 }
 
 TEST(FbIpuProgram, DriverFailuresAreLogged) {
@@ -269,14 +249,14 @@ TEST(FbIpuProgram, DriverFailuresAreLogged) {
     facetest::FaceRoot root;
     LogCapture log;
     {
-        Patched<PFNGLCREATESHADERPROC> noShader(&android::FbIpuGles::CreateShader, [](GLenum) -> GLuint { return 0; });
+        fbipu::Patched<PFNGLCREATESHADERPROC> noShader(&android::FbIpuGles::CreateShader, [](GLenum) -> GLuint { return 0; });
         android::GLSLProgram p;
         EXPECT_FALSE(p.CreateProgramFromSourceString(kVertex, kFragment));
         EXPECT_EQ(programLines(log, "glCreateShader failed, ALGOGLBuff ERROR shader:0"), 1);
     }
     {
         // The failed shader's deletion leaves an error pending.
-        Patched<PFNGLDELETESHADERPROC> erring(&android::FbIpuGles::DeleteShader, [](GLuint shader) {
+        fbipu::Patched<PFNGLDELETESHADERPROC> erring(&android::FbIpuGles::DeleteShader, [](GLuint shader) {
             glDeleteShader(shader);
             glBindTexture(0x1234, 0);
         });
@@ -287,9 +267,9 @@ TEST(FbIpuProgram, DriverFailuresAreLogged) {
     android::GLSLProgram linked;
     ASSERT_TRUE(linked.CreateProgramFromSourceString(kVertex, kFragment));
     {
-        Patched<PFNGLGETPROGRAMIVPROC> sized(&android::FbIpuGles::GetProgramiv, &binaryProgramiv);
+        fbipu::Patched<PFNGLGETPROGRAMIVPROC> sized(&android::FbIpuGles::GetProgramiv, &binaryProgramiv);
         {
-            Patched<PFNGLGETPROGRAMBINARYPROC> empty(
+            fbipu::Patched<PFNGLGETPROGRAMBINARYPROC> empty(
                 &android::FbIpuGles::GetProgramBinary,
                 [](GLuint, GLsizei, GLsizei* length, GLenum* format, void*) { *length = 0, *format = 1; });
             EXPECT_TRUE(linked.SaveProgramToBinary("/odm/etc/camera/empty.bin"));
@@ -300,7 +280,7 @@ TEST(FbIpuProgram, DriverFailuresAreLogged) {
         }
         {
             // A device that takes nothing: the binary, larger than the file's buffer, is refused.
-            Patched<PFNGLGETPROGRAMBINARYPROC> full(
+            fbipu::Patched<PFNGLGETPROGRAMBINARYPROC> full(
                 &android::FbIpuGles::GetProgramBinary, [](GLuint, GLsizei size, GLsizei* length, GLenum* format, void* data) {
                     std::memset(data, 7, size_t(size));
                     *length = size, *format = 1;
