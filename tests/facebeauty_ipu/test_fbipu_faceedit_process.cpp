@@ -271,25 +271,38 @@ TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
     EXPECT_GT(out[(20 * kWidth + 30) * 4], facetest::kMarker + 2);
 }
 
-// The ID photo's alpha plane as a texture: a driver that fails to make its name stops the run
-// with the driver's error.
-TEST_F(BeautyRun, IdPhotoAlphaTextureRefused) {
+// The textures of the ID photo's way back, in the order they are made: the alpha plane, the
+// imported copy, the RGBA target. A driver failing to make one stops the run with its error.
+int gTexturesLeft = 0;  // names made before the failing one
+
+TEST_F(BeautyRun, IdPhotoTexturesTheDriverRefuses) {
     holder_->set<int>("input_function_type", 1);
     ASSERT_EQ(registerType(1), 0);
     ASSERT_EQ(process(0), 0);
-    forget();
-    int status = 0;
-    {
-        fbipu::Patched<PFNGLGENTEXTURESPROC> erring(&android::FbIpuGles::GenTextures, [](GLsizei n, GLuint* names) {
-            glGenTextures(n, names);
-            glBindTexture(0x1234, 0);  // GL_INVALID_ENUM
-        });
-        status = beauty();
+    // The alpha upload hands back the driver's error; the import and the target their code 2.
+    const struct {
+        int status;
+        const char* line;
+    } rows[] = {{1280, "LoadTexture alpha failed, state=1280"},
+                {2, "hwBuffer2OES.process failed, state=2"},
+                {2, "GL_CreateTexture texRGBA failed, state=2"}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(rows[k].line);
+        forget();
+        gTexturesLeft = k;
+        int status = 0;
+        {
+            fbipu::Patched<PFNGLGENTEXTURESPROC> erring(&android::FbIpuGles::GenTextures, [](GLsizei n, GLuint* names) {
+                glGenTextures(n, names);
+                if (gTexturesLeft-- == 0) glBindTexture(0x1234, 0);  // GL_INVALID_ENUM
+            });
+            status = beauty();
+        }
+        EXPECT_EQ(status, rows[k].status);
+        EXPECT_EQ(exact(rows[k].line), 1);
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    EXPECT_EQ(status, 1280);
-    EXPECT_EQ(exact("LoadTexture alpha failed, state=1280"), 1);
-    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
