@@ -305,6 +305,36 @@ TEST_F(BeautyRun, IdPhotoTexturesTheDriverRefuses) {
     }
 }
 
+// Framebuffers in the order they are made: the input texture's download, then the two of the
+// alpha merge. The driver's error is the run's status.
+int gFramebuffersLeft = 0;
+
+TEST_F(BeautyRun, IdPhotoFramebuffersTheDriverRefuses) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    const char* const lines[] = {"downloadTexture failed, state=1280", "GL_CreateFBO fboRGBA failed, state=1280",
+                                 "GL_CreateFBO fboOutTex failed, state=1280"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(lines[k]);
+        forget();
+        gFramebuffersLeft = k;
+        int status = 0;
+        {
+            fbipu::Patched<PFNGLGENFRAMEBUFFERSPROC> erring(&android::FbIpuGles::GenFramebuffers,
+                                                            [](GLsizei n, GLuint* names) {
+                                                                glGenFramebuffers(n, names);
+                                                                if (gFramebuffersLeft-- == 0) glBindTexture(0x1234, 0);
+                                                            });
+            status = beauty();
+        }
+        EXPECT_EQ(status, 1280);
+        EXPECT_EQ(exact(lines[k]), 1);
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
 TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
     holder_->set<int>("input_function_type", 1);
     ASSERT_EQ(registerType(1), 0);
