@@ -335,6 +335,34 @@ TEST_F(BeautyRun, IdPhotoFramebuffersTheDriverRefuses) {
     }
 }
 
+// The two draws of the way back: the conversion into the RGBA target, then the alpha merge; a
+// draw the driver refuses fails its step with code 2.
+int gDrawsLeft = 0;
+
+TEST_F(BeautyRun, IdPhotoDrawsTheDriverRefuses) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    const char* const lines[] = {"yuv420spTex2rgbaTex failed, state=2", "copyAlpha failed, state=2"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(lines[k]);
+        forget();
+        gDrawsLeft = k;
+        int status = 0;
+        {
+            fbipu::Patched<PFNGLDRAWARRAYSPROC> erring(&android::FbIpuGles::DrawArrays, [](GLenum mode, GLint first, GLsizei n) {
+                glDrawArrays(mode, first, n);
+                if (gDrawsLeft-- == 0) glBindTexture(0x1234, 0);
+            });
+            status = beauty();
+        }
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(exact(lines[k]), 1);
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
 TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
     holder_->set<int>("input_function_type", 1);
     ASSERT_EQ(registerType(1), 0);
