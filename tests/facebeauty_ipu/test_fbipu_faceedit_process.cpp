@@ -363,6 +363,27 @@ TEST_F(BeautyRun, IdPhotoDrawsTheDriverRefuses) {
     }
 }
 
+// Deletions the driver reports an error for: each texture's line, then both framebuffers' with
+// the last error.
+TEST_F(BeautyRun, IdPhotoCleanUpReportsDeletionErrors) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    forget();
+    {
+        fbipu::Patched<PFNGLDELETETEXTURESPROC> erring(&android::FbIpuGles::DeleteTextures, [](GLsizei n, const GLuint* names) {
+            glDeleteTextures(n, names);
+            glBindTexture(0x1234, 0);
+        });
+        beauty();
+    }
+    for (const char* line : {"glDeleteTextures texidAlpha fail, state: 1280", "glDeleteTextures tex_hw_oes fail, state: 1280",
+                             "glDeleteTextures texRGBA fail, state: 1280", "glDeleteFramebuffers fboRGBA fail, state: 1280",
+                             "glDeleteFramebuffers fboOutTex fail, state: 1280"})
+        EXPECT_EQ(exact(line), 1) << line;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
     holder_->set<int>("input_function_type", 1);
     ASSERT_EQ(registerType(1), 0);
