@@ -443,6 +443,12 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     const size_t size = static_cast<size_t>(mask->stride) * static_cast<size_t>(mask->scanline);
     ASSERT_EQ(dumped.size(), size);
     for (size_t i = 0; i < size; ++i) ASSERT_EQ(dumped[i], static_cast<uint8_t>(mask->Y[i] * 40)) << i;
+    // A buffer without planes writes nothing.
+    forget();
+    char nowhere[] = "/data/data/com.belvane.gallery3d/files/component/facebeautyipu/none.nv21";
+    android::dumpHwBuffer(nullptr, nowhere);
+    EXPECT_EQ(matching("image plane is NULL, pPlane\\[0\\]: (\\(nil\\)|0x0)"), 1);
+    EXPECT_NE(access((folder + "/none.nv21").c_str(), F_OK), 0);
 }
 
 TEST_F(BeautyRun, WorkingBufferFailures) {
