@@ -288,8 +288,9 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     lines = log.take();
     EXPECT_EQ(countLogged(lines, "beauty lut"), 0);
     EXPECT_EQ(countLogged(lines, "faceBeauty_init time:"), 0);  // the same handle
-    android::faceBeauty_uninit();
     log.take();
+    android::faceBeauty_uninit();
+    EXPECT_EQ(matching(log.take(), "free g_faceBeautyHandle 0x[0-9a-f]+"), 1);
     android::faceBeauty_uninit();
     EXPECT_EQ(matching(log.take(), "faceBeautyHandle is null, return"), 1);
 }

@@ -135,6 +135,7 @@ TEST_F(FbRegister, FlagOneOpensOnlyBeautyShotLazilyAndLooksUpItsEighteenEntries)
 
 TEST_F(FbRegister, RepeatedAndFailedRegistersLeaveOneRecordAndNoLeak) {
     root_.useVariant("beautyshot-noblush", kBeautyShot);
+    LogCapture log;
     EXPECT_EQ(registerOnce(), -3);
     const size_t afterFailure = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     EXPECT_EQ(afterFailure, baseline_ + 1);  // the record, with the libraries bound before the miss
@@ -143,6 +144,9 @@ TEST_F(FbRegister, RepeatedAndFailedRegistersLeaveOneRecordAndNoLeak) {
     EXPECT_EQ(registerOnce(), 0);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, afterFailure);
     EXPECT_TRUE(android::hasRegisteredV0());
+    EXPECT_EQ(fbtest::matching(log.take(), "ALLOC g_ai_face_beauty_lib 0x[0-9a-f]+"), 3);  // one per register
+    EXPECT_EQ(0, android::faceBeautyUnregisterV0(nullptr));
+    EXPECT_EQ(fbtest::matching(log.take(), "free g_ai_face_beauty_lib 0x[0-9a-f]+"), 1);
 }
 
 TEST_F(FbRegister, ARecordThatCannotBeMadeFailsTheRegister) {

@@ -8,6 +8,7 @@
 
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
+#include "gles_patch.h"
 
 namespace faceedittest {
 namespace {
@@ -270,6 +271,119 @@ TEST_F(BeautyRun, IdPhotoKeepsItsAlpha) {
     EXPECT_GT(out[(20 * kWidth + 30) * 4], facetest::kMarker + 2);
 }
 
+// The textures of the ID photo's way back, in the order they are made: the alpha plane, the
+// imported copy, the RGBA target. A driver failing to make one stops the run with its error.
+int gTexturesLeft = 0;  // names made before the failing one
+
+TEST_F(BeautyRun, IdPhotoTexturesTheDriverRefuses) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    // The alpha upload hands back the driver's error; the import and the target their code 2.
+    const struct {
+        int status;
+        const char* line;
+    } rows[] = {{1280, "LoadTexture alpha failed, state=1280"},
+                {2, "hwBuffer2OES.process failed, state=2"},
+                {2, "GL_CreateTexture texRGBA failed, state=2"}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(rows[k].line);
+        forget();
+        gTexturesLeft = k;
+        int status = 0;
+        {
+            fbipu::Patched<PFNGLGENTEXTURESPROC> erring(&android::FbIpuGles::GenTextures, [](GLsizei n, GLuint* names) {
+                glGenTextures(n, names);
+                if (gTexturesLeft-- == 0) glBindTexture(0x1234, 0);  // GL_INVALID_ENUM
+            });
+            status = beauty();
+        }
+        EXPECT_EQ(status, rows[k].status);
+        EXPECT_EQ(exact(rows[k].line), 1);
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// Framebuffers in the order they are made: the input texture's download, then the two of the
+// alpha merge. The driver's error is the run's status.
+int gFramebuffersLeft = 0;
+
+TEST_F(BeautyRun, IdPhotoFramebuffersTheDriverRefuses) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    const char* const lines[] = {"downloadTexture failed, state=1280", "GL_CreateFBO fboRGBA failed, state=1280",
+                                 "GL_CreateFBO fboOutTex failed, state=1280"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(lines[k]);
+        forget();
+        gFramebuffersLeft = k;
+        int status = 0;
+        {
+            fbipu::Patched<PFNGLGENFRAMEBUFFERSPROC> erring(&android::FbIpuGles::GenFramebuffers,
+                                                            [](GLsizei n, GLuint* names) {
+                                                                glGenFramebuffers(n, names);
+                                                                if (gFramebuffersLeft-- == 0) glBindTexture(0x1234, 0);
+                                                            });
+            status = beauty();
+        }
+        EXPECT_EQ(status, 1280);
+        EXPECT_EQ(exact(lines[k]), 1);
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// The two draws of the way back: the conversion into the RGBA target, then the alpha merge; a
+// draw the driver refuses fails its step with code 2.
+int gDrawsLeft = 0;
+
+TEST_F(BeautyRun, IdPhotoDrawsTheDriverRefuses) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    const char* const lines[] = {"yuv420spTex2rgbaTex failed, state=2", "copyAlpha failed, state=2"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(lines[k]);
+        forget();
+        gDrawsLeft = k;
+        int status = 0;
+        {
+            fbipu::Patched<PFNGLDRAWARRAYSPROC> erring(&android::FbIpuGles::DrawArrays, [](GLenum mode, GLint first, GLsizei n) {
+                glDrawArrays(mode, first, n);
+                if (gDrawsLeft-- == 0) glBindTexture(0x1234, 0);
+            });
+            status = beauty();
+        }
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(exact(lines[k]), 1);
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// Deletions the driver reports an error for: each texture's line, then both framebuffers' with
+// the last error.
+TEST_F(BeautyRun, IdPhotoCleanUpReportsDeletionErrors) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    forget();
+    {
+        fbipu::Patched<PFNGLDELETETEXTURESPROC> erring(&android::FbIpuGles::DeleteTextures, [](GLsizei n, const GLuint* names) {
+            glDeleteTextures(n, names);
+            glBindTexture(0x1234, 0);
+        });
+        beauty();
+    }
+    for (const char* line : {"glDeleteTextures texidAlpha fail, state: 1280", "glDeleteTextures tex_hw_oes fail, state: 1280",
+                             "glDeleteTextures texRGBA fail, state: 1280", "glDeleteFramebuffers fboRGBA fail, state: 1280",
+                             "glDeleteFramebuffers fboOutTex fail, state: 1280"})
+        EXPECT_EQ(exact(line), 1) << line;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
     holder_->set<int>("input_function_type", 1);
     ASSERT_EQ(registerType(1), 0);
@@ -329,6 +443,12 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     const size_t size = static_cast<size_t>(mask->stride) * static_cast<size_t>(mask->scanline);
     ASSERT_EQ(dumped.size(), size);
     for (size_t i = 0; i < size; ++i) ASSERT_EQ(dumped[i], static_cast<uint8_t>(mask->Y[i] * 40)) << i;
+    // A buffer without planes writes nothing.
+    forget();
+    char nowhere[] = "/data/data/com.belvane.gallery3d/files/component/facebeautyipu/none.nv21";
+    android::dumpHwBuffer(nullptr, nowhere);
+    EXPECT_EQ(matching("image plane is NULL, pPlane\\[0\\]: (\\(nil\\)|0x0)"), 1);
+    EXPECT_NE(access((folder + "/none.nv21").c_str(), F_OK), 0);
 }
 
 TEST_F(BeautyRun, WorkingBufferFailures) {

@@ -15,6 +15,7 @@
 #include "facebeauty/ipu/FbIpuGles.h"
 #include "facebeauty/ipu/hwbuffer2oes/GLSLProgram.h"
 #include "fbipu_fixture.h"
+#include "gles_patch.h"
 
 namespace {
 
@@ -234,6 +235,68 @@ private:
     static inline PFNGLGETPROGRAMIVPROC realIv_ = nullptr;
     static inline PFNGLGETPROGRAMINFOLOGPROC realLog_ = nullptr;
 };
+
+// A driver that offers a binary of kBinaryBytes and answers no info log.
+constexpr GLint kBinaryBytes = 1 << 16;
+void binaryProgramiv(GLuint program, GLenum name, GLint* value) {
+    if (name == GL_PROGRAM_BINARY_LENGTH) *value = kBinaryBytes;
+    else if (name == GL_INFO_LOG_LENGTH) *value = 0;
+    else fbipu::Patched<PFNGLGETPROGRAMIVPROC>::real_(program, name, value);
+}
+
+TEST(FbIpuProgram, DriverFailuresAreLogged) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    LogCapture log;
+    {
+        fbipu::Patched<PFNGLCREATESHADERPROC> noShader(&android::FbIpuGles::CreateShader, [](GLenum) -> GLuint { return 0; });
+        android::GLSLProgram p;
+        EXPECT_FALSE(p.CreateProgramFromSourceString(kVertex, kFragment));
+        EXPECT_EQ(programLines(log, "glCreateShader failed, ALGOGLBuff ERROR shader:0"), 1);
+    }
+    {
+        // The failed shader's deletion leaves an error pending.
+        fbipu::Patched<PFNGLDELETESHADERPROC> erring(&android::FbIpuGles::DeleteShader, [](GLuint shader) {
+            glDeleteShader(shader);
+            glBindTexture(0x1234, 0);
+        });
+        android::GLSLProgram p;
+        EXPECT_FALSE(p.CreateProgramFromSourceString("#version 300 es\nvoid main() { x }\n", kFragment));
+        EXPECT_EQ(programLines(log, "glDeleteShader ALGOGLBuff ERROR: 1280"), 1);
+    }
+    android::GLSLProgram linked;
+    ASSERT_TRUE(linked.CreateProgramFromSourceString(kVertex, kFragment));
+    {
+        fbipu::Patched<PFNGLGETPROGRAMIVPROC> sized(&android::FbIpuGles::GetProgramiv, &binaryProgramiv);
+        {
+            fbipu::Patched<PFNGLGETPROGRAMBINARYPROC> empty(
+                &android::FbIpuGles::GetProgramBinary,
+                [](GLuint, GLsizei, GLsizei* length, GLenum* format, void*) { *length = 0, *format = 1; });
+            EXPECT_TRUE(linked.SaveProgramToBinary("/odm/etc/camera/empty.bin"));
+            EXPECT_EQ(programLines(log, "Binary Program length is 0.\n"), 1);
+            struct stat st{};
+            ASSERT_EQ(stat(root.camera("empty.bin").c_str(), &st), 0);
+            EXPECT_EQ(st.st_size, 0);
+        }
+        {
+            // A device that takes nothing: the binary, larger than the file's buffer, is refused.
+            fbipu::Patched<PFNGLGETPROGRAMBINARYPROC> full(
+                &android::FbIpuGles::GetProgramBinary, [](GLuint, GLsizei size, GLsizei* length, GLenum* format, void* data) {
+                    std::memset(data, 7, size_t(size));
+                    *length = size, *format = 1;
+                });
+            EXPECT_TRUE(linked.SaveProgramToBinary("/dev/full"));
+            EXPECT_EQ(programLines(log, "Couldn't write binary data to file.\n"), 1);
+        }
+        // A binary refused without a reason.
+        root.write(root.camera("foreign.bin"), std::string("\x01\x02\x03\x04", 4) + std::string(64, 'z'));
+        android::GLSLProgram foreign;
+        EXPECT_FALSE(foreign.CreateProgramFromBinary("/odm/etc/camera/foreign.bin"));
+        EXPECT_EQ(programLines(log, "ERROR : Failed to load binary program !"), 1);
+    }
+    linked.ReleaseProgram();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
 
 TEST(FbIpuProgram, RefusedBinaryLogsTheDriversReasonAndReleasesTheLogBuffers) {
     ASSERT_TRUE(fbipu::glContext().ok());

@@ -65,7 +65,9 @@ TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
     EXPECT_EQ(logged("destroy BeautyParamsParseV1"), 2);  // the classic and the original-mode file
     EXPECT_EQ(fbv1::beautyHandle()->mode, 3);
     EXPECT_TRUE(android::hasRegisteredV1());
+    log_.take();
     ASSERT_EQ(android::faceBeautyUnregisterV1(front.get()), 0);
+    EXPECT_EQ(fbv1test::matchingLines(log_.take(), "free g_faceBeautyHandle 0x[0-9a-f]+"), 1u);
     EXPECT_FALSE(android::hasRegisteredV1());
     EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
     EXPECT_EQ(standin_handle_count(fbv1test::kLib), 0);

@@ -199,6 +199,12 @@ TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {
     root_.removeControl(fbv1test::kLib);
     EXPECT_EQ(journalCount("processImage"), 1);
     EXPECT_EQ(line("Slender3D_process failed!!! result = 7"), 1);
+    root_.writeControl(fbv1test::kLib, "{\"fail_with_bokeh\": 6}");
+    run(2);
+    root_.removeControl(fbv1test::kLib);
+    EXPECT_EQ(journalCount("processImage"), 2);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process front depth failed!!! result = 6"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process front depth success"), 0u);
     DizHostBuffers::failNthLock(1);
     run(3);
     DizHostBuffers::clearLockFaults();

@@ -424,6 +424,12 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     stage_->process(&record_);
     EXPECT_EQ(journalCount("processImage"), 2);
     EXPECT_EQ(fbv1test::exactLines(log_.take(), "Slender3D_process front depth success"), 1u);
+    root_.writeControl(fbv1test::kLib, "{\"fail_with_bokeh\": 6}");
+    stage_->process(&record_);
+    root_.removeControl(fbv1test::kLib);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process front depth failed!!! result = 6"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_process front depth success"), 0u);
     record_.rearDepthInfo = &rear;
     // A source image that cannot be locked: no pass.
     DizHostBuffers::failNthLock(1);

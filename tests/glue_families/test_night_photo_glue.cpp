@@ -6,6 +6,7 @@
 
 #include "GlueScenario.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "cfr/VimoCfrInterface.h"
 #include "frontnight/VimoFrontNightInterface.h"
 #include "perfectlyclear/VimoPerfectlyClearInterface.h"
@@ -130,18 +131,31 @@ TEST(FrontNightGlue, JsonVersionsUnlessTheLibraryIsAsked) {
 }
 
 TEST(SuperphotoGlue, CodeBaseAfterTheV) {
-    LogCapture quiet;  // the parser's error lines
+    const std::string noV = "[ERROR]No match was found for 'V', and the result returned is:-1";
+    const std::string noDot = "[ERROR]No match was found for '.', and the result returned is:-1";
+    const std::string empty = "[ERROR]Version number acquisition exception, Version length is:0";
+    auto codeBase = [](int v) { return "[INFO]the superphoto version lCodebase is : " + std::to_string(v); };
     struct Case {
         const char* text;
         int value;
+        std::vector<std::string> errors;
     };
-    for (const Case& c : {Case{"VDSuperPhoto_v3.1.0", 3}, Case{"VDSuperPhoto_v2.9", 2}, Case{"v10.2", 10},
-                          Case{"v.3", 0}, Case{"3.1", 0}, Case{"", 0},
+    for (const Case& c : {Case{"VDSuperPhoto_v3.1.0", 3, {}}, Case{"VDSuperPhoto_v2.9", 2, {}}, Case{"v10.2", 10, {}},
+                          Case{"v.3", 0, {empty}}, Case{"3.1", 0, {noV, noDot}}, Case{"", 0, {noV, noDot}},
                           // no '.' after the 'v'; the cut two characters before the first '.'
-                          Case{"VDSuperPhoto_v3", 0}, Case{"VDSuperPhoto_v3a.1", 0},
-                          Case{"VDSuperPhoto_v99999999999.1", INT_MAX}}) {
+                          Case{"VDSuperPhoto_v3", 0, {noDot}}, Case{"VDSuperPhoto_v3a.1", 0, {noV, noDot}},
+                          Case{"VDSuperPhoto_v99999999999.1", INT_MAX, {}}}) {
         SCOPED_TRACE(c.text);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(getVersionValue(c.text), c.value);
+        std::vector<std::string> lines;
+        for (const LogLine& l : log.take()) {
+            if (const auto m = messageAt(l.text)) lines.push_back((l.priority == ANDROID_LOG_ERROR ? "[ERROR]" : "[INFO]") + *m);
+        }
+        std::vector<std::string> expected = c.errors;
+        expected.push_back(codeBase(c.value));
+        EXPECT_EQ(lines, expected);
     }
     auto text = [](const char* t) { return Fixture{.versions = {{"libVDSuperPhotoAPI", t}}}; };
     auto sp = [](Session& s) {
@@ -149,8 +163,13 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
         GLUE_CALL(s, superphotoProcess);
     };
     runRows({
-        {"code base 3: V3", text("VDSuperPhoto_v3.1.0"), sp,
-         {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoProcess: superphotoProcessV3 = 0"}},
+        {"code base 3: V3", text("VDSuperPhoto_v3.1.0"),
+         [&sp](Session& s) {
+             sp(s);
+             s.note(std::to_string(s.loggedLine("getVersion: VDSuperPhoto_v3.1.0", ANDROID_LOG_INFO)) + " text line");
+         },
+         {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoProcess: superphotoProcessV3 = 0",
+          "1 text line"}},
         {"code base 2: V2", text("VDSuperPhoto_v2.9"), sp,
          {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
         {"two-digit code base: V3", text("VDSuperPhoto_v10.2"), sp,

@@ -29,9 +29,32 @@ hdr_param_t readV1(Capture& c) {
     return p;
 }
 
+// Log lines captured with every mask on.
+class Logged {
+public:
+    size_t at(const char* level, const std::string& text) { return linesAt(keep(), level, text); }
+
+private:
+    const std::vector<LogLine>& keep() {
+        for (LogLine& l : capture_.take()) lines_.push_back(std::move(l));
+        return lines_;
+    }
+    LogMasksOn masks_;
+    LogCapture capture_;
+    std::vector<LogLine> lines_;
+};
+
 TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     Capture c({-2, 0, 2});
+    c.pd().logicCameraId = 3;
+    Logged log;
     const hdr_param_t p = readV1(c);
+    for (const char* line : {"ptrParam->m_EV[0]: -2", "ptrParam->m_EV[1]: 0", "ptrParam->m_EV[2]: 2",
+                             "getHDRAlgoMetaData preview_iso:800", "getHDRAlgoMetaData preview_isp_dgain:1.500000",
+                             "getHDRAlgoMetaData aiSceneID 61 3 0",
+                             "getHDRAlgoMetaData aiSceneConfidenceLevel 0.950000 0.200000 0.000000",
+                             "getHDRAlgoMetaData position:3", "getHDRAlgoMetaData faceLumaRatio is null"})
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
     EXPECT_EQ(p.iso, 1200);  // sensitivity 800 raised by a boost of 150
     EXPECT_FLOAT_EQ(p.ispDgain, 1.5f);
     EXPECT_FLOAT_EQ(p.luxIndex, 240.0f);
@@ -40,6 +63,26 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     EXPECT_EQ(p.m_EV[0], -2);
     EXPECT_EQ(p.m_EV[2], 2);
     EXPECT_EQ(p.faceNum, 0);  // no face block
+}
+
+// Values missing from the metadata: errors in version 1, warnings for the scene in version 2.
+TEST(HdrMetadata, MissingValuesAreLogged) {
+    Meta m;
+    m.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.35f}});
+    Capture c({-2, 0, 2}, 64, 48, m);
+    Logged log;
+    const hdr_param_t p = readV1(c);
+    EXPECT_FLOAT_EQ(p.faceLumaRatio, 0.35f);
+    EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceLumaRatio 0.350000"), 1u);
+    for (const char* line : {"getHDRAlgoMetaData preview_iso is null", "getHDRAlgoMetaData preview_isp_dgain is null",
+                             "getHDRAlgoMetaData aiSceneID is null"})
+        EXPECT_EQ(log.at("ERROR", line), 1u) << line;
+    hdr_param_v2_t v2;
+    v2.width = c.width();
+    v2.height = c.height();
+    getHDRAlgoMetaDataV2(&v2, &c.pd());
+    EXPECT_EQ(log.at("WARN", "getHDRAlgoMetaData aiSceneID is null"), 1u);
+    EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData aiSceneID is null"), 1u);  // version 1's only
 }
 
 TEST(HdrMetadata, ExposureRatiosOfBothVersions) {
@@ -76,8 +119,16 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
         m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
                            faceBlock({{10, 4, 6, 8, 100.0f}, {1, 1, 2, 2, 300.0f}}, k.spaceW, k.spaceH, k.count)});
         Capture c({-2, 0, 2}, 64, 48, m);
+        Logged log;
         const hdr_param_t p = readV1(c);
         EXPECT_EQ(p.faceNum, k.faces) << k.count;
+        if (k.spaceW == 32 && k.spaceH == 24 && k.faces == 2) {
+            // (10, 4, 6, 8) and (1, 1, 2, 2) at scale 2.
+            EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceInfo.resultROI[0].faceRect.left _20 ,top 8 width 12 height 16"),
+                      1u);
+            EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceInfo.resultROI[1].faceRect.left _2 ,top 2 width 4 height 4"),
+                      1u);
+        }
         if (k.faces > 0) {
             EXPECT_EQ(p.faceRect[0][0], k.left);
             EXPECT_EQ(p.faceRect[0][1], k.top);
@@ -116,8 +167,12 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
     for (const auto& k : v1Cases) {
         Capture ahead(k.evs);
         ahead.param("capture_feature_type", k.featureType);
+        Logged log;
         const hdr_param_t p = readV1(ahead);
         EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), k.ev) << k.featureType;
+        const bool rotated = k.ev[0] != static_cast<int32_t>(k.evs[0]);
+        EXPECT_EQ(log.at("INFO", "Enabled AheadHdr before swap evlist:[-4, 4, 0]"), rotated ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "Enabled AheadHdr after swap evlist:[0, -4, 4]"), rotated ? 1u : 0u);
     }
 
     struct Case {
@@ -138,8 +193,13 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
         hdr_param_v2_t v2;
         v2.width = c.width();
         v2.height = c.height();
+        Logged log;
         getHDRAlgoMetaDataV2(&v2, &c.pd());
         EXPECT_EQ(std::vector<int32_t>(v2.m_EV, v2.m_EV + 4), k.ev) << k.list;
+        if (std::string(k.list) == "[0, -4, 2, 2]")  // each value as read, before the offsets
+            for (const char* line : {"ptrParam->m_EV[0]: 0", "ptrParam->m_EV[1]: -4", "ptrParam->m_EV[2]: 2",
+                                     "ptrParam->m_EV[3]: 2"})
+                EXPECT_EQ(log.at("INFO", line), 1u) << line;
     }
 }
 
@@ -173,7 +233,9 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", k.values, kSensor);
         arcsoft_hdr_sensor_param_t t;
         int count = -1;
+        Logged log;
         EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), k.result);
+        EXPECT_EQ(log.at("INFO", std::string("isContrastVaild: ") + (k.contrast ? "1" : "0")), 1u);
         if (k.result != 0) continue;
         EXPECT_EQ(count, k.rows);
         EXPECT_EQ(hdrContrastValid(), k.contrast);
@@ -221,7 +283,7 @@ protected:
         StandinRoot::mkdirs(root.root() + "/odm/etc/camera/ashdr");
     }
     void TearDown() override {
-        for (const char* f : {"ncf_pack_IMX_TEST.ncf", "ncf_pack.ncf", "ncf_pack_x.ncf"})
+        for (const char* f : {"ncf_pack_IMX_TEST.ncf", "ncf_pack.ncf", "ncf_pack_x.ncf", "logcat.ncf"})
             ::remove((root.root() + "/odm/etc/camera/ashdr/" + f).c_str());
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -248,6 +310,13 @@ TEST_F(NoisePackTest, TableByFrameSizeThenIso) {
                  {640, 480, 1000, 5}, {640, 480, 6400, 6},
                  {32, 24, 1000, 2}};  // no such size: the whole pack by ISO
     for (const Case& k : cases) EXPECT_EQ(pick(kSensor, k.w, k.h, k.iso), k.entry) << k.w << "x" << k.h << " " << k.iso;
+    // The whole pack read: its header and six tables; the start entry's ISO.
+    Logged log;
+    pick(kSensor, 640, 480, 1000);
+    const std::string bytes = std::to_string(256 + 6 * 4108);
+    EXPECT_EQ(log.at("INFO", "Read ISO NCF file len: " + bytes), 1u);
+    EXPECT_EQ(log.at("INFO", "Read ISo NCF file read: " + bytes), 1u);
+    EXPECT_EQ(log.at("INFO", "get HDRParams isoVal 100"), 1u);
 }
 
 TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
@@ -261,6 +330,11 @@ TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
     int64_t need = 1;
     EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);  // ISO 0: only logcat.ncf is looked for
     EXPECT_EQ(need, 0);
+    write("logcat.ncf", std::vector<uint8_t>(10, 1));
+    Logged log;
+    EXPECT_EQ(pick("OTHER", 64, 48, 0), 0);
+    EXPECT_EQ(log.at("INFO", "NCF file len: 10"), 1u);
+    EXPECT_EQ(log.at("INFO", "NCF file read: 10"), 1u);
 }
 
 TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
@@ -271,6 +345,12 @@ TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     need = 1;
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
     EXPECT_EQ(need, 0);
+    write("ncf_pack.ncf", std::vector<uint8_t>(200, 0));  // not even the header
+    Logged log;
+    need = 1;
+    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+    EXPECT_EQ(need, 0);
+    EXPECT_EQ(log.at("ERROR", "invalid file size 200"), 1u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "hdr/VimoHdrInterface.h"
+#include "hdr/v1/VimoHdrV1.h"
 #include "standin_root.h"
 
 using namespace android;
@@ -85,7 +86,17 @@ Meta withFaces() {
 TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTuning) {
     Capture c({-2, 0, 2}, 64, 48, withFaces());
     const auto under = c.luma(0), over = c.luma(2);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.hdrframenum", {3});
+    LogCapture log;
     EXPECT_EQ(run(c), 0);
+    // The levels handed to the engine, from the ISO-1000 row.
+    const std::vector<LogLine> lines = log.take();
+    for (const char* line : {"config HDR Denoise open", "force hdr input frame number is 3",
+                             "inverse_input_order 0, featureType = 0", "hdrInput frame number is 3",
+                             "i32SharpLevel        = 13", "i32RingNoiseLevel    = 14", "needNcf              = 1",
+                             "i32ToneLength        = 15", "i32Contrast          = 19", "i32Brightness        = 16",
+                             "i32Saturation        = 17"})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     const auto fused = c.luma(0);
     EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
     EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));
@@ -158,6 +169,20 @@ TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
 // Each case has a device root of its own: a library file once loaded stays loaded under its path.
 TEST_F(HdrV1Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
     Capture c({-2, 0, 2});
+    {
+        // No record to load into, and none that can be made.
+        LogCapture none;
+        ASSERT_EQ(g_diz_hdr_lib, nullptr);
+        EXPECT_EQ(hdrLoadlib_v1(), -1);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        const int status = hdrRegister_v1(&c.pd());
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(g_diz_hdr_lib, nullptr);
+        const std::vector<LogLine> l = none.take();
+        EXPECT_EQ(linesAt(l, "ERROR", "g_diz_hdr_lib hdr not register."), 1u);
+        EXPECT_EQ(linesAt(l, "ERROR", "g_diz_hdr_lib malloc fail!"), 1u);
+    }
     LogCapture log;
     {
         StandinRoot absent;
@@ -334,9 +359,13 @@ TEST_F(HdrV1Test, TimeEstimateFollowsTheLastRun) {
 TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
-    Capture c({-2, 0, 2});
+    Meta m = Meta::typical();
+    m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
+    Capture c({-2, 0, 2}, 64, 48, m);
+    LogCapture log;
     EXPECT_EQ(run(c), 0);
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
+    EXPECT_EQ(linesAt(log.take(), "INFO", "ratio: 3.250000, enable bit 0 frameNum 3"), 1u);
     std::set<std::string> names;
     if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/hdrdump").c_str())) {
         while (dirent* e = readdir(d)) names.insert(e->d_name);
@@ -351,6 +380,31 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(outputs, 1);
+}
+
+// With the lux switch the scene type is the first table row at or below the lux index (240).
+TEST_F(HdrV1Test, LuxSwitchTakesTheSceneTypeFromTheLuxTable) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.hdr.luxdecisionscenetype", {1});
+    DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3, 800, 3, 700, 2, 600, 2, 500, 1, 200, 5},
+                               kSensor);
+    Capture c({-2, 0, 2});
+    LogCapture log;
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "luxindex: 240.000000, use scenetype: 5"), 1u);
+}
+
+// An ahead-HDR capture whose list ends at 0 once turned, with the inverse switch: frames 1 and 2
+// change places.
+TEST_F(HdrV1Test, AheadHdrWithTheInverseSwitchExchangesTheLastTwoFrames) {
+    for (bool inverse : {false, true}) {
+        SCOPED_TRACE(inverse);
+        if (inverse) DIZJsonParser::setJsonInts("com.tavro.diz.aheadhdr.need.inverse", {1});
+        Capture c({-4, 0, 0});  // turned to [0, -4, 0]
+        c.param("capture_feature_type", "30");
+        LogCapture log;
+        EXPECT_EQ(run(c), 0);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "AHEAD_HDR change yuv list to [0 - 0]"), inverse ? 1u : 0u);
+    }
 }
 
 // Slot 0 captured after slot 1: the frames go to the engine (and to the dumps) last first,

@@ -102,7 +102,12 @@ TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
         const auto under = c.luma(0), over = c.luma(2);
         int fds[4];
         for (int i = 0; i < 4; ++i) fds[i] = camDizBufferGetFd(c.pd().dizInputBuff[i].imageBuffer);
+        LogCapture log;
         EXPECT_EQ(run(c), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : {"i32SharpLevel        = 13", "i32RingNoiseLevel    = 14", "needNcf              = 1",
+                                 "i32ToneLength        = 15", "i32Brightness        = 16", "i32Saturation        = 17"})
+            EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         void* now = c.pd().dizInputBuff[0].imageBuffer;
         EXPECT_NE(now, old);
         EXPECT_FALSE(DIZMemTrace::isAllocated(old));
@@ -413,9 +418,20 @@ TEST_F(HdrV2Test, CameraModeFaceSectionAndSceneTypeOfTheRequest) {
 
 TEST_F(HdrV2Test, SecondIpeSwitchAndTimeEstimate) {
     DIZJsonParser::setJsonInts("ENABLE_HDR_2IPE", {1}, kSensor);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.hdr.v2");
+    {
+        Capture plain = capture();
+        LogCapture log;
+        EXPECT_EQ(run(plain), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "HDRV2 com.tavro.diz.params.hdr.v2 JsonMeta is null"), 1u);
+    }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.v2", {300, 222, 0});
     Capture c = capture();
+    LogCapture log;
     EXPECT_EQ(run(c), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "HDRV2, estimateTime: 300, runTimeMemSize: 222, bufferReuseFlag: 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "HDRV2 com.tavro.diz.params.hdr.v2 JsonMeta is null"), 0u);
     EXPECT_EQ(c.pd().need2IPE, 1);
     AlgoInfoData info;
     EXPECT_EQ(hdrGetInfoFunc_v2(&info), 0);
@@ -429,8 +445,10 @@ TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
     Capture c = capture();
+    LogCapture log;
     EXPECT_EQ(run(c), 0);
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
+    EXPECT_EQ(linesAt(log.take(), "INFO", "ratio: 0.000000, enable bit 0"), 1u);  // no ratio tag, no second pass
     const std::string folder = root.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump";
     std::set<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {

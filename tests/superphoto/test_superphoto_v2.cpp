@@ -60,6 +60,9 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), 4u);
     EXPECT_TRUE(log_.count("superphoto: captureCount=4, sensorNum=2") == 1);
     EXPECT_TRUE(log_.count("VDSuperPhoto_SetBaseFrameIndex index: 2, ret: 0") == 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(log_.count("()  [" + std::to_string(i) + " 4] inputYBuffers: 0x"), 1u) << i;
+    EXPECT_EQ(log_.count(", inputUVBuffers: 0x"), 4u);
 
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);
@@ -104,13 +107,18 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         bool sat;
         std::vector<int> crop;
         float zoom;
+        const char* summary;  // the summary's crop on the 64 x 48 frame and its zoom
     } cases[] = {
-        {"whole frame", {0, 0, 128, 96}, false, {0, 0, kW, kH}, 1.0f},
-        {"zoom 2 without SAT", {32, 24, 64, 48}, false, {-1, -1, -1, -1}, 2.0f},
-        {"zoom 2 after SAT", {32, 24, 64, 48}, true, {16, 12, 48, 36}, 1.0f},
+        {"whole frame", {0, 0, 128, 96}, false, {0, 0, kW, kH}, 1.0f,
+         "left_0, top_0, right_64, bottom_48. zoomRation:1.000000"},
+        {"zoom 2 without SAT", {32, 24, 64, 48}, false, {-1, -1, -1, -1}, 2.0f,
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
+        {"zoom 2 after SAT", {32, 24, 64, 48}, true, {16, 12, 48, 36}, 1.0f,
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        log_.clear();
         android::superphotov2::state() = android::superphotov2::State{};
         android::superphotov2::state().sat = c.sat;
         std::vector<Entry> meta = isoEntries();
@@ -121,6 +129,11 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
         EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}), c.crop);
         EXPECT_FLOAT_EQ(init.zoom, c.zoom);
+        EXPECT_EQ(log_.exact(std::string("input: width_64, height_48. rectify snapshotCropRegion or "
+                                         "pipelineCropRegion: ") + c.summary), 1u);
+        EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
+        EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
+        EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), c.crop[0] == -1 ? 1u : 0u);
         if (c.crop[0] == -1) {
             // The stand-in's centre crop of 1 / 2 of the frame, scaled back: (x, y) from (16 + x/2, 12 + y/2).
             const Pixels out = burst_->read(0);
@@ -265,6 +278,7 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto", {800, 100, 100, 90, 90, 1, 2, 3, 4, 5, 6, 7, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.bindCpuCores", {0x100});
     DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.thread.priority", {5});
+    DIZJsonParser::setJsonFloats("com.tavro.diz.superphoto.insensorzoombasic2x", {3.0f});
     DIZCmdThread::clearJournal();
     const int mask = DIZCmdThread::getCpuCores();
     AlgoProcessData& pd = request(2, isoEntries());
@@ -273,6 +287,8 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
                          "6, 7, useLegacyMode: 0"),
               1u);
     EXPECT_EQ(log_.count("DIZ superphoto doProcess bindCpuMask: 256"), 1u);
+    EXPECT_EQ(log_.exact("get com.tavro.diz.superphoto.insensorzoombasic2x= 3"), 1u);
+    EXPECT_EQ(log_.exact("superphoto thread priority: 5"), 1u);
     android::AlgoInfoData info;
     info.width = info.height = 100;  // not below 100 x 100
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);

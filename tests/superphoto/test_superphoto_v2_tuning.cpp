@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "superphoto/v2/SuperphotoV2.h"
 
 namespace {
@@ -69,9 +71,12 @@ TEST_F(SuperphotoV2Tuning, SetKeyByInSensorZoomSceneAndMode) {
         {"switch on, no face, izoom", {1}, 0, 0, 1, "com.tavro.diz.params.superphoto.izoom.noface"},
         {"switch on, face, other mode", {1}, 1, 13, 0, "com.tavro.diz.params.superphoto.haveface"},
         {"switch as two values is off", {1, 1}, 1, 14, 1, "com.tavro.diz.params.superphoto.haveface"},
+        {"switch 0 is off", {0}, 1, 14, 1, "com.tavro.diz.params.superphoto.haveface"},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LogCapture log;
         DIZJsonParser::clearJsonValues();
         if (!c.izoomEnable.empty())
             DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto.izoomparam.enable", c.izoomEnable);
@@ -80,6 +85,13 @@ TEST_F(SuperphotoV2Tuning, SetKeyByInSensorZoomSceneAndMode) {
         DIZJsonParser::setJsonFloats(c.key, storedSet(12, kLimits, kThresholds, 1000), kSensor);
         // Zoom 2, ISO 900: block 1, the 800 entry (6).
         EXPECT_FLOAT_EQ(configure(2.0f, 900, c.scene, c.mode, c.izoom).noiseReduction[0], 1106.0f);
+        const std::vector<LogLine> lines = log.take();
+        const bool one = c.izoomEnable.size() == 1;
+        EXPECT_EQ(linesAt(lines, "INFO", one ? "izoom_enable: " + std::to_string(c.izoomEnable[0]) : "izoom_enable: ",
+                          one),
+                  one ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get com.tavro.diz.params.superphoto.izoomparam.enable failed"),
+                  one ? 0u : 1u);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using android::AlgoProcessData;
+using android::DIZCmdThread;
 using blurlesstest::Entry;
 using blurlesstest::Pixels;
 using namespace fusiontest;
@@ -98,6 +100,9 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     // ISO 100 keeps the gyro threshold at 1.0: two of the four frames shook.
     AlgoProcessData& pd = request(4, meta, {0.2f, 1.5f, 0.9f, 2.0f});
     burst_->param("ref_frame_index", "2");
+    pd.processDataResult.asdPipelineResult.hdrScope = 2;
+    DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.priority", {3});
+    const int priority = DIZCmdThread::getPriority();
     ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
     void* before = pd.dizInputBuff[0].imageBuffer;
     std::vector<framecheck::Geometry> luma, chroma;
@@ -156,6 +161,19 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     EXPECT_EQ(pr.numberOfNLMNeighbors, 25);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_Release"), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_GetMotionFilteringMask"), 0u);
+    EXPECT_EQ(pr.lowIntensityBoost, 1);
+    EXPECT_EQ(log_.exact("hdrscope:2, lowIntensityBoostByhdrscope:1\n"), 1u);
+    EXPECT_EQ(log_.exact("Superphoto Algo thread priority: " + std::to_string(priority + 3)), 1u);
+    EXPECT_EQ(log_.exact("Superphoto end, set algo thread priority back to " + std::to_string(priority)), 1u);
+    EXPECT_EQ(DIZCmdThread::getPriority(), priority);
+    EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), 1u);
+    EXPECT_EQ(log_.count("In IzoomMode"), 0u);
+    // Each frame's gyro value: once gathered, once counted.
+    const char* gyro[] = {"0.200000", "1.500000", "0.900000", "2.000000"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom index:" + std::to_string(i) + ", : " + gyro[i]), 2u) << i;
+    EXPECT_EQ(log_.exact("superphoto effectNum:2"), 1u);
+    EXPECT_EQ(log_.count("zoom hdr superphoto selected baseFrame"), 0u);
 
     android::AlgoInfoData info;
     info.width = info.height = 100;
@@ -213,6 +231,43 @@ TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
     ASSERT_EQ(obj.maskHeight, 24);
     ASSERT_NE(obj.maskBuffer, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(obj.maskBuffer, obj.maskBuffer + 32 * 24), std::vector<uint8_t>(32 * 24, 3));
+    EXPECT_EQ(log_.count("()  getMask, mapWidth: 32, mapHeight: 24, buffer: 0x"), 1u);
+}
+
+// A refused mask leaves the earlier one; an empty mask leaves none.
+TEST_F(SuperphotoV3, MaskRefusedOrEmpty) {
+    struct Case {
+        const char* control;
+        bool kept;
+        std::vector<std::string> lines;  // their beginnings
+    } cases[] = {
+        {R"({"status": {"VDSuperPhotoEngine_GetMotionFilteringMask": -8}})", true,
+         {"get motion filter mask error: -8"}},
+        {R"({"empty_mask": 1})", false, {"maksImagebuffer is NULL", "getMask, mapWidth: 0, mapHeight: 0, buffer: "}},
+    };
+    DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 2, 0, 10, 5, 40});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(0, 0, 512, 384));
+        AlgoProcessData& pd = request(3, meta, {}, 256, 192);
+        pd.enabledAlgoList.push_back(DIZ_ALGO_AI_SR);
+        burst_->param("zoom_ratio", "2.0");
+        root_.writeControl(kLib, c.control);
+        android::gAISRObj = new android::VimoAISR();
+        uint8_t* earlier = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(9, "test", __LINE__));
+        android::gAISRObj->maskBuffer = earlier;
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        log_.clear();
+        ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+        EXPECT_EQ(android::gAISRObj->maskBuffer, c.kept ? earlier : nullptr);
+        for (const std::string& l : c.lines) EXPECT_EQ(log_.count("()  " + l), 1u) << l;
+        EXPECT_EQ(log_.count("()  getMask, mapWidth: "), c.kept ? 0u : 1u);
+        DIZMemTrace::Native::free(android::gAISRObj->maskBuffer, "test", __LINE__);
+        delete android::gAISRObj;
+        android::gAISRObj = nullptr;
+        unload();
+    }
 }
 
 // With the debug switch the frames, the result and the parameter text are dumped.
@@ -336,6 +391,10 @@ TEST_F(SuperphotoV3, P010BelowZoomTwoInitialisesFourCores) {
         const auto init = last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s");
         EXPECT_EQ(init.format, 18);
         EXPECT_EQ(init.cores, c.cores);
+        // 64 / (64 x 80 / 128) = 1.6
+        EXPECT_EQ(log_.exact("zoomRatio = 1.600000, init engine with 4 cores"), c.cores == 4 ? 1u : 0u);
+        EXPECT_EQ(log_.count("init engine with 4 cores"), c.cores == 4 ? 1u : 0u);
+        log_.clear();
         unload();
     }
 }
@@ -361,7 +420,22 @@ TEST_F(SuperphotoV3, ZoomHdrMovesTheHdrFramesBehindTheResult) {
     const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
     EXPECT_EQ(pr.effectiveFrames, 4);
     EXPECT_EQ(pr.baseFrame, 3);  // 5 is not below the 4 effective frames
+    EXPECT_EQ(log_.exact("zoom hdr superphoto selected baseFrame:3"), 1u);
+    EXPECT_EQ(log_.exact("superphoto effectNum:4"), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_SetImages"), 1u);
+}
+
+// An izoom snapshot hands the engine half the request's zoom.
+TEST_F(SuperphotoV3, IzoomSnapshotHalvesTheZoom) {
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", 1));
+    AlgoProcessData& pd = request(2, meta);
+    burst_->param("zoom_ratio", "3.0");
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_FLOAT_EQ(last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s").zoomFactor, 1.5f);
+    EXPECT_EQ(log_.exact("In IzoomMode, zoomRatio need to be half to fix sensor crop"), 1u);
 }
 
 // Every failure returns -1 with frame 0 as it was, nothing locked and (the check at the end)
@@ -430,6 +504,9 @@ TEST_F(SuperphotoV3, MissingOptionalEntriesStillBindAndMerge) {
 // A missing required entry fails every register and leaves the process refusing, never calling
 // an unbound function.
 TEST_F(SuperphotoV3, MissingRequiredEntryFailsEveryRegister) {
+    ASSERT_EQ(android::g_diz_superphoto_lib_v3, nullptr);
+    EXPECT_EQ(android::superphotoLoadlibV3(), -1);  // no record to bind into
+    EXPECT_EQ(log_.exact("g_diz_superphoto_lib_v3  not register"), 1u);
     root_.useVariant("superphoto-v3-nofaces", kFile);
     AlgoProcessData& again = request(2, isoEntries());
     for (int round = 0; round < 2; ++round) {

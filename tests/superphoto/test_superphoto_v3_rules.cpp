@@ -86,6 +86,7 @@ protected:
     }
     std::unique_ptr<blurlesstest::Burst> burst_;
     camera_metadata* static_ = nullptr;
+    rectifytest::Log log_;
 };
 
 TEST_F(SuperphotoV3Rules, GeneralBlockAndAisrList) {
@@ -99,6 +100,16 @@ TEST_F(SuperphotoV3Rules, GeneralBlockAndAisrList) {
     EXPECT_EQ(s.aisr.header[0], 1);
     EXPECT_EQ(s.aisr.header[1], 3);
     EXPECT_EQ(s.aisr.entries, std::vector<float>({2.0f, 1.0f, 2.8f, 1.4f, 3.2f, 1.6f, 5.1f}));
+    // Five values stored: the rest of the block is the built-in one.
+    EXPECT_EQ(log_.exact("estimateTime: 300, (1, 2), gainThreshold(3, 4), Zoom Level Type0: 150, 300, 600, Type1: 150, "
+                         "250, 350, 600, EstimateRuntimeMem: -1"),
+              1u);
+    EXPECT_EQ(log_.exact("AISR override luminanceNoiseReduction: 0, sharpen: 0, movingObjectNoiseRemoval: 2, "
+                         "preSharpenStrength: 0, effectiveFrames: 6, baseFrame: -1, numberOfNLMNeighbors: 25, "
+                         "inputSharpnessThreshold: 20, saveMotionFilteringMask: 1 "),
+              1u);
+    EXPECT_EQ(log_.exact("aisr params count error, use default params"), 1u);
+    log_.clear();
 
     DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 3, 99, 10, 20, 30, 40, 50});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto",
@@ -106,6 +117,8 @@ TEST_F(SuperphotoV3Rules, GeneralBlockAndAisrList) {
                                                     25, 20, 1, 300, 77});
     sp3::readRegisterKeys();
     EXPECT_EQ(s.aisr.entries, std::vector<float>({1.0f, 2.0f, 3.0f, 4.0f, 5.0f}));
+    EXPECT_EQ(log_.exact("aisr params count error, use default params"), 0u);
+    EXPECT_EQ(log_.around("estimateTime: 450, (4096, 4096), gainThreshold(90, 90), ", "EstimateRuntimeMem: 300"), 1u);
     android::AlgoInfoData info;
     info.width = info.height = 8000;
     EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
@@ -144,11 +157,20 @@ TEST_F(SuperphotoV3Rules, SetKeysFallbacksAndSelection) {
     EXPECT_FLOAT_EQ(p.preSharpenStrength, 2.0f);
     EXPECT_EQ(p.effectiveFrames, 8);
     // The face set missing: the no-face set; its 1.5 limit stays 1.5 (zoom 1.2 in block 0).
+    const std::string viaBase =
+        "TagBaseIzoom, TagFace, TagMotion, TagFaceIzoom or UltraHighDefinitionParams is NULL, use SuperphotoParamsTagBase "
+        "param";
+    EXPECT_EQ(log_.exact(viaBase), 0u);  // the no-face key is no variant
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", storedSet(10, kLimits, 1000), kSensor);
+    log_.clear();
     p = tuned(1.2f, 900, 1, 0, 0, &result);
     EXPECT_EQ(result, 0);
     EXPECT_FLOAT_EQ(p.luminanceNoiseReduction[0], 1006.0f);  // block 0, the 800 entry
     EXPECT_EQ(p.movingObjectNoiseRemoval, 3);
+    EXPECT_EQ(log_.exact(viaBase), 1u);
+    EXPECT_EQ(log_.exact("SuperPhotoV3 param iso:900 nf:1006.0 0.0 0.0 0.0 0.0 0.0, cf:0.0 0.0 0.0 0.0 0.0 0.0, sh:0.0 "
+                         "0.0 0.0 0.0 0.0 0.0, dg:0 st:0 mo:3"),
+              1u);
     // Zoom HDR never falls back to the no-face set.
     p = tuned(1.2f, 900, 0, 0, 57, &result);
     EXPECT_EQ(result, -1);
@@ -183,12 +205,34 @@ TEST_F(SuperphotoV3Rules, BrightnessSetsFillOnlyWhenWhole) {
     EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], -1.0f);  // nothing stored
     set.push_back(1.0f);
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", set, kSensor);
+    EXPECT_EQ(log_.count("()  getJsonMetadata, param: "), 0u);
     android::parseJsonBrightNRAdjustments(name, 3.5f, 500, 0, &p, 0);
     EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], -1.0f);  // not whole
+    EXPECT_EQ(log_.exact("getJsonMetadata, param: com.tavro.diz.params.superphoto.noface.brightnessNR, count: " +
+                         std::to_string(sp3::kBrightSetValues + 1)),
+              1u);
+    EXPECT_EQ(log_.count("()  brightnessNR: "), 0u);
     set.pop_back();
+    set[1 + 2 * sp3::kBrightBlockValues + 1 + 65 + 1 + 3] = 0.125f;  // block 2, entry 1, fourth value
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", set, kSensor);
     android::parseJsonBrightNRAdjustments(name, 3.5f, 500, 0, &p, 0);
     EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], 21.0f);  // block 2, ISO 500 below 1000: entry 1
+    EXPECT_EQ(log_.exact("getJsonMetadata, param: com.tavro.diz.params.superphoto.noface.brightnessNR, count: " +
+                         std::to_string(sp3::kBrightSetValues)),
+              1u);
+    EXPECT_EQ(log_.exact("brightnessNR: 21.0000 0.0000 0.0000 0.1250"), 1u);
+}
+
+// The debug print of a stored set: its entry count, then each block's zoom limit.
+TEST_F(SuperphotoV3Rules, PrintedSetNamesCountAndZoomLimits) {
+    const std::vector<float> v = storedSet(7, kLimits, 1000);
+    auto json = std::make_unique<sp3::JsonParamSuperphoto>();
+    std::copy(v.begin(), v.end(), json->values);
+    android::printJsonDataV3(*json);
+    EXPECT_EQ(log_.exact("isoZoneNumber: 7"), 1u);
+    EXPECT_EQ(log_.count("()  max_zoom: "), 5u);
+    for (const char* limit : {"1.50", "3.00", "4.00", "10.00", "100.00"})
+        EXPECT_EQ(log_.exact(std::string("max_zoom: ") + limit), 1u) << limit;
 }
 
 TEST_F(SuperphotoV3Rules, TwoPassSwitch) {
@@ -221,10 +265,25 @@ TEST_F(SuperphotoV3Rules, TwoPassSwitch) {
         holder.set<int>("capture_feature_type", c.feature);
         pd.capMode = static_cast<android::DIZCapMode>(c.mode);
         pd.need2IPE = c.before;
+        pd.logicCameraId = 2;
         sp3::vd_superphoto_param_t p{};
         std::strcpy(p.sensorName, kSensor);
+        log_.clear();
         android::set2IPEenableV3(&p, &pd);
         EXPECT_EQ(pd.need2IPE, c.after);
+        EXPECT_EQ(log_.exact("2IPESuperphotoEn:" + std::to_string(c.after) +
+                             " jsonEnable2IPE=" + std::to_string(c.json.empty() ? 0 : c.json[0]) +
+                             " capMode=" + std::to_string(c.mode) + " logicCameraId=2 propNeedPP=" +
+                             (*c.prop != '\0' ? c.prop : "0")),
+                  1u);
+        EXPECT_EQ(log_.exact("ENABLE_SUPERPHOTO_2IPE not find, superphoto+2ipe is disabled"), c.json.empty() ? 1u : 0u);
+        EXPECT_EQ(log_.exact("NIGHTMODE_SUPERPHOTO_2IPE is disabled"), c.night.empty() ? 1u : 0u);
+        // Without a summary only the property and the feature act.
+        log_.clear();
+        pd.need2IPE = c.before;
+        android::set2IPEenableV3(nullptr, &pd);
+        EXPECT_EQ(log_.exact("SensorName not found"), 1u);
+        EXPECT_EQ(log_.count("()  2IPESuperphotoEn:"), 1u);
         pd.pParamsHolder = nullptr;
     }
 }
@@ -241,16 +300,35 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(p.iso, 360);
     EXPECT_EQ(p.frameCount, 4);
     EXPECT_FLOAT_EQ(p.gyro[7], 0.25f);  // all eight frames read
+    EXPECT_EQ(log_.exact("superphoto:aec_short_gain: 1.500000"), 1u);
+    EXPECT_EQ(log_.exact("superphoto:adrc_gain: 2.00"), 1u);
+    EXPECT_EQ(log_.exact("superphoto:dark_boost_gain: 1.20"), 1u);
+    EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
+    EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
+    EXPECT_EQ(log_.exact(std::string("com.tavro.SensorName sensorName ") + blurlesstest::kSensor), 1u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom index:" + std::to_string(i) + ", : 0.250000"), 1u) << i;
+    EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom is null"), 0u);
     EXPECT_EQ(p.masterPipeline, -1);
     EXPECT_STREQ(p.sensorName, blurlesstest::kSensor);
     // No record and no crop region: zoom 1, no crop.
     EXPECT_FLOAT_EQ(p.zoomRatio, 1.0f);
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 0, 0}));
+    log_.clear();
     p = summary({vendorFloat("com.qti.stats_control.aec_short_gain", 0.9f),
-                 vendorFloat("com.qti.stats_control.dark_boost_gain", 2.0f)},
+                 vendorFloat("com.qti.stats_control.dark_boost_gain", 2.0f), vendorInt("com.qti.stats_control.aec_face_num", 2),
+                 vendorInt("com.tavro.IZOOMsnapshot", 1), vendorInt("com.tavro.diz.sat.snapshot.master.pipeline", 3)},
                 5, {0, 0, 128, 96}, {{"capture_feature_type", "57"}, {"capture_mfnr_num", "9"}});
     EXPECT_EQ(p.iso, 100);
     EXPECT_EQ(p.frameCount, 5);  // held to the frames
+    EXPECT_EQ(log_.exact("superphoto:facecount:2"), 1u);
+    EXPECT_EQ(log_.exact("superphoto:_IZOOMsnapshot:1"), 1u);
+    EXPECT_EQ(log_.exact("supersensor:_pipeline:3"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom is null"), 5u);
+    // Seamless remosaic turns the in-sensor flag on.
+    log_.clear();
+    summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 1)});
+    EXPECT_EQ(log_.exact("superphoto: seamlessRemosaicEnable=1 inSensorZoomEnable=1"), 1u);
     // The sensors' sum is signed: a negative one divides too.
     p = summary({rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {-1, -1})}, 8);
     EXPECT_EQ(p.frameCount, -4);
@@ -258,6 +336,19 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     p = summary({rectifytest::vendorInts("com.mediatek.control.capture.scalerCropRegion", {32, 24, 64, 48})}, 1,
                 {0, 0, 128, 96});
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({16, 12, 48, 36}));
+
+    // The in-sensor flag from the mode list without any in-sensor key: the doubled crop.
+    log_.clear();
+    p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                 rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 64, 48}));
+    EXPECT_EQ(log_.exact("izoom from sensormodelist 2"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 1u);
+    EXPECT_EQ(log_.exact("get abNormalInSensorZoomBasicRatio failed!"), 1u);
+    EXPECT_EQ(log_.exact("input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_0, top_0, "
+                         "right_64, bottom_48. zoomRation:1.000000"),
+              1u);
 
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
@@ -270,11 +361,15 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
+        log_.clear();
         p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
                      vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
                     1, {0, 0, 128, 96}, {{"zoom_ratio", c.zoom}});
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
+        EXPECT_EQ(log_.exact("remosaicType=4"), 1u);
+        EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 0u);
+        EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 0u);
     }
     // A second threshold equal to the base ratio is not above it: no decision, the doubled crop stays.
     DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {2.0f});
@@ -322,42 +417,54 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         float zoom;
         bool sat;
         std::vector<Entry> extra;
+        const char* line;  // the crop line after the frame's size, none when no entry fits
     } cases[] = {
         {"own camera with the zoom param: pipeline crop", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}),
-         {16, 12, 48, 36}, 2.0f, true, {param}},
+         {16, 12, 48, 36}, 2.0f, true, {param}, "left_16, top_12, right_48, bottom_36. zoomRatio:2.000000"},
         {"the same in izoom: the izoom form", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 64, 48}, 2.0f,
-         true, {param, vendorInt("com.tavro.IZOOMsnapshot", 1)}},
+         true, {param, vendorInt("com.tavro.IZOOMsnapshot", 1)}, "left_0, top_0, right_64, bottom_48. zoomRatio:2.000000"},
         {"own camera without the param: no pair", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 0, 0},
-         1.0f, true, {}},
-        {"camera 2 under master 3: no crop", record(2, 3, 1, {0, 0, 64, 48}, {0, 0, 32, 24}), {0, 0, 0, 0}, 2.0f, true},
+         1.0f, true, {}, nullptr},
+        {"camera 2 under master 3: no crop", record(2, 3, 1, {0, 0, 64, 48}, {0, 0, 32, 24}), {0, 0, 0, 0}, 2.0f, true, {},
+         "left_0, top_0, right_0, bottom_0. zoomRatio:2.000000"},
         {"camera 3: pipeline corner, snapshot size", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}),
-         {16, 12, 32, 24}, 4.0f, true},
-        {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true},
+         {16, 12, 32, 24}, 4.0f, true, {}, "left_16, top_12, right_32, bottom_24. zoomRatio:4.000000"},
+        {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true, {}, nullptr},
         {"no valid entry: the crop region", record(3, 3, 0, {32, 24, 64, 48}, {0, 0, 32, 24}), {16, 12, 48, 36},
-         2.0f, false},
+         2.0f, false, {}, nullptr},
         // The output shift (8, 6) of the 128 x 96 active array: scaled by the frame dimension
         // (256, 192) to (16, 12), else (8, 6).
         {"camera 3 shifted, with the frame dimension", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}, 8, 6),
          {32, 24, 48, 36}, 4.0f, true,
-         {rectifytest::vendorInts("com.tavro.diz.sat.snapshot.frameDimension", {256, 192})}},
+         {rectifytest::vendorInts("com.tavro.diz.sat.snapshot.frameDimension", {256, 192})},
+         "left_32, top_24, right_48, bottom_36. zoomRatio:4.000000"},
         {"camera 3 shifted, without the frame dimension", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}, 8, 6),
-         {24, 18, 40, 30}, 4.0f, true},
+         {24, 18, 40, 30}, 4.0f, true, {}, "left_24, top_18, right_40, bottom_30. zoomRatio:4.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sp3::state().sat = false;
         std::vector<Entry> meta = {c.rec, rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})};
         meta.insert(meta.end(), c.extra.begin(), c.extra.end());
+        log_.clear();
         auto p = summary(meta);
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(sp3::state().sat, c.sat);
+        const std::string head = "input: width_64, height_48. superphoto crop region: ";
+        EXPECT_EQ(log_.around(head, "preview_iso:100"), c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(log_.exact(head + c.line + ", preview_iso:100"), 1u);
+        // Without a valid entry the crop region's line.
+        EXPECT_EQ(log_.exact("input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_16, "
+                             "top_12, right_48, bottom_36. zoomRation:2.000000"),
+                  c.sat ? 0u : 1u);
     }
 }
 
 // The engine's image record of a locked frame: format code, pixel strides, row strides and the
 // Y, U, V addresses by the frame's format; another format sets only the size.
 TEST(SuperphotoV3Image, RecordByFormat) {
+    rectifytest::Log log_;
     static uint8_t y[64], uv[64];
     struct Case {
         uint32_t format;
@@ -380,7 +487,13 @@ TEST(SuperphotoV3Image, RecordByFormat) {
         f.planes[1].data = uv;
         f.planes[1].rowStride = 56;
         sp3::VDImage_s img{};
+        log_.clear();
         android::prepreVDImage(f, &img);
+        EXPECT_EQ(log_.around("format:" + std::to_string(c.code) + ", w*h(40x30), Strides(" + std::to_string(c.pixelY) +
+                                  ", " + std::to_string(c.pixelC) + ", " + std::to_string(c.pixelC) +
+                                  "), planeRowStrides(48, 56, 56), buffer(0x",
+                              ")"),
+                  1u);
         EXPECT_EQ((std::vector<int32_t>{img.format, img.width, img.height, img.pixelStrides[0], img.pixelStrides[1],
                                         img.pixelStrides[2], img.rowStrides[0], img.rowStrides[1], img.rowStrides[2]}),
                   (std::vector<int32_t>{c.code, 40, 30, c.pixelY, c.pixelC, c.pixelC, 48, 56, 56}));

@@ -1,4 +1,5 @@
 // Colour cards: the selection library, the three card shapes, clipping and the edit text.
+#include <algorithm>
 #include <array>
 
 #include "VimoColorMarkSelector.h"
@@ -59,6 +60,11 @@ TEST_F(ColorCard, LibraryColoursOnDiscsAndAsEditText) {
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[kWaterMarkSelectorSlot]) << "the selector is gone with its call";
     EXPECT_EQ(0, standin_handle_count(wmtest::kColorLib));
     EXPECT_EQ(1u, journal(wmtest::kColorLib, "select image=40x30 fmt=5 colorNum=8").size());
+    const std::vector<std::string> logged = lines();
+    for (const char* line : {"bigPlanes.format 17, callerType: 0", "colorMarkAlgoProc E", "colorMarkAlgoProc X, callerType: 0",
+                             "Result RGBL: (16.000000 32.000000 48.000000 100.000000)",
+                             "Result RGBL: (255.000000 0.000000 128.000000 200.000000)"})
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
 }
 
 TEST_F(ColorCard, DiscRowsAndRingEdgeBy10BitDepth) {
@@ -140,9 +146,17 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
     auto c = card(0, 0, 0, 4, 0, 2);
     root_.writeControl(wmtest::kColorLib, R"({"fail_init": -2})");
     EXPECT_EQ(1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0));
-    EXPECT_TRUE(has(lines(), "load or init fail, ret 1, callerType: 0"));
+    std::vector<std::string> logged = lines();
+    EXPECT_TRUE(has(logged, "load or init fail, ret 1, callerType: 0"));
     EXPECT_EQ(before, canvas.rowBytes(0, 39)) << "no background either";
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[kWaterMarkSelectorSlot]);
+    // The library refuses the run: no colours are reported.
+    root_.writeControl(wmtest::kColorLib, R"({"status": {"singleProcessImage": -3}})");
+    colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0);
+    logged = lines();
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "selectColor singleProcessImage failed! ret: -3"));
+    EXPECT_FALSE(has(logged, "Result RGBL"));
+    canvas.fillPattern(3);
     root_.removeControl(wmtest::kColorLib);
     EXPECT_EQ(-1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 5));
     Image raw(32, 40, 30);

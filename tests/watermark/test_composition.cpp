@@ -1,5 +1,6 @@
 // Composition by the application: the request list, the answer taken over, the final picture
 // and the gain map exchanged; broken promises, refused answers; and the pre-process.
+#include <algorithm>
 #include <chrono>
 
 #include "DIZDataUtils.h"
@@ -65,6 +66,12 @@ TEST_F(Composition, AnswerSwapsInTheFinalPictureAndTheGainMap) {
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(0, watermarkProcess(request.get()));
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50));
+    const std::vector<std::string> l = lines();
+    for (const char* line : {"doWatermarkProcessInAPP start! callerType=0", "retrieve WaterMark Param From App successfully",
+                             "doWatermarkProcessInAPP finish!"})
+        EXPECT_EQ(1, std::count(l.begin(), l.end(), line)) << line;
+    EXPECT_EQ(0, std::count(l.begin(), l.end(), "format not same, reallocate buffer and copy"));
+    EXPECT_EQ(1, std::count(l.begin(), l.end(), "set gainmap, isUhdr: 1, isLocalHdr: 0"));
     const auto requests = DizWatermarkApp::requests();
     ASSERT_EQ(1u, requests.size());
     const auto& list = requests[0];
@@ -212,6 +219,8 @@ TEST_F(Composition, ReLayoutCopiesThePhotoRowByRow) {
     DizHostBuffers::setFormatSameAnswer(0);
     DizWatermarkApp::push(Answer());
     ASSERT_EQ(0, watermarkProcess(request.get()));
+    const std::vector<std::string> l = lines();
+    EXPECT_EQ(1, std::count(l.begin(), l.end(), "format not same, reallocate buffer and copy"));
     ASSERT_NE(input, photo());
     Image copy(photo(), false);
     ExpectedPicture(*before).check(copy, "re-laid out");
@@ -422,6 +431,8 @@ TEST_F(PreProcess, AnswerReplacesTheSlogans) {
     a.reserves = {{"watermark_border_x", "202"}, {"watermark.params.size", "99"}};
     DizWatermarkApp::push(a);
     ASSERT_EQ(0, watermarkPreProcess(request.get()));
+    const std::vector<std::string> l = lines();
+    EXPECT_EQ(1, std::count(l.begin(), l.end(), "retrieve WaterMark Param From App successfully"));
     EXPECT_EQ(2u, request->sloganInfo.slogans.size());
     EXPECT_EQ("202", params().getValue("watermark_border_x"));
     EXPECT_EQ("0", params().getValue("watermark_makeup_width"));

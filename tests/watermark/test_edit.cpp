@@ -1,4 +1,5 @@
 // Edit information: the overlap crop by orientation, the ordinary and AI-master extenders.
+#include <algorithm>
 #include <png.h>
 
 #include "DIZCropUtils.h"
@@ -66,7 +67,18 @@ TEST_F(Edit, OverlapCropByOrientation) {
         void* out = nullptr;
         RectangleCoordinate rect;
         waterMarkWriteOverlapImage(photo->planes(), out, c.orientation, block, 0, 0, rect);
-        EXPECT_TRUE(has(lines(), c.line)) << c.line;
+        const std::vector<std::string> logged = lines();
+        EXPECT_TRUE(has(logged, c.line)) << c.line;
+        // The slogan's place on the canvas; upright, from its border and the canvas height.
+        const std::string head = "orientation: " + std::to_string(c.orientation) + ", bgSize: [" +
+                                 std::to_string(c.bgW) + ", " + std::to_string(c.bgH) + "], crop size: [";
+        const std::string upright = head + std::to_string(c.bx) + ", " + std::to_string(int(c.bgH) - c.by - int(c.sh)) +
+                                    ", " + std::to_string(c.sw) + ", " + std::to_string(c.sh) + "] usage:0x20003";
+        EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [&](const std::string& l) {
+                      return c.orientation == 0 ? l == upright
+                                                : l.rfind(head, 0) == 0 && l.size() > 15 &&
+                                                      l.compare(l.size() - 15, 15, "] usage:0x20003") == 0;
+                  })) << c.line;
         EXPECT_EQ(c.rect.x, rect.x) << c.line;
         EXPECT_EQ(c.rect.y, rect.y) << c.line;
         EXPECT_EQ(c.rect.width, rect.width) << c.line;
@@ -95,6 +107,8 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     request->sloganInfo.bgHeight = 340;
     request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, bitmap)};
     waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    const std::vector<std::string> logged = lines();
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "need to get crop jpg"));
     EXPECT_EQ(1.0f, request->watermarkSloganScale);
     EXPECT_EQ(120u, request->watermarkSloganWidth);
     EXPECT_EQ(40u, request->watermarkSloganHeight);
@@ -126,6 +140,7 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     waterMarkExtender(request.get(), photo->planes(), 0, 0);
     EXPECT_TRUE(request->watermarkSloganPng.engaged);
     EXPECT_EQ(nullptr, request->watermarkOverlapImage);
+    EXPECT_FALSE(has(lines(), "need to get crop jpg"));
     fresh();
     request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, 0)};
     waterMarkExtender(request.get(), photo->planes(), 0, 0);
@@ -259,6 +274,15 @@ TEST_F(Edit, EmptyCompositeTextMakesNoCrop) {
     EXPECT_EQ(-1, e.compositeB);
     EXPECT_EQ(nullptr, e.overlapImage);
     EXPECT_TRUE(e.png.engaged) << "the slogan over the photo is still encoded";
+    std::vector<std::string> logged = lines();
+    EXPECT_EQ(0, std::count(logged.begin(), logged.end(), "watermark not overlay with image"));
+    // An image shown above the slogan (rows 270..310 of the canvas): nothing to encode.
+    params().setValue("watermark_image_display_rect", "[0,0,400,200]");
+    waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+    ASSERT_FALSE(request->aiMasterWatermarkInfo.elementList.empty());
+    EXPECT_FALSE(request->aiMasterWatermarkInfo.elementList.back().png.engaged);
+    logged = lines();
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "watermark not overlay with image"));
 }
 
 }  // namespace

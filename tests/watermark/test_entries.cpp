@@ -1,6 +1,7 @@
 // Adapters per caller type, the scheduler estimates and the slogan dump.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "DIZDump.h"
@@ -14,10 +15,21 @@ namespace {
 
 class Entries : public WaterMarkTest {};
 
+size_t count(const std::vector<std::string>& lines, const std::string& text) {
+    return size_t(std::count(lines.begin(), lines.end(), text));
+}
+
 TEST_F(Entries, RegisterBindsOneAdapterPerCallerAndUnregisterFreesIt) {
     EXPECT_EQ(-1, watermarkRegister(nullptr));
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[0]);
+    std::vector<std::string> l = lines();
+    EXPECT_EQ(1u, count(l, "doWatermarkRegister start, callerType: 0"));
+    EXPECT_EQ(0u, count(l, "doWatermarkRegister finished!")) << "a null request returns at once";
     ASSERT_EQ(0, watermarkRegister(request.get()));
+    l = lines();
+    EXPECT_EQ(1u, count(l, "doWatermarkRegister start, callerType: 0"));
+    EXPECT_EQ(1u, count(l, "doWatermarkRegister finished!"));
+    EXPECT_EQ(0u, count(l, "doQuickWatermarkRegister, callerType: 0"));
     void* first = gWaterMarkAlgoWrapper[0];
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(1, standin_handle_count(wmtest::kWmLib));
@@ -28,8 +40,12 @@ TEST_F(Entries, RegisterBindsOneAdapterPerCallerAndUnregisterFreesIt) {
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[0]);
     EXPECT_EQ(0, standin_handle_count(wmtest::kWmLib));
     EXPECT_EQ(0, watermarkUnregister(request.get())) << "an empty slot does nothing";
+    EXPECT_EQ(2u, count(lines(), "watermark Unregister finsh!, callerType: 0"));
     EXPECT_EQ(0, doWatermarkRegister(request.get(), 7));
-    EXPECT_TRUE(has(lines(), "callerType: 7 is invalid"));
+    l = lines();
+    EXPECT_TRUE(has(l, "callerType: 7 is invalid"));
+    EXPECT_EQ(1u, count(l, "doWatermarkRegister start, callerType: 7"));
+    EXPECT_EQ(1u, count(l, "doWatermarkRegister finished!"));
 }
 
 TEST_F(Entries, ReferenceRegisterCreatesTheBitmapAdapterOnlyWhenAsked) {
@@ -41,11 +57,18 @@ TEST_F(Entries, ReferenceRegisterCreatesTheBitmapAdapterOnlyWhenAsked) {
     for (const Case& c : cases) {
         if (c.version) params().setValue("quick_jpeg_version", c.version);
         if (c.inDiz) params().setValue("quick_jpeg_watermark_process_in_diz", c.inDiz);
+        lines();
         EXPECT_EQ(0, watermarkRefRegister(request.get()));
+        const std::vector<std::string> l = lines();
+        EXPECT_EQ(1u, count(l, "doQuickWatermarkRegister, callerType: 1"));
+        EXPECT_EQ(1u, count(l, "doQuickWatermarkRegister, callerType: 2"));
         EXPECT_EQ(c.bitmap, gWaterMarkAlgoWrapper[1] != nullptr) << (c.version ? c.version : "-");
         EXPECT_NE(nullptr, gWaterMarkAlgoWrapper[2]);
         EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[0]);
         EXPECT_EQ(0, watermarkRefUnregister(request.get()));
+        const std::vector<std::string> after = lines();
+        EXPECT_EQ(1u, count(after, "watermark Unregister finsh!, callerType: 1"));
+        EXPECT_EQ(1u, count(after, "watermark Unregister finsh!, callerType: 2"));
         EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[1]);
         EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[2]);
     }
@@ -131,6 +154,9 @@ TEST_F(Entries, SloganDumpWritesPlanesAndAlpha) {
         int status;
         const char* ext;
     } cases[] = {{9, 0, ".p010"}, {5, 0, ".nv21"}, {7, -1, nullptr}};
+    lines();
+    EXPECT_EQ(-1, dumpWaterMarkImage(nullptr, 3, 1));
+    EXPECT_EQ(1u, count(lines(), "input image is null"));
     for (const Case& c : cases) {
         image.format = c.format;
         EXPECT_EQ(c.status, dumpWaterMarkImage(&image, 3, 1));

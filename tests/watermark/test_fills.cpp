@@ -1,4 +1,5 @@
 // Colour texts, solid fills, colour-card conversions, blurred-background geometry, ResizeImage.
+#include <algorithm>
 #include <cmath>
 
 #include "WaterMarkUtils.h"
@@ -33,6 +34,8 @@ TEST_F(Fills, ColourTextToYuv) {
         EXPECT_EQ(c.yuv, convertRGBString2YUV(c.text, DizColorSpace(c.space))) << c.text << " " << c.space;
         const auto got = lines();
         if (c.line) EXPECT_TRUE(has(got, c.line)) << c.text;
+        if (std::string(c.text) == "#000000")  // black in the limited range: Y 16, no chroma
+            EXPECT_EQ(1, std::count(got.begin(), got.end(), "rgb (0,0,0), yuv (16.000000,0.000000,0.000000)"));
         EXPECT_FALSE(has(got, "unexpected dataspace 0")) << "space 0 converts silently";
     }
 }

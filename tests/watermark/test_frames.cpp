@@ -141,7 +141,10 @@ TEST_F(Frames, MicroscopeKeepsTheCentralDisc) {
     const int ring = img.at(0, 148, 50);
     EXPECT_GT(ring, 0) << "the ring is smoothed";
     EXPECT_LT(ring, 200);
-    EXPECT_TRUE(has(lines(), "draw circle start! inputBufferPlanes: width_height_rowStride_colStride=200_100_200_100"));
+    const std::vector<std::string> logged = lines();
+    EXPECT_TRUE(has(logged, "draw circle start! inputBufferPlanes: width_height_rowStride_colStride=200_100_200_100"));
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ("draw circle end", logged.back());
 }
 
 TEST_F(Frames, ColoursForEditing) {

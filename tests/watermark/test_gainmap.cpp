@@ -1,4 +1,6 @@
 // The Ultra HDR gain map and the local-HDR mask follow the picture onto its canvas.
+#include <algorithm>
+
 #include "WaterMarkGainMap.h"
 #include "WaterMarkProcess.h"
 #include "wm_fixture.h"
@@ -65,6 +67,42 @@ TEST_F(GainMap, SloganPlaceScalesEachSideByItsOwnRatio) {
     const auto calls = journal(wmtest::kWmLib, "slogan main=100x68 fmt=7");
     ASSERT_EQ(1u, calls.size());
     EXPECT_NE(std::string::npos, calls[0].find("border=(5,12)")) << "20 x 100/400 and 60 x 60/300: " << calls[0];
+}
+
+// The walk over the slogans for the map: each skipped first slogan says why; an overlapping one
+// is drawn and ends it.
+TEST_F(GainMap, FirstSloganSkippedOrDrawnIntoTheMap) {
+    slogan_info_t overlay = wmtest::makeSlogan(40, 40, 20, 60, wmtest::makeBitmap(40, 40));
+    overlay.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+    slogan_info_t below = wmtest::makeSlogan(40, 40, 20, 0, wmtest::makeBitmap(40, 40));  // canvas rows 300..340
+    below.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+    struct Case {
+        slogan_info_t first;
+        const char* line;
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {wmtest::makeSlogan(8, 8, 0, 0, 0), "slgogan 0 is not valid, callerType: 0", 0},
+        {wmtest::makeSlogan(40, 40, 20, 60, wmtest::makeBitmap(40, 40)), "slgogan 0 is not overlay, callerType: 0", 0},
+        {below, "watermark (20,300,60,340) not overlap with image", 0},
+        {overlay, "doWatermarkMaskProcess ret 0", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        standin_journal_clear(wmtest::kWmLib);
+        canvasRequest();
+        putGainMap(100, 75, 304);
+        request->sloganInfo.slogans = {c.first};
+        lines();
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+        const std::vector<std::string> logged = lines();
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), c.line));
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "getUHDRGainmapInfo sucessed"));
+        EXPECT_EQ(c.drawn, journal(wmtest::kWmLib, "slogan main=100x85 fmt=7").size());
+    }
 }
 
 TEST_F(GainMap, ExtensionCases) {

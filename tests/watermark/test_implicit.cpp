@@ -3,6 +3,7 @@
 // failures with their lines, and the dumps.
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -75,7 +76,11 @@ TEST_F(Implicit, LibraryStatusIsOnlyLogged) {
     EXPECT_EQ(ImplicitWaterMark::addWarkMark(request.get(), 0), 0);
     const auto logged = lines();
     EXPECT_TRUE(has(logged, "addWarkMark start, inputIndex:0"));
-    EXPECT_TRUE(has(logged, "ms ret:-5"));
+    EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [](const std::string& l) {
+                  const std::string head = "addWarkMark proc time: ", tail = " ms ret:-5";
+                  return l.size() > head.size() + tail.size() && l.rfind(head, 0) == 0 &&
+                         l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+              }));
     EXPECT_EQ(journal(kImplicitLib, "destroy(").size(), 1u);
 }
 
@@ -111,6 +116,13 @@ TEST_F(Implicit, RefusesWithoutRequestLibrarySlotOrInstance) {
         ASSERT_EQ(ImplicitWaterMark::loadLibrary(), 0);
         EXPECT_EQ(ImplicitWaterMark::addWarkMark(request.get(), 0), 0);
     }
+    // A frame that cannot be locked.
+    lines();
+    DizHostBuffers::failAllLocks(true);
+    EXPECT_EQ(ImplicitWaterMark::addWarkMark(request.get(), 0), -1);
+    DizHostBuffers::clearLockFaults();
+    const auto logged = lines();
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "jpegPlanes data is null"));
 }
 
 // A library file is mapped once per path (and kept): each variant gets a device root of its own.
@@ -123,7 +135,8 @@ protected:
         lines();
         EXPECT_EQ(ImplicitWaterMark::loadLibrary(), -1);
         const auto logged = lines();
-        EXPECT_TRUE(has(logged, line));
+        EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
+            << line;
         EXPECT_EQ(has(logged, "parse lib:/odm/lib64/libImplicitWatermark.so failed!!"), variant != nullptr);
         EXPECT_EQ(ImplicitWaterMark::addWarkMark(request.get(), 0), -1);
         EXPECT_TRUE(has(lines(), "implicit watermark library not loaded"));
@@ -135,6 +148,8 @@ TEST_F(ImplicitLoad, MissingLibrary) {
     EXPECT_EQ(ImplicitWaterMark::unloadLibrary(), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"E", "X"}));
 }
+
+TEST_F(ImplicitLoad, MissingInit) { expectRefused("implicit-noinit", "init function load failed, dlerror:"); }
 
 TEST_F(ImplicitLoad, MissingDestroy) { expectRefused("implicit-nodestroy", "destroy function load fail, dlerror:"); }
 

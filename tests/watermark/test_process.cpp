@@ -1,5 +1,9 @@
 // The capture process: slogans blended where they are placed, the canvas and its frame, the
 // first failure, refusals, and what stays with the request.
+#include <cutils/properties.h>
+
+#include <algorithm>
+
 #include "VimoWaterMark.h"
 #include "WaterMarkProcess.h"
 #include "wm_fixture.h"
@@ -94,7 +98,32 @@ TEST_F(Process, CanvasWithPolaroidFrameReplacesThePhoto) {
         const auto lines = calls();
         ASSERT_EQ(1u, lines.size());
         EXPECT_NE(std::string::npos, lines[0].find("image=72x60")) << lines[0];
+        const std::vector<std::string> logged = this->lines();
+        for (const char* line : {"Watermark makeup params, makeupEnable: 1, makeupWdith: 72, makeupHeight: 60, makeupX: 4, "
+                                 "makeupY: 2, callerType: 0",
+                                 "doWatermarkProcess finished!, ret=0, callerType=0"})
+            EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
     }
+}
+
+// Debug level 1 logs each slogan's size, border and reference width, and the main image's
+// display size, size, orientation, stride and scan lines.
+TEST_F(Process, DebugLevelOneLogsTheImages) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.debug.watermark", "1");
+    putPhoto(17, 64, 48, 0, 80);
+    params().setValue("display_metrics_width", "1080");
+    params().setValue("display_metrics_height", "2340");
+    addSlogan(20, 10, 3, 4, 1);
+    request->sloganInfo.slogans.push_back(wmtest::makeSlogan(12, 6, 30, 2, wmtest::makeBitmap(12, 6, 2), 3000));
+    lines();
+    const int status = watermarkProcess(request.get());
+    g_PropEnableFlag = false;
+    ASSERT_EQ(0, status);
+    const std::vector<std::string> logged = lines();
+    for (const char* line : {"(20 10 3 4) ref_width 4000", "(12 6 30 2) ref_width 3000",
+                             "(1080 2340)(64 48 0) (80 48), callerType: 0"})
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
 }
 
 TEST_F(Process, CanvasDecisionAndOrientation) {
@@ -136,7 +165,9 @@ TEST_F(Process, FirstFailingSloganIsReportedAndTheRestDrawn) {
     addSlogan(20, 10, 3, 4);
     const uint64_t second = addSlogan(10, 10, 30, 20);
     EXPECT_EQ(-7, watermarkProcess(request.get()));
-    EXPECT_TRUE(has(lines(), "singleTwoProcessImage ret -7!"));
+    const std::vector<std::string> logged = lines();
+    EXPECT_TRUE(has(logged, "singleTwoProcessImage ret -7!"));
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "doWatermarkProcess finished!, ret=-7, callerType=0"));
     ExpectedPicture want(*before);
     want.blend(wmtest::bitmapBytes(second), 10, 10, 30, 48 - 10 - 20);
     Image after(photo(), false);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "DIZFormatConverter.h"
@@ -46,7 +47,12 @@ TEST_F(Texture, DecodeEqualsThePlanarOracle) {
                 ASSERT_EQ(oracle.cr[size_t(y) * oracle.cw + x], nv21.at(1, 2 * x, y)) << "V first";
                 ASSERT_EQ(oracle.cb[size_t(y) * oracle.cw + x], nv21.at(1, 2 * x + 1, y));
             }
-        EXPECT_TRUE(has(lines(), "jpeg2yuv end"));
+        const std::vector<std::string> logged = lines();
+        EXPECT_TRUE(has(logged, "jpeg2yuv end"));
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "jpeg2yuv start"));
+        // The decoder's size before any row is read.
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(),
+                                "jpeg2yuv jpegInfo [" + std::to_string(s[0]) + " " + std::to_string(s[1]) + " 0]"));
     }
 }
 
@@ -115,6 +121,26 @@ TEST_F(Texture, OnlyRegularFilesInTheApplicationFolder) {
         EXPECT_TRUE(has(lines(), "is not a file under")) << p;
     }
     EXPECT_EQ(0, waterMarkBackgroundTextureProcess(canvas.planes(), "/sdcard/Android/data/com.tavro.camera/ok.jpg"));
+    // An empty file, one that is no JPEG, and no memory for the file's bytes.
+    writeTexture("empty.jpg", {});
+    writeTexture("bad.jpg", std::vector<uint8_t>(64, 0x5A));
+    struct Case {
+        const char* name;
+        bool noMemory;
+        const char* line;
+    } cases[] = {{"empty.jpg", false, "get fileSize 0 less than 0!"},
+                 {"bad.jpg", false, "jpeg decode failed!"},
+                 {"ok.jpg", true, "mem alloc jpeg buffer failed!"}};
+    for (const Case& c : cases) {
+        lines();
+        if (c.noMemory) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        const int status =
+            waterMarkBackgroundTextureProcess(canvas.planes(), std::string("/sdcard/Android/data/com.tavro.camera/") + c.name);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(-1, status) << c.name;
+        const std::vector<std::string> logged = lines();
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), c.line)) << c.name;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // bitmaps one slot at a time, only this path's context used, everything released.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -145,10 +146,29 @@ TEST_F(WatermarkIpu, AiMasterDrawsEverySlotWithASize) {
     const char* const slots[] = {"slogan_buff", "slogan_buff_top", "slogan_buff_right", "slogan_buff_bottom",
                                  "slogan_buff_overlay", "slogan_buff_background"};
     for (const char* s : slots) slogan(s, 4, 2);
+    LogMasksOn masks;
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
     ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
     EXPECT_EQ(draws(), 5);
     EXPECT_FALSE(log_.has("exceeds vector size"));
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(log_.at("INFO", "waterparam " + std::to_string(k) + " 1 32"), 1u) << k;
+}
+
+// Sizes and places that read 0 are warned about, with what was read; the run goes on.
+TEST_F(WatermarkIpu, ZeroSizesAndPlacesAreWarned) {
+    set("watermark_border_x", "0");
+    set("display_metrics_width", "1080");
+    slogan("slogan_buff", 8, 4);
+    const std::string id = holder_->getValue("watermark:process:slogan_buff:BITMAP_OBJECT");
+    LogMasksOn masks;
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    android::ipuWatermarkProcess(holder_);
+    EXPECT_EQ(log_.at("WARN", "please check displayMetricsWidth: 1080, displayMetricsHeight: 24, watermarkBorderX: 0, "
+                              "watermarkBorderY: 3, watermarkRefWidth: 32"),
+              1u);
+    EXPECT_EQ(log_.at("WARN", "please check watermarkWidth: 0, watermarkHeight: 0, sloganBuff: " + id +
+                                  ", callbackEnvStrPair: env:1"),
+              1u);
 }
 
 TEST_F(WatermarkIpu, ArraysThatAreNotSixIntegersDrawNothing) {
@@ -182,6 +202,10 @@ TEST_F(WatermarkIpu, RefusesWithoutItsOwnContextALibraryOrAnOutput) {
     EXPECT_TRUE(log_.has("watermark getAllApi failed! code: -9"));
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     EXPECT_TRUE(log_.has("watermark library not bound, process refused"));
+    root_.writeControl(kLib, "{\"fail_init\": -4}");
+    EXPECT_EQ(android::ipuWatermarkRegister(holder_), -4);
+    EXPECT_EQ(log_.at("ERROR", "waterMark init failed! code: -4"), 1u);
+    EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     root_.removeControl(kLib);
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);  // frees the failed context
     holder_->removeValue("output_image_addr");
@@ -204,13 +228,28 @@ TEST_F(WatermarkIpu, DumpTypeThreeWritesTheImagesAndLogsTheRecords) {
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
     ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
     bool record = false;
+    std::vector<std::string> messages;
     for (const LogLine& l : capture.take()) {
         // The message after the logger's "file:line func()  " prefix.
         const size_t at = l.text.find("()  ");
         const std::string message = at == std::string::npos ? l.text : l.text.substr(at + 4);
         record |= message.rfind("input numPlane 2 bufferType 1 orientation 0 image_info(32 24 ", 0) == 0;
+        messages.push_back(message);
     }
     EXPECT_TRUE(record);
+    auto starting = [&](const std::string& head) {
+        return std::count_if(messages.begin(), messages.end(), [&](const std::string& m) { return m.rfind(head, 0) == 0; });
+    };
+    // The output's planes (rows of 64), then the slogan's: luma, chroma, and alpha rows of its width.
+    EXPECT_EQ(starting("input planes.[0](w:32 h:24 stride:64 scanline:24 data:0x"), 1);
+    EXPECT_EQ(starting("input planes.[1](w:32 h:12 stride:64 "), 1);
+    EXPECT_EQ(starting("watermark planes.[0](w:8 h:4 stride:"), 1);
+    EXPECT_EQ(starting("watermark planes.[1](w:8 h:2 stride:"), 1);
+    EXPECT_EQ(starting("watermark planes.[2](w:8 h:4 stride:8 scanline:4 data:0x"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                         "waterMark [w:8, h:4, displayW:32 displayH:24]inputImage [w:32, h:24, orientation:0, stride:64, "
+                         "scanLine:24], ref_width:32"),
+              1);
     std::vector<std::pair<std::string, uintmax_t>> files;
     for (const auto& e : std::filesystem::directory_iterator(root_.root() + "/data/vendor/camera_dump"))
         files.emplace_back(e.path().filename().string(), std::filesystem::file_size(e.path()));

@@ -367,6 +367,18 @@ TEST_F(WatermarkIpuCanvas, GainMapPlacedAtItsScaledColumnAndRow) {
         }
 }
 
+// An extended map that cannot be allocated: no map is handed back.
+TEST_F(WatermarkIpuCanvas, ExtendedGainMapWithoutMemory) {
+    photo(17, 32, 24);
+    canvas(48, 40, 8, 4);
+    gainMap(8, 6);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);  // the extended map's block
+    android::ipuWatermarkProcess(holder_);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.at("ERROR", "DIZ_MEM_MALLOC extended gainmap failed!"), 1u);
+    EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
+}
+
 TEST_F(WatermarkIpuCanvas, EqualCanvasHandsTheReceivedMapBackAndDumps) {
     photo(17, 32, 24);
     canvas(32, 24, 0, 0);
@@ -402,6 +414,13 @@ TEST_F(WatermarkIpuCanvas, HandBackCopiesOnlyWhatTheMapHolds) {
     DizAppBitmaps::failCreate(true);
     android::setOutputGaimMap(holder_, map.data(), 3, 2);
     EXPECT_TRUE(log_.has("createAppBitmap failed!"));
+    EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
+    // One made but not to be had back.
+    DizAppBitmaps::failCreate(false);
+    DizAppBitmaps::failGet(true);
+    android::setOutputGaimMap(holder_, map.data(), 3, 2);
+    DizAppBitmaps::failGet(false);
+    EXPECT_EQ(log_.at("ERROR", "get result bitmap info failed!"), 1u);
     EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
 }
 
@@ -439,6 +458,7 @@ TEST_F(WatermarkIpuCanvas, ColourCardOnTheFramedPhoto) {
         ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
         ASSERT_TRUE(replaced());
         EXPECT_TRUE(log_.has("colorParam: Enable:1, useBlackBackground:0, (x,y):(36,4), type:0"));
+        EXPECT_EQ(log_.at("INFO", "bigPlanes.format " + std::to_string(c.format)), 1u);  // the canvas's, no caller
         float rgb[1][4] = {};
         int yuv[1][4] = {};
         ASSERT_EQ(std::sscanf(c.colors, "%f %f %f %f", &rgb[0][0], &rgb[0][1], &rgb[0][2], &rgb[0][3]), 4);

@@ -78,6 +78,9 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
     const auto* p = static_cast<const StandinTzParam*>(extra1);
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || p == nullptr || p->param == nullptr)
         return STANDIN_ALGO_BAD_PARAM;
+    // "fail_with_bokeh": the status of a call handed a depth map (the main run keeps going).
+    const long long bokehFail = standin_control_int(L, "fail_with_bokeh", 0);
+    if (bokehFail != 0 && (p->bokehDOFData != nullptr || p->bokehSEGData != nullptr)) return static_cast<int>(bokehFail);
     const Image& img = in->image[0];
     // The 27 levels of each face as words; the landmarks read as the 3D engine's points (same 12 bytes).
     const auto* levels = reinterpret_cast<const int32_t*>(p->param);

@@ -139,8 +139,10 @@ int behave_VDSuperPhotoEngine_GetMotionFilteringMask(void* engine, VDImage_s* ma
     auto* e = static_cast<Engine*>(engine);
     if (mask == nullptr || !e->merged) return -1;
     *mask = VDImage_s{};
-    mask->width = e->inputs[0].width / 8;
-    mask->height = e->inputs[0].height / 8;
+    // "empty_mask": a mask of no pixels.
+    const bool empty = standin_control_int(self(), "empty_mask", 0) != 0;
+    mask->width = empty ? 0 : e->inputs[0].width / 8;
+    mask->height = empty ? 0 : e->inputs[0].height / 8;
     const long long bytes = static_cast<long long>(mask->width) * mask->height;
     if (bytes > kMaskBytes) return -3;
     std::memset(e->mask, e->frames, static_cast<size_t>(std::max(bytes, 0LL)));

@@ -18,6 +18,8 @@ bool exists(long id);
 std::vector<std::string> envs();
 // createAppBitmap answers 0 while set.
 void failCreate(bool on);
+// getAppBitmap answers false while set.
+void failGet(bool on);
 // createAppBitmap makes its bitmaps this many pixels wider and higher than asked (0: as asked).
 void createLarger(uint32_t extra);
 // Every bitmap forgotten, the switches off, the env list cleared.

@@ -19,6 +19,7 @@ struct Registry {
     std::vector<std::string> envs;
     long next = 1000;
     bool failCreate = false;
+    bool failGet = false;
     uint32_t larger = 0;
 };
 
@@ -66,6 +67,12 @@ void failCreate(bool on) {
     r.failCreate = on;
 }
 
+void failGet(bool on) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    r.failGet = on;
+}
+
 void createLarger(uint32_t extra) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
@@ -78,6 +85,7 @@ void clear() {
     r.bitmaps.clear();
     r.envs.clear();
     r.failCreate = false;
+    r.failGet = false;
     r.larger = 0;
 }
 
@@ -90,7 +98,7 @@ bool getAppBitmap(long id, buffer_info_t& info, std::string env) {
     std::lock_guard<std::mutex> hold(r.lock);
     r.envs.push_back(env);
     auto it = r.bitmaps.find(id);
-    if (it == r.bitmaps.end()) return false;
+    if (r.failGet || it == r.bitmaps.end()) return false;
     info.data = it->second.bytes.data();
     info.format = it->second.format;
     info.width = it->second.width;
