@@ -21,6 +21,8 @@
 #include "DIZMemTrace.h"
 #include "DIZRefFrameSelector.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessDump.h"
 #include "blurless/common/BlurlessProcess.h"
@@ -156,7 +158,11 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
             android::blurlessRegister(&s.request());
             s.note(std::to_string(s.logged(" blurlessLoadlib init ", ANDROID_LOG_INFO)) + " " +
                    std::to_string(s.logged(std::string("the blurless version value is : ") + c.value, ANDROID_LOG_INFO)));
-            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            // 60 x 44 frames in rows of 64 bytes over 48 lines.
+            DizHostBuffers::setDefaultLayout({64, 8, 0});
+            auto burst = texturedBurst(5, 60, 44, DIZ_FMT_NV21, 2,
+                                       {vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
+                                        vendorFloat("com.tavro.aec.roiAdjustRatio", 0.75f)});
             s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
             std::string counts;
             for (const char* line : {"the total frameNum is 5", "[0 1] inputYBuffers:", "[4 5] inputYBuffers:",
@@ -164,11 +170,22 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
                                      "blurless VDBlurless_Process select_frames ", "blurless VDReleaseBlurless 0...\n"})
                 counts += std::to_string(s.logged(line)) + " ";
             s.note(counts + std::to_string(s.logged("blurless finished 0", c.finishedLevel)));
+            // The geometry, then the settings of built-in row 0 (no table; the capture's ISO 400).
+            s.note(std::to_string(s.loggedLine("wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}", ANDROID_LOG_INFO)) + " " +
+                   std::to_string(s.loggedMatching(
+                       "m_SensorName = IMX_BLUR, preview_iso = 400, frameNum:5, blurless_param_index:0, raito_3hdr= "
+                       "1\\.500000, roi_adjust_3hdr= 0\\.750000,blurless_process_param = 0x[0-9a-f]+, "
+                       "bRuntimeParameters\\.sharpen = 0\\.200000, bRuntimeParameters\\.brightening = 0",
+                       ANDROID_LOG_INFO)) +
+                   " " +
+                   std::to_string(s.loggedLine("final framecntParams lnr[0]: 0.8, cnr[0]: 0.4, sharpen[0]: 0.2, "
+                                               "{0, 0, 1, 15, 0.15, 1, 0, -1, 0.00, 0.00, 0, 6, 50}",
+                                               ANDROID_LOG_INFO)));
             android::blurlessUnregister(&s.request());
         });
         // The frames locked and gathered, the init and release results, the fusion's line and the
         // closing line.
-        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1", "1 1 1"}));
     }
     // Version 2 reads its core masks at every register.
     for (bool configured : {false, true}) {
@@ -202,10 +219,42 @@ TEST(BlurlessProcess, FrameCountsByteOfTheBaseFrame) {
         for (FrameSpec& f : specs) f.pixels = pattern(16, 12, false);
         Burst b(std::move(specs), DIZ_FMT_NV21, {});
         b.pd().baseFrameIndex = 1;
-        android::blurless::writeFrameCounts(&b.pd(), c.used, c.given, 0, c.clamp, false);
+        LogMasksOn masks;
+        LogCapture log;
+        android::blurless::writeFrameCounts(&b.pd(), c.used, c.given, 3, c.clamp, false);
         EXPECT_EQ(b.noiseReductionStrength(1), c.byte);
         EXPECT_EQ(b.noiseReductionStrength(0), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get strengthData is null!"), 1u);
+        if (c.used > 15 || c.given > 15) continue;  // counts held to four bits
+        const std::string byte = std::to_string(c.byte);
+        EXPECT_EQ(linesAt(lines, "INFO", "add ANDROID_NOISE_REDUCTION_STRENGTH  " + byte + ", total frame " +
+                                             std::to_string(c.given) + ", ret=0"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "tag:" + byte + " num_of_frames_used[1-] " + std::to_string(c.used) +
+                                             ", baseframe[0-] 3 select_frames:0"),
+                  1u);
     }
+    // A second run updates the entry; version 5 closes at error level.
+    std::vector<FrameSpec> specs(2);
+    for (FrameSpec& f : specs) f.pixels = pattern(16, 12, false);
+    Burst b(std::move(specs), DIZ_FMT_NV21, {});
+    b.pd().baseFrameIndex = 1;
+    android::blurless::writeFrameCounts(&b.pd(), 3, 4, 0, false, false);
+    LogMasksOn masks;
+    LogCapture log;
+    android::blurless::writeFrameCounts(&b.pd(), 2, 3, 1, false, true);
+    EXPECT_EQ(b.noiseReductionStrength(1), 50);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get strengthData : 67"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "set ANDROID_NOISE_REDUCTION_STRENGTH  50"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "tag:50 num_of_frames_used[1-] 2, baseframe[0-] 1 select_frames:0"), 1u);
+    // A base frame without metadata: nothing is written.
+    b.pd().baseFrameIndex = 5;
+    android::blurless::writeFrameCounts(&b.pd(), 2, 3, 1, false, false);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "can't find the ANDROID_NOISE_REDUCTION_STRENGTH metadata! ret=", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "add ANDROID_NOISE_REDUCTION_STRENGTH", false), 0u);
 }
 
 TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
@@ -266,6 +315,7 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         std::string handed;          // slots of the image records, in order
         std::vector<int32_t> evs = {};  // "input_ev_list:", empty: none
         int capMode = 0;
+        const char* error = nullptr;    // the error line told
     };
     const std::vector<Case> cases = {
         {"v5 selection", 5, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
@@ -281,6 +331,9 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         {"v1 exposures in mode 0", 1, 4, {}, {}, "1 2 3", {-6, 0, 0, 0}, 0},
         {"v1 exposures in mode 3", 1, 4, {}, {}, "1 2 3", {-6, 0, 0, 0}, 3},
         {"v1 exposures in mode 2", 1, 4, {}, {}, "0 1 2 3", {-6, 0, 0, 0}, 2},
+        // No frame at frame 1's exposure: the engine does not run.
+        {"v1 none at the exposure", 1, 1, {}, {}, "", {-6, 0}, 0, "input_images is NULL!"},
+        {"v2 without frames", 2, 0, {}, {}, "", {}, 0, "input_images malloc fail!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,11 +380,14 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
                 if (line.find("fused frames=") != std::string::npos && handed.empty())
                     handed = "fused " + line.substr(line.find('=') + 1, 1);
             s.note(handed);
+            if (c.error != nullptr) s.note(std::to_string(s.loggedLine(c.error, ANDROID_LOG_ERROR)) + " told");
             int locked = 0;
             for (int slot = 0; slot < burst.pd().frameNum; ++slot) locked += DizHostBuffers::lockCount(burst.pd().dizInputBuff[slot].imageBuffer);
             s.note(std::to_string(locked) + " locked");
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.handed, "0 locked"}));
+        std::vector<std::string> expected = {c.handed, "0 locked"};
+        if (c.error != nullptr) expected.insert(expected.begin() + 1, "1 told");
+        EXPECT_EQ(lines, expected);
     }
 }
 
@@ -493,8 +549,8 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
     };
     const std::vector<Case> cases = {
         {5, 4, true, "no mask"},
-        {5, 3, true, "mask 16x12 of the rule"},
-        {6, 3, true, "mask 16x12 of the rule"},
+        {5, 3, true, "mask 16x12 of the rule, told"},
+        {6, 3, true, "mask 16x12 of the rule, told"},
         {6, 6, false, "no object"},
     };
     for (const Case& c : cases) {
@@ -513,6 +569,8 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
                 s.note("frames " + std::to_string(burst->pd().frameNum));
                 s.note(burst->read(0).y == fusion(inputs).y ? "frame 0 fused" : "frame 0 not fused");
             }
+            const size_t maskLines = s.loggedMatching(
+                "getMask, mapHeight: 12, mapWidth: 16, maps: 0x[0-9a-f]+, buffer: 0x[0-9a-f]+", ANDROID_LOG_INFO);
             android::VimoIceAinr* obj = android::gIceAinrObj;
             if (obj == nullptr) {
                 s.note("no object");
@@ -522,7 +580,7 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
                 const std::vector<uint8_t> rule = weightMask(inputs);
                 const bool same = std::memcmp(rule.data(), obj->maskBuffer, rule.size()) == 0;
                 s.note("mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight) +
-                       (same ? " of the rule" : " differs"));
+                       (same ? " of the rule" : " differs") + (maskLines == 1 ? ", told" : ""));
             }
             android::iceAinrUnregister(nullptr);
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
@@ -541,8 +599,8 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
         std::string expected;
     };
     for (const Case& c : std::vector<Case>{{6, R"({"mask_width": 1000, "mask_height": 1000})", "mask 64x48, frame 0 fused"},
-                                           {6, R"({"mask_width": 0})", "no mask, frame 0 fused"},
-                                           {5, R"({"mask_width": 0})", "no mask, frame 0 kept"}}) {
+                                           {6, R"({"mask_width": 0})", "no mask, frame 0 fused, refusal told"},
+                                           {5, R"({"mask_width": 0})", "no mask, frame 0 kept, refusal told"}}) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " " + c.control);
         const auto lines = inVersion(c.version, [&](Session& s) {
             registerNoiseReduction();
@@ -554,7 +612,9 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
             const std::string mask = obj->maskBuffer == nullptr
                                          ? "no mask"
                                          : "mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight);
-            s.note(mask + (burst->read(0).y == fusion(inputs).y ? ", frame 0 fused" : ", frame 0 kept"));
+            // The stand-in refuses a mask of no width with -2.
+            s.note(mask + (burst->read(0).y == fusion(inputs).y ? ", frame 0 fused" : ", frame 0 kept") +
+                   (s.loggedLine("get mask error: -2", ANDROID_LOG_INFO) == 1 ? ", refusal told" : ""));
             android::iceAinrUnregister(nullptr);
         }, {{kLib, c.control}});
         EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
