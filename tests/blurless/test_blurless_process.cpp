@@ -203,6 +203,90 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
     }
 }
 
+// Versions 4 to 6 log their engine values at register and each step of a run: 60 x 44 frames in
+// rows of 64 bytes over 48 lines, one face each, no tuning table (built-in row 0), ISO 400.
+TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
+    struct Told {
+        std::string line;
+        size_t count = 1;
+        int level = ANDROID_LOG_INFO;
+    };
+    struct Case {
+        const char* what;
+        int version;
+        gluetest::Pairs json;
+        std::vector<std::pair<std::string, std::string>> controls;
+        std::vector<Told> lines;  // besides the callback's "baseframe = <sharpest>" unless no frame is used
+    };
+    const std::string geometry = "wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}";
+    const std::string allFrames = "com.tavro.diz.params.blurless.face.allframes.enable";
+    const std::string summary = "m_SensorName: IMX_BLUR,preview_iso: 400, frameNum: 5 blurless_param_index: 0,raito_3hdr: "
+                                "1.500000, roi_adjust_3hdr: 0.75,bRuntimeParameters.brightening: ";
+    const std::string unsimulated = "MODIFY_BLURLESS_SIMULATE not find, usedefault value 0";
+    const std::vector<Case> cases = {
+        {"v4", 4, {}, {},
+         {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU 0, dspTimeout 1000, processMode 0, cpuCoresMask 0xff"},
+          {"DIZ thread lastCpuMask:0x3"}, {geometry}, {"inputImageFormat 11"}, {"baseframe:-1"},
+          {"get bracketMode:0, set effectFrames:10"},
+          {summary + "0 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, picBestProcessFlag:0"},
+          {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"}}},
+        {"v4 faces on all frames", 4, {{allFrames, "[1]"}}, {},
+         {{"get Blurless json param " + allFrames + " success, set all frames face enable"}, {"blurless setImageFaces"},
+          {"get Blurless json param " + allFrames + " failed, use default param", 0}}},
+        {"v5", 5, {}, {},
+         {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU: 0dspTimeout: 1000, processMode: 0, cpuCoresMask: "
+           "0xff, DIZ thread lastCpuMask: 0x3"},
+          {geometry}, {"inputImageFormat 11"}, {"baseframe:-1", 0}, {"get bracketMode:0, set effectFrames:8"},
+          {summary + "0.000000 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, "
+                     "picBestProcessFlag:0"},
+          {unsimulated, 1, ANDROID_LOG_ERROR}, {"blurless setImageFaces"}}},
+        // The run's own read of the value besides the metadata reader's.
+        {"v5 simulated", 5, {{"MODIFY_BLURLESS_SIMULATE", "2"}}, {},
+         {{"MODIFY_BLURLESS_SIMULATE is 2.000000", 2}, {unsimulated, 0, ANDROID_LOG_ERROR}}},
+        {"v6", 6, {}, {},
+         {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU: 0, enableGPU: 0,dspTimeout: 1000, processMode: 0, "
+           "cpuCoresMask: 0xff, DIZ thread lastCpuMask: 0x3"},
+          {geometry}, {"baseframe:-1"}, {"get bracketMode:0, set effectFrames:8"},
+          {summary + "0.000000 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: "
+                     "0,picBestProcessFlag:0"},
+          {"noiseReduction:0.00 0.00 0.00 0.00 0.00 0.00, colorFilter:1.50 1.00 0.50 0.50 0.50 0.50,"
+           "lowFrequencyNoiseReduction:1.00 1.00 1.00 1.00 1.00 1.00,sharpen:0.00 0.30 0.40 0.40 0.40 0.40, "
+           "movingObject=1, openId:0 previewiso:400"},
+          {unsimulated, 1, ANDROID_LOG_ERROR}, {"blurless setImageFaces", 5}}},
+        {"v6 no frame used", 6, {}, {{kLib, R"({"used_frames": 0})"}},
+         {{"blurless process ret 0, use[0] frames for blending, stride=64 scanLine=48"}, {"blurless process success", 0}}},
+        {"v5 no frame used", 5, {}, {{kLib, R"({"used_frames": 0})"}},
+         {{"blurless process ret 0, use[0] frames for blending, stride=64 scanLine=48"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = versionFixture(c.version, c.controls);
+        f.json = c.json;
+        const bool noneUsed = !c.controls.empty();
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            android::DIZCmdThread::bindCpuCores(0x3);
+            android::blurlessRegister(&s.request());
+            DizHostBuffers::setDefaultLayout({64, 8, 0});
+            const std::vector<Pixels> inputs = texturedFrames(5, 60, 44, false, 2);
+            auto burst = texturedBurst(5, 60, 44, DIZ_FMT_NV21, 2,
+                                       {vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
+                                        vendorFloat("com.tavro.aec.roiAdjustRatio", 0.75f),
+                                        vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{10, 8, 12, 10}}, 60, 44))});
+            android::blurlessProcess(&burst->pd());
+            int sharpest = -1;
+            fusion(inputs, nullptr, &sharpest);
+            std::vector<Told> expected = c.lines;
+            if (!noneUsed) expected.push_back({"baseframe = " + std::to_string(sharpest)});
+            for (const Told& t : expected) {
+                const size_t n = s.loggedLine(t.line, t.level);
+                if (n != t.count) s.note(std::to_string(n) + " x " + t.line);
+            }
+            android::blurlessUnregister(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{});
+    }
+}
+
 // The library record: the base frame, the effective frames and the tuning row the ISO picks from
 // the sensor's table (rows at ISO 100, 400 and 800 unless a case gives others, whose values are
 // ISO / 100).
