@@ -827,14 +827,17 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         const char* word;
         bool hostAllows;
         std::string expected;
+        std::string told = "";  // the overrides' line: first values of built-in row 0
     };
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
         {1, "1", false, "0 inputs 0 output"},
         {4, "1", false, "5 inputs 1 output effective 10"},
-        {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0"},
-        {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0"},
-        {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0"},
+        {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0", "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8"},
+        {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0",
+         "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3 lfnf=1.00"},
+        {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0",
+         "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8 lfnf=1.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
@@ -878,8 +881,11 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
                 }
             }
             s.note(line);
+            for (const std::string& m : s.messagesMatching("set debug mode.*", ANDROID_LOG_INFO)) s.note(m);
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+        std::vector<std::string> expected = {c.expected};
+        if (!c.told.empty()) expected.push_back(c.told);
+        EXPECT_EQ(lines, expected);
     }
 }
 
