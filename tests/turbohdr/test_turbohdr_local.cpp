@@ -216,6 +216,7 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
                   fromList ? 1 : 0);
         EXPECT_EQ(exactLines(lines, "get snapshot outputShift " + shown), !fromList && !shown.empty() ? 1 : 0);
         EXPECT_EQ(exactLines(lines, "update snapshot outputShift " + shown), shown.empty() ? 0 : 1);
+        EXPECT_EQ(exactLines(lines, "set sunset metadata"), 1);
         EXPECT_EQ(shiftOf(r.get(), c.target), c.shift);
         EXPECT_EQ(refIndexOf(r.get(), c.target), c.ref);
         void* s = nullptr;
@@ -229,7 +230,10 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
     r.get()->baseFrameIndex = 1;
     r.params().setValue("ref_frame_index", "3");
     TurboRaw::getInstance()->is2Dol = false;
+    LogMasksOn masks;
+    LogCapture log;
     TurboRaw::getInstance()->updateMetaInfo2HAL(r.get(), 1);
+    EXPECT_EQ(exactLines(log.take(), "set sunset metadata"), 0);
     EXPECT_EQ(shiftOf(r.get(), 3), "5,6");
     EXPECT_EQ(refIndexOf(r.get(), 3), 1);
     void* s = nullptr;
