@@ -158,7 +158,9 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
                              "fill Face CCM: with global CCM", "get cct: 5000", "get device  orientation:90 ",
                              "outdoorLux:100.000000, indoorLux:500.000000, nightLux:50.000000",
                              "shadingTableFixNumParam fixNumEnable:1, ev0FixNum:2, evMinusFixNum:3",
-                             "get gSupportTFFModifyInputMode is 1"}) {
+                             "get gSupportTFFModifyInputMode is 1",
+                             // x entries 64, 63, 62, 0, 1, 2 as the gamma tag gives them
+                             "prepareParaInfo gamma value: 128.00, 126.00, 124.00, 0.00, 2.00, 4.00"}) {
         size_t n = 0;
         for (const LogLine& l : lines) {
             const size_t body = l.text.find("()  ");
@@ -415,6 +417,26 @@ TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {
     EXPECT_FLOAT_EQ(gTurboHdrParam.ccm[0], 1.0f);
     EXPECT_EQ(gTurboHdrFaceParam.faceNum, 0);
     EXPECT_EQ(gFace1DLut.enable, 0);
+
+    // Nine values each: the request's matrices, told row by row.
+    Request full(2, 64, 48,
+                 {text("com.tavro.SensorName", "imx766"), floats("com.tavro.custom.ccm.sync.result", ramp(9, 0.5f)),
+                  floats("com.tavro.custom.awb.face.ccm", ramp(9, 0.25f))},
+                 statics());
+    gTurboHdrParam = TurboHdrParam{};
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(parseTurboHdrInfo(full.get(), nullptr, nullptr), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_FLOAT_EQ(gTurboHdrParam.ccm[8], 4.0f);
+    EXPECT_FLOAT_EQ(gTurboHdrParam.faceCcm[8], 2.0f);
+    EXPECT_EQ(linesAt(lines, "INFO", "get CCM: [0.000000 0.500000 1.000000] [1.500000 2.000000 2.500000] "
+                                     "[3.000000 3.500000 4.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get Face CCM: [0.000000 0.250000 0.500000] [0.750000 1.000000 1.250000] "
+                                     "[1.500000 1.750000 2.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "fill Face CCM: with global CCM"), 0u);
 }
 
 TEST(TurboHdrAssembly, FaceRecordsReplaceAndFreeTheirRectangles) {
