@@ -424,10 +424,16 @@ TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {
                   floats("com.tavro.custom.awb.face.ccm", ramp(9, 0.25f))},
                  statics());
     gTurboHdrParam = TurboHdrParam{};
+    // A food scene (AI scene 6) with its switch on.
+    full.get()->processDataResult.asdPipelineResult.sceneIcon = 6;
+    DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", "[1, 0, 0]");
     LogMasksOn masks;
     LogCapture log;
     ASSERT_EQ(parseTurboHdrInfo(full.get(), nullptr, nullptr), 0);
+    DIZJsonParser::removeJsonValue("com.tavro.scene.AIscenemode");
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(gTurboHdrParam.scene_mode, 9);
+    EXPECT_EQ(linesAt(lines, "INFO", "gTurboHdrParam.scene_mode:9"), 1u);
     EXPECT_FLOAT_EQ(gTurboHdrParam.ccm[8], 4.0f);
     EXPECT_FLOAT_EQ(gTurboHdrParam.faceCcm[8], 2.0f);
     EXPECT_EQ(linesAt(lines, "INFO", "get CCM: [0.000000 0.500000 1.000000] [1.500000 2.000000 2.500000] "
