@@ -143,7 +143,9 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         {"cancelled deferred job whose mode bypasses correction", slow,
          {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[1]"}}, 6, kCancelOwn, true,
          {"process 0, counter 1,1,0",
-          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports 92:0,0:6, deferred mark 1"}},
+          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports 92:0,0:6, deferred mark 1",
+          "exit line 1"},
+         {}, nullptr, nullptr, nullptr, nullptr, "turboExitProcess defer cancel bypass correct"},
         {"time-out of a deferred job", R"({"frame_sleep_ms": 300})", {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}},
          6, kNone, true,
          {"process 0, counter 1,1,0",
@@ -242,7 +244,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
             if (k.line != nullptr)
                 s.note("line " + std::to_string(s.logged(k.line)) + ", correct calls " +
                        std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_CorrectImage")));
-            if (k.exitLine != nullptr) s.note("exit line " + std::to_string(s.logged(k.exitLine)));
+            if (k.exitLine != nullptr) s.note("exit line " + std::to_string(s.loggedLine(k.exitLine)));
             r.reset();
             other.reset();
             turboHdrUnregisterV2(&s.request());
