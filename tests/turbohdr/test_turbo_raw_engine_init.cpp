@@ -2,6 +2,8 @@
 // set, and the pre-send of arriving frames with its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,26 +60,41 @@ void setUp(Session& s) {
 
 TEST(TurboRawEngineInit, InitVariantBySymbolSet) {
     using namespace android;
-    auto row = [](const char* what, const char* variant, int capMode, const char* expected) {
+    // The run's lines around the init, with the form's own line ("" for none).
+    auto row = [](const char* what, const char* variant, int capMode, const char* expected, std::string form = "") {
+        std::vector<std::string> lines = {"turboHdrPreProcess begin",
+                                          "prepareInitParam hdrInitParam.cameraMode: 3, isIZoomMode: 0, "
+                                          "captureFeatureType: 0, isHDRMode: 1",
+                                          "turboHdrPreProcess end"};
+        if (!form.empty()) lines.push_back(form);
         return Row{what, tuned(variant),
-                   [capMode](Session& s) {
+                   [capMode, lines](Session& s) {
                        setUp(s);
                        s.request().capMode = static_cast<DIZCapMode>(capMode);
                        s.request().cameraId = 0;
                        size_t from = 0;
                        s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())) + " " + initCalls(from));
+                       for (const std::string& l : lines)
+                           if (s.loggedLine(l, ANDROID_LOG_INFO) != 1) s.note("not told: " + l);
+                       for (const char* other : {"doTRInitV4 normal", "doTRInitV4 bokeh enable", "doTRBokehInit"})
+                           if (std::find(lines.begin(), lines.end(), other) == lines.end() && s.loggedLine(other) != 0)
+                               s.note(std::string("told: ") + other);
                        engine()->turboRawUnInit();
                    },
                    {expected}};
     };
     gluetest::runRows({
-        row("all forms, normal", nullptr, 0, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33"),
-        row("all forms, rear bokeh", nullptr, 2, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 1, 0, 0, 0) | param 33"),
-        row("no V4, rear bokeh", "turboraw-noinitv4", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33"),
+        row("all forms, normal", nullptr, 0, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33",
+            "doTRInitV4 normal"),
+        row("all forms, rear bokeh", nullptr, 2, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 1, 0, 0, 0) | param 33",
+            "doTRInitV4 bokeh enable"),
+        row("no V4, rear bokeh", "turboraw-noinitv4", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33",
+            "doTRBokehInit"),
         row("no V4, normal", "turboraw-noinitv4", 0, "0 ARC_Turbo_RAW_Init_V3(ptr, 3, 1, 400, 300, 0, 0, 0) | param 33"),
         row("no V4 or V3", "turboraw-noinitv4v3", 0, "0 ARC_Turbo_RAW_InitV2(ptr, 3, 1, 400, 300, 0, 0) | param 33"),
         row("plain Init only", "turboraw-noinitv2", 0, "0 ARC_Turbo_RAW_Init(ptr, 3, 1, 400, 300, 0, 0) | param 33"),
-        row("plain Init, rear bokeh", "turboraw-noinitv2", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33"),
+        row("plain Init, rear bokeh", "turboraw-noinitv2", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33",
+            "doTRBokehInit"),
     });
 }
 
@@ -122,6 +139,8 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         step("new size mode");
         engine()->turboRawUnInit();
         step("after the engine ended");
+        // Each of the eight re-initialisations ended the engine first.
+        s.note("ends told " + std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess ret = 0", ANDROID_LOG_INFO)));
     }, {
         "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
         "same key: 0 param 33 [1]",
@@ -136,6 +155,7 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         "new master type alone: 0 param 33 [2]",
         "new size mode: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
         "after the engine ended: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
+        "ends told 8",
     }}});
 }
 
