@@ -208,9 +208,18 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         initCalls(from);
         engine()->checkAndInitBeforeProcess(r.get());
         s.note(initCalls(from) + " " + std::to_string(s.logged("do not get right size, use the size of input image")));
+        // Without the entry a high-picture capture takes the configured 50M size.
+        trtest::Request high(4, 64, 48, {}, {});
+        high.params().setValue("high_pic_size_enable", "1");
+        engine()->checkAndInitBeforeProcess(high.get());
+        s.note(initCalls(from) + " " +
+               std::to_string(s.loggedLine("High Picture Mode, ainight.snapshot.size is null, use the configured sensorSize",
+                                           ANDROID_LOG_ERROR)));
         engine()->turboRawUnInit();
     }, {"50M 800x600", "bokeh 640x480",
-        "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1"}}});
+        "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
+        "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
+        "param 33 1"}}});
 }
 
 TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
