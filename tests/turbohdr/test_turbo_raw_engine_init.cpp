@@ -251,8 +251,15 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
         r.params().getArray<bool>("is_preSendAlgo", sent, 24);
         std::string marks;
         for (bool b : sent) marks += b ? "1" : "0";
+        // The refusals with n - 1 and the camera's flag: before init, number 0, past the list, no image.
+        size_t refusals = 0;
+        for (const char* line : {"preSendFrameNum:0 is negative or curCameraIndex turbo:0 is not init!",
+                                 "preSendFrameNum:-1 is negative or curCameraIndex turbo:1 is not init!",
+                                 "preSendFrameNum:6 is negative or curCameraIndex turbo:1 is not init!",
+                                 "preSendFrameNum:3 is negative or curCameraIndex turbo:1 is not init!"})
+            refusals += s.loggedLine(line, ANDROID_LOG_ERROR);
         s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
-               " lines " + std::to_string(s.logged("is negative or curCameraIndex turbo")) + "," +
+               " lines " + std::to_string(refusals) + "," +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
         d->cameraId = 3;
         s.note("camera 3 not initialised " + send(2));
