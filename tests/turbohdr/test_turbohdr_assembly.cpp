@@ -336,7 +336,22 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     requestParams(r, 65);
     TurboRaw* e = TurboRaw::getInstance();
     e->faceCount = 1;
-    ASSERT_EQ(e->parseTurboHdrInfo(r.get()), 0);
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(e->parseTurboHdrInfo(r.get()), 0);
+        lines = log.take();
+    }
+    // Entries 64, 63, 62, 0, 1, 2 of the gamma tag's y, then of the IPE frame's tag as 16-bit values.
+    EXPECT_EQ(bodiesAt(lines, "INFO", "prepareParaInfo gamma value: "),
+              (std::vector<std::string>{"prepareParaInfo gamma value: 128.00", "prepareParaInfo gamma value: 126.00",
+                                        "prepareParaInfo gamma value: 124.00", "prepareParaInfo gamma value: 0.00",
+                                        "prepareParaInfo gamma value: 2.00", "prepareParaInfo gamma value: 4.00",
+                                        "prepareParaInfo gamma value: 192", "prepareParaInfo gamma value: 189",
+                                        "prepareParaInfo gamma value: 186", "prepareParaInfo gamma value: 0",
+                                        "prepareParaInfo gamma value: 3", "prepareParaInfo gamma value: 6"}));
+    EXPECT_EQ(linesAt(lines, "INFO", "TR_SUPPORT_SET_FACECCM_PARAMS:1"), 1u);
     EXPECT_STREQ(e->sensorName, "imx766");
     EXPECT_EQ(e->snapshotStride, 128);
     EXPECT_EQ(e->previewLuxIndex, 250);
@@ -396,6 +411,20 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     EXPECT_EQ(gTurboHdrEvList[3], -6);
     EXPECT_EQ(e->mEvList[3], -6);
     EXPECT_EQ(e->mEvList[4], -12);
+    releaseTurboHdrFaces();
+
+    // A bare request: the default sensor, which has no tuning, and the input image's size.
+    Request bare(2, 64, 48, {}, statics());
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(e->parseTurboHdrInfo(bare.get()), 0);
+    lines = log.take();
+    EXPECT_STREQ(e->sensorName, "imx586");
+    EXPECT_EQ(linesAt(lines, "INFO", "get MetaData SensorName is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get MetaData ainight.snapshot.size is null, use the size of input image"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "TR_SUPPORT_SET_FACECCM_PARAMS is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "com.tavro.send.flickermode.arc.support is null"), 1u);
+    EXPECT_FALSE(e->supportSetFaceCcm);
     releaseTurboHdrFaces();
 }
 
