@@ -353,6 +353,8 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
     TurboRaw* e = TurboRaw::getInstance();
     e->rearVrms[0] = 1;
     e->rearVrms[1] = 200;
+    LogMasksOn masks;
+    LogCapture log;
     {
         Request r(1, 8, 8, {}, {});
         hintRequest(r, 0);
@@ -382,6 +384,8 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
                 " ";
     }
     EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
+    // Every end of the engine's hint is told, the quick shot's and the pending one's too.
+    EXPECT_EQ(exactLines(log.take(), "remove the thdr action"), 3);
 }
 
 // The face-restore copy by capture mode from the list [0, 1]: a mode past it, a mode it turns off,
