@@ -2,6 +2,8 @@
 // library, and the second-IPE decision.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "BlurlessTestSupport.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -85,12 +87,25 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
         LogMasksOn masks;
         LogCapture log;
         getAlgoMetaData_v4(&p4, &b->pd(), faces);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "get drc_gain 2.000000"), 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "get drc_gain 2.000000"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "dark_boost_gain is null"), 1u);
     }
     EXPECT_EQ(p4.frameInfo.CapExposureTime, 60000000);
     EXPECT_FLOAT_EQ(p4.frameInfo.adrc_gain, 2.0f);
     EXPECT_FLOAT_EQ(p4.frameInfo.dark_boost_gain, 1.0f);
     EXPECT_FLOAT_EQ(p4.frameInfo.aec_3hdr_ratio, 1.5f);
+    auto boosted = burst({vendorFloat("com.qti.stats_control.dark_boost_gain", 1.25f)});
+    vd_blurless_param_t p5 = sized(64, 48);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData_v5(&p5, &boosted->pd(), 1, faces, 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "get dark_boost_gain 1.250000"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "dark_boost_gain is null"), 0u);
+    }
+    EXPECT_FLOAT_EQ(p5.frameInfo.dark_boost_gain, 1.25f);
 
     auto missing = burst({});
     {
@@ -205,8 +220,20 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
     Burst three(std::move(frames), DIZ_FMT_NV21, {});
     vd_blurless_param_t p = sized(16, 16);
     BlurlessFaces faces{};
+    LogMasksOn masks;
+    LogCapture log;
     getAlgoMetaData_v5(&p, &three.pd(), 3, faces, 1);
     EXPECT_EQ(p.blurlessBaseFrame, 41);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = 41"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 0u);
+    // A last frame without the entry keeps the value.
+    auto without = burst({}, 2);
+    getAlgoMetaData_v5(&p, &without->pd(), 2, faces, 1);
+    EXPECT_EQ(p.blurlessBaseFrame, 41);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = ", false), 0u);
 }
 
 TEST(BlurlessMeta, MultiExposureModesAndKeepFov) {
@@ -253,6 +280,17 @@ TEST(BlurlessMeta, Version6FacesPerFrameClearedEveryRequest) {
     getAlgoMetaData_v6(&r, &eleven->pd(), 11, blocks);
     EXPECT_EQ(r.frameInfo.iso_value, 300);
     EXPECT_STREQ(r.frameInfo.sensorName, "IMX_BLUR");
+
+    // Without the static metadata nothing is read.
+    eleven->pd().staticMetadata = nullptr;
+    vd_blurless_param_t unread = sized(64, 48);
+    LogMasksOn masks;
+    LogCapture log;
+    getAlgoMetaData_v6(&unread, &eleven->pd(), 11, blocks);
+    EXPECT_EQ(unread.frameInfo.iso_value, 0);
+    const std::regex missing("metaAddr 0x[0-9a-f]+ staticMetaAddr:(\\(nil\\)|0x0) ,meta is NULL,returnMaxFrameCounnt "
+                             "is 10 totalFrameNum 11");
+    EXPECT_EQ(countMessages(log.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, missing); }), 1u);
 }
 
 TEST(BlurlessMeta, SecondIpeDecision) {
@@ -289,9 +327,20 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         g_PropEnableFlag = c.prop;
         void (*decide)(vd_blurless_param_t*, AlgoProcessData*, int) =
             c.version == 4 ? set2IPEenable_v4 : (c.version == 5 ? set2IPEenable_v5 : set2IPEenable_v6);
+        LogMasksOn masks;
+        LogCapture log;
         decide(c.nullParam ? nullptr : &p, &pd, c.master);
         g_PropEnableFlag = saved;
         EXPECT_EQ(pd.get2IPEBlurlessEn(), c.expected);
+        // The decision and its inputs; version 4 with sixteen blanks before the master pipeline.
+        std::vector<std::string> told;
+        if (!c.nullParam)
+            told.push_back("2IPEBlurlessEn:" + std::to_string(c.expected) + " jsonEnable2IPE:" + std::to_string(c.json) +
+                           " capMode:" + std::to_string(c.mode) + (c.version == 4 ? std::string(16, ' ') : " ") +
+                           "masterPipeline:" + std::to_string(c.master) + " logicCameraId:" +
+                           std::to_string(c.logicCamera) + " bracketMode:" + std::to_string(c.bracket) +
+                           " propNeedPP:" + (c.prop ? "1" : "0"));
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "2IPEBlurlessEn:"), told);
     }
     dizandroid::setProperty("persist.vendor.camera.need2ipe", "0");
 }

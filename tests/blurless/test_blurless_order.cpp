@@ -10,6 +10,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsAccess.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "blurless/common/BlurlessOrder.h"
 #include "blurless/common/BlurlessVersions.h"
 
@@ -62,6 +63,7 @@ TEST(BlurlessOrder, SortBringsTheReferenceExposureForward) {
         std::string sorted;
         std::vector<int> ids;
         int refAfter;  // -99: not written
+        bool acted = true;  // the version sorts for the type
     };
     const std::vector<Case> cases = {
         {"v1 last ev first", kV1, {-6, 0, 0, 0}, 24, 2, "[0, 0, 0, -6]", {1, 2, 3, 0}, -99},
@@ -72,18 +74,22 @@ TEST(BlurlessOrder, SortBringsTheReferenceExposureForward) {
         {"v1 compares with the last entry as it stands", kV1, {0, 0, 0, -6}, 24, 0, "[0, 0, -6, 0]", {0, 1, 3, 2}, -99},
         {"v1 type 30 moves the list alone", kV1, {-6, 0, 0, 0}, 30, 0, "[0, 0, 0, -6]", {0, 1, 2, 3}, -99},
         {"v5 type 47 moves the list alone", kV5, {-6, 0, 0, 0}, 47, 2, "[0, 0, 0, -6]", {0, 1, 2, 3}, 2},
-        {"v4 a type it leaves alone", kV4, {-6, 0, 0, 0}, 2, 2, "[-6, 0, 0, 0]", {0, 1, 2, 3}, 2},
+        {"v4 a type it leaves alone", kV4, {-6, 0, 0, 0}, 2, 2, "[-6, 0, 0, 0]", {0, 1, 2, 3}, 2, false},
         {"v6 bracket", kV6, {0, -2, 0, 2, 0}, 24, 2, "[0, 0, 0, -2, 2]", {0, 2, 4, 1, 3}, 1},
         {"v6 type 30: frames and index stay", kV6, {0, -2, 0, 2, 0}, 30, 2, "[0, 0, 0, -2, 2]", {0, 1, 2, 3, 4}, 2},
         {"v6 type 34: frames stay, index adjusted", kV6, {0, -2, 0, 2, 0}, 34, 2, "[0, 0, 0, -2, 2]", {0, 1, 2, 3, 4}, 1},
-        {"v6 type 32 is not sorted", kV6, {0, -2, 0, 2, 0}, 32, 2, "[0, -2, 0, 2, 0]", {0, 1, 2, 3, 4}, 2},
+        {"v6 type 32 is not sorted", kV6, {0, -2, 0, 2, 0}, 32, 2, "[0, -2, 0, 2, 0]", {0, 1, 2, 3, 4}, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Request r(c.evs);
         r.param("ref_frame_index", c.ref);
         if (c.refAfter == -99) r.pd->pParamsHolder->removeValue("ref_frame_index");
+        LogMasksOn masks;
+        LogCapture log;
         c.v.sort(r.pd.get(), c.type);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "sorted: "),
+                  c.acted ? std::vector<std::string>{"sorted: " + c.sorted} : std::vector<std::string>{});
         EXPECT_EQ(r.evs(), c.sorted);
         EXPECT_EQ(r.ids(), c.ids);
         EXPECT_EQ(r.ref(), c.refAfter);
@@ -117,7 +123,10 @@ TEST(BlurlessOrder, RemapKeepsTheFusedFrameAndReleasesTheConsumed) {
         r.pd->baseFrameIndex = c.base;
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        LogMasksOn masks;
+        LogCapture log;
         c.v.remap(r.pd.get(), 24);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "mfnrNum is null, remap may fail"), c.m == 0 ? 1u : 0u);
         EXPECT_EQ(r.ids(), c.ids);
         EXPECT_EQ(r.pd->frameNum, static_cast<int>(c.ids.size()));
         EXPECT_EQ(before - DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, c.released);

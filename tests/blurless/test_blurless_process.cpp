@@ -21,6 +21,8 @@
 #include "DIZMemTrace.h"
 #include "DIZRefFrameSelector.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessDump.h"
 #include "blurless/common/BlurlessProcess.h"
@@ -156,7 +158,11 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
             android::blurlessRegister(&s.request());
             s.note(std::to_string(s.logged(" blurlessLoadlib init ", ANDROID_LOG_INFO)) + " " +
                    std::to_string(s.logged(std::string("the blurless version value is : ") + c.value, ANDROID_LOG_INFO)));
-            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            // 60 x 44 frames in rows of 64 bytes over 48 lines.
+            DizHostBuffers::setDefaultLayout({64, 8, 0});
+            auto burst = texturedBurst(5, 60, 44, DIZ_FMT_NV21, 2,
+                                       {vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
+                                        vendorFloat("com.tavro.aec.roiAdjustRatio", 0.75f)});
             s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
             std::string counts;
             for (const char* line : {"the total frameNum is 5", "[0 1] inputYBuffers:", "[4 5] inputYBuffers:",
@@ -164,11 +170,22 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
                                      "blurless VDBlurless_Process select_frames ", "blurless VDReleaseBlurless 0...\n"})
                 counts += std::to_string(s.logged(line)) + " ";
             s.note(counts + std::to_string(s.logged("blurless finished 0", c.finishedLevel)));
+            // The geometry, then the settings of built-in row 0 (no table; the capture's ISO 400).
+            s.note(std::to_string(s.loggedLine("wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}", ANDROID_LOG_INFO)) + " " +
+                   std::to_string(s.loggedMatching(
+                       "m_SensorName = IMX_BLUR, preview_iso = 400, frameNum:5, blurless_param_index:0, raito_3hdr= "
+                       "1\\.500000, roi_adjust_3hdr= 0\\.750000,blurless_process_param = 0x[0-9a-f]+, "
+                       "bRuntimeParameters\\.sharpen = 0\\.200000, bRuntimeParameters\\.brightening = 0",
+                       ANDROID_LOG_INFO)) +
+                   " " +
+                   std::to_string(s.loggedLine("final framecntParams lnr[0]: 0.8, cnr[0]: 0.4, sharpen[0]: 0.2, "
+                                               "{0, 0, 1, 15, 0.15, 1, 0, -1, 0.00, 0.00, 0, 6, 50}",
+                                               ANDROID_LOG_INFO)));
             android::blurlessUnregister(&s.request());
         });
         // The frames locked and gathered, the init and release results, the fusion's line and the
         // closing line.
-        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1", "1 1 1"}));
     }
     // Version 2 reads its core masks at every register.
     for (bool configured : {false, true}) {
@@ -183,6 +200,90 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
             android::blurlessUnregister(&s.request());
         });
         EXPECT_EQ(lines, (std::vector<std::string>{configured ? "1 0" : "0 1"}));
+    }
+}
+
+// Versions 4 to 6 log their engine values at register and each step of a run: 60 x 44 frames in
+// rows of 64 bytes over 48 lines, one face each, no tuning table (built-in row 0), ISO 400.
+TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
+    struct Told {
+        std::string line;
+        size_t count = 1;
+        int level = ANDROID_LOG_INFO;
+    };
+    struct Case {
+        const char* what;
+        int version;
+        gluetest::Pairs json;
+        std::vector<std::pair<std::string, std::string>> controls;
+        std::vector<Told> lines;  // besides the callback's "baseframe = <sharpest>" unless no frame is used
+    };
+    const std::string geometry = "wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}";
+    const std::string allFrames = "com.tavro.diz.params.blurless.face.allframes.enable";
+    const std::string summary = "m_SensorName: IMX_BLUR,preview_iso: 400, frameNum: 5 blurless_param_index: 0,raito_3hdr: "
+                                "1.500000, roi_adjust_3hdr: 0.75,bRuntimeParameters.brightening: ";
+    const std::string unsimulated = "MODIFY_BLURLESS_SIMULATE not find, usedefault value 0";
+    const std::vector<Case> cases = {
+        {"v4", 4, {}, {},
+         {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU 0, dspTimeout 1000, processMode 0, cpuCoresMask 0xff"},
+          {"DIZ thread lastCpuMask:0x3"}, {geometry}, {"inputImageFormat 11"}, {"baseframe:-1"},
+          {"get bracketMode:0, set effectFrames:10"},
+          {summary + "0 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, picBestProcessFlag:0"},
+          {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"}}},
+        {"v4 faces on all frames", 4, {{allFrames, "[1]"}}, {},
+         {{"get Blurless json param " + allFrames + " success, set all frames face enable"}, {"blurless setImageFaces"},
+          {"get Blurless json param " + allFrames + " failed, use default param", 0}}},
+        {"v5", 5, {}, {},
+         {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU: 0dspTimeout: 1000, processMode: 0, cpuCoresMask: "
+           "0xff, DIZ thread lastCpuMask: 0x3"},
+          {geometry}, {"inputImageFormat 11"}, {"baseframe:-1", 0}, {"get bracketMode:0, set effectFrames:8"},
+          {summary + "0.000000 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, "
+                     "picBestProcessFlag:0"},
+          {unsimulated, 1, ANDROID_LOG_ERROR}, {"blurless setImageFaces"}}},
+        // The run's own read of the value besides the metadata reader's.
+        {"v5 simulated", 5, {{"MODIFY_BLURLESS_SIMULATE", "2"}}, {},
+         {{"MODIFY_BLURLESS_SIMULATE is 2.000000", 2}, {unsimulated, 0, ANDROID_LOG_ERROR}}},
+        {"v6", 6, {}, {},
+         {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU: 0, enableGPU: 0,dspTimeout: 1000, processMode: 0, "
+           "cpuCoresMask: 0xff, DIZ thread lastCpuMask: 0x3"},
+          {geometry}, {"baseframe:-1"}, {"get bracketMode:0, set effectFrames:8"},
+          {summary + "0.000000 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: "
+                     "0,picBestProcessFlag:0"},
+          {"noiseReduction:0.00 0.00 0.00 0.00 0.00 0.00, colorFilter:1.50 1.00 0.50 0.50 0.50 0.50,"
+           "lowFrequencyNoiseReduction:1.00 1.00 1.00 1.00 1.00 1.00,sharpen:0.00 0.30 0.40 0.40 0.40 0.40, "
+           "movingObject=1, openId:0 previewiso:400"},
+          {unsimulated, 1, ANDROID_LOG_ERROR}, {"blurless setImageFaces", 5}}},
+        {"v6 no frame used", 6, {}, {{kLib, R"({"used_frames": 0})"}},
+         {{"blurless process ret 0, use[0] frames for blending, stride=64 scanLine=48"}, {"blurless process success", 0}}},
+        {"v5 no frame used", 5, {}, {{kLib, R"({"used_frames": 0})"}},
+         {{"blurless process ret 0, use[0] frames for blending, stride=64 scanLine=48"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = versionFixture(c.version, c.controls);
+        f.json = c.json;
+        const bool noneUsed = !c.controls.empty();
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            android::DIZCmdThread::bindCpuCores(0x3);
+            android::blurlessRegister(&s.request());
+            DizHostBuffers::setDefaultLayout({64, 8, 0});
+            const std::vector<Pixels> inputs = texturedFrames(5, 60, 44, false, 2);
+            auto burst = texturedBurst(5, 60, 44, DIZ_FMT_NV21, 2,
+                                       {vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
+                                        vendorFloat("com.tavro.aec.roiAdjustRatio", 0.75f),
+                                        vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{10, 8, 12, 10}}, 60, 44))});
+            android::blurlessProcess(&burst->pd());
+            int sharpest = -1;
+            fusion(inputs, nullptr, &sharpest);
+            std::vector<Told> expected = c.lines;
+            if (!noneUsed) expected.push_back({"baseframe = " + std::to_string(sharpest)});
+            for (const Told& t : expected) {
+                const size_t n = s.loggedLine(t.line, t.level);
+                if (n != t.count) s.note(std::to_string(n) + " x " + t.line);
+            }
+            android::blurlessUnregister(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{});
     }
 }
 
@@ -202,10 +303,42 @@ TEST(BlurlessProcess, FrameCountsByteOfTheBaseFrame) {
         for (FrameSpec& f : specs) f.pixels = pattern(16, 12, false);
         Burst b(std::move(specs), DIZ_FMT_NV21, {});
         b.pd().baseFrameIndex = 1;
-        android::blurless::writeFrameCounts(&b.pd(), c.used, c.given, 0, c.clamp, false);
+        LogMasksOn masks;
+        LogCapture log;
+        android::blurless::writeFrameCounts(&b.pd(), c.used, c.given, 3, c.clamp, false);
         EXPECT_EQ(b.noiseReductionStrength(1), c.byte);
         EXPECT_EQ(b.noiseReductionStrength(0), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get strengthData is null!"), 1u);
+        if (c.used > 15 || c.given > 15) continue;  // counts held to four bits
+        const std::string byte = std::to_string(c.byte);
+        EXPECT_EQ(linesAt(lines, "INFO", "add ANDROID_NOISE_REDUCTION_STRENGTH  " + byte + ", total frame " +
+                                             std::to_string(c.given) + ", ret=0"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "tag:" + byte + " num_of_frames_used[1-] " + std::to_string(c.used) +
+                                             ", baseframe[0-] 3 select_frames:0"),
+                  1u);
     }
+    // A second run updates the entry; version 5 closes at error level.
+    std::vector<FrameSpec> specs(2);
+    for (FrameSpec& f : specs) f.pixels = pattern(16, 12, false);
+    Burst b(std::move(specs), DIZ_FMT_NV21, {});
+    b.pd().baseFrameIndex = 1;
+    android::blurless::writeFrameCounts(&b.pd(), 3, 4, 0, false, false);
+    LogMasksOn masks;
+    LogCapture log;
+    android::blurless::writeFrameCounts(&b.pd(), 2, 3, 1, false, true);
+    EXPECT_EQ(b.noiseReductionStrength(1), 50);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get strengthData : 67"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "set ANDROID_NOISE_REDUCTION_STRENGTH  50"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "tag:50 num_of_frames_used[1-] 2, baseframe[0-] 1 select_frames:0"), 1u);
+    // A base frame without metadata: nothing is written.
+    b.pd().baseFrameIndex = 5;
+    android::blurless::writeFrameCounts(&b.pd(), 2, 3, 1, false, false);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "can't find the ANDROID_NOISE_REDUCTION_STRENGTH metadata! ret=", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "add ANDROID_NOISE_REDUCTION_STRENGTH", false), 0u);
 }
 
 TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
@@ -266,6 +399,7 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         std::string handed;          // slots of the image records, in order
         std::vector<int32_t> evs = {};  // "input_ev_list:", empty: none
         int capMode = 0;
+        const char* error = nullptr;    // the error line told
     };
     const std::vector<Case> cases = {
         {"v5 selection", 5, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
@@ -281,6 +415,9 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         {"v1 exposures in mode 0", 1, 4, {}, {}, "1 2 3", {-6, 0, 0, 0}, 0},
         {"v1 exposures in mode 3", 1, 4, {}, {}, "1 2 3", {-6, 0, 0, 0}, 3},
         {"v1 exposures in mode 2", 1, 4, {}, {}, "0 1 2 3", {-6, 0, 0, 0}, 2},
+        // No frame at frame 1's exposure: the engine does not run.
+        {"v1 none at the exposure", 1, 1, {}, {}, "", {-6, 0}, 0, "input_images is NULL!"},
+        {"v2 without frames", 2, 0, {}, {}, "", {}, 0, "input_images malloc fail!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,11 +464,14 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
                 if (line.find("fused frames=") != std::string::npos && handed.empty())
                     handed = "fused " + line.substr(line.find('=') + 1, 1);
             s.note(handed);
+            if (c.error != nullptr) s.note(std::to_string(s.loggedLine(c.error, ANDROID_LOG_ERROR)) + " told");
             int locked = 0;
             for (int slot = 0; slot < burst.pd().frameNum; ++slot) locked += DizHostBuffers::lockCount(burst.pd().dizInputBuff[slot].imageBuffer);
             s.note(std::to_string(locked) + " locked");
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.handed, "0 locked"}));
+        std::vector<std::string> expected = {c.handed, "0 locked"};
+        if (c.error != nullptr) expected.insert(expected.begin() + 1, "1 told");
+        EXPECT_EQ(lines, expected);
     }
 }
 
@@ -493,8 +633,8 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
     };
     const std::vector<Case> cases = {
         {5, 4, true, "no mask"},
-        {5, 3, true, "mask 16x12 of the rule"},
-        {6, 3, true, "mask 16x12 of the rule"},
+        {5, 3, true, "mask 16x12 of the rule, told"},
+        {6, 3, true, "mask 16x12 of the rule, told"},
         {6, 6, false, "no object"},
     };
     for (const Case& c : cases) {
@@ -513,6 +653,8 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
                 s.note("frames " + std::to_string(burst->pd().frameNum));
                 s.note(burst->read(0).y == fusion(inputs).y ? "frame 0 fused" : "frame 0 not fused");
             }
+            const size_t maskLines = s.loggedMatching(
+                "getMask, mapHeight: 12, mapWidth: 16, maps: 0x[0-9a-f]+, buffer: 0x[0-9a-f]+", ANDROID_LOG_INFO);
             android::VimoIceAinr* obj = android::gIceAinrObj;
             if (obj == nullptr) {
                 s.note("no object");
@@ -522,7 +664,7 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
                 const std::vector<uint8_t> rule = weightMask(inputs);
                 const bool same = std::memcmp(rule.data(), obj->maskBuffer, rule.size()) == 0;
                 s.note("mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight) +
-                       (same ? " of the rule" : " differs"));
+                       (same ? " of the rule" : " differs") + (maskLines == 1 ? ", told" : ""));
             }
             android::iceAinrUnregister(nullptr);
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
@@ -541,8 +683,8 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
         std::string expected;
     };
     for (const Case& c : std::vector<Case>{{6, R"({"mask_width": 1000, "mask_height": 1000})", "mask 64x48, frame 0 fused"},
-                                           {6, R"({"mask_width": 0})", "no mask, frame 0 fused"},
-                                           {5, R"({"mask_width": 0})", "no mask, frame 0 kept"}}) {
+                                           {6, R"({"mask_width": 0})", "no mask, frame 0 fused, refusal told"},
+                                           {5, R"({"mask_width": 0})", "no mask, frame 0 kept, refusal told"}}) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " " + c.control);
         const auto lines = inVersion(c.version, [&](Session& s) {
             registerNoiseReduction();
@@ -554,7 +696,9 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
             const std::string mask = obj->maskBuffer == nullptr
                                          ? "no mask"
                                          : "mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight);
-            s.note(mask + (burst->read(0).y == fusion(inputs).y ? ", frame 0 fused" : ", frame 0 kept"));
+            // The stand-in refuses a mask of no width with -2.
+            s.note(mask + (burst->read(0).y == fusion(inputs).y ? ", frame 0 fused" : ", frame 0 kept") +
+                   (s.loggedLine("get mask error: -2", ANDROID_LOG_INFO) == 1 ? ", refusal told" : ""));
             android::iceAinrUnregister(nullptr);
         }, {{kLib, c.control}});
         EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
@@ -683,14 +827,17 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         const char* word;
         bool hostAllows;
         std::string expected;
+        std::string told = "";  // the overrides' line: first values of built-in row 0
     };
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
         {1, "1", false, "0 inputs 0 output"},
         {4, "1", false, "5 inputs 1 output effective 10"},
-        {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0"},
-        {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0"},
-        {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0"},
+        {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0", "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8"},
+        {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0",
+         "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3 lfnf=1.00"},
+        {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0",
+         "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8 lfnf=1.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
@@ -734,8 +881,11 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
                 }
             }
             s.note(line);
+            for (const std::string& m : s.messagesMatching("set debug mode.*", ANDROID_LOG_INFO)) s.note(m);
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+        std::vector<std::string> expected = {c.expected};
+        if (!c.told.empty()) expected.push_back(c.told);
+        EXPECT_EQ(lines, expected);
     }
 }
 

@@ -129,13 +129,16 @@ TEST(BlurlessRegister, AMissingSymbolFailsWithNothingBound) {
 
 // A load without its binding record fails with the version's line.
 TEST(BlurlessRegister, ALoadWithoutItsRecordFails) {
+    const std::vector<std::pair<int (*)(), std::string>> loads = {
+        {android::blurlessLoadlib, "g_diz_blurless_lib"},       {android::blurlessLoadlib_v2, "g_diz_blurless_lib_v2"},
+        {android::blurlessLoadlib_v4, "g_diz_blurless_lib_v4"}, {android::blurlessLoadlib_v5, "g_diz_blurless_lib_v5"},
+        {android::blurlessLoadlib_v6, "g_diz_blurless_lib_v6"}};
     const auto lines = gluetest::runIsolated(Fixture{}, [&](Session& s) {
-        s.note(std::to_string(android::blurlessLoadlib()) + " " +
-               std::to_string(s.logged("g_diz_blurless_lib Blurless not register", ANDROID_LOG_ERROR)));
-        s.note(std::to_string(android::blurlessLoadlib_v2()) + " " +
-               std::to_string(s.logged("g_diz_blurless_lib_v2 Blurless not register", ANDROID_LOG_ERROR)));
+        for (const auto& [load, record] : loads)
+            s.note(std::to_string(load()) + " " +
+                   std::to_string(s.loggedLine(record + " Blurless not register", ANDROID_LOG_ERROR)));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"-1 1", "-1 1"}));
+    EXPECT_EQ(lines, std::vector<std::string>(loads.size(), "-1 1"));
 }
 
 TEST(BlurlessRegister, AFailedLoadLoadsAgainAndALoadedLibraryIsKept) {

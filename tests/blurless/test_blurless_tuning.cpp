@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "blurless/common/BlurlessTuning.h"
 #include "blurless/common/BlurlessVersions.h"
 
@@ -50,8 +52,18 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
     store.set(kBase, table(2.9f, {row(100, 46, 0.25f, {{0, -1.5f}, {1, -1}, {33, 0.5f}, {39, 2.9f}}), row(400, 46)}));
     blurless_params_framecnt_v4 v4[15] = {};
     int count = 0;
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
     EXPECT_EQ(count, 2);
+    // Each converted row at debug level, its tail but the last field between braces.
+    const std::string head = "final framecntParams: frames: ";
+    EXPECT_EQ(bodiesAt(log.take(), "DEBUG", head),
+              (std::vector<std::string>{
+                  head + "-1, scene: 0, iso: 100, engine_cfg[0]: lnr[0]: 0.2, cnr[0]: 0.2, sharpen[0]: 0.2, "
+                         "{0, 0, 0, 0, 0.2, 0, 2, 0.2, 0.2, 0.2, 0, 0}",
+                  head + "0, scene: 0, iso: 400, engine_cfg[1]: lnr[0]: 1.0, cnr[0]: 1.0, sharpen[0]: 1.0, "
+                         "{1, 1, 1, 1, 1.0, 1, 1, 1.0, 1.0, 1.0, 1, 1}"}));
     EXPECT_EQ(v4[0].frames, -1);
     EXPECT_EQ(v4[0].scene, 0u);
     EXPECT_EQ(v4[0].cfg.brightening, 0);
@@ -61,6 +73,13 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
     blurless_params_framecnt_v5 v5[15] = {};
     ASSERT_EQ(parseJsonParams_v5(kBase, kSensor, v5, count), 0);
     EXPECT_FLOAT_EQ(v5[0].cfg.brightening, 0.5f);
+    // Version 5's float brightening and colour boost in full.
+    EXPECT_EQ(bodiesAt(log.take(), "DEBUG", head),
+              (std::vector<std::string>{
+                  head + "-1, scene: 0, iso: 100, engine_cfg[0]: lnr[0]: 0.2, cnr[0]: 0.2, sharpen[0]: 0.2, "
+                         "{0.500000, 0.250000, 0, 0, 0.2, 0, 2, 0.2, 0.2, 0.2, 0, 0}",
+                  head + "0, scene: 0, iso: 400, engine_cfg[1]: lnr[0]: 1.0, cnr[0]: 1.0, sharpen[0]: 1.0, "
+                         "{1.000000, 1.000000, 1, 1, 1.0, 1, 1, 1.0, 1.0, 1.0, 1, 1}"}));
 
     // Early layout: the runtime words at the tail; version 6: 57 values with the mask switch.
     store.set(kBase, table(1, {row(800, 46, 3.0f, {{45, 50}})}));
@@ -70,8 +89,14 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
     EXPECT_EQ(v1[0].cfg.runtimeField144, 3);
     store.set(kBase, table(1, {row(800, 57, 0.5f, {{55, 0.75f}, {56, 1}})}));
     blurless_params_framecnt_v6 v6[15] = {};
+    log.take();
     ASSERT_EQ(parseJsonParams_v6(kBase, kSensor, v6, &count), 0);
     EXPECT_EQ(count, 1);
+    EXPECT_EQ(bodiesAt(log.take(), "DEBUG", head),
+              (std::vector<std::string>{
+                  head + "0, scene: 0, iso: 800, engine_cfg[0]: lnr[0]: 0.5, cnr[0]: 0.5, sharpen[0]: 0.5, "
+                         "{0.500000, 0.500000, 0, 0, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0}"
+                         "lowFrequencyNoiseReduction[0]: 0.5, saveFilteringWeightMask: 1\n"}));
     EXPECT_FLOAT_EQ(v6[0].cfg.lowFrequencyNoiseReduction[9], 0.75f);
     EXPECT_EQ(v6[0].cfg.saveFilteringWeightMask, 1);
     EXPECT_EQ(v6[0].cfg.effectiveFrames, 0);  // 0.5 truncated
@@ -209,12 +234,13 @@ TEST(BlurlessTuning, TheKeyOfEachVersion) {
         uint8_t hasFace, flash, isMDHdr;
         int bracket, capMode, aisState, motion, distinguish, izoom;
         const char* expected;
+        const char* tried = nullptr;  // the key chosen first when it holds no table
     };
     const std::vector<Case> cases = {
         {"v1 face and motion", {".face.motion", ".face", ""}, 1, false, 1, 0, 0, 11, 0, 0, 0, 0, 0, ".face.motion"},
         {"v1 face and motion without that key", {".face", ""}, 1, false, 1, 0, 0, 11, 0, 0, 0, 0, 0, ".face"},
         {"v2 face", {".face", ""}, 2, false, 1, 0, 0, 11, 0, 0, 0, 0, 0, ".face"},
-        {"v4 face without a table: the base key", {""}, 4, false, 1, 0, 0, 0, 0, 0, 0, 0, 0, ""},
+        {"v4 face without a table: the base key", {""}, 4, false, 1, 0, 0, 0, 0, 0, 0, 0, 0, "", ".face"},
         {"v4 motion", {".motion", ".face", ""}, 4, false, 1, 0, 0, 1, 0, 0, 1, 0, 0, ".motion"},
         {"v4 night without distinguish", {".night.face", ".face", ""}, 4, false, 1, 0, 0, 0, 4, 0, 0, 0, 0, ".face"},
         {"v4 night with distinguish", {".night.face", ".face", ""}, 4, false, 1, 0, 0, 0, 4, 0, 0, 1, 0, ".night.face"},
@@ -251,6 +277,8 @@ TEST(BlurlessTuning, TheKeyOfEachVersion) {
         gVdSupportIzoom_v6 = static_cast<uint8_t>(c.izoom);
         int index = 0;
         float got = -1;
+        LogMasksOn masks;
+        LogCapture log;
         switch (c.version) {
             case 1:
             case 2: {
@@ -288,11 +316,38 @@ TEST(BlurlessTuning, TheKeyOfEachVersion) {
             }
         }
         EXPECT_FLOAT_EQ(got, marks[c.expected]);
+        // Versions 4 to 6 tell the key they chose, and the base key when they fall back to it.
+        std::vector<std::string> told;
+        if (c.version >= 4) {
+            told.push_back(std::string(c.front ? "" : "[ICE]") + "set blurLessParamsTagName:" + kBase +
+                           (c.tried != nullptr ? c.tried : c.expected));
+            if (c.tried != nullptr) told.push_back("set sensor default blurLessParamsTagName:" + kBase);
+        }
+        std::vector<std::string> keyLines;
+        for (const std::string& m : bodiesAt(log.take(), "INFO"))
+            if (m.find("blurLessParamsTagName") != std::string::npos) keyLines.push_back(m);
+        EXPECT_EQ(keyLines, told);
     }
     blurless::state_v4().blurlessDistinguish = 0;
     blurless::state_v6().blurlessDistinguish = 0;
     gVdSupportIzoom_v6 = 0;
 }
+
+namespace {
+
+// The messages of the lines as "LEVEL message", in order.
+std::vector<std::string> told(const std::vector<LogLine>& lines) {
+    std::vector<std::string> out;
+    for (const LogLine& l : lines) {
+        const size_t close = l.text.find(']');
+        const std::optional<std::string> m = messageAt(l.text);
+        if (m && l.text.rfind('[', 0) == 0 && close != std::string::npos)
+            out.push_back(l.text.substr(1, close - 1) + " " + *m);
+    }
+    return out;
+}
+
+}  // namespace
 
 TEST(BlurlessTuning, CustomKeysPerSensor) {
     Store store;
@@ -300,16 +355,37 @@ TEST(BlurlessTuning, CustomKeysPerSensor) {
     std::snprintf(p.frameInfo.sensorName, sizeof(p.frameInfo.sensorName), "%s", kSensor);
     store.set("ENABLE_BLURLESS_2IPE", "2");
     store.set("MODIFY_BLURLESS_SIMULATE", "3");
+    store.set("IS_NEWBLURLESSLIB_SUPPORTKEEPFOV", "1");
     store.set("VD_SUPPORT_IZOOM_PARAM", "257");
+    store.set("MOVING_PIXELS_RATIO_REJECTION_THRESHOLD", "0.45");
+    store.set("LOCAL_CONTRAST_ENHANCE", "4");
     store.set("LOCAL_CONTRAST_SIGMA", "2.5");
+    LogMasksOn masks;
+    LogCapture log;
     getCustomJasonPara_v6(&p);
     EXPECT_EQ(p.jsonEnable2IPE, 2);
     EXPECT_FLOAT_EQ(p.modifyBlurlessSimulate, 3.0f);
-    EXPECT_EQ(p.isNewBluressSupportKeepFov, 0);
-    EXPECT_FLOAT_EQ(p.movingPixelsRatioRejectionThreshold, 0.3f);
-    EXPECT_EQ(p.localContrastEnhance, 0);
+    EXPECT_EQ(p.isNewBluressSupportKeepFov, 1);
+    EXPECT_FLOAT_EQ(p.movingPixelsRatioRejectionThreshold, 0.45f);
+    EXPECT_EQ(p.localContrastEnhance, 4);
     EXPECT_FLOAT_EQ(p.localContrastSigma, 2.5f);
     EXPECT_EQ(gVdSupportIzoom_v6, 1);
+    const std::string summary = "jsonEnable2IPE:2,modifyBlurlessSimulate: 3.000000, isNewBluressSupportKeepFov is 1";
+    EXPECT_EQ(told(log.take()),
+              (std::vector<std::string>{"INFO MODIFY_BLURLESS_SIMULATE is 3.000000", "INFO isNewBluressSupportKeepFov is 1",
+                                        "INFO MOVING_PIXELS_RATIO_REJECTION_THRESHOLD is 0.450000",
+                                        "INFO LOCAL_CONTRAST_ENHANCE is 4", "INFO LOCAL_CONTRAST_SIGMA is 2.500000",
+                                        "INFO VD_SUPPORT_IZOOM 1", "INFO " + summary}));
+    // Versions 4 and 5 read the first three keys; version 4 tells the summary at error level.
+    for (int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        vd_blurless_param_t q{};
+        std::snprintf(q.frameInfo.sensorName, sizeof(q.frameInfo.sensorName), "%s", kSensor);
+        (version == 4 ? getCustomJasonPara : getCustomJasonPara_v5)(&q);
+        EXPECT_EQ(q.isNewBluressSupportKeepFov, 1);
+        EXPECT_EQ(told(log.take()), (std::vector<std::string>{"INFO MODIFY_BLURLESS_SIMULATE is 3.000000",
+                                                              (version == 4 ? "ERROR " : "INFO ") + summary}));
+    }
     // The next request, for a sensor without the keys, does not inherit the izoom choice.
     vd_blurless_param_t other{};
     std::snprintf(other.frameInfo.sensorName, sizeof(other.frameInfo.sensorName), "OTHER");
@@ -317,7 +393,35 @@ TEST(BlurlessTuning, CustomKeysPerSensor) {
     getCustomJasonPara_v6(&other);
     EXPECT_EQ(gVdSupportIzoom_v6, 0);
     EXPECT_FLOAT_EQ(other.modifyBlurlessSimulate, 0.0f);
-    getCustomJasonPara(nullptr);  // logged, nothing read
+    EXPECT_EQ(other.isNewBluressSupportKeepFov, 0);
+    EXPECT_FLOAT_EQ(other.movingPixelsRatioRejectionThreshold, 0.3f);
+    EXPECT_EQ(other.localContrastEnhance, 0);
+    EXPECT_FLOAT_EQ(other.localContrastSigma, 1.5f);
+    const std::vector<std::string> missing = {"INFO ENABLE_BLURLESS_2IPE not find, blurless+2ipe is disabled",
+                                              "INFO MODIFY_BLURLESS_SIMULATE not find, usedefault value 0"};
+    const std::string none = "jsonEnable2IPE:0,modifyBlurlessSimulate: 0.000000, isNewBluressSupportKeepFov is 0";
+    std::vector<std::string> expected = missing;
+    for (const char* line : {"INFO MOVING_PIXELS_RATIO_REJECTION_THRESHOLD not find, usedefault value 0.3f",
+                             "INFO LOCAL_CONTRAST_ENHANCE not find, usedefault value 0",
+                             "INFO LOCAL_CONTRAST_SIGMA not find, usedefault value 1.5f",
+                             "INFO VD_SUPPORT_IZOOM not find, usedefault value false"})
+        expected.push_back(line);
+    expected.push_back("INFO " + none);
+    EXPECT_EQ(told(log.take()), expected);
+    for (int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        vd_blurless_param_t q{};
+        std::snprintf(q.frameInfo.sensorName, sizeof(q.frameInfo.sensorName), "OTHER");
+        (version == 4 ? getCustomJasonPara : getCustomJasonPara_v5)(&q);
+        expected = missing;
+        expected.push_back((version == 4 ? "ERROR " : "INFO ") + none);
+        EXPECT_EQ(told(log.take()), expected);
+    }
+    // Without a record nothing is read.
+    for (auto* read : {getCustomJasonPara, getCustomJasonPara_v5, getCustomJasonPara_v6}) {
+        read(nullptr);
+        EXPECT_EQ(told(log.take()), (std::vector<std::string>{"ERROR p_param:NULL"}));
+    }
 }
 
 TEST(BlurlessTuning, BrightnessGainTables) {

@@ -2,6 +2,8 @@
 // set, and the pre-send of arriving frames with its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,26 +60,41 @@ void setUp(Session& s) {
 
 TEST(TurboRawEngineInit, InitVariantBySymbolSet) {
     using namespace android;
-    auto row = [](const char* what, const char* variant, int capMode, const char* expected) {
+    // The run's lines around the init, with the form's own line ("" for none).
+    auto row = [](const char* what, const char* variant, int capMode, const char* expected, std::string form = "") {
+        std::vector<std::string> lines = {"turboHdrPreProcess begin",
+                                          "prepareInitParam hdrInitParam.cameraMode: 3, isIZoomMode: 0, "
+                                          "captureFeatureType: 0, isHDRMode: 1",
+                                          "turboHdrPreProcess end"};
+        if (!form.empty()) lines.push_back(form);
         return Row{what, tuned(variant),
-                   [capMode](Session& s) {
+                   [capMode, lines](Session& s) {
                        setUp(s);
                        s.request().capMode = static_cast<DIZCapMode>(capMode);
                        s.request().cameraId = 0;
                        size_t from = 0;
                        s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())) + " " + initCalls(from));
+                       for (const std::string& l : lines)
+                           if (s.loggedLine(l, ANDROID_LOG_INFO) != 1) s.note("not told: " + l);
+                       for (const char* other : {"doTRInitV4 normal", "doTRInitV4 bokeh enable", "doTRBokehInit"})
+                           if (std::find(lines.begin(), lines.end(), other) == lines.end() && s.loggedLine(other) != 0)
+                               s.note(std::string("told: ") + other);
                        engine()->turboRawUnInit();
                    },
                    {expected}};
     };
     gluetest::runRows({
-        row("all forms, normal", nullptr, 0, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33"),
-        row("all forms, rear bokeh", nullptr, 2, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 1, 0, 0, 0) | param 33"),
-        row("no V4, rear bokeh", "turboraw-noinitv4", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33"),
+        row("all forms, normal", nullptr, 0, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33",
+            "doTRInitV4 normal"),
+        row("all forms, rear bokeh", nullptr, 2, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 1, 0, 0, 0) | param 33",
+            "doTRInitV4 bokeh enable"),
+        row("no V4, rear bokeh", "turboraw-noinitv4", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33",
+            "doTRBokehInit"),
         row("no V4, normal", "turboraw-noinitv4", 0, "0 ARC_Turbo_RAW_Init_V3(ptr, 3, 1, 400, 300, 0, 0, 0) | param 33"),
         row("no V4 or V3", "turboraw-noinitv4v3", 0, "0 ARC_Turbo_RAW_InitV2(ptr, 3, 1, 400, 300, 0, 0) | param 33"),
         row("plain Init only", "turboraw-noinitv2", 0, "0 ARC_Turbo_RAW_Init(ptr, 3, 1, 400, 300, 0, 0) | param 33"),
-        row("plain Init, rear bokeh", "turboraw-noinitv2", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33"),
+        row("plain Init, rear bokeh", "turboraw-noinitv2", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33",
+            "doTRBokehInit"),
     });
 }
 
@@ -122,6 +139,8 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         step("new size mode");
         engine()->turboRawUnInit();
         step("after the engine ended");
+        // Each of the eight re-initialisations ended the engine first.
+        s.note("ends told " + std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess ret = 0", ANDROID_LOG_INFO)));
     }, {
         "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
         "same key: 0 param 33 [1]",
@@ -136,6 +155,7 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         "new master type alone: 0 param 33 [2]",
         "new size mode: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
         "after the engine ended: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
+        "ends told 8",
     }}});
 }
 
@@ -188,9 +208,18 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         initCalls(from);
         engine()->checkAndInitBeforeProcess(r.get());
         s.note(initCalls(from) + " " + std::to_string(s.logged("do not get right size, use the size of input image")));
+        // Without the entry a high-picture capture takes the configured 50M size.
+        trtest::Request high(4, 64, 48, {}, {});
+        high.params().setValue("high_pic_size_enable", "1");
+        engine()->checkAndInitBeforeProcess(high.get());
+        s.note(initCalls(from) + " " +
+               std::to_string(s.loggedLine("High Picture Mode, ainight.snapshot.size is null, use the configured sensorSize",
+                                           ANDROID_LOG_ERROR)));
         engine()->turboRawUnInit();
     }, {"50M 800x600", "bokeh 640x480",
-        "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1"}}});
+        "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
+        "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
+        "param 33 1"}}});
 }
 
 TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
@@ -222,8 +251,15 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
         r.params().getArray<bool>("is_preSendAlgo", sent, 24);
         std::string marks;
         for (bool b : sent) marks += b ? "1" : "0";
+        // The refusals with n - 1 and the camera's flag: before init, number 0, past the list, no image.
+        size_t refusals = 0;
+        for (const char* line : {"preSendFrameNum:0 is negative or curCameraIndex turbo:0 is not init!",
+                                 "preSendFrameNum:-1 is negative or curCameraIndex turbo:1 is not init!",
+                                 "preSendFrameNum:6 is negative or curCameraIndex turbo:1 is not init!",
+                                 "preSendFrameNum:3 is negative or curCameraIndex turbo:1 is not init!"})
+            refusals += s.loggedLine(line, ANDROID_LOG_ERROR);
         s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
-               " lines " + std::to_string(s.logged("is negative or curCameraIndex turbo")) + "," +
+               " lines " + std::to_string(refusals) + "," +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
         d->cameraId = 3;
         s.note("camera 3 not initialised " + send(2));

@@ -16,6 +16,7 @@
 #include "GlueScenario.h"
 #include "DIZInterfaceLog.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
@@ -210,15 +211,16 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
         std::vector<trtest::Entry> meta;
         const char* aiFlags;
         int scene;
+        int told = 0;  // the code the AI scene rule sets and logs, 0 for none
     };
     const std::vector<Case> cases = {
         {"lux 250", 250, {}, nullptr, 1},
         {"lux 200", 200, {}, nullptr, 2},
         {"lux 301", 301, {}, nullptr, 3},
-        {"AI scene 6, flag 0", 250, {trtest::ints("com.tavro.asd.scene.value", {6})}, "[1, 0, 0]", 9},
+        {"AI scene 6, flag 0", 250, {trtest::ints("com.tavro.asd.scene.value", {6})}, "[1, 0, 0]", 9, 9},
         {"AI scene 6, then preset 2", 250,
-         {trtest::ints("com.tavro.asd.scene.value", {6}), trtest::ints("com.tavro.asd.ui.value", {2})}, "[1, 0, 0]", 13},
-        {"race label 4", 250, {trtest::ints("com.tavro.face.RaceLabel", {4})}, "[0, 0, 1]", 104},
+         {trtest::ints("com.tavro.asd.scene.value", {6}), trtest::ints("com.tavro.asd.ui.value", {2})}, "[1, 0, 0]", 13, 9},
+        {"race label 4", 250, {trtest::ints("com.tavro.face.RaceLabel", {4})}, "[0, 0, 1]", 104, 104},
         {"one flag only, AI scene 15", 250, {trtest::ints("com.tavro.asd.scene.value", {15})}, "[1]", 1},
     };
     setPlatform(2);
@@ -227,8 +229,18 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
         if (c.aiFlags != nullptr) DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", c.aiFlags);
         trtest::Request r(2, 16, 8, c.meta, {});
         engine()->previewLuxIndex = c.lux;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(prepare(r).scene, c.scene);
         DIZJsonParser::removeJsonValue("com.tavro.scene.AIscenemode");
+        const std::vector<LogLine> lines = log.take();
+        // None of the face curve and luma entries is given.
+        EXPECT_EQ(linesAt(lines, "DEBUG", "TAG 'TURBO_RAW_FACE_1DLUT_X' is null"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Meta 'com.tavro.face.1D.LUT' is null"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Meta 'com.tavro.aec.faceLumaRatio' is null"), 1u);
+        const std::vector<std::string> told = bodiesAt(lines, "INFO", "gTurboHdrParam.scene_mode:");
+        EXPECT_EQ(told, c.told == 0 ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"gTurboHdrParam.scene_mode:" + std::to_string(c.told)});
     }
     // The colour transform with a zero denominator leaves the tuning matrix in use.
     std::vector<int32_t> rationals;

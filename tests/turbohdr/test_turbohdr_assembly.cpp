@@ -158,7 +158,9 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
                              "fill Face CCM: with global CCM", "get cct: 5000", "get device  orientation:90 ",
                              "outdoorLux:100.000000, indoorLux:500.000000, nightLux:50.000000",
                              "shadingTableFixNumParam fixNumEnable:1, ev0FixNum:2, evMinusFixNum:3",
-                             "get gSupportTFFModifyInputMode is 1"}) {
+                             "get gSupportTFFModifyInputMode is 1",
+                             // x entries 64, 63, 62, 0, 1, 2 as the gamma tag gives them
+                             "prepareParaInfo gamma value: 128.00, 126.00, 124.00, 0.00, 2.00, 4.00"}) {
         size_t n = 0;
         for (const LogLine& l : lines) {
             const size_t body = l.text.find("()  ");
@@ -334,7 +336,22 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     requestParams(r, 65);
     TurboRaw* e = TurboRaw::getInstance();
     e->faceCount = 1;
-    ASSERT_EQ(e->parseTurboHdrInfo(r.get()), 0);
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(e->parseTurboHdrInfo(r.get()), 0);
+        lines = log.take();
+    }
+    // Entries 64, 63, 62, 0, 1, 2 of the gamma tag's y, then of the IPE frame's tag as 16-bit values.
+    EXPECT_EQ(bodiesAt(lines, "INFO", "prepareParaInfo gamma value: "),
+              (std::vector<std::string>{"prepareParaInfo gamma value: 128.00", "prepareParaInfo gamma value: 126.00",
+                                        "prepareParaInfo gamma value: 124.00", "prepareParaInfo gamma value: 0.00",
+                                        "prepareParaInfo gamma value: 2.00", "prepareParaInfo gamma value: 4.00",
+                                        "prepareParaInfo gamma value: 192", "prepareParaInfo gamma value: 189",
+                                        "prepareParaInfo gamma value: 186", "prepareParaInfo gamma value: 0",
+                                        "prepareParaInfo gamma value: 3", "prepareParaInfo gamma value: 6"}));
+    EXPECT_EQ(linesAt(lines, "INFO", "TR_SUPPORT_SET_FACECCM_PARAMS:1"), 1u);
     EXPECT_STREQ(e->sensorName, "imx766");
     EXPECT_EQ(e->snapshotStride, 128);
     EXPECT_EQ(e->previewLuxIndex, 250);
@@ -395,6 +412,20 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     EXPECT_EQ(e->mEvList[3], -6);
     EXPECT_EQ(e->mEvList[4], -12);
     releaseTurboHdrFaces();
+
+    // A bare request: the default sensor, which has no tuning, and the input image's size.
+    Request bare(2, 64, 48, {}, statics());
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(e->parseTurboHdrInfo(bare.get()), 0);
+    lines = log.take();
+    EXPECT_STREQ(e->sensorName, "imx586");
+    EXPECT_EQ(linesAt(lines, "INFO", "get MetaData SensorName is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get MetaData ainight.snapshot.size is null, use the size of input image"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "TR_SUPPORT_SET_FACECCM_PARAMS is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "com.tavro.send.flickermode.arc.support is null"), 1u);
+    EXPECT_FALSE(e->supportSetFaceCcm);
+    releaseTurboHdrFaces();
 }
 
 TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {
@@ -415,6 +446,32 @@ TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {
     EXPECT_FLOAT_EQ(gTurboHdrParam.ccm[0], 1.0f);
     EXPECT_EQ(gTurboHdrFaceParam.faceNum, 0);
     EXPECT_EQ(gFace1DLut.enable, 0);
+
+    // Nine values each: the request's matrices, told row by row.
+    Request full(2, 64, 48,
+                 {text("com.tavro.SensorName", "imx766"), floats("com.tavro.custom.ccm.sync.result", ramp(9, 0.5f)),
+                  floats("com.tavro.custom.awb.face.ccm", ramp(9, 0.25f))},
+                 statics());
+    gTurboHdrParam = TurboHdrParam{};
+    // A food scene (AI scene 6) with its switch on.
+    full.get()->processDataResult.asdPipelineResult.sceneIcon = 6;
+    DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", "[1, 0, 0]");
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(parseTurboHdrInfo(full.get(), nullptr, nullptr), 0);
+    DIZJsonParser::removeJsonValue("com.tavro.scene.AIscenemode");
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(gTurboHdrParam.scene_mode, 9);
+    EXPECT_EQ(linesAt(lines, "INFO", "gTurboHdrParam.scene_mode:9"), 1u);
+    EXPECT_FLOAT_EQ(gTurboHdrParam.ccm[8], 4.0f);
+    EXPECT_FLOAT_EQ(gTurboHdrParam.faceCcm[8], 2.0f);
+    EXPECT_EQ(linesAt(lines, "INFO", "get CCM: [0.000000 0.500000 1.000000] [1.500000 2.000000 2.500000] "
+                                     "[3.000000 3.500000 4.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get Face CCM: [0.000000 0.250000 0.500000] [0.750000 1.000000 1.250000] "
+                                     "[1.500000 1.750000 2.000000]"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "fill Face CCM: with global CCM"), 0u);
 }
 
 TEST(TurboHdrAssembly, FaceRecordsReplaceAndFreeTheirRectangles) {

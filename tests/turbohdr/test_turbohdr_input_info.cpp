@@ -179,13 +179,19 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     for (const Added& a : bracket39.added) EXPECT_EQ(a.drc, 0.0f);
 
     req->params().setValue("thdr_sensor_gain", "[2, 2, 2, 2, 2]");
+    req->params().setValue("thdr_isp_gain", "[3, 3, 3, 3, 3]");
     req->params().setValue("thdr_adrc_gain", "[1.5, 1.5, 1.5, 1.5, 1.5]");
+    req->params().setValue("thdr_total_gain", "[4, 4, 4, 4, 4]");
     req->params().setValue("thdr_shutter", "[9, 9, 9, 9, 9]");
     req->params().setValue("thdr_ev_list", "[0, -6, 6, 0, 0]");
     const AddRun over = addAll(*req, 2, ev);
     ASSERT_EQ(over.added.size(), 5u);
-    for (const char* list : {"fSensorGain", "fISPGain", "fAdrcGain", "fTotalGain", "fShutter", "i32EV"})
-        EXPECT_EQ(over.matching(std::string("refframe info, ") + list + ": .+"), 1) << list;
+    // Each list in order, the entries past the five given zero.
+    auto five = [](const std::string& v) { return v + "(\\.0+)?(," + v + "(\\.0+)?){4}(,0(\\.0+)?)*"; };
+    for (const auto& [list, values] : std::vector<std::pair<std::string, std::string>>{
+             {"fSensorGain", five("2")}, {"fISPGain", five("3")}, {"fAdrcGain", "1\\.50*(,1\\.50*){4}(,0(\\.0+)?)*"},
+             {"fTotalGain", five("4")}, {"fShutter", five("9")}, {"i32EV", "0,-6,6,0,0(,0)*"}})
+        EXPECT_EQ(over.matching("refframe info, " + list + ": " + values), 1) << list;
     EXPECT_EQ(over.matching("addTRImgInputInfo index:1 i32RawType:3337 curIndex:1 imgNum:5 w:8, h:8, ev:-6\\.000000"), 1);
     EXPECT_FLOAT_EQ(over.added[1].sensor, 2.0f);
     EXPECT_FLOAT_EQ(over.added[1].drc, 1.5f);

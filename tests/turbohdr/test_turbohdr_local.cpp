@@ -216,6 +216,7 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
                   fromList ? 1 : 0);
         EXPECT_EQ(exactLines(lines, "get snapshot outputShift " + shown), !fromList && !shown.empty() ? 1 : 0);
         EXPECT_EQ(exactLines(lines, "update snapshot outputShift " + shown), shown.empty() ? 0 : 1);
+        EXPECT_EQ(exactLines(lines, "set sunset metadata"), 1);
         EXPECT_EQ(shiftOf(r.get(), c.target), c.shift);
         EXPECT_EQ(refIndexOf(r.get(), c.target), c.ref);
         void* s = nullptr;
@@ -229,7 +230,10 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
     r.get()->baseFrameIndex = 1;
     r.params().setValue("ref_frame_index", "3");
     TurboRaw::getInstance()->is2Dol = false;
+    LogMasksOn masks;
+    LogCapture log;
     TurboRaw::getInstance()->updateMetaInfo2HAL(r.get(), 1);
+    EXPECT_EQ(exactLines(log.take(), "set sunset metadata"), 0);
     EXPECT_EQ(shiftOf(r.get(), 3), "5,6");
     EXPECT_EQ(refIndexOf(r.get(), 3), 1);
     void* s = nullptr;
@@ -349,6 +353,8 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
     TurboRaw* e = TurboRaw::getInstance();
     e->rearVrms[0] = 1;
     e->rearVrms[1] = 200;
+    LogMasksOn masks;
+    LogCapture log;
     {
         Request r(1, 8, 8, {}, {});
         hintRequest(r, 0);
@@ -378,6 +384,8 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
                 " ";
     }
     EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
+    // Every end of the engine's hint is told, the quick shot's and the pending one's too.
+    EXPECT_EQ(exactLines(log.take(), "remove the thdr action"), 3);
 }
 
 // The face-restore copy by capture mode from the list [0, 1]: a mode past it, a mode it turns off,

@@ -201,9 +201,17 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
         const std::string after = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_32x24.txt");
         s.note("appended " + std::to_string(count(after, "bokeh:")) + ", lines " +
                std::to_string(s.logged("success write dump to refframe: ")));
+        // A file that cannot be opened: nothing written, the path told.
+        e->dumpLevel = 1;
+        const char* missing = "/data/vendor/camera_dump/no_such_folder/eng_turbohdr_32x24.txt";
+        std::snprintf(e->mParamTextPath, sizeof(e->mParamTextPath), "%s", missing);
+        e->dumpTRParamsTxtAppend(&d, "bokeh:3\n");
+        e->dumpLevel = 0;
+        s.note("unopened " + std::to_string(s.loggedLine(std::string("failed to write dump to: ") + missing,
+                                                         ANDROID_LOG_ERROR)));
         d.vendorTagMap = nullptr;
     }, {"small file 1 header, 3 frames, 1 tail, tail after frame 2 yes", "big file 1 header, 1 frames, 1 tail, frame id 43]",
-        "flash 1,0, then 1", "appended 1, lines 5"}}});
+        "flash 1,0, then 1", "appended 1, lines 5", "unopened 1"}}});
 }
 
 // Faces: only the rectangles the set holds, at most ten, whatever the count says.

@@ -176,6 +176,23 @@ TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
                       1)
                 << c.what;
     }
+    // The sensor's binned-zoom switch with a zoom feature type chooses the zoom table.
+    DIZJsonParser::setJsonValue("TURBO_EV_OB_BINING_IZOOM_ENABLE", "[1]", "imx586");
+    DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET_IZOOM", "[400, 1060, 0, 1000]", "imx586");
+    for (int feature : {49, 30}) {
+        SCOPED_TRACE(feature);
+        trtest::Request req(1, 8, 8, iso800, {});
+        req.params().setValue("capture_feature_type", std::to_string(feature));
+        int32_t ev[20] = {}, metaEv[20] = {};
+        RawInfoSource s = source(2, ev, metaEv);
+        auto r = record();
+        log.take();
+        android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
+        EXPECT_EQ(r->i32BlackLevel[0], feature == 49 ? 1060 : 1040);
+        EXPECT_EQ(matching(log.take(), "sensor imx586 : TURBO_EV_OB_BINING_IZOOM_ENABLE is 1"), 1);
+    }
+    DIZJsonParser::removeJsonValue("TURBO_EV_OB_BINING_IZOOM_ENABLE", "imx586");
+    DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET_IZOOM", "imx586");
     DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET", "imx586");
 }
 

@@ -64,7 +64,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
                                      "ARC_Turbo_HDR_Process start",
                                      "ARC_Turbo_HDR_Process end, i32RefIndex: -?[0-9]+, exposureComposition: -?[0-9]+, return=0",
                                      "ARC_Turbo_HDR_Process process_time [0-9]+ ms",
-                                     "linearMaskWidth: 8, linearMaskHeight: 6"})
+                                     "linearMaskWidth: 8, linearMaskHeight: 6", "set irData:0\\.000000"})
                 counts += std::to_string(s.loggedMatching(line));
             s.note("lines " + counts);
             // The merge's time comes before its end line.
@@ -94,7 +94,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 1111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }
@@ -317,12 +317,34 @@ TEST(TurboHdrRunV1, PreSendRefusals) {
         r->params().setValue(gluetest::processTypeKey(), "1");
         const int indexTwenty = turbohdrPreSendFrameV1(r->get());
         s.note("number 0 " + std::to_string(numberZero) + ", index 20 " + std::to_string(indexTwenty));
-        s.note("refusal lines " + std::to_string(s.logged("init dependency: ")) + "+" +
+        // Process number 0 with the engine ready and one frame in the list.
+        s.note("refusal lines " +
+               std::to_string(s.loggedLine("init dependency: 1 fail or preSendFrameNum -1 is negative! size: 1",
+                                           ANDROID_LOG_ERROR)) +
+               "+" +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
         s.note("added " + added());
         r.reset();
         turboHdrUnregisterV1(&s.request());
-    }, {"before register -1", "number 0 -1, index 20 -1", "refusal lines 1+1", "added "}}});
+    }, {"before register -1", "number 0 -1, index 20 -1", "refusal lines 1+1", "added "}},
+        {"the SDK refuses the frame", [] {
+             Fixture f;
+             f.controls = {{trtest::kSdk, R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": -3}})"}};
+             return f;
+         }(),
+         [](Session& s) {
+             using namespace android;
+             setPlatform(2);
+             tuning();
+             auto r = burst({0, 0, -6, 6});
+             turboHdrRegisterV1(r->get());
+             s.note("pre-send " + preSend(*r, 1) + ", " +
+                    std::to_string(s.loggedLine("pre add inputInfo to turbo fail!", ANDROID_LOG_ERROR)) + " line, marked " +
+                    r->params().getValue("is_preSendAlgo").substr(0, 7));
+             r.reset();
+             turboHdrUnregisterV1(&s.request());
+         },
+         {"pre-send -3, 1 line, marked [0, 0, "}}});
 }
 
 // A finished run, merged or corrected, leaves its camera's engine to be checked again: without a

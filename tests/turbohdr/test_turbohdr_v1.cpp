@@ -340,6 +340,24 @@ TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
          },
          {"init -7, flag 0, engine kept", "1 failure line",
           "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_PostProcess(ptr), ARC_Turbo_RAW_UnInit(ptr)"}},
+        {"another camera ends the engine before its own", base(),
+         [&](Session& s) {
+             s.note(registerThenInit(s));
+             s.request().cameraId = 3;
+             s.note("init " + std::to_string(turboHdrPreProcess(&s.request())) + ", " +
+                    std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess ret = 0 \n", ANDROID_LOG_INFO)) + " " +
+                    std::to_string(s.loggedLine("switch to another sensor, need to unit first")) + " lines");
+             turboHdrUnregisterV1(&s.request());
+         },
+         {"init 0, flag 1", "init 0, 1 1 lines"}},
+        {"PostProcess failing at unregister", controlled(R"({"status": {"ARC_Turbo_RAW_PostProcess": -4}})"),
+         [&](Session& s) {
+             s.note(registerThenInit(s));
+             turboHdrUnregisterV1(&s.request());
+             s.note(std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess fail, nRet = -4 \n", ANDROID_LOG_ERROR)) +
+                    " failure line, engine " + (state().engine ? "kept" : "none"));
+         },
+         {"init 0, flag 1", "1 failure line, engine none"}},
     });
 }
 

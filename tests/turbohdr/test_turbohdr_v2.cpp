@@ -34,7 +34,7 @@ TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
         Fixture f;
         if (after != nullptr) f.json = {{"com.tavro.should.load.TR.after.capture", after}};
         return Row{what, f,
-                   [platform](Session& s) {
+                   [platform, after](Session& s) {
                        setPlatform(platform);
                        s.params().setValue("is_from_system_camera", "true");
                        s.note("context init " + std::to_string(turboHdrContextInitV2(&s.request())) + ", " +
@@ -47,7 +47,12 @@ TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
                        s.note(std::string("after context uninit ") +
                               (engine()->mLib.sdkHandle ? "loaded" : "not loaded") + ", " +
                               std::to_string(s.logged("get com.tavro.should.load.TR.after.capture fail")) +
-                              " fail line, version logged " +
+                              " fail line, " +
+                              std::to_string(after == nullptr ? 0
+                                                              : s.loggedLine(std::string("get com.tavro.should.load.TR."
+                                                                                         "after.capture value:") + after,
+                                                                             ANDROID_LOG_INFO)) +
+                              " value line, version logged " +
                               std::to_string(s.logged("ARC_Turbo_HDR_GetVersion Version = ArcSoft Turbo RAW stand-in")));
                    },
                    expected};
@@ -55,16 +60,16 @@ TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
     gluetest::runRows({
         row("other platform", 2, nullptr,
             {"context init 0, not loaded", "register 0", "register again 0", "after unregister not loaded",
-             "after context uninit not loaded, 1 fail line, version logged 2"}),
+             "after context uninit not loaded, 1 fail line, 0 value line, version logged 2"}),
         row("Qualcomm, load after capture", 1, "1",
             {"context init 0, not loaded", "register 0", "register again 0", "after unregister not loaded",
-             "after context uninit not loaded, 0 fail line, version logged 2"}),
+             "after context uninit not loaded, 0 fail line, 1 value line, version logged 2"}),
         row("Qualcomm, JSON 0", 1, "0",
             {"context init 0, loaded", "register 0", "register again 0", "after unregister loaded",
-             "after context uninit not loaded, 0 fail line, version logged 2"}),
+             "after context uninit not loaded, 0 fail line, 1 value line, version logged 2"}),
         row("Qualcomm, JSON absent", 1, nullptr,
             {"context init 0, loaded", "register 0", "register again 0", "after unregister loaded",
-             "after context uninit not loaded, 1 fail line, version logged 2"}),
+             "after context uninit not loaded, 1 fail line, 0 value line, version logged 2"}),
     });
 }
 

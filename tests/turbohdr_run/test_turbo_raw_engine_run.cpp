@@ -4,6 +4,7 @@
 // owns once it is destroyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -70,6 +71,8 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
             s.note("pre-send " + trburst::preSend(*r, 3, turbohdrPreSendFrameV2));
             const uint64_t depth = bokehlink::notifyCalls();
             s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            s.note("plain run lines " + std::to_string(s.loggedLine("turboRawProcess start", ANDROID_LOG_INFO)) +
+                   std::to_string(s.loggedMatching("turboRawProcess process_time [0-9]+ ms", ANDROID_LOG_INFO)));
             AlgoProcessData& d = *r->get();
             s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
                    trburst::added() + ", depth notices " + std::to_string(bokehlink::notifyCalls() - depth));
@@ -96,7 +99,7 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         turboHdrUnregisterV2(&s.request());
         s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
-    }, {"pre-send 0,0,0", "process 0", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
+    }, {"pre-send 0,0,0", "process 0", "plain run lines 11", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0, crop type 0, stage 0", "0 buffers outstanding"}}});
 }
@@ -143,7 +146,9 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         {"cancelled deferred job whose mode bypasses correction", slow,
          {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[1]"}}, 6, kCancelOwn, true,
          {"process 0, counter 1,1,0",
-          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports 92:0,0:6, deferred mark 1"}},
+          "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports 92:0,0:6, deferred mark 1",
+          "exit line 1"},
+         {}, nullptr, nullptr, nullptr, nullptr, "turboExitProcess defer cancel bypass correct"},
         {"time-out of a deferred job", R"({"frame_sleep_ms": 300})", {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}},
          6, kNone, true,
          {"process 0, counter 1,1,0",
@@ -242,7 +247,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
             if (k.line != nullptr)
                 s.note("line " + std::to_string(s.logged(k.line)) + ", correct calls " +
                        std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_CorrectImage")));
-            if (k.exitLine != nullptr) s.note("exit line " + std::to_string(s.logged(k.exitLine)));
+            if (k.exitLine != nullptr) s.note("exit line " + std::to_string(s.loggedLine(k.exitLine)));
             r.reset();
             other.reset();
             turboHdrUnregisterV2(&s.request());
@@ -309,13 +314,18 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
             r.reset();
             // A late report after the run is harmless.
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            // The run's start and its completion report (a late second one may or may not be in yet).
+            s.note("bokeh lines " + std::to_string(s.loggedLine("turboRawBokehProcess start", ANDROID_LOG_INFO)) + " " +
+                   std::to_string(std::min<size_t>(s.loggedLine("Bokeh TR Process Success !", ANDROID_LOG_INFO), 1)));
             turboHdrUnregisterV2(&s.request());
         }, expected};
     };
     gluetest::runRows({
-        row("completion reported once", "once", {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less"}),
-        row("completion reported twice", "twice", {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less"}),
+        row("completion reported once", "once",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1"}),
+        row("completion reported twice", "twice",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1"}),
         row("completion never reported", "never",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out"}),
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0"}),
     });
 }

@@ -170,7 +170,7 @@ int lateProcess(AlgoProcessData* request) {
     const uint32_t fmt0 = run.format0();
     const bool p010 = fmt0 == kFormatP010Qc || (V == 4 && fmt0 == 54);
     const int32_t imageFormat = p010 ? kBlurlessFormatP010 : kBlurlessFormat8Bit;
-    if constexpr (V == 4) DIZ_LOGI(ALGO_BLURLESS, "inputImageFormat %d", imageFormat);
+    if constexpr (V != 6) DIZ_LOGI(ALGO_BLURLESS, "inputImageFormat %d", imageFormat);
 
     const int k = run.walkRoles();
     // Version 5: the first position at the upstream base frame; version 6: the last. Version 6 too takes
