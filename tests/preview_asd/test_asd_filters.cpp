@@ -105,6 +105,25 @@ TEST_F(AsdFixture, IntervalAndImmediateUpdatesChangeTheThreshold) {
     }
 }
 
+// With neither a class nor a detection: moire gives 21, macro 18, a pure colour of all three bits 20;
+// any other pure colour leaves the type 0.
+TEST_F(AsdFixture, FlagsGiveTheTypeOfAnEmptyResult) {
+    const struct {
+        const char* entry;
+        int icon;
+    } cases[] = {
+        {"{\"cls\": 0, \"pure_color\": 7}", 20}, {"{\"cls\": 0, \"pure_color\": 2}", 0},
+        {"{\"cls\": 0}", 0},                        {"{\"cls\": 0, \"microspur\": 1, \"pure_color\": 7}", 18},
+        {"{\"cls\": 0, \"moire\": 1}", 21},
+    };
+    for (const auto& c : cases) {
+        script("[" + repeat(c.entry, 8) + "]");
+        const std::vector<int> icons = runIcons(8);
+        EXPECT_EQ(icons.back(), c.icon) << c.entry;
+        stop();
+    }
+}
+
 TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
     // A scripted result with more detections and classes than the record holds.
     script("[{\"cls\": 15, \"cls1\": 2, \"cls_num\": 3, \"det\": 4, \"score\": 0.7, \"det_num\": 12, \"portrait_num\": 11}]");
@@ -424,6 +443,50 @@ TEST_F(AsdFixture, SecondFilterPutsFacesFirst) {
         EXPECT_EQ(out.detOut[1].cls, c.wantDet1);
         EXPECT_FLOAT_EQ(out.detOut[1].score, moved ? 0.8f : 0.5f);
         EXPECT_FLOAT_EQ(out.detOut[1].coordinate[2], 0.9f);
+    }
+}
+
+// The second filter's colour-sensor sunset: above the lux threshold a sunset class in either place
+// takes the first; the first detection takes the second's class (and, unless it is a sunset, its
+// score) when it is not a sunset itself.
+TEST_F(AsdFixture, SecondFilterColourSensorSunset) {
+    struct Case {
+        float lux;
+        int cls1, det0, det1;
+        int want0, wantDet0;
+        float wantScore0;
+    } const cases[] = {
+        {301, 15, 5, 7, 15, 7, 0.5f},
+        {301, 15, 5, 15, 15, 15, 0.8f},
+        {301, 15, 15, 7, 15, 15, 0.8f},
+        {300, 15, 5, 7, 2, 5, 0.8f},  // not above the threshold
+        {301, 8, 5, 7, 2, 5, 0.8f},   // no sunset class
+    };
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    p.setStatics();
+    p.statics().colorSensorLuxEnable = 1;
+    p.statics().colorSensorLuxThreshold = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lux) + " " + std::to_string(c.cls1) + " " + std::to_string(c.det0) + " " +
+                     std::to_string(c.det1));
+        p.param().face_num = 0;
+        p.param().orientation = 90;
+        p.param().colorSensorLux = c.lux;
+        android::ai_scene_result_t in{};
+        in.clsNum = 2;
+        in.clsOut[0] = {2, 0.7f};
+        in.clsOut[1] = {c.cls1, 0.6f};
+        in.detNum = 2;
+        in.detOut[0] = {0.8f, c.det0, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        in.detOut[1] = {0.5f, c.det1, {0.5f, 0.6f, 0.9f, 0.7f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV2(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, c.want0);
+        EXPECT_FLOAT_EQ(out.clsOut[0].precision, 0.7f);
+        EXPECT_EQ(out.detOut[0].cls, c.wantDet0);
+        EXPECT_FLOAT_EQ(out.detOut[0].score, c.wantScore0);
     }
 }
 

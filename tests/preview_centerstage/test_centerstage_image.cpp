@@ -223,15 +223,31 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     EXPECT_EQ(std::count(line.begin(), line.end(), 255), 75);
     EXPECT_EQ(line[74], 255);
     EXPECT_EQ(line[75], 90);
-    // A box wholly right of the picture draws nothing and says so five times.
-    android::releaseAlgoNode(node);
-    dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "300");
-    ASSERT_NE(make(), nullptr);
-    std::vector<uint8_t> small(size_t(16) * 16, 90);
-    log.take();
-    node->drawRoi(small.data(), 16, 16, 16, false);
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "draw roi width smaller than 0"), 5u);
-    EXPECT_EQ(std::count(small.begin(), small.end(), 90), 256);
+    // A box wholly right of the picture, or one whose clipped width is 0 (left 15, right 15),
+    // draws nothing and says so five times.
+    for (const char* x : {"300", "65"}) {
+        android::releaseAlgoNode(node);
+        dizandroid::setProperty("vendor.diz.centerstage.touchpointx", x);
+        ASSERT_NE(make(), nullptr);
+        std::vector<uint8_t> small(size_t(16) * 16, 90);
+        log.take();
+        node->drawRoi(small.data(), 16, 16, 16, false);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "draw roi width smaller than 0"), 5u) << x;
+        EXPECT_EQ(std::count(small.begin(), small.end(), 90), 256) << x;
+    }
+    // The mapped touch box comes only with both mapped coordinates non-zero: a touch at
+    // (40, y) halved by resizeRect maps to (20, y / 2).
+    for (const auto& [y, boxes] : {std::pair{"1", 1}, {"2", 2}, {"3", 2}}) {
+        android::releaseAlgoNode(node);
+        dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "40");
+        dizandroid::setProperty("vendor.diz.centerstage.touchpointy", y);
+        ASSERT_NE(make(), nullptr);
+        node->resizeRect(320, 240, 160, 120);
+        std::vector<uint8_t> picture(size_t(kW) * kH, 90);
+        log.take();
+        node->drawRoi(picture.data(), kW, kW, kH, false);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "drawCount " + std::to_string(boxes)), 1u) << y;
+    }
     // With the body switch the frame's single body is drawn: (1608, 808)-(3216, 2416) of a
     // 4096 x 3072 array is (100, 50, 100 x 100) in a 256 x 192 picture of padded rows.
     android::releaseAlgoNode(node);

@@ -93,7 +93,9 @@ TEST_F(DummyNode, TheLinesOfAStream) {
     driver.startStream(&f.data);
     driver.runFrame(&f.data);
     EXPECT_EQ(node->doCancel(&f.data), 0);
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
     driver.stopStream(&f.data);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the node's teardown calls the base's
     android::releaseAlgoNode(node);
     char frame[32];
     std::snprintf(frame, sizeof(frame), "%p", static_cast<void*>(&f.data));

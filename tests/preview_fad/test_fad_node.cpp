@@ -19,6 +19,7 @@
 #include "DIZMetadata.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
@@ -259,6 +260,14 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     EXPECT_EQ(gender, 100);
     // The frame that took the attributes over logged them.
     EXPECT_GE(attributeLines, 1u);
+    // The attribute pass gets the buffer as format 0, its width as the stride.
+    size_t passes = 0;
+    for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
+        if (l.rfind("attributes of ", 0) == 0) {
+            EXPECT_EQ(l, "attributes of 1 faces in 128x64, format 0, stride 128");
+            ++passes;
+        }
+    EXPECT_GE(passes, 1u);
 }
 
 // The tracker's detect interval follows whether faces are seen: asked again only on a change, and
@@ -575,6 +584,21 @@ TEST_F(FadNode, ConsumerOnItsOwnThread) {
     done.store(true);
     beauty.join();
     SUCCEED() << written.load();
+}
+
+// The set-up's timings are differences of the host clock: a clock that stands still gives 0 ms.
+TEST_F(FadNode, SetUpTimingsAreElapsedMilliseconds) {
+    struct Still {
+        Still() { android::setPresentTimeClock([]() -> int64_t { return 1500000000; }); }
+        ~Still() { android::setPresentTimeClock(nullptr); }
+    } still;
+    log.take();
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "Create front camera tracker spends 0 ms"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "Create attribute detector spends 0 ms"), 1u);
 }
 
 // The engine's set-up calls, and the attribute thread and library log switches, which follow

@@ -254,7 +254,8 @@ TEST_F(GestureNode, FailingModelAndParameterCallsAreLogged) {
     EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
 }
 
-TEST_F(GestureNode, ModelsAreSetByTypeInTableOrder) {
+TEST_F(GestureNode, ModelsAndParametersAreSetByTypeInOrder) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture", "[1.5, 0.5, 0.0, 3.0, 2.0, 1.0, 640.0]");
     start();
     ASSERT_NE(untilReady(discs({}), nullptr), nullptr);
     const std::vector<std::pair<int, std::string>> models = {
@@ -272,6 +273,37 @@ TEST_F(GestureNode, ModelsAreSetByTypeInTableOrder) {
     for (const std::string& l : NodeTestRoot::journal("libeffect_custom"))
         if (l.rfind("bef_effect_ai_hand_detect_setmodel(", 0) == 0) got.push_back(l);
     EXPECT_EQ(got, want);
+    // Parameters by type, then the double-gesture switch (type 10, value 1).
+    const std::vector<std::string> params = {
+        "bef_effect_ai_hand_detect_setparam(ptr, 2, 1.5)",  "bef_effect_ai_hand_detect_setparam(ptr, 4, 0.5)",
+        "bef_effect_ai_hand_detect_setparam(ptr, 12, 0)",   "bef_effect_ai_hand_detect_setparam(ptr, 14, 3)",
+        "bef_effect_ai_hand_detect_setparam(ptr, 22, 640)", "bef_effect_ai_hand_detect_setparam(ptr, 10, 1)",
+    };
+    got.clear();
+    for (const std::string& l : NodeTestRoot::journal("libeffect_custom"))
+        if (l.rfind("bef_effect_ai_hand_detect_setparam(", 0) == 0) got.push_back(l);
+    EXPECT_EQ(got, params);
+}
+
+// Every entry refuses a null frame with -22 and its line.
+TEST_F(GestureNode, NullFramesAreRefused) {
+    start();
+    using Entry = int (android::DIZGestureNode::*)(android::AlgoPreviewProcessData*);
+    const struct {
+        const char* name;
+        Entry entry;
+        const char* level;
+    } cases[] = {
+        {"doInit", &android::DIZGestureNode::doInit, "ERROR"},
+        {"doProcess", &android::DIZGestureNode::doProcess, "ERROR"},
+        {"doCancel", &android::DIZGestureNode::doCancel, "INFO"},
+        {"doUninit", &android::DIZGestureNode::doUninit, "ERROR"},
+    };
+    for (const auto& c : cases) {
+        log.take();
+        EXPECT_EQ((node->*c.entry)(nullptr), -22) << c.name;
+        EXPECT_EQ(has(at(log.take(), c.level), "input param is NULL"), 1u) << c.name;
+    }
 }
 
 TEST_F(GestureNode, LowLightThinning) {

@@ -4,6 +4,7 @@
 // the capture dump.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,37 @@ TEST_F(LongExposureTest, CaptureDumpWritesAParameterFilePerFrame) {
         EXPECT_EQ(text.compare(0, 8, "version:"), 0);
         EXPECT_EQ(text.find("\ncrop rect: [1 1 15 7]\n") != std::string::npos, i == 3);
     }
+}
+
+// The preview dump: input, output and parameters of a steady frame, named by the luma plane's
+// row stride and scan lines (the chroma rows here are wider).
+TEST_F(LongExposureTest, PreviewDumpIsNamedByTheLumaPlane) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("com.tavro.diz.long.exposure.dump.preview", "1");
+    const std::filesystem::path dir = dizfs::devicePath("/data/vendor/camera_dump/long_exposure");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 16, 8, 24, 10);
+    spec.chromaRowStride = 32;
+    f->addInput(spec, 0, [](int, int) { return uint8_t(40); });
+    f->setParam("long_exposure_capture_enable", "true");
+    f->setTag<float>(0, "com.tavro.gyroSqrCutom", {0.001f});
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    stream.stop();
+    std::vector<std::string> tails;  // after the time text
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        const size_t at = name.find("_Preview_");
+        EXPECT_EQ(name.rfind("IMG", 0), 0u) << name;
+        if (at != std::string::npos) tails.push_back(name.substr(at + 1));
+    }
+    std::filesystem::remove_all(dir);
+    std::sort(tails.begin(), tails.end());
+    EXPECT_EQ(tails, (std::vector<std::string>{"Preview_24x10_Input1.yuv", "Preview_24x10_Output1.yuv",
+                                               "Preview_24x10_Params1.txt"}));
 }
 
 // The bypass switches: the frame goes on without reaching the engine, with "bypass process"

@@ -1,6 +1,7 @@
 // The generation-0 node's debug dumps: image files by the count and the switches, the Y8 slave's
 // size, and the parameter text of a frame.
 #include <algorithm>
+#include <regex>
 
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
@@ -76,10 +77,18 @@ TEST_F(RtbDump, AY8SlaveFileHoldsOnlyItsLuma) {
     EXPECT_EQ(node->doProcess(&frame.data), 0);
     const int64_t plane = int64_t(node->m_params.master.stride) * node->m_params.master.scanline;
     const int64_t slavePlane = int64_t(node->m_params.slave.stride) * node->m_params.slave.scanline;
+    // Names: the host's time text, then row stride x scan lines, frame, image and dump index.
+    const auto dims = [](const android::rtb::image_data_t& i) { return std::to_string(i.stride) + "x" + std::to_string(i.scanline); };
+    const std::regex time(R"(IMG\d{8}_\d{6}_\d{3}_)");  // 23 characters
     for (const std::string& n : rtbDumpFiles("IMG")) {
         SCOPED_TRACE(n);
+        const bool slave = n.find("RTB_slave") != std::string::npos;
         const size_t size = fileText(rtbDumpFolder() + n).size();
-        EXPECT_EQ(int64_t(size), n.find("RTB_slave") != std::string::npos ? slavePlane : plane * 3 / 2);
+        EXPECT_EQ(int64_t(size), slave ? slavePlane : plane * 3 / 2);
+        const bool output = n.find("RTB_output") != std::string::npos;
+        const auto& image = slave ? node->m_params.slave : output ? node->m_params.output : node->m_params.master;
+        EXPECT_TRUE(std::regex_match(n.substr(0, 23), time));
+        EXPECT_EQ(n.find(dims(image) + "_idx_5_"), 23u);
     }
     EXPECT_EQ(rtbDumpFiles("IMG").size(), 3u);
     EXPECT_TRUE(has(messages(), "mtk slave image format is y8, image size: " + std::to_string(slavePlane)));

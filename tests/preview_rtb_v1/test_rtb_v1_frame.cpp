@@ -94,6 +94,8 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
                 line.replace(at, 1, std::to_string(outLayout.size));
             EXPECT_TRUE(has(lines, line)) << line;
         }
+        EXPECT_TRUE(has(lines, "E frame number:7"));
+        EXPECT_EQ(has(lines, "X frame number:7"), c.rc == 0);  // a skipped frame ends early
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);

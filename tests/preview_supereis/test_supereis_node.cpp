@@ -416,7 +416,14 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
         }
         ASSERT_TRUE(node->ready());
         EXPECT_EQ(node->videoDump(), c.dump);
-        stream.stop();
+        EXPECT_EQ(node->dumpWriter() != nullptr, c.dump);
+        // The teardown closes and frees the dump writer.
+        android::AlgoPreviewProcessData empty;
+        EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+        EXPECT_EQ(node->dumpWriter(), nullptr);
+        stream.driver.reset();
+        android::releaseAlgoNode(stream.node);
+        stream.node = nullptr;
     }
     property_set("fotonation.videoDump", "");
     removeDumpTexts();

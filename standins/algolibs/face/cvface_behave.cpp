@@ -209,10 +209,9 @@ int behave_cv_face_matrix_attribute_detect(void* handle, const unsigned char* im
                                            int height, int stride, const void* faces, int count, void** results,
                                            int resultCount) {
     (void)handle;
-    (void)format;
-    (void)stride;
     if (image == nullptr || faces == nullptr || results == nullptr || *results == nullptr || count < 1) return kBad;
-    standin_journal(standin_self(), "attributes of %d faces in %dx%d", count, width, height);
+    standin_journal(standin_self(), "attributes of %d faces in %dx%d, format %d, stride %d", count, width, height,
+                    format, stride);
     auto* out = static_cast<CvAttributeResult*>(*results);
     for (int i = 0; i < count && i < resultCount && i < 4; ++i) {
         out[i].gender = int32_t(faceItem(i, "gender", 0));

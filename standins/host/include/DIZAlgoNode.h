@@ -74,6 +74,8 @@ public:
     static void failNextInits(int n);
     // Nodes constructed and not yet destroyed.
     static int liveNodes();
+    // Calls of the base's doUninit so far, by any node.
+    static int baseUninits();
 
 protected:
     DIZAlgoPipeline* mPipeline = nullptr;  // set by init

@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<int> gFailInits{0};
 std::atomic<int> gLiveNodes{0};
+std::atomic<int> gBaseUninits{0};
 
 }  // namespace
 
@@ -27,7 +28,10 @@ bool DIZAlgoNode::getEnable(AlgoPreviewProcessData*) { return mEnable.load(); }
 bool DIZAlgoNode::tryProcess(AlgoPreviewProcessData*) { return true; }
 int DIZAlgoNode::doInit(AlgoPreviewProcessData*) { return 0; }
 int DIZAlgoNode::doProcess(AlgoPreviewProcessData*) { return 0; }
-int DIZAlgoNode::doUninit(AlgoPreviewProcessData*) { return 0; }
+int DIZAlgoNode::doUninit(AlgoPreviewProcessData*) {
+    ++gBaseUninits;
+    return 0;
+}
 int DIZAlgoNode::doCancel(AlgoPreviewProcessData*) { return 0; }
 
 int DIZAlgoNode::init(DIZNodeCreateInfo* info) {
@@ -125,6 +129,8 @@ int DIZAlgoNode::scaleFaceData2PreviewSize(int width, int height, PlatformFaceRO
 void DIZAlgoNode::failNextInits(int n) { gFailInits.store(n > 0 ? n : 0); }
 
 int DIZAlgoNode::liveNodes() { return gLiveNodes.load(); }
+
+int DIZAlgoNode::baseUninits() { return gBaseUninits.load(); }
 
 void releaseAlgoNode(DIZAlgoNode* node) {
     if (node == nullptr) return;
