@@ -34,8 +34,6 @@ public:
     // The worker's routine (one pass per handed-over tap); 0.
     static int doProcessing(DIZAutoCompositionNode* node);
 
-    bool initDone() const { return mInitDone.load(std::memory_order_acquire); }
-
 private:
     void initLibrary();
     bool loadLibrary();

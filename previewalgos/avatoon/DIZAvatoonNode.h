@@ -72,7 +72,6 @@ public:
     int32_t avatarStatus() const { return mAvatarStatus; }
     int32_t loadStatus() const { return mLoadStatus.load(); }
     bool byPass() const { return mByPass; }
-    bool needUpdate() const { return mNeedUpdateAvator; }
 
 private:
     static std::atomic<DIZAvatoonNode*> mThis;
