@@ -874,6 +874,7 @@ TEST_F(FaceRectifyV3Steps, SegmentationFailuresAndTheirLines) {
                 << l.pattern;
         }
         root->writeControl(kSeg, "{}");
+        standin_handles_release(kSeg);  // a refused uninit leaves its handle
     }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {0});
     android::faceRectifyV3UninitAllHandleObjects(request.get());
