@@ -253,6 +253,14 @@ TEST_F(MaskDistortionTest, MorphLibraryWithoutItsTableLeavesTheMask) {
     EXPECT_TRUE(log.has("X no getAlgoAPI"));
 }
 
+TEST_F(MaskDistortionTest, DroppedRectifyLibraryReadsNoCalibration) {
+    root.useVariant("rectify-nouninit", "lib_rectify.so");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+    EXPECT_EQ(log.at("ERROR", "mOperatorInstance.gRectifydata is null !"), 1u);
+    EXPECT_FALSE(standintest::journalHas(kRectify, "DC_APIInit("));
+}
+
 TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
     struct Case {
         const char* name;
