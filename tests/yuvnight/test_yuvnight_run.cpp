@@ -139,6 +139,8 @@ TEST_F(YuvNightRunTest, SixFramesFuseIntoANewSlotZeroBuffer) {
         EXPECT_EQ(s.process(request.get()), 0);
         EXPECT_EQ(log.at("INFO", "ARC_YN_GetVersion Version=ArcSoft YUV super night stand-in 1.0.0\n"), 1u);
         EXPECT_EQ(log.at("INFO", "SN::ARC_YN_init::nRet = 0 \n"), 1u);
+        // 6.4 x 1.5 of the last frame; the rest of the line is addresses.
+        EXPECT_TRUE(log.has("()  g_hHandle = ", ", totalGain = 9.600000, g_InputImages= "));
         // Only the rear run has a timer to call back.
         EXPECT_EQ(log.at("INFO", "ARC_YUVSN_SetCallback end, return=0 \n"), s.name == std::string("rear") ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "free outputImageBuffer"), 1u);
