@@ -95,10 +95,28 @@ TEST_F(DeblurTest, MapsThenTheFrameAndTheOutputInPlaceOfFrameZero) {
     face->maps[1] = maps[1];
     request->pSnapFaceInfo = face.get();
     ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    LogCapture log;
     EXPECT_EQ(android::deblurRegister(request.get()), -1);  // already registered
     void* before = request->dizInputBuff[0].imageBuffer;
+    DizBufferPlanes v;
+    ASSERT_EQ(camDizBufferLockPlanes(before, v, 51, -1), 0);
+    camDizBufferUnlock(before, 0);
     EXPECT_EQ(android::deblurProcess(request.get()), 0);
     request->pSnapFaceInfo = nullptr;
+    {
+        const std::vector<LogLine> lines = log.take();
+        char text[4][160];
+        std::snprintf(text[0], sizeof(text[0]), "gAIDeblurObj is not null %p", static_cast<void*>(android::gAIDeblurObj));
+        std::snprintf(text[1], sizeof(text[1]), "inputYBuffers: %p, inputUVBuffers: %p", v.planes[0].data, v.planes[1].data);
+        // Two maps and the frame: three images.
+        std::snprintf(text[2], sizeof(text[2]), "[1/3], maps: %p, WxH: 8x4", static_cast<void*>(maps[0]));
+        std::snprintf(text[3], sizeof(text[3]), "[2/3], maps: %p, WxH: 8x4", static_cast<void*>(maps[1]));
+        for (const char* line : text) EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
+        // 800 x 150 / 100 outside the night modes.
+        for (const char* line : {"aideblur json para get failed, use default", "get iso value: 1200", "deblurGetFaceInfo 0",
+                                 "deblur multiProcessImage 0", "deblurProcess X"})
+            EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
+    }
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
     EXPECT_EQ(luma(), 255 - 60);
     EXPECT_EQ(request->pParamsHolder->getValue("aideblur_process_state"), "1");

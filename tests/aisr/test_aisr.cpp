@@ -87,10 +87,13 @@ protected:
 TEST_F(AisrTest, OutputReplacesFrameZero) {
     ASSERT_EQ(android::aisrRegister(request.get()), 0);
     android::VimoAISR* obj = android::gAISRObj;
+    LogCapture log;
     EXPECT_EQ(android::aisrRegister(request.get()), 0);
     EXPECT_EQ(android::gAISRObj, obj);
+    char again[64];
+    std::snprintf(again, sizeof(again), "gAISRObj is not null %p", static_cast<void*>(obj));
+    EXPECT_EQ(linesAt(log.take(), "INFO", again), 1u) << again;
     void* before = request->dizInputBuff[0].imageBuffer;
-    LogCapture log;
     EXPECT_EQ(android::aisrProcess(request.get()), 0);
     {
         const std::vector<LogLine> lines = log.take();
@@ -180,7 +183,20 @@ TEST_F(AisrTest, SecondIpeFromTuningAndProperty) {
 TEST_F(AisrTest, MaskHandedAsSecondImageAndFreedEvenOnFailure) {
     ASSERT_EQ(android::aisrRegister(request.get()), 0);
     giveMask(8, 4, 3);
-    EXPECT_EQ(android::aisrProcess(request.get()), 0);
+    char handed[64];
+    std::snprintf(handed, sizeof(handed), "mask image buffer: %p", static_cast<void*>(android::gAISRObj->maskBuffer));
+    {
+        // With the debug level on and no dump folder, the mask's dump is named as not written.
+        LogCapture log;
+        g_PropEnableFlag = true;
+        property_set("persist.camera.aisr.debug", "1");
+        EXPECT_EQ(android::aisrProcess(request.get()), 0);
+        property_set("persist.camera.aisr.debug", "");
+        g_PropEnableFlag = false;
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", handed), 1u) << handed;
+        EXPECT_EQ(linesAt(lines, "ERROR", "failed to write mask, length: 0 "), 1u);
+    }
     EXPECT_TRUE(journalHas("images 2"));
     EXPECT_TRUE(journalHas("aisr mask 8x4 format 1 sum 96"));
     EXPECT_EQ(android::gAISRObj->maskBuffer, nullptr);

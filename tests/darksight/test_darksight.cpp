@@ -162,7 +162,8 @@ TEST_F(DarkSightTest, BurstRegisteredIntoFrameOneAndDenoisedIntoFrameZero) {
         const std::vector<LogLine> run = log.take();
         for (const char* line : {"sensorName: imx766, bayer pattern : 2",
                                  "darksight process fLuxIndex:300.000000, denoiseLevel[0]:0.700000",
-                                 "cropRect init left:1, top:2, right:15, bottom:7"})
+                                 "cropRect init left:1, top:2, right:15, bottom:7",
+                                 "uZoom left:3, top:4, bottom:7, right:14"})
             EXPECT_EQ(linesAt(run, "", line), 1u) << line;
         for (const LogLine& l : run) lines.push_back(l.text);  // kept for saw()
     }
@@ -353,6 +354,8 @@ TEST_F(DarkSightTest, LibraryBindingAndInitFailures) {
         EXPECT_TRUE(saw(log, "loadlibrary: find NyFunc failed!"));
         EXPECT_TRUE(saw(log, "darksight loadlib fail"));
         EXPECT_EQ(android::g_diz_darksight_lib, nullptr);
+        EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_darksight_lib is null"), 1u);
         // The registration record stays for the next register.
         EXPECT_NE(android::g_diz_frame_registration_lib_ptr, nullptr);
         ::remove(variant.lib64("libapsdarksight.so").c_str());
@@ -401,12 +404,42 @@ TEST_F(DarkSightTest, LibraryBindingAndInitFailures) {
         EXPECT_EQ(android::darkSightProcess(request.get()), 0);
         EXPECT_TRUE(saw(log, "algo handle is null to init"));
         EXPECT_TRUE(saw(log, "dsPtr or darkhandle is null"));
+        // The library is open, the engine handle still null.
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    const std::optional<std::string> m = messageAt(l, "ERROR");
+                                    return m && m->rfind("dsPtr = 0x", 0) == 0 && m->find(" darkhandle = ") != std::string::npos;
+                                }),
+                  1);
         EXPECT_EQ(samples(0), before);
         root->writeControl(kNight, R"({"status": {"process_images": 9}})");
         EXPECT_EQ(android::darkSightProcess(request.get()), 0);
         EXPECT_TRUE(saw(log, "darksight process_images status error:9"));
         EXPECT_TRUE(saw(log, "AI_EXIT darksight status = 9"));
     }
+}
+
+TEST_F(DarkSightTest, RegisterWithoutItsRecordsOrTheTable) {
+    burst(2);
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::darkSightRegister(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_frame_registration_lib_ptr malloc fail!"), 1u);
+    EXPECT_EQ(android::g_diz_frame_registration_lib_ptr, nullptr);
+    // The registration record made, the library record not.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::darkSightRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_darksight_lib malloc fail!"), 1u);
+    EXPECT_EQ(android::g_diz_darksight_lib, nullptr);
+    // A table getter that answers non-zero.
+    root->writeControl(kNight, R"({"status": {"nyxar_get_api": 4}})");
+    EXPECT_EQ(android::darkSightRegister(request.get()), -1);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "loadlibrary: find nyxar_get_api failed!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "darksight loadlib fail"), 1u);
+    root->removeControl(kNight);
+    android::darkSightUnloadlib();
 }
 
 TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
@@ -503,6 +536,19 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
         EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
     }
     EXPECT_EQ(q.faceCount, 0);
+
+    // No sensor name on the first frame.
+    burst(2);
+    {
+        camera_metadata* m = allocate_camera_metadata(4, 256);
+        DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
+    android::DarkSightParam r{};
+    android::getDarkSightAlgoMetaData(&r, request.get());
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "getDarkSightAlgoMetaData SensorName is null"), 1u);
+    EXPECT_STREQ(r.sensorName, "");
 }
 
 

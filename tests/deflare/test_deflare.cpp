@@ -69,7 +69,9 @@ TEST_F(DeflareTest, RemovesTheGhostInPlace) {
     EXPECT_EQ(android::gTzDeflare, adapter) << "a second register keeps the first adapter";
     EXPECT_EQ(standin_handle_count(kLib), 1);
 
+    LogCapture log;
     EXPECT_EQ(android::deflareProcess(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(luma(slot0(), 21, 6), 100);
     EXPECT_EQ(luma(slot0(), 0, 0), 100);
     EXPECT_EQ(arcimagetest::chroma(slot0(), 6, 2), 6);
@@ -78,6 +80,9 @@ TEST_F(DeflareTest, RemovesTheGhostInPlace) {
     const auto out = arcimagetest::lastRecord<android::DIZAlgoBase_V2::Image>(kLib, "output");
     EXPECT_EQ(in.planes[0].data, out.planes[0].data) << "source and destination are one buffer";
     EXPECT_EQ(in.imageWidth, int(kW));
+    char frame[128];
+    std::snprintf(frame, sizeof(frame), "input frame: format: 17, ptr: %p outptr:%p", in.planes[0].data, out.planes[0].data);
+    EXPECT_EQ(linesAt(lines, "INFO", frame), 1u) << frame;
 
     android::AlgoInfoData info;
     info.processTimeEstimate = 9;
@@ -96,7 +101,11 @@ TEST_F(DeflareTest, UnregisterClosesTheLibrary) {
         std::lock_guard<std::mutex> hold(gClosedLock);
         gClosed.clear();
     }
+    LogCapture log;
     EXPECT_EQ(android::deflareUnregister(request.get()), 0);
+    EXPECT_EQ(countMessages(log.take(), "INFO",
+                            [](const std::string& m) { return framedBy(m, "deflareUnregister timecost: ", "ms"); }),
+              1u);
     EXPECT_EQ(android::gTzDeflare, nullptr);
     std::lock_guard<std::mutex> hold(gClosedLock);
     EXPECT_EQ(std::count(gClosed.begin(), gClosed.end(), lib), 1);
@@ -126,6 +135,16 @@ TEST_F(DeflareTest, FailuresOfRegisterAndProcess) {
     EXPECT_EQ(android::deflareProcess(request.get()), 0) << "a library failure is only logged";
     EXPECT_TRUE(kept.has("ret:-5"));
     EXPECT_EQ(luma(slot0(), 21, 6), 250);
+    // A RAW10 frame has no image record: refused, the frame unlocked.
+    root->writeControl(kLib, "{}");
+    void* raw = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RAW10, &raw, 0x20003, "test", __FILE__, __LINE__), 0);
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer = raw;
+    kept.clear();
+    EXPECT_EQ(android::deflareProcess(request.get()), -1);
+    EXPECT_EQ(kept.at("ERROR", "prepareImage fail!"), 1u);
+    EXPECT_EQ(DizHostBuffers::lockCount(raw), 0);
 }
 
 TEST_F(DeflareTest, DumpsNamedAfterTheTitle) {

@@ -2,6 +2,8 @@
 // replay of a stored frame in place of slot 0.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -169,6 +171,29 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(slot0(), before);
     EXPECT_EQ(kept.at("ERROR", "simulation: facebeauty pBuffer is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!"), 1u);
+
+    // An entry that cannot be opened (a link to nothing): no replay.
+    ::remove((root->root() + "/data/fbdump/IMG9_0016x0008_0016x0008_0_in.yuv").c_str());
+    ASSERT_EQ(::symlink((root->root() + "/nowhere").c_str(),
+                        (root->root() + "/data/fbdump/IMG5_0016x0008_0016x0008_0_in.yuv").c_str()),
+              0);
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(slot0(), before);
+    EXPECT_EQ(kept.at("ERROR", "file_fd open fail"), 1u);
+
+    // Mode 2 takes the name and sizes only.
+    android::faceBaseRetouchUnregister(nullptr);
+    ::remove((root->root() + "/data/fbdump/IMG5_0016x0008_0016x0008_0_in.yuv").c_str());
+    write("/data/fbdump/IMG6_0016x0008_0016x0008_0_in.yuv", std::string(192, char(44)));
+    write("/odm/etc/camera/config/fbparam.txt", commandText(2));
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    LogMasksOn masks;
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(slot0(), before);
+    EXPECT_STREQ(fbCommand().name, "IMG6");
+    EXPECT_EQ(kept.at("DEBUG", "fbCommand->fbdump != 3, 10bit simulation!"), 1u);
 }
 
 }  // namespace

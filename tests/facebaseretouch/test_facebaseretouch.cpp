@@ -17,6 +17,7 @@
 #include "DIZDump.h"
 #include "DirFiles.h"
 #include "DIZHostUtils.h"
+#include "PointerText.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "facebaseretouch/VimoFaceBaseRetouch.h"
@@ -302,6 +303,16 @@ TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
     EXPECT_TRUE(kept.has("processImage failed! ret = -5"));
     EXPECT_FALSE(smoothed(20, 20));
+
+    // A RAW10 frame has no image record: refused before the library, the frame unlocked.
+    void* raw = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RAW10, &raw, 0x20003, "test", __FILE__, __LINE__), 0);
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer = raw;
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
+    EXPECT_EQ(kept.at("ERROR", "prepareImage failed! ret = 1"), 1u);
+    EXPECT_EQ(DizHostBuffers::lockCount(raw), 0);
 }
 
 TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
@@ -315,7 +326,10 @@ TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
     request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
     free_camera_metadata(m);
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    standintest::KeptLog log;
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    // No beauty output on this request.
+    EXPECT_EQ(log.at("INFO", "FB_RGBA: facebase process bufferData_rgba: " + pointerText(nullptr)), 1u);
     auto extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
     EXPECT_NEAR(extra.luxIndex, 100.1f, 1e-4);
     EXPECT_EQ(extra.lightUpEnable, 1);
@@ -359,6 +373,15 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 40) << "the mean of the kept estimate and the last time, truncated";
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(nullptr), 0);
+    // The device's texts reach the process record as its region type.
+    property_set("ro.tavro.version", "v1");
+    property_set("persist.sys.tavro.region", "IN");
+    property_set("persist.sys.locale", "en-IN");
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    log.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    for (const char* key : {"ro.tavro.version", "persist.sys.tavro.region", "persist.sys.locale"}) property_set(key, "");
+    EXPECT_EQ(log.at("INFO", "regionType: 1"), 1u);
     // From 50, a run of 151 ms: the estimate moves halfway toward it on each query.
     facebase::timeEstimate() = 50;
     facebase::storeProcessTime(151);
@@ -433,6 +456,16 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
             }
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
     }
+    // A frame without the face record: the name lists no face, and the dump says why.
+    params().setValue("group_photo_on_off", "0");
+    camera_metadata_t* m = allocate_camera_metadata(2, 64);
+    DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+    request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+    free_camera_metadata(m);
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(log.at("ERROR", "In dump: com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
     property_set("persist.camera.facebaseretouch.dump", "");
 }
 

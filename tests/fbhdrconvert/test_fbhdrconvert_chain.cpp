@@ -411,6 +411,10 @@ TEST_F(Chain, ObjectLifecycleLines) {
     EXPECT_TRUE(framedBy(lines[lines.size() - 2], "fbHdrConvertUnregister timecost: ", "ms")) << lines[lines.size() - 2];
     EXPECT_EQ(lines.back(), "X");
     standin_handles_release(kPortraitLib);  // the refused release's handle
+    // A request without a holder can name no object.
+    android::AlgoProcessData bare;
+    EXPECT_EQ(fbHdrConvertRegister(&bare), -1);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "gObj is null!"), 1u);
 }
 
 TEST_F(Chain, LibraryFailures) {

@@ -279,6 +279,16 @@ TEST_F(FisheyeTest, ObjectSidesAndUninitBypass) {
         EXPECT_EQ(object.uninit(), 0);
         EXPECT_FALSE(object.initialised());
     }
+    // A refused release is logged; the object is uninitialised all the same.
+    android::AlgoFisheye object(static_cast<android::ProcessAlgoType>(1));
+    ASSERT_EQ(object.init(40, 30, APSRECT{0, 0, 400, 300}), 0);
+    root->writeControl(kLib, R"({"status": {"releaseHandle": -2}})");
+    standintest::KeptLog log;
+    EXPECT_EQ(object.uninit(), 0);
+    EXPECT_EQ(log.at("ERROR", "uninitAlog fail.\n"), 1u);
+    EXPECT_FALSE(object.initialised());
+    root->removeControl(kLib);
+    EXPECT_EQ(standin_handles_release(kLib), 1);
 }
 
 TEST_F(FisheyeTest, GetInfoAveragesTheLastRunAndSizesTheMemory) {

@@ -139,10 +139,24 @@ TEST_F(IceAinrTest, DenoisesFrameZeroInPlaceWithAndWithoutTheMask) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
+        LogCapture log;
         ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
+        const std::vector<LogLine> registered = log.take();
+        for (const char* line : {"iceAinrRegister E", "com.tavro.ice.ainr.set.info is null", "iceAinrRegister X"})
+            EXPECT_EQ(linesAt(registered, "", line), 1u) << line;
         if (c.maskValue >= 0) handMask(4, 2, uint8_t(c.maskValue));
         void* before = request->dizInputBuff[0].imageBuffer;
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(before, v, 51, -1), 0);
+        camDizBufferUnlock(before, 0);
+        char text[2][128];
+        std::snprintf(text[0], sizeof(text[0]), "inputYBuffers: %p, inputUVBuffers: %p", v.planes[0].data, v.planes[1].data);
+        std::snprintf(text[1], sizeof(text[1]), "mask image buffer: %p", static_cast<void*>(android::gIceAinrObj->maskBuffer));
         EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
+        const std::vector<LogLine> run = log.take();
+        for (const char* line : {"iceAinrProcess E", static_cast<const char*>(text[0]), "AINR processImage 0", "iceAinrProcess X"})
+            EXPECT_EQ(linesAt(run, "", line), 1u) << line;
+        EXPECT_EQ(linesAt(run, "", text[1]), c.maskValue >= 0 ? 1u : 0u);
         EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
         const Frame f = frame0();
         EXPECT_EQ(std::vector<uint8_t>(f.luma.begin(), f.luma.begin() + 4), c.start);
@@ -153,6 +167,8 @@ TEST_F(IceAinrTest, DenoisesFrameZeroInPlaceWithAndWithoutTheMask) {
             EXPECT_TRUE(journalHas("ainr mask 4x2 format 1 sum " + std::to_string(8 * c.maskValue)));
         EXPECT_EQ(android::gIceAinrObj->maskBuffer, nullptr);
         android::iceAinrUnregister(request.get());
+        EXPECT_EQ(bodiesAt(log.take(), "", "iceAinrUnregister"),
+                  (std::vector<std::string>{"iceAinrUnregister E", "iceAinrUnregister X"}));
     }
 }
 
@@ -250,7 +266,11 @@ TEST_F(IceAinrTest, InitialisedAtRegisterOnlyOnLargeDevicesAndOnce) {
     // A second register keeps the object but reads the estimate again.
     DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.ice.ainr.set.info": [1, 2, 3]}})");
     android::VimoIceAinr* obj = android::gIceAinrObj;
+    LogCapture log;
     EXPECT_EQ(android::iceAinrRegister(request.get()), -1);
+    char again[64];
+    std::snprintf(again, sizeof(again), "gIceAinrObj is not null %p", static_cast<void*>(obj));
+    EXPECT_EQ(linesAt(log.take(), "", again), 1u) << again;
     EXPECT_EQ(android::gIceAinrObj, obj);
     EXPECT_EQ(obj->mProcessTime, 2);
 }

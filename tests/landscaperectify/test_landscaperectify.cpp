@@ -1,6 +1,7 @@
 // Landscape rectify: the gravity text and field of view handed to the library, the in-place turn
 // of the image, the engine rebuilt for a new size, and the registration and process failures.
 #include <gtest/gtest.h>
+#include <cutils/properties.h>
 
 #include <cmath>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "landscaperectify/arc/LandscapeRectifyInputs.h"
+#include "landscaperectify/arc/VimoLandscapeRectify.h"
 #include "ArcRectifyRecords.h"
 #include "standin_root.h"
 
@@ -84,8 +86,23 @@ TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
     params().setValue("ai_gravity_value", "[9.8,0,0.5]");
     params().set<int>("orientation", 90);
     EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0) << "no object: nothing to do";
+    standintest::KeptLog log;
     ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "aiRectifyRegister E"), 1u);
+    DizHostBufferLayout layout{};
+    DizHostBuffers::layout(slot0(), &layout);
+    DizBufferPlanes v;
+    ASSERT_EQ(camDizBufferLockPlanes(slot0(), v, 51, -1), 0);
+    camDizBufferUnlock(slot0(), 0);
+    char frame[2][200];
+    std::snprintf(frame[0], sizeof(frame[0]), "image width:33, image height:33, rowStride:%u", layout.planes[0].rowStride);
+    std::snprintf(frame[1], sizeof(frame[1]),
+                  "param->dizInputBuff[0].imageBuffer:%p,  inputBufferPlanes.planes[1].data:%p, width:33, height:33", slot0(),
+                  v.planes[1].data);
     EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    for (const char* line : frame) EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    EXPECT_EQ(log.at("INFO", "RectifyProcess X  cost time:", false), 1u);
+    EXPECT_EQ(log.at("INFO", "RectifyDump"), 0u);
     // A quarter turn: the vertical bar becomes the middle row.
     EXPECT_EQ(luma(slot0(), 16, 5), 0);
     EXPECT_EQ(luma(slot0(), 3, 16), 250);
@@ -104,6 +121,19 @@ TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
     EXPECT_EQ(meta.fFov, 95.9f);
     EXPECT_EQ(meta.rectActive.right, 33);
     EXPECT_EQ(meta.rectSecond.bottom, 33);
+
+    // With the dump switch: one line before the correction and one after it.
+    g_PropEnableFlag = true;
+    property_set("persist.camera.arc.rectify.dump", "1");
+    log.clear();
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    property_set("persist.camera.arc.rectify.dump", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(log.at("INFO", "RectifyDump"), 2u);
+    log.clear();
+    android::landscapeRectifyUnregister(request.get());
+    EXPECT_EQ(log.at("INFO", "aiRectifyUnregister E!"), 1u);
+    EXPECT_EQ(log.at("INFO", "aiRectifyUnregister X!"), 1u);
 }
 
 TEST_F(LandscapeTest, ReferenceObjectAndRebuildForANewSize) {
@@ -176,6 +206,16 @@ TEST_F(LandscapeTest, RegistrationFailures) {
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, baseline.native) << DIZMemTrace::report();
     }
     restoreRoot();
+    standintest::KeptLog log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::landscapeRectifyRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "arcRectifyLib is null."), 1u);
+    android::landscapeRectifyUnregister(nullptr);
+    // Loading without a library record.
+    android::VimoLandscapeRectify bare;
+    EXPECT_EQ(bare.arcRectifyLoadLib(), -1);
+    EXPECT_EQ(log.at("ERROR", "arcRectifyLib is null!"), 1u);
 }
 
 }  // namespace

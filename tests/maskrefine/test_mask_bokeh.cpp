@@ -361,6 +361,13 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
                              "setAIResultToMask ret:0", "beforeProcess X ret:0", "singlePortraitProcess E",
                              "singlePortraitProcess X, ret:0"})
         EXPECT_TRUE(log.has(line)) << line;
+    // The last engine's release refused: logged with the library's status.
+    root.writeControl(kSingle, R"({"status": {"releaseHandle": -3}})");
+    standin_control_reload(kSingle);
+    android::PortraitLocalHdrHandOff three;
+    front(true, &three);
+    EXPECT_EQ(log.at("ERROR", "failed to do singlePortraitUninit! rc: -3"), 1u);
+    EXPECT_EQ(standin_handles_release(kSingle), 1);
     // A library that gives no handle: the adapter answers 1, logged, and the mask run stops.
     root.writeControl(kSingle, R"({"fail_init_type": 6})");
     standin_control_reload(kSingle);

@@ -253,6 +253,14 @@ TEST_F(MaskDistortionTest, MorphLibraryWithoutItsTableLeavesTheMask) {
     EXPECT_TRUE(log.has("X no getAlgoAPI"));
 }
 
+TEST_F(MaskDistortionTest, DroppedRectifyLibraryReadsNoCalibration) {
+    root.useVariant("rectify-nouninit", "lib_rectify.so");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+    EXPECT_EQ(log.at("ERROR", "mOperatorInstance.gRectifydata is null !"), 1u);
+    EXPECT_FALSE(standintest::journalHas(kRectify, "DC_APIInit("));
+}
+
 TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
     struct Case {
         const char* name;
@@ -317,6 +325,16 @@ TEST_F(MaskDistortionTest, LensRectificationStepLines) {
     EXPECT_EQ(log.at("INFO", "pDPparam wxh:4x2,srcImg wxh:4x0,stride:", false), 1u);
     EXPECT_TRUE(log.has("pDPparam wxh:", ",inHeight:2\n"));
     EXPECT_EQ(log.at("ERROR", "CaptureWDC algoProcess Failed!"), 1u);
+    EXPECT_EQ(log.at("INFO", "algoProcess done\n"), 0u);
+    // A library that accepts the image.
+    root.writeControl(kRectify, R"({"status": {"DC_APIProcess": 0}})");
+    {
+        standintest::KeptLog own;
+        ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+        EXPECT_EQ(own.at("INFO", "algoProcess done\n"), 1u);
+        EXPECT_EQ(own.at("ERROR", "CaptureWDC algoProcess Failed!"), 0u);
+    }
+    root.removeControl(kRectify);
 
     struct Case {
         const char* call;

@@ -394,8 +394,10 @@ MetaValues offlineMeta(std::vector<std::string> drop = {}, MetaValues extra = {}
 }
 
 // ISP crop (10, 8)-(350, 270) on a 200 x 150 mask.
-std::unique_ptr<AlgoProcessData> offlineCapture(DIZVendorTagMap& tags, const MetaValues& meta, int ipeWidth) {
+std::unique_ptr<AlgoProcessData> offlineCapture(DIZVendorTagMap& tags, const MetaValues& meta, int ipeWidth,
+                                                const char* sensor = nullptr) {
     for (const auto& e : meta) DIZVendorTags::registerTag(e.first, TYPE_INT32);
+    if (sensor != nullptr) DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
     DIZVendorTags::fillVendorTagMap(tags);
     auto r = std::make_unique<AlgoProcessData>();
     r->vendorTagMap = &tags;
@@ -408,6 +410,7 @@ std::unique_ptr<AlgoProcessData> offlineCapture(DIZVendorTagMap& tags, const Met
     h->ispCropLeft = 10, h->ispCropTop = 8, h->ispCropRight = 350, h->ispCropBottom = 270;
     camera_metadata* m = allocate_camera_metadata(8, 512);
     for (const auto& e : meta) DIZMetadata::setMetadata(m, tags, e.first, e.second.data(), int(e.second.size()));
+    if (sensor != nullptr) DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", sensor, int(std::strlen(sensor) + 1));
     r->logicMeta[0] = DIZMetadata::copyMetadata(m);
     free_camera_metadata(m);
     r->frameNum = 1;
@@ -449,6 +452,59 @@ TEST(MaskCropTest, OfflineIpeMarginsScaleAndFit) {
           "stride/width/height: 672/600/400"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(h->maskStatus, 0);
+}
+
+// A sensor's own four-cell factor replaces 2 in the ISP margins (10, 8, 10, 10 at factor 1).
+TEST(MaskCropTest, OfflineIpeFactorOfTheSensor) {
+    LogMasksOn masks;
+    DIZVendorTagMap tags;
+    android::setPlatform(1);
+    DIZJsonParser::setJsonInts("com.tavro.qcfafactor.override", {1}, "imx_mask");
+    auto r = offlineCapture(tags, offlineMeta(), 800, "imx_mask");
+    MaskInfo info;
+    info.right = info.width = 200;
+    info.bottom = info.height = 150;
+    MaskCropInputs in;
+    in.cropWidth = 800;
+    in.cropHeight = 400;
+    LogCapture log;
+    EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+    DIZJsonParser::clearJsonValues();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "sensorName_const: imx_mask, qcfaFactor: 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Margin:10 Crop left/top - right/bottom: ", false), 1u);
+}
+
+// Qpan captures (modes 29 and 34) size the output mask from the frame's crop, less the watermark.
+TEST(MaskCropTest, QpanCropSizesTheOutput) {
+    LogMasksOn masks;
+    android::setPlatform(1);
+    for (const int mode : {29, 34, 0}) {
+        SCOPED_TRACE(mode);
+        DIZVendorTagMap tags;
+        auto r = offlineCapture(tags, {{"com.tavro.tzx.CropInfo", {10, 20, 300, 250}}}, 800);
+        r->capMode = DIZCapMode(mode);
+        r->pParamsHolder->set<int>("qpan_qswatermark_height", 50);
+        LocalHDRData* h = r->pLocalHDRMeta;
+        h->linearMaskWidth = 200, h->linearMaskHeight = 150, h->linearMaskBitDepth = 8;
+        std::vector<uint8_t> mask(256 * 150);
+        DizBufferPlanes planes;
+        planes.reset();
+        planes.planes[0].data = mask.data();
+        planes.planes[0].rowStride = 256;
+        planes.planes[0].scanline = 150;
+        planes.size = mask.size();
+        MaskInfo info;
+        LogCapture log;
+        getMaskBasicParams(r.get(), &info, &planes);
+        const bool qpan = mode != 0;
+        EXPECT_EQ(linesAt(log.take(), "INFO", "Qpan cropInfo: left: 10, top: 20, width: 300, height: 250"), qpan ? 1u : 0u);
+        // Rear camera: half the crop's width and of its height above the watermark.
+        if (qpan) {
+            EXPECT_EQ(info.outWidth, 150);
+            EXPECT_EQ(info.outHeight, 100);
+        }
+    }
 }
 
 // The offline IPE source's refusals and its other shift and margin rules, each with its line.

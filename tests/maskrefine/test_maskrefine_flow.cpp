@@ -110,13 +110,24 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A padded mask: 32-byte rows of 8 samples.
+        const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+        DizHostBuffers::setDefaultLayout({32, 1, 0});
         AlgoProcessData* r = capture(c.rotation, c.mirror);
+        DizHostBuffers::setDefaultLayout(saved);
         if (c.gravity != nullptr) {
             r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
             r->pParamsHolder->setValue("ai_gravity_value", c.gravity);
         }
         setType(r, 0);
+        lines.clear();
         ASSERT_EQ(android::refineProcessitf(r), 0);
+        // The 4,2-12,6 image crop on the half-size mask; a quarter turn flips a mirrored mask.
+        const bool quarter = c.rotation == 90 || c.rotation == 270;
+        const std::string crop = "Crop L/T:R/B-( 2/1:6/3 ) rotation/mir/fli:( " + std::to_string(c.rotation) + "/" +
+                                 std::to_string(quarter ? 0 : c.mirror) + "/" + std::to_string(quarter ? c.mirror : 0) +
+                                 ") width/stride/height: 8/16/4 outBitDepth:16";
+        EXPECT_TRUE(saw("()  " + crop)) << crop;
         LocalHDRData& h = *r->pLocalHDRMeta;
         EXPECT_EQ(h.linearMaskWidth, c.w);
         EXPECT_EQ(h.linearMaskHeight, c.h);

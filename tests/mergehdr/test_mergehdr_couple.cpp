@@ -168,10 +168,14 @@ TEST_F(MergeHdrCoupleTest, AlignedOutputPitchesFollowTheOutputBufferInBothRuns) 
         c.param("HDR5_COPYFRAME_SLOT", "");
         ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
         clearJournal(kLib);
+        lines.clear();
         EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+        EXPECT_EQ(loggedLine("stride0 = 128, stride1 = 128"), align ? 1u : 0u);
         DizHostBuffers::setDefaultLayout({256, 1, 0});
         c.param("HDR5_COPYFRAME_SLOT", "5");
+        lines.clear();
         EXPECT_EQ(hdr.mChdrProcess(&c.pd()), 0);
+        EXPECT_EQ(loggedLine("stride0 = 256, stride1 = 256"), align ? 1u : 0u);
         DizHostBuffers::setDefaultLayout(saved);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
         EXPECT_TRUE(journalHas(std::string("frames=3 format=2050 size=64x48 pitch=") + (align ? "128,128" : "64,64")))

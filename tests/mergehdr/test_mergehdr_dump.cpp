@@ -145,11 +145,14 @@ TEST_F(MergeHdrDumpTest, DebugTypeOneWritesTheFramesInLibraryOrderTheTextAndTheO
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
     dizandroid::setProperty("persist.camera.hdr.tonelenght", "40");  // overrides need bit 2
     dizandroid::setProperty("persist.camera.hdr.scenetype", "3");    // and bit 1
-    Capture c = capture({-2, 0, 2});
+    hdrtest::Meta m = hdrtest::Meta::typical();
+    m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {2.5f}});
+    Capture c = capture({-2, 0, 2}, 64, 48, m);
     for (int i = 0; i < 3; ++i) c.pd().dizInputBuff[i].frameId = 30 - i;  // falling ids: reversed
     std::vector<std::string> captured;
     for (int i = 0; i < 3; ++i) captured.push_back(frameBytes(c, i));
     EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(loggedLine("ratio: 2.500000, enable bit 0"), 1u);
     EXPECT_EQ(loggedLine("begin to dump txt to save debug info"), 1u);
     EXPECT_TRUE(journalHas("tone zero=0 length=20 brightness=0 saturation=6 contrast=0"));
     EXPECT_TRUE(journalHas("other enableFD=0 scene=2 "));

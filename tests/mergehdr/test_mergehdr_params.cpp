@@ -506,6 +506,7 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
             lines.clear();
             EXPECT_EQ(mergeHdrProcess(&burst.pd()), k.status);
             control("{}");
+            EXPECT_EQ(loggedLine("loadNcfFile E"), 1u);
             EXPECT_TRUE(logged("NCFPath:/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf"));
             if (k.status == 0) {  // a failing library journals no records
                 EXPECT_TRUE(journalHas(checksum)) << ::testing::PrintToString(journal());

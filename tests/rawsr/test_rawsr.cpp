@@ -186,7 +186,10 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
                                              "QSRR::ARC_QSRR_AddOneInputInfo end, nRet = 0 \n",
                                              "RawSR width = 64, height = 48, cameramode = 5, camera_state = 2 \n",
                                              "QSRR::ARC_QSRR_Process end, return=0 \n"};
-        for (int i = 0; i < 5; ++i) expected.push_back("input num " + std::to_string(i) + " addOneInputInfo success");
+        for (int i = 0; i < 5; ++i) {
+            expected.push_back("input num " + std::to_string(i) + " addOneInputInfo success");
+            expected.push_back("algo: get ev[" + std::to_string(i) + "]: " + std::to_string(i - 2));  // compensation i - 2
+        }
         for (const std::string& line : expected) EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         EXPECT_EQ(countMessages(lines, "INFO",
                                 [](const std::string& m) {
@@ -242,6 +245,18 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     const std::vector<LogLine> refused = log.take();
     EXPECT_EQ(linesAt(refused, "ERROR", "RawSR register param is null!"), 1u);
     EXPECT_EQ(linesAt(refused, "ERROR", " RawSR unregister param is null!"), 1u);
+
+    // An engine whose uninit is refused: logged, and the engine is let go all the same.
+    ASSERT_EQ(android::rawSRRegister(request.get()), 0);
+    burst(1);
+    ASSERT_EQ(android::rawSRProcess(request.get()), 0);
+    root->writeControl(kLib, R"({"status": {"ARC_QSRR_Uninit": -2}})");
+    log.take();
+    EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "rawSR Unregister rawSR Uninit fail"), 1u);
+    EXPECT_EQ(android::rawsr::engine(), nullptr);
+    root->removeControl(kLib);
+    EXPECT_EQ(standin_handles_release(kLib), 1);
 }
 
 // The dump switch: 1 writes every input frame and the output, any other non-zero value the
@@ -284,6 +299,17 @@ TEST_F(RawSRTest, DumpsByTheSwitchAndTheOutputFormat) {
         EXPECT_EQ(inputs, c.inputs);
         EXPECT_EQ(outputs, 1u);
     }
+    // No folder to write the text into, and a frame without its compensation.
+    ASSERT_EQ(0, system(("rm -rf " + folder).c_str()));
+    property_set("persist.camera.rawsr.dump", "2");
+    burst(3);
+    ASSERT_EQ(delete_camera_metadata_entry(request->logicMeta[1], 3), 0) << "the compensation entry";
+    LogCapture log;
+    EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "open file failed"), 3u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "algo: get ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION failed"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "algo: get ev[1]: -1"), 0u);
 }
 
 TEST_F(RawSRTest, FailuresKeepTheBurst) {
@@ -304,6 +330,7 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         android::AlgoProcessData none;
         android::rawSRUnregister(&none);
         burst(5, c.format);
+        faces(2);
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         ASSERT_EQ(android::rawSRRegister(request.get()), 0);
         void* first = request->dizInputBuff[0].imageBuffer;
@@ -314,6 +341,8 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         if (c.line != nullptr)
             EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
         if (c.report != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.report), 1u) << c.report;
+        // The gathered face rectangles go whatever the outcome; a frame that is not raw gathers none.
+        EXPECT_EQ(linesAt(lines, "INFO", "DIZ_MEM_FREE gRawSRFDFaceROIInfo.pFaceRects"), c.format == DIZ_FMT_RAW16 ? 1u : 0u);
         EXPECT_EQ(request->frameNum, 5);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
         for (int i = 1; i < 5; ++i) EXPECT_NE(request->dizInputBuff[i].imageBuffer, nullptr);
@@ -448,6 +477,10 @@ TEST_F(RawSRTest, BindingFailuresAndQnnName) {
     LogCapture log;
     EXPECT_EQ(android::rawSRLoadlib(), -1);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "gRawSRLib not register."), 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::rawSRRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gRawSRLib DIZ_MEM_MALLOC fail!"), 1u);
     EXPECT_EQ(android::rawSRUnregister(nullptr), -1);
     EXPECT_EQ(android::rawSRCancel(request.get()), 0);
 }

@@ -561,6 +561,19 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         g_PropEnableFlag = false;
         dizandroid::setProperty("vendor.tavro.rectify.open", "");
     }
+    // A P010 frame maps to the library's 16-bit 10-bit format.
+    {
+        DizBufferPlanes planes;
+        planes.reset();
+        planes.format = DIZ_FMT_P010;
+        planes.width = kWidth;
+        planes.height = kHeight;
+        android::fusion::ASVLOffscreen image{};
+        log_.clear();
+        VimoRectify().RectifyPrepareImage(planes, &image);
+        EXPECT_EQ(image.u32PixelArrayFormat, uint32_t(android::fusion::ASVL_PAF_P010));
+        EXPECT_EQ(log_.exact("[ARC_TCF]: format is ASVL_PAF_DEPTH10_U16_LSB"), 1u);
+    }
     VimoRectify arc;
     log_.clear();
     EXPECT_EQ(arc.arcRectifyRegister(nullptr), -1);

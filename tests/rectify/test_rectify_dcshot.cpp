@@ -388,6 +388,19 @@ TEST_F(RectifyDCShot, SlotFormatLines) {
         if (c.slot != 0) DIZMemTrace::HardwareBuff::release(buffer);
         req_.reset();
     }
+    // The mapping alone: a format it does not know leaves the image record as it was.
+    DizBufferPlanes planes;
+    planes.reset();
+    planes.format = DIZ_FMT_RAW16;
+    planes.width = kWidth;
+    planes.height = kHeight;
+    dcshot::WDCImage image;
+    std::memset(&image, 0x5a, sizeof(image));
+    const dcshot::WDCImage before = image;
+    log_.clear();
+    VimoDCShot().rectifyPrepareImage(planes, &image);
+    EXPECT_EQ(std::memcmp(&image, &before, sizeof(image)), 0);
+    EXPECT_EQ(log_.exact("image format is not supported!"), 1u);
 }
 
 struct RegisterCase {

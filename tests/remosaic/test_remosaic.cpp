@@ -331,6 +331,7 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
          "invalid param 16x8, 0"},
         {"engine fails", [this] { root->writeControl(kRmLib, R"({"fail_process": -5})"); }, -5,
          "remosaic process failed, result:-5"},
+        {"no output buffer", [] { DIZMemTrace::failAllocationsNamed("remosaicOutput"); }, -1, "dst buffer err:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +342,7 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
         ASSERT_EQ(android::remosaicRegister(request.get()), 0);
         EXPECT_EQ(android::remosaicProcess(request.get()), c.status);
         const std::vector<LogLine> lines = log.take();
-        EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
+        EXPECT_EQ(linesAt(lines, "", c.line), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "samRemosaicProcess fail " + std::to_string(c.status)), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "remosaicProcess X, result:" + std::to_string(c.status)), 1u);
         const std::string name = c.name;
@@ -355,6 +356,7 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
         if (request->logicMeta[0] == nullptr) frameMeta();
         calibration(rm::kCrosstalkBytes, rm::kOtpBytes);
         root->writeControl(kRmLib, "{}");
+        DIZMemTrace::clearFaults();
     }
 }
 
@@ -387,6 +389,11 @@ TEST_F(RemosaicTest, MissingLibraryOrEntryPoint) {
     EXPECT_EQ(android::samRemosaicProcess(request.get()), -1) << "nothing registered";
     EXPECT_EQ(android::samRemosaicLoadLib(), -1);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "gRemosaicLib is null!"), 1u);
+    // The engine table itself not allocated.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::samRemosaicRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "gRemosaicLib DIZ_MEM_MALLOC fail!"), 1u);
 }
 
 TEST_F(RemosaicTest, WatermarkAndSecondRegister) {

@@ -1,5 +1,8 @@
 // The rotate/mirror capture step: turns by the orientation tag, mirrors, bookkeeping, bypass
 // rules, failures, estimates and thread settings.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "step_fixture.h"
 
 namespace {
@@ -273,7 +276,16 @@ TEST_F(RotateMirrorStep, ThreadSettingsAreUndoneToTheThreadsOwnMask) {
     DIZJsonParser::setJsonInts("com.tavro.diz.rotatemirror.registerPriority", {ownPriority + 1});
     makeFrame(DIZ_FMT_NV21, 40, 30, 90);
     android::DIZCmdThread::clearJournal();
+    log.take();
     rotateMirrorProcess(request.get());
+    const std::vector<LogLine> lines = log.take();
+    char bound[96], back[96];
+    std::snprintf(bound, sizeof(bound), "rotatemirror_thread pid = %d, tid = %d, bindCpu = %x", int(getpid()),
+                  int(syscall(SYS_gettid)), 1);
+    std::snprintf(back, sizeof(back), "RotateMirror DIZ thread restore cpu cores mask 0x%x",
+                  android::DIZCmdThread::getCpuCores());
+    EXPECT_EQ(linesAt(lines, "INFO", bound), 1u) << bound;
+    EXPECT_EQ(linesAt(lines, "INFO", back), 1u) << back;
     EXPECT_EQ(android::DIZCmdThread::getCpuCores(), own);
     EXPECT_EQ(android::DIZCmdThread::getPriority(), ownPriority);
     EXPECT_EQ(android::gRotateMirrorCpuMask, 1);
@@ -287,6 +299,19 @@ TEST_F(RotateMirrorStep, ThreadSettingsAreUndoneToTheThreadsOwnMask) {
         return std::string(b);
     }() + ")") != std::string::npos;
     EXPECT_TRUE(restored);
+}
+
+// The frame's orientation is cleared; an EXIF block that has none is named.
+TEST_F(RotateMirrorStep, AnExifBlockWithoutTheOrientationIsNamed) {
+    makeFrame(DIZ_FMT_NV21, 40, 30, 90, false);
+    exif = allocate_camera_metadata(1, 8);
+    request->pExifMetadata = exif;
+    log.take();
+    EXPECT_EQ(rotateMirrorProcess(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "cann't sync the orientation to pExifMetadata!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "cann't find the orientation metadata!"), 0u);
+    EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
 }
 
 std::vector<callback_data_t> gHanded;

@@ -51,6 +51,7 @@ TEST_F(SingleBlurTest, BackgroundOutsideTheScaledFacesIsBlurred) {
         standintest::KeptLog log;
         EXPECT_EQ(android::singleBlurProcess(request.get()), 0);
         EXPECT_TRUE(log.has("captureFaceBlur OK!"));
+        EXPECT_TRUE(log.has("()  singgleBlur process_time ", " ms, X"));
         std::string expectLine = "blur angle=0 strength=" + testing::PrintToString(c.strength) +
                                  " faces=" + std::to_string(c.passed) + " [4,4,10,10,0]";
         EXPECT_TRUE(standintest::journalHas(kLib, expectLine)) << testing::PrintToString(standintest::journal(kLib));

@@ -669,6 +669,15 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
         EXPECT_EQ(matchingAt(lines, "INFO", "test use pParams: P@, pPprocPipelineV: P@, size: " + n),
                   size_t(row.pipelines));
         EXPECT_EQ(linesAt(lines, "", "trigger new thread, procPipeline: 0", false), size_t(row.pipelines));
+        // Each launched thread is queued once and taken off the queue once; the wait reports the
+        // queue before it starts. The sizes depend on when the workers queue the next pipelines.
+        const auto count = [&](const char* re) {
+            const std::regex whole(re);
+            return countMessages(lines, "INFO", [&](const std::string& m) { return std::regex_match(m, whole); });
+        };
+        EXPECT_EQ(count("cmdThreadV size: [0-9]+, pThread: 0x[0-9a-f]+"), size_t(row.pipelines));
+        EXPECT_EQ(count("cmdThreadV size: [0-9]+, \\*iter: (0x[0-9a-f]+), pCmd: \\1"), size_t(row.pipelines));
+        EXPECT_EQ(count("cmdThreadV size: [0-9]+"), size_t(row.pipelines) + 1);
         if (std::string(row.what) == "table 4") {
             const std::pair<const char*, int> pipelines[] = {{"segment", 1}, {"ffd", 1},  {"blurmap", 1},
                                                              {"render", 2},  {"fb1", 1},  {"refine", 2}};

@@ -3,6 +3,7 @@
 // unmerged frame), the crop handed on, the frame order and refusals of the setups, and the tuning
 // rows chosen from the per-sensor tables.
 #include <gtest/gtest.h>
+#include <cutils/properties.h>
 
 #include <atomic>
 #include <chrono>
@@ -318,6 +319,22 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
         }
         dizfs::setDeviceRoot(root_.root());
     }
+    // With the dump switch the low-light step writes its parameter text once it has an engine.
+    g_PropEnableFlag = true;
+    property_set("persist.camera.diz.single.portrait.dumpenable", "1");
+    root_.writeControl(kLowLightStandin, "{}");
+    sptest::Scene s;
+    s.frames = 5;
+    auto c = sptest::capture(s);
+    sptest::brighten(c->pd(), 20);
+    c->param("capture_feature_type", "8");
+    c->param("input_ev_list:", "[-2, 0, 2, 0, 0]");
+    lines_.clear();
+    frameZeroAtBlur(*c);
+    property_set("persist.camera.diz.single.portrait.dumpenable", "");
+    g_PropEnableFlag = false;
+    EXPECT_TRUE(logged("process_time = "));
+    EXPECT_EQ(linesAt(lines_, "INFO", "Dump LLHDR txt to save debug info"), 1u);
 }
 
 

@@ -169,8 +169,13 @@ TEST_F(SinglePortraitV3Beauty, DependencyDrivenStepsTellTheStageAndMarkBeautyDon
         context->procData = &c.pd();
         context->facebeautyFunc.process = faceBeautyProcess;
         gStages.clear();
+        log_.take();
         EXPECT_EQ(sp2::doFacebeautyProcess(context.get()), 0);
         EXPECT_EQ(gStages, row.beauty);
+        // Before the makeup step the request has no beauty done yet.
+        const std::vector<LogLine> lines = log_.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "first time to do facebeauty , facebeautyDone: 0"), row.beauty.empty() ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "facebeauty disabled"), row.beauty.empty() ? 1u : 0u);
         gStages.clear();
         EXPECT_EQ(sp2::doFBMakeupProcess(context.get()), 0);
         EXPECT_EQ(gStages, row.makeupStages);

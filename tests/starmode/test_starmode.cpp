@@ -284,20 +284,25 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
         Meta meta;
         const char* json;  // sensor section of imx766
         const char* params;
+        std::vector<std::string> lines;  // whole messages, each logged once
     };
     const Case cases[] = {
         {"defaults", Meta(), "{}",
-         "star params iso 800 shutter 33.333332 wb 1.9,1,1,1.6 black 64,64,64,64"},
+         "star params iso 800 shutter 33.333332 wb 1.9,1,1,1.6 black 64,64,64,64",
+         {"bayer pattern is: 13", "ANDROID_SENSOR_SENSITIVITY sensor ISO: 800",
+          "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST isp gain 1.000000 sensor ISO: 800", "get iShutter(ms): 33.333332"}},
         {"pattern 2 orders the gains for 15", Meta(), R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2})",
-         "wb 1,1.6,1.9,1 "},
+         "wb 1,1.6,1.9,1 ", {"bayer pattern is: 15"}},
         {"pattern 3 orders the gains for 14", Meta(), R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 3})",
-         "wb 1,1.9,1.6,1 "},
+         "wb 1,1.9,1.6,1 ", {"bayer pattern is: 14"}},
         {"850 at boost 100", [] { Meta m; m.sensitivity = 850; return m; }(), "{}", "iso 900 "},
         {"820 at boost 150", [] { Meta m; m.sensitivity = 820; m.boost = 150; return m; }(), "{}", "iso 1200 "},
         {"forced gain, boost 1700", [] { Meta m; m.boost = 1700; return m; }(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 1})",
-         "iso 100 "},
+         "iso 100 ",
+         {"isForceStarModeGainTo3: 1, sensor ISO: 3",
+          "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST isp gain 17.000000 sensor ISO: 100"}},
         {"forced gain, no boost", [] { Meta m; m.boost = -1; return m; }(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 1})",
-         "iso 3 "},
+         "iso 3 ", {"ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST ISP digital gain is null"}},
         {"switch 2", Meta(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 2})", "iso 0 "},
         {"no gains", [] { Meta m; m.gains.clear(); return m; }(), "{}", "wb 0,0,0,0 "},
     };
@@ -308,8 +313,11 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
         fresh(0, 2, c.meta);
         standin_journal_clear(kLib);
+        LogCapture log;
         EXPECT_EQ(android::starModeProcess(request.get()), 0);
         EXPECT_TRUE(journalHas(c.params));
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& line : c.lines) EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
         android::starModeUnregister(nullptr);
     }
     // Tuning: defaults, a flag of 2 reads false, numbers as given.
@@ -322,7 +330,15 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
     LogCapture log;
     EXPECT_EQ(android::starModeProcess(request.get()), 0);
     EXPECT_TRUE(journalHas("star tuning 0,1,0,2,9,0,0"));
-    EXPECT_TRUE(standintest::logged(log, "sensor imx766 : NORMAL_STAR_MODE_MAX_THREAD not config !!!"));
+    const std::vector<LogLine> lines = log.take();
+    // The keys present, each under its field's name; a flag of 2 reads 0.
+    for (const char* line : {"st_starModeParam.isBadSensor: 1", "st_starModeParam.deepNetInference_enable: 0",
+                             "st_starModeParam.minProcessFrameNum: 9"})
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    EXPECT_EQ(countMessages(lines, "", [](const std::string& m) {
+                  return m == "sensor imx766 : NORMAL_STAR_MODE_MAX_THREAD not config !!!";
+              }),
+              1u);
 }
 
 TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {

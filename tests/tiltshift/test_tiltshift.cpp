@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LogMasks.h"
 #include "PersonFrameFixture.h"
 #include "standin_tiltshift.h"
 #include "tiltshift/VimoTiltShift.h"
@@ -58,6 +59,22 @@ TEST_F(TiltShiftTest, SettingsRowsAsTheLibraryReadsThem) {
             << got.previewLong << " " << got.previewShort << " " << got.type << " " << got.centerX << " "
             << got.centerY << " " << got.clearDistance << " " << got.shortQuarter << " " << got.rotateAngle << " "
             << got.blurValue;
+    }
+    // The values as read, before the record truncates them.
+    fresh(DIZ_FMT_NV21);
+    set("tilt_shift_center_position", "40.5,30.25");
+    set("tilt_shift_clear_distance", "10.75");
+    set("tilt_shift_rotate_angle", "-2.5");
+    set("tilt_shift_type", "2");
+    set("blur_value", "7");
+    {
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        android::TiltShiftParamsStruct got;
+        android::tiltshift::readSettings(request->pParamsHolder, &got);
+        EXPECT_EQ(log.at("VERBOSE", "tiltShift preview param, blurValue:7, type:2, center:{40.500000, 30.250000}, "
+                                    "clear distance:10.750000, angle:-2.500000"),
+                  1u);
     }
     // Through the library: the same record reaches TiltShiftBokeh.
     fresh(DIZ_FMT_NV21);
@@ -130,6 +147,37 @@ TEST_F(TiltShiftTest, RefusedFramesAndLibraryFailures) {
         android::tiltShiftUnregister(nullptr);
     }
     EXPECT_EQ(android::tiltShiftProcess(nullptr), -1);
+
+    // The settings record, then the library's record, not had.
+    const struct {
+        const char* name;
+        int nth;  // failing allocation of the run
+        const char* line;
+        bool noSettings;
+    } starved[] = {{"settings", 1, "TiltShiftParams malloc fail!", true},
+                   {"library record", 2, "TiltShiftBokeh_params malloc failed!", false}};
+    for (const auto& c : starved) {
+        SCOPED_TRACE(c.name);
+        fresh(DIZ_FMT_NV21);
+        ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);
+        const persontest::Luma before = frame();
+        standintest::KeptLog log;
+        DIZMemTrace::failNthAllocation(c.nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::tiltShiftProcess(request.get()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log.at("ERROR", c.line), 1u);
+        EXPECT_EQ(log.at("ERROR", "getPreviewParams failed!"), c.noSettings ? 1u : 0u);
+        EXPECT_EQ(frame().bytes, before.bytes);
+        android::tiltShiftUnregister(nullptr);
+    }
+    {
+        standintest::KeptLog log;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::tiltShiftRegister(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log.at("ERROR", "gTiltShiftLib malloc fail!"), 1u);
+        EXPECT_EQ(android::gTiltShiftLib, nullptr);
+    }
 
     struct Failure {
         const char* variant;  // null: the library is missing

@@ -113,7 +113,9 @@ TEST_F(UpcTest, BurstBecomesTheEnhancedFrame) {
     ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
     EXPECT_TRUE(journalHas("UPCEnhanceInit(\"/odm/etc/camera/upc_photo_model.dlc\")"));
     void* old = request->dizInputBuff[0].imageBuffer;
+    LogCapture log;
     EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "UPCProcessTime photo process_time = ", false), 1u);
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, old);
     EXPECT_EQ(first(request->dizInputBuff[0].imageBuffer), 130);  // (100 + 130 + 160) / 3
     EXPECT_EQ(request->frameNum, 1);
@@ -133,10 +135,17 @@ TEST_F(UpcTest, BurstBecomesTheEnhancedFrame) {
 
 TEST_F(UpcTest, FailuresAndRefusals) {
     burst(3);
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::upcPhotoRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "out of memory!"), 1u);
     ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
     root->writeControl(kLib, R"({"fail_process": 5})");
     void* old = request->dizInputBuff[0].imageBuffer;
+    log.take();
     EXPECT_EQ(android::upcPhotoProcess(request.get()), 5);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "upc process fail 5"), 1u);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, old);
     EXPECT_EQ(request->frameNum, 1);
     EXPECT_EQ(gCallbacks, 1);
@@ -144,7 +153,6 @@ TEST_F(UpcTest, FailuresAndRefusals) {
 
     burst(3);
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-    LogCapture log;
     EXPECT_EQ(android::upcPhotoProcess(request.get()), -1);  // no output: the frames stay
     DIZMemTrace::clearFaults();
     EXPECT_EQ(request->frameNum, 3);
@@ -156,6 +164,11 @@ TEST_F(UpcTest, FailuresAndRefusals) {
     EXPECT_EQ(android::upcPhotoProcess(nullptr), 22);
     android::upcPhotoUnregister(nullptr);
     EXPECT_EQ(android::upcPhotoProcess(request.get()), 22);
+    ASSERT_EQ(::remove(root->lib64("libupc_enhance.so").c_str()), 0);
+    log.take();
+    EXPECT_EQ(android::upcPhotoRegister(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "upcPhotoLoadlib fail"), 1u);
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 22);
 }
 
 TEST_F(UpcTest, TuningValuesOutliveTheRegistration) {
@@ -165,7 +178,9 @@ TEST_F(UpcTest, TuningValuesOutliveTheRegistration) {
     android::upcPhotoUnregister(request.get());
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.upc": [0.1, 0.1, 0.1]}})");
+    LogCapture log;
     ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "com.tavro.diz.params.upc not config"), 1u);
     const float* t = android::upc::tuning();
     EXPECT_EQ(std::vector<float>(t, t + 4), std::vector<float>({0.6f, 0.6f, 0.8f, 0.2f}));
     android::AlgoInfoData info;
@@ -192,7 +207,17 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     LogCapture log;
     android::getUpcPhotoParam(request.get(), p);
     EXPECT_EQ(std::vector<int>(p.faceRect, p.faceRect + 4), std::vector<int>({20, 40, 80, 120}));
-    EXPECT_EQ(linesAt(log.take(), "INFO", "face (l f t b)(20 40 80 120)"), 1u);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "face (l f t b)(20 40 80 120)"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "no face, set faceRect center"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "lsc channel length is not integral multiple of column!"), 0u);
+    // Sensitivity 400 and boost 50 on both frames; the third frame's ISP gain stays 1.0.
+    EXPECT_EQ(linesAt(lines, "INFO", "ev0 total_gain: 2.000000,isp_gain0: 0.500000,isp_gain1: 0.500000,isp_gain2: 1.000000"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get com.tavro.SensorName is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "mid_v 0.500000, face_v 0.550000, nr_strength 1.000000, vignetting_strength 0.000000"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "do_hdr 0, do_deflare 1, dp_ep 1, dump_intermediate 0 /sdcard/Android/data/com.tavro.camera/upcphoto/"),
+              1u);
     EXPECT_FLOAT_EQ(p.isp_gain0, 0.5f);
     EXPECT_FLOAT_EQ(p.isp_gain2, 1.0f);
     EXPECT_FLOAT_EQ(p.total_gain, 2.0f);
@@ -213,6 +238,21 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     const android::UPCRawInfo& text = android::upc::rawInfo();
     EXPECT_EQ(text.faceNum, 10);
     EXPECT_EQ(std::vector<int>(text.faces[9], text.faces[9] + 4), std::vector<int>({20, 40, 80, 120}));
+
+    // No face record and no shading map; then a map of 20 points, not whole rows of 17.
+    burst(2);
+    log.take();
+    android::getUpcPhotoParam(request.get(), p);
+    lines = log.take();
+    EXPECT_EQ(std::vector<int>(p.faceRect, p.faceRect + 4), std::vector<int>({32 - 500, 24 - 500, 32 + 500, 24 + 500}));
+    EXPECT_EQ(linesAt(lines, "INFO", "no face, set faceRect center"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get ANDROID_STATISTICS_LENS_SHADING_MAP failed"), 1u);
+    std::vector<float> odd(20 * 4, 1.0f);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, odd.data(), odd.size());
+    android::getUpcPhotoParam(request.get(), p);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "lsc channel length is not integral multiple of column!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get ANDROID_STATISTICS_LENS_SHADING_MAP failed"), 0u);
 }
 
 // With the dump property at 1: the parameter text (a block per frame, the shading tables after
@@ -294,7 +334,16 @@ TEST_F(UpcTest, DumpsTheParameterTextAndTheRawFrames) {
     EXPECT_LT(text.find("[InputFrameIndex:1]"), text.find("bEnableLSC"));
 
     // RAW10: no plane addresses, so no raw files, but the dump lines of the output still come.
+    // Its frames carry gains alone, frame 1 no ISP boost.
     burst(2, DIZ_FMT_RAW10);
+    {
+        camera_metadata* m = allocate_camera_metadata(4, 64);
+        const int32_t s = 400;
+        add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &s, 1);
+        DIZMemTrace::Native::free(request->logicMeta[1], __FILE__, __LINE__);
+        request->logicMeta[1] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
     g_PropEnableFlag = true;
     property_set("vendor.upc.photo.dump", "1");
     LogCapture log;
@@ -302,14 +351,39 @@ TEST_F(UpcTest, DumpsTheParameterTextAndTheRawFrames) {
     property_set("vendor.upc.photo.dump", "");
     g_PropEnableFlag = false;
     std::vector<std::string> lines;
-    for (const LogLine& l : log.take())
+    const std::vector<LogLine> logged = log.take();
+    for (const LogLine& l : logged)
         for (const char* line : {"input dump begin", "input dump end", "output dump begin", "output dump end"})
             if (endsWith(l.text, line)) lines.push_back(line);
+    const struct {
+        const char* line;
+        size_t count;
+    } missing[] = {{"get ANDROID_COLOR_CORRECTION_GAINS is null", 1},
+                   {"get ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is null", 1},
+                   {"get com.tavro.rawhdr.isp.luxindex is NULL", 2},
+                   {"UPC_ENHANCE0 com.qti.chi.statsaec.AecLux is NULL", 2},
+                   {"get ANDROID_SENSOR_EXPOSURE_TIME is null", 2}};
+    for (const auto& k : missing) EXPECT_EQ(linesAt(logged, "ERROR", k.line), k.count) << k.line;
     EXPECT_EQ(lines, (std::vector<std::string>{"input dump begin", "input dump end", "output dump begin",
                                                "output dump end"}));
     size_t rawFiles = 0;
     for (const std::string& n : testutil::dirFiles(dir)) rawFiles += endsWith(n, ".raw") ? 1 : 0;
     EXPECT_EQ(rawFiles, 3u);
+
+    // Without the folder each frame's text is named and skipped.
+    ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
+    burst(2);
+    g_PropEnableFlag = true;
+    property_set("vendor.upc.photo.dump", "1");
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+    property_set("vendor.upc.photo.dump", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(countMessages(log.take(), "ERROR",
+                            [](const std::string& m) {
+                                return framedBy(m, "saveParameters open file fail: /sdcard/Android/data/com.tavro.camera/upcphoto/",
+                                                "_upc_args.txt");
+                            }),
+              2u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "LogMasks.h"
 #include "StandinJournal.h"
 #include "yuvnight/YuvNightLib.h"
 
@@ -103,13 +104,16 @@ protected:
 };
 
 TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
+    LogMasksOn masks;
     for (const Side& s : kSides) {
         SCOPED_TRACE(s.name);
+        standintest::KeptLog log;
         // Size tag, camera mode from the sensor's key, scene 1.
         DIZJsonParser::setJsonInts("YUVNIGHT_SCENE_CAMERA_MODE", {7}, "imx766");
         fresh(3);
         request->pParamsHolder->set<int>("super_night_scene", 1);
         EXPECT_EQ(s.params(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "setYUVInputParams, input_num:3, src_w:4000 src_h:3000camera_mode:7 camera_state:1"), 1u);
         EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.src_h, s.g.src_stride, s.g.camera_id, s.g.src_format, s.g.camera_mode,
                                     s.g.camera_state, s.g.input_num}),
                   std::vector<int>({4000, 3000, 8000, 0, 0x802, 7, 1, 3}));
@@ -121,8 +125,11 @@ TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
         fresh(2, DIZ_FMT_YCBCR_420_888, {unsized});
         request->dizInputBuff[0].role = 2;
         request->pParamsHolder->set<int>("super_night_scene", 3);
-        standintest::KeptLog log;
+        log.clear();
         EXPECT_EQ(s.params(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData yuvnight.snapshot.size is null"), 1u);
+        EXPECT_EQ(log.at("INFO", "setYUVInputParams, input_num:2, src_w:16 src_h:8camera_mode:" +
+                                     std::to_string(s.defaultMode) + " camera_state:2"), 1u);
         EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.src_h, s.g.camera_id, s.g.src_format, s.g.camera_mode, s.g.camera_state}),
                   std::vector<int>({int(kW), int(kH), 2, 0x801, s.defaultMode, 2}));
         EXPECT_TRUE(log.has(std::string("sensor imx766 : YUVNIGHT_SCENE_CAMERA_MODE not config !!!,camera_mode use value ") +
@@ -141,6 +148,7 @@ TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
 
         fresh(2, DIZ_FMT_P010);
         EXPECT_EQ(s.params(request.get()), 22);
+        EXPECT_EQ(log.at("ERROR", "Invalid input format 54"), 1u);
         EXPECT_EQ(s.g.input_num, 0);
         fresh(2);
         request->staticMetadata = nullptr;
@@ -227,13 +235,17 @@ TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
     struct Case {
         int sensitivity, boost;
         std::vector<int> picked;
+        bool tuned = true;
     };
-    const Case cases[] = {{6400, -1, {10, 20, 30}}, {800, 100, {12, 22, 32}}, {300, -1, {0, 0, 0}}, {-1, 150, {0, 0, 0}}};
+    const Case cases[] = {{6400, -1, {10, 20, 30}}, {800, 100, {12, 22, 32}}, {300, -1, {0, 0, 0}}, {-1, 150, {0, 0, 0}},
+                          {6400, -1, {20, 20, 20}, false}};
+    LogMasksOn masks;
     for (const Side& s : kSides) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.sensitivity));
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.sensitivity) + (c.tuned ? "" : " untuned"));
             DIZJsonParser::clearJsonValues();
-            tuning(zones);
+            if (c.tuned) tuning(zones);
+            standintest::KeptLog log;
             FrameMeta f;
             f.sensitivity = c.sensitivity;
             f.boost = c.boost;
@@ -243,6 +255,12 @@ TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
             s.input(request.get(), planes);
             EXPECT_EQ(std::vector<int>({s.g.pParam.i32CurveBrightness, s.g.pParam.i32CurveContrast, s.g.pParam.i32Sharpness}),
                       c.picked);
+            // Each of the two frames logs the three values it leaves.
+            EXPECT_EQ(log.at("DEBUG", "i32CurveBrightness: " + std::to_string(c.picked[0])), 2u);
+            EXPECT_EQ(log.at("DEBUG", "i32CurveContrast: " + std::to_string(c.picked[1])), 2u);
+            EXPECT_EQ(log.at("DEBUG", "i32Sharpness: " + std::to_string(c.picked[2])), 2u);
+            EXPECT_EQ(log.at("ERROR", "arcsoft_param_ptr is NULL!!!"), c.tuned ? 0u : 2u);
+            EXPECT_EQ(log.at("INFO", "ARC_SN::prepare yuvInfo & add one input cost time ", false), 1u);
             if (c.boost < 0) EXPECT_FLOAT_EQ(s.g.pParam.fISPGain, 1.0f);
             unlock();
         }

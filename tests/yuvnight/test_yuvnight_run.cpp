@@ -135,7 +135,15 @@ TEST_F(YuvNightRunTest, SixFramesFuseIntoANewSlotZeroBuffer) {
         slots.clear();
         fresh(evs);
         standin_journal_clear(s.lib);
+        standintest::KeptLog log;
         EXPECT_EQ(s.process(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "ARC_YN_GetVersion Version=ArcSoft YUV super night stand-in 1.0.0\n"), 1u);
+        EXPECT_EQ(log.at("INFO", "SN::ARC_YN_init::nRet = 0 \n"), 1u);
+        // 6.4 x 1.5 of the last frame; the rest of the line is addresses.
+        EXPECT_TRUE(log.has("()  g_hHandle = ", ", totalGain = 9.600000, g_InputImages= "));
+        // Only the rear run has a timer to call back.
+        EXPECT_EQ(log.at("INFO", "ARC_YUVSN_SetCallback end, return=0 \n"), s.name == std::string("rear") ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "free outputImageBuffer"), 1u);
         void* out = request->dizInputBuff[0].imageBuffer;
         EXPECT_NE(out, slots[0]);
         for (size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, slots[i]);
@@ -169,6 +177,7 @@ struct FallbackCase {
     bool oddFrame2;          // frame 2 replaced by a buffer of another size
     int chosen;              // input slot in slot 0 after the run; -1: slot 0 unchanged, no fallback
     const char* line;
+    bool whole = false;      // line is a whole message, not a part of one
 };
 
 TEST_F(YuvNightRunTest, UnfusedRunsLeaveTheFrameNearestEvZero) {
@@ -180,6 +189,10 @@ TEST_F(YuvNightRunTest, UnfusedRunsLeaveTheFrameNearestEvZero) {
         {"three frames", {-2, 0, 1}, nullptr, nullptr, DIZ_FMT_NV21, false, -1, nullptr},
         {"engine fails", {-2, 1, -1, 0}, nullptr, R"({"fail_process": 1})", DIZ_FMT_NV21, false, 3,
          "ARC_YN_Process end, return="},
+        {"engine init fails", {-2, 1, -1, 0}, nullptr, R"({"fail_init": -3})", DIZ_FMT_NV21, false, 3,
+         "ARC_YN_Init fail, return=-3\n", true},
+        {"engine init gives no handle", {-2, 1, -1, 0}, nullptr, R"({"status": {"ARC_YUVSN_Init": 0, "ARC_SN_Init": 0}})",
+         DIZ_FMT_NV21, false, -1, "ARC_YN_Init fail, return=0\n", true},
         {"P010 frames", {-2, 1, 0, -1}, nullptr, nullptr, DIZ_FMT_P010, false, 2, nullptr},
         {"frame 2 of another size", {-2, 0, 1, 2}, nullptr, nullptr, DIZ_FMT_NV21, true, -1,
          "frame 2 is not locked with frame 0's format, size and stride, not run"},
@@ -208,7 +221,7 @@ TEST_F(YuvNightRunTest, UnfusedRunsLeaveTheFrameNearestEvZero) {
             EXPECT_EQ(request->dizInputBuff[0].imageBuffer, slots[size_t(chosen)]);
             EXPECT_EQ(request->dizInputBuff[chosen].imageBuffer, slots[0]);
             EXPECT_EQ(log.has(s.exitLine) || log.has("YN_else copy input to output"), c.chosen >= 0);
-            if (c.line != nullptr) EXPECT_TRUE(log.has(c.line));
+            if (c.line != nullptr) EXPECT_TRUE(c.whole ? log.at("", c.line) == 1u : log.has(c.line)) << c.line;
             expectUnlocked();
             EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore + c.evs.size());
             EXPECT_EQ(s.name == std::string("rear") ? android::g_rearYNHandle : android::g_frontYNHandle, nullptr);
