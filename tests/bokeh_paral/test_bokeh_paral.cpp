@@ -644,6 +644,13 @@ TEST(BokehParal, LibraryVariants) {
         s.note("bitmaps opened " + std::to_string(s.logged("loadBitmapParal begin")));
         dvAridoUinit(nullptr);
     };
+    // The abort callback's bind lines: missing, then found.
+    auto withAbortLines = [&](Session& s) {
+        run(s);
+        s.note("abort lines " +
+               std::to_string(s.loggedMatching("bokehSetAbortCallback faile!! dlerror:.*", ANDROID_LOG_ERROR)) + " " +
+               std::to_string(s.loggedLine("bokehSetAbortCallback Load success", ANDROID_LOG_DEBUG)));
+    };
     std::vector<Row> rows = {
         {"no bokehGetVersion: bound never, every unit refuses", variant("bokeh-noversion"),
          [&](Session& s) {
@@ -654,10 +661,10 @@ TEST(BokehParal, LibraryVariants) {
          {"register 0", "loaded no, instance no, colour 0", "units 0 -1 0 -1", "bitmaps opened 0", "lines 1 1"}},
         {"no colour pair: no bitmap opened", variant("bokeh-noaicolor"), run,
          {"register 0", "loaded yes, instance yes, colour 0", "units 0 0 0 0", "bitmaps opened 0"}},
-        {"no abort callback: the units go on", variant("bokeh-noabort"), run,
-         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
-        {"no bokehCalcDepthMapEx", variant("bokeh-nodepthex"), run,
-         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
+        {"no abort callback: the units go on", variant("bokeh-noabort"), withAbortLines,
+         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2", "abort lines 1 0"}},
+        {"no bokehCalcDepthMapEx", variant("bokeh-nodepthex"), withAbortLines,
+         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2", "abort lines 0 1"}},
     };
     gluetest::runRows(rows);
 }
