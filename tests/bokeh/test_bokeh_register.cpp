@@ -115,6 +115,8 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
              const size_t before = nativeBlocks();
              registerSide(s, true);
              registerSide(s, false);
+             s.note("shared lines " +
+                    std::to_string(s.loggedLine("don't need to allocate buffer, gLUTableCount = 1", ANDROID_LOG_INFO)));
              doFrontBokehUnregister(nullptr);
              s.note("front gone: tables " + std::to_string(gLUTableCount) + ", line " +
                     std::to_string(s.logged("don't free buffers, for they are being used, gLUTableCount = 1")));
@@ -126,7 +128,7 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
          },
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 0, ai colour 0, tables 1",
           "register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 2",
-          "front gone: tables 1, line 1", "front again: tables 1", "after unregister: tables 0, blocks left 0",
+          "shared lines 1", "front gone: tables 1, line 1", "front again: tables 1", "after unregister: tables 0, blocks left 0",
           "in-use lines 1"}},
         {"rear first, unregistered first",
          withCalib(),
