@@ -2,6 +2,11 @@
 // level, curve values, the night and HDR tests and the JSON blur rows.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,8 +68,18 @@ TEST_F(BokehTables, BitmapFailures) {
     ::mkdir(hostPath("/odm/etc/camera/aicolor").c_str(), 0755);
     ::mkdir(hostPath("/odm/etc/camera/aicolor/dir.bmp").c_str(), 0755);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/dir.bmp"), -1);  // opens, cannot be read
-    // A whole file whose work buffer cannot be had leaves the table as it was.
     writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap());
+    // A pipe opens (a writer holds it) but cannot be positioned at the pixel rows.
+    const std::string pipe = hostPath("/odm/etc/camera/aicolor/pipe.bmp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << pipe << ": " << std::strerror(errno);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/pipe.bmp"), -1);
+    ::close(writer);
+    ::unlink(pipe.c_str());
+    EXPECT_EQ(loggedLine("fseek failed!!!"), 1u);
+    EXPECT_EQ(t, Table(kBokehLutBytes, 0));
+    // A whole file whose work buffer cannot be had leaves the table as it was.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/t.bmp"), -1);
     DIZMemTrace::clearFaults();
