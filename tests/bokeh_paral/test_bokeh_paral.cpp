@@ -134,6 +134,29 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
          },
          {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
           "hardware 1", "hardware after 0"}},
+        // Without memory for the master's in-place copy the effect fails; without memory for the
+        // gallery's spotlight work buffer it records no spotlight.
+        {"blur edit: the effect's allocations refused",
+         paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             cap.set("blur_edit_enable", "true");
+             dvAridoRegisterparal(cap.get());
+             s.note(paraltest::runUnits(cap.get()));
+             // The in-place copy is the effect's first tracked allocation, the work buffer its second.
+             for (const auto& [n, what] : {std::pair<int, const char*>{1, "copy"}, {2, "work buffer"}}) {
+                 const size_t copy = s.loggedLine("pY is NULL !!", ANDROID_LOG_ERROR);
+                 const size_t work = s.loggedLine("malloc failed, bufferSize: 12288", ANDROID_LOG_ERROR);
+                 DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+                 const int rc = dvAridoDoeffect(cap.get());
+                 DIZMemTrace::clearFaults();
+                 s.note(std::string(what) + " refused: rc " + std::to_string(rc) + ", lines " +
+                        std::to_string(s.loggedLine("pY is NULL !!", ANDROID_LOG_ERROR) - copy) + " " +
+                        std::to_string(s.loggedLine("malloc failed, bufferSize: 12288", ANDROID_LOG_ERROR) - work));
+             }
+             dvAridoUinit(nullptr);
+         },
+         {"units 0 0 0 0", "copy refused: rc -1, lines 1 0", "work buffer refused: rc 0, lines 0 1"}},
         // Width, height, row stride and scanline of each image record, each field on its own.
         {"the depth and effect records carry the frame's geometry",
          paraltest::fixture(R"({"parallel": 1, "journal_images": 1})"),
