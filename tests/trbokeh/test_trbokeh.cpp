@@ -236,6 +236,31 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note("locks " + std::to_string(t.cap.c.locks()));
                 },
                 {"register 0", "units 0 0 0 0 0 5 0", "frame kept", "process_fail, rc:5 1", "locks 0"}),
+        unitRow("a library without matting: the units go on", with({}, "{}", {{"turboraw-nodcirmatting", "libarcsoft_turbo_raw.so"}}),
+                none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(loggedLine(s, "g_pTRBokeh->mTRBokehOps->doMatting NULL"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "g_pTRBokeh->mTRBokehOps->doMatting NULL 1"}),
+        // The gallery spotlight refuses a frame without size and a work buffer it cannot have.
+        unitRow("blur edit: the spotlight without a frame or without memory", fixture(),
+                [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+                    const int noMemory = doTRBokehSpotLightImageParal(t.get());
+                    DIZMemTrace::clearFaults();
+                    const int frames = t.get()->frameNum;
+                    t.get()->frameNum = 0;
+                    const int noFrame = doTRBokehSpotLightImageParal(t.get());
+                    t.get()->frameNum = frames;
+                    s.note("42 " + std::to_string(noMemory) + " " + std::to_string(noFrame));
+                    s.note(loggedLine(s, "pSpotBuffer is null failed, bufferSize: 12288"));
+                    s.note(loggedLine(s, "pSpotBuffer is null failed, bufferSize: 0"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "42 -1 -1", "pSpotBuffer is null failed, bufferSize: 12288 1",
+                 "pSpotBuffer is null failed, bufferSize: 0 1"}),
         unitRow("a library without Reset", with({}, "{}", {{"turboraw-nodcirreset", "libarcsoft_turbo_raw.so"}}), none,
                 [](Session& s, TrCapture& t, const std::string&) {
                     s.note(units(t.get()));
