@@ -688,6 +688,8 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
             doTRBokehRegister(cap.get());
             checkAndInitTRBokeh(cap.get());
             s.note(journal({"param 67"}));
+            // The calibration crops: the frame's centred crop; the slave's shifted by half its calibration size.
+            for (const std::string& m : s.messagesMatching("rec(Main|Sub)CaliCrop: .*", ANDROID_LOG_INFO)) s.note(m);
             s.note(logged(s, "drop face ROI [face 0]"));
             // The target is the input itself: each kept face keeps the ratio.
             s.note("same ratio lines " + std::to_string(s.loggedLine("picture could downscale", ANDROID_LOG_INFO)) +
@@ -700,12 +702,17 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
         // edge is 52 (not the 53 of the uncut sum); top 6 x 2.67 = 16, height 26.
         {"each scaled value is cut to an integer before the right and bottom edges are formed", fixture(),
          run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"),
-         {"param 67 faces 1 (26 16 52 42 o90)", "drop face ROI [face 0] 0", "same ratio lines 1, no face lines 0"}},
+         {"param 67 faces 1 (26 16 52 42 o90)", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]",
+          "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]", "drop face ROI [face 0] 0",
+          "same ratio lines 1, no face lines 0"}},
         {"no face tag: no list", fixture(), run({}, "[32, 24, 48, 36]", false),
-         {"", "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
+         {"", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]", "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]",
+          "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
          fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),
-         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)", "drop face ROI [face 0] 1",
+         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)",
+          "recMainCaliCrop: [32.000000, 24.000000, 64, 48]", "recSubCaliCrop: [1328.000000, 994.000000, 64, 48]",
+          "drop face ROI [face 0] 1",
           "same ratio lines 3, no face lines 0"}},
     };
     gluetest::runRows(rows);
