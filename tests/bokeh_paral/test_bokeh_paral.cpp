@@ -566,6 +566,31 @@ TEST(BokehParal, SegmentationMask) {
     gluetest::runRows(rows);
 }
 
+// The half portrait on the tele-master selection halves both cameras' crop sizes before the depth.
+TEST(BokehParal, HalfPortraitOnTheTeleMasterHalvesTheCameraSizes) {
+    auto with = [](int teleMaster) {
+        Fixture f = paraltest::fixture();
+        f.json.push_back({"com.tavro.diz.params.bokeh",
+                          "[0, 1, 1, " + std::to_string(teleMaster) +
+                              ", 0, 8, 800, 4000, 3000, 4000, 3000, 4000, 3000, 4000, 3000, 1, 1, "
+                              "2000, 1500, 2000, 1500, 2000, 1500, 2000, 1500, 1, 0]"});
+        return f;
+    };
+    auto run = [](Session& s) {
+        Capture cap;
+        dvAridoRegisterparal(cap.get());
+        initBokehProcessParam(cap.get());
+        dvAridoCalDepthMap(cap.get());
+        s.note("select " + std::to_string(paral::sSelectMasterType) + ", portrait " +
+               std::to_string(paral::g_pBokeh->bokehParam.portraitMode) + ", lines " +
+               std::to_string(s.loggedMatching("caminfo \\[.*", ANDROID_LOG_INFO)) + " " +
+               std::to_string(s.loggedLine("caminfo [2000 1500 1000 750 ]", ANDROID_LOG_INFO)));
+        dvAridoUinit(nullptr);
+    };
+    gluetest::runRows({{"tele master", with(1), run, {"select 0, portrait 1, lines 1 1"}},
+                       {"wide master: sizes as they are", with(0), run, {"select 1, portrait 1, lines 0 0"}}});
+}
+
 TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
     std::vector<Row> rows = {
         {"same mode, then 0x8010",
