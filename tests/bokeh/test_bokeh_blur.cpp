@@ -2,11 +2,19 @@
 // level, curve values, the night and HDR tests and the JSON blur rows.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BokehTuningFixture.h"
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoBitmap.h"
 #include "bokeh/v0/bokeh/VimvAridoBlur.h"
@@ -60,8 +68,18 @@ TEST_F(BokehTables, BitmapFailures) {
     ::mkdir(hostPath("/odm/etc/camera/aicolor").c_str(), 0755);
     ::mkdir(hostPath("/odm/etc/camera/aicolor/dir.bmp").c_str(), 0755);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/dir.bmp"), -1);  // opens, cannot be read
-    // A whole file whose work buffer cannot be had leaves the table as it was.
     writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap());
+    // A pipe opens (a writer holds it) but cannot be positioned at the pixel rows.
+    const std::string pipe = hostPath("/odm/etc/camera/aicolor/pipe.bmp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << pipe << ": " << std::strerror(errno);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/pipe.bmp"), -1);
+    ::close(writer);
+    ::unlink(pipe.c_str());
+    EXPECT_EQ(loggedLine("fseek failed!!!"), 1u);
+    EXPECT_EQ(t, Table(kBokehLutBytes, 0));
+    // A whole file whose work buffer cannot be had leaves the table as it was.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/t.bmp"), -1);
     DIZMemTrace::clearFaults();
@@ -169,6 +187,32 @@ TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(getBlurIntensity(static_cast<BokehSceneType>(c.type), c.width, c.distance, c.table), c.intensity);
+    }
+}
+
+// The chosen row and point are logged with the intensity and both inputs.
+TEST(BokehBlur, TableIntensityLine) {
+    BokehBlurParam t{};
+    for (auto& r : t) r.sceneType = static_cast<BokehSceneType>(7);
+    t[3].sceneType = kBokehFaceScene;
+    t[5].sceneType = kBokehObjectScene;
+    for (int k = 0; k < 9; ++k) {
+        t[3].param[k] = {500 - 100 * k, 0, 10 + k};      // widths 500, 400, 300, ...
+        t[5].param[k] = {0, 100 + 50 * k, 40 + k};       // distances 100, 150, 200, ...
+    }
+    struct Case {
+        int type, width, distance, intensity;
+        const char* line;
+    } cases[] = {
+        {0, 350, 20, 12, "blur_scene_index:3, blur_param_index:2, blur_intensity:12, face_width:350, object_distance:20"},
+        {1, 90, 230, 43, "blur_scene_index:5, blur_param_index:3, blur_intensity:43, face_width:90, object_distance:230"},
+    };
+    LogMasksOn masks;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(getBlurIntensity(static_cast<BokehSceneType>(c.type), c.width, c.distance, &t), c.intensity);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "blur_scene_index:"), std::vector<std::string>{c.line});
     }
 }
 

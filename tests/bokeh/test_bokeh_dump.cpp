@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -207,6 +208,14 @@ TEST(BokehDump, RefusedNamesAndFailedOpens) {
     EXPECT_EQ(contents("a.yuv"), std::string("\x01\x02", 2));
     EXPECT_EQ(logged(log, "dumped file: /data/vendor/camera_dump/bokehdump/a.yuv size:2"), 1);
     EXPECT_TRUE(listing() == std::vector<std::string>{"a.yuv"});
+    // A pipe can be neither truncated nor positioned: both are logged and the write goes on.
+    const std::string pipe = dumpDir() + "p.yuv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(dumpYuvToFile("/data/vendor/camera_dump/bokehdump/p.yuv", data, 4, false), 4);
+    ::unlink(pipe.c_str());
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "ftruncate error"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "lseek error"), 1u);
 }
 
 TEST(BokehDump, BeforeDenoiseNames) {

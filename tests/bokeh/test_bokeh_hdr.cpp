@@ -308,6 +308,10 @@ TEST_F(BokehHdrEngine, UnboundEngineDoesNothing) {
     EXPECT_FALSE(bokeh_hdr_wait_for_routine_done(&engine_));
     bokeh_hdr_destory_engine(&engine_);
     EXPECT_EQ(b, bIn);
+    // The worker on no engine.
+    log_.take();
+    EXPECT_EQ(bokeh_hdr_arcsfot_routine(nullptr), nullptr);
+    EXPECT_EQ(bodiesAt(log_.take(), "ERROR"), std::vector<std::string>{"hdr_engine is null"});
 }
 
 TEST_F(BokehHdrEngine, GenerationOneMergesIntoItsOwnBuffer) {

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,14 @@ protected:
         return static_cast<size_t>(
             std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
     }
+    // Lines whose message is exactly text.
+    size_t said(const std::string& text) {
+        logged(text);
+        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+            const std::optional<std::string> m = messageAt(l);
+            return m && *m == text;
+        }));
+    }
     bool journaled(const std::string& text) { return hdrtest::journalHas(text, kLib); }
 
     LogMasksOn masks_;
@@ -144,7 +154,11 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     Meta m = Meta::typical();  // ISO 800, boost 150
     m.floats.push_back({"com.qti.stats_control.drc_gain", {1.0f}});
     Capture& c = make(evs(10), 64, 48, m);
+    c.pd().logicCameraId = 1;
     ASSERT_TRUE(run(c));
+    EXPECT_EQ(1u, said("yuvllhdr getHDRAlgoMetaData position:1"));
+    EXPECT_EQ(0u, said("yuvllhdr getHDRAlgoMetaData drc_gain is null"));
+    EXPECT_EQ(1u, said("bokehLLHdrStartRoutine"));
     EXPECT_EQ(engine_.inputCount, 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(engine_.luma[i], planes_[static_cast<size_t>(i)].planes[0].data);
     EXPECT_EQ(std::vector<int32_t>(engine_.capture.m_EV, engine_.capture.m_EV + 5), (std::vector<int32_t>{0, 2, 4, 6, 8}));
@@ -292,10 +306,50 @@ TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
     bind();
     hdrtest::hdrRoot().writeControl(kLib, R"({"status": {"ARC_LLHDR_Process": 5}})");
     Capture& c = make(evs(10));
+    c.pd().logicCameraId = 0;
     ASSERT_TRUE(run(c));
+    EXPECT_EQ(1u, said("yuvllhdr getHDRAlgoMetaData position:0"));
+    EXPECT_EQ(1u, said("yuvllhdr getHDRAlgoMetaData drc_gain is null"));
     EXPECT_EQ(1u, logged("llhdr process error 5,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
     const size_t bytes = static_cast<size_t>(engine_.capture.stride) * engine_.capture.scanline * 3 / 2;
     EXPECT_EQ(0, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes));
+}
+
+// An init that leaves no instance: the worker skips the library and reports the init status;
+// generation 0 says so again where it would release the instance, generation 1 at destroy.
+TEST_F(BokehLlhdrEngine, InitWithoutInstance) {
+    for (bool v1 : {false, true}) {
+        SCOPED_TRACE(v1 ? "generation 1" : "generation 0");
+        bind(v1);
+        hdrtest::hdrRoot().writeControl(kLib, R"({"status": {"ARC_LLHDR_Init": 7}})");
+        lines_.clear();
+        Capture& c = make(evs(10));
+        ASSERT_TRUE(run(c));
+        EXPECT_EQ(1u, said("llhdr process error 7,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
+        EXPECT_EQ(1u, said("hdr_engine->engine is nullptr"));
+        EXPECT_EQ(v1 ? 0u : 1u, said("llhdr_engine->engine is nullptr"));
+        v1 ? bokehLLHdrDestoryEngineV1(&engine_) : bokehLLHdrDestoryEngine(&engine_);
+        EXPECT_EQ(v1 ? 2u : 1u, said("hdr_engine->engine is nullptr"));
+        EXPECT_FALSE(journaled("ARC_LLHDR_Process"));
+        unlock();
+        bokehLLHdrDeinit(&engine_);
+        bokehLLHdrUnloadLibrary(&engine_);
+        hdrtest::hdrRoot().removeControl(kLib);
+    }
+}
+
+// A wait on a set-up engine whose worker was never started; the worker on no engine.
+TEST_F(BokehLlhdrEngine, WaitWithoutStartAndWorkerWithoutEngine) {
+    bind();
+    Capture& c = make(evs(10));
+    lock(c);
+    bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+    EXPECT_FALSE(bokehLLHdrWaitForRoutineDone(&engine_));
+    char line[96];
+    std::snprintf(line, sizeof line, "engine is not started, hdr_engine: %p", static_cast<void*>(&engine_));
+    EXPECT_EQ(1u, said(line));
+    EXPECT_EQ(bokehLLHdrArcsfotRoutine(nullptr), nullptr);
+    EXPECT_EQ(1u, said("hdr_engine is null"));
 }
 
 TEST_F(BokehLlhdrEngine, SlowLibraryWaits) {
@@ -442,6 +496,7 @@ TEST_F(BokehLlhdrEngine, FiveFrameDumpsByGeneration) {
         std::string tail = "yuv-llhdr version:ArcSoft low light HDR neon stand-in 3.1.0";
         if (v1) tail.resize(tail.size() - 41 + 300, 'v');
         EXPECT_EQ(body.substr(body.size() - std::min(body.size(), tail.size())), tail);  // no final line break
+        EXPECT_EQ(1u, said("llhdrApiGetVersion: " + tail.substr(std::strlen("yuv-llhdr version:"))));
     }
     std::filesystem::remove_all(dir);
 }

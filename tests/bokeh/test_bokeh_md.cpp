@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,6 +132,14 @@ protected:
         for (LogLine& l : log_.take()) lines_.push_back(l.text);
         return static_cast<size_t>(
             std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
+    }
+    // Lines whose message is exactly text.
+    size_t said(const std::string& text) {
+        logged(text);
+        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+            const std::optional<std::string> m = messageAt(l);
+            return m && *m == text;
+        }));
     }
     size_t journaled(const std::string& text) {
         size_t n = 0;
@@ -262,12 +271,17 @@ TEST_F(BokehMdEngine, FacesScaledIntoTheFrameAndCut) {
     PlatformFaceROIInfo& f = meta_->faceInfo;
     f.faceNum = 1;
     f.faces[0] = {8, 6, 4, 4, {}};
-    frames_.assign(2, scene(0, 0, 1));
+    // Flat frames of luma 90 with scripted sharpness: each frame's line shows both values.
+    root_.writeControl(kLib, R"({"sharpness": [5, 3]})");
+    frames_.assign(2, std::vector<uint8_t>(kBytes, 90));
     // The face frame is half the image: the face doubles.
     f.fdDimensionW = kW / 2;
     f.fdDimensionH = kH / 2;
     ASSERT_EQ(0, start());
     EXPECT_EQ(journaled("face0 16 12 8 8"), 2u);
+    EXPECT_EQ(1u, said("[debugface]face_coors:16,12,8,8"));
+    EXPECT_EQ(1u, said("face_count:1 i:0: sharpness:5.000000 brightness:90.000000"));
+    EXPECT_EQ(1u, said("face_count:1 i:1: sharpness:3.000000 brightness:90.000000"));
     ASSERT_EQ(1, bokehMdWaitForRoutineDone(&engine_));
     bokehMdDestoryEngine(&engine_);
     // A face frame without a size gives no faces.
@@ -308,6 +322,80 @@ TEST_F(BokehMdEngine, SetUpAndStartRefusals) {
     bokehMdFreeParam(p);
     EXPECT_EQ(engine_.sync.started, 0);
     EXPECT_EQ(1u, logged("[1  2] frame geometry differs from frame 0"));
+    // A frame without a luma plane.
+    bokehMdDestoryEngine(&engine_);
+    frames_.assign(2, scene(0, 0, 1));
+    planes_ = {planesOf(frames_[0]), planesOf(frames_[1])};
+    planes_[1].planes[0].data = nullptr;
+    p = bokehMdAllocSetupParam(&bokeh_, &request_, meta_.get(), planes_);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(-1, bokehMdDoDenoise(&engine_, p, meta_.get(), &request_));
+    bokehMdFreeParam(p);
+    EXPECT_EQ(engine_.sync.started, 0);
+    EXPECT_EQ(1u, said("[1  2] param->input[i].pY is NULL!!!"));
+    EXPECT_EQ(bokehMultiframeProcessRoutine(nullptr), nullptr);
+    EXPECT_EQ(1u, said("md_engine is null"));
+    expectReleased();
+}
+
+// The n-th tracked allocation of a start fails: sharpness, brightness, input table, frame
+// copies, the output mapping, then the face array.
+TEST_F(BokehMdEngine, AllocationFailuresFailTheRun) {
+    struct Case {
+        int nth;
+        int faces;
+        const char* line;
+    } cases[] = {
+        {1, 0, "sharpnesses  is NULL"},
+        {2, 0, "brightnesses  is NULL"},
+        {5, 0, "Error:: ION MMAP failed"},
+        {6, 1, "face_coors malloc fail!"},
+    };
+    bind();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        meta_->faceInfo.faceNum = static_cast<uint32_t>(c.faces);
+        meta_->faceInfo.faces[0] = {8, 6, 4, 4, {}};
+        meta_->faceInfo.fdDimensionW = kW;
+        meta_->faceInfo.fdDimensionH = kH;
+        frames_.assign(3, scene(0, 0, 1));
+        planes_.clear();
+        for (auto& f : frames_) planes_.push_back(planesOf(f));
+        request_.frameNum = 6;
+        BokehMdParam* p = bokehMdAllocSetupParam(&bokeh_, &request_, meta_.get(), planes_);
+        ASSERT_NE(p, nullptr);
+        engine_.refIndex = -1;
+        DIZMemTrace::failNthAllocation(c.nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(-1, bokehMdDoDenoise(&engine_, p, meta_.get(), &request_));
+        DIZMemTrace::clearFaults();
+        bokehMdFreeParam(p);
+        EXPECT_EQ(engine_.sync.started, 0);
+        EXPECT_EQ(1u, said(c.line));
+        EXPECT_EQ(0u, logged("VDDualCameraBlurless_Process"));
+        bokehMdDestoryEngine(&engine_);
+        lines_.clear();
+    }
+    expectReleased();
+}
+
+// The routine on the caller's thread (an inline run) and the mode-6 replay with no dumped burst
+// both mark their bounds.
+TEST_F(BokehMdEngine, InlineRunAndReplayLogTheirBounds) {
+    bind();
+    engine_.inlineRun = true;
+    frames_.assign(2, scene(0, 0, 1));
+    ASSERT_EQ(0, start());
+    EXPECT_EQ(1u, said("bokeh_SD SIMULATE   start"));
+    EXPECT_EQ(1u, said("bokeh_SD SIMULATE   end"));
+    EXPECT_EQ(1u, logged("X   frame_used:"));
+    bokehMdDestoryEngine(&engine_);
+    lines_.clear();
+    engine_.inlineRun = false;
+    bokehMdPrepareDebug(&engine_, 6, 7);
+    ASSERT_EQ(0, start());
+    EXPECT_EQ(1u, said("bokeh_SD SIMULATE   start"));
+    EXPECT_EQ(1u, said("bokeh_SD SIMULATE   end"));
+    EXPECT_EQ(0u, logged("debug_process_index:"));
     expectReleased();
 }
 

@@ -124,13 +124,17 @@ TEST(BokehParams, CalibrationPathChoice) {
         const int readable = getDIZCalibdataPath(a);
         getCalibdataPath(b);
         s.note(std::to_string(readable) + " " + a + " | " + b);
+        for (const std::string& m : s.messagesMatching("read .* bytes of .*", ANDROID_LOG_INFO)) s.note(m);
     };
     const std::string dev = std::string("0 ") + device + " | ";
+    const std::string recorded = std::string("read 6 bytes of ") + fuse + ", fuseid = ABC123";
     std::vector<Row> rows = {
         {"device file, no identity file", files({{device, "x"}}), body, {dev + device}},
-        {"identities equal", files({{device, "x"}, {fuse, "ABC123"}, {"/proc/fuseid", "ABC123"}}), body, {dev + device}},
-        {"identities differ", files({{device, "x"}, {fuse, "ABC123"}, {"/proc/fuseid", "ABC124"}}), body, {dev + module}},
-        {"running identity unreadable", files({{device, "x"}, {fuse, "ABC123"}}), body, {dev + module}},
+        {"identities equal", files({{device, "x"}, {fuse, "ABC123"}, {"/proc/fuseid", "ABC123"}}), body,
+         {dev + device, recorded, "read 6 bytes of /proc/fuseid, fuseid = ABC123"}},
+        {"identities differ", files({{device, "x"}, {fuse, "ABC123"}, {"/proc/fuseid", "ABC1245"}}), body,
+         {dev + module, recorded, "read 7 bytes of /proc/fuseid, fuseid = ABC1245"}},
+        {"running identity unreadable", files({{device, "x"}, {fuse, "ABC123"}}), body, {dev + module, recorded}},
         {"no device file", files({{fuse, "ABC123"}}), body, {std::string("-1 ") + module + " | " + module}},
     };
     gluetest::runRows(rows);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "BokehCaptureFixture.h"
@@ -341,6 +343,22 @@ TEST_F(BokehPrepare, ReplayListsAreFreed) {
         EXPECT_EQ(bokehSimulate(&ctx, nullptr, nullptr), 0) << mode;
     }
     EXPECT_EQ(bokehSimulate(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+    // Without memory for the list each mode names its list and reads nothing.
+    const std::pair<int, const char*> refusals[] = {{3, "pBokehYuvFile malloc failed!!"},
+                                                    {6, "pBokehYuvFile malloc failed!!"},
+                                                    {9, "pHdrYuvFiles malloc failed!!"},
+                                                    {11, "pRelightYuvFiles malloc failed!!"}};
+    LogMasksOn masks;
+    LogCapture log;
+    for (const auto& [mode, line] : refusals) {
+        SCOPED_TRACE(mode);
+        ctx.param.debugMode = mode;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(bokehSimulate(&ctx, nullptr, nullptr), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{line});
+    }
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
 }
 

@@ -164,6 +164,8 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
              };
              s.note("rear " + std::to_string(rc[0]) + ": " + calls(kRearLib, rearMark));
              s.note("front " + std::to_string(rc[1]) + ": " + calls(kFrontLib, frontMark));
+             s.note("caminfo lines " + std::to_string(s.loggedMatching("caminfo \\[.*")) + ", halved " +
+                    std::to_string(s.loggedLine("caminfo [2304 1728 1296 970 ]", ANDROID_LOG_INFO)));
              doFrontBokehUnregister(nullptr);
              dvAridoUnregister(nullptr);
              s.note("blocks left " + std::to_string(nativeBlocks() - before));
@@ -173,7 +175,7 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
           "2592 1940 1 0, AI colour not set",
           "front 0: camera image info 4608 3456 2304 1728 4608 3456 4608 3456 1 1 2592 1940 1296 970 2592 1940 "
           "2592 1940 1 0, AI colour set",
-          "blocks left 0"}},
+          "caminfo lines 1, halved 1", "blocks left 0"}},
         {"operation mode change re-registers with block 2",
          withCalib(),
          [](Session& s) {
@@ -435,6 +437,8 @@ TEST(BokehProcess, EngineEndsAreLogged) {
     Fixture usedFive = withCalib();
     usedFive.controls.push_back({kMdLib, R"({"status": {"VDDualCameraBlurless_GetNumberOfFramesUsedForOutput": 5}})"});
     Fixture sizeRefused = control(R"({"status": {"bokehSetDepthMapSize": -2}})");
+    Fixture mdHdr = withCalib();
+    mdHdr.json.push_back({"com.tavro.mdhdr.enable", "[1]"});
     // Not done when waited for: a low-light engine without its library never starts; a denoise
     // whose library refuses its init does not finish.
     auto llFails = [](Fixture f) {
@@ -471,6 +475,10 @@ TEST(BokehProcess, EngineEndsAreLogged) {
         {"low-light not done, depth size refused", llFails(sizeRefused),
          run("10", 10, {"llhdr timeout or not started", "call bokehLLHdrDestoryEngine"}),
          {"process -2, locks 0, blocks left 0", "1 x llhdr timeout or not started", "0 x call bokehLLHdrDestoryEngine"}},
+        // Denoise then HDR: the denoise runs on frame slave offset - 2.
+        {"denoise then HDR collected", mdHdr,
+         run("11", 10, {"multiframe  proc done, copy output frame, frame select is 3"}),
+         {"process 0, locks 0, blocks left 0", "1 x multiframe  proc done, copy output frame, frame select is 3"}},
         // Without calibration the bypass finishes the engine.
         {"bypass, denoise not done", mdFails({}), run("8", 16, {"multiframe denoise timeout or not started md_done: 0"}),
          {"process 0, locks 0, blocks left 0", "1 x multiframe denoise timeout or not started md_done: 0"}},
@@ -612,6 +620,19 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
                      DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
                  }),
          {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "0: 1 lines, frame 0 changed"}},
+        // The depth buffer is the capture's first tracked allocation, the input copy its second.
+        {"no memory for the input copy", withCalib(),
+         [](Session& s) {
+             StereoCapture c;
+             const std::string original = c.frameBytes();
+             Options run;
+             run.before = [](StereoCapture&) { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); };
+             const int rc = capture(s, c, run);
+             s.note(std::to_string(rc) + ": " + std::to_string(s.loggedLine("pY is NULL!", ANDROID_LOG_ERROR)) +
+                    " lines, frame 0 " + (c.frameBytes() == original ? "unchanged" : "changed"));
+         },
+         {"register 0, process -2, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehsetBackGroundBright")),
+          "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
         {"not registered", withCalib(),
          failing("bokeh library is not loaded, exit", [](StereoCapture&) { dvAridoUnregister(nullptr); }),
          {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},

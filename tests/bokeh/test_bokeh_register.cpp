@@ -4,14 +4,19 @@
 // in a child process of its own on a private device root.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "BokehFixtures.h"
 #include "BokehRegisterRows.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
 #include "standin_rt.h"
 
 using gluetest::Fixture;
@@ -110,6 +115,8 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
              const size_t before = nativeBlocks();
              registerSide(s, true);
              registerSide(s, false);
+             s.note("shared lines " +
+                    std::to_string(s.loggedLine("don't need to allocate buffer, gLUTableCount = 1", ANDROID_LOG_INFO)));
              doFrontBokehUnregister(nullptr);
              s.note("front gone: tables " + std::to_string(gLUTableCount) + ", line " +
                     std::to_string(s.logged("don't free buffers, for they are being used, gLUTableCount = 1")));
@@ -121,7 +128,7 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
          },
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 0, ai colour 0, tables 1",
           "register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 2",
-          "front gone: tables 1, line 1", "front again: tables 1", "after unregister: tables 0, blocks left 0",
+          "shared lines 1", "front gone: tables 1, line 1", "front again: tables 1", "after unregister: tables 0, blocks left 0",
           "in-use lines 1"}},
         {"rear first, unregistered first",
          withCalib(),
@@ -174,12 +181,38 @@ Fixture variant(const char* name) {
     return f;
 }
 
+// A load without a context or a path names both pointers and opens nothing.
+TEST(BokehRegister, LoadWithoutContextOrPath) {
+    LogMasksOn masks;
+    LogCapture log;
+    auto expected = [](const void* ctx, const void* path) {
+        char line[128];
+        std::snprintf(line, sizeof line, "invalid arguments, pBokeh:0x%p, pLibPath:0x%p", ctx, path);
+        return std::vector<std::string>{line};
+    };
+    auto v0 = std::make_unique<Vbokeh>();
+    EXPECT_EQ(-1, bokehLoadLibrary(v0.get(), nullptr));
+    EXPECT_EQ(bodiesAt(log.take(), "ERROR"), expected(v0.get(), nullptr));
+    const char* path = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
+    EXPECT_EQ(-1, bokehv1::bokehLoadLibraryV1(nullptr, path));
+    EXPECT_EQ(bodiesAt(log.take(), "ERROR"), expected(nullptr, path));
+}
+
 TEST(BokehRegister, LibraryVariantsAndFailures) {
     auto body = [](const char* text) {
         return [text](Session& s) {
             const size_t before = nativeBlocks();
             registerSide(s, false);
             s.note(text == nullptr ? "" : std::to_string(s.logged(text, -1)) + " lines");
+            unregisterAll(s, before);
+        };
+    };
+    // Lines matching each pattern whole, noted with their count.
+    auto matching = [](std::vector<std::string> patterns) {
+        return [patterns](Session& s) {
+            const size_t before = nativeBlocks();
+            registerSide(s, false);
+            for (const std::string& p : patterns) s.note(std::to_string(s.loggedMatching(p)) + " x " + p);
             unregisterAll(s, before);
         };
     };
@@ -215,6 +248,12 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
          {none, "1 lines", after}},
         {"no depth data", variant("bokeh-nodepthdata"), body("bokehGetDepthData"), {none, "2 lines", after}},
         {"library absent", absent, body("dlopen failed!! dlerror:"), {none, "1 lines", after}},
+        {"library absent: the load step's line", absent, matching({"bokehLoadLibrary failed!!, ret: -1"}),
+         {none, "1 x bokehLoadLibrary failed!!, ret: -1", after}},
+        {"no background saturation: binding goes on", variant("bokeh-nosat"),
+         matching({"bokehSetBackgroundSaturation failed!! but not end dlerror:.*"}),
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "1 x bokehSetBackgroundSaturation failed!! but not end dlerror:.*", after}},
         {"QNN name with a path", qnnBad,
          [](Session& s) {
              const size_t before = nativeBlocks();
@@ -229,6 +268,9 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
         {"vendor init fails", initFails, body("failed to bokeh_initialize, rc:-3"),
          {"register 0, lib loaded, instance no, calibState 0, copy 0, master type 1, ai colour 1, tables 0", "1 lines",
           after}},
+        {"vendor init fails: the init step's line", initFails, matching({"bokehInit fail, rc: -3"}),
+         {"register 0, lib loaded, instance no, calibState 0, copy 0, master type 1, ai colour 1, tables 0",
+          "1 x bokehInit fail, rc: -3", after}},
         {"calibration refused", calibFails, body("failed to set calib data, rc:-9"),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
           "1 lines", after}},

@@ -404,12 +404,17 @@ TEST(BokehReplay, SingleCaptureReads) {
         bool useTable;
         int rc;
         int lines;  // "params bin not match!!!" lines
+        std::vector<std::string> said;  // messages logged once each
     };
+    const std::string dir = "/data/vendor/camera_dump/bokehdump/";
     const Case cases[] = {
-        {"fixed names", 16, true, false, 0, 0},
-        {"a bundle of the scan", 16, true, true, 0, 0},
-        {"a master of another stride", 32, true, false, -2, 1},
-        {"no slave file", 16, false, false, -1, 0},
+        {"fixed names", 16, true, false, 0, 0,
+         {"read from file:" + dir + "master.yuv, size:96", "read from file:" + dir + "slave.yuv, size:96",
+          "sumulation read successed!!"}},
+        {"a bundle of the scan", 16, true, true, 0, 0, {"sumulation read successed!!"}},
+        {"a master of another stride", 32, true, false, -2, 1, {"master:32x4  slave[0]:16x4"}},
+        {"no slave file", 16, false, false, -1, 0,
+         {"read from file:" + dir + "master.yuv, size:96", "read from file file " + dir + "slave.yuv open failed"}},
     };
     LogMasksOn masks;
     NodeTestRoot::get();
@@ -463,6 +468,9 @@ TEST(BokehReplay, SingleCaptureReads) {
         for (const LogLine& l : lines)
             mismatch += l.text.find("params bin not match!!! params_valid:1") != std::string::npos;
         EXPECT_EQ(mismatch, c.lines);
+        for (const std::string& text : c.said)
+            EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m == text; }), 1u) << text;
+        if (c.rc != 0) EXPECT_EQ(countMessages(lines, "", [](const std::string& m) { return m == "sumulation read successed!!"; }), 0u);
         if (c.rc == 0) {
             EXPECT_EQ(std::string(m.begin(), m.end()), bytes);
             EXPECT_EQ(std::string(s.begin(), s.end()), bytes);

@@ -398,14 +398,16 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
         std::string scan;  // group, complete flag
         int faces;
         int rc;
+        std::string failure;  // the error line that ends the replay ("" for none)
     };
     const Case cases[] = {
-        {"gen 0: whole group, 25 faces", false, {}, {}, "12 1", 25, 0},
-        {"gen 1: whole group, 3 faces", true, {}, {}, "12 1", 3, 0},
-        {"gen 0: no parameters", false, {"12_params.bin"}, {}, "12 0", 3, -1},
-        {"gen 0: capital D", false, {"12HdrMasterdark.yuv"}, {"12HdrMasterDark.yuv"}, "12 0", 3, -1},
+        {"gen 0: whole group, 25 faces", false, {}, {}, "12 1", 25, 0, ""},
+        {"gen 1: whole group, 3 faces", true, {}, {}, "12 1", 3, 0, ""},
+        {"gen 0: no parameters", false, {"12_params.bin"}, {}, "12 0", 3, -1, ""},
+        {"gen 0: capital D", false, {"12HdrMasterdark.yuv"}, {"12HdrMasterDark.yuv"}, "12 0", 3, -1,
+         "read params from file, file_fd:-1, open failed!"},
         {"gen 1: capital D, the dark frame created", true, {"12HdrMasterdark.yuv"}, {"12HdrMasterDark.yuv"}, "12 0", 3,
-         0},
+         0, ""},
     };
     LogMasksOn masks;
     NodeTestRoot::get();
@@ -456,6 +458,7 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
         }
         auto platform = std::make_unique<bokeh_platform_param_t>();
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        LogCapture log;
         int rc = 0;
         if (c.gen1) {
             auto ctx = std::make_unique<bokehv1::Vbokeh>();
@@ -471,6 +474,7 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
             EXPECT_EQ(ctx->param.isHdr * 10 + ctx->param.isMultiFrame, 10);
         }
         EXPECT_EQ(rc, c.rc);
+        if (!c.failure.empty()) EXPECT_EQ(linesAt(log.take(), "ERROR", c.failure), 1u);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
         if (rc != 0) continue;
         EXPECT_EQ(slots[0][47], 'y');

@@ -107,9 +107,12 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              f.properties = {{"persist.camera.bokeh.seg.model", "1"}};
              return f;
          }(),
-         [](Session& s) { run(s); },
+         [](Session& s) {
+             run(s);
+             s.note("read lines " + std::to_string(s.loggedLine(" fread ret is 50", ANDROID_LOG_DEBUG)));
+         },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
-          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors}},
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors, "read lines 1"}},
         {"model property 1: two classes",
          [] {
              Fixture f = models();
@@ -171,6 +174,20 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              s.note("line " + std::to_string(s.logged("ixoGetFunctions failed! rc: 3")));
          },
          {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+        // A refused release is logged; the unload goes on (the stand-in keeps the instance).
+        {"release failing",
+         [] {
+             Fixture f = models();
+             f.controls = {{kSdk, R"({"status": {"ixo_seg_release": 6}})"}};
+             return f;
+         }(),
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.loggedLine("ixo release handle failed! rc: 6", ANDROID_LOG_ERROR)));
+             standin_handles_release(kSdk);
+         },
+         {"load 0, sdk open", done, "blocks left 0, handles 1",
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors, "line 1"}},
         {"segment failing",
          [] {
              Fixture f = models();

@@ -134,6 +134,29 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
          },
          {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
           "hardware 1", "hardware after 0"}},
+        // Without memory for the master's in-place copy the effect fails; without memory for the
+        // gallery's spotlight work buffer it records no spotlight.
+        {"blur edit: the effect's allocations refused",
+         paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             cap.set("blur_edit_enable", "true");
+             dvAridoRegisterparal(cap.get());
+             s.note(paraltest::runUnits(cap.get()));
+             // The in-place copy is the effect's first tracked allocation, the work buffer its second.
+             for (const auto& [n, what] : {std::pair<int, const char*>{1, "copy"}, {2, "work buffer"}}) {
+                 const size_t copy = s.loggedLine("pY is NULL !!", ANDROID_LOG_ERROR);
+                 const size_t work = s.loggedLine("malloc failed, bufferSize: 12288", ANDROID_LOG_ERROR);
+                 DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+                 const int rc = dvAridoDoeffect(cap.get());
+                 DIZMemTrace::clearFaults();
+                 s.note(std::string(what) + " refused: rc " + std::to_string(rc) + ", lines " +
+                        std::to_string(s.loggedLine("pY is NULL !!", ANDROID_LOG_ERROR) - copy) + " " +
+                        std::to_string(s.loggedLine("malloc failed, bufferSize: 12288", ANDROID_LOG_ERROR) - work));
+             }
+             dvAridoUinit(nullptr);
+         },
+         {"units 0 0 0 0", "copy refused: rc -1, lines 1 0", "work buffer refused: rc 0, lines 0 1"}},
         // Width, height, row stride and scanline of each image record, each field on its own.
         {"the depth and effect records carry the frame's geometry",
          paraltest::fixture(R"({"parallel": 1, "journal_images": 1})"),
@@ -543,6 +566,31 @@ TEST(BokehParal, SegmentationMask) {
     gluetest::runRows(rows);
 }
 
+// The half portrait on the tele-master selection halves both cameras' crop sizes before the depth.
+TEST(BokehParal, HalfPortraitOnTheTeleMasterHalvesTheCameraSizes) {
+    auto with = [](int teleMaster) {
+        Fixture f = paraltest::fixture();
+        f.json.push_back({"com.tavro.diz.params.bokeh",
+                          "[0, 1, 1, " + std::to_string(teleMaster) +
+                              ", 0, 8, 800, 4000, 3000, 4000, 3000, 4000, 3000, 4000, 3000, 1, 1, "
+                              "2000, 1500, 2000, 1500, 2000, 1500, 2000, 1500, 1, 0]"});
+        return f;
+    };
+    auto run = [](Session& s) {
+        Capture cap;
+        dvAridoRegisterparal(cap.get());
+        initBokehProcessParam(cap.get());
+        dvAridoCalDepthMap(cap.get());
+        s.note("select " + std::to_string(paral::sSelectMasterType) + ", portrait " +
+               std::to_string(paral::g_pBokeh->bokehParam.portraitMode) + ", lines " +
+               std::to_string(s.loggedMatching("caminfo \\[.*", ANDROID_LOG_INFO)) + " " +
+               std::to_string(s.loggedLine("caminfo [2000 1500 1000 750 ]", ANDROID_LOG_INFO)));
+        dvAridoUinit(nullptr);
+    };
+    gluetest::runRows({{"tele master", with(1), run, {"select 0, portrait 1, lines 1 1"}},
+                       {"wide master: sizes as they are", with(0), run, {"select 1, portrait 1, lines 0 0"}}});
+}
+
 TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
     std::vector<Row> rows = {
         {"same mode, then 0x8010",
@@ -644,6 +692,13 @@ TEST(BokehParal, LibraryVariants) {
         s.note("bitmaps opened " + std::to_string(s.logged("loadBitmapParal begin")));
         dvAridoUinit(nullptr);
     };
+    // The abort callback's bind lines: missing, then found.
+    auto withAbortLines = [&](Session& s) {
+        run(s);
+        s.note("abort lines " +
+               std::to_string(s.loggedMatching("bokehSetAbortCallback faile!! dlerror:.*", ANDROID_LOG_ERROR)) + " " +
+               std::to_string(s.loggedLine("bokehSetAbortCallback Load success", ANDROID_LOG_DEBUG)));
+    };
     std::vector<Row> rows = {
         {"no bokehGetVersion: bound never, every unit refuses", variant("bokeh-noversion"),
          [&](Session& s) {
@@ -654,10 +709,10 @@ TEST(BokehParal, LibraryVariants) {
          {"register 0", "loaded no, instance no, colour 0", "units 0 -1 0 -1", "bitmaps opened 0", "lines 1 1"}},
         {"no colour pair: no bitmap opened", variant("bokeh-noaicolor"), run,
          {"register 0", "loaded yes, instance yes, colour 0", "units 0 0 0 0", "bitmaps opened 0"}},
-        {"no abort callback: the units go on", variant("bokeh-noabort"), run,
-         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
-        {"no bokehCalcDepthMapEx", variant("bokeh-nodepthex"), run,
-         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
+        {"no abort callback: the units go on", variant("bokeh-noabort"), withAbortLines,
+         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2", "abort lines 1 0"}},
+        {"no bokehCalcDepthMapEx", variant("bokeh-nodepthex"), withAbortLines,
+         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2", "abort lines 0 1"}},
         {"a version text filling its record unterminated: cut at the record's end",
          paraltest::fixture(R"({"version": "v", "version_unterminated": 1})"),
          [](Session& s) {

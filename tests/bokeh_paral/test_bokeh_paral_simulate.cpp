@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BokehParalFixture.h"
@@ -176,6 +177,21 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                     std::to_string(r.word(paral::kPlatformModeOffset)));
          },
          {"8_HdrMasterdark.yuv 8_HdrMasterBright.yuv 8_HdrSlaveBright.yuv 8_params.bin complete 0", "created mode 2"}},
+        {"an HDR frame that cannot be opened even to create it ends the replay",
+         paraltest::fixture(),
+         [](Session& s) {
+             HdrReplay r(s, false);
+             auto list = std::make_unique<paral::HdrYuvFile>();
+             paral::readAllHdrYuvFileParal(list.get());
+             paral::HdrBundleInfo& b = list->entries[0];
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump/8_frame_dir");
+             std::snprintf(b.names[2], sizeof(b.names[2]), "%s", "8_frame_dir");
+             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &b);
+             s.note("lines " + std::to_string(s.loggedLine("read params from file, file_fd:-1, open failed!",
+                                                           ANDROID_LOG_INFO)) +
+                    " mode " + std::to_string(r.word(paral::kPlatformModeOffset)));
+         },
+         {"lines 1 mode 0"}},
         {"a bundle's missing master file is created empty; the slave is read after it",
          paraltest::fixture(),
          [](Session& s) {
@@ -208,6 +224,24 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              }
          },
          {"4: 0 0 scans 0", "9: 0 0 scans 1", "11: 0 0 scans 1"}},
+        {"without memory for its list each mode names the list and fails",
+         paraltest::fixture(),
+         [](Session& s) {
+             const std::pair<int, const char*> modes[] = {{3, "pBokehYuvFile malloc failed!!"},
+                                                          {6, "pBokehYuvFile malloc failed!!"},
+                                                          {9, "pHdrYuvFiles malloc failed!!"},
+                                                          {11, "pRelightYuvFiles malloc failed!!"}};
+             for (const auto& [mode, line] : modes) {
+                 Replay r(mode);
+                 const size_t before = s.loggedLine(line, ANDROID_LOG_ERROR);
+                 DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+                 const int rc = static_cast<int>(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get()));
+                 DIZMemTrace::clearFaults();
+                 s.note(std::to_string(mode) + ": " + std::to_string(rc) + ", lines " +
+                        std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR) - before));
+             }
+         },
+         {"3: -1, lines 1", "6: -1, lines 1", "9: -1, lines 1", "11: -1, lines 1"}},
     };
     gluetest::runRows(rows);
     for (int m : {3, 4, 6, 9, 11}) EXPECT_TRUE(isSimulateModeParal(m)) << m;

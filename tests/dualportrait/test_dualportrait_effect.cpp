@@ -19,6 +19,7 @@
 #include "BokehCaptureFixture.h"
 #include "DualPortraitJournal.h"
 #include "DIZFileSystem.h"
+#include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
@@ -262,6 +263,56 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
         for (const std::string& l : c.once) want.push_back("1 x " + l);
         EXPECT_EQ(lines, want) << c.name;
     }
+}
+
+// Without hybrid raw the effect skips the hand-off, naming the record it leaves without light-up.
+TEST(DualPortraitEffect, WithoutHybridRawTheHandOffIsSkipped) {
+    const std::vector<std::string> lines = runWithControls({}, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        tavrv::Tavrvarido* context = initDepthScene(r);
+        tavrvAridoCopyBeforeFBBuffer(r);
+        auto faces = captureFaces(1);
+        r->pSnapFaceInfo = faces.get();
+        context->hrInfo.lightUp = 1;
+        const int rc = doTavrvAridoDoeffect(r);
+        r->pSnapFaceInfo = nullptr;
+        char line[96];
+        std::snprintf(line, sizeof line, "not hybridraw or input is null %p", static_cast<void*>(&context->hrInfo));
+        s.note("rc " + std::to_string(rc) + ", light-up " + std::to_string(context->hrInfo.lightUp) + ", lines " +
+               std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"rc 0, light-up 0, lines 1"});
+}
+
+// After beauty with an input frame that cannot be locked: the images are not prepared.
+TEST(DualPortraitBlurEdit, AfterBeautyWithoutItsInputFrame) {
+    const std::vector<std::string> lines = runWithControls({}, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        initDepthScene(r);
+        tavrvAridoCopyBeforeFBBuffer(r);
+        const size_t from = dualtest::journalSize();
+        DizHostBuffers::failNthLock(1);
+        doTavrvAridoDoHairRefine(r);
+        s.note("lines " + std::to_string(s.loggedLine("prepare input/output buffer error", ANDROID_LOG_ERROR)) +
+               ", library " + dualtest::journalFrom(from, {"process command=5"}) + ", locks " +
+               std::to_string(cap.locks()));
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"lines 1, library , locks 0"});
+}
+
+// An image record is filled only with the request's adapter and a record to fill.
+TEST(DualPortraitEffect, ImageWithoutItsRecordIsRefused) {
+    const std::vector<std::string> lines = runWithControls({}, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        initDepthScene(r);
+        DizBufferPlanes planes{};
+        s.note("rc " + std::to_string(tavrv::initImage(nullptr, planes, r)) + ", lines " +
+               std::to_string(s.loggedLine("obj->gTavrvAridoObj is null or pImage is null", ANDROID_LOG_ERROR)));
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"rc -1, lines 1"});
 }
 
 TEST(DualPortraitEffect, OverlappingCapturesKeepTheirOwnLandmarks) {

@@ -260,6 +260,15 @@ TEST_F(GalleryDualTest, MaskPassAtHalfSizePublishesTheBlurredMask) {
     EXPECT_EQ(android::ipuBokehProcess(holder), 0);
     EXPECT_TRUE(log.has("do bokeh halfSize failed!"));
     EXPECT_TRUE(holder->getValue(android::gallery::maskResultKey()).empty());
+
+    // A result bitmap that cannot be read fails the mask pass alone.
+    root->writeControl(kDualLib, "{}");
+    DizAppBitmaps::failNthGet(1);
+    standintest::KeptLog unread;
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    DizAppBitmaps::failNthGet(0);
+    EXPECT_EQ(unread.at("ERROR", "get result bitmap info failed!"), 1u);
+    EXPECT_TRUE(holder->getValue(android::gallery::maskResultKey()).empty());
 }
 
 TEST_F(GalleryDualTest, FailedInitialisationStopsTheEditWithoutCallingTheLibrary) {

@@ -21,6 +21,8 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
 #include "bokeh/diz5/trbokeh/TRBokehDump.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
@@ -124,7 +126,8 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                        "bypass: 0, blur edit enable: 0, isCalcDepthmapSucceed: 1", "do TRBokehSpotLightImage start",
                        "doTRBokehReset! rc = 0", "pMaster: 0x[0-9a-f]+, pSlave: 0x[0-9a-f]+, buffIndex: 0", "bokeh effect proc done",
                        "fail get tag com\\.tavro\\.bokeh\\.hdr\\.spotlightimage\\.parallel",
-                       "widthRatio:[0-9.]+, heightRatio:[0-9.]+, pWeightedRegion\\[xMin 48, yMin 36, xMax 80, yMax 60\\]"})
+                       "widthRatio:[0-9.]+, heightRatio:[0-9.]+, pWeightedRegion\\[xMin 48, yMin 36, xMax 80, yMax 60\\]",
+                       "mTurboRaw: 0x[0-9a-f]+, mTRBokehHandle: 0x[0-9a-f]+, do loadAndInitTRBokeh successed!!!"})
                      counts += std::to_string(s.loggedMatching(pattern));
                  s.note("lines " + counts);
                  // The master and the slave frame records (NV21, rows of 144), and the records filled later.
@@ -153,7 +156,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "lines 1111111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 11111111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
@@ -233,6 +236,31 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note("locks " + std::to_string(t.cap.c.locks()));
                 },
                 {"register 0", "units 0 0 0 0 0 5 0", "frame kept", "process_fail, rc:5 1", "locks 0"}),
+        unitRow("a library without matting: the units go on", with({}, "{}", {{"turboraw-nodcirmatting", "libarcsoft_turbo_raw.so"}}),
+                none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(loggedLine(s, "g_pTRBokeh->mTRBokehOps->doMatting NULL"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "g_pTRBokeh->mTRBokehOps->doMatting NULL 1"}),
+        // The gallery spotlight refuses a frame without size and a work buffer it cannot have.
+        unitRow("blur edit: the spotlight without a frame or without memory", fixture(),
+                [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+                    const int noMemory = doTRBokehSpotLightImageParal(t.get());
+                    DIZMemTrace::clearFaults();
+                    const int frames = t.get()->frameNum;
+                    t.get()->frameNum = 0;
+                    const int noFrame = doTRBokehSpotLightImageParal(t.get());
+                    t.get()->frameNum = frames;
+                    s.note("42 " + std::to_string(noMemory) + " " + std::to_string(noFrame));
+                    s.note(loggedLine(s, "pSpotBuffer is null failed, bufferSize: 12288"));
+                    s.note(loggedLine(s, "pSpotBuffer is null failed, bufferSize: 0"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "42 -1 -1", "pSpotBuffer is null failed, bufferSize: 12288 1",
+                 "pSpotBuffer is null failed, bufferSize: 0 1"}),
         unitRow("a library without Reset", with({}, "{}", {{"turboraw-nodcirreset", "libarcsoft_turbo_raw.so"}}), none,
                 [](Session& s, TrCapture& t, const std::string&) {
                     s.note(units(t.get()));
@@ -343,6 +371,21 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
                     std::to_string(s.loggedLine("failed to register!! ret:-1", ANDROID_LOG_ERROR)));
          },
          {"register -1, lines 11"}},
+        {"no turbo raw library: the engine's register fails",
+         [] {
+             Fixture f = fixture();
+             f.absent.push_back("libarcsoft_turbo_raw.so");
+             return f;
+         }(),
+         [](Session& s) {
+             TrCapture t;
+             const int rc = doTRBokehRegister(t.get());
+             s.note("register " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedMatching("turboHdrRegister failed!!, ret: -?[0-9]+", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("bokehLoadAndInitLib failed, rc=-1!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("failed to register!! ret:-1", ANDROID_LOG_ERROR)));
+         },
+         {"register -1, lines 111"}},
         {"engine run: the effect switch follows the real-time state",
          fixture(),
          [](Session& s) {
@@ -645,6 +688,8 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
             doTRBokehRegister(cap.get());
             checkAndInitTRBokeh(cap.get());
             s.note(journal({"param 67"}));
+            // The calibration crops: the frame's centred crop; the slave's shifted by half its calibration size.
+            for (const std::string& m : s.messagesMatching("rec(Main|Sub)CaliCrop: .*", ANDROID_LOG_INFO)) s.note(m);
             s.note(logged(s, "drop face ROI [face 0]"));
             // The target is the input itself: each kept face keeps the ratio.
             s.note("same ratio lines " + std::to_string(s.loggedLine("picture could downscale", ANDROID_LOG_INFO)) +
@@ -657,15 +702,34 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
         // edge is 52 (not the 53 of the uncut sum); top 6 x 2.67 = 16, height 26.
         {"each scaled value is cut to an integer before the right and bottom edges are formed", fixture(),
          run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"),
-         {"param 67 faces 1 (26 16 52 42 o90)", "drop face ROI [face 0] 0", "same ratio lines 1, no face lines 0"}},
+         {"param 67 faces 1 (26 16 52 42 o90)", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]",
+          "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]", "drop face ROI [face 0] 0",
+          "same ratio lines 1, no face lines 0"}},
         {"no face tag: no list", fixture(), run({}, "[32, 24, 48, 36]", false),
-         {"", "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
+         {"", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]", "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]",
+          "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
          fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),
-         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)", "drop face ROI [face 0] 1",
+         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)",
+          "recMainCaliCrop: [32.000000, 24.000000, 64, 48]", "recSubCaliCrop: [1328.000000, 994.000000, 64, 48]",
+          "drop face ROI [face 0] 1",
           "same ratio lines 3, no face lines 0"}},
     };
     gluetest::runRows(rows);
+}
+
+// A target flatter than the input: the change of ratio is logged with both ratios.
+TEST(TRBokeh, DcirFaceListToAFlatterTarget) {
+    std::vector<uint8_t> record(android::trb::kFaceRecordBytes, 0);
+    const int32_t count = 1, face[4] = {40, 30, 20, 16};
+    std::memcpy(record.data() + 8, &count, 4);
+    std::memcpy(record.data() + 260, face, sizeof(face));
+    LogMasksOn masks;
+    LogCapture log;
+    android::trb::TRBFaceList list;
+    android::trb::buildDcirFaceList(record.data(), record.size(), APSRECT{0, 0, 128, 96}, 128, 96, 128, 64, list);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO", "picture should change ratio"),
+              std::vector<std::string>{"picture should change ratio(height/width):0.750000 -> 0.500000"});
 }
 
 // The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold.
@@ -678,12 +742,15 @@ TEST(TRBokeh, DcirSceneModeByIso) {
             doTRBokehRegister(cap.get());
             checkAndInitTRBokeh(cap.get());
             s.note(journal({"param 34"}));
+            s.note("no setter lines " + std::to_string(s.loggedLine("setTRParam is null", ANDROID_LOG_ERROR)));
             doTRBokehUnregister(cap.get());
         };
     };
     std::vector<Row> rows = {
-        {"ISO 1600 equals the default threshold: normal", fixture(), run(16.0f), {"param 34 int 1"}},
-        {"ISO 1700 is above it: night", fixture(), run(17.0f), {"param 34 int 3"}},
+        {"ISO 1600 equals the default threshold: normal", fixture(), run(16.0f), {"param 34 int 1", "no setter lines 0"}},
+        {"ISO 1700 is above it: night", fixture(), run(17.0f), {"param 34 int 3", "no setter lines 0"}},
+        {"a library without the parameter setter", with({}, "{}", {{"turboraw-nosetparam", "libarcsoft_turbo_raw.so"}}),
+         run(17.0f), {"", "no setter lines 1"}},
     };
     gluetest::runRows(rows);
 }

@@ -417,9 +417,9 @@ TEST_F(WatermarkIpuCanvas, HandBackCopiesOnlyWhatTheMapHolds) {
     EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
     // One made but not to be had back.
     DizAppBitmaps::failCreate(false);
-    DizAppBitmaps::failGet(true);
+    DizAppBitmaps::failNthGet(1);
     android::setOutputGaimMap(holder_, map.data(), 3, 2);
-    DizAppBitmaps::failGet(false);
+    DizAppBitmaps::failNthGet(0);
     EXPECT_EQ(log_.at("ERROR", "get result bitmap info failed!"), 1u);
     EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
 }

@@ -1,6 +1,6 @@
 // The stand-in application's bitmaps behind DIZDataUtils::getAppBitmap, createAppBitmap and
-// array2rgba: pixel blocks by id, made by the tests (or by createAppBitmap), with a switch that
-// fails the next creations.
+// array2rgba: pixel blocks by id, made by the tests (or by createAppBitmap), with switches that
+// fail the next creations or look-ups.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ bool exists(long id);
 std::vector<std::string> envs();
 // createAppBitmap answers 0 while set.
 void failCreate(bool on);
-// getAppBitmap answers false while set.
-void failGet(bool on);
+// The n-th getAppBitmap from now (1 = the next) answers false; n <= 0 cancels.
+void failNthGet(int n);
 // createAppBitmap makes its bitmaps this many pixels wider and higher than asked (0: as asked).
 void createLarger(uint32_t extra);
 // Every bitmap forgotten, the switches off, the env list cleared.

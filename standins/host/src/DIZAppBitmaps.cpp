@@ -19,7 +19,7 @@ struct Registry {
     std::vector<std::string> envs;
     long next = 1000;
     bool failCreate = false;
-    bool failGet = false;
+    int failGetIn = 0;  // look-ups until the failing one (0: none)
     uint32_t larger = 0;
 };
 
@@ -67,10 +67,10 @@ void failCreate(bool on) {
     r.failCreate = on;
 }
 
-void failGet(bool on) {
+void failNthGet(int n) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
-    r.failGet = on;
+    r.failGetIn = n > 0 ? n : 0;
 }
 
 void createLarger(uint32_t extra) {
@@ -85,7 +85,7 @@ void clear() {
     r.bitmaps.clear();
     r.envs.clear();
     r.failCreate = false;
-    r.failGet = false;
+    r.failGetIn = 0;
     r.larger = 0;
 }
 
@@ -98,7 +98,8 @@ bool getAppBitmap(long id, buffer_info_t& info, std::string env) {
     std::lock_guard<std::mutex> hold(r.lock);
     r.envs.push_back(env);
     auto it = r.bitmaps.find(id);
-    if (r.failGet || it == r.bitmaps.end()) return false;
+    if (r.failGetIn > 0 && --r.failGetIn == 0) return false;
+    if (it == r.bitmaps.end()) return false;
     info.data = it->second.bytes.data();
     info.format = it->second.format;
     info.width = it->second.width;
